@@ -1,0 +1,74 @@
+# Helpers shared by every area's CMakeLists.txt.
+
+# Every subdirectory of DIR that has a CMakeLists.txt is added; a new test,
+# benchmark or fuzz area needs no edit of a shared file.
+function(korvena_add_subdirectories dir)
+    file(GLOB children CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
+        ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*/CMakeLists.txt)
+    list(SORT children)
+    foreach(child ${children})
+        get_filename_component(sub ${child} DIRECTORY)
+        add_subdirectory(${dir}/${sub})
+    endforeach()
+endfunction()
+
+# A static library of the given sources; while an area has no source yet it is
+# an interface library, so that everything that links it still builds.
+# Sets KORVENA_USAGE in the caller to PUBLIC or INTERFACE to match.
+macro(korvena_library name sources)
+    set(_srcs ${sources})
+    list(FILTER _srcs INCLUDE REGEX "\\.cpp$")
+    if(_srcs)
+        add_library(${name} STATIC ${sources})
+        set(KORVENA_USAGE PUBLIC)
+        set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS
+            "${PROJECT_SOURCE_DIR}/forms;${PROJECT_SOURCE_DIR}/dialogs")
+    else()
+        add_library(${name} INTERFACE)
+        set(KORVENA_USAGE INTERFACE)
+    endif()
+endmacro()
+
+# korvena_add_test(NAME SOURCES a.cpp b.cpp LIBS korvena_core [TIMEOUT s])
+# One QtTest executable, registered with CTest, run offscreen.
+function(korvena_add_test name)
+    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} Qt5::Test)
+    add_test(NAME ${name} COMMAND ${name})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 300)
+    endif()
+    set(env "QT_QPA_PLATFORM=offscreen")
+    if(TARGET korvena-sim)
+        list(APPEND env "KORVENA_SIM=$<TARGET_FILE:korvena-sim>")
+    endif()
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+endfunction()
+
+# korvena_add_bench(NAME SOURCES ... LIBS ...): built with everything, run by hand.
+function(korvena_add_bench name)
+    cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${B_SOURCES})
+    target_link_libraries(${name} PRIVATE ${B_LIBS})
+endfunction()
+
+# korvena_add_fuzz(NAME SOURCES ... LIBS ... CORPUS dir)
+# With KORVENA_FUZZ (clang) the target is a libFuzzer binary; otherwise it is
+# linked with a small driver that replays the seed corpus, registered as a test.
+function(korvena_add_fuzz name)
+    cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+    if(KORVENA_FUZZ)
+        add_executable(${name} ${F_SOURCES})
+        target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+        target_link_libraries(${name} PRIVATE ${F_LIBS})
+        add_test(NAME ${name} COMMAND ${name} -runs=0 ${F_CORPUS})
+    else()
+        add_executable(${name} ${F_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+        target_link_libraries(${name} PRIVATE ${F_LIBS})
+        add_test(NAME ${name} COMMAND ${name} ${F_CORPUS})
+    endif()
+    add_dependencies(korvena_fuzz_all ${name})
+    set_tests_properties(${name} PROPERTIES LABELS fuzz)
+endfunction()

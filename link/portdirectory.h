@@ -1,0 +1,41 @@
+#pragma once
+
+// The one place that answers "which serial ports are there".
+//
+// It lists the host's ports, plus ports announced by the device simulator:
+// pseudo-terminals are not enumerated by the serial-port library, and the
+// port monitor would otherwise take a simulated port for a vanished one.
+//
+// The simulator announces a port by writing a small file "<anything>.port"
+// into the directory named by the environment variable KORVENA_PORTS_DIR,
+// and withdraws it by deleting the file. The file holds "key=value" lines:
+//   name=<the name shown and opened>      (required)
+//   path=<the device path>                (defaults to name)
+//   manufacturer=<text>
+//   description=<text>
+
+#include <QList>
+#include <QString>
+
+struct PortEntry {
+    QString name;          // shown in the serial dialog and passed to QSerialPort
+    QString systemLocation;
+    QString manufacturer;
+    QString description;
+};
+
+namespace PortDirectory {
+
+// The environment variable that names the announcement directory.
+inline constexpr const char *kDirectoryVariable = "KORVENA_PORTS_DIR";
+
+// Host ports first, then announced ports sorted by name. Safe to call from any thread.
+QList<PortEntry> ports();
+
+// Only the ports announced in dir (no host ports).
+QList<PortEntry> announcedPorts(const QString &dir);
+
+// Parses one announcement file's text; an entry without a name is dropped.
+bool parseAnnouncement(const QByteArray &text, PortEntry *entry);
+
+} // namespace PortDirectory

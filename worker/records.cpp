@@ -1,0 +1,8 @@
+#include "records.h"
+
+void registerRecordTypes()
+{
+    // The order is the one the main window has always used.
+    qRegisterMetaType<GET_DEVICE_INFO>("GET_DEVICE_INFO");
+    qRegisterMetaType<SerialInfo>("SerialInfo");
+}

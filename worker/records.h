@@ -1,0 +1,161 @@
+#pragma once
+
+// The value records and codes that cross the worker thread's boundary.
+// Every record travels by value through queued signals, so each one is
+// registered as a meta type (registerRecordTypes) before the first connection.
+
+#include <QMetaType>
+#include <QString>
+#include <QVariantList>
+
+// Connection type of a SerialInfo.
+enum ConnectionType {
+    CONN_SERIAL = 0,  // a device cabled to a serial port ("General")
+    CONN_NFC = 1,     // the NFC reader on a serial port ("NFC")
+};
+
+// The connection settings, built by the serial dialog and consumed by the worker.
+struct SerialInfo {
+    QString portName;
+    int baudrate = 0;
+    int databits = 0;
+    int parity = 0;    // QSerialPort::Parity: 0 none, 2 even, 3 odd
+    int stopbits = 0;  // QSerialPort::StopBits: 1 one, 2 two
+    QString password;
+    int type = CONN_SERIAL;
+};
+
+// Request kinds: the `type` of accessDevice and dvpThread::getInfo.
+enum AccessType {
+    ACCESS_READ_STATUS = 0,
+    ACCESS_SYNC_TIME = 1,
+    ACCESS_UPGRADE = 2,
+    ACCESS_WRITE_COMMANDS = 3,
+    ACCESS_READ_COMMANDS = 4,
+    ACCESS_RECONNECT = 5,
+    ACCESS_NONE = 6,
+    ACCESS_REBOOT = 7,
+    ACCESS_FACTORY_RESET = 8,
+    ACCESS_WRITE_GENERAL = 9,
+    ACCESS_READ_GENERAL = 10,
+    ACCESS_READ_P4_ITEM = 11,
+    ACCESS_READ_P4_PAGE = 12,
+    ACCESS_WRITE_P4_PAGE = 13,
+    ACCESS_WRITE_LORAWAN = 14,
+    ACCESS_READ_LORAWAN = 15,
+    ACCESS_READ_SERVER_STATUS = 16,
+    ACCESS_WRITE_SERIAL = 17,
+    ACCESS_READ_SERIAL = 18,
+    ACCESS_READ_DTU_STATUS = 19,
+    ACCESS_WRITE_CHANNELS = 20,
+    ACCESS_READ_CHANNELS = 21,
+    ACCESS_READ_CHANNEL_VALUE = 22,
+    ACCESS_WRITE_APPLICATION = 23,
+    ACCESS_READ_APPLICATION = 24,
+    ACCESS_CERT_FILE = 25,
+    ACCESS_POWER = 26,
+    ACCESS_READ_SENSOR_SETTINGS = 27,
+    ACCESS_WRITE_SENSOR_SETTINGS = 28,
+};
+constexpr int ACCESS_KIND_COUNT = 29;
+
+// Error kinds of commandError(count, type, desc).
+enum CommandErrorType {
+    CMDERR_SET_COMMAND = 0,
+    CMDERR_READ_COMMAND = 1,
+    CMDERR_CONNECT = 2,
+    CMDERR_DISCONNECTED = 3,
+    CMDERR_SET_FIELD = 4,
+    CMDERR_PASSWORD = 5,
+    CMDERR_READ_FIELD = 6,
+    CMDERR_SET_APPLICATION = 7,
+    CMDERR_READ_FAILED = 8,
+    CMDERR_WRITE_ITEM = 9,
+    CMDERR_READ_ITEM = 10,
+    CMDERR_LINK_LOST = 11,
+    CMDERR_FILE = 12,
+    CMDERR_READ_FAILED2 = 13,
+    CMDERR_NFC_WRITE = 14,
+    CMDERR_NFC_TIME_SYNC = 15,
+};
+
+// Connection phases of retConnect(ret, ok).
+enum ConnectPhase {
+    CONNECT_PORT = 0,
+    CONNECT_LOGIN = 1,
+    CONNECT_NFC_READER = 2,
+    CONNECT_NFC_TAG = 3,
+    CONNECT_NFC_READ = 4,
+    CONNECT_POWER = 5,
+};
+
+// Negative codes of upgradeProgress(int); 1..99 are progress steps.
+enum UpgradeResult {
+    UPGRADE_BEGIN_FAILED = -1,
+    UPGRADE_DONE = -2,
+    UPGRADE_TRANSFER_FAILED = -3,
+    UPGRADE_NO_MEMORY = -4,
+    UPGRADE_FILE_ERROR = -5,
+    RESET_DONE = -6,
+    RESET_FAILED = -7,
+    UPGRADE_NFC_STARTED = -8,
+};
+
+// Application modes, the byte of the application-mode parameter.
+enum ApplicationMode {
+    CLOUD_MODE_NONE = 0,
+    CLOUD_MODE_USSD = 1,
+    CLOUD_MODE_TCP = 2,
+    CLOUD_MODE_UDP = 3,
+    CLOUD_MODE_AWS = 4,
+    CLOUD_MODE_IOT_CLOUD = 5,
+    CLOUD_MODE_MQTT = 6,
+    CLOUD_MODE_ALIYUN = 7,
+    CLOUD_MODE_AZURE = 8,
+};
+
+// readMode of the channel and node records that marks a single-item answer.
+constexpr int SINGLE_READ_MARK = 9999;
+
+// Device identity and live status, filled by the status read.
+// Members keep their numbered order; the strN members are filled by nothing.
+struct GET_DEVICE_INFO {
+    QString str0, str1, str2;
+    QString localTime;
+    QString str4, str5, str6;
+    QString modelName;
+    QString productName;
+    QString str9;
+    QString serialNumber;
+    QString str11, str12;
+    QString pn;
+    QString swver;
+    QString hwver;
+    QString gsmStatus;
+    QString signalLevel;
+    QString inputStatus;
+    QString outputStatus;
+    QString analog1Status;
+    QString analog2Status;
+    QString osh, osl, osh2, osl2;
+    QString str26;
+    int applicationMode = 0;
+    int int28 = 0;  // protocol version byte
+    QString rssi, snr, joinStatus, channel, datarate, rx2Datarate;
+    QString str35, str36, str37, str38, str39, str40;
+    QString uplinkCounter, downlinkCounter;
+    QString str43, str44;
+    QString battery, temperature, humidity, str48, str49, counterValue;
+    QString str51;
+    bool statusRead = false;
+    QString powerStatus, channelMask, deviceTime, activity, illuminance, co2, conductivity, pressure, tvoc,
+        barometric, str63, str64, par, str66;
+    QString str67;
+};
+
+// Registers every record above (and those added later) with the meta-type
+// system, once; safe to call more than once.
+void registerRecordTypes();
+
+Q_DECLARE_METATYPE(SerialInfo)
+Q_DECLARE_METATYPE(GET_DEVICE_INFO)
