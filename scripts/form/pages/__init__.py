@@ -1,0 +1,1 @@
+# One module per stacked page; see generate.py.
