@@ -1,0 +1,164 @@
+// The compiled pictures, the busy animation and the application style sheet.
+
+#include "dialogs/korvenaresources.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QMovie>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+class TestResources : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { initKorvenaResources(); }
+    void cleanup() { qApp->setStyleSheet(QString()); }
+
+    void pictureLoadsAtItsSize_data();
+    void pictureLoadsAtItsSize();
+    void waitingAnimationIsAnimated();
+    void styleSheetParsesAndStyles();
+    void toolButtonPictureFollowsEnabledState();
+};
+
+void TestResources::pictureLoadsAtItsSize_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    const QList<QPair<const char *, QSize>> pictures = {
+        {"1.png", {354, 34}},          {"2.png", {354, 34}},
+        {"11.png", {26, 26}},          {"12.png", {26, 26}},
+        {"14.png", {139, 41}},         {"16.png", {39, 41}},
+        {"18.png", {36, 41}},          {"19.png", {200, 200}},
+        {"20.png", {200, 200}},        {"21.png", {30, 30}},
+        {"22.png", {30, 30}},          {"23.png", {30, 30}},
+        {"24.png", {30, 30}},          {"25.png", {30, 30}},
+        {"26.png", {30, 30}},          {"27.png", {206, 56}},
+        {"SerialSetting.png", {257, 200}}, {"application2.png", {200, 200}},
+        {"channel2.png", {200, 200}},  {"command2.png", {200, 200}},
+        {"general2.png", {200, 200}},  {"lorawan1.png", {200, 200}},
+        {"lorawansettings.png", {200, 200}}, {"attention.png", {200, 200}},
+        {"close.png", {24, 24}},       {"edit.png", {29, 32}},
+        {"delete.png", {29, 32}},      {"tip.png", {200, 200}},
+        {"success.png", {200, 200}},   {"failed.png", {200, 200}},
+    };
+    for (const auto &p : pictures)
+        QTest::newRow(p.first) << QString::fromLatin1(p.first) << p.second;
+}
+
+void TestResources::pictureLoadsAtItsSize()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QImage image(":/new/image/" + name);
+    QVERIFY2(!image.isNull(), qPrintable(name));
+    QCOMPARE(image.size(), size);
+    QVERIFY(image.hasAlphaChannel());
+    // Transparent background, something drawn: neither empty nor a filled block
+    // (the progress bar's track and fill are bars, so only their corners are clear).
+    QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+    bool drawn = false;
+    for (int y = 0; y < image.height() && !drawn; ++y)
+        for (int x = 0; x < image.width() && !drawn; ++x)
+            drawn = qAlpha(image.pixel(x, y)) == 255;
+    QVERIFY(drawn);
+}
+
+void TestResources::waitingAnimationIsAnimated()
+{
+    QMovie movie(":/new/image/waiting.gif");
+    QVERIFY(movie.isValid());
+    QVERIFY(movie.frameCount() > 1);
+    QVERIFY(movie.jumpToFrame(0));
+    QCOMPARE(movie.currentImage().size(), QSize(32, 32));
+    const QImage first = movie.currentImage();
+    QVERIFY(movie.jumpToNextFrame());
+    QVERIFY(movie.currentImage() != first);
+}
+
+namespace {
+
+struct WarningCatcher {
+    static QStringList &caught()
+    {
+        static QStringList list;
+        return list;
+    }
+    static void handler(QtMsgType type, const QMessageLogContext &, const QString &msg)
+    {
+        if (type == QtWarningMsg || type == QtCriticalMsg)
+            caught() << msg;
+    }
+    QtMessageHandler previous;
+    WarningCatcher()
+    {
+        caught().clear();
+        previous = qInstallMessageHandler(&WarningCatcher::handler);
+    }
+    ~WarningCatcher() { qInstallMessageHandler(previous); }
+};
+
+QColor centreColour(QWidget *w)
+{
+    const QImage image = w->grab().toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+} // namespace
+
+void TestResources::styleSheetParsesAndStyles()
+{
+    const QString sheet = applicationStyleSheet();
+    QVERIFY(sheet.contains("QPushButton[ul_pushbutton=\"true\"]"));
+
+    WarningCatcher warnings;
+    qApp->setStyleSheet(sheet);
+
+    QWidget window;
+    auto *action = new QPushButton(&window);
+    action->setProperty("ul_pushbutton", true);
+    action->setGeometry(0, 0, 80, 30);
+    auto *plain = new QPushButton(&window);
+    plain->setGeometry(0, 40, 80, 30);
+    auto *join = new QLabel("joined", &window);
+    join->setObjectName("joinStatus_label");
+    auto *co2 = new QLabel("400", &window);
+    co2->setObjectName("co2_label");
+    co2->setEnabled(false);
+    auto *other = new QLabel("other", &window);
+    window.ensurePolished();
+    for (QWidget *w : window.findChildren<QWidget *>())
+        w->ensurePolished();
+
+    QCOMPARE(centreColour(action), QColor(94, 154, 234));
+    QVERIFY(centreColour(plain) != QColor(94, 154, 234));
+    QCOMPARE(join->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    QCOMPARE(co2->palette().color(QPalette::Disabled, QPalette::WindowText), QColor(130, 130, 130));
+    QCOMPARE(other->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    QVERIFY2(warnings.caught().isEmpty(), qPrintable(warnings.caught().join('\n')));
+}
+
+void TestResources::toolButtonPictureFollowsEnabledState()
+{
+    qApp->setStyleSheet(applicationStyleSheet());
+    QToolButton button;
+    button.setProperty("tipType", "SuccFail");
+    button.resize(40, 40);
+    // success.png is a green disc, failed.png a red one; both carry a white
+    // sign in the middle, so look between the sign and the rim.
+    const QImage on = button.grab().toImage();
+    button.setEnabled(false);
+    const QImage off = button.grab().toImage();
+    const QColor green = on.pixelColor(on.width() / 2, on.height() / 5);
+    const QColor red = off.pixelColor(off.width() / 2, off.height() / 5);
+    QVERIFY2(green.green() > green.red() + 60, qPrintable(green.name()));
+    QVERIFY2(red.red() > red.green() + 60, qPrintable(red.name()));
+}
+
+QTEST_MAIN(TestResources)
+#include "tst_resources.moc"
