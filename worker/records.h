@@ -153,9 +153,17 @@ struct GET_DEVICE_INFO {
     QString str67;
 };
 
+// A LoRaWAN status record that is declared and registered but filled by
+// nothing; the main window holds one and never reads it.
+struct GET_LORA_STATUS_INFO {
+    QString str0, str1, str2, str3, str4, str5, str6, str7, str8, str9;
+    QString str10, str11, str12, str13, str14, str15, str16, str17, str18;
+};
+
 // Registers every record above (and those added later) with the meta-type
 // system, once; safe to call more than once.
 void registerRecordTypes();
 
 Q_DECLARE_METATYPE(SerialInfo)
 Q_DECLARE_METATYPE(GET_DEVICE_INFO)
+Q_DECLARE_METATYPE(GET_LORA_STATUS_INFO)
