@@ -1,0 +1,654 @@
+#include "cableddevice.h"
+
+#include "simparams.h"
+
+#include <QDateTime>
+#include <QtEndian>
+
+namespace {
+
+const QByteArray kImageBegin = QByteArrayLiteral("elvarona image begin@");
+const QByteArray kImageEnd = QByteArrayLiteral("elvarona image end@");
+constexpr int kMaxReplyPayload = 314;
+constexpr int kCertBlock = 128;
+
+QByteArray key(quint8 id, const QByteArray &index)
+{
+    return QByteArray(1, char(id)) + index;
+}
+
+QByteArray padded(QByteArray bytes, int size)
+{
+    if (bytes.size() > size)
+        bytes.truncate(size);
+    else
+        bytes.append(QByteArray(size - bytes.size(), '\0'));
+    return bytes;
+}
+
+quint32 le32(const QByteArray &b, int at)
+{
+    if (b.size() < at + 4)
+        return 0;
+    return qFromLittleEndian<quint32>(reinterpret_cast<const uchar *>(b.constData() + at));
+}
+
+QByteArray le32Bytes(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian<quint32>(v, reinterpret_cast<uchar *>(b.data()));
+    return b;
+}
+
+} // namespace
+
+QString SimLogEntry::toString() const
+{
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(direction == In ? QStringLiteral("in") : QStringLiteral("out"))
+        .arg(type, 2, 16, QLatin1Char('0'))
+        .arg(id < 0 ? QStringLiteral("--") : QStringLiteral("%1").arg(id, 2, 16, QLatin1Char('0')))
+        .arg(QString::fromLatin1(payload.toHex()))
+        .trimmed();
+}
+
+CabledDevice::CabledDevice(const SimModel &model, const QString &portName, QObject *parent)
+    : SimPort(portName, parent), deviceModel(model)
+{
+    loginPassword = QByteArrayLiteral("123456");
+    loadDefaults();
+}
+
+QString CabledDevice::description() const
+{
+    return QStringLiteral("Simulated %1 on a cable").arg(QLatin1String(deviceModel.key));
+}
+
+QByteArray CabledDevice::password() const
+{
+    QMutexLocker l(&state);
+    return loginPassword;
+}
+
+void CabledDevice::setPassword(const QByteArray &password)
+{
+    QMutexLocker l(&state);
+    loginPassword = password;
+}
+
+QByteArray CabledDevice::param(quint8 id, const QByteArray &index) const
+{
+    QMutexLocker l(&state);
+    return answerGet(id, index).value_or(QByteArray());
+}
+
+void CabledDevice::setParam(quint8 id, const QByteArray &data, const QByteArray &index)
+{
+    QMutexLocker l(&state);
+    const SimParams::Spec *spec = SimParams::find(id);
+    if (spec && spec->kind == SimParams::Kind::ReadOnly) {
+        store.insert(key(id, index), data);
+        return;
+    }
+    if (id == SimParams::StatusData || id == SimParams::ProductName || id == SimParams::PartNumber) {
+        store.insert(key(id, index), data);
+        return;
+    }
+    applySet(id, index + data);
+}
+
+QByteArray CabledDevice::loraRegisters() const
+{
+    QMutexLocker l(&state);
+    return lora;
+}
+
+void CabledDevice::restoreFactorySettings()
+{
+    QMutexLocker l(&state);
+    loadDefaults();
+}
+
+bool CabledDevice::addFault(const QString &spec, QString *error)
+{
+    SimFault f;
+    if (!SimFault::parse(spec, &f, error))
+        return false;
+    QMutexLocker l(&state);
+    activeFaults.append(f);
+    return true;
+}
+
+void CabledDevice::clearFaults()
+{
+    QMutexLocker l(&state);
+    activeFaults.clear();
+}
+
+QStringList CabledDevice::faults() const
+{
+    QMutexLocker l(&state);
+    QStringList names;
+    for (const SimFault &f : activeFaults) {
+        if (f.remaining != 0)
+            names.append(f.text);
+    }
+    return names;
+}
+
+void CabledDevice::setRestartTime(int ms)
+{
+    QMutexLocker l(&state);
+    restartMs = ms;
+}
+
+bool CabledDevice::isRestarting() const
+{
+    QMutexLocker l(&state);
+    return restartUntilMs >= 0 && nowMs() < restartUntilMs;
+}
+
+QList<SimLogEntry> CabledDevice::log() const
+{
+    QMutexLocker l(&state);
+    return entries;
+}
+
+QStringList CabledDevice::logLines() const
+{
+    QMutexLocker l(&state);
+    QStringList lines;
+    for (const SimLogEntry &e : entries)
+        lines.append(e.toString());
+    return lines;
+}
+
+void CabledDevice::clearLog()
+{
+    QMutexLocker l(&state);
+    entries.clear();
+}
+
+int CabledDevice::requestCount(quint8 type, int id) const
+{
+    QMutexLocker l(&state);
+    int n = 0;
+    for (const SimLogEntry &e : entries) {
+        if (e.direction == SimLogEntry::In && e.type == type && (id < 0 || e.id == id))
+            ++n;
+    }
+    return n;
+}
+
+QByteArray CabledDevice::receivedImage() const
+{
+    QMutexLocker l(&state);
+    return image;
+}
+
+QByteArray CabledDevice::imageDigest(QCryptographicHash::Algorithm algorithm) const
+{
+    QMutexLocker l(&state);
+    return QCryptographicHash::hash(image, algorithm).toHex();
+}
+
+SimImageInfo CabledDevice::imageInfo() const
+{
+    QMutexLocker l(&state);
+    return info;
+}
+
+bool CabledDevice::imageComplete() const
+{
+    QMutexLocker l(&state);
+    return imageState == ImageState::Done;
+}
+
+int CabledDevice::imageDataFrames() const
+{
+    QMutexLocker l(&state);
+    return dataFrames;
+}
+
+void CabledDevice::logFrame(SimLogEntry::Direction direction, quint8 type, int id, const QByteArray &payload)
+{
+    SimLogEntry e;
+    e.direction = direction;
+    e.type = type;
+    e.id = id;
+    e.payload = payload;
+    entries.append(e);
+}
+
+SimFault *CabledDevice::takeFault(SimFault::Kind kind, quint8 type, int id)
+{
+    for (SimFault &f : activeFaults) {
+        if (f.kind == kind && f.matches(type, id)) {
+            if (f.remaining > 0)
+                --f.remaining;
+            return &f;
+        }
+    }
+    return nullptr;
+}
+
+void CabledDevice::startRestart()
+{
+    restartUntilMs = nowMs() + restartMs;
+}
+
+void CabledDevice::bytesReceived(const QByteArray &bytes)
+{
+    const QList<SimFrame::Frame> frames = receiver.feed(bytes);
+    for (const SimFrame::Frame &f : frames)
+        handleFrame(f);
+}
+
+void CabledDevice::handleFrame(const SimFrame::Frame &frame)
+{
+    const bool parameterRequest = frame.type == SimFrame::Get || frame.type == SimFrame::Set;
+    const int id = parameterRequest && !frame.payload.isEmpty() ? quint8(frame.payload.at(0)) : -1;
+
+    QList<QByteArray> writes;
+    int delayMs = 0;
+    int splitGapMs = 0;
+    {
+        QMutexLocker l(&state);
+        logFrame(SimLogEntry::In, frame.type, id, frame.payload);
+        const bool deaf = restartUntilMs >= 0 && nowMs() < restartUntilMs;
+        if (!deaf && !takeFault(SimFault::Silent, frame.type, id)) {
+            const Outcome out = answer(frame, id);
+            if (out.answered) {
+                logFrame(SimLogEntry::Out, out.type, id, out.payload);
+                QByteArray bytes = SimFrame::build(out.type, out.payload);
+                if (takeFault(SimFault::ReplyF6, frame.type, id))
+                    bytes = SimFrame::build(SimFrame::Ignored);
+                if (takeFault(SimFault::Garbage, frame.type, id))
+                    bytes.prepend(QByteArray::fromHex("13a55aff0081c3"));
+                if (takeFault(SimFault::StrayByte, frame.type, id))
+                    bytes.append('\0');
+                if (takeFault(SimFault::ConcatReplies, frame.type, id))
+                    bytes += bytes;
+                if (const SimFault *slow = takeFault(SimFault::Slow, frame.type, id))
+                    delayMs = slow->value;
+                if (const SimFault *split = takeFault(SimFault::SplitReply, frame.type, id)) {
+                    splitGapMs = qMax(1, split->value);
+                    const int half = bytes.size() / 2;
+                    writes.append(bytes.left(half));
+                    writes.append(bytes.mid(half));
+                } else {
+                    writes.append(bytes);
+                }
+            }
+        }
+    }
+    for (int i = 0; i < writes.size(); ++i)
+        queueWrite(writes.at(i), delayMs + i * splitGapMs, i == 0 ? frame.wireLength() : 0);
+    emit requestHandled(frame.type, id);
+}
+
+CabledDevice::Outcome CabledDevice::answer(const SimFrame::Frame &frame, int id)
+{
+    Outcome out;
+    const quint8 replyType = frame.type | SimFrame::ReplyFlag;
+    auto result = [&](int r) {
+        out.answered = true;
+        out.type = replyType;
+        out.payload = QByteArray(1, char(r));
+    };
+    switch (frame.type) {
+    case SimFrame::Login:
+        result(!takeFault(SimFault::RefuseLogin, frame.type, id) && frame.payload == loginPassword ? 0 : 1);
+        break;
+    case SimFrame::Reboot:
+        startRestart();
+        break;
+    case SimFrame::Image:
+        out = answerImage(frame.payload);
+        break;
+    case SimFrame::Get: {
+        if (id < 0 || takeFault(SimFault::RefuseGet, frame.type, id)) {
+            // A device refuses a GET with a result answer, the only answer
+            // that makes the program's read fail.
+            out.answered = true;
+            out.type = SimFrame::Set | SimFrame::ReplyFlag;
+            out.payload = QByteArray(1, '\1');
+            break;
+        }
+        const std::optional<QByteArray> data = answerGet(quint8(id), frame.payload.mid(1));
+        out.answered = true;
+        if (data) {
+            out.type = replyType;
+            out.payload = data->left(kMaxReplyPayload);
+        } else {
+            out.type = SimFrame::Set | SimFrame::ReplyFlag;
+            out.payload = QByteArray(1, '\1');
+        }
+        break;
+    }
+    case SimFrame::Set: {
+        if (id < 0 || takeFault(SimFault::RefuseSet, frame.type, id)) {
+            result(1);
+            break;
+        }
+        const int r = applySet(quint8(id), frame.payload.mid(1));
+        if (r >= 0)
+            result(r);
+        break;
+    }
+    case SimFrame::KeepAlive:
+        out.answered = true;
+        out.type = replyType;
+        break;
+    case SimFrame::FactoryReset:
+        out.answered = true;
+        out.type = replyType;
+        loadDefaults();
+        startRestart();
+        break;
+    default:
+        // The LoRaWAN reload and unknown types get no answer.
+        break;
+    }
+    return out;
+}
+
+CabledDevice::Outcome CabledDevice::answerImage(const QByteArray &payload)
+{
+    Outcome out;
+    auto result = [&](int r) {
+        out.answered = true;
+        out.type = SimFrame::Image | SimFrame::ReplyFlag;
+        out.payload = QByteArray(1, char(r));
+    };
+    if (payload == kImageBegin) {
+        imageState = ImageState::AwaitInfo;
+        image.clear();
+        info = SimImageInfo();
+        dataFrames = 0;
+        result(0);
+    } else if (payload == kImageEnd) {
+        if (imageState == ImageState::Receiving) {
+            imageState = ImageState::Done;
+            result(0);
+            startRestart();  // the new firmware starts
+        } else {
+            result(1);
+        }
+    } else if (imageState == ImageState::AwaitInfo) {
+        // Sensors carry an 8-byte image tag, the others a 4-byte one.
+        const int tagSize = deviceModel.family == SimFamily::Sensor ? 8 : 4;
+        if (payload.size() != 12 + tagSize) {
+            result(1);
+        } else {
+            info.first = le32(payload, 0);
+            info.tag = payload.mid(4, tagSize);
+            info.valueA = le32(payload, 4 + tagSize);
+            info.valueB = le32(payload, 8 + tagSize);
+            imageState = ImageState::Receiving;
+            result(0);
+        }
+    } else if (imageState == ImageState::Receiving) {
+        image.append(payload);
+        ++dataFrames;
+    }
+    return out;
+}
+
+std::optional<QByteArray> CabledDevice::answerGet(quint8 id, const QByteArray &args) const
+{
+    using namespace SimParams;
+    const Spec *spec = find(id);
+    if (!spec || args.size() < spec->indexBytes)
+        return std::nullopt;
+    const QByteArray k = key(id, args.left(spec->indexBytes));
+    switch (spec->kind) {
+    case Kind::Fixed:
+    case Kind::KeepTail:
+    case Kind::TextField:
+        return padded(store.value(k), spec->size);
+    case Kind::Whole:
+    case Kind::ReadOnly:
+        if (!store.contains(k))
+            return spec->size ? QByteArray(spec->size, '\0') : QByteArray();
+        return spec->size ? padded(store.value(k), spec->size) : store.value(k);
+    case Kind::Special:
+        break;
+    }
+    switch (id) {
+    case DeviceName:
+        return QByteArray();
+    case DeviceTime:
+        return readClock();
+    case OutputStatus:
+    case Power:
+        return padded(store.value(k), 1);
+    case StatusData:
+        // The status block is answered whole, also to a read of a range: the
+        // program decodes the range read at the block's own positions.
+        return store.value(k);
+    case CaCert:
+    case ClientCert:
+    case ClientKey: {
+        const int block = quint8(args.at(0));
+        return certificates.value(id).mid(block * kCertBlock, kCertBlock);
+    }
+    case LoraRegisters: {
+        if (args.size() < 2)
+            return std::nullopt;
+        return lora.mid(quint8(args.at(0)), quint8(args.at(1)));
+    }
+    case ModbusValue:
+        return modbusValue(args);
+    case GpioCounter:
+        return padded(store.value(k), 5);
+    case PartNumber:
+        return store.value(k);
+    default:
+        return std::nullopt;
+    }
+}
+
+int CabledDevice::applySet(quint8 id, const QByteArray &data)
+{
+    using namespace SimParams;
+    const Spec *spec = find(id);
+    if (!spec || data.size() < spec->indexBytes)
+        return 1;
+    const QByteArray k = key(id, data.left(spec->indexBytes));
+    const QByteArray value = data.mid(spec->indexBytes);
+    switch (spec->kind) {
+    case Kind::Fixed:
+        store.insert(k, padded(value, spec->size));
+        return 0;
+    case Kind::KeepTail: {
+        QByteArray stored = padded(store.value(k), spec->size);
+        stored.replace(0, qMin(value.size(), int(spec->size)), value.left(spec->size));
+        store.insert(k, stored);
+        return 0;
+    }
+    case Kind::TextField: {
+        QByteArray text = value.left(spec->size);
+        const int nul = text.indexOf('\0');
+        if (nul >= 0)
+            text.truncate(nul);
+        store.insert(k, text);
+        return 0;
+    }
+    case Kind::Whole:
+        store.insert(k, value);
+        return 0;
+    case Kind::ReadOnly:
+        return 1;
+    case Kind::Special:
+        break;
+    }
+    switch (id) {
+    case DeviceName:
+        return 0;
+    case DeviceTime:
+        return writeClock(data) ? 0 : 1;
+    case OutputStatus:
+        if (value.isEmpty())
+            return 1;
+        store.insert(k, value.left(1));
+        return 0;
+    case Password: {
+        if (data.size() < 12)
+            return 1;
+        if (data.left(6) != padded(loginPassword, 6))
+            return 1;
+        QByteArray next = data.mid(6, 6);
+        const int nul = next.indexOf('\0');
+        if (nul >= 0)
+            next.truncate(nul);
+        loginPassword = next;
+        return 0;
+    }
+    case CaCert:
+    case ClientCert:
+    case ClientKey: {
+        // Block 0 starts a new file; later blocks extend it.
+        const int block = quint8(data.at(0));
+        QByteArray &file = certificates[id];
+        file = padded(file, block * kCertBlock);
+        file.append(value.left(kCertBlock));
+        return 0;
+    }
+    case LoraRegisters: {
+        if (data.size() < 2)
+            return 1;
+        const int address = quint8(data.at(0));
+        const int count = quint8(data.at(1));
+        if (data.size() < 2 + count || address + count > lora.size())
+            return 1;
+        lora.replace(address, count, data.mid(2, count));
+        return 0;
+    }
+    case Power:
+        if (value.isEmpty())
+            return 1;
+        store.insert(k, value.left(1));
+        // Powering off cuts the device before it can answer.
+        return value.at(0) == 0 ? -1 : 0;
+    case GpioCounter: {
+        if (value.size() < 4)
+            return 1;
+        QByteArray counter = padded(store.value(k), 5);
+        switch (le32(value, 0)) {
+        case 0:
+            counter.replace(1, 4, le32Bytes(0));
+            break;
+        case 1:
+            counter[0] = 0;
+            break;
+        case 2:
+            counter[0] = 1;
+            break;
+        default:
+            return 1;
+        }
+        store.insert(k, counter);
+        return 0;
+    }
+    case PartNumber:
+        return setRegion(value) ? 0 : 1;
+    default:
+        return 1;
+    }
+}
+
+QByteArray CabledDevice::readClock() const
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc().addSecs(clockOffsetSecs);
+    if (SimModels::answersTimeForm(deviceModel)) {
+        QByteArray b = le32Bytes(quint32(now.toSecsSinceEpoch()));
+        b.append(char(timeZoneTenths & 0xFF));
+        b.append(char((timeZoneTenths >> 8) & 0xFF));
+        return b;
+    }
+    const QDate d = now.date();
+    const QTime t = now.time();
+    QByteArray b;
+    b.append(char(t.second()));
+    b.append(char(t.minute()));
+    b.append(char(t.hour()));
+    b.append(char(d.day()));
+    b.append(char(d.month()));
+    b.append(char(d.year() & 0xFF));
+    b.append(char((d.year() >> 8) & 0xFF));
+    b.append(char(d.dayOfWeek()));
+    return b;
+}
+
+bool CabledDevice::writeClock(const QByteArray &data)
+{
+    const qint64 host = QDateTime::currentDateTimeUtc().toSecsSinceEpoch();
+    if (data.size() == 8) {
+        const int year = quint8(data.at(5)) | (quint8(data.at(6)) << 8);
+        const QDate date(year, quint8(data.at(4)), quint8(data.at(3)));
+        const QTime time(quint8(data.at(2)), quint8(data.at(1)), quint8(data.at(0)));
+        if (!date.isValid() || !time.isValid())
+            return false;
+        clockOffsetSecs = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch() - host;
+        return true;
+    }
+    if (data.size() == 6 || data.size() == 4) {
+        clockOffsetSecs = qint64(le32(data, 0)) - host;
+        if (data.size() == 6)
+            timeZoneTenths = qint16(quint8(data.at(4)) | (quint8(data.at(5)) << 8));
+        return true;
+    }
+    return false;
+}
+
+QByteArray CabledDevice::modbusValue(const QByteArray &args) const
+{
+    if (args.isEmpty())
+        return {};
+    const quint8 channel = quint8(args.at(0));
+    // A register's value follows from where it is, so that every channel
+    // reads something different and stable.
+    auto registerValue = [](int slave, int address, int k) {
+        return quint32(slave * 1000 + address * 3 + k * 7 + 11);
+    };
+    if (args.size() >= 7) {
+        // Ad hoc: channel, data type, slave, address (16-bit), quantity, signed.
+        const quint8 type = quint8(args.at(1));
+        const int slave = quint8(args.at(2));
+        const int address = quint8(args.at(3)) | (quint8(args.at(4)) << 8);
+        QByteArray b;
+        b.append(args.at(6));
+        b.append(char(type));
+        b.append(le32Bytes(registerValue(slave, address, 0)));
+        return b;
+    }
+    const QByteArray def = padded(store.value(key(SimParams::ModbusChannel, QByteArray(1, char(channel)))), 24);
+    if (def.at(0) == 0)
+        return QByteArray(4, '\0');
+    const int slave = quint8(def.at(1));
+    const int quantity = quint8(def.at(2));
+    const int address = quint8(def.at(6)) | (quint8(def.at(7)) << 8);
+    QByteArray b;
+    b.append(def.at(4));   // signed
+    b.append(def.at(3));   // data type
+    b.append(def.at(5));   // decimal places
+    b.append(char(quantity));
+    for (int k = 0; k < quantity && b.size() + 4 <= kMaxReplyPayload; ++k)
+        b.append(le32Bytes(registerValue(slave, address, k)));
+    return b;
+}
+
+bool CabledDevice::setRegion(const QByteArray &name)
+{
+    const QString region = QString::fromLatin1(name);
+    const int index = SimModels::regionNames().indexOf(region);
+    if (index < 0)
+        return false;
+    const QByteArray k = key(SimParams::PartNumber, {});
+    QList<QByteArray> fields = store.value(k).split('-');
+    fields[0] = name;
+    store.insert(k, fields.join('-'));
+    lora[SimModels::usesNodeLoraLayout(deviceModel) ? 205 : 195] = char(index);
+    return true;
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+// A device on a serial cable: an RK controller, an RK44 node or an SV/HB
+// sensor, answering the framed GET/SET protocol as its firmware would.
+//
+// Whatever the program SETs is stored and answered by the matching GET. The
+// requests the program never reads an answer to get none: reboot, LoRaWAN
+// reload, firmware data frames and the power-off SET. A factory reset is
+// answered, then the device restarts: it is deaf for the restart time and
+// comes back with its factory settings (its login password is kept).
+//
+// All public functions are safe to call from any thread.
+
+#include "simfault.h"
+#include "simframe.h"
+#include "simmodel.h"
+#include "simport.h"
+
+#include <QCryptographicHash>
+#include <QList>
+#include <QMap>
+
+#include <optional>
+
+struct SimLogEntry {
+    enum Direction { In, Out };
+    Direction direction = In;
+    quint8 type = 0;
+    int id = -1;          // parameter id of a GET/SET or its reply, -1 otherwise
+    QByteArray payload;
+    // "in 04 70 70" / "out 84 70 15": direction, type, id (or --), payload hex.
+    QString toString() const;
+};
+
+struct SimImageInfo {
+    quint32 first = 0;
+    QByteArray tag;
+    quint32 valueA = 0;
+    quint32 valueB = 0;
+};
+
+class CabledDevice : public SimPort {
+    Q_OBJECT
+public:
+    CabledDevice(const SimModel &model, const QString &portName, QObject *parent = nullptr);
+
+    const SimModel &model() const { return deviceModel; }
+
+    QByteArray password() const;
+    void setPassword(const QByteArray &password);
+
+    // What GET [id, index...] answers now (empty when the id has no GET).
+    QByteArray param(quint8 id, const QByteArray &index = {}) const;
+    // Stores data as an accepted SET [id, index..., data] would; works for
+    // read-only ids too (identity, live values, the status block).
+    void setParam(quint8 id, const QByteArray &data, const QByteArray &index = {});
+    QByteArray loraRegisters() const;
+    void restoreFactorySettings();
+
+    bool addFault(const QString &spec, QString *error = nullptr);
+    void clearFaults();
+    QStringList faults() const;
+
+    // How long the device is deaf after a reboot, factory reset or image end.
+    void setRestartTime(int ms);
+    bool isRestarting() const;
+
+    QList<SimLogEntry> log() const;
+    QStringList logLines() const;
+    void clearLog();
+    // Requests received of a type (and parameter id), answered or not.
+    int requestCount(quint8 type, int id = -1) const;
+
+    // The firmware image as received: begin, info, data frames, end.
+    QByteArray receivedImage() const;
+    QByteArray imageDigest(QCryptographicHash::Algorithm algorithm = QCryptographicHash::Sha256) const;
+    SimImageInfo imageInfo() const;
+    bool imageComplete() const;
+    int imageDataFrames() const;
+
+signals:
+    // Emitted on the I/O thread after each request was handled.
+    void requestHandled(int type, int id);
+
+protected:
+    void bytesReceived(const QByteArray &bytes) override;
+    QString description() const override;
+
+private:
+    enum class ImageState { Idle, AwaitInfo, Receiving, Done };
+    struct Outcome {
+        bool answered = false;
+        quint8 type = 0;
+        QByteArray payload;
+    };
+
+    void handleFrame(const SimFrame::Frame &frame);
+    Outcome answer(const SimFrame::Frame &frame, int id);
+    Outcome answerImage(const QByteArray &payload);
+    std::optional<QByteArray> answerGet(quint8 id, const QByteArray &args) const;
+    int applySet(quint8 id, const QByteArray &data);  // result byte, -1 = no answer
+    QByteArray readClock() const;
+    bool writeClock(const QByteArray &data);
+    QByteArray modbusValue(const QByteArray &args) const;
+    bool setRegion(const QByteArray &name);
+    void loadDefaults();
+    void startRestart();
+    SimFault *takeFault(SimFault::Kind kind, quint8 type, int id);
+    void logFrame(SimLogEntry::Direction direction, quint8 type, int id, const QByteArray &payload);
+
+    const SimModel &deviceModel;
+    mutable QMutex state;
+    SimFrame::Receiver receiver;
+    QMap<QByteArray, QByteArray> store;  // key: id followed by its index bytes
+    QByteArray lora;                     // the 256 LoRaWAN registers
+    QMap<quint8, QByteArray> certificates;
+    qint64 clockOffsetSecs = 0;          // device clock minus host UTC
+    qint16 timeZoneTenths = 0;
+    QByteArray loginPassword;
+    QList<SimFault> activeFaults;
+    QList<SimLogEntry> entries;
+    int restartMs = 20;
+    qint64 restartUntilMs = -1;
+
+    ImageState imageState = ImageState::Idle;
+    QByteArray image;
+    SimImageInfo info;
+    int dataFrames = 0;
+};

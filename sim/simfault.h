@@ -1,0 +1,39 @@
+#pragma once
+
+// Named faults a simulated device can be told to show, each optionally
+// limited to some requests and to a number of occurrences.
+//
+// Text form (command line and tests alike):  name[=value][@request][*count]
+//   request: any (default), login, get, set, get:ID, set:ID, keepalive,
+//            reset, reboot, image; refuse-get and refuse-set take a bare ID.
+//   count:   how many matching requests show the fault; then it is gone.
+
+#include <QString>
+#include <QStringList>
+
+struct SimFault {
+    enum Kind {
+        RefuseLogin,   // login answered "wrong password"
+        RefuseGet,     // GET answered with result 1
+        RefuseSet,     // SET answered with result 1
+        Silent,        // no answer
+        SplitReply,    // the answer in two writes, value = gap in ms
+        ConcatReplies, // the answer twice in one write
+        StrayByte,     // one extra byte after the answer, same write
+        ReplyF6,       // a 0xF6 frame instead of the answer
+        Slow,          // the answer value ms late
+        Garbage,       // noise bytes before the answer, same write
+    };
+
+    Kind kind = Silent;
+    int requestType = -1;  // frame type the fault is limited to, -1 any
+    int paramId = -1;      // parameter id for GET/SET, -1 any
+    int value = 0;
+    int remaining = -1;    // -1: for ever
+    QString text;
+
+    bool matches(quint8 type, int id) const;
+    static bool parse(const QString &text, SimFault *fault, QString *error);
+    // One line per fault for --help.
+    static QStringList help();
+};

@@ -1,0 +1,313 @@
+#include "simport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMetaObject>
+#include <QSaveFile>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+struct BaudRow {
+    speed_t code;
+    int baud;
+};
+
+const BaudRow kBaudRates[] = {
+    {B1200, 1200},     {B2400, 2400},     {B4800, 4800},     {B9600, 9600},
+    {B19200, 19200},   {B38400, 38400},   {B57600, 57600},   {B115200, 115200},
+    {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
+};
+
+int baudOf(speed_t code)
+{
+    for (const BaudRow &row : kBaudRates) {
+        if (row.code == code)
+            return row.baud;
+    }
+    return 0;
+}
+
+} // namespace
+
+SimPort::SimPort(const QString &name, QObject *parent)
+    : QObject(parent), portName(name)
+{
+    clock.start();
+}
+
+SimPort::~SimPort()
+{
+    closeLine();
+    withdraw();
+}
+
+QString SimPort::name() const
+{
+    QMutexLocker l(&lock);
+    return portName;
+}
+
+QString SimPort::path() const
+{
+    QMutexLocker l(&lock);
+    return linkPath;
+}
+
+QString SimPort::ptyPath() const
+{
+    QMutexLocker l(&lock);
+    return slavePath;
+}
+
+bool SimPort::isPresent() const
+{
+    QMutexLocker l(&lock);
+    return masterFd >= 0;
+}
+
+void SimPort::setLinePacing(bool on)
+{
+    QMutexLocker l(&lock);
+    pacing = on;
+}
+
+bool SimPort::linePacing() const
+{
+    QMutexLocker l(&lock);
+    return pacing;
+}
+
+int SimPort::lineBaud() const
+{
+    QMutexLocker l(&lock);
+    if (slaveFd < 0)
+        return 0;
+    termios tio {};
+    if (tcgetattr(slaveFd, &tio) != 0)
+        return 0;
+    return baudOf(cfgetospeed(&tio));
+}
+
+QString SimPort::description() const
+{
+    return QStringLiteral("Simulated device");
+}
+
+QString SimPort::manufacturer() const
+{
+    return QStringLiteral("Korvena Sim");
+}
+
+void SimPort::runOnIoThread(const std::function<void()> &fn)
+{
+    if (QThread::currentThread() == thread())
+        fn();
+    else
+        QMetaObject::invokeMethod(this, fn, Qt::BlockingQueuedConnection);
+}
+
+bool SimPort::start(const QString &linkDirectory, const QString &announceDirectory)
+{
+    bool ok = false;
+    runOnIoThread([&] {
+        if (!writeTimer) {
+            writeTimer = new QTimer(this);
+            writeTimer->setSingleShot(true);
+            connect(writeTimer, &QTimer::timeout, this, &SimPort::flushDue);
+        }
+        {
+            QMutexLocker l(&lock);
+            linkPath = QDir(linkDirectory).filePath(portName);
+            if (!announceDirectory.isEmpty()) {
+                announcePath = QDir(announceDirectory)
+                                   .filePath(QStringLiteral("korvena-sim-%1-%2.port")
+                                                 .arg(QCoreApplication::applicationPid())
+                                                 .arg(portName));
+            }
+        }
+        ok = openLine();
+        if (ok)
+            announce();
+    });
+    return ok;
+}
+
+void SimPort::stop()
+{
+    runOnIoThread([this] {
+        withdraw();
+        closeLine();
+        QFile::remove(linkPath);
+    });
+}
+
+void SimPort::vanish()
+{
+    runOnIoThread([this] {
+        withdraw();
+        closeLine();
+        QFile::remove(linkPath);
+    });
+}
+
+void SimPort::comeBack()
+{
+    runOnIoThread([this] {
+        if (masterFd >= 0)
+            return;
+        if (openLine())
+            announce();
+    });
+}
+
+void SimPort::sendRaw(const QByteArray &bytes)
+{
+    runOnIoThread([this, bytes] { queueWrite(bytes); });
+}
+
+bool SimPort::openLine()
+{
+    int master = -1;
+    int slave = -1;
+    termios tio {};
+    cfmakeraw(&tio);
+    tio.c_cflag |= CLOCAL | CREAD;
+    cfsetspeed(&tio, B9600);
+    if (openpty(&master, &slave, nullptr, &tio, nullptr) != 0)
+        return false;
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
+    const QString slaveName = QString::fromLocal8Bit(ttyname(slave));
+
+    QFile::remove(linkPath);
+    if (!QFile::link(slaveName, linkPath)) {
+        ::close(master);
+        ::close(slave);
+        return false;
+    }
+    {
+        QMutexLocker l(&lock);
+        masterFd = master;
+        slaveFd = slave;
+        slavePath = slaveName;
+    }
+    notifier = new QSocketNotifier(master, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &SimPort::onReadable);
+    return true;
+}
+
+void SimPort::closeLine()
+{
+    delete notifier;
+    notifier = nullptr;
+    queue.clear();
+    if (writeTimer)
+        writeTimer->stop();
+    QMutexLocker l(&lock);
+    if (masterFd >= 0)
+        ::close(masterFd);
+    if (slaveFd >= 0)
+        ::close(slaveFd);
+    masterFd = -1;
+    slaveFd = -1;
+    slavePath.clear();
+}
+
+void SimPort::announce()
+{
+    if (announcePath.isEmpty())
+        return;
+    // Written whole and renamed into place, so the program never reads half of it.
+    QSaveFile f(announcePath);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    const QString text = QStringLiteral("name=%1\npath=%1\nmanufacturer=%2\ndescription=%3\n")
+                             .arg(linkPath, manufacturer(), description());
+    f.write(text.toUtf8());
+    f.commit();
+}
+
+void SimPort::withdraw()
+{
+    if (!announcePath.isEmpty())
+        QFile::remove(announcePath);
+}
+
+void SimPort::onReadable()
+{
+    QByteArray received;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(masterFd, buf, sizeof buf);
+        if (n > 0) {
+            received.append(buf, int(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        break;
+    }
+    if (!received.isEmpty())
+        bytesReceived(received);
+}
+
+int SimPort::bitTimeUs() const
+{
+    const int baud = lineBaud();
+    return baud > 0 ? 1000000 / baud : 1000000 / 9600;
+}
+
+void SimPort::queueWrite(const QByteArray &bytes, int delayMs, int requestBytes)
+{
+    if (masterFd < 0 || bytes.isEmpty())
+        return;
+    const qint64 now = nowMs();
+    qint64 due = now + delayMs;
+    if (linePacing()) {
+        const qint64 bitUs = bitTimeUs();
+        const qint64 requestMs = (qint64(requestBytes) * 10 * bitUs + 999) / 1000;
+        const qint64 replyMs = (qint64(bytes.size()) * 10 * bitUs + 999) / 1000;
+        const qint64 start = qMax(due + requestMs, lineFreeAtMs);
+        lineFreeAtMs = start + replyMs;
+        due = lineFreeAtMs;
+    }
+    due = qMax(due, lastDueMs);  // the line keeps the order of writes
+    lastDueMs = due;
+    queue.push_back({due, bytes});
+    flushDue();
+}
+
+void SimPort::dropQueuedWrites()
+{
+    queue.clear();
+    if (writeTimer)
+        writeTimer->stop();
+}
+
+void SimPort::flushDue()
+{
+    const qint64 now = nowMs();
+    while (!queue.empty() && queue.front().dueMs <= now) {
+        const QByteArray bytes = queue.front().bytes;
+        queue.pop_front();
+        if (masterFd >= 0) {
+            ssize_t n;
+            do {
+                n = ::write(masterFd, bytes.constData(), size_t(bytes.size()));
+            } while (n < 0 && errno == EINTR);
+        }
+    }
+    if (!queue.empty() && writeTimer)
+        writeTimer->start(int(qMax<qint64>(0, queue.front().dueMs - now)));
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+// One simulated device's end of a serial line: a pseudo-terminal whose slave
+// side the program opens like a serial port. The simulator keeps a slave
+// descriptor of its own open, so the program may close and reopen the port
+// (as it does around an upgrade or a reset) without the line going away.
+//
+// The program opens path(): a symbolic link to the pseudo-terminal that stays
+// the same when the device vanishes and comes back on a new pseudo-terminal.
+// When the port directory is set, the port is announced there as a
+// "<...>.port" file and withdrawn while the device is away.
+//
+// A SimPort lives on the simulator's I/O thread. The public functions may be
+// called from any thread. Subclasses get the host's bytes in bytesReceived()
+// (on the I/O thread) and answer with queueWrite(); every queued chunk goes
+// out in one write().
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include <deque>
+#include <functional>
+
+class QSocketNotifier;
+class QTimer;
+
+class SimPort : public QObject {
+    Q_OBJECT
+public:
+    explicit SimPort(const QString &name, QObject *parent = nullptr);
+    ~SimPort() override;
+
+    QString name() const;
+    QString path() const;        // what the program opens (stable across vanish/come back)
+    QString ptyPath() const;     // the pseudo-terminal behind it now ("" while away)
+    bool isPresent() const;
+
+    // Line-rate pacing: replies leave only as fast as the configured baud rate
+    // (8N1, 10 bits a byte) carries them, counting the request's own bytes.
+    void setLinePacing(bool on);
+    bool linePacing() const;
+    int lineBaud() const;        // the baud rate the program set on the port
+
+    // Close the line as an unplugged cable would, and plug it in again.
+    void vanish();
+    void comeBack();
+
+    // Unsolicited bytes on the line (noise, a stray answer), one write().
+    void sendRaw(const QByteArray &bytes);
+
+    // Set up by the host on the I/O thread: where the link lives and where
+    // the port is announced (may be empty).
+    bool start(const QString &linkDirectory, const QString &announceDirectory);
+    void stop();
+
+    // Runs fn on this object's thread and waits for it.
+    void runOnIoThread(const std::function<void()> &fn);
+
+protected:
+    virtual void bytesReceived(const QByteArray &bytes) = 0;
+    virtual QString description() const;
+    virtual QString manufacturer() const;
+    // Queues one write. delayMs is added to the line time; requestBytes is the
+    // size of the request being answered, which occupied the line first.
+    void queueWrite(const QByteArray &bytes, int delayMs = 0, int requestBytes = 0);
+    void dropQueuedWrites();
+    qint64 nowMs() const { return clock.elapsed(); }
+
+private:
+    struct Pending {
+        qint64 dueMs;
+        QByteArray bytes;
+    };
+
+    bool openLine();
+    void closeLine();
+    void announce();
+    void withdraw();
+    void onReadable();
+    void flushDue();
+    int bitTimeUs() const;
+
+    mutable QMutex lock;
+    QString portName;
+    QString linkPath;
+    QString announcePath;
+    QString slavePath;
+    int masterFd = -1;
+    int slaveFd = -1;
+    bool pacing = false;
+    QSocketNotifier *notifier = nullptr;
+    QTimer *writeTimer = nullptr;
+    std::deque<Pending> queue;
+    QElapsedTimer clock;
+    qint64 lineFreeAtMs = 0;
+    qint64 lastDueMs = 0;
+};

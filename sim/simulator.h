@@ -1,0 +1,64 @@
+#pragma once
+
+// The device simulator: simulated devices, each on a pseudo-terminal of its
+// own, answered from the simulator's own I/O thread. A test's worker thread
+// may therefore block in QSerialPort's waits while the simulator answers.
+//
+//   Simulator sim;                                  // starts its I/O thread
+//   CabledDevice *rk = sim.addCabledDevice("RK4442");
+//   port.setPortName(rk->path());                   // open it like a serial port
+//   rk->addFault("silent@get:0x70*1");              // the next GET 0x70 is not answered
+//   rk->setParam(0x28, QByteArray::fromHex("58020000"));
+//   QCOMPARE(rk->param(0x28), QByteArray::fromHex("58020000"));
+//   QVERIFY(rk->logLines().contains("in 04 70 70"));
+//   QCOMPARE(rk->imageDigest(), expectedSha256Hex);
+//
+// When KORVENA_PORTS_DIR is set, every device is announced there while it is
+// present. Line-rate pacing is off by default (fast tests); the command line
+// turns it on.
+
+#include "cableddevice.h"
+#include "simport.h"
+
+#include <QObject>
+#include <QTemporaryDir>
+#include <QThread>
+
+class Simulator : public QObject {
+    Q_OBJECT
+public:
+    explicit Simulator(QObject *parent = nullptr);
+    ~Simulator() override;
+
+    // A cabled device of a model (key or alias, see SimModels); nullptr for
+    // an unknown model or when no pseudo-terminal could be had. The port name
+    // defaults to the model's key, made unique.
+    CabledDevice *addCabledDevice(const QString &model, const QString &portName = {});
+
+    // Takes over a device of another kind (built without a parent), moves it
+    // to the I/O thread and opens its line. False when the line cannot open;
+    // the device is then deleted.
+    bool addPort(SimPort *port);
+
+    QList<SimPort *> ports() const { return devices; }
+    QThread *ioThread() { return &io; }
+
+    // Applies to devices added afterwards.
+    void setLinePacing(bool on) { pacing = on; }
+    bool linePacing() const { return pacing; }
+
+    // Where the stable device links live.
+    QString linkDirectory() const { return links.path(); }
+
+    QString uniquePortName(const QString &base) const;
+
+private:
+    void runOnIo(const std::function<void()> &fn);
+
+    QThread io;
+    QObject *ioContext = nullptr;  // lives on the I/O thread
+    QTemporaryDir links;
+    QString announceDirectory;
+    QList<SimPort *> devices;
+    bool pacing = false;
+};

@@ -1,0 +1,907 @@
+// The cabled device simulator, spoken to in raw bytes over a real
+// pseudo-terminal: frames, login, parameters, silence, image reception,
+// restart and every named fault.
+
+#include "rawline.h"
+#include "simulator.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+
+QByteArray hex(const char *h)
+{
+    return QByteArray::fromHex(h);
+}
+
+QByteArray le32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian<quint32>(v, reinterpret_cast<uchar *>(b.data()));
+    return b;
+}
+
+QByteArray textField(const QByteArray &text, int size)
+{
+    return text.leftJustified(size, '\0', true);
+}
+
+const QByteArray kBegin = QByteArrayLiteral("elvarona image begin@");
+const QByteArray kEnd = QByteArrayLiteral("elvarona image end@");
+
+} // namespace
+
+class TestSimCabled : public QObject {
+    Q_OBJECT
+
+private slots:
+    void modelsAreListed();
+    void loginAcceptedAndRefused_data();
+    void loginAcceptedAndRefused();
+    void protocolVersionAndIdentity_data();
+    void protocolVersionAndIdentity();
+    void statusBlockPerFamily_data();
+    void statusBlockPerFamily();
+    void setThenGet_data();
+    void setThenGet();
+    void thresholdRuleKeepsTailForD4();
+    void loraRegistersBothLayouts_data();
+    void loraRegistersBothLayouts();
+    void regionSetChangesPartNumberAndIndex();
+    void clockForms_data();
+    void clockForms();
+    void passwordChange();
+    void certificateBlocks();
+    void gpioCounterActions();
+    void powerOffIsNotAnswered();
+    void modbusValues();
+    void unknownIdIsRefused();
+    void noAnswerTo_data();
+    void noAnswerTo();
+    void framesByLengthNotByDelimiter();
+    void imageReception_data();
+    void imageReception();
+    void imageOutOfOrderIsRefused();
+    void factoryResetAnswersThenRestarts();
+    void faults_data();
+    void faults();
+    void faultCountRunsOut();
+    void badFaultSpecsAreRejected_data();
+    void badFaultSpecsAreRejected();
+    void vanishAndComeBack();
+    void portIsAnnounced();
+    void linePacing();
+    void requestLog();
+    void commandLine();
+};
+
+void TestSimCabled::modelsAreListed()
+{
+    const QStringList keys = SimModels::keys();
+    for (const char *k : {"RK4442", "RK5277", "RK4487", "RK5777", "RK44-P4", "RK44-D4", "SV500", "HB407"})
+        QVERIFY2(keys.contains(QLatin1String(k)), k);
+    QCOMPARE(SimModels::find(QStringLiteral("44d4"))->key, "RK44-D4");
+    QCOMPARE(SimModels::find(QStringLiteral("sv"))->key, "SV500");
+    QVERIFY(!SimModels::find(QStringLiteral("RK9999")));
+}
+
+void TestSimCabled::loginAcceptedAndRefused_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<QByteArray>("reply");
+    for (const QString &m : SimModels::keys()) {
+        QTest::addRow("%s right", qPrintable(m)) << m << QByteArray("123456") << hex("7e810600007e");
+        QTest::addRow("%s wrong", qPrintable(m)) << m << QByteArray("123457") << hex("7e8106000 17e");
+        QTest::addRow("%s prefix", qPrintable(m)) << m << QByteArray("12345") << hex("7e810600017e");
+        QTest::addRow("%s empty", qPrintable(m)) << m << QByteArray() << hex("7e810600017e");
+    }
+}
+
+void TestSimCabled::loginAcceptedAndRefused()
+{
+    QFETCH(QString, model);
+    QFETCH(QByteArray, password);
+    QFETCH(QByteArray, reply);
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(model);
+    QVERIFY(d);
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    QCOMPARE(line.exchange(RawLine::frame(0x01, password)).toHex(), reply.toHex());
+}
+
+void TestSimCabled::protocolVersionAndIdentity_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("protocol");
+    QTest::addColumn<QByteArray>("product");
+    QTest::addColumn<QByteArray>("partNumber");
+    QTest::newRow("RK4442") << "RK4442" << 21 << QByteArray("4442") << QByteArray("EU868-6000-0000");
+    QTest::newRow("RK4487") << "RK4487" << 22 << QByteArray("4487") << QByteArray("US915-4000-0001");
+    QTest::newRow("RK5277") << "RK5277" << 16 << QByteArray("5277") << QByteArray("EU868-E000-0000");
+    QTest::newRow("RK5777") << "RK5777" << 20 << QByteArray("5777") << QByteArray("AS923-F400-0001");
+    QTest::newRow("RK44-P4") << "RK44-P4" << 5 << QByteArray("44P4") << QByteArray("EU868-0000-0001");
+    QTest::newRow("RK44-D4") << "RK44-D4" << 4 << QByteArray("44D4") << QByteArray("KR920-0000-D4");
+    QTest::newRow("SV500") << "SV500" << 3 << QByteArray("SV500") << QByteArray("EU868-0000-T01");
+    QTest::newRow("HB407") << "HB407" << 3 << QByteArray("HB407") << QByteArray("IN865-0000-CO2");
+}
+
+void TestSimCabled::protocolVersionAndIdentity()
+{
+    QFETCH(QString, model);
+    QFETCH(int, protocol);
+    QFETCH(QByteArray, product);
+    QFETCH(QByteArray, partNumber);
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(model);
+    QVERIFY(d);
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    // The shortest GET: 7E 04 06 00 70 7E.
+    QCOMPARE(line.exchange(hex("7e040600707e")), RawLine::frame(0x84, QByteArray(1, char(protocol))));
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x71))), product);
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x75))), partNumber);
+    const QByteArray serial = RawLine::payloadOf(line.exchange(RawLine::get(0x72)));
+    QCOMPARE(serial.size(), 16);
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x73))).size(), 4);
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x74))).size(), 4);
+}
+
+void TestSimCabled::statusBlockPerFamily_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("minimumSize");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("value");
+    // Controller block: rssi (signed) at 5, inputs at 35.
+    QTest::newRow("RK4442 rssi") << "RK4442" << 37 << 5 << int(quint8(qint8(-87)));
+    QTest::newRow("RK4442 inputs") << "RK4442" << 37 << 35 << 1;
+    QTest::newRow("RK4442 outputs") << "RK4442" << 37 << 36 << 2;
+    // DTU link states at both address forms' positions.
+    QTest::newRow("RK5277 link 1") << "RK5277" << 139 << 11 << 1;
+    QTest::newRow("RK5777 link 1 text form") << "RK5777" << 139 << 71 << 1;
+    // Node block: battery at 0, rssi at 2; sensor block: power at 2, rssi at 3.
+    QTest::newRow("RK44-P4 battery") << "RK44-P4" << 32 << 0 << 87;
+    QTest::newRow("RK44-D4 rssi") << "RK44-D4" << 32 << 2 << int(quint8(qint8(-93)));
+    QTest::newRow("SV500 power") << "SV500" << 32 << 2 << 1;
+    QTest::newRow("HB407 rssi") << "HB407" << 32 << 3 << int(quint8(qint8(-82)));
+}
+
+void TestSimCabled::statusBlockPerFamily()
+{
+    QFETCH(QString, model);
+    QFETCH(int, minimumSize);
+    QFETCH(int, position);
+    QFETCH(int, value);
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(model);
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    // The ranged read (offset 5, count 30) and the plain read answer the same block.
+    const QByteArray ranged = RawLine::payloadOf(line.exchange(hex("7e04080021051e7e")));
+    const QByteArray whole = RawLine::payloadOf(line.exchange(RawLine::get(0x21)));
+    QCOMPARE(ranged, whole);
+    QVERIFY(whole.size() >= minimumSize);
+    QCOMPARE(int(quint8(whole.at(position))), value);
+}
+
+void TestSimCabled::setThenGet_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QByteArray>("index");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArray>("answer");
+
+    const QByteArray mqtt = QByteArray(2, '\1') + textField("broker.example.org", 64) + textField("client-7", 33)
+                            + textField("user", 33) + textField("pw", 33) + QByteArray(1, '\0')
+                            + hex("5b22") + le32(45) + le32(90);
+    const QByteArray server = QByteArray(274, '\0').replace(0, 3, hex("010101")).replace(146, 9, QByteArray("10.1.2.3\0", 9));
+    const QByteArray aliyun = le32(2) + hex("7800") + textField("cid", 32) + textField("pkey", 32)
+                              + textField("secret", 64);
+    const QByteArray uartBytes = le32(19200) + hex("08010200000100") + hex("3c00") + hex("1e00") + hex("0300")
+                                 + hex("0004") + hex("3200") + textField("REG", 32) + hex("0a000001") + hex("5017")
+                                 + hex("0a000002") + hex("5117");
+    const QByteArray uartText = uartBytes.left(53) + textField("a.example", 64) + hex("5017")
+                                + textField("b.example", 64) + hex("5117") + hex("010b");
+    const QByteArray channel = hex("0103020301000a00") + textField("Level", 16);
+
+    QTest::newRow("byte") << "RK5277" << 0x15 << QByteArray() << hex("07") << hex("07");
+    QTest::newRow("32-bit") << "RK5277" << 0x28 << QByteArray() << le32(3600) << le32(3600);
+    QTest::newRow("32-bit holding 7E") << "RK5277" << 0x2e << QByteArray() << hex("7e7e7e7e") << hex("7e7e7e7e");
+    QTest::newRow("float indexed") << "RK5277" << 0x2a << hex("02") << hex("0000a040") << hex("0000a040");
+    QTest::newRow("text field") << "RK5277" << 0x13 << QByteArray() << QByteArray("+4912345")
+                                << textField("+4912345", 32);
+    QTest::newRow("text field cut") << "RK5277" << 0x14 << QByteArray() << QByteArray("123456789")
+                                    << QByteArray("12345678");
+    QTest::newRow("indexed text") << "RK5277" << 0x1f << hex("03") << QByteArray("+15550100")
+                                  << textField("+15550100", 16);
+    QTest::newRow("whole text") << "RK5777" << 0x24 << QByteArray() << QByteArray("aws.example.com")
+                                << QByteArray("aws.example.com");
+    QTest::newRow("description") << "RK44-P4" << 0x36 << QByteArray() << QByteArray("Well 9")
+                                 << textField("Well 9", 32);
+    QTest::newRow("APN") << "RK5277" << 0x33 << QByteArray()
+                         << textField("apn", 31) + textField("u", 31) + textField("p", 31)
+                         << textField("apn", 31) + textField("u", 31) + textField("p", 31);
+    QTest::newRow("MQTT block") << "RK5777" << 0x35 << QByteArray() << mqtt << mqtt;
+    QTest::newRow("server block") << "RK5777" << 0x37 << QByteArray() << server << server;
+    QTest::newRow("Aliyun block") << "RK5777" << 0x46 << QByteArray() << aliyun << aliyun;
+    QTest::newRow("serial port byte form") << "RK5277" << 0x03 << hex("02") << uartBytes << uartBytes;
+    QTest::newRow("serial port text form") << "RK5777" << 0x03 << hex("01") << uartText << uartText;
+    QTest::newRow("command head") << "RK4442" << 0x05 << hex("04") << hex("01001000000000000000020000") + hex("00")
+                                  << hex("0100100000000000000002000000");
+    QTest::newRow("input condition") << "RK4442" << 0x07 << hex("0302") << hex("020a00000014000000")
+                                     << hex("020a00000014000000");
+    QTest::newRow("output action") << "RK4442" << 0x08 << hex("0801") << hex("0201000000020000000300000004000000")
+                                   << hex("0201000000020000000300000004000000");
+    QTest::newRow("time condition") << "RK4442" << 0x0c << hex("05") << hex("01001e0c0f06ea0703")
+                                    << hex("01001e0c0f06ea0703");
+    QTest::newRow("analog condition") << "RK5277" << 0x2c << hex("0201") << hex("013c0000000a0000000000a0410000a040")
+                                      << hex("013c0000000a0000000000a0410000a040");
+    QTest::newRow("Modbus condition") << "RK5277" << 0x31 << hex("0104") << hex("010a0000003c0000000000c8420000a040")
+                                      << hex("010a0000003c0000000000c8420000a040");
+    QTest::newRow("trigger text") << "RK4442" << 0x09 << hex("02") << QByteArray("OPEN") << QByteArray("OPEN");
+    QTest::newRow("message text") << "RK4442" << 0x0a << hex("02") << QByteArray("Door opened")
+                                  << QByteArray("Door opened");
+    QTest::newRow("Modbus channel") << "RK5277" << 0x2f << hex("03") << channel << channel;
+    QTest::newRow("Modbus settings") << "RK5277" << 0x30 << QByteArray() << hex("0a00e8030500") << hex("0a00e8030500");
+    QTest::newRow("Modbus settings P4") << "RK44-P4" << 0x30 << QByteArray() << hex("1e00f40103003c0005000109")
+                                        << hex("1e00f40103003c0005000109");
+    QTest::newRow("sensor block") << "SV500" << 0x06 << QByteArray() << QByteArray(112, '\x01')
+                                  << QByteArray(112, '\x01');
+    QTest::newRow("threshold rule") << "HB407" << 0x52 << hex("01") << hex("02c800ceff3c0078000164000000")
+                                    << hex("02c800ceff3c0078000164000000");
+    QTest::newRow("GPIO config") << "RK44-P4" << 0x53 << hex("02") << hex("00020101") << hex("00020101");
+    QTest::newRow("AI config") << "RK44-P4" << 0x54 << hex("01") << hex("0101") << hex("0101");
+    QTest::newRow("AI settings") << "RK44-P4" << 0x55 << QByteArray() << hex("78000a00") << hex("78000a00");
+    QTest::newRow("auto report") << "RK44-D4" << 0x56 << QByteArray() << hex("0000") << hex("0000");
+    QTest::newRow("output enable") << "RK44-P4" << 0x58 << QByteArray() << hex("0001") << hex("0001");
+    QTest::newRow("keep power") << "RK44-P4" << 0x5a << QByteArray() << hex("01") << hex("01");
+    QTest::newRow("calibration") << "RK44-D4" << 0x61 << QByteArray() << hex("01fbff010a00") << hex("01fbff010a00");
+    QTest::newRow("screen sleep") << "HB407" << 0x62 << QByteArray() << hex("00") << hex("00");
+    QTest::newRow("abnormal filter") << "HB407" << 0x63 << QByteArray() << hex("01640005") << hex("01640005");
+    QTest::newRow("output level") << "RK5277" << 0x10 << hex("01") << hex("0100000000") << hex("01");
+}
+
+void TestSimCabled::setThenGet()
+{
+    QFETCH(QString, model);
+    QFETCH(int, id);
+    QFETCH(QByteArray, index);
+    QFETCH(QByteArray, data);
+    QFETCH(QByteArray, answer);
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(model);
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    QVERIFY(RawLine::payloadOf(line.exchange(RawLine::get(quint8(id), index))) != answer);
+    QCOMPARE(line.exchange(RawLine::set(quint8(id), index + data)).toHex(), hex("7e850600007e").toHex());
+    const QByteArray reply = line.exchange(RawLine::get(quint8(id), index));
+    QCOMPARE(quint8(reply.at(1)), quint8(0x84));
+    QCOMPARE(RawLine::payloadOf(reply).toHex(), answer.toHex());
+    QCOMPARE(d->param(quint8(id), index).toHex(), answer.toHex());
+}
+
+void TestSimCabled::thresholdRuleKeepsTailForD4()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK44-D4"));
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    const QByteArray before = d->param(0x52, hex("01"));
+    // The D4 form: rule, mode, then bytes 1-8 only (11-byte payload with the id).
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x52, hex("01" "03" "0a00" "1400" "1e00" "2800")))),
+             hex("00"));
+    const QByteArray after = RawLine::payloadOf(line.exchange(RawLine::get(0x52, hex("01"))));
+    QCOMPARE(after.size(), 14);
+    QCOMPARE(after.left(9), hex("030a0014001e002800"));
+    QCOMPARE(after.mid(9), before.mid(9));
+}
+
+void TestSimCabled::loraRegistersBothLayouts_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("regionRegister");
+    QTest::addColumn<int>("region");
+    QTest::addColumn<int>("firstChannel");
+    QTest::newRow("controller layout") << "RK4442" << 195 << 4 << 96;
+    QTest::newRow("controller layout US915") << "RK4487" << 195 << 7 << 96;
+    QTest::newRow("node layout") << "RK44-D4" << 205 << 5 << 106;
+    QTest::newRow("sensor layout") << "HB407" << 205 << 6 << 106;
+}
+
+void TestSimCabled::loraRegistersBothLayouts()
+{
+    QFETCH(QString, model);
+    QFETCH(int, regionRegister);
+    QFETCH(int, region);
+    QFETCH(int, firstChannel);
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(model);
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    // The hand-built range read: 7E 04 08 00 50 addr count 7E.
+    const QByteArray block = RawLine::payloadOf(line.exchange(hex("7e0408005000607e")));
+    QCOMPARE(block.size(), 96);
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x50, QByteArray(1, char(regionRegister)) + hex("01")))),
+             QByteArray(1, char(region)));
+    const QByteArray slot = RawLine::payloadOf(
+        line.exchange(RawLine::get(0x50, QByteArray(1, char(firstChannel)) + hex("05"))));
+    QCOMPARE(quint8(slot.at(4)), quint8(0x50));
+    QVERIFY(qFromLittleEndian<quint32>(reinterpret_cast<const uchar *>(slot.constData())) > 400000000u);
+
+    // A write of 16 registers and a 4-byte counter, read back.
+    const QByteArray key = hex("00112233445566778899aabbccddeeff");
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x50, hex("3b10") + key))), hex("00"));
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x50, hex("f804") + le32(77)))), hex("00"));
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x50, hex("3b10")))), key);
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x50, hex("f808")))).left(4), le32(77));
+    QCOMPARE(d->loraRegisters().mid(59, 16), key);
+    // Past the end of the space is refused.
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x50, hex("fe04") + le32(1)))), hex("01"));
+}
+
+void TestSimCabled::regionSetChangesPartNumberAndIndex()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK44-P4"));
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x75, "US915"))), hex("00"));
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x75))), QByteArray("US915-0000-0001"));
+    QCOMPARE(int(quint8(d->loraRegisters().at(205))), 7);
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x75, "XX999"))), hex("01"));
+}
+
+void TestSimCabled::clockForms_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<bool>("unixForm");
+    QTest::newRow("controller calendar") << "RK5277" << false;
+    QTest::newRow("node calendar") << "RK44-D4" << false;
+    QTest::newRow("sensor Unix time") << "SV500" << true;
+}
+
+void TestSimCabled::clockForms()
+{
+    QFETCH(QString, model);
+    QFETCH(bool, unixForm);
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(model);
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    const QDateTime target(QDate(2031, 3, 14), QTime(15, 9, 26), Qt::UTC);
+    auto deviceTime = [&](const QByteArray &b) {
+        if (unixForm) {
+            return QDateTime::fromSecsSinceEpoch(qFromLittleEndian<quint32>(reinterpret_cast<const uchar *>(b.constData())),
+                                                 Qt::UTC);
+        }
+        const int year = quint8(b.at(5)) | (quint8(b.at(6)) << 8);
+        return QDateTime(QDate(year, quint8(b.at(4)), quint8(b.at(3))),
+                         QTime(quint8(b.at(2)), quint8(b.at(1)), quint8(b.at(0))), Qt::UTC);
+    };
+    // The factory clock runs a little behind the host's.
+    const QByteArray before = RawLine::payloadOf(line.exchange(RawLine::get(0x0b)));
+    QCOMPARE(before.size(), unixForm ? 6 : 8);
+    QVERIFY(qAbs(deviceTime(before).secsTo(QDateTime::currentDateTimeUtc()) - 95) <= 3);
+
+    // Either form sets it; the device answers in its own form.
+    const QByteArray calendar = hex("1a090f0e03ef0705");
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x0b, calendar))), hex("00"));
+    QVERIFY(qAbs(deviceTime(RawLine::payloadOf(line.exchange(RawLine::get(0x0b)))).secsTo(target)) <= 2);
+    const QByteArray unixTime = le32(quint32(target.toSecsSinceEpoch() + 3600)) + hex("1400");
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x0b, unixTime))), hex("00"));
+    const QByteArray after = RawLine::payloadOf(line.exchange(RawLine::get(0x0b)));
+    QVERIFY(qAbs(deviceTime(after).secsTo(target.addSecs(3600))) <= 2);
+    if (unixForm)
+        QCOMPARE(after.mid(4), hex("1400"));
+    // A calendar with month 13 is refused.
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x0b, hex("1a090f0e0def0705")))), hex("01"));
+}
+
+void TestSimCabled::passwordChange()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    // Old password wrong: refused, login unchanged.
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x11, QByteArray("000000") + "654321"))), hex("01"));
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::frame(0x01, "123456"))), hex("00"));
+    // A 4-character new password travels padded with zeros.
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x11, QByteArray("123456") + hex("616263640000")))),
+             hex("00"));
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::frame(0x01, "123456"))), hex("01"));
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::frame(0x01, "abcd"))), hex("00"));
+    QCOMPARE(d->password(), QByteArray("abcd"));
+}
+
+void TestSimCabled::certificateBlocks()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5777"));
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    QByteArray pem;
+    for (int i = 0; pem.size() < 300; ++i)
+        pem += "MIIB" + QByteArray::number(i);
+    pem.truncate(300);
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x26, hex("00") + pem.mid(0, 128)))), hex("00"));
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x26, hex("01") + pem.mid(128, 128)))), hex("00"));
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x26, hex("02") + pem.mid(256)))), hex("00"));
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x26, hex("00")))), pem.mid(0, 128));
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x26, hex("02")))), pem.mid(256));
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x26, hex("03")))), QByteArray());
+    // Erasing writes 128 zero bytes as block 0: the file starts again.
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x26, hex("00") + QByteArray(128, '\0')))), hex("00"));
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x26, hex("00")))), QByteArray(128, '\0'));
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x26, hex("01")))), QByteArray());
+    // The other two files are separate.
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x25, hex("00")))), QByteArray());
+}
+
+void TestSimCabled::gpioCounterActions()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK44-P4"));
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x60, hex("02")))), hex("01") + le32(1234));
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x60, hex("02") + le32(1)))), hex("00"));  // stop
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x60, hex("02")))), hex("00") + le32(1234));
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x60, hex("02") + le32(0)))), hex("00"));  // clear
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x60, hex("02") + le32(2)))), hex("00"));  // start
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x60, hex("02")))), hex("01") + le32(0));
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x60, hex("02") + le32(9)))), hex("01"));
+}
+
+void TestSimCabled::powerOffIsNotAnswered()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK44-D4"));
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x59))), hex("01"));
+    // Exactly 7E 05 07 00 59 00 7E, and no answer.
+    QCOMPARE(line.exchange(hex("7e05070059007e"), 100), QByteArray());
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x59))), hex("00"));
+    QCOMPARE(line.exchange(hex("7e05070059017e")), hex("7e850600007e"));
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x59))), hex("01"));
+}
+
+void TestSimCabled::modbusValues()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    // Channel 1 of the factory table: slave 1, 2 registers, holding INT16, unsigned.
+    const QByteArray byChannel = RawLine::payloadOf(line.exchange(RawLine::get(0x57, hex("01"))));
+    QCOMPARE(byChannel.size(), 4 + 2 * 4);
+    QCOMPARE(byChannel.left(4), hex("00030002"));
+    // The ad hoc form answers 6 bytes: signed, type, value.
+    const QByteArray adHoc = RawLine::payloadOf(line.exchange(RawLine::get(0x57, hex("05" "07" "02" "6400" "02" "01"))));
+    QCOMPARE(adHoc.size(), 6);
+    QCOMPARE(adHoc.left(2), hex("0107"));
+    // A value follows the channel definition: redefine channel 1 and its value moves.
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x2f, hex("01" "0109010201000500") + QByteArray(16, 'x')))),
+             hex("00"));
+    const QByteArray moved = RawLine::payloadOf(line.exchange(RawLine::get(0x57, hex("01"))));
+    QCOMPARE(moved.left(4), hex("01020001"));
+    QVERIFY(moved.mid(4, 4) != byChannel.mid(4, 4));
+}
+
+void TestSimCabled::unknownIdIsRefused()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK4442"));
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    QCOMPARE(line.exchange(RawLine::get(0x99)), hex("7e850600017e"));
+    QCOMPARE(line.exchange(RawLine::set(0x99, hex("01"))), hex("7e850600017e"));
+    // Identity is read-only.
+    QCOMPARE(line.exchange(RawLine::set(0x70, hex("01"))), hex("7e850600017e"));
+    // An indexed GET without its index.
+    QCOMPARE(line.exchange(RawLine::get(0x1f)), hex("7e850600017e"));
+    // SET 0x01 carries the id alone and answers success.
+    QCOMPARE(line.exchange(hex("7e050600017e")), hex("7e850600007e"));
+}
+
+void TestSimCabled::noAnswerTo_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QByteArray>("request");
+    QTest::newRow("reboot") << "RK4442" << hex("7e0205007e");
+    QTest::newRow("LoRaWAN reload") << "RK4442" << hex("7e1005007e");
+    QTest::newRow("power off") << "RK44-D4" << hex("7e050700590 07e");
+    QTest::newRow("image data without begin") << "RK5277" << RawLine::frame(0x03, QByteArray(128, 'a'));
+    QTest::newRow("unknown type") << "RK5277" << hex("7e2205007e");
+}
+
+void TestSimCabled::noAnswerTo()
+{
+    QFETCH(QString, model);
+    QFETCH(QByteArray, request);
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(model);
+    d->setRestartTime(0);
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    QSignalSpy handled(d, &CabledDevice::requestHandled);
+    line.write(request);
+    QTRY_COMPARE(handled.count(), 1);
+    QCOMPARE(line.readFor(100), QByteArray());
+    // The device is still there afterwards.
+    QCOMPARE(line.exchange(hex("7e0605007e")), hex("7e8605007e"));
+}
+
+void TestSimCabled::framesByLengthNotByDelimiter()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    // 0x7E inside the payload is data.
+    QCOMPARE(line.exchange(RawLine::set(0x28, hex("7e7e7e7e"))), hex("7e850600007e"));
+    QCOMPARE(d->param(0x28), hex("7e7e7e7e"));
+    // Noise before a request is skipped, two requests in one write get two answers,
+    // a request split over two writes is put together.
+    line.write(hex("00ff13") + RawLine::get(0x70) + RawLine::get(0x15));
+    QCOMPARE(line.readFrame(), hex("7e84060010 7e"));
+    QCOMPARE(line.readFrame(), hex("7e840600067e"));
+    const QByteArray keepAlive = hex("7e0605007e");
+    line.write(keepAlive.left(2));
+    QCOMPARE(line.readFor(50), QByteArray());
+    line.write(keepAlive.mid(2));
+    QCOMPARE(line.readFrame(), hex("7e8605007e"));
+    // A frame with a wrong closing byte is not taken.
+    line.write(hex("7e04060070ff"));
+    QCOMPARE(line.readFor(100), QByteArray());
+    QCOMPARE(line.exchange(keepAlive), hex("7e8605007e"));
+}
+
+void TestSimCabled::imageReception_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("chunk");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("tagSize");
+    QTest::newRow("RK4442 1000-byte chunks") << "RK4442" << 1000 << 6500 << 4;
+    QTest::newRow("RK5277 128-byte chunks, 30+ frames") << "RK5277" << 128 << 128 * 31 + 77 << 4;
+    QTest::newRow("SV500 8-byte tag") << "SV500" << 1000 << 2048 << 8;
+    QTest::newRow("RK44-D4 one short chunk") << "RK44-D4" << 128 << 1 << 4;
+}
+
+void TestSimCabled::imageReception()
+{
+    QFETCH(QString, model);
+    QFETCH(int, chunk);
+    QFETCH(int, size);
+    QFETCH(int, tagSize);
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(model);
+    d->setRestartTime(0);
+    QByteArray image(size, '\0');
+    for (int i = 0; i < size; ++i)
+        image[i] = char((i * 131 + 7) ^ (i >> 8));
+    image[size / 2] = '\x7e';
+
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    // The begin frame is exactly 7E 03 1A 00, the marker, 7E.
+    QCOMPARE(line.exchange(hex("7e031a00") + kBegin + hex("7e")), hex("7e830600007e"));
+    // The host closes and reopens the port before the info frame.
+    line.close();
+    QVERIFY(line.open(d->path()));
+    const QByteArray tag = tagSize == 8 ? QByteArray("SV500\0\0\0", 8) : QByteArray("RK44", 4);
+    QCOMPARE(line.exchange(RawLine::frame(0x03, le32(0x20230901) + tag + le32(size) + le32(0xabcdef))),
+             hex("7e830600007e"));
+    int frames = 0;
+    for (int at = 0; at < size; at += chunk) {
+        line.write(RawLine::frame(0x03, image.mid(at, chunk)));
+        if (++frames % 30 == 0)
+            QCOMPARE(line.exchange(hex("7e0605007e")), hex("7e8605007e"));
+    }
+    QCOMPARE(line.readFor(20), QByteArray());  // data frames are not answered
+    QCOMPARE(line.exchange(hex("7e031800") + kEnd + hex("7e")), hex("7e830600007e"));
+    QVERIFY(d->imageComplete());
+    QCOMPARE(d->imageDataFrames(), frames);
+    QCOMPARE(d->receivedImage().size(), size);
+    QCOMPARE(d->imageDigest(), QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex());
+    QCOMPARE(d->imageDigest(QCryptographicHash::Md5), QCryptographicHash::hash(image, QCryptographicHash::Md5).toHex());
+    const SimImageInfo info = d->imageInfo();
+    QCOMPARE(info.first, 0x20230901u);
+    QCOMPARE(info.tag, tag);
+    QCOMPARE(info.valueA, quint32(size));
+    QCOMPARE(info.valueB, 0xabcdefu);
+}
+
+void TestSimCabled::imageOutOfOrderIsRefused()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("SV500"));
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    // End without begin, and a sensor given a 4-byte tag.
+    QCOMPARE(line.exchange(RawLine::frame(0x03, kEnd)), hex("7e830600017e"));
+    QCOMPARE(line.exchange(RawLine::frame(0x03, kBegin)), hex("7e830600007e"));
+    QCOMPARE(line.exchange(RawLine::frame(0x03, le32(1) + "SV50" + le32(2) + le32(3))), hex("7e830600017e"));
+    QCOMPARE(line.exchange(RawLine::frame(0x03, kEnd)), hex("7e830600017e"));
+    QVERIFY(!d->imageComplete());
+}
+
+void TestSimCabled::factoryResetAnswersThenRestarts()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
+    d->setRestartTime(300);
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    QCOMPARE(line.exchange(RawLine::set(0x28, le32(42))), hex("7e850600007e"));
+    QCOMPARE(line.exchange(RawLine::set(0x11, QByteArray("123456") + QByteArray("777777"))), hex("7e850600007e"));
+    QCOMPARE(line.exchange(hex("7e0705007e")), hex("7e8705007e"));
+    QVERIFY(d->isRestarting());
+    // Deaf while it restarts, then back with the factory value and the same password.
+    QCOMPARE(line.exchange(hex("7e0605007e"), 100), QByteArray());
+    QTRY_VERIFY(!d->isRestarting());
+    line.readFor(10);
+    QCOMPARE(line.exchange(RawLine::get(0x28)), RawLine::frame(0x84, le32(600)));
+    QCOMPARE(line.exchange(RawLine::frame(0x01, "777777")), hex("7e810600007e"));
+}
+
+void TestSimCabled::faults_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("onTheLine");  // all bytes seen within the window
+    QTest::addColumn<int>("chunks");            // separate reads, -1 = not checked
+
+    const QByteArray getVersion = RawLine::get(0x70);
+    const QByteArray version = hex("7e840600107e");
+    QTest::newRow("refuse-login") << "refuse-login" << RawLine::frame(0x01, "123456") << hex("7e810600017e") << 1;
+    QTest::newRow("refuse-get of the id") << "refuse-get@0x70" << getVersion << hex("7e850600017e") << 1;
+    QTest::newRow("refuse-get of another id") << "refuse-get@0x71" << getVersion << version << 1;
+    QTest::newRow("refuse-set") << "refuse-set@0x28" << RawLine::set(0x28, le32(5)) << hex("7e850600017e") << 1;
+    QTest::newRow("silent always") << "silent" << getVersion << QByteArray() << 0;
+    QTest::newRow("silent on the id") << "silent@get:0x70" << getVersion << QByteArray() << 0;
+    QTest::newRow("silent on another request") << "silent@keepalive" << getVersion << version << 1;
+    QTest::newRow("split-reply") << "split-reply=40" << getVersion << version << 2;
+    QTest::newRow("concat-replies") << "concat-replies" << getVersion << version + version << 1;
+    QTest::newRow("stray-byte") << "stray-byte" << getVersion << version + hex("00") << 1;
+    QTest::newRow("reply-f6") << "reply-f6" << getVersion << hex("7ef605007e") << 1;
+    QTest::newRow("garbage") << "garbage" << getVersion << hex("13a55aff0081c3") + version << 1;
+    QTest::newRow("slow") << "slow=150" << getVersion << version << 1;
+}
+
+void TestSimCabled::faults()
+{
+    QFETCH(QString, fault);
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, onTheLine);
+    QFETCH(int, chunks);
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
+    QString error;
+    QVERIFY2(d->addFault(fault, &error), qPrintable(error));
+    QCOMPARE(d->faults(), QStringList{fault});
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    QElapsedTimer t;
+    t.start();
+    line.write(request);
+    QList<QByteArray> got;
+    if (fault.startsWith(QLatin1String("slow"))) {
+        // Nothing yet while the device takes its time.
+        QCOMPARE(line.readChunks(60), QList<QByteArray>());
+    }
+    got += line.readChunks(fault.startsWith(QLatin1String("slow")) ? 400 : 200);
+    QByteArray all;
+    for (const QByteArray &c : got)
+        all += c;
+    QCOMPARE(all.toHex(), onTheLine.toHex());
+    if (chunks >= 0)
+        QCOMPARE(got.size(), chunks);
+    // The device logged the request either way.
+    QCOMPARE(d->requestCount(quint8(request.at(1))), 1);
+}
+
+void TestSimCabled::faultCountRunsOut()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK4442"));
+    QVERIFY(d->addFault(QStringLiteral("silent@keepalive*2")));
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    const QByteArray keepAlive = hex("7e0605007e");
+    QCOMPARE(line.exchange(keepAlive, 80), QByteArray());
+    // Other requests are answered meanwhile.
+    QCOMPARE(line.exchange(RawLine::get(0x70)), hex("7e840600157e"));
+    QCOMPARE(line.exchange(keepAlive, 80), QByteArray());
+    QCOMPARE(line.exchange(keepAlive), hex("7e8605007e"));
+    QCOMPARE(d->faults(), QStringList());
+    d->addFault(QStringLiteral("refuse-login"));
+    d->clearFaults();
+    QCOMPARE(line.exchange(RawLine::frame(0x01, "123456")), hex("7e810600007e"));
+}
+
+void TestSimCabled::badFaultSpecsAreRejected_data()
+{
+    QTest::addColumn<QString>("spec");
+    QTest::newRow("unknown") << "explode";
+    QTest::newRow("bad count") << "silent*0";
+    QTest::newRow("bad request") << "silent@sideways";
+    QTest::newRow("id on keepalive") << "silent@keepalive:3";
+    QTest::newRow("bad id") << "refuse-get@0x1ff";
+    QTest::newRow("bad value") << "slow=soon";
+}
+
+void TestSimCabled::badFaultSpecsAreRejected()
+{
+    QFETCH(QString, spec);
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK4442"));
+    QString error;
+    QVERIFY(!d->addFault(spec, &error));
+    QVERIFY(error.contains(spec));
+    QCOMPARE(d->faults(), QStringList());
+}
+
+void TestSimCabled::vanishAndComeBack()
+{
+    QTemporaryDir ports;
+    qputenv("KORVENA_PORTS_DIR", ports.path().toLocal8Bit());
+    Simulator sim;
+    qunsetenv("KORVENA_PORTS_DIR");
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK4487"));
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    QCOMPARE(line.exchange(RawLine::set(0x28, le32(1800))), hex("7e850600007e"));
+    QCOMPARE(QDir(ports.path()).entryList({QStringLiteral("*.port")}).size(), 1);
+
+    d->vanish();
+    QVERIFY(!d->isPresent());
+    QVERIFY(!QFile::exists(d->path()));
+    QCOMPARE(QDir(ports.path()).entryList({QStringLiteral("*.port")}).size(), 0);
+    line.write(hex("7e0605007e"));
+    QCOMPARE(line.readFrame(100), QByteArray());
+    line.close();
+
+    d->comeBack();
+    QVERIFY(d->isPresent());
+    QCOMPARE(QDir(ports.path()).entryList({QStringLiteral("*.port")}).size(), 1);
+    QVERIFY(line.open(d->path()));
+    // Same path, same settings.
+    QCOMPARE(line.exchange(RawLine::get(0x28)), RawLine::frame(0x84, le32(1800)));
+}
+
+void TestSimCabled::portIsAnnounced()
+{
+    QTemporaryDir ports;
+    qputenv("KORVENA_PORTS_DIR", ports.path().toLocal8Bit());
+    {
+        Simulator sim;
+        CabledDevice *a = sim.addCabledDevice(QStringLiteral("RK44-P4"));
+        CabledDevice *b = sim.addCabledDevice(QStringLiteral("RK44-P4"));
+        QVERIFY(a && b);
+        QVERIFY(a->name() != b->name());
+        QVERIFY(a->path() != b->path());
+        const QStringList files = QDir(ports.path()).entryList({QStringLiteral("*.port")});
+        QCOMPARE(files.size(), 2);
+        QFile f(QDir(ports.path()).filePath(files.at(0)));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY(text.contains("name=" + a->path().toLocal8Bit() + "\n")
+                || text.contains("name=" + b->path().toLocal8Bit() + "\n"));
+        QVERIFY(text.contains("path="));
+        QVERIFY(text.contains("description=Simulated RK44-P4"));
+    }
+    qunsetenv("KORVENA_PORTS_DIR");
+    // Withdrawn when the simulator ends.
+    QCOMPARE(QDir(ports.path()).entryList({QStringLiteral("*.port")}).size(), 0);
+}
+
+void TestSimCabled::linePacing()
+{
+    Simulator sim;
+    sim.setLinePacing(true);
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5777"));
+    QVERIFY(d->linePacing());
+    RawLine line;
+    QVERIFY(line.open(d->path(), 9600));
+    QTRY_COMPARE(d->lineBaud(), 9600);
+    // GET 0x37 answers 279 bytes; with the 6-byte request that is 2850 bits at
+    // 9600 baud, so the answer cannot be complete before about 297 ms.
+    QElapsedTimer t;
+    t.start();
+    const QByteArray reply = line.exchange(RawLine::get(0x37), 3000);
+    QCOMPARE(reply.size(), 279);
+    QVERIFY2(t.elapsed() >= 280, qPrintable(QString::number(t.elapsed())));
+
+    d->setLinePacing(false);
+    t.restart();
+    QCOMPARE(line.exchange(RawLine::get(0x37), 3000).size(), 279);
+    QVERIFY2(t.elapsed() < 280, qPrintable(QString::number(t.elapsed())));
+}
+
+void TestSimCabled::requestLog()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK4442"));
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    line.exchange(RawLine::frame(0x01, "123456"));
+    line.exchange(RawLine::get(0x70));
+    line.exchange(RawLine::set(0x15, hex("02")));
+    line.write(hex("7e0205007e"));
+    QTRY_COMPARE(d->requestCount(0x02), 1);
+    QCOMPARE(d->logLines(), (QStringList{
+                                 QStringLiteral("in 01 -- 313233343536"),
+                                 QStringLiteral("out 81 -- 00"),
+                                 QStringLiteral("in 04 70 70"),
+                                 QStringLiteral("out 84 70 15"),
+                                 QStringLiteral("in 05 15 1502"),
+                                 QStringLiteral("out 85 15 00"),
+                                 QStringLiteral("in 02 --"),
+                             }));
+    const QList<SimLogEntry> log = d->log();
+    QCOMPARE(log.at(2).direction, SimLogEntry::In);
+    QCOMPARE(log.at(2).type, quint8(0x04));
+    QCOMPARE(log.at(2).id, 0x70);
+    QCOMPARE(d->requestCount(0x04, 0x70), 1);
+    QCOMPARE(d->requestCount(0x04, 0x71), 0);
+    d->clearLog();
+    QCOMPARE(d->log().size(), 0);
+}
+
+void TestSimCabled::commandLine()
+{
+    const QString program = QString::fromLocal8Bit(qgetenv("KORVENA_SIM"));
+    if (program.isEmpty())
+        QSKIP("KORVENA_SIM is not set");
+    QProcess help;
+    help.start(program, {QStringLiteral("--help")});
+    QVERIFY(help.waitForFinished(10000));
+    const QString text = QString::fromLocal8Bit(help.readAllStandardOutput());
+    for (const QString &word : SimModels::keys())
+        QVERIFY2(text.contains(word), qPrintable(word));
+    for (const char *fault : {"refuse-login", "refuse-get", "silent", "split-reply", "concat-replies", "stray-byte",
+                              "reply-f6", "slow", "garbage"})
+        QVERIFY2(text.contains(QLatin1String(fault)), fault);
+
+    QTemporaryDir ports;
+    QProcess sim;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KORVENA_PORTS_DIR"), ports.path());
+    sim.setProcessEnvironment(env);
+    sim.start(program, {QStringLiteral("--device"), QStringLiteral("RK44-D4,refuse-set@0x28"),
+                        QStringLiteral("--no-pacing")});
+    QVERIFY(sim.waitForStarted());
+    QTRY_VERIFY(sim.canReadLine());
+    const QStringList fields = QString::fromLocal8Bit(sim.readLine()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QCOMPARE(fields.value(0), QStringLiteral("RK44-D4"));
+    QTRY_COMPARE(QDir(ports.path()).entryList({QStringLiteral("*.port")}).size(), 1);
+    RawLine line;
+    QVERIFY(line.open(fields.value(1)));
+    QCOMPARE(line.exchange(RawLine::get(0x71)), RawLine::frame(0x84, "44D4"));
+    QCOMPARE(line.exchange(RawLine::set(0x28, le32(5))), hex("7e850600017e"));
+    // Commands on standard input.
+    sim.write("fault 0 refuse-login\n");
+    QTRY_COMPARE(line.exchange(RawLine::frame(0x01, "123456"), 200), hex("7e810600017e"));
+    line.close();
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(5000));
+    QCOMPARE(QDir(ports.path()).entryList({QStringLiteral("*.port")}).size(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestSimCabled)
+#include "tst_simcabled.moc"
