@@ -1,0 +1,329 @@
+#include "nfcreaderdevice.h"
+
+#include <QCryptographicHash>
+#include <QMutexLocker>
+
+namespace {
+
+// Bytes of a frame that stop for this long are dropped by the reader.
+const qint64 kFrameGapMs = 100;
+
+const char *const kFaultNames[] = {
+    "wrongPassword",         // the sensor refuses every password (status 3)
+    "badCrc",                // read images carry a CRC that does not match
+    "tagRemovedMidRead",     // the tag leaves during a multi-block reply
+    "tagRemovedMidWrite",    // the tag leaves during a message's data part
+    "slowPosting",           // the sensor posts every block late
+    "wrongFirstReplyLength", // the first reply announces a wrong length
+    "noFinalReply",          // no final reply after a write's data part
+    "silentReader",          // the reader never answers
+    "noTag",                 // no tag in the field
+};
+
+const SensorModel &modelFor(const QString &name)
+{
+    const SensorModel *m = name.isEmpty() ? nullptr : SensorModel::find(name);
+    return m ? *m : SensorModel::defaultModel();
+}
+
+} // namespace
+
+NfcReaderDevice::NfcReaderDevice(const Options &options, QObject *parent)
+    : QObject(parent)
+    , m_nowMs([this] { return m_timer.elapsed(); })
+    , m_model(&modelFor(options.model))
+    , m_sensor(*m_model)
+    , m_tag(&m_sensor, [this] { return m_nowMs(); })
+    , m_reader(&m_tag)
+    , m_tagReturnMs(options.tagReturnMs)
+{
+    m_timer.start();
+    m_sensor.setClockSource([this] { return m_nowMs(); });
+    if (!options.password.isEmpty()) {
+        m_sensor.image().setPassword(options.password);
+        m_sensor.setFactoryPassword(options.password);
+        m_sensor.imageEdited();
+    }
+    m_tag.setPresent(options.tagPresent);
+    for (const QString &fault : options.faults)
+        setFault(fault, true);
+}
+
+NfcReaderDevice::~NfcReaderDevice() = default;
+
+QString NfcReaderDevice::portDescription()
+{
+    // The program recognises its NFC reader by this part of the description.
+    return QStringLiteral("USB-SERIAL NFC reader (simulated)");
+}
+
+QString NfcReaderDevice::portManufacturer()
+{
+    return QStringLiteral("Korvena simulator");
+}
+
+QStringList NfcReaderDevice::faultNames()
+{
+    QStringList names;
+    for (const char *n : kFaultNames)
+        names << QLatin1String(n);
+    return names;
+}
+
+bool NfcReaderDevice::setFault(const QString &name, bool on)
+{
+    QString known;
+    for (const QString &n : faultNames()) {
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            known = n;
+    }
+    if (known.isEmpty())
+        return false;
+    QByteArray out;
+    {
+        QMutexLocker locker(&m_lock);
+        if (on)
+            m_faults.insert(known);
+        else
+            m_faults.remove(known);
+        applyFaultsLocked();
+        if (known == QLatin1String("noTag"))
+            out = setTagPresentLocked(!on);
+    }
+    if (!out.isEmpty())
+        emit unsolicitedOutput(out);
+    return true;
+}
+
+QStringList NfcReaderDevice::activeFaults() const
+{
+    QMutexLocker locker(&m_lock);
+    QStringList list;
+    for (const QString &n : faultNames()) {
+        if (m_faults.contains(n))
+            list << n;
+    }
+    return list;
+}
+
+void NfcReaderDevice::clearFaults()
+{
+    for (const QString &n : activeFaults())
+        setFault(n, false);
+}
+
+void NfcReaderDevice::applyFaultsLocked()
+{
+    NfcSensor::Faults &f = m_sensor.faults();
+    f.wrongPassword = m_faults.contains(QStringLiteral("wrongPassword"));
+    f.badCrc = m_faults.contains(QStringLiteral("badCrc"));
+    f.wrongFirstReplyLength = m_faults.contains(QStringLiteral("wrongFirstReplyLength"));
+    f.noFinalReply = m_faults.contains(QStringLiteral("noFinalReply"));
+    f.slowPosting = m_faults.contains(QStringLiteral("slowPosting"));
+    m_reader.setSilent(m_faults.contains(QStringLiteral("silentReader")));
+}
+
+// The removal faults act once: the tag leaves the field at the chosen
+// moment of the next message and the fault is used up.
+void NfcReaderDevice::checkTagFaultsLocked()
+{
+    const QString midRead = QStringLiteral("tagRemovedMidRead");
+    const QString midWrite = QStringLiteral("tagRemovedMidWrite");
+    bool remove = false;
+    if (m_faults.contains(midRead) && m_sensor.phase() == NfcSensor::SendingData
+        && m_sensor.blocksCollected() >= 2) {
+        m_faults.remove(midRead);
+        remove = true;
+    }
+    if (m_faults.contains(midWrite) && m_sensor.phase() == NfcSensor::ReceivingData
+        && m_sensor.chunksReceived() >= 1) {
+        m_faults.remove(midWrite);
+        remove = true;
+    }
+    if (remove) {
+        m_tag.setPresent(false);
+        m_tagReturnAt = m_tagReturnMs >= 0 ? now() + m_tagReturnMs : -1;
+    }
+}
+
+QByteArray NfcReaderDevice::receiveFromHost(const QByteArray &bytes)
+{
+    QMutexLocker locker(&m_lock);
+    const qint64 t = now();
+    if (m_tagReturnAt >= 0 && t >= m_tagReturnAt) {
+        m_tagReturnAt = -1;
+        m_tag.setPresent(true);
+    }
+    if (m_lastInputAt >= 0 && t - m_lastInputAt > kFrameGapMs && m_reader.hasPartialFrame())
+        m_reader.dropPartialFrame();
+    m_lastInputAt = t;
+    QByteArray out = m_reader.receive(bytes);
+    checkTagFaultsLocked();
+    return out;
+}
+
+SensorImage NfcReaderDevice::image() const
+{
+    QMutexLocker locker(&m_lock);
+    SensorImage copy = m_sensor.image();
+    copy.setClock(m_sensor.clock());
+    return copy;
+}
+
+void NfcReaderDevice::setImage(const SensorImage &image, bool keepCrc)
+{
+    QMutexLocker locker(&m_lock);
+    m_sensor.image() = image;
+    if (!keepCrc)
+        m_sensor.imageEdited();
+}
+
+void NfcReaderDevice::editImage(const std::function<void(SensorImage &)> &edit)
+{
+    QMutexLocker locker(&m_lock);
+    edit(m_sensor.image());
+    m_sensor.imageEdited();
+}
+
+bool NfcReaderDevice::powerOn() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_sensor.image().powerOn();
+}
+
+quint32 NfcReaderDevice::sensorClock() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_sensor.clock();
+}
+
+qint16 NfcReaderDevice::sensorZone() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_sensor.zone();
+}
+
+int NfcReaderDevice::timeSetCount() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_sensor.timeSetCount();
+}
+
+QByteArray NfcReaderDevice::firmware() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_sensor.firmware();
+}
+
+QByteArray NfcReaderDevice::firmwareDigest() const
+{
+    return QCryptographicHash::hash(firmware(), QCryptographicHash::Sha256);
+}
+
+int NfcReaderDevice::firmwareCount() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_sensor.firmwareCount();
+}
+
+bool NfcReaderDevice::upgradeArmed() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_sensor.upgradeArmed();
+}
+
+int NfcReaderDevice::factoryResetCount() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_sensor.factoryResetCount();
+}
+
+int NfcReaderDevice::lastCommandByte() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_sensor.lastCommandByte();
+}
+
+NfcSensor::Timing NfcReaderDevice::sensorTiming() const
+{
+    QMutexLocker locker(&m_lock);
+    return const_cast<NfcSensor &>(m_sensor).timing();
+}
+
+void NfcReaderDevice::setSensorTiming(const NfcSensor::Timing &timing)
+{
+    QMutexLocker locker(&m_lock);
+    m_sensor.timing() = timing;
+}
+
+QByteArray NfcReaderDevice::tagUid() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_tag.uid();
+}
+
+bool NfcReaderDevice::tagPresent() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_tag.present();
+}
+
+QByteArray NfcReaderDevice::setTagPresentLocked(bool present)
+{
+    m_tag.setPresent(present);
+    m_tagReturnAt = -1;
+    return present ? m_reader.poll() : QByteArray();
+}
+
+void NfcReaderDevice::setTagPresent(bool present)
+{
+    QByteArray out;
+    {
+        QMutexLocker locker(&m_lock);
+        out = setTagPresentLocked(present);
+    }
+    if (!out.isEmpty())
+        emit unsolicitedOutput(out);
+}
+
+bool NfcReaderDevice::samConfigured() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_reader.samConfigured();
+}
+
+int NfcReaderDevice::rejectedFrames() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_reader.rejectedFrames();
+}
+
+QList<Pn532Reader::Request> NfcReaderDevice::requestLog() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_reader.requests();
+}
+
+QList<NfcSensor::Message> NfcReaderDevice::messageLog() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_sensor.messages();
+}
+
+void NfcReaderDevice::clearLogs()
+{
+    QMutexLocker locker(&m_lock);
+    m_reader.clearRequests();
+    m_sensor.clearMessages();
+}
+
+void NfcReaderDevice::setClockSource(std::function<qint64()> nowMs)
+{
+    QMutexLocker locker(&m_lock);
+    if (nowMs) {
+        m_nowMs = std::move(nowMs);
+    } else {
+        m_nowMs = [this] { return m_timer.elapsed(); };
+    }
+    m_sensor.setClockSource([this] { return m_nowMs(); });
+}

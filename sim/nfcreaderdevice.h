@@ -1,0 +1,110 @@
+#pragma once
+
+#include "nfcsensor.h"
+#include "ntagtag.h"
+#include "pn532reader.h"
+#include "sensorimage.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
+
+struct NfcReaderOptions
+{
+    QString model;                 // a SensorModel name; empty: the default
+    QByteArray password = "123456";
+    bool tagPresent = true;
+    QStringList faults;
+    int tagReturnMs = -1;          // a tag taken away by a fault comes back after this
+};
+
+// A PN532 reader on a serial line with a sensor's NTAG in its field: the
+// device a port of the simulator plays when it is an NFC reader. The line
+// side takes the host's bytes and gives the reader's; everything else is
+// for tests and the command line, and may be called from any thread.
+class NfcReaderDevice : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Options = NfcReaderOptions;
+
+    explicit NfcReaderDevice(const Options &options = Options(), QObject *parent = nullptr);
+    ~NfcReaderDevice() override;
+
+    // --- Line side -------------------------------------------------------
+    // The host's bytes in, the reader's answer out (ACK and answer frame).
+    QByteArray receiveFromHost(const QByteArray &bytes);
+
+    // --- Faults ----------------------------------------------------------
+    static QStringList faultNames();
+    // False for an unknown name.
+    bool setFault(const QString &name, bool on = true);
+    QStringList activeFaults() const;
+    void clearFaults();
+
+    // --- The sensor ------------------------------------------------------
+    const SensorModel &model() const { return *m_model; }
+    SensorImage image() const;
+    // Replaces the image; its CRC is made to match unless keepCrc is set.
+    void setImage(const SensorImage &image, bool keepCrc = false);
+    // Edits the image in place; the CRC follows the edit.
+    void editImage(const std::function<void(SensorImage &)> &edit);
+    bool powerOn() const;
+    quint32 sensorClock() const;
+    qint16 sensorZone() const;
+    int timeSetCount() const;
+    QByteArray firmware() const;
+    QByteArray firmwareDigest() const; // SHA-256 of firmware()
+    int firmwareCount() const;
+    bool upgradeArmed() const;
+    int factoryResetCount() const;
+    int lastCommandByte() const;      // -1 until a parameter write came
+    NfcSensor::Timing sensorTiming() const;
+    void setSensorTiming(const NfcSensor::Timing &timing);
+
+    // --- The tag and the reader -----------------------------------------
+    QByteArray tagUid() const;
+    bool tagPresent() const;
+    void setTagPresent(bool present);
+    bool samConfigured() const;
+    int rejectedFrames() const;
+    QList<Pn532Reader::Request> requestLog() const;
+    QList<NfcSensor::Message> messageLog() const;
+    void clearLogs();
+
+    // A manual millisecond clock for tests that step time themselves.
+    void setClockSource(std::function<qint64()> nowMs);
+
+    static QString portDescription();
+    static QString portManufacturer();
+
+signals:
+    // Reader output that was not an answer to the bytes just received: a
+    // detection that waited for a tag and found one.
+    void unsolicitedOutput(const QByteArray &bytes);
+
+private:
+    qint64 now() const { return m_nowMs(); }
+    void applyFaultsLocked();
+    void checkTagFaultsLocked();
+    QByteArray setTagPresentLocked(bool present);
+
+    mutable QMutex m_lock;
+    QElapsedTimer m_timer;
+    std::function<qint64()> m_nowMs;
+    const SensorModel *m_model;
+    NfcSensor m_sensor;
+    NtagTag m_tag;
+    Pn532Reader m_reader;
+    QSet<QString> m_faults;
+    int m_tagReturnMs;
+    qint64 m_tagReturnAt = -1;
+    qint64 m_lastInputAt = -1;
+};
