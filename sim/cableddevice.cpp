@@ -3,6 +3,7 @@
 #include "simparams.h"
 
 #include <QDateTime>
+#include <QTimer>
 #include <QtEndian>
 
 namespace {
@@ -252,11 +253,16 @@ void CabledDevice::handleFrame(const SimFrame::Frame &frame)
     QList<QByteArray> writes;
     int delayMs = 0;
     int splitGapMs = 0;
+    int vanishForMs = -1;
     {
         QMutexLocker l(&state);
         logFrame(SimLogEntry::In, frame.type, id, frame.payload);
         const bool deaf = restartUntilMs >= 0 && nowMs() < restartUntilMs;
-        if (!deaf && !takeFault(SimFault::Silent, frame.type, id)) {
+        if (deaf) {
+            // a restarting device hears nothing
+        } else if (const SimFault *gone = takeFault(SimFault::Vanish, frame.type, id)) {
+            vanishForMs = gone->value;
+        } else if (!takeFault(SimFault::Silent, frame.type, id)) {
             const Outcome out = answer(frame, id);
             if (out.answered) {
                 logFrame(SimLogEntry::Out, out.type, id, out.payload);
@@ -285,6 +291,12 @@ void CabledDevice::handleFrame(const SimFrame::Frame &frame)
     for (int i = 0; i < writes.size(); ++i)
         queueWrite(writes.at(i), delayMs + i * splitGapMs, i == 0 ? frame.wireLength() : 0);
     emit requestHandled(frame.type, id);
+    if (vanishForMs >= 0) {
+        receiver.reset();
+        vanish();
+        if (vanishForMs > 0)
+            QTimer::singleShot(vanishForMs, this, &SimPort::comeBack);
+    }
 }
 
 CabledDevice::Outcome CabledDevice::answer(const SimFrame::Frame &frame, int id)

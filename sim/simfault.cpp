@@ -22,6 +22,7 @@ const FaultRow kFaults[] = {
     {"reply-f6", SimFault::ReplyF6, 0, "send a 0xF6 frame instead of the answer"},
     {"slow", SimFault::Slow, 1000, "answer =MS late (1000)"},
     {"garbage", SimFault::Garbage, 0, "put noise on the line before the answer"},
+    {"vanish", SimFault::Vanish, 0, "close the line instead of answering, back =MS later (0: never)"},
 };
 
 bool parseNumber(const QString &text, int *value)

@@ -23,6 +23,7 @@ struct SimFault {
         ReplyF6,       // a 0xF6 frame instead of the answer
         Slow,          // the answer value ms late
         Garbage,       // noise bytes before the answer, same write
+        Vanish,        // the line closes instead of answering; back after value ms (0: stays away)
     };
 
     Kind kind = Silent;

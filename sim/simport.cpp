@@ -209,8 +209,12 @@ bool SimPort::openLine()
 
 void SimPort::closeLine()
 {
-    delete notifier;
-    notifier = nullptr;
+    if (notifier) {
+        // The line may close from inside the notifier's own signal.
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+        notifier = nullptr;
+    }
     queue.clear();
     if (writeTimer)
         writeTimer->stop();

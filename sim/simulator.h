@@ -5,7 +5,7 @@
 // may therefore block in QSerialPort's waits while the simulator answers.
 //
 //   Simulator sim;                                  // starts its I/O thread
-//   CabledDevice *rk = sim.addCabledDevice("RK4442");
+//   CabledDevice *rk = sim.addCabledDevice("RK4442");  // or RK5277, RK44-D4, SV500, ...
 //   port.setPortName(rk->path());                   // open it like a serial port
 //   rk->addFault("silent@get:0x70*1");              // the next GET 0x70 is not answered
 //   rk->setParam(0x28, QByteArray::fromHex("58020000"));
@@ -13,9 +13,22 @@
 //   QVERIFY(rk->logLines().contains("in 04 70 70"));
 //   QCOMPARE(rk->imageDigest(), expectedSha256Hex);
 //
-// When KORVENA_PORTS_DIR is set, every device is announced there while it is
-// present. Line-rate pacing is off by default (fast tests); the command line
-// turns it on.
+// A CabledDevice (cableddevice.h) offers, from any thread:
+//   path() / ptyPath()          what to open (stable) / the pseudo-terminal behind it
+//   password(), setPassword()   the login password ("123456")
+//   param(id, index), setParam(id, data, index), loraRegisters(), restoreFactorySettings()
+//   addFault(spec), clearFaults(), faults()   spec: name[=value][@request][*count],
+//       names: refuse-login refuse-get refuse-set silent split-reply concat-replies
+//       stray-byte reply-f6 slow garbage vanish (simfault.h)
+//   vanish(), comeBack(), sendRaw(bytes)      the line itself
+//   log(), logLines(), clearLog(), requestCount(type, id)   "in 04 70 70", "out 84 70 15"
+//   receivedImage(), imageDigest(algorithm), imageInfo(), imageComplete(), imageDataFrames()
+//   setRestartTime(ms) (20 ms here, 3000 on the command line), isRestarting()
+//   setLinePacing(on), lineBaud(); signal requestHandled(type, id) on the I/O thread
+//
+// Add and remove devices from the thread that made the simulator. When
+// KORVENA_PORTS_DIR is set, every device is announced there while present.
+// Line-rate pacing is off by default (fast tests); the command line turns it on.
 
 #include "cableddevice.h"
 #include "simport.h"

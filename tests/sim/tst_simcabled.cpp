@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSerialPort>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -78,6 +79,9 @@ private slots:
     void badFaultSpecsAreRejected_data();
     void badFaultSpecsAreRejected();
     void vanishAndComeBack();
+    void vanishOnRequest();
+    void unsolicitedBytes();
+    void serialPortOpensAndReopens();
     void portIsAnnounced();
     void linePacing();
     void requestLog();
@@ -784,6 +788,54 @@ void TestSimCabled::vanishAndComeBack()
     QCOMPARE(line.exchange(RawLine::get(0x28)), RawLine::frame(0x84, le32(1800)));
 }
 
+void TestSimCabled::vanishOnRequest()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK44-P4"));
+    QVERIFY(d->addFault(QStringLiteral("vanish=150@get:0x21*1")));
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    QCOMPARE(line.exchange(RawLine::get(0x70)), hex("7e840600057e"));
+    QCOMPARE(line.exchange(RawLine::get(0x21), 100), QByteArray());
+    QVERIFY(!d->isPresent());
+    QVERIFY(!QFile::exists(d->path()));
+    line.close();
+    QTRY_VERIFY(d->isPresent());
+    QVERIFY(line.open(d->path()));
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x21))).size(), 32);
+}
+
+void TestSimCabled::unsolicitedBytes()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK4442"));
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    d->sendRaw(hex("55aa7e"));
+    QCOMPARE(line.readFor(100), hex("55aa7e"));
+    QCOMPARE(d->log().size(), 0);
+}
+
+void TestSimCabled::serialPortOpensAndReopens()
+{
+    // The way the program opens a port: QSerialPort by path, blocking waits on
+    // the caller's thread while the simulator answers from its own.
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
+    for (int round = 0; round < 2; ++round) {
+        QSerialPort port;
+        port.setPortName(d->path());
+        port.setBaudRate(QSerialPort::Baud9600);
+        QVERIFY2(port.open(QIODevice::ReadWrite), qPrintable(port.errorString()));
+        port.write(RawLine::frame(0x01, "123456"));
+        QVERIFY(port.waitForBytesWritten(1000));
+        QVERIFY(port.waitForReadyRead(2000));
+        QCOMPARE(port.readAll(), hex("7e810600007e"));
+        QCOMPARE(d->lineBaud(), 9600);
+        port.close();
+    }
+}
+
 void TestSimCabled::portIsAnnounced()
 {
     QTemporaryDir ports;
@@ -875,7 +927,7 @@ void TestSimCabled::commandLine()
     for (const QString &word : SimModels::keys())
         QVERIFY2(text.contains(word), qPrintable(word));
     for (const char *fault : {"refuse-login", "refuse-get", "silent", "split-reply", "concat-replies", "stray-byte",
-                              "reply-f6", "slow", "garbage"})
+                              "reply-f6", "slow", "garbage", "vanish"})
         QVERIFY2(text.contains(QLatin1String(fault)), fault);
 
     QTemporaryDir ports;
