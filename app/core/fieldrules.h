@@ -1,0 +1,52 @@
+#pragma once
+
+// The values and input rules that the main window gives its form's fields once,
+// after the form exists: the value stored with each item of the combo boxes
+// whose items stand for codes (read back from Qt::UserRole), the regular
+// expressions of the line edits' validators, and the fields that offer no
+// context menu. The four blocks are applied at their places in the main
+// window's construction; within a block the rows are applied in table order.
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVector>
+
+namespace FieldRules {
+
+enum Block {
+    FirstBlock,   // command conditions and actions, SMS coding, application mode
+    SecondBlock,  // Modbus status and the RS485/RS232 line settings
+    ThirdBlock,   // time units, then most validators
+    FourthBlock,  // no context menu on PIN and passwords, then phone numbers and intervals
+};
+
+struct ComboValues {
+    QString combo;         // object name
+    QVariantList values;   // the value of item 0, 1, 2 ...
+    bool showFirstItem;    // the combo is made to show its first item before
+    bool translated;       // string values pass through the main window's translation
+};
+
+struct ValidatorRule {
+    QString pattern;       // for QRegExp, case-sensitive, default syntax
+    QStringList fields;    // object names, in the order applied
+};
+
+// The translation context of the translated values.
+inline constexpr const char *kTranslationContext = "korvenaMain";
+
+const QVector<ComboValues> &comboValues(Block block);
+
+// The fields of the fourth block that get Qt::NoContextMenu, before its validators.
+const QStringList &noContextMenuFields(Block block);
+
+const QVector<ValidatorRule> &validatorRules(Block block);
+
+// The patterns by name, for the dialogs that share them.
+QString digitsPattern();         // "^[0-9]+$"
+QString passwordPattern();       // no blank, hyphen or CJK ideograph U+4E00..U+9FA5; may be empty
+QString decimalPattern();        // digits, optionally one point followed by digits
+QString safeTextPattern();       // none of " < > # ' ^ % { } | !; may be empty
+
+} // namespace FieldRules

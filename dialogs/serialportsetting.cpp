@@ -1,0 +1,150 @@
+#include "serialportsetting.h"
+#include "ui_serialportsetting.h"
+
+#include "app/core/defaultpassword.h"
+#include "app/core/fieldrules.h"
+#include "app/core/nfcreaderport.h"
+#include "worker/settingspath.h"
+
+#include <QMouseEvent>
+#include <QRegExp>
+#include <QRegExpValidator>
+#include <QSettings>
+
+namespace {
+
+// The reader always talks 115200 8N1.
+constexpr int kReaderBaudrate = 115200;
+constexpr int kReaderDatabits = 8;
+constexpr int kReaderParity = 0;
+constexpr int kReaderStopbits = 1;
+
+struct ComboItem {
+    const char *text;
+    int value;
+};
+
+// Values are QSerialPort's own codes.
+const ComboItem kParityItems[] = {{"None", 0}, {"Even", 2}, {"Odd", 3}};
+const ComboItem kBaudItems[] = {{"115200", 115200}, {"57600", 57600}, {"9600", 9600}};
+const ComboItem kDataBitItems[] = {{"8", 8}, {"7", 7}, {"5", 5}};
+const ComboItem kStopBitItems[] = {{"1", 1}, {"2", 2}};
+
+} // namespace
+
+SerialPortSetting::SerialPortSetting(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::SerialPortSetting)
+{
+    ui->setupUi(this);
+    // A frameless top-level window; the type bits are the ones this dialog
+    // has always carried.
+    setWindowFlags(Qt::WindowFlags(0x81B));
+
+    ui->loginPwd_lineedit->setContextMenuPolicy(Qt::NoContextMenu);
+    ui->loginPwd_lineedit->setValidator(new QRegExpValidator(
+        QRegExp(FieldRules::passwordPattern(), Qt::CaseSensitive), ui->loginPwd_lineedit));
+
+    const auto fill = [this](QComboBox *combo, const auto &items) {
+        for (const ComboItem &item : items)
+            combo->addItem(tr(item.text), item.value);
+    };
+    fill(ui->parityBit_cbx, kParityItems);
+    fill(ui->baudRate_cbx, kBaudItems);
+    fill(ui->dataBit_cbx, kDataBitItems);
+    fill(ui->stopBit_cbx, kStopBitItems);
+    ui->type_cbx->addItem(tr("General"));
+    ui->type_cbx->addItem(tr("NFC"));
+
+    ui->loginPwd_lineedit->setFocus();
+}
+
+SerialPortSetting::~SerialPortSetting()
+{
+    delete ui;
+}
+
+void SerialPortSetting::setPorts(const QList<PortEntry> &ports, const QString &savedPortName)
+{
+    ui->serialPort_cbx->clear();
+    portList = ports;
+    bool savedIsReader = false;
+    for (const PortEntry &port : ports) {
+        ui->serialPort_cbx->addItem(port.name);
+        if (port.name == savedPortName && NfcReaderPort::isReader(port))
+            savedIsReader = true;
+    }
+    // Every port stays listed, whatever the type; the saved port wins over the
+    // reader port that choosing "NFC" preselects.
+    if (savedIsReader)
+        ui->type_cbx->setCurrentIndex(CONN_NFC);
+    ui->serialPort_cbx->setCurrentIndex(ui->serialPort_cbx->findText(savedPortName));
+}
+
+void SerialPortSetting::on_type_cbx_currentIndexChanged(int index)
+{
+    if (index == CONN_SERIAL) {
+        ui->serial_frame->show();
+    } else if (index == CONN_NFC) {
+        const int reader = NfcReaderPort::firstReader(portList);
+        if (reader >= 0)
+            ui->serialPort_cbx->setCurrentIndex(reader);
+        ui->serial_frame->hide();
+    }
+}
+
+void SerialPortSetting::on_save_btn_clicked()
+{
+    // The form has already hidden the dialog.
+    SerialInfo info;
+    info.portName = ui->serialPort_cbx->currentText().trimmed();
+    info.type = ui->type_cbx->currentIndex();
+    if (ui->type_cbx->currentText().toUpper().contains(QLatin1String("NFC"))) {
+        info.baudrate = kReaderBaudrate;
+        info.databits = kReaderDatabits;
+        info.parity = kReaderParity;
+        info.stopbits = kReaderStopbits;
+        info.password = DefaultPassword::value();
+    } else {
+        info.baudrate = ui->baudRate_cbx->currentData().toInt();
+        info.databits = ui->dataBit_cbx->currentData().toInt();
+        info.parity = ui->parityBit_cbx->currentData().toInt();
+        info.stopbits = ui->stopBit_cbx->currentData().toInt();
+        info.password = ui->loginPwd_lineedit->text();
+    }
+
+    QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("SerialPortInfo"));
+    settings.setValue(QStringLiteral("baudrate"), ui->baudRate_cbx->currentData().toInt());
+    settings.setValue(QStringLiteral("parity"), ui->parityBit_cbx->currentData().toInt());
+    settings.setValue(QStringLiteral("databits"), ui->dataBit_cbx->currentData().toInt());
+    settings.setValue(QStringLiteral("stopbits"), ui->stopBit_cbx->currentData().toInt());
+    settings.setValue(QStringLiteral("portName"), ui->serialPort_cbx->currentText());
+    settings.setValue(QStringLiteral("type"), info.type);
+    settings.endGroup();
+
+    emit sendSerialInfo(info);
+}
+
+void SerialPortSetting::mousePressEvent(QMouseEvent *event)
+{
+    // The title band is the height of the title label, exclusive of its edges.
+    const int y = event->pos().y();
+    if (event->button() == Qt::LeftButton && y > ui->label_8->y() && y < ui->label_8->y() + ui->label_8->height())
+        dragging = true;
+    dragOffset = event->globalPos() - pos();
+    QDialog::mousePressEvent(event);
+}
+
+void SerialPortSetting::mouseMoveEvent(QMouseEvent *event)
+{
+    if (dragging)
+        move(event->globalPos() - dragOffset);
+    QDialog::mouseMoveEvent(event);
+}
+
+void SerialPortSetting::mouseReleaseEvent(QMouseEvent *event)
+{
+    dragging = false;
+    QDialog::mouseReleaseEvent(event);
+}

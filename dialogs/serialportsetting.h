@@ -1,0 +1,46 @@
+#pragma once
+
+#include "link/portdirectory.h"
+#include "worker/records.h"
+
+#include <QDialog>
+#include <QPoint>
+
+namespace Ui {
+class SerialPortSetting;
+}
+
+// The dialog in which the user picks how to reach a device: a cabled device
+// on a serial port ("General", with its login password and line settings) or
+// a sensor through the NFC reader ("NFC"). Save stores the choices in
+// "config.ini" and emits the connection record.
+class SerialPortSetting : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit SerialPortSetting(QWidget *parent = nullptr);
+    ~SerialPortSetting() override;
+
+    // Lists every port and selects savedPortName when it is among them; a saved
+    // reader port switches the type to "NFC".
+    void setPorts(const QList<PortEntry> &ports, const QString &savedPortName);
+
+signals:
+    void sendSerialInfo(SerialInfo s);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private slots:
+    void on_save_btn_clicked();
+    void on_type_cbx_currentIndexChanged(int index);
+
+private:
+    bool dragging = false;
+    QPoint dragOffset;  // pointer on the screen minus the dialog's position
+    Ui::SerialPortSetting *ui;
+    QList<PortEntry> portList;
+};

@@ -1,0 +1,378 @@
+// The serial port dialog: its port list, the connection record it emits and
+// the choices it stores.
+
+#include "app/core/defaultpassword.h"
+#include "dialogs/korvenaresources.h"
+#include "dialogs/serialportsetting.h"
+#include "link/portdirectory.h"
+#include "worker/records.h"
+#include "worker/settingspath.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(PortEntry)
+
+class TestSerialPortSetting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void portsComeFromTheDirectory();
+    void portList_data();
+    void portList();
+    void saveGeneral();
+    void saveNfc_data();
+    void saveNfc();
+    void saveWithoutPort();
+    void closeButtonIsCancel();
+    void passwordField_data();
+    void passwordField();
+    void titleDrag_data();
+    void titleDrag();
+
+private:
+    QTemporaryDir *settingsDir = nullptr;
+    QTemporaryDir *portsDir = nullptr;
+};
+
+namespace {
+
+PortEntry port(const QString &name, const QString &description)
+{
+    return PortEntry{name, "/dev/" + name, "Maker", description};
+}
+
+// COM3 is the reader (its USB bridge says USB-SERIAL); the others are cables.
+const QList<PortEntry> readerInTheMiddle = {port("COM1", "Communications Port"),
+                                            port("COM3", "CH340 USB-SERIAL bridge"),
+                                            port("COM5", "FTDI cable")};
+// Two readers, the saved one second.
+const QList<PortEntry> twoReaders = {port("COM2", "USB-SERIAL CH340"), port("COM4", "Communications Port"),
+                                     port("COM6", "USB-SERIAL CH340"), port("COM8", "FTDI cable")};
+
+template <typename T>
+T *child(QWidget *w, const char *name)
+{
+    T *c = w->findChild<T *>(name);
+    if (!c)
+        qFatal("no child %s", name);
+    return c;
+}
+
+QStringList listed(SerialPortSetting &dlg)
+{
+    QStringList names;
+    auto *combo = child<QComboBox>(&dlg, "serialPort_cbx");
+    for (int i = 0; i < combo->count(); ++i)
+        names << combo->itemText(i);
+    return names;
+}
+
+void writeDefaultPassword(const QString &password)
+{
+    QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
+    settings.beginGroup(DefaultPassword::kGroup);
+    settings.setValue(DefaultPassword::kKey, password);
+}
+
+SerialInfo savedRecord(SerialPortSetting &dlg)
+{
+    QSignalSpy spy(&dlg, &SerialPortSetting::sendSerialInfo);
+    QTest::mouseClick(child<QPushButton>(&dlg, "save_btn"), Qt::LeftButton);
+    if (spy.count() != 1)
+        qFatal("Save emitted %d records", int(spy.count()));
+    return spy.at(0).at(0).value<SerialInfo>();
+}
+
+QVariantMap storedChoices()
+{
+    QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
+    settings.beginGroup("SerialPortInfo");
+    QVariantMap map;
+    for (const QString &key : settings.childKeys())
+        map.insert(key, settings.value(key));
+    return map;
+}
+
+} // namespace
+
+void TestSerialPortSetting::initTestCase()
+{
+    initKorvenaResources();
+    registerRecordTypes();
+}
+
+void TestSerialPortSetting::init()
+{
+    settingsDir = new QTemporaryDir;
+    portsDir = new QTemporaryDir;
+    SettingsPath::setDirectory(settingsDir->path());
+    qputenv(PortDirectory::kDirectoryVariable, portsDir->path().toLocal8Bit());
+}
+
+void TestSerialPortSetting::cleanup()
+{
+    qunsetenv(PortDirectory::kDirectoryVariable);
+    SettingsPath::setDirectory(QString());
+    delete settingsDir;
+    delete portsDir;
+}
+
+void TestSerialPortSetting::portsComeFromTheDirectory()
+{
+    // Announced the way the device simulator announces its ports.
+    const QList<QPair<QString, QString>> announced = {
+        {"simcable", "name=/dev/pts/91\npath=/dev/pts/91\nmanufacturer=Korvena simulator\ndescription=RK controller\n"},
+        {"simreader", "name=/dev/pts/92\npath=/dev/pts/92\nmanufacturer=Korvena simulator\n"
+                      "description=PN532 USB-SERIAL reader\n"},
+    };
+    for (const auto &a : announced) {
+        QFile file(portsDir->path() + "/" + a.first + ".port");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(a.second.toUtf8());
+    }
+    const QList<PortEntry> ports = PortDirectory::ports();
+    QStringList names;
+    for (const PortEntry &p : ports)
+        names << p.name;
+    QVERIFY(names.contains("/dev/pts/91"));
+    QVERIFY(names.contains("/dev/pts/92"));
+
+    SerialPortSetting dlg;
+    dlg.setPorts(ports, QString());
+    QCOMPARE(listed(dlg), names);
+    child<QComboBox>(&dlg, "type_cbx")->setCurrentIndex(CONN_NFC);
+    QCOMPARE(child<QComboBox>(&dlg, "serialPort_cbx")->currentText(), QString("/dev/pts/92"));
+    QCOMPARE(listed(dlg), names);
+
+    // The saved reader port alone switches the type.
+    SerialPortSetting again;
+    again.setPorts(ports, "/dev/pts/92");
+    QCOMPARE(child<QComboBox>(&again, "type_cbx")->currentIndex(), int(CONN_NFC));
+}
+
+void TestSerialPortSetting::portList_data()
+{
+    QTest::addColumn<QList<PortEntry>>("ports");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<int>("typeBefore");  // chosen before setPorts
+    QTest::addColumn<QList<int>>("typeAfter");  // chosen in turn after setPorts
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<int>("type");
+
+    const QList<int> none;
+    QTest::newRow("general, saved cable port") << readerInTheMiddle << "COM5" << 0 << none << "COM5" << 0;
+    QTest::newRow("choosing NFC preselects the reader") << readerInTheMiddle << "COM5" << 0 << QList<int>{1}
+                                                        << "COM3" << 1;
+    QTest::newRow("NFC then General keeps every port") << readerInTheMiddle << "COM5" << 0 << QList<int>{1, 0}
+                                                       << "COM3" << 0;
+    QTest::newRow("NFC before the ports, saved port wins") << readerInTheMiddle << "COM5" << 1 << none << "COM5"
+                                                           << 1;
+    QTest::newRow("saved reader switches to NFC") << readerInTheMiddle << "COM3" << 0 << none << "COM3" << 1;
+    QTest::newRow("saved reader after another reader") << twoReaders << "COM6" << 0 << none << "COM6" << 1;
+    QTest::newRow("saved cable port keeps NFC") << twoReaders << "COM8" << 1 << none << "COM8" << 1;
+    QTest::newRow("saved port not listed") << readerInTheMiddle << "COM9" << 0 << none << "" << 0;
+    QTest::newRow("nothing saved") << twoReaders << "" << 0 << none << "" << 0;
+    QTest::newRow("NFC without a reader") << QList<PortEntry>{port("COM1", "cable")} << "COM1" << 0
+                                          << QList<int>{1} << "COM1" << 1;
+}
+
+void TestSerialPortSetting::portList()
+{
+    QFETCH(QList<PortEntry>, ports);
+    QFETCH(QString, saved);
+    QFETCH(int, typeBefore);
+    QFETCH(QList<int>, typeAfter);
+    QFETCH(QString, current);
+    QFETCH(int, type);
+
+    SerialPortSetting dlg;
+    dlg.show();
+    auto *typeCombo = child<QComboBox>(&dlg, "type_cbx");
+    typeCombo->setCurrentIndex(typeBefore);
+    dlg.setPorts(ports, saved);
+    for (int type : typeAfter)
+        typeCombo->setCurrentIndex(type);
+
+    QStringList all;
+    for (const PortEntry &p : ports)
+        all << p.name;
+    QCOMPARE(listed(dlg), all);
+    QCOMPARE(child<QComboBox>(&dlg, "serialPort_cbx")->currentText(), current);
+    QCOMPARE(typeCombo->currentIndex(), type);
+    QCOMPARE(child<QFrame>(&dlg, "serial_frame")->isVisible(), type == CONN_SERIAL);
+}
+
+void TestSerialPortSetting::saveGeneral()
+{
+    writeDefaultPassword("135791");  // not used for a cabled device
+    SerialPortSetting dlg;
+    dlg.setPorts(readerInTheMiddle, "COM5");
+    dlg.show();
+    child<QComboBox>(&dlg, "baudRate_cbx")->setCurrentIndex(1);   // 57600
+    child<QComboBox>(&dlg, "dataBit_cbx")->setCurrentIndex(1);    // 7
+    child<QComboBox>(&dlg, "parityBit_cbx")->setCurrentIndex(2);  // Odd
+    child<QComboBox>(&dlg, "stopBit_cbx")->setCurrentIndex(1);    // 2
+    child<QLineEdit>(&dlg, "loginPwd_lineedit")->setText("abc123");
+
+    const SerialInfo s = savedRecord(dlg);
+    QVERIFY(!dlg.isVisible());  // Save closes the dialog
+    QCOMPARE(s.portName, QString("COM5"));
+    QCOMPARE(s.baudrate, 57600);
+    QCOMPARE(s.databits, 7);
+    QCOMPARE(s.parity, 3);
+    QCOMPARE(s.stopbits, 2);
+    QCOMPARE(s.password, QString("abc123"));
+    QCOMPARE(s.type, int(CONN_SERIAL));
+
+    const QVariantMap stored = storedChoices();
+    QCOMPARE(stored.value("baudrate").toInt(), 57600);
+    QCOMPARE(stored.value("databits").toInt(), 7);
+    QCOMPARE(stored.value("parity").toInt(), 3);
+    QCOMPARE(stored.value("stopbits").toInt(), 2);
+    QCOMPARE(stored.value("portName").toString(), QString("COM5"));
+    QCOMPARE(stored.value("type").toInt(), int(CONN_SERIAL));
+    QVERIFY(!stored.contains("password"));  // the login password is never stored
+}
+
+void TestSerialPortSetting::saveNfc_data()
+{
+    QTest::addColumn<QString>("configured");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("default password set") << "246810" << "246810";
+    QTest::newRow("no default password") << "" << "";
+}
+
+void TestSerialPortSetting::saveNfc()
+{
+    QFETCH(QString, configured);
+    QFETCH(QString, password);
+    if (!configured.isEmpty())
+        writeDefaultPassword(configured);
+
+    SerialPortSetting dlg;
+    dlg.setPorts(readerInTheMiddle, "COM3");
+    dlg.show();
+    // Whatever the hidden rows hold, the reader gets 115200 8N1.
+    child<QComboBox>(&dlg, "baudRate_cbx")->setCurrentIndex(2);   // 9600
+    child<QComboBox>(&dlg, "dataBit_cbx")->setCurrentIndex(2);    // 5
+    child<QComboBox>(&dlg, "parityBit_cbx")->setCurrentIndex(1);  // Even
+    child<QComboBox>(&dlg, "stopBit_cbx")->setCurrentIndex(1);    // 2
+    child<QLineEdit>(&dlg, "loginPwd_lineedit")->setText("999999");
+
+    const SerialInfo s = savedRecord(dlg);
+    QCOMPARE(s.portName, QString("COM3"));
+    QCOMPARE(s.baudrate, 115200);
+    QCOMPARE(s.databits, 8);
+    QCOMPARE(s.parity, 0);
+    QCOMPARE(s.stopbits, 1);
+    QCOMPARE(s.password, password);
+    QCOMPARE(s.type, int(CONN_NFC));
+
+    // The hidden rows' values are stored all the same.
+    const QVariantMap stored = storedChoices();
+    QCOMPARE(stored.value("baudrate").toInt(), 9600);
+    QCOMPARE(stored.value("databits").toInt(), 5);
+    QCOMPARE(stored.value("parity").toInt(), 2);
+    QCOMPARE(stored.value("stopbits").toInt(), 2);
+    QCOMPARE(stored.value("type").toInt(), int(CONN_NFC));
+}
+
+void TestSerialPortSetting::saveWithoutPort()
+{
+    SerialPortSetting dlg;
+    dlg.setPorts(readerInTheMiddle, "COM9");
+    const SerialInfo s = savedRecord(dlg);
+    QCOMPARE(s.portName, QString());
+    QCOMPARE(s.baudrate, 115200);
+    QCOMPARE(storedChoices().value("portName").toString(), QString());
+}
+
+void TestSerialPortSetting::closeButtonIsCancel()
+{
+    SerialPortSetting dlg;
+    dlg.setPorts(readerInTheMiddle, "COM1");
+    for (const char *button : {"close_btn", "cancel_btn"}) {
+        dlg.show();
+        QSignalSpy spy(&dlg, &SerialPortSetting::sendSerialInfo);
+        QTest::mouseClick(child<QPushButton>(&dlg, button), Qt::LeftButton);
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(!QFile::exists(SettingsPath::filePath()));
+    }
+}
+
+void TestSerialPortSetting::passwordField_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("six digits") << "123456" << "123456";
+    QTest::newRow("letters and signs") << "a#B!9_" << "a#B!9_";
+    QTest::newRow("blank refused") << "12 34" << "1234";
+    QTest::newRow("hyphen refused") << "12-34" << "1234";
+    QTest::newRow("ideograph refused") << QString::fromUtf8("12\xe4\xb8\xad" "34") << "1234";
+    QTest::newRow("at most six") << "12345678" << "123456";
+}
+
+void TestSerialPortSetting::passwordField()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    SerialPortSetting dlg;
+    dlg.show();
+    auto *field = child<QLineEdit>(&dlg, "loginPwd_lineedit");
+    QCOMPARE(field->contextMenuPolicy(), Qt::NoContextMenu);
+    QCOMPARE(field->echoMode(), QLineEdit::Password);
+    for (const QChar c : typed) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+    }
+    QCOMPARE(field->text(), kept);
+}
+
+void TestSerialPortSetting::titleDrag_data()
+{
+    QTest::addColumn<int>("y");
+    QTest::addColumn<bool>("follows");
+    QTest::newRow("in the title") << 25 << true;
+    QTest::newRow("title's first row") << 1 << true;
+    QTest::newRow("title's last row") << 50 << true;
+    QTest::newRow("the top edge") << 0 << false;
+    QTest::newRow("below the title") << 51 << false;
+}
+
+void TestSerialPortSetting::titleDrag()
+{
+    QFETCH(int, y);
+    QFETCH(bool, follows);
+    SerialPortSetting dlg;
+    dlg.move(300, 200);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const QPoint start = dlg.pos();
+    const QPoint at(100, y);
+    QMouseEvent down(QEvent::MouseButtonPress, at, dlg.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &down);
+    const QPoint to = dlg.mapToGlobal(at) + QPoint(-20, 35);
+    QMouseEvent move(QEvent::MouseMove, dlg.mapFromGlobal(to), to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &move);
+    QCOMPARE(dlg.pos(), follows ? start + QPoint(-20, 35) : start);
+}
+
+QTEST_MAIN(TestSerialPortSetting)
+#include "tst_serialportsetting.moc"
