@@ -1,0 +1,124 @@
+#include "passwordverify.h"
+#include "ui_passwordverify.h"
+
+#include "app/core/defaultpassword.h"
+
+#include <QMouseEvent>
+#include <QPropertyAnimation>
+
+#include <iterator>
+
+namespace {
+
+constexpr int kPasswordLength = 6;
+constexpr int kShakeMs = 500;
+
+// Offsets of the shake from where it starts, at steps of a tenth of its
+// length; it comes to rest 3 pixels up and left of its start.
+const QPoint kShakeSteps[] = {{-3, -3}, {6, 6},  {-6, 6},  {6, -6},  {-6, -6}, {6, 6},
+                              {-6, 6},  {6, -6}, {-6, -6}, {6, 6},  {-3, -3}};
+
+} // namespace
+
+PasswordVerify::PasswordVerify(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::PasswordVerify)
+{
+    ui->setupUi(this);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    ui->wrongPwd_label->hide();
+    shakeAnimation = new QPropertyAnimation(this, "pos", this);
+    ui->pwd_lineedit->setClearButtonEnabled(true);
+    ui->pwd_lineedit->setFocus();
+    password = DefaultPassword::value();
+    ui->pwd_lineedit->setText(password);
+}
+
+PasswordVerify::~PasswordVerify()
+{
+    delete ui;
+}
+
+void PasswordVerify::setOperation(const QString &name)
+{
+    ui->pwd_lineedit->setFocus();
+    operation = name;
+}
+
+void PasswordVerify::setPassword(const QString &text)
+{
+    password = text;
+    ui->pwd_lineedit->setText(text.trimmed());
+}
+
+void PasswordVerify::shake()
+{
+    ui->wrongPwd_label->show();
+    ui->pwd_lineedit->clear();
+
+    shakeAnimation->stop();
+    const QPoint start = pos();
+    const int steps = int(std::size(kShakeSteps)) - 1;
+    shakeAnimation->setDuration(kShakeMs);
+    shakeAnimation->setLoopCount(1);
+    for (int i = 0; i <= steps; ++i)
+        shakeAnimation->setKeyValueAt(double(i) / steps, start + kShakeSteps[i]);
+    shakeAnimation->start();
+}
+
+void PasswordVerify::on_pwd_lineedit_returnPressed()
+{
+    // The length is that of the trimmed text, which is what gets stored: an
+    // entry padded with a blank is a short password, not a 6-character one.
+    const QString entered = ui->pwd_lineedit->text().trimmed();
+    if (entered.length() != kPasswordLength)
+        return;
+    password = entered;
+    ui->wrongPwd_label->hide();
+    accept();
+}
+
+void PasswordVerify::on_enter_btn_clicked()
+{
+    on_pwd_lineedit_returnPressed();
+}
+
+void PasswordVerify::on_close_btn_clicked()
+{
+    ui->wrongPwd_label->hide();
+    close();
+}
+
+void PasswordVerify::keyPressEvent(QKeyEvent *)
+{
+    // Neither Esc nor Return acts on the dialog itself.
+}
+
+void PasswordVerify::keyReleaseEvent(QKeyEvent *)
+{
+}
+
+void PasswordVerify::mousePressEvent(QMouseEvent *event)
+{
+    const int top = ui->titleBar->mapTo(this, QPoint(0, 0)).y();
+    const int y = event->pos().y();
+    if (event->button() == Qt::LeftButton && y > top && y < top + ui->titleBar->height()) {
+        dragging = true;
+        pressPos = event->pos();
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void PasswordVerify::mouseMoveEvent(QMouseEvent *event)
+{
+    if (dragging)
+        move(pos() + (event->pos() - pressPos));
+    QDialog::mouseMoveEvent(event);
+}
+
+void PasswordVerify::mouseReleaseEvent(QMouseEvent *event)
+{
+    dragging = false;
+    QDialog::mouseReleaseEvent(event);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+#include <QPoint>
+
+class QPropertyAnimation;
+
+namespace Ui {
+class PasswordVerify;
+}
+
+// Asks for an NFC sensor's 6-character password before an operation writes to
+// the sensor, and remembers which operation asked (the object name of its
+// button), so that a rejected password can re-run it after a shake.
+class PasswordVerify : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit PasswordVerify(QWidget *parent = nullptr);
+    ~PasswordVerify() override;
+
+    // Names the asking operation; called right before exec().
+    void setOperation(const QString &name);
+    // The device's current password: kept, and put trimmed into the field.
+    void setPassword(const QString &text);
+    // "Wrong Password", an empty field, and a short shake.
+    void shake();
+
+    // Read by callers after exec() accepted.
+    QString password;
+    // The object name of the button whose operation asked last.
+    QString operation;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private slots:
+    void on_pwd_lineedit_returnPressed();
+    void on_enter_btn_clicked();
+    void on_close_btn_clicked();
+
+private:
+    bool dragging = false;
+    QPoint pressPos;
+    Ui::PasswordVerify *ui;
+    QPropertyAnimation *shakeAnimation;
+};

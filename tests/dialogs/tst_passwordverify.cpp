@@ -1,0 +1,354 @@
+// The password dialog, its shake, and the re-run of the operation whose
+// password the sensor rejected.
+
+#include "app/core/defaultpassword.h"
+#include "app/core/reentrytable.h"
+#include "dialogs/korvenaresources.h"
+#include "dialogs/passwordreentry.h"
+#include "dialogs/passwordverify.h"
+#include "worker/settingspath.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+class TestPasswordVerify : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { initKorvenaResources(); }
+    void init();
+    void cleanup();
+
+    void acceptsOnlySixCharacters_data();
+    void acceptsOnlySixCharacters();
+    void keysDoNotCloseIt();
+    void closeButtonRejects();
+    void startsWithTheConfiguredPassword_data();
+    void startsWithTheConfiguredPassword();
+    void setPasswordFillsTheFieldTrimmed();
+    void shakeComesToRestUpAndLeft();
+    void titleBarDrag_data();
+    void titleBarDrag();
+
+    void reentryTable_data();
+    void reentryTable();
+    void rejectedLoraWriteIsResentWithTheNewPassword();
+    void rejectedResetIsAskedAgainAndSent_data();
+    void rejectedResetIsAskedAgainAndSent();
+
+private:
+    QTemporaryDir *dir = nullptr;
+};
+
+namespace {
+
+QLineEdit *field(PasswordVerify &dlg)
+{
+    return dlg.findChild<QLineEdit *>("pwd_lineedit");
+}
+
+QLabel *wrongNote(PasswordVerify &dlg)
+{
+    return dlg.findChild<QLabel *>("wrongPwd_label");
+}
+
+// Runs exec() and lets `inside` act once the dialog is up.
+int execWith(PasswordVerify &dlg, const std::function<void()> &inside)
+{
+    QTimer::singleShot(0, &dlg, inside);
+    return dlg.exec();
+}
+
+void typeAndConfirm(PasswordVerify &dlg, const QString &text, bool byButton = false)
+{
+    field(dlg)->setText(text);
+    if (byButton)
+        QTest::mouseClick(dlg.findChild<QPushButton *>("enter_btn"), Qt::LeftButton);
+    else
+        QTest::keyClick(field(dlg), Qt::Key_Return);
+}
+
+void finishShake(PasswordVerify &dlg)
+{
+    auto *animation = dlg.findChild<QPropertyAnimation *>();
+    QVERIFY(animation);
+    QCOMPARE(animation->duration(), 500);
+    animation->setCurrentTime(animation->totalDuration());
+    QCOMPARE(animation->state(), QAbstractAnimation::Stopped);
+}
+
+} // namespace
+
+void TestPasswordVerify::init()
+{
+    dir = new QTemporaryDir;
+    SettingsPath::setDirectory(dir->path());
+}
+
+void TestPasswordVerify::cleanup()
+{
+    SettingsPath::setDirectory(QString());
+    delete dir;
+}
+
+void TestPasswordVerify::acceptsOnlySixCharacters_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byButton");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("six digits, Return") << "123456" << false << true << "123456";
+    QTest::newRow("six digits, Enter") << "123456" << true << true << "123456";
+    QTest::newRow("six signs") << "a!B#c$" << false << true << "a!B#c$";
+    QTest::newRow("five") << "12345" << false << false << "";
+    QTest::newRow("five, Enter") << "12345" << true << false << "";
+    QTest::newRow("empty") << "" << false << false << "";
+    QTest::newRow("leading blank makes five") << " 12345" << false << false << "";
+    QTest::newRow("trailing blank makes five") << "12345 " << true << false << "";
+}
+
+void TestPasswordVerify::acceptsOnlySixCharacters()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, byButton);
+    QFETCH(bool, accepted);
+    QFETCH(QString, stored);
+
+    PasswordVerify dlg;
+    const int result = execWith(dlg, [&] {
+        typeAndConfirm(dlg, typed, byButton);
+        if (dlg.isVisible()) {
+            // Refused silently: still open, no note; then leave.
+            QVERIFY(!wrongNote(dlg)->isVisible());
+            QTest::mouseClick(dlg.findChild<QPushButton *>("close_btn"), Qt::LeftButton);
+        }
+    });
+    QCOMPARE(result, accepted ? 1 : 0);
+    QCOMPARE(dlg.password, stored);
+}
+
+void TestPasswordVerify::keysDoNotCloseIt()
+{
+    PasswordVerify dlg;
+    const int result = execWith(dlg, [&] {
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QTest::keyClick(field(dlg), Qt::Key_Escape);
+        QTest::keyClick(&dlg, Qt::Key_Return);
+        QVERIFY(dlg.isVisible());
+        typeAndConfirm(dlg, "987654");
+    });
+    QCOMPARE(result, 1);
+}
+
+void TestPasswordVerify::closeButtonRejects()
+{
+    PasswordVerify dlg;
+    dlg.shake();
+    QVERIFY(!wrongNote(dlg)->isHidden());
+    const int result = execWith(dlg, [&] {
+        field(dlg)->setText("123456");
+        QTest::mouseClick(dlg.findChild<QPushButton *>("close_btn"), Qt::LeftButton);
+    });
+    QCOMPARE(result, 0);
+    QVERIFY(wrongNote(dlg)->isHidden());
+}
+
+void TestPasswordVerify::startsWithTheConfiguredPassword_data()
+{
+    QTest::addColumn<QString>("configured");
+    QTest::newRow("configured") << "112233";
+    QTest::newRow("none") << "";
+}
+
+void TestPasswordVerify::startsWithTheConfiguredPassword()
+{
+    QFETCH(QString, configured);
+    if (!configured.isEmpty()) {
+        QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
+        settings.setValue(QString(DefaultPassword::kGroup) + "/" + DefaultPassword::kKey, configured);
+    }
+    PasswordVerify dlg;
+    QCOMPARE(dlg.password, configured);
+    QCOMPARE(field(dlg)->text(), configured);
+    QCOMPARE(field(dlg)->echoMode(), QLineEdit::Password);
+    QCOMPARE(field(dlg)->maxLength(), 6);
+    QVERIFY(wrongNote(dlg)->isHidden());
+}
+
+void TestPasswordVerify::setPasswordFillsTheFieldTrimmed()
+{
+    PasswordVerify dlg;
+    dlg.setPassword(" 65432 ");
+    QCOMPARE(dlg.password, QString(" 65432 "));
+    QCOMPARE(field(dlg)->text(), QString("65432"));
+    dlg.setOperation("loraApply_btn");
+    QCOMPARE(dlg.operation, QString("loraApply_btn"));
+}
+
+void TestPasswordVerify::shakeComesToRestUpAndLeft()
+{
+    PasswordVerify dlg;
+    dlg.move(400, 300);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const QPoint start = dlg.pos();
+    field(dlg)->setText("123456");
+
+    dlg.shake();
+    QVERIFY(wrongNote(dlg)->isVisible());
+    QVERIFY(field(dlg)->text().isEmpty());
+    auto *animation = dlg.findChild<QPropertyAnimation *>();
+    animation->setCurrentTime(50);  // the second key: 6 right and 6 down of the start
+    QCOMPARE(dlg.pos(), start + QPoint(6, 6));
+    finishShake(dlg);
+    QCOMPARE(dlg.pos(), start + QPoint(-3, -3));
+
+    dlg.shake();
+    finishShake(dlg);
+    QCOMPARE(dlg.pos(), start + QPoint(-6, -6));
+    QCOMPARE(dlg.findChildren<QPropertyAnimation *>().size(), 1);  // one animation, reused
+}
+
+void TestPasswordVerify::titleBarDrag_data()
+{
+    QTest::addColumn<int>("y");
+    QTest::addColumn<bool>("follows");
+    QTest::newRow("title bar") << 17 << true;
+    QTest::newRow("below the title bar") << 60 << false;
+}
+
+void TestPasswordVerify::titleBarDrag()
+{
+    QFETCH(int, y);
+    QFETCH(bool, follows);
+    PasswordVerify dlg;
+    dlg.move(200, 200);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const QPoint start = dlg.pos();
+    const QPoint at(100, y);
+    QMouseEvent down(QEvent::MouseButtonPress, at, dlg.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &down);
+    const QPoint to = at + QPoint(12, 8);
+    QMouseEvent move(QEvent::MouseMove, to, dlg.mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &move);
+    QCOMPARE(dlg.pos(), follows ? start + QPoint(12, 8) : start);
+}
+
+// Each remembered operation re-runs its own action and nothing else.
+void TestPasswordVerify::reentryTable_data()
+{
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<QString>("rerun");
+    QTest::newRow("power") << "nfcStatusPower_btn" << "power";
+    QTest::newRow("lorawan write") << "loraApply_btn" << "lora";
+    QTest::newRow("firmware upgrade") << "upgradeFirmware_btn" << "upgrade";
+    QTest::newRow("time sync") << "nfcDeviceTimeSync_btn" << "time";
+    QTest::newRow("sensor settings") << "nfcWriteDevSetting_btn" << "sensor";
+    QTest::newRow("config import") << "importConfig_btn" << "import";
+    QTest::newRow("other button") << "generalSave_btn" << "";
+    QTest::newRow("nothing remembered") << "" << "";
+}
+
+void TestPasswordVerify::reentryTable()
+{
+    QFETCH(QString, remembered);
+    QFETCH(QString, rerun);
+
+    PasswordVerify dlg;
+    dlg.setOperation(remembered);
+    QStringList ran;
+    PasswordReentryActions actions;
+    actions.powerSwitch = [&] { ran << "power"; };
+    actions.loraApply = [&] { ran << "lora"; };
+    actions.upgradeFirmware = [&] { ran << "upgrade"; };
+    actions.timeSync = [&] { ran << "time"; };
+    actions.writeSensorSettings = [&] { ran << "sensor"; };
+    actions.importConfig = [&] { ran << "import"; };
+    actions.sendFactoryReset = [&](const QVariantList &) { ran << "reset"; };
+
+    reenterPassword(&dlg, actions);
+    QCOMPARE(ran, rerun.isEmpty() ? QStringList() : QStringList{rerun});
+    QCOMPARE(ReentryTable::operationFor(remembered) == ReentryTable::NoOperation, rerun.isEmpty());
+    // The dialog is up, shaking, with the note and an empty field.
+    QVERIFY(dlg.isVisible());
+    QVERIFY(wrongNote(dlg)->isVisible());
+    QVERIFY(field(dlg)->text().isEmpty());
+    dlg.hide();
+}
+
+void TestPasswordVerify::rejectedLoraWriteIsResentWithTheNewPassword()
+{
+    PasswordVerify dlg;
+    // The page's own flow: name the operation, ask, send with the password.
+    QStringList sent;
+    const auto loraApply = [&] {
+        dlg.setOperation("loraApply_btn");
+        if (dlg.exec() == QDialog::Accepted)
+            sent << dlg.password;
+    };
+    QTimer::singleShot(0, &dlg, [&] { typeAndConfirm(dlg, "111111"); });
+    loraApply();
+    QCOMPARE(sent, QStringList{"111111"});
+
+    // The sensor rejects it: the dialog asks again on its own.
+    PasswordReentryActions actions;
+    actions.loraApply = loraApply;
+    QTimer::singleShot(0, &dlg, [&] {
+        QVERIFY(wrongNote(dlg)->isVisible());
+        QVERIFY(field(dlg)->text().isEmpty());
+        typeAndConfirm(dlg, "222222");
+    });
+    QCOMPARE(reenterPassword(&dlg, actions), ReentryTable::LoraApply);
+    QCOMPARE(sent, (QStringList{"111111", "222222"}));
+    QVERIFY(!dlg.isVisible());
+    QVERIFY(wrongNote(dlg)->isHidden());
+}
+
+void TestPasswordVerify::rejectedResetIsAskedAgainAndSent_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("new password entered") << true;
+    QTest::newRow("dialog closed") << false;
+}
+
+void TestPasswordVerify::rejectedResetIsAskedAgainAndSent()
+{
+    QFETCH(bool, confirm);
+    PasswordVerify dlg;
+    dlg.setOperation("reset_btn");
+    QList<QVariantList> sent;
+    PasswordReentryActions actions;
+    actions.sendFactoryReset = [&](const QVariantList &request) { sent << request; };
+    QTimer::singleShot(0, &dlg, [&] {
+        if (confirm)
+            typeAndConfirm(dlg, "654321");
+        else
+            QTest::mouseClick(dlg.findChild<QPushButton *>("close_btn"), Qt::LeftButton);
+    });
+    QCOMPARE(reenterPassword(&dlg, actions), ReentryTable::FactoryReset);
+    QCOMPARE(dlg.operation, QString("reset_btn"));
+    if (!confirm) {
+        QVERIFY(sent.isEmpty());
+        return;
+    }
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.at(0).size(), 1);
+    const QVariantMap request = sent.at(0).at(0).toMap();
+    QCOMPARE(request.keys(), QStringList{"password"});
+    QCOMPARE(request.value("password").toString(), QString("654321"));
+}
+
+QTEST_MAIN(TestPasswordVerify)
+#include "tst_passwordverify.moc"
