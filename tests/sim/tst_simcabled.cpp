@@ -46,6 +46,8 @@ class TestSimCabled : public QObject {
 
 private slots:
     void modelsAreListed();
+    void everyModel_data();
+    void everyModel();
     void loginAcceptedAndRefused_data();
     void loginAcceptedAndRefused();
     void protocolVersionAndIdentity_data();
@@ -96,6 +98,75 @@ void TestSimCabled::modelsAreListed()
     QCOMPARE(SimModels::find(QStringLiteral("44d4"))->key, "RK44-D4");
     QCOMPARE(SimModels::find(QStringLiteral("sv"))->key, "SV500");
     QVERIFY(!SimModels::find(QStringLiteral("RK9999")));
+}
+
+void TestSimCabled::everyModel_data()
+{
+    QTest::addColumn<QString>("model");
+    for (const QString &m : SimModels::keys())
+        QTest::newRow(qPrintable(m)) << m;
+}
+
+// One pass over everything a model must do: round trips of each layout kind,
+// silence where the program reads no answer, an image, and a few faults.
+void TestSimCabled::everyModel()
+{
+    QFETCH(QString, model);
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(model);
+    QVERIFY(d);
+    d->setRestartTime(0);
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    const QByteArray ok = hex("7e850600007e");
+
+    // Round trips: a 32-bit value, a text field, an indexed record, a block,
+    // the register space.
+    QCOMPARE(line.exchange(RawLine::set(0x28, le32(0x01020304))), ok);
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x28))), le32(0x01020304));
+    QCOMPARE(line.exchange(RawLine::set(0x36, "Site " + model.toLatin1())), ok);
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x36))), textField("Site " + model.toLatin1(), 32));
+    QCOMPARE(line.exchange(RawLine::set(0x52, hex("02") + hex("01c800ceff3c00780001"))), ok);
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x52, hex("02")))).left(10), hex("01c800ceff3c00780001"));
+    const QByteArray aliyun = le32(1) + hex("3c00") + textField(model.toLatin1(), 128);
+    QCOMPARE(line.exchange(RawLine::set(0x46, aliyun)), ok);
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x46))), aliyun);
+    QCOMPARE(line.exchange(RawLine::set(0x50, hex("0b08") + hex("0102030405060708"))), ok);
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x50, hex("0b08")))), hex("0102030405060708"));
+
+    // Silence on reboot and reload.
+    line.write(hex("7e0205007e"));
+    line.write(hex("7e1005007e"));
+    QTRY_COMPARE(d->requestCount(0x10), 1);
+    QCOMPARE(line.readFor(30), QByteArray());
+
+    // An image with the model's tag; the device takes chunks of any size.
+    const bool sensor = d->model().family == SimFamily::Sensor;
+    const int chunk = model.contains(QLatin1String("44")) || sensor ? 1000 : 128;
+    QByteArray image;
+    for (int i = 0; i < 3333; ++i)
+        image.append(char(i * 7 + model.size()));
+    QCOMPARE(line.exchange(RawLine::frame(0x03, kBegin)), hex("7e830600007e"));
+    const QByteArray tag = sensor ? QByteArray(d->model().productName).leftJustified(8, '\0') : QByteArray("RK44");
+    QCOMPARE(line.exchange(RawLine::frame(0x03, le32(1) + tag + le32(image.size()) + le32(0))), hex("7e830600007e"));
+    for (int at = 0; at < image.size(); at += chunk)
+        line.write(RawLine::frame(0x03, image.mid(at, chunk)));
+    QCOMPARE(line.exchange(RawLine::frame(0x03, kEnd)), hex("7e830600007e"));
+    QCOMPARE(d->imageDigest(), QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex());
+
+    // Faults.
+    QTRY_VERIFY(!d->isRestarting());
+    QVERIFY(d->addFault(QStringLiteral("refuse-login*1")));
+    QCOMPARE(line.exchange(RawLine::frame(0x01, "123456")), hex("7e810600017e"));
+    QCOMPARE(line.exchange(RawLine::frame(0x01, "123456")), hex("7e810600007e"));
+    QVERIFY(d->addFault(QStringLiteral("silent@get:0x70*1")));
+    QCOMPARE(line.exchange(RawLine::get(0x70), 60), QByteArray());
+    QVERIFY(d->addFault(QStringLiteral("reply-f6*1")));
+    QCOMPARE(line.exchange(RawLine::get(0x70)), hex("7ef605007e"));
+    QVERIFY(d->addFault(QStringLiteral("split-reply=20*1")));
+    line.write(RawLine::get(0x70));
+    QCOMPARE(line.readChunks(120).size(), 2);
+    QCOMPARE(line.exchange(RawLine::get(0x70)).size(), 6);
 }
 
 void TestSimCabled::loginAcceptedAndRefused_data()
