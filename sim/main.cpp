@@ -2,6 +2,7 @@
 // without hardware. Prints the ports it opened, announces them in
 // KORVENA_PORTS_DIR when that is set, and takes commands on standard input.
 
+#include "sensormodel.h"
 #include "simulator.h"
 
 #include <QCommandLineParser>
@@ -47,6 +48,10 @@ QString commandHelp()
         "  back DEVICE          plug it in again (same path)\n"
         "  log DEVICE           print and clear the request log\n"
         "  image DEVICE         print the received image's size and SHA-256\n"
+        "NFC readers also take:\n"
+        "  fault DEVICE NAME    switch a named fault on (\"fault DEVICE NAME off\": off)\n"
+        "  tag DEVICE in|out    put the sensor's tag into the field or take it away\n"
+        "  sensor DEVICE        print the sensor's power, clock, intervals and password\n"
         "  quit");
 }
 
@@ -62,6 +67,71 @@ CabledDevice *deviceByName(Simulator &sim, const QString &name)
     return nullptr;
 }
 
+NfcReaderPort *readerByName(Simulator &sim, const QString &name)
+{
+    bool isNumber = false;
+    const int n = name.toInt(&isNumber);
+    const QList<SimPort *> ports = sim.ports();
+    for (int i = 0; i < ports.size(); ++i) {
+        if ((isNumber && i == n) || ports.at(i)->name() == name)
+            return qobject_cast<NfcReaderPort *>(ports.at(i));
+    }
+    return nullptr;
+}
+
+QString nfcHelp()
+{
+    QStringList lines;
+    for (const SensorModel &m : SensorModel::all()) {
+        lines.append(QStringLiteral("  %1  product \"%2\", part number %3, firmware %4")
+                         .arg(QLatin1String(m.name), -12)
+                         .arg(QLatin1String(m.productName), QLatin1String(m.partNumber().toLatin1()))
+                         .arg(QLatin1String(m.software)));
+    }
+    lines.append(QStringLiteral("NFC faults: ") + NfcReaderDevice::faultNames().join(QStringLiteral(", ")));
+    return lines.join(QLatin1Char('\n'));
+}
+
+void runReaderCommand(NfcReaderPort *r, const QStringList &words, QTextStream &out)
+{
+    NfcReaderDevice *dev = r->device();
+    const QString verb = words.at(0);
+    if (verb == QLatin1String("fault") && words.size() > 2) {
+        const bool on = words.value(3) != QLatin1String("off");
+        if (!dev->setFault(words.at(2), on))
+            out << "unknown fault; faults: " << NfcReaderDevice::faultNames().join(QStringLiteral(", ")) << "\n";
+    } else if (verb == QLatin1String("clear")) {
+        dev->clearFaults();
+    } else if (verb == QLatin1String("tag") && words.size() > 2) {
+        dev->setTagPresent(words.at(2) != QLatin1String("out"));
+    } else if (verb == QLatin1String("vanish")) {
+        r->vanish();
+    } else if (verb == QLatin1String("back")) {
+        r->comeBack();
+        out << r->name() << "  " << r->path() << "  (" << r->ptyPath() << ")\n";
+    } else if (verb == QLatin1String("log")) {
+        for (const Pn532Reader::Request &q : dev->requestLog())
+            out << "reader " << q.summary << (q.answered ? "" : " (no answer)") << "\n";
+        for (const NfcSensor::Message &m : dev->messageLog()) {
+            out << "sensor " << (m.direction == NfcSensor::DirRead ? "read" : "write") << " command "
+                << m.command << " length " << m.length << " first status " << m.firstStatus
+                << " final status " << m.finalStatus << "\n";
+        }
+        dev->clearLogs();
+    } else if (verb == QLatin1String("image")) {
+        out << dev->firmware().size() << " bytes, sha256 " << dev->firmwareDigest().toHex() << "\n";
+    } else if (verb == QLatin1String("sensor")) {
+        const SensorImage img = dev->image();
+        out << img.productName() << " " << img.serialNumber() << " power " << (img.powerOn() ? "on" : "off")
+            << " clock " << dev->sensorClock() << " zone " << dev->sensorZone() << " report "
+            << img.reportInterval() << " collect " << img.collectInterval() << " password "
+            << QString::fromLatin1(img.password()) << " tag " << (dev->tagPresent() ? "in" : "out")
+            << " faults " << dev->activeFaults().join(QLatin1Char(' ')) << "\n";
+    } else {
+        out << commandHelp() << "\n";
+    }
+}
+
 void runCommand(Simulator &sim, const QString &line, QTextStream &out)
 {
     const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -70,6 +140,11 @@ void runCommand(Simulator &sim, const QString &line, QTextStream &out)
     const QString verb = words.at(0);
     if (verb == QLatin1String("quit")) {
         QCoreApplication::quit();
+        return;
+    }
+    if (NfcReaderPort *r = words.size() > 1 ? readerByName(sim, words.at(1)) : nullptr) {
+        runReaderCommand(r, words, out);
+        out.flush();
         return;
     }
     CabledDevice *d = words.size() > 1 ? deviceByName(sim, words.at(1)) : nullptr;
@@ -108,14 +183,16 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Simulated Korvena devices on pseudo-terminals.\n\n"
-                       "Without --device it starts an RK4442 controller.\n\n"
+                       "Without --device and --nfc it starts an RK4442 controller and an NFC\n"
+                       "reader holding the tag of an SV500 sensor with a CO2 probe.\n\n"
                        "Models:\n%1\n\n"
+                       "NFC sensor models (--nfc MODEL[,FAULT...]):\n%4\n\n"
                        "Faults (SPEC = name[=value][@request][*count]; request: any, login, get, set,\n"
                        "get:ID, set:ID, keepalive, reset, reboot, image; count: times, then gone):\n%2\n\n"
                        "Examples:\n"
                        "  korvena-sim --device RK5277 --device SV500,refuse-login\n"
                        "  korvena-sim --device RK4442,slow=2000@get:0x21,silent@keepalive*1\n\n%3")
-            .arg(modelHelp(), SimFault::help().join(QLatin1Char('\n')), commandHelp()));
+            .arg(modelHelp(), SimFault::help().join(QLatin1Char('\n')), commandHelp(), nfcHelp()));
     parser.addHelpOption();
     const QCommandLineOption deviceOption(
         {QStringLiteral("d"), QStringLiteral("device")},
@@ -132,12 +209,33 @@ int main(int argc, char *argv[])
         QStringLiteral("3000"));
     const QCommandLineOption noPacingOption(
         QStringLiteral("no-pacing"), QStringLiteral("Answer at once instead of at the line rate."));
-    parser.addOptions({deviceOption, faultOption, passwordOption, restartOption, noPacingOption});
+    const QCommandLineOption nfcOption(
+        QStringLiteral("nfc"),
+        QStringLiteral("Start an NFC reader holding a sensor's tag: MODEL[,FAULT...]. May be given several times."),
+        QStringLiteral("spec"));
+    const QCommandLineOption nfcPasswordOption(
+        QStringLiteral("nfc-password"), QStringLiteral("Password of the simulated NFC sensors (123456)."),
+        QStringLiteral("text"), QStringLiteral("123456"));
+    const QCommandLineOption noTagOption(
+        QStringLiteral("no-tag"), QStringLiteral("Start the NFC readers without a tag in their field."));
+    const QCommandLineOption slowPostingOption(
+        QStringLiteral("slow-posting-ms"),
+        QStringLiteral("How late a sensor posts each block under the slowPosting fault (3000)."),
+        QStringLiteral("ms"), QStringLiteral("3000"));
+    const QCommandLineOption tagReturnOption(
+        QStringLiteral("tag-return-ms"),
+        QStringLiteral("How long a tag taken away by a removal fault stays away (3000; -1: for good)."),
+        QStringLiteral("ms"), QStringLiteral("3000"));
+    parser.addOptions({deviceOption, faultOption, passwordOption, restartOption, noPacingOption, nfcOption,
+                       nfcPasswordOption, noTagOption, slowPostingOption, tagReturnOption});
     parser.process(app);
 
     QStringList specs = parser.values(deviceOption);
-    if (specs.isEmpty())
+    QStringList nfcSpecs = parser.values(nfcOption);
+    if (specs.isEmpty() && nfcSpecs.isEmpty()) {
         specs << QStringLiteral("RK4442");
+        nfcSpecs << QLatin1String(SensorModel::defaultModel().name);
+    }
 
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -172,6 +270,43 @@ int main(int argc, char *argv[])
         }
         out << d->name() << "  " << d->path() << "  (" << d->ptyPath() << ")"
             << (faults.isEmpty() ? QString() : QStringLiteral("  faults: ") + faults.join(QLatin1Char(' ')))
+            << "\n";
+    }
+    bool slowOk = false;
+    bool returnOk = false;
+    const int slowPostingMs = parser.value(slowPostingOption).toInt(&slowOk);
+    const int tagReturnMs = parser.value(tagReturnOption).toInt(&returnOk);
+    if (!slowOk || slowPostingMs < 0 || !returnOk) {
+        err << "korvena-sim: bad --slow-posting-ms or --tag-return-ms\n";
+        return 2;
+    }
+    for (const QString &spec : nfcSpecs) {
+        const QStringList parts = spec.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        NfcReaderOptions options;
+        options.model = parts.value(0);
+        options.password = parser.value(nfcPasswordOption).toLatin1();
+        options.tagPresent = !parser.isSet(noTagOption);
+        options.tagReturnMs = tagReturnMs;
+        for (const QString &f : parts.mid(1)) {
+            if (!NfcReaderDevice::faultNames().contains(f, Qt::CaseInsensitive)) {
+                err << "korvena-sim: unknown NFC fault \"" << f << "\"; faults: "
+                    << NfcReaderDevice::faultNames().join(QStringLiteral(", ")) << "\n";
+                return 2;
+            }
+            options.faults << f;
+        }
+        NfcReaderPort *r = sim.addNfcReader(options);
+        if (!r) {
+            err << "korvena-sim: cannot start an NFC reader for \"" << options.model << "\"; models: "
+                << SensorModel::names().join(QStringLiteral(", ")) << "\n";
+            return 2;
+        }
+        NfcSensor::Timing timing = r->device()->sensorTiming();
+        timing.slowPostingMs = slowPostingMs;
+        r->device()->setSensorTiming(timing);
+        out << r->name() << "  " << r->path() << "  (" << r->ptyPath() << ")  NFC reader, tag "
+            << r->device()->tagUid().toHex() << (options.tagPresent ? " in the field" : " away")
+            << (options.faults.isEmpty() ? QString() : QStringLiteral("  faults: ") + options.faults.join(QLatin1Char(' ')))
             << "\n";
     }
     out.flush();

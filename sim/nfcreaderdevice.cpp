@@ -59,7 +59,7 @@ QString NfcReaderDevice::portDescription()
 
 QString NfcReaderDevice::portManufacturer()
 {
-    return QStringLiteral("Korvena simulator");
+    return QStringLiteral("Korvena Sim");
 }
 
 QStringList NfcReaderDevice::faultNames()

@@ -1,5 +1,7 @@
 #include "simulator.h"
 
+#include "sensormodel.h"
+
 #include <QDir>
 
 Simulator::Simulator(QObject *parent)
@@ -51,6 +53,18 @@ CabledDevice *Simulator::addCabledDevice(const QString &model, const QString &po
         return nullptr;
     auto *device = new CabledDevice(*m, uniquePortName(portName.isEmpty() ? QLatin1String(m->key) : portName));
     return addPort(device) ? device : nullptr;
+}
+
+NfcReaderPort *Simulator::addNfcReader(const NfcReaderOptions &options, const QString &portName)
+{
+    const SensorModel *model = SensorModel::find(options.model);
+    if (!options.model.isEmpty() && !model)
+        return nullptr;
+    if (!model)
+        model = &SensorModel::defaultModel();
+    const QString base = portName.isEmpty() ? QStringLiteral("NFC-") + QLatin1String(model->name) : portName;
+    auto *reader = new NfcReaderPort(options, uniquePortName(base));
+    return addPort(reader) ? reader : nullptr;
 }
 
 bool Simulator::addPort(SimPort *port)

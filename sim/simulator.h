@@ -31,6 +31,7 @@
 // Line-rate pacing is off by default (fast tests); the command line turns it on.
 
 #include "cableddevice.h"
+#include "nfcreaderport.h"
 #include "simport.h"
 
 #include <QObject>
@@ -47,6 +48,12 @@ public:
     // an unknown model or when no pseudo-terminal could be had. The port name
     // defaults to the model's key, made unique.
     CabledDevice *addCabledDevice(const QString &model, const QString &portName = {});
+
+    // An NFC reader holding a sensor's tag (options: sensor model, password,
+    // faults); nullptr when no pseudo-terminal could be had. The port name
+    // defaults to "NFC-" and the sensor model, made unique.
+    NfcReaderPort *addNfcReader(const NfcReaderOptions &options = NfcReaderOptions(),
+                                const QString &portName = {});
 
     // Takes over a device of another kind (built without a parent), moves it
     // to the I/O thread and opens its line. False when the line cannot open;

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QtEndian>
 
+#include <functional>
+
 namespace nfcbench {
 
 inline quint8 sum(const QByteArray &b)
@@ -107,6 +109,133 @@ inline quint32 crc32Seed0(const QByteArray &data)
             crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
     }
     return crc;
+}
+
+// The host's side of the tag message exchange over any byte transport:
+// exchange() sends one frame and returns what the reader answered, tick()
+// lets time pass between two polls of the status register.
+class HostSide
+{
+public:
+    std::function<QByteArray(const QByteArray &)> exchange;
+    std::function<void()> tick = [] {};
+
+    QByteArray wire(const QByteArray &commandAndData) { return exchange(hostFrame(commandAndData)); }
+
+    // The answer's bytes after TFI, or "<malformed>".
+    QByteArray command(const QByteArray &commandAndData)
+    {
+        bool ok = false;
+        const QByteArray data = answerData(wire(commandAndData), &ok);
+        return ok ? data : QByteArray("<malformed>");
+    }
+
+    // InCommunicateThru: the status byte and what follows.
+    QByteArray thru(const QByteArray &tagCommand)
+    {
+        const QByteArray a = command(QByteArray(1, '\x42') + tagCommand);
+        if (a.isEmpty() || static_cast<quint8>(a.at(0)) != 0x43)
+            return QByteArray("<bad answer>");
+        return a.mid(1);
+    }
+
+    int nsReg()
+    {
+        const QByteArray a = thru(QByteArray::fromHex("3AEDED"));
+        if (a.size() != 5 || a.at(0) != 0)
+            return -1;
+        return static_cast<quint8>(a.at(3));
+    }
+
+    bool select()
+    {
+        command(QByteArray::fromHex("1401"));
+        return command(QByteArray::fromHex("4A0100")).startsWith(QByteArray::fromHex("4B01"));
+    }
+
+    bool waitFor(quint8 mask, int maxPolls = 200)
+    {
+        for (int i = 0; i < maxPolls; ++i) {
+            const int ns = nsReg();
+            if (ns >= 0 && (ns & mask) == mask)
+                return true;
+            tick();
+        }
+        return false;
+    }
+
+    bool writeBlock(const QByteArray &block)
+    {
+        if (!waitFor(0x21))
+            return false;
+        QByteArray padded = block.left(64);
+        padded.append(QByteArray(64 - padded.size(), '\0'));
+        return thru(QByteArray::fromHex("A6F0FF") + padded) == QByteArray(1, '\0');
+    }
+
+    QByteArray readBlock(int maxPolls = 200)
+    {
+        if (!waitFor(0x29, maxPolls))
+            return QByteArray();
+        const QByteArray a = thru(QByteArray::fromHex("3AF0FF"));
+        return a.size() == 65 && a.at(0) == 0 ? a.mid(1) : QByteArray();
+    }
+
+    // A read message: the reply header and the data it announces.
+    Reply readMessage(quint8 command, QByteArray *data)
+    {
+        Reply r;
+        data->clear();
+        if (!writeBlock(requestHeader(ReadDir, command, 0)))
+            return r;
+        r = parseReply(readBlock());
+        for (int got = 0; r.valid && r.status == 0 && got < r.length; got += 64) {
+            const QByteArray chunk = readBlock();
+            if (chunk.isEmpty())
+                break;
+            data->append(chunk.left(qMin(64, r.length - got)));
+        }
+        return r;
+    }
+
+    struct WriteResult
+    {
+        Reply first;
+        Reply final;
+        bool finalSeen = false;
+    };
+
+    WriteResult writeMessage(quint8 command, const QByteArray &data, const QByteArray &password,
+                             quint32 unixTime = 0, qint16 zone = 0)
+    {
+        WriteResult w;
+        if (!writeBlock(requestHeader(WriteDir, command, data.size(), password, unixTime, zone)))
+            return w;
+        w.first = parseReply(readBlock());
+        if (!w.first.valid || w.first.status != 0 || w.first.length != data.size() || data.isEmpty())
+            return w;
+        for (int off = 0; off < data.size(); off += 64) {
+            if (!writeBlock(data.mid(off, 64)))
+                return w;
+        }
+        const QByteArray fin = readBlock();
+        w.finalSeen = !fin.isEmpty();
+        w.final = parseReply(fin);
+        return w;
+    }
+};
+
+// Parameter block, its CRC, the reserved byte and a command byte, as the
+// program sends them with a parameter write.
+inline QByteArray paramsForWrite(const QByteArray &image, quint8 commandByte = 1)
+{
+    QByteArray data = image.mid(128, 1024);
+    QByteArray crc(4, '\0');
+    qToLittleEndian<quint32>(crc32Seed0(data), reinterpret_cast<uchar *>(crc.data()));
+    data += crc;
+    data.append(image.at(1156));
+    data.append(static_cast<char>(commandByte));
+    return data;
 }
 
 } // namespace nfcbench

@@ -15,117 +15,15 @@ using namespace nfcbench;
 namespace {
 
 // One reader with its tag, and a clock that only moves when told.
-class Bench
+class Bench : public HostSide
 {
 public:
     explicit Bench(const NfcReaderOptions &options = NfcReaderOptions())
         : dev(options)
     {
         dev.setClockSource([this] { return clock; });
-    }
-
-    QByteArray wire(const QByteArray &commandAndData) { return dev.receiveFromHost(hostFrame(commandAndData)); }
-
-    QByteArray command(const QByteArray &commandAndData)
-    {
-        bool ok = false;
-        const QByteArray data = answerData(wire(commandAndData), &ok);
-        return ok ? data : QByteArray("<malformed>");
-    }
-
-    // InCommunicateThru: the status byte and what follows.
-    QByteArray thru(const QByteArray &tagCommand)
-    {
-        const QByteArray a = command(QByteArray(1, '\x42') + tagCommand);
-        if (a.isEmpty() || static_cast<quint8>(a.at(0)) != 0x43)
-            return QByteArray("<bad answer>");
-        return a.mid(1);
-    }
-
-    int nsReg()
-    {
-        const QByteArray a = thru(QByteArray::fromHex("3AEDED"));
-        if (a.size() != 5 || a.at(0) != 0)
-            return -1;
-        return static_cast<quint8>(a.at(3));
-    }
-
-    bool select()
-    {
-        command(QByteArray::fromHex("1401"));
-        return command(QByteArray::fromHex("4A0100")).startsWith(QByteArray::fromHex("4B01"));
-    }
-
-    // Polls NS_REG as a host would, one millisecond per poll.
-    bool waitFor(quint8 mask, int maxPolls = 200)
-    {
-        for (int i = 0; i < maxPolls; ++i) {
-            const int ns = nsReg();
-            if (ns >= 0 && (ns & mask) == mask)
-                return true;
-            clock += 1;
-        }
-        return false;
-    }
-
-    bool writeBlock(const QByteArray &block)
-    {
-        if (!waitFor(0x21))
-            return false;
-        QByteArray padded = block.left(64);
-        padded.append(QByteArray(64 - padded.size(), '\0'));
-        return thru(QByteArray::fromHex("A6F0FF") + padded) == QByteArray(1, '\0');
-    }
-
-    QByteArray readBlock(int maxPolls = 200)
-    {
-        if (!waitFor(0x29, maxPolls))
-            return QByteArray();
-        const QByteArray a = thru(QByteArray::fromHex("3AF0FF"));
-        return a.size() == 65 && a.at(0) == 0 ? a.mid(1) : QByteArray();
-    }
-
-    // A read message: the reply header and the data it announces.
-    Reply readMessage(quint8 command, QByteArray *data)
-    {
-        Reply r;
-        if (!writeBlock(requestHeader(ReadDir, command, 0)))
-            return r;
-        r = parseReply(readBlock());
-        data->clear();
-        for (int got = 0; r.valid && r.status == 0 && got < r.length; got += 64) {
-            const QByteArray chunk = readBlock();
-            if (chunk.isEmpty())
-                break;
-            data->append(chunk.left(qMin(64, r.length - got)));
-        }
-        return r;
-    }
-
-    struct WriteResult
-    {
-        Reply first;
-        Reply final;
-        bool finalSeen = false;
-    };
-
-    WriteResult writeMessage(quint8 command, const QByteArray &data, const QByteArray &password,
-                             quint32 unixTime = 0, qint16 zone = 0)
-    {
-        WriteResult w;
-        if (!writeBlock(requestHeader(WriteDir, command, data.size(), password, unixTime, zone)))
-            return w;
-        w.first = parseReply(readBlock());
-        if (!w.first.valid || w.first.status != 0 || w.first.length != data.size() || data.isEmpty())
-            return w;
-        for (int off = 0; off < data.size(); off += 64) {
-            if (!writeBlock(data.mid(off, 64)))
-                return w;
-        }
-        const QByteArray fin = readBlock();
-        w.finalSeen = !fin.isEmpty();
-        w.final = parseReply(fin);
-        return w;
+        exchange = [this](const QByteArray &frame) { return dev.receiveFromHost(frame); };
+        tick = [this] { clock += 1; };
     }
 
     qint64 clock = 0;
@@ -136,14 +34,7 @@ const QByteArray kPassword("123456");
 
 QByteArray paramsForWrite(const SensorImage &image)
 {
-    // Parameter block, its CRC, the reserved byte and the command byte.
-    QByteArray data = image.bytes().mid(SensorImage::ParamOffset, SensorImage::ParamSize);
-    QByteArray crc(4, '\0');
-    qToLittleEndian<quint32>(crc32Seed0(data), crc.data());
-    data += crc;
-    data.append(image.bytes().at(SensorImage::ReservedOffset));
-    data.append('\x01');
-    return data;
+    return nfcbench::paramsForWrite(image.bytes());
 }
 
 } // namespace
@@ -484,7 +375,7 @@ void TestNfcEngine::writeParamsApplied()
     SensorImage edited = b.dev.image();
     edited.setBlockU16(SensorImage::BlockCollectInterval, 60);
     edited.setBlockU16(SensorImage::BlockReportInterval, 1200);
-    const Bench::WriteResult w = b.writeMessage(1, paramsForWrite(edited), kPassword);
+    const HostSide::WriteResult w = b.writeMessage(1, paramsForWrite(edited), kPassword);
     QVERIFY(w.first.valid);
     QCOMPARE(w.first.status, quint8(0));
     QCOMPARE(w.first.length, 1030);
@@ -506,7 +397,7 @@ void TestNfcEngine::writeParamsBadCrcRefused()
     edited.setBlockU16(SensorImage::BlockReportInterval, 1200);
     QByteArray data = paramsForWrite(edited);
     data[1024] = static_cast<char>(data.at(1024) ^ 0x01);
-    const Bench::WriteResult w = b.writeMessage(1, data, kPassword);
+    const HostSide::WriteResult w = b.writeMessage(1, data, kPassword);
     QCOMPARE(w.first.status, quint8(0));
     QVERIFY(w.finalSeen);
     QCOMPARE(w.final.status, quint8(1));
@@ -534,7 +425,7 @@ void TestNfcEngine::wrongPassword()
         QVERIFY(b.dev.setFault(QStringLiteral("wrongPassword")));
     QVERIFY(b.select());
     QVERIFY(b.dev.powerOn());
-    const Bench::WriteResult w = b.writeMessage(3, QByteArray(), password);
+    const HostSide::WriteResult w = b.writeMessage(3, QByteArray(), password);
     QVERIFY(w.first.valid);
     QCOMPARE(w.first.status, status);
     QCOMPARE(b.dev.powerOn(), status != 0);
@@ -591,7 +482,7 @@ void TestNfcEngine::firmwareReassembled()
     QByteArray image(1032, '\0');
     for (int i = 0; i < image.size(); ++i)
         image[i] = static_cast<char>(i * 7 + 3);
-    Bench::WriteResult w = b.writeMessage(4, image.left(32), kPassword);
+    HostSide::WriteResult w = b.writeMessage(4, image.left(32), kPassword);
     QCOMPARE(w.first.length, 32);
     QCOMPARE(w.final.status, quint8(0));
     QCOMPARE(b.dev.firmwareCount(), 0);
@@ -607,7 +498,7 @@ void TestNfcEngine::upgradeStartChecksPassword()
 {
     Bench b;
     QVERIFY(b.select());
-    Bench::WriteResult w = b.writeMessage(8, QByteArray("000000") + kPassword, QByteArray());
+    HostSide::WriteResult w = b.writeMessage(8, QByteArray("000000") + kPassword, QByteArray());
     QCOMPARE(w.first.status, quint8(0));
     QCOMPARE(w.final.status, quint8(3));
     QVERIFY(!b.dev.upgradeArmed());
@@ -621,7 +512,7 @@ void TestNfcEngine::wrongFirstReplyLength()
     Bench b;
     QVERIFY(b.dev.setFault(QStringLiteral("wrongFirstReplyLength")));
     QVERIFY(b.select());
-    const Bench::WriteResult w = b.writeMessage(1, paramsForWrite(b.dev.image()), kPassword);
+    const HostSide::WriteResult w = b.writeMessage(1, paramsForWrite(b.dev.image()), kPassword);
     QCOMPARE(w.first.status, quint8(0));
     QCOMPARE(w.first.length, 1029);
     // The sensor still waits for the data the host never sends; the next
@@ -640,7 +531,7 @@ void TestNfcEngine::noFinalReply()
     QVERIFY(b.select());
     SensorImage edited = b.dev.image();
     edited.setBlockU16(SensorImage::BlockReportInterval, 900);
-    const Bench::WriteResult w = b.writeMessage(1, paramsForWrite(edited), kPassword);
+    const HostSide::WriteResult w = b.writeMessage(1, paramsForWrite(edited), kPassword);
     QCOMPARE(w.first.status, quint8(0));
     QVERIFY(!w.finalSeen);
     // The data arrived all the same.
@@ -693,7 +584,7 @@ void TestNfcEngine::tagRemovedMidWrite()
     const SensorImage before = b.dev.image();
     SensorImage edited = before;
     edited.setBlockU16(SensorImage::BlockReportInterval, 1800);
-    const Bench::WriteResult w = b.writeMessage(1, paramsForWrite(edited), kPassword);
+    const HostSide::WriteResult w = b.writeMessage(1, paramsForWrite(edited), kPassword);
     QCOMPARE(w.first.status, quint8(0));
     QVERIFY(!w.finalSeen);
     QVERIFY(!b.dev.tagPresent());

@@ -1,0 +1,34 @@
+#pragma once
+
+// An NFC reader with a sensor's tag on a pseudo-terminal of the simulator.
+//
+//   Simulator sim;
+//   NfcReaderPort *nfc = sim.addNfcReader(options);     // PN532 + SV500 CO2 sensor
+//   port.setPortName(nfc->path());                       // 115200 8N1
+//   nfc->device()->setFault("noFinalReply");
+//   nfc->device()->editImage([](SensorImage &i) { i.setPowerOn(false); });
+//   QCOMPARE(nfc->device()->firmwareDigest(), expectedSha256);
+//
+// The port is announced with a description holding "USB-SERIAL", which is
+// how the program's serial dialog tells its NFC reader from other ports.
+
+#include "nfcreaderdevice.h"
+#include "simport.h"
+
+class NfcReaderPort : public SimPort {
+    Q_OBJECT
+public:
+    explicit NfcReaderPort(const NfcReaderOptions &options, const QString &name, QObject *parent = nullptr);
+
+    // The reader, its tag and the sensor; safe to use from any thread.
+    NfcReaderDevice *device() { return &reader; }
+    const NfcReaderDevice *device() const { return &reader; }
+
+protected:
+    void bytesReceived(const QByteArray &bytes) override;
+    QString description() const override;
+    QString manufacturer() const override;
+
+private:
+    NfcReaderDevice reader;
+};
