@@ -51,3 +51,33 @@ def tip_button(name, tip=None, **props):
     layout_props.setdefault("cursor", "WhatsThisCursor")
     layout_props.setdefault("tip_duration", 0)
     return W("QToolButton", name, **layout_props, **texts)
+
+
+def heading(name, text):
+    """The bold caption at the top of a settings group."""
+    return W("QLabel", name, font=F(bold=True), style=boldText16Style, text=text)
+
+
+def heading_widget(name, layout, label, text, tip=None):
+    """The caption row of a settings group: a 37-pixel band with the heading and,
+    where the group has one, its help button."""
+    items = [heading(label, text)]
+    if tip is not None:
+        items.append(tip)
+    return W("QWidget", name, policy=("Preferred", "Expanding"), minsize=(0, 37),
+             maxsize=(UNBOUNDED, 37), layout=HBox(layout, items, margins=(0, 0, -1, -1)))
+
+
+def file_row(frame, layout, margins, label, caption, label_props, edit, edit_props, buttons,
+             frame_props=None):
+    """A certificate file row: caption, path, and the Browse, Import and Delete
+    buttons (Import and Delete start disabled)."""
+    browse, import_, delete = buttons
+    button = dict(policy=("Minimum", "Fixed"), minsize=(45, 23), maxsize=(45, UNBOUNDED), ul=True)
+    return W("QFrame", frame, **(frame_props or {}), layout=HBox(layout, [
+        W("QLabel", label, policy=("Minimum", "Preferred"), **label_props, align="left", text=caption),
+        W("QLineEdit", edit, **edit_props),
+        W("QPushButton", browse, **button, text="Browse"),
+        W("QPushButton", import_, **button, enabled=False, text="Import"),
+        W("QPushButton", delete, **button, enabled=False, text="Delete"),
+    ], margins=margins))

@@ -4,7 +4,7 @@
 //
 //   form_screenshots <output directory>
 
-#include "ui_korvenaMain.h"
+#include "mainform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,9 +60,8 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    QMainWindow window;
-    Ui_korvenaMain ui;
-    ui.setupUi(&window);
+    const std::unique_ptr<QMainWindow> form = createMainForm();
+    QMainWindow &window = *form;
     window.setFixedSize(1225, 740);   // the size the program gives its window
     window.show();
 

@@ -23,7 +23,7 @@ struct WidgetRow
 
 // Pages whose every named widget must appear in the table (nothing extra).
 static const char *const completePages[] = {
-    "serial_page", "status_page", "frame", "frame_6", "meun_frame",
+    "serial_page", "status_page", "frame", "frame_6", "meun_frame", "page_5",
 };
 
 static const WidgetRow widgetTable[] = {
@@ -92,4 +92,81 @@ static const WidgetRow widgetTable[] = {
      "label_99 uplinkCounter_label label_101 downlinkCounter_label label_216 nfcDeviceTime_label"},
     {"widget_198", "QLabel", Disabled, 0, "co2_label conductivity_label"},
     {"widget_198", "QPushButton", Plain, 0, "nfcDeviceTimeSync_btn"},
+
+    // General host and the controllers' General page
+    {"page_2", "QFrame", Plain, 0, "gengeralTitleBar_frame"},
+    {"page_2", "QLabel", Plain, 0, "label_34"},
+    {"page_2", "QStackedWidget", Plain, 0, "general_stackedWidget"},
+    {"general_stackedWidget", "QWidget", Plain, 0, "page_5 page_7 page_12"},
+    {"page_5", "QFrame", Plain, 0,
+     "frame_16 deviceName_frame description_lineEdit_frame cloudMode_frame azureMode_frame "
+     "awsServerAddr_frame generalKeepAliveInterval_frame generalReportingIntl_frame "
+     "dataPollInterval_frame awsCAFile_frame awsCliCerFile_frame awsCliKeyFile_frame tcpkeepAlive_frame "
+     "mqtt_frame customHeartbeatCb_frame customHeartbeat_frame responseContent_frame "
+     "requireResponseCb_frame aliyun_frame tcpDestIpAddr_frame frame_57 frame_72 frame_58 frame_59 "
+     "changePwdCb_frame changePwd_frame requireResponseCb_frame_2 mattUserCreUsername_frame "
+     "mattUserCrePwd_frame requireResponseCb_frame_3 deviceName_frame_4 mqttTlsCAFile_frame "
+     "mqttTlsCliCerFile_frame mqttTlsCliKeyFile_frame inputSettingType_frame "
+     "inputSettingCounterKeepLast_frame inputSettingCounterValue_frame"},
+    {"page_5", "QScrollArea", Plain, 0, "scrollArea_2"},
+    {"page_5", "QWidget", Plain, 0,
+     "scrollAreaWidgetContents_2 widget_26 widget widget_199 widget_2 widget_3"},
+    {"page_5", "QGroupBox", Plain, 0,
+     "basicSetting_gb mqttUserCre_gb mqttTls_gb cellularSetting_gb inputSetting_gb adcSetting_gb "
+     "adcSetting_gb_2"},
+    {"page_5", "QPushButton", Plain, 0,
+     "generalSave_btn awsCASelectFile_btn awsCliCerSelectFile_btn awsCliKeySelectFile_btn "
+     "mqttTlsCASelectFile_btn mqttTlsCliCerSelectFile_btn mqttTlsCliKeySelectFile_btn "
+     "inputSettingCounterRefresh_btn inputSettingCounterStart_btn inputSettingCounterClear_btn"},
+    {"page_5", "QPushButton", Disabled, 0,
+     "awsCAImportFile_btn awsCADelFile_btn awsCliCerImportFile_btn awsCliCerDelFile_btn "
+     "awsCliKeyImportFile_btn awsCliKeyDelFile_btn mqttTlsCAImportFile_btn mqttTlsCADelFile_btn "
+     "mqttTlsCliCerImportFile_btn mqttTlsCliCerDelFile_btn mqttTlsCliKeyImportFile_btn "
+     "mqttTlsCliKeyDelFile_btn"},
+    {"page_5", "QLabel", Plain, 0,
+     "label_376 deviceName_label description_label label_177 label_77 awsServerAddr_label label_151 "
+     "label_173 reportingIntercal_label label_176 dataPollInterval_label label_82 label_223 label_224 "
+     "label_225 label_232 label_233 label_238 label_239 label_242 label_240 label_237 label_236 "
+     "label_241 label_65 label_244 label_245 label_243 label_246 label_68 label_389 label_385 "
+     "label_386 label_331 label_388 label_387 label_261 label_248 serverStatusTitle_label "
+     "serverStatus1_label serverStatus2_label label_29 label_72 label_75 label_78 label_365 label_165 "
+     "deviceName_label_3 deviceName_label_4 label_205 label_264 deviceName_label_5 label_265 "
+     "label_266 label_267 label_131 label_184 smsCenterNum_label smsCodeType_label pinNum_label "
+     "pinUser_label pinPwd_label apn_label label_423 label_27 label_79 label_80 label_274 label_187 "
+     "label_188 label_273 label_278 label_275 label_276 label_277"},
+    {"page_5", "QToolButton", Plain, 0,
+     "cellularTip_10 cellularTip_4 cellularTip_5 cellularTip adcTip adcTip_2 "
+     "inputSettingCounterCheck_btn"},
+    {"page_5", "QToolButton", Disabled, 0, "cellularTip_15"},
+    {"page_5", "QCheckBox", Plain, 0,
+     "customHeartbeat_cb requireResponse_cb changePwd_cb mqttUserCreEnable_cb mqttTlsEnable_cb "
+     "inputSettingKeepLast_cb"},
+    {"page_5", "MyCombobox", Plain, 0,
+     "cloudApplicationMode_cbx azureMode_cbx networkType_cbx smsCodeType_cbx inputSettingType_cbx"},
+    {"page_5", "QComboBox", Plain, 0, "aliyunQoS_cbx"},
+    {"page_5", "QLineEdit", ReadOnly, 0, "deviceName_lineEdit"},
+    {"page_5", "QLineEdit", Plain, 0,
+     "description_lineEdit awsServerAddr_lineEdit awsCAFile_lineEdit awsCliCerFile_lineEdit "
+     "awsCliKeyFile_lineEdit serverAddr1_lineedit serverAddr2_lineedit mqttTlsCAFile_lineEdit "
+     "mqttTlsCliCerFile_lineEdit mqttTlsCliKeyFile_lineEdit"},
+    {"page_5", "QLineEdit", Disabled, 0, "deviceName_lineEdit_2 inpuSettingCounterVal_lineedit"},
+    {"page_5", "QLineEdit", Plain, 3, "tcpkeepAlive_lineedit"},
+    {"page_5", "QLineEdit", Plain, 4,
+     "cloudKeepAliveInterval_lineedit dataPollInterval_lineEdit connectTimeout_lineEdit "
+     "mqttKeepAliveInterval_lineEdit heartbeatInterval_lineEdit aliyunKeepAliveInterval_lineEdit"},
+    {"page_5", "QLineEdit", Plain, 5,
+     "cloudReportInterval_lineedit brokerPort_lineEdit serverPort1_lineedit serverPort2_lineedit"},
+    {"page_5", "QLineEdit", Plain, 7, "unit_lineEdit unit2_lineEdit"},
+    {"page_5", "QLineEdit", Plain, 16, "aliyunProductKey_lineEdit"},
+    {"page_5", "QLineEdit", Plain, 31, "apnUser_lineEdit apn_lineEdit"},
+    {"page_5", "QLineEdit", Plain, 32,
+     "clientID_lineEdit aliyunClientID_lineEdit mattUserCreUsername_linEdit msgCenterNum_lineEdit "
+     "osh_lineEdit osl_lineEdit osh2_lineEdit osl2_lineEdit"},
+    {"page_5", "QLineEdit", Plain, 63,
+     "brokerAddr_lineEdit customContent_lineEdit responseContent_lineEdit"},
+    {"page_5", "QLineEdit", EchoOnEdit, 64, "aliyunDeviceSecret_lineEdit"},
+    {"page_5", "QLineEdit", PasswordEcho, 6, "oldPwd_lineEdit newPwd_lineEdit reNewPwd_lineEdit"},
+    {"page_5", "QLineEdit", PasswordEcho, 8, "pinNum_lineEdit"},
+    {"page_5", "QLineEdit", PasswordEcho, 31, "apnPwd_lineEdit"},
+    {"page_5", "QLineEdit", PasswordEcho, 32, "mattUserCrePwdlinEdit"},
 };

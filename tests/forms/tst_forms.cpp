@@ -3,16 +3,19 @@
 // silence of its set-up.
 
 #include "formtable.h"
-#include "ui_korvenaMain.h"
+#include "mainform.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -90,6 +93,87 @@ static const TextRow textTable[] = {
     {"modelValue_label", "text", ""},
     {"temperature_label", "text", ""},
     {"nfcDeviceTime_label", "text", ""},
+    // General page
+    {"label_34", "text", "General >"},
+    {"label_376", "text", "Basic Settings"},
+    {"basicSetting_gb", "title", ""},
+    {"adcSetting_gb", "title", ""},
+    {"cellularSetting_gb", "title", ""},
+    {"deviceName_label", "text", "Device ID"},
+    {"description_lineEdit", "placeholderText", "This is a RK for ... "},
+    {"label_177", "text", "Application Mode"},
+    {"cellularTip_10", "toolTip",
+     "<html><head/><body><p>To make the changes of application mode take effect, the module will "
+     "automatically restart.</p></body></html>"},
+    {"cellularTip_10", "text", ""},
+    {"label_77", "text", "Authenticate Mode"},
+    {"label_224", "text", "Client Certificate "},
+    {"label_225", "text", "Client Key "},
+    {"label_266", "text", "Client Certificate "},
+    {"label_267", "text", "Client Key "},
+    {"awsCASelectFile_btn", "text", "Browse"},
+    {"awsCAImportFile_btn", "text", "Import"},
+    {"awsCADelFile_btn", "text", "Delete"},
+    {"label_232", "text", "TCP Keep Alive Interval"},
+    {"label_233", "text", "min"},
+    {"label_246", "text", "Response Content "},
+    {"cellularTip_15", "toolTip",
+     "<html><head/><body><p>If you want to enter a domain name, the Korvena version needs to be above "
+     "4.26 and the device software version is above 2.9.</p></body></html>"},
+    {"serverStatus1_label", "text", ""},
+    {"serverStatus2_label", "text", ""},
+    {"label_72", "text", "Old Password"},
+    {"pinNum_label", "text", "PIN Code              "},
+    {"pinPwd_label", "text", "APN Password"},
+    {"cellularTip", "toolTip",
+     "<html><head/><body><p>Network Type:</p><p>Choose the types of cellular network for Internet "
+     "access priority.</p><p>SMS Center Number:</p><p>An SMS center is responsible for forwarding the "
+     "SMS message towards the destination, different regions may have different numbers.</p><p>PIN "
+     "Code:</p><p>Please enter a PIN code for locking your SIM card, the length is 4 - 8.</p></body>"
+     "</html>"},
+    {"adcTip_2", "toolTip",
+     "<html><head/><body><p>Osh = High limit of the scale for the scaled output value</p><p>Osl = Low "
+     "limit of the scale for the scaled output value</p></body></html>"},
+    {"label_278", "text", "Analog Input 2"},
+    {"deviceName_label_3", "text", "Username"},
+    {"deviceName_lineEdit_2", "text", "TLSv1.2"},
+    {"generalSave_btn", "text", "Save"},
+    {"label_80", "text", "Counter values"},
+    {"inputSettingCounterCheck_btn", "statusTip", ""},
+    {"label_79", "text", "keep last value when power off"},
+    {"customHeartbeat_cb", "text", ""},
+};
+
+// Item lists installed by the form, in index order ("|" between items; "" for none).
+struct ItemsRow
+{
+    const char *name;
+    const char *items;
+};
+
+static const ItemsRow itemsTable[] = {
+    {"azureMode_cbx", "SAS|Certificates(X.509)"},
+    {"aliyunQoS_cbx", "0|1|2"},
+    {"smsCodeType_cbx", "7 BIT|8 BIT|UCS2"},
+    {"inputSettingType_cbx", "Digital Input|Pulse Counte"},
+    // Filled by the status display at run time.
+    {"cloudApplicationMode_cbx", ""},
+    {"networkType_cbx", ""},
+};
+
+// Tool buttons per page and tipType value; help buttons carry a tool tip.
+struct TipTypeRow
+{
+    const char *page;
+    const char *tipType;
+    int count;
+};
+
+static const TipTypeRow tipTypeTable[] = {
+    {"page_5", "questionMark", 7},
+    {"page_5", "SuccFail", 1},
+    {"page_5", "Add", 0},
+    {"page_5", "Delete", 0},
 };
 
 // Current indexes after the set-up (stacked widgets, tab widgets, combo boxes).
@@ -102,6 +186,7 @@ struct IndexRow
 static const IndexRow indexTable[] = {
     {"stackedWidget", 3},
     {"status_stackedWidget", 1},
+    {"general_stackedWidget", 2},
 };
 
 // Stacked pages in index order.
@@ -115,11 +200,32 @@ static const PageOrderRow pageOrderTable[] = {
     {"stackedWidget",
      "serial_page status_page page_2 page_10 page_13 page_8 setting_page page page_3 upgrade_page"},
     {"status_stackedWidget", "widget_197 widget_198"},
+    {"general_stackedWidget", "page_5 page_7 page_12"},
 };
 
 // Runs of the focus chain: each widget directly follows the one before it.
 static const char *const focusRuns[] = {
     "nfcReadStatus_btn nfcStatusPower_btn",
+    // General page
+    "deviceName_lineEdit description_lineEdit cloudApplicationMode_cbx azureMode_cbx "
+    "awsServerAddr_lineEdit cloudKeepAliveInterval_lineedit cloudReportInterval_lineedit "
+    "dataPollInterval_lineEdit awsCAFile_lineEdit awsCASelectFile_btn awsCAImportFile_btn "
+    "awsCADelFile_btn awsCliCerFile_lineEdit awsCliCerSelectFile_btn awsCliCerImportFile_btn "
+    "awsCliCerDelFile_btn awsCliKeyFile_lineEdit awsCliKeySelectFile_btn awsCliKeyImportFile_btn "
+    "awsCliKeyDelFile_btn tcpkeepAlive_lineedit brokerAddr_lineEdit brokerPort_lineEdit "
+    "clientID_lineEdit connectTimeout_lineEdit mqttKeepAliveInterval_lineEdit customHeartbeat_cb "
+    "customContent_lineEdit heartbeatInterval_lineEdit requireResponse_cb responseContent_lineEdit "
+    "aliyunClientID_lineEdit aliyunProductKey_lineEdit aliyunDeviceSecret_lineEdit "
+    "aliyunKeepAliveInterval_lineEdit aliyunQoS_cbx serverAddr1_lineedit serverPort1_lineedit "
+    "serverAddr2_lineedit serverPort2_lineedit changePwd_cb oldPwd_lineEdit newPwd_lineEdit "
+    "reNewPwd_lineEdit mqttUserCreEnable_cb mattUserCreUsername_linEdit mattUserCrePwdlinEdit "
+    "mqttTlsEnable_cb deviceName_lineEdit_2 mqttTlsCAFile_lineEdit mqttTlsCASelectFile_btn "
+    "mqttTlsCAImportFile_btn mqttTlsCADelFile_btn mqttTlsCliCerFile_lineEdit "
+    "mqttTlsCliCerSelectFile_btn mqttTlsCliCerImportFile_btn mqttTlsCliCerDelFile_btn "
+    "mqttTlsCliKeyFile_lineEdit mqttTlsCliKeySelectFile_btn mqttTlsCliKeyImportFile_btn "
+    "mqttTlsCliKeyDelFile_btn networkType_cbx msgCenterNum_lineEdit smsCodeType_cbx pinNum_lineEdit "
+    "apnUser_lineEdit apnPwd_lineEdit apn_lineEdit osh_lineEdit osl_lineEdit unit_lineEdit "
+    "osh2_lineEdit osl2_lineEdit unit2_lineEdit generalSave_btn",
 };
 
 } // namespace
@@ -137,6 +243,10 @@ private slots:
     void pageHoldsOnlyListedWidgets();
     void texts_data();
     void texts();
+    void itemLists_data();
+    void itemLists();
+    void tipTypes_data();
+    void tipTypes();
     void initialIndexes_data();
     void initialIndexes();
     void pageOrder_data();
@@ -152,19 +262,18 @@ private:
     T *widget(const QString &name)
     {
         if (name == QLatin1String("korvenaMain"))
-            return qobject_cast<T *>(&window);
-        const auto found = window.findChildren<T *>(name);
+            return qobject_cast<T *>(window.get());
+        const auto found = window->findChildren<T *>(name);
         return found.size() == 1 ? found.first() : nullptr;
     }
 
-    QMainWindow window;
-    Ui_korvenaMain ui;
+    std::unique_ptr<QMainWindow> window;
 };
 
 void FormTest::initTestCase()
 {
     const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
-    ui.setupUi(&window);
+    window = createMainForm();
     qInstallMessageHandler(previous);
 }
 
@@ -195,10 +304,10 @@ void FormTest::widgets()
     QFETCH(int, maxLength);
     const QString name = QString::fromLatin1(QTest::currentDataTag());
 
-    QCOMPARE(window.findChildren<QWidget *>(name).size(), 1);
+    QCOMPARE(window->findChildren<QWidget *>(name).size(), 1);
     QWidget *w = widget(name);
     QCOMPARE(QString::fromLatin1(w->metaObject()->className()), cls);
-    QVERIFY2(page == QLatin1String("korvenaMain") ? w->window() == &window : hasAncestor(w, page),
+    QVERIFY2(page == QLatin1String("korvenaMain") ? w->window() == window.get() : hasAncestor(w, page),
              qPrintable(name + QLatin1String(" is not on ") + page));
     // A stacked widget hides the pages it does not show; nothing else starts hidden.
     if (!qobject_cast<QStackedWidget *>(w->parentWidget()))
@@ -278,6 +387,62 @@ void FormTest::texts()
     QCOMPARE(actual.toUcs4(), text.toUcs4());
 }
 
+void FormTest::itemLists_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("items");
+    for (const ItemsRow &row : itemsTable) {
+        const QString items = QString::fromUtf8(row.items);
+        QTest::newRow(row.name) << QString::fromLatin1(row.name)
+                                << (items.isEmpty() ? QStringList() : items.split(QLatin1Char('|')));
+    }
+}
+
+void FormTest::itemLists()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, items);
+    auto *combo = widget<QComboBox>(name);
+    QVERIFY2(combo, qPrintable(name));
+    QStringList actual;
+    for (int i = 0; i < combo->count(); ++i) {
+        actual << combo->itemText(i);
+        // The constructor attaches item data later; the form attaches none.
+        QVERIFY(!combo->itemData(i).isValid());
+    }
+    QCOMPARE(actual, items);
+}
+
+void FormTest::tipTypes_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("tipType");
+    QTest::addColumn<int>("count");
+    for (const TipTypeRow &row : tipTypeTable)
+        QTest::addRow("%s.%s", row.page, row.tipType)
+            << QString::fromLatin1(row.page) << QString::fromLatin1(row.tipType) << row.count;
+}
+
+void FormTest::tipTypes()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, tipType);
+    QFETCH(int, count);
+    int found = 0;
+    for (const QToolButton *button : widget(page)->findChildren<QToolButton *>()) {
+        if (button->property("tipType").toString() != tipType)
+            continue;
+        ++found;
+        // Drawn as an image by the style sheet: no words on the button.
+        QVERIFY(button->text().isEmpty());
+        if (tipType == QLatin1String("questionMark")) {
+            QVERIFY2(!button->toolTip().isEmpty(), qPrintable(button->objectName()));
+            QCOMPARE(button->cursor().shape(), Qt::WhatsThisCursor);
+        }
+    }
+    QCOMPARE(found, count);
+}
+
 void FormTest::initialIndexes_data()
 {
     QTest::addColumn<QString>("name");
@@ -338,7 +503,12 @@ void FormTest::focusChain()
     QFETCH(QString, second);
     QWidget *a = widget(first);
     QVERIFY2(a && widget(second), "widget missing");
-    QCOMPARE(a->nextInFocusChain()->objectName(), second);
+    // The next widget in the chain that takes focus by Tab; widgets without
+    // keyboard focus (frames, labels) sit anywhere in between.
+    QWidget *next = a->nextInFocusChain();
+    while (next != a && !(next->focusPolicy() & Qt::TabFocus))
+        next = next->nextInFocusChain();
+    QCOMPARE(next->objectName(), second);
 }
 
 void FormTest::statusViewsKeepTheirShape()
@@ -385,10 +555,10 @@ void FormTest::menuEntriesFollowTheirOrder()
 
 void FormTest::minimiseButtonMinimises()
 {
-    window.show();
-    QVERIFY(!window.isMinimized());
+    window->show();
+    QVERIFY(!window->isMinimized());
     widget<QAbstractButton>("min_btn")->click();
-    QVERIFY(window.isMinimized());
+    QVERIFY(window->isMinimized());
 }
 
 QTEST_MAIN(FormTest)
