@@ -119,7 +119,7 @@ void runReaderCommand(NfcReaderPort *r, const QStringList &words, QTextStream &o
         }
         dev->clearLogs();
     } else if (verb == QLatin1String("image")) {
-        out << dev->firmware().size() << " bytes, sha256 " << dev->firmwareDigest().toHex() << "\n";
+        out << dev->firmware().size() << " bytes, sha256 " << dev->firmwareDigest() << "\n";
     } else if (verb == QLatin1String("sensor")) {
         const SensorImage img = dev->image();
         out << img.productName() << " " << img.serialNumber() << " power " << (img.powerOn() ? "on" : "off")

@@ -215,9 +215,9 @@ QByteArray NfcReaderDevice::firmware() const
     return m_sensor.firmware();
 }
 
-QByteArray NfcReaderDevice::firmwareDigest() const
+QByteArray NfcReaderDevice::firmwareDigest(QCryptographicHash::Algorithm algorithm) const
 {
-    return QCryptographicHash::hash(firmware(), QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(firmware(), algorithm).toHex();
 }
 
 int NfcReaderDevice::firmwareCount() const
@@ -247,7 +247,7 @@ int NfcReaderDevice::lastCommandByte() const
 NfcSensor::Timing NfcReaderDevice::sensorTiming() const
 {
     QMutexLocker locker(&m_lock);
-    return const_cast<NfcSensor &>(m_sensor).timing();
+    return m_sensor.timing();
 }
 
 void NfcReaderDevice::setSensorTiming(const NfcSensor::Timing &timing)
@@ -308,6 +308,15 @@ QList<NfcSensor::Message> NfcReaderDevice::messageLog() const
 {
     QMutexLocker locker(&m_lock);
     return m_sensor.messages();
+}
+
+QStringList NfcReaderDevice::requestSummaries() const
+{
+    QMutexLocker locker(&m_lock);
+    QStringList lines;
+    for (const Pn532Reader::Request &q : m_reader.requests())
+        lines << q.summary;
+    return lines;
 }
 
 void NfcReaderDevice::clearLogs()

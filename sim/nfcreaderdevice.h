@@ -6,6 +6,7 @@
 #include "sensorimage.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
@@ -61,7 +62,8 @@ public:
     qint16 sensorZone() const;
     int timeSetCount() const;
     QByteArray firmware() const;
-    QByteArray firmwareDigest() const; // SHA-256 of firmware()
+    // Hex digest of firmware(), SHA-256 unless another algorithm is asked for.
+    QByteArray firmwareDigest(QCryptographicHash::Algorithm algorithm = QCryptographicHash::Sha256) const;
     int firmwareCount() const;
     bool upgradeArmed() const;
     int factoryResetCount() const;
@@ -76,6 +78,8 @@ public:
     bool samConfigured() const;
     int rejectedFrames() const;
     QList<Pn532Reader::Request> requestLog() const;
+    // The log as text lines, such as "InCommunicateThru FAST_READ ED-ED".
+    QStringList requestSummaries() const;
     QList<NfcSensor::Message> messageLog() const;
     void clearLogs();
 

@@ -98,6 +98,7 @@ public:
 
     Faults &faults() { return m_faults; }
     Timing &timing() { return m_timing; }
+    const Timing &timing() const { return m_timing; }
 
     quint32 clock() const;
     qint16 zone() const { return m_zone; }

@@ -204,8 +204,10 @@ NtagTag::Answer NtagTag::transceive(const QByteArray &command)
     case CmdRead: {
         if (command.size() < 2)
             break;
+        // Four pages from here; only a read that starts inside the SRAM
+        // needs it, a read of the session registers just runs into it.
         const int first = byteAt(1);
-        if (first + 3 >= SramFirst && !rfOwnsSram())
+        if (first >= SramFirst && !rfOwnsSram())
             break;
         answer.kind = Answer::Data;
         answer.data = readPages(first, first + 3);

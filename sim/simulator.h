@@ -26,6 +26,15 @@
 //   setRestartTime(ms) (20 ms here, 3000 on the command line), isRestarting()
 //   setLinePacing(on), lineBaud(); signal requestHandled(type, id) on the I/O thread
 //
+// An NFC reader (nfcreaderport.h, nfcreaderdevice.h): a PN532 on 115200 8N1
+// holding an SV or HB sensor's tag. reader->device() offers, from any thread:
+//   image(), setImage(image), editImage(fn)  the sensor's 1158-byte image (sensorimage.h)
+//   powerOn(), sensorClock(), sensorZone(), timeSetCount(), factoryResetCount()
+//   firmware(), firmwareDigest(algorithm), firmwareCount(), upgradeArmed(), lastCommandByte()
+//   setFault(name, on), activeFaults(), clearFaults()   names: faultNames()
+//   setTagPresent(on), tagUid(), requestLog(), requestSummaries(), messageLog(), clearLogs()
+//   sensorTiming(), setSensorTiming(timing)   how fast the sensor takes and posts blocks
+//
 // Add and remove devices from the thread that made the simulator. When
 // KORVENA_PORTS_DIR is set, every device is announced there while present.
 // Line-rate pacing is off by default (fast tests); the command line turns it on.

@@ -299,8 +299,13 @@ void TestNfcEngine::statusRegisterFollowsPassThrough()
     QCOMPARE(status.size(), 20);
     QCOMPARE(b.nsReg(), 0x21);
     QVERIFY(b.writeBlock(requestHeader(ReadDir, 5, 0)));
-    // Written: the block belongs to the sensor until it has taken it.
+    // Written: the block belongs to the sensor until it has taken it. A
+    // plain READ of the register page shows the same byte.
     QCOMPARE(b.nsReg() & 0x21, 0x01);
+    const QByteArray page = b.thru(QByteArray::fromHex("30ED"));
+    QCOMPARE(page.size(), 17);
+    QCOMPARE(static_cast<quint8>(page.at(3)) & 0x21, 0x01);
+    QCOMPARE(b.thru(QByteArray::fromHex("30F0")).toHex(), QByteArray("14"));
     b.clock += 1;
     QVERIFY(b.waitFor(0x29));
     // After the host has read the last SRAM page the flag falls again.
@@ -491,7 +496,7 @@ void TestNfcEngine::firmwareReassembled()
     QCOMPARE(w.final.status, quint8(0));
     QCOMPARE(b.dev.firmwareCount(), 1);
     QCOMPARE(b.dev.firmware(), image);
-    QCOMPARE(b.dev.firmwareDigest(), QCryptographicHash::hash(image, QCryptographicHash::Sha256));
+    QCOMPARE(b.dev.firmwareDigest(), QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex());
 }
 
 void TestNfcEngine::upgradeStartChecksPassword()

@@ -86,6 +86,8 @@ private slots:
     void tagRemovedMidExchange_data();
     void tagRemovedMidExchange();
     void nfcListSeesTheTag();
+    void commandLineReader();
+    void commandLineRejectsUnknownFault();
 };
 
 void TestNfcPty::announcedAsUsbSerialReader()
@@ -137,10 +139,7 @@ void TestNfcPty::programFramesAnsweredWithStopCounts()
     QCOMPARE(r.length, 1156);
     QCOMPARE(rig.line.exchange(kRelease).toHex(), QByteArray("0000ff00ff000000ff03fdd55300d800"));
 
-    const QList<Pn532Reader::Request> log = rig.dev().requestLog();
-    QStringList summaries;
-    for (const Pn532Reader::Request &q : log)
-        summaries << q.summary;
+    const QStringList summaries = rig.dev().requestSummaries();
     QCOMPARE(summaries.first(), QStringLiteral("SAMConfiguration"));
     QVERIFY(summaries.contains(QStringLiteral("InCommunicateThru FAST_READ ED-ED")));
     QVERIFY(summaries.contains(QStringLiteral("InCommunicateThru FAST_WRITE F0-FF")));
@@ -326,7 +325,7 @@ void TestNfcPty::firmwareUpgrade()
     QCOMPARE(w.final.status, quint8(0));
     QCOMPARE(rig.dev().firmwareCount(), 1);
     QCOMPARE(rig.dev().firmware(), fw);
-    QCOMPARE(rig.dev().firmwareDigest(), QCryptographicHash::hash(fw, QCryptographicHash::Sha256));
+    QCOMPARE(rig.dev().firmwareDigest(), QCryptographicHash::hash(fw, QCryptographicHash::Sha256).toHex());
 }
 
 void TestNfcPty::exchangeFaults_data()
@@ -445,6 +444,91 @@ void TestNfcPty::nfcListSeesTheTag()
         seen << Pn532Reader::commandName(q.command);
     QVERIFY(seen.contains(QStringLiteral("GetFirmwareVersion")));
     QVERIFY(seen.contains(QStringLiteral("InListPassiveTarget")));
+}
+
+namespace {
+
+// Waits for the simulator's port file and returns its path= line's value.
+QString waitForAnnouncedPath(const QString &dir, QProcess &sim)
+{
+    for (int i = 0; i < 200 && sim.state() == QProcess::Running; ++i) {
+        for (const QString &name : QDir(dir).entryList({QStringLiteral("*.port")})) {
+            QFile f(QDir(dir).filePath(name));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(f.readAll());
+            for (const QString &line : text.split(QLatin1Char('\n'))) {
+                if (line.startsWith(QLatin1String("path=")) && text.contains(QLatin1String("USB-SERIAL")))
+                    return line.mid(5);
+            }
+        }
+        QTest::qWait(20);
+    }
+    return QString();
+}
+
+QString commandOutput(QProcess &sim, const QByteArray &command, const QString &until)
+{
+    sim.write(command);
+    QString out;
+    for (int i = 0; i < 100 && !out.contains(until); ++i) {
+        sim.waitForReadyRead(50);
+        out += QString::fromLocal8Bit(sim.readAllStandardOutput());
+    }
+    return out;
+}
+
+} // namespace
+
+void TestNfcPty::commandLineReader()
+{
+    const QString exe = QString::fromLocal8Bit(qgetenv("KORVENA_SIM"));
+    if (exe.isEmpty())
+        QSKIP("KORVENA_SIM is not set");
+    QTemporaryDir dir;
+    QProcess sim;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KORVENA_PORTS_DIR"), dir.path());
+    sim.setProcessEnvironment(env);
+    sim.start(exe, {QStringLiteral("--nfc"), QStringLiteral("SV500-PAR,wrongPassword"), QStringLiteral("--no-pacing"),
+                    QStringLiteral("--nfc-password"), QStringLiteral("654321")});
+    QVERIFY(sim.waitForStarted(5000));
+    const QString path = waitForAnnouncedPath(dir.path(), sim);
+    QVERIFY2(!path.isEmpty(), "no NFC reader announced");
+
+    NfcLine line;
+    QVERIFY(line.open(path));
+    HostSide host;
+    host.exchange = [&line](const QByteArray &frame) { return line.exchange(frame, 500); };
+    host.tick = [] { QTest::qSleep(1); };
+    QVERIFY(host.select());
+    QCOMPARE(host.writeMessage(3, QByteArray(), "654321").first.status, quint8(3));
+
+    QString out = commandOutput(sim, "sensor NFC-SV500-PAR\n", QStringLiteral("faults"));
+    QVERIFY2(out.contains(QStringLiteral("password 654321")) && out.contains(QStringLiteral("power on"))
+                 && out.contains(QStringLiteral("faults wrongPassword")),
+             qPrintable(out));
+    commandOutput(sim, "fault NFC-SV500-PAR wrongPassword off\nsensor NFC-SV500-PAR\n", QStringLiteral("faults"));
+    QVERIFY(host.select());
+    QCOMPARE(host.writeMessage(3, QByteArray(), "654321").first.status, quint8(0));
+    out = commandOutput(sim, "sensor NFC-SV500-PAR\n", QStringLiteral("faults"));
+    QVERIFY2(out.contains(QStringLiteral("power off")), qPrintable(out));
+
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(5000));
+    QVERIFY(QDir(dir.path()).entryList({QStringLiteral("*.port")}).isEmpty());
+}
+
+void TestNfcPty::commandLineRejectsUnknownFault()
+{
+    const QString exe = QString::fromLocal8Bit(qgetenv("KORVENA_SIM"));
+    if (exe.isEmpty())
+        QSKIP("KORVENA_SIM is not set");
+    QProcess sim;
+    sim.start(exe, {QStringLiteral("--nfc"), QStringLiteral("HB400,noSuchFault")});
+    QVERIFY(sim.waitForFinished(5000));
+    QCOMPARE(sim.exitCode(), 2);
+    QVERIFY(QString::fromLocal8Bit(sim.readAllStandardError()).contains(QStringLiteral("noFinalReply")));
 }
 
 QTEST_GUILESS_MAIN(TestNfcPty)
