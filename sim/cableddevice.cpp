@@ -13,6 +13,21 @@ const QByteArray kImageEnd = QByteArrayLiteral("elvarona image end@");
 constexpr int kMaxReplyPayload = 314;
 constexpr int kCertBlock = 128;
 
+// The password field holds 6 characters; the device compares the way two
+// C strings compare over at most that many, so a NUL ends either early.
+bool passwordMatches(const QByteArray &given, const QByteArray &stored)
+{
+    for (int i = 0; i < 6; ++i) {
+        const char a = i < given.size() ? given.at(i) : '\0';
+        const char b = i < stored.size() ? stored.at(i) : '\0';
+        if (a != b)
+            return false;
+        if (a == '\0')
+            return true;
+    }
+    return true;
+}
+
 QByteArray key(quint8 id, const QByteArray &index)
 {
     return QByteArray(1, char(id)) + index;
@@ -236,6 +251,19 @@ SimFault *CabledDevice::takeFault(SimFault::Kind kind, quint8 type, int id)
 void CabledDevice::startRestart()
 {
     restartUntilMs = nowMs() + restartMs;
+    loggedIn = false;
+}
+
+void CabledDevice::setLoginRequired(bool on)
+{
+    QMutexLocker l(&state);
+    loginRequired = on;
+}
+
+bool CabledDevice::isLoggedIn() const
+{
+    QMutexLocker l(&state);
+    return loggedIn;
 }
 
 void CabledDevice::bytesReceived(const QByteArray &bytes)
@@ -303,15 +331,21 @@ CabledDevice::Outcome CabledDevice::answer(const SimFrame::Frame &frame, int id)
 {
     Outcome out;
     const quint8 replyType = frame.type | SimFrame::ReplyFlag;
+    if (loginRequired && !loggedIn && frame.type != SimFrame::Login)
+        return out;  // a locked device answers nothing but a login
     auto result = [&](int r) {
         out.answered = true;
         out.type = replyType;
         out.payload = QByteArray(1, char(r));
     };
     switch (frame.type) {
-    case SimFrame::Login:
-        result(!takeFault(SimFault::RefuseLogin, frame.type, id) && frame.payload == loginPassword ? 0 : 1);
+    case SimFrame::Login: {
+        const bool accepted = !takeFault(SimFault::RefuseLogin, frame.type, id)
+                              && passwordMatches(frame.payload, loginPassword);
+        loggedIn = loggedIn || accepted;
+        result(accepted ? 0 : 1);
         break;
+    }
     case SimFrame::Reboot:
         startRestart();
         break;

@@ -7,7 +7,8 @@
 // requests the program never reads an answer to get none: reboot, LoRaWAN
 // reload, firmware data frames and the power-off SET. A factory reset is
 // answered, then the device restarts: it is deaf for the restart time and
-// comes back with its factory settings (its login password is kept).
+// comes back with its factory settings (its login password is kept). A
+// login compares at most the 6 characters of the device's password field.
 //
 // All public functions are safe to call from any thread.
 
@@ -48,6 +49,10 @@ public:
 
     QByteArray password() const;
     void setPassword(const QByteArray &password);
+    // A locked device answers nothing but a login until one succeeds, and
+    // locks again when it restarts. Off by default; the command line turns it on.
+    void setLoginRequired(bool on);
+    bool isLoggedIn() const;
 
     // What GET [id, index...] answers now (empty when the id has no GET).
     QByteArray param(quint8 id, const QByteArray &index = {}) const;
@@ -117,6 +122,8 @@ private:
     qint64 clockOffsetSecs = 0;          // device clock minus host UTC
     qint16 timeZoneTenths = 0;
     QByteArray loginPassword;
+    bool loginRequired = false;
+    bool loggedIn = false;
     QList<SimFault> activeFaults;
     QList<SimLogEntry> entries;
     int restartMs = 20;

@@ -184,7 +184,8 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
         QStringLiteral("Simulated Korvena devices on pseudo-terminals.\n\n"
                        "Without --device and --nfc it starts an RK4442 controller and an NFC\n"
-                       "reader holding the tag of an SV500 sensor with a CO2 probe.\n\n"
+                       "reader holding the tag of an SV500 sensor with a CO2 probe. Cabled devices\n"
+                       "answer only after a login, at the line rate of the baud the program set.\n\n"
                        "Models:\n%1\n\n"
                        "NFC sensor models (--nfc MODEL[,FAULT...]):\n%4\n\n"
                        "Faults (SPEC = name[=value][@request][*count]; request: any, login, get, set,\n"
@@ -207,6 +208,8 @@ int main(int argc, char *argv[])
         QStringLiteral("restart-ms"),
         QStringLiteral("How long a device is deaf after a reboot or reset (3000)."), QStringLiteral("ms"),
         QStringLiteral("3000"));
+    const QCommandLineOption openOption(
+        QStringLiteral("no-login-required"), QStringLiteral("Answer requests also before a login."));
     const QCommandLineOption noPacingOption(
         QStringLiteral("no-pacing"), QStringLiteral("Answer at once instead of at the line rate."));
     const QCommandLineOption nfcOption(
@@ -226,7 +229,7 @@ int main(int argc, char *argv[])
         QStringLiteral("tag-return-ms"),
         QStringLiteral("How long a tag taken away by a removal fault stays away (3000; -1: for good)."),
         QStringLiteral("ms"), QStringLiteral("3000"));
-    parser.addOptions({deviceOption, faultOption, passwordOption, restartOption, noPacingOption, nfcOption,
+    parser.addOptions({deviceOption, faultOption, passwordOption, restartOption, openOption, noPacingOption, nfcOption,
                        nfcPasswordOption, noTagOption, slowPostingOption, tagReturnOption});
     parser.process(app);
 
@@ -259,6 +262,7 @@ int main(int argc, char *argv[])
         }
         d->setPassword(parser.value(passwordOption).toLatin1());
         d->setRestartTime(restartMs);
+        d->setLoginRequired(!parser.isSet(openOption));
         QStringList faults = parts.mid(1);
         faults += parser.values(faultOption);
         for (const QString &f : faults) {

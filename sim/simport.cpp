@@ -1,8 +1,8 @@
 #include "simport.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QSaveFile>
 #include <QSocketNotifier>
@@ -129,10 +129,10 @@ bool SimPort::start(const QString &linkDirectory, const QString &announceDirecto
             QMutexLocker l(&lock);
             linkPath = QDir(linkDirectory).filePath(portName);
             if (!announceDirectory.isEmpty()) {
+                // Named after the link directory, which is unique to one simulator.
                 announcePath = QDir(announceDirectory)
-                                   .filePath(QStringLiteral("korvena-sim-%1-%2.port")
-                                                 .arg(QCoreApplication::applicationPid())
-                                                 .arg(portName));
+                                   .filePath(QStringLiteral("%1-%2.port")
+                                                 .arg(QFileInfo(linkDirectory).fileName(), portName));
             }
         }
         ok = openLine();

@@ -15,7 +15,8 @@
 //
 // A CabledDevice (cableddevice.h) offers, from any thread:
 //   path() / ptyPath()          what to open (stable) / the pseudo-terminal behind it
-//   password(), setPassword()   the login password ("123456")
+//   password(), setPassword()   the login password ("123456"), 6 characters compared
+//   setLoginRequired(on)        answer only after a login (off here, on on the command line)
 //   param(id, index), setParam(id, data, index), loraRegisters(), restoreFactorySettings()
 //   addFault(spec), clearFaults(), faults()   spec: name[=value][@request][*count],
 //       names: refuse-login refuse-get refuse-set silent split-reply concat-replies

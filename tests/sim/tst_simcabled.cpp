@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QSerialPort>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -68,6 +67,7 @@ private slots:
     void powerOffIsNotAnswered();
     void modbusValues();
     void unknownIdIsRefused();
+    void loginRequired();
     void noAnswerTo_data();
     void noAnswerTo();
     void framesByLengthNotByDelimiter();
@@ -178,6 +178,8 @@ void TestSimCabled::loginAcceptedAndRefused_data()
         QTest::addRow("%s right", qPrintable(m)) << m << QByteArray("123456") << hex("7e810600007e");
         QTest::addRow("%s wrong", qPrintable(m)) << m << QByteArray("123457") << hex("7e8106000 17e");
         QTest::addRow("%s prefix", qPrintable(m)) << m << QByteArray("12345") << hex("7e810600017e");
+        // Only the 6 characters of the password field count.
+        QTest::addRow("%s longer", qPrintable(m)) << m << QByteArray("1234567") << hex("7e810600007e");
         QTest::addRow("%s empty", qPrintable(m)) << m << QByteArray() << hex("7e810600017e");
     }
 }
@@ -576,6 +578,32 @@ void TestSimCabled::modbusValues()
     QVERIFY(moved.mid(4, 4) != byChannel.mid(4, 4));
 }
 
+void TestSimCabled::loginRequired()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK4442"));
+    d->setLoginRequired(true);
+    d->setRestartTime(30);
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    QCOMPARE(line.exchange(RawLine::get(0x70), 60), QByteArray());
+    QCOMPARE(line.exchange(RawLine::frame(0x01, "654321")), hex("7e810600017e"));
+    QCOMPARE(line.exchange(RawLine::get(0x70), 60), QByteArray());
+    QCOMPARE(line.exchange(RawLine::frame(0x01, "123456")), hex("7e810600007e"));
+    QVERIFY(d->isLoggedIn());
+    QCOMPARE(line.exchange(RawLine::get(0x70)), hex("7e840600157e"));
+    // Closing and reopening the port does not lock it; a restart does.
+    line.close();
+    QVERIFY(line.open(d->path()));
+    QCOMPARE(line.exchange(RawLine::get(0x70)), hex("7e840600157e"));
+    line.write(hex("7e0205007e"));
+    QTRY_VERIFY(!d->isLoggedIn());
+    QTRY_VERIFY(!d->isRestarting());
+    QCOMPARE(line.exchange(RawLine::get(0x70), 60), QByteArray());
+    QCOMPARE(line.exchange(RawLine::frame(0x01, "123456")), hex("7e810600007e"));
+    QCOMPARE(line.exchange(RawLine::get(0x70)), hex("7e840600157e"));
+}
+
 void TestSimCabled::unknownIdIsRefused()
 {
     Simulator sim;
@@ -612,9 +640,8 @@ void TestSimCabled::noAnswerTo()
     d->setRestartTime(0);
     RawLine line;
     QVERIFY(line.open(d->path()));
-    QSignalSpy handled(d, &CabledDevice::requestHandled);
     line.write(request);
-    QTRY_COMPARE(handled.count(), 1);
+    QTRY_COMPARE(d->log().size(), 1);
     QCOMPARE(line.readFor(100), QByteArray());
     // The device is still there afterwards.
     QCOMPARE(line.exchange(hex("7e0605007e")), hex("7e8605007e"));
@@ -927,6 +954,10 @@ void TestSimCabled::portIsAnnounced()
                 || text.contains("name=" + b->path().toLocal8Bit() + "\n"));
         QVERIFY(text.contains("path="));
         QVERIFY(text.contains("description=Simulated RK44-P4"));
+        // A second simulator's device of the same name gets its own file.
+        Simulator other;
+        QVERIFY(other.addCabledDevice(QStringLiteral("RK44-P4")));
+        QCOMPARE(QDir(ports.path()).entryList({QStringLiteral("*.port")}).size(), 3);
     }
     qunsetenv("KORVENA_PORTS_DIR");
     // Withdrawn when the simulator ends.
@@ -1015,6 +1046,9 @@ void TestSimCabled::commandLine()
     QTRY_COMPARE(QDir(ports.path()).entryList({QStringLiteral("*.port")}).size(), 1);
     RawLine line;
     QVERIFY(line.open(fields.value(1)));
+    // The command line's devices answer only after a login.
+    QCOMPARE(line.exchange(RawLine::get(0x71), 100), QByteArray());
+    QCOMPARE(line.exchange(RawLine::frame(0x01, "123456")), hex("7e810600007e"));
     QCOMPARE(line.exchange(RawLine::get(0x71)), RawLine::frame(0x84, "44D4"));
     QCOMPARE(line.exchange(RawLine::set(0x28, le32(5))), hex("7e850600017e"));
     // Commands on standard input.
