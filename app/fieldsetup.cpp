@@ -1,0 +1,65 @@
+#include "fieldsetup.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QRegExp>
+#include <QRegExpValidator>
+#include <QWidget>
+
+namespace FieldSetup {
+
+namespace {
+
+void applyComboValues(QWidget *form, const FieldRules::ComboValues &row, QStringList *missing)
+{
+    auto *combo = form->findChild<QComboBox *>(row.combo);
+    if (!combo) {
+        missing->append(row.combo);
+        return;
+    }
+    if (row.showFirstItem)
+        combo->setCurrentIndex(0);
+    for (int i = 0; i < row.values.size(); ++i) {
+        if (i >= combo->count()) {
+            missing->append(QStringLiteral("%1[%2]").arg(row.combo).arg(i));
+            continue;
+        }
+        QVariant value = row.values.at(i);
+        if (row.translated)
+            value = QCoreApplication::translate(FieldRules::kTranslationContext, value.toString().toUtf8().constData());
+        combo->setItemData(i, value, Qt::UserRole);
+    }
+}
+
+} // namespace
+
+QStringList apply(QWidget *form, FieldRules::Block block)
+{
+    QStringList missing;
+    for (const FieldRules::ComboValues &row : FieldRules::comboValues(block))
+        applyComboValues(form, row, &missing);
+
+    for (const QString &name : FieldRules::noContextMenuFields(block)) {
+        if (auto *field = form->findChild<QLineEdit *>(name))
+            field->setContextMenuPolicy(Qt::NoContextMenu);
+        else
+            missing.append(name);
+    }
+
+    for (const FieldRules::ValidatorRule &rule : FieldRules::validatorRules(block)) {
+        for (const QString &name : rule.fields) {
+            auto *field = form->findChild<QLineEdit *>(name);
+            if (!field) {
+                missing.append(name);
+                continue;
+            }
+            // Each field owns its own validator.
+            field->setValidator(new QRegExpValidator(QRegExp(rule.pattern, Qt::CaseSensitive), field));
+        }
+    }
+    missing.removeDuplicates();
+    return missing;
+}
+
+} // namespace FieldSetup

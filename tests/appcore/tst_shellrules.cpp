@@ -1,0 +1,228 @@
+// The widget-free rules of the application shell: field rules as data, the
+// password re-entry table, the reader port and the default password setting.
+
+#include "app/core/defaultpassword.h"
+#include "app/core/fieldrules.h"
+#include "app/core/nfcreaderport.h"
+#include "app/core/reentrytable.h"
+#include "worker/settingspath.h"
+
+#include <QRegExp>
+#include <QSet>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestShellRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void validatorRows_data();
+    void validatorRows();
+    void everyFieldHasOneRule();
+    void comboRows_data();
+    void comboRows();
+    void patternsMatchWholeText_data();
+    void patternsMatchWholeText();
+
+    void reentryLookup_data();
+    void reentryLookup();
+    void factoryResetRequest();
+
+    void readerPort_data();
+    void readerPort();
+    void defaultPasswordIsASetting();
+};
+
+void TestShellRules::validatorRows_data()
+{
+    QTest::addColumn<int>("block");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("fields");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+
+    const int third = FieldRules::ThirdBlock;
+    QTest::newRow("digits") << third << 0 << "^[0-9]+$" << 43 << "continuedSec_lineedit"
+                            << "modbusAliyunKeepAliveInterval_lineEdit";
+    QTest::newRow("safe text") << third << 1 << "^[^\"<>#'^%{}|!]*$" << 11 << "responseContent_lineEdit"
+                               << "mudbusResponseContent_lineEdit";
+    QTest::newRow("hex") << third << 2 << "^[0-9a-fA-F ]+$" << 7 << "deviceEUI_lineedit" << "appKey_lineEdit";
+    QTest::newRow("letters and digits") << third << 3 << "^[0-9a-zA-Z ]+$" << 7 << "deviceName_lineEdit"
+                                        << "modbusAliyunDeviceSecret_lineEdit";
+    QTest::newRow("apn") << third << 4 << "^[0-9a-zA-Z. -]+$" << 2 << "apn_lineEdit" << "mudbusApn_lineEdit";
+    QTest::newRow("passwords") << third << 5 << QString::fromUtf8("^[^\xe4\xb8\x80-\xe9\xbe\xa5- ]*$") << 6
+                               << "oldPwd_lineEdit" << "mudbusReNewPwd_lineedit";
+    QTest::newRow("duty cycle") << third << 6 << "^[0-9]+([.]{1}[0-9]+){0,1}$" << 1 << "dutyCycle_lineedit"
+                                << "dutyCycle_lineedit";
+    QTest::newRow("pin") << third << 7 << "^[0-9]+$" << 1 << "pinNum_lineEdit" << "pinNum_lineEdit";
+    QTest::newRow("frequencies") << third << 8 << "^[0-9]+([.]{1}[0-9]+){0,1}$" << 8 << "frequency0_lineedit"
+                                 << "frequency7_lineedit";
+    QTest::newRow("phone numbers") << int(FieldRules::FourthBlock) << 0 << "^[0-9+]+$" << 10 << "controlCenterNum1"
+                                   << "cloudReportInterval_lineedit";
+}
+
+void TestShellRules::validatorRows()
+{
+    QFETCH(int, block);
+    QFETCH(int, row);
+    QFETCH(QString, pattern);
+    QFETCH(int, fields);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    const auto &rules = FieldRules::validatorRules(FieldRules::Block(block));
+    QVERIFY(row < rules.size());
+    const FieldRules::ValidatorRule &rule = rules.at(row);
+    QCOMPARE(rule.pattern, pattern);
+    QCOMPARE(rule.fields.size(), fields);
+    QCOMPARE(rule.fields.first(), first);
+    QCOMPARE(rule.fields.last(), last);
+}
+
+void TestShellRules::everyFieldHasOneRule()
+{
+    QSet<QString> seen;
+    int total = 0;
+    for (auto block : {FieldRules::FirstBlock, FieldRules::SecondBlock, FieldRules::ThirdBlock,
+                       FieldRules::FourthBlock}) {
+        for (const auto &rule : FieldRules::validatorRules(block)) {
+            for (const QString &field : rule.fields) {
+                QVERIFY2(!seen.contains(field), qPrintable(field));
+                seen.insert(field);
+                ++total;
+            }
+        }
+    }
+    QCOMPARE(total, 96);
+    QCOMPARE(FieldRules::validatorRules(FieldRules::FirstBlock).size(), 0);
+    QCOMPARE(FieldRules::noContextMenuFields(FieldRules::FourthBlock).size(), 7);
+    QVERIFY(FieldRules::noContextMenuFields(FieldRules::ThirdBlock).isEmpty());
+}
+
+void TestShellRules::comboRows_data()
+{
+    QTest::addColumn<int>("block");
+    QTest::addColumn<int>("combos");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::newRow("first") << int(FieldRules::FirstBlock) << 11 << "inputLevel_cbx" << "contentFormat_cbx";
+    QTest::newRow("second") << int(FieldRules::SecondBlock) << 8 << "mudbusStatus_cbx" << "rs232Protocol_cbx";
+    QTest::newRow("third") << int(FieldRules::ThirdBlock) << 18 << "continueTime_cbx" << "lowLevelSec3_cbx";
+    QTest::newRow("fourth") << int(FieldRules::FourthBlock) << 0 << "" << "";
+}
+
+void TestShellRules::comboRows()
+{
+    QFETCH(int, block);
+    QFETCH(int, combos);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    const auto &rows = FieldRules::comboValues(FieldRules::Block(block));
+    QCOMPARE(rows.size(), combos);
+    if (combos) {
+        QCOMPARE(rows.first().combo, first);
+        QCOMPARE(rows.last().combo, last);
+    }
+    for (const auto &row : rows) {
+        // Only the three level combos are reset to their first item and translated.
+        const bool level = row.combo.startsWith("level");
+        QCOMPARE(row.showFirstItem, level);
+        QCOMPARE(row.translated, level);
+    }
+}
+
+void TestShellRules::patternsMatchWholeText_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("digits") << FieldRules::digitsPattern() << "0042" << true;
+    QTest::newRow("digits, sign") << FieldRules::digitsPattern() << "-42" << false;
+    QTest::newRow("decimal") << FieldRules::decimalPattern() << "868.1" << true;
+    QTest::newRow("decimal, two points") << FieldRules::decimalPattern() << "8.6.1" << false;
+    QTest::newRow("password") << FieldRules::passwordPattern() << "Ab#123" << true;
+    QTest::newRow("password, ideograph") << FieldRules::passwordPattern() << QString::fromUtf8("\xe9\xbe\xa5") << false;
+    QTest::newRow("password, past the range") << FieldRules::passwordPattern() << QString::fromUtf8("\xe9\xbe\xa6")
+                                              << true;
+    QTest::newRow("safe text") << FieldRules::safeTextPattern() << "topic/a-b_c" << true;
+    QTest::newRow("safe text, bar") << FieldRules::safeTextPattern() << "a|b" << false;
+}
+
+void TestShellRules::patternsMatchWholeText()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(bool, matches);
+    QCOMPARE(QRegExp(pattern, Qt::CaseSensitive).exactMatch(text), matches);
+}
+
+void TestShellRules::reentryLookup_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("operation");
+    QTest::newRow("power") << "nfcStatusPower_btn" << int(ReentryTable::PowerSwitch);
+    QTest::newRow("lora") << "loraApply_btn" << int(ReentryTable::LoraApply);
+    QTest::newRow("upgrade") << "upgradeFirmware_btn" << int(ReentryTable::UpgradeFirmware);
+    QTest::newRow("reset") << "reset_btn" << int(ReentryTable::FactoryReset);
+    QTest::newRow("time") << "nfcDeviceTimeSync_btn" << int(ReentryTable::TimeSync);
+    QTest::newRow("sensor") << "nfcWriteDevSetting_btn" << int(ReentryTable::WriteSensorSettings);
+    QTest::newRow("import") << "importConfig_btn" << int(ReentryTable::ImportConfig);
+    QTest::newRow("case matters") << "Reset_btn" << int(ReentryTable::NoOperation);
+    QTest::newRow("other") << "generalSave_btn" << int(ReentryTable::NoOperation);
+    QTest::newRow("empty") << "" << int(ReentryTable::NoOperation);
+}
+
+void TestShellRules::reentryLookup()
+{
+    QFETCH(QString, name);
+    QFETCH(int, operation);
+    QCOMPARE(int(ReentryTable::operationFor(name)), operation);
+    if (operation != ReentryTable::NoOperation)
+        QCOMPARE(ReentryTable::objectNameOf(ReentryTable::Operation(operation)), name);
+}
+
+void TestShellRules::factoryResetRequest()
+{
+    const QVariantList request = ReentryTable::factoryResetRequest("123456");
+    QCOMPARE(request.size(), 1);
+    QCOMPARE(request.at(0).toMap(), (QVariantMap{{"password", "123456"}}));
+}
+
+void TestShellRules::readerPort_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<bool>("reader");
+    QTest::newRow("bridge") << "USB-SERIAL CH340" << true;
+    QTest::newRow("inside the text") << "Simulated USB-SERIAL NFC reader" << true;
+    QTest::newRow("lower case") << "usb-serial ch340" << false;
+    QTest::newRow("cable") << "FTDI USB Serial" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestShellRules::readerPort()
+{
+    QFETCH(QString, description);
+    QFETCH(bool, reader);
+    const PortEntry entry{"COM7", "/dev/ttyUSB0", "Maker", description};
+    QCOMPARE(NfcReaderPort::isReader(entry), reader);
+    const QList<PortEntry> ports = {PortEntry{"COM1", "", "", "cable"}, entry, PortEntry{"COM9", "", "", "USB-SERIAL"}};
+    QCOMPARE(NfcReaderPort::firstReader(ports), reader ? 1 : 2);
+}
+
+void TestShellRules::defaultPasswordIsASetting()
+{
+    QTemporaryDir dir;
+    SettingsPath::setDirectory(dir.path());
+    QCOMPARE(DefaultPassword::value(), QString());  // no built-in value
+    {
+        QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
+        settings.setValue("NFCReader/defaultPassword", "408120");
+    }
+    QCOMPARE(DefaultPassword::value(), QString("408120"));
+    SettingsPath::setDirectory(QString());
+}
+
+QTEST_MAIN(TestShellRules)
+#include "tst_shellrules.moc"
