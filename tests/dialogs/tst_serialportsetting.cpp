@@ -5,6 +5,8 @@
 #include "dialogs/korvenaresources.h"
 #include "dialogs/serialportsetting.h"
 #include "link/portdirectory.h"
+#include "nfcreaderport.h"
+#include "simulator.h"
 #include "worker/records.h"
 #include "worker/settingspath.h"
 
@@ -32,6 +34,7 @@ private slots:
     void cleanup();
 
     void portsComeFromTheDirectory();
+    void simulatorReaderIsRecognised();
     void portList_data();
     void portList();
     void saveGeneral();
@@ -163,6 +166,33 @@ void TestSerialPortSetting::portsComeFromTheDirectory()
     SerialPortSetting again;
     again.setPorts(ports, "/dev/pts/92");
     QCOMPARE(child<QComboBox>(&again, "type_cbx")->currentIndex(), int(CONN_NFC));
+}
+
+void TestSerialPortSetting::simulatorReaderIsRecognised()
+{
+    // The simulator announces its ports in KORVENA_PORTS_DIR, set by init().
+    Simulator sim;
+    CabledDevice *controller = sim.addCabledDevice("RK4442");
+    NfcReaderPort *reader = sim.addNfcReader();
+    QVERIFY(controller);
+    QVERIFY(reader);
+
+    QList<PortEntry> simulated;
+    for (const PortEntry &p : PortDirectory::ports()) {
+        if (p.name == controller->path() || p.name == reader->path())
+            simulated << p;
+    }
+    QCOMPARE(simulated.size(), 2);
+
+    SerialPortSetting dlg;
+    dlg.setPorts(simulated, controller->path());
+    QCOMPARE(child<QComboBox>(&dlg, "type_cbx")->currentIndex(), int(CONN_SERIAL));
+    child<QComboBox>(&dlg, "type_cbx")->setCurrentIndex(CONN_NFC);
+    QCOMPARE(child<QComboBox>(&dlg, "serialPort_cbx")->currentText(), reader->path());
+    QCOMPARE(listed(dlg).size(), 2);
+    const SerialInfo s = savedRecord(dlg);
+    QCOMPARE(s.portName, reader->path());
+    QCOMPARE(s.type, int(CONN_NFC));
 }
 
 void TestSerialPortSetting::portList_data()
