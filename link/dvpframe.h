@@ -1,0 +1,89 @@
+#pragma once
+
+// The device's 0x7E-delimited frames, as plain functions: building a frame,
+// judging a received buffer, and the hexadecimal text of the capture log.
+//
+// A frame is 7E, type, 16-bit little-endian total length (delimiters
+// included), payload, 7E. There is no checksum and no byte stuffing, so a
+// receiver can only judge a buffer by its delimiters and its length field.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+constexpr uint8_t DVP_FRAME_DELIM = 0x7E;
+constexpr int DVP_FRAME_OVERHEAD = 5;      // delimiters, type and length field
+constexpr int DVP_MAX_FRAME = 319;         // longest frame the link accepts
+constexpr int DVP_MAX_REPLY_PAYLOAD = DVP_MAX_FRAME - DVP_FRAME_OVERHEAD;  // 314
+constexpr int DVP_REQUEST_BUFFER = 320;    // GET, SET, keep-alive, factory reset
+constexpr int DVP_MAX_REQUEST_PAYLOAD = DVP_REQUEST_BUFFER - DVP_FRAME_OVERHEAD;  // 315
+constexpr int DVP_SHORT_REQUEST_BUFFER = 64;  // login, reboot, reload, image begin and info
+
+// Request types (PC to device).
+enum DvpFrameType : uint8_t {
+    DVP_FRAME_LOGIN = 1,
+    DVP_FRAME_REBOOT = 2,
+    DVP_FRAME_IMAGE = 3,
+    DVP_FRAME_GET = 4,
+    DVP_FRAME_SET = 5,
+    DVP_FRAME_KEEPALIVE = 6,
+    DVP_FRAME_FACTORY_RESET = 7,
+    DVP_FRAME_RELOAD_LORA = 0x10,
+};
+
+// Reply types (device to PC): the request type with the reply flag.
+enum DvpReplyType : uint8_t {
+    DVP_REPLY_FLAG = 0x80,
+    DVP_REPLY_LOGIN = 0x81,
+    DVP_REPLY_REBOOT = 0x82,
+    DVP_REPLY_IMAGE = 0x83,
+    DVP_REPLY_GET = 0x84,
+    DVP_REPLY_SET = 0x85,
+    DVP_REPLY_KEEPALIVE = 0x86,
+    DVP_REPLY_FACTORY_RESET = 0x87,
+    DVP_REPLY_RELOAD_LORA = 0x90,
+    DVP_REPLY_IGNORED = 0xF6,
+};
+
+// Codes of the frame dispatcher, and the wait's time-out.
+enum DvpCode {
+    DVP_PARSE_OK = 0,
+    DVP_PARSE_BAD_DELIM = 2,
+    DVP_PARSE_BAD_LENGTH = 3,
+    DVP_PARSE_BAD_TYPE = 4,
+    DVP_ERR_TIMEOUT = 6,
+};
+
+// Transport modes of the link.
+enum DvpMode {
+    DVP_MODE_SERIAL = 0,
+    DVP_MODE_LOOPBACK = 7,
+};
+
+namespace DvpFrame {
+
+// Writes the frame into out (at least len + 5 bytes) and returns its total
+// length. A null payload or len 0 gives the 5-byte frame 7E type 05 00 7E.
+uint16_t build(const uint8_t *payload, uint16_t len, uint8_t *out, uint8_t type);
+QByteArray build(uint8_t type, const QByteArray &payload);
+
+// One buffer judged as exactly one frame. On DVP_PARSE_OK, payload points
+// into the buffer and payloadLength is within it; the type is not checked.
+struct Parsed {
+    int code = DVP_PARSE_BAD_DELIM;
+    uint8_t type = 0;
+    const uint8_t *payload = nullptr;
+    int payloadLength = 0;
+};
+Parsed parse(const uint8_t *buf, int len);
+
+// How many more bytes a receiver should wait for before it judges buf:
+// 0 when the length field is satisfied, or when buf can never become a
+// valid frame (no leading delimiter, a length field out of range).
+int missingBytes(const uint8_t *buf, int len);
+
+// Every byte as two lower-case hexadecimal digits, without separators.
+QString hex(const uint8_t *buf, int len);
+
+} // namespace DvpFrame

@@ -1,0 +1,60 @@
+#include "monitorserialport.h"
+
+#include "link/portdirectory.h"
+#include "link/timingpolicy.h"
+
+#include <QMutexLocker>
+#include <QTimer>
+#include <QVariantMap>
+
+MonitorSerialPort::MonitorSerialPort(QObject *parent)
+    : QObject(parent)
+{
+}
+
+bool MonitorSerialPort::isPresent(const QList<PortEntry> &ports, const QString &name, const QString &manufacturer)
+{
+    for (const PortEntry &e : ports) {
+        if (e.name == name && (manufacturer.isEmpty() || e.manufacturer == manufacturer))
+            return true;
+    }
+    return false;
+}
+
+void MonitorSerialPort::monitorSerialStart()
+{
+    disappeared = false;
+    if (timer == nullptr) {
+        timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, &MonitorSerialPort::onCheckSerialExistSlot);
+    }
+    timer->start(Timing::ms(Timing::MonitorPeriod));
+}
+
+void MonitorSerialPort::receiveDataFromMain(QVariantList list)
+{
+    const QVariantMap data = list.value(0).toMap();
+    manufacturer = data.value(QStringLiteral("manufacturer")).toString();
+    portName = data.value(QStringLiteral("name")).toString();
+}
+
+void MonitorSerialPort::stop()
+{
+    if (timer != nullptr)
+        timer->stop();
+}
+
+void MonitorSerialPort::onCheckSerialExistSlot()
+{
+    QMutexLocker lock(&mutex);
+    if (portName.isEmpty())
+        return;  // nothing to watch yet
+    const bool present = isPresent(PortDirectory::ports(), portName, manufacturer);
+    if (present && disappeared) {
+        disappeared = false;
+        emit notifySerialChange(false);
+    } else if (!present && !disappeared) {
+        disappeared = true;
+        emit notifySerialChange(true);
+    }
+}

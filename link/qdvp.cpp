@@ -1,0 +1,272 @@
+// Frames, the reply state and the request primitives of the device link.
+
+#include "qdvp.h"
+
+#include "link/monitorserialport.h"
+#include "link/timingpolicy.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <cstring>
+
+qdvp::qdvp(QObject *parent)
+    : QObject(parent)
+{
+    port = new QSerialPort(this);
+    // Queued: a hang-up is reported from inside the port's own read
+    // notification, where the port must not be closed under its feet.
+    connect(port, &QSerialPort::errorOccurred, this, &qdvp::onPortError, Qt::QueuedConnection);
+
+    monitorThread = new QThread(this);
+    monitorThread->setObjectName(QStringLiteral("port monitor"));
+    monitor = new MonitorSerialPort;
+    connect(this, &qdvp::sendDataToMonitorSerial, monitor, &MonitorSerialPort::receiveDataFromMain);
+    connect(monitor, &MonitorSerialPort::notifySerialChange, this, &qdvp::onSerialStatusChangeFromMonitor);
+    connect(monitorThread, &QThread::started, monitor, &MonitorSerialPort::monitorSerialStart);
+    monitor->moveToThread(monitorThread);
+}
+
+qdvp::~qdvp()
+{
+    if (port->isOpen())
+        port->close();
+    if (monitorThread->isRunning()) {
+        QMetaObject::invokeMethod(monitor, &MonitorSerialPort::stop, Qt::BlockingQueuedConnection);
+        monitorThread->quit();
+        monitorThread->wait();
+    }
+    delete monitor;
+}
+
+uint16_t qdvp::dvp_build_frame(const uint8_t *payload, uint16_t len, uint8_t *out, uint8_t type)
+{
+    return DvpFrame::build(payload, len, out, type);
+}
+
+void qdvp::clearReplyState()
+{
+    replyType = 0;
+    replyResult = 0;
+    replyArrived = false;
+    std::memset(replyData, 0, sizeof replyData);
+    replyLength = 0;
+}
+
+int qdvp::dvp_dispatch_frame(const uint8_t *buf, int len)
+{
+    const DvpFrame::Parsed frame = DvpFrame::parse(buf, len);
+    if (frame.code != DVP_PARSE_OK)
+        return frame.code;
+
+    switch (frame.type) {
+    case DVP_REPLY_LOGIN:
+    case DVP_REPLY_IMAGE:
+    case DVP_REPLY_SET:
+        // A result reply without payload yields its closing delimiter (a failure).
+        replyType = frame.type;
+        replyArrived = true;
+        replyResult = buf[4];
+        break;
+    case DVP_REPLY_REBOOT:
+    case DVP_REPLY_KEEPALIVE:
+    case DVP_REPLY_FACTORY_RESET:
+    case DVP_REPLY_RELOAD_LORA:
+        replyType = frame.type;
+        replyArrived = true;
+        replyResult = 0;
+        break;
+    case DVP_REPLY_GET:
+        // parse() bounds the payload by the longest accepted frame (314 bytes).
+        replyLength = uint16_t(frame.payloadLength);
+        std::memcpy(replyData, frame.payload, size_t(frame.payloadLength));
+        replyType = frame.type;
+        replyArrived = true;
+        break;
+    case DVP_REPLY_IGNORED:
+        break;
+    case DVP_FRAME_LOGIN:
+    case DVP_FRAME_REBOOT:
+    case DVP_FRAME_IMAGE:
+    case DVP_FRAME_GET:
+    case DVP_FRAME_SET:
+    case DVP_FRAME_KEEPALIVE:
+    case DVP_FRAME_FACTORY_RESET:
+        // Only loopback mode has a local device to answer; a request frame
+        // arriving from the port is someone else's traffic and is dropped.
+        if (mode == DVP_MODE_LOOPBACK)
+            dvp_local_request(frame.type, frame.payload, frame.payloadLength);
+        break;
+    default:
+        return DVP_PARSE_BAD_TYPE;
+    }
+    return DVP_PARSE_OK;
+}
+
+void qdvp::dvp_send_pkt(const uint8_t *buf, uint16_t len)
+{
+    if (mode == DVP_MODE_LOOPBACK) {
+        dvp_dispatch_frame(buf, len);
+        return;
+    }
+    if (hexLogOn) {
+        hexLog.append(QLatin1Char('\n'));
+        hexLog.append(DvpFrame::hex(buf, len));
+    }
+    if (captureOnly)
+        return;
+    if (!port->isOpen()) {
+        qDebug() << __LINE__ << "dvp_send_pkt" << "SerialPort CLOSED";
+        return;
+    }
+    // A lost request shows only as a time-out of its reply.
+    port->write(reinterpret_cast<const char *>(buf), len);
+    port->waitForBytesWritten(Timing::ms(Timing::LinkWriteWait));
+}
+
+void qdvp::dvp_read_reply()
+{
+    if (!port->isOpen())
+        return;
+    // USB adapters may hand a reply over in pieces: keep reading until the
+    // frame's length field is satisfied, all within one reply deadline.
+    const int deadline = Timing::ms(Timing::LinkReplyWait);
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray buf;
+    port->clearError();
+    do {
+        const int left = deadline - int(clock.elapsed());
+        if (left <= 0 || !port->isOpen())
+            break;
+        if (!port->waitForReadyRead(left)) {
+            const auto error = port->error();
+            if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError)
+                handlePortHangUp();
+            break;
+        }
+        buf.append(port->readAll());
+    } while (DvpFrame::missingBytes(reinterpret_cast<const uint8_t *>(buf.constData()), buf.size()) > 0);
+    if (!buf.isEmpty())
+        dvp_dispatch_frame(reinterpret_cast<const uint8_t *>(buf.constData()), buf.size());
+}
+
+int qdvp::dvp_wait_reply()
+{
+    dvp_read_reply();
+    // The reply state is only ever filled by the read above (or, in loopback
+    // mode, before the request returned); the polls keep the device's
+    // documented overall time-out.
+    const int step = Timing::ms(Timing::LinkReplyPoll);
+    const int polls = qMax(1, Timing::ms(Timing::LinkReplyWait) / qMax(1, step));
+    for (int i = 0; i < polls; ++i) {
+        if (replyArrived)
+            return int(replyResult);
+        QThread::msleep(ulong(step));
+    }
+    return replyArrived ? int(replyResult) : DVP_ERR_TIMEOUT;
+}
+
+int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int bufferSize)
+{
+    uint8_t frame[DVP_REQUEST_BUFFER] = {};
+    Q_ASSERT(bufferSize <= DVP_REQUEST_BUFFER && len + DVP_FRAME_OVERHEAD <= bufferSize);
+    const uint16_t total = dvp_build_frame(payload, len, frame, type);
+    clearReplyState();
+    dvp_send_pkt(frame, total);
+    return waits() ? dvp_wait_reply() : 0;
+}
+
+int qdvp::dvp_get_param(uint8_t *dst, int capacity, const uint8_t *payload, uint16_t len)
+{
+    if (len > DVP_MAX_REQUEST_PAYLOAD)
+        return 1;
+    const bool waited = waits();
+    if (exchange(DVP_FRAME_GET, payload, len, DVP_REQUEST_BUFFER) != 0 && waited)
+        return 1;
+    if (dst != nullptr && capacity > 0)
+        std::memcpy(dst, replyData, size_t(qMin<int>(replyLength, capacity)));
+    return 0;
+}
+
+int qdvp::dvp_set_param(const uint8_t *payload, uint16_t len)
+{
+    if (len > DVP_MAX_REQUEST_PAYLOAD)
+        return 1;
+    const bool waited = waits();
+    const int r = exchange(DVP_FRAME_SET, payload, len, DVP_REQUEST_BUFFER);
+    return (waited && r != 0) ? 1 : 0;
+}
+
+int qdvp::dvp_login(const uint8_t *password, uint16_t len)
+{
+    // The 64-byte frame buffer holds at most 59 password bytes.
+    if (len > DVP_SHORT_REQUEST_BUFFER - DVP_FRAME_OVERHEAD)
+        return 1;
+    return exchange(DVP_FRAME_LOGIN, password, len, DVP_SHORT_REQUEST_BUFFER);
+}
+
+int qdvp::dvp_send_reboot_request()
+{
+    uint8_t frame[DVP_FRAME_OVERHEAD];
+    const uint16_t total = dvp_build_frame(nullptr, 0, frame, DVP_FRAME_REBOOT);
+    clearReplyState();
+    dvp_send_pkt(frame, total);
+    return 0;
+}
+
+int qdvp::dvp_set_lora_reload_config()
+{
+    uint8_t frame[DVP_FRAME_OVERHEAD];
+    const uint16_t total = dvp_build_frame(nullptr, 0, frame, DVP_FRAME_RELOAD_LORA);
+    clearReplyState();
+    dvp_send_pkt(frame, total);
+    return 0;
+}
+
+int qdvp::dvp_send_keepalive()
+{
+    captureOnly = false;
+    return exchange(DVP_FRAME_KEEPALIVE, nullptr, 0, DVP_REQUEST_BUFFER) == 0 ? 0 : 1;
+}
+
+int qdvp::dvp_send_factory_reset()
+{
+    return exchange(DVP_FRAME_FACTORY_RESET, nullptr, 0, DVP_REQUEST_BUFFER) == 0 ? 0 : 1;
+}
+
+int qdvp::dvp_get_status_block(uint8_t offset, uint8_t count, uint8_t *dst, int capacity)
+{
+    const uint8_t payload[3] = {PARAM_STATUS_DATA, offset, count};
+    return dvp_get_param(dst, capacity, payload, sizeof payload);
+}
+
+int qdvp::dvp_get_lora_registers(uint8_t addr, uint8_t count, uint8_t *dst, int capacity)
+{
+    const uint8_t payload[3] = {PARAM_LORA_REGISTERS, addr, count};
+    return dvp_get_param(dst, capacity, payload, sizeof payload);
+}
+
+void qdvp::dvp_set_mode(int newMode)
+{
+    mode = newMode == DVP_MODE_LOOPBACK ? DVP_MODE_LOOPBACK : DVP_MODE_SERIAL;
+}
+
+void qdvp::dvp_set_hex_log(bool on)
+{
+    hexLogOn = on;
+    if (on)
+        hexLog.clear();
+}
+
+void qdvp::dvp_set_no_send(bool on)
+{
+    captureOnly = on;
+}
+
+QString qdvp::dvp_take_hex_log()
+{
+    hexLogOn = false;
+    return hexLog;
+}

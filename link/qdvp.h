@@ -1,0 +1,314 @@
+#pragma once
+
+// The device link: owns the serial port, frames requests, reads and judges
+// replies, and offers the GET/SET request primitives and the parameter
+// operations built on them. Lives on the worker thread; every operation
+// blocks that thread until it completes.
+//
+// Three transports: serial mode writes frames to the port; loopback mode
+// hands request frames to the local responder inside the process (the NFC
+// reader connection answers from the sensor's parameter image); capture-only
+// mode records frames as hexadecimal text without sending them.
+//
+// Results: GET and SET operations return 0 for success and 1 for failure;
+// login and the image begin, info and end frames return the wait's result
+// (0, the device's result byte, or DVP_ERR_TIMEOUT).
+//
+// The member functions are spread over several files: frames and primitives
+// (qdvp.cpp), parameter operations (qdvp_params.cpp), the firmware image
+// stream (qdvp_image.cpp), the port and its monitor (qdvp_port.cpp) and the
+// local responder (qdvp_responder.cpp).
+
+#include "link/dvpframe.h"
+#include "link/parameterids.h"
+#include "link/portdirectory.h"
+#include "worker/records.h"
+
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+#include <QVariantList>
+
+#include <cstdint>
+
+class MonitorSerialPort;
+class QThread;
+
+class qdvp : public QObject {
+    Q_OBJECT
+public:
+    explicit qdvp(QObject *parent = nullptr);
+    ~qdvp() override;
+
+    // ---- Frames and request primitives ----
+    uint16_t dvp_build_frame(const uint8_t *payload, uint16_t len, uint8_t *out, uint8_t type);
+    // Judges one received (or locally produced) frame and updates the reply
+    // state; returns DVP_PARSE_OK or a DVP_PARSE_ code.
+    int dvp_dispatch_frame(const uint8_t *buf, int len);
+    void dvp_send_pkt(const uint8_t *buf, uint16_t len);
+    void dvp_read_reply();
+    int dvp_wait_reply();   // replyResult, or DVP_ERR_TIMEOUT
+
+    // payload = [parameter id, arguments]; the reply's bytes go to dst, cut to capacity.
+    int dvp_get_param(uint8_t *dst, int capacity, const uint8_t *payload, uint16_t len);
+    int dvp_set_param(const uint8_t *payload, uint16_t len);   // payload = [id, data]
+    int dvp_login(const uint8_t *password, uint16_t len);
+    int dvp_send_reboot_request();
+    int dvp_set_lora_reload_config();
+    int dvp_send_keepalive();
+    int dvp_send_factory_reset();
+    int dvp_get_status_block(uint8_t offset, uint8_t count, uint8_t *dst, int capacity);
+    int dvp_get_lora_registers(uint8_t addr, uint8_t count, uint8_t *dst, int capacity);
+
+    void dvp_set_mode(int mode);       // DVP_MODE_SERIAL or DVP_MODE_LOOPBACK
+    void dvp_set_hex_log(bool on);     // on also empties the log
+    void dvp_set_no_send(bool on);     // capture-only
+    QString dvp_take_hex_log();        // turns the log off; the text stays
+
+    // ---- Parameter operations ----
+    // Every GET returns 0 and fills its outputs, or returns 1 and leaves them
+    // as they were (the product name, part number and software version say
+    // otherwise). Texts from the device come as the bytes up to their first
+    // zero byte, never past their field; blocks come zero-padded to their size.
+    // Every SET returns 0 or 1; a text or block that cannot be sent as given
+    // (too long for its field or frame) is refused with 1 and nothing is sent.
+
+    // Identity, clock, live status
+    int dvp_set_device_name(const QByteArray &name);   // the name is not transmitted
+    int dvp_get_device_datetime(DeviceDateTime *v);
+    int dvp_set_device_datetime(const DeviceDateTime &v);
+    int dvp_get_device_time(DeviceTime *v);
+    int dvp_set_device_time(const DeviceTime &v);
+    int dvp_get_gsm_status(uint8_t *v);
+    int dvp_get_signal_strength(uint8_t *v);
+    int dvp_get_input_status(uint8_t input, uint8_t *level);
+    int dvp_get_output_status(uint8_t output, uint8_t *level);
+    // The whole status block (at most 256 bytes); *length = its length modulo 256.
+    int dvp_get_status_data(QByteArray *data, uint8_t *length);
+    int dvp_get_status_data32(QByteArray *data);   // its first 32 bytes
+    int dvp_get_protocol_version(uint8_t *v);
+    // "RK" + the raw name, or the raw name when it holds "SV" or "HB"; at most 7 characters.
+    int dvp_get_product_name(QByteArray *name);
+    int dvp_get_serial_number(QByteArray *raw);      // the reply, at most 320 bytes
+    int dvp_get_hardware_version(QByteArray *raw);   // 4 bytes
+    int dvp_get_product_swver(QByteArray *raw);      // 4 bytes
+    int dvp_get_part_number(QByteArray *text);       // at most 25 characters
+    int dvp_set_lora_region(const QByteArray &region);   // at most 30 characters
+    int dvp_get_connection_status(uint8_t *v);
+
+    // Cellular, SMS application, cloud
+    int dvp_set_password(const QByteArray &oldPassword, const QByteArray &newPassword);
+    int dvp_get_network_type(uint8_t *v);
+    int dvp_set_network_type(uint8_t v);
+    int dvp_get_sms_center_number(QByteArray *text);
+    int dvp_set_sms_center_number(const QByteArray &text);
+    int dvp_get_pin_code(QByteArray *text);
+    int dvp_set_pin_code(const QByteArray &text);
+    int dvp_get_application_mode(uint8_t *v);
+    int dvp_set_application_mode(uint8_t v);
+    int dvp_get_ussd_prefix(QByteArray *text);
+    int dvp_set_ussd_prefix(const QByteArray &text);
+    int dvp_get_regular_report_time(uint32_t *v);
+    int dvp_set_regular_report_time(uint32_t v);
+    int dvp_get_reply_control_success(uint8_t *v);
+    int dvp_set_reply_control_success(uint8_t v);
+    int dvp_get_reply_control_fail(uint8_t *v);
+    int dvp_set_reply_control_fail(uint8_t v);
+    int dvp_get_any_change_report(uint8_t *v);
+    int dvp_set_any_change_report(uint8_t v);
+    int dvp_get_sms_encoding(uint8_t *v);
+    int dvp_set_sms_encoding(uint8_t v);
+    int dvp_get_report_by_sms(uint8_t *v);
+    int dvp_set_report_by_sms(uint8_t v);
+    int dvp_get_controlled_by_sms(uint8_t *v);
+    int dvp_set_controlled_by_sms(uint8_t v);
+    int dvp_get_content_format(uint8_t *v);
+    int dvp_set_content_format(uint8_t v);
+    int dvp_get_report_number(uint8_t number, QByteArray *text);
+    int dvp_set_report_number(uint8_t number, const QByteArray &text);
+    int dvp_get_control_center_number(uint8_t number, QByteArray *text);
+    int dvp_set_control_center_number(uint8_t number, const QByteArray &text);
+    int dvp_get_server_address(QByteArray *text);
+    int dvp_set_server_address(const QByteArray &text);
+    // Certificates travel in 128-byte blocks; a read stops at limit bytes.
+    int dvp_get_ca_cert(QByteArray *data, uint16_t limit);
+    int dvp_set_ca_cert(const QByteArray &data);
+    int dvp_get_client_cert(QByteArray *data, uint16_t limit);
+    int dvp_set_client_cert(const QByteArray &data);
+    int dvp_get_client_key(QByteArray *data, uint16_t limit);
+    int dvp_set_client_key(const QByteArray &data);
+    int dvp_get_report_interval(uint32_t *v);
+    int dvp_set_report_interval(uint32_t v);
+    int dvp_get_collect_interval(uint32_t *v);
+    int dvp_set_collect_interval(uint32_t v);
+    int dvp_get_analog_scale_high(uint8_t input, float *v);
+    int dvp_set_analog_scale_high(uint8_t input, float v);
+    int dvp_get_analog_scale_low(uint8_t input, float *v);
+    int dvp_set_analog_scale_low(uint8_t input, float v);
+    int dvp_get_keepalive_interval(uint32_t *v);
+    int dvp_set_keepalive_interval(uint32_t v);
+    int dvp_get_apn(QByteArray *apn, QByteArray *user, QByteArray *password);
+    int dvp_set_apn(const QByteArray &apn, const QByteArray &user, const QByteArray &password);
+    int dvp_get_mqtt_settings(QByteArray *block);     // MqttBlock, 176 bytes
+    int dvp_set_mqtt_settings(const QByteArray &block);
+    int dvp_get_description(QByteArray *text);
+    int dvp_set_description(const QByteArray &text);  // cut to 32 bytes
+    int dvp_get_server_settings(QByteArray *block);   // ServerBlock, 274 bytes
+    int dvp_set_server_settings(const QByteArray &block);
+    int dvp_get_aliyun_settings(QByteArray *block);   // AliyunBlock, 134 bytes
+    int dvp_set_aliyun_settings(const QByteArray &block);
+
+    // Commands, serial ports, Modbus, LoRaWAN, sensors, node
+    int dvp_get_uartcfg(uint8_t port, UartConfig *cfg);
+    int dvp_set_uartcfg(const UartConfig &cfg, uint8_t port, bool textForm);
+    int dvp_get_command(uint8_t command, CommandHead *head);
+    int dvp_set_command(uint8_t command, const CommandHead &head);
+    int dvp_get_sensor_settings(QByteArray *block);   // SensorSettingsBlock, 112 bytes
+    int dvp_set_sensor_settings(const QByteArray &block);
+    int dvp_get_command_input_condition(uint8_t command, uint8_t input, InputCondition *v);
+    int dvp_set_command_input_condition(uint8_t command, uint8_t input, const InputCondition &v);
+    int dvp_get_command_output_action(uint8_t command, uint8_t output, OutputAction *v);
+    int dvp_set_command_output_action(uint8_t command, uint8_t output, const OutputAction &v);
+    int dvp_get_command_trigger_text(uint8_t command, QByteArray *text);
+    int dvp_set_command_trigger_text(uint8_t command, const QByteArray &text);   // at most 253 bytes
+    int dvp_get_command_message_text(uint8_t command, QByteArray *text);
+    int dvp_set_command_message_text(uint8_t command, const QByteArray &text);   // at most 253 bytes
+    int dvp_get_command_time_condition(uint8_t command, TimeCondition *v);
+    int dvp_set_command_time_condition(uint8_t command, const TimeCondition &v);
+    int dvp_get_command_analog_condition(uint8_t command, uint8_t analog, AnalogCondition *v);
+    int dvp_set_command_analog_condition(uint8_t command, uint8_t analog, const AnalogCondition &v);
+    int dvp_get_command_modbus_condition(uint8_t command, uint8_t channel, ModbusCondition *v);
+    int dvp_set_command_modbus_condition(uint8_t command, uint8_t channel, const ModbusCondition &v);
+    int dvp_get_ai_value(uint8_t input, float *value);
+    int dvp_get_ai_value_current(uint8_t input, float *current, float *value);
+    int dvp_get_modbus_channel(ModbusChannel *def, uint8_t channel);
+    int dvp_set_modbus_channel(const ModbusChannel &def, uint8_t channel);
+    int dvp_get_modbus_settings(ModbusSettings *v);   // the "P4" fields only for "P4" models
+    int dvp_set_modbus_settings(const ModbusSettings &v);
+    int dvp_set_lora_register_u8(uint8_t value, uint8_t addr);
+    int dvp_set_lora_registers(const uint8_t *bytes, uint8_t addr, uint16_t count);
+    int dvp_set_lora_register_u32(uint32_t value, uint8_t addr);
+    int dvp_get_sensor_data(QByteArray *data);     // 14 bytes
+    int dvp_get_sensor_data16(QByteArray *data);   // 16 bytes
+    int dvp_get_sensor_data8(QByteArray *data);    // 8 bytes
+    int dvp_get_threshold_rule(uint8_t rule, ThresholdRule *v);
+    int dvp_set_threshold_rule(uint8_t rule, const ThresholdRule &v);
+    int dvp_get_gpio_config(uint8_t gpio, GpioConfig *v);
+    int dvp_set_gpio_config(uint8_t gpio, const GpioConfig &v);
+    int dvp_get_ai_config(uint8_t input, AiConfig *v);
+    int dvp_set_ai_config(uint8_t input, const AiConfig &v);
+    int dvp_get_ai_settings(AiSettings *v);
+    int dvp_set_ai_settings(const AiSettings &v);
+    int dvp_get_auto_report(bool *on);
+    int dvp_set_auto_report(bool on);
+    // The whole reply, at most capacity bytes (data->size() is the reply's length, cut).
+    int dvp_get_modbus_value(uint8_t channel, QByteArray *data, int capacity);
+    int dvp_get_modbus_channel_value(uint8_t channel, const ModbusChannel &def, QByteArray *data, int capacity);
+    int dvp_get_output_enable(uint8_t *output1, uint8_t *output2);
+    int dvp_set_output_enable(uint8_t output1, uint8_t output2);
+    int dvp_get_power_state(uint8_t *v);
+    int dvp_set_power(uint8_t v);   // 0 (off) is sent without waiting and returns 0
+    int dvp_get_keep_power(uint8_t *v);
+    int dvp_set_keep_power(uint8_t v);
+    int dvp_get_gpio_counter(uint8_t gpio, uint32_t *count, uint8_t *state);
+    int dvp_set_gpio_counter(uint8_t gpio, uint32_t action);   // a CounterAction
+    int dvp_get_temp_humi_calibration(TempHumiCalibration *v);
+    int dvp_set_temp_humi_calibration(const TempHumiCalibration &v);
+    int dvp_get_screen_auto_sleep(uint8_t *v);
+    int dvp_set_screen_auto_sleep(uint8_t v);
+    int dvp_get_abnormal_filter(AbnormalFilter *v);
+    int dvp_set_abnormal_filter(const AbnormalFilter &v);
+
+    // ---- Firmware image on the link ----
+    int dvp_send_image_begin();
+    int dvp_send_image_info(uint32_t first, const uint8_t *tag, const uint32_t *a, const uint32_t *b);
+    int dvp_send_upgrade_image(const uchar *data, uint32_t size);   // 0 all sent, 1 keep-alive failed
+    int dvp_send_image_end();
+    // Bytes of one data frame for the current product name and software version.
+    int imageChunkSize() const;
+    // The pause after each data frame: "upgradeWait" of config.ini, or the policy's default.
+    static int upgradeWaitMs();
+
+    // ---- Serial port and monitor ----
+    bool initSerialPort(const SerialInfo &settings);
+    void dvp_set_auto_monitor(bool on);
+    void auto_close_serialport();
+    void auto_reopen_serialport();
+    void monitor_enable();
+
+    // ---- Accessors ----
+    QSerialPort *serialPort() const { return port; }
+    const PortEntry &openedPortInfo() const { return portInfo; }
+    int dvpMode() const { return mode; }
+    bool isCaptureOnly() const { return captureOnly; }
+    bool isAutoMonitor() const { return autoMonitor; }
+    bool isLoggedIn() const { return loggedIn; }
+    // The raw product name and the "%c%c.%c%c" software version the device reported.
+    const QString &productNameText() const { return productName; }
+    const QString &softwareVersionText() const { return softwareVersion; }
+    // The reply state of the last request.
+    uint32_t lastReplyType() const { return replyType; }
+    uint32_t lastReplyResult() const { return replyResult; }
+    bool replyHasArrived() const { return replyArrived; }
+    uint16_t lastReplyLength() const { return replyLength; }
+    const uint8_t *lastReplyData() const { return replyData; }
+    // How often the port reported a read or resource error (a hang-up shows as one).
+    int portErrorCount() const { return portErrors; }
+
+signals:
+    void getImageSize(uint32_t pktsize);
+    void sendDataToMonitorSerial(QVariantList list);
+    void cmdExecFailed(int type);
+    // The port was closed because its device went away (a hang-up or the monitor).
+    void portLost();
+
+private slots:
+    void onSerialStatusChangeFromMonitor(bool isDisappear);
+    void onPortError(QSerialPort::SerialPortError error);
+
+private:
+    void clearReplyState();
+    // Request frame types 1 to 7 reaching the dispatcher in loopback mode.
+    void dvp_local_request(uint8_t type, const uint8_t *payload, int len);
+    // Builds, clears the reply state, sends and (serial mode, not capturing) waits.
+    int exchange(uint8_t type, const uint8_t *payload, uint16_t len, int bufferSize);
+    bool waits() const { return mode == DVP_MODE_SERIAL && !captureOnly; }
+    bool reopenPort();
+    void handlePortHangUp();
+
+    // Table-driven parameter helpers (qdvp_params.cpp). A GET's reply
+    // arrives in a zeroed buffer of the id's capacity (or the given one).
+    int getById(uint8_t id, const QByteArray &args, QByteArray *reply, int *replyLen = nullptr,
+                int capacity = 0);
+    int setById(uint8_t id, const QByteArray &indexes, const QByteArray &data);
+    int getByte(uint8_t id, const QByteArray &args, uint8_t *v);
+    int getU32(uint8_t id, const QByteArray &args, uint32_t *v);
+    int getFloat(uint8_t id, const QByteArray &args, float *v);
+    int getText(uint8_t id, const QByteArray &args, QByteArray *text);
+    int getCert(uint8_t id, QByteArray *data, uint16_t limit, bool anyCopiedIsSuccess);
+    int setCert(uint8_t id, const QByteArray &data);
+
+    QSerialPort *port = nullptr;
+    PortEntry portInfo;
+    QThread *monitorThread = nullptr;
+    MonitorSerialPort *monitor = nullptr;
+    bool autoMonitor = true;
+    bool loggedIn = false;
+    uint32_t replyType = 0;
+    uint32_t replyResult = 0;
+    bool replyArrived = false;
+    uint8_t replyData[DVP_REQUEST_BUFFER] = {};
+    uint16_t replyLength = 0;
+    int mode = DVP_MODE_SERIAL;
+    bool hexLogOn = false;
+    bool captureOnly = false;
+    QString hexLog;
+    QString softwareVersion;
+    QString productName;
+
+    // Hang-up handling: one disconnection per vanished port.
+    int portErrors = 0;
+    bool portGone = false;
+
+    // The PN532 reader state and the local responder's attachment follow here.
+};

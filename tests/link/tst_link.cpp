@@ -1,0 +1,931 @@
+// The link's frames, reply handling and request primitives, and the byte
+// layout of every parameter operation, against a scripted device on a real
+// pseudo-terminal.
+
+#include "link/qdvp.h"
+#include "link/timingpolicy.h"
+#include "ptypeer.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <functional>
+
+using LinkOp = std::function<int(qdvp &)>;
+Q_DECLARE_METATYPE(LinkOp)
+
+namespace {
+
+QByteArray hx(const char *text)
+{
+    return PtyPeer::hex(text);
+}
+
+QByteArray ok85()
+{
+    return hx("7e 85 06 00 00 7e");
+}
+
+// Answers every request the way a well-behaved device would: GET from the
+// table of replies, SET and image frames accepted, login with "123456".
+struct FakeDevice {
+    QMap<QByteArray, QByteArray> getReplies;   // GET payload -> reply payload
+    QList<QByteArray> operator()(const QByteArray &f) const
+    {
+        const uint8_t type = uint8_t(f.at(1));
+        const QByteArray payload = f.mid(4, f.size() - 5);
+        switch (type) {
+        case DVP_FRAME_LOGIN:
+            return {PtyPeer::frame(DVP_REPLY_LOGIN, QByteArray(1, payload == "123456" ? 0 : 1))};
+        case DVP_FRAME_GET:
+            if (getReplies.contains(payload))
+                return {PtyPeer::frame(DVP_REPLY_GET, getReplies.value(payload))};
+            if (getReplies.contains(payload.left(1)))
+                return {PtyPeer::frame(DVP_REPLY_GET, getReplies.value(payload.left(1)))};
+            return {PtyPeer::frame(DVP_REPLY_GET, {})};
+        case DVP_FRAME_SET:
+            return {ok85()};
+        case DVP_FRAME_IMAGE:
+            return {PtyPeer::frame(DVP_REPLY_IMAGE, QByteArray(1, 0))};
+        case DVP_FRAME_KEEPALIVE:
+            return {PtyPeer::frame(DVP_REPLY_KEEPALIVE, {})};
+        case DVP_FRAME_FACTORY_RESET:
+            return {PtyPeer::frame(DVP_REPLY_FACTORY_RESET, {})};
+        default:
+            return {};
+        }
+    }
+};
+
+SerialInfo settingsFor(const QString &path)
+{
+    SerialInfo s;
+    s.portName = path;
+    s.baudrate = 115200;
+    s.databits = 8;
+    s.parity = 0;
+    s.stopbits = 1;
+    return s;
+}
+
+} // namespace
+
+class TestLink : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase() { Timing::reset(); }
+
+    // Frames and the dispatcher, without a port
+    void buildFrame_data();
+    void buildFrame();
+    void dispatch_data();
+    void dispatch();
+    void requestFrameFromPortIsDropped();
+    void loopbackAnswersLocallyAndReloadStaysUnanswered();
+    void captureOnlyRecordsWithoutSending();
+    void hexLogSwitching();
+    void keepAliveEndsCaptureOnly();
+
+    // Replies over the port
+    void silentDevice();
+    void splitReply_data();
+    void splitReply();
+    void strayTrailingByte();
+    void ignoredReplyTimesOut();
+    void setResult_data();
+    void setResult();
+    void setReplyCompletesGet();
+    void login_data();
+    void login();
+    void rebootAndReloadReadNothing();
+    void powerOffDoesNotWait();
+    void replyLongerThanCapacityIsCut();
+
+    // Request bytes of the operations
+    void requestBytes_data();
+    void requestBytes();
+    void overlongTextsAreRefused_data();
+    void overlongTextsAreRefused();
+    void certificateBlocks_data();
+    void certificateBlocks();
+    void certificateReadStopsAtZero();
+
+    // Decoding of replies
+    void productName_data();
+    void productName();
+    void productNameFailureEmptiesRawName();
+    void partNumber_data();
+    void partNumber();
+    void softwareVersion();
+    void modelVariants_data();
+    void modelVariants();
+    void replyForms_data();
+    void replyForms();
+
+private:
+    void answer(const FakeDevice &device) { peer->setScript(device); }
+    void setProduct(const QByteArray &raw);
+
+    PtyPeer *peer = nullptr;
+    qdvp *link = nullptr;
+};
+
+void TestLink::initTestCase()
+{
+    Timing::reset();
+    Timing::setScale(0.01);
+    // The reply deadline stays long enough for a loaded machine.
+    Timing::set(Timing::LinkReplyWait, 300);
+    Timing::set(Timing::LinkReplyPoll, 1);
+}
+
+void TestLink::init()
+{
+    peer = new PtyPeer;
+    QVERIFY(peer->isOpen());
+    link = new qdvp;
+    QVERIFY(link->initSerialPort(settingsFor(peer->path())));
+    answer(FakeDevice());
+}
+
+void TestLink::cleanup()
+{
+    delete link;
+    link = nullptr;
+    delete peer;
+    peer = nullptr;
+}
+
+void TestLink::setProduct(const QByteArray &raw)
+{
+    FakeDevice d;
+    d.getReplies.insert(QByteArray(1, char(PARAM_PRODUCT_NAME)), raw);
+    answer(d);
+    QByteArray name;
+    QCOMPARE(link->dvp_get_product_name(&name), 0);
+    QCOMPARE(link->productNameText(), QString::fromLatin1(raw));
+    answer(FakeDevice());
+}
+
+// ---- Frames and the dispatcher ----
+
+void TestLink::buildFrame_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::newRow("empty") << 6 << QByteArray() << hx("7e 06 05 00 7e");
+    QTest::newRow("protocol version GET") << 4 << hx("70") << hx("7e 04 06 00 70 7e");
+    QTest::newRow("SET 0x1a = 1") << 5 << hx("1a 01") << hx("7e 05 07 00 1a 01 7e");
+    QByteArray big(300, 'x');
+    QTest::newRow("300-byte payload") << 3 << big << hx("7e 03 31 01") + big + hx("7e");
+}
+
+void TestLink::buildFrame()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, payload);
+    QFETCH(QByteArray, frame);
+    QByteArray out(payload.size() + 5, '\0');
+    const uint16_t total = link->dvp_build_frame(payload.isEmpty() ? nullptr : reinterpret_cast<const uint8_t *>(payload.constData()),
+                                                 uint16_t(payload.size()), reinterpret_cast<uint8_t *>(out.data()), uint8_t(type));
+    QCOMPARE(int(total), frame.size());
+    QCOMPARE(out, frame);
+}
+
+void TestLink::dispatch_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("arrived");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("replyLength");
+
+    QTest::newRow("SET accepted") << hx("7e 85 06 00 00 7e") << 0 << true << 0 << 0;
+    QTest::newRow("SET refused") << hx("7e 85 06 00 01 7e") << 0 << true << 1 << 0;
+    QTest::newRow("SET reply without result") << hx("7e 85 05 00 7e") << 0 << true << 0x7e << 0;
+    QTest::newRow("empty GET reply") << hx("7e 84 05 00 7e") << 0 << true << 0 << 0;
+    QTest::newRow("keep-alive reply") << hx("7e 86 05 00 7e") << 0 << true << 0 << 0;
+    QTest::newRow("reload reply") << hx("7e 90 05 00 7e") << 0 << true << 0 << 0;
+    QTest::newRow("ignored reply") << hx("7e f6 06 00 00 7e") << 0 << false << 0 << 0;
+    QByteArray longest = PtyPeer::frame(DVP_REPLY_GET, QByteArray(314, 'a'));
+    QTest::newRow("319-byte reply") << longest << 0 << true << 0 << 314;
+    QByteArray tooLong = PtyPeer::frame(DVP_REPLY_GET, QByteArray(315, 'a'));
+    QTest::newRow("320-byte reply") << tooLong << 3 << false << 0 << 0;
+    QTest::newRow("last byte not a delimiter") << hx("7e 85 06 00 00 00") << 2 << false << 0 << 0;
+    QTest::newRow("stray trailing byte") << hx("7e 85 06 00 00 7e 55") << 2 << false << 0 << 0;
+    QTest::newRow("two frames") << hx("7e 85 06 00 00 7e 7e 85 06 00 00 7e") << 3 << false << 0 << 0;
+    QTest::newRow("length field too short") << hx("7e 85 04 00 7e") << 3 << false << 0 << 0;
+    QTest::newRow("lone delimiter") << hx("7e") << 3 << false << 0 << 0;
+    QTest::newRow("empty buffer") << QByteArray() << 2 << false << 0 << 0;
+    QTest::newRow("reload request type") << hx("7e 10 05 00 7e") << 4 << false << 0 << 0;
+    QTest::newRow("unknown type") << hx("7e 99 05 00 7e") << 4 << false << 0 << 0;
+}
+
+void TestLink::dispatch()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, code);
+    QFETCH(bool, arrived);
+    QFETCH(int, result);
+    QFETCH(int, replyLength);
+    QCOMPARE(link->dvp_dispatch_frame(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size()), code);
+    QCOMPARE(link->replyHasArrived(), arrived);
+    QCOMPARE(int(link->lastReplyResult()), result);
+    QCOMPARE(int(link->lastReplyLength()), replyLength);
+    if (arrived)
+        QCOMPARE(int(link->lastReplyType()), int(uint8_t(bytes.at(1))));
+}
+
+void TestLink::requestFrameFromPortIsDropped()
+{
+    // A keep-alive request arriving from the port in serial mode is someone
+    // else's traffic: accepted, unanswered, and the reply state untouched.
+    const QByteArray request = hx("7e 06 05 00 7e");
+    QCOMPARE(link->dvp_dispatch_frame(reinterpret_cast<const uint8_t *>(request.constData()), request.size()), 0);
+    QVERIFY(!link->replyHasArrived());
+    QTest::qWait(50);
+    QCOMPARE(peer->frameCount(), 0);
+
+    // In loopback mode the same frame reaches the local responder, which answers it.
+    link->dvp_set_mode(DVP_MODE_LOOPBACK);
+    QCOMPARE(link->dvp_dispatch_frame(reinterpret_cast<const uint8_t *>(request.constData()), request.size()), 0);
+    QVERIFY(link->replyHasArrived());
+    QCOMPARE(int(link->lastReplyType()), int(DVP_REPLY_KEEPALIVE));
+}
+
+void TestLink::loopbackAnswersLocallyAndReloadStaysUnanswered()
+{
+    link->dvp_set_mode(DVP_MODE_LOOPBACK);
+    QCOMPARE(link->dvp_send_keepalive(), 0);
+    QCOMPARE(int(link->lastReplyType()), int(DVP_REPLY_KEEPALIVE));
+
+    QCOMPARE(link->dvp_set_lora_reload_config(), 0);
+    QVERIFY(!link->replyHasArrived());
+    QCOMPARE(int(link->lastReplyType()), 0);
+
+    // Nothing of this reached the port.
+    QTest::qWait(50);
+    QCOMPARE(peer->frameCount(), 0);
+}
+
+void TestLink::captureOnlyRecordsWithoutSending()
+{
+    link->dvp_set_no_send(true);
+    link->dvp_set_hex_log(true);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(link->dvp_set_any_change_report(1), 0);
+    uint8_t value = 0x55;
+    QCOMPARE(link->dvp_get_any_change_report(&value), 0);
+    QVERIFY(clock.elapsed() < 100);
+    QCOMPARE(link->dvp_take_hex_log(), QStringLiteral("\n7e0507001a017e\n7e0406001a7e"));
+    link->dvp_set_no_send(false);
+    QTest::qWait(50);
+    QCOMPARE(peer->frameCount(), 0);
+}
+
+void TestLink::hexLogSwitching()
+{
+    link->dvp_set_no_send(true);
+    link->dvp_set_hex_log(true);
+    link->dvp_set_network_type(2);
+    QCOMPARE(link->dvp_take_hex_log(), QStringLiteral("\n7e05070012027e"));
+    // Taking leaves the text; the log is off, so a further frame is not added.
+    link->dvp_set_network_type(3);
+    QCOMPARE(link->dvp_take_hex_log(), QStringLiteral("\n7e05070012027e"));
+    // Turning it on again empties it.
+    link->dvp_set_hex_log(true);
+    link->dvp_set_hex_log(true);
+    QCOMPARE(link->dvp_take_hex_log(), QString());
+}
+
+void TestLink::keepAliveEndsCaptureOnly()
+{
+    link->dvp_set_no_send(true);
+    QCOMPARE(link->dvp_send_keepalive(), 0);
+    QVERIFY(!link->isCaptureOnly());
+    QCOMPARE(peer->lastFrame(), hx("7e 06 05 00 7e"));
+}
+
+// ---- Replies over the port ----
+
+void TestLink::silentDevice()
+{
+    peer->setScript({});
+    QElapsedTimer clock;
+    clock.start();
+    uint8_t v = 0x33;
+    QCOMPARE(link->dvp_get_gsm_status(&v), 1);
+    QCOMPARE(int(v), 0x33);  // a failed GET leaves the output alone
+    QCOMPARE(link->dvp_login(reinterpret_cast<const uint8_t *>("123456"), 6), int(DVP_ERR_TIMEOUT));
+    QCOMPARE(link->dvp_send_keepalive(), 1);
+    // The scaled deadline, not the device's nine seconds.
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(peer->frameCount(), 3);
+}
+
+void TestLink::splitReply_data()
+{
+    QTest::addColumn<QList<int>>("cuts");
+    QTest::newRow("first byte alone") << QList<int>{1};
+    QTest::newRow("header, then payload") << QList<int>{4};
+    QTest::newRow("closing delimiter alone") << QList<int>{8};
+    QTest::newRow("three pieces") << QList<int>{2, 6};
+}
+
+void TestLink::splitReply()
+{
+    QFETCH(QList<int>, cuts);
+    const QByteArray reply = PtyPeer::frame(DVP_REPLY_GET, hx("10 27 00 00"));   // 10000
+    peer->setScript([reply, cuts](const QByteArray &) {
+        QList<QByteArray> chunks;
+        int from = 0;
+        for (int cut : cuts) {
+            chunks.append(reply.mid(from, cut - from));
+            from = cut;
+        }
+        chunks.append(reply.mid(from));
+        return chunks;
+    });
+    uint32_t interval = 0;
+    QCOMPARE(link->dvp_get_report_interval(&interval), 0);
+    QCOMPARE(interval, 10000u);
+}
+
+void TestLink::strayTrailingByte()
+{
+    // A frame and one stray byte read together are not one frame: the
+    // request fails as if no reply had come.
+    peer->setScript([](const QByteArray &) { return QList<QByteArray>{hx("7e 84 06 00 05 7e 00")}; });
+    uint8_t v = 0;
+    QCOMPARE(link->dvp_get_network_type(&v), 1);
+    QVERIFY(!link->replyHasArrived());
+}
+
+void TestLink::ignoredReplyTimesOut()
+{
+    peer->setScript([](const QByteArray &) { return QList<QByteArray>{hx("7e f6 06 00 00 7e")}; });
+    QCOMPARE(link->dvp_set_network_type(1), 1);
+    QVERIFY(!link->replyHasArrived());
+}
+
+void TestLink::setResult_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("result");
+    QTest::newRow("accepted") << hx("7e 85 06 00 00 7e") << 0;
+    QTest::newRow("refused") << hx("7e 85 06 00 01 7e") << 1;
+    QTest::newRow("no result byte") << hx("7e 85 05 00 7e") << 1;
+    QTest::newRow("keep-alive reply completes it") << hx("7e 86 05 00 7e") << 0;
+}
+
+void TestLink::setResult()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, result);
+    peer->setScript([reply](const QByteArray &) { return QList<QByteArray>{reply}; });
+    QCOMPARE(link->dvp_set_application_mode(2), result);
+    QCOMPARE(peer->lastFrame(), hx("7e 05 07 00 15 02 7e"));
+}
+
+void TestLink::setReplyCompletesGet()
+{
+    // The reply type is not compared with the request: a SET reply [0]
+    // completes a GET, with nothing copied.
+    peer->setScript([](const QByteArray &) { return QList<QByteArray>{ok85()}; });
+    uint32_t interval = 77;
+    QCOMPARE(link->dvp_get_report_interval(&interval), 0);
+    QCOMPARE(interval, 0u);
+}
+
+void TestLink::login_data()
+{
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<int>("result");
+    QTest::newRow("accepted") << QByteArray("123456") << false << 0;
+    QTest::newRow("refused") << QByteArray("654321") << false << 1;
+    QTest::newRow("no reply") << QByteArray("123456") << true << int(DVP_ERR_TIMEOUT);
+}
+
+void TestLink::login()
+{
+    QFETCH(QByteArray, password);
+    QFETCH(bool, silent);
+    QFETCH(int, result);
+    if (silent)
+        peer->setScript({});
+    QCOMPARE(link->dvp_login(reinterpret_cast<const uint8_t *>(password.constData()), uint16_t(password.size())),
+             result);
+    // The password bytes are the whole payload, without length or terminator.
+    QCOMPARE(peer->lastFrame(), hx("7e 01 0b 00") + password + hx("7e"));
+}
+
+void TestLink::rebootAndReloadReadNothing()
+{
+    QCOMPARE(link->dvp_send_reboot_request(), 0);
+    QCOMPARE(link->dvp_set_lora_reload_config(), 0);
+    QTRY_COMPARE(peer->frameCount(), 2);
+    QCOMPARE(peer->frames().at(0), hx("7e 02 05 00 7e"));
+    QCOMPARE(peer->frames().at(1), hx("7e 10 05 00 7e"));
+    QVERIFY(!link->replyHasArrived());
+}
+
+void TestLink::powerOffDoesNotWait()
+{
+    peer->setScript({});
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(link->dvp_set_power(0), 0);
+    QVERIFY(clock.elapsed() < 200);
+    QTRY_COMPARE(peer->lastFrame(), hx("7e 05 07 00 59 00 7e"));
+
+    // Switching on is an ordinary SET that waits for its answer.
+    QCOMPARE(link->dvp_set_power(1), 1);
+    QCOMPARE(peer->lastFrame(), hx("7e 05 07 00 59 01 7e"));
+    answer(FakeDevice());
+    QCOMPARE(link->dvp_set_power(1), 0);
+}
+
+void TestLink::replyLongerThanCapacityIsCut()
+{
+    // The hardware version's buffer holds 4 bytes; a longer reply is cut.
+    FakeDevice d;
+    d.getReplies.insert(hx("73"), QByteArray("V2.10-extra"));
+    answer(d);
+    QByteArray hw;
+    QCOMPARE(link->dvp_get_hardware_version(&hw), 0);
+    QCOMPARE(hw, QByteArray("V2.1"));
+}
+
+// ---- Request bytes ----
+
+void TestLink::requestBytes_data()
+{
+    QTest::addColumn<QByteArray>("product");
+    QTest::addColumn<LinkOp>("op");
+    QTest::addColumn<QByteArray>("payload");   // of the last frame sent
+
+    QTest::newRow("device name is the id alone")
+        << QByteArray() << LinkOp([](qdvp &l) { return l.dvp_set_device_name("anything"); }) << hx("01");
+    QTest::newRow("password with a 4-character new one")
+        << QByteArray() << LinkOp([](qdvp &l) { return l.dvp_set_password("123456", "abcd"); })
+        << hx("11") + "123456" + "abcd" + hx("00 00");
+    QTest::newRow("password cut to 6")
+        << QByteArray() << LinkOp([](qdvp &l) { return l.dvp_set_password("1234567", "abcdefgh"); })
+        << hx("11") + "123456" + "abcdef";
+    QTest::newRow("description of 40 characters")
+        << QByteArray() << LinkOp([](qdvp &l) { return l.dvp_set_description(QByteArray(40, 'd')); })
+        << hx("36") + QByteArray(32, 'd');
+    QTest::newRow("description of 31 characters")
+        << QByteArray() << LinkOp([](qdvp &l) { return l.dvp_set_description(QByteArray(31, 'd')); })
+        << hx("36") + QByteArray(31, 'd');
+    QTest::newRow("APN fields")
+        << QByteArray() << LinkOp([](qdvp &l) { return l.dvp_set_apn("internet", "u", "p"); })
+        << hx("33") + QByteArray("internet").leftJustified(31, '\0') + QByteArray("u").leftJustified(31, '\0')
+               + QByteArray("p").leftJustified(31, '\0');
+    QTest::newRow("auto report on")
+        << QByteArray() << LinkOp([](qdvp &l) { return l.dvp_set_auto_report(true); }) << hx("56 02 00");
+    QTest::newRow("auto report off")
+        << QByteArray() << LinkOp([](qdvp &l) { return l.dvp_set_auto_report(false); }) << hx("56 00 00");
+    QTest::newRow("16 LoRaWAN registers")
+        << QByteArray()
+        << LinkOp([](qdvp &l) {
+               const QByteArray b = hx("000102030405060708090a0b0c0d0e0f");
+               return l.dvp_set_lora_registers(reinterpret_cast<const uint8_t *>(b.constData()), 0x20, 16);
+           })
+        << hx("50 20 10 000102030405060708090a0b0c0d0e0f");
+    QTest::newRow("LoRaWAN register u32")
+        << QByteArray() << LinkOp([](qdvp &l) { return l.dvp_set_lora_register_u32(0x11223344, 0x40); })
+        << hx("50 40 04 44 33 22 11");
+    QTest::newRow("LoRaWAN register u8")
+        << QByteArray() << LinkOp([](qdvp &l) { return l.dvp_set_lora_register_u8(7, 205); }) << hx("50 cd 01 07");
+    QTest::newRow("region name")
+        << QByteArray() << LinkOp([](qdvp &l) { return l.dvp_set_lora_region("EU868"); }) << hx("75") + "EU868";
+    QTest::newRow("status block range")
+        << QByteArray() << LinkOp([](qdvp &l) {
+               uint8_t buf[320];
+               return l.dvp_get_status_block(5, 30, buf, sizeof buf);
+           })
+        << hx("21 05 1e");
+    QTest::newRow("register range")
+        << QByteArray() << LinkOp([](qdvp &l) {
+               uint8_t buf[64];
+               return l.dvp_get_lora_registers(0x10, 8, buf, sizeof buf);
+           })
+        << hx("50 10 08");
+    QTest::newRow("report number")
+        << QByteArray() << LinkOp([](qdvp &l) { return l.dvp_set_report_number(3, "+4912345"); })
+        << hx("1f 03") + "+4912345";
+    QTest::newRow("analog scale high")
+        << QByteArray() << LinkOp([](qdvp &l) { return l.dvp_set_analog_scale_high(2, 1.5f); })
+        << hx("2a 02 00 00 c0 3f");
+    QTest::newRow("device time, time form")
+        << QByteArray() << LinkOp([](qdvp &l) { return l.dvp_set_device_time({0x65000000, -35}); })
+        << hx("0b 00 00 00 65 dd ff");
+    QTest::newRow("device time, calendar form")
+        << QByteArray() << LinkOp([](qdvp &l) { return l.dvp_set_device_datetime({5, 4, 3, 2, 1, 2024, 6}); })
+        << hx("0b 05 04 03 02 01 e8 07 06");
+    QTest::newRow("time condition flag always 1")
+        << QByteArray() << LinkOp([](qdvp &l) {
+               TimeCondition t;
+               t.flag = 0;
+               t.hour = 12;
+               t.year = 2025;
+               return l.dvp_set_command_time_condition(4, t);
+           })
+        << hx("0c 04 01 00 00 0c 00 00 e9 07 00");
+    QTest::newRow("analog condition: lock time first")
+        << QByteArray() << LinkOp([](qdvp &l) {
+               AnalogCondition c;
+               c.status = 2;
+               c.lockTime = 1;
+               c.continueFor = 2;
+               c.above = 1.0f;
+               c.below = -1.0f;
+               return l.dvp_set_command_analog_condition(1, 2, c);
+           })
+        << hx("2c 01 02 02 01000000 02000000 0000803f 000080bf");
+    QTest::newRow("modbus condition: continue-for first")
+        << QByteArray() << LinkOp([](qdvp &l) {
+               ModbusCondition c;
+               c.status = 4;
+               c.continueFor = 2;
+               c.lockTime = 1;
+               return l.dvp_set_command_modbus_condition(8, 3, c);
+           })
+        << hx("31 08 03 04 02000000 01000000 00000000 00000000");
+    QTest::newRow("modbus channel: name of at most 15")
+        << QByteArray() << LinkOp([](qdvp &l) {
+               ModbusChannel c;
+               c.inUse = 1;
+               c.slaveId = 9;
+               c.quantity = 2;
+               c.dataType = 5;
+               c.isSigned = 1;
+               c.decimalPlaces = 3;
+               c.address = 0x1234;
+               qstrncpy(c.name, "ABCDEFGHIJKLMNOP", sizeof c.name);
+               return l.dvp_set_modbus_channel(c, 4);
+           })
+        << hx("2f 04 01 09 02 05 01 03 34 12") + QByteArray("ABCDEFGHIJKLMNO") + hx("00");
+    QTest::newRow("modbus value, ad hoc")
+        << QByteArray() << LinkOp([](qdvp &l) {
+               ModbusChannel c;
+               c.slaveId = 1;
+               c.quantity = 2;
+               c.dataType = 4;
+               c.isSigned = 1;
+               c.address = 0x0102;
+               qstrncpy(c.name, "ignored", sizeof c.name);
+               QByteArray out;
+               return l.dvp_get_modbus_channel_value(6, c, &out, 64);
+           })
+        << hx("57 06 04 01 02 01 02 01");
+    QTest::newRow("uart config, byte form")
+        << QByteArray() << LinkOp([](qdvp &l) {
+               UartConfig c;
+               c.baudrate = 9600;
+               return l.dvp_set_uartcfg(c, 2, false);
+           })
+        << hx("03 02 80 25 00 00") + QByteArray(61, '\0');
+    QTest::newRow("uart config, text form")
+        << QByteArray() << LinkOp([](qdvp &l) {
+               UartConfig c;
+               c.bridgeEnable = 1;
+               c.bridgePort = 9;
+               return l.dvp_set_uartcfg(c, 1, true);
+           })
+        << hx("03 01") + QByteArray(185, '\0') + hx("01 09");
+    QTest::newRow("threshold rule, other models")
+        << QByteArray("SV500") << LinkOp([](qdvp &l) {
+               ThresholdRule r{1, 100, -100, 5, 6, 1, 200, -200};
+               return l.dvp_set_threshold_rule(1, r);
+           })
+        << hx("52 01 01 6400 9cff 0500 0600 01 c800 38ff");
+    QTest::newRow("threshold rule, D4 models")
+        << QByteArray("44D4") << LinkOp([](qdvp &l) {
+               ThresholdRule r{1, 100, -100, 5, 6, 1, 200, -200};
+               return l.dvp_set_threshold_rule(1, r);
+           })
+        << hx("52 01 01 9cff 6400 0600 0500");
+    QTest::newRow("modbus settings, other models")
+        << QByteArray("4442") << LinkOp([](qdvp &l) { return l.dvp_set_modbus_settings({1, 2, 3, 4, 5, 6, 7}); })
+        << hx("30 0100 0200 0300");
+    QTest::newRow("modbus settings, P4 models")
+        << QByteArray("44P4") << LinkOp([](qdvp &l) { return l.dvp_set_modbus_settings({1, 2, 3, 4, 5, 6, 7}); })
+        << hx("30 0100 0200 0300 0400 0500 06 07");
+    QTest::newRow("GPIO counter action")
+        << QByteArray() << LinkOp([](qdvp &l) { return l.dvp_set_gpio_counter(2, COUNTER_ACTION_START); })
+        << hx("60 02 02000000");
+    QTest::newRow("temperature and humidity calibration")
+        << QByteArray() << LinkOp([](qdvp &l) { return l.dvp_set_temp_humi_calibration({1, -5, 1, 12}); })
+        << hx("61 01 fbff 01 0c00");
+    QTest::newRow("command trigger text of 253 bytes")
+        << QByteArray() << LinkOp([](qdvp &l) { return l.dvp_set_command_trigger_text(1, QByteArray(253, 't')); })
+        << hx("09 01") + QByteArray(253, 't');
+}
+
+void TestLink::requestBytes()
+{
+    QFETCH(QByteArray, product);
+    QFETCH(LinkOp, op);
+    QFETCH(QByteArray, payload);
+    if (!product.isEmpty())
+        setProduct(product);
+    QCOMPARE(op(*link), 0);
+    const QByteArray frame = peer->lastFrame();
+    QCOMPARE(frame.mid(4, frame.size() - 5), payload);
+    QCOMPARE(int(uint8_t(frame.at(2)) | (uint8_t(frame.at(3)) << 8)), payload.size() + 5);
+}
+
+void TestLink::overlongTextsAreRefused_data()
+{
+    QTest::addColumn<LinkOp>("op");
+    QTest::newRow("command trigger text of 254 bytes")
+        << LinkOp([](qdvp &l) { return l.dvp_set_command_trigger_text(1, QByteArray(254, 't')); });
+    QTest::newRow("command message text of 300 bytes")
+        << LinkOp([](qdvp &l) { return l.dvp_set_command_message_text(2, QByteArray(300, 'm')); });
+    QTest::newRow("server address of 255 bytes")
+        << LinkOp([](qdvp &l) { return l.dvp_set_server_address(QByteArray(255, 's')); });
+    QTest::newRow("report number of 254 bytes")
+        << LinkOp([](qdvp &l) { return l.dvp_set_report_number(1, QByteArray(254, '1')); });
+    QTest::newRow("region name of 31 characters")
+        << LinkOp([](qdvp &l) { return l.dvp_set_lora_region(QByteArray(31, 'R')); });
+    QTest::newRow("256 LoRaWAN registers") << LinkOp([](qdvp &l) {
+        const QByteArray b(256, 'r');
+        return l.dvp_set_lora_registers(reinterpret_cast<const uint8_t *>(b.constData()), 0, 256);
+    });
+    QTest::newRow("MQTT block too long")
+        << LinkOp([](qdvp &l) { return l.dvp_set_mqtt_settings(QByteArray(177, 'q')); });
+    QTest::newRow("certificate beyond 255 blocks")
+        << LinkOp([](qdvp &l) { return l.dvp_set_ca_cert(QByteArray(256 * 128, 'c')); });
+}
+
+void TestLink::overlongTextsAreRefused()
+{
+    QFETCH(LinkOp, op);
+    QCOMPARE(op(*link), 1);
+    QTest::qWait(30);
+    QCOMPARE(peer->frameCount(), 0);
+}
+
+void TestLink::certificateBlocks_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QList<int>>("blockSizes");
+    QTest::newRow("256 bytes: two full blocks") << 256 << QList<int>{128, 128};
+    QTest::newRow("300 bytes: two full blocks and 44") << 300 << QList<int>{128, 128, 44};
+    QTest::newRow("100 bytes: a rest block") << 100 << QList<int>{100};
+}
+
+void TestLink::certificateBlocks()
+{
+    QFETCH(int, size);
+    QFETCH(QList<int>, blockSizes);
+    QByteArray cert;
+    for (int i = 0; i < size; ++i)
+        cert.append(char('A' + i % 26));
+    QCOMPARE(link->dvp_set_client_cert(cert), 0);
+    const QList<QByteArray> frames = peer->frames();
+    QCOMPARE(frames.size(), blockSizes.size());
+    int offset = 0;
+    for (int n = 0; n < frames.size(); ++n) {
+        const QByteArray payload = frames.at(n).mid(4, frames.at(n).size() - 5);
+        QCOMPARE(payload.left(2), hx("26") + QByteArray(1, char(n)));
+        QCOMPARE(payload.mid(2), cert.mid(offset, blockSizes.at(n)));
+        offset += blockSizes.at(n);
+    }
+
+    // Reading it back from a device that holds it gives the same bytes.
+    peer->setScript([cert](const QByteArray &f) {
+        const int n = uint8_t(f.at(5));
+        return QList<QByteArray>{PtyPeer::frame(DVP_REPLY_GET, cert.mid(n * 128, 128))};
+    });
+    QByteArray back;
+    QCOMPARE(link->dvp_get_client_cert(&back, 2048), 0);
+    QCOMPARE(back, cert);
+}
+
+void TestLink::certificateReadStopsAtZero()
+{
+    QByteArray block = QByteArray(40, 'k') + QByteArray(88, '\0');
+    peer->setScript([block](const QByteArray &) { return QList<QByteArray>{PtyPeer::frame(DVP_REPLY_GET, block)}; });
+    QByteArray out;
+    QCOMPARE(link->dvp_get_ca_cert(&out, 2048), 0);
+    QCOMPARE(out, QByteArray(40, 'k'));
+    QCOMPARE(peer->frameCount(), 1);
+
+    // A silent device: the CA read reports the failing GET, nothing copied.
+    peer->setScript({});
+    QCOMPARE(link->dvp_get_ca_cert(&out, 256), 1);
+    QVERIFY(out.isEmpty());
+}
+
+// ---- Decoding ----
+
+void TestLink::productName_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("controller") << QByteArray("4442") << QByteArray("RK4442");
+    QTest::newRow("SV sensor") << QByteArray("SV500") << QByteArray("SV500");
+    QTest::newRow("HB sensor") << QByteArray("HB12") << QByteArray("HB12");
+    QTest::newRow("nine characters") << QByteArray("123456789") << QByteArray("RK12345");
+    QTest::newRow("long sensor name") << QByteArray("SV500-LORA") << QByteArray("SV500-L");
+    QTest::newRow("text ends at a zero byte") << QByteArray("44P4\0xx", 7) << QByteArray("RK44P4");
+}
+
+void TestLink::productName()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(QByteArray, shown);
+    FakeDevice d;
+    d.getReplies.insert(hx("71"), raw);
+    answer(d);
+    QByteArray name;
+    QCOMPARE(link->dvp_get_product_name(&name), 0);
+    QCOMPARE(name, shown);
+    QCOMPARE(link->productNameText(), QString::fromLatin1(raw.left(raw.indexOf('\0') < 0 ? raw.size() : raw.indexOf('\0'))));
+}
+
+void TestLink::productNameFailureEmptiesRawName()
+{
+    setProduct("4442");
+    peer->setScript({});
+    QByteArray name("kept");
+    QCOMPARE(link->dvp_get_product_name(&name), 1);
+    QCOMPARE(name, QByteArray("kept"));
+    QVERIFY(link->productNameText().isEmpty());
+}
+
+void TestLink::partNumber_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("short") << QByteArray("EU868-0123") << false << 0 << QByteArray("EU868-0123");
+    QTest::newRow("cut to 25") << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123") << false << 0
+                               << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXY");
+    QTest::newRow("failure empties it") << QByteArray() << true << 1 << QByteArray();
+}
+
+void TestLink::partNumber()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, silent);
+    QFETCH(int, result);
+    QFETCH(QByteArray, text);
+    FakeDevice d;
+    d.getReplies.insert(hx("75"), reply);
+    if (silent)
+        peer->setScript({});
+    else
+        answer(d);
+    QByteArray out("previous");
+    QCOMPARE(link->dvp_get_part_number(&out), result);
+    QCOMPARE(out, text);
+}
+
+void TestLink::softwareVersion()
+{
+    FakeDevice d;
+    d.getReplies.insert(hx("74"), "0312");
+    answer(d);
+    QByteArray raw;
+    QCOMPARE(link->dvp_get_product_swver(&raw), 0);
+    QCOMPARE(raw, QByteArray("0312"));
+    QCOMPARE(link->softwareVersionText(), QStringLiteral("03.12"));
+
+    // After a failure the version is made from what the output held.
+    peer->setScript({});
+    raw = "1107";
+    QCOMPARE(link->dvp_get_product_swver(&raw), 1);
+    QCOMPARE(link->softwareVersionText(), QStringLiteral("11.07"));
+    raw.clear();
+    QCOMPARE(link->dvp_get_product_swver(&raw), 1);
+    QCOMPARE(link->softwareVersionText(), QString());
+}
+
+void TestLink::modelVariants_data()
+{
+    QTest::addColumn<QByteArray>("product");
+    QTest::addColumn<int>("pollInterval");     // of the Modbus settings read
+    QTest::addColumn<int>("greater");          // of the threshold rule read
+    QTest::newRow("P4 reads all twelve bytes") << QByteArray("44P4") << 4 << 100;
+    QTest::newRow("others read six, the rest kept") << QByteArray("4442") << 999 << 100;
+    QTest::newRow("D4 swaps the bounds") << QByteArray("44D4") << 999 << -100;
+}
+
+void TestLink::modelVariants()
+{
+    QFETCH(QByteArray, product);
+    QFETCH(int, pollInterval);
+    QFETCH(int, greater);
+    setProduct(product);
+    FakeDevice d;
+    d.getReplies.insert(hx("30"), hx("0100 0200 0300 0400 0500 06 07"));
+    d.getReplies.insert(hx("52"), hx("01 6400 9cff 0500 0600 01 c800 38ff"));
+    answer(d);
+    ModbusSettings m;
+    m.pollInterval = 999;
+    QCOMPARE(link->dvp_get_modbus_settings(&m), 0);
+    QCOMPARE(int(m.executionInterval), 1);
+    QCOMPARE(int(m.maxRetry), 3);
+    QCOMPARE(int(m.pollInterval), pollInterval);
+    ThresholdRule r;
+    QCOMPARE(link->dvp_get_threshold_rule(1, &r), 0);
+    QCOMPARE(int(r.greater), greater);
+    QCOMPARE(int(r.greater2), 200);
+}
+
+void TestLink::replyForms_data()
+{
+    QTest::addColumn<QByteArray>("getPayload");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("expected");
+
+    QByteArray uart117(117, '\0');
+    uart117[0] = char(0x80);
+    uart117[1] = char(0x25);
+    uart117[53] = char(192);
+    uart117[54] = char(168);
+    uart117[57] = char(0x50);
+    QTest::newRow("serial port, 117 bytes: byte form") << hx("03 01") << uart117 << "uart" << "9600 byte 192.168 80";
+    QByteArray uart118(118, '\0');
+    uart118[0] = char(0x80);
+    uart118[1] = char(0x25);
+    uart118.replace(53, 9, "host.test");
+    QTest::newRow("serial port, 118 bytes: text form") << hx("03 01") << uart118 << "uart" << "9600 text host.test 0";
+
+    QTest::newRow("channel of 8 bytes: no name") << hx("2f 01") << hx("01 02 03 04 00 00 10 00") << "channel"
+                                                 << "1 2 3 4 16 []";
+    QTest::newRow("channel of 30 bytes: first 16 name bytes")
+        << hx("2f 01") << hx("01 02 03 04 00 00 10 00") + QByteArray("0123456789abcdefXYZUVW") << "channel"
+        << "1 2 3 4 16 [0123456789abcdef]";
+    QTest::newRow("channel shorter than its head") << hx("2f 01") << hx("01 02") << "channel" << "1 2 0 0 0 []";
+
+    QTest::newRow("SMS centre: 32-byte field") << hx("13") << QByteArray("+491700000").leftJustified(40, 'x')
+                                               << "smsc" << QString("+491700000") + QString(22, 'x');
+    QTest::newRow("APN: three fields") << hx("33")
+                                       << QByteArray("web").leftJustified(31, '\0') + QByteArray("me").leftJustified(31, '\0')
+                                              + QByteArray("pw")
+                                       << "apn" << "web|me|pw";
+    QTest::newRow("GPIO counter") << hx("60 01") << hx("01 40 e2 01 00") << "counter" << "1 123456";
+    QTest::newRow("auto report") << hx("56") << hx("02 00") << "autoreport" << "on";
+    QTest::newRow("status data length") << hx("21") << QByteArray(200, 's') << "status" << "200";
+}
+
+void TestLink::replyForms()
+{
+    QFETCH(QByteArray, getPayload);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, what);
+    QFETCH(QString, expected);
+    FakeDevice d;
+    d.getReplies.insert(getPayload, reply);
+    answer(d);
+    QString got;
+    if (what == "uart") {
+        UartConfig c;
+        QCOMPARE(link->dvp_get_uartcfg(1, &c), 0);
+        got = c.textForm ? QString("%1 text %2 %3").arg(c.baudrate).arg(c.server1Text).arg(c.server1Port)
+                         : QString("%1 byte %2.%3 %4").arg(c.baudrate).arg(c.server1Bytes[0]).arg(c.server1Bytes[1]).arg(c.server1Port);
+    } else if (what == "channel") {
+        ModbusChannel c;
+        QCOMPARE(link->dvp_get_modbus_channel(&c, 1), 0);
+        got = QString("%1 %2 %3 %4 %5 [%6]").arg(c.inUse).arg(c.slaveId).arg(c.quantity).arg(c.dataType).arg(c.address).arg(c.name);
+    } else if (what == "smsc") {
+        QByteArray t;
+        QCOMPARE(link->dvp_get_sms_center_number(&t), 0);
+        got = QString::fromLatin1(t);
+    } else if (what == "apn") {
+        QByteArray a, u, p;
+        QCOMPARE(link->dvp_get_apn(&a, &u, &p), 0);
+        got = QString::fromLatin1(a + '|' + u + '|' + p);
+    } else if (what == "counter") {
+        uint32_t count = 0;
+        uint8_t state = 0;
+        QCOMPARE(link->dvp_get_gpio_counter(1, &count, &state), 0);
+        got = QString("%1 %2").arg(state).arg(count);
+    } else if (what == "autoreport") {
+        bool on = false;
+        QCOMPARE(link->dvp_get_auto_report(&on), 0);
+        got = on ? "on" : "off";
+    } else if (what == "status") {
+        QByteArray s;
+        uint8_t len = 0;
+        QCOMPARE(link->dvp_get_status_data(&s, &len), 0);
+        got = QString::number(len);
+    }
+    QCOMPARE(got, expected);
+}
+
+QTEST_GUILESS_MAIN(TestLink)
+#include "tst_link.moc"
