@@ -19,7 +19,14 @@ macro(korvena_library name sources)
     set(_srcs ${sources})
     list(FILTER _srcs INCLUDE REGEX "\\.cpp$")
     if(_srcs)
-        add_library(${name} STATIC ${sources})
+        # With Ninja, moc and uic rerun only when a file they read last time
+        # changes, so a class added to the glob (and its .ui form) would go
+        # unseen until a clean build. They read every header of the target,
+        # so this one, rewritten only when the source list changes, wakes them.
+        set(_list "${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.h")
+        string(REPLACE ";" "\n// " _text "// ${sources}")
+        file(CONFIGURE OUTPUT "${_list}" CONTENT "${_text}\n")
+        add_library(${name} STATIC ${sources} "${_list}")
         set(KORVENA_USAGE PUBLIC)
         set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS
             "${PROJECT_SOURCE_DIR}/forms;${PROJECT_SOURCE_DIR}/dialogs")
