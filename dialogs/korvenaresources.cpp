@@ -10,7 +10,9 @@ static void registerCompiledResources()
 
 void initKorvenaResources()
 {
-    registerCompiledResources();
+    // Registering twice would list every file twice; once is enough.
+    static const bool registered = (registerCompiledResources(), true);
+    Q_UNUSED(registered)
 }
 
 QString applicationStyleSheet()

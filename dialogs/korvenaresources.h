@@ -2,7 +2,8 @@
 
 // The compiled pictures, busy animation and application style sheet under
 // ":/new/image/". They live in a static library, so a program (or a test)
-// must register them once with initKorvenaResources() before the first use.
+// must register them with initKorvenaResources() before the first use: in
+// main(), before the main window's form sets its icons. Safe to call again.
 
 #include <QString>
 
