@@ -22,16 +22,25 @@
 #include "link/dvpframe.h"
 #include "link/parameterids.h"
 #include "link/portdirectory.h"
+#include "link/timingpolicy.h"
 #include "worker/records.h"
 
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
 #include <QVariantList>
+#include <QVector>
 
 #include <cstdint>
 
 class MonitorSerialPort;
+struct NfcRequest;
+
+// One pause an NFC routine took: which wait of the timing policy, and how long.
+struct LinkWait {
+    Timing::Wait wait;
+    int ms;
+};
 class QThread;
 
 class qdvp : public QObject {
@@ -236,6 +245,57 @@ public:
     void auto_reopen_serialport();
     void monitor_enable();
 
+    // ---- PN532 reader (qdvp_pn532.cpp); 0 success unless stated ----
+    void pn532_write(const uint8_t *data, uint16_t len);
+    int pn532_read(uint8_t *dst, int capacity);   // bytes read, also those that did not fit
+    // Collects one answer by the byte-count rule: 0, or 2 after five reads
+    // without a stop count. *stored gets the bytes kept in buf.
+    int pn532_recv_frame(uint8_t *buf, int capacity, int *stored = nullptr);
+    void pn532_parse_response(const uint8_t *buf, int len);
+    void pn532_parse_comm_thru(const uint8_t *data, int len);
+    bool ntag_poll_status();
+    int pn532_sam_configuration();        // 0 reader configured, 1
+    int pn532_in_list_passive_target();   // 0 tag found, 1 (the reader is released)
+    int pn532_deinit();                   // 0 release confirmed, 1
+    int ntag_write_sram(const uint8_t *msg, uint16_t len);   // one 64-byte block
+    int pn532_recv_data(uint8_t *dst, uint16_t len);         // one 64-byte block, min(len, 64) copied
+
+    // ---- NFC tag messages (qdvp_nfc.cpp) ----
+    // Reads: 0 or 1. Writes: 0 done, 1 failed, 3 refused by the sensor.
+    // An image is NFC_IMAGE_SIZE bytes.
+    int nfc_read_message(const uint8_t *header, uint8_t *dst, int capacity);
+    int nfc_read_image(uint8_t *image);    // 0 when the stored CRC matches
+    int nfc_read_params(uint8_t *image);   // into the parameter block; 0 when the CRC matches
+    int deal_with_nfc_ack(const uint8_t *header);   // length, -2 refused, -1 invalid or failed
+    int send_write_param_request_nfc(const uint8_t *header, const uint8_t *data);
+    int nfc_write_params(uint8_t *image, int len, const uint8_t *password, int passwordLength);
+    int nfc_power_on(const uint8_t *password, int len);
+    int nfc_power_off(const uint8_t *password, int len);
+    int nfc_write_firmware(const uint8_t *image, uint32_t size, const uint8_t *password, int len);
+    int nfc_upgrade_start(const uint8_t *first, int firstLength, const uint8_t *second, int secondLength);
+    int nfc_factory_reset(const uint8_t *password, int len);
+    int nfc_set_time(const uint8_t *password, int len, uint32_t unixTime, int16_t zone);
+    // The wait before a write's final reply: "recvLastAck" of "config.ini", or the policy's default.
+    static int finalReplyWaitMs();
+
+    // ---- Local responder (qdvp_responder.cpp) ----
+    void nfc_map_param_image(uint8_t *block);   // the 1024-byte parameter block
+    void nfc_set_image_base(uint8_t *image);    // the image, information block first
+    int read_device_params(const uint8_t *payload, int len, uint8_t *reply /*320*/);
+    int write_device_params(const uint8_t *payload, int len);
+    void build_part_number_sv(char *out /*26*/);
+    void build_part_number(char *out /*26*/);
+
+    // The reader state, and the pauses the NFC routines took (recorded while
+    // the trace is on; setWaitTrace also empties it).
+    bool isSamConfigured() const { return samConfigured; }
+    bool isTargetPresent() const { return targetPresent; }
+    bool isCommThruOk() const { return commThruOk; }
+    bool isWriteReady() const { return writeReady; }
+    bool isReadReady() const { return readReady; }
+    void setWaitTrace(bool on);
+    QVector<LinkWait> takeWaitTrace();
+
     // ---- Accessors ----
     QSerialPort *serialPort() const { return port; }
     const PortEntry &openedPortInfo() const { return portInfo; }
@@ -270,6 +330,22 @@ private:
     void clearReplyState();
     // Request frame types 1 to 7 reaching the dispatcher in loopback mode.
     void dvp_local_request(uint8_t type, const uint8_t *payload, int len);
+    // Reader and tag routines.
+    void nfcPause(Timing::Wait wait);
+    void nfcPauseMs(Timing::Wait wait, int ms);
+    int readImageWith(uint8_t command, uint8_t *image, int offset);
+    int sendWriteCommand(const NfcRequest &request, const uint8_t *data);
+    int switchPower(bool on, const uint8_t *password, int len);
+    // Responder handlers, one per request type.
+    bool requestOpen() const;
+    void sendLocalReply(uint8_t type, const uint8_t *payload, uint16_t len);
+    void handle_login_request(const uint8_t *payload, int len);
+    void handle_reboot_request(const uint8_t *payload, int len);
+    void handle_image_request(const uint8_t *payload, int len);
+    void handle_get_request(const uint8_t *payload, int len);
+    void handle_set_request(const uint8_t *payload, int len);
+    void handle_keepalive_request(const uint8_t *payload, int len);
+    void handle_factory_reset_request(const uint8_t *payload, int len);
     // Builds, clears the reply state, sends and (serial mode, not capturing) waits.
     int exchange(uint8_t type, const uint8_t *payload, uint16_t len, int bufferSize);
     bool waits() const { return mode == DVP_MODE_SERIAL && !captureOnly; }
@@ -310,5 +386,21 @@ private:
     int portErrors = 0;
     bool portGone = false;
 
-    // The PN532 reader state and the local responder's attachment follow here.
+    // PN532 reader state. commThruOk and the ready flags are cleared before
+    // each exchange that judges them, so no earlier answer can stand in.
+    bool samConfigured = false;
+    bool targetPresent = false;
+    uint8_t sramData[64] = {};
+    uint8_t sramLength = 0;
+    bool commThruOk = false;
+    bool writeReady = false;
+    bool readReady = false;
+    bool progressEnabled = false;
+
+    // The image attached to the local responder (either may be null).
+    uint8_t *imageBase = nullptr;
+    uint8_t *paramBlock = nullptr;
+
+    bool waitTraceOn = false;
+    QVector<LinkWait> waitTrace;
 };
