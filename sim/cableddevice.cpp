@@ -228,6 +228,10 @@ int CabledDevice::imageDataFrames() const
 
 void CabledDevice::logFrame(SimLogEntry::Direction direction, quint8 type, int id, const QByteArray &payload)
 {
+    // A long session (the command line left running) keeps the recent part.
+    constexpr int kLogLimit = 50000;
+    if (entries.size() >= kLogLimit)
+        entries.erase(entries.begin(), entries.begin() + kLogLimit / 10);
     SimLogEntry e;
     e.direction = direction;
     e.type = type;
@@ -331,8 +335,9 @@ CabledDevice::Outcome CabledDevice::answer(const SimFrame::Frame &frame, int id)
 {
     Outcome out;
     const quint8 replyType = frame.type | SimFrame::ReplyFlag;
-    if (loginRequired && !loggedIn && frame.type != SimFrame::Login)
-        return out;  // a locked device answers nothing but a login
+    // A locked device answers only a login and a keep-alive.
+    if (loginRequired && !loggedIn && frame.type != SimFrame::Login && frame.type != SimFrame::KeepAlive)
+        return out;
     auto result = [&](int r) {
         out.answered = true;
         out.type = replyType;
@@ -361,15 +366,12 @@ CabledDevice::Outcome CabledDevice::answer(const SimFrame::Frame &frame, int id)
             out.payload = QByteArray(1, '\1');
             break;
         }
+        // An id the device does not know, or a GET without its index, gets
+        // an empty answer.
         const std::optional<QByteArray> data = answerGet(quint8(id), frame.payload.mid(1));
         out.answered = true;
-        if (data) {
-            out.type = replyType;
-            out.payload = data->left(kMaxReplyPayload);
-        } else {
-            out.type = SimFrame::Set | SimFrame::ReplyFlag;
-            out.payload = QByteArray(1, '\1');
-        }
+        out.type = replyType;
+        out.payload = data.value_or(QByteArray()).left(kMaxReplyPayload);
         break;
     }
     case SimFrame::Set: {
@@ -503,6 +505,9 @@ int CabledDevice::applySet(quint8 id, const QByteArray &data)
         return 1;
     const QByteArray k = key(id, data.left(spec->indexBytes));
     const QByteArray value = data.mid(spec->indexBytes);
+    // Sensors take no data-collection interval under a minute.
+    if (id == 0x29 && deviceModel.family == SimFamily::Sensor && le32(padded(value, 4), 0) < 60)
+        return 1;
     switch (spec->kind) {
     case Kind::Fixed:
         store.insert(k, padded(value, spec->size));
@@ -687,13 +692,23 @@ QByteArray CabledDevice::modbusValue(const QByteArray &args) const
 
 bool CabledDevice::setRegion(const QByteArray &name)
 {
-    const QString region = QString::fromLatin1(name);
-    const int index = SimModels::regionNames().indexOf(region);
+    // The region is found as a substring, the hybrid plan before its parent.
+    const QStringList &regions = SimModels::regionNames();
+    QStringList order = regions;
+    order.move(order.indexOf(QStringLiteral("US915_HYBRID")), order.indexOf(QStringLiteral("US915")));
+    const QString text = QString::fromLatin1(name);
+    int index = -1;
+    for (const QString &r : order) {
+        if (text.contains(r)) {
+            index = regions.indexOf(r);
+            break;
+        }
+    }
     if (index < 0)
         return false;
     const QByteArray k = key(SimParams::PartNumber, {});
     QList<QByteArray> fields = store.value(k).split('-');
-    fields[0] = name;
+    fields[0] = regions.at(index).toLatin1();
     store.insert(k, fields.join('-'));
     lora[SimModels::usesNodeLoraLayout(deviceModel) ? 205 : 195] = char(index);
     return true;

@@ -49,8 +49,8 @@ public:
 
     QByteArray password() const;
     void setPassword(const QByteArray &password);
-    // A locked device answers nothing but a login until one succeeds, and
-    // locks again when it restarts. Off by default; the command line turns it on.
+    // A locked device answers nothing but a login and a keep-alive until a
+    // login succeeds, and locks again when it restarts. Off by default; the command line turns it on.
     void setLoginRequired(bool on);
     bool isLoggedIn() const;
 

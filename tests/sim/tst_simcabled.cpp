@@ -66,7 +66,7 @@ private slots:
     void gpioCounterActions();
     void powerOffIsNotAnswered();
     void modbusValues();
-    void unknownIdIsRefused();
+    void unknownIdsAndBadValues();
     void loginRequired();
     void noAnswerTo_data();
     void noAnswerTo();
@@ -209,8 +209,8 @@ void TestSimCabled::protocolVersionAndIdentity_data()
     QTest::newRow("RK5777") << "RK5777" << 20 << QByteArray("5777") << QByteArray("AS923-F400-0001");
     QTest::newRow("RK44-P4") << "RK44-P4" << 5 << QByteArray("44P4") << QByteArray("EU868-0000-0001");
     QTest::newRow("RK44-D4") << "RK44-D4" << 4 << QByteArray("44D4") << QByteArray("KR920-0000-D4");
-    QTest::newRow("SV500") << "SV500" << 3 << QByteArray("SV500") << QByteArray("EU868-0000-T01");
-    QTest::newRow("HB407") << "HB407" << 3 << QByteArray("HB407") << QByteArray("IN865-0000-CO2");
+    QTest::newRow("SV500") << "SV500" << 19 << QByteArray("SV500") << QByteArray("EU868-0000-T01");
+    QTest::newRow("HB407") << "HB407" << 19 << QByteArray("HB407") << QByteArray("IN865-0000-CO2");
 }
 
 void TestSimCabled::protocolVersionAndIdentity()
@@ -438,6 +438,11 @@ void TestSimCabled::regionSetChangesPartNumberAndIndex()
     QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x75))), QByteArray("US915-0000-0001"));
     QCOMPARE(int(quint8(d->loraRegisters().at(205))), 7);
     QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x75, "XX999"))), hex("01"));
+    QCOMPARE(int(quint8(d->loraRegisters().at(205))), 7);
+    // Found as a substring, the hybrid plan before its parent.
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x75, "US915_HYBRID"))), hex("00"));
+    QCOMPARE(int(quint8(d->loraRegisters().at(205))), 8);
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x75))), QByteArray("US915_HYBRID-0000-0001"));
 }
 
 void TestSimCabled::clockForms_data()
@@ -587,6 +592,11 @@ void TestSimCabled::loginRequired()
     RawLine line;
     QVERIFY(line.open(d->path()));
     QCOMPARE(line.exchange(RawLine::get(0x70), 60), QByteArray());
+    QCOMPARE(line.exchange(RawLine::set(0x28, le32(1)), 60), QByteArray());
+    QCOMPARE(line.exchange(hex("7e0705007e"), 60), QByteArray());
+    QVERIFY(!d->isRestarting());
+    // A keep-alive is answered all the same.
+    QCOMPARE(line.exchange(hex("7e0605007e")), hex("7e8605007e"));
     QCOMPARE(line.exchange(RawLine::frame(0x01, "654321")), hex("7e810600017e"));
     QCOMPARE(line.exchange(RawLine::get(0x70), 60), QByteArray());
     QCOMPARE(line.exchange(RawLine::frame(0x01, "123456")), hex("7e810600007e"));
@@ -604,20 +614,27 @@ void TestSimCabled::loginRequired()
     QCOMPARE(line.exchange(RawLine::get(0x70)), hex("7e840600157e"));
 }
 
-void TestSimCabled::unknownIdIsRefused()
+void TestSimCabled::unknownIdsAndBadValues()
 {
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK4442"));
     RawLine line;
     QVERIFY(line.open(d->path()));
-    QCOMPARE(line.exchange(RawLine::get(0x99)), hex("7e850600017e"));
+    // A GET of an unknown id, or without its index, gets an empty answer.
+    QCOMPARE(line.exchange(RawLine::get(0x99)), hex("7e8405007e"));
+    QCOMPARE(line.exchange(RawLine::get(0x1f)), hex("7e8405007e"));
+    // A SET of an unknown id is refused; identity is read-only.
     QCOMPARE(line.exchange(RawLine::set(0x99, hex("01"))), hex("7e850600017e"));
-    // Identity is read-only.
     QCOMPARE(line.exchange(RawLine::set(0x70, hex("01"))), hex("7e850600017e"));
-    // An indexed GET without its index.
-    QCOMPARE(line.exchange(RawLine::get(0x1f)), hex("7e850600017e"));
     // SET 0x01 carries the id alone and answers success.
     QCOMPARE(line.exchange(hex("7e050600017e")), hex("7e850600007e"));
+    // A sensor takes no data-collection interval under a minute; a controller does.
+    RawLine sensorLine;
+    CabledDevice *sensor = sim.addCabledDevice(QStringLiteral("HB407"));
+    QVERIFY(sensorLine.open(sensor->path()));
+    QCOMPARE(sensorLine.exchange(RawLine::set(0x29, le32(59))), hex("7e850600017e"));
+    QCOMPARE(sensorLine.exchange(RawLine::set(0x29, le32(60))), hex("7e850600007e"));
+    QCOMPARE(line.exchange(RawLine::set(0x29, le32(10))), hex("7e850600007e"));
 }
 
 void TestSimCabled::noAnswerTo_data()
