@@ -45,7 +45,7 @@ SerialPortSetting::SerialPortSetting(QWidget *parent)
     ui->loginPwd_lineedit->setValidator(new QRegExpValidator(
         QRegExp(FieldRules::passwordPattern(), Qt::CaseSensitive), ui->loginPwd_lineedit));
 
-    const auto fill = [this](QComboBox *combo, const auto &items) {
+    const auto fill = [](QComboBox *combo, const auto &items) {
         for (const ComboItem &item : items)
             combo->addItem(tr(item.text), item.value);
     };
