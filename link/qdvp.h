@@ -253,7 +253,9 @@ public:
     int pn532_recv_frame(uint8_t *buf, int capacity, int *stored = nullptr);
     void pn532_parse_response(const uint8_t *buf, int len);
     void pn532_parse_comm_thru(const uint8_t *data, int len);
-    bool ntag_poll_status();
+    // One status-register read: true when the tag is ready either way, or
+    // when no answer came (*answered tells which).
+    bool ntag_poll_status(bool *answered = nullptr);
     int pn532_sam_configuration();        // 0 reader configured, 1
     int pn532_in_list_passive_target();   // 0 tag found, 1 (the reader is released)
     int pn532_deinit();                   // 0 release confirmed, 1

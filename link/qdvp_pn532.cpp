@@ -141,7 +141,7 @@ void qdvp::pn532_parse_comm_thru(const uint8_t *data, int len)
         readReady = true;
 }
 
-bool qdvp::ntag_poll_status()
+bool qdvp::ntag_poll_status(bool *answered)
 {
     // Each poll judges the tag afresh: a readiness or a good answer seen by
     // an earlier exchange must not stand in for this one.
@@ -152,7 +152,10 @@ bool qdvp::ntag_poll_status()
     pn532_write(bytesOf(frame), uint16_t(frame.size()));
     uint8_t answer[Pn532::SmallAnswerCapacity];
     int stored = 0;
-    if (pn532_recv_frame(answer, int(sizeof answer), &stored) != 0)
+    const bool collected = pn532_recv_frame(answer, int(sizeof answer), &stored) == 0;
+    if (answered)
+        *answered = collected;
+    if (!collected)
         return true;  // nothing to judge; the readiness flags decide
     pn532_parse_response(answer, stored);
     return writeReady || readReady;
@@ -208,7 +211,14 @@ int qdvp::ntag_write_sram(const uint8_t *msg, uint16_t len)
         return 1;
     const QByteArray frame = Pn532::sramWriteFrame(msg, len);
     for (int attempt = 0; attempt < kTagPollAttempts; ++attempt) {
-        if (ntag_poll_status() && writeReady) {
+        bool answered = false;
+        const bool ready = ntag_poll_status(&answered) && writeReady;
+        // A reader that stopped answering will not answer the next poll
+        // either; a hundred polls of five reads each would hold the worker
+        // for minutes.
+        if (!answered)
+            return 1;
+        if (ready) {
             writeReady = false;
             // Only this exchange's answer may count as the write's success.
             commThruOk = false;
@@ -232,7 +242,11 @@ int qdvp::pn532_recv_data(uint8_t *dst, uint16_t len)
     readReady = false;
     const QByteArray frame = Pn532::sramReadFrame();
     for (int attempt = 0; attempt < kTagPollAttempts; ++attempt) {
-        if (ntag_poll_status() && readReady) {
+        bool answered = false;
+        const bool ready = ntag_poll_status(&answered) && readReady;
+        if (!answered)
+            return 1;
+        if (ready) {
             readReady = false;
             commThruOk = false;
             sramLength = 0;

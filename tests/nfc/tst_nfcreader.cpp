@@ -128,7 +128,9 @@ private slots:
 
     void detection_data();
     void detection();
+    void releaseAfterFailedDetection_data();
     void releaseAfterFailedDetection();
+    void readerSilentMidExchange();
     void noReader();
     void answerCollection_data();
     void answerCollection();
@@ -206,15 +208,24 @@ void TestNfcReader::detection()
     QCOMPARE(bench.commandsSent().contains(QStringLiteral("InRelease")), result != 0);
 }
 
+void TestNfcReader::releaseAfterFailedDetection_data()
+{
+    QTest::addColumn<QByteArray>("answer");  // the reader's InListPassiveTarget answer
+    // Zero targets (16 bytes with the acknowledgement): a stop count, but no tag.
+    QTest::newRow("zero targets") << QByteArray::fromHex("4B00");
+    // A tag with a 4-byte UID: 25 bytes never reach a stop count.
+    QTest::newRow("4-byte uid") << QByteArray::fromHex("4B01010004000804A1B2C3");
+}
+
 void TestNfcReader::releaseAfterFailedDetection()
 {
-    // A reader that reports zero targets (D5 4B 00): the answer has a stop
-    // count, but it is no tag in the field.
+    QFETCH(QByteArray, answer);
     Bench bench({}, true);
     QVERIFY(bench.ready());
-    bench.line->reshape([](quint8 command, const QByteArray &out) {
-        return command == 0x4A ? ackAndAnswer(QByteArray::fromHex("4B00")) : out;
+    bench.line->reshape([answer](quint8 command, const QByteArray &out) {
+        return command == 0x4A ? ackAndAnswer(answer) : out;
     });
+    Timing::set(Timing::ReaderReadWait, 30);
     QCOMPARE(bench.link.pn532_sam_configuration(), 0);
     bench.link.setWaitTrace(true);
     QCOMPARE(bench.link.pn532_in_list_passive_target(), 1);
@@ -240,6 +251,27 @@ void TestNfcReader::noReader()
     // Detection gives up too, and its release finds no reader either.
     QCOMPARE(bench.link.pn532_in_list_passive_target(), 1);
     QCOMPARE(bench.link.pn532_deinit(), 1);
+}
+
+void TestNfcReader::readerSilentMidExchange()
+{
+    // The reader stops answering after the tag was selected: the transfer
+    // gives up at the first unanswered poll instead of polling on.
+    Bench bench;
+    QVERIFY(bench.ready());
+    QVERIFY(bench.select());
+    QVERIFY(bench.reader().setFault("silentReader"));
+    Timing::set(Timing::ReaderReadWait, 20);
+    bench.link.setWaitTrace(true);
+    const QByteArray block(64, 'x');
+    QCOMPARE(bench.link.ntag_write_sram(u8(block), 64), 1);
+    std::vector<uint8_t> image(NFC_IMAGE_SIZE, 0);
+    QCOMPARE(bench.link.pn532_recv_data(image.data(), 64), 1);
+    QCOMPARE(bench.link.nfc_read_image(image.data()), 1);
+    const QVector<LinkWait> trace = bench.link.takeWaitTrace();
+    QCOMPARE(countOf(trace, Timing::TagWriteStep), 0);
+    QCOMPARE(countOf(trace, Timing::TagReadStep), 0);
+    QCOMPARE(countOf(trace, Timing::ReaderWritePause), 3);
 }
 
 void TestNfcReader::answerCollection_data()
