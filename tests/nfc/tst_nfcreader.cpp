@@ -276,29 +276,36 @@ void TestNfcReader::readerSilentMidExchange()
 
 void TestNfcReader::answerCollection_data()
 {
-    QTest::addColumn<int>("splitAt");
-    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("samSplit");   // where the SAMConfiguration answer (15 bytes) is cut
+    QTest::addColumn<int>("sramSplit");  // where each SRAM block answer (80 bytes) is cut
+    QTest::addColumn<int>("readResult");
     // Acknowledgement (6) and answer (9): counts 6, then 15.
-    QTest::newRow("ack, then answer") << 6 << 0;
-    QTest::newRow("in the middle of the answer") << 10 << 0;
-    QTest::newRow("one byte, then the rest") << 1 << 0;
-    QTest::newRow("in one piece") << 0 << 0;
+    QTest::newRow("ack, then answer") << 6 << 40 << 0;
+    QTest::newRow("in the middle of the answer") << 10 << 70 << 0;
+    QTest::newRow("one byte, then the rest") << 1 << 1 << 0;
+    QTest::newRow("in one piece") << 0 << 0 << 0;
+    // Only the count decides: a first piece of 16 bytes is a complete
+    // answer to the driver, which then finds it cut and fails the block.
+    QTest::newRow("a piece that reaches a stop count") << 6 << 16 << 1;
 }
 
 void TestNfcReader::answerCollection()
 {
-    QFETCH(int, splitAt);
-    QFETCH(int, result);
+    QFETCH(int, samSplit);
+    QFETCH(int, sramSplit);
+    QFETCH(int, readResult);
     Bench bench({}, true);
     QVERIFY(bench.ready());
-    bench.line->splitAnswers(splitAt, 30);
-    QCOMPARE(bench.link.pn532_sam_configuration(), result);
+    Timing::set(Timing::ReaderReadWait, 100);
+    bench.line->splitAnswers(samSplit, 30);
+    QCOMPARE(bench.link.pn532_sam_configuration(), 0);
     QVERIFY(bench.link.isSamConfigured());
-    // An SRAM block of 80 bytes split the same way is collected as well.
-    QVERIFY(bench.select());
-    bench.line->splitAnswers(splitAt > 0 ? 40 : 0, 30);
+    QCOMPARE(bench.link.pn532_in_list_passive_target(), 0);
+    bench.line->splitAnswers(sramSplit, 30);
     std::vector<uint8_t> image(NFC_IMAGE_SIZE, 0);
-    QCOMPARE(bench.link.nfc_read_image(image.data()), 0);
+    QCOMPARE(bench.link.nfc_read_image(image.data()), readResult);
+    if (readResult == 0)
+        QCOMPARE(slice(image, NFC_PARAM_OFFSET, 16), bench.reader().image().bytes().mid(NFC_PARAM_OFFSET, 16));
 }
 
 void TestNfcReader::corruptAnswer_data()
