@@ -16,8 +16,9 @@
 //
 // The member functions are spread over several files: frames and primitives
 // (qdvp.cpp), parameter operations (qdvp_params.cpp), the firmware image
-// stream (qdvp_image.cpp), the port and its monitor (qdvp_port.cpp) and the
-// local responder (qdvp_responder.cpp).
+// stream (qdvp_image.cpp), the port and its monitor (qdvp_port.cpp), the
+// PN532 reader driver (qdvp_pn532.cpp), the NFC tag messages (qdvp_nfc.cpp)
+// and the local responder (qdvp_responder.cpp).
 
 #include "link/dvpframe.h"
 #include "link/parameterids.h"
@@ -34,6 +35,7 @@
 #include <cstdint>
 
 class MonitorSerialPort;
+class QThread;
 struct NfcRequest;
 
 // One pause an NFC routine took: which wait of the timing policy, and how long.
@@ -41,7 +43,6 @@ struct LinkWait {
     Timing::Wait wait;
     int ms;
 };
-class QThread;
 
 class qdvp : public QObject {
     Q_OBJECT
