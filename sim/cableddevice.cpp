@@ -270,8 +270,25 @@ bool CabledDevice::isLoggedIn() const
     return loggedIn;
 }
 
+void CabledDevice::setDeviceBaud(int baud)
+{
+    QMutexLocker l(&state);
+    ownBaud = baud;
+}
+
+int CabledDevice::deviceBaud() const
+{
+    QMutexLocker l(&state);
+    return ownBaud;
+}
+
 void CabledDevice::bytesReceived(const QByteArray &bytes)
 {
+    const int own = deviceBaud();
+    if (own > 0 && lineBaud() != own) {
+        receiver.reset();
+        return;  // framing errors only
+    }
     const QList<SimFrame::Frame> frames = receiver.feed(bytes);
     for (const SimFrame::Frame &f : frames)
         handleFrame(f);
@@ -307,9 +324,17 @@ void CabledDevice::handleFrame(const SimFrame::Frame &frame)
                     bytes.append('\0');
                 if (takeFault(SimFault::ConcatReplies, frame.type, id))
                     bytes += bytes;
+                bytes.prepend(heldReply);
+                heldReply.clear();
+                if (takeFault(SimFault::HoldReply, frame.type, id)) {
+                    heldReply = bytes;
+                    bytes.clear();
+                }
                 if (const SimFault *slow = takeFault(SimFault::Slow, frame.type, id))
                     delayMs = slow->value;
-                if (const SimFault *split = takeFault(SimFault::SplitReply, frame.type, id)) {
+                if (bytes.isEmpty()) {
+                    // held back
+                } else if (const SimFault *split = takeFault(SimFault::SplitReply, frame.type, id)) {
                     splitGapMs = qMax(1, split->value);
                     const int half = bytes.size() / 2;
                     writes.append(bytes.left(half));
@@ -471,10 +496,21 @@ std::optional<QByteArray> CabledDevice::answerGet(quint8 id, const QByteArray &a
     case OutputStatus:
     case Power:
         return padded(store.value(k), 1);
-    case StatusData:
+    case StatusData: {
         // The status block is answered whole, also to a read of a range: the
         // program decodes the range read at the block's own positions.
-        return store.value(k);
+        QByteArray block = store.value(k);
+        if (deviceModel.family == SimFamily::LoraController && block.size() > 36) {
+            // The live input and output levels, as the single reads give them.
+            auto level = [this](quint8 levelId, int n) {
+                const QByteArray v = store.value(key(levelId, QByteArray(1, char(n))));
+                return !v.isEmpty() && v.at(0) ? 1 : 0;
+            };
+            block[35] = char(level(0x0f, 1) | level(0x0f, 2) << 1);
+            block[36] = char(level(OutputStatus, 1) | level(OutputStatus, 2) << 1);
+        }
+        return block;
+    }
     case CaCert:
     case ClientCert:
     case ClientKey: {

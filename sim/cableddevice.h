@@ -66,6 +66,11 @@ public:
     void clearFaults();
     QStringList faults() const;
 
+    // The device's own line speed. A port set to another speed garbles every
+    // byte, so the device hears no frame. 0 (the default): any speed.
+    void setDeviceBaud(int baud);
+    int deviceBaud() const;
+
     // How long the device is deaf after a reboot, factory reset or image end.
     void setRestartTime(int ms);
     bool isRestarting() const;
@@ -125,8 +130,10 @@ private:
     bool loginRequired = false;
     bool loggedIn = false;
     QList<SimFault> activeFaults;
+    QByteArray heldReply;
     QList<SimLogEntry> entries;
     int restartMs = 20;
+    int ownBaud = 0;
     qint64 restartUntilMs = -1;
 
     ImageState imageState = ImageState::Idle;

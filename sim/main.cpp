@@ -208,6 +208,11 @@ int main(int argc, char *argv[])
         QStringLiteral("restart-ms"),
         QStringLiteral("How long a device is deaf after a reboot or reset (3000)."), QStringLiteral("ms"),
         QStringLiteral("3000"));
+    const QCommandLineOption baudOption(
+        QStringLiteral("baud"),
+        QStringLiteral("Line speed of the cabled devices; a port opened at another speed hears only noise "
+                       "(default: any)."),
+        QStringLiteral("rate"), QStringLiteral("0"));
     const QCommandLineOption openOption(
         QStringLiteral("no-login-required"), QStringLiteral("Answer requests also before a login."));
     const QCommandLineOption noPacingOption(
@@ -229,7 +234,7 @@ int main(int argc, char *argv[])
         QStringLiteral("tag-return-ms"),
         QStringLiteral("How long a tag taken away by a removal fault stays away (3000; -1: for good)."),
         QStringLiteral("ms"), QStringLiteral("3000"));
-    parser.addOptions({deviceOption, faultOption, passwordOption, restartOption, openOption, noPacingOption, nfcOption,
+    parser.addOptions({deviceOption, faultOption, passwordOption, restartOption, baudOption, openOption, noPacingOption, nfcOption,
                        nfcPasswordOption, noTagOption, slowPostingOption, tagReturnOption});
     parser.process(app);
 
@@ -263,6 +268,7 @@ int main(int argc, char *argv[])
         d->setPassword(parser.value(passwordOption).toLatin1());
         d->setRestartTime(restartMs);
         d->setLoginRequired(!parser.isSet(openOption));
+        d->setDeviceBaud(parser.value(baudOption).toInt());
         QStringList faults = parts.mid(1);
         faults += parser.values(faultOption);
         for (const QString &f : faults) {

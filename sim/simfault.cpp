@@ -18,6 +18,7 @@ const FaultRow kFaults[] = {
     {"silent", SimFault::Silent, 0, "answer nothing (to @request, or at all)"},
     {"split-reply", SimFault::SplitReply, 30, "send the answer in two writes, =MS apart (30)"},
     {"concat-replies", SimFault::ConcatReplies, 0, "send the answer twice in one write"},
+    {"hold-reply", SimFault::HoldReply, 0, "hold the answer back and send it with the next one"},
     {"stray-byte", SimFault::StrayByte, 0, "add one stray byte after the answer"},
     {"reply-f6", SimFault::ReplyF6, 0, "send a 0xF6 frame instead of the answer"},
     {"slow", SimFault::Slow, 1000, "answer =MS late (1000)"},

@@ -19,6 +19,7 @@ struct SimFault {
         Silent,        // no answer
         SplitReply,    // the answer in two writes, value = gap in ms
         ConcatReplies, // the answer twice in one write
+        HoldReply,     // the answer held back and sent with the next one, one write
         StrayByte,     // one extra byte after the answer, same write
         ReplyF6,       // a 0xF6 frame instead of the answer
         Slow,          // the answer value ms late

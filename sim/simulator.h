@@ -20,12 +20,13 @@
 //   param(id, index), setParam(id, data, index), loraRegisters(), restoreFactorySettings()
 //   addFault(spec), clearFaults(), faults()   spec: name[=value][@request][*count],
 //       names: refuse-login refuse-get refuse-set silent split-reply concat-replies
-//       stray-byte reply-f6 slow garbage vanish (simfault.h)
+//       hold-reply stray-byte reply-f6 slow garbage vanish (simfault.h)
 //   vanish(), comeBack(), sendRaw(bytes)      the line itself
 //   log(), logLines(), clearLog(), requestCount(type, id)   "in 04 70 70", "out 84 70 15"
 //   receivedImage(), imageDigest(algorithm), imageInfo(), imageComplete(), imageDataFrames()
 //   setRestartTime(ms) (20 ms here, 3000 on the command line), isRestarting()
-//   setLinePacing(on), lineBaud(); signal requestHandled(type, id) on the I/O thread
+//   setLinePacing(on), lineBaud(), setDeviceBaud(rate) (0: any speed works)
+//   signal requestHandled(type, id), emitted on the I/O thread
 //
 // An NFC reader (nfcreaderport.h, nfcreaderdevice.h): a PN532 on 115200 8N1
 // holding an SV or HB sensor's tag. reader->device() offers, from any thread:

@@ -78,6 +78,8 @@ private slots:
     void faults_data();
     void faults();
     void faultCountRunsOut();
+    void holdReplyGoesOutWithTheNext();
+    void statusBlockFollowsLevels();
     void badFaultSpecsAreRejected_data();
     void badFaultSpecsAreRejected();
     void vanishAndComeBack();
@@ -86,6 +88,7 @@ private slots:
     void serialPortOpensAndReopens();
     void portIsAnnounced();
     void linePacing();
+    void wrongBaudHearsNothing();
     void requestLog();
     void commandLine();
 };
@@ -853,6 +856,36 @@ void TestSimCabled::faultCountRunsOut()
     QCOMPARE(line.exchange(RawLine::frame(0x01, "123456")), hex("7e810600007e"));
 }
 
+void TestSimCabled::holdReplyGoesOutWithTheNext()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
+    QVERIFY(d->addFault(QStringLiteral("hold-reply@get:0x70*1")));
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    line.write(RawLine::get(0x70));
+    QCOMPARE(line.readChunks(80), QList<QByteArray>());
+    line.write(hex("7e0605007e"));
+    // Both answers in one read.
+    QCOMPARE(line.readChunks(80), QList<QByteArray>{hex("7e84060010 7e") + hex("7e8605007e")});
+    QCOMPARE(line.exchange(RawLine::get(0x70)), hex("7e840600107e"));
+}
+
+void TestSimCabled::statusBlockFollowsLevels()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK4442"));
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    d->setParam(0x0f, hex("01"), hex("02"));
+    d->setParam(0x0f, hex("00"), hex("01"));
+    QCOMPARE(line.exchange(RawLine::set(0x10, hex("01" "01" "00000000"))), hex("7e850600007e"));
+    const QByteArray block = RawLine::payloadOf(line.exchange(hex("7e04080021051e7e")));
+    QCOMPARE(int(block.at(35)), 2);
+    QCOMPARE(int(block.at(36)), 3);
+    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x0f, hex("02")))), hex("01"));
+}
+
 void TestSimCabled::badFaultSpecsAreRejected_data()
 {
     QTest::addColumn<QString>("spec");
@@ -1004,6 +1037,21 @@ void TestSimCabled::linePacing()
     QVERIFY2(t.elapsed() < 280, qPrintable(QString::number(t.elapsed())));
 }
 
+void TestSimCabled::wrongBaudHearsNothing()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
+    d->setDeviceBaud(9600);
+    RawLine line;
+    QVERIFY(line.open(d->path(), 19200));
+    QTRY_COMPARE(d->lineBaud(), 19200);
+    QCOMPARE(line.exchange(RawLine::frame(0x01, "123456"), 100), QByteArray());
+    QCOMPARE(d->log().size(), 0);
+    QVERIFY(line.open(d->path(), 9600));
+    QTRY_COMPARE(d->lineBaud(), 9600);
+    QCOMPARE(line.exchange(RawLine::frame(0x01, "123456")), hex("7e810600007e"));
+}
+
 void TestSimCabled::requestLog()
 {
     Simulator sim;
@@ -1046,7 +1094,7 @@ void TestSimCabled::commandLine()
     for (const QString &word : SimModels::keys())
         QVERIFY2(text.contains(word), qPrintable(word));
     for (const char *fault : {"refuse-login", "refuse-get", "silent", "split-reply", "concat-replies", "stray-byte",
-                              "reply-f6", "slow", "garbage", "vanish"})
+                              "reply-f6", "slow", "garbage", "vanish", "hold-reply"})
         QVERIFY2(text.contains(QLatin1String(fault)), fault);
 
     QTemporaryDir ports;
