@@ -121,10 +121,12 @@ void NfcSensor::post(const QByteArray &block, int delayMs)
 
 void NfcSensor::receiveBlock(const QByteArray &block)
 {
+    QByteArray full = block.left(BlockSize);
+    full.append(QByteArray(BlockSize - full.size(), '\0'));
     if (m_phase == ReceivingData)
-        takeChunk(block);
+        takeChunk(full);
     else
-        startMessage(block);
+        startMessage(full);
 }
 
 bool NfcSensor::passwordMatches(const QByteArray &inline6) const

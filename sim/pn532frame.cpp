@@ -13,10 +13,19 @@ quint8 checksum(const QByteArray &bytes)
 QByteArray encode(const QByteArray &tfiAndData)
 {
     QByteArray f;
-    const quint8 len = static_cast<quint8>(tfiAndData.size());
     f.append('\x00').append('\x00').append('\xFF');
-    f.append(static_cast<char>(len));
-    f.append(static_cast<char>(static_cast<quint8>(0x100 - len)));
+    if (tfiAndData.size() < 0xFF) {
+        const quint8 len = static_cast<quint8>(tfiAndData.size());
+        f.append(static_cast<char>(len));
+        f.append(static_cast<char>(static_cast<quint8>(0x100 - len)));
+    } else {
+        // Extended frame: FF FF, then a 16-bit length and its checksum.
+        const quint8 lenm = static_cast<quint8>(tfiAndData.size() >> 8);
+        const quint8 lenl = static_cast<quint8>(tfiAndData.size());
+        f.append('\xFF').append('\xFF');
+        f.append(static_cast<char>(lenm)).append(static_cast<char>(lenl));
+        f.append(static_cast<char>(static_cast<quint8>(0x100 - static_cast<quint8>(lenm + lenl))));
+    }
     f.append(tfiAndData);
     f.append(static_cast<char>(checksum(tfiAndData)));
     f.append('\x00');

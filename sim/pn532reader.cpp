@@ -64,6 +64,8 @@ enum DiagnoseTest : quint8 {
 // RFConfiguration items.
 const quint8 kCfgRfField = 0x01;
 const quint8 kCfgMaxRetries = 0x05;
+// Largest tag answer that fits an answer frame with code and status.
+const int kMaxTagAnswer = 251;
 
 QByteArray bytes(std::initializer_list<quint8> list)
 {
@@ -225,6 +227,9 @@ QByteArray Pn532Reader::communicate(quint8 command, const QByteArray &tagCommand
     const NtagTag::Answer a = m_tag->transceive(tagCommand);
     switch (a.kind) {
     case NtagTag::Answer::Data:
+        // The reader's receive buffer holds one normal frame's worth.
+        if (a.data.size() > kMaxTagAnswer)
+            return Pn532Frame::answer(command, bytes({StatusBufferOverflow}));
         return Pn532Frame::answer(command, bytes({StatusOk}) + a.data);
     case NtagTag::Answer::Ack:
         return Pn532Frame::answer(command, bytes({StatusOk}));

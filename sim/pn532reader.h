@@ -39,6 +39,7 @@ public:
     enum Status : quint8 {
         StatusOk = 0x00,
         StatusTimeout = 0x01,
+        StatusBufferOverflow = 0x09,
         StatusNak = 0x14,
         StatusNotAcceptable = 0x27
     };

@@ -286,6 +286,10 @@ void TestNfcEngine::dataExchangeReadsAndWritesPages()
     QCOMPARE(b.command(QByteArray::fromHex("40013008")).mid(2, 4).toHex(), QByteArray("11223344"));
     // The UID pages are not writable.
     QCOMPARE(b.command(QByteArray::fromHex("4001A20011223344")).toHex(), QByteArray("4114"));
+    // A fast read of more pages than an answer frame holds overflows the
+    // reader's buffer; 62 pages still fit.
+    QCOMPARE(b.command(QByteArray::fromHex("42") + QByteArray::fromHex("3A00FF")).toHex(), QByteArray("4309"));
+    QCOMPARE(b.command(QByteArray::fromHex("42") + QByteArray::fromHex("3A003D")).size(), 2 + 62 * 4);
     // GET_VERSION answers an NTAG I2C's eight bytes.
     QCOMPARE(b.command(QByteArray::fromHex("4260")).size(), 2 + 8);
 }
