@@ -469,9 +469,10 @@ QString waitForAnnouncedPath(const QString &dir, QProcess &sim)
 
 QString commandOutput(QProcess &sim, const QByteArray &command, const QString &until)
 {
+    sim.readAllStandardOutput(); // what came before is not the answer
     sim.write(command);
     QString out;
-    for (int i = 0; i < 100 && !out.contains(until); ++i) {
+    for (int i = 0; i < 100 && !(out.contains(until) && out.endsWith(QLatin1Char('\n'))); ++i) {
         sim.waitForReadyRead(50);
         out += QString::fromLocal8Bit(sim.readAllStandardOutput());
     }
@@ -504,14 +505,14 @@ void TestNfcPty::commandLineReader()
     QVERIFY(host.select());
     QCOMPARE(host.writeMessage(3, QByteArray(), "654321").first.status, quint8(3));
 
-    QString out = commandOutput(sim, "sensor NFC-SV500-PAR\n", QStringLiteral("faults"));
+    QString out = commandOutput(sim, "sensor NFC-SV500-PAR\n", QStringLiteral(" zone "));
     QVERIFY2(out.contains(QStringLiteral("password 654321")) && out.contains(QStringLiteral("power on"))
                  && out.contains(QStringLiteral("faults wrongPassword")),
              qPrintable(out));
-    commandOutput(sim, "fault NFC-SV500-PAR wrongPassword off\nsensor NFC-SV500-PAR\n", QStringLiteral("faults"));
+    commandOutput(sim, "fault NFC-SV500-PAR wrongPassword off\nsensor NFC-SV500-PAR\n", QStringLiteral(" zone "));
     QVERIFY(host.select());
     QCOMPARE(host.writeMessage(3, QByteArray(), "654321").first.status, quint8(0));
-    out = commandOutput(sim, "sensor NFC-SV500-PAR\n", QStringLiteral("faults"));
+    out = commandOutput(sim, "sensor NFC-SV500-PAR\n", QStringLiteral(" zone "));
     QVERIFY2(out.contains(QStringLiteral("power off")), qPrintable(out));
 
     sim.terminate();
