@@ -361,10 +361,7 @@ void TestNfcReader::readImage()
 {
     Bench bench;
     QVERIFY(bench.ready());
-    bench.reader().editImage([](SensorImage &img) {
-        img.setBlockU16(SensorImage::BlockReportInterval, 900);
-        img.setImageByte(SensorImage::ReservedOffset, 0x5A);
-    });
+    bench.reader().editImage([](SensorImage &img) { img.setBlockU16(SensorImage::BlockReportInterval, 900); });
     QVERIFY(bench.select());
     std::vector<uint8_t> image(NFC_IMAGE_SIZE, 0);
     QCOMPARE(bench.link.nfc_read_image(image.data()), 0);
@@ -426,6 +423,7 @@ void TestNfcReader::writeParams()
     uint8_t *p = image.data();
     QCOMPARE(bench.link.nfc_read_image(p), 0);
     qToLittleEndian<quint16>(60, p + NFC_PARAM_OFFSET + 450);
+    p[NFC_RESERVED_OFFSET] = 0x5A;  // whatever it holds goes back unchanged
     p[NFC_DEVICE_CMD_OFFSET] = NFC_WRITE_PLAIN;
     QCOMPARE(bench.link.nfc_write_params(p, NFC_WRITE_LENGTH, u8(kPassword), 6), 0);
 
@@ -439,6 +437,9 @@ void TestNfcReader::writeParams()
     QCOMPARE(last.length, quint32(NFC_WRITE_LENGTH));
     QCOMPARE(last.password, kPassword);
     QCOMPARE(last.finalStatus, 0);
+    // Block, fresh CRC, the reserved byte as it stands and the command byte.
+    QCOMPARE(last.data, slice(image, NFC_PARAM_OFFSET, NFC_WRITE_LENGTH));
+    QCOMPARE(uint8_t(last.data.at(NFC_RESERVED_OFFSET - NFC_PARAM_OFFSET)), uint8_t(0x5A));
 }
 
 void TestNfcReader::writeResults_data()
@@ -722,12 +723,19 @@ void TestNfcReader::responderEditsReachSensor()
     QCOMPARE(bench.link.dvp_set_param(set29, sizeof set29), 0);
     QCOMPARE(bench.link.lastReplyResult(), 1u);
     QCOMPARE(slice(image, NFC_PARAM_OFFSET + 448, 2), collectBefore);
+    const uint8_t set29ok[] = {0x29, 60, 0};
+    QCOMPARE(bench.link.dvp_set_param(set29ok, sizeof set29ok), 0);
+    QCOMPARE(bench.link.lastReplyResult(), 0u);
+    QCOMPARE(slice(image, 576, 2), QByteArray::fromHex("3C00"));
 
     QCOMPARE(bench.link.nfc_write_params(p, NFC_WRITE_LENGTH, u8(kPassword), 6), 0);
     QVERIFY(NfcImage::crcMatches(p));
     const SensorImage sensor = bench.reader().image();
     QCOMPARE(sensor.reportInterval(), quint16(60));
+    QCOMPARE(sensor.collectInterval(), quint16(60));
     QCOMPARE(sensor.storedCrc(), NfcImage::storedCrc(p));
+    // The data part is the image from the parameter block on, as it stands.
+    QCOMPARE(bench.reader().messageLog().last().data, slice(image, NFC_PARAM_OFFSET, NFC_WRITE_LENGTH));
 }
 
 void TestNfcReader::responderLoginAndSilentSet()
