@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QSignalSpy>
+#include <QtEndian>
 #include <QtTest>
 
 using namespace nfcbench;
