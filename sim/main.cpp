@@ -67,14 +67,14 @@ CabledDevice *deviceByName(Simulator &sim, const QString &name)
     return nullptr;
 }
 
-NfcReaderPort *readerByName(Simulator &sim, const QString &name)
+NfcSimPort *readerByName(Simulator &sim, const QString &name)
 {
     bool isNumber = false;
     const int n = name.toInt(&isNumber);
     const QList<SimPort *> ports = sim.ports();
     for (int i = 0; i < ports.size(); ++i) {
         if ((isNumber && i == n) || ports.at(i)->name() == name)
-            return qobject_cast<NfcReaderPort *>(ports.at(i));
+            return qobject_cast<NfcSimPort *>(ports.at(i));
     }
     return nullptr;
 }
@@ -92,7 +92,7 @@ QString nfcHelp()
     return lines.join(QLatin1Char('\n'));
 }
 
-void runReaderCommand(NfcReaderPort *r, const QStringList &words, QTextStream &out)
+void runReaderCommand(NfcSimPort *r, const QStringList &words, QTextStream &out)
 {
     NfcReaderDevice *dev = r->device();
     const QString verb = words.at(0);
@@ -142,7 +142,7 @@ void runCommand(Simulator &sim, const QString &line, QTextStream &out)
         QCoreApplication::quit();
         return;
     }
-    if (NfcReaderPort *r = words.size() > 1 ? readerByName(sim, words.at(1)) : nullptr) {
+    if (NfcSimPort *r = words.size() > 1 ? readerByName(sim, words.at(1)) : nullptr) {
         runReaderCommand(r, words, out);
         out.flush();
         return;
@@ -305,7 +305,7 @@ int main(int argc, char *argv[])
             }
             options.faults << f;
         }
-        NfcReaderPort *r = sim.addNfcReader(options);
+        NfcSimPort *r = sim.addNfcReader(options);
         if (!r) {
             err << "korvena-sim: cannot start an NFC reader for \"" << options.model << "\"; models: "
                 << SensorModel::names().join(QStringLiteral(", ")) << "\n";

@@ -55,7 +55,7 @@ CabledDevice *Simulator::addCabledDevice(const QString &model, const QString &po
     return addPort(device) ? device : nullptr;
 }
 
-NfcReaderPort *Simulator::addNfcReader(const NfcReaderOptions &options, const QString &portName)
+NfcSimPort *Simulator::addNfcReader(const NfcReaderOptions &options, const QString &portName)
 {
     const SensorModel *model = SensorModel::find(options.model);
     if (!options.model.isEmpty() && !model)
@@ -63,7 +63,7 @@ NfcReaderPort *Simulator::addNfcReader(const NfcReaderOptions &options, const QS
     if (!model)
         model = &SensorModel::defaultModel();
     const QString base = portName.isEmpty() ? QStringLiteral("NFC-") + QLatin1String(model->name) : portName;
-    auto *reader = new NfcReaderPort(options, uniquePortName(base));
+    auto *reader = new NfcSimPort(options, uniquePortName(base));
     return addPort(reader) ? reader : nullptr;
 }
 

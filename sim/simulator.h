@@ -28,7 +28,7 @@
 //   setLinePacing(on), lineBaud(), setDeviceBaud(rate) (0: any speed works)
 //   signal requestHandled(type, id), emitted on the I/O thread
 //
-// An NFC reader (nfcreaderport.h, nfcreaderdevice.h): a PN532 on 115200 8N1
+// An NFC reader (nfcsimport.h, nfcreaderdevice.h): a PN532 on 115200 8N1
 // holding an SV or HB sensor's tag. reader->device() offers, from any thread:
 //   image(), setImage(image), editImage(fn)  the sensor's 1158-byte image (sensorimage.h)
 //   powerOn(), sensorClock(), sensorZone(), timeSetCount(), factoryResetCount()
@@ -42,7 +42,7 @@
 // Line-rate pacing is off by default (fast tests); the command line turns it on.
 
 #include "cableddevice.h"
-#include "nfcreaderport.h"
+#include "nfcsimport.h"
 #include "simport.h"
 
 #include <QObject>
@@ -63,7 +63,7 @@ public:
     // An NFC reader holding a sensor's tag (options: sensor model, password,
     // faults); nullptr when no pseudo-terminal could be had. The port name
     // defaults to "NFC-" and the sensor model, made unique.
-    NfcReaderPort *addNfcReader(const NfcReaderOptions &options = NfcReaderOptions(),
+    NfcSimPort *addNfcReader(const NfcReaderOptions &options = NfcReaderOptions(),
                                 const QString &portName = {});
 
     // Takes over a device of another kind (built without a parent), moves it

@@ -5,7 +5,7 @@
 #include "dialogs/korvenaresources.h"
 #include "dialogs/serialportsetting.h"
 #include "link/portdirectory.h"
-#include "nfcreaderport.h"
+#include "nfcsimport.h"
 #include "simulator.h"
 #include "worker/records.h"
 #include "worker/settingspath.h"
@@ -173,7 +173,7 @@ void TestSerialPortSetting::simulatorReaderIsRecognised()
     // The simulator announces its ports in KORVENA_PORTS_DIR, set by init().
     Simulator sim;
     CabledDevice *controller = sim.addCabledDevice("RK4442");
-    NfcReaderPort *reader = sim.addNfcReader();
+    NfcSimPort *reader = sim.addNfcReader();
     QVERIFY(controller);
     QVERIFY(reader);
 

@@ -95,7 +95,7 @@ private:
                 device = &line->reader;
                 simPort = line;
             } else {
-                NfcReaderPort *nfc = sim.addNfcReader(options);
+                NfcSimPort *nfc = sim.addNfcReader(options);
                 if (!nfc)
                     return;
                 device = nfc->device();

@@ -59,7 +59,7 @@ struct Rig : HostSide
     NfcReaderDevice &dev() { return *port->device(); }
 
     Simulator sim;
-    NfcReaderPort *port = nullptr;
+    NfcSimPort *port = nullptr;
     NfcLine line;
 };
 
@@ -99,7 +99,7 @@ void TestNfcPty::announcedAsUsbSerialReader()
         Simulator sim;
         NfcReaderOptions opts;
         opts.model = QStringLiteral("HB407");
-        NfcReaderPort *port = sim.addNfcReader(opts);
+        NfcSimPort *port = sim.addNfcReader(opts);
         QVERIFY(port);
         QCOMPARE(port->name(), QStringLiteral("NFC-HB407"));
         const QStringList files = QDir(dir.path()).entryList({QStringLiteral("*.port")});
@@ -412,7 +412,7 @@ void TestNfcPty::nfcListSeesTheTag()
     Simulator sim;
     NfcReaderOptions opts;
     opts.model = QStringLiteral("HB400");
-    NfcReaderPort *port = sim.addNfcReader(opts);
+    NfcSimPort *port = sim.addNfcReader(opts);
     QVERIFY(port);
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

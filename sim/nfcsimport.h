@@ -3,8 +3,8 @@
 // An NFC reader with a sensor's tag on a pseudo-terminal of the simulator.
 //
 //   Simulator sim;
-//   NfcReaderPort *nfc = sim.addNfcReader(options);     // PN532 + SV500 CO2 sensor
-//   port.setPortName(nfc->path());                       // 115200 8N1
+//   NfcSimPort *nfc = sim.addNfcReader(options);      // PN532 + SV500 CO2 sensor
+//   port.setPortName(nfc->path());                    // 115200 8N1
 //   nfc->device()->setFault("noFinalReply");
 //   nfc->device()->editImage([](SensorImage &i) { i.setPowerOn(false); });
 //   QCOMPARE(nfc->device()->firmwareDigest(), expectedSha256);
@@ -15,10 +15,10 @@
 #include "nfcreaderdevice.h"
 #include "simport.h"
 
-class NfcReaderPort : public SimPort {
+class NfcSimPort : public SimPort {
     Q_OBJECT
 public:
-    explicit NfcReaderPort(const NfcReaderOptions &options, const QString &name, QObject *parent = nullptr);
+    explicit NfcSimPort(const NfcReaderOptions &options, const QString &name, QObject *parent = nullptr);
 
     // The reader, its tag and the sensor; safe to use from any thread.
     NfcReaderDevice *device() { return &reader; }

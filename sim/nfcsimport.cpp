@@ -1,6 +1,6 @@
-#include "nfcreaderport.h"
+#include "nfcsimport.h"
 
-NfcReaderPort::NfcReaderPort(const NfcReaderOptions &options, const QString &name, QObject *parent)
+NfcSimPort::NfcSimPort(const NfcReaderOptions &options, const QString &name, QObject *parent)
     : SimPort(name, parent), reader(options)
 {
     // A detection that waited for a tag answers when the tag arrives; the
@@ -9,17 +9,17 @@ NfcReaderPort::NfcReaderPort(const NfcReaderOptions &options, const QString &nam
             [this](const QByteArray &bytes) { queueWrite(bytes); }, Qt::QueuedConnection);
 }
 
-void NfcReaderPort::bytesReceived(const QByteArray &bytes)
+void NfcSimPort::bytesReceived(const QByteArray &bytes)
 {
     queueWrite(reader.receiveFromHost(bytes), 0, bytes.size());
 }
 
-QString NfcReaderPort::description() const
+QString NfcSimPort::description() const
 {
     return NfcReaderDevice::portDescription();
 }
 
-QString NfcReaderPort::manufacturer() const
+QString NfcSimPort::manufacturer() const
 {
     return NfcReaderDevice::portManufacturer();
 }
