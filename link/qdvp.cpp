@@ -14,6 +14,8 @@
 qdvp::qdvp(QObject *parent)
     : QObject(parent)
 {
+    // The image progress may also be delivered to another thread.
+    qRegisterMetaType<uint32_t>("uint32_t");
     port = new QSerialPort(this);
     // Queued: a hang-up is reported from inside the port's own read
     // notification, where the port must not be closed under its feet.

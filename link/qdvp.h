@@ -301,6 +301,7 @@ public:
 
     // ---- Accessors ----
     QSerialPort *serialPort() const { return port; }
+    MonitorSerialPort *portMonitor() const { return monitor; }
     const PortEntry &openedPortInfo() const { return portInfo; }
     int dvpMode() const { return mode; }
     bool isCaptureOnly() const { return captureOnly; }
@@ -322,7 +323,8 @@ signals:
     void getImageSize(uint32_t pktsize);
     void sendDataToMonitorSerial(QVariantList list);
     void cmdExecFailed(int type);
-    // The port was closed because its device went away (a hang-up or the monitor).
+    // The port was closed because its device went away: once per disconnection,
+    // whether the monitor or a hang-up noticed it first.
     void portLost();
 
 private slots:

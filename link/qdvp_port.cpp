@@ -71,9 +71,11 @@ void qdvp::onSerialStatusChangeFromMonitor(bool isDisappear)
     if (!autoMonitor)
         return;
     if (isDisappear) {
-        if (port->isOpen()) {
+        if (port->isOpen() && !portGone) {
             qDebug() << __LINE__ << "onSerialStatusChangeFromMonitor" << "Serial close !!!!!";
+            portGone = true;
             port->close();
+            emit portLost();
         }
         return;
     }
