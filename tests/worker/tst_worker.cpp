@@ -1,0 +1,485 @@
+// The worker against the cabled device simulator over real pseudo-terminals:
+// connection phases, the status read per model, the dispatcher's frame and
+// the queueing of requests that arrive during a wait.
+
+#include "workerrig.h"
+
+#include "link/qdvp.h"
+#include "link/timingpolicy.h"
+#include "worker/settingspath.h"
+
+#include "simulator.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// The requests a device received, as "type" or "type:id" texts.
+QStringList received(const CabledDevice *device)
+{
+    QStringList out;
+    for (const SimLogEntry &e : device->log()) {
+        if (e.direction != SimLogEntry::In)
+            continue;
+        out.append(e.id >= 0 ? QStringLiteral("%1:%2").arg(e.type).arg(e.id, 2, 16, QLatin1Char('0'))
+                             : QString::number(e.type));
+    }
+    return out;
+}
+
+} // namespace
+
+class TestWorker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void connectPhases_data();
+    void connectPhases();
+    void statusRecord_data();
+    void statusRecord();
+    void failedRequiredReadGivesOnlyLinkLost_data();
+    void failedRequiredReadGivesOnlyLinkLost();
+    void monitorStartsForNamedModels_data();
+    void monitorStartsForNamedModels();
+    void flagsDoNotLeakIntoNextDevice();
+    void outOfRangeKindSendsOnlyLogin_data();
+    void outOfRangeKindSendsOnlyLogin();
+    void entryLoginFailureReportsDisconnect();
+    void reconnectLogsInTwice();
+    void rebootWaitsThenKeepAlive();
+    void rebootWithoutKeepAliveReportsConnect();
+    void requestDuringWaitRunsAfterIt();
+    void guiThreadRunsWhileDeviceIsSilent();
+
+private:
+    QTemporaryDir settingsDir;
+    QTemporaryDir portsDir;
+    Simulator *sim = nullptr;
+    WorkerRig *rig = nullptr;
+
+    CabledDevice *device(const QString &model)
+    {
+        CabledDevice *d = sim->addCabledDevice(model);
+        d->setPassword("123456");
+        return d;
+    }
+    // Connects and waits for the login phase.
+    bool connectTo(CabledDevice *d, const QString &password = QStringLiteral("123456"))
+    {
+        QSignalSpy spy(rig, &WorkerRig::retConnect);
+        emit rig->deviceType(WorkerRig::cabled(d->path(), password));
+        rig->settle();
+        if (spy.size() == 2 && spy.at(1).at(1).toInt() == 0)
+            return true;
+        for (const auto &p : ::phases(spy))
+            qWarning("connect phase %d result %d", p.first, p.second);
+        return false;
+    }
+    GET_DEVICE_INFO readStatus(bool *ok)
+    {
+        QSignalSpy status(rig, &WorkerRig::getDevStatus);
+        emit rig->accessDevice(ACCESS_READ_STATUS, {});
+        rig->settle();
+        *ok = status.size() == 1;
+        return *ok ? status.at(0).at(0).value<GET_DEVICE_INFO>() : GET_DEVICE_INFO();
+    }
+};
+
+void TestWorker::initTestCase()
+{
+    qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
+    SettingsPath::setDirectory(settingsDir.path());
+}
+
+void TestWorker::init()
+{
+    Timing::setScale(0.01);
+    // A device that answers must not miss the reply window on a loaded
+    // machine; only silent devices wait it out.
+    Timing::set(Timing::LinkReplyWait, 1500);
+    sim = new Simulator;
+    rig = new WorkerRig;
+}
+
+void TestWorker::cleanup()
+{
+    delete rig;
+    rig = nullptr;
+    delete sim;
+    sim = nullptr;
+    Timing::reset();
+}
+
+void TestWorker::connectPhases_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("phases");
+    QTest::newRow("portWillNotOpen") << "portWillNotOpen" << "0,6";
+    QTest::newRow("cabledLogin") << "cabledLogin" << "0,0 1,0";
+    QTest::newRow("wrongPassword") << "wrongPassword" << "0,0 1,1";
+    QTest::newRow("silentDevice") << "silentDevice" << "0,0 1,6";
+}
+
+void TestWorker::connectPhases()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, phases);
+    CabledDevice *d = device("RK4442");
+    QString path = d->path();
+    QString password = QStringLiteral("123456");
+    if (fixture == QLatin1String("portWillNotOpen"))
+        path = portsDir.filePath("no-such-port");
+    else if (fixture == QLatin1String("wrongPassword"))
+        password = QStringLiteral("654321");
+    else if (fixture == QLatin1String("silentDevice"))
+        QVERIFY(d->addFault("silent@login"));
+
+    QSignalSpy spy(rig, &WorkerRig::retConnect);
+    emit rig->deviceType(WorkerRig::cabled(path, password));
+    rig->settle();
+    QStringList got;
+    for (const auto &p : ::phases(spy))
+        got.append(QStringLiteral("%1,%2").arg(p.first).arg(p.second));
+    QCOMPARE(got.join(' '), phases);
+}
+
+void TestWorker::statusRecord_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QVariantMap>("expected");
+    auto m = [](std::initializer_list<std::pair<QString, QVariant>> l) {
+        QVariantMap map;
+        for (const auto &p : l)
+            map.insert(p.first, p.second);
+        return map;
+    };
+    QTest::newRow("RK4442") << "RK4442"
+                            << m({{"productName", "RK4442"},
+                                  {"serialNumber", "RK44420A21060017"},
+                                  {"pn", "EU868-6000-0000"},
+                                  {"modelName", "RK4442-EU868-6000-0000"},
+                                  {"swver", "01.26"},
+                                  {"hwver", "1.1"},
+                                  {"int28", 21},
+                                  {"rssi", "-87"},
+                                  {"snr", "75"},
+                                  {"uplinkCounter", QString::number(3812 & 0xff)},
+                                  {"downlinkCounter", "211"},
+                                  // Two inputs and two outputs from the status block.
+                                  {"inputStatus", "High/Low"},
+                                  {"outputStatus", "Low/High"},
+                                  {"powerStatus", "1"}});
+    QTest::newRow("RK4487") << "RK4487"
+                            << m({{"productName", "RK4487"},
+                                  {"hwver", "2.0"},
+                                  {"rssi", "-101"},
+                                  {"snr", "-45"},
+                                  // One input and one output.
+                                  {"inputStatus", "High"},
+                                  {"outputStatus", "Low"}});
+    QTest::newRow("RK5277") << "RK5277"
+                            << m({{"productName", "RK5277"},
+                                  {"hwver", "1.02"},
+                                  {"swver", "01.18"},
+                                  {"applicationMode", 6},
+                                  {"signalLevel", "23asu(-67dbm)"},
+                                  // Read one by one: input 1 high, output 1 low.
+                                  {"inputStatus", "High "},
+                                  {"outputStatus", "Low "},
+                                  {"analog1Status", "8.00mA"},
+                                  {"analog2Status", "16.50mA"},
+                                  {"rssi", ""}});
+    QTest::newRow("RK44-P4") << "RK44-P4"
+                             << m({{"productName", "RK44P4"},
+                                   {"battery", "87%"},
+                                   {"rssi", "-76"},
+                                   {"uplinkCounter", "5021"},
+                                   {"temperature", "21.5°C (70.7 °F)"},
+                                   {"humidity", "48%"},
+                                   {"inputStatus", ""}});
+    QTest::newRow("RK44-D4") << "RK44-D4"
+                             << m({{"productName", "RK44D4"},
+                                   {"battery", "64%"},
+                                   {"temperature", "-10.5°C (13.1 °F)"},
+                                   {"humidity", "65%"},
+                                   {"snr", "31"}});
+    QTest::newRow("SV500") << "SV500"
+                           << m({{"productName", "SV500"},
+                                 {"serialNumber", "SV500G0023010027"},
+                                 {"battery", "91%"},
+                                 {"powerStatus", "1"},
+                                 {"rssi", "-68"},
+                                 {"uplinkCounter", "14012"},
+                                 // Long form: 32-bit values.
+                                 {"temperature", "23.1"},
+                                 {"humidity", "59"},
+                                 {"activity", "27"},
+                                 {"co2", ""}});
+    QTest::newRow("HB407") << "HB407"
+                           << m({{"productName", "HB407"},
+                                 {"battery", "78%"},
+                                 // Short form: 16-bit words.
+                                 {"temperature", "21.2"},
+                                 {"humidity", "48.5"},
+                                 {"co2", "856"},
+                                 {"barometric", "1013.2"},
+                                 {"tvoc", "120"}});
+}
+
+void TestWorker::statusRecord()
+{
+    QFETCH(QString, model);
+    QFETCH(QVariantMap, expected);
+    CabledDevice *d = device(model);
+    QVERIFY(connectTo(d));
+    bool ok = false;
+    const GET_DEVICE_INFO gdi = readStatus(&ok);
+    QVERIFY(ok);
+    QVERIFY(gdi.statusRead);
+    const QMap<QString, QString> texts = {
+        {"productName", gdi.productName}, {"serialNumber", gdi.serialNumber}, {"pn", gdi.pn},
+        {"modelName", gdi.modelName},     {"swver", gdi.swver},               {"hwver", gdi.hwver},
+        {"rssi", gdi.rssi},               {"snr", gdi.snr},                   {"uplinkCounter", gdi.uplinkCounter},
+        {"downlinkCounter", gdi.downlinkCounter}, {"inputStatus", gdi.inputStatus},
+        {"outputStatus", gdi.outputStatus}, {"powerStatus", gdi.powerStatus}, {"signalLevel", gdi.signalLevel},
+        {"analog1Status", gdi.analog1Status}, {"analog2Status", gdi.analog2Status}, {"battery", gdi.battery},
+        {"temperature", gdi.temperature}, {"humidity", gdi.humidity},         {"activity", gdi.activity},
+        {"co2", gdi.co2},                 {"barometric", gdi.barometric},     {"tvoc", gdi.tvoc},
+    };
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        if (it.key() == QLatin1String("int28")) {
+            QCOMPARE(gdi.int28, it.value().toInt());
+        } else if (it.key() == QLatin1String("applicationMode")) {
+            QCOMPARE(gdi.applicationMode, it.value().toInt());
+        } else {
+            QVERIFY2(texts.contains(it.key()), qPrintable(it.key()));
+            QCOMPARE(texts.value(it.key()), it.value().toString());
+        }
+    }
+    // The worker kept what later requests rely on.
+    QString productName, firmware;
+    rig->onWorker([&] {
+        productName = rig->worker->productName;
+        firmware = rig->worker->firmwareVersion;
+    });
+    QCOMPARE(productName, gdi.productName);
+    QCOMPARE(firmware, gdi.swver);
+}
+
+void TestWorker::failedRequiredReadGivesOnlyLinkLost_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("productName");
+    QTest::newRow("product name") << "refuse-get@0x71" << "";
+    QTest::newRow("serial number") << "refuse-get@0x72" << "RK4442";
+    QTest::newRow("status block") << "refuse-get@0x21" << "RK4442";
+    QTest::newRow("silent clock") << "silent@get:0x0b*1" << "RK4442";
+}
+
+void TestWorker::failedRequiredReadGivesOnlyLinkLost()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, productName);
+    CabledDevice *d = device("RK4442");
+    QVERIFY(connectTo(d));
+    QString error;
+    QVERIFY2(d->addFault(fault, &error), qPrintable(error));
+    QSignalSpy status(rig, &WorkerRig::getDevStatus);
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    emit rig->accessDevice(ACCESS_READ_STATUS, {});
+    rig->settle();
+    QCOMPARE(status.size(), 0);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.at(0).at(0).toInt(), -1);
+    QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_LINK_LOST));
+    QCOMPARE(errors.at(0).at(2).toString(), QString());
+    QString kept;
+    rig->onWorker([&] { kept = rig->worker->productName; });
+    QCOMPARE(kept, productName);
+}
+
+void TestWorker::monitorStartsForNamedModels_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<bool>("started");
+    QTest::newRow("RK4442 hw 1.1") << "RK4442" << false;
+    QTest::newRow("RK5277 hw 1.02") << "RK5277" << false;
+    QTest::newRow("RK4487 hw 2.0") << "RK4487" << true;
+    QTest::newRow("RK5777 hw 2.1") << "RK5777" << true;
+    QTest::newRow("RK44-P4") << "RK44-P4" << true;
+    QTest::newRow("RK44-D4 hw 1.1") << "RK44-D4" << true;
+    QTest::newRow("SV500 hw 1.0") << "SV500" << true;
+    QTest::newRow("HB407 hw 1.0") << "HB407" << true;
+}
+
+void TestWorker::monitorStartsForNamedModels()
+{
+    QFETCH(QString, model);
+    QFETCH(bool, started);
+    CabledDevice *d = device(model);
+    QVERIFY(connectTo(d));
+    // monitor_enable hands the watched port to the monitor.
+    int handedOver = 0;
+    rig->onWorker([&] {});
+    connect(rig->worker->qdvp, &qdvp::sendDataToMonitorSerial, this, [&handedOver] { ++handedOver; });
+    bool ok = false;
+    readStatus(&ok);
+    QVERIFY(ok);
+    QCOMPARE(handedOver > 0, started);
+}
+
+void TestWorker::flagsDoNotLeakIntoNextDevice()
+{
+    CabledDevice *first = device("RK4442");
+    CabledDevice *second = device("RK44-P4");
+    QVERIFY(connectTo(first));
+    bool ok = false;
+    readStatus(&ok);
+    QVERIFY(ok);
+    int io = -1;
+    rig->onWorker([&] { io = rig->worker->digitalIoCount; });
+    QCOMPARE(io, 4);
+
+    QVERIFY(connectTo(second));
+    second->clearLog();
+    const GET_DEVICE_INFO gdi = readStatus(&ok);
+    QVERIFY(ok);
+    rig->onWorker([&] { io = rig->worker->digitalIoCount; });
+    QCOMPARE(io, 0);
+    // No input or output reads for a model without digital channels.
+    QCOMPARE(second->requestCount(4, 0x0f), 0);
+    QCOMPARE(second->requestCount(4, 0x10), 0);
+    QCOMPARE(gdi.inputStatus, QString());
+}
+
+void TestWorker::outOfRangeKindSendsOnlyLogin_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("29") << 29;
+    QTest::newRow("-1") << -1;
+    QTest::newRow("6 none") << int(ACCESS_NONE);
+}
+
+void TestWorker::outOfRangeKindSendsOnlyLogin()
+{
+    QFETCH(int, kind);
+    CabledDevice *d = device("RK4442");
+    QVERIFY(connectTo(d));
+    d->clearLog();
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    QSignalSpy phases(rig, &WorkerRig::retConnect);
+    emit rig->accessDevice(kind, {});
+    rig->settle();
+    QCOMPARE(received(d), QStringList{"1"});
+    QCOMPARE(errors.size(), 0);
+    QCOMPARE(phases.size(), 0);
+}
+
+void TestWorker::entryLoginFailureReportsDisconnect()
+{
+    CabledDevice *d = device("RK4442");
+    QVERIFY(connectTo(d));
+    QVERIFY(d->addFault("refuse-login"));
+    d->clearLog();
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
+    emit rig->accessDevice(ACCESS_REBOOT, {});
+    rig->settle();
+    QCOMPARE(received(d), QStringList{"1"});
+    QCOMPARE(waiting.size(), 1);
+    QCOMPARE(waiting.at(0).at(0).toBool(), false);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.at(0).at(0).toInt(), -1);
+    QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_DISCONNECTED));
+}
+
+void TestWorker::reconnectLogsInTwice()
+{
+    CabledDevice *d = device("RK4442");
+    QVERIFY(connectTo(d));
+    d->clearLog();
+    QSignalSpy phases(rig, &WorkerRig::retConnect);
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    emit rig->accessDevice(ACCESS_RECONNECT, {});
+    rig->settle();
+    QCOMPARE(received(d), (QStringList{"1", "1"}));
+    QCOMPARE(::phases(phases), (QList<QPair<int, int>>{{CONNECT_LOGIN, 0}}));
+    QCOMPARE(errors.size(), 0);
+}
+
+void TestWorker::rebootWaitsThenKeepAlive()
+{
+    CabledDevice *d = device("RK4442");
+    QVERIFY(connectTo(d));
+    d->clearLog();
+    Timing::set(Timing::RebootKeepAlivePause, 200);
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    QElapsedTimer clock;
+    clock.start();
+    emit rig->accessDevice(ACCESS_REBOOT, {});
+    rig->settle();
+    QVERIFY(clock.elapsed() >= 200);
+    QCOMPARE(received(d), (QStringList{"1", "2", "6"}));
+    QCOMPARE(errors.size(), 0);
+}
+
+void TestWorker::rebootWithoutKeepAliveReportsConnect()
+{
+    CabledDevice *d = device("RK4442");
+    QVERIFY(connectTo(d));
+    QVERIFY(d->addFault("silent@keepalive"));
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    emit rig->accessDevice(ACCESS_REBOOT, {});
+    rig->settle();
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.at(0).at(0).toInt(), 0);
+    QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_CONNECT));
+}
+
+void TestWorker::requestDuringWaitRunsAfterIt()
+{
+    CabledDevice *d = device("RK4442");
+    QVERIFY(connectTo(d));
+    d->clearLog();
+    Timing::set(Timing::RebootKeepAlivePause, 300);
+    QSignalSpy status(rig, &WorkerRig::getDevStatus);
+    emit rig->accessDevice(ACCESS_REBOOT, {});
+    // Arrives while the reboot waits in its local event loop.
+    QTimer::singleShot(50, rig, [this] { emit rig->accessDevice(ACCESS_READ_STATUS, {}); });
+    QTRY_COMPARE_WITH_TIMEOUT(status.size(), 1, 10000);
+    const QStringList got = received(d);
+    // login, reboot, keep-alive: the reboot ran to its end before the status
+    // read's login and first read.
+    QVERIFY(got.size() > 5);
+    QCOMPARE(got.mid(0, 5), (QStringList{"1", "2", "6", "1", "4:71"}));
+}
+
+void TestWorker::guiThreadRunsWhileDeviceIsSilent()
+{
+    CabledDevice *d = device("RK4442");
+    QVERIFY(connectTo(d));
+    QVERIFY(d->addFault("silent@get:0x71"));
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    int ticks = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    tick.start(5);
+    emit rig->accessDevice(ACCESS_READ_STATUS, {});
+    // The emit returned at once; the worker now waits for the silent device.
+    QCOMPARE(errors.size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 20000);
+    QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_LINK_LOST));
+    // The time-out took a while, and this thread kept serving its timer.
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+}
+
+QTEST_GUILESS_MAIN(TestWorker)
+#include "tst_worker.moc"

@@ -1,0 +1,87 @@
+// The dispatcher's frame: the entry of every request (re-login of a cabled
+// connection, bound check), the table of request kinds, and the kinds that
+// need nothing but the link: reconnect (5), none (6) and reboot (7).
+
+#include "worker/dvpthread.h"
+
+#include "link/qdvp.h"
+#include "link/timingpolicy.h"
+
+namespace {
+
+// One row per request kind, in kind order. A null row is a kind that is not
+// built yet: after the entry login it does nothing.
+// Not built yet: 1, 2, 3, 4, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+// 21, 22, 23, 24, 25, 26, 27, 28; kind 0 only for a cabled connection.
+const dvpThread::KindHandler kKindHandlers[ACCESS_KIND_COUNT] = {
+    &dvpThread::kindReadStatus, // 0  ACCESS_READ_STATUS
+    nullptr,                   // 1  ACCESS_SYNC_TIME             kindSyncTime
+    nullptr,                   // 2  ACCESS_UPGRADE               kindUpgrade
+    nullptr,                   // 3  ACCESS_WRITE_COMMANDS        kindWriteCommands
+    nullptr,                   // 4  ACCESS_READ_COMMANDS         kindReadCommands
+    &dvpThread::kindReconnect, // 5  ACCESS_RECONNECT
+    &dvpThread::kindNone,      // 6  ACCESS_NONE
+    &dvpThread::kindReboot,    // 7  ACCESS_REBOOT
+    nullptr,                   // 8  ACCESS_FACTORY_RESET         kindFactoryReset
+    nullptr,                   // 9  ACCESS_WRITE_GENERAL         kindWriteGeneral
+    nullptr,                   // 10 ACCESS_READ_GENERAL          kindReadGeneral
+    nullptr,                   // 11 ACCESS_READ_P4_ITEM          kindReadP4Item
+    nullptr,                   // 12 ACCESS_READ_P4_PAGE          kindReadP4Page
+    nullptr,                   // 13 ACCESS_WRITE_P4_PAGE         kindWriteP4Page
+    nullptr,                   // 14 ACCESS_WRITE_LORAWAN         kindWriteLorawan
+    nullptr,                   // 15 ACCESS_READ_LORAWAN          kindReadLorawan
+    nullptr,                   // 16 ACCESS_READ_SERVER_STATUS    kindReadServerStatus
+    nullptr,                   // 17 ACCESS_WRITE_SERIAL          kindWriteSerial
+    nullptr,                   // 18 ACCESS_READ_SERIAL           kindReadSerial
+    nullptr,                   // 19 ACCESS_READ_DTU_STATUS       kindReadDtuStatus
+    nullptr,                   // 20 ACCESS_WRITE_CHANNELS        kindWriteChannels
+    nullptr,                   // 21 ACCESS_READ_CHANNELS         kindReadChannels
+    nullptr,                   // 22 ACCESS_READ_CHANNEL_VALUE    kindReadChannelValue
+    nullptr,                   // 23 ACCESS_WRITE_APPLICATION     kindWriteApplication
+    nullptr,                   // 24 ACCESS_READ_APPLICATION      kindReadApplication
+    nullptr,                   // 25 ACCESS_CERT_FILE             kindCertFile
+    nullptr,                   // 26 ACCESS_POWER                 kindPower
+    nullptr,                   // 27 ACCESS_READ_SENSOR_SETTINGS  kindReadSensorSettings
+    nullptr,                   // 28 ACCESS_WRITE_SENSOR_SETTINGS kindWriteSensorSettings
+};
+
+} // namespace
+
+dvpThread::KindHandler dvpThread::handlerFor(int type)
+{
+    if (unsigned(type) >= unsigned(ACCESS_KIND_COUNT))
+        return nullptr;
+    return kKindHandlers[type];
+}
+
+void dvpThread::runRequest(int type, const QVariantList &list)
+{
+    if (!qdvp)
+        return;
+    // The device forgets a login after a while; every cabled request logs in
+    // again first, even one of a kind that does nothing.
+    if (!nfcSession && loginAgain() != 0) {
+        emit waitingVisible(false);
+        emit commandError(-1, CMDERR_DISCONNECTED, QString());
+        return;
+    }
+    if (const KindHandler handler = handlerFor(type))
+        (this->*handler)(list);
+}
+
+void dvpThread::kindReconnect(const QVariantList &)
+{
+    emit retConnect(CONNECT_LOGIN, loginAgain());
+}
+
+void dvpThread::kindNone(const QVariantList &) {}
+
+void dvpThread::kindReboot(const QVariantList &)
+{
+    // The reboot request is not answered; its result is always 0, and it is
+    // the count of a failed keep-alive's report.
+    const int rebootResult = qdvp->dvp_send_reboot_request();
+    delayMs(Timing::ms(Timing::RebootKeepAlivePause));
+    if (qdvp->dvp_send_keepalive() != 0)
+        emit commandError(rebootResult, CMDERR_CONNECT, QString());
+}

@@ -1,0 +1,123 @@
+// The worker object: its thread start, the connection, the wait routine and
+// the queue that keeps one request from running inside another's waits.
+
+#include "worker/dvpthread.h"
+
+#include "link/qdvp.h"
+#include "link/timingpolicy.h"
+#include "worker/aescipher.h"
+
+#include <QEventLoop>
+#include <QMutexLocker>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+// retConnect(CONNECT_PORT, ...) for a port that would not open.
+constexpr int kPortOpenFailed = 6;
+
+} // namespace
+
+dvpThread::dvpThread() = default;
+
+dvpThread::~dvpThread()
+{
+    delete qdvp;
+}
+
+void dvpThread::threadStart()
+{
+    if (qdvp)
+        return;
+    qdvp = new ::qdvp();
+    // Both objects live on the worker thread: the progress slot runs directly
+    // inside the image stream.
+    connect(qdvp, &::qdvp::getImageSize, this, &dvpThread::getImageProgress);
+}
+
+void dvpThread::connectToDevice(SerialInfo s)
+{
+    PendingCall call;
+    call.isConnect = true;
+    call.serial = s;
+    runQueued(call);
+}
+
+void dvpThread::getInfo(int type, QVariantList commamdList)
+{
+    PendingCall call;
+    call.type = type;
+    call.list = commamdList;
+    runQueued(call);
+}
+
+void dvpThread::runQueued(const PendingCall &call)
+{
+    // A wait of the running call spins a local event loop, which delivers the
+    // next queued slot call right here. Such a call waits its turn, so a
+    // request never runs on a port that the running one has closed, and the
+    // running one never finds the link state changed under it.
+    pending.enqueue(call);
+    if (callRunning)
+        return;
+    callRunning = true;
+    while (!pending.isEmpty()) {
+        if (QThread::currentThread()->isInterruptionRequested()) {
+            pending.clear();
+            break;
+        }
+        const PendingCall next = pending.dequeue();
+        if (next.isConnect)
+            runConnect(next.serial);
+        else
+            runRequest(next.type, next.list);
+    }
+    callRunning = false;
+}
+
+void dvpThread::runConnect(const SerialInfo &s)
+{
+    if (!qdvp)
+        threadStart();
+    if (!qdvp->initSerialPort(s)) {
+        emit retConnect(CONNECT_PORT, kPortOpenFailed);
+        return;
+    }
+    emit retConnect(CONNECT_PORT, 0);
+    connectionType = s.type;
+    if (s.type == CONN_NFC) {
+        qdvp->dvp_set_mode(DVP_MODE_LOOPBACK);
+        nfcSession = true;
+        emit retConnect(CONNECT_LOGIN, 0);
+        return;
+    }
+    loginPassword = s.password;
+    nfcSession = false;
+    qdvp->dvp_set_mode(DVP_MODE_SERIAL);
+    emit retConnect(CONNECT_LOGIN, loginAgain());
+}
+
+int dvpThread::loginAgain()
+{
+    const QByteArray password = loginPassword.toLatin1();
+    return qdvp->dvp_login(reinterpret_cast<const uint8_t *>(password.constData()),
+                           uint16_t(loginPassword.size()));
+}
+
+void dvpThread::delayMs(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(qMax(0, ms), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void dvpThread::getImageProgress(uint32_t pktsize)
+{
+    QMutexLocker lock(&progressMutex);
+    if (imageSize == 0)
+        return;
+    const uint64_t percent = uint64_t(pktsize) * 100 / imageSize;
+    if (percent >= 4 && percent <= 98)
+        emit upgradeProgress(int(percent));
+}

@@ -1,0 +1,211 @@
+#pragma once
+
+// The device worker: owns the link on the worker thread and serves every
+// request of the main window.
+//
+// Adding a request kind (the dispatcher helpers):
+//  1. Write `void dvpThread::kindXxx(const QVariantList &list)` in the area's
+//     own file `worker/dispatch_<area>.cpp` (the declaration is already below).
+//  2. Put `&dvpThread::kindXxx` in its row of kKindHandlers in
+//     `worker/dispatch_frame.cpp`, and take the kind off the "not built" list
+//     there. A row left null makes the kind do nothing after the entry login.
+//  3. Records: add the `GET_` record to worker/records.h (registered in
+//     registerRecordTypes()) and its signal in the signal block below.
+// getInfo() has already made the re-login of a cabled connection and the
+// bound check when a handler runs. Waits use delayMs(Timing::ms(...)); a
+// request that arrives meanwhile is queued and runs after the current one, so
+// a handler never has to expect another request running inside its waits.
+
+#include "link/nfcimage.h"
+#include "worker/records.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QMutex>
+#include <QObject>
+#include <QQueue>
+#include <QString>
+#include <QVariantList>
+
+#include <cstdint>
+#include <memory>
+
+class qdvp;
+class AesCipher;
+
+class dvpThread : public QObject
+{
+    Q_OBJECT
+
+public:
+    dvpThread();
+    ~dvpThread() override;
+
+    // Worker state. Written only on the worker thread (tests read it there or
+    // after the thread has stopped).
+    ::qdvp *qdvp = nullptr;
+    uint32_t imageSize = 0;
+    QMutex progressMutex;
+    QString productName;
+    QString loginPassword;
+    QString lastJoinType;
+    QString lastLinkwanFreMode;
+    QString regionName;
+    int nodeSerialType = 0;
+    std::unique_ptr<AesCipher> cipher;
+    bool hasAnalogInput = false;
+    bool hasReportInterval = false;
+    bool isSeries5 = false;
+    int digitalIoCount = 0;
+    bool hasAliyun = false;
+    bool nfcSession = false;
+    bool supportUssd = false;
+    bool supportSms = false;
+    bool supportData = false;
+    bool supportElaws = false;
+    bool supportAws = false;
+    bool hasSerialPower = false;
+    QString firmwareVersion;
+    int applicationMode = 0;
+    int protocolVersion = 0;
+    int connectionType = CONN_SERIAL;
+    uint8_t nfcImage[NFC_IMAGE_SIZE] = {};
+    // The LoRaWAN region index the sensor holds (register 205 of the image as
+    // last read or written through the tag), -1 when unknown. The image's own
+    // register follows the page's edits, so it cannot tell a changed region.
+    int sensorRegion = -1;
+
+    // Shared conversions.
+    static QString bytesToString(const uint8_t *bytes, int len);
+    static QString hexToString(const uint8_t *bytes, int len);
+    // Two hex digits per byte (the last piece may be one digit); a piece that
+    // is not hex gives 0. At most 256 bytes are produced and at most
+    // `capacity` of them are written.
+    static void stringToHex(const QString &text, uint8_t *out, int capacity);
+    // As stringToHex, last byte first; returns the number of bytes written.
+    static int stringToHexReverse(const QString &text, uint8_t *out, int capacity);
+    // Four dot-separated decimal parts, each 0 to 255.
+    static bool isValidIp(const QString &text);
+    void setSupportModel(const QString &mask);
+
+    // Waits ms milliseconds in a local event loop. Requests and connections
+    // that arrive meanwhile are queued, not run (see runQueued).
+    void delayMs(int ms);
+
+    // Worker routines used by the request kinds.
+    void getStatusPageData(GET_DEVICE_INFO gdi);
+    void setProductNameFlags();
+    void upgradeDevice(const QVariantList &list);
+    void resetDevice(const QVariantList &list, bool reportReset);
+    void setDeviceTime(const QVariantList &list, const QString &productName);
+    int checkDevBeforeOpt();
+    void nfcSetDevTime(const QVariantList &list);
+    void nfcOnOffDevice(const QVariantList &list);
+    void nfcWriteFlash(const QVariantList &list, bool checkLora);
+
+    // The local time zone's offset in tenths of an hour, truncated toward 0.
+    static int zoneTenths(const QDateTime &local);
+
+    // True while a request or a connection runs (also inside its waits).
+    bool isBusy() const { return callRunning; }
+
+    // Login with loginPassword; the link's raw result.
+    int loginAgain();
+
+public slots:
+    void threadStart();
+    void connectToDevice(SerialInfo s);
+    void getInfo(int type, QVariantList commamdList);
+    void getImageProgress(uint32_t pktsize);
+
+signals:
+    void retConnect(int ret, int ok);
+    void getDevStatus(GET_DEVICE_INFO gdi);
+    void getLoraStatus(GET_LORA_STATUS_INFO gdi);
+    // Record signals of the other request kinds go here, with their records:
+    // getGengeralStatus, getLoraGengeralStatus, getMudbusGengeralStatus,
+    // getMudbusChannelStatus, getApplicationStatus, getP4GengeralStatus,
+    // getDeviceSettingStatus.
+    void enablePollingSerial(bool isEnable);
+    void closeSerial();
+    void reopenSerial();
+    void getDevCommand(QVariantList list);
+    void upgradeProgress(int progress);
+    void waitingVisible(bool visible);
+    void commandError(int count, int type, QString desc = QString());
+    void sendSmsTxt(QString txt);
+
+public:
+    // One member function per request kind, run by getInfo through the table
+    // in dispatch_frame.cpp. Declared here for every kind so that each area
+    // only adds its own file; a kind whose row is still null is not built.
+    using KindHandler = void (dvpThread::*)(const QVariantList &list);
+
+    // dispatch_handover.cpp
+    void kindReadStatus(const QVariantList &list);          // 0
+    void kindSyncTime(const QVariantList &list);            // 1
+    void kindUpgrade(const QVariantList &list);             // 2
+    void kindFactoryReset(const QVariantList &list);        // 8
+    void kindPower(const QVariantList &list);               // 26
+    // dispatch_frame.cpp
+    void kindReconnect(const QVariantList &list);           // 5
+    void kindNone(const QVariantList &list);                // 6
+    void kindReboot(const QVariantList &list);              // 7
+    // dispatch_commands.cpp
+    void kindWriteCommands(const QVariantList &list);       // 3
+    void kindReadCommands(const QVariantList &list);        // 4
+    // dispatch_general.cpp
+    void kindWriteGeneral(const QVariantList &list);        // 9
+    void kindReadGeneral(const QVariantList &list);         // 10
+    void kindReadServerStatus(const QVariantList &list);    // 16
+    void kindCertFile(const QVariantList &list);            // 25
+    // dispatch_serial.cpp
+    void kindWriteSerial(const QVariantList &list);         // 17
+    void kindReadSerial(const QVariantList &list);          // 18
+    void kindReadDtuStatus(const QVariantList &list);       // 19
+    // dispatch_sms.cpp
+    void kindWriteApplication(const QVariantList &list);    // 23
+    void kindReadApplication(const QVariantList &list);     // 24
+    // dispatch_node.cpp
+    void kindReadP4Item(const QVariantList &list);          // 11
+    void kindReadP4Page(const QVariantList &list);          // 12
+    void kindWriteP4Page(const QVariantList &list);         // 13
+    // dispatch_lorawan.cpp
+    void kindWriteLorawan(const QVariantList &list);        // 14
+    void kindReadLorawan(const QVariantList &list);         // 15
+    // dispatch_modbus.cpp
+    void kindWriteChannels(const QVariantList &list);       // 20
+    void kindReadChannels(const QVariantList &list);        // 21
+    void kindReadChannelValue(const QVariantList &list);    // 22
+    // dispatch_sensor.cpp
+    void kindReadSensorSettings(const QVariantList &list);  // 27
+    void kindWriteSensorSettings(const QVariantList &list); // 28
+
+    // The handler of a kind, or null when the kind is not built yet or out
+    // of range.
+    static KindHandler handlerFor(int type);
+
+    // The request map of a kind: element 0 of the list as a map, an empty
+    // map for an empty list.
+    static QVariantMap requestMap(const QVariantList &list);
+
+private:
+    // A request or a connection that arrived while another one ran.
+    struct PendingCall {
+        bool isConnect = false;
+        SerialInfo serial;
+        int type = 0;
+        QVariantList list;
+    };
+
+    // Runs call now, or queues it when another call is running (its waits
+    // spin a local event loop in which queued slot calls are delivered).
+    void runQueued(const PendingCall &call);
+    void runConnect(const SerialInfo &s);
+    void runRequest(int type, const QVariantList &list);
+    // The model status blocks; false when a required read failed.
+    bool decodeModelBlocks(GET_DEVICE_INFO &gdi, QString &outputWork);
+
+    QQueue<PendingCall> pending;
+    bool callRunning = false;
+};

@@ -1,0 +1,258 @@
+// The status read: identity and live status of the connected device in one
+// fixed series of requests, and the model status blocks.
+
+#include "worker/dvpthread.h"
+
+#include "link/qdvp.h"
+#include "worker/settingspath.h"
+#include "worker/statusblocks.h"
+
+#include <QDateTime>
+#include <QSettings>
+#include <QStringList>
+
+#include <cstring>
+
+namespace {
+
+// A text field from the device: up to its first zero byte, never past it.
+QString fieldText(const QByteArray &bytes, int field)
+{
+    const QByteArray inField = bytes.left(field);
+    const int zero = inField.indexOf('\0');
+    return QString::fromUtf8(zero < 0 ? inField : inField.left(zero));
+}
+
+// A reply copied into a zeroed fixed-size buffer.
+void copyReply(const QByteArray &reply, uint8_t *dst, int size)
+{
+    memset(dst, 0, size_t(size));
+    memcpy(dst, reply.constData(), size_t(qMin(size, reply.size())));
+}
+
+const char *const kWeekdays[7] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+
+// Without a unit both inputs show their current. (Input 2 once showed its
+// scaled value with the unit "mA", which reads as a wrong current.)
+QString analogText(float current, float value, const QString &unit)
+{
+    if (unit.isEmpty())
+        return QString::asprintf("%.2fmA", double(current));
+    return QString::asprintf("%.2f", double(value)) + unit + QString::asprintf("(%.2fmA)", double(current));
+}
+
+} // namespace
+
+void dvpThread::getStatusPageData(GET_DEVICE_INFO gdi)
+{
+    auto linkLost = [this]() { emit commandError(-1, CMDERR_LINK_LOST, QString()); };
+
+    // Flags describe the device of this read only: nothing of a previously
+    // connected model may survive into this one.
+    hasAnalogInput = hasReportInterval = isSeries5 = hasAliyun = false;
+    digitalIoCount = 0;
+    supportUssd = supportSms = supportData = supportElaws = supportAws = false;
+    hasSerialPower = false;
+
+    QByteArray name;
+    const int nameResult = qdvp->dvp_get_product_name(&name);
+    productName = nameResult == 0 ? fieldText(name, 8) : QString();
+    gdi.productName = productName;
+    if (nameResult != 0)
+        return linkLost();
+    setProductNameFlags();
+
+    QByteArray serial;
+    if (qdvp->dvp_get_serial_number(&serial) != 0)
+        return linkLost();
+    gdi.serialNumber = fieldText(serial, 320);
+
+    uint8_t protocol = 0;
+    qdvp->dvp_get_protocol_version(&protocol);
+    protocolVersion = protocol;
+    gdi.int28 = protocol;
+
+    QByteArray part;
+    if (qdvp->dvp_get_part_number(&part) != 0)
+        return linkLost();
+    gdi.pn = fieldText(part, 25);
+    const QStringList fields = gdi.pn.split(QLatin1Char('-'), Qt::KeepEmptyParts);
+    if (fields.size() >= 2) {
+        regionName = fields.at(0);
+        setSupportModel(fields.at(1));
+    }
+    if (fields.size() >= 3)
+        hasSerialPower = fields.at(2) == QLatin1String("0001");
+    gdi.modelName = gdi.pn.startsWith(QLatin1Char('-')) ? productName + gdi.pn
+                                                        : productName + QLatin1Char('-') + gdi.pn;
+
+    QByteArray swBytes;
+    if (qdvp->dvp_get_product_swver(&swBytes) != 0)
+        return linkLost();
+    const QByteArray sw = swBytes.leftJustified(4, '\0', true);
+    gdi.swver = QString::asprintf("%c%c.%c%c", sw[0], sw[1], sw[2], sw[3]);
+    firmwareVersion = gdi.swver;
+
+    QByteArray hw;
+    if (qdvp->dvp_get_hardware_version(&hw) != 0)
+        return linkLost();
+    gdi.hwver = StatusBlocks::hardwareVersion(hw.leftJustified(4, '\0', true).constData());
+
+    uint8_t mode = 0;
+    if (qdvp->dvp_get_application_mode(&mode) != 0)
+        return linkLost();
+    gdi.applicationMode = mode;
+    applicationMode = mode;
+
+    DeviceDateTime clock;
+    if (qdvp->dvp_get_device_datetime(&clock) != 0)
+        return linkLost();
+    const QString clockText = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", clock.year, clock.month, clock.day,
+                                                clock.hour, clock.minute, clock.second);
+    const QString pattern = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    QDateTime deviceClock = QDateTime::fromString(clockText, pattern);
+    if (isSeries5) {
+        deviceClock.setTimeSpec(Qt::UTC);
+        deviceClock = deviceClock.toLocalTime();
+    }
+    const int weekday = deviceClock.date().dayOfWeek();
+    gdi.localTime = QStringLiteral("%1 %2").arg(deviceClock.toString(pattern),
+                                                 weekday >= 1 && weekday <= 7 ? QLatin1String(kWeekdays[weekday - 1])
+                                                                              : QLatin1String(""));
+
+    uint8_t gsm = 0;
+    if (qdvp->dvp_get_gsm_status(&gsm) != 0)
+        return linkLost();
+    gdi.gsmStatus = QString::number(gsm);
+
+    uint8_t asu = 0;
+    if (qdvp->dvp_get_signal_strength(&asu) != 0)
+        return linkLost();
+    gdi.signalLevel = QStringLiteral("%1asu(%2dbm)").arg(asu).arg(2 * int(asu) - 113);
+
+    const int channels = digitalIoCount == 2 ? 1 : digitalIoCount == 4 ? 2 : 0;
+    QString work;
+    for (int input = 1; input <= channels; ++input) {
+        uint8_t level = 0;
+        if (qdvp->dvp_get_input_status(uint8_t(input), &level) != 0)
+            return linkLost();
+        work += QString::number(level) + QStringLiteral(" /");
+    }
+
+    if (hasAnalogInput) {
+        QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
+        const QString unitA = settings.value(QStringLiteral("AiUnit/A") + gdi.serialNumber).toString();
+        const QString unitB = settings.value(QStringLiteral("AiUnit/B") + gdi.serialNumber).toString();
+        float current = 0, value = 0;
+        if (qdvp->dvp_get_ai_value_current(1, &current, &value) != 0)
+            return linkLost();
+        gdi.analog1Status = analogText(current, value, unitA);
+        current = value = 0;
+        if (qdvp->dvp_get_ai_value_current(2, &current, &value) != 0)
+            return linkLost();
+        gdi.analog2Status = analogText(current, value, unitB);
+        float scale = 0;
+        if (qdvp->dvp_get_analog_scale_low(1, &scale) != 0)
+            return linkLost();
+        gdi.osl = QString::asprintf("%.2f", double(scale));
+        if (qdvp->dvp_get_analog_scale_low(2, &scale) != 0)
+            return linkLost();
+        gdi.osl2 = QString::asprintf("%.2f", double(scale));
+        if (qdvp->dvp_get_analog_scale_high(1, &scale) != 0)
+            return linkLost();
+        gdi.osh = QString::asprintf("%.2f", double(scale));
+        if (qdvp->dvp_get_analog_scale_high(2, &scale) != 0)
+            return linkLost();
+        gdi.osh2 = QString::asprintf("%.2f", double(scale));
+    }
+
+    gdi.inputStatus = StatusBlocks::levelWords(work.left(work.size() - 1));
+    work.clear();
+
+    for (int output = 1; output <= channels; ++output) {
+        uint8_t level = 0;
+        if (qdvp->dvp_get_output_status(uint8_t(output), &level) != 0)
+            return linkLost();
+        work += QString::number(level) + QStringLiteral(" /");
+    }
+
+    if (hasReportInterval && !decodeModelBlocks(gdi, work))
+        return linkLost();
+
+    gdi.outputStatus = StatusBlocks::levelWords(work.left(work.size() - 1));
+
+    if (gdi.hwver.left(1).toInt() >= 2 || productName.contains(QLatin1String("44D4"))
+        || productName.contains(QLatin1String("44P4")) || productName.contains(QLatin1String("HB"))
+        || productName.contains(QLatin1String("SV")))
+        qdvp->monitor_enable();
+
+    emit getDevStatus(gdi);
+}
+
+bool dvpThread::decodeModelBlocks(GET_DEVICE_INFO &gdi, QString &outputWork)
+{
+    auto named = [this](const char *text) { return productName.contains(QLatin1String(text)); };
+
+    if (named("4442") || named("4477") || named("4487")) {
+        uint8_t block[StatusBlocks::controllerBufferSize] = {};
+        if (qdvp->dvp_get_status_block(5, 30, block, sizeof block) != 0)
+            return false;
+        StatusBlocks::decodeController(block, digitalIoCount, gdi, outputWork);
+        return true;
+    }
+
+    // The node and sensor reads are optional: a failed read decodes the
+    // cleared buffer, which shows zeros.
+    if (named("44D4") || named("44P4")) {
+        uint8_t block[StatusBlocks::blockSize] = {};
+        QByteArray reply;
+        qdvp->dvp_get_status_data32(&reply);
+        copyReply(reply, block, sizeof block);
+        StatusBlocks::decodeNodeBlock(block, gdi);
+        uint8_t power = 0;
+        qdvp->dvp_get_power_state(&power);
+        gdi.powerStatus = QString::number(power);
+        uint8_t values[StatusBlocks::nodeValuesSize] = {};
+        QByteArray valueReply;
+        qdvp->dvp_get_sensor_data8(&valueReply);
+        copyReply(valueReply, values, sizeof values);
+        StatusBlocks::decodeNodeValues(values, gdi);
+        if (named("44P4")) {
+            uint32_t count = 0;
+            uint8_t state = 0;
+            qdvp->dvp_get_gpio_counter(2, &count, &state);
+            gdi.counterValue = QString::number(count);
+        }
+    }
+
+    if (productName.startsWith(QLatin1String("HB")) || productName.startsWith(QLatin1String("SV"))) {
+        uint8_t block[StatusBlocks::blockSize] = {};
+        QByteArray reply;
+        qdvp->dvp_get_status_data32(&reply);
+        copyReply(reply, block, sizeof block);
+        StatusBlocks::decodeSensorBlock(block, gdi);
+        DeviceTime clock;
+        qdvp->dvp_get_device_time(&clock);
+        gdi.deviceTime = QDateTime::fromSecsSinceEpoch(qint64(clock.unixTime))
+                             .toLocalTime()
+                             .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        // Through the NFC reader the readings come from the image, which holds
+        // the seven 16-bit words of the short form whatever the model.
+        const bool shortForm = nfcSession || gdi.pn.contains(QLatin1String("CO2"))
+                               || gdi.pn.contains(QLatin1String("D4")) || named("HB400") || named("HB407");
+        if (shortForm) {
+            uint8_t values[StatusBlocks::shortValuesSize] = {};
+            QByteArray valueReply;
+            qdvp->dvp_get_sensor_data(&valueReply);
+            copyReply(valueReply, values, sizeof values);
+            StatusBlocks::decodeShortValues(values, gdi);
+        } else {
+            uint8_t values[StatusBlocks::longValuesSize] = {};
+            QByteArray valueReply;
+            qdvp->dvp_get_sensor_data16(&valueReply);
+            copyReply(valueReply, values, sizeof values);
+            StatusBlocks::decodeLongValues(values, gdi);
+        }
+    }
+    return true;
+}
