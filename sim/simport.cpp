@@ -262,8 +262,14 @@ void SimPort::onReadable()
             continue;
         break;
     }
-    if (!received.isEmpty())
-        bytesReceived(received);
+    if (received.isEmpty())
+        return;
+    if (linePacing()) {
+        // The bytes took their time on the line in; what follows queues behind them.
+        const qint64 bytesMs = (qint64(received.size()) * 10 * bitTimeUs() + 999) / 1000;
+        inFreeAtMs = qMax(nowMs(), inFreeAtMs) + bytesMs;
+    }
+    bytesReceived(received);
 }
 
 int SimPort::bitTimeUs() const
@@ -279,12 +285,14 @@ void SimPort::queueWrite(const QByteArray &bytes, int delayMs, int requestBytes)
     const qint64 now = nowMs();
     qint64 due = now + delayMs;
     if (linePacing()) {
+        // Full duplex: an answer starts once its request has come in over
+        // the line (behind whatever came before it) and the line out is free.
         const qint64 bitUs = bitTimeUs();
         const qint64 requestMs = (qint64(requestBytes) * 10 * bitUs + 999) / 1000;
         const qint64 replyMs = (qint64(bytes.size()) * 10 * bitUs + 999) / 1000;
-        const qint64 start = qMax(due + requestMs, lineFreeAtMs);
-        lineFreeAtMs = start + replyMs;
-        due = lineFreeAtMs;
+        const qint64 start = qMax(qMax(due + requestMs, inFreeAtMs + delayMs), outFreeAtMs);
+        outFreeAtMs = start + replyMs;
+        due = outFreeAtMs;
     }
     due = qMax(due, lastDueMs);  // the line keeps the order of writes
     lastDueMs = due;

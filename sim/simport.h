@@ -63,7 +63,7 @@ protected:
     virtual QString description() const;
     virtual QString manufacturer() const;
     // Queues one write. delayMs is added to the line time; requestBytes is the
-    // size of the request being answered, which occupied the line first.
+    // size of the request being answered, which must have come in first.
     void queueWrite(const QByteArray &bytes, int delayMs = 0, int requestBytes = 0);
     void dropQueuedWrites();
     qint64 nowMs() const { return clock.elapsed(); }
@@ -94,6 +94,7 @@ private:
     QTimer *writeTimer = nullptr;
     std::deque<Pending> queue;
     QElapsedTimer clock;
-    qint64 lineFreeAtMs = 0;
+    qint64 inFreeAtMs = 0;   // when the bytes received so far have all come in
+    qint64 outFreeAtMs = 0;  // when the answers queued so far have all gone out
     qint64 lastDueMs = 0;
 };

@@ -27,6 +27,7 @@ bool RawLine::open(const QString &path, int baud)
     case 1200: speed = B1200; break;
     case 9600: speed = B9600; break;
     case 19200: speed = B19200; break;
+    case 460800: speed = B460800; break;
     default: break;
     }
     cfsetspeed(&tio, speed);

@@ -166,9 +166,9 @@ void TestSimCabled::everyModel()
     QCOMPARE(line.exchange(RawLine::get(0x70), 60), QByteArray());
     QVERIFY(d->addFault(QStringLiteral("reply-f6*1")));
     QCOMPARE(line.exchange(RawLine::get(0x70)), hex("7ef605007e"));
-    QVERIFY(d->addFault(QStringLiteral("split-reply=20*1")));
+    QVERIFY(d->addFault(QStringLiteral("split-reply=80*1")));
     line.write(RawLine::get(0x70));
-    QCOMPARE(line.readChunks(120).size(), 2);
+    QCOMPARE(line.readChunks(250).size(), 2);
     QCOMPARE(line.exchange(RawLine::get(0x70)).size(), 6);
 }
 
@@ -766,7 +766,7 @@ void TestSimCabled::factoryResetAnswersThenRestarts()
 {
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
-    d->setRestartTime(300);
+    d->setRestartTime(500);
     RawLine line;
     QVERIFY(line.open(d->path()));
     QCOMPARE(line.exchange(RawLine::set(0x28, le32(42))), hex("7e850600007e"));
@@ -797,7 +797,7 @@ void TestSimCabled::faults_data()
     QTest::newRow("silent always") << "silent" << getVersion << QByteArray() << 0;
     QTest::newRow("silent on the id") << "silent@get:0x70" << getVersion << QByteArray() << 0;
     QTest::newRow("silent on another request") << "silent@keepalive" << getVersion << version << 1;
-    QTest::newRow("split-reply") << "split-reply=40" << getVersion << version << 2;
+    QTest::newRow("split-reply") << "split-reply=80" << getVersion << version << 2;
     QTest::newRow("concat-replies") << "concat-replies" << getVersion << version + version << 1;
     QTest::newRow("stray-byte") << "stray-byte" << getVersion << version + hex("00") << 1;
     QTest::newRow("reply-f6") << "reply-f6" << getVersion << hex("7ef605007e") << 1;
@@ -940,7 +940,7 @@ void TestSimCabled::vanishOnRequest()
 {
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK44-P4"));
-    QVERIFY(d->addFault(QStringLiteral("vanish=150@get:0x21*1")));
+    QVERIFY(d->addFault(QStringLiteral("vanish@get:0x21*1")));
     RawLine line;
     QVERIFY(line.open(d->path()));
     QCOMPARE(line.exchange(RawLine::get(0x70)), hex("7e840600057e"));
@@ -948,9 +948,18 @@ void TestSimCabled::vanishOnRequest()
     QVERIFY(!d->isPresent());
     QVERIFY(!QFile::exists(d->path()));
     line.close();
-    QTRY_VERIFY(d->isPresent());
+    d->comeBack();
     QVERIFY(line.open(d->path()));
     QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x21))).size(), 32);
+
+    // With a time, it comes back by itself.
+    QVERIFY(d->addFault(QStringLiteral("vanish=50@keepalive*1")));
+    line.write(hex("7e0605007e"));
+    QTRY_COMPARE(d->requestCount(0x06), 1);
+    line.close();
+    QTRY_VERIFY(d->isPresent() && QFile::exists(d->path()));
+    QVERIFY(line.open(d->path()));
+    QCOMPARE(line.exchange(hex("7e0605007e")), hex("7e8605007e"));
 }
 
 void TestSimCabled::unsolicitedBytes()
@@ -1030,6 +1039,20 @@ void TestSimCabled::linePacing()
     const QByteArray reply = line.exchange(RawLine::get(0x37), 3000);
     QCOMPARE(reply.size(), 279);
     QVERIFY2(t.elapsed() >= 280, qPrintable(QString::number(t.elapsed())));
+
+    // Requests queue on the line in: four 1005-byte image frames and a
+    // keep-alive at 460800 baud take at least 87 ms to come in.
+    QVERIFY(line.open(d->path(), 460800));
+    QTRY_COMPARE(d->lineBaud(), 460800);
+    QCOMPARE(line.exchange(RawLine::frame(0x03, "elvarona image begin@")), hex("7e830600007e"));
+    QCOMPARE(line.exchange(RawLine::frame(0x03, le32(1) + "RK57" + le32(2) + le32(3))), hex("7e830600007e"));
+    QByteArray burst;
+    for (int i = 0; i < 4; ++i)
+        burst += RawLine::frame(0x03, QByteArray(1000, char(i)));
+    t.restart();
+    line.write(burst + hex("7e0605007e"));
+    QCOMPARE(line.readFrame(3000), hex("7e8605007e"));
+    QVERIFY2(t.elapsed() >= 80, qPrintable(QString::number(t.elapsed())));
 
     d->setLinePacing(false);
     t.restart();
