@@ -11,38 +11,38 @@ namespace {
 
 // One row per request kind, in kind order. A null row is a kind that is not
 // built yet: after the entry login it does nothing.
-// Not built yet: 1, 2, 3, 4, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
-// 21, 22, 23, 24, 25, 26, 27, 28; kind 0 only for a cabled connection.
+// Not built yet: 3, 4, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+// 23, 24, 25, 27, 28.
 const dvpThread::KindHandler kKindHandlers[ACCESS_KIND_COUNT] = {
-    &dvpThread::kindReadStatus, // 0  ACCESS_READ_STATUS
-    nullptr,                   // 1  ACCESS_SYNC_TIME             kindSyncTime
-    nullptr,                   // 2  ACCESS_UPGRADE               kindUpgrade
-    nullptr,                   // 3  ACCESS_WRITE_COMMANDS        kindWriteCommands
-    nullptr,                   // 4  ACCESS_READ_COMMANDS         kindReadCommands
-    &dvpThread::kindReconnect, // 5  ACCESS_RECONNECT
-    &dvpThread::kindNone,      // 6  ACCESS_NONE
-    &dvpThread::kindReboot,    // 7  ACCESS_REBOOT
-    nullptr,                   // 8  ACCESS_FACTORY_RESET         kindFactoryReset
-    nullptr,                   // 9  ACCESS_WRITE_GENERAL         kindWriteGeneral
-    nullptr,                   // 10 ACCESS_READ_GENERAL          kindReadGeneral
-    nullptr,                   // 11 ACCESS_READ_P4_ITEM          kindReadP4Item
-    nullptr,                   // 12 ACCESS_READ_P4_PAGE          kindReadP4Page
-    nullptr,                   // 13 ACCESS_WRITE_P4_PAGE         kindWriteP4Page
-    nullptr,                   // 14 ACCESS_WRITE_LORAWAN         kindWriteLorawan
-    nullptr,                   // 15 ACCESS_READ_LORAWAN          kindReadLorawan
-    nullptr,                   // 16 ACCESS_READ_SERVER_STATUS    kindReadServerStatus
-    nullptr,                   // 17 ACCESS_WRITE_SERIAL          kindWriteSerial
-    nullptr,                   // 18 ACCESS_READ_SERIAL           kindReadSerial
-    nullptr,                   // 19 ACCESS_READ_DTU_STATUS       kindReadDtuStatus
-    nullptr,                   // 20 ACCESS_WRITE_CHANNELS        kindWriteChannels
-    nullptr,                   // 21 ACCESS_READ_CHANNELS         kindReadChannels
-    nullptr,                   // 22 ACCESS_READ_CHANNEL_VALUE    kindReadChannelValue
-    nullptr,                   // 23 ACCESS_WRITE_APPLICATION     kindWriteApplication
-    nullptr,                   // 24 ACCESS_READ_APPLICATION      kindReadApplication
-    nullptr,                   // 25 ACCESS_CERT_FILE             kindCertFile
-    nullptr,                   // 26 ACCESS_POWER                 kindPower
-    nullptr,                   // 27 ACCESS_READ_SENSOR_SETTINGS  kindReadSensorSettings
-    nullptr,                   // 28 ACCESS_WRITE_SENSOR_SETTINGS kindWriteSensorSettings
+    &dvpThread::kindReadStatus,           // 0  ACCESS_READ_STATUS
+    &dvpThread::kindSyncTime,             // 1  ACCESS_SYNC_TIME
+    &dvpThread::kindUpgrade,              // 2  ACCESS_UPGRADE
+    nullptr,                              // 3  ACCESS_WRITE_COMMANDS            kindWriteCommands
+    nullptr,                              // 4  ACCESS_READ_COMMANDS             kindReadCommands
+    &dvpThread::kindReconnect,            // 5  ACCESS_RECONNECT
+    &dvpThread::kindNone,                 // 6  ACCESS_NONE
+    &dvpThread::kindReboot,               // 7  ACCESS_REBOOT
+    &dvpThread::kindFactoryReset,         // 8  ACCESS_FACTORY_RESET
+    nullptr,                              // 9  ACCESS_WRITE_GENERAL             kindWriteGeneral
+    nullptr,                              // 10 ACCESS_READ_GENERAL              kindReadGeneral
+    nullptr,                              // 11 ACCESS_READ_P4_ITEM              kindReadP4Item
+    nullptr,                              // 12 ACCESS_READ_P4_PAGE              kindReadP4Page
+    nullptr,                              // 13 ACCESS_WRITE_P4_PAGE             kindWriteP4Page
+    nullptr,                              // 14 ACCESS_WRITE_LORAWAN             kindWriteLorawan
+    nullptr,                              // 15 ACCESS_READ_LORAWAN              kindReadLorawan
+    nullptr,                              // 16 ACCESS_READ_SERVER_STATUS        kindReadServerStatus
+    nullptr,                              // 17 ACCESS_WRITE_SERIAL              kindWriteSerial
+    nullptr,                              // 18 ACCESS_READ_SERIAL               kindReadSerial
+    nullptr,                              // 19 ACCESS_READ_DTU_STATUS           kindReadDtuStatus
+    nullptr,                              // 20 ACCESS_WRITE_CHANNELS            kindWriteChannels
+    nullptr,                              // 21 ACCESS_READ_CHANNELS             kindReadChannels
+    nullptr,                              // 22 ACCESS_READ_CHANNEL_VALUE        kindReadChannelValue
+    nullptr,                              // 23 ACCESS_WRITE_APPLICATION         kindWriteApplication
+    nullptr,                              // 24 ACCESS_READ_APPLICATION          kindReadApplication
+    nullptr,                              // 25 ACCESS_CERT_FILE                 kindCertFile
+    &dvpThread::kindPower,                // 26 ACCESS_POWER
+    nullptr,                              // 27 ACCESS_READ_SENSOR_SETTINGS      kindReadSensorSettings
+    nullptr,                              // 28 ACCESS_WRITE_SENSOR_SETTINGS     kindWriteSensorSettings
 };
 
 } // namespace

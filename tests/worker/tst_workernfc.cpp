@@ -1,0 +1,404 @@
+// The worker with the NFC reader: connection and reader phases, the status
+// read from the sensor's image, the image write's command byte, and the
+// sensor operations (upgrade, factory reset, clock, power), against the
+// PN532 simulator over a real pseudo-terminal.
+
+#include "workerrig.h"
+
+#include "link/qdvp.h"
+#include "link/timingpolicy.h"
+#include "worker/aescipher.h"
+#include "worker/settingspath.h"
+
+#include "simulator.h"
+
+#include <QDateTime>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <ctime>
+
+namespace {
+
+const QString kTestImageKey = QStringLiteral("Kv7#test-key!01z");
+
+QVariantList withPassword(const QString &password, QVariantMap map = {})
+{
+    map.insert(QStringLiteral("password"), password);
+    return {map};
+}
+
+QList<int> ints(const QSignalSpy &spy)
+{
+    QList<int> out;
+    for (const QList<QVariant> &args : spy)
+        out.append(args.at(0).toInt());
+    return out;
+}
+
+QList<QPair<int, int>> errorPairs(const QSignalSpy &spy)
+{
+    QList<QPair<int, int>> out;
+    for (const QList<QVariant> &args : spy)
+        out.append({args.at(0).toInt(), args.at(1).toInt()});
+    return out;
+}
+
+} // namespace
+
+class TestWorkerNfc : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void connectSendsNothing();
+    void statusPhases_data();
+    void statusPhases();
+    void statusShowsImageReadings();
+    void upgradeWritesImage();
+    void upgradeWithWrongPassword();
+    void factoryReset_data();
+    void factoryReset();
+    void clockCarriesZone();
+    void power_data();
+    void power();
+    void imageWriteCommandByte_data();
+    void imageWriteCommandByte();
+
+private:
+    QTemporaryDir settingsDir;
+    QTemporaryDir portsDir;
+    QTemporaryDir files;
+    Simulator *sim = nullptr;
+    WorkerRig *rig = nullptr;
+    NfcSimPort *reader = nullptr;
+
+    bool connectReader(const QString &model = QStringLiteral("SV500-VF8"))
+    {
+        NfcReaderOptions options;
+        options.model = model;
+        reader = sim->addNfcReader(options);
+        if (!reader)
+            return false;
+        QSignalSpy phases(rig, &WorkerRig::retConnect);
+        emit rig->deviceType(WorkerRig::nfc(reader->path()));
+        rig->settle();
+        return ::phases(phases) == (QList<QPair<int, int>>{{CONNECT_PORT, 0}, {CONNECT_LOGIN, 0}});
+    }
+
+    bool readImage()
+    {
+        QSignalSpy status(rig, &WorkerRig::getDevStatus);
+        emit rig->accessDevice(ACCESS_READ_STATUS, {});
+        rig->settle();
+        return status.size() == 1;
+    }
+};
+
+void TestWorkerNfc::initTestCase()
+{
+    qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
+    qputenv("TZ", "Asia/Kolkata");
+    tzset();
+    SettingsPath::setDirectory(settingsDir.path());
+}
+
+void TestWorkerNfc::init()
+{
+    Timing::setScale(0.01);
+    // A bound on the reader's answer, not a pause: generous for a busy machine.
+    Timing::set(Timing::ReaderReadWait, 300);
+    QSettings(SettingsPath::filePath(), QSettings::IniFormat).setValue("Upgrade/imageKey", kTestImageKey);
+    sim = new Simulator;
+    rig = new WorkerRig;
+}
+
+void TestWorkerNfc::cleanup()
+{
+    delete rig;
+    rig = nullptr;
+    delete sim;
+    sim = nullptr;
+    reader = nullptr;
+    Timing::reset();
+}
+
+void TestWorkerNfc::connectSendsNothing()
+{
+    QVERIFY(connectReader());
+    QVERIFY(reader->device()->requestLog().isEmpty());
+    bool loopback = false;
+    rig->onWorker([&] { loopback = rig->worker->qdvp->dvpMode() == DVP_MODE_LOOPBACK && rig->worker->nfcSession; });
+    QVERIFY(loopback);
+}
+
+void TestWorkerNfc::statusPhases_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("phases");
+    QTest::addColumn<bool>("record");
+    QTest::newRow("sensor read") << "" << "2,0 3,0 4,0" << true;
+    QTest::newRow("noReader") << "silentReader" << "2,1" << false;
+    QTest::newRow("noTag") << "noTag" << "2,0 3,1" << false;
+    QTest::newRow("readFailed") << "badCrc" << "2,0 3,0 4,1" << false;
+}
+
+void TestWorkerNfc::statusPhases()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, phases);
+    QFETCH(bool, record);
+    QVERIFY(connectReader());
+    if (!fault.isEmpty())
+        QVERIFY(reader->device()->setFault(fault));
+    QSignalSpy connectSpy(rig, &WorkerRig::retConnect);
+    QSignalSpy status(rig, &WorkerRig::getDevStatus);
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    emit rig->accessDevice(ACCESS_READ_STATUS, {});
+    rig->settle();
+    QStringList got;
+    for (const auto &p : ::phases(connectSpy))
+        got.append(QStringLiteral("%1,%2").arg(p.first).arg(p.second));
+    QCOMPARE(got.join(' '), phases);
+    QCOMPARE(status.size(), record ? 1 : 0);
+    QCOMPARE(errors.size(), 0);
+    if (record)
+        QVERIFY(status.at(0).at(0).value<GET_DEVICE_INFO>().statusRead);
+}
+
+void TestWorkerNfc::statusShowsImageReadings()
+{
+    QVERIFY(connectReader("SV500-VF8"));
+    // Reading 1 non-zero: decoding the image's 16-bit words as 32-bit values
+    // would merge readings 0 and 1.
+    reader->device()->editImage([](SensorImage &image) {
+        image.setReading(0, 231);
+        image.setReading(1, 98);
+        image.setReading(2, 7);
+    });
+    QSignalSpy status(rig, &WorkerRig::getDevStatus);
+    emit rig->accessDevice(ACCESS_READ_STATUS, {});
+    rig->settle();
+    QCOMPARE(status.size(), 1);
+    const GET_DEVICE_INFO gdi = status.at(0).at(0).value<GET_DEVICE_INFO>();
+    QCOMPARE(gdi.productName, QStringLiteral("SV500"));
+    QCOMPARE(gdi.serialNumber, reader->device()->image().serialNumber());
+    QCOMPARE(gdi.temperature, QStringLiteral("23.1"));
+    QCOMPARE(gdi.humidity, QStringLiteral("49"));
+    QCOMPARE(gdi.activity, QStringLiteral("7"));
+    QCOMPARE(gdi.powerStatus, QString::number(reader->device()->image().bytes().at(2)));
+    // The status read ran against the image: nothing but reader traffic.
+    QString productName;
+    rig->onWorker([&] { productName = rig->worker->productName; });
+    QCOMPARE(productName, QStringLiteral("SV500"));
+}
+
+void TestWorkerNfc::upgradeWritesImage()
+{
+    QVERIFY(connectReader());
+    QVERIFY(readImage());
+    // A sensor image: 32-byte header with an 8-byte "SV" tag.
+    QByteArray plain = QByteArray::fromHex("01000000") + QByteArray("SV500\0\0\0", 8)
+                       + QByteArray::fromHex("0a0000000b000000") + QByteArray(12, '\0');
+    for (int i = 0; i < 3000; ++i)
+        plain.append(char((i * 13) & 0xff));
+    const QString plainPath = files.filePath("sv.plain");
+    QFile f(plainPath);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(plain);
+    f.close();
+    QByteArray enciphered;
+    QVERIFY(AesCipher(kTestImageKey).decryptImageFile(AesCipher::Encipher, plainPath, enciphered));
+    const QString path = files.filePath("sv.bin");
+    QFile g(path);
+    QVERIFY(g.open(QIODevice::WriteOnly));
+    g.write(enciphered);
+    g.close();
+
+    QSignalSpy progress(rig, &WorkerRig::upgradeProgress);
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    QVariantMap map;
+    map.insert(QStringLiteral("imageName"), path);
+    emit rig->accessDevice(ACCESS_UPGRADE, withPassword(QStringLiteral("123456"), map));
+    QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(0).toInt() < 0, 30000);
+    rig->settle();
+    const QList<int> codes = ints(progress);
+    QCOMPARE(codes.first(), 1);
+    QCOMPARE(codes.mid(codes.size() - 2), (QList<int>{99, UPGRADE_DONE}));
+    QCOMPARE(errors.size(), 0);
+    // The whole deciphered file, header included; the enciphered file holds
+    // whole blocks, so the plain image arrives with its zero padding.
+    QCOMPARE(reader->device()->firmware(), plain + QByteArray(16 - plain.size() % 16, '\0'));
+}
+
+void TestWorkerNfc::upgradeWithWrongPassword()
+{
+    QVERIFY(connectReader());
+    QVERIFY(readImage());
+    QByteArray plain(64, 'i');
+    const QString plainPath = files.filePath("w.plain");
+    QFile f(plainPath);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(plain);
+    f.close();
+    QByteArray enciphered;
+    QVERIFY(AesCipher(kTestImageKey).decryptImageFile(AesCipher::Encipher, plainPath, enciphered));
+    const QString path = files.filePath("w.bin");
+    QFile g(path);
+    QVERIFY(g.open(QIODevice::WriteOnly));
+    g.write(enciphered);
+    g.close();
+    QSignalSpy progress(rig, &WorkerRig::upgradeProgress);
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    QVariantMap map;
+    map.insert(QStringLiteral("imageName"), path);
+    emit rig->accessDevice(ACCESS_UPGRADE, withPassword(QStringLiteral("999999"), map));
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 30000);
+    rig->settle();
+    QCOMPARE(errorPairs(errors), (QList<QPair<int, int>>{{3, CMDERR_NFC_WRITE}}));
+    QVERIFY(!ints(progress).contains(UPGRADE_DONE));
+    QCOMPARE(reader->device()->firmwareCount(), 0);
+}
+
+void TestWorkerNfc::factoryReset_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("resets");
+    QTest::newRow("accepted") << "123456" << 1;
+    QTest::newRow("sensorWrongPassword") << "000000" << 0;
+}
+
+void TestWorkerNfc::factoryReset()
+{
+    QFETCH(QString, password);
+    QFETCH(int, resets);
+    QVERIFY(connectReader());
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    QSignalSpy progress(rig, &WorkerRig::upgradeProgress);
+    QSignalSpy phases(rig, &WorkerRig::retConnect);
+    emit rig->accessDevice(ACCESS_FACTORY_RESET, withPassword(password));
+    rig->settle();
+    QCOMPARE(reader->device()->factoryResetCount(), resets);
+    QCOMPARE(::phases(phases), (QList<QPair<int, int>>{{CONNECT_NFC_READER, 0}, {CONNECT_NFC_TAG, 0}}));
+    // The NFC reset reports neither RESET_DONE nor a login.
+    QVERIFY(progress.isEmpty());
+    if (resets)
+        QVERIFY(errors.isEmpty());
+    else
+        QCOMPARE(errorPairs(errors), (QList<QPair<int, int>>{{3, CMDERR_NFC_WRITE}}));
+}
+
+void TestWorkerNfc::clockCarriesZone()
+{
+    QVERIFY(connectReader());
+    QVERIFY(readImage());
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
+    const int before = reader->device()->timeSetCount();
+    emit rig->accessDevice(ACCESS_SYNC_TIME, withPassword(QStringLiteral("123456")));
+    rig->settle();
+    QCOMPARE(reader->device()->timeSetCount(), before + 1);
+    // UTC+5:30 in tenths of an hour.
+    QCOMPARE(int(reader->device()->sensorZone()), 55);
+    QVERIFY(qAbs(qint64(reader->device()->sensorClock()) - QDateTime::currentSecsSinceEpoch()) <= 3);
+    // Success is reported as error kind 15 with 0: the window shows the time.
+    QCOMPARE(errorPairs(errors), (QList<QPair<int, int>>{{0, CMDERR_NFC_TIME_SYNC}}));
+    QCOMPARE(waiting.size(), 1);
+}
+
+void TestWorkerNfc::power_data()
+{
+    QTest::addColumn<bool>("powerOn");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("ok");
+    QTest::newRow("on") << true << "123456" << 0;
+    QTest::newRow("off") << false << "123456" << 0;
+    QTest::newRow("sensorWrongPassword") << true << "000000" << 3;
+}
+
+void TestWorkerNfc::power()
+{
+    QFETCH(bool, powerOn);
+    QFETCH(QString, password);
+    QFETCH(int, ok);
+    QVERIFY(connectReader());
+    QVERIFY(readImage());
+    reader->device()->editImage([powerOn](SensorImage &image) { image.setPowerOn(!powerOn); });
+    QVERIFY(readImage());
+    QSignalSpy phases(rig, &WorkerRig::retConnect);
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    QVariantMap map;
+    map.insert(QStringLiteral("powerOn"), powerOn);
+    emit rig->accessDevice(ACCESS_POWER, withPassword(password, map));
+    rig->settle();
+    QCOMPARE(::phases(phases),
+             (QList<QPair<int, int>>{{CONNECT_NFC_READER, 0}, {CONNECT_NFC_TAG, 0}, {CONNECT_POWER, ok}}));
+    const bool expectedPower = ok == 0 ? powerOn : !powerOn;
+    QCOMPARE(reader->device()->powerOn(), expectedPower);
+    // The image's power flag follows, as the local responder answers it.
+    int flag = -1;
+    rig->onWorker([&] { flag = rig->worker->nfcImage[NFC_PARAM_OFFSET + 151]; });
+    QCOMPARE(flag, expectedPower ? 1 : 0);
+    if (ok == 0)
+        QVERIFY(errors.isEmpty());
+    else
+        QCOMPARE(errorPairs(errors), (QList<QPair<int, int>>{{3, CMDERR_NFC_WRITE}}));
+}
+
+void TestWorkerNfc::imageWriteCommandByte_data()
+{
+    QTest::addColumn<QString>("newRegion");
+    QTest::addColumn<QString>("joinType");
+    QTest::addColumn<QString>("lastJoinType");
+    QTest::addColumn<int>("commandByte");
+    // The page stored the new region name in the image first (SET 0x75).
+    QTest::newRow("region changed") << "US915" << "0" << "1" << 3;
+    QTest::newRow("same region, same join") << "" << "0" << "1" << 1;
+    QTest::newRow("same region, join changed") << "" << "1" << "1" << 2;
+    QTest::newRow("hidden join, none before") << "" << "NOT VISIBLE VANTIREELVARONA" << "" << 1;
+}
+
+void TestWorkerNfc::imageWriteCommandByte()
+{
+    QFETCH(QString, newRegion);
+    QFETCH(QString, joinType);
+    QFETCH(QString, lastJoinType);
+    QFETCH(int, commandByte);
+    QVERIFY(connectReader());
+    QVERIFY(readImage());
+    const int sensorRegion = reader->device()->image().regionIndex();
+    const QStringList names = {"CN470", "EU433", "AS923", "AU915", "EU868", "KR920",
+                               "IN865", "US915", "US915_HYBRID", "CN779", "RU864"};
+    QVERIFY(sensorRegion >= 0 && sensorRegion < names.size() && sensorRegion != 8);
+    QVERIFY(names.at(sensorRegion) != newRegion);
+    const QString frequenceName = newRegion.isEmpty() ? names.at(sensorRegion) : newRegion;
+    QVariantMap basic;
+    basic.insert(QStringLiteral("joinType"), joinType);
+    QVariantMap map;
+    map.insert(QStringLiteral("password"), QStringLiteral("123456"));
+    map.insert(QStringLiteral("frequenceName"), frequenceName);
+    map.insert(QStringLiteral("loraBasic"), basic);
+    map.insert(QStringLiteral("deviceCmd"), 9);
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    rig->onWorker([&] {
+        dvpThread *w = rig->worker;
+        w->lastJoinType = lastJoinType;
+        if (!newRegion.isEmpty())
+            w->qdvp->dvp_set_lora_region(newRegion.toLatin1());
+        if (w->checkDevBeforeOpt() == 0)
+            w->nfcWriteFlash({map}, true);
+    });
+    rig->settle();
+    QCOMPARE(errors.size(), 0);
+    QCOMPARE(reader->device()->lastCommandByte(), commandByte);
+    if (!newRegion.isEmpty())
+        QCOMPARE(int(reader->device()->image().regionIndex()), int(names.indexOf(newRegion)));
+}
+
+QTEST_GUILESS_MAIN(TestWorkerNfc)
+#include "tst_workernfc.moc"

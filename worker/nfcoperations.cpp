@@ -1,0 +1,128 @@
+// The operations on an NFC sensor: the reader and tag pre-check, the clock,
+// the power switch and the write of the edited parameter image.
+
+#include "worker/dvpthread.h"
+
+#include "link/nfcimage.h"
+#include "link/qdvp.h"
+#include "link/timingpolicy.h"
+
+#include <QDateTime>
+
+namespace {
+
+const uint8_t *bytesOf(const QByteArray &bytes)
+{
+    return reinterpret_cast<const uint8_t *>(bytes.constData());
+}
+
+// Region names by the index in register 205; index 8 has none here.
+const char *const kRegionNames[] = {"CN470", "EU433", "AS923", "AU915", "EU868", "KR920",
+                                    "IN865", "US915", nullptr,  "CN779", "RU864"};
+constexpr int kRegionNameCount = int(sizeof kRegionNames / sizeof kRegionNames[0]);
+
+// Marks a value that the page hides.
+const char kHiddenSentinel[] = "NOT VISIBLE VANTIREELVARONA";
+
+constexpr int kRegionRegister = 205;
+constexpr int kRegisterWindow = 768;  // block offset of register 0
+
+} // namespace
+
+int dvpThread::checkDevBeforeOpt()
+{
+    int r = qdvp->pn532_sam_configuration();
+    emit retConnect(CONNECT_NFC_READER, r);
+    if (r != 0)
+        return r;
+    r = qdvp->pn532_in_list_passive_target();
+    emit retConnect(CONNECT_NFC_TAG, r);
+    if (r != 0) {
+        qdvp->nfc_map_param_image(nfcImage + NFC_PARAM_OFFSET);
+        return r;
+    }
+    return 0;
+}
+
+void dvpThread::nfcSetDevTime(const QVariantList &list)
+{
+    if (list.isEmpty())
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    const uint32_t unixTime = uint32_t(now.toSecsSinceEpoch());
+    const int16_t zone = int16_t(zoneTenths(now));
+    if (!nfcSession) {
+        DeviceTime v;
+        v.unixTime = unixTime;
+        v.zoneTenths = zone;
+        qdvp->dvp_set_device_time(v);
+        emit waitingVisible(false);
+        return;
+    }
+    if (checkDevBeforeOpt() != 0)
+        return;
+    const QByteArray password = requestMap(list).value(QStringLiteral("password")).toString().toLatin1();
+    const int r = qdvp->nfc_set_time(bytesOf(password), password.size(), unixTime, zone);
+    qdvp->pn532_deinit();
+    emit commandError(r, CMDERR_NFC_TIME_SYNC, QString());
+    emit waitingVisible(false);
+}
+
+void dvpThread::nfcOnOffDevice(const QVariantList &list)
+{
+    if (checkDevBeforeOpt() != 0)
+        return;
+    const QVariantMap map = requestMap(list);
+    const QByteArray password = map.value(QStringLiteral("password")).toString().toLatin1();
+    const int r = map.value(QStringLiteral("powerOn")).toBool()
+                      ? qdvp->nfc_power_on(bytesOf(password), password.size())
+                      : qdvp->nfc_power_off(bytesOf(password), password.size());
+    delayMs(Timing::ms(Timing::NfcPowerPause));
+    qdvp->pn532_deinit();
+    emit retConnect(CONNECT_POWER, r);
+    if (r != 0)
+        emit commandError(r, CMDERR_NFC_WRITE, QString());
+}
+
+void dvpThread::nfcWriteFlash(const QVariantList &list, bool checkLora)
+{
+    const QVariantMap map = requestMap(list);
+    nfcImage[NFC_DEVICE_CMD_OFFSET] = uint8_t(map.value(QStringLiteral("deviceCmd")).toInt());
+    if (checkLora) {
+        uint8_t registers[256] = {};
+        qdvp->dvp_get_lora_registers(106, 100, registers, sizeof registers);
+        // The LoRaWAN write has already stored the new region name in the
+        // image, so the register now agrees with the page. What counts is the
+        // region the sensor itself holds: the one of the image as read.
+        const int region = sensorRegion >= 0 ? sensorRegion : registers[99];
+        const QString frequenceName = map.value(QStringLiteral("frequenceName")).toString();
+        const bool changed = region < kRegionNameCount && kRegionNames[region]
+                             && frequenceName != QLatin1String(kRegionNames[region]);
+        if (changed) {
+            nfcImage[NFC_DEVICE_CMD_OFFSET] = NFC_WRITE_REGION_CHANGED;
+            delayMs(Timing::ms(Timing::NfcRegionChangePause));
+        } else {
+            const QVariant joinType = map.value(QStringLiteral("loraBasic")).toMap().value(QStringLiteral("joinType"));
+            const QString joinText = joinType.toString() == QLatin1String(kHiddenSentinel)
+                                         ? QString()
+                                         : QString::number(1 - joinType.toInt());
+            if (joinText == lastJoinType) {
+                nfcImage[NFC_DEVICE_CMD_OFFSET] = NFC_WRITE_PLAIN;
+            } else {
+                lastJoinType = joinText;
+                nfcImage[NFC_DEVICE_CMD_OFFSET] = NFC_WRITE_JOIN_CHANGED;
+            }
+        }
+    }
+    const QByteArray password = map.value(QStringLiteral("password")).toString().toLatin1();
+    const int r = qdvp->nfc_write_params(nfcImage, NFC_WRITE_LENGTH, bytesOf(password), password.size());
+    if (r != 0) {
+        emit commandError(r, CMDERR_NFC_WRITE, QString());
+    } else {
+        // The sensor now holds the written region.
+        sensorRegion = nfcImage[NFC_PARAM_OFFSET + kRegisterWindow + kRegionRegister];
+        delayMs(Timing::ms(Timing::NfcWriteDonePause));
+        emit waitingVisible(false);
+    }
+    qdvp->pn532_deinit();
+}

@@ -1,0 +1,210 @@
+// Firmware upgrade, factory reset and the device clock.
+
+#include "worker/dvpthread.h"
+
+#include "link/qdvp.h"
+#include "link/timingpolicy.h"
+#include "worker/aescipher.h"
+#include "worker/imageheader.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QThread>
+
+namespace {
+
+bool isSensorName(const QString &name)
+{
+    return name.contains(QLatin1String("HB")) || name.contains(QLatin1String("SV"));
+}
+
+bool isNodeName(const QString &name)
+{
+    return name.contains(QLatin1String("44P4")) || name.contains(QLatin1String("44D4"));
+}
+
+// A password as the NFC commands take it: its Latin-1 bytes.
+QByteArray passwordBytes(const QVariantList &list)
+{
+    return dvpThread::requestMap(list).value(QStringLiteral("password")).toString().toLatin1();
+}
+
+const uint8_t *bytesOf(const QByteArray &bytes)
+{
+    return reinterpret_cast<const uint8_t *>(bytes.constData());
+}
+
+} // namespace
+
+int dvpThread::zoneTenths(const QDateTime &local)
+{
+    return local.offsetFromUtc() / 360;
+}
+
+void dvpThread::upgradeDevice(const QVariantList &list)
+{
+    const QString imageKey = AesCipher::configuredImageKey();
+    cipher.reset(new AesCipher(imageKey));
+    const QString imageName = requestMap(list).value(QStringLiteral("imageName")).toString();
+    const bool sensorProduct = isSensorName(productName);
+    const int headerLength = ImageHeaders::headerLengthFor(sensorProduct);
+
+    if (!AesCipher::isValidImageKey(imageKey)) {
+        // Without the key the image cannot be read; nothing goes to the device.
+        emit upgradeProgress(UPGRADE_FILE_ERROR);
+        emit commandError(-1, CMDERR_FILE,
+                          tr("No firmware image key is set (config.ini, group \"Upgrade\", key \"imageKey\", "
+                             "16 characters). The upgrade"));
+        return;
+    }
+
+    QFile file(imageName);
+    if (imageName.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        emit upgradeProgress(UPGRADE_FILE_ERROR);
+        return;
+    }
+    const qint64 fileLength = file.size();
+    file.close();
+    QByteArray image;
+    ImageHeader header;
+    if (fileLength < headerLength || fileLength > qint64(INT32_MAX) - 16
+        || !cipher->decryptImageFile(AesCipher::Decipher, imageName, image)
+        || !ImageHeaders::parse(image.left(int(fileLength)), sensorProduct, header)) {
+        // An image without a whole header has nothing to send.
+        emit upgradeProgress(UPGRADE_FILE_ERROR);
+        return;
+    }
+    emit upgradeProgress(1);
+
+    // The monitor must not close or reopen the port while the image goes out.
+    qdvp->dvp_set_auto_monitor(false);
+
+    if (nfcSession) {
+        imageSize = uint32_t(fileLength);
+        if (checkDevBeforeOpt() != 0) {
+            qdvp->dvp_set_auto_monitor(true);
+            return;
+        }
+        QByteArray password = passwordBytes(list);
+        QByteArray field = password.left(6);
+        field.append(6 - field.size(), '\0');
+        if (qdvp->nfc_upgrade_start(bytesOf(field), field.size(), bytesOf(field), field.size()) != 0)
+            emit upgradeProgress(UPGRADE_NFC_STARTED);
+        // The sensor prepares its flash; the reader stays selected meanwhile.
+        QThread::msleep(ulong(Timing::ms(Timing::NfcUpgradePause)));
+        const int r = qdvp->nfc_write_firmware(bytesOf(image), uint32_t(fileLength), bytesOf(password),
+                                               password.size());
+        if (r == 0) {
+            emit upgradeProgress(99);
+            emit upgradeProgress(UPGRADE_DONE);
+        } else if (r == 1) {
+            emit upgradeProgress(UPGRADE_TRANSFER_FAILED);
+        } else if (r == 3) {
+            emit commandError(3, CMDERR_NFC_WRITE, QString());
+        }
+        qdvp->pn532_deinit();
+        qdvp->dvp_set_auto_monitor(true);
+        return;
+    }
+
+    if (qdvp->dvp_send_image_begin() != 0) {
+        emit upgradeProgress(UPGRADE_BEGIN_FAILED);
+        qdvp->dvp_set_auto_monitor(true);
+        return;
+    }
+    emit upgradeProgress(2);
+    qdvp->auto_close_serialport();
+    delayMs(Timing::ms(Timing::UpgradeReopenPause));
+    qdvp->auto_reopen_serialport();
+    qdvp->dvp_set_auto_monitor(true);
+
+    if (qdvp->dvp_send_image_info(header.first, bytesOf(header.tag), &header.valueA, &header.valueB) != 0) {
+        emit upgradeProgress(UPGRADE_TRANSFER_FAILED);
+        return;
+    }
+    emit upgradeProgress(3);
+    imageSize = uint32_t(fileLength - headerLength);
+    if (qdvp->dvp_send_upgrade_image(bytesOf(image) + headerLength, imageSize) != 0) {
+        emit upgradeProgress(UPGRADE_TRANSFER_FAILED);
+        return;
+    }
+    emit upgradeProgress(99);
+    delayMs(Timing::ms(Timing::UpgradeEndPause));
+    if (qdvp->dvp_send_image_end() != 0) {
+        emit upgradeProgress(UPGRADE_TRANSFER_FAILED);
+        return;
+    }
+    delayMs(Timing::ms(Timing::UpgradeDonePause));
+    emit upgradeProgress(UPGRADE_DONE);
+}
+
+void dvpThread::resetDevice(const QVariantList &list, bool reportReset)
+{
+    if (nfcSession) {
+        if (checkDevBeforeOpt() != 0)
+            return;
+        const QByteArray password = passwordBytes(list);
+        const int r = qdvp->nfc_factory_reset(bytesOf(password), password.size());
+        if (r == 0) {
+            delayMs(Timing::ms(Timing::NfcResetPause));
+            emit waitingVisible(false);
+        } else if (r == 1) {
+            emit upgradeProgress(RESET_FAILED);
+        } else if (r == 3) {
+            emit commandError(3, CMDERR_NFC_WRITE, QString());
+        }
+        qdvp->pn532_deinit();
+        return;
+    }
+
+    if (qdvp->dvp_send_factory_reset() != 0) {
+        emit upgradeProgress(RESET_FAILED);
+        return;
+    }
+    emit waitingVisible(true);
+    // The node models keep their port through the restart.
+    const bool node = isNodeName(productName);
+    if (!node)
+        qdvp->dvp_set_auto_monitor(false);
+    delayMs(Timing::ms(Timing::ResetPause));
+    if (isSeries5 || hasReportInterval) {
+        qdvp->auto_close_serialport();
+        delayMs(Timing::ms(Timing::ResetPortClosed));
+        qdvp->auto_reopen_serialport();
+    } else {
+        delayMs(Timing::ms(Timing::ResetPortOpen));
+    }
+    if (!node)
+        qdvp->dvp_set_auto_monitor(true);
+    if (loginAgain() != 0) {
+        emit commandError(-1, CMDERR_CONNECT, QString());
+        return;
+    }
+    setDeviceTime(list, productName);
+    emit retConnect(CONNECT_LOGIN, 0);
+    if (reportReset)
+        emit upgradeProgress(RESET_DONE);
+}
+
+void dvpThread::setDeviceTime(const QVariantList &list, const QString &name)
+{
+    if (isSensorName(name)) {
+        nfcSetDevTime(list);
+        return;
+    }
+    auto at = [&name](int i) { return i < name.size() ? name.at(i) : QChar(); };
+    if (at(2) == QLatin1Char('5'))
+        return;
+    if (at(2) == QLatin1Char('4') && at(3) == QLatin1Char('4'))
+        return;
+    const QDateTime utc = QDateTime::currentDateTime().toUTC();
+    DeviceDateTime v;
+    v.second = uint8_t(utc.time().second());
+    v.minute = uint8_t(utc.time().minute());
+    v.hour = uint8_t(utc.time().hour());
+    v.day = uint8_t(utc.date().day());
+    v.month = uint8_t(utc.date().month());
+    v.year = uint16_t(utc.date().year());
+    v.weekday = uint8_t(utc.date().dayOfWeek());
+    qdvp->dvp_set_device_datetime(v);
+}
