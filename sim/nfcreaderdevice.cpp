@@ -150,16 +150,36 @@ QByteArray NfcReaderDevice::receiveFromHost(const QByteArray &bytes)
 {
     QMutexLocker locker(&m_lock);
     const qint64 t = now();
-    if (m_tagReturnAt >= 0 && t >= m_tagReturnAt) {
-        m_tagReturnAt = -1;
-        m_tag.setPresent(true);
-    }
+    returnTagIfDueLocked();
     if (m_lastInputAt >= 0 && t - m_lastInputAt > kFrameGapMs && m_reader.hasPartialFrame())
         m_reader.dropPartialFrame();
     m_lastInputAt = t;
     QByteArray out = m_reader.receive(bytes);
     checkTagFaultsLocked();
     return out;
+}
+
+void NfcReaderDevice::returnTagIfDueLocked()
+{
+    if (m_tagReturnAt >= 0 && now() >= m_tagReturnAt) {
+        m_tagReturnAt = -1;
+        m_tag.setPresent(true);
+    }
+}
+
+void NfcReaderDevice::service()
+{
+    QByteArray out;
+    {
+        QMutexLocker locker(&m_lock);
+        if (m_tagReturnAt < 0)
+            return;
+        returnTagIfDueLocked();
+        if (m_tag.present())
+            out = m_reader.poll();
+    }
+    if (!out.isEmpty())
+        emit unsolicitedOutput(out);
 }
 
 SensorImage NfcReaderDevice::image() const

@@ -43,6 +43,11 @@ public:
     // The host's bytes in, the reader's answer out (ACK and answer frame).
     QByteArray receiveFromHost(const QByteArray &bytes);
 
+    // Lets time act without input: a tag taken away by a removal fault comes
+    // back when its time is up, and a detection that waits for it answers
+    // (through unsolicitedOutput). The port calls this now and then.
+    void service();
+
     // --- Faults ----------------------------------------------------------
     static QStringList faultNames();
     // False for an unknown name.
@@ -99,6 +104,7 @@ private:
     void applyFaultsLocked();
     void checkTagFaultsLocked();
     QByteArray setTagPresentLocked(bool present);
+    void returnTagIfDueLocked();
 
     mutable QMutex m_lock;
     QElapsedTimer m_timer;

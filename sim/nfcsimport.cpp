@@ -1,5 +1,13 @@
 #include "nfcsimport.h"
 
+#include <QTimer>
+
+namespace {
+
+const int kServiceIntervalMs = 50;
+
+} // namespace
+
 NfcSimPort::NfcSimPort(const NfcReaderOptions &options, const QString &name, QObject *parent)
     : SimPort(name, parent), reader(options)
 {
@@ -7,6 +15,14 @@ NfcSimPort::NfcSimPort(const NfcReaderOptions &options, const QString &name, QOb
     // answer goes out on the port's own thread like every other.
     connect(&reader, &NfcReaderDevice::unsolicitedOutput, this,
             [this](const QByteArray &bytes) { queueWrite(bytes); }, Qt::QueuedConnection);
+    if (options.tagReturnMs >= 0) {
+        // A tag that a fault took away comes back on its own; a detection
+        // waiting for it should see it without new input on the line. The
+        // timer moves to the I/O thread with the port.
+        auto *timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this] { reader.service(); });
+        timer->start(kServiceIntervalMs);
+    }
 }
 
 void NfcSimPort::bytesReceived(const QByteArray &bytes)

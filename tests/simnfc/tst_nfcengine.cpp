@@ -84,6 +84,7 @@ private slots:
     void slowPosting();
     void tagRemovedMidRead();
     void tagRemovedMidWrite();
+    void removedTagComesBack();
     void silentReader();
     void faultNamesAreKnown();
 
@@ -584,6 +585,30 @@ void TestNfcEngine::tagRemovedMidRead()
     QVERIFY(b.select());
     QCOMPARE(b.readMessage(5, &data).length, 1156);
     QCOMPARE(data.size(), 1156);
+}
+
+void TestNfcEngine::removedTagComesBack()
+{
+    NfcReaderOptions opts;
+    opts.tagReturnMs = 5000;
+    opts.faults << QStringLiteral("tagRemovedMidRead");
+    Bench b(opts);
+    QSignalSpy later(&b.dev, &NfcReaderDevice::unsolicitedOutput);
+    QVERIFY(b.select());
+    QByteArray data;
+    b.readMessage(5, &data);
+    QVERIFY(!b.dev.tagPresent());
+    // The host looks for the tag while it is away; the reader keeps looking.
+    QCOMPARE(b.wire(QByteArray::fromHex("4A0100")), ackFrame());
+    b.clock += 1000;
+    b.dev.service();
+    QCOMPARE(later.count(), 0);
+    QVERIFY(!b.dev.tagPresent());
+    b.clock += 5000;
+    b.dev.service();
+    QVERIFY(b.dev.tagPresent());
+    QCOMPARE(later.count(), 1);
+    QVERIFY(answerData(ackFrame() + later.at(0).at(0).toByteArray()).startsWith(QByteArray::fromHex("4B0101")));
 }
 
 void TestNfcEngine::tagRemovedMidWrite()

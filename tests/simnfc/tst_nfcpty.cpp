@@ -86,6 +86,7 @@ private slots:
     void exchangeFaults();
     void tagRemovedMidExchange_data();
     void tagRemovedMidExchange();
+    void removedTagComesBack();
     void nfcListSeesTheTag();
     void commandLineReader();
     void commandLineRejectsUnknownFault();
@@ -402,6 +403,25 @@ void TestNfcPty::tagRemovedMidExchange()
     QCOMPARE(answerData(rig.line.exchange(kStatusRead)).toHex(), QByteArray("4301"));
     rig.line.write(kListTarget);
     QCOMPARE(rig.line.readFor(100), ackFrame());
+}
+
+void TestNfcPty::removedTagComesBack()
+{
+    NfcReaderOptions opts;
+    opts.faults << QStringLiteral("tagRemovedMidWrite");
+    opts.tagReturnMs = 1500;
+    Rig rig(opts);
+    QVERIFY(rig.ok());
+    QVERIFY(rig.select());
+    rig.writeMessage(4, QByteArray(200, 'f'), kPassword);
+    QVERIFY(!rig.dev().tagPresent());
+    // A detection started while the tag is away is answered when it is back,
+    // without anything more on the line.
+    rig.line.write(kListTarget);
+    const QByteArray got = rig.line.readAnswer(5000);
+    QCOMPARE(got.size(), 28);
+    QVERIFY(answerData(got).startsWith(hex("4B0101")));
+    QVERIFY(rig.dev().tagPresent());
 }
 
 void TestNfcPty::nfcListSeesTheTag()
