@@ -22,13 +22,14 @@ def _esc(text):
 class Font:
     """A font of the Arial family; size in points, bold or an explicit normal weight."""
 
-    def __init__(self, size=None, bold=False, normal=False):
+    def __init__(self, size=None, bold=False, normal=False, family=True):
         self.size = size
         self.bold = bold
         self.normal = normal
+        self.family = family    # False: only a size, the family is inherited
 
     def xml(self):
-        parts = ["<family>%s</family>" % ARIAL]
+        parts = ["<family>%s</family>" % ARIAL] if self.family else []
         if self.size is not None:
             parts.append("<pointsize>%d</pointsize>" % self.size)
         if self.bold:
@@ -38,8 +39,8 @@ class Font:
         return "<font>%s</font>" % "".join(parts)
 
 
-def F(size=None, bold=False, normal=False):
-    return Font(size, bold, normal)
+def F(size=None, bold=False, normal=False, family=True):
+    return Font(size, bold, normal, family)
 
 
 # Keyword -> (property name, kind, stdset). Kinds say how the value is written.
@@ -85,6 +86,11 @@ PROPERTY_KINDS = {
     "icon": ("icon", "icon", True),
     "iconsize": ("iconSize", "size", True),
     "orientation": ("orientation", "enum:Qt::", True),
+    "checkable": ("checkable", "bool", True),
+    "direction": ("layoutDirection", "enum:Qt::", True),
+    "section": ("currentSection", "enum:QDateTimeEdit::", True),
+    "edit_triggers": ("editTriggers", "set", True),
+    "show_grid": ("showGrid", "bool", True),
 }
 
 LAYOUT_KINDS = {
@@ -111,9 +117,9 @@ def _value_xml(kind, value):
         w, h = value
         return "<size><width>%d</width><height>%d</height></size>" % (w, h)
     if kind == "sizepolicy":
-        h, v = value
-        return ('<sizepolicy hsizetype="%s" vsizetype="%s"><horstretch>0</horstretch>'
-                "<verstretch>0</verstretch></sizepolicy>" % (h, v))
+        h, v, hstretch, vstretch = tuple(value) + (0, 0)[len(value) - 2:]
+        return ('<sizepolicy hsizetype="%s" vsizetype="%s"><horstretch>%d</horstretch>'
+                "<verstretch>%d</verstretch></sizepolicy>" % (h, v, hstretch, vstretch))
     if kind == "font":
         return value.xml()
     if kind == "cursor":
@@ -148,10 +154,12 @@ class W:
     items:    the item list of a combo box.
     tab:      the tab title when this widget is a page of a tab widget.
     zorder:   object names raised after the children, in this order.
+    attributes: (name, value) pairs written as Designer attributes, such as
+              ("horizontalHeaderVisible", False) on a table view.
     """
 
     def __init__(self, cls, name, children=(), layout=None, items=None, tab=None,
-                 zorder=(), **props):
+                 zorder=(), attributes=(), **props):
         self.cls = cls
         self.name = name
         self.children = list(children)
@@ -159,6 +167,7 @@ class W:
         self.items = items
         self.tab = tab
         self.zorder = list(zorder)
+        self.attributes = list(attributes)
         for key in props:
             if key not in PROPERTY_KINDS:
                 raise KeyError("%s: unknown property keyword %r" % (name, key))
@@ -176,6 +185,8 @@ class W:
             out.append(pad + " " + _prop_xml(name, kind, value, stdset))
         if self.tab is not None:
             out.append(pad + ' <attribute name="title">%s</attribute>' % _value_xml("tr", self.tab))
+        for name, value in self.attributes:
+            out.append(pad + ' <attribute name="%s">%s</attribute>' % (name, _value_xml("bool", value)))
         if self.items is not None:
             for text in self.items:
                 out.append(pad + ' <item><property name="text">%s</property></item>'
