@@ -24,6 +24,7 @@ struct WidgetRow
 // Pages whose every named widget must appear in the table (nothing extra).
 static const char *const completePages[] = {
     "serial_page", "status_page", "frame", "frame_6", "meun_frame", "page_5",
+    "page_10", "page_13", "page_8", "setting_page", "page", "page_3", "upgrade_page",
 };
 
 static const WidgetRow widgetTable[] = {
@@ -169,4 +170,268 @@ static const WidgetRow widgetTable[] = {
     {"page_5", "QLineEdit", PasswordEcho, 8, "pinNum_lineEdit"},
     {"page_5", "QLineEdit", PasswordEcho, 31, "apnPwd_lineEdit"},
     {"page_5", "QLineEdit", PasswordEcho, 32, "mattUserCrePwdlinEdit"},
+
+    // LoRaWAN settings page
+    {"page_10", "QTabWidget", Plain, 0, "tabWidget_2"},
+    {"page_10", "QFrame", Plain, 0, "lorawanTitleBar_frame nfcLora_frame"},
+    {"page_10", "QLabel", Plain, 0, "label_66 templateModelHint_label_2"},
+    {"page_10", "QPushButton", Plain, 0, "loraApply_btn nfcReadLora_btn"},
+    {"tabWidget_2", "QWidget", Plain, 0, "tab_4 tab_5 lorawanAdvanced_tab"},
+    {"tab_4", "QScrollArea", Plain, 0, "loraBasic_scrollArea"},
+    {"tab_4", "QWidget", Plain, 0, "loraBasic_scrollAreaWidget"},
+    {"tab_4", "QFrame", Plain, 0,
+     "frame_32 devAddr_frame networkId_frame appSessionKey_frame appKey_frame loraTempAlarm_frame_2 "
+     "frame_67 loraRegularConfirm_frame networkSessionKey_frame loraRs232Port_frame frame_56 frame_107 "
+     "loraAlarmConfirm_frame datarate_frame loraWorkingMode_frame loraAppEui_frame freCN470_frame "
+     "loraVersion_frame"},
+    {"tab_4", "QLabel", Plain, 0,
+     "label_93 label_123 networkID_label label_125 appKey_label label_413 label_96 label_301 label_124 "
+     "label_152 label_95 label_303 label_100 label_247 label_94 label_103 label_249"},
+    {"tab_4", "QLineEdit", ReadOnly, 16, "deviceEUI_lineedit"},
+    {"tab_4", "QLineEdit", Plain, 16, "appEUI_lineedit"},
+    {"tab_4", "QLineEdit", Plain, 8, "devAddr_lineEdit"},
+    {"tab_4", "QLineEdit", Plain, 6, "networkID_lineEdit"},
+    {"tab_4", "QLineEdit", Plain, 3, "loraRs232Port_lineedit ApplicationPort_lineedit"},
+    {"tab_4", "QLineEdit", EchoOnEdit, 32, "appKey_lineEdit networkSessionKey_lineEdit appSessionKey_lineEdit"},
+    {"tab_4", "QCheckBox", Plain, 0, "adrMode_cb loraRegularConfirmed_cb loraAlarmConfirm_cb"},
+    {"tab_4", "QToolButton", Plain, 0, "cellularTip_13 cellularTip_16"},
+    {"tab_4", "MyCombobox", Plain, 0,
+     "joinType_cbx datarate_cbx loraWorkingMode_cbx freCN470_cbx loraVersion_cbx"},
+    {"tab_4", "QPushButton", Plain, 0, "generalBasicSave_btn"},
+    {"tab_5", "QStackedWidget", Plain, 0, "loraChannel_stackedWidget"},
+    {"loraChannel_stackedWidget", "QWidget", Plain, 0, "page_6 page_11"},
+    {"page_6", "QScrollArea", Plain, 0, "channel_scrollArea"},
+    {"page_6", "QWidget", Plain, 0, "channel_scrollAreaWidget layoutWidget1 layoutWidget_22"},
+    {"page_6", "QCheckBox", Plain, 0, "channelAll_cb"},
+    {"page_6", "QLabel", Plain, 0,
+     "label_122 label_128 maxDatarate_label minDatarate_label loraFixedChannelTitle_label_2"},
+    {"page_6", "QGroupBox", Plain, 0,
+     "channel_gb channel2_gb channel3_gb channel4_gb channel5_gb channel6_gb channel7_gb channel8_gb"},
+    {"page_6", "QFrame", Plain, 0, "frame_33 frame_36 frame_46 frame_50 frame_51 frame_89 frame_94 frame_95"},
+    {"page_6", "QPushButton", Plain, 0, "generalChannelSave_btn"},
+    {"page_6", "QComboBox", Plain, 0, "supportFre_cbx"},
+    {"page_11", "QScrollArea", Plain, 0, "scrollArea_3"},
+    {"page_11", "QWidget", Plain, 0, "loraChannel_scrollAreaWidgetContents layoutWidget2 layoutWidget3"},
+    {"page_11", "QLabel", Plain, 0,
+     "label_285 label_290 label_291 label_292 label_293 label_294 label_295 label_296 label_297 "
+     "label_299 label_300 loraFixedChannelNote_label maxDatarate_label_2 loraFixedChannelTitle_label"},
+    // the sub-band plan's value fields are labels despite their names
+    {"page_11", "QLabel", Plain, 0,
+     "fixedFrequency_lineedit fixedFrequency_lineedit_2 fixedFrequency_lineedit_3 "
+     "fixedFrequency_lineedit_4 fixedFrequency_lineedit_5 fixedFrequency_lineedit_6 "
+     "fixedInterval_lineedit fixedInterval_lineedit_2 fixedInterval_lineedit_3 fixedInterval_lineedit_4 "
+     "fixedInterval_lineedit_5 fixedInterval_lineedit_6 fixedBW_lineedit fixedBW_lineedit_2 "
+     "fixedBW_lineedit_3 fixedBW_lineedit_4 fixedBW_lineedit_5 fixedBW_lineedit_6"},
+    {"page_11", "QToolButton", Plain, 0, "cellularTip_11"},
+    {"page_11", "QGroupBox", Plain, 0,
+     "groupBox freFre_gb freFre_gb_2 freFre_gb_3 freFre_gb_4 freFre_gb_5 freFre_gb_6"},
+    {"page_11", "QFrame", Plain, 0, "frame_15 frame_7 frame_96"},
+    {"page_11", "QPushButton", Plain, 0, "fixedFreSave_btn"},
+    {"page_11", "QSplitter", Plain, 0, "splitter"},
+    {"page_11", "QLineEdit", Plain, 0, "fixedLoraChannelEnableIndex_lineedit"},
+    {"page_11", "QComboBox", Plain, 0, "fixedLoraChannelDatarate_cbx supportFre2_cbx"},
+    {"lorawanAdvanced_tab", "QScrollArea", Plain, 0, "loraAdvanced_scrollArea"},
+    {"lorawanAdvanced_tab", "QWidget", Plain, 0, "loraAdvanced_scrollAreaWidget layoutWidget4"},
+    {"lorawanAdvanced_tab", "QFrame", Plain, 0, "advanceSetting2_frame"},
+    {"lorawanAdvanced_tab", "QPushButton", Plain, 0, "generalJTNSave_btn"},
+    {"lorawanAdvanced_tab", "QLabel", Plain, 0,
+     "label_106 label_127 label_126 label_107 label_108 label_109 label_110 label_111 label_112 "
+     "label_113 label_114 label_115 label_116 label_117 label_118 label_119 label_120 label_121 "
+     "label_185 label_222"},
+    {"lorawanAdvanced_tab", "QLineEdit", Plain, 0,
+     "txPower_lineedit joinTrials_lineedit retx_lineedit rx2ChannelFreq_lineedit ackTimeout_lineedit "
+     "dutyCycle_lineedit uplinkFrameCounter_lineEdit downlinkFrameCounter_lineEdit"},
+    {"lorawanAdvanced_tab", "QLineEdit", Plain, 7, "joinDelay_lineedit receDelay1_lineedit receDelay2_lineedit"},
+    {"lorawanAdvanced_tab", "MyCombobox", Plain, 0, "rx2Datarate_cbx"},
+    {"lorawanAdvanced_tab", "QCheckBox", Plain, 0, "dutyCycleSwitch_cb"},
+
+    // Sensor settings host
+    {"page_13", "QFrame", Plain, 0, "deviceSettingTitleBar_frame nfcLora_frame_2"},
+    {"page_13", "QLabel", Plain, 0, "label_98 templateModelHint_label"},
+    {"page_13", "QPushButton", Plain, 0, "nfcWriteDevSetting_btn nfcReadDevSetting_btn"},
+    {"page_13", "QStackedWidget", Plain, 0, "deviceSetting_stackedWidget"},
+    {"deviceSetting_stackedWidget", "QWidget", Plain, 0,
+     "deviceSetting_stackedWidgetPage deviceSettingSV500_stackedWidgetPage"},
+
+    // Modbus channel page (the 16 rows are in familyTable)
+    {"page_8", "QFrame", Plain, 0, "channelTitleBar_frame frame_22 frame_23 frame_20"},
+    {"page_8", "QLabel", Plain, 0,
+     "label_144 label_146 label_149 label_147 label_168 label_169 label_170 label_171 label_172 "
+     "label_174 modbuschannelDpTitle_label label_186 modbuschannelCurValTitle_label "
+     "upTo8Channels_label_3 label_145 label_148"},
+    {"page_8", "QWidget", Plain, 0,
+     "layoutWidget_13 layoutWidget_24 mudbusChannel_scrollAreaWidget layoutWidget_58 layoutWidget5 "
+     "mudbusbusChannelData1_widget widget_4 widget_5 widget_6 widget_7 widget_8 widget_9 widget_10 "
+     "widget_11 widget_12 widget_13 widget_14 widget_15 widget_16 widget_17 widget_18"},
+    // the spacer widgets between the fields of rows 1 to 16
+    {"page_8", "QWidget", Plain, 0,
+     "widget_19 widget_20 widget_21 widget_22 widget_23 widget_24 widget_25 "
+     "widget_27 widget_34 widget_28 widget_29 widget_30 widget_31 widget_33 "
+     "widget_35 widget_36 widget_37 widget_38 widget_39 widget_40 widget_41 "
+     "widget_43 widget_44 widget_45 widget_46 widget_47 widget_48 widget_49 "
+     "widget_51 widget_52 widget_53 widget_54 widget_55 widget_56 widget_57 "
+     "widget_59 widget_60 widget_61 widget_62 widget_63 widget_64 widget_65 "
+     "widget_67 widget_68 widget_69 widget_70 widget_71 widget_72 widget_73 "
+     "widget_75 widget_76 widget_77 widget_78 widget_79 widget_80 widget_81 "
+     "widget_83 widget_84 widget_85 widget_86 widget_87 widget_88 widget_89 "
+     "widget_91 widget_92 widget_93 widget_94 widget_95 widget_96 widget_97 "
+     "widget_99 widget_100 widget_101 widget_102 widget_103 widget_104 widget_105 "
+     "widget_107 widget_108 widget_109 widget_110 widget_111 widget_112 widget_113 "
+     "widget_115 widget_116 widget_117 widget_118 widget_119 widget_120 widget_121 "
+     "widget_123 widget_124 widget_125 widget_126 widget_127 widget_128 widget_129 "
+     "widget_131 widget_132 widget_133 widget_134 widget_135 widget_136 widget_137 "
+     "widget_139 widget_140 widget_141 widget_142 widget_143 widget_144 widget_145"},
+    {"page_8", "QLineEdit", Plain, 3, "executionInterval_lineedit"},
+    {"page_8", "QLineEdit", Plain, 4, "maxRespTime_lineedit"},
+    {"page_8", "QLineEdit", Plain, 1, "maxRetryTimes_lineedit"},
+    {"page_8", "QScrollArea", Plain, 0, "mudbusChannel_scrollArea"},
+    {"page_8", "QPushButton", Plain, 0, "modbusChannelSave_btn"},
+
+    // Command table
+    {"setting_page", "QFrame", Plain, 0, "settingTitleBar_frame frame_10 frame_9"},
+    {"setting_page", "QLabel", Plain, 0, "label_32 label_15 label_2 label_3"},
+    {"setting_page", "QTableView", Plain, 0, "tableView"},
+    {"setting_page", "QWidget", Plain, 0, "layoutWidget_27"},
+    {"setting_page", "QPushButton", Plain, 0,
+     "readFromDevice_btn openFromFile_btn saveToDevice_btn saveToFile_btn"},
+
+    // Command editor (the three action rows are in familyTable)
+    {"page", "QFrame", Plain, 0, "settingEditTitleBar_frame frame_13 frame_12"},
+    {"page", "QLabel", Plain, 0, "label_46 settingEditTitle_label label_17 then2_label then3_label label_18"},
+    {"page", "MyCombobox", Plain, 0, "if_cbx then1_cbx then2_cbx then3_cbx"},
+    {"page", "QToolButton", Plain, 0, "thenDel3_btn thenAdd1_btn thenDel2_btn thenAdd2_btn"},
+    {"page", "QPushButton", Plain, 0, "settingEditSave_btn settingEditCancel_btn"},
+    {"page", "QStackedWidget", Plain, 0, "if_stackedWidget"},
+    {"if_stackedWidget", "QWidget", Plain, 0,
+     "empty_page timeis_page in_output_page message_page page_4 page_9"},
+    {"timeis_page", "QDateTimeEdit", Plain, 0, "timeisTime_tde"},
+    {"timeis_page", "MyCombobox", Plain, 0, "timeisDay_cbx"},
+    {"timeis_page", "QLabel", Plain, 0, "timeToLocalTip_label"},
+    {"in_output_page", "MyCombobox", Plain, 0, "inputLevel_cbx continueTime_cbx setLockoutTime_cbx"},
+    {"in_output_page", "QFrame", Plain, 0, "continuedSec_frame locktime_frame"},
+    {"in_output_page", "QLabel", Plain, 0, "label_19"},
+    {"in_output_page", "QLineEdit", Plain, 8, "continuedSec_lineedit lockouttime_lineedit"},
+    {"in_output_page", "QCheckBox", Plain, 0, "setLockouTime_cb"},
+    {"message_page", "QLabel", Plain, 0, "label_21"},
+    {"message_page", "QTextEdit", Plain, 0, "ifContain_textedit"},
+    {"page_4", "QFrame", Plain, 0, "continuedSecAnalog_frame locktimeAnalog_frame above_frame with_frame"},
+    {"page_4", "QLabel", Plain, 0, "label_25 aboveUint_label withUint1_label label_220 withUint2_label"},
+    {"page_4", "QLineEdit", Plain, 8, "continuedSecAnalog_lineedit lockouttimeAnalog_lineedit"},
+    {"page_4", "QLineEdit", Plain, 7, "aboveMa_lineedit"},
+    {"page_4", "QLineEdit", Plain, 5, "withMa1_lineedit withMa2_lineedit"},
+    {"page_4", "MyCombobox", Plain, 0, "continueTimeAnalog_cbx analogStatus_cbx setLockoutTimeAnalog_cbx"},
+    {"page_4", "QCheckBox", Plain, 0, "setLockouTimeAnalog_cb"},
+    {"page_9", "QFrame", Plain, 0,
+     "mudbusWith_frame mudbusAbove_frame locktimeMudbus_frame continuedSecMudbus_frame"},
+    {"page_9", "QLabel", Plain, 0, "label_163 label_164"},
+    {"page_9", "QLineEdit", Plain, 5, "mudbusWithMa1_lineedit mudbusWithMa2_lineedit mudbusAboveMa_lineedit"},
+    {"page_9", "QLineEdit", Plain, 8, "lockouttimeMudbus_lineedit continuedSecMudbus_lineedit"},
+    {"page_9", "MyCombobox", Plain, 0,
+     "mudbusStatus_cbx mudbusChannelStatus_cbx setLockoutTimeMudbus_cbx continueTimeMudbus_cbx"},
+    {"page_9", "QCheckBox", Plain, 0, "setLockouTimeMudbus_cb"},
+    // value frames and their captions on the three output pages
+    {"page", "QWidget", Plain, 0,
+     "lowLevel1_frame layoutWidget_43 layoutWidget_44 layoutWidget_45 layoutWidget_46 layoutWidget_47 "
+     "layoutWidget_38 layoutWidget_39 layoutWidget_40 layoutWidget_41 layoutWidget_42 layoutWidget_2 "
+     "layoutWidget_4 layoutWidget_6 layoutWidget_28 layoutWidget_37"},
+    {"page", "QFrame", Plain, 0,
+     "highLevel1_frame delayTime1_frame durationWaveform1_frame duration1_frame delayTime2_frame "
+     "lowLevel2_frame highLevel2_frame duration2_frame durationWaveform2_frame delayTime3_frame "
+     "duration3_frame lowLevel3_frame durationWaveform3_frame highLevel3_frame"},
+    {"page", "QLabel", Plain, 0,
+     "label_23 label_37 label_56 label_35 label_33 label_24 label_28 label_26 label_38 label_44 "
+     "label_42 label_40 label_48 label_57 label_59 label_63 label_67 label_61"},
+
+    // Application page
+    {"page_3", "QFrame", Plain, 0,
+     "applicatonTitleBar_frame frame_19 frame_38 keepAliveInterval_frame ussdPrefix_frame ackRequest_frame "
+     "ackTimeout_frame maxRetries_frame frame_26 ctrlCenterNum_frame frame_43 frame_42 reportBySmsCb_frame "
+     "anyChangeReportCb_frame regularlyReport_frame reportInterval_frame reportBySMS_frame"},
+    {"page_3", "QLabel", Plain, 0,
+     "label_55 label_54 label_211 label_73 label_208 label_58 label_207 label_203 label_206 label_209 "
+     "label_210 label_64 label_70 label_69 label_204 label_191 label_74 label_200 label_62 label_76 "
+     "label_43 label_41 label_49 label_52 label_51 label_45 label_53"},
+    {"page_3", "QScrollArea", Plain, 0, "scrollArea"},
+    {"page_3", "QWidget", Plain, 0,
+     "scrollAreaWidgetContents layoutWidget_8 layoutWidget_9 layoutWidget_10 layoutWidget_11 "
+     "layoutWidget_14 layoutWidget_16 layoutWidget_19"},
+    {"page_3", "QGroupBox", Plain, 0, "basicSettingApp_gb controlDevice_gb reportStatus_gb"},
+    {"page_3", "MyCombobox", Plain, 0, "applicationMode_cbx contentFormat_cbx"},
+    {"page_3", "QLineEdit", Plain, 4, "keepAliveInterval_lineedit regularlyReport_lineedit"},
+    {"page_3", "QLineEdit", Plain, 2, "ackTimeout_lineEdit"},
+    {"page_3", "QLineEdit", Plain, 1, "maxRetries_lineEdit"},
+    {"page_3", "QLineEdit", Plain, 16,
+     "ussdPrefix_lineedit controlCenterNum1 controlCenterNum2 reportNumber1 reportNumber2 reportNumber3 "
+     "reportNumber4 reportNumber5 reportNumber6"},
+    {"page_3", "QCheckBox", Plain, 0,
+     "ackRequest_cb controllBySms_cb replyControlSucc_cb replyControlFail_cb ReportBySMS_cb "
+     "anyChangeReport_cb regularlyReport_cb"},
+    {"page_3", "QToolButton", Plain, 0, "cellularTip_2 cellularTip_3"},
+    {"page_3", "QPushButton", Plain, 0, "applicationSave_btn"},
+
+    // Maintenance page
+    {"upgrade_page", "QFrame", Plain, 0, "upgradeTitleBar_frame"},
+    {"upgrade_page", "QLabel", Plain, 0, "label_30"},
+    {"upgrade_page", "QTabWidget", Plain, 0, "tabWidget_5"},
+    {"tabWidget_5", "QWidget", Plain, 0, "tab_2 templateReset_tab"},
+    {"tab_2", "QWidget", Plain, 0, "layoutWidget6"},
+    {"tab_2", "QFrame", Plain, 0,
+     "frame_101 frame_100 frame_99 checkForUpdate_frame frame_97 upgradeBootloader_frame "
+     "updateReset_frame frame_103"},
+    {"tab_2", "QLabel", Plain, 0,
+     "modelNameNow_label label_12 firmwareVerNow_label label_97 hardwareVerNow_label label_129 label_221 "
+     "checkUpdateTip_label label_13 updateStatus_label label_71 updateStatusUboot_label label_102 label_84"},
+    {"tab_2", "QPushButton", Plain, 0,
+     "checkForUpdate_btn upgradeFirmware_btn brows_btn upgradeUboot_btn browsUboot_btn reset_btn_2 "
+     "reboot_btn"},
+    {"tab_2", "QLineEdit", Plain, 0, "browse_lineedit browseUboot_lineedit"},
+    {"templateReset_tab", "QLabel", Plain, 0, "label_322 label_398 label_22"},
+    {"templateReset_tab", "QLineEdit", Plain, 0, "importConfigFile_lineEdit"},
+    {"templateReset_tab", "QPushButton", Plain, 0,
+     "exportConfig_btn importConfigBrowse_btn importConfig_btn reset_btn"},
+};
+
+// Widgets repeated row by row: in each pattern "%n" stands for the row number,
+// and "%m" for the row number too, except in the first row, whose name carries
+// none (modbusChannelName_lineedit, modbusChannelName2_lineedit, ...).
+struct FamilyRow
+{
+    const char *page;
+    const char *cls;
+    int flags;
+    int maxLength;
+    int first;           // row numbers from first to last
+    int last;
+    const char *patterns;
+};
+
+static const FamilyRow familyTable[] = {
+    // LoRaWAN channel list, channels 0 to 7
+    {"page_6", "QCheckBox", Plain, 0, 0, 7, "channel%n_cb"},
+    {"page_6", "QLabel", Plain, 0, 0, 7, "channelIndex%n"},
+    {"page_6", "QLineEdit", Disabled, 8, 0, 7, "frequency%n_lineedit"},
+    {"page_6", "QComboBox", Disabled, 0, 0, 7, "maxDatarate%n_cbx minDatarate%n_cbx"},
+    // Modbus channel rows 1 to 16
+    {"page_8", "QFrame", Plain, 0, 1, 16, "modbusChannel%n_frame"},
+    {"page_8", "QToolButton", Plain, 0, 1, 16,
+     "modbusChannelAdd%n_btn modbusChannelDel%n_btn modbusChannelFetchFlag%n_btn"},
+    {"page_8", "QPushButton", Plain, 0, 1, 16, "modbusChannelFetch%n_btn"},
+    {"page_8", "QWidget", Plain, 0, 1, 16, "dp%n_space"},
+    {"page_8", "MyCombobox", Plain, 0, 1, 16, "modbusChannelId%m_cbx modbusChannelType%m_cbx"},
+    {"page_8", "QLineEdit", Plain, 12, 1, 16, "modbusChannelName%m_lineedit"},
+    {"page_8", "QLineEdit", Plain, 5, 1, 16,
+     "modbusChannelSlaveID%m_lineedit modbusChannelAddr%m_lineedt modbusChannelDp%m_lineedit"},
+    {"page_8", "QLineEdit", Plain, 1, 1, 16, "modbusChannelNum%m_lineedit"},
+    {"page_8", "QLineEdit", ReadOnly, 0, 1, 16, "modbusChannelCurVal%m_lineedit"},
+    {"page_8", "QCheckBox", Plain, 0, 1, 16, "modbusChannelSign%m_cb"},
+    // Command editor, actions 1 to 3
+    {"page", "QStackedWidget", Plain, 0, 1, 3, "then%n_stackedWidget"},
+    {"page", "QWidget", Plain, 0, 1, 3, "empty%n_page cusMess%n_page output%n_page"},
+    {"page", "QTextEdit", Plain, 0, 1, 3, "thenContent%n_textedit"},
+    {"page", "MyCombobox", Plain, 0, 1, 3,
+     "level%n_cbx delayTimeSec%n_cbx durationSec%n_cbx lowLevelSec%n_cbx"},
+    {"page", "QComboBox", Plain, 0, 1, 3, "highLevelSec%n_cbx"},
+    {"page", "QLineEdit", Plain, 8, 1, 3,
+     "delayTimeSec%n_lineedit durationSec%n_lineedit lowLevelSec%n_lineedit highLevelSec%n_lineedit"},
+    {"page", "QLineEdit", Plain, 0, 1, 3, "durationWaveform%n_lineedit"},
 };

@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -31,6 +32,42 @@ void recordMessage(QtMsgType type, const QMessageLogContext &, const QString &me
 QStringList splitNames(const char *names)
 {
     return QString::fromLatin1(names).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// One named widget of the structure tables, family rows expanded.
+struct NamedWidget
+{
+    QString page;
+    QString cls;
+    int flags;
+    int maxLength;
+    QString name;
+};
+
+QString familyMember(const QString &pattern, int row)
+{
+    QString name = pattern;
+    name.replace(QLatin1String("%n"), QString::number(row));
+    name.replace(QLatin1String("%m"), row == 1 ? QString() : QString::number(row));
+    return name;
+}
+
+QVector<NamedWidget> namedWidgets()
+{
+    QVector<NamedWidget> all;
+    for (const WidgetRow &row : widgetTable) {
+        for (const QString &name : splitNames(row.names))
+            all.push_back({QString::fromLatin1(row.page), QString::fromLatin1(row.cls), row.flags,
+                           row.maxLength, name});
+    }
+    for (const FamilyRow &row : familyTable) {
+        for (int n = row.first; n <= row.last; ++n) {
+            for (const QString &pattern : splitNames(row.patterns))
+                all.push_back({QString::fromLatin1(row.page), QString::fromLatin1(row.cls), row.flags,
+                               row.maxLength, familyMember(pattern, n)});
+        }
+    }
+    return all;
 }
 
 bool hasAncestor(const QWidget *widget, const QString &name)
@@ -141,7 +178,135 @@ static const TextRow textTable[] = {
     {"label_80", "text", "Counter values"},
     {"inputSettingCounterCheck_btn", "statusTip", ""},
     {"label_79", "text", "keep last value when power off"},
-    {"customHeartbeat_cb", "text", ""},
+    {"customHeartbeat_cb", "text", ""},    // LoRaWAN settings page
+    {"label_66", "text", "LoRaWAN >"},
+    {"loraApply_btn", "text", "Write"},
+    {"nfcReadLora_btn", "text", "Read"},
+    {"templateModelHint_label_2", "text", ""},
+    {"tab_4", "tab", "Basic"},
+    {"tab_5", "tab", "Channel"},
+    {"lorawanAdvanced_tab", "tab", "Advanced"},
+    {"label_152", "text", "RS232 Port             "},
+    {"label_95", "text", "Application Port             "},
+    {"label_247", "text", "Working Mode:"},
+    {"label_103", "text", "Support Frequency : "},
+    {"loraFixedChannelTitle_label", "text", "Support Frequency : "},
+    {"loraFixedChannelTitle_label_2", "text", "Support Frequency : "},
+    {"channelIndex0", "text", "0 "},
+    {"channelIndex7", "text", "7 "},
+    {"channel_gb", "title", ""},
+    {"channel3_gb", "title", ""},
+    {"freFre_gb_6", "title", ""},
+    {"groupBox", "title", ""},
+    {"adrMode_cb", "text", ""},
+    {"channel5_cb", "text", ""},
+    {"label_100", "text", "Datarate"},
+    {"maxDatarate_label_2", "text", "Datarate:"},
+    {"label_127", "text", "db"},
+    {"label_121", "text", "%"},
+    {"label_126", "text", "Join Delay1"},
+    {"label_299", "text", "64 - 79"},
+    {"fixedFrequency_lineedit_5", "text", "903.3 - 914.2"},
+    {"fixedBW_lineedit_5", "text", "500"},
+    {"label_300", "text", "80 - 95"},
+    {"fixedFrequency_lineedit_6", "text", "902.3 - 905.3"},
+    {"loraFixedChannelNote_label", "text",
+     "Note: \n64 channels numbered 0 to 63 utilizing LoRa 125 kHz BW starting at 902.3 MHz and "
+     "incrementing linearly by 0.2 MHz to 914.9\n8 channels numbered 64 to 71 utilizing LoRa 500 kHz BW "
+     "starting at 903.0 MHz and incrementing linearly by 1.6 MHz to 914.2"},
+    {"cellularTip_11", "toolTip",
+     "<html><head/><body><p>Please enter the index of the channel to be enabled in the input box, "
+     "separated by commas.<br/>For example:<br/>1, 40: Enabling Channel1  and Channel40<br/>1-40: "
+     "Enabling Channel1 to Channel40<br/>1-40, 60: Enabling Channel1 to Channel40 and Channel60<br/>"
+     "All: Enabling all channels.</p></body></html>"},
+    {"cellularTip_13", "toolTip",
+     "<html><head/><body><p>The device will send the regular report packet to the network server and "
+     "receives ACK from it.</p><p>If the device fails to receive ACK, it will resend the packet.</p>"
+     "</body></html>"},
+    // Sensor host and Modbus channel page
+    {"label_98", "text", "Settings >"},
+    {"nfcWriteDevSetting_btn", "text", "Write"},
+    {"nfcReadDevSetting_btn", "text", "Read"},
+    {"templateModelHint_label", "text", ""},
+    {"label_144", "text", "Channel >"},
+    {"label_147", "text", "Max Retry Times"},
+    {"modbuschannelDpTitle_label", "text", "Decimal\nPlace"},
+    {"label_186", "text", "Channel ID"},
+    {"upTo8Channels_label_3", "text", "Up to 8 channels"},
+    {"label_145", "text", "Execution Interval"},
+    {"label_148", "text", "ms"},
+    {"label_149", "text", "ms"},
+    {"modbusChannelFetch1_btn", "text", "Fetch"},
+    {"modbusChannelFetch16_btn", "text", "Fetch"},
+    {"modbusChannelDel9_btn", "statusTip", ""},
+    {"modbusChannelFetchFlag1_btn", "statusTip", ""},
+    // Command table and editor
+    {"label_32", "text", "Settings >"},
+    {"label_15", "text", "Operation"},
+    {"readFromDevice_btn", "text", "Read command From Device"},
+    {"saveToFile_btn", "text", "Save the command as File"},
+    {"label_46", "text", "Setting > Setting-Edit"},
+    {"settingEditTitle_label", "text", "Configuration for command NO."},
+    {"timeisTime_tde", "displayFormat", "hh:mm"},
+    {"timeToLocalTip_label", "text", ""},
+    {"label_19", "text", "is continued  for     "},
+    {"label_25", "text", "is continued  for     "},
+    {"label_164", "text", "is continued  for     "},
+    {"setLockouTime_cb", "text", "Set lockout time"},
+    {"setLockouTimeMudbus_cb", "toolTip",
+     "It will not be allowed to trigger again until the locktime has elapsed."},
+    {"locktimeAnalog_frame", "toolTip",
+     "<html><head/><body><p><span style=\" font-size:10pt;\">It will not be allowed to trigger again "
+     "until the locktime has elapsed.</span></p></body></html>"},
+    {"thenDel3_btn", "toolTip", "Click to delete action setup"},
+    {"thenDel2_btn", "toolTip", "<html><head/><body><p>Click to delete action setup</p></body></html>"},
+    {"thenDel2_btn", "statusTip", ""},
+    {"thenAdd1_btn", "toolTip", "<html><head/><body><p>Click to add action setup</p></body></html>"},
+    {"thenContent2_textedit", "placeholderText",
+     "Only letter, number, comma, period, separator,blank and  exclamation mark are allowed, and the "
+     "maximum character length is 60."},
+    {"ifContain_textedit", "placeholderText",
+     "Only letter, number, comma, period, separator and  exclamation mark are allowed, and the maximum "
+     "character length is 60."},
+    {"aboveUint_label", "text", "Ma"},
+    {"label_220", "text", "to"},
+    {"label_56", "text", "content is"},
+    {"label_67", "text", "Counter"},
+    {"highLevelSec3_lineedit", "styleSheet", "background-color:#edf2f6;border: 1px solid #e9e9e9;"},
+    {"continueTimeAnalog_cbx", "styleSheet", "font-size:15px;font-family:\"Arial\""},
+    {"setLockoutTimeAnalog_cbx", "styleSheet", "font-size:15px;font-family:\"Arial\""},
+    {"settingEditCancel_btn", "text", "Cancel"},
+    // Application page
+    {"label_55", "text", "Application >"},
+    {"basicSettingApp_gb", "title", "Basic Settings"},
+    {"controlDevice_gb", "title", "Device Control Settings "},
+    {"reportStatus_gb", "title", "Device Report Settings"},
+    {"ussdPrefix_lineedit", "placeholderText", "#469*"},
+    {"ussdPrefix_lineedit", "inputMask", ""},
+    {"keepAliveInterval_lineedit", "inputMask", ""},
+    {"label_69", "text", "Control Center Number1"},
+    {"label_41", "text", "Number 1"},
+    {"label_62", "text", "min"},
+    {"label_206", "text", "s"},
+    {"label_211", "text", ""},
+    {"ReportBySMS_cb", "text", ""},
+    {"applicationSave_btn", "text", "Save"},
+    // Maintenance page
+    {"label_30", "text", "Upgrade >"},
+    {"tab_2", "tab", "Upgrade"},
+    {"templateReset_tab", "tab", "Backup and Reset"},
+    {"label_221", "text", "FOTA:"},
+    {"checkForUpdate_btn", "text", "Up to date"},
+    {"checkUpdateTip_label", "text", ""},
+    {"updateStatus_label", "text", ""},
+    {"modelNameNow_label", "text", ""},
+    {"label_13", "text", "Update Locally"},
+    {"label_102", "text", "Restore Factory Defaults"},
+    {"label_22", "text", "Restore Factory Defaults"},
+    {"reset_btn_2", "text", "Reset"},
+    {"reboot_btn", "text", "Reboot"},
+    {"label_84", "text", "Reboot"},
+    {"importConfig_btn", "text", "Import"},
 };
 
 // Item lists installed by the form, in index order ("|" between items; "" for none).
@@ -158,7 +323,59 @@ static const ItemsRow itemsTable[] = {
     {"inputSettingType_cbx", "Digital Input|Pulse Counte"},
     // Filled by the status display at run time.
     {"cloudApplicationMode_cbx", ""},
-    {"networkType_cbx", ""},
+    {"networkType_cbx", ""},    // LoRaWAN settings page; the two region lists are matched by text
+    {"joinType_cbx", "OTAA|ABP"},
+    {"loraWorkingMode_cbx", "Class A|Class C"},
+    {"datarate_cbx", "0-SF12|1-SF11|2-SF10|3-SF9|4-SF8|5-SF7"},
+    {"rx2Datarate_cbx", "0-SF12|1-SF11|2-SF10|3-SF9|4-SF8|5-SF7"},
+    {"supportFre_cbx", "EU868|IN865|RU864|US915|AU915|AS923|KR920|EU433|CN470"},
+    {"supportFre2_cbx", "EU868|IN865|RU864|US915|AU915|AS923|KR920|EU433|CN470"},
+    {"fixedLoraChannelDatarate_cbx", "0-SF12BW125|1-SF11BW125|2-SF10BW125|3-SF9BW125|4-SF8BW125|5-SF7BW125"},
+    {"loraVersion_cbx", ""},
+    // Command editor; item 0 of the condition and action lists is empty
+    {"if_cbx",
+     "|Time(0 time zone)|The signal is weak|Digital Input1|Digital Input2|Digital Input1 or Digital Input2|"
+     "Digital Input1 and Digital Input2|Received an message|The device restarts |Analog1|Analog2|Channel"},
+    {"timeisDay_cbx", "Every Day|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday"},
+    {"inputLevel_cbx",
+     "goes active (rising edge-triggered)|goes inactive (falling edge-triggered)|changes state(trigger on "
+     "rising or falling edge)|is active (high level triggered)|is inactive (low level triggered)"},
+    {"analogStatus_cbx", "above|below|within"},
+    {"mudbusStatus_cbx", "false|true|above|below|within"},
+    {"mudbusChannelStatus_cbx", ""},
+    // Application page; the second mode is an empty, selectable item
+    {"applicationMode_cbx", "USSD|"},
+    {"contentFormat_cbx", "Normal|RKP"},
+};
+
+// Item lists of repeated combo boxes, as family patterns (see FamilyRow).
+struct FamilyItemsRow
+{
+    const char *patterns;
+    int first;
+    int last;
+    const char *items;
+};
+
+// The units are read back by index and by text: "s", "ms", "min" in this order.
+static const char units[] = "s|ms|min";
+static const char bandwidthRates[] = "0-SF12BW125|1-SF11BW125|2-SF10BW125|3-SF9BW125|4-SF8BW125|5-SF7BW125";
+
+static const FamilyItemsRow familyItemsTable[] = {
+    {"continueTime_cbx setLockoutTime_cbx continueTimeAnalog_cbx setLockoutTimeAnalog_cbx "
+     "continueTimeMudbus_cbx setLockoutTimeMudbus_cbx", 1, 1, units},
+    {"delayTimeSec%n_cbx durationSec%n_cbx highLevelSec%n_cbx lowLevelSec%n_cbx", 1, 3, units},
+    {"then%n_cbx", 1, 3,
+     "|Send a status message|Send a custom message|Send an alarm|Output1|Output2|Restart the device"},
+    {"level%n_cbx", 1, 3,
+     "will be activate|will be de-activate|will change state|will follow the input to change"},
+    {"maxDatarate%n_cbx minDatarate%n_cbx", 0, 7, bandwidthRates},
+    {"modbusChannelId%m_cbx", 1, 16, "1|2|3|4|5|6|7|8"},
+    {"modbusChannelType%m_cbx", 1, 16,
+     "Coil|Discrete|Input Register(INT16)|Input Register(INT32)|Input Register(Float)|"
+     "Holding Register(INT16)|Holding Register(INT32)|Holding Register(Float)|"
+     "Input Register(INT32 with upper 16 bits)|Input Register(INT32 with lower 16 bits)|"
+     "Holding Register(INT32 with upper 16 bits)|Holding Register(INT32 with lower 16 bits)"},
 };
 
 // Tool buttons per page and tipType value; help buttons carry a tool tip.
@@ -170,6 +387,18 @@ struct TipTypeRow
 };
 
 static const TipTypeRow tipTypeTable[] = {
+    {"page_10", "questionMark", 3},
+    {"page_10", "SuccFail", 0},
+    {"page_8", "Add", 16},
+    {"page_8", "Delete", 16},
+    {"page_8", "SuccFail", 16},
+    {"page_8", "questionMark", 0},
+    {"page", "Add", 2},
+    {"page", "Delete", 2},
+    {"page", "questionMark", 0},
+    {"page_3", "questionMark", 2},
+    {"upgrade_page", "questionMark", 0},
+    {"setting_page", "questionMark", 0},
     {"page_5", "questionMark", 7},
     {"page_5", "SuccFail", 1},
     {"page_5", "Add", 0},
@@ -187,6 +416,46 @@ static const IndexRow indexTable[] = {
     {"stackedWidget", 3},
     {"status_stackedWidget", 1},
     {"general_stackedWidget", 2},
+    {"tabWidget_2", 0},
+    {"datarate_cbx", 2},
+    {"freCN470_cbx", 0},
+    {"loraChannel_stackedWidget", 1},
+    {"supportFre_cbx", 0},
+    {"fixedLoraChannelDatarate_cbx", 0},
+    {"supportFre2_cbx", 0},
+    {"joinType_cbx", 0},
+    {"loraWorkingMode_cbx", 0},
+    {"rx2Datarate_cbx", 0},
+    {"loraVersion_cbx", -1},
+    {"deviceSetting_stackedWidget", 0},
+    {"modbusChannelId_cbx", 0},
+    {"then3_stackedWidget", 2},
+    {"then2_stackedWidget", 2},
+    {"then1_stackedWidget", 2},
+    {"if_stackedWidget", 2},
+    {"if_cbx", 0},
+    {"then1_cbx", 0},
+    {"mudbusChannelStatus_cbx", -1},
+    {"applicationMode_cbx", 0},
+    {"contentFormat_cbx", 0},
+    {"tabWidget_5", 0},
+};
+
+// Initial indexes of repeated widgets, as family patterns (see FamilyRow).
+struct FamilyIndexRow
+{
+    const char *patterns;
+    int first;
+    int last;
+    int index;
+};
+
+static const FamilyIndexRow familyIndexTable[] = {
+    {"maxDatarate%n_cbx", 0, 7, 5},
+    {"minDatarate%n_cbx", 0, 7, 0},
+    {"modbusChannelId%n_cbx", 2, 16, -1},
+    {"modbusChannelType%m_cbx", 1, 16, 2},
+    {"level%n_cbx", 1, 3, 0},
 };
 
 // Stacked pages in index order.
@@ -201,6 +470,14 @@ static const PageOrderRow pageOrderTable[] = {
      "serial_page status_page page_2 page_10 page_13 page_8 setting_page page page_3 upgrade_page"},
     {"status_stackedWidget", "widget_197 widget_198"},
     {"general_stackedWidget", "page_5 page_7 page_12"},
+    {"tabWidget_2", "tab_4 tab_5 lorawanAdvanced_tab"},
+    {"loraChannel_stackedWidget", "page_6 page_11"},
+    {"deviceSetting_stackedWidget", "deviceSetting_stackedWidgetPage deviceSettingSV500_stackedWidgetPage"},
+    {"if_stackedWidget", "empty_page timeis_page in_output_page message_page page_4 page_9"},
+    {"then1_stackedWidget", "empty1_page cusMess1_page output1_page"},
+    {"then2_stackedWidget", "empty2_page cusMess2_page output2_page"},
+    {"then3_stackedWidget", "empty3_page cusMess3_page output3_page"},
+    {"tabWidget_5", "tab_2 templateReset_tab"},
 };
 
 // Runs of the focus chain: each widget directly follows the one before it.
@@ -226,6 +503,106 @@ static const char *const focusRuns[] = {
     "mqttTlsCliKeyDelFile_btn networkType_cbx msgCenterNum_lineEdit smsCodeType_cbx pinNum_lineEdit "
     "apnUser_lineEdit apnPwd_lineEdit apn_lineEdit osh_lineEdit osl_lineEdit unit_lineEdit "
     "osh2_lineEdit osl2_lineEdit unit2_lineEdit generalSave_btn",
+    // LoRaWAN channel list and advanced tab, Modbus channel page, command table, command editor
+    // and Application page: one run
+    "supportFre_cbx channelAll_cb channel0_cb frequency0_lineedit maxDatarate0_cbx "
+    "minDatarate0_cbx channel1_cb frequency1_lineedit maxDatarate1_cbx minDatarate1_cbx "
+    "channel2_cb frequency2_lineedit maxDatarate2_cbx minDatarate2_cbx channel3_cb "
+    "frequency3_lineedit maxDatarate3_cbx minDatarate3_cbx channel4_cb frequency4_lineedit "
+    "maxDatarate4_cbx minDatarate4_cbx channel5_cb frequency5_lineedit maxDatarate5_cbx "
+    "minDatarate5_cbx channel6_cb frequency6_lineedit maxDatarate6_cbx minDatarate6_cbx "
+    "channel7_cb frequency7_lineedit maxDatarate7_cbx minDatarate7_cbx generalChannelSave_btn "
+    "txPower_lineedit joinDelay_lineedit receDelay1_lineedit receDelay2_lineedit "
+    "joinTrials_lineedit retx_lineedit rx2Datarate_cbx rx2ChannelFreq_lineedit "
+    "ackTimeout_lineedit dutyCycleSwitch_cb dutyCycle_lineedit uplinkFrameCounter_lineEdit "
+    "downlinkFrameCounter_lineEdit generalJTNSave_btn executionInterval_lineedit "
+    "maxRespTime_lineedit maxRetryTimes_lineedit modbusChannelId_cbx modbusChannelName_lineedit "
+    "modbusChannelSlaveID_lineedit modbusChannelAddr_lineedt modbusChannelNum_lineedit "
+    "modbusChannelType_cbx modbusChannelSign_cb modbusChannelDp_lineedit "
+    "modbusChannelCurVal_lineedit modbusChannelFetch1_btn modbusChannelDel1_btn "
+    "modbusChannelAdd1_btn modbusChannelId2_cbx modbusChannelName2_lineedit "
+    "modbusChannelSlaveID2_lineedit modbusChannelAddr2_lineedt modbusChannelNum2_lineedit "
+    "modbusChannelType2_cbx modbusChannelSign2_cb modbusChannelDp2_lineedit "
+    "modbusChannelCurVal2_lineedit modbusChannelFetch2_btn modbusChannelDel2_btn "
+    "modbusChannelAdd2_btn modbusChannelId3_cbx modbusChannelName3_lineedit "
+    "modbusChannelSlaveID3_lineedit modbusChannelAddr3_lineedt modbusChannelNum3_lineedit "
+    "modbusChannelType3_cbx modbusChannelSign3_cb modbusChannelDp3_lineedit "
+    "modbusChannelCurVal3_lineedit modbusChannelFetch3_btn modbusChannelDel3_btn "
+    "modbusChannelAdd3_btn modbusChannelId4_cbx modbusChannelName4_lineedit "
+    "modbusChannelSlaveID4_lineedit modbusChannelAddr4_lineedt modbusChannelNum4_lineedit "
+    "modbusChannelType4_cbx modbusChannelSign4_cb modbusChannelDp4_lineedit "
+    "modbusChannelCurVal4_lineedit modbusChannelFetchFlag4_btn modbusChannelDel4_btn "
+    "modbusChannelAdd4_btn modbusChannelId5_cbx modbusChannelName5_lineedit "
+    "modbusChannelSlaveID5_lineedit modbusChannelAddr5_lineedt modbusChannelNum5_lineedit "
+    "modbusChannelType5_cbx modbusChannelSign5_cb modbusChannelDp5_lineedit "
+    "modbusChannelCurVal5_lineedit modbusChannelFetch5_btn modbusChannelDel5_btn "
+    "modbusChannelAdd5_btn modbusChannelId6_cbx modbusChannelName6_lineedit "
+    "modbusChannelSlaveID6_lineedit modbusChannelAddr6_lineedt modbusChannelNum6_lineedit "
+    "modbusChannelType6_cbx modbusChannelSign6_cb modbusChannelDp6_lineedit "
+    "modbusChannelCurVal6_lineedit modbusChannelFetch6_btn modbusChannelDel6_btn "
+    "modbusChannelAdd6_btn modbusChannelId7_cbx modbusChannelName7_lineedit "
+    "modbusChannelSlaveID7_lineedit modbusChannelAddr7_lineedt modbusChannelNum7_lineedit "
+    "modbusChannelType7_cbx modbusChannelSign7_cb modbusChannelDp7_lineedit "
+    "modbusChannelCurVal7_lineedit modbusChannelFetch7_btn modbusChannelDel7_btn "
+    "modbusChannelAdd7_btn modbusChannelId8_cbx modbusChannelName8_lineedit "
+    "modbusChannelSlaveID8_lineedit modbusChannelAddr8_lineedt modbusChannelNum8_lineedit "
+    "modbusChannelType8_cbx modbusChannelSign8_cb modbusChannelDp8_lineedit "
+    "modbusChannelCurVal8_lineedit modbusChannelFetch8_btn modbusChannelDel8_btn "
+    "modbusChannelAdd8_btn modbusChannelId9_cbx modbusChannelName9_lineedit "
+    "modbusChannelSlaveID9_lineedit modbusChannelAddr9_lineedt modbusChannelNum9_lineedit "
+    "modbusChannelType9_cbx modbusChannelSign9_cb modbusChannelDp9_lineedit "
+    "modbusChannelCurVal9_lineedit modbusChannelFetch9_btn modbusChannelDel9_btn "
+    "modbusChannelAdd9_btn modbusChannelId10_cbx modbusChannelName10_lineedit "
+    "modbusChannelSlaveID10_lineedit modbusChannelAddr10_lineedt modbusChannelNum10_lineedit "
+    "modbusChannelType10_cbx modbusChannelSign10_cb modbusChannelDp10_lineedit "
+    "modbusChannelCurVal10_lineedit modbusChannelFetch10_btn modbusChannelDel10_btn "
+    "modbusChannelAdd10_btn modbusChannelId11_cbx modbusChannelName11_lineedit "
+    "modbusChannelSlaveID11_lineedit modbusChannelAddr11_lineedt modbusChannelNum11_lineedit "
+    "modbusChannelType11_cbx modbusChannelSign11_cb modbusChannelDp11_lineedit "
+    "modbusChannelCurVal11_lineedit modbusChannelFetch11_btn modbusChannelDel11_btn "
+    "modbusChannelAdd11_btn modbusChannelId12_cbx modbusChannelName12_lineedit "
+    "modbusChannelSlaveID12_lineedit modbusChannelAddr12_lineedt modbusChannelNum12_lineedit "
+    "modbusChannelType12_cbx modbusChannelSign12_cb modbusChannelDp12_lineedit "
+    "modbusChannelCurVal12_lineedit modbusChannelFetch12_btn modbusChannelDel12_btn "
+    "modbusChannelAdd12_btn modbusChannelId13_cbx modbusChannelName13_lineedit "
+    "modbusChannelSlaveID13_lineedit modbusChannelAddr13_lineedt modbusChannelNum13_lineedit "
+    "modbusChannelType13_cbx modbusChannelSign13_cb modbusChannelDp13_lineedit "
+    "modbusChannelCurVal13_lineedit modbusChannelFetch13_btn modbusChannelDel13_btn "
+    "modbusChannelAdd13_btn modbusChannelId14_cbx modbusChannelName14_lineedit "
+    "modbusChannelSlaveID14_lineedit modbusChannelAddr14_lineedt modbusChannelNum14_lineedit "
+    "modbusChannelType14_cbx modbusChannelSign14_cb modbusChannelDp14_lineedit "
+    "modbusChannelCurVal14_lineedit modbusChannelFetch14_btn modbusChannelDel14_btn "
+    "modbusChannelAdd14_btn modbusChannelId15_cbx modbusChannelName15_lineedit "
+    "modbusChannelSlaveID15_lineedit modbusChannelAddr15_lineedt modbusChannelNum15_lineedit "
+    "modbusChannelType15_cbx modbusChannelSign15_cb modbusChannelDp15_lineedit "
+    "modbusChannelCurVal15_lineedit modbusChannelFetch15_btn modbusChannelDel15_btn "
+    "serialInfobtn2 modbusChannelAdd15_btn modbusChannelId16_cbx modbusChannelName16_lineedit "
+    "modbusChannelSlaveID16_lineedit modbusChannelAddr16_lineedt modbusChannelNum16_lineedit "
+    "modbusChannelType16_cbx modbusChannelSign16_cb modbusChannelDp16_lineedit "
+    "modbusChannelCurVal16_lineedit modbusChannelFetch16_btn modbusChannelDel16_btn "
+    "modbusChannelAdd16_btn modbusChannelSave_btn readFromDevice_btn openFromFile_btn "
+    "saveToDevice_btn saveToFile_btn loraAdvanced_scrollArea if_cbx timeisDay_cbx timeisTime_tde "
+    "inputLevel_cbx continuedSec_lineedit continueTime_cbx setLockouTime_cb lockouttime_lineedit "
+    "setLockoutTime_cbx ifContain_textedit analogStatus_cbx aboveMa_lineedit withMa2_lineedit "
+    "continuedSecAnalog_lineedit continueTimeAnalog_cbx setLockouTimeAnalog_cb "
+    "lockouttimeAnalog_lineedit setLockoutTimeAnalog_cbx mudbusChannelStatus_cbx mudbusStatus_cbx "
+    "mudbusAboveMa_lineedit mudbusWithMa2_lineedit continuedSecMudbus_lineedit "
+    "continueTimeMudbus_cbx setLockouTimeMudbus_cb lockouttimeMudbus_lineedit "
+    "setLockoutTimeMudbus_cbx then1_cbx thenAdd1_btn thenContent1_textedit level1_cbx "
+    "delayTimeSec1_lineedit delayTimeSec1_cbx highLevelSec1_lineedit highLevelSec1_cbx "
+    "durationSec1_lineedit durationSec1_cbx lowLevelSec1_lineedit lowLevelSec1_cbx "
+    "durationWaveform1_lineedit then2_cbx thenAdd2_btn thenDel2_btn thenContent2_textedit "
+    "delayTimeSec2_lineedit scrollArea_3 delayTimeSec2_cbx level2_cbx durationSec2_lineedit "
+    "highLevelSec2_lineedit durationSec2_cbx highLevelSec2_cbx lowLevelSec2_lineedit "
+    "lowLevelSec2_cbx durationWaveform2_lineedit then3_cbx cellularTip_15 thenDel3_btn level3_cbx "
+    "delayTimeSec3_lineedit delayTimeSec3_cbx durationSec3_lineedit highLevelSec3_lineedit "
+    "durationSec3_cbx highLevelSec3_cbx lowLevelSec3_lineedit lowLevelSec3_cbx "
+    "durationWaveform3_lineedit thenContent3_textedit settingEditSave_btn settingEditCancel_btn "
+    "applicationMode_cbx keepAliveInterval_lineedit ussdPrefix_lineedit ackRequest_cb "
+    "ackTimeout_lineEdit maxRetries_lineEdit controllBySms_cb controlCenterNum1 controlCenterNum2 "
+    "replyControlSucc_cb replyControlFail_cb ReportBySMS_cb anyChangeReport_cb regularlyReport_cb "
+    "regularlyReport_lineedit contentFormat_cbx reportNumber1 modbusChannelFetchFlag5_btn "
+    "reportNumber2 reportNumber3 reportNumber4 reportNumber5 reportNumber6 applicationSave_btn",
 };
 
 } // namespace
@@ -288,12 +665,8 @@ void FormTest::widgets_data()
     QTest::addColumn<QString>("cls");
     QTest::addColumn<int>("flags");
     QTest::addColumn<int>("maxLength");
-    for (const WidgetRow &row : widgetTable) {
-        for (const QString &name : splitNames(row.names))
-            QTest::newRow(qPrintable(name)) << QString::fromLatin1(row.page)
-                                            << QString::fromLatin1(row.cls) << row.flags
-                                            << row.maxLength;
-    }
+    for (const NamedWidget &row : namedWidgets())
+        QTest::newRow(qPrintable(row.name)) << row.page << row.cls << row.flags << row.maxLength;
 }
 
 void FormTest::widgets()
@@ -338,17 +711,16 @@ void FormTest::pageHoldsOnlyListedWidgets()
 {
     QFETCH(QString, page);
     QSet<QString> listed;
-    for (const WidgetRow &row : widgetTable) {
-        for (const QString &name : splitNames(row.names))
-            listed.insert(name);
-    }
+    for (const NamedWidget &row : namedWidgets())
+        listed.insert(row.name);
     QWidget *root = widget(page);
     QVERIFY(root);
     QStringList unlisted;
     for (const QWidget *w : root->findChildren<QWidget *>()) {
         const QString name = w->objectName();
-        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
-            continue;   // the toolkit's own parts (viewports, scroll bars, tab bars)
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))
+            || qobject_cast<const QTabBar *>(w->parentWidget()))
+            continue;   // the toolkit's own parts (viewports, scroll bars, tab bars and their buttons)
         if (!listed.contains(name))
             unlisted << name;
     }
@@ -395,6 +767,15 @@ void FormTest::itemLists_data()
         const QString items = QString::fromUtf8(row.items);
         QTest::newRow(row.name) << QString::fromLatin1(row.name)
                                 << (items.isEmpty() ? QStringList() : items.split(QLatin1Char('|')));
+    }
+    for (const FamilyItemsRow &row : familyItemsTable) {
+        const QStringList items = QString::fromUtf8(row.items).split(QLatin1Char('|'));
+        for (int n = row.first; n <= row.last; ++n) {
+            for (const QString &pattern : splitNames(row.patterns)) {
+                const QString name = familyMember(pattern, n);
+                QTest::newRow(qPrintable(name)) << name << items;
+            }
+        }
     }
 }
 
@@ -449,6 +830,14 @@ void FormTest::initialIndexes_data()
     QTest::addColumn<int>("index");
     for (const IndexRow &row : indexTable)
         QTest::newRow(row.name) << QString::fromLatin1(row.name) << row.index;
+    for (const FamilyIndexRow &row : familyIndexTable) {
+        for (int n = row.first; n <= row.last; ++n) {
+            for (const QString &pattern : splitNames(row.patterns)) {
+                const QString name = familyMember(pattern, n);
+                QTest::newRow(qPrintable(name)) << name << row.index;
+            }
+        }
+    }
 }
 
 void FormTest::initialIndexes()
@@ -504,9 +893,10 @@ void FormTest::focusChain()
     QWidget *a = widget(first);
     QVERIFY2(a && widget(second), "widget missing");
     // The next widget in the chain that takes focus by Tab; widgets without
-    // keyboard focus (frames, labels) sit anywhere in between.
+    // keyboard focus (frames, labels) and the inner parts that hand their
+    // focus on to a proxy (the editor of a time edit) sit anywhere in between.
     QWidget *next = a->nextInFocusChain();
-    while (next != a && !(next->focusPolicy() & Qt::TabFocus))
+    while (next != a && (!(next->focusPolicy() & Qt::TabFocus) || next->focusProxy()))
         next = next->nextInFocusChain();
     QCOMPARE(next->objectName(), second);
 }
