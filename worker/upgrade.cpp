@@ -65,10 +65,14 @@ void dvpThread::upgradeDevice(const QVariantList &list)
     }
     const qint64 fileLength = file.size();
     file.close();
+    if (fileLength > qint64(INT32_MAX) - 16) {
+        // More than one buffer can hold.
+        emit upgradeProgress(UPGRADE_NO_MEMORY);
+        return;
+    }
     QByteArray image;
     ImageHeader header;
-    if (fileLength < headerLength || fileLength > qint64(INT32_MAX) - 16
-        || !cipher->decryptImageFile(AesCipher::Decipher, imageName, image)
+    if (fileLength < headerLength || !cipher->decryptImageFile(AesCipher::Decipher, imageName, image)
         || !ImageHeaders::parse(image.left(int(fileLength)), sensorProduct, header)) {
         // An image without a whole header has nothing to send.
         emit upgradeProgress(UPGRADE_FILE_ERROR);

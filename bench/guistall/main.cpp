@@ -2,8 +2,10 @@
 // silent device at full timing (the link's reply wait and polls, about 18 s).
 // The GUI thread here is this program's main thread with a 1 ms timer; the
 // worker runs on its own thread as in the program. Goal: <= 30 ms.
+// A baseline of the same timer with an idle worker comes first, so that what
+// the machine's scheduler costs can be told from what the exchange costs.
 //
-//   bench_guistall            one status read of a silent device
+//   bench_guistall            5 s baseline, then one status read of a silent device
 
 #include "link/timingpolicy.h"
 #include "worker/dvpthread.h"
@@ -50,16 +52,28 @@ int main(int argc, char **argv)
     s.password = QStringLiteral("123456");
     s.type = CONN_SERIAL;
 
-    qint64 longestStall = 0;
-    qint64 ticks = 0;
+    struct Stalls {
+        qint64 longest = 0;
+        qint64 ticks = 0;
+        qint64 over30 = 0;
+        void add(qint64 gap)
+        {
+            longest = qMax(longest, gap);
+            over30 += gap > 30 ? 1 : 0;
+            ++ticks;
+        }
+    };
+    Stalls baseline, exchange;
+    Stalls *current = &baseline;
     QElapsedTimer sinceTick;
     QElapsedTimer total;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longestStall = qMax(longestStall, sinceTick.restart());
-        ++ticks;
-    });
+    QObject::connect(&tick, &QTimer::timeout, [&] { current->add(sinceTick.restart()); });
+    auto report = [](const char *what, const Stalls &s, qint64 ms) {
+        std::printf("%-28s %6lld ms, %6lld ticks, longest stall %4lld ms, stalls over 30 ms: %lld\n", what, ms,
+                    s.ticks, s.longest, s.over30);
+    };
 
     QObject::connect(worker, &dvpThread::retConnect, &app, [&](int ret, int ok) {
         if (ret != CONNECT_LOGIN)
@@ -72,13 +86,17 @@ int main(int argc, char **argv)
         sinceTick.start();
         total.start();
         tick.start(1);
-        QMetaObject::invokeMethod(worker, [worker] { worker->getInfo(ACCESS_READ_STATUS, {}); },
-                                  Qt::QueuedConnection);
+        QTimer::singleShot(5000, &app, [&] {
+            report("baseline (worker idle):", baseline, total.restart());
+            current = &exchange;
+            QMetaObject::invokeMethod(worker, [worker] { worker->getInfo(ACCESS_READ_STATUS, {}); },
+                                      Qt::QueuedConnection);
+        });
     });
     QObject::connect(worker, &dvpThread::commandError, &app, [&](int, int type, const QString &) {
         tick.stop();
-        std::printf("silent-device status read: %lld ms, %lld ticks, longest GUI stall %lld ms (goal <= 30)\n",
-                    total.elapsed(), ticks, longestStall);
+        report("silent-device status read:", exchange, total.elapsed());
+        std::printf("goal: longest stall during the exchange <= 30 ms\n");
         app.exit(type == CMDERR_LINK_LOST ? 0 : 1);
     });
     QMetaObject::invokeMethod(worker, [worker, s] { worker->connectToDevice(s); }, Qt::QueuedConnection);

@@ -40,6 +40,8 @@ private slots:
     void kindTableBounds();
     void imageHeader_data();
     void imageHeader();
+    void zoneTenths_data();
+    void zoneTenths();
 };
 
 void TestWorkerUnits::supportModel_data()
@@ -444,6 +446,25 @@ void TestWorkerUnits::imageHeader()
     QCOMPARE(header.tag, tag);
     QCOMPARE(header.valueA, valueA);
     QCOMPARE(header.valueB, valueB);
+}
+
+void TestWorkerUnits::zoneTenths_data()
+{
+    QTest::addColumn<int>("offsetSeconds");
+    QTest::addColumn<int>("tenths");
+    QTest::newRow("UTC+5:30") << 5 * 3600 + 1800 << 55;
+    QTest::newRow("UTC-3:30") << -(3 * 3600 + 1800) << -35;
+    QTest::newRow("UTC+5:45 truncates") << 5 * 3600 + 2700 << 57;
+    QTest::newRow("UTC-0:45 truncates toward zero") << -2700 << -7;
+    QTest::newRow("UTC") << 0 << 0;
+}
+
+void TestWorkerUnits::zoneTenths()
+{
+    QFETCH(int, offsetSeconds);
+    QFETCH(int, tenths);
+    const QDateTime at(QDate(2026, 6, 1), QTime(12, 0), Qt::OffsetFromUTC, offsetSeconds);
+    QCOMPARE(dvpThread::zoneTenths(at), tenths);
 }
 
 QTEST_GUILESS_MAIN(TestWorkerUnits)
