@@ -4,6 +4,7 @@ void registerRecordTypes()
 {
     // The order is the one the main window has always used.
     qRegisterMetaType<GET_DEVICE_INFO>("GET_DEVICE_INFO");
+    qRegisterMetaType<GET_LORA_GENGERAL_INFO>("GET_LORA_GENGERAL_INFO");
     qRegisterMetaType<GET_LORA_STATUS_INFO>("GET_LORA_STATUS_INFO");
     qRegisterMetaType<SerialInfo>("SerialInfo");
 }

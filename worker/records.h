@@ -153,6 +153,32 @@ struct GET_DEVICE_INFO {
     QString str67;
 };
 
+// LoRaWAN settings, filled by the LoRaWAN read. Every member is text; the
+// members keep their numbered order (47 to 56 are filled by nothing).
+struct GET_LORA_GENGERAL_INFO {
+    QString reportingInterval;                                                      // 0
+    QString workingMode, joinType, adrMode, networkId, devAddr, devEui, appEui;     // 1-7
+    QString networkSessionkey, appSessionKey, appKey;                               // 8-10
+    QString receiveDelay1, receiveDelay2, joinDelay1;                               // 11-13
+    QString str14;
+    QString txPower, appPort;                                                       // 15, 16
+    QString rs232Port;
+    QString comfirmMode;
+    QString channemMask;
+    QString loraVersion;                                                            // 20
+    QString fre0, fre1, fre2, fre3, fre4, fre5, fre6, fre7;                         // 21-28
+    QString datarate, rx2Fre, rx2Datarate, dutyCycle, dutyCycleSwitch, joinTrials, retx, actTimeout;  // 29-36
+    QString str37, str38;
+    QString frequenceIndex;                                                         // 39
+    QString uplinkFrameCounter, downlinkFrameCounter;                               // 40, 41
+    QString cm1, cm2, cm3, cm4, cm5;                                                // 42-46
+    QString str47, str48, str49, str50, str51, str52, str53, str54, str55, str56;
+    QString linkwanFreMode;                                                         // 57
+    // Empty from a device read; the LoRaWAN page marks the region defaults it
+    // builds itself with "ZZZZZZ".
+    QString defaultMark;                                                            // 58
+};
+
 // A LoRaWAN status record that is declared and registered but filled by
 // nothing; the main window holds one and never reads it.
 struct GET_LORA_STATUS_INFO {
@@ -166,4 +192,5 @@ void registerRecordTypes();
 
 Q_DECLARE_METATYPE(SerialInfo)
 Q_DECLARE_METATYPE(GET_DEVICE_INFO)
+Q_DECLARE_METATYPE(GET_LORA_GENGERAL_INFO)
 Q_DECLARE_METATYPE(GET_LORA_STATUS_INFO)

@@ -1,0 +1,151 @@
+#pragma once
+
+// The LoRaWAN module's register space as the LoRaWAN requests see it: 256
+// one-byte registers in two layouts (controllers, and the RK44 nodes with the
+// SV/HB sensors), the fields with their addresses and conversions, the read
+// ranges, the two channel plans, and how a write ends. The same map is the
+// layout of the register block of a sensor's NFC parameter image.
+
+#include "worker/records.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <QVector>
+
+enum class LoraLayout {
+    Controller,
+    Node,  // RK44-D4, RK44-P4, SV and HB: the channel table sits 10 registers higher
+};
+
+namespace LoraRegisters {
+
+constexpr int RegisterCount = 256;
+
+// A "loraBasic" value equal to this text leaves its register untouched.
+extern const char *const HiddenValue;
+// Keys whose value the page shows masked ("***") are not written then.
+extern const char *const MaskedMark;
+
+LoraLayout layoutFor(const QString &productName);
+
+// How the write turns a request value into register bytes.
+enum class WriteForm {
+    None,         // read only
+    HexInOrder,   // hex text, two digits a byte, in text order
+    HexReversed,  // hex text, last byte first
+    Decimal,      // an integer: its low byte, or 4 bytes little-endian
+    JoinType,     // decimal; the node layout stores 1 minus the value
+    Rx2Hz,        // the page's units of 100 Hz, stored in Hz
+};
+
+// How the read turns register bytes into record text.
+enum class ReadForm {
+    Decimal,   // one byte unsigned, four bytes signed 32-bit
+    JoinType,  // decimal; the node layout reads 1 minus the register
+    Hex06,     // "%06x" of the 4 bytes as an unsigned number
+    Hex08,     // "%08x" of the 4 bytes
+    HexBytes,  // every byte as two lower-case hex digits
+    Hex04,     // "%04x" of a 16-bit word
+};
+
+struct Field {
+    const char *key;  // request-map key, named like the record member
+    QString GET_LORA_GENGERAL_INFO::*member;
+    int controller;   // address on the controller layout
+    int node;         // address on the node layout
+    int size;
+    WriteForm write;
+    ReadForm read;
+};
+
+// Every single field of the register space (the channel table and mask
+// words 2 to 6 are the channel plans' own, below).
+const QVector<Field> &fields();
+const Field *field(const QString &key);
+int address(const Field &f, LoraLayout layout);
+
+// "loraBasic" keys in write order, up to "comfirmMode"; masked: skipped when
+// the value holds MaskedMark. "linkwanFreMode" and "joinType" follow with
+// rules of their own.
+struct BasicKey {
+    const char *key;
+    bool masked;
+};
+const QVector<BasicKey> &basicWriteOrder();
+// "loraAdvanced" keys in write order.
+const QVector<const char *> &advancedWriteOrder();
+
+// The bytes a field's register receives for a request value.
+QByteArray encode(const Field &f, const QVariant &value, LoraLayout layout);
+// The record text of a field from its register bytes (size bytes).
+QString decode(const Field &f, const uint8_t *bytes, LoraLayout layout);
+
+// ---- Reads ----
+struct ReadRange {
+    int controller, controllerCount;
+    int node, nodeCount;
+    bool required;  // a failure ends the read with "Lora Information"
+};
+// In request order: two blocks, then the single reads.
+const QVector<ReadRange> &readRanges();
+
+// Fills every field of r from the register image whose bytes are all valid;
+// the others stay empty.
+void fillRecord(GET_LORA_GENGERAL_INFO &r, const QByteArray &image, const QByteArray &valid, LoraLayout layout);
+
+// ---- Channel plans ----
+constexpr int MaskWordAddress = 94;       // channel mask word 1
+constexpr int ChannelSlots = 16;
+constexpr int ChannelSlotSize = 5;
+constexpr int ListedChannels = 8;          // "fre0" to "fre7"
+constexpr uint8_t ChannelSlotMark = 0x50;  // the fifth byte of a used slot
+int maskWordsAddress(LoraLayout layout);    // mask words 2 to 6
+int channelTableAddress(LoraLayout layout);
+
+// A mask word's hex text as its 2 register bytes.
+QByteArray maskWord(const QVariant &hexText);
+// The fixed plan's mask words 2 to 6 ("cm2" to "cm6"), 10 bytes.
+QByteArray fixedPlanWords(const QVariantMap &channel);
+// The list plan from register 94: mask word 1 ("channemMask"), on the node
+// layout mask words 2 to 6 as zeros, and the 16 slots ("fre0" to "fre7", the
+// last 8 slots empty). 82 bytes on the controller layout, 92 on the node.
+QByteArray listPlan(const QVariantMap &channel, LoraLayout layout);
+
+// ---- Endings ----
+enum class Ending {
+    None,
+    FactoryReset,
+    Reboot,  // a reboot request and its wait; nothing through the NFC reader
+    Reload,  // the reload request and its wait
+};
+
+// What a region change asks of the device, by model (first row whose name
+// matches; the last row matches every model).
+enum class RegionChangeRule {
+    RebootWhenCabled,  // the sensor restarts into the new region itself
+    ByFirmwareMajor,   // firmware 1.x only takes a region with a factory reset
+    FactoryReset,
+};
+struct RegionChangeRow {
+    const char *names[2];  // substrings of the product name; null: any model
+    RegionChangeRule rule;
+};
+const QVector<RegionChangeRow> &regionChangeRows();
+RegionChangeRule regionChangeRule(const QString &productName);
+// The firmware version's number before its first ".", 0 when it has none.
+int firmwareMajor(const QString &firmwareVersion);
+
+struct EndingFlags {
+    bool reload = false;
+    bool reboot = false;
+    bool factoryReset = false;
+};
+// Sets reboot and factory reset for a region change of the model.
+void applyRegionChange(EndingFlags &flags, const QString &productName, const QString &firmwareVersion,
+                       bool cabled);
+// The first ending that applies.
+Ending endingFor(const EndingFlags &flags);
+
+} // namespace LoraRegisters
