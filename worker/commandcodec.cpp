@@ -368,12 +368,12 @@ ConditionMatch matchCondition(uint32_t allMask, uint32_t anyMask)
 
 QVector<int> actionSlots(uint32_t actionMask)
 {
-    QVector<int> slots;
+    QVector<int> filled;
     for (const auto &a : kActionReadOrder) {
-        if ((actionMask & a.bit) && slots.size() < kSlots)
-            slots.append(a.index);
+        if ((actionMask & a.bit) && filled.size() < kSlots)
+            filled.append(a.index);
     }
-    return slots;
+    return filled;
 }
 
 void putInput(QVariantMap &condition, const InputCondition &v)

@@ -11,14 +11,14 @@ namespace {
 
 // One row per request kind, in kind order. A null row is a kind that is not
 // built yet: after the entry login it does nothing.
-// Not built yet: 3, 4, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+// Not built yet: 9, 10, 11, 12, 13, 16, 17, 18, 19, 20, 21, 22,
 // 23, 24, 25, 27, 28.
 const dvpThread::KindHandler kKindHandlers[ACCESS_KIND_COUNT] = {
     &dvpThread::kindReadStatus,           // 0  ACCESS_READ_STATUS
     &dvpThread::kindSyncTime,             // 1  ACCESS_SYNC_TIME
     &dvpThread::kindUpgrade,              // 2  ACCESS_UPGRADE
-    nullptr,                              // 3  ACCESS_WRITE_COMMANDS            kindWriteCommands
-    nullptr,                              // 4  ACCESS_READ_COMMANDS             kindReadCommands
+    &dvpThread::kindWriteCommands,        // 3  ACCESS_WRITE_COMMANDS
+    &dvpThread::kindReadCommands,         // 4  ACCESS_READ_COMMANDS
     &dvpThread::kindReconnect,            // 5  ACCESS_RECONNECT
     &dvpThread::kindNone,                 // 6  ACCESS_NONE
     &dvpThread::kindReboot,               // 7  ACCESS_REBOOT
@@ -28,8 +28,8 @@ const dvpThread::KindHandler kKindHandlers[ACCESS_KIND_COUNT] = {
     nullptr,                              // 11 ACCESS_READ_P4_ITEM              kindReadP4Item
     nullptr,                              // 12 ACCESS_READ_P4_PAGE              kindReadP4Page
     nullptr,                              // 13 ACCESS_WRITE_P4_PAGE             kindWriteP4Page
-    nullptr,                              // 14 ACCESS_WRITE_LORAWAN             kindWriteLorawan
-    nullptr,                              // 15 ACCESS_READ_LORAWAN              kindReadLorawan
+    &dvpThread::kindWriteLorawan,         // 14 ACCESS_WRITE_LORAWAN
+    &dvpThread::kindReadLorawan,          // 15 ACCESS_READ_LORAWAN
     nullptr,                              // 16 ACCESS_READ_SERVER_STATUS        kindReadServerStatus
     nullptr,                              // 17 ACCESS_WRITE_SERIAL              kindWriteSerial
     nullptr,                              // 18 ACCESS_READ_SERIAL               kindReadSerial

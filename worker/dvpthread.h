@@ -122,8 +122,9 @@ signals:
     void retConnect(int ret, int ok);
     void getDevStatus(GET_DEVICE_INFO gdi);
     void getLoraStatus(GET_LORA_STATUS_INFO gdi);
+    void getLoraGengeralStatus(GET_LORA_GENGERAL_INFO gdi);
     // Record signals of the other request kinds go here, with their records:
-    // getGengeralStatus, getLoraGengeralStatus, getMudbusGengeralStatus,
+    // getGengeralStatus, getMudbusGengeralStatus,
     // getMudbusChannelStatus, getApplicationStatus, getP4GengeralStatus,
     // getDeviceSettingStatus.
     void enablePollingSerial(bool isEnable);
@@ -173,6 +174,11 @@ public:
     // dispatch_lorawan.cpp
     void kindWriteLorawan(const QVariantList &list);        // 14
     void kindReadLorawan(const QVariantList &list);         // 15
+    // The two channel plans of the LoRaWAN write, from the "loraChannel" map
+    // of element 0: the fixed plan's mask words (returns 1) and the list
+    // plan's mask word and channel table (returns its write's result).
+    int setLoraChannelMask(const QVariantList &list);
+    int setLoraChannelFrequency(const QVariantList &list);
     // dispatch_modbus.cpp
     void kindWriteChannels(const QVariantList &list);       // 20
     void kindReadChannels(const QVariantList &list);        // 21

@@ -1,0 +1,210 @@
+// The LoRaWAN requests: write (14) and read (15) of the LoRaWAN module's
+// registers, the region by name, and the two channel plans. The register
+// map, the plans and the endings are data in loraregisters.cpp.
+
+#include "worker/dvpthread.h"
+
+#include "link/qdvp.h"
+#include "link/timingpolicy.h"
+#include "worker/loraregisters.h"
+
+#include <QCoreApplication>
+#include <QtEndian>
+
+using namespace LoraRegisters;
+
+namespace {
+
+// Every reply lands in a buffer of this size, whatever the count asked.
+constexpr int kReplyBuffer = 320;
+
+const uint8_t *bytesOf(const QByteArray &bytes)
+{
+    return reinterpret_cast<const uint8_t *>(bytes.constData());
+}
+
+QVariantMap channelMap(const QVariantList &list)
+{
+    return dvpThread::requestMap(list).value(QStringLiteral("loraChannel")).toMap();
+}
+
+} // namespace
+
+// Writes one field from its request value, with the link routine of its width.
+static int writeField(::qdvp *link, const Field &f, const QVariant &value, LoraLayout layout)
+{
+    const QByteArray bytes = encode(f, value, layout);
+    const uint8_t at = uint8_t(address(f, layout));
+    if (bytes.size() == 1)
+        return link->dvp_set_lora_register_u8(uint8_t(bytes.at(0)), at);
+    if (f.write == WriteForm::Decimal || f.write == WriteForm::Rx2Hz)
+        return link->dvp_set_lora_register_u32(qFromLittleEndian<quint32>(bytesOf(bytes)), at);
+    return link->dvp_set_lora_registers(bytesOf(bytes), at, uint16_t(bytes.size()));
+}
+
+void dvpThread::kindWriteLorawan(const QVariantList &list)
+{
+    QVariantMap m = requestMap(list);
+    emit waitingVisible(true);
+    const bool cabled = !nfcSession;
+    const bool writeToFlash = m.value(QStringLiteral("writeToFlash")).toBool();
+    if (nfcSession && writeToFlash && checkDevBeforeOpt() != 0) {
+        qdvp->pn532_deinit();
+        emit waitingVisible(false);
+        return;
+    }
+    const LoraLayout layout = layoutFor(productName);
+    EndingFlags ending;
+    bool regionChanged = false;
+
+    // Results of the register writes are not examined: a register the module
+    // does not take is not worth stopping the others for, and the ending
+    // makes the module load what it has.
+    if (m.value(QStringLiteral("basicModify")).toBool()) {
+        const QVariantMap basic = m.value(QStringLiteral("loraBasic")).toMap();
+        for (const BasicKey &key : basicWriteOrder()) {
+            const QVariant value = basic.value(QLatin1String(key.key));
+            const QString text = value.toString();
+            if (text == QLatin1String(HiddenValue))
+                continue;
+            if (key.masked && text.contains(QLatin1String(MaskedMark)))
+                continue;
+            writeField(qdvp, *field(QLatin1String(key.key)), value, layout);
+        }
+
+        const QVariant mode = basic.value(QStringLiteral("linkwanFreMode"));
+        if (mode.toString() == lastLinkwanFreMode) {
+            ending.reload = false;
+        } else {
+            writeField(qdvp, *field(QStringLiteral("linkwanFreMode")), mode, layout);
+            lastLinkwanFreMode = mode.toString();
+            ending.reload = true;
+        }
+
+        // The join text is what register 1 holds, as the read reports it.
+        const QVariant join = basic.value(QStringLiteral("joinType"));
+        QString joinText;
+        if (join.toString() != QLatin1String(HiddenValue)) {
+            joinText = layout == LoraLayout::Node ? QString::number(1 - join.toInt()) : join.toString();
+            writeField(qdvp, *field(QStringLiteral("joinType")), join, layout);
+        }
+        m.insert(QStringLiteral("deviceCmd"), 0);
+        if (joinText == lastJoinType) {
+            m.insert(QStringLiteral("deviceCmd"), NFC_WRITE_PLAIN);
+            ending.reboot = false;
+            if (cabled)
+                ending.reload = true;
+        } else {
+            // A new join type takes a restart of the module.
+            lastJoinType = joinText;
+            m.insert(QStringLiteral("deviceCmd"), NFC_WRITE_JOIN_CHANGED);
+            ending.reboot = cabled;
+        }
+    } else {
+        ending.reboot = false;
+        ending.reload = false;
+    }
+
+    if (m.value(QStringLiteral("advancedModify")).toBool()) {
+        const QVariantMap advanced = m.value(QStringLiteral("loraAdvanced")).toMap();
+        for (const char *key : advancedWriteOrder())
+            writeField(qdvp, *field(QLatin1String(key)), advanced.value(QLatin1String(key)), layout);
+        ending.reload = true;
+    }
+
+    if (m.value(QStringLiteral("channelModify")).toBool()) {
+        const QVariantMap channel = m.value(QStringLiteral("loraChannel")).toMap();
+        m.insert(QStringLiteral("deviceCmd"), NFC_WRITE_PLAIN);
+        if (channel.value(QStringLiteral("fixedFre")).toBool())
+            setLoraChannelMask(list);
+        else
+            setLoraChannelFrequency(list);
+        const QString region = channel.value(QStringLiteral("frequenceName")).toString();
+        if (region == regionName) {
+            ending.factoryReset = false;
+            ending.reload = true;
+        } else {
+            qdvp->dvp_set_lora_region(region.toLatin1());
+            delayMs(Timing::ms(Timing::RegionNamePause));
+            regionChanged = true;
+            applyRegionChange(ending, productName, firmwareVersion, cabled);
+        }
+    }
+
+    if (nfcSession && writeToFlash)
+        nfcWriteFlash(QVariantList{m}, regionChanged);
+
+    switch (endingFor(ending)) {
+    case Ending::FactoryReset:
+        resetDevice(QVariantList{m}, false);
+        break;
+    case Ending::Reboot:
+        if (cabled) {
+            qdvp->dvp_send_reboot_request();
+            delayMs(Timing::ms(Timing::RebootPause));
+        }
+        break;
+    case Ending::Reload:
+        // Through the NFC reader the local responder leaves it unanswered.
+        qdvp->dvp_set_lora_reload_config();
+        delayMs(Timing::ms(Timing::ReloadPause));
+        break;
+    case Ending::None:
+        break;
+    }
+    emit waitingVisible(false);
+}
+
+int dvpThread::setLoraChannelMask(const QVariantList &list)
+{
+    const QVariantMap channel = channelMap(list);
+    const QByteArray first = maskWord(channel.value(QStringLiteral("cm1")));
+    qdvp->dvp_set_lora_registers(bytesOf(first), MaskWordAddress, uint16_t(first.size()));
+    const QByteArray words = fixedPlanWords(channel);
+    qdvp->dvp_set_lora_registers(bytesOf(words), uint8_t(maskWordsAddress(layoutFor(productName))),
+                                 uint16_t(words.size()));
+    return 1;
+}
+
+int dvpThread::setLoraChannelFrequency(const QVariantList &list)
+{
+    const QByteArray plan = listPlan(channelMap(list), layoutFor(productName));
+    return qdvp->dvp_set_lora_registers(bytesOf(plan), MaskWordAddress, uint16_t(plan.size()));
+}
+
+void dvpThread::kindReadLorawan(const QVariantList &)
+{
+    GET_LORA_GENGERAL_INFO r;
+    uint32_t interval = 0;
+    qdvp->dvp_get_report_interval(&interval);
+    r.reportingInterval = QString::number(interval);
+
+    const LoraLayout layout = layoutFor(productName);
+    // The register space as read; valid marks the registers a read answered.
+    QByteArray image(RegisterCount, '\0');
+    QByteArray valid(RegisterCount, '\0');
+    for (const ReadRange &range : readRanges()) {
+        const bool node = layout == LoraLayout::Node;
+        const int from = node ? range.node : range.controller;
+        const int count = node ? range.nodeCount : range.controllerCount;
+        uint8_t buffer[kReplyBuffer] = {};
+        if (qdvp->dvp_get_lora_registers(uint8_t(from), uint8_t(count), buffer, kReplyBuffer) != 0) {
+            if (range.required) {
+                emit commandError(-1, CMDERR_READ_FIELD,
+                                  QCoreApplication::translate("dvpThread", "Lora Information"));
+                return;
+            }
+            continue;
+        }
+        const int n = qMin(count, RegisterCount - from);
+        image.replace(from, n, reinterpret_cast<const char *>(buffer), n);
+        valid.replace(from, n, QByteArray(n, '\1'));
+    }
+    fillRecord(r, image, valid, layout);
+    // The comparison fields take the registers' own values.
+    lastJoinType = QString::number(uint8_t(image.at(1)));
+    // An unanswered frequency mode reads empty, so the next write sends it.
+    lastLinkwanFreMode = r.linkwanFreMode;
+    emit waitingVisible(false);
+    emit getLoraGengeralStatus(r);
+}
