@@ -1,0 +1,516 @@
+// The command write (kind 3) and read (kind 4) against the device simulator
+// over real pseudo-terminals: the requests on the wire, the captured frames,
+// the failures, and the maps that come back.
+
+#include "tests/worker/workerrig.h"
+
+#include "link/timingpolicy.h"
+#include "worker/settingspath.h"
+
+#include "simulator.h"
+
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// The requests a device received after the login.
+QStringList received(const CabledDevice *device)
+{
+    QStringList out;
+    for (const SimLogEntry &e : device->log())
+        if (e.direction == SimLogEntry::In && e.type != 0x01)
+            out.append(e.toString());
+    return out;
+}
+
+// The command numbers of the SETs a device received, in order.
+QList<int> setCommandNumbers(const CabledDevice *device)
+{
+    QList<int> out;
+    for (const SimLogEntry &e : device->log())
+        if (e.direction == SimLogEntry::In && e.type == 0x05 && e.payload.size() > 1)
+            out.append(quint8(e.payload.at(1)));
+    return out;
+}
+
+QVariantMap command(const QVariantMap &condition, const QVariantMap &a1 = {}, const QVariantMap &a2 = {},
+                    const QVariantMap &a3 = {})
+{
+    return {{"if_cbx", condition}, {"then1_cbx", a1}, {"then2_cbx", a2}, {"then3_cbx", a3},
+            {"outputmap", QVariantMap{}}, {"saveToDev", true}, {"isOnlyRkp", false}};
+}
+
+QVariantMap emptyCommand()
+{
+    return {{"if_cbx", QVariantMap{{"index", 0}}}, {"saveToDev", true}, {"isOnlyRkp", false}};
+}
+
+// Every leaf as text, so that int and unsigned forms of one number compare equal.
+QVariant leavesAsText(const QVariant &v)
+{
+    if (v.type() == QVariant::Map) {
+        QVariantMap out;
+        const QVariantMap in = v.toMap();
+        for (auto it = in.begin(); it != in.end(); ++it)
+            out.insert(it.key(), leavesAsText(it.value()));
+        return out;
+    }
+    return v.toString();
+}
+
+QString describe(const QVariant &v)
+{
+    return QString::fromUtf8(QJsonDocument::fromVariant(leavesAsText(v)).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+class CommandRig : public WorkerRig
+{
+    Q_OBJECT
+
+public:
+    CommandRig()
+    {
+        connect(worker, &dvpThread::getDevCommand, this, &CommandRig::getDevCommand);
+        connect(worker, &dvpThread::sendSmsTxt, this, &CommandRig::sendSmsTxt);
+    }
+
+signals:
+    void getDevCommand(QVariantList list);
+    void sendSmsTxt(QString txt);
+};
+
+class TestDispatchCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void workedExample();
+    void captureOnlyEmptyCommands_data();
+    void captureOnlyEmptyCommands();
+    void textLengthLimit_data();
+    void textLengthLimit();
+    void failedSetStopsTheWrite_data();
+    void failedSetStopsTheWrite();
+    void skippedCommandsSendNothing();
+    void readAllEmpty();
+    void readBack_data();
+    void readBack();
+    void failedReadReportsAndDropsAll_data();
+    void failedReadReportsAndDropsAll();
+
+private:
+    QTemporaryDir settingsDir;
+    QTemporaryDir portsDir;
+    Simulator *sim = nullptr;
+    CommandRig *rig = nullptr;
+
+    CabledDevice *connectedDevice(const QString &model)
+    {
+        CabledDevice *d = sim->addCabledDevice(model);
+        if (!d)
+            return nullptr;
+        d->setPassword("123456");
+        QSignalSpy connected(rig, &WorkerRig::retConnect);
+        QSignalSpy status(rig, &WorkerRig::getDevStatus);
+        emit rig->deviceType(WorkerRig::cabled(d->path()));
+        rig->settle();
+        emit rig->accessDevice(ACCESS_READ_STATUS, {});
+        rig->settle();
+        if (connected.size() != 2 || connected.at(1).at(1).toInt() != 0 || status.size() != 1)
+            return nullptr;
+        d->clearLog();
+        return d;
+    }
+
+    // The 8 command maps, the given ones first and the rest left alone.
+    static QVariantList list(const QVariantList &commands)
+    {
+        QVariantList out = commands;
+        while (out.size() < 8)
+            out.append(QVariantMap{{"saveToDev", false}, {"isOnlyRkp", false}});
+        return out;
+    }
+
+    void writeCommands(const QVariantList &commands)
+    {
+        emit rig->accessDevice(ACCESS_WRITE_COMMANDS, list(commands));
+        rig->settle();
+    }
+
+    // Arms a fault once count requests of the type and id were handled.
+    static void armAfter(CabledDevice *d, int type, int id, int count, const QString &fault)
+    {
+        if (count == 0) {
+            QVERIFY(d->addFault(fault));
+            return;
+        }
+        QObject::connect(
+            d, &CabledDevice::requestHandled, d,
+            [d, type, id, count, fault](int t, int i) {
+                if (t == type && i == id && d->requestCount(quint8(type), id) == count)
+                    d->addFault(fault);
+            },
+            Qt::DirectConnection);
+    }
+};
+
+void TestDispatchCommands::initTestCase()
+{
+    qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
+    SettingsPath::setDirectory(settingsDir.path());
+}
+
+void TestDispatchCommands::init()
+{
+    Timing::setScale(0.01);
+    Timing::set(Timing::LinkReplyWait, 1500);
+    sim = new Simulator;
+    rig = new CommandRig;
+}
+
+void TestDispatchCommands::cleanup()
+{
+    delete rig;
+    rig = nullptr;
+    delete sim;
+    sim = nullptr;
+    Timing::reset();
+}
+
+void TestDispatchCommands::workedExample()
+{
+    CabledDevice *d = connectedDevice("RK5277");
+    QVERIFY(d);
+    QSignalSpy text(rig, &CommandRig::sendSmsTxt);
+    QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    const QVariantMap example = command({{"index", 6}, {"inputLevel", 3}, {"setLockTime", 60}, {"continueForSec", 10}},
+                                        {{"index", 4}, {"level", 0}}, {{"index", 1}});
+    writeCommands({QVariantMap{{"saveToDev", false}}, example});
+
+    const QString status = QString::fromLatin1(QByteArray("@status message@").toHex());
+    const QStringList expected{
+        "in 05 07 07020103000000003c000000",
+        "in 05 07 07020203000000003c000000",
+        "in 05 08 08020101" + QString(32, '0'),
+        "in 05 0a 0a02" + status,
+        "in 05 05 05020100000000008400000005000000",
+    };
+    QCOMPARE(received(d), expected);
+    QCOMPARE(errors.size(), 0);
+    QCOMPARE(text.size(), 1);
+    // Each frame as a line of its own, as it went out.
+    const QStringList lines = text.at(0).at(0).toString().split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.last(), QStringLiteral("7e051500050201000000000084000000050000007e"));
+    QCOMPARE(waiting.size(), 1);
+    QCOMPARE(waiting.at(0).at(0).toBool(), false);
+    QCOMPARE(d->param(0x05, QByteArray(1, 2)).toHex(), QByteArray("0100000000008400000005000000"));
+}
+
+void TestDispatchCommands::captureOnlyEmptyCommands_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("reload");
+    QTest::newRow("no report interval") << "RK5277" << "";
+    QTest::newRow("report interval adds the reload frame") << "RK4442" << "\n7e1005007e";
+}
+
+void TestDispatchCommands::captureOnlyEmptyCommands()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, reload);
+    CabledDevice *d = connectedDevice(model);
+    QVERIFY(d);
+    QVariantList commands;
+    for (int i = 0; i < 8; ++i) {
+        QVariantMap c = emptyCommand();
+        c.insert("isOnlyRkp", true);
+        commands.append(c);
+    }
+    QSignalSpy text(rig, &CommandRig::sendSmsTxt);
+    emit rig->accessDevice(ACCESS_WRITE_COMMANDS, commands);
+    rig->settle();
+
+    // Command 1's line as it stands, then the same for 2 to 8.
+    QString expected = QStringLiteral("\n7e051500050100000000000000000000000000007e");
+    for (int n = 2; n <= 8; ++n)
+        expected += QStringLiteral("\n7e05150005%1").arg(n, 2, 10, QLatin1Char('0')) + QString(28, '0') + "7e";
+    expected += reload;
+    QCOMPARE(text.size(), 1);
+    QCOMPARE(text.at(0).at(0).toString(), expected);
+    // Nothing reached the device.
+    QCOMPARE(received(d), QStringList());
+
+    // The switch is off afterwards: the next write reaches the device.
+    writeCommands({emptyCommand()});
+    QCOMPARE(d->requestCount(0x05, 0x05), 1);
+}
+
+void TestDispatchCommands::textLengthLimit_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("253 bytes") << 253 << true;
+    QTest::newRow("254 bytes refused") << 254 << false;
+}
+
+void TestDispatchCommands::textLengthLimit()
+{
+    QFETCH(int, length);
+    QFETCH(bool, accepted);
+    CabledDevice *d = connectedDevice("RK5277");
+    QVERIFY(d);
+    QSignalSpy text(rig, &CommandRig::sendSmsTxt);
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    const QString ussd(length, QLatin1Char('a'));
+    writeCommands({command({{"index", 2}}), command({{"index", 7}, {"ussd", ussd}}), command({{"index", 2}})});
+    if (accepted) {
+        QCOMPARE(errors.size(), 0);
+        QCOMPARE(text.size(), 1);
+        QCOMPARE(d->param(0x09, QByteArray(1, 2)), QByteArray(length, 'a'));
+        QCOMPARE(setCommandNumbers(d), (QList<int>{1, 2, 2, 3}));
+    } else {
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.at(0).at(0).toInt(), -1);
+        QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_SET_COMMAND));
+        QCOMPARE(text.size(), 0);
+        // Command 1 is written; nothing of command 2 or 3 reaches the device.
+        QCOMPARE(setCommandNumbers(d), QList<int>{1});
+    }
+}
+
+void TestDispatchCommands::failedSetStopsTheWrite_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("before");  // requests of the id before the refused one
+    QTest::addColumn<QList<int>>("numbers");
+
+    // Commands 1 and 2 are complete; command 3 stops at its refused request.
+    QTest::newRow("head") << 0x05 << 2 << QList<int>{1, 2, 3, 3, 3, 3};
+    QTest::newRow("analog condition") << 0x2c << 0 << QList<int>{1, 2, 3};
+    QTest::newRow("modbus condition") << 0x31 << 0 << QList<int>{1, 2, 3};
+    QTest::newRow("output action") << 0x08 << 0 << QList<int>{1, 2, 3, 3, 3};
+    QTest::newRow("time condition") << 0x0c << 0 << QList<int>{1, 2, 3};
+}
+
+void TestDispatchCommands::failedSetStopsTheWrite()
+{
+    QFETCH(int, id);
+    QFETCH(int, before);
+    QFETCH(QList<int>, numbers);
+    CabledDevice *d = connectedDevice("RK5277");
+    QVERIFY(d);
+    const QVariantMap plain = command({{"index", 8}}, {{"index", 3}});
+    QVariantMap third;
+    switch (id) {
+    case 0x05:
+    case 0x08:
+        third = command({{"index", 3}, {"inputLevel", 0}}, {{"index", 6}}, {{"index", 2}, {"ussd", "x"}},
+                        {{"index", 4}, {"level", 1}});
+        break;
+    case 0x2c:
+        third = command({{"index", 9}, {"analogStatus", 0}, {"aboveValue", 2}}, {{"index", 4}});
+        break;
+    case 0x31:
+        third = command({{"index", 11}, {"mudbusChannelStatus", 2}}, {{"index", 2}, {"ussd", "y"}}, {{"index", 5}});
+        break;
+    case 0x0c:
+        third = command({{"index", 1}, {"timeisTime", "01:02"}}, {{"index", 1}}, {{"index", 4}}, {{"index", 5}});
+        break;
+    }
+    armAfter(d, 0x05, id, before, QStringLiteral("refuse-set@set:0x%1*1").arg(id, 2, 16, QLatin1Char('0')));
+    QSignalSpy text(rig, &CommandRig::sendSmsTxt);
+    QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    writeCommands({plain, plain, third, plain, plain});
+
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.at(0).at(0).toInt(), -1);
+    QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_SET_COMMAND));
+    QCOMPARE(text.size(), 0);
+    QCOMPARE(waiting.size(), 0);
+    QCOMPARE(setCommandNumbers(d), numbers);
+    // Command 3 is not enabled half-written.
+    QCOMPARE(int(d->param(0x05, QByteArray(1, 3)).at(0)), 0);
+    QCOMPARE(int(d->param(0x05, QByteArray(1, 2)).at(0)), 1);
+}
+
+void TestDispatchCommands::skippedCommandsSendNothing()
+{
+    CabledDevice *d = connectedDevice("RK5277");
+    QVERIFY(d);
+    QSignalSpy text(rig, &CommandRig::sendSmsTxt);
+    writeCommands({});
+    QCOMPARE(received(d), QStringList());
+    QCOMPARE(text.size(), 1);
+    QCOMPARE(text.at(0).at(0).toString(), QString());
+    // A cleared row clears the command: its head alone, enable 0.
+    writeCommands({QVariantMap{{"saveToDev", true}}});
+    QCOMPARE(received(d), QStringList{"in 05 05 0501" + QString(28, '0')});
+}
+
+void TestDispatchCommands::readAllEmpty()
+{
+    CabledDevice *d = connectedDevice("RK5277");
+    QVERIFY(d);
+    for (char n = 1; n <= 8; ++n)
+        d->setParam(0x05, QByteArray(14, '\0'), QByteArray(1, n));
+    QSignalSpy commands(rig, &CommandRig::getDevCommand);
+    emit rig->accessDevice(ACCESS_READ_COMMANDS, {});
+    rig->settle();
+    QCOMPARE(commands.size(), 1);
+    const QVariantList maps = commands.at(0).at(0).toList();
+    QCOMPARE(maps.size(), 8);
+    for (const QVariant &m : maps)
+        QCOMPARE(describe(m), QStringLiteral("{\"if_cbx\":{\"index\":\"0\"}}"));
+    QCOMPARE(d->requestCount(0x04), 8);
+    QCOMPARE(d->requestCount(0x04, 0x05), 8);
+}
+
+void TestDispatchCommands::readBack_data()
+{
+    QTest::addColumn<QVariantList>("written");
+    QTest::addColumn<QVariantList>("read");
+
+    const QVariantMap none;
+    QVariantList w, r;
+    // Conditions 1 to 8 and every action kind.
+    w << command({{"index", 1}, {"timeisTime", "07:30"}, {"timeisDay", 2}},
+                 {{"index", 4}, {"level", 0}, {"delay", 100}, {"duration", 2000}, {"low", 5}, {"high", 6}},
+                 {{"index", 1}});
+    r << QVariantMap{{"if_cbx", QVariantMap{{"index", 1}, {"timeisTime", "07:30"}, {"timeisDay", 2}, {"setLockTime", 0}}},
+                     {"then1_cbx", QVariantMap{{"index", 4}, {"level", 0}, {"delay", 100}, {"duration", 2000},
+                                               {"low", 5}, {"high", 6}, {"durationWF", 0}}},
+                     {"then2_cbx", QVariantMap{{"index", 1}, {"ussd", "@status message@"}}},
+                     {"then3_cbx", none}};
+    w << command({{"index", 2}}, {{"index", 3}}, {{"index", 6}});
+    r << QVariantMap{{"if_cbx", QVariantMap{{"index", 2}, {"setLockTime", 0}}},
+                     {"then1_cbx", QVariantMap{{"index", 6}}}, {"then2_cbx", QVariantMap{{"index", 3}}},
+                     {"then3_cbx", none}};
+    w << command({{"index", 3}, {"inputLevel", 0}, {"continueForSec", 10}, {"setLockTime", 60}},
+                 {{"index", 5}, {"level", 2}, {"duration", 30}});
+    r << QVariantMap{{"if_cbx", QVariantMap{{"index", 3}, {"inputLevel", 0}, {"continueForSec", 10}, {"setLockTime", 60}}},
+                     {"then1_cbx", QVariantMap{{"index", 5}, {"level", 2}, {"delay", 0}, {"duration", 30},
+                                               {"low", 0}, {"high", 0}, {"durationWF", 0}}},
+                     {"then2_cbx", none}, {"then3_cbx", none}};
+    w << command({{"index", 4}, {"inputLevel", 4}, {"continueForSec", 10}}, {{"index", 2}, {"ussd", "Door open"}});
+    r << QVariantMap{{"if_cbx", QVariantMap{{"index", 4}, {"inputLevel", 4}, {"continueForSec", 0}, {"setLockTime", 0}}},
+                     {"then1_cbx", QVariantMap{{"index", 2}, {"ussd", "Door open"}}},
+                     {"then2_cbx", none}, {"then3_cbx", none}};
+    w << command({{"index", 5}, {"inputLevel", 1}, {"continueForSec", 3}, {"setLockTime", 5}},
+                 {{"index", 3}}, {{"index", 4}, {"level", 3}});
+    r << QVariantMap{{"if_cbx", QVariantMap{{"index", 5}, {"inputLevel", 1}, {"continueForSec", 3}, {"setLockTime", 5}}},
+                     {"then1_cbx", QVariantMap{{"index", 4}, {"level", 3}, {"delay", 0}, {"duration", 0},
+                                               {"low", 0}, {"high", 0}, {"durationWF", 0}}},
+                     {"then2_cbx", QVariantMap{{"index", 3}}}, {"then3_cbx", none}};
+    w << command({{"index", 6}, {"inputLevel", 3}, {"setLockTime", 60}}, {{"index", 6}});
+    r << QVariantMap{{"if_cbx", QVariantMap{{"index", 6}, {"inputLevel", 3}, {"continueForSec", 0}, {"setLockTime", 60}}},
+                     {"then1_cbx", QVariantMap{{"index", 6}}}, {"then2_cbx", none}, {"then3_cbx", none}};
+    w << command({{"index", 7}, {"ussd", "ALARM ON"}}, {{"index", 4}, {"level", 1}, {"delay", 1500}});
+    r << QVariantMap{{"if_cbx", QVariantMap{{"index", 7}, {"ussd", "ALARM ON"}, {"setLockTime", 0}}},
+                     {"then1_cbx", QVariantMap{{"index", 4}, {"level", 1}, {"delay", 1500}, {"duration", 0},
+                                               {"low", 0}, {"high", 0}, {"durationWF", 0}}},
+                     {"then2_cbx", none}, {"then3_cbx", none}};
+    w << command({{"index", 8}}, {{"index", 3}});
+    r << QVariantMap{{"if_cbx", QVariantMap{{"index", 8}, {"setLockTime", 0}}},
+                     {"then1_cbx", QVariantMap{{"index", 3}}}, {"then2_cbx", none}, {"then3_cbx", none}};
+    QTest::newRow("conditions 1 to 8, every action") << w << r;
+
+    w.clear();
+    r.clear();
+    w << command({{"index", 9}, {"analogStatus", 2}, {"aboveValue", 1.5}, {"belowValue", "3.25"}, {"setLockTime", 7},
+                  {"continueForSecAnalog", 9}},
+                 {{"index", 2}, {"ussd", "Tank"}});
+    r << QVariantMap{{"if_cbx", QVariantMap{{"index", 9}, {"analogStatus", 2}, {"aboveValue", "1.50"},
+                                            {"belowValue", "3.25"}, {"continueForSecAnalog", 9}, {"setLockTime", 7}}},
+                     {"then1_cbx", QVariantMap{{"index", 2}, {"ussd", "Tank"}}}, {"then2_cbx", none}, {"then3_cbx", none}};
+    w << command({{"index", 10}, {"analogStatus", 1}, {"aboveValue", 1.5}, {"belowValue", 3.25}},
+                 {{"index", 5}, {"level", 0}, {"high", 200}, {"low", 300}});
+    r << QVariantMap{{"if_cbx", QVariantMap{{"index", 10}, {"analogStatus", 1}, {"aboveValue", "0.00"},
+                                            {"belowValue", "3.25"}, {"continueForSecAnalog", 0}, {"setLockTime", 0}}},
+                     {"then1_cbx", QVariantMap{{"index", 5}, {"level", 0}, {"delay", 0}, {"duration", 0},
+                                               {"low", 300}, {"high", 200}, {"durationWF", 0}}},
+                     {"then2_cbx", none}, {"then3_cbx", none}};
+    w << command({{"index", 11}, {"mudbusChannelStatus", "3"}, {"mudbusStatus", 2}, {"aboveValue", "10.5"},
+                  {"belowValue", 1}, {"continueForSecMudbus", 4}, {"setLockTime", 5}},
+                 {{"index", 3}}, {{"index", 4}, {"level", 0}});
+    r << QVariantMap{{"if_cbx", QVariantMap{{"index", 11}, {"mudbusChannelStatus", 3}, {"mudbusStatus", 2},
+                                            {"aboveValue", "10.50"}, {"belowValue", "0.00"},
+                                            {"continueForSecMudbus", 4}, {"setLockTime", 5}}},
+                     {"then1_cbx", QVariantMap{{"index", 4}, {"level", 0}, {"delay", 0}, {"duration", 0},
+                                               {"low", 0}, {"high", 0}, {"durationWF", 0}}},
+                     {"then2_cbx", QVariantMap{{"index", 3}}}, {"then3_cbx", none}};
+    for (int i = 0; i < 5; ++i) {
+        w << emptyCommand();
+        r << QVariantMap{{"if_cbx", QVariantMap{{"index", 0}}}};
+    }
+    QTest::newRow("analog and Modbus conditions, empty commands") << w << r;
+}
+
+void TestDispatchCommands::readBack()
+{
+    QFETCH(QVariantList, written);
+    QFETCH(QVariantList, read);
+    CabledDevice *d = connectedDevice("RK5277");
+    QVERIFY(d);
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    writeCommands(written);
+    QCOMPARE(errors.size(), 0);
+
+    QSignalSpy commands(rig, &CommandRig::getDevCommand);
+    emit rig->accessDevice(ACCESS_READ_COMMANDS, {});
+    rig->settle();
+    QCOMPARE(errors.size(), 0);
+    QCOMPARE(commands.size(), 1);
+    const QVariantList maps = commands.at(0).at(0).toList();
+    QCOMPARE(maps.size(), 8);
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(describe(maps.at(i)), describe(read.at(i)));
+}
+
+void TestDispatchCommands::failedReadReportsAndDropsAll_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::newRow("head") << 0x05;
+    QTest::newRow("time condition") << 0x0c;
+    QTest::newRow("input condition") << 0x07;
+    QTest::newRow("analog condition") << 0x2c;
+    QTest::newRow("trigger text") << 0x09;
+    QTest::newRow("modbus condition") << 0x31;
+    QTest::newRow("output action") << 0x08;
+    QTest::newRow("message text") << 0x0a;
+}
+
+void TestDispatchCommands::failedReadReportsAndDropsAll()
+{
+    QFETCH(int, id);
+    CabledDevice *d = connectedDevice("RK5277");
+    QVERIFY(d);
+    writeCommands({command({{"index", 1}, {"timeisTime", "07:05"}, {"timeisDay", 3}}),
+                   command({{"index", 3}, {"inputLevel", 0}}, {{"index", 4}}, {{"index", 2}, {"ussd", "m"}}),
+                   command({{"index", 7}, {"ussd", "go"}}),
+                   command({{"index", 9}, {"analogStatus", 0}}),
+                   command({{"index", 11}, {"mudbusChannelStatus", 2}})});
+    QVERIFY(d->addFault(QStringLiteral("refuse-get@get:0x%1*1").arg(id, 2, 16, QLatin1Char('0'))));
+    QSignalSpy commands(rig, &CommandRig::getDevCommand);
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    emit rig->accessDevice(ACCESS_READ_COMMANDS, {});
+    rig->settle();
+    QCOMPARE(commands.size(), 0);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.at(0).at(0).toInt(), -1);
+    QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_READ_COMMAND));
+    QCOMPARE(errors.at(0).at(2).toString(), QString());
+}
+
+QTEST_MAIN(TestDispatchCommands)
+#include "tst_dispatchcommands.moc"
