@@ -120,6 +120,9 @@ void dvpThread::kindWriteLorawan(const QVariantList &list)
         else
             setLoraChannelFrequency(list);
         const QString region = channel.value(QStringLiteral("frequenceName")).toString();
+        // The image write judges a region change by this name against the
+        // region the sensor holds; it reads it from the top of the map.
+        m.insert(QStringLiteral("frequenceName"), region);
         if (region == regionName) {
             ending.factoryReset = false;
             ending.reload = true;

@@ -407,7 +407,8 @@ void TestDispatchLora::channelPlanImages()
 
 void TestDispatchLora::regionSetByName()
 {
-    CabledDevice *d = connectedDevice("RK4442");
+    // A sensor keeps its settings over the reboot that ends a region change.
+    CabledDevice *d = connectedDevice("SV500");
     QVERIFY(d);
     write({{"channelModify", true},
            {"loraChannel", QVariantMap{{"fixedFre", true}, {"frequenceName", "US915"}, {"cm1", "ff00"}}}});
@@ -417,7 +418,8 @@ void TestDispatchLora::regionSetByName()
     // The mask words go first, the region name after them.
     QVERIFY(log.indexOf(QStringLiteral("in 05 50 505e0200ff")) < region);
     QVERIFY(d->param(0x75).startsWith("US915"));
-    QCOMPARE(int(d->loraRegisters().at(195)), 7);
+    QCOMPARE(int(d->loraRegisters().at(205)), 7);
+    QCOMPARE(d->requestCount(0x02), 1);
 }
 
 void TestDispatchLora::hiddenAndMaskedKeys_data()
