@@ -8,6 +8,8 @@ namespace {
 const uchar kTag1[4] = {0x4D, 0x3C, 0x2B, 0x1A};
 const uchar kTag2[4] = {0x78, 0x56, 0x34, 0x12};
 const quint8 kVersion = 1;
+// The message log keeps the most recent messages only.
+const int kMaxLoggedMessages = 1000;
 
 enum HeaderOffset {
     HdrDirection = 9,
@@ -151,6 +153,8 @@ void NfcSensor::startMessage(const QByteArray &header)
 
     auto reply = [&](quint8 status, qint32 length) {
         msg.firstStatus = status;
+        if (m_messages.size() >= kMaxLoggedMessages)
+            m_messages.erase(m_messages.begin(), m_messages.begin() + kMaxLoggedMessages / 4);
         m_messages.append(msg);
         post(replyHeader(status, length), m_timing.replyMs);
     };

@@ -64,6 +64,7 @@ enum DiagnoseTest : quint8 {
 // RFConfiguration items.
 const quint8 kCfgRfField = 0x01;
 const quint8 kCfgMaxRetries = 0x05;
+const int kMaxLoggedRequests = 20000;
 // Largest tag answer that fits an answer frame with code and status.
 const int kMaxTagAnswer = 251;
 
@@ -151,6 +152,10 @@ QByteArray Pn532Reader::receive(const QByteArray &input)
             m_lastAnswer = answer;
             log.answered = true;
         }
+        // A long session polls the tag thousands of times a minute; the log
+        // keeps the most recent requests only.
+        if (m_requests.size() >= kMaxLoggedRequests)
+            m_requests.erase(m_requests.begin(), m_requests.begin() + kMaxLoggedRequests / 4);
         m_requests.append(log);
     }
 }

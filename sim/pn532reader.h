@@ -73,6 +73,7 @@ public:
     bool detectionWaiting() const { return m_detectionWaiting; }
     int rejectedFrames() const { return m_rejectedFrames; }
     QByteArray firmwareVersion() const;
+    // The most recent requests (up to 20000), oldest first.
     const QList<Request> &requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
 
