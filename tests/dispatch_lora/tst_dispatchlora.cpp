@@ -96,6 +96,9 @@ private slots:
     void hiddenAndMaskedKeys();
     void roundTrip_data();
     void roundTrip();
+    void nfcReadFromImage();
+    void nfcWriteThroughImage_data();
+    void nfcWriteThroughImage();
 
 private:
     QTemporaryDir settingsDir;
@@ -136,6 +139,24 @@ private:
         return true;
     }
 
+    NfcSimPort *reader = nullptr;
+
+    // The NFC reader with an SV sensor, connected, its image read (kind 0).
+    bool connectReader()
+    {
+        NfcReaderOptions options;
+        options.model = QStringLiteral("SV500-VF8");
+        reader = sim->addNfcReader(options);
+        if (!reader)
+            return false;
+        QSignalSpy status(rig, &WorkerRig::getDevStatus);
+        emit rig->deviceType(WorkerRig::nfc(reader->path()));
+        rig->settle();
+        emit rig->accessDevice(ACCESS_READ_STATUS, {});
+        rig->settle();
+        return status.size() == 1;
+    }
+
     void write(const QVariantMap &m)
     {
         emit rig->accessDevice(ACCESS_WRITE_LORAWAN, {m});
@@ -153,6 +174,8 @@ void TestDispatchLora::init()
 {
     Timing::setScale(0.01);
     Timing::set(Timing::LinkReplyWait, 1500);
+    // A bound on the reader's answer, not a pause: generous for a busy machine.
+    Timing::set(Timing::ReaderReadWait, 300);
     sim = new Simulator;
     rig = new LoraRig;
 }
@@ -163,6 +186,7 @@ void TestDispatchLora::cleanup()
     rig = nullptr;
     delete sim;
     sim = nullptr;
+    reader = nullptr;
     Timing::reset();
 }
 
@@ -517,6 +541,94 @@ void TestDispatchLora::roundTrip()
     QCOMPARE(r.fre1, QStringLiteral("868300000"));
     QCOMPARE(r.fre2, QStringLiteral("868500000"));
     QCOMPARE(r.fre3, QStringLiteral("0"));
+}
+
+void TestDispatchLora::nfcReadFromImage()
+{
+    QVERIFY(connectReader());
+    const int exchanges = reader->device()->requestLog().size();
+    GET_LORA_GENGERAL_INFO r;
+    QVERIFY(read(&r));
+    // Answered from the image: the sensor is not asked.
+    QCOMPARE(reader->device()->requestLog().size(), exchanges);
+    const SensorImage image = reader->device()->image();
+    QByteArray devEui;
+    for (int i = 0; i < 8; ++i)
+        devEui.append(char(image.loraRegister(11 + i)));
+    QCOMPARE(r.devEui, QString::fromLatin1(devEui.toHex()));
+    QCOMPARE(r.frequenceIndex, QString::number(image.regionIndex()));
+    QCOMPARE(r.joinType, QString::number(1 - image.loraRegister(1)));
+    QCOMPARE(r.appPort, QString::number(image.loraRegister(92)));
+}
+
+void TestDispatchLora::nfcWriteThroughImage_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("writeToFlash");
+    QTest::addColumn<int>("commandByte");
+    QTest::newRow("settings, same region") << "same-region" << true << 1;
+    QTest::newRow("join type changed") << "join" << true << 2;
+    QTest::newRow("region changed") << "region" << true << 3;
+    // The sensor took the region with the first write; the second one
+    // changes nothing though the status read still names the old region.
+    QTest::newRow("same new region written twice") << "region-twice" << true << 1;
+    QTest::newRow("not written to the sensor") << "same-region" << false << -1;
+}
+
+void TestDispatchLora::nfcWriteThroughImage()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, writeToFlash);
+    QFETCH(int, commandByte);
+    QVERIFY(connectReader());
+    GET_LORA_GENGERAL_INFO before;
+    QVERIFY(read(&before));
+    const QStringList names = {"CN470", "EU433", "AS923", "AU915", "EU868", "KR920",
+                               "IN865", "US915", "US915_HYBRID", "CN779", "RU864"};
+    const int sensorRegion = reader->device()->image().regionIndex();
+    QVERIFY(sensorRegion >= 0 && sensorRegion < names.size() && sensorRegion != 8);
+    const QString region = change.startsWith("region") ? (sensorRegion == 7 ? QStringLiteral("EU868") : QStringLiteral("US915"))
+                                              : names.at(sensorRegion);
+
+    QVariantMap basic = hiddenBasic();
+    basic.insert("appPort", "42");
+    basic.insert("linkwanFreMode", before.linkwanFreMode);
+    basic.insert("joinType", change == "join" ? QString::number(1 - before.joinType.toInt()) : before.joinType);
+    QVariantMap m{{"basicModify", true}, {"loraBasic", basic}, {"writeToFlash", writeToFlash},
+                  {"password", "123456"}};
+    if (change != "join") {
+        m.insert("channelModify", true);
+        m.insert("loraChannel", QVariantMap{{"fixedFre", true}, {"frequenceName", region}, {"cm1", "ff00"}});
+    }
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
+    write(m);
+    if (change == "region-twice") {
+        QCOMPARE(reader->device()->lastCommandByte(), 3);
+        write(m);
+    }
+    QCOMPARE(errors.size(), 0);
+    QCOMPARE(waiting.last().at(0).toBool(), false);
+
+    const SensorImage image = reader->device()->image();
+    QCOMPARE(reader->device()->lastCommandByte(), commandByte);
+    if (!writeToFlash) {
+        // Only the image held by the program changed.
+        QVERIFY(image.loraRegister(92) != 42);
+        uint8_t held = 0;
+        rig->onWorker([&] { held = rig->worker->nfcImage[NfcImage::imageOffset(NfcImage::field(NfcImage::LoraRegisters)) + 92]; });
+        QCOMPARE(int(held), 42);
+        return;
+    }
+    QCOMPARE(int(image.loraRegister(92)), 42);
+    if (change != "join")
+        QCOMPARE(int(image.loraRegister(95)), 0xff);
+    QCOMPARE(int(image.regionIndex()), int(names.indexOf(region)));
+    // Read back through the image, the written values show.
+    GET_LORA_GENGERAL_INFO after;
+    QVERIFY(read(&after));
+    QCOMPARE(after.appPort, QStringLiteral("42"));
+    QCOMPARE(after.joinType, basic.value("joinType").toString());
 }
 
 QTEST_MAIN(TestDispatchLora)
