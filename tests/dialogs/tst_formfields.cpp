@@ -53,7 +53,7 @@ void TestFormFields::presentFieldsTakeTheirRules()
     for (const QString &reported : missing)
         QVERIFY2(!form->findChild<QWidget *>(baseName(reported)), qPrintable(reported));
     if (!missing.isEmpty())
-        qInfo("%d fields are not in the form yet", int(missing.size()));
+        qInfo("not in the form yet: %s", qPrintable(missing.join(QLatin1Char(' '))));
 }
 
 void TestFormFields::comboValues_data()
