@@ -28,10 +28,8 @@ QVariantMap channelMap(const QVariantList &list)
     return dvpThread::requestMap(list).value(QStringLiteral("loraChannel")).toMap();
 }
 
-} // namespace
-
 // Writes one field from its request value, with the link routine of its width.
-static int writeField(::qdvp *link, const Field &f, const QVariant &value, LoraLayout layout)
+int writeField(::qdvp *link, const Field &f, const QVariant &value, LoraLayout layout)
 {
     const QByteArray bytes = encode(f, value, layout);
     const uint8_t at = uint8_t(address(f, layout));
@@ -41,6 +39,8 @@ static int writeField(::qdvp *link, const Field &f, const QVariant &value, LoraL
         return link->dvp_set_lora_register_u32(qFromLittleEndian<quint32>(bytesOf(bytes)), at);
     return link->dvp_set_lora_registers(bytesOf(bytes), at, uint16_t(bytes.size()));
 }
+
+} // namespace
 
 void dvpThread::kindWriteLorawan(const QVariantList &list)
 {

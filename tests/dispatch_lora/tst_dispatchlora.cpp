@@ -99,6 +99,7 @@ private slots:
     void nfcReadFromImage();
     void nfcWriteThroughImage_data();
     void nfcWriteThroughImage();
+    void nfcWithoutTagEditsNothing();
 
 private:
     QTemporaryDir settingsDir;
@@ -629,6 +630,25 @@ void TestDispatchLora::nfcWriteThroughImage()
     QVERIFY(read(&after));
     QCOMPARE(after.appPort, QStringLiteral("42"));
     QCOMPARE(after.joinType, basic.value("joinType").toString());
+}
+
+void TestDispatchLora::nfcWithoutTagEditsNothing()
+{
+    QVERIFY(connectReader());
+    reader->device()->setTagPresent(false);
+    QByteArray before;
+    rig->onWorker([&] { before = QByteArray(reinterpret_cast<const char *>(rig->worker->nfcImage), NFC_IMAGE_SIZE); });
+    QVariantMap basic = hiddenBasic();
+    basic.insert("appPort", "42");
+    QSignalSpy phases(rig, &WorkerRig::retConnect);
+    QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
+    write({{"basicModify", true}, {"loraBasic", basic}, {"writeToFlash", true}, {"password", "123456"}});
+    QCOMPARE(::phases(phases), (QList<QPair<int, int>>{{CONNECT_NFC_READER, 0}, {CONNECT_NFC_TAG, 1}}));
+    QCOMPARE(waiting.size(), 2);
+    QCOMPARE(waiting.last().at(0).toBool(), false);
+    QByteArray after;
+    rig->onWorker([&] { after = QByteArray(reinterpret_cast<const char *>(rig->worker->nfcImage), NFC_IMAGE_SIZE); });
+    QCOMPARE(after.toHex(), before.toHex());
 }
 
 QTEST_MAIN(TestDispatchLora)
