@@ -22,7 +22,10 @@ bool qdvp::initSerialPort(const SerialInfo &settings)
         qDebug() << __LINE__ << "initSerialPort" << port->error() << port->errorString();
         return false;
     }
-    // The last listed entry of that name describes the opened port.
+    // The last listed entry of that name describes the opened port; a port
+    // the list does not show is not watched (an earlier port's entry would
+    // make the monitor judge the wrong port).
+    portInfo = PortEntry();
     for (const PortEntry &e : PortDirectory::ports()) {
         if (e.name == settings.portName || e.systemLocation == settings.portName)
             portInfo = e;

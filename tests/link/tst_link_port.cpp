@@ -14,7 +14,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <pty.h>
+#include <termios.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -75,10 +78,12 @@ private slots:
     void initReopensWithNewSettings();
     void pulledAnnouncementClosesAndReopens();
     void monitoringOffLeavesThePortToTheCaller();
+    void hangUpIsOneDisconnection_data();
     void hangUpIsOneDisconnection();
 
 private:
     bool connectTo(const QString &model, const QByteArray &rawName = {});
+    QString announcementOf(const CabledDevice *d) const;
     int sendWholeImage(const QByteArray &image);
 
     QTemporaryDir portsDir;
@@ -134,6 +139,16 @@ bool TestLinkPort::connectTo(const QString &model, const QByteArray &rawName)
         return false;
     device->clearLog();
     return true;
+}
+
+QString TestLinkPort::announcementOf(const CabledDevice *d) const
+{
+    for (const QString &f : QDir(portsDir.path()).entryList({"*.port"})) {
+        QFile file(portsDir.filePath(f));
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(d->path().toUtf8()))
+            return portsDir.filePath(f);
+    }
+    return QString();
 }
 
 int TestLinkPort::sendWholeImage(const QByteArray &image)
@@ -415,6 +430,17 @@ void TestLinkPort::initReopensWithNewSettings()
 
     SerialInfo missing = settingsFor(portsDir.path() + "/no-such-port");
     QVERIFY(!link->initSerialPort(missing));
+    QCOMPARE(link->openedPortInfo().name, device->path());   // a failed open keeps the description
+
+    // A port that no list shows opens, and leaves nothing for the monitor to watch.
+    int master = -1, slave = -1;
+    char name[128] = {};
+    QCOMPARE(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    QVERIFY(link->initSerialPort(settingsFor(QString::fromLocal8Bit(name))));
+    QVERIFY(link->openedPortInfo().name.isEmpty());
+    link->serialPort()->close();
+    ::close(master);
+    ::close(slave);
 }
 
 void TestLinkPort::pulledAnnouncementClosesAndReopens()
@@ -424,13 +450,7 @@ void TestLinkPort::pulledAnnouncementClosesAndReopens()
     link->monitor_enable();
 
     // Find and withdraw the announcement: the port is "pulled".
-    QString announcement;
-    for (const QString &f : QDir(portsDir.path()).entryList({"*.port"})) {
-        QFile file(portsDir.filePath(f));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        if (file.readAll().contains(device->path().toUtf8()))
-            announcement = portsDir.filePath(f);
-    }
+    const QString announcement = announcementOf(device);
     QVERIFY(!announcement.isEmpty());
     QFile file(announcement);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -470,12 +490,25 @@ void TestLinkPort::monitoringOffLeavesThePortToTheCaller()
     link->auto_close_serialport();
     QVERIFY(link->serialPort()->isOpen());
 
+    // With monitoring off, the monitor's notices change nothing on the port.
     link->dvp_set_auto_monitor(false);
-    device->vanish();
+    const QString announcement = announcementOf(device);
+    QFile file(announcement);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    file.close();
+    QVERIFY(QFile::remove(announcement));
     QTRY_COMPARE(notices.size(), 1);
-    device->comeBack();
+    QTest::qWait(3 * Timing::ms(Timing::MonitorPeriod));
+    QVERIFY(link->serialPort()->isOpen());
+    QFile back(announcement);
+    QVERIFY(back.open(QIODevice::WriteOnly));
+    back.write(text);
+    back.close();
     QTRY_COMPARE(notices.size(), 2);
-    // The monitor's notices changed nothing: the caller closes and reopens.
+    QVERIFY(link->serialPort()->isOpen());
+
+    // The caller closes and reopens itself.
     link->auto_close_serialport();
     QVERIFY(!link->serialPort()->isOpen());
     link->auto_reopen_serialport();
@@ -483,19 +516,34 @@ void TestLinkPort::monitoringOffLeavesThePortToTheCaller()
     uint8_t v = 0;
     QCOMPARE(link->dvp_get_protocol_version(&v), 0);
     link->dvp_set_auto_monitor(true);
-    link->auto_reopen_serialport();   // open already; nothing happens
+    link->auto_close_serialport();   // monitoring on again: nothing happens
     QVERIFY(link->serialPort()->isOpen());
+}
+
+void TestLinkPort::hangUpIsOneDisconnection_data()
+{
+    QTest::addColumn<bool>("onRequest");
+    QTest::newRow("line pulled while idle") << false;
+    QTest::newRow("line pulled under a request") << true;
 }
 
 void TestLinkPort::hangUpIsOneDisconnection()
 {
+    QFETCH(bool, onRequest);
     QVERIFY(connectTo("RK5277"));
     QSignalSpy notices(link->portMonitor(), &MonitorSerialPort::notifySerialChange);
     QSignalSpy lost(link, &qdvp::portLost);
     link->monitor_enable();
     QTest::qWait(3 * Timing::ms(Timing::MonitorPeriod));
 
-    device->vanish();   // the line hangs up under the open port
+    uint8_t v = 0;
+    if (onRequest) {
+        // The device's line closes instead of answering.
+        QVERIFY(device->addFault(QStringLiteral("vanish@get:0x70*1")));
+        QCOMPARE(link->dvp_get_protocol_version(&v), 1);
+    } else {
+        device->vanish();   // the line hangs up under the open port
+    }
     QTRY_VERIFY(!link->serialPort()->isOpen());
     QTRY_COMPARE(notices.size(), 1);
     QCOMPARE(lost.size(), 1);
@@ -510,7 +558,6 @@ void TestLinkPort::hangUpIsOneDisconnection()
     QCOMPARE(notices.size(), 1);
 
     // A request on the closed port fails without touching the line.
-    uint8_t v = 0;
     QCOMPARE(link->dvp_get_protocol_version(&v), 1);
 
     // Back again: one notice, the port reopened and working.
