@@ -427,12 +427,25 @@ void TestLink::login()
 
 void TestLink::rebootAndReloadReadNothing()
 {
+    // The device answers both; the link does not read either answer.
+    peer->setScript([](const QByteArray &f) {
+        return QList<QByteArray>{PtyPeer::frame(uint8_t(uint8_t(f.at(1)) | DVP_REPLY_FLAG), {})};
+    });
+    QElapsedTimer clock;
+    clock.start();
     QCOMPARE(link->dvp_send_reboot_request(), 0);
     QCOMPARE(link->dvp_set_lora_reload_config(), 0);
+    QVERIFY(clock.elapsed() < 200);
+    QVERIFY(!link->replyHasArrived());
     QTRY_COMPARE(peer->frameCount(), 2);
     QCOMPARE(peer->frames().at(0), hx("7e 02 05 00 7e"));
     QCOMPARE(peer->frames().at(1), hx("7e 10 05 00 7e"));
-    QVERIFY(!link->replyHasArrived());
+
+    // Both answers are still waiting in the port, unread.
+    QByteArray pending = link->serialPort()->readAll();
+    while (pending.size() < 10 && link->serialPort()->waitForReadyRead(200))
+        pending += link->serialPort()->readAll();
+    QCOMPARE(pending, hx("7e 82 05 00 7e 7e 90 05 00 7e"));
 }
 
 void TestLink::powerOffDoesNotWait()
