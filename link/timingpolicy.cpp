@@ -50,6 +50,7 @@ const QVector<Entry> kTable = {
     {RegionNamePause, "RegionNamePause", 100},
     {RebootPause, "RebootPause", 8000},
     {ReloadPause, "ReloadPause", 3000},
+    {ModeChangePause, "ModeChangePause", 8000},
     {StatusRefresh, "StatusRefresh", 10000},
     {StatusRefreshAfterPowerOn, "StatusRefreshAfterPowerOn", 15000},
     {DtuStatusRefresh, "DtuStatusRefresh", 30000},

@@ -55,6 +55,7 @@ enum Wait {
     RegionNamePause,        // after writing the LoRaWAN region name
     RebootPause,            // after a reboot request, before re-login
     ReloadPause,            // after the LoRaWAN reload request
+    ModeChangePause,        // after a new application mode, before re-login
     // Window timers
     StatusRefresh,
     StatusRefreshAfterPowerOn,

@@ -11,8 +11,7 @@ namespace {
 
 // One row per request kind, in kind order. A null row is a kind that is not
 // built yet: after the entry login it does nothing.
-// Not built yet: 9, 10, 11, 12, 13, 16, 17, 18, 19, 20, 21, 22,
-// 23, 24, 25, 27, 28.
+// Not built yet: 11, 12, 13, 20, 21, 22, 27, 28.
 const dvpThread::KindHandler kKindHandlers[ACCESS_KIND_COUNT] = {
     &dvpThread::kindReadStatus,           // 0  ACCESS_READ_STATUS
     &dvpThread::kindSyncTime,             // 1  ACCESS_SYNC_TIME
@@ -23,23 +22,23 @@ const dvpThread::KindHandler kKindHandlers[ACCESS_KIND_COUNT] = {
     &dvpThread::kindNone,                 // 6  ACCESS_NONE
     &dvpThread::kindReboot,               // 7  ACCESS_REBOOT
     &dvpThread::kindFactoryReset,         // 8  ACCESS_FACTORY_RESET
-    nullptr,                              // 9  ACCESS_WRITE_GENERAL             kindWriteGeneral
-    nullptr,                              // 10 ACCESS_READ_GENERAL              kindReadGeneral
+    &dvpThread::kindWriteGeneral,         // 9  ACCESS_WRITE_GENERAL
+    &dvpThread::kindReadGeneral,          // 10 ACCESS_READ_GENERAL
     nullptr,                              // 11 ACCESS_READ_P4_ITEM              kindReadP4Item
     nullptr,                              // 12 ACCESS_READ_P4_PAGE              kindReadP4Page
     nullptr,                              // 13 ACCESS_WRITE_P4_PAGE             kindWriteP4Page
     &dvpThread::kindWriteLorawan,         // 14 ACCESS_WRITE_LORAWAN
     &dvpThread::kindReadLorawan,          // 15 ACCESS_READ_LORAWAN
-    nullptr,                              // 16 ACCESS_READ_SERVER_STATUS        kindReadServerStatus
-    nullptr,                              // 17 ACCESS_WRITE_SERIAL              kindWriteSerial
-    nullptr,                              // 18 ACCESS_READ_SERIAL               kindReadSerial
-    nullptr,                              // 19 ACCESS_READ_DTU_STATUS           kindReadDtuStatus
+    &dvpThread::kindReadServerStatus,     // 16 ACCESS_READ_SERVER_STATUS
+    &dvpThread::kindWriteSerial,          // 17 ACCESS_WRITE_SERIAL
+    &dvpThread::kindReadSerial,           // 18 ACCESS_READ_SERIAL
+    &dvpThread::kindReadDtuStatus,        // 19 ACCESS_READ_DTU_STATUS
     nullptr,                              // 20 ACCESS_WRITE_CHANNELS            kindWriteChannels
     nullptr,                              // 21 ACCESS_READ_CHANNELS             kindReadChannels
     nullptr,                              // 22 ACCESS_READ_CHANNEL_VALUE        kindReadChannelValue
-    nullptr,                              // 23 ACCESS_WRITE_APPLICATION         kindWriteApplication
-    nullptr,                              // 24 ACCESS_READ_APPLICATION          kindReadApplication
-    nullptr,                              // 25 ACCESS_CERT_FILE                 kindCertFile
+    &dvpThread::kindWriteApplication,     // 23 ACCESS_WRITE_APPLICATION
+    &dvpThread::kindReadApplication,      // 24 ACCESS_READ_APPLICATION
+    &dvpThread::kindCertFile,             // 25 ACCESS_CERT_FILE
     &dvpThread::kindPower,                // 26 ACCESS_POWER
     nullptr,                              // 27 ACCESS_READ_SENSOR_SETTINGS      kindReadSensorSettings
     nullptr,                              // 28 ACCESS_WRITE_SENSOR_SETTINGS     kindWriteSensorSettings

@@ -122,10 +122,12 @@ signals:
     void retConnect(int ret, int ok);
     void getDevStatus(GET_DEVICE_INFO gdi);
     void getLoraStatus(GET_LORA_STATUS_INFO gdi);
+    void getGengeralStatus(GET_GENGERAL_INFO gdi);
+    void getApplicationStatus(GET_APPLICATION_INFO gdi);
     void getLoraGengeralStatus(GET_LORA_GENGERAL_INFO gdi);
+    void getMudbusGengeralStatus(GET_MUDBUS_GENGERAL_INFO gdi);
     // Record signals of the other request kinds go here, with their records:
-    // getGengeralStatus, getMudbusGengeralStatus,
-    // getMudbusChannelStatus, getApplicationStatus, getP4GengeralStatus,
+    // getMudbusChannelStatus, getP4GengeralStatus,
     // getDeviceSettingStatus.
     void enablePollingSerial(bool isEnable);
     void closeSerial();

@@ -153,6 +153,132 @@ struct GET_DEVICE_INFO {
     QString str67;
 };
 
+// General, cellular and cloud settings of a controller (read kinds 10, 16).
+struct GET_GENGERAL_INFO {
+    QString description;
+    int networkType = 0;
+    QString msgCenterNum;
+    int smsCodeType = 0;
+    QString pinCode;
+    int applicationMode = 0;
+    QString keepAliveInterval;
+    QString reportingInterval;
+    QString apn, apnUser, apnPwd;
+    QString awsServerAddr;
+    int dataCollectInterval = 0;
+    QString osh, osl, osh2, osl2;
+    QString tcpKeepAlive;
+    QString brokerAddr;
+    QString brokerPort;
+    QString clientID;
+    QString connectTimeout;
+    QString mqttKeepAliveInterval;
+    QString customHeartbeatMode;
+    QString customContent;
+    QString heartbeatInterval;
+    QString requireResponse;
+    QString responseContent;
+    QString serverAddr1;
+    QString serverPort1;
+    QString serverStatus1;
+    QString serverAddr2;
+    QString serverPort2;
+    QString serverStatus2;
+    QString mqttUsername;
+    QString mqttPwd;
+    QString mqttUserCre;
+    QString mqttTlsEnable;
+    QString caFilePath;
+    QString cliCerFilePath;
+    QString cliKeyFilePath;
+    QString aliyunClientID;
+    QString aliyunProductKey;
+    QString aliyunDeviceSecret;
+    QString aliyunKeepAliveInterval;
+    QString aliyunQoS;
+};
+
+// SMS control and report settings (read kind 24).
+struct GET_APPLICATION_INFO {
+    int applicationMode = 0;
+    QString ussdPrefix;
+    int keepAliveInterval = 0;
+    bool ControlledBySMS = false;
+    QString ControlCenterNum1;
+    QString ControlCenterNum2;
+    bool replyControlSucc = false;
+    bool replyControlFail = false;
+    QString regularlyReportTime;
+    bool anyChangeReport = false;
+    bool reportBySMS = false;
+    int contentFormat = 0;
+    QString reportNum1, reportNum2, reportNum3, reportNum4, reportNum5, reportNum6;
+};
+
+// The serial gateways' basic, RS485 and RS232 settings (read kinds 18, 19).
+struct GET_MUDBUS_GENGERAL_INFO {
+    int networkType = 0;
+    QString pinCode;
+    int applicationMode = 0;
+    QString keepAliveInterval;
+    int dataCollectInterval = 0;
+    QString reportingInterval;
+    QString apn, apnUser, apnPwd;
+    QString awsServerAddr;
+    int rs485Enable = 0;
+    int rs485BaudRate = 0;
+    int rs485Databit = 0, rs485Stopbit = 0, rs485Parity = 0;
+    int bridgeLoraWanEnable = 0;
+    QString bridgeLoraWanPort;
+    int rs232Enable = 0;
+    int rs232BaudRate = 0;
+    int rs232Databit = 0, rs232Stopbit = 0, rs232Parity = 0;
+    int rs232Protocol = 0;
+    int rs232KeepAliveInterval = 0;
+    int rs232KeppAliveRetryTimes = 0;
+    int rs232PacketLength = 0;
+    int rs232SerialFrameInterval = 0;
+    int rs232ReconnectInterval = 0;
+    QString rs232RegisterString;
+    QString rs232ServerAddr1;
+    QString rs232ServerPort1;
+    QString serverStatus1;
+    QString rs232ServerAddr2;
+    QString rs232ServerPort2;
+    QString serverStatus2;
+    QString rs232ServerStatus1;
+    QString rs232ServerStatus2;
+    bool rs232StatusOnly = false;
+    QString description;
+    QString tcpKeepAlive;
+    QString brokerAddr;
+    QString brokerPort;
+    QString clientID;
+    QString connectTimeout;
+    QString mqttKeepAliveInterval;
+    QString customHeartbeatMode;
+    QString customContent;
+    QString heartbeatInterval;
+    QString requireResponse;
+    QString responseContent;
+    QString serverAddr1;
+    QString serverPort1;
+    QString serverAddr2;
+    QString serverPort2;
+    QString mqttUsername;
+    QString mqttPwd;
+    QString mqttUserCre;
+    QString mqttTlsEnable;
+    QString caFilePath;
+    QString cliCerFilePath;
+    QString cliKeyFilePath;
+    QString aliyunClientID;
+    QString aliyunProductKey;
+    QString aliyunDeviceSecret;
+    QString aliyunKeepAliveInterval;
+    QString aliyunQoS;
+};
+
 // LoRaWAN settings, filled by the LoRaWAN read. Every member is text; the
 // members keep their numbered order (47 to 56 are filled by nothing).
 struct GET_LORA_GENGERAL_INFO {
@@ -192,5 +318,8 @@ void registerRecordTypes();
 
 Q_DECLARE_METATYPE(SerialInfo)
 Q_DECLARE_METATYPE(GET_DEVICE_INFO)
+Q_DECLARE_METATYPE(GET_GENGERAL_INFO)
+Q_DECLARE_METATYPE(GET_APPLICATION_INFO)
 Q_DECLARE_METATYPE(GET_LORA_GENGERAL_INFO)
 Q_DECLARE_METATYPE(GET_LORA_STATUS_INFO)
+Q_DECLARE_METATYPE(GET_MUDBUS_GENGERAL_INFO)

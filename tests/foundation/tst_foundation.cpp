@@ -133,7 +133,8 @@ void TestFoundation::timingDefaults_data()
         {Timing::RebootKeepAlivePause, 5000}, {Timing::PowerOnPause, 4000},
         {Timing::PowerOffPause, 2000},       {Timing::PowerOffPortClosed, 8000},
         {Timing::RegionNamePause, 100},      {Timing::RebootPause, 8000},
-        {Timing::ReloadPause, 3000},         {Timing::StatusRefresh, 10000},
+        {Timing::ReloadPause, 3000},         {Timing::ModeChangePause, 8000},
+        {Timing::StatusRefresh, 10000},
         {Timing::StatusRefreshAfterPowerOn, 15000}, {Timing::DtuStatusRefresh, 30000},
         {Timing::StatusTextClear, 3000},
     };

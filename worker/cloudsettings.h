@@ -1,0 +1,67 @@
+#pragma once
+
+// The cloud blocks (server, MQTT, Aliyun) and the serial-port blocks of the
+// General page and the serial gateways: built from a request map, read back
+// into a record, and the link-state texts. Kinds 9/10 and 17/18 share them.
+
+#include "link/parameterids.h"
+
+#include <QByteArray>
+#include <QPair>
+#include <QString>
+#include <QVariantMap>
+
+namespace CloudSettings {
+
+// Server addresses travel as text above this protocol version, as four
+// address bytes up to it.
+constexpr int kLastByteFormVersion = 18;
+inline bool textAddressForm(int protocolVersion) { return protocolVersion > kLastByteFormVersion; }
+
+// A zeroed server block (274 bytes) from the map's server keys. In the byte
+// form an address that is not IPv4 leaves its bytes and its port zero.
+QByteArray serverBlock(const QVariantMap &map, bool textForm);
+// A zeroed MQTT block (176 bytes) from the map's MQTT keys.
+QByteArray mqttBlock(const QVariantMap &map);
+// A zeroed Aliyun block (134 bytes) from the map's Aliyun keys.
+QByteArray aliyunBlock(const QVariantMap &map);
+
+// The serial-port blocks of the serial gateways' RS485 (port 1) and RS232
+// (port 2) tabs.
+UartConfig rs485Config(const QVariantMap &map);
+UartConfig rs232Config(const QVariantMap &map, bool textForm);
+
+// Members of a record filled from a block; Record is GET_GENGERAL_INFO or
+// GET_MUDBUS_GENGERAL_INFO, which name these members alike. A block shorter
+// than its layout reads as zeros past its end.
+template <typename Record> void readServerBlock(Record &r, const QByteArray &block, bool textForm);
+template <typename Record> void readMqttBlock(Record &r, const QByteArray &block);
+template <typename Record> void readAliyunBlock(Record &r, const QByteArray &block);
+
+// The server link states of the connection-status byte: bit 0 server 1,
+// bit 1 server 2; a value above 3 gives two empty texts.
+QPair<QString, QString> serverLinkStates(uint8_t value);
+
+// A DTU link state byte: 1 is "Connected", anything else "Disconnected".
+QString dtuLinkState(uint8_t value);
+
+// Where the two DTU link states sit in the status block.
+struct DtuStatePositions {
+    int link1;
+    int link2;
+};
+// The settings read of the RS232 tab, by address form.
+DtuStatePositions dtuPositionsForSettings(bool textForm);
+// The periodic link-state poll, whatever the address form.
+DtuStatePositions dtuPositionsForPoll();
+
+// The byte at pos, 0 past the end.
+uint8_t byteAt(const QByteArray &bytes, int pos);
+
+// A device text: the bytes up to the first zero byte, never past width.
+QString deviceText(const QByteArray &bytes, int offset, int width);
+
+// Overwrites a buffer that held a secret, then empties it.
+void wipe(QByteArray &bytes);
+
+} // namespace CloudSettings

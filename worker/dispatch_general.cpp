@@ -1,0 +1,387 @@
+// General and cloud settings of the controllers: write (9), read (10), the
+// server link states (16) and the TLS files (25).
+//
+// Secrets (APN password, MQTT password, Aliyun device secret, client key)
+// pass through here on their way between the page and the device; they are
+// never logged, and the buffers that held them are wiped after use.
+
+#include "worker/dvpthread.h"
+
+#include "link/qdvp.h"
+#include "link/timingpolicy.h"
+#include "worker/cloudsettings.h"
+
+#include <QFile>
+
+using namespace CloudSettings;
+
+namespace {
+
+// Block numbers of a TLS file are one byte and its length travels in 16
+// bits: 255 full blocks and a rest are the most the device can be sent.
+constexpr qint64 kMaxCertFile = 255 * CERT_BLOCK + CERT_BLOCK - 1;
+// The longest file path the program takes for a TLS file.
+constexpr int kMaxCertPath = 511;
+
+QString mapText(const QVariantMap &map, const char *key)
+{
+    return map.value(QLatin1String(key)).toString();
+}
+
+int mapInt(const QVariantMap &map, const char *key)
+{
+    return map.value(QLatin1String(key)).toInt();
+}
+
+QString floatText(float v)
+{
+    return QString::asprintf("%.2f", double(v));
+}
+
+bool charAtIs(const QString &text, int i, char c)
+{
+    return i < text.size() && text.at(i) == QLatin1Char(c);
+}
+
+} // namespace
+
+void dvpThread::kindWriteGeneral(const QVariantList &list)
+{
+    const QVariantMap map = requestMap(list);
+    // A refused SET ends the kind with the setting's name; nothing after it is sent.
+    auto refused = [this](int result, const QString &desc) {
+        if (result == 0)
+            return false;
+        emit commandError(-1, CMDERR_SET_FIELD, desc);
+        return true;
+    };
+
+    const QString deviceName = mapText(map, "deviceName");
+    if (!deviceName.isEmpty() && refused(qdvp->dvp_set_device_name(deviceName.toLatin1()), tr("device name")))
+        return;
+
+    const QString oldPwd = mapText(map, "oldPwd");
+    if (!oldPwd.isEmpty()) {
+        const QString newPwd = mapText(map, "newPwd");
+        if (qdvp->dvp_set_password(oldPwd.toLatin1(), newPwd.toLatin1()) != 0) {
+            emit commandError(-1, CMDERR_PASSWORD, QString());
+            return;
+        }
+        loginPassword = newPwd;
+    }
+
+    const int collect = mapInt(map, "dataCollectInterval");
+    if (collect != 0 && !charAtIs(productName, 4, '4')
+        && refused(qdvp->dvp_set_collect_interval(uint32_t(collect)), tr("Data Polling Interval")))
+        return;
+
+    const int reporting = mapInt(map, "reportingInterval");
+    if (hasReportInterval) {
+        if (refused(qdvp->dvp_set_report_interval(uint32_t(reporting)), tr("Reporting Interval")))
+            return;
+    } else {
+        if (refused(qdvp->dvp_set_pin_code(mapText(map, "pinCode").toLatin1()), tr("PIN code")))
+            return;
+        if (refused(qdvp->dvp_set_network_type(uint8_t(mapInt(map, "networkType"))), tr("network type")))
+            return;
+    }
+
+    const int mode = mapInt(map, "applicationMode");
+    if (isSeries5) {
+        if (refused(qdvp->dvp_set_report_interval(uint32_t(reporting)), tr("Reporting Interval")))
+            return;
+        switch (mode) {
+        case CLOUD_MODE_AWS: {
+            if (refused(qdvp->dvp_set_keepalive_interval(uint32_t(mapInt(map, "keepAliveInterval"))),
+                        tr("Keep Alive Interval")))
+                return;
+            const QString aws = mapText(map, "awsServerAddr");
+            if (!aws.isEmpty() && refused(qdvp->dvp_set_server_address(aws.toLatin1()), tr("Server Address")))
+                return;
+            break;
+        }
+        case CLOUD_MODE_TCP:
+        case CLOUD_MODE_UDP: {
+            const QByteArray block = serverBlock(map, textAddressForm(protocolVersion));
+            // The description is a label only; a device that refuses it
+            // still takes the server settings.
+            qdvp->dvp_set_description(mapText(map, "description").toLocal8Bit());
+            if (refused(qdvp->dvp_set_server_settings(block), tr("Server Settings")))
+                return;
+            break;
+        }
+        case CLOUD_MODE_MQTT: {
+            QByteArray block = mqttBlock(map);
+            const int result = qdvp->dvp_set_mqtt_settings(block);
+            wipe(block);
+            if (refused(result, tr("MQTT Settings")))
+                return;
+            qdvp->dvp_set_description(mapText(map, "description").toLocal8Bit());
+            break;
+        }
+        case CLOUD_MODE_IOT_CLOUD:
+            if (refused(qdvp->dvp_set_keepalive_interval(uint32_t(mapInt(map, "keepAliveInterval"))),
+                        tr("Keep Alive Interval")))
+                return;
+            break;
+        case CLOUD_MODE_ALIYUN: {
+            QByteArray block = aliyunBlock(map);
+            const int result = qdvp->dvp_set_aliyun_settings(block);
+            wipe(block);
+            if (refused(result, tr("Aliyun Settings")))
+                return;
+            break;
+        }
+        default:
+            break;  // none, Azure IoT Hub: no block of their own
+        }
+        QByteArray apnPwd = mapText(map, "apnPwd").toLatin1();
+        const int apnResult =
+            qdvp->dvp_set_apn(mapText(map, "apn").toLatin1(), mapText(map, "apnUser").toLatin1(), apnPwd);
+        wipe(apnPwd);
+        if (refused(apnResult, tr("APN")))
+            return;
+    }
+
+    if (supportSms) {
+        const QString centre = mapText(map, "msgCenterNum");
+        if (!centre.isEmpty() && refused(qdvp->dvp_set_sms_center_number(centre.toLatin1()), tr("SMS center number")))
+            return;
+        if (refused(qdvp->dvp_set_sms_encoding(uint8_t(mapInt(map, "smsCodeType"))), tr("SMS encoding method")))
+            return;
+    }
+
+    if (hasAnalogInput) {
+        struct Scale {
+            const char *key;
+            bool high;
+            uint8_t input;
+            const char *desc;
+        };
+        static const Scale kScales[] = {
+            {"osh", true, 1, QT_TR_NOOP("osh1")},
+            {"osl", false, 1, QT_TR_NOOP("osl1")},
+            {"osh2", true, 2, QT_TR_NOOP("osh2")},
+            {"osl2", false, 2, QT_TR_NOOP("osl2")},
+        };
+        for (const Scale &s : kScales) {
+            const float v = map.value(QLatin1String(s.key)).toFloat();
+            const int r = s.high ? qdvp->dvp_set_analog_scale_high(s.input, v)
+                                 : qdvp->dvp_set_analog_scale_low(s.input, v);
+            if (refused(r, tr(s.desc)))
+                return;
+        }
+    }
+
+    if (isSeries5 && mode != applicationMode) {
+        if (refused(qdvp->dvp_set_application_mode(uint8_t(mode)), tr("Application Mode")))
+            return;
+        // The device restarts its cellular side with the new mode and drops
+        // the login meanwhile. A failed login is left to the next request's
+        // own login to report.
+        delayMs(Timing::ms(Timing::ModeChangePause));
+        if (loginAgain() != 0)
+            emit waitingVisible(false);
+    }
+
+    if (hasReportInterval) {
+        qdvp->dvp_set_lora_reload_config();
+        delayMs(Timing::ms(Timing::ReloadPause));
+    }
+    emit waitingVisible(false);
+}
+
+void dvpThread::kindReadGeneral(const QVariantList &)
+{
+    GET_GENGERAL_INFO gdi;
+    auto failed = [this](int result, const QString &desc) {
+        if (result == 0)
+            return false;
+        emit commandError(-1, CMDERR_READ_FIELD, desc);
+        return true;
+    };
+
+    if (isSeries5) {
+        uint8_t mode = 0;
+        if (failed(qdvp->dvp_get_application_mode(&mode), tr("Application Mode")))
+            return;
+        applicationMode = mode;
+        gdi.applicationMode = mode;
+
+        uint32_t keepAlive = 0;
+        if (failed(qdvp->dvp_get_keepalive_interval(&keepAlive), tr("Keep Alive Interval")))
+            return;
+        gdi.keepAliveInterval = QString::number(qint32(keepAlive));
+
+        uint32_t reporting = 0;
+        if (failed(qdvp->dvp_get_report_interval(&reporting), tr("Reporting Interval")))
+            return;
+        gdi.reportingInterval = QString::number(qint32(reporting));
+
+        QByteArray apn, apnUser, apnPwd;
+        qdvp->dvp_get_apn(&apn, &apnUser, &apnPwd);
+        gdi.apn = deviceText(apn, 0, APN_FIELD);
+        gdi.apnUser = deviceText(apnUser, 0, APN_FIELD);
+        gdi.apnPwd = deviceText(apnPwd, 0, APN_FIELD);
+        wipe(apnPwd);
+
+        if (supportAws || supportData) {
+            QByteArray ca, client, key;
+            qdvp->dvp_get_ca_cert(&ca, 2 * CERT_BLOCK);
+            qdvp->dvp_get_client_cert(&client, 2 * CERT_BLOCK);
+            // Whether a key is stored shows in its first block; the key
+            // itself is never wanted here.
+            qdvp->dvp_get_client_key(&key, CERT_BLOCK);
+            gdi.caFilePath = byteAt(ca, 0) != 0 ? QStringLiteral("ca") : QString();
+            gdi.cliCerFilePath = byteAt(client, 0) != 0 ? QStringLiteral("client") : QString();
+            gdi.cliKeyFilePath = byteAt(key, 0) != 0 ? QStringLiteral("key") : QString();
+            wipe(key);
+        }
+        if (supportAws) {
+            QByteArray aws;
+            if (failed(qdvp->dvp_get_server_address(&aws), tr("Server Address")))
+                return;
+            gdi.awsServerAddr = deviceText(aws, 0, aws.size());
+        }
+        if (supportData) {
+            QByteArray description, server, mqtt;
+            qdvp->dvp_get_description(&description);
+            gdi.description = deviceText(description, 0, 32);
+            qdvp->dvp_get_server_settings(&server);
+            readServerBlock(gdi, server, textAddressForm(protocolVersion));
+            uint8_t links = 0;
+            qdvp->dvp_get_connection_status(&links);
+            const auto states = serverLinkStates(links);
+            gdi.serverStatus1 = states.first;
+            gdi.serverStatus2 = states.second;
+            qdvp->dvp_get_mqtt_settings(&mqtt);
+            readMqttBlock(gdi, mqtt);
+            wipe(mqtt);
+        }
+        if (hasAliyun) {
+            QByteArray aliyun;
+            qdvp->dvp_get_aliyun_settings(&aliyun);
+            readAliyunBlock(gdi, aliyun);
+            wipe(aliyun);
+        }
+    }
+
+    if (hasReportInterval) {
+        uint32_t reporting = 0;
+        if (failed(qdvp->dvp_get_report_interval(&reporting), tr("Reporting Interval")))
+            return;
+        gdi.reportingInterval = QString::number(qint32(reporting));
+    } else {
+        QByteArray pin;
+        qdvp->dvp_get_pin_code(&pin);
+        gdi.pinCode = deviceText(pin, 0, 8);
+        uint8_t network = 0;
+        if (failed(qdvp->dvp_get_network_type(&network), tr("Network Type")))
+            return;
+        gdi.networkType = network;
+    }
+
+    uint32_t collect = 0;
+    if (failed(qdvp->dvp_get_collect_interval(&collect), tr("Data Polling Interval")))
+        return;
+    gdi.dataCollectInterval = int(collect);
+
+    if (supportSms && !hasReportInterval) {
+        QByteArray centre;
+        if (failed(qdvp->dvp_get_sms_center_number(&centre), tr("SMS center number")))
+            return;
+        gdi.msgCenterNum = deviceText(centre, 0, 32);
+        uint8_t encoding = 0;
+        if (failed(qdvp->dvp_get_sms_encoding(&encoding), tr("SMS encoding method")))
+            return;
+        gdi.smsCodeType = encoding;
+    }
+
+    if (hasAnalogInput) {
+        // The device's own names: "Input1" for both inputs.
+        struct Scale {
+            bool high;
+            uint8_t input;
+            QString GET_GENGERAL_INFO::*member;
+            const char *desc;
+        };
+        static const Scale kScales[] = {
+            {false, 1, &GET_GENGERAL_INFO::osl, QT_TR_NOOP("Analog Input1 osl1")},
+            {false, 2, &GET_GENGERAL_INFO::osl2, QT_TR_NOOP("Analog Input1 osl2")},
+            {true, 1, &GET_GENGERAL_INFO::osh, QT_TR_NOOP("Analog Input1 osh1")},
+            {true, 2, &GET_GENGERAL_INFO::osh2, QT_TR_NOOP("Analog Input1 osh2")},
+        };
+        for (const Scale &s : kScales) {
+            float v = 0;
+            const int r = s.high ? qdvp->dvp_get_analog_scale_high(s.input, &v)
+                                 : qdvp->dvp_get_analog_scale_low(s.input, &v);
+            if (failed(r, tr(s.desc)))
+                return;
+            gdi.*s.member = floatText(v);
+        }
+    }
+
+    emit getGengeralStatus(gdi);
+}
+
+void dvpThread::kindReadServerStatus(const QVariantList &)
+{
+    if (!supportData)
+        return;
+    GET_GENGERAL_INFO gdi;
+    uint8_t links = 0;
+    qdvp->dvp_get_connection_status(&links);
+    const auto states = serverLinkStates(links);
+    gdi.serverStatus1 = states.first;
+    gdi.serverStatus2 = states.second;
+    emit getGengeralStatus(gdi);
+}
+
+void dvpThread::kindCertFile(const QVariantList &list)
+{
+    const QVariantMap map = requestMap(list);
+    const QString fileType = mapText(map, "fileType");
+    struct FileKind {
+        const char *type;
+        const char *pathKey;
+        int (::qdvp::*send)(const QByteArray &);
+    };
+    static const FileKind kKinds[] = {
+        {"CA", "caFilePath", &::qdvp::dvp_set_ca_cert},
+        {"Client Certificate", "cliCerFilePath", &::qdvp::dvp_set_client_cert},
+        {"Client Key", "cliKeyFilePath", &::qdvp::dvp_set_client_key},
+    };
+    const FileKind *kind = nullptr;
+    for (const FileKind &k : kKinds)
+        if (fileType == QLatin1String(k.type))
+            kind = &k;
+
+    emit waitingVisible(true);
+
+    QByteArray content;
+    if (map.value(QStringLiteral("delete")).toBool()) {
+        // An erase is one block of zeros.
+        content = QByteArray(CERT_BLOCK, '\0');
+    } else {
+        const QString path = kind ? mapText(map, kind->pathKey) : QString();
+        QFile file(path);
+        // A longer path is refused rather than cut, which would name another
+        // file; a file the device cannot be sent whole is refused rather than
+        // sent truncated.
+        const bool readable = !path.isEmpty() && path.toLocal8Bit().size() <= kMaxCertPath
+            && file.open(QIODevice::ReadOnly) && file.size() <= kMaxCertFile;
+        if (readable)
+            content = file.readAll();
+        if (!readable || content.size() != file.size() || file.error() != QFileDevice::NoError) {
+            wipe(content);
+            emit commandError(-1, CMDERR_FILE, tr("%1 File Open").arg(fileType));
+            return;
+        }
+    }
+
+    if (kind && (qdvp->*kind->send)(content) != 0)
+        emit commandError(-1, CMDERR_FILE, tr("%1 Update").arg(fileType));
+    // A client key is a secret; certificates are not, but they go the same way.
+    wipe(content);
+    emit waitingVisible(false);
+}

@@ -1,0 +1,153 @@
+// The SMS application settings of the controllers: write (23) and read (24).
+// Their error reports carry no field name.
+
+#include "worker/dvpthread.h"
+
+#include "link/qdvp.h"
+#include "worker/cloudsettings.h"
+
+using CloudSettings::deviceText;
+
+namespace {
+
+constexpr int kNumberField = 16;
+constexpr int kUssdField = 16;
+constexpr int kReportNumbers = 6;
+
+const char *const kReportNumberKeys[kReportNumbers] = {"reportNum1", "reportNum2", "reportNum3",
+                                                       "reportNum4", "reportNum5", "reportNum6"};
+
+QString mapText(const QVariantMap &map, const char *key)
+{
+    return map.value(QLatin1String(key)).toString();
+}
+
+int mapInt(const QVariantMap &map, const char *key)
+{
+    return map.value(QLatin1String(key)).toInt();
+}
+
+} // namespace
+
+void dvpThread::kindWriteApplication(const QVariantList &list)
+{
+    const QVariantMap map = requestMap(list);
+    const int mode = mapInt(map, "applicationMode");
+
+    if (qdvp->dvp_set_application_mode(uint8_t(mode)) != 0) {
+        emit commandError(-1, CMDERR_SET_APPLICATION, QString());
+        return;
+    }
+
+    const uint32_t reportTime = uint32_t(mapInt(map, "regularlyReportTime"));
+    if (supportUssd || supportSms) {
+        int result = 0;
+        if (mode == CLOUD_MODE_USSD)
+            result = qdvp->dvp_set_ussd_prefix(mapText(map, "ussdPrefix").toLatin1());
+        else if (mode == CLOUD_MODE_IOT_CLOUD)
+            result = qdvp->dvp_set_report_interval(uint32_t(mapInt(map, "keepAliveInterval")));
+        if (result != 0) {
+            emit commandError(-1, CMDERR_SET_APPLICATION, QString());
+            return;
+        }
+
+        // The rest of the page is sent whatever the device answers.
+        const int controlled = mapInt(map, "ControlledBySMS");
+        qdvp->dvp_set_controlled_by_sms(uint8_t(controlled));
+        if (controlled != 0) {
+            qdvp->dvp_set_control_center_number(1, mapText(map, "ControlCenterNum1").toLatin1());
+            qdvp->dvp_set_control_center_number(2, mapText(map, "ControlCenterNum2").toLatin1());
+        }
+        qdvp->dvp_set_reply_control_success(uint8_t(mapInt(map, "replyControlSucc")));
+        qdvp->dvp_set_reply_control_fail(uint8_t(mapInt(map, "replyControlFail")));
+        qdvp->dvp_set_regular_report_time(reportTime);
+        qdvp->dvp_set_any_change_report(uint8_t(mapInt(map, "anyChangeReport")));
+        const int bySms = mapInt(map, "reportBySMS");
+        qdvp->dvp_set_report_by_sms(uint8_t(bySms));
+        if (bySms != 0) {
+            qdvp->dvp_set_content_format(uint8_t(mapInt(map, "contentFormat")));
+            for (int n = 0; n < kReportNumbers; ++n)
+                qdvp->dvp_set_report_number(uint8_t(n + 1), mapText(map, kReportNumberKeys[n]).toLatin1());
+        }
+    }
+    if (supportElaws)
+        qdvp->dvp_set_regular_report_time(reportTime);
+    emit waitingVisible(false);
+}
+
+void dvpThread::kindReadApplication(const QVariantList &)
+{
+    GET_APPLICATION_INFO gai;
+    auto failed = [this](int result) {
+        if (result == 0)
+            return false;
+        emit commandError(-1, CMDERR_READ_FIELD, QString());
+        return true;
+    };
+    auto readFlag = [this, &failed](int (::qdvp::*get)(uint8_t *), bool *out) {
+        uint8_t v = 0;
+        if (failed((qdvp->*get)(&v)))
+            return false;
+        *out = v != 0;
+        return true;
+    };
+
+    uint8_t mode = 0;
+    if (qdvp->dvp_get_application_mode(&mode) != 0) {
+        emit commandError(-1, CMDERR_READ_FAILED, QString());
+        return;
+    }
+    gai.applicationMode = mode;
+
+    if (supportUssd) {
+        QByteArray ussd;
+        if (failed(qdvp->dvp_get_ussd_prefix(&ussd)))
+            return;
+        gai.ussdPrefix = deviceText(ussd, 0, kUssdField);
+
+        uint32_t interval = 0;
+        if (failed(qdvp->dvp_get_report_interval(&interval)))
+            return;
+        gai.keepAliveInterval = int(interval);
+
+        if (!readFlag(&::qdvp::dvp_get_controlled_by_sms, &gai.ControlledBySMS))
+            return;
+        QByteArray centre1, centre2;
+        qdvp->dvp_get_control_center_number(1, &centre1);
+        gai.ControlCenterNum1 = deviceText(centre1, 0, kNumberField);
+        if (failed(qdvp->dvp_get_control_center_number(2, &centre2)))
+            return;
+        gai.ControlCenterNum2 = deviceText(centre2, 0, kNumberField);
+
+        if (!readFlag(&::qdvp::dvp_get_reply_control_success, &gai.replyControlSucc)
+            || !readFlag(&::qdvp::dvp_get_reply_control_fail, &gai.replyControlFail))
+            return;
+        uint32_t reportTime = 0;
+        if (failed(qdvp->dvp_get_regular_report_time(&reportTime)))
+            return;
+        gai.regularlyReportTime = QString::number(qint32(reportTime));
+        if (!readFlag(&::qdvp::dvp_get_any_change_report, &gai.anyChangeReport)
+            || !readFlag(&::qdvp::dvp_get_report_by_sms, &gai.reportBySMS))
+            return;
+        uint8_t format = 0;
+        if (failed(qdvp->dvp_get_content_format(&format)))
+            return;
+        gai.contentFormat = format;
+
+        QString *const numbers[kReportNumbers] = {&gai.reportNum1, &gai.reportNum2, &gai.reportNum3,
+                                                  &gai.reportNum4, &gai.reportNum5, &gai.reportNum6};
+        for (int n = 0; n < kReportNumbers; ++n) {
+            QByteArray number;
+            qdvp->dvp_get_report_number(uint8_t(n + 1), &number);
+            *numbers[n] = deviceText(number, 0, kNumberField);
+        }
+    }
+
+    if (supportElaws) {
+        uint32_t reportTime = 0;
+        if (failed(qdvp->dvp_get_regular_report_time(&reportTime)))
+            return;
+        gai.regularlyReportTime = QString::number(qint32(reportTime));
+    }
+    emit getApplicationStatus(gai);
+}
