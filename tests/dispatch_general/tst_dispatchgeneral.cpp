@@ -1,0 +1,737 @@
+// The General page's kinds (9, 10, 16, 25) and the Application page's kinds
+// (23, 24) against the cabled simulator over real pseudo-terminals.
+
+#include "generalrig.h"
+
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+QVariantMap generalMap(int mode)
+{
+    return {
+        {"deviceName", ""}, {"oldPwd", ""}, {"newPwd", ""}, {"reNewPwd", ""}, {"unit", 0},
+        {"dataCollectInterval", 120}, {"reportingInterval", 900}, {"pinCode", "4321"}, {"networkType", 1},
+        {"applicationMode", mode}, {"keepAliveInterval", 300}, {"awsServerAddr", "abc.iot.example.com"},
+        {"tcpKeepAlive", 1}, {"customHeartbeatMode", 1}, {"requireResponse", 1}, {"customContent", "PING"},
+        {"responseContent", "PONG"}, {"heartbeatInterval", 600}, {"serverAddr1", "192.0.2.44"},
+        {"serverPort1", 5020}, {"serverAddr2", "cloud.example.net"}, {"serverPort2", 5021},
+        {"mqttTlsEnable", 1}, {"mqttUserCre", 1}, {"brokerAddr", "broker.example.net"}, {"clientID", "gw-7"},
+        {"mqttUsername", "operator"}, {"mqttPwd", "Mq77-secret"}, {"brokerPort", 8883}, {"connectTimeout", 45},
+        {"mqttKeepAliveInterval", 75}, {"aliyunQoS", 1}, {"aliyunKeepAliveInterval", 90},
+        {"aliyunClientID", "ali-client"}, {"aliyunProductKey", "a1Key"}, {"aliyunDeviceSecret", "Al1-secret"},
+        {"description", "North gate"}, {"apn", "iot.apn"}, {"apnUser", "apnuser"}, {"apnPwd", "Apn-secret"},
+        {"msgCenterNum", "+4917000000"}, {"smsCodeType", 1}, {"osh", 12.5}, {"osl", 2.25}, {"osh2", 50.0},
+        {"osl2", -10.0},
+    };
+}
+
+QVariantMap fields(const GET_GENGERAL_INFO &g)
+{
+    return {
+        {"description", g.description}, {"networkType", g.networkType}, {"msgCenterNum", g.msgCenterNum},
+        {"smsCodeType", g.smsCodeType}, {"pinCode", g.pinCode}, {"applicationMode", g.applicationMode},
+        {"keepAliveInterval", g.keepAliveInterval}, {"reportingInterval", g.reportingInterval}, {"apn", g.apn},
+        {"apnUser", g.apnUser}, {"apnPwd", g.apnPwd}, {"awsServerAddr", g.awsServerAddr},
+        {"dataCollectInterval", g.dataCollectInterval}, {"osh", g.osh}, {"osl", g.osl}, {"osh2", g.osh2},
+        {"osl2", g.osl2}, {"tcpKeepAlive", g.tcpKeepAlive}, {"brokerAddr", g.brokerAddr},
+        {"brokerPort", g.brokerPort}, {"clientID", g.clientID}, {"connectTimeout", g.connectTimeout},
+        {"mqttKeepAliveInterval", g.mqttKeepAliveInterval}, {"customHeartbeatMode", g.customHeartbeatMode},
+        {"customContent", g.customContent}, {"heartbeatInterval", g.heartbeatInterval},
+        {"requireResponse", g.requireResponse}, {"responseContent", g.responseContent},
+        {"serverAddr1", g.serverAddr1}, {"serverPort1", g.serverPort1}, {"serverStatus1", g.serverStatus1},
+        {"serverAddr2", g.serverAddr2}, {"serverPort2", g.serverPort2}, {"serverStatus2", g.serverStatus2},
+        {"mqttUsername", g.mqttUsername}, {"mqttPwd", g.mqttPwd}, {"mqttUserCre", g.mqttUserCre},
+        {"mqttTlsEnable", g.mqttTlsEnable}, {"caFilePath", g.caFilePath}, {"cliCerFilePath", g.cliCerFilePath},
+        {"cliKeyFilePath", g.cliKeyFilePath}, {"aliyunClientID", g.aliyunClientID},
+        {"aliyunProductKey", g.aliyunProductKey}, {"aliyunDeviceSecret", g.aliyunDeviceSecret},
+        {"aliyunKeepAliveInterval", g.aliyunKeepAliveInterval}, {"aliyunQoS", g.aliyunQoS},
+    };
+}
+
+QVariantMap fields(const GET_APPLICATION_INFO &a)
+{
+    return {
+        {"applicationMode", a.applicationMode}, {"ussdPrefix", a.ussdPrefix},
+        {"keepAliveInterval", a.keepAliveInterval}, {"ControlledBySMS", a.ControlledBySMS},
+        {"ControlCenterNum1", a.ControlCenterNum1}, {"ControlCenterNum2", a.ControlCenterNum2},
+        {"replyControlSucc", a.replyControlSucc}, {"replyControlFail", a.replyControlFail},
+        {"regularlyReportTime", a.regularlyReportTime}, {"anyChangeReport", a.anyChangeReport},
+        {"reportBySMS", a.reportBySMS}, {"contentFormat", a.contentFormat}, {"reportNum1", a.reportNum1},
+        {"reportNum2", a.reportNum2}, {"reportNum3", a.reportNum3}, {"reportNum4", a.reportNum4},
+        {"reportNum5", a.reportNum5}, {"reportNum6", a.reportNum6},
+    };
+}
+
+// Every expected member with its value in the record, listed on mismatch.
+void compareSubset(const QVariantMap &got, const QVariantMap &expected)
+{
+    QStringList wrong;
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        if (!got.contains(it.key()) || got.value(it.key()) != it.value())
+            wrong.append(QStringLiteral("%1: got '%2', want '%3'")
+                             .arg(it.key(), got.value(it.key()).toString(), it.value().toString()));
+    }
+    if (!wrong.isEmpty())
+        QFAIL(qPrintable(wrong.join(QLatin1String("; "))));
+}
+
+QVariantMap applicationMap(int mode, int controlled, int bySms)
+{
+    return {{"applicationMode", mode}, {"ussdPrefix", "*123#"}, {"keepAliveInterval", 240},
+            {"ControlledBySMS", controlled}, {"ControlCenterNum1", "+4911111"}, {"ControlCenterNum2", "+4922222"},
+            {"replyControlSucc", 1}, {"replyControlFail", 0}, {"regularlyReportTime", 3600},
+            {"anyChangeReport", 1}, {"reportBySMS", bySms}, {"contentFormat", 1}, {"reportNum1", "+491"},
+            {"reportNum2", "+492"}, {"reportNum3", "+493"}, {"reportNum4", ""}, {"reportNum5", "+495"},
+            {"reportNum6", "+496"}, {"ackEnable", 1}, {"ackTimeout", 5}, {"ackRetry", 2}, {"regularlyReport", 1}};
+}
+
+// Messages of the program during a test; a secret must never show in them.
+QStringList *capturedMessages = nullptr;
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    if (capturedMessages)
+        capturedMessages->append(text);
+}
+
+} // namespace
+
+class TestDispatchGeneral : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void writeGeneralOrder();
+    void writeGeneralSameModeNeitherWaitsNorLogsIn();
+    void writeGeneralRoundTrip_data();
+    void writeGeneralRoundTrip();
+    void writeGeneralErrors_data();
+    void writeGeneralErrors();
+    void refusedPasswordKeepsTheOldOne();
+    void readGeneralOrder();
+    void readGeneralErrors_data();
+    void readGeneralErrors();
+    void readGeneralWithoutSeries5LeavesCloudEmpty();
+    void serverStatus_data();
+    void serverStatus();
+    void serverStatusNeedsDataCapability();
+    void certificateBlocks_data();
+    void certificateBlocks();
+    void certificateErrors_data();
+    void certificateErrors();
+    void clientKeyIsReadInItsFirstBlockOnly();
+    void writeApplicationOrder_data();
+    void writeApplicationOrder();
+    void writeApplicationErrors_data();
+    void writeApplicationErrors();
+    void applicationRoundTrip();
+    void readApplicationErrors_data();
+    void readApplicationErrors();
+    void readApplicationSmsOnly();
+
+private:
+    QTemporaryDir settingsDir;
+    QTemporaryDir portsDir;
+    QTemporaryDir files;
+    Simulator *sim = nullptr;
+    GeneralRig *rig = nullptr;
+
+    // A connected device of model whose status has been read; rename gives
+    // the product name it reports (for a flag no stock model has).
+    CabledDevice *attached(const QString &model, const QByteArray &rename = QByteArray())
+    {
+        CabledDevice *d = sim->addCabledDevice(model);
+        if (!d)
+            return nullptr;
+        d->setPassword("123456");
+        if (!rename.isEmpty())
+            d->setParam(0x71, rename);
+        if (!rig->attach(d))
+            return nullptr;
+        d->clearLog();
+        return d;
+    }
+    QString writeFile(const QString &name, const QByteArray &content)
+    {
+        QFile f(files.filePath(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
+            return QString();
+        return f.fileName();
+    }
+    GET_GENGERAL_INFO readGeneral(bool *ok)
+    {
+        QSignalSpy spy(rig, &GeneralRig::getGengeralStatus);
+        rig->request(ACCESS_READ_GENERAL);
+        *ok = spy.size() == 1;
+        return *ok ? spy.at(0).at(0).value<GET_GENGERAL_INFO>() : GET_GENGERAL_INFO();
+    }
+};
+
+void TestDispatchGeneral::initTestCase()
+{
+    qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
+    SettingsPath::setDirectory(settingsDir.path());
+}
+
+void TestDispatchGeneral::init()
+{
+    Timing::setScale(0.01);
+    Timing::set(Timing::LinkReplyWait, 1500);
+    sim = new Simulator;
+    rig = new GeneralRig;
+}
+
+void TestDispatchGeneral::cleanup()
+{
+    delete rig;
+    rig = nullptr;
+    delete sim;
+    sim = nullptr;
+    Timing::reset();
+}
+
+void TestDispatchGeneral::writeGeneralOrder()
+{
+    // A byte-form cellular controller (protocol 16) in MQTT mode, moved to TCP.
+    CabledDevice *d = attached("RK5277");
+    QVERIFY(d);
+    QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
+    QSignalSpy error(rig, &WorkerRig::commandError);
+    rig->request(ACCESS_WRITE_GENERAL, generalMap(CLOUD_MODE_TCP));
+    QCOMPARE(errors(error), QStringList());
+    QCOMPARE(received(d).join(' '),
+             QStringLiteral("1 5:29 5:14 5:12 5:28 5:36 5:37 5:33 5:13 5:1b 5:2a 5:2b 5:2a 5:2b 5:15 1"));
+    QCOMPARE(visibility(waiting), QList<bool>{false});
+    // The byte form: server 1 as four bytes with its port, server 2 (a host
+    // name) neither address nor port.
+    const QByteArray block = d->param(0x37);
+    QCOMPARE(block.mid(138, 8), QByteArray::fromHex("c000022c00000000"));
+    QCOMPARE(block.mid(134, 4), QByteArray::fromHex("9c130000"));
+    QCOMPARE(block.mid(146, 64), QByteArray(64, '\0'));
+}
+
+void TestDispatchGeneral::writeGeneralSameModeNeitherWaitsNorLogsIn()
+{
+    CabledDevice *d = attached("RK5777");  // in TCP mode
+    QVERIFY(d);
+    rig->request(ACCESS_WRITE_GENERAL, generalMap(CLOUD_MODE_TCP));
+    QCOMPARE(d->requestCount(5, 0x15), 0);
+    QCOMPARE(d->requestCount(1), 1);
+}
+
+void TestDispatchGeneral::writeGeneralRoundTrip_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QByteArray>("rename");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QVariantMap>("expected");
+    const QVariantMap common{{"reportingInterval", "900"}, {"apn", "iot.apn"}, {"apnUser", "apnuser"},
+                             {"apnPwd", "Apn-secret"}, {"dataCollectInterval", 120}, {"pinCode", "4321"},
+                             {"networkType", 1}, {"msgCenterNum", "+4917000000"}, {"smsCodeType", 1},
+                             {"osh", "12.50"}, {"osl", "2.25"}, {"osh2", "50.00"}, {"osl2", "-10.00"}};
+    auto with = [&common](QVariantMap more) {
+        for (auto it = common.begin(); it != common.end(); ++it)
+            more.insert(it.key(), it.value());
+        return more;
+    };
+    QTest::newRow("TCP, byte form") << "RK5277" << QByteArray() << 2
+        << with({{"applicationMode", 2}, {"serverAddr1", "192.0.2.44"}, {"serverPort1", "5020"},
+                 {"serverAddr2", "0.0.0.0"}, {"serverPort2", "0"}, {"customContent", "PING"},
+                 {"responseContent", "PONG"}, {"heartbeatInterval", "600"}, {"tcpKeepAlive", "1"},
+                 {"requireResponse", "1"}, {"description", "North gate"}, {"serverStatus1", "Connected"},
+                 {"serverStatus2", "Disconnected"}});
+    QTest::newRow("UDP, text form") << "RK5777" << QByteArray() << 3
+        << with({{"applicationMode", 3}, {"serverAddr1", "192.0.2.44"}, {"serverPort1", "5020"},
+                 {"serverAddr2", "cloud.example.net"}, {"serverPort2", "5021"}, {"description", "North gate"}});
+    QTest::newRow("AWS") << "RK5777" << QByteArray() << 4
+        << with({{"applicationMode", 4}, {"keepAliveInterval", "300"}, {"awsServerAddr", "abc.iot.example.com"}});
+    QTest::newRow("own cloud") << "RK5777" << QByteArray() << 5
+        << with({{"applicationMode", 5}, {"keepAliveInterval", "300"}});
+    QTest::newRow("MQTT") << "RK5777" << QByteArray() << 6
+        << with({{"applicationMode", 6}, {"brokerAddr", "broker.example.net"}, {"brokerPort", "8883"},
+                 {"clientID", "gw-7"}, {"mqttUsername", "operator"}, {"mqttPwd", "Mq77-secret"},
+                 {"connectTimeout", "45"}, {"mqttKeepAliveInterval", "75"}, {"mqttUserCre", "1"},
+                 {"mqttTlsEnable", "1"}, {"description", "North gate"}});
+    QTest::newRow("Aliyun") << "RK5777" << QByteArray("5877") << 7
+        << with({{"applicationMode", 7}, {"aliyunQoS", "1"}, {"aliyunKeepAliveInterval", "90"},
+                 {"aliyunClientID", "ali-client"}, {"aliyunProductKey", "a1Key"},
+                 {"aliyunDeviceSecret", "Al1-secret"}});
+    QTest::newRow("Azure") << "RK5777" << QByteArray() << 8 << with({{"applicationMode", 8}});
+}
+
+void TestDispatchGeneral::writeGeneralRoundTrip()
+{
+    QFETCH(QString, model);
+    QFETCH(QByteArray, rename);
+    QFETCH(int, mode);
+    QFETCH(QVariantMap, expected);
+    CabledDevice *d = attached(model, rename);
+    QVERIFY(d);
+
+    QStringList messages;
+    capturedMessages = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    QSignalSpy error(rig, &WorkerRig::commandError);
+    rig->request(ACCESS_WRITE_GENERAL, generalMap(mode));
+    bool ok = false;
+    const GET_GENGERAL_INFO gdi = readGeneral(&ok);
+    qInstallMessageHandler(previous);
+    capturedMessages = nullptr;
+
+    QCOMPARE(errors(error), QStringList());
+    QVERIFY(ok);
+    compareSubset(fields(gdi), expected);
+    // The secrets reached the device and came back, and nothing said them.
+    for (const QString &m : messages) {
+        for (const char *secret : {"Mq77-secret", "Apn-secret", "Al1-secret"})
+            QVERIFY2(!m.contains(QLatin1String(secret)), qPrintable(m));
+    }
+    // Modes without a block of their own send none.
+    if (mode == CLOUD_MODE_AZURE || mode == CLOUD_MODE_IOT_CLOUD) {
+        for (int id : {0x37, 0x35, 0x46, 0x24})
+            QCOMPARE(d->requestCount(5, id), 0);
+    }
+}
+
+void TestDispatchGeneral::writeGeneralErrors_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("lastRequest");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("device name") << "RK5777" << 3 << "refuse-set@0x01" << "5:01" << "-1,4,device name";
+    QTest::newRow("data polling") << "RK5777" << 3 << "refuse-set@0x29" << "5:29" << "-1,4,Data Polling Interval";
+    QTest::newRow("PIN") << "RK5777" << 3 << "refuse-set@0x14" << "5:14" << "-1,4,PIN code";
+    QTest::newRow("network type") << "RK5777" << 3 << "refuse-set@0x12" << "5:12" << "-1,4,network type";
+    QTest::newRow("reporting") << "RK5777" << 3 << "refuse-set@0x28" << "5:28" << "-1,4,Reporting Interval";
+    QTest::newRow("keep-alive AWS") << "RK5777" << 4 << "refuse-set@0x2e" << "5:2e" << "-1,4,Keep Alive Interval";
+    QTest::newRow("keep-alive own cloud") << "RK5777" << 5 << "refuse-set@0x2e" << "5:2e"
+                                          << "-1,4,Keep Alive Interval";
+    QTest::newRow("AWS address") << "RK5777" << 4 << "refuse-set@0x24" << "5:24" << "-1,4,Server Address";
+    QTest::newRow("server block") << "RK5777" << 3 << "refuse-set@0x37" << "5:37" << "-1,4,Server Settings";
+    QTest::newRow("MQTT block") << "RK5777" << 6 << "refuse-set@0x35" << "5:35" << "-1,4,MQTT Settings";
+    QTest::newRow("Aliyun block") << "5877" << 7 << "refuse-set@0x46" << "5:46" << "-1,4,Aliyun Settings";
+    QTest::newRow("APN") << "RK5777" << 3 << "refuse-set@0x33" << "5:33" << "-1,4,APN";
+    QTest::newRow("SMS centre") << "RK5777" << 3 << "refuse-set@0x13" << "5:13" << "-1,4,SMS center number";
+    QTest::newRow("SMS encoding") << "RK5777" << 3 << "refuse-set@0x1b" << "5:1b" << "-1,4,SMS encoding method";
+    QTest::newRow("osh1") << "RK5777" << 3 << "refuse-set@0x2a" << "5:2a" << "-1,4,osh1";
+    QTest::newRow("osl1") << "RK5777" << 3 << "refuse-set@0x2b" << "5:2b" << "-1,4,osl1";
+    QTest::newRow("application mode") << "RK5777" << 3 << "refuse-set@0x15" << "5:15" << "-1,4,Application Mode";
+    QTest::newRow("unanswered APN") << "RK5777" << 3 << "silent@set:0x33" << "5:33" << "-1,4,APN";
+}
+
+void TestDispatchGeneral::writeGeneralErrors()
+{
+    QFETCH(QString, model);
+    QFETCH(int, mode);
+    QFETCH(QString, fault);
+    QFETCH(QString, lastRequest);
+    QFETCH(QString, report);
+    const bool renamed = model == QLatin1String("5877");
+    CabledDevice *d = attached(renamed ? QStringLiteral("RK5777") : model, renamed ? model.toLatin1() : QByteArray());
+    QVERIFY(d);
+    QVERIFY(d->addFault(fault));
+    QVariantMap map = generalMap(mode);
+    map.insert("deviceName", "gateway");
+    QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
+    QSignalSpy error(rig, &WorkerRig::commandError);
+    rig->request(ACCESS_WRITE_GENERAL, map);
+    QCOMPARE(errors(error), QStringList{report});
+    QCOMPARE(received(d).last(), lastRequest);
+    QCOMPARE(visibility(waiting), QList<bool>());
+}
+
+void TestDispatchGeneral::refusedPasswordKeepsTheOldOne()
+{
+    CabledDevice *d = attached("RK5777");
+    QVERIFY(d);
+    QVariantMap map = generalMap(CLOUD_MODE_TCP);
+    map.insert("oldPwd", "999999");  // not the device's: refused
+    map.insert("newPwd", "abcdef");
+    QSignalSpy error(rig, &WorkerRig::commandError);
+    rig->request(ACCESS_WRITE_GENERAL, map);
+    QCOMPARE(errors(error), QStringList{"-1,5,"});
+    QCOMPARE(received(d).join(' '), QStringLiteral("1 5:11"));
+    // Later requests log in with the password that still holds.
+    rig->request(ACCESS_NONE);
+    QCOMPARE(errors(error), QStringList{"-1,5,"});
+
+    // An accepted change is what the next login uses.
+    map.insert("oldPwd", "123456");
+    rig->request(ACCESS_WRITE_GENERAL, map);
+    QCOMPARE(d->password(), QByteArray("abcdef"));
+    rig->request(ACCESS_NONE);
+    QCOMPARE(errors(error), QStringList{"-1,5,"});
+}
+
+void TestDispatchGeneral::readGeneralOrder()
+{
+    CabledDevice *d = attached("RK5777");
+    QVERIFY(d);
+    bool ok = false;
+    const GET_GENGERAL_INFO gdi = readGeneral(&ok);
+    QVERIFY(ok);
+    // No certificate stored: their empty blocks are read up to the limit of
+    // two, the key only in its first block.
+    QCOMPARE(received(d).join(' '),
+             QStringLiteral("1 4:15 4:2e 4:28 4:33 4:25 4:25 4:26 4:26 4:27 4:24 4:36 4:37 4:38 4:35 4:14 4:12 "
+                            "4:29 4:13 4:1b 4:2b 4:2b 4:2a 4:2a"));
+    compareSubset(fields(gdi), {{"applicationMode", 2}, {"serverAddr1", "192.0.2.10"}, {"serverPort1", "5020"},
+                                {"osh", "20.00"}, {"osl2", "-40.00"}, {"caFilePath", ""},
+                                {"awsServerAddr", "device-endpoint.iot.example.com"}});
+}
+
+void TestDispatchGeneral::readGeneralErrors_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("report");  // empty: the record comes
+    QTest::newRow("application mode") << "refuse-get@0x15" << "-1,6,Application Mode";
+    QTest::newRow("keep-alive") << "refuse-get@0x2e" << "-1,6,Keep Alive Interval";
+    QTest::newRow("reporting") << "refuse-get@0x28" << "-1,6,Reporting Interval";
+    QTest::newRow("AWS address") << "refuse-get@0x24" << "-1,6,Server Address";
+    QTest::newRow("network type") << "refuse-get@0x12" << "-1,6,Network Type";
+    QTest::newRow("data polling") << "refuse-get@0x29" << "-1,6,Data Polling Interval";
+    QTest::newRow("SMS centre") << "refuse-get@0x13" << "-1,6,SMS center number";
+    QTest::newRow("SMS encoding") << "refuse-get@0x1b" << "-1,6,SMS encoding method";
+    QTest::newRow("osl1") << "refuse-get@0x2b" << "-1,6,Analog Input1 osl1";
+    QTest::newRow("osh1") << "refuse-get@0x2a" << "-1,6,Analog Input1 osh1";
+    QTest::newRow("APN not examined") << "refuse-get@0x33" << "";
+    QTest::newRow("server block not examined") << "refuse-get@0x37" << "";
+    QTest::newRow("PIN not examined") << "refuse-get@0x14" << "";
+}
+
+void TestDispatchGeneral::readGeneralErrors()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, report);
+    CabledDevice *d = attached("RK5777");
+    QVERIFY(d);
+    QVERIFY(d->addFault(fault));
+    QSignalSpy error(rig, &WorkerRig::commandError);
+    QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
+    bool ok = false;
+    const GET_GENGERAL_INFO gdi = readGeneral(&ok);
+    QCOMPARE(errors(error), report.isEmpty() ? QStringList() : QStringList{report});
+    QCOMPARE(ok, report.isEmpty());
+    QCOMPARE(visibility(waiting), QList<bool>());
+    if (fault.endsWith(QLatin1String("0x33"))) {
+        QCOMPARE(gdi.apn, QString());
+        QCOMPARE(gdi.apnPwd, QString());
+    } else if (fault.endsWith(QLatin1String("0x37"))) {
+        QCOMPARE(gdi.serverAddr1, QString());  // the text form of a zeroed block
+        QCOMPARE(gdi.serverPort1, QStringLiteral("0"));
+    }
+}
+
+void TestDispatchGeneral::readGeneralWithoutSeries5LeavesCloudEmpty()
+{
+    CabledDevice *d = attached("RK4442");
+    QVERIFY(d);
+    bool ok = false;
+    const GET_GENGERAL_INFO gdi = readGeneral(&ok);
+    QVERIFY(ok);
+    QCOMPARE(gdi.applicationMode, 0);
+    QCOMPARE(gdi.serverAddr1, QString());
+    QCOMPARE(gdi.apn, QString());
+    // A LoRaWAN controller has a reporting interval, not PIN and network type.
+    QCOMPARE(received(d).join(' '), QStringLiteral("1 4:28 4:29"));
+    QCOMPARE(gdi.reportingInterval, QStringLiteral("600"));
+}
+
+void TestDispatchGeneral::serverStatus_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("0") << 0 << "Disconnected" << "Disconnected";
+    QTest::newRow("1") << 1 << "Connected" << "Disconnected";
+    QTest::newRow("2") << 2 << "Disconnected" << "Connected";
+    QTest::newRow("3") << 3 << "Connected" << "Connected";
+    QTest::newRow("7") << 7 << "" << "";
+}
+
+void TestDispatchGeneral::serverStatus()
+{
+    QFETCH(int, value);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    CabledDevice *d = attached("RK5277");
+    QVERIFY(d);
+    d->setParam(0x38, QByteArray(1, char(value)));
+    QSignalSpy spy(rig, &GeneralRig::getGengeralStatus);
+    QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
+    rig->request(ACCESS_READ_SERVER_STATUS);
+    QCOMPARE(received(d).join(' '), QStringLiteral("1 4:38"));
+    QCOMPARE(spy.size(), 1);
+    const GET_GENGERAL_INFO gdi = spy.at(0).at(0).value<GET_GENGERAL_INFO>();
+    QCOMPARE(gdi.serverStatus1, first);
+    QCOMPARE(gdi.serverStatus2, second);
+    QCOMPARE(gdi.serverAddr1, QString());
+    QCOMPARE(visibility(waiting), QList<bool>());
+
+    // The full read shows the same states.
+    bool ok = false;
+    const GET_GENGERAL_INFO full = readGeneral(&ok);
+    QVERIFY(ok);
+    QCOMPARE(full.serverStatus1, first);
+    QCOMPARE(full.serverStatus2, second);
+}
+
+void TestDispatchGeneral::serverStatusNeedsDataCapability()
+{
+    CabledDevice *d = attached("RK4487");  // SMS only
+    QVERIFY(d);
+    QSignalSpy spy(rig, &GeneralRig::getGengeralStatus);
+    rig->request(ACCESS_READ_SERVER_STATUS);
+    QCOMPARE(spy.size(), 0);
+    QCOMPARE(received(d).join(' '), QStringLiteral("1"));
+}
+
+void TestDispatchGeneral::certificateBlocks_data()
+{
+    QTest::addColumn<QString>("fileType");
+    QTest::addColumn<QString>("pathKey");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("marker");
+    QTest::newRow("CA") << "CA" << "caFilePath" << 0x25 << "caFilePath";
+    QTest::newRow("client certificate") << "Client Certificate" << "cliCerFilePath" << 0x26 << "cliCerFilePath";
+    QTest::newRow("client key") << "Client Key" << "cliKeyFilePath" << 0x27 << "cliKeyFilePath";
+}
+
+void TestDispatchGeneral::certificateBlocks()
+{
+    QFETCH(QString, fileType);
+    QFETCH(QString, pathKey);
+    QFETCH(int, id);
+    QFETCH(QString, marker);
+    CabledDevice *d = attached("RK5777");
+    QVERIFY(d);
+    QByteArray pem = "-----BEGIN-----\n";
+    while (pem.size() < 300)
+        pem.append(char('A' + pem.size() % 26));
+    pem.truncate(300);
+    const QString path = writeFile(QStringLiteral("file.pem"), pem);
+    QVERIFY(!path.isEmpty());
+
+    QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
+    QSignalSpy error(rig, &WorkerRig::commandError);
+    rig->request(ACCESS_CERT_FILE, {{"fileType", fileType}, {"delete", false}, {pathKey, path}});
+    QCOMPARE(errors(error), QStringList());
+    QCOMPARE(visibility(waiting), (QList<bool>{true, false}));
+    // Two full blocks and 44 bytes, each behind its block number.
+    const QList<QByteArray> sent = setPayloads(d, id);
+    QCOMPARE(sent.size(), 3);
+    QCOMPARE(sent.at(0), QByteArray(1, '\0') + pem.left(128));
+    QCOMPARE(sent.at(1), QByteArray(1, '\1') + pem.mid(128, 128));
+    QCOMPARE(sent.at(2), QByteArray(1, '\2') + pem.mid(256));
+    bool ok = false;
+    QCOMPARE(fields(readGeneral(&ok)).value(marker).toString().isEmpty(), false);
+    QVERIFY(ok);
+
+    // Erasing is one block of 128 zero bytes, and reads back as no file.
+    d->clearLog();
+    rig->request(ACCESS_CERT_FILE, {{"fileType", fileType}, {"delete", true}, {pathKey, "/no/such/file"}});
+    QCOMPARE(errors(error), QStringList());
+    QCOMPARE(setPayloads(d, id), QList<QByteArray>{QByteArray(129, '\0')});
+    QCOMPARE(fields(readGeneral(&ok)).value(marker).toString(), QString());
+}
+
+void TestDispatchGeneral::certificateErrors_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QList<bool>>("waiting");
+    QTest::addColumn<int>("sets");
+    QTest::newRow("missingFile") << "missingFile" << "-1,12,CA File Open" << QList<bool>{true} << 0;
+    QTest::newRow("fileOf32KiB") << "fileOf32KiB" << "-1,12,Client Key File Open" << QList<bool>{true} << 0;
+    QTest::newRow("refusedBlock") << "refusedBlock" << "-1,12,Client Certificate Update"
+                                  << QList<bool>{true, false} << 1;
+    QTest::newRow("unknownTypeErase") << "unknownTypeErase" << "" << QList<bool>{true, false} << 0;
+    QTest::newRow("unknownTypeFile") << "unknownTypeFile" << "-1,12,PEM File Open" << QList<bool>{true} << 0;
+}
+
+void TestDispatchGeneral::certificateErrors()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, report);
+    QFETCH(QList<bool>, waiting);
+    QFETCH(int, sets);
+    CabledDevice *d = attached("RK5777");
+    QVERIFY(d);
+    QVariantMap map;
+    if (fixture == QLatin1String("missingFile")) {
+        map = {{"fileType", "CA"}, {"caFilePath", files.filePath("missing.pem")}};
+    } else if (fixture == QLatin1String("fileOf32KiB")) {
+        const QString path = writeFile("big.key", QByteArray(32768, 'k'));
+        QVERIFY(!path.isEmpty());
+        map = {{"fileType", "Client Key"}, {"cliKeyFilePath", path}};
+    } else if (fixture == QLatin1String("refusedBlock")) {
+        const QString path = writeFile("client.pem", QByteArray(300, 'c'));
+        QVERIFY(d->addFault("refuse-set@0x26"));
+        map = {{"fileType", "Client Certificate"}, {"cliCerFilePath", path}};
+    } else if (fixture == QLatin1String("unknownTypeErase")) {
+        map = {{"fileType", "PEM"}, {"delete", true}};
+    } else {
+        map = {{"fileType", "PEM"}, {"caFilePath", writeFile("x.pem", "x")}};
+    }
+    QSignalSpy waitingSpy(rig, &WorkerRig::waitingVisible);
+    QSignalSpy error(rig, &WorkerRig::commandError);
+    rig->request(ACCESS_CERT_FILE, map);
+    QCOMPARE(errors(error), report.isEmpty() ? QStringList() : QStringList{report});
+    QCOMPARE(visibility(waitingSpy), waiting);
+    QCOMPARE(d->requestCount(5), sets);
+}
+
+void TestDispatchGeneral::clientKeyIsReadInItsFirstBlockOnly()
+{
+    CabledDevice *d = attached("RK5777");
+    QVERIFY(d);
+    const QString path = writeFile("client.key", QByteArray(600, 'k'));
+    rig->request(ACCESS_CERT_FILE, {{"fileType", "Client Key"}, {"cliKeyFilePath", path}});
+    QCOMPARE(d->requestCount(5, 0x27), 5);
+    d->clearLog();
+    bool ok = false;
+    const GET_GENGERAL_INFO gdi = readGeneral(&ok);
+    QVERIFY(ok);
+    QCOMPARE(gdi.cliKeyFilePath, QStringLiteral("key"));
+    QCOMPARE(d->requestCount(4, 0x27), 1);
+}
+
+void TestDispatchGeneral::writeApplicationOrder_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QVariantMap>("map");
+    QTest::addColumn<QString>("requests");
+    QTest::newRow("USSD, control and reports by SMS")
+        << "RK5777" << applicationMap(CLOUD_MODE_USSD, 1, 1)
+        << "1 5:15 5:16 5:1d 5:20 5:20 5:18 5:19 5:17 5:1a 5:1c 5:1e 5:1f 5:1f 5:1f 5:1f 5:1f 5:1f 5:17";
+    QTest::newRow("own cloud, SMS off")
+        << "RK5777" << applicationMap(CLOUD_MODE_IOT_CLOUD, 0, 0) << "1 5:15 5:28 5:1d 5:18 5:19 5:17 5:1a 5:1c 5:17";
+    QTest::newRow("TCP, SMS only device")
+        << "RK4487" << applicationMap(CLOUD_MODE_TCP, 0, 0) << "1 5:15 5:1d 5:18 5:19 5:17 5:1a 5:1c";
+    QTest::newRow("device without SMS") << "RK44-D4" << applicationMap(CLOUD_MODE_USSD, 1, 1) << "1 5:15";
+}
+
+void TestDispatchGeneral::writeApplicationOrder()
+{
+    QFETCH(QString, model);
+    QFETCH(QVariantMap, map);
+    QFETCH(QString, requests);
+    CabledDevice *d = attached(model);
+    QVERIFY(d);
+    QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
+    QSignalSpy error(rig, &WorkerRig::commandError);
+    rig->request(ACCESS_WRITE_APPLICATION, map);
+    QCOMPARE(received(d).join(' '), requests);
+    QCOMPARE(errors(error), QStringList());
+    QCOMPARE(visibility(waiting), QList<bool>{false});
+}
+
+void TestDispatchGeneral::writeApplicationErrors_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("lastRequest");
+    QTest::newRow("application mode") << 2 << "refuse-set@0x15" << "-1,7," << "5:15";
+    QTest::newRow("USSD prefix") << 1 << "refuse-set@0x16" << "-1,7," << "5:16";
+    QTest::newRow("reporting interval") << 5 << "refuse-set@0x28" << "-1,7," << "5:28";
+    QTest::newRow("control by SMS tolerated") << 2 << "refuse-set@0x1d" << "" << "5:17";
+    QTest::newRow("report number tolerated") << 2 << "refuse-set@0x1f" << "" << "5:17";
+}
+
+void TestDispatchGeneral::writeApplicationErrors()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, fault);
+    QFETCH(QString, report);
+    QFETCH(QString, lastRequest);
+    CabledDevice *d = attached("RK5777");
+    QVERIFY(d);
+    QVERIFY(d->addFault(fault));
+    QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
+    QSignalSpy error(rig, &WorkerRig::commandError);
+    rig->request(ACCESS_WRITE_APPLICATION, applicationMap(mode, 1, 1));
+    QCOMPARE(errors(error), report.isEmpty() ? QStringList() : QStringList{report});
+    QCOMPARE(received(d).last(), lastRequest);
+    QCOMPARE(visibility(waiting), report.isEmpty() ? QList<bool>{false} : QList<bool>());
+}
+
+void TestDispatchGeneral::applicationRoundTrip()
+{
+    CabledDevice *d = attached("RK5777");
+    QVERIFY(d);
+    QSignalSpy error(rig, &WorkerRig::commandError);
+    rig->request(ACCESS_WRITE_APPLICATION, applicationMap(CLOUD_MODE_USSD, 1, 1));
+    d->clearLog();
+    QSignalSpy spy(rig, &GeneralRig::getApplicationStatus);
+    QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
+    rig->request(ACCESS_READ_APPLICATION);
+    QCOMPARE(errors(error), QStringList());
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(visibility(waiting), QList<bool>());
+    QCOMPARE(received(d).join(' '),
+             QStringLiteral("1 4:15 4:16 4:28 4:1d 4:20 4:20 4:18 4:19 4:17 4:1a 4:1c 4:1e "
+                            "4:1f 4:1f 4:1f 4:1f 4:1f 4:1f 4:17"));
+    compareSubset(fields(spy.at(0).at(0).value<GET_APPLICATION_INFO>()),
+                  {{"applicationMode", 1}, {"ussdPrefix", "*123#"}, {"ControlledBySMS", true},
+                   {"ControlCenterNum1", "+4911111"}, {"ControlCenterNum2", "+4922222"},
+                   {"replyControlSucc", true}, {"replyControlFail", false}, {"regularlyReportTime", "3600"},
+                   {"anyChangeReport", true}, {"reportBySMS", true}, {"contentFormat", 1}, {"reportNum1", "+491"},
+                   {"reportNum4", ""}, {"reportNum6", "+496"}});
+}
+
+void TestDispatchGeneral::readApplicationErrors_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("application mode") << "refuse-get@0x15" << "-1,8,";
+    QTest::newRow("USSD prefix") << "refuse-get@0x16" << "-1,6,";
+    QTest::newRow("reporting interval") << "refuse-get@0x28" << "-1,6,";
+    QTest::newRow("content format") << "refuse-get@0x1e" << "-1,6,";
+    QTest::newRow("regular report time") << "refuse-get@0x17" << "-1,6,";
+    QTest::newRow("first control centre number") << "refuse-get@0x20*1" << "";
+    QTest::newRow("report number") << "refuse-get@0x1f" << "";
+}
+
+void TestDispatchGeneral::readApplicationErrors()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, report);
+    CabledDevice *d = attached("RK5777");
+    QVERIFY(d);
+    d->setParam(0x20, "+4922222", QByteArray(1, '\2'));
+    QVERIFY(d->addFault(fault));
+    QSignalSpy spy(rig, &GeneralRig::getApplicationStatus);
+    QSignalSpy error(rig, &WorkerRig::commandError);
+    rig->request(ACCESS_READ_APPLICATION);
+    QCOMPARE(errors(error), report.isEmpty() ? QStringList() : QStringList{report});
+    QCOMPARE(spy.size(), report.isEmpty() ? 1 : 0);
+    if (fault.contains(QLatin1String("0x20"))) {
+        const GET_APPLICATION_INFO gai = spy.at(0).at(0).value<GET_APPLICATION_INFO>();
+        QCOMPARE(gai.ControlCenterNum1, QString());
+        QCOMPARE(gai.ControlCenterNum2, QStringLiteral("+4922222"));
+    }
+}
+
+void TestDispatchGeneral::readApplicationSmsOnly()
+{
+    CabledDevice *d = attached("RK4487");  // SMS without the USSD capability
+    QVERIFY(d);
+    QSignalSpy spy(rig, &GeneralRig::getApplicationStatus);
+    rig->request(ACCESS_READ_APPLICATION);
+    QCOMPARE(received(d).join(' '), QStringLiteral("1 4:15"));
+    QCOMPARE(spy.size(), 1);
+    const GET_APPLICATION_INFO gai = spy.at(0).at(0).value<GET_APPLICATION_INFO>();
+    QCOMPARE(gai.ussdPrefix, QString());
+    QCOMPARE(gai.regularlyReportTime, QString());
+}
+
+QTEST_GUILESS_MAIN(TestDispatchGeneral)
+#include "tst_dispatchgeneral.moc"
