@@ -106,7 +106,8 @@ void CabledDevice::setParam(quint8 id, const QByteArray &data, const QByteArray 
         store.insert(key(id, index), data);
         return;
     }
-    if (id == SimParams::StatusData || id == SimParams::ProductName || id == SimParams::PartNumber) {
+    if (id == SimParams::StatusData || id == SimParams::ProductName || id == SimParams::PartNumber
+        || id == SimParams::ModbusValue) {
         store.insert(key(id, index), data);
         return;
     }
@@ -694,6 +695,10 @@ QByteArray CabledDevice::modbusValue(const QByteArray &args) const
     if (args.isEmpty())
         return {};
     const quint8 channel = quint8(args.at(0));
+    // A reading planted for the channel answers both forms as it stands.
+    const QByteArray planted = store.value(key(SimParams::ModbusValue, QByteArray(1, char(channel))));
+    if (!planted.isEmpty())
+        return planted;
     // A register's value follows from where it is, so that every channel
     // reads something different and stable.
     auto registerValue = [](int slave, int address, int k) {

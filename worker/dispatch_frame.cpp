@@ -9,9 +9,8 @@
 
 namespace {
 
-// One row per request kind, in kind order. A null row is a kind that is not
-// built yet: after the entry login it does nothing.
-// Not built yet: 11, 12, 13, 20, 21, 22, 27, 28.
+// One row per request kind, in kind order. A null row would be a kind that
+// is not built: after the entry login it would do nothing.
 const dvpThread::KindHandler kKindHandlers[ACCESS_KIND_COUNT] = {
     &dvpThread::kindReadStatus,           // 0  ACCESS_READ_STATUS
     &dvpThread::kindSyncTime,             // 1  ACCESS_SYNC_TIME
@@ -24,24 +23,24 @@ const dvpThread::KindHandler kKindHandlers[ACCESS_KIND_COUNT] = {
     &dvpThread::kindFactoryReset,         // 8  ACCESS_FACTORY_RESET
     &dvpThread::kindWriteGeneral,         // 9  ACCESS_WRITE_GENERAL
     &dvpThread::kindReadGeneral,          // 10 ACCESS_READ_GENERAL
-    nullptr,                              // 11 ACCESS_READ_P4_ITEM              kindReadP4Item
-    nullptr,                              // 12 ACCESS_READ_P4_PAGE              kindReadP4Page
-    nullptr,                              // 13 ACCESS_WRITE_P4_PAGE             kindWriteP4Page
+    &dvpThread::kindReadP4Item,           // 11 ACCESS_READ_P4_ITEM
+    &dvpThread::kindReadP4Page,           // 12 ACCESS_READ_P4_PAGE
+    &dvpThread::kindWriteP4Page,          // 13 ACCESS_WRITE_P4_PAGE
     &dvpThread::kindWriteLorawan,         // 14 ACCESS_WRITE_LORAWAN
     &dvpThread::kindReadLorawan,          // 15 ACCESS_READ_LORAWAN
     &dvpThread::kindReadServerStatus,     // 16 ACCESS_READ_SERVER_STATUS
     &dvpThread::kindWriteSerial,          // 17 ACCESS_WRITE_SERIAL
     &dvpThread::kindReadSerial,           // 18 ACCESS_READ_SERIAL
     &dvpThread::kindReadDtuStatus,        // 19 ACCESS_READ_DTU_STATUS
-    nullptr,                              // 20 ACCESS_WRITE_CHANNELS            kindWriteChannels
-    nullptr,                              // 21 ACCESS_READ_CHANNELS             kindReadChannels
-    nullptr,                              // 22 ACCESS_READ_CHANNEL_VALUE        kindReadChannelValue
+    &dvpThread::kindWriteChannels,        // 20 ACCESS_WRITE_CHANNELS
+    &dvpThread::kindReadChannels,         // 21 ACCESS_READ_CHANNELS
+    &dvpThread::kindReadChannelValue,     // 22 ACCESS_READ_CHANNEL_VALUE
     &dvpThread::kindWriteApplication,     // 23 ACCESS_WRITE_APPLICATION
     &dvpThread::kindReadApplication,      // 24 ACCESS_READ_APPLICATION
     &dvpThread::kindCertFile,             // 25 ACCESS_CERT_FILE
     &dvpThread::kindPower,                // 26 ACCESS_POWER
-    nullptr,                              // 27 ACCESS_READ_SENSOR_SETTINGS      kindReadSensorSettings
-    nullptr,                              // 28 ACCESS_WRITE_SENSOR_SETTINGS     kindWriteSensorSettings
+    &dvpThread::kindReadSensorSettings,   // 27 ACCESS_READ_SENSOR_SETTINGS
+    &dvpThread::kindWriteSensorSettings,  // 28 ACCESS_WRITE_SENSOR_SETTINGS
 };
 
 } // namespace

@@ -126,9 +126,9 @@ signals:
     void getApplicationStatus(GET_APPLICATION_INFO gdi);
     void getLoraGengeralStatus(GET_LORA_GENGERAL_INFO gdi);
     void getMudbusGengeralStatus(GET_MUDBUS_GENGERAL_INFO gdi);
-    // Record signals of the other request kinds go here, with their records:
-    // getMudbusChannelStatus, getP4GengeralStatus,
-    // getDeviceSettingStatus.
+    void getMudbusChannelStatus(GET_CHANNEL_MUDBUS gdi);
+    void getP4GengeralStatus(GET_P4_GENGERAL_INFO gdi);
+    void getDeviceSettingStatus(GET_DEVICE_SETTING_INFO gdi);
     void enablePollingSerial(bool isEnable);
     void closeSerial();
     void reopenSerial();

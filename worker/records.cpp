@@ -9,5 +9,8 @@ void registerRecordTypes()
     qRegisterMetaType<GET_LORA_GENGERAL_INFO>("GET_LORA_GENGERAL_INFO");
     qRegisterMetaType<GET_LORA_STATUS_INFO>("GET_LORA_STATUS_INFO");
     qRegisterMetaType<GET_MUDBUS_GENGERAL_INFO>("GET_MUDBUS_GENGERAL_INFO");
+    qRegisterMetaType<GET_CHANNEL_MUDBUS>("GET_CHANNEL_MUDBUS");
+    qRegisterMetaType<GET_P4_GENGERAL_INFO>("GET_P4_GENGERAL_INFO");
+    qRegisterMetaType<GET_DEVICE_SETTING_INFO>("GET_DEVICE_SETTING_INFO");
     qRegisterMetaType<SerialInfo>("SerialInfo");
 }

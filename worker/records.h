@@ -312,6 +312,136 @@ struct GET_LORA_STATUS_INFO {
     QString str10, str11, str12, str13, str14, str15, str16, str17, str18;
 };
 
+// The Modbus channel table of the serial gateways (read kinds 21 and 22).
+// Kind 21 fills the polling settings and channelData, one row map per channel
+// in use; kind 22 fills the single-value members and marks readMode.
+struct GET_CHANNEL_MUDBUS {
+    int readMode = 0;
+    int readType = 0;
+    QString type;
+    QString sign;
+    QString value;
+    QString quantity;
+    QString dp;
+    int index = 0;
+    int valid = 0;
+    int executionInterval = 0;
+    int maxRespTime = 0;
+    int maxRetryTime = 0;
+    QVariantList channelData;
+};
+
+// The settings of the RK44-P4 node (kinds 11, 12 and 13); each request fills
+// only the members of the items or pages it read.
+struct GET_P4_GENGERAL_INFO {
+    int readMode = 0;
+    int readType = 0;
+    QString description;
+    QString reportingInterval;
+    QString outEn1;
+    QString outEn2;
+    QString keepPower;
+    QString executionInterval;
+    QString maxRespTime;
+    QString maxRetryTime;
+    QString dataCollectInterval;
+    QString serialPowerTime;
+    int serialPower = 0;
+    int serialRs485BridgeEnable = 0;
+    QString serialRs485BridgePort;
+    int serialEnable = 0;
+    int baudrate = 0;
+    int databits = 0;
+    int stopbits = 0;
+    int parity = 0;
+    int serialType = 0;
+    QVariantList channelData;
+    int gpio1Enable = 0;
+    int gpio1Type = 0;
+    int gpio1Pull = 0;
+    int gpioKeepLastValue = 0;
+    QString gpio1Status;
+    QString counterValue;
+    QString counterState;
+    int gpio2Enable = 0;
+    int gpio2Type = 0;
+    int gpio2Pull = 0;
+    QString gpio2Status;
+    int ai1Enable = 0;
+    int ai1type = 0;
+    QString ai1Value;
+    int ai2Enable = 0;
+    int ai2type = 0;
+    QString ai2Value;
+    QString aiDataCollectInterval;
+    QString aiPowerTime;
+    QString type;
+    QString sign;
+    QString value;
+    int index = 0;
+    int valid = 0;
+};
+
+// One calibration slot of the sensor settings as the page shows it: the
+// switch and the scaled value(s); value2 only for the temperature.
+struct CALIBRATION_ITEM {
+    QString enable;
+    QString value;
+    QString value2;
+};
+
+struct ABNORMAL_FILTER {
+    QString enable;
+    QString range;
+    QString value;
+};
+
+// The threshold alarm rule; the two times are in whole minutes.
+struct THRESHOLD_RULE {
+    QString mode;
+    QString enable;
+    QString greater;
+    QString less;
+    QString greater2;
+    QString less2;
+    QString continueTime;
+    QString lockTime;
+};
+
+// The sensor settings of the NFC sensors and the RK44-D4 (read kind 27).
+struct GET_DEVICE_SETTING_INFO {
+    QString reportingInterval;
+    QString tempUint;
+    QString screenAutoSleep;
+    QString dataCollectionTemp;
+    QString dataCollectionHumi;
+    QString dataCollectionActivity;
+    QString dataCollectionIllumi;
+    QString dataCollectionCo2;
+    QString dataCollectionConductivity;
+    QString dataCollectionTVOC;
+    QString dataCollectionBarometric;
+    CALIBRATION_ITEM calibrationTemp;
+    CALIBRATION_ITEM calibrationHumi;
+    CALIBRATION_ITEM calibrationIllumi;
+    CALIBRATION_ITEM calibrationCo2;
+    CALIBRATION_ITEM calibrationConductivity;
+    CALIBRATION_ITEM calibrationTVOC;
+    CALIBRATION_ITEM calibrationBarometric;
+    CALIBRATION_ITEM calibrationSoil;
+    CALIBRATION_ITEM calibrationPressure;
+    CALIBRATION_ITEM calibrationLiquid;
+    CALIBRATION_ITEM calibrationDistance;
+    CALIBRATION_ITEM calibrationPAR;
+    ABNORMAL_FILTER abnormal;
+    QString thresholdDataCollectInterval;
+    THRESHOLD_RULE threshold;
+    QString autoReport;
+    QString allowCalibration;
+    QString tempCalibration;
+    QString humiCalibration;
+};
+
 // Registers every record above (and those added later) with the meta-type
 // system, once; safe to call more than once.
 void registerRecordTypes();
@@ -323,3 +453,6 @@ Q_DECLARE_METATYPE(GET_APPLICATION_INFO)
 Q_DECLARE_METATYPE(GET_LORA_GENGERAL_INFO)
 Q_DECLARE_METATYPE(GET_LORA_STATUS_INFO)
 Q_DECLARE_METATYPE(GET_MUDBUS_GENGERAL_INFO)
+Q_DECLARE_METATYPE(GET_CHANNEL_MUDBUS)
+Q_DECLARE_METATYPE(GET_P4_GENGERAL_INFO)
+Q_DECLARE_METATYPE(GET_DEVICE_SETTING_INFO)

@@ -1,0 +1,97 @@
+// The Modbus channel requests of the serial gateways: write the polling
+// settings and the channel table (20), read them (21), and read one
+// channel's current values (22).
+
+#include "worker/dvpthread.h"
+
+#include "link/qdvp.h"
+#include "link/timingpolicy.h"
+#include "worker/channeltable.h"
+#include "worker/requestvalue.h"
+
+namespace {
+
+// A by-channel value reply: 4 header bytes and up to 31 values.
+constexpr int kValueReplyBuffer = 128;
+
+// The page's read kind that asks for a channel's values.
+constexpr int kReadChannelValue = 2;
+
+} // namespace
+
+void dvpThread::kindWriteChannels(const QVariantList &list)
+{
+    const QVariantMap m = requestMap(list);
+    ModbusSettings settings;
+    settings.executionInterval = uint16_t(RequestValue::whole(m.value(QStringLiteral("executionInterval"))));
+    settings.maxResponseTime = uint16_t(RequestValue::whole(m.value(QStringLiteral("maxRespTime"))));
+    settings.maxRetry = uint16_t(RequestValue::whole(m.value(QStringLiteral("maxRetryTime"))));
+    // A refused polling block does not keep the channels from being written.
+    qdvp->dvp_set_modbus_settings(settings);
+
+    const QVariantList rows = m.value(QStringLiteral("channelData")).toList();
+    for (const ChannelTable::ChannelWrite &w : ChannelTable::planWrites(rows, ChannelTable::DecimalPlaces::FromRow)) {
+        if (qdvp->dvp_set_modbus_channel(w.definition, w.channel) != 0) {
+            emit commandError(-1, CMDERR_WRITE_ITEM, tr("Set Channel"));
+            return;
+        }
+    }
+    if (hasReportInterval) {
+        // The LoRaWAN controllers take the new table only after a reload.
+        qdvp->dvp_set_lora_reload_config();
+        delayMs(Timing::ms(Timing::ReloadPause));
+    }
+    emit waitingVisible(false);
+}
+
+void dvpThread::kindReadChannels(const QVariantList &list)
+{
+    const QVariantMap m = requestMap(list);
+    GET_CHANNEL_MUDBUS record;
+    ModbusSettings settings;
+    qdvp->dvp_get_modbus_settings(&settings);
+    record.executionInterval = settings.executionInterval;
+    record.maxRespTime = settings.maxResponseTime;
+    record.maxRetryTime = settings.maxRetry;
+
+    for (int n = ChannelTable::FirstChannel; n <= ChannelTable::LastChannel; ++n) {
+        ModbusChannel def;
+        if (qdvp->dvp_get_modbus_channel(&def, uint8_t(n)) != 0) {
+            emit commandError(-1, CMDERR_READ_ITEM, tr("Read Channel"));
+            return;
+        }
+        if (def.inUse == 0)
+            continue;
+        record.channelData.append(
+            ChannelTable::rowMap(record.channelData.size(), n, def, ChannelTable::DecimalPlaces::FromRow));
+    }
+    emit getMudbusChannelStatus(record);
+    if (m.value(QStringLiteral("closeWaitPage")).toBool())
+        emit waitingVisible(false);
+}
+
+void dvpThread::kindReadChannelValue(const QVariantList &list)
+{
+    const QVariantMap m = requestMap(list);
+    GET_CHANNEL_MUDBUS record;
+    record.readMode = SINGLE_READ_MARK;
+    record.readType = int(RequestValue::whole(m.value(QStringLiteral("readType"))));
+    if (record.readType == kReadChannelValue) {
+        // The page puts the row's channel number under "name".
+        const uint8_t channel = uint8_t(RequestValue::whole(m.value(QStringLiteral("name"))));
+        QByteArray reply;
+        if (qdvp->dvp_get_modbus_value(channel, &reply, kValueReplyBuffer) != 0)
+            reply.clear();
+        record.index = int(RequestValue::whole(m.value(QStringLiteral("index"))));
+        record.valid = reply.size();
+        if (!reply.isEmpty()) {
+            const QByteArray head = reply.leftJustified(4, '\0');
+            record.sign = QString::number(uint8_t(head.at(0)));
+            record.type = QString::number(uint8_t(head.at(1)));
+            record.dp = QString::number(uint8_t(head.at(2)));
+            record.quantity = QString::number(uint8_t(head.at(3)));
+            record.value = ChannelTable::scaledValues(reply);
+        }
+    }
+    emit getMudbusChannelStatus(record);
+}

@@ -1,0 +1,372 @@
+// The requests of the RK44-P4 node: one item (11), the pages (12) and the
+// write of one page (13).
+
+#include "worker/dvpthread.h"
+
+#include "link/qdvp.h"
+#include "link/timingpolicy.h"
+#include "worker/channeltable.h"
+#include "worker/requestvalue.h"
+
+namespace {
+
+// Items of kind 11 ("readType").
+enum P4Item {
+    P4_READ_GPIO1 = 0,
+    P4_READ_GPIO2 = 1,
+    P4_READ_AI1 = 2,
+    P4_READ_AI2 = 3,
+    P4_READ_CHANNEL = 4,
+    P4_READ_COUNTER = 5,
+    P4_COUNTER_START_STOP = 6,
+    P4_COUNTER_CLEAR = 7,
+};
+
+// Pages of kind 12 ("readIndex").
+enum P4Tab {
+    P4_TAB_ALL = -1,
+    P4_TAB_BASIC = 0,
+    P4_TAB_SERIAL = 1,
+    P4_TAB_GPIO = 2,
+    P4_TAB_AI = 3,
+};
+
+constexpr uint8_t kSerialPort = 1;
+constexpr uint8_t kGpio1 = 1;
+constexpr uint8_t kGpio2 = 2;
+constexpr uint8_t kCounterGpio = 2;
+constexpr uint8_t kPortRs232 = 1;
+constexpr uint8_t kPortRs485 = 0;
+constexpr uint8_t kGpioCounterMode = 2;
+// The ad hoc value reply: signed flag, data type, 32-bit value.
+constexpr int kChannelValueReply = 6;
+
+int whole(const QVariantMap &m, const char *key)
+{
+    return int(RequestValue::whole(m.value(QLatin1String(key))));
+}
+
+uint8_t byteOf(const QVariantMap &m, const char *key)
+{
+    return uint8_t(whole(m, key));
+}
+
+uint16_t u16Of(const QVariantMap &m, const char *key)
+{
+    return uint16_t(whole(m, key));
+}
+
+QString text(const QVariantMap &m, const char *key)
+{
+    return m.value(QLatin1String(key)).toString();
+}
+
+} // namespace
+
+void dvpThread::kindReadP4Item(const QVariantList &list)
+{
+    const QVariantMap m = requestMap(list);
+    const int item = whole(m, "readType");
+    GET_P4_GENGERAL_INFO record;
+
+    // Nothing here is judged: a failed read shows the zero of its buffer.
+    auto readLevel = [this](uint8_t gpio) {
+        uint8_t level = 0;
+        qdvp->dvp_get_output_status(gpio, &level);
+        return QString::number(level);
+    };
+    auto readAi = [this](uint8_t input) {
+        float value = 0;
+        qdvp->dvp_get_ai_value(input, &value);
+        return QString::asprintf("%.2f", double(value));
+    };
+    auto readCounter = [this, &record] {
+        uint32_t count = 0;
+        uint8_t state = 0;
+        qdvp->dvp_get_gpio_counter(kCounterGpio, &count, &state);
+        record.counterValue = QString::number(int32_t(count));
+        record.counterState = QString::number(state);
+    };
+
+    switch (item) {
+    case P4_READ_GPIO1:
+        record.gpio1Status = readLevel(kGpio1);
+        break;
+    case P4_READ_GPIO2:
+        record.gpio2Status = readLevel(kGpio2);
+        break;
+    case P4_READ_AI1:
+        record.ai1Value = readAi(1);
+        break;
+    case P4_READ_AI2:
+        record.ai2Value = readAi(2);
+        break;
+    case P4_READ_CHANNEL: {
+        ModbusChannel def;
+        def.inUse = 1;
+        def.slaveId = byteOf(m, "slaveid");
+        def.address = u16Of(m, "addr");
+        def.quantity = byteOf(m, "quantity");
+        def.dataType = byteOf(m, "type");
+        def.isSigned = byteOf(m, "sign");
+        // The page puts the row's channel number under "name".
+        const uint8_t channel = byteOf(m, "name");
+        QByteArray reply;
+        if (qdvp->dvp_get_modbus_channel_value(channel, def, &reply, kChannelValueReply) != 0)
+            reply.clear();
+        record.index = whole(m, "index");
+        record.valid = reply.size();
+        if (!reply.isEmpty()) {
+            const QByteArray r = reply.leftJustified(kChannelValueReply, '\0');
+            const auto *b = reinterpret_cast<const uint8_t *>(r.constData());
+            const uint32_t raw = uint32_t(b[2]) | uint32_t(b[3]) << 8 | uint32_t(b[4]) << 16 | uint32_t(b[5]) << 24;
+            record.sign = QString::number(b[0]);
+            record.type = QString::number(b[1]);
+            record.value = ChannelTable::rawValueText(b[0], b[1], raw);
+        }
+        break;
+    }
+    case P4_READ_COUNTER:
+        readCounter();
+        break;
+    case P4_COUNTER_START_STOP:
+        qdvp->dvp_set_gpio_counter(kCounterGpio, uint32_t(whole(m, "start")));
+        break;
+    case P4_COUNTER_CLEAR:
+        qdvp->dvp_set_gpio_counter(kCounterGpio, COUNTER_ACTION_CLEAR);
+        readCounter();
+        break;
+    default:
+        break;
+    }
+    record.readMode = SINGLE_READ_MARK;
+    record.readType = item;
+    emit getP4GengeralStatus(record);
+}
+
+void dvpThread::kindReadP4Page(const QVariantList &list)
+{
+    const int tab = whole(requestMap(list), "readIndex");
+    auto wanted = [tab](int page) { return tab == page || tab == P4_TAB_ALL; };
+    GET_P4_GENGERAL_INFO record;
+
+    if (wanted(P4_TAB_BASIC)) {
+        QByteArray description;
+        qdvp->dvp_get_description(&description);
+        record.description = QString::fromUtf8(description.left(32));
+        uint32_t interval = 0;
+        qdvp->dvp_get_report_interval(&interval);
+        record.reportingInterval = QString::number(int32_t(interval));
+        uint8_t out1 = 0, out2 = 0;
+        qdvp->dvp_get_output_enable(&out1, &out2);
+        record.outEn1 = QString::number(out1);
+        record.outEn2 = QString::number(out2);
+        uint8_t keepPower = 0;
+        qdvp->dvp_get_keep_power(&keepPower);
+        record.keepPower = QString::number(keepPower);
+    }
+
+    if (wanted(P4_TAB_GPIO)) {
+        GpioConfig gpio1;
+        qdvp->dvp_get_gpio_config(kGpio1, &gpio1);
+        record.gpio1Enable = gpio1.enable;
+        record.gpio1Type = gpio1.type;
+        record.gpio1Pull = gpio1.pull;
+        uint8_t level = 0;
+        qdvp->dvp_get_output_status(kGpio1, &level);
+        record.gpio1Status = QString::number(level);
+        GpioConfig gpio2;
+        qdvp->dvp_get_gpio_config(kGpio2, &gpio2);
+        record.gpio2Enable = gpio2.enable;
+        record.gpio2Type = gpio2.type;
+        record.gpio2Pull = gpio2.pull;
+        record.gpioKeepLastValue = gpio2.keepLast;
+        level = 0;
+        qdvp->dvp_get_output_status(kGpio2, &level);
+        record.gpio2Status = QString::number(level);
+        uint32_t count = 0;
+        uint8_t state = 0;
+        qdvp->dvp_get_gpio_counter(kCounterGpio, &count, &state);
+        record.counterValue = QString::number(int32_t(count));
+        record.counterState = QString::number(state);
+    }
+
+    if (wanted(P4_TAB_AI)) {
+        // The analog page is read whole or not at all.
+        AiSettings settings;
+        if (qdvp->dvp_get_ai_settings(&settings) != 0) {
+            emit commandError(-1, CMDERR_LINK_LOST, tr("Read AI Groabl"));
+            return;
+        }
+        record.aiDataCollectInterval = QString::number(settings.pollInterval);
+        record.aiPowerTime = QString::number(settings.powerTime);
+        AiConfig ai;
+        if (qdvp->dvp_get_ai_config(1, &ai) != 0) {
+            emit commandError(-1, CMDERR_LINK_LOST, tr("Read AI1 Config"));
+            return;
+        }
+        record.ai1Enable = ai.enable;
+        record.ai1type = ai.type;
+        float value = 0;
+        if (qdvp->dvp_get_ai_value(1, &value) != 0) {
+            emit commandError(-1, CMDERR_LINK_LOST, tr("Read AI1 Vaule"));
+            return;
+        }
+        record.ai1Value = QString::asprintf("%.2f", double(value));
+        ai = AiConfig();
+        if (qdvp->dvp_get_ai_config(2, &ai) != 0) {
+            emit commandError(-1, CMDERR_LINK_LOST, tr("Read AI2 Config"));
+            return;
+        }
+        record.ai2Enable = ai.enable;
+        record.ai2type = ai.type;
+        value = 0;
+        if (qdvp->dvp_get_ai_value(2, &value) != 0) {
+            emit commandError(-1, CMDERR_LINK_LOST, tr("Read AI2 Value"));
+            return;
+        }
+        record.ai2Value = QString::asprintf("%.2f", double(value));
+    }
+
+    if (wanted(P4_TAB_SERIAL)) {
+        UartConfig port;
+        qdvp->dvp_get_uartcfg(kSerialPort, &port);
+        record.baudrate = int(port.baudrate);
+        record.databits = port.databits;
+        record.stopbits = port.stopbits;
+        record.parity = port.parity;
+        record.serialType = port.portType;
+        record.serialEnable = port.enable;
+        record.serialPower = port.dtuProtocol;
+        nodeSerialType = port.portType;
+
+        ModbusSettings settings;
+        qdvp->dvp_get_modbus_settings(&settings);
+        record.executionInterval = QString::number(settings.executionInterval);
+        record.maxRespTime = QString::number(settings.maxResponseTime);
+        record.maxRetryTime = QString::number(settings.maxRetry);
+        record.dataCollectInterval = QString::number(settings.pollInterval);
+        record.serialPowerTime = QString::number(settings.powerTime);
+        record.serialRs485BridgeEnable = settings.bridgeEnable;
+        record.serialRs485BridgePort = QString::number(settings.bridgePort);
+
+        QVariantList rows;
+        for (int n = ChannelTable::FirstChannel; n <= ChannelTable::LastChannel; ++n) {
+            ModbusChannel def;
+            if (qdvp->dvp_get_modbus_channel(&def, uint8_t(n)) != 0) {
+                emit commandError(-1, CMDERR_READ_ITEM, tr("Read Channel"));
+                return;
+            }
+            if (def.inUse == 0)
+                continue;
+            rows.append(ChannelTable::rowMap(rows.size(), n, def, ChannelTable::DecimalPlaces::Zero));
+        }
+        record.channelData = rows;
+    }
+
+    record.readMode = 0;
+    emit getP4GengeralStatus(record);
+}
+
+void dvpThread::kindWriteP4Page(const QVariantList &list)
+{
+    const QVariantMap m = requestMap(list);
+    emit waitingVisible(true);
+    const QString page = text(m, "setType");
+
+    if (page == QLatin1String("basic")) {
+        const QString oldPwd = text(m, "oldPwd");
+        if (!oldPwd.isEmpty()) {
+            const QString newPwd = text(m, "newPwd");
+            if (qdvp->dvp_set_password(oldPwd.toLatin1(), newPwd.toLatin1()) != 0) {
+                emit commandError(-1, CMDERR_PASSWORD, QString());
+                return;
+            }
+            // The next request's login must use the new password.
+            loginPassword = newPwd;
+        }
+        qdvp->dvp_set_output_enable(byteOf(m, "outEn1"), byteOf(m, "outEn2"));
+        qdvp->dvp_set_description(text(m, "description").toLocal8Bit());
+        qdvp->dvp_set_report_interval(uint32_t(RequestValue::whole(m.value(QStringLiteral("reportingInterval")))));
+        qdvp->dvp_set_keep_power(byteOf(m, "keepPower"));
+    } else if (page == QLatin1String("ai")) {
+        AiSettings settings;
+        settings.pollInterval = u16Of(m, "dataCollectInterval");
+        settings.powerTime = u16Of(m, "aiPowerTime");
+        qdvp->dvp_set_ai_settings(settings);
+        AiConfig ai1;
+        ai1.enable = byteOf(m, "ai1Enable");
+        ai1.type = byteOf(m, "ai1type");
+        qdvp->dvp_set_ai_config(1, ai1);
+        AiConfig ai2;
+        ai2.enable = byteOf(m, "ai2Enable");
+        ai2.type = byteOf(m, "ai2type");
+        qdvp->dvp_set_ai_config(2, ai2);
+    } else if (page == QLatin1String("gpio")) {
+        GpioConfig gpio1;
+        gpio1.enable = byteOf(m, "gpio1Enable");
+        gpio1.type = byteOf(m, "gpio1Type");
+        gpio1.pull = byteOf(m, "gpio1Pull");
+        gpio1.keepLast = 0;
+        qdvp->dvp_set_gpio_config(kGpio1, gpio1);
+        GpioConfig gpio2;
+        gpio2.enable = byteOf(m, "gpio2Enable");
+        gpio2.type = byteOf(m, "gpio2Type");
+        gpio2.pull = byteOf(m, "gpio2Pull");
+        // Keeping the last value only means something to the counter.
+        gpio2.keepLast = whole(m, "gpio2Type") == kGpioCounterMode ? byteOf(m, "gpioKeepLastValue") : 0;
+        qdvp->dvp_set_gpio_config(kGpio2, gpio2);
+
+        GET_P4_GENGERAL_INFO record;
+        uint32_t count = 0;
+        uint8_t state = 0;
+        qdvp->dvp_get_gpio_counter(kCounterGpio, &count, &state);
+        record.counterValue = QString::number(int32_t(count));
+        record.counterState = QString::number(state);
+        record.readMode = SINGLE_READ_MARK;
+        record.readType = P4_READ_COUNTER;
+        emit getP4GengeralStatus(record);
+    } else if (page == QLatin1String("serial")) {
+        UartConfig port;
+        port.enable = byteOf(m, "serialEnable");
+        port.baudrate = uint32_t(RequestValue::whole(m.value(QStringLiteral("baudrate"))));
+        port.databits = byteOf(m, "databits");
+        port.stopbits = byteOf(m, "stopbits");
+        port.parity = byteOf(m, "parity");
+        const bool rs232 = text(m, "serialType").contains(QLatin1String("232"));
+        port.portType = rs232 ? kPortRs232 : kPortRs485;
+        if (rs232 && hasSerialPower)
+            port.dtuProtocol = m.value(QStringLiteral("serialPower")).toBool() ? 1 : 0;
+        qdvp->dvp_set_uartcfg(port, kSerialPort, false);
+
+        if (!rs232 && port.enable != 0) {
+            ModbusSettings settings;
+            settings.executionInterval = u16Of(m, "executionInterval");
+            settings.maxResponseTime = u16Of(m, "maxRespTime");
+            settings.maxRetry = u16Of(m, "maxRetryTime");
+            settings.pollInterval = u16Of(m, "dataCollectInterval");
+            settings.powerTime = u16Of(m, "serialPowerTime");
+            settings.bridgeEnable = byteOf(m, "serialRs485BridgeEnable");
+            settings.bridgePort = byteOf(m, "serialRs485BridgePort");
+            qdvp->dvp_set_modbus_settings(settings);
+
+            const QVariantList rows = m.value(QStringLiteral("channelData")).toList();
+            for (const ChannelTable::ChannelWrite &w : ChannelTable::planWrites(rows, ChannelTable::DecimalPlaces::Zero)) {
+                if (qdvp->dvp_set_modbus_channel(w.definition, w.channel) != 0) {
+                    emit commandError(-1, CMDERR_WRITE_ITEM, tr("Set Channel"));
+                    return;
+                }
+            }
+        }
+
+        if (nodeSerialType != port.portType) {
+            // The node switches its port's line driver only on a restart.
+            nodeSerialType = port.portType;
+            qdvp->dvp_send_reboot_request();
+            delayMs(Timing::ms(Timing::RebootPause));
+            if (loginAgain() != 0)
+                emit commandError(-1, CMDERR_CONNECT, QString());
+        }
+    }
+    emit waitingVisible(false);
+}

@@ -1,0 +1,161 @@
+// The sensor settings requests of the NFC sensors and the RK44-D4: read (27)
+// and write (28). On an NFC connection the link answers from the sensor's
+// image, so the write edits the image and, when asked to, commits it to the
+// sensor through the tag. The block layout, scales and write orders are data
+// in sensorsettings.cpp.
+
+#include "worker/dvpthread.h"
+
+#include "link/qdvp.h"
+#include "worker/requestvalue.h"
+#include "worker/sensorsettings.h"
+
+using namespace SensorSettings;
+
+namespace {
+
+constexpr uint8_t kThresholdRule = 1;
+constexpr int kSecondsPerMinute = 60;
+
+int whole(const QVariantMap &m, const char *key)
+{
+    return int(RequestValue::whole(m.value(QLatin1String(key))));
+}
+
+bool isD4(const QString &productName)
+{
+    return productName.contains(QLatin1String("44D4"));
+}
+
+} // namespace
+
+void dvpThread::kindReadSensorSettings(const QVariantList &)
+{
+    // Nothing is judged: a failed read shows the zero of its buffer.
+    GET_DEVICE_SETTING_INFO record;
+    uint32_t reportInterval = 0;
+    qdvp->dvp_get_report_interval(&reportInterval);
+    record.reportingInterval = QString::number(int32_t(reportInterval));
+    uint8_t screenSleep = 0;
+    qdvp->dvp_get_screen_auto_sleep(&screenSleep);
+    record.screenAutoSleep = QString::number(screenSleep);
+
+    QByteArray block(SensorSettingsBlock::Size, '\0');
+    qdvp->dvp_get_sensor_settings(&block);
+    decodeBlock(block, productName.contains(QLatin1String("HB")), &record);
+
+    AbnormalFilter filter;
+    qdvp->dvp_get_abnormal_filter(&filter);
+    record.abnormal.enable = QString::number(filter.enable);
+    record.abnormal.range = QString::number(int16_t(filter.range));
+    record.abnormal.value = QString::number(filter.value);
+
+    uint32_t collectInterval = 0;
+    qdvp->dvp_get_collect_interval(&collectInterval);
+    record.thresholdDataCollectInterval = QString::number(int32_t(collectInterval));
+
+    ThresholdRule rule;
+    qdvp->dvp_get_threshold_rule(kThresholdRule, &rule);
+    record.threshold.mode = QString::number(rule.mode);
+    record.threshold.enable = QString::number(rule.enable);
+    record.threshold.greater = QString::number(rule.greater);
+    record.threshold.less = QString::number(rule.less);
+    record.threshold.greater2 = QString::number(rule.greater2);
+    record.threshold.less2 = QString::number(rule.less2);
+    record.threshold.continueTime = QString::number(rule.continueTime / kSecondsPerMinute);
+    record.threshold.lockTime = QString::number(rule.lockTime / kSecondsPerMinute);
+
+    if (isD4(productName)) {
+        bool autoReport = false;
+        qdvp->dvp_get_auto_report(&autoReport);
+        record.autoReport = QString::number(autoReport ? 1 : 0);
+        TempHumiCalibration calibration;
+        qdvp->dvp_get_temp_humi_calibration(&calibration);
+        record.allowCalibration = QString::number(calibration.tempEnable);
+        record.tempCalibration = QString::number(calibration.temp);
+        record.humiCalibration = QString::number(calibration.humi);
+    }
+    emit getDeviceSettingStatus(record);
+}
+
+void dvpThread::kindWriteSensorSettings(const QVariantList &list)
+{
+    const QVariantMap m = requestMap(list);
+    emit waitingVisible(true);
+    const bool commit = nfcSession && m.value(QStringLiteral("writeToFlash")).toBool();
+    if (commit && checkDevBeforeOpt() != 0) {
+        // The reader check reported through retConnect; nothing is written.
+        qdvp->pn532_deinit();
+        return;
+    }
+
+    const QString newPwd = m.value(QStringLiteral("newPwd")).toString();
+    if (!newPwd.isEmpty()) {
+        const QString oldPwd = m.value(QStringLiteral("oldPwd")).toString();
+        if (qdvp->dvp_set_password(oldPwd.toLatin1(), newPwd.toLatin1()) != 0) {
+            emit commandError(-1, CMDERR_PASSWORD, QString());
+            return;
+        }
+        loginPassword = newPwd;
+    }
+
+    const ModelPlan &plan = planFor(m.value(QStringLiteral("productpn")).toString());
+    const QVector<Step> &steps = isD4(productName) ? d4Steps() : plan.steps;
+    // Only the password change is judged: the other settings are independent
+    // of each other, and a sensor that refuses one still takes the rest.
+    for (const Step step : steps) {
+        switch (step) {
+        case Step::ReportInterval:
+            qdvp->dvp_set_report_interval(uint32_t(RequestValue::whole(m.value(QStringLiteral("reportingInterval")))));
+            break;
+        case Step::AutoReport:
+            qdvp->dvp_set_auto_report(uint8_t(whole(m, "autoReport")) != 0);
+            break;
+        case Step::TempHumiCalibration: {
+            TempHumiCalibration calibration;
+            calibration.tempEnable = uint8_t(whole(m, "allowCalibration"));
+            calibration.temp = int16_t(whole(m, "tempCalibration"));
+            calibration.humiEnable = calibration.tempEnable;
+            calibration.humi = int16_t(whole(m, "humiCalibration"));
+            qdvp->dvp_set_temp_humi_calibration(calibration);
+            break;
+        }
+        case Step::ScreenAutoSleep:
+            qdvp->dvp_set_screen_auto_sleep(uint8_t(whole(m, "screenAutoSleep")));
+            break;
+        case Step::CollectInterval:
+            qdvp->dvp_set_collect_interval(
+                uint32_t(RequestValue::whole(m.value(QStringLiteral("thresholdDataCollectInterval")))));
+            break;
+        case Step::AbnormalFilter: {
+            AbnormalFilter filter;
+            filter.enable = uint8_t(whole(m, "abnormalEnable"));
+            filter.range = uint16_t(whole(m, "abnormalRange"));
+            filter.value = uint8_t(whole(m, "abnormalValue"));
+            qdvp->dvp_set_abnormal_filter(filter);
+            break;
+        }
+        case Step::SettingsBlock:
+            qdvp->dvp_set_sensor_settings(encodeBlock(m, plan));
+            break;
+        case Step::ThresholdRule: {
+            ThresholdRule rule;
+            rule.mode = uint8_t(whole(m, "thresholdMode"));
+            rule.enable = uint8_t(whole(m, "thresholdEnable"));
+            rule.greater = int16_t(whole(m, "thresholdGreater"));
+            rule.less = int16_t(whole(m, "thresholdLess"));
+            rule.greater2 = int16_t(whole(m, "thresholdGreater2"));
+            rule.less2 = int16_t(whole(m, "thresholdLess2"));
+            rule.continueTime = uint16_t(whole(m, "thresholdContinue") * kSecondsPerMinute);
+            rule.lockTime = uint16_t(whole(m, "thresholdLock") * kSecondsPerMinute);
+            qdvp->dvp_set_threshold_rule(kThresholdRule, rule);
+            break;
+        }
+        }
+    }
+
+    if (commit)
+        nfcWriteFlash(list, false);
+    else
+        emit waitingVisible(false);
+}

@@ -1,0 +1,200 @@
+#include "worker/sensorsettings.h"
+
+#include "link/parameterids.h"
+#include "worker/requestvalue.h"
+
+#include <QtEndian>
+
+#include <cmath>
+
+namespace SensorSettings {
+
+namespace {
+
+using namespace SensorSettingsBlock;
+
+constexpr Scale kTenths{Scale::Divide, 10};
+constexpr Scale kHalves{Scale::Multiply, 0.5};
+constexpr Scale kUnits{Scale::Divide, 1};
+constexpr Scale kHundredths{Scale::Divide, 100};
+constexpr Scale kThousandths{Scale::Divide, 1000};
+
+const QVector<CalibrationRead> kCalibrationReads = {
+    {"calibrationTemp", &GET_DEVICE_SETTING_INFO::calibrationTemp, 0, 0, kTenths, true},
+    {"calibrationHumi", &GET_DEVICE_SETTING_INFO::calibrationHumi, 1, 1, kHalves, false},
+    {"calibrationIllumi", &GET_DEVICE_SETTING_INFO::calibrationIllumi, 0, 3, kUnits, false},
+    {"calibrationCo2", &GET_DEVICE_SETTING_INFO::calibrationCo2, 4, 4, kUnits, false},
+    {"calibrationConductivity", &GET_DEVICE_SETTING_INFO::calibrationConductivity, 2, 2, kUnits, false},
+    {"calibrationTVOC", &GET_DEVICE_SETTING_INFO::calibrationTVOC, 6, 6, kUnits, false},
+    {"calibrationBarometric", &GET_DEVICE_SETTING_INFO::calibrationBarometric, 5, 5, kTenths, false},
+    {"calibrationSoil", &GET_DEVICE_SETTING_INFO::calibrationSoil, 0, 0, kHalves, false},
+    {"calibrationPressure", &GET_DEVICE_SETTING_INFO::calibrationPressure, 0, 0, kUnits, false},
+    {"calibrationLiquid", &GET_DEVICE_SETTING_INFO::calibrationLiquid, 0, 0, kHundredths, false},
+    {"calibrationDistance", &GET_DEVICE_SETTING_INFO::calibrationDistance, 0, 0, kThousandths, false},
+    {"calibrationPAR", &GET_DEVICE_SETTING_INFO::calibrationPAR, 0, 0, kTenths, false},
+};
+
+// The collection switches: member, slot, slot on the HB models.
+struct CollectRead {
+    QString GET_DEVICE_SETTING_INFO::*member;
+    int slot;
+    int hbSlot;
+};
+const CollectRead kCollectReads[] = {
+    {&GET_DEVICE_SETTING_INFO::dataCollectionTemp, 0, 0},
+    {&GET_DEVICE_SETTING_INFO::dataCollectionHumi, 1, 1},
+    {&GET_DEVICE_SETTING_INFO::dataCollectionActivity, 2, 2},
+    {&GET_DEVICE_SETTING_INFO::dataCollectionIllumi, 0, 3},
+    {&GET_DEVICE_SETTING_INFO::dataCollectionCo2, 4, 4},
+    {&GET_DEVICE_SETTING_INFO::dataCollectionConductivity, 2, 2},
+    {&GET_DEVICE_SETTING_INFO::dataCollectionTVOC, 6, 6},
+    {&GET_DEVICE_SETTING_INFO::dataCollectionBarometric, 5, 5},
+};
+
+constexpr Source kNone{nullptr, 0};
+constexpr Source kOn{nullptr, 1};
+
+const SlotFill kTempSlot{0, {"dataCollectionTemp", 0}, {"calibrationTempEnable", 0}, {"calibrationTempValue", 0},
+                         {"calibrationTempValue2", 0}};
+const SlotFill kHumiSlot{1, {"dataCollectionHumi", 0}, {"calibrationHumiEnable", 0}, {"calibrationHumiValue", 0},
+                         kNone};
+
+// The HB models and the CO2 sensors fill every slot alike.
+const QVector<SlotFill> kAllSlots = {
+    kTempSlot,
+    kHumiSlot,
+    {2, {"dataCollectionActivity", 0}, kOn, {nullptr, 0}, kNone},
+    {3, {"dataCollectionIllumi", 0}, {"calibrationIllumiEnable", 0}, {"calibrationIllumiValue", 0}, kNone},
+    {4, {"dataCollectionCo2", 0}, {"calibrationCo2Enable", 0}, {"calibrationCo2Value", 0}, kNone},
+    {5, {"dataCollectionBarometric", 0}, {"calibrationBarometricEnable", 0}, {"calibrationBarometricValue", 0},
+     kNone},
+    {6, {"dataCollectionTVOC", 0}, {"calibrationTVOCEnable", 0}, {"calibrationTVOCValue", 0}, kNone},
+};
+
+const QVector<Step> kSensorSteps = {Step::ReportInterval, Step::CollectInterval, Step::SettingsBlock,
+                                    Step::ThresholdRule};
+
+const QVector<ModelPlan> kModelPlans = {
+    {"HB400/HB407",
+     {"HB400", "HB407"},
+     {Step::ReportInterval, Step::ScreenAutoSleep, Step::SettingsBlock, Step::ThresholdRule},
+     kAllSlots},
+    {"CO2", {"CO2"}, kSensorSteps, kAllSlots},
+    {"TYW70",
+     {"TYW70"},
+     kSensorSteps,
+     {kTempSlot, kHumiSlot,
+      {2, {"dataCollectionConductivity", 0}, {"calibrationConductivityEnable", 0},
+       {"calibrationConductivityValue", 0}, kNone}}},
+    {"BXH", {"BXH"}, kSensorSteps,
+     {{0, kOn, {"calibrationIllumiEnable", 0}, {"calibrationIllumiValue", 0}, kNone}}},
+    {"JJ", {"JJ"}, kSensorSteps,
+     {{0, kOn, {"calibrationPressureEnable", 0}, {"calibrationPressureValue", 0}, kNone}}},
+    {"D4", {"D4"}, kSensorSteps,
+     {{0, kOn, {"calibrationTempEnable", 0}, {"calibrationTempValue", 0}, {"calibrationTempValue2", 0}},
+      {1, kOn, {"calibrationHumiEnable", 0}, {"calibrationHumiValue", 0}, kNone}}},
+    {"other",
+     {},
+     {Step::ReportInterval, Step::CollectInterval, Step::AbnormalFilter, Step::SettingsBlock, Step::ThresholdRule},
+     {{0, kOn, {"calibrationSVEnable", 0}, {"calibrationSVValue", 0}, {"calibrationSVValue2", 0}}}},
+};
+
+const QVector<Step> kD4Steps = {Step::ReportInterval, Step::AutoReport, Step::TempHumiCalibration,
+                                Step::ThresholdRule};
+
+uint8_t byteAt(const QByteArray &block, int offset)
+{
+    return offset < block.size() ? uint8_t(block.at(offset)) : 0;
+}
+
+int16_t i16At(const QByteArray &block, int offset)
+{
+    return int16_t(uint16_t(byteAt(block, offset) | byteAt(block, offset + 1) << 8));
+}
+
+int valueOf(const QVariantMap &request, const Source &s)
+{
+    return s.key ? int(RequestValue::whole(request.value(QLatin1String(s.key)))) : s.constant;
+}
+
+void putI16(QByteArray &block, int offset, int v)
+{
+    qToLittleEndian<quint16>(uint16_t(v), reinterpret_cast<uchar *>(block.data() + offset));
+}
+
+} // namespace
+
+double Scale::toDisplay(int16_t raw) const
+{
+    return op == Divide ? double(raw) / factor : double(raw) * factor;
+}
+
+int16_t Scale::toRaw(double display) const
+{
+    const double raw = std::round(op == Divide ? display * factor : display / factor);
+    return int16_t(qBound(-32768.0, raw, 32767.0));
+}
+
+QString Scale::text(int16_t raw) const
+{
+    return QString::number(toDisplay(raw), 'g', 6);
+}
+
+const QVector<CalibrationRead> &calibrationReads()
+{
+    return kCalibrationReads;
+}
+
+void decodeBlock(const QByteArray &block, bool hb, GET_DEVICE_SETTING_INFO *record)
+{
+    record->tempUint = QString::number(byteAt(block, TempUnit));
+    for (const CollectRead &c : kCollectReads)
+        record->*c.member = QString::number(byteAt(block, SlotSize * (hb ? c.hbSlot : c.slot) + CollectEnable));
+    for (const CalibrationRead &c : kCalibrationReads) {
+        const int base = SlotSize * (hb ? c.hbSlot : c.slot);
+        CALIBRATION_ITEM &item = record->*c.member;
+        item.enable = QString::number(byteAt(block, base + CalibrationEnable));
+        item.value = c.scale.text(i16At(block, base + Calibration));
+        if (c.hasValue2)
+            item.value2 = c.scale.text(i16At(block, base + SecondCalibration));
+    }
+}
+
+const QVector<ModelPlan> &modelPlans()
+{
+    return kModelPlans;
+}
+
+const ModelPlan &planFor(const QString &productpn)
+{
+    const QVector<ModelPlan> &plans = modelPlans();
+    for (const ModelPlan &p : plans) {
+        for (const char *text : p.contains) {
+            if (productpn.contains(QLatin1String(text)))
+                return p;
+        }
+    }
+    return plans.last();
+}
+
+const QVector<Step> &d4Steps()
+{
+    return kD4Steps;
+}
+
+QByteArray encodeBlock(const QVariantMap &request, const ModelPlan &plan)
+{
+    QByteArray block(Size, '\0');
+    block[TempUnit] = char(uint8_t(RequestValue::whole(request.value(QStringLiteral("tempUint")))));
+    for (const SlotFill &f : plan.slotFills) {
+        const int base = SlotSize * f.slot;
+        block[base + CollectEnable] = char(uint8_t(valueOf(request, f.collect)));
+        block[base + CalibrationEnable] = char(uint8_t(valueOf(request, f.enable)));
+        putI16(block, base + Calibration, valueOf(request, f.value));
+        if (f.value2.key)
+            putI16(block, base + SecondCalibration, valueOf(request, f.value2));
+    }
+    return block;
+}
+
+} // namespace SensorSettings

@@ -1,0 +1,98 @@
+#pragma once
+
+// The sensor settings of the NFC sensors and the RK44-D4 as data: the
+// 112-byte settings block with its seven 16-byte slots, how each slot's raw
+// calibration value is scaled for the page, which request keys fill which
+// slot for each sensor model, and the order of the writes per model.
+
+#include "worker/records.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantMap>
+#include <QVector>
+
+#include <cstdint>
+
+namespace SensorSettings {
+
+// A raw calibration value and the page's number: divided or multiplied by a
+// factor (factor 1 leaves it as it is).
+struct Scale {
+    enum Op { Divide, Multiply };
+    Op op = Divide;
+    double factor = 1;
+
+    double toDisplay(int16_t raw) const;
+    // The raw value of a page number, rounded to the nearest whole raw unit
+    // and held to the signed 16-bit range.
+    int16_t toRaw(double display) const;
+    // The shortest text of the scaled value, at most 6 significant digits.
+    QString text(int16_t raw) const;
+};
+
+// Where a calibration member of the record is read from, and its scale.
+struct CalibrationRead {
+    const char *name;   // the record member's name
+    CALIBRATION_ITEM GET_DEVICE_SETTING_INFO::*member;
+    int slot;           // the slot on the SV sensors and the RK44-D4
+    int hbSlot;         // the slot on the HB models
+    Scale scale;
+    bool hasValue2;     // the second value (temperature only)
+};
+const QVector<CalibrationRead> &calibrationReads();
+
+// Fills the block's members of the record (the temperature unit, the
+// collection switches and every calibration member); hb selects the HB
+// models' illuminance slot. A block shorter than 112 bytes reads as zeros
+// past its end.
+void decodeBlock(const QByteArray &block, bool hb, GET_DEVICE_SETTING_INFO *record);
+
+// One write of the sensor settings request, in order.
+enum class Step {
+    ReportInterval,        // 0x28
+    AutoReport,            // 0x56
+    TempHumiCalibration,   // 0x61
+    ScreenAutoSleep,       // 0x62
+    CollectInterval,       // 0x29
+    AbnormalFilter,        // 0x63
+    SettingsBlock,         // 0x06
+    ThresholdRule,         // 0x52 [1]
+};
+
+// A slot's field: a request key, or a fixed value when key is null.
+struct Source {
+    const char *key;
+    int constant;
+};
+
+// One slot filled from the request: collection switch, calibration switch,
+// value and second value.
+struct SlotFill {
+    int slot;
+    Source collect;
+    Source enable;
+    Source value;
+    Source value2;
+};
+
+// The sensor models by the page's "productpn", tested in table order; the
+// last row (no texts) is every other sensor.
+struct ModelPlan {
+    const char *name;
+    QVector<const char *> contains;   // any of these substrings selects the row
+    QVector<Step> steps;
+    QVector<SlotFill> slotFills;
+};
+const QVector<ModelPlan> &modelPlans();
+const ModelPlan &planFor(const QString &productpn);
+
+// The writes of the RK44-D4 (the worker's product name holds "44D4"): it has
+// no settings block.
+const QVector<Step> &d4Steps();
+
+// The block a sensor model writes: the temperature unit and the plan's slots,
+// every other byte 0.
+QByteArray encodeBlock(const QVariantMap &request, const ModelPlan &plan);
+
+} // namespace SensorSettings
