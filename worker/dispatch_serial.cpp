@@ -42,9 +42,9 @@ bool charAtIs(const QString &text, int i, char c)
     return i < text.size() && text.at(i) == QLatin1Char(c);
 }
 
-QString addressText(const UartConfig &cfg, int server)
+QString addressText(const UartConfig &cfg, int server, bool textForm)
 {
-    if (cfg.textForm)
+    if (textForm)
         return QString::fromUtf8(server == 1 ? cfg.server1Text : cfg.server2Text);
     const uint8_t *b = server == 1 ? cfg.server1Bytes : cfg.server2Bytes;
     return QString::asprintf("%d.%d.%d.%d", b[0], b[1], b[2], b[3]);
@@ -290,7 +290,9 @@ void dvpThread::kindReadSerial(const QVariantList &list)
 
     if (tab == SERIAL_TAB_RS232 || tab == SERIAL_TAB_ALL) {
         UartConfig cfg;
-        qdvp->dvp_get_uartcfg(kRs232Port, &cfg);
+        // The reply's length tells its layout; a failed read leaves a zeroed
+        // block in the device's own form.
+        const bool asText = qdvp->dvp_get_uartcfg(kRs232Port, &cfg) == 0 ? cfg.textForm : textForm;
         gmi.rs232Enable = cfg.enable;
         gmi.rs232BaudRate = int(cfg.baudrate);
         gmi.rs232Databit = cfg.databits;
@@ -303,9 +305,9 @@ void dvpThread::kindReadSerial(const QVariantList &list)
         gmi.rs232SerialFrameInterval = cfg.frameInterval;
         gmi.rs232ReconnectInterval = cfg.reconnectInterval;
         gmi.rs232RegisterString = QString::fromUtf8(cfg.registerString);
-        gmi.rs232ServerAddr1 = addressText(cfg, 1);
+        gmi.rs232ServerAddr1 = addressText(cfg, 1, asText);
         gmi.rs232ServerPort1 = QString::number(cfg.server1Port);
-        gmi.rs232ServerAddr2 = addressText(cfg, 2);
+        gmi.rs232ServerAddr2 = addressText(cfg, 2, asText);
         gmi.rs232ServerPort2 = QString::number(cfg.server2Port);
 
         QByteArray status;
