@@ -369,7 +369,7 @@ void dvpThread::kindCertFile(const QVariantList &list)
         // file; a file the device cannot be sent whole is refused rather than
         // sent truncated.
         const bool readable = !path.isEmpty() && path.toLocal8Bit().size() <= kMaxCertPath
-            && file.open(QIODevice::ReadOnly) && file.size() <= kMaxCertFile;
+            && file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && file.size() <= kMaxCertFile;
         if (readable)
             content = file.readAll();
         if (!readable || content.size() != file.size() || file.error() != QFileDevice::NoError) {

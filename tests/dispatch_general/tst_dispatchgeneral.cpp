@@ -108,6 +108,8 @@ private slots:
 
     void writeGeneralOrder();
     void writeGeneralSameModeNeitherWaitsNorLogsIn();
+    void writeGeneralLoraControllerReloads();
+    void failedLoginAfterModeChangeGoesOn();
     void writeGeneralRoundTrip_data();
     void writeGeneralRoundTrip();
     void writeGeneralErrors_data();
@@ -222,6 +224,38 @@ void TestDispatchGeneral::writeGeneralSameModeNeitherWaitsNorLogsIn()
     rig->request(ACCESS_WRITE_GENERAL, generalMap(CLOUD_MODE_TCP));
     QCOMPARE(d->requestCount(5, 0x15), 0);
     QCOMPARE(d->requestCount(1), 1);
+}
+
+void TestDispatchGeneral::writeGeneralLoraControllerReloads()
+{
+    // A reporting interval instead of PIN and network type, no data polling
+    // interval ('4' at character 4), and the LoRaWAN reload at the end.
+    CabledDevice *d = attached("RK4442");
+    QVERIFY(d);
+    QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
+    QSignalSpy error(rig, &WorkerRig::commandError);
+    rig->request(ACCESS_WRITE_GENERAL, generalMap(CLOUD_MODE_TCP));
+    QCOMPARE(errors(error), QStringList());
+    QCOMPARE(received(d).join(' '), QStringLiteral("1 5:28 5:13 5:1b 16"));
+    QCOMPARE(visibility(waiting), QList<bool>{false});
+}
+
+void TestDispatchGeneral::failedLoginAfterModeChangeGoesOn()
+{
+    CabledDevice *d = attached("RK5777");  // in TCP mode
+    QVERIFY(d);
+    // The device refuses the login that follows the new mode.
+    connect(d, &CabledDevice::requestHandled, d, [d](int type, int id) {
+        if (type == 5 && id == 0x15)
+            d->addFault(QStringLiteral("refuse-login*1"));
+    }, Qt::DirectConnection);
+    QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
+    QSignalSpy error(rig, &WorkerRig::commandError);
+    rig->request(ACCESS_WRITE_GENERAL, generalMap(CLOUD_MODE_MQTT));
+    QCOMPARE(errors(error), QStringList());
+    QCOMPARE(received(d).mid(received(d).size() - 3).join(' '), QStringLiteral("5:2b 5:15 1"));
+    QCOMPARE(visibility(waiting), (QList<bool>{false, false}));
+    QCOMPARE(d->param(0x15), QByteArray(1, char(CLOUD_MODE_MQTT)));
 }
 
 void TestDispatchGeneral::writeGeneralRoundTrip_data()
