@@ -331,6 +331,12 @@ int qdvp::getCert(uint8_t id, QByteArray *out, uint16_t limit, bool anyCopiedIsS
         if ((int(n) + 1) * CERT_BLOCK >= limit || n == 255)
             break;
     }
+    if (id == PARAM_CLIENT_KEY) {
+        // The key's bytes stay only in the caller's buffer, which the caller
+        // wipes: not in the block buffer nor in the last reply.
+        std::fill(buf.begin(), buf.end(), '\0');
+        std::memset(replyData, 0, sizeof replyData);
+    }
     if (anyCopiedIsSuccess)
         return out->isEmpty() ? r : 0;
     return r != 0 ? 1 : 0;
