@@ -109,6 +109,8 @@ private slots:
     void writeGeneralOrder();
     void writeGeneralSameModeNeitherWaitsNorLogsIn();
     void writeGeneralLoraControllerReloads();
+    void emptySmsCentreIsNotSent_data();
+    void emptySmsCentreIsNotSent();
     void failedLoginAfterModeChangeGoesOn();
     void writeGeneralRoundTrip_data();
     void writeGeneralRoundTrip();
@@ -238,6 +240,30 @@ void TestDispatchGeneral::writeGeneralLoraControllerReloads()
     QCOMPARE(errors(error), QStringList());
     QCOMPARE(received(d).join(' '), QStringLiteral("1 5:28 5:13 5:1b 16"));
     QCOMPARE(visibility(waiting), QList<bool>{false});
+}
+
+void TestDispatchGeneral::emptySmsCentreIsNotSent_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QVariantMap>("map");
+    QVariantMap serial = generalMap(CLOUD_MODE_TCP);
+    serial.insert("readIndex", 0);
+    QTest::newRow("general page") << int(ACCESS_WRITE_GENERAL) << generalMap(CLOUD_MODE_TCP);
+    QTest::newRow("serial gateway basic tab") << int(ACCESS_WRITE_SERIAL) << serial;
+}
+
+void TestDispatchGeneral::emptySmsCentreIsNotSent()
+{
+    QFETCH(int, kind);
+    QFETCH(QVariantMap, map);
+    CabledDevice *d = attached("RK5777");
+    QVERIFY(d);
+    map.insert("msgCenterNum", "");
+    QSignalSpy error(rig, &WorkerRig::commandError);
+    rig->request(kind, map);
+    QCOMPARE(errors(error), QStringList());
+    QCOMPARE(d->requestCount(5, 0x13), 0);
+    QVERIFY(d->param(0x13).startsWith("+8613800100500"));
 }
 
 void TestDispatchGeneral::failedLoginAfterModeChangeGoesOn()
