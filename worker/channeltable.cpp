@@ -3,6 +3,7 @@
 #include "worker/requestvalue.h"
 
 #include <QStringList>
+#include <QVector>
 #include <QtEndian>
 
 #include <cmath>
@@ -54,27 +55,27 @@ ModbusChannel definitionOf(const QVariantMap &row, int position, DecimalPlaces d
 
 QVector<ChannelWrite> planWrites(const QVariantList &rows, DecimalPlaces dp)
 {
-    QStringList free;
+    QVector<uint8_t> free;
     for (int n = FirstChannel; n <= LastChannel; ++n)
-        free.append(QString::number(n));
+        free.append(uint8_t(n));
 
     QVector<ChannelWrite> out;
     ModbusChannel last;
     for (int i = 0; i < rows.size(); ++i) {
         const QVariantMap row = rows.at(i).toMap();
-        const QVariant num = row.value(QStringLiteral("num"));
-        const uint8_t channel = uint8_t(RequestValue::whole(num));
+        const uint8_t channel = uint8_t(RequestValue::whole(row.value(QStringLiteral("num"))));
         // The page sends one empty row for an empty table.
         if (channel == 0)
             continue;
-        free.removeOne(num.toString());
+        // By number, not by text: a "03" must not free the channel just written.
+        free.removeOne(channel);
         last = definitionOf(row, i, dp);
         out.append({channel, last});
     }
-    for (const QString &n : qAsConst(free)) {
+    for (const uint8_t n : qAsConst(free)) {
         ModbusChannel unused = last;
         unused.inUse = 0;
-        out.append({uint8_t(n.toInt()), unused});
+        out.append({n, unused});
     }
     return out;
 }

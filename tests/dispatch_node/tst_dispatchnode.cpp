@@ -566,6 +566,10 @@ void TestDispatchNode::writeSerial_data()
         << "RS485" << 1 << QVariantList{} << QStringList{"set 03", "set 30", "set 2f", "set 2f", "set 2f", "set 2f",
                                                          "set 2f", "set 2f", "set 2f", "set 2f"}
         << QStringList{"1:0", "2:0", "3:0", "4:0", "5:0", "6:0", "7:0", "8:0"};
+    QTest::newRow("RS485, one empty map writes no channel 0")
+        << "RS485" << 1 << QVariantList{QVariantMap()}
+        << QStringList{"set 03", "set 30", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f"}
+        << QStringList{"1:0", "2:0", "3:0", "4:0", "5:0", "6:0", "7:0", "8:0"};
     QTest::newRow("RS485, port off") << "RS485" << 0 << QVariantList{channelRow(0, 2, "Flow", 4, 100)}
                                      << QStringList{"set 03"} << QStringList{};
 }
@@ -595,7 +599,7 @@ void TestDispatchNode::writeSerial()
     QCOMPARE(port.left(12).toHex(), QByteArray("01004b000008020100000" + QByteArray::number(enable) + "00"));
     if (enable) {
         QCOMPARE(setsOf(d, 0x30).first().toHex(), QByteArray("28008403020078000700010c"));
-        if (!rows.isEmpty()) {
+        if (!rows.isEmpty() && rows.first().toMap().contains("num")) {
             // Node channels go with 0 decimal places whatever the row says.
             QCOMPARE(setsOf(d, 0x2f).first().left(9).toHex(), QByteArray("020104020401006400"));
             QCOMPARE(d->param(0x2f, index(7)).left(13), QByteArray::fromHex("0105020401" "00c8004865617400"));

@@ -114,6 +114,11 @@ void TestNodeUnits::channelWriteOrder_data()
                                     << QList<int>{1, 1, 0, 0, 0, 0, 0, 0};
     QTest::newRow("number as text") << QVariantList{row(0, QStringLiteral("4"))}
                                     << QList<int>{4, 1, 2, 3, 5, 6, 7, 8} << QList<int>{1, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("number as text with a leading zero") << QVariantList{row(0, QStringLiteral("03"))}
+                                                        << QList<int>{3, 1, 2, 4, 5, 6, 7, 8}
+                                                        << QList<int>{1, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("same number twice") << QVariantList{row(0, 2), row(1, 2)} << QList<int>{2, 2, 1, 3, 4, 5, 6, 7, 8}
+                                       << QList<int>{1, 1, 0, 0, 0, 0, 0, 0, 0};
     // The page's empty table is one empty map: no channel 0.
     QTest::newRow("one empty map") << QVariantList{QVariantMap()} << QList<int>{1, 2, 3, 4, 5, 6, 7, 8}
                                    << QList<int>{0, 0, 0, 0, 0, 0, 0, 0};
