@@ -7,8 +7,8 @@
 //  1. Write `void dvpThread::kindXxx(const QVariantList &list)` in the area's
 //     own file `worker/dispatch_<area>.cpp` (the declaration is already below).
 //  2. Put `&dvpThread::kindXxx` in its row of kKindHandlers in
-//     `worker/dispatch_frame.cpp`, and take the kind off the "not built" list
-//     there. A row left null makes the kind do nothing after the entry login.
+//     `worker/dispatch_frame.cpp`. A row left null makes the kind do nothing
+//     after the entry login.
 //  3. Records: add the `GET_` record to worker/records.h (registered in
 //     registerRecordTypes()) and its signal in the signal block below.
 // getInfo() has already made the re-login of a cabled connection and the
