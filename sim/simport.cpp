@@ -266,16 +266,18 @@ void SimPort::onReadable()
         return;
     if (linePacing()) {
         // The bytes took their time on the line in; what follows queues behind them.
-        const qint64 bytesMs = (qint64(received.size()) * 10 * bitTimeUs() + 999) / 1000;
+        const qint64 bytesMs = lineTimeMs(received.size());
         inFreeAtMs = qMax(nowMs(), inFreeAtMs) + bytesMs;
     }
     bytesReceived(received);
 }
 
-int SimPort::bitTimeUs() const
+qint64 SimPort::lineTimeMs(qint64 bytes) const
 {
-    const int baud = lineBaud();
-    return baud > 0 ? 1000000 / baud : 1000000 / 9600;
+    // 8N1: ten bit times a byte. Kept exact (no rounded bit time), so a
+    // paced line runs at its nominal rate, not a few percent fast.
+    const qint64 baud = lineBaud() > 0 ? lineBaud() : 9600;
+    return (bytes * 10 * 1000 + baud - 1) / baud;
 }
 
 void SimPort::queueWrite(const QByteArray &bytes, int delayMs, int requestBytes)
@@ -287,9 +289,8 @@ void SimPort::queueWrite(const QByteArray &bytes, int delayMs, int requestBytes)
     if (linePacing()) {
         // Full duplex: an answer starts once its request has come in over
         // the line (behind whatever came before it) and the line out is free.
-        const qint64 bitUs = bitTimeUs();
-        const qint64 requestMs = (qint64(requestBytes) * 10 * bitUs + 999) / 1000;
-        const qint64 replyMs = (qint64(bytes.size()) * 10 * bitUs + 999) / 1000;
+        const qint64 requestMs = lineTimeMs(requestBytes);
+        const qint64 replyMs = lineTimeMs(bytes.size());
         const qint64 start = qMax(qMax(due + requestMs, inFreeAtMs + delayMs), outFreeAtMs);
         outFreeAtMs = start + replyMs;
         due = outFreeAtMs;

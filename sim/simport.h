@@ -80,7 +80,7 @@ private:
     void withdraw();
     void onReadable();
     void flushDue();
-    int bitTimeUs() const;
+    qint64 lineTimeMs(qint64 bytes) const;
 
     mutable QMutex lock;
     QString portName;
