@@ -80,11 +80,5 @@ int main(int argc, char **argv)
                 qPrintable(model), imageSize, frames, chunk, keepAlives, streamed, ended, intact ? "intact" : "DAMAGED");
     std::printf("wire %.3f s + waits %.3f s = %.3f s; measured %.3f s; ratio %.4f\n", wire, waits, wire + waits,
                 measured, measured / (wire + waits));
-    // The simulator times its line in whole microseconds a bit, which at
-    // 115200 baud is 8 us instead of 8.68: the ratio to the line it really plays.
-    const int bitUs = 1000000 / baud;
-    const double simWire = wireBytes * 10.0 * bitUs / 1e6;
-    std::printf("simulated line at %d us a bit: wire %.3f s + waits %.3f s; ratio %.4f\n", bitUs, simWire, waits,
-                measured / (simWire + waits));
     return (streamed == 0 && ended == 0 && intact) ? 0 : 1;
 }
