@@ -6,6 +6,7 @@
 #include "mainform.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,9 +14,12 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
+#include <QHeaderView>
 #include <QToolButton>
 #include <QtTest>
 
@@ -633,6 +637,16 @@ private slots:
     void statusViewsKeepTheirShape();
     void menuEntriesFollowTheirOrder();
     void minimiseButtonMinimises();
+    void lorawanTitlesAndListsThatCodeReadsBack();
+    void cn470ItemsCarryTheirCharacters();
+    void lorawanGridsKeepTheirRows();
+    void channelRowsKeepTheirShape();
+    void editorFieldsStartAtZero();
+    void coveringWidgetsLieOnTop();
+    void readAndResetButtonsPassTheirClicksOn();
+    void commandTableIsReadOnlyWithoutHeader();
+    void applicationPageStartsAsBuilt();
+    void lorawanPageCountsAsStated();
 
 private:
     template<typename T = QWidget>
@@ -949,6 +963,251 @@ void FormTest::minimiseButtonMinimises()
     QVERIFY(!window->isMinimized());
     widget<QAbstractButton>("min_btn")->click();
     QVERIFY(window->isMinimized());
+}
+
+void FormTest::lorawanTitlesAndListsThatCodeReadsBack()
+{
+    // The status handlers remove these tabs by comparing the title at index 1 and 2.
+    auto *tabs = widget<QTabWidget>("tabWidget_2");
+    QCOMPARE(tabs->tabText(1), QCoreApplication::translate("korvenaMain", "Channel"));
+    QCOMPARE(tabs->tabText(2), QCoreApplication::translate("korvenaMain", "Advanced"));
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Basic"));
+
+    // A choice in one region list is found in the other by exact text.
+    auto *regions = widget<QComboBox>("supportFre_cbx");
+    auto *fixedRegions = widget<QComboBox>("supportFre2_cbx");
+    QCOMPARE(regions->count(), 9);
+    QCOMPARE(fixedRegions->count(), regions->count());
+    for (int i = 0; i < regions->count(); ++i)
+        QCOMPARE(fixedRegions->findText(regions->itemText(i), Qt::MatchExactly | Qt::MatchCaseSensitive), i);
+
+    // The working mode is read and selected by the text "Class A".
+    auto *mode = widget<QComboBox>("loraWorkingMode_cbx");
+    QCOMPARE(mode->findText(QStringLiteral("Class A"), Qt::MatchExactly | Qt::MatchCaseSensitive), 0);
+    QCOMPARE(mode->findText(QStringLiteral("Class C"), Qt::MatchExactly | Qt::MatchCaseSensitive), 1);
+
+    // Each channel row's data-rate lists start on the same list, max on item 5, min on item 0.
+    for (int k = 0; k < 8; ++k) {
+        auto *maxRate = widget<QComboBox>(QStringLiteral("maxDatarate%1_cbx").arg(k));
+        auto *minRate = widget<QComboBox>(QStringLiteral("minDatarate%1_cbx").arg(k));
+        QCOMPARE(maxRate->currentText(), QStringLiteral("5-SF7BW125"));
+        QCOMPARE(minRate->currentText(), QStringLiteral("0-SF12BW125"));
+    }
+    QCOMPARE(widget<QComboBox>("datarate_cbx")->currentText(), QStringLiteral("2-SF10"));
+}
+
+void FormTest::cn470ItemsCarryTheirCharacters()
+{
+    // Same-frequency and inter-frequency mode: the Save looks for U+540C U+9891 in the text.
+    auto *mode = widget<QComboBox>("freCN470_cbx");
+    QCOMPARE(mode->count(), 2);
+    QCOMPARE(mode->itemText(0).toUcs4(), (QVector<uint>{'C', 'N', '4', '7', '0', 0x540C, 0x9891}));
+    QCOMPARE(mode->itemText(1).toUcs4(), (QVector<uint>{'C', 'N', '4', '7', '0', 0x5F02, 0x9891}));
+    QCOMPARE(mode->currentIndex(), 0);
+}
+
+void FormTest::lorawanGridsKeepTheirRows()
+{
+    const auto cellName = [](QGridLayout *grid, int row, int column) {
+        QLayoutItem *item = grid->itemAtPosition(row, column);
+        return item && item->widget() ? item->widget()->objectName() : QString();
+    };
+    // Basic tab: one row frame per row; rows 17 and 18 stay empty, the spacer is in row 20.
+    auto *basic = qobject_cast<QGridLayout *>(widget("loraBasic_scrollAreaWidget")->layout());
+    QVERIFY(basic);
+    const QStringList rows = splitNames(
+        "frame_32 loraAppEui_frame frame_56 loraRs232Port_frame loraWorkingMode_frame frame_67 "
+        "loraVersion_frame appKey_frame networkId_frame devAddr_frame networkSessionKey_frame "
+        "appSessionKey_frame freCN470_frame datarate_frame loraRegularConfirm_frame "
+        "loraAlarmConfirm_frame loraTempAlarm_frame_2");
+    for (int row = 0; row < rows.size(); ++row)
+        QCOMPARE(cellName(basic, row, 0), rows[row]);
+    QVERIFY(!basic->itemAtPosition(17, 0));
+    QVERIFY(!basic->itemAtPosition(18, 0));
+    QCOMPARE(cellName(basic, 19, 0), QStringLiteral("frame_107"));
+    QVERIFY(basic->itemAtPosition(20, 0) && basic->itemAtPosition(20, 0)->spacerItem());
+
+    // Advanced tab: caption, field and unit per row.
+    auto *advanced = qobject_cast<QGridLayout *>(widget("layoutWidget4")->layout());
+    QVERIFY(advanced);
+    const char *const cells[13][3] = {
+        {"label_106", "txPower_lineedit", "label_127"},
+        {"label_126", "joinDelay_lineedit", "label_107"},
+        {"label_108", "receDelay1_lineedit", "label_109"},
+        {"label_110", "receDelay2_lineedit", "label_111"},
+        {"label_112", "joinTrials_lineedit", ""},
+        {"label_113", "retx_lineedit", ""},
+        {"label_114", "rx2Datarate_cbx", ""},
+        {"label_115", "rx2ChannelFreq_lineedit", "label_116"},
+        {"label_117", "ackTimeout_lineedit", "label_118"},
+        {"label_119", "dutyCycleSwitch_cb", ""},
+        {"label_120", "dutyCycle_lineedit", "label_121"},
+        {"label_185", "uplinkFrameCounter_lineEdit", ""},
+        {"label_222", "downlinkFrameCounter_lineEdit", ""},
+    };
+    QCOMPARE(advanced->rowCount(), 13);
+    for (int row = 0; row < 13; ++row) {
+        for (int column = 0; column < 3; ++column)
+            QCOMPARE(cellName(advanced, row, column), QString::fromLatin1(cells[row][column]));
+    }
+    // The help buttons keep their size whatever the row's width.
+    for (const char *tip : {"cellularTip_13", "cellularTip_16"}) {
+        QCOMPARE(widget(tip)->minimumSize(), QSize(23, 22));
+        QCOMPARE(widget(tip)->maximumSize(), QSize(23, 22));
+    }
+}
+
+void FormTest::channelRowsKeepTheirShape()
+{
+    QLayout *rows = widget("layoutWidget_58")->layout();
+    QCOMPARE(rows->count(), 18);
+    for (int n = 1; n <= 16; ++n)
+        QCOMPARE(rows->itemAt(n - 1)->widget()->objectName(), QStringLiteral("modbusChannel%1_frame").arg(n));
+    QCOMPARE(rows->itemAt(16)->widget()->objectName(), QStringLiteral("frame_20"));
+    QVERIFY(rows->itemAt(17)->spacerItem());
+
+    const QSize defaultIconSize = widget<QToolButton>("thenAdd1_btn")->iconSize();
+    for (int n = 1; n <= 16; ++n) {
+        const QString r = n == 1 ? QString() : QString::number(n);
+        QWidget *frame = widget(QStringLiteral("modbusChannel%1_frame").arg(n));
+        QCOMPARE(frame->minimumSize(), QSize(929, 45));
+        QVERIFY(!frame->layout());
+        // 20 items: the fields, the spacer widgets between them, and a trailing spacer
+        QLayout *row = widget(QStringLiteral("modbusChannelId%1_cbx").arg(r))->parentWidget()->layout();
+        QCOMPARE(row->count(), 20);
+        QCOMPARE(row->itemAt(16)->widget()->objectName(), QStringLiteral("modbusChannelCurVal%1_lineedit").arg(r));
+        QVERIFY(row->itemAt(19)->spacerItem());
+        // The minimum width wins over the smaller maximum.
+        QWidget *places = widget(QStringLiteral("modbusChannelDp%1_lineedit").arg(r));
+        QCOMPARE(places->minimumWidth(), 47);
+        QCOMPARE(places->maximumWidth(), 37);
+        QCOMPARE(widget(QStringLiteral("modbusChannelId%1_cbx").arg(r))->sizePolicy().horizontalPolicy(),
+                 n == 1 ? QSizePolicy::Fixed : QSizePolicy::Maximum);
+        QCOMPARE(widget<QToolButton>(QStringLiteral("modbusChannelFetchFlag%1_btn").arg(n))->iconSize(),
+                 n == 1 ? defaultIconSize : QSize(23, 23));
+        QCOMPARE(widget(QStringLiteral("modbusChannelType%1_cbx").arg(r))->property("ul_pushbutton"), QVariant(true));
+    }
+    auto *scroll = widget<QScrollArea>("mudbusChannel_scrollArea");
+    QCOMPARE(scroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(!scroll->widgetResizable());
+    QCOMPARE(scroll->widget()->size(), QSize(930, 900));
+}
+
+void FormTest::editorFieldsStartAtZero()
+{
+    QStringList checked;
+    for (const QLineEdit *edit : widget("page")->findChildren<QLineEdit *>()) {
+        if (edit->objectName().startsWith(QLatin1String("qt_")))
+            continue;   // the time edit's own editor
+        const QString expected = edit->objectName() == QLatin1String("aboveMa_lineedit")
+            ? QString() : QStringLiteral("0");
+        QVERIFY2(edit->text() == expected, qPrintable(edit->objectName()));
+        QVERIFY(edit->inputMethodHints() & Qt::ImhDigitsOnly);
+        checked << edit->objectName();
+    }
+    // 3 continue and 3 lock-out fields, 3 analog and 3 Modbus thresholds, 15 output values
+    QCOMPARE(checked.size(), 27);
+}
+
+void FormTest::coveringWidgetsLieOnTop()
+{
+    // Later siblings are drawn over earlier ones.
+    const auto above = [this](const char *upper, const char *lower) {
+        QWidget *a = widget(upper);
+        QWidget *b = widget(lower);
+        if (!a || !b || a->parentWidget() != b->parentWidget())
+            return false;
+        const QObjectList &siblings = a->parentWidget()->children();
+        return siblings.indexOf(a) > siblings.indexOf(b);
+    };
+    const char *const pairs[][2] = {
+        // the duration frame covers the high-level frame at the same place
+        {"duration1_frame", "highLevel1_frame"},
+        {"duration2_frame", "highLevel2_frame"},
+        {"duration3_frame", "highLevel3_frame"},
+        // one threshold over the range, both on the analog and the Modbus condition
+        {"above_frame", "with_frame"},
+        {"mudbusAbove_frame", "mudbusWith_frame"},
+        // a row's caption, list and buttons stay clickable over its stacked pages
+        {"if_cbx", "if_stackedWidget"},
+        {"label_17", "if_stackedWidget"},
+        {"then1_cbx", "then1_stackedWidget"},
+        {"thenAdd1_btn", "then1_stackedWidget"},
+        {"label_18", "then1_stackedWidget"},
+        {"then2_cbx", "then2_stackedWidget"},
+        {"thenAdd2_btn", "then2_stackedWidget"},
+        {"thenDel2_btn", "then2_stackedWidget"},
+        {"then3_cbx", "then3_stackedWidget"},
+        {"thenDel3_btn", "then3_stackedWidget"},
+        {"then3_label", "then3_stackedWidget"},
+        {"settingEditSave_btn", "if_stackedWidget"},
+    };
+    for (const auto &pair : pairs)
+        QVERIFY2(above(pair[0], pair[1]), pair[0]);
+}
+
+void FormTest::readAndResetButtonsPassTheirClicksOn()
+{
+    QSignalSpy statusRead(widget<QAbstractButton>("nfcReadStatus_btn"), &QAbstractButton::clicked);
+    widget<QAbstractButton>("nfcReadLora_btn")->click();
+    QCOMPARE(statusRead.count(), 1);
+    widget<QAbstractButton>("nfcReadDevSetting_btn")->click();
+    QCOMPARE(statusRead.count(), 2);
+
+    QSignalSpy reset(widget<QAbstractButton>("reset_btn"), &QAbstractButton::clicked);
+    widget<QAbstractButton>("reset_btn_2")->click();
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(statusRead.count(), 2);
+}
+
+void FormTest::commandTableIsReadOnlyWithoutHeader()
+{
+    auto *table = widget<QTableView>("tableView");
+    QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(table->horizontalHeader()->isHidden());
+    QVERIFY(table->showGrid());
+    QVERIFY(!table->model());   // the command list code gives it its model
+}
+
+void FormTest::applicationPageStartsAsBuilt()
+{
+    const QStringList unchecked = splitNames(
+        "ackRequest_cb controllBySms_cb replyControlFail_cb ReportBySMS_cb anyChangeReport_cb regularlyReport_cb");
+    for (const QString &name : unchecked)
+        QVERIFY2(!widget<QAbstractButton>(name)->isChecked(), qPrintable(name));
+    QVERIFY(widget<QAbstractButton>("replyControlSucc_cb")->isChecked());
+
+    auto *scroll = widget<QScrollArea>("scrollArea");
+    QCOMPARE(scroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(!scroll->widgetResizable());
+    QCOMPARE(scroll->widget()->size(), QSize(929, 1000));
+    // The report numbers run from 1 at the top to 6 at the bottom, 30 pixels apart.
+    for (int n = 1; n <= 6; ++n)
+        QCOMPARE(widget(QStringLiteral("reportNumber%1").arg(n))->parentWidget()->y(), 10 + 30 * n);
+    QVERIFY(widget("controlCenterNum1")->y() < widget("controlCenterNum2")->y());
+}
+
+void FormTest::lorawanPageCountsAsStated()
+{
+    QWidget *page = widget("page_10");
+    const auto styled = [page](const char *style) {
+        int count = 0;
+        for (const QWidget *w : page->findChildren<QWidget *>())
+            count += w->styleSheet() == QLatin1String(style);
+        return count;
+    };
+    QCOMPARE(styled("font-size:13px;font-family:\"Arial\""), 47);
+    QCOMPARE(styled("background-color:#ffffff;border: 1px solid #e9e9e9;font-size:13px;font-family:\"Arial\""), 24);
+    QCOMPARE(styled("background-color: rgb(173, 216, 230);"), 8);
+
+    const QList<QGroupBox *> groups = page->findChildren<QGroupBox *>();
+    QCOMPARE(groups.size(), 15);
+    for (const QGroupBox *group : groups)
+        QVERIFY2(group->title().isEmpty(), qPrintable(group->objectName()));
+    const QList<QCheckBox *> boxes = page->findChildren<QCheckBox *>();
+    QCOMPARE(boxes.size(), 13);
+    for (const QCheckBox *box : boxes)
+        QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
 }
 
 QTEST_MAIN(FormTest)
