@@ -88,6 +88,9 @@ int qdvp::dvp_send_upgrade_image(const uchar *data, uint32_t size)
         offset += len;
         emit getImageSize(offset);
         QThread::msleep(ulong(gap));
+        // The program is closing: stop between two frames, never inside one.
+        if (offset < size && QThread::currentThread()->isInterruptionRequested())
+            return 1;
 
         if (++counter >= kKeepAliveEvery) {
             int tries = 0;

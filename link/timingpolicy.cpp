@@ -55,6 +55,8 @@ const QVector<Entry> kTable = {
     {StatusRefreshAfterPowerOn, "StatusRefreshAfterPowerOn", 15000},
     {DtuStatusRefresh, "DtuStatusRefresh", 30000},
     {StatusTextClear, "StatusTextClear", 3000},
+    {WorkerShutdownWait, "WorkerShutdownWait", 5000},
+    {WorkerIdlePoll, "WorkerIdlePoll", 10},
 };
 
 // -1 means "not set": use the scaled default. Read from the worker and the

@@ -61,6 +61,9 @@ enum Wait {
     StatusRefreshAfterPowerOn,
     DtuStatusRefresh,
     StatusTextClear,
+    // Window shutdown
+    WorkerShutdownWait,     // the longest the closing window waits for the worker thread
+    WorkerIdlePoll,         // poll step while the closing window waits for the worker to go idle
 
     WaitCount
 };

@@ -3,6 +3,7 @@
 
 #include "worker/dvpthread.h"
 
+#include "app/core/settingskeys.h"
 #include "link/qdvp.h"
 #include "worker/settingspath.h"
 #include "worker/statusblocks.h"
@@ -141,8 +142,8 @@ void dvpThread::getStatusPageData(GET_DEVICE_INFO gdi)
 
     if (hasAnalogInput) {
         QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
-        const QString unitA = settings.value(QStringLiteral("AiUnit/A") + gdi.serialNumber).toString();
-        const QString unitB = settings.value(QStringLiteral("AiUnit/B") + gdi.serialNumber).toString();
+        const QString unitA = settings.value(QStringLiteral("AiUnit/") + SettingsKeys::aiUnitKey(1, gdi.serialNumber)).toString();
+        const QString unitB = settings.value(QStringLiteral("AiUnit/") + SettingsKeys::aiUnitKey(2, gdi.serialNumber)).toString();
         float current = 0, value = 0;
         if (qdvp->dvp_get_ai_value_current(1, &current, &value) != 0)
             return linkLost();

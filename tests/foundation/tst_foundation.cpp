@@ -136,7 +136,8 @@ void TestFoundation::timingDefaults_data()
         {Timing::ReloadPause, 3000},         {Timing::ModeChangePause, 8000},
         {Timing::StatusRefresh, 10000},
         {Timing::StatusRefreshAfterPowerOn, 15000}, {Timing::DtuStatusRefresh, 30000},
-        {Timing::StatusTextClear, 3000},
+        {Timing::StatusTextClear, 3000},     {Timing::WorkerShutdownWait, 5000},
+        {Timing::WorkerIdlePoll, 10},
     };
     for (const auto &d : documented)
         QTest::newRow(qPrintable(Timing::name(d.first))) << int(d.first) << d.second;

@@ -1,0 +1,130 @@
+// What a system frame would give the frameless window: the title-bar drag,
+// the title buttons' looks, the close question; and two shared text helpers.
+
+#include "app/korvenamain.h"
+#include "ui_korvenaMain.h"
+
+#include "app/core/shellformat.h"
+#include "dialogs/message.h"
+#include "dialogs/upgradewnd.h"
+
+#include <QIcon>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSettings>
+
+namespace {
+
+const char kPressedStyle[] = "QPushButton {border: 1px solid #e9e9e9;background-color: #9ba8b9; "
+                             "border-top:none;border-bottom:none;border-right:none}";
+const char kReleasedStyle[] = "QPushButton {border: 1px solid #e9e9e9;background-color: #ffffff; "
+                              "border-top:none;border-bottom:none;border-right:none}";
+
+void setLook(QPushButton *button, const char *style, const char *icon)
+{
+    button->setStyleSheet(QLatin1String(style));
+    button->setIcon(QIcon(QLatin1String(icon)));
+}
+
+} // namespace
+
+QString korvenaMain::formatTime(const QString &ms, int unit)
+{
+    return ShellFormat::formatTime(ms, unit);
+}
+
+QString korvenaMain::swVerJudge(const QString &a, const QString &b)
+{
+    return ShellFormat::swVerJudge(a, b);
+}
+
+void korvenaMain::mousePressEvent(QMouseEvent *event)
+{
+    // Only the band of the title bar drags, at any x; presses on its enabled
+    // buttons never get here.
+    const int y = event->localPos().toPoint().y();
+    const int top = ui->frame->y();
+    if (event->button() == Qt::LeftButton && y > top && y < top + ui->frame->height())
+        dragging = true;
+    pressPos = event->screenPos().toPoint() - pos();
+}
+
+void korvenaMain::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!dragging)
+        return;
+    move(event->screenPos().toPoint() - pressPos);
+    windowPos = pos();
+}
+
+void korvenaMain::mouseReleaseEvent(QMouseEvent *)
+{
+    dragging = false;
+}
+
+void korvenaMain::on_close_btn_pressed()
+{
+    setLook(ui->close_btn, kPressedStyle, ":/new/image/20.png");
+}
+
+void korvenaMain::on_close_btn_released()
+{
+    setLook(ui->close_btn, kReleasedStyle, ":/new/image/19.png");
+}
+
+void korvenaMain::on_min_btn_pressed()
+{
+    setLook(ui->min_btn, kPressedStyle, ":/new/image/22.png");
+}
+
+void korvenaMain::on_min_btn_released()
+{
+    setLook(ui->min_btn, kReleasedStyle, ":/new/image/21.png");
+}
+
+void korvenaMain::on_min_btn_2_pressed()
+{
+    setLook(ui->min_btn_2, kPressedStyle, ":/new/image/26.png");
+}
+
+void korvenaMain::on_min_btn_2_released()
+{
+    setLook(ui->min_btn_2, kReleasedStyle, ":/new/image/23.png");
+}
+
+void korvenaMain::on_close_btn_clicked()
+{
+    if (upgradeWnd->isVisible()) {
+        // Closing ends the worker thread: the image stops after the frame on
+        // the line, and the device is left without its new firmware. Asked
+        // every time, whatever the user chose for the plain close question.
+        auto *box = new Message(this, tr("Attention"),
+                                tr("A firmware upgrade is running. Closing the korvena stops it after the frame "
+                                   "being sent, and the device does not get its new firmware: upgrade it again "
+                                   "before use. Are you sure you want to close ?"),
+                                MESSAGE_NOTICE, MESSAGE_BUTTONS_OK_CANCEL);
+        if (box->exec() == 1)
+            close();
+        return;
+    }
+
+    QSettings settings(configFilePath, QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("CloseTipAgain"));
+    const bool ask = settings.value(QStringLiteral("again")).toBool();
+    settings.endGroup();
+    if (!ask) {
+        close();
+        return;
+    }
+    auto *box = new Message(this, tr("Attention"),
+                            tr("Closing the korvena will disconnect you from device.Are you sure you want to "
+                               "disconnect ?"),
+                            MESSAGE_CONFIRM_CLOSE, MESSAGE_BUTTONS_OK_CANCEL);
+    if (box->exec() == 1)
+        close();
+}
+
+void korvenaMain::demoCloseWnd()
+{
+    close();
+}

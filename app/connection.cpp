@@ -1,0 +1,166 @@
+// The window's side of a device connection: the connection set with the
+// worker, the serial dialog's record and the worker's phase reports.
+
+#include "app/korvenamain.h"
+#include "ui_korvenaMain.h"
+
+#include "app/core/connectphases.h"
+#include "dialogs/message.h"
+#include "dialogs/waitingwnd.h"
+#include "link/timingpolicy.h"
+#include "worker/dvpthread.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+const char kBlackStatusStyle[] = "color: rgb(0, 0, 0);font-size:16px;font-family:'Arial';";
+const char kRedStatusStyle[] = "color: rgb(255, 0, 0);font-size:16px;font-family:'Arial'";
+const char kPowerOnStyle[] = "font-size:13px;font-family:\"Arial\";color: rgb(0, 255, 0);";
+
+const char *const kMenuFrames[] = {
+    "application_frame", "status_frame",  "general_frame", "setting_frame",
+    "upgrade_frame",     "channel_frame", "lorawan_frame", "deviceSettings_frame",
+};
+
+} // namespace
+
+void korvenaMain::makeConnectionSet()
+{
+    // One fixed set, made at each connection and removed as a whole; the
+    // record receivers of the pages take their rows here, in this order:
+    // getDevCommand, getDevStatus, getApplicationStatus, getGengeralStatus,
+    // getLoraGengeralStatus, getMudbusGengeralStatus, getMudbusChannelStatus,
+    // getP4GengeralStatus, getDeviceSettingStatus, then after commandError
+    // upgradeProgress, and after waitingVisible sendSmsTxt.
+    connectionSet = {
+        connect(this, &korvenaMain::accessDevice, dvpWorker, &dvpThread::getInfo),
+        connect(dvpWorker, &dvpThread::commandError, this, &korvenaMain::onCommandError),
+        connect(dvpWorker, &dvpThread::retConnect, this, &korvenaMain::onRecvConnectRet),
+        connect(dvpWorker, &dvpThread::waitingVisible, this, &korvenaMain::onWaitingVisible),
+        connect(workerThread, &QThread::finished, dvpWorker, &QObject::deleteLater),
+        connect(this, &korvenaMain::deviceType, dvpWorker, &dvpThread::connectToDevice),
+        connect(workerThread, &QThread::started, dvpWorker, &dvpThread::threadStart),
+    };
+}
+
+void korvenaMain::removeConnectionSet()
+{
+    for (const QMetaObject::Connection &c : qAsConst(connectionSet))
+        disconnect(c);
+    connectionSet.clear();
+}
+
+void korvenaMain::onSerialInfoSaveClicked(SerialInfo s)
+{
+    if (workerThread->isRunning())
+        closeSerialPort();
+
+    connectionType = s.type;
+    nfcMode = s.type == CONN_NFC;
+    // The NFC controls in the title bars of the status, LoRaWAN and sensor pages.
+    ui->nfcStatus_frame->setVisible(nfcMode);
+    ui->nfcLora_frame->setVisible(nfcMode);
+    ui->nfcLora_frame_2->setVisible(nfcMode);
+
+    onWaitingVisible(true);
+
+    if (QLabel *label = findChild<QLabel *>(QStringLiteral("rs232ServerStatus1_label")))
+        label->clear();
+    if (QLabel *label = findChild<QLabel *>(QStringLiteral("rs232ServerStatus2_label")))
+        label->clear();
+    ui->upgrade_btn->setEnabled(true);
+
+    ui->serialStatus_label->setText(tr(" PC Serial port is connected."));
+    ui->serialStatus_label->setStyleSheet(QLatin1String(kBlackStatusStyle));
+
+    devicePassword = s.password;
+
+    makeConnectionSet();
+    if (!workerThread->isRunning())
+        workerThread->start(QThread::InheritPriority);
+    // Reaches the worker after threadStart, which creates the link.
+    emit deviceType(s);
+}
+
+void korvenaMain::closeSerialPort()
+{
+    // The worker and its open port stay as they are; only their reports stop
+    // reaching the window.
+    if (workerThread->isRunning())
+        removeConnectionSet();
+    showSerialPageIdle();
+}
+
+void korvenaMain::showSerialPageIdle()
+{
+    ui->stackedWidget->setCurrentIndex(0);
+    for (const char *name : kMenuFrames) {
+        if (QWidget *frame = findChild<QWidget *>(QLatin1String(name)))
+            frame->hide();
+    }
+}
+
+void korvenaMain::failurePath()
+{
+    waitingWnd->hide();
+    statusRefreshTimer->stop();
+    rs232StatusTimer->stop();
+    showActionStatus(tr("Fail"));
+}
+
+void korvenaMain::onRecvConnectRet(int ret, int ok)
+{
+    const bool onSerialPage = ui->stackedWidget->currentIndex() == 0;
+    const ConnectPhases::Outcome out = ConnectPhases::outcome(ret, ok, nfcMode, onSerialPage);
+
+    if (out.closePort)
+        closeSerialPort();
+    if (out.actionStatus)
+        showActionStatus(tr(out.actionStatus));
+    if (out.text) {
+        const QString text = QCoreApplication::translate(ConnectPhases::kContext, out.text);
+        if (out.shown == ConnectPhases::Shown::Box) {
+            showAttention(text, MESSAGE_RESULT);
+        } else {
+            ui->serialStatus_label->setText(text);
+            if (out.style == ConnectPhases::LabelStyle::Red)
+                ui->serialStatus_label->setStyleSheet(QLatin1String(kRedStatusStyle));
+        }
+    }
+    if (out.connected >= 0)
+        deviceConnected = out.connected == 1;
+    if (out.clearModelHints) {
+        ui->templateModelHint_label->clear();
+        ui->templateModelHint_label_2->clear();
+    }
+    for (const int kind : out.requests)
+        emit accessDevice(kind, QVariantList());
+    if (out.powerStep)
+        powerStep();
+    if (out.failurePath)
+        failurePath();
+    ui->serialInfobtn->setEnabled(true);
+}
+
+void korvenaMain::powerStep()
+{
+    deviceConnected = true;
+    const QString model = lastDeviceInfo.productName;
+    const bool p4OrD4 = model.contains(QLatin1String("P4")) || model.contains(QLatin1String("D4"));
+    if (!ui->nfcStatusPower_btn->text().contains(QLatin1String("Off"))) {
+        // Just switched on.
+        if (p4OrD4)
+            statusRefreshTimer->start(Timing::ms(Timing::StatusRefreshAfterPowerOn));
+        ui->nfcStatusPower_btn->setText(tr("Power Off"));
+        ui->nfcDevStatus_label->setText(tr("On"));
+        ui->nfcDevStatus_label->setStyleSheet(QLatin1String(kPowerOnStyle));
+        waitingWnd->hide();
+    } else {
+        emit accessDevice(ACCESS_READ_STATUS, QVariantList());
+    }
+    if (p4OrD4)
+        emit accessDevice(ACCESS_READ_STATUS, QVariantList());
+}

@@ -1,0 +1,99 @@
+#include "app/core/errorreports.h"
+
+#include "worker/records.h"
+
+#include <QtGlobal>
+
+namespace ErrorReports {
+
+namespace {
+
+Reaction box(const char *text)
+{
+    Reaction r;
+    r.box = text;
+    return r;
+}
+
+Reaction passwordAgain()
+{
+    Reaction r;
+    r.closeUpgradeWindow = true;
+    r.reenterPassword = true;
+    return r;
+}
+
+} // namespace
+
+Reaction reactionFor(int type, int ret)
+{
+    Reaction r;
+    switch (type) {
+    case CMDERR_SET_COMMAND:
+        return box(QT_TRANSLATE_NOOP("korvenaMain", "Set command failed."));
+    case CMDERR_READ_COMMAND:
+        r = box(QT_TRANSLATE_NOOP("korvenaMain", "Read command failed."));
+        r.disconnect = true;
+        return r;
+    case CMDERR_CONNECT:
+        r = box(QT_TRANSLATE_NOOP("korvenaMain", "Device failed to connected."));
+        r.disconnect = true;
+        r.clearMenuHighlight = true;
+        return r;
+    case CMDERR_DISCONNECTED:
+        r.disconnect = true;
+        r.closeUpgradeWindow = true;
+        return r;
+    case CMDERR_SET_FIELD:
+        return box(QT_TRANSLATE_NOOP("korvenaMain", "Set %1 failed."));
+    case CMDERR_PASSWORD:
+        return box(QT_TRANSLATE_NOOP("korvenaMain", "Password Error"));
+    case CMDERR_READ_FIELD:
+        return box(QT_TRANSLATE_NOOP("korvenaMain", "Read %1 failed."));
+    case CMDERR_SET_APPLICATION:
+        return box(QT_TRANSLATE_NOOP("korvenaMain", "Set Application failed."));
+    case CMDERR_READ_FAILED:
+        return box(QT_TRANSLATE_NOOP("korvenaMain", "Failed to read."));
+    case CMDERR_WRITE_ITEM:
+    case CMDERR_READ_ITEM:
+    case CMDERR_FILE:
+        return box(QT_TRANSLATE_NOOP("korvenaMain", "%1 failed."));
+    case CMDERR_LINK_LOST:
+        // The port is gone; the status refresh would only fail again.
+        r.disconnect = true;
+        r.stopStatusRefresh = true;
+        return r;
+    case CMDERR_READ_FAILED2:
+        return r;
+    case CMDERR_NFC_WRITE:
+        switch (ret) {
+        case NfcPasswordRejected:
+            return passwordAgain();
+        case NfcLinkFailed:
+            return box(QT_TRANSLATE_NOOP("korvenaMain", "Failed to write."));
+        case NfcOtherDevice:
+            // The worker's text is the whole message.
+            return box("%1");
+        case NfcOk:
+            r.handPassword = true;
+            return r;
+        default:
+            return r;
+        }
+    case CMDERR_NFC_TIME_SYNC:
+        switch (ret) {
+        case NfcOk:
+            r.showPcTime = true;
+            return r;
+        case NfcPasswordRejected:
+            return passwordAgain();
+        default:
+            return box(QT_TRANSLATE_NOOP("korvenaMain",
+                                         "Time sync failed. Please put the NFC antenna close to the NFC reader."));
+        }
+    default:
+        return r;
+    }
+}
+
+} // namespace ErrorReports

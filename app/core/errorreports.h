@@ -1,0 +1,46 @@
+#pragma once
+
+// What the main window does with an error report commandError(ret, type, desc)
+// of the worker, as data. The window's slot carries the steps out in the
+// order of the members below. Texts are source texts of the translation
+// context "korvenaMain"; "%1" in a box text takes desc.
+
+namespace ErrorReports {
+
+struct Reaction {
+    // An "Attention" box; the steps below run once it has closed.
+    const char *box = nullptr;
+    // Disconnect: the connection set goes, the serial page comes back with
+    // the reconnect panel and the red disconnection text.
+    bool disconnect = false;
+    // The status refresh stops right after the connection set is gone.
+    bool stopStatusRefresh = false;
+    // The highlight of the chosen menu entry goes.
+    bool clearMenuHighlight = false;
+    bool closeUpgradeWindow = false;
+    // The sensor rejected the password: ask again and re-run the operation.
+    bool reenterPassword = false;
+    // The write was accepted: the password dialog keeps the device password.
+    bool handPassword = false;
+    // The sensor took the PC's time: show it on the status page.
+    bool showPcTime = false;
+};
+
+// The result codes of the NFC operations.
+enum NfcResult {
+    NfcOk = 0,
+    NfcLinkFailed = 1,
+    NfcPasswordRejected = 3,
+    NfcOtherDevice = 9,
+};
+
+// A ret above 0 marks the action status with this text.
+inline constexpr const char *kFailedStatus = "Failed";
+
+// The reaction to an error kind; a kind outside 0..15 gets none.
+Reaction reactionFor(int type, int ret);
+
+// The text of the disconnect handling.
+inline constexpr const char *kDisconnectedText = "The device is disconnected from the computer. Please reconnect.";
+
+} // namespace ErrorReports

@@ -1,0 +1,28 @@
+#pragma once
+
+// The two text helpers of the main window that other pages share: the
+// duration of a command in the unit its combo shows, and the comparison of
+// two dotted version strings.
+
+#include <QString>
+
+namespace ShellFormat {
+
+// The time-unit combos list "s", "ms", "min" in this order.
+enum TimeUnit {
+    UnitSeconds = 0,
+    UnitMilliseconds = 1,
+    UnitMinutes = 2,
+};
+
+// ms is a duration in milliseconds as decimal text. Below 1 (or not an
+// integer) it comes back unchanged; otherwise it is shown in the unit with six
+// significant digits, as "%lg" writes it. An unknown unit gives "".
+QString formatTime(const QString &ms, int unit);
+
+// Compares a with b by their first two dot-separated numbers: ">", "=", "<",
+// or "false" when either has fewer than two parts. A part that is not a number
+// counts as 0.
+QString swVerJudge(const QString &a, const QString &b);
+
+} // namespace ShellFormat

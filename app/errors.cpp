@@ -1,0 +1,130 @@
+// Error reports of the worker, the busy window and the action status.
+
+#include "app/korvenamain.h"
+#include "ui_korvenaMain.h"
+
+#include "app/core/errorreports.h"
+#include "dialogs/message.h"
+#include "dialogs/passwordreentry.h"
+#include "dialogs/passwordverify.h"
+#include "dialogs/upgradewnd.h"
+#include "dialogs/waitingwnd.h"
+#include "link/timingpolicy.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTimer>
+
+namespace {
+
+const char kBlueActionStyle[] = "color: rgb(0, 0, 255);font-size:12px;font-family:'Arial'";
+const char kRedActionStyle[] = "color: rgb(255, 0, 0);font-size:12px;font-family:'Arial'";
+const char kRedStatusStyle[] = "color: rgb(255, 0, 0);font-size:16px;font-family:'Arial'";
+const char kPlainMenuStyle[] = "color: rgb(255, 255, 255);border:0px;";
+
+// The menu entries whose highlight a lost connection removes, in this order.
+const char *const kHighlightedMenuFrames[] = {
+    "application_frame", "setting_frame", "status_frame", "upgrade_frame", "general_frame", "channel_frame",
+};
+
+} // namespace
+
+void korvenaMain::showAttention(const QString &text, int kind)
+{
+    // The box deletes itself once closed; exec() spins its own event loop, so
+    // worker reports that arrive meanwhile are handled inside it.
+    auto *box = new Message(this, tr("Attention"), text, kind, MESSAGE_BUTTONS_OK);
+    box->exec();
+}
+
+void korvenaMain::onCommandError(int ret, int type, QString desc)
+{
+    waitingWnd->hide();
+    if (ret > 0)
+        showActionStatus(tr(ErrorReports::kFailedStatus));
+
+    const ErrorReports::Reaction r = ErrorReports::reactionFor(type, ret);
+    if (r.box) {
+        QString text = QCoreApplication::translate("korvenaMain", r.box);
+        if (text.contains(QLatin1String("%1")))
+            text = text.arg(desc);
+        showAttention(text, MESSAGE_NOTICE);
+    }
+    if (r.disconnect)
+        disconnectDevice(r.stopStatusRefresh);
+    if (r.clearMenuHighlight) {
+        for (const char *name : kHighlightedMenuFrames) {
+            if (QWidget *frame = findChild<QWidget *>(QLatin1String(name)))
+                frame->setStyleSheet(QLatin1String(kPlainMenuStyle));
+        }
+    }
+    if (r.closeUpgradeWindow)
+        upgradeWnd->close();
+    if (r.reenterPassword)
+        nfcReinputPwd();
+    if (r.handPassword)
+        passwordVerify->setPassword(devicePassword);
+    if (r.showPcTime)
+        ui->nfcDeviceTime_label->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+}
+
+void korvenaMain::disconnectDevice(bool stopStatusRefresh)
+{
+    closeSerialPort();
+    if (stopStatusRefresh)
+        statusRefreshTimer->stop();
+    ui->serialInfobtn->hide();
+    ui->reconnect_frame->show();
+    showSerialStatus(QCoreApplication::translate("korvenaMain", ErrorReports::kDisconnectedText), true);
+}
+
+void korvenaMain::showSerialStatus(const QString &text, bool red)
+{
+    ui->serialStatus_label->setText(text);
+    if (red)
+        ui->serialStatus_label->setStyleSheet(QLatin1String(kRedStatusStyle));
+}
+
+void korvenaMain::nfcReinputPwd()
+{
+    PasswordReentryActions actions;
+    actions.sendFactoryReset = [this](const QVariantList &request) {
+        onWaitingVisible(true);
+        emit accessDevice(ACCESS_FACTORY_RESET, request);
+    };
+    // The pages that write to a sensor put their operations here.
+    reenterPassword(passwordVerify, actions);
+}
+
+void korvenaMain::onWaitingVisible(bool visible)
+{
+    if (!visible) {
+        waitingWnd->hide();
+        return;
+    }
+    show();
+    waitingWnd->show();
+    if (!windowPos.isNull())
+        waitingWnd->move(windowPos);
+}
+
+void korvenaMain::onWaitingPosChanged(QPoint pos)
+{
+    move(pos);
+    windowPos = this->pos();
+}
+
+void korvenaMain::showActionStatus(const QString &text)
+{
+    ui->actionStatus->setText(text);
+    ui->actionStatus->setStyleSheet(QLatin1String(text == QLatin1String("Success") ? kBlueActionStyle
+                                                                                   : kRedActionStyle));
+    // One timer for every text: a newer text restarts it, so an earlier
+    // text's timer never clears it early.
+    actionStatusTimer->start(Timing::ms(Timing::StatusTextClear));
+}
+
+void korvenaMain::onActionStatusTimeout()
+{
+    ui->actionStatus->clear();
+}

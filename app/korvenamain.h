@@ -1,0 +1,154 @@
+#pragma once
+
+// The main window. One class whose member functions are spread over one file
+// per area: app/ holds construction (korvenamain.cpp), the settings file
+// (settings.cpp), the connection flow (connection.cpp), error reports and the
+// busy window (errors.cpp) and the window chrome (chrome.cpp); each feature
+// page adds its own file under pages/<page>/ and its members in its block
+// below.
+
+#include "worker/records.h"
+
+#include <QMainWindow>
+#include <QMetaObject>
+#include <QPoint>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QVector>
+
+class QMouseEvent;
+class QNetworkAccessManager;
+class QThread;
+class QTimer;
+class Ui_korvenaMain;
+class SerialPortSetting;
+class UpgradeWnd;
+class WaitingWnd;
+class PasswordVerify;
+class EmptyDelegate;
+class dvpThread;
+
+class korvenaMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit korvenaMain(QWidget *parent = nullptr);
+    ~korvenaMain() override;
+
+    // ---- Shared helpers (chrome.cpp) ----
+    static QString formatTime(const QString &ms, int unit);
+    static QString swVerJudge(const QString &a, const QString &b);
+
+    // ---- Settings file (settings.cpp) ----
+    void loadConfig();
+
+    // ---- Action status (errors.cpp) ----
+    // "Success" in blue, any other text in red; cleared after a while. Each
+    // text restarts the one clearing timer, so it always stays its full time.
+    void showActionStatus(const QString &text);
+
+    // ---- Password re-entry (errors.cpp) ----
+    void nfcReinputPwd();
+
+signals:
+    // Every request of the pages to the worker.
+    void accessDevice(int type, QVariantList list);
+    // Starts a connection.
+    void deviceType(SerialInfo type);
+
+public slots:
+    // ---- Connection flow (connection.cpp) ----
+    void onSerialInfoSaveClicked(SerialInfo s);
+    void closeSerialPort();
+    void onRecvConnectRet(int ret, int ok);
+
+    // ---- Error reports and busy window (errors.cpp) ----
+    void onCommandError(int ret, int type, QString desc);
+    void onWaitingVisible(bool visible);
+    void onWaitingPosChanged(QPoint pos);
+    void onActionStatusTimeout();
+
+    // ---- Window chrome (chrome.cpp) ----
+    void demoCloseWnd();
+
+private slots:
+    // ---- Settings file (settings.cpp) ----
+    void on_serialInfobtn_clicked();
+    void on_reconnectSerial_btn_clicked();
+
+    // ---- Window chrome (chrome.cpp) ----
+    void on_close_btn_pressed();
+    void on_close_btn_released();
+    void on_min_btn_pressed();
+    void on_min_btn_released();
+    void on_min_btn_2_pressed();
+    void on_min_btn_2_released();
+    void on_close_btn_clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+public:
+    // ---- Objects kept for the whole run (korvenamain.cpp) ----
+    Ui_korvenaMain *ui = nullptr;
+    SerialPortSetting *serialSetting = nullptr;
+    UpgradeWnd *upgradeWnd = nullptr;
+    WaitingWnd *waitingWnd = nullptr;
+    PasswordVerify *passwordVerify = nullptr;
+    QThread *workerThread = nullptr;
+    dvpThread *dvpWorker = nullptr;
+    QNetworkAccessManager *networkManager = nullptr;
+    EmptyDelegate *emptyDelegate = nullptr;
+    QTimer *statusRefreshTimer = nullptr;
+    QTimer *rs232StatusTimer = nullptr;
+    // The single-shot timer that clears the action status.
+    QTimer *actionStatusTimer = nullptr;
+
+    // ---- Window state ----
+    QPoint windowPos;          // after the last drag of the window or the busy window; (0, 0): never
+    QPoint pressPos;           // pointer on the screen minus the window's position at the last press
+    bool dragging = false;     // a title-bar drag is under way
+    bool deviceConnected = false;
+    bool nfcMode = false;
+    int connectionType = CONN_SERIAL;
+    QString devicePassword;
+    QString configFilePath;
+    // Folders of the file last chosen in each file dialog ("ImageFilePath").
+    QString imageFilePath;
+    QString ubootFilePath;
+    QString caFilePath;
+    QString cliCerFilePath;
+    QString cliKeyFilePath;
+
+    // ---- State of the feature pages, started by the constructor ----
+    bool loraBasicModify = false;
+    bool loraChannelModify = false;
+    bool loraAdvancedModify = false;
+    bool caFileChosen = false;
+    bool cliCerFileChosen = false;
+    bool cliKeyFileChosen = false;
+    int networkTypeIndex = -1;  // remembered network type; -1 none
+    GET_DEVICE_INFO lastDeviceInfo;
+    QVariantMap exportCache;
+    QVariantMap nfcWriteMap;
+
+private:
+    // The connection set between the window and the worker (connection.cpp).
+    void makeConnectionSet();
+    void removeConnectionSet();
+    void showSerialPageIdle();
+    void failurePath();
+    void powerStep();
+    // The disconnect handling of the error reports (errors.cpp).
+    void disconnectDevice(bool stopStatusRefresh);
+    void showSerialStatus(const QString &text, bool red);
+    void showAttention(const QString &text, int kind);
+    // The destructor's end of the worker thread.
+    void stopWorker();
+
+    QVector<QMetaObject::Connection> connectionSet;
+};

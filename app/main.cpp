@@ -1,0 +1,31 @@
+// The program: the application, its style sheet and the main window.
+
+#include "app/korvenamain.h"
+#include "dialogs/korvenaresources.h"
+
+#include <QApplication>
+
+namespace {
+
+// The program writes no log: every diagnostic message is dropped.
+void discardMessageHandler(QtMsgType, const QMessageLogContext &, const QString &)
+{
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    qInstallMessageHandler(discardMessageHandler);
+
+    initKorvenaResources();
+    // Without the resource the program runs unstyled, and says nothing.
+    const QString styleSheet = applicationStyleSheet();
+    if (!styleSheet.isEmpty())
+        app.setStyleSheet(styleSheet);
+
+    korvenaMain window;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,356 @@
+// The main window's decisions as data: connection phases, error reports, the
+// port list's order, the settings keys built from a device, and the two text
+// helpers.
+
+#include "app/core/connectphases.h"
+#include "app/core/errorreports.h"
+#include "app/core/portorder.h"
+#include "app/core/settingskeys.h"
+#include "app/core/shellformat.h"
+#include "worker/records.h"
+#include "worker/settingspath.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using ConnectPhases::Shown;
+
+class TestShellTables : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void formatTime_data();
+    void formatTime();
+    void swVerJudge_data();
+    void swVerJudge();
+
+    void portOrder_data();
+    void portOrder();
+
+    void serialKey_data();
+    void serialKey();
+    void serialKeyStaysInItsGroup();
+
+    void phases_data();
+    void phases();
+
+    void errors_data();
+    void errors();
+};
+
+void TestShellTables::formatTime_data()
+{
+    QTest::addColumn<QString>("ms");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("seconds") << "1500" << 0 << "1.5";
+    QTest::newRow("minutes") << "90000" << 2 << "1.5";
+    QTest::newRow("milliseconds unchanged") << "1500" << 1 << "1500";
+    QTest::newRow("unknown unit") << "1500" << 3 << "";
+    QTest::newRow("negative unit") << "1500" << -1 << "";
+    QTest::newRow("zero unchanged") << "0" << 0 << "0";
+    QTest::newRow("negative unchanged") << "-20" << 2 << "-20";
+    QTest::newRow("not a number unchanged") << "abc" << 2 << "abc";
+    QTest::newRow("six significant digits") << "7777777" << 0 << "7777.78";
+    QTest::newRow("exponent form") << "2000000000" << 0 << "2e+06";
+    QTest::newRow("beyond 32 bits unchanged") << "3000000000" << 0 << "3000000000";
+    QTest::newRow("whole seconds") << "60000" << 0 << "60";
+    QTest::newRow("small minutes") << "1" << 2 << "1.66667e-05";
+}
+
+void TestShellTables::formatTime()
+{
+    QFETCH(QString, ms);
+    QFETCH(int, unit);
+    QFETCH(QString, shown);
+    QCOMPARE(ShellFormat::formatTime(ms, unit), shown);
+}
+
+void TestShellTables::swVerJudge_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("newer minor") << "1.15" << "1.14" << ">";
+    QTest::newRow("third part ignored") << "1.14.9" << "1.14" << "=";
+    QTest::newRow("parts are numbers") << "1.9" << "1.14" << "<";
+    QTest::newRow("one part") << "2" << "1.44" << "false";
+    QTest::newRow("other has one part") << "1.44" << "2" << "false";
+    QTest::newRow("not a number reads 0") << "rc.5" << "1.44" << "<";
+    QTest::newRow("major wins") << "2.0" << "1.99" << ">";
+    QTest::newRow("older major") << "1.99" << "2.0" << "<";
+    QTest::newRow("empty parts") << "." << "0.0" << "=";
+    QTest::newRow("empty") << "" << "1.1" << "false";
+}
+
+void TestShellTables::swVerJudge()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(QString, answer);
+    QCOMPARE(ShellFormat::swVerJudge(a, b), answer);
+}
+
+void TestShellTables::portOrder_data()
+{
+    // name:manufacturer, in enumeration order.
+    QTest::addColumn<QStringList>("enumerated");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("by number") << QStringList{"COM10:m", "COM2:m", "COM3:m"}
+                               << QStringList{"COM2", "COM3", "COM10"};
+    QTest::newRow("no manufacturer dropped") << QStringList{"COM4:m", "COM1:", "COM2:m"}
+                                             << QStringList{"COM2", "COM4"};
+    QTest::newRow("no number counts 0") << QStringList{"COM5:m", "/dev/pts/3:m", "COM1:m"}
+                                        << QStringList{"/dev/pts/3", "COM1", "COM5"};
+    // Exchanges reach over the ports between: two equal numbers change
+    // places when a smaller one comes after them, as the list always did.
+    QTest::newRow("equal numbers") << QStringList{"COM1:m", "COM01:m", "COM0:m"}
+                                   << QStringList{"COM0", "COM01", "COM1"};
+    QTest::newRow("empty") << QStringList{} << QStringList{};
+}
+
+void TestShellTables::portOrder()
+{
+    QFETCH(QStringList, enumerated);
+    QFETCH(QStringList, listed);
+    QList<PortEntry> ports;
+    for (const QString &row : enumerated) {
+        PortEntry e;
+        e.name = row.section(':', 0, 0);
+        e.manufacturer = row.section(':', 1);
+        ports.append(e);
+    }
+    QStringList names;
+    for (const PortEntry &e : PortOrder::listed(ports))
+        names.append(e.name);
+    QCOMPARE(names, listed);
+}
+
+void TestShellTables::serialKey_data()
+{
+    QTest::addColumn<int>("input");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("plain") << 1 << "6123" << "A6123";
+    QTest::newRow("input 2") << 2 << "6123" << "B6123";
+    QTest::newRow("letters kept") << 1 << "RK44ab9" << "ARK44ab9";
+    QTest::newRow("slash") << 1 << "61/23" << "A61%2F23";
+    QTest::newRow("other group") << 2 << "../CloseTipAgain/again" << "B%2E%2E%2FCloseTipAgain%2Fagain";
+    QTest::newRow("percent") << 1 << "5%" << "A5%25";
+    QTest::newRow("blank and equals") << 1 << "a b=c" << "Aa%20b%3Dc";
+    QTest::newRow("non-ASCII as UTF-8") << 1 << QString::fromUtf8("\xc3\xa9") << "A%C3%A9";
+    QTest::newRow("empty") << 1 << "" << "A";
+}
+
+void TestShellTables::serialKey()
+{
+    QFETCH(int, input);
+    QFETCH(QString, serial);
+    QFETCH(QString, key);
+    QCOMPARE(SettingsKeys::aiUnitKey(input, serial), key);
+}
+
+void TestShellTables::serialKeyStaysInItsGroup()
+{
+    // A device's serial number that looks like a path cannot reach another
+    // group of the file through the key built from it.
+    QTemporaryDir dir;
+    const QString file = dir.filePath("config.ini");
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        settings.setValue("CloseTipAgain/again", true);
+        settings.beginGroup(SettingsKeys::kAiUnitGroup);
+        settings.setValue(SettingsKeys::aiUnitKey(1, "/../CloseTipAgain/again"), "V");
+        settings.setValue(SettingsKeys::aiUnitKey(2, "x/y"), "kPa");
+        settings.endGroup();
+    }
+    QSettings settings(file, QSettings::IniFormat);
+    QCOMPARE(settings.value("CloseTipAgain/again").toBool(), true);
+    QCOMPARE(settings.childGroups(), (QStringList{"AiUnit", "CloseTipAgain"}));
+    settings.beginGroup(SettingsKeys::kAiUnitGroup);
+    QVERIFY(settings.childGroups().isEmpty());
+    QCOMPARE(settings.value(SettingsKeys::aiUnitKey(2, "x/y")).toString(), QString("kPa"));
+    QCOMPARE(settings.value(SettingsKeys::aiUnitKey(1, "/../CloseTipAgain/again")).toString(), QString("V"));
+}
+
+namespace {
+
+QString shownName(Shown s)
+{
+    switch (s) {
+    case Shown::Nothing:
+        return "-";
+    case Shown::Label:
+        return "label";
+    case Shown::Box:
+        return "box";
+    }
+    return "?";
+}
+
+QString requestsText(const QVector<int> &kinds)
+{
+    QStringList out;
+    for (int k : kinds)
+        out.append(QString::number(k));
+    return out.join(',');
+}
+
+} // namespace
+
+void TestShellTables::phases_data()
+{
+    QTest::addColumn<int>("phase");
+    QTest::addColumn<int>("ok");
+    QTest::addColumn<bool>("nfc");
+    QTest::addColumn<bool>("onSerialPage");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("red");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("connected");
+    QTest::addColumn<QString>("requests");
+    QTest::addColumn<bool>("closePort");
+    QTest::addColumn<bool>("failure");
+
+    QTest::newRow("port cabled") << 0 << 0 << false << true << "" << "-" << false << "Success" << -1 << ""
+                                 << false << false;
+    QTest::newRow("port nfc") << 0 << 0 << true << true << "" << "-" << false << "" << -1 << "" << false << false;
+    QTest::newRow("port failed") << 0 << 6 << false << true << "This serial port failed to open!" << "label"
+                                 << true << "" << -1 << "" << false << true;
+    QTest::newRow("port failed elsewhere") << 0 << 6 << false << false << "This serial port failed to open!"
+                                           << "label" << true << "" << -1 << "" << false << true;
+    QTest::newRow("login cabled") << 1 << 0 << false << true << " Serial port is connected." << "label" << false
+                                  << "" << 1 << "1,0" << false << false;
+    QTest::newRow("login nfc") << 1 << 0 << true << true << "" << "-" << false << "" << -1 << "0" << false
+                               << false;
+    QTest::newRow("wrong password") << 1 << 1 << false << true << "The password is wrong. Please enter it again."
+                                    << "label" << true << "" << -1 << "" << true << true;
+    QTest::newRow("silent device") << 1 << 2 << false << true
+                                   << "Device failed to connected.Please ensure that the device is on." << "label"
+                                   << true << "" << -1 << "" << true << true;
+    QTest::newRow("nfc start failed, any code") << 1 << 1 << true << true
+                                                << "Please Approach an Elvarona Sensor With NFC Tag" << "label"
+                                                << true << "" << -1 << "" << true << true;
+    QTest::newRow("reader ok") << 2 << 0 << true << true << "" << "-" << false << "" << -1 << "" << false << false;
+    QTest::newRow("no reader") << 2 << 1 << true << true << "Unable to idendify NFC card reader" << "label" << true
+                               << "" << -1 << "" << false << true;
+    QTest::newRow("no reader elsewhere") << 2 << 1 << true << false << "Unable to idendify NFC card reader" << "box"
+                                         << true << "" << -1 << "" << false << true;
+    QTest::newRow("no tag") << 3 << 1 << true << true << "Please put the NFC antenna close to the NFC reader."
+                            << "label" << true << "" << -1 << "" << false << true;
+    QTest::newRow("tag lost elsewhere") << 3 << 1 << true << false
+                                        << "Please put the NFC antenna close to the NFC reader." << "box" << true
+                                        << "" << -1 << "" << false << true;
+    QTest::newRow("image read") << 4 << 0 << true << false << " NFC is connected." << "label" << false
+                                << "Success" << 1 << "" << false << false;
+    QTest::newRow("image failed") << 4 << 1 << true << true
+                                  << " Failed to acquire device information, please try again." << "label" << true
+                                  << "" << 0 << "" << false << true;
+    QTest::newRow("image failed elsewhere") << 4 << 1 << true << false
+                                            << "Failed to acquire device information, please try again." << "box"
+                                            << true << "" << 0 << "" << false << true;
+    QTest::newRow("power failed") << 5 << 2 << false << false << "" << "-" << false << "" << 0 << "" << false
+                                  << true;
+    QTest::newRow("unknown phase ok") << 9 << 0 << false << true << "" << "-" << false << "" << -1 << "" << false
+                                      << false;
+    QTest::newRow("unknown phase failed") << 9 << 3 << false << true << "" << "-" << false << "" << -1 << ""
+                                          << false << true;
+}
+
+void TestShellTables::phases()
+{
+    QFETCH(int, phase);
+    QFETCH(int, ok);
+    QFETCH(bool, nfc);
+    QFETCH(bool, onSerialPage);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QFETCH(bool, red);
+    QFETCH(QString, status);
+    QFETCH(int, connected);
+    QFETCH(QString, requests);
+    QFETCH(bool, closePort);
+    QFETCH(bool, failure);
+
+    const ConnectPhases::Outcome out = ConnectPhases::outcome(phase, ok, nfc, onSerialPage);
+    QCOMPARE(QString::fromLatin1(out.text), text);
+    QCOMPARE(shownName(out.shown), shown);
+    QCOMPARE(out.style == ConnectPhases::LabelStyle::Red, red);
+    QCOMPARE(QString::fromLatin1(out.actionStatus), status);
+    QCOMPARE(out.connected, connected);
+    QCOMPARE(requestsText(out.requests), requests);
+    QCOMPARE(out.closePort, closePort);
+    QCOMPARE(out.failurePath, failure);
+    QCOMPARE(out.powerStep, phase == CONNECT_POWER && ok == 0);
+    QCOMPARE(out.clearModelHints, phase == CONNECT_NFC_TAG && ok == 0);
+}
+
+void TestShellTables::errors_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("ret");
+    QTest::addColumn<QString>("box");
+    // D disconnect, S stop refresh, H clear highlight, U close upgrade window,
+    // P password again, K keep password, T show time.
+    QTest::addColumn<QString>("steps");
+
+    QTest::newRow("0") << 0 << -1 << "Set command failed." << "";
+    QTest::newRow("1") << 1 << -1 << "Read command failed." << "D";
+    QTest::newRow("2") << 2 << -1 << "Device failed to connected." << "DH";
+    QTest::newRow("3") << 3 << -1 << "" << "DU";
+    QTest::newRow("4") << 4 << -1 << "Set %1 failed." << "";
+    QTest::newRow("5") << 5 << -1 << "Password Error" << "";
+    QTest::newRow("6") << 6 << -1 << "Read %1 failed." << "";
+    QTest::newRow("7") << 7 << -1 << "Set Application failed." << "";
+    QTest::newRow("8") << 8 << -1 << "Failed to read." << "";
+    QTest::newRow("9") << 9 << -1 << "%1 failed." << "";
+    QTest::newRow("10") << 10 << -1 << "%1 failed." << "";
+    QTest::newRow("11") << 11 << -1 << "" << "DS";
+    QTest::newRow("12") << 12 << -1 << "%1 failed." << "";
+    QTest::newRow("13 unused") << 13 << -1 << "" << "";
+    QTest::newRow("14 rejected") << 14 << 3 << "" << "UP";
+    QTest::newRow("14 link") << 14 << 1 << "Failed to write." << "";
+    QTest::newRow("14 other device") << 14 << 9 << "%1" << "";
+    QTest::newRow("14 written") << 14 << 0 << "" << "K";
+    QTest::newRow("14 other code") << 14 << 5 << "" << "";
+    QTest::newRow("15 synced") << 15 << 0 << "" << "T";
+    QTest::newRow("15 rejected") << 15 << 3 << "" << "UP";
+    QTest::newRow("15 link") << 15 << 1 << "Time sync failed. Please put the NFC antenna close to the NFC reader."
+                             << "";
+    QTest::newRow("15 cabled") << 15 << -1
+                               << "Time sync failed. Please put the NFC antenna close to the NFC reader." << "";
+    QTest::newRow("16 unknown") << 16 << 1 << "" << "";
+    QTest::newRow("-1 unknown") << -1 << 1 << "" << "";
+}
+
+void TestShellTables::errors()
+{
+    QFETCH(int, type);
+    QFETCH(int, ret);
+    QFETCH(QString, box);
+    QFETCH(QString, steps);
+    const ErrorReports::Reaction r = ErrorReports::reactionFor(type, ret);
+    QCOMPARE(QString::fromLatin1(r.box), box);
+    QString got;
+    if (r.disconnect)
+        got += 'D';
+    if (r.stopStatusRefresh)
+        got += 'S';
+    if (r.clearMenuHighlight)
+        got += 'H';
+    if (r.closeUpgradeWindow)
+        got += 'U';
+    if (r.reenterPassword)
+        got += 'P';
+    if (r.handPassword)
+        got += 'K';
+    if (r.showPcTime)
+        got += 'T';
+    QCOMPARE(got, steps);
+}
+
+QTEST_GUILESS_MAIN(TestShellTables)
+#include "tst_shelltables.moc"
