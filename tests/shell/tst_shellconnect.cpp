@@ -1,0 +1,447 @@
+// The main window's connection flow end to end: the serial dialog's record
+// goes to the real worker, which talks to the simulator over a pseudo-terminal,
+// and its reports come back to the window's labels and boxes.
+
+#include "shellrig.h"
+
+#include "dialogs/korvenaresources.h"
+#include "dialogs/passwordverify.h"
+#include "dialogs/serialportsetting.h"
+#include "dialogs/upgradewnd.h"
+#include "dialogs/waitingwnd.h"
+#include "link/timingpolicy.h"
+#include "simulator.h"
+#include "worker/dvpthread.h"
+#include "worker/settingspath.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+using namespace ShellRig;
+
+namespace {
+
+// Generous ceilings for a busy machine; nothing waits them out when it works.
+constexpr int kSettle = 15000;
+
+const char kRedStatus[] = "color: rgb(255, 0, 0);font-size:16px;font-family:'Arial'";
+
+} // namespace
+
+class TestShellConnect : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void cabledConnect();
+    void connectionFailures_data();
+    void connectionFailures();
+    void reconnectDeliversOnce();
+    void errorKinds_data();
+    void errorKinds();
+    void shutdownIsBounded_data();
+    void shutdownIsBounded();
+
+private:
+    QTemporaryDir *settingsDir = nullptr;
+    QTemporaryDir portsDir;
+    Simulator *sim = nullptr;
+    korvenaMain *window = nullptr;
+    BoxWatcher *boxes = nullptr;
+
+    void openWindow();
+    // Connects to a simulated controller and waits until its status was read.
+    void connectCabled(CabledDevice *device);
+};
+
+void TestShellConnect::initTestCase()
+{
+    initKorvenaResources();
+    // Set before the simulator exists: it announces its ports there.
+    qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
+}
+
+void TestShellConnect::init()
+{
+    Timing::setScale(0.01);
+    // The action status stays while a test reads it.
+    Timing::set(Timing::StatusTextClear, 60000);
+    settingsDir = new QTemporaryDir;
+    SettingsPath::setDirectory(settingsDir->path());
+    sim = new Simulator;
+    boxes = new BoxWatcher;
+}
+
+void TestShellConnect::cleanup()
+{
+    delete window;
+    window = nullptr;
+    delete boxes;
+    boxes = nullptr;
+    delete sim;
+    sim = nullptr;
+    delete settingsDir;
+    settingsDir = nullptr;
+    Timing::reset();
+}
+
+void TestShellConnect::openWindow()
+{
+    window = new korvenaMain;
+    window->show();
+}
+
+void TestShellConnect::connectCabled(CabledDevice *device)
+{
+    saveInDialog(window, device->path(), CONN_SERIAL, device->password());
+    QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"), QString(" Serial port is connected."), kSettle);
+    // The status read ends with the controller's output levels.
+    QTRY_VERIFY_WITH_TIMEOUT(device->requestCount(4, 0x72) >= 1, kSettle);
+}
+
+namespace {
+
+// The heads of the requests the device received: "in 01" for a login, "in 04 71"
+// for a GET of id 0x71.
+QStringList requestHeads(CabledDevice *device)
+{
+    QStringList heads;
+    for (const QString &line : device->logLines()) {
+        if (!line.startsWith(QLatin1String("in ")))
+            continue;
+        const QStringList parts = line.split(' ');
+        heads.append(parts.at(1) == QLatin1String("01") ? QStringLiteral("in 01") : parts.mid(0, 3).join(' '));
+    }
+    return heads;
+}
+
+SerialInfo cabledRecord(const QString &path, const QString &password)
+{
+    SerialInfo s;
+    s.portName = path;
+    s.baudrate = 115200;
+    s.databits = 8;
+    s.parity = 0;
+    s.stopbits = 1;
+    s.password = password;
+    s.type = CONN_SERIAL;
+    return s;
+}
+
+SerialInfo nfcRecord(const QString &path)
+{
+    SerialInfo s = cabledRecord(path, QStringLiteral("123456"));
+    s.type = CONN_NFC;
+    return s;
+}
+
+} // namespace
+
+void TestShellConnect::cabledConnect()
+{
+    CabledDevice *rk = sim->addCabledDevice("RK4442");
+    QVERIFY(rk);
+    openWindow();
+    QVERIFY(!window->workerThread->isRunning());
+    rk->clearLog();
+
+    saveInDialog(window, rk->path(), CONN_SERIAL, rk->password());
+    QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"), QString(" Serial port is connected."), kSettle);
+    QVERIFY(window->workerThread->isRunning());
+    // The port phase's "Success" came first and stays (the login changes only the label).
+    QCOMPARE(labelText(window, "actionStatus"), QString("Success"));
+    QCOMPARE(child<QLabel>(window, "actionStatus")->styleSheet(),
+             QString("color: rgb(0, 0, 255);font-size:12px;font-family:'Arial'"));
+    QCOMPARE(child<QLabel>(window, "serialStatus_label")->styleSheet(),
+             QString("color: rgb(0, 0, 0);font-size:16px;font-family:'Arial';"));
+    QVERIFY(window->deviceConnected);
+    QCOMPARE(window->devicePassword, rk->password());
+
+    // The connection's login, then kind 1 (identity: name, part number), then
+    // kind 0 (status: name, serial number, ...), each after its own login.
+    QTRY_VERIFY_WITH_TIMEOUT(requestHeads(rk).contains("in 04 21"), kSettle);
+    const QStringList heads = requestHeads(rk);
+    QCOMPARE(heads.mid(0, 7),
+             (QStringList{"in 01", "in 01", "in 04 71", "in 04 75", "in 01", "in 04 71", "in 04 72"}));
+    QCOMPARE(heads.count("in 04 75"), 2);  // the identity read and the status read
+    QCOMPARE(heads.count("in 04 72"), 1);
+    QVERIFY(boxes->seen.isEmpty());
+}
+
+void TestShellConnect::connectionFailures_data()
+{
+    QTest::addColumn<QString>("device");  // RK4442, reader, noTag or a path that is no port
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("connected");
+
+    QTest::newRow("wrongPassword") << "RK4442" << "000000" << ""
+                                   << "The password is wrong. Please enter it again." << "Fail" << false;
+    QTest::newRow("silentDevice") << "RK4442" << "123456" << "silent"
+                                  << "Device failed to connected.Please ensure that the device is on." << "Fail"
+                                  << false;
+    QTest::newRow("portWillNotOpen") << "/nonexistent/korvena-port" << "123456" << ""
+                                     << "This serial port failed to open!" << "Fail" << false;
+    QTest::newRow("nfcSensor") << "reader" << "" << "" << " NFC is connected." << "Success" << true;
+    QTest::newRow("noTag") << "noTag" << "" << "" << "Please put the NFC antenna close to the NFC reader."
+                           << "Fail" << false;
+}
+
+void TestShellConnect::connectionFailures()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, password);
+    QFETCH(QString, fault);
+    QFETCH(QString, label);
+    QFETCH(QString, status);
+    QFETCH(bool, connected);
+
+    SerialInfo record;
+    if (device == "RK4442") {
+        CabledDevice *rk = sim->addCabledDevice(device);
+        QVERIFY(rk);
+        if (!fault.isEmpty())
+            QVERIFY(rk->addFault(fault));
+        record = cabledRecord(rk->path(), password);
+    } else if (device == "reader" || device == "noTag") {
+        NfcReaderOptions options;
+        options.tagPresent = device == "reader";
+        NfcSimPort *reader = sim->addNfcReader(options);
+        QVERIFY(reader);
+        record = nfcRecord(reader->path());
+    } else {
+        record = cabledRecord(device, password);
+    }
+    openWindow();
+    emit window->serialSetting->sendSerialInfo(record);
+
+    QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"), label, kSettle);
+    QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "actionStatus"), status, kSettle);
+    QCOMPARE(child<QLabel>(window, "serialStatus_label")->styleSheet() == kRedStatus, !connected);
+    QCOMPARE(window->deviceConnected, connected);
+    QCOMPARE(child<QStackedWidget>(window, "stackedWidget")->currentIndex(), 0);
+    QVERIFY(visibleMenuFrames(window).isEmpty());
+    QVERIFY(child<QWidget>(window, "serialInfobtn")->isEnabled());
+    if (!connected) {
+        QVERIFY(window->waitingWnd->isHidden());
+        QVERIFY(!window->statusRefreshTimer->isActive());
+    }
+    // Every outcome is on the serial page; no box.
+    QVERIFY(boxes->seen.isEmpty());
+}
+
+void TestShellConnect::reconnectDeliversOnce()
+{
+    CabledDevice *rk = sim->addCabledDevice("RK4442");
+    QVERIFY(rk);
+    openWindow();
+    connectCabled(rk);
+    QThread *thread = window->workerThread;
+
+    // A second Save while connected: the old connection set goes first.
+    rk->clearLog();
+    saveInDialog(window, rk->path(), CONN_SERIAL, rk->password());
+    QTRY_VERIFY_WITH_TIMEOUT(requestHeads(rk).contains("in 04 21"), kSettle);
+    QCOMPARE(window->workerThread, thread);
+    QVERIFY(thread->isRunning());
+
+    // A status read of the window's own: were any signal doubled, the
+    // doubles would have been queued before it.
+    emit window->accessDevice(ACCESS_READ_STATUS, QVariantList());
+    QTRY_COMPARE_WITH_TIMEOUT(requestHeads(rk).count("in 04 21"), 2, kSettle);
+    QTest::qWait(100);
+    const QStringList heads = requestHeads(rk);
+    QCOMPARE(heads.count("in 04 21"), 2);  // the connection's status read and ours
+    QCOMPARE(heads.count("in 04 72"), 2);
+    QCOMPARE(heads.count("in 04 75"), 3);  // identity once, status twice
+    QCOMPARE(heads.count("in 01"), 4);     // the connection, then one per request
+
+    // One error report, one box.
+    QVariantMap upgrade;
+    upgrade.insert("imageName", "/nonexistent/image.bin");
+    emit window->accessDevice(ACCESS_UPGRADE, QVariantList{upgrade});
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen.size(), 1, kSettle);
+    QTest::qWait(100);
+    QCOMPARE(boxes->seen.size(), 1);
+    QVERIFY(boxes->seen.at(0).startsWith("Attention: "));
+    QVERIFY(boxes->seen.at(0).endsWith(" failed."));
+}
+
+void TestShellConnect::errorKinds_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("ret");
+    QTest::addColumn<QString>("box");         // empty: no box
+    QTest::addColumn<QString>("status");      // the action status afterwards
+    QTest::addColumn<bool>("disconnect");
+    QTest::addColumn<bool>("upgradeClosed");
+    QTest::addColumn<bool>("refreshStopped");
+    QTest::addColumn<bool>("passwordAsked");
+
+    QTest::newRow("0 set command") << 0 << -1 << "Set command failed." << "" << false << false << false << false;
+    QTest::newRow("1 read command") << 1 << -1 << "Read command failed." << "" << true << false << false << false;
+    QTest::newRow("2 connect") << 2 << -1 << "Device failed to connected." << "" << true << false << false << false;
+    QTest::newRow("3 disconnected") << 3 << -1 << "" << "" << true << true << false << false;
+    QTest::newRow("4 set field") << 4 << -1 << "Set APN failed." << "" << false << false << false << false;
+    QTest::newRow("5 password") << 5 << -1 << "Password Error" << "" << false << false << false << false;
+    QTest::newRow("6 read field") << 6 << -1 << "Read APN failed." << "" << false << false << false << false;
+    QTest::newRow("7 application") << 7 << -1 << "Set Application failed." << "" << false << false << false
+                                   << false;
+    QTest::newRow("8 read") << 8 << -1 << "Failed to read." << "" << false << false << false << false;
+    QTest::newRow("9 write item") << 9 << -1 << "APN failed." << "" << false << false << false << false;
+    QTest::newRow("10 read item") << 10 << -1 << "APN failed." << "" << false << false << false << false;
+    QTest::newRow("11 link lost") << 11 << -1 << "" << "" << true << false << true << false;
+    QTest::newRow("12 file") << 12 << -1 << "APN failed." << "" << false << false << false << false;
+    QTest::newRow("13 unused") << 13 << -1 << "" << "" << false << false << false << false;
+    QTest::newRow("14 sensorWrongPassword") << 14 << 3 << "" << "Failed" << false << true << false << true;
+    QTest::newRow("14 link") << 14 << 1 << "Failed to write." << "Failed" << false << false << false << false;
+    QTest::newRow("14 other device") << 14 << 9 << "APN" << "Failed" << false << false << false << false;
+    QTest::newRow("14 written") << 14 << 0 << "" << "" << false << false << false << false;
+    QTest::newRow("15 synced") << 15 << 0 << "" << "" << false << false << false << false;
+    QTest::newRow("15 sensorWrongPassword") << 15 << 3 << "" << "Failed" << false << true << false << true;
+    QTest::newRow("15 link") << 15 << 1 << "Time sync failed. Please put the NFC antenna close to the NFC reader."
+                             << "Failed" << false << false << false << false;
+    QTest::newRow("99 unknown") << 99 << 2 << "" << "Failed" << false << false << false << false;
+}
+
+void TestShellConnect::errorKinds()
+{
+    QFETCH(int, type);
+    QFETCH(int, ret);
+    QFETCH(QString, box);
+    QFETCH(QString, status);
+    QFETCH(bool, disconnect);
+    QFETCH(bool, upgradeClosed);
+    QFETCH(bool, refreshStopped);
+    QFETCH(bool, passwordAsked);
+
+    CabledDevice *rk = sim->addCabledDevice("RK4442");
+    QVERIFY(rk);
+    openWindow();
+    connectCabled(rk);
+    // As a connected window with a page open, its menu entries shown and
+    // chosen, the upgrade window up and both page timers running.
+    auto *pages = child<QStackedWidget>(window, "stackedWidget");
+    pages->setCurrentIndex(2);
+    for (const char *frame : {"status_frame", "general_frame", "upgrade_frame"}) {
+        child<QWidget>(window, frame)->show();
+        child<QWidget>(window, frame)->setStyleSheet("background-color: #313a49;");
+    }
+    window->upgradeWnd->show();
+    window->statusRefreshTimer->start(60000);
+    window->rs232StatusTimer->start(60000);
+    child<QLabel>(window, "actionStatus")->clear();
+    child<QLabel>(window, "nfcDeviceTime_label")->clear();
+    window->waitingWnd->show();
+
+    // As the worker reports it: the signal reaches the window's slot.
+    emit window->dvpWorker->commandError(ret, type, QStringLiteral("APN"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen, box.isEmpty() ? QStringList() : QStringList{"Attention: " + box}, 2000);
+    QVERIFY(window->waitingWnd->isHidden());
+    QCOMPARE(labelText(window, "actionStatus"), status);
+    if (!status.isEmpty())
+        QCOMPARE(child<QLabel>(window, "actionStatus")->styleSheet(),
+                 QString("color: rgb(255, 0, 0);font-size:12px;font-family:'Arial'"));
+    QCOMPARE(window->upgradeWnd->isHidden(), upgradeClosed);
+    QCOMPARE(!window->statusRefreshTimer->isActive(), refreshStopped);
+    QVERIFY(window->rs232StatusTimer->isActive());
+    QCOMPARE(window->passwordVerify->isVisible(), passwordAsked);
+    window->passwordVerify->hide();
+
+    if (disconnect) {
+        QCOMPARE(pages->currentIndex(), 0);
+        QVERIFY(visibleMenuFrames(window).isEmpty());
+        QVERIFY(child<QWidget>(window, "serialInfobtn")->isHidden());
+        QVERIFY(!child<QWidget>(window, "reconnect_frame")->isHidden());
+        QCOMPARE(labelText(window, "serialStatus_label"),
+                 QString("The device is disconnected from the computer. Please reconnect."));
+        QCOMPARE(child<QLabel>(window, "serialStatus_label")->styleSheet(), QString(kRedStatus));
+        // The connection set is gone: the worker's reports reach nothing.
+        boxes->seen.clear();
+        emit window->dvpWorker->commandError(-1, CMDERR_SET_COMMAND, QString());
+        QTest::qWait(20);
+        QVERIFY(boxes->seen.isEmpty());
+    } else {
+        QCOMPARE(pages->currentIndex(), 2);
+        QCOMPARE(visibleMenuFrames(window), (QStringList{"status_frame", "general_frame", "upgrade_frame"}));
+        QVERIFY(child<QWidget>(window, "reconnect_frame")->isHidden());
+    }
+    // Kind 2 also takes the highlight off the chosen menu entry.
+    QCOMPARE(child<QWidget>(window, "status_frame")->styleSheet(),
+             type == CMDERR_CONNECT ? QString("color: rgb(255, 255, 255);border:0px;")
+                                    : QString("background-color: #313a49;"));
+
+    if (type == CMDERR_NFC_WRITE && ret == 0)
+        QCOMPARE(child<QLineEdit>(window->passwordVerify, "pwd_lineedit")->text(), window->devicePassword);
+    const QString shownTime = labelText(window, "nfcDeviceTime_label");
+    if (type == CMDERR_NFC_TIME_SYNC && ret == 0) {
+        const QDateTime shown = QDateTime::fromString(shownTime, "yyyy-MM-dd hh:mm:ss");
+        QVERIFY(shown.isValid());
+        QVERIFY(qAbs(shown.secsTo(QDateTime::currentDateTime())) <= 2);
+    } else {
+        QVERIFY(shownTime.isEmpty());
+    }
+}
+
+void TestShellConnect::shutdownIsBounded_data()
+{
+    QTest::addColumn<bool>("busy");
+    QTest::newRow("idle worker") << false;
+    QTest::newRow("silentDevice mid-request") << true;
+}
+
+void TestShellConnect::shutdownIsBounded()
+{
+    QFETCH(bool, busy);
+    CabledDevice *rk = sim->addCabledDevice("RK4442");
+    QVERIFY(rk);
+    openWindow();
+    connectCabled(rk);
+    QPointer<dvpThread> worker = window->dvpWorker;
+    QThread *thread = window->workerThread;
+    // The window waits at most this long for the worker.
+    Timing::set(Timing::WorkerShutdownWait, 200);
+    if (busy) {
+        // A request that waits for a reply far longer than the window waits.
+        Timing::set(Timing::LinkReplyWait, 5000);
+        QVERIFY(rk->addFault("silent"));
+        rk->clearLog();
+        emit window->accessDevice(ACCESS_READ_STATUS, QVariantList());
+        QTRY_VERIFY_WITH_TIMEOUT(!rk->logLines().isEmpty(), kSettle);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    delete window;
+    window = nullptr;
+    // Within its bound, not the device's reply wait.
+    QVERIFY(clock.elapsed() < 3000);
+    if (!busy) {
+        // The thread ended and took the worker (and its port) with it.
+        QTRY_VERIFY_WITH_TIMEOUT(worker.isNull(), 2000);
+    } else {
+        QVERIFY(!worker.isNull());
+        QVERIFY(thread->isRunning());
+        // The request ends by itself: no more requests run, and the worker
+        // goes with its thread.
+        QTRY_VERIFY_WITH_TIMEOUT(worker.isNull(), kSettle);
+        QVERIFY(!requestHeads(rk).contains("in 04 72"));
+        delete thread;
+    }
+}
+
+QTEST_MAIN(TestShellConnect)
+#include "tst_shellconnect.moc"
