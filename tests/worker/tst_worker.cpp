@@ -154,6 +154,7 @@ void TestWorker::connectPhases()
 void TestWorker::statusRecord_data()
 {
     QTest::addColumn<QString>("model");
+    QTest::addColumn<QByteArray>("plantedStatusBlock");
     QTest::addColumn<QVariantMap>("expected");
     auto m = [](std::initializer_list<std::pair<QString, QVariant>> l) {
         QVariantMap map;
@@ -161,7 +162,7 @@ void TestWorker::statusRecord_data()
             map.insert(p.first, p.second);
         return map;
     };
-    QTest::newRow("RK4442") << "RK4442"
+    QTest::newRow("RK4442") << "RK4442" << QByteArray()
                             << m({{"productName", "RK4442"},
                                   {"serialNumber", "RK44420A21060017"},
                                   {"pn", "EU868-6000-0000"},
@@ -176,8 +177,10 @@ void TestWorker::statusRecord_data()
                                   // Two inputs and two outputs from the status block.
                                   {"inputStatus", "High/Low"},
                                   {"outputStatus", "Low/High"},
-                                  {"powerStatus", "1"}});
-    QTest::newRow("RK4487") << "RK4487"
+                                  {"powerStatus", "1"},
+                                  // The controller block carries no channel mask.
+                                  {"channelMask", ""}});
+    QTest::newRow("RK4487") << "RK4487" << QByteArray()
                             << m({{"productName", "RK4487"},
                                   {"hwver", "2.0"},
                                   {"rssi", "-101"},
@@ -185,7 +188,7 @@ void TestWorker::statusRecord_data()
                                   // One input and one output.
                                   {"inputStatus", "High"},
                                   {"outputStatus", "Low"}});
-    QTest::newRow("RK5277") << "RK5277"
+    QTest::newRow("RK5277") << "RK5277" << QByteArray()
                             << m({{"productName", "RK5277"},
                                   {"hwver", "1.02"},
                                   {"swver", "01.18"},
@@ -197,21 +200,28 @@ void TestWorker::statusRecord_data()
                                   {"analog1Status", "8.00mA"},
                                   {"analog2Status", "16.50mA"},
                                   {"rssi", ""}});
-    QTest::newRow("RK44-P4") << "RK44-P4"
+    QTest::newRow("RK44-P4") << "RK44-P4" << QByteArray()
                              << m({{"productName", "RK44P4"},
                                    {"battery", "87%"},
                                    {"rssi", "-76"},
                                    {"uplinkCounter", "5021"},
                                    {"temperature", "21.5°C (70.7 °F)"},
                                    {"humidity", "48%"},
-                                   {"inputStatus", ""}});
-    QTest::newRow("RK44-D4") << "RK44-D4"
+                                   {"inputStatus", ""},
+                                   // EU868: one mask word; the pulse counter of GPIO 2.
+                                   {"channelMask", "00ff"},
+                                   {"counterValue", "1234"},
+                                   {"powerStatus", "1"}});
+    QTest::newRow("RK44-D4") << "RK44-D4" << QByteArray()
                              << m({{"productName", "RK44D4"},
                                    {"battery", "64%"},
                                    {"temperature", "-10.5°C (13.1 °F)"},
                                    {"humidity", "65%"},
-                                   {"snr", "31"}});
-    QTest::newRow("SV500") << "SV500"
+                                   {"snr", "31"},
+                                   {"channelMask", "00ff"},
+                                   // Only the RK44-P4 reads a pulse counter.
+                                   {"counterValue", ""}});
+    QTest::newRow("SV500") << "SV500" << QByteArray()
                            << m({{"productName", "SV500"},
                                  {"serialNumber", "SV500G0023010027"},
                                  {"battery", "91%"},
@@ -222,8 +232,9 @@ void TestWorker::statusRecord_data()
                                  {"temperature", "23.1"},
                                  {"humidity", "59"},
                                  {"activity", "27"},
-                                 {"co2", ""}});
-    QTest::newRow("HB407") << "HB407"
+                                 {"co2", ""},
+                                 {"channelMask", "00ff"}});
+    QTest::newRow("HB407") << "HB407" << QByteArray()
                            << m({{"productName", "HB407"},
                                  {"battery", "78%"},
                                  // Short form: 16-bit words.
@@ -231,14 +242,34 @@ void TestWorker::statusRecord_data()
                                  {"humidity", "48.5"},
                                  {"co2", "856"},
                                  {"barometric", "1013.2"},
-                                 {"tvoc", "120"}});
+                                 {"tvoc", "120"},
+                                 // IN865: one mask word.
+                                 {"channelMask", "0007"}});
+    // A node block with two mask words (positions 18 and 20): the last word
+    // comes first in the text.
+    {
+        QByteArray block(32, '\0');
+        block[0] = char(100);
+        block[1] = 1;
+        block[2] = char(-70);
+        block[16] = 2;
+        block[18] = char(0xff);
+        block[21] = char(0xff);
+        QTest::newRow("RK44-D4 two mask words") << "RK44-D4" << block
+                                                << m({{"battery", "100%"},
+                                                      {"rssi", "-70"},
+                                                      {"channelMask", "ff0000ff"}});
+    }
 }
 
 void TestWorker::statusRecord()
 {
     QFETCH(QString, model);
+    QFETCH(QByteArray, plantedStatusBlock);
     QFETCH(QVariantMap, expected);
     CabledDevice *d = device(model);
+    if (!plantedStatusBlock.isEmpty())
+        d->setParam(0x21, plantedStatusBlock);
     QVERIFY(connectTo(d));
     bool ok = false;
     const GET_DEVICE_INFO gdi = readStatus(&ok);
@@ -253,6 +284,7 @@ void TestWorker::statusRecord()
         {"analog1Status", gdi.analog1Status}, {"analog2Status", gdi.analog2Status}, {"battery", gdi.battery},
         {"temperature", gdi.temperature}, {"humidity", gdi.humidity},         {"activity", gdi.activity},
         {"co2", gdi.co2},                 {"barometric", gdi.barometric},     {"tvoc", gdi.tvoc},
+        {"channelMask", gdi.channelMask}, {"counterValue", gdi.counterValue},
     };
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         if (it.key() == QLatin1String("int28")) {
