@@ -4,8 +4,12 @@
 // worker runs on its own thread as in the program. Goal: <= 30 ms.
 // A baseline of the same timer with an idle worker comes first, so that what
 // the machine's scheduler costs can be told from what the exchange costs.
+// On a loaded machine most of a gap is time the GUI thread spent ready but
+// waiting for a core; the kernel counts that wait per thread (schedstat), so
+// each gap is also given net of it: what is left is time the thread was
+// blocked or busy, which is what the program itself can cause.
 //
-//   bench_guistall            5 s baseline, then one status read of a silent device
+//   bench_guistall [seconds]  baseline of that length (5 s), then one status read of a silent device
 
 #include "link/timingpolicy.h"
 #include "worker/dvpthread.h"
@@ -20,10 +24,29 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Nanoseconds the calling thread has waited on a run queue so far; -1 when
+// the kernel does not tell.
+qint64 runQueueWaitNs()
+{
+    std::FILE *f = std::fopen("/proc/thread-self/schedstat", "r");
+    if (!f)
+        return -1;
+    unsigned long long running = 0, waiting = 0;
+    const int n = std::fscanf(f, "%llu %llu", &running, &waiting);
+    std::fclose(f);
+    return n == 2 ? qint64(waiting) : -1;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const int baselineMs = argc > 1 ? qMax(1, std::atoi(argv[1])) * 1000 : 5000;
     registerRecordTypes();
     QTemporaryDir portsDir;
     qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
@@ -56,10 +79,18 @@ int main(int argc, char **argv)
         qint64 longest = 0;
         qint64 ticks = 0;
         qint64 over30 = 0;
-        void add(qint64 gap)
+        qint64 longestOwn = -1;  // net of run-queue waits; -1 unknown
+        qint64 ownOver30 = 0;
+        void add(qint64 gapNs, qint64 queuedNs)
         {
+            const qint64 gap = gapNs / 1000000;
             longest = qMax(longest, gap);
             over30 += gap > 30 ? 1 : 0;
+            if (queuedNs >= 0) {
+                const qint64 own = qMax<qint64>(0, gapNs - queuedNs) / 1000000;
+                longestOwn = qMax(longestOwn, own);
+                ownOver30 += own > 30 ? 1 : 0;
+            }
             ++ticks;
         }
     };
@@ -69,10 +100,20 @@ int main(int argc, char **argv)
     QElapsedTimer total;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&tick, &QTimer::timeout, [&] { current->add(sinceTick.restart()); });
+    qint64 lastQueued = -1;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 queued = runQueueWaitNs();
+        const qint64 queuedDelta = queued >= 0 && lastQueued >= 0 ? queued - lastQueued : -1;
+        lastQueued = queued;
+        current->add(sinceTick.nsecsElapsed(), queuedDelta);
+        sinceTick.restart();
+    });
     auto report = [](const char *what, const Stalls &s, qint64 ms) {
         std::printf("%-28s %6lld ms, %6lld ticks, longest stall %4lld ms, stalls over 30 ms: %lld\n", what, ms,
                     s.ticks, s.longest, s.over30);
+        if (s.longestOwn >= 0)
+            std::printf("%-28s longest stall net of run-queue waits %4lld ms, over 30 ms: %lld\n", "", s.longestOwn,
+                        s.ownOver30);
     };
 
     QObject::connect(worker, &dvpThread::retConnect, &app, [&](int ret, int ok) {
@@ -84,9 +125,10 @@ int main(int argc, char **argv)
             return;
         }
         sinceTick.start();
+        lastQueued = runQueueWaitNs();
         total.start();
         tick.start(1);
-        QTimer::singleShot(5000, &app, [&] {
+        QTimer::singleShot(baselineMs, &app, [&] {
             report("baseline (worker idle):", baseline, total.restart());
             current = &exchange;
             QMetaObject::invokeMethod(worker, [worker] { worker->getInfo(ACCESS_READ_STATUS, {}); },
@@ -96,7 +138,7 @@ int main(int argc, char **argv)
     QObject::connect(worker, &dvpThread::commandError, &app, [&](int, int type, const QString &) {
         tick.stop();
         report("silent-device status read:", exchange, total.elapsed());
-        std::printf("goal: longest stall during the exchange <= 30 ms\n");
+        std::printf("goal: longest stall during the exchange <= 30 ms (net of run-queue waits on a loaded machine)\n");
         app.exit(type == CMDERR_LINK_LOST ? 0 : 1);
     });
     QMetaObject::invokeMethod(worker, [worker, s] { worker->connectToDevice(s); }, Qt::QueuedConnection);
