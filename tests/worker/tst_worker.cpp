@@ -11,6 +11,7 @@
 #include "simulator.h"
 
 #include <QElapsedTimer>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -58,6 +59,7 @@ private slots:
     void rebootWithoutKeepAliveReportsConnect();
     void requestDuringWaitRunsAfterIt();
     void guiThreadRunsWhileDeviceIsSilent();
+    void analogInputsWithUnits();
 
 private:
     QTemporaryDir settingsDir;
@@ -199,6 +201,11 @@ void TestWorker::statusRecord_data()
                                   {"outputStatus", "Low "},
                                   {"analog1Status", "8.00mA"},
                                   {"analog2Status", "16.50mA"},
+                                  // Scale values per input, low and high.
+                                  {"osl", "0.00"},
+                                  {"osh", "20.00"},
+                                  {"osl2", "-40.00"},
+                                  {"osh2", "100.00"},
                                   {"rssi", ""}});
     QTest::newRow("RK44-P4") << "RK44-P4" << QByteArray()
                              << m({{"productName", "RK44P4"},
@@ -285,6 +292,8 @@ void TestWorker::statusRecord()
         {"temperature", gdi.temperature}, {"humidity", gdi.humidity},         {"activity", gdi.activity},
         {"co2", gdi.co2},                 {"barometric", gdi.barometric},     {"tvoc", gdi.tvoc},
         {"channelMask", gdi.channelMask}, {"counterValue", gdi.counterValue},
+        {"osl", gdi.osl},                 {"osh", gdi.osh},                   {"osl2", gdi.osl2},
+        {"osh2", gdi.osh2},
     };
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         if (it.key() == QLatin1String("int28")) {
@@ -514,4 +523,28 @@ void TestWorker::guiThreadRunsWhileDeviceIsSilent()
 }
 
 QTEST_GUILESS_MAIN(TestWorker)
+void TestWorker::analogInputsWithUnits()
+{
+    // Units are kept per serial number; each input shows its scaled value
+    // with its unit and the loop current behind it.
+    CabledDevice *d = device("RK5277");
+    {
+        QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("AiUnit/ARK52770C19090981"), QStringLiteral("°C"));
+        settings.setValue(QStringLiteral("AiUnit/BRK52770C19090981"), QStringLiteral("kPa"));
+        settings.setValue(QStringLiteral("AiUnit/AOTHER"), QStringLiteral("bar"));
+    }
+    QVERIFY(connectTo(d));
+    bool ok = false;
+    const GET_DEVICE_INFO gdi = readStatus(&ok);
+    {
+        QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
+        settings.remove(QStringLiteral("AiUnit"));
+    }
+    QVERIFY(ok);
+    // 8 mA on 0..20 gives 5; 16.5 mA on -40..100 gives 69.375.
+    QCOMPARE(gdi.analog1Status, QStringLiteral("5.00°C(8.00mA)"));
+    QCOMPARE(gdi.analog2Status, QStringLiteral("69.38kPa(16.50mA)"));
+}
+
 #include "tst_worker.moc"
