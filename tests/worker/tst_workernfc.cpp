@@ -60,6 +60,7 @@ private slots:
     void statusPhases_data();
     void statusPhases();
     void statusShowsImageReadings();
+    void statusShowsImageLinkValues();
     void upgradeWritesImage();
     void upgradeWithWrongPassword();
     void factoryReset_data();
@@ -196,6 +197,47 @@ void TestWorkerNfc::statusShowsImageReadings()
     QString productName;
     rig->onWorker([&] { productName = rig->worker->productName; });
     QCOMPARE(productName, QStringLiteral("SV500"));
+}
+
+void TestWorkerNfc::statusShowsImageLinkValues()
+{
+    QVERIFY(connectReader("SV500-VF8"));
+    // The information block: the sensor's status block (battery, join,
+    // power, rssi, snr, counters, mask words). Its clock is the sensor's own,
+    // which runs with the host's.
+    reader->device()->editImage([](SensorImage &image) {
+        image.setImageByte(0, 77);
+        image.setImageByte(1, 1);
+        image.setImageByte(2, 0);
+        image.setImageByte(3, quint8(-61));
+        image.setImageByte(4, quint8(-25));
+        image.setImageByte(5, 0xff);
+        image.setImageU32(8, 40001);
+        image.setImageU32(12, 12);
+        image.setImageByte(16, 2);
+        image.setImageByte(17, 0);
+        image.setImageByte(18, 0xff);
+        image.setImageByte(19, 0x00);
+        image.setImageByte(20, 0x00);
+        image.setImageByte(21, 0xff);
+    });
+    QSignalSpy status(rig, &WorkerRig::getDevStatus);
+    emit rig->accessDevice(ACCESS_READ_STATUS, {});
+    rig->settle();
+    QCOMPARE(status.size(), 1);
+    const GET_DEVICE_INFO gdi = status.at(0).at(0).value<GET_DEVICE_INFO>();
+    QCOMPARE(gdi.battery, QStringLiteral("77%"));
+    QCOMPARE(gdi.joinStatus, QStringLiteral("1"));
+    QCOMPARE(gdi.powerStatus, QStringLiteral("0"));
+    QCOMPARE(gdi.rssi, QStringLiteral("-61"));
+    QCOMPARE(gdi.snr, QStringLiteral("-25"));
+    QCOMPARE(gdi.uplinkCounter, QStringLiteral("40001"));
+    QCOMPARE(gdi.downlinkCounter, QStringLiteral("12"));
+    QCOMPARE(gdi.channelMask, QStringLiteral("ff0000ff"));
+    // Unix time shown in the PC's local time.
+    const QDateTime shown = QDateTime::fromString(gdi.deviceTime, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    QVERIFY2(shown.isValid(), qPrintable(gdi.deviceTime));
+    QVERIFY2(qAbs(shown.secsTo(QDateTime::currentDateTime())) < 60, qPrintable(gdi.deviceTime));
 }
 
 void TestWorkerNfc::upgradeWritesImage()
