@@ -245,6 +245,10 @@ SimFault *CabledDevice::takeFault(SimFault::Kind kind, quint8 type, int id)
 {
     for (SimFault &f : activeFaults) {
         if (f.kind == kind && f.matches(type, id)) {
+            if (f.skip > 0) {
+                --f.skip;
+                continue;
+            }
             if (f.remaining > 0)
                 --f.remaining;
             return &f;

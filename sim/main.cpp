@@ -188,8 +188,9 @@ int main(int argc, char *argv[])
                        "answer only after a login, at the line rate of the baud the program set.\n\n"
                        "Models:\n%1\n\n"
                        "NFC sensor models (--nfc MODEL[,FAULT...]):\n%4\n\n"
-                       "Faults (SPEC = name[=value][@request][*count]; request: any, login, get, set,\n"
-                       "get:ID, set:ID, keepalive, reset, reboot, image; count: times, then gone):\n%2\n\n"
+                       "Faults (SPEC = name[=value][@request][+skip][*count]; request: any, login, get,\n"
+                       "set, get:ID, set:ID, keepalive, reset, reboot, image; skip: matching requests\n"
+                       "passed first; count: times, then gone):\n%2\n\n"
                        "Examples:\n"
                        "  korvena-sim --device RK5277 --device SV500,refuse-login\n"
                        "  korvena-sim --device RK4442,slow=2000@get:0x21,silent@keepalive*1\n\n%3")

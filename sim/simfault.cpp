@@ -95,6 +95,12 @@ bool SimFault::parse(const QString &input, SimFault *fault, QString *error)
             return fail(QStringLiteral("bad count"));
         rest.truncate(star);
     }
+    const int plus = rest.lastIndexOf(QLatin1Char('+'));
+    if (plus >= 0) {
+        if (!parseNumber(rest.mid(plus + 1), &f.skip) || f.skip < 0)
+            return fail(QStringLiteral("bad skip"));
+        rest.truncate(plus);
+    }
     QString request;
     const int at = rest.indexOf(QLatin1Char('@'));
     if (at >= 0) {

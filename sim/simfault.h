@@ -3,9 +3,11 @@
 // Named faults a simulated device can be told to show, each optionally
 // limited to some requests and to a number of occurrences.
 //
-// Text form (command line and tests alike):  name[=value][@request][*count]
+// Text form (command line and tests alike):  name[=value][@request][+skip][*count]
 //   request: any (default), login, get, set, get:ID, set:ID, keepalive,
 //            reset, reboot, image; refuse-get and refuse-set take a bare ID.
+//   skip:    how many matching requests pass untouched before the fault
+//            shows, so the Nth of a repeated request can be failed.
 //   count:   how many matching requests show the fault; then it is gone.
 
 #include <QString>
@@ -32,6 +34,7 @@ struct SimFault {
     int paramId = -1;      // parameter id for GET/SET, -1 any
     int value = 0;
     int remaining = -1;    // -1: for ever
+    int skip = 0;          // matching requests still to let pass
     QString text;
 
     bool matches(quint8 type, int id) const;

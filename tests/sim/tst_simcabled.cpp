@@ -78,6 +78,7 @@ private slots:
     void faults_data();
     void faults();
     void faultCountRunsOut();
+    void faultSkipFailsTheNth();
     void holdReplyGoesOutWithTheNext();
     void statusBlockFollowsLevels();
     void badFaultSpecsAreRejected_data();
@@ -854,6 +855,25 @@ void TestSimCabled::faultCountRunsOut()
     d->addFault(QStringLiteral("refuse-login"));
     d->clearFaults();
     QCOMPARE(line.exchange(RawLine::frame(0x01, "123456")), hex("7e810600007e"));
+}
+
+void TestSimCabled::faultSkipFailsTheNth()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
+    QString error;
+    QVERIFY(!d->addFault(QStringLiteral("refuse-set@0x28+x"), &error));
+    QVERIFY(!d->addFault(QStringLiteral("refuse-set@0x28+-1"), &error));
+    // The first SET of the id passes, the second is refused, then it is gone.
+    QVERIFY2(d->addFault(QStringLiteral("refuse-set@0x28+1*1"), &error), qPrintable(error));
+    RawLine line;
+    QVERIFY(line.open(d->path()));
+    const QByteArray setInterval = RawLine::set(0x28, le32(5));
+    QCOMPARE(line.exchange(RawLine::set(0x29, le32(5))).toHex(), hex("7e850600007e").toHex());
+    QCOMPARE(line.exchange(setInterval).toHex(), hex("7e850600007e").toHex());
+    QCOMPARE(line.exchange(setInterval).toHex(), hex("7e850600017e").toHex());
+    QCOMPARE(line.exchange(setInterval).toHex(), hex("7e850600007e").toHex());
+    QCOMPARE(d->faults(), QStringList());
 }
 
 void TestSimCabled::holdReplyGoesOutWithTheNext()
