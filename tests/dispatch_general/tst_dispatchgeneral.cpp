@@ -382,6 +382,8 @@ void TestDispatchGeneral::writeGeneralErrors_data()
     QTest::newRow("SMS encoding") << "RK5777" << 3 << "refuse-set@0x1b" << "5:1b" << "-1,4,SMS encoding method";
     QTest::newRow("osh1") << "RK5777" << 3 << "refuse-set@0x2a" << "5:2a" << "-1,4,osh1";
     QTest::newRow("osl1") << "RK5777" << 3 << "refuse-set@0x2b" << "5:2b" << "-1,4,osl1";
+    QTest::newRow("osh2") << "RK5777" << 3 << "refuse-set@0x2a+1" << "5:2a" << "-1,4,osh2";
+    QTest::newRow("osl2") << "RK5777" << 3 << "refuse-set@0x2b+1" << "5:2b" << "-1,4,osl2";
     QTest::newRow("application mode") << "RK5777" << 3 << "refuse-set@0x15" << "5:15" << "-1,4,Application Mode";
     QTest::newRow("unanswered APN") << "RK5777" << 3 << "silent@set:0x33" << "5:33" << "-1,4,APN";
 }
@@ -461,6 +463,8 @@ void TestDispatchGeneral::readGeneralErrors_data()
     QTest::newRow("SMS encoding") << "refuse-get@0x1b" << "-1,6,SMS encoding method";
     QTest::newRow("osl1") << "refuse-get@0x2b" << "-1,6,Analog Input1 osl1";
     QTest::newRow("osh1") << "refuse-get@0x2a" << "-1,6,Analog Input1 osh1";
+    QTest::newRow("osl2") << "refuse-get@0x2b+1" << "-1,6,Analog Input1 osl2";
+    QTest::newRow("osh2") << "refuse-get@0x2a+1" << "-1,6,Analog Input1 osh2";
     QTest::newRow("APN not examined") << "refuse-get@0x33" << "";
     QTest::newRow("server block not examined") << "refuse-get@0x37" << "";
     QTest::newRow("PIN not examined") << "refuse-get@0x14" << "";
@@ -756,6 +760,13 @@ void TestDispatchGeneral::readApplicationErrors_data()
     QTest::newRow("reporting interval") << "refuse-get@0x28" << "-1,6,";
     QTest::newRow("content format") << "refuse-get@0x1e" << "-1,6,";
     QTest::newRow("regular report time") << "refuse-get@0x17" << "-1,6,";
+    QTest::newRow("regular report time, second read") << "refuse-get@0x17+1" << "-1,6,";
+    QTest::newRow("control by SMS") << "refuse-get@0x1d" << "-1,6,";
+    QTest::newRow("second control centre number") << "refuse-get@0x20+1" << "-1,6,";
+    QTest::newRow("reply on success") << "refuse-get@0x18" << "-1,6,";
+    QTest::newRow("reply on failure") << "refuse-get@0x19" << "-1,6,";
+    QTest::newRow("report on change") << "refuse-get@0x1a" << "-1,6,";
+    QTest::newRow("report by SMS") << "refuse-get@0x1c" << "-1,6,";
     QTest::newRow("first control centre number") << "refuse-get@0x20*1" << "";
     QTest::newRow("report number") << "refuse-get@0x1f" << "";
 }
@@ -773,7 +784,7 @@ void TestDispatchGeneral::readApplicationErrors()
     rig->request(ACCESS_READ_APPLICATION);
     QCOMPARE(errors(error), report.isEmpty() ? QStringList() : QStringList{report});
     QCOMPARE(spy.size(), report.isEmpty() ? 1 : 0);
-    if (fault.contains(QLatin1String("0x20"))) {
+    if (fault.contains(QLatin1String("0x20")) && report.isEmpty()) {
         const GET_APPLICATION_INFO gai = spy.at(0).at(0).value<GET_APPLICATION_INFO>();
         QCOMPARE(gai.ControlCenterNum1, QString());
         QCOMPARE(gai.ControlCenterNum2, QStringLiteral("+4922222"));
