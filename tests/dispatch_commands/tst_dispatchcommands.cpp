@@ -300,6 +300,9 @@ void TestDispatchCommands::failedSetStopsTheWrite_data()
     QTest::newRow("modbus condition") << 0x31 << 0 << QList<int>{1, 2, 3};
     QTest::newRow("output action") << 0x08 << 0 << QList<int>{1, 2, 3, 3, 3};
     QTest::newRow("time condition") << 0x0c << 0 << QList<int>{1, 2, 3};
+    QTest::newRow("input condition") << 0x07 << 0 << QList<int>{1, 2, 3};
+    QTest::newRow("trigger text") << 0x09 << 0 << QList<int>{1, 2, 3};
+    QTest::newRow("message text") << 0x0a << 0 << QList<int>{1, 2, 3};
 }
 
 void TestDispatchCommands::failedSetStopsTheWrite()
@@ -325,6 +328,15 @@ void TestDispatchCommands::failedSetStopsTheWrite()
         break;
     case 0x0c:
         third = command({{"index", 1}, {"timeisTime", "01:02"}}, {{"index", 1}}, {{"index", 4}}, {{"index", 5}});
+        break;
+    case 0x07:
+        third = command({{"index", 5}, {"inputLevel", 2}}, {{"index", 4}});
+        break;
+    case 0x09:
+        third = command({{"index", 7}, {"ussd", "ALARM"}}, {{"index", 5}});
+        break;
+    case 0x0a:
+        third = command({{"index", 2}}, {{"index", 1}}, {{"index", 4}});
         break;
     }
     armAfter(d, 0x05, id, before, QStringLiteral("refuse-set@set:0x%1*1").arg(id, 2, 16, QLatin1Char('0')));
