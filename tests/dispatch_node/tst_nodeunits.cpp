@@ -97,6 +97,8 @@ private slots:
     void planForModel();
     void blockFromRequest();
     void unknownSensorBlockHoldsOnlySlotZero();
+    void singleProbeBlocks_data();
+    void singleProbeBlocks();
     void decodeBlockByModel();
 };
 
@@ -436,6 +438,58 @@ void TestNodeUnits::unknownSensorBlockHoldsOnlySlotZero()
     light[2] = 1;
     putI16(light, 4, 250);
     QCOMPARE(SensorSettings::encodeBlock(m, SensorSettings::planFor("BXH")).toHex(), light.toHex());
+}
+
+// Slot contents as (slot, collection switch, calibration switch, value, second value).
+using SlotBytes = QList<QList<int>>;
+
+void TestNodeUnits::singleProbeBlocks_data()
+{
+    QTest::addColumn<QString>("productpn");
+    QTest::addColumn<SlotBytes>("fills");
+    // The keys' values below: collection switches 0 unless named, so a
+    // fixed switch 1 shows; every calibration value its own.
+    QTest::newRow("soil: temperature, humidity, conductivity")
+        << "EU868-TYW70-868" << SlotBytes{{0, 0, 1, -12, -34}, {1, 0, 1, 56, 0}, {2, 1, 1, 78, 0}};
+    QTest::newRow("pressure: slot 0 only") << "EU868-JJ-868" << SlotBytes{{0, 1, 1, -90, 0}};
+    QTest::newRow("D4 probe: temperature and humidity, collecting")
+        << "EU868-D4-868" << SlotBytes{{0, 1, 1, -12, -34}, {1, 1, 1, 56, 0}};
+}
+
+void TestNodeUnits::singleProbeBlocks()
+{
+    QFETCH(QString, productpn);
+    QFETCH(SlotBytes, fills);
+    const QVariantMap m{{"tempUint", 1},
+                        {"dataCollectionTemp", 0},
+                        {"calibrationTempEnable", 1},
+                        {"calibrationTempValue", -12},
+                        {"calibrationTempValue2", -34},
+                        {"dataCollectionHumi", 0},
+                        {"calibrationHumiEnable", 1},
+                        {"calibrationHumiValue", 56},
+                        {"dataCollectionActivity", 0},
+                        {"dataCollectionConductivity", 1},
+                        {"calibrationConductivityEnable", 1},
+                        {"calibrationConductivityValue", 78},
+                        {"calibrationPressureEnable", 1},
+                        {"calibrationPressureValue", -90},
+                        {"dataCollectionIllumi", 1},
+                        {"calibrationIllumiEnable", 1},
+                        {"calibrationIllumiValue", 111},
+                        {"calibrationCo2Value", 222},
+                        {"calibrationSVEnable", 1},
+                        {"calibrationSVValue", 333}};
+    QByteArray expected(112, '\0');
+    expected[1] = 1;
+    for (const QList<int> &slot : fills) {
+        const int base = 16 * slot.at(0);
+        expected[base] = char(slot.at(1));
+        expected[base + 2] = char(slot.at(2));
+        putI16(expected, base + 4, slot.at(3));
+        putI16(expected, base + 8, slot.at(4));
+    }
+    QCOMPARE(SensorSettings::encodeBlock(m, SensorSettings::planFor(productpn)).toHex(), expected.toHex());
 }
 
 void TestNodeUnits::decodeBlockByModel()
