@@ -101,8 +101,8 @@ QByteArray CabledDevice::param(quint8 id, const QByteArray &index) const
 void CabledDevice::setParam(quint8 id, const QByteArray &data, const QByteArray &index)
 {
     QMutexLocker l(&state);
-    const SimParams::Spec *spec = SimParams::find(id);
-    if (spec && spec->kind == SimParams::Kind::ReadOnly) {
+    const SimParams::Entry *entry = SimParams::find(id);
+    if (entry && entry->kind == SimParams::Kind::ReadOnly) {
         store.insert(key(id, index), data);
         return;
     }
@@ -126,10 +126,10 @@ void CabledDevice::restoreFactorySettings()
     loadDefaults();
 }
 
-bool CabledDevice::addFault(const QString &spec, QString *error)
+bool CabledDevice::addFault(const QString &fault, QString *error)
 {
     SimFault f;
-    if (!SimFault::parse(spec, &f, error))
+    if (!SimFault::parse(fault, &f, error))
         return false;
     QMutexLocker l(&state);
     activeFaults.append(f);
@@ -476,20 +476,20 @@ CabledDevice::Outcome CabledDevice::answerImage(const QByteArray &payload)
 std::optional<QByteArray> CabledDevice::answerGet(quint8 id, const QByteArray &args) const
 {
     using namespace SimParams;
-    const Spec *spec = find(id);
-    if (!spec || args.size() < spec->indexBytes)
+    const Entry *entry = find(id);
+    if (!entry || args.size() < entry->indexBytes)
         return std::nullopt;
-    const QByteArray k = key(id, args.left(spec->indexBytes));
-    switch (spec->kind) {
+    const QByteArray k = key(id, args.left(entry->indexBytes));
+    switch (entry->kind) {
     case Kind::Fixed:
     case Kind::KeepTail:
     case Kind::TextField:
-        return padded(store.value(k), spec->size);
+        return padded(store.value(k), entry->size);
     case Kind::Whole:
     case Kind::ReadOnly:
         if (!store.contains(k))
-            return spec->size ? QByteArray(spec->size, '\0') : QByteArray();
-        return spec->size ? padded(store.value(k), spec->size) : store.value(k);
+            return entry->size ? QByteArray(entry->size, '\0') : QByteArray();
+        return entry->size ? padded(store.value(k), entry->size) : store.value(k);
     case Kind::Special:
         break;
     }
@@ -541,26 +541,26 @@ std::optional<QByteArray> CabledDevice::answerGet(quint8 id, const QByteArray &a
 int CabledDevice::applySet(quint8 id, const QByteArray &data)
 {
     using namespace SimParams;
-    const Spec *spec = find(id);
-    if (!spec || data.size() < spec->indexBytes)
+    const Entry *entry = find(id);
+    if (!entry || data.size() < entry->indexBytes)
         return 1;
-    const QByteArray k = key(id, data.left(spec->indexBytes));
-    const QByteArray value = data.mid(spec->indexBytes);
+    const QByteArray k = key(id, data.left(entry->indexBytes));
+    const QByteArray value = data.mid(entry->indexBytes);
     // Sensors take no data-collection interval under a minute.
     if (id == 0x29 && deviceModel.family == SimFamily::Sensor && le32(padded(value, 4), 0) < 60)
         return 1;
-    switch (spec->kind) {
+    switch (entry->kind) {
     case Kind::Fixed:
-        store.insert(k, padded(value, spec->size));
+        store.insert(k, padded(value, entry->size));
         return 0;
     case Kind::KeepTail: {
-        QByteArray stored = padded(store.value(k), spec->size);
-        stored.replace(0, qMin(value.size(), int(spec->size)), value.left(spec->size));
+        QByteArray stored = padded(store.value(k), entry->size);
+        stored.replace(0, qMin(value.size(), int(entry->size)), value.left(entry->size));
         store.insert(k, stored);
         return 0;
     }
     case Kind::TextField: {
-        QByteArray text = value.left(spec->size);
+        QByteArray text = value.left(entry->size);
         const int nul = text.indexOf('\0');
         if (nul >= 0)
             text.truncate(nul);

@@ -62,7 +62,7 @@ public:
     QByteArray loraRegisters() const;
     void restoreFactorySettings();
 
-    bool addFault(const QString &spec, QString *error = nullptr);
+    bool addFault(const QString &fault, QString *error = nullptr);
     void clearFaults();
     QStringList faults() const;
 

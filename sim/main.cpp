@@ -42,7 +42,7 @@ QString commandHelp()
 {
     return QStringLiteral(
         "Commands on standard input (DEVICE = port name or number from 0):\n"
-        "  fault DEVICE SPEC    add a fault\n"
+        "  fault DEVICE FAULT   add a fault\n"
         "  clear DEVICE         remove all faults\n"
         "  vanish DEVICE        close the line as an unplugged cable would\n"
         "  back DEVICE          plug it in again (same path)\n"
@@ -188,7 +188,7 @@ int main(int argc, char *argv[])
                        "answer only after a login, at the line rate of the baud the program set.\n\n"
                        "Models:\n%1\n\n"
                        "NFC sensor models (--nfc MODEL[,FAULT...]):\n%4\n\n"
-                       "Faults (SPEC = name[=value][@request][+skip][*count]; request: any, login, get,\n"
+                       "Faults (FAULT = name[=value][@request][+skip][*count]; request: any, login, get,\n"
                        "set, get:ID, set:ID, keepalive, reset, reboot, image; skip: matching requests\n"
                        "passed first; count: times, then gone):\n%2\n\n"
                        "Examples:\n"
@@ -198,10 +198,10 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption deviceOption(
         {QStringLiteral("d"), QStringLiteral("device")},
-        QStringLiteral("Start a device: MODEL[,FAULT...]. May be given several times."), QStringLiteral("spec"));
+        QStringLiteral("Start a device: MODEL[,FAULT...]. May be given several times."), QStringLiteral("device"));
     const QCommandLineOption faultOption(
         {QStringLiteral("f"), QStringLiteral("fault")},
-        QStringLiteral("Add a fault to every cabled device."), QStringLiteral("spec"));
+        QStringLiteral("Add a fault to every cabled device."), QStringLiteral("fault"));
     const QCommandLineOption passwordOption(
         QStringLiteral("password"), QStringLiteral("Login password of the cabled devices (123456)."),
         QStringLiteral("text"), QStringLiteral("123456"));
@@ -221,7 +221,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption nfcOption(
         QStringLiteral("nfc"),
         QStringLiteral("Start an NFC reader holding a sensor's tag: MODEL[,FAULT...]. May be given several times."),
-        QStringLiteral("spec"));
+        QStringLiteral("sensor"));
     const QCommandLineOption nfcPasswordOption(
         QStringLiteral("nfc-password"), QStringLiteral("Password of the simulated NFC sensors (123456)."),
         QStringLiteral("text"), QStringLiteral("123456"));
@@ -239,11 +239,11 @@ int main(int argc, char *argv[])
                        nfcPasswordOption, noTagOption, slowPostingOption, tagReturnOption});
     parser.process(app);
 
-    QStringList specs = parser.values(deviceOption);
-    QStringList nfcSpecs = parser.values(nfcOption);
-    if (specs.isEmpty() && nfcSpecs.isEmpty()) {
-        specs << QStringLiteral("RK4442");
-        nfcSpecs << QLatin1String(SensorModel::defaultModel().name);
+    QStringList deviceEntries = parser.values(deviceOption);
+    QStringList nfcEntries = parser.values(nfcOption);
+    if (deviceEntries.isEmpty() && nfcEntries.isEmpty()) {
+        deviceEntries << QStringLiteral("RK4442");
+        nfcEntries << QLatin1String(SensorModel::defaultModel().name);
     }
 
     QTextStream out(stdout);
@@ -257,8 +257,8 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    for (const QString &spec : specs) {
-        const QStringList parts = spec.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &entry : deviceEntries) {
+        const QStringList parts = entry.split(QLatin1Char(','), Qt::SkipEmptyParts);
         const QString model = parts.value(0);
         CabledDevice *d = sim.addCabledDevice(model);
         if (!d) {
@@ -291,8 +291,8 @@ int main(int argc, char *argv[])
         err << "korvena-sim: bad --slow-posting-ms or --tag-return-ms\n";
         return 2;
     }
-    for (const QString &spec : nfcSpecs) {
-        const QStringList parts = spec.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &entry : nfcEntries) {
+        const QStringList parts = entry.split(QLatin1Char(','), Qt::SkipEmptyParts);
         NfcReaderOptions options;
         options.model = parts.value(0);
         options.password = parser.value(nfcPasswordOption).toLatin1();

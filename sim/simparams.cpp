@@ -4,7 +4,7 @@ namespace SimParams {
 
 namespace {
 
-const Spec kSpecs[] = {
+const Entry kEntries[] = {
     {0x01, "device name", 0, Kind::Special, 0},
     {0x02, "reserved byte", 0, Kind::Fixed, 1},
     {0x03, "serial port", 1, Kind::Whole, 0},
@@ -83,23 +83,23 @@ const Spec kSpecs[] = {
 
 } // namespace
 
-const Spec *find(quint8 id)
+const Entry *find(quint8 id)
 {
-    for (const Spec &s : kSpecs) {
+    for (const Entry &s : kEntries) {
         if (s.id == id)
             return &s;
     }
     return nullptr;
 }
 
-const Spec *begin()
+const Entry *begin()
 {
-    return kSpecs;
+    return kEntries;
 }
 
-const Spec *end()
+const Entry *end()
 {
-    return kSpecs + sizeof kSpecs / sizeof kSpecs[0];
+    return kEntries + sizeof kEntries / sizeof kEntries[0];
 }
 
 } // namespace SimParams

@@ -18,7 +18,7 @@ enum class Kind {
     Special,
 };
 
-struct Spec {
+struct Entry {
     quint8 id;
     const char *name;
     quint8 indexBytes;  // index bytes after the id, the same for GET and SET
@@ -49,8 +49,8 @@ enum Id : quint8 {
     PartNumber = 0x75,
 };
 
-const Spec *find(quint8 id);
-const Spec *begin();
-const Spec *end();
+const Entry *find(quint8 id);
+const Entry *begin();
+const Entry *end();
 
 } // namespace SimParams

@@ -19,7 +19,7 @@
 //   setLoginRequired(on)        answer only after a login (off here, on on the command line)
 //   param(id, index), setParam(id, data, index), loraRegisters(), restoreFactorySettings()
 //       setParam(0x57, reply, channel) plants the answer to the channel's value reads
-//   addFault(spec), clearFaults(), faults()   spec: name[=value][@request][+skip][*count],
+//   addFault(fault), clearFaults(), faults()   fault: name[=value][@request][+skip][*count],
 //       names: refuse-login refuse-get refuse-set silent split-reply concat-replies
 //       hold-reply stray-byte reply-f6 slow garbage vanish (simfault.h)
 //   vanish(), comeBack(), sendRaw(bytes)      the line itself

@@ -1,7 +1,7 @@
 // Whatever a buggy program writes to the line, the simulated device must
 // neither crash nor read past a buffer. Input: byte 0 picks the model, the
 // rest arrives on the line, cut into writes at every 0xA5 byte. The first
-// line of the input is also tried as a fault spec.
+// line of the input is also tried as a fault.
 
 #include "cableddevice.h"
 

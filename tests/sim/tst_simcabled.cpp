@@ -81,8 +81,8 @@ private slots:
     void faultSkipFailsTheNth();
     void holdReplyGoesOutWithTheNext();
     void statusBlockFollowsLevels();
-    void badFaultSpecsAreRejected_data();
-    void badFaultSpecsAreRejected();
+    void badFaultTextsAreRejected_data();
+    void badFaultTextsAreRejected();
     void vanishAndComeBack();
     void vanishOnRequest();
     void unsolicitedBytes();
@@ -906,9 +906,9 @@ void TestSimCabled::statusBlockFollowsLevels()
     QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x0f, hex("02")))), hex("01"));
 }
 
-void TestSimCabled::badFaultSpecsAreRejected_data()
+void TestSimCabled::badFaultTextsAreRejected_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("fault");
     QTest::newRow("unknown") << "explode";
     QTest::newRow("bad count") << "silent*0";
     QTest::newRow("bad request") << "silent@sideways";
@@ -917,14 +917,14 @@ void TestSimCabled::badFaultSpecsAreRejected_data()
     QTest::newRow("bad value") << "slow=soon";
 }
 
-void TestSimCabled::badFaultSpecsAreRejected()
+void TestSimCabled::badFaultTextsAreRejected()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, fault);
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK4442"));
     QString error;
-    QVERIFY(!d->addFault(spec, &error));
-    QVERIFY(error.contains(spec));
+    QVERIFY(!d->addFault(fault, &error));
+    QVERIFY(error.contains(fault));
     QCOMPARE(d->faults(), QStringList());
 }
 
