@@ -20,7 +20,8 @@ def _esc(text):
 
 
 class Font:
-    """A font of the Arial family; size in points, bold or an explicit normal weight."""
+    """A font of the Arial family (or of the inherited family when family is
+    False); size in points, bold or an explicit normal weight."""
 
     def __init__(self, size=None, bold=False, normal=False, family=True):
         self.size = size
@@ -43,13 +44,18 @@ def F(size=None, bold=False, normal=False, family=True):
     return Font(size, bold, normal, family)
 
 
+def Pt(size):
+    """A point size alone; the family stays the inherited one."""
+    return Font(size, family=False)
+
+
 # Keyword -> (property name, kind, stdset). Kinds say how the value is written.
 PROPERTY_KINDS = {
     "geo": ("geometry", "rect", True),
     "minsize": ("minimumSize", "size", True),
     "maxsize": ("maximumSize", "size", True),
     "basesize": ("baseSize", "size", True),
-    "policy": ("sizePolicy", "sizepolicy", True),
+    "policy": ("sizePolicy", "sizepolicy", True),   # (horizontal, vertical[, stretches])
     "font": ("font", "font", True),
     "cursor": ("cursor", "cursor", True),
     "style": ("styleSheet", "notr", True),
@@ -198,6 +204,14 @@ class W:
         for name in self.zorder:
             out.append(pad + " <zorder>%s</zorder>" % name)
         out.append(pad + "</widget>")
+
+    def with_layout(self, **props):
+        """Sets further properties (spacing, ...) of this widget's layout; returns the widget."""
+        for key in props:
+            if key not in LAYOUT_KINDS:
+                raise KeyError("%s: unknown layout keyword %r" % (self.layout.name, key))
+        self.layout.props.update(props)
+        return self
 
     def walk(self):
         """Every widget in creation order, this one first."""

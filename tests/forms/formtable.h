@@ -23,7 +23,7 @@ struct WidgetRow
 
 // Pages whose every named widget must appear in the table (nothing extra).
 static const char *const completePages[] = {
-    "serial_page", "status_page", "frame", "frame_6", "meun_frame", "page_5",
+    "serial_page", "status_page", "frame", "frame_6", "meun_frame", "page_2",
     "page_10", "page_13", "page_8", "setting_page", "page", "page_3", "upgrade_page",
 };
 
@@ -389,6 +389,214 @@ static const WidgetRow widgetTable[] = {
     {"templateReset_tab", "QLineEdit", Plain, 0, "importConfigFile_lineEdit"},
     {"templateReset_tab", "QPushButton", Plain, 0,
      "exportConfig_btn importConfigBrowse_btn importConfig_btn reset_btn"},
+
+    // Modbus controller pages: the tab widget and its Basic tab
+    {"page_7", "QTabWidget", Plain, 0, "tabWidget_3"},
+    {"tabWidget_3", "QWidget", Plain, 0,
+     "modbusBasicTab modbus485Tab modbus232Tab serialBasic_scrollAreaWidget rs485_scrollAreaWidget "
+     "rs232_scrollAreaWidget"},
+    {"modbusBasicTab", "QScrollArea", Plain, 0, "serialBasic_scrollArea"},
+    {"modbusBasicTab", "QGroupBox", Plain, 0,
+     "mudbusBasicSetting_gb mudbusMqttUserCre_gb mudbusMqttTls_gb mudbusCellularSetting_gb"},
+    {"modbusBasicTab", "QPushButton", Plain, 0,
+     "mudbusBasicSave_btn mudbusAwsCASelectFile_btn mudbusAwsCliKeySelectFile_btn "
+     "mudbusAwsCliCerSelectFile_btn mudbusMqttTlsCASelectFile_btn mudbusMqttTlsCliCerSelectFile_btn "
+     "mudbusMqttTlsCliKeySelectFile_btn"},
+    {"modbusBasicTab", "QPushButton", Disabled, 0,
+     "mudbusAwsCAImportFile_btn mudbusAwsCADelFile_btn mudbusAwsCliKeyImportFile_btn "
+     "mudbusAwsCliKeyDelFile_btn mudbusAwsCliCerImportFile_btn mudbusAwsCliCerDelFile_btn "
+     "mudbusMqttTlsCAImportFile_btn mudbusMqttTlsCADelFile_btn mudbusMqttTlsCliCerImportFile_btn "
+     "mudbusMqttTlsCliCerDelFile_btn mudbusMqttTlsCliKeyImportFile_btn mudbusMqttTlsCliKeyDelFile_btn"},
+    {"modbusBasicTab", "QFrame", Plain, 0,
+     "mudbusDeviceName_frame mudbusDescription_lineEdit_frame mudbusAppModel_frame mudbusAzureMode_frame "
+     "modbusConnectStr_frame mudbusAwsServerAddr_frame mudbusBasic1_frame mudbusReporting_frame frame_34 "
+     "mudbusTcpkeepAlive_frame modbusMqttBrokerAddr_frame modbusMqttPort_frame modbusMqttClientId_frame "
+     "modbusMqttConnectTimeout_frame modbusMqttKeepAliveInterval_frame mudbusCustomHeartbeatCb_frame "
+     "mudbusCustomHeartbeat_frame mudbusRequireResponseCb_frame mudbusResponseContent_frame "
+     "modbusAliyun_frame mudbusAwsCAFile_frame mudbusAwsCliKeyFile_frame mudbusAwsCliCerFile_frame "
+     "mudbusTcpDestIpAddr_frame frame_60 frame_71 frame_61 frame_62 mudbusChangePwd_frame "
+     "mudbusChannelChangePwd_frame frame_39 frame_41 frame_44 requireResponseCb_frame_4 "
+     "mudbusMqttUserCreUsername_frame mudbusMqttUserCrePwd_frame requireResponseCb_frame_5 "
+     "deviceName_frame_7 mudbusMqttTlsCAFile_frame mudbusMqttTlsCliCerFile_frame "
+     "mudbusMqttTlsCliKeyFile_frame mudbusNetType_frame MudbusPinCode_frame mudbusAPNUser_frame "
+     "mudbusAPNPwd_frame mudbusApn_frame"},
+    {"modbusBasicTab", "QLabel", Plain, 0,
+     "deviceName_label_2 description_label_2 label_182 mudbusAzureMode_label label_226 label_364 "
+     "mudbusAwsServerAddr_label label_212 label_178 label_180 label_166 label_179 label_135 label_183 "
+     "label_234 label_235 label_252 label_253 label_256 label_254 label_251 label_250 label_255 label_86 "
+     "label_258 label_259 label_260 label_90 label_257 label_394 label_391 label_393 label_390 label_396 "
+     "label_395 label_230 label_229 label_227 label_228 label_262 mudbusServerStatusTitle_label "
+     "mudbusServerStatus1_label mudbusServerStatus2_label mudbusChangePwd_label label_134 label_217 "
+     "label_132 label_218 label_133 label_219 label_268 deviceName_label_6 deviceName_label_7 label_269 "
+     "deviceName_label_8 label_270 label_271 label_272 label_136 label_213 label_150 label_214 label_286 "
+     "label_287 label_288 label_289 apn_label_2 label_215"},
+    {"modbusBasicTab", "QToolButton", Plain, 0, "cellularTip_9 connectStrTip cellularTip_7 cellularTip_8"},
+    {"modbusBasicTab", "QToolButton", Disabled, 0, "cellularTip_14"},
+    {"modbusBasicTab", "QCheckBox", Plain, 0,
+     "mudbusCustomHeartbeat_cb mudbusRequireResponse_cb mudbusChangePwd_cb mudbusMqttUserCreEnable_cb "
+     "mudbusMqttTlsEnable_cb"},
+    {"modbusBasicTab", "MyCombobox", Plain, 0,
+     "mudbusApplicationMode_cbx mudbusAzureMode_cbx mudbusNetworkType_cbx"},
+    {"modbusBasicTab", "QComboBox", Plain, 0, "modbusAliyunQoS_cbx"},
+    {"modbusBasicTab", "QLineEdit", ReadOnly, 0, "mudbusDeviceName_lineEdit"},
+    {"modbusBasicTab", "QLineEdit", Disabled, 0, "deviceName_lineEdit_3"},
+    {"modbusBasicTab", "QLineEdit", Plain, 0,
+     "mudbusDescription_lineEdit mudbusAwsServerAddr_lineEdit mudbusDataPollingInterval_lineedit "
+     "mudbusAwsCAFile_lineEdit mudbusAwsCliKeyFile_lineEdit mudbusAwsCliCerFile_lineEdit "
+     "mudbusServerAddr1_lineedit mudbusServerAddr2_lineedit mudbusMqttTlsCAFile_lineEdit "
+     "mudbusMqttTlsCliCerFile_lineEdit mudbusMqttTlsCliKeyFile_lineEdit"},
+    {"modbusBasicTab", "QLineEdit", Plain, 3, "mudbusTcpkeepAlive_lineedit"},
+    {"modbusBasicTab", "QLineEdit", Plain, 4,
+     "mudbusKeepAliveInterval_lineedit mudbusConnectTimeout_lineEdit mudbusMqttKeepAliveInterval_lineEdit "
+     "mudbusHeartbeatInterval_lineEdit modbusAliyunKeepAliveInterval_lineEdit"},
+    {"modbusBasicTab", "QLineEdit", Plain, 5,
+     "mudbusReportInterval_lineedit mudbusBrokerPort_lineEdit mudbusServerPort1_lineedit "
+     "mudbusServerPort2_lineedit"},
+    {"modbusBasicTab", "QLineEdit", Plain, 16, "modbusAliyunProductKey_lineEdit"},
+    {"modbusBasicTab", "QLineEdit", Plain, 31, "mudbusAPNUser_lineEdit mudbusApn_lineEdit"},
+    {"modbusBasicTab", "QLineEdit", Plain, 32,
+     "mudbusClientID_lineEdit modbusAliyunClientID_lineEdit mudbusMqttUserCreUsername_linEdit"},
+    {"modbusBasicTab", "QLineEdit", Plain, 63, "mudbusCustomContent_lineEdit mudbusResponseContent_lineEdit"},
+    {"modbusBasicTab", "QLineEdit", Plain, 255, "mudbusBrokerAddr_lineEdit"},
+    // Secrets masked unless being typed.
+    {"modbusBasicTab", "QLineEdit", EchoOnEdit, 255, "modbusConnectStr_lineEdit"},
+    {"modbusBasicTab", "QLineEdit", EchoOnEdit, 64, "modbusAliyunDeviceSecret_lineEdit"},
+    {"modbusBasicTab", "QLineEdit", EchoOnEdit, 0, "mudbusPinNum_lineEdit"},
+    {"modbusBasicTab", "QLineEdit", PasswordEcho, 6,
+     "mudbusOldPwd_lineedit mudbusNewPwd_lineedit mudbusReNewPwd_lineedit"},
+    {"modbusBasicTab", "QLineEdit", PasswordEcho, 31, "mudbusAPNPwd_lineEdit"},
+    {"modbusBasicTab", "QLineEdit", PasswordEcho, 32, "mudbusMqttUserCrePwdlinEdit"},
+
+    // RS485 tab
+    {"modbus485Tab", "QScrollArea", Plain, 0, "serialRs485_scrollArea"},
+    {"modbus485Tab", "QFrame", Plain, 0,
+     "frame_68 frame_69 frame_66 frame_65 frame_64 rs485BridgeEnable_frame rs485BridgePort_frame "
+     "frame_102"},
+    {"modbus485Tab", "QLabel", Plain, 0,
+     "label_137 label_139 label_140 label_141 label_142 label_377 label_381"},
+    {"modbus485Tab", "QCheckBox", Plain, 0, "rs485Enabel_cb rs485Bridge_cb"},
+    {"modbus485Tab", "MyCombobox", Plain, 0,
+     "rs485BaudRate_cbx rs485Databit_cbx rs485Stopbit_cbx rs485Parity_cbx"},
+    {"modbus485Tab", "QToolButton", Plain, 0, "toolButton_2 toolButton"},
+    {"modbus485Tab", "QLineEdit", Plain, 3, "rs485BridgePort_lineedit"},
+    {"modbus485Tab", "QPushButton", Plain, 0, "rs485Save_btn"},
+
+    // RS232 tab
+    {"modbus232Tab", "QScrollArea", Plain, 0, "serialRs232_scrollArea"},
+    {"modbus232Tab", "QFrame", Plain, 0,
+     "frame_17 frame_27 frame_28 frame_29 frame_31 rs232Protocol_frame rs232ListenPort_frame "
+     "rs232KeepAliveInterval_frame rs232KeepAliveRetryTimes_frame rs232PacketLen_frame "
+     "rs232SerialFrame_frame reconnectionInterval_frame rs232RegisterString_frame destIpAddr_frame "
+     "frame_24 frame_70 frame_25 frame_30 frame_105"},
+    {"modbus232Tab", "QLabel", Plain, 0,
+     "label_154 label_155 label_199 label_143 label_198 label_159 label_197 label_160 label_196 "
+     "label_161 label_195 label_175 label_400 label_162 label_192 label_167 label_201 label_181 "
+     "label_193 label_189 label_194 label_190 label_202 label_231 label_279 label_280 label_138 "
+     "label_281 label_298 rs232ServerStatus1_label rs232ServerStatus2_label"},
+    {"modbus232Tab", "QCheckBox", Plain, 0, "rs232Enable_cb"},
+    {"modbus232Tab", "MyCombobox", Plain, 0,
+     "rs232BaudRate_cbx rs232Databit_cbx rs232Stopbit_cbx rs232Parity_cbx rs232Protocol_cbx"},
+    {"modbus232Tab", "QToolButton", Disabled, 0, "cellularTip_12"},
+    {"modbus232Tab", "QPushButton", Plain, 0, "rs232Save_btn"},
+    {"modbus232Tab", "QLineEdit", Plain, 0, "rs232ServerAddr1_lineedit rs232ServerAddr2_lineedit"},
+    {"modbus232Tab", "QLineEdit", Plain, 2,
+     "rs232KeppAliveRetryTimes_lineedit rs232ReconnectInterval_lineedit"},
+    {"modbus232Tab", "QLineEdit", Plain, 4, "rs232PacketLength_lineedit"},
+    {"modbus232Tab", "QLineEdit", Plain, 5, "rs232ListenPort_lineeedit rs232SerialFrameInterval_lineedit"},
+    {"modbus232Tab", "QLineEdit", Plain, 63,
+     "rs232RegisterString_lineedit rs232ServerPort1_lineedit rs232ServerPort2_lineedit"},
+    {"modbus232Tab", "QLineEdit", Plain, 120, "rs232KeepAliveInterval_lineeedit"},
+
+    // RK44-P4 pages: the tab widget and its Basic tab
+    {"page_12", "QTabWidget", Plain, 0, "tabWidget_4"},
+    {"tabWidget_4", "QWidget", Plain, 0,
+     "tab_10 tab_11 tab_12 tab p4Basic_scrollAreaWidget p4Serial_scrollAreaWidget layoutWidget_15 "
+     "layoutWidget_25 p4GPIO_scrollAreaWidget layoutWidget_17 p4AI_scrollAreaWidget"},
+    {"tab_10", "QScrollArea", Plain, 0, "p4Basic_scrollArea"},
+    {"tab_10", "QFrame", Plain, 0,
+     "p4DeviceName_frame p4Description_lineEdit_frame p4Reporting_frame p4KeepPower_frame outEn1_frame "
+     "outEn2_frame p4ChangePwd_frame p4ChannelChangePwd_frame frame_74 frame_75 frame_76 "
+     "p4Reporting_frame_2"},
+    {"tab_10", "QLabel", Plain, 0,
+     "deviceName_label_9 description_label_3 label_302 label_304 label_306 p4ChangePwd_label_2 "
+     "p4ChangePwd_label_4 p4ChangePwd_label label_315 label_316 label_317 label_318 label_319 label_320 "
+     "label_321"},
+    {"tab_10", "QCheckBox", Plain, 0, "outEn1_cb outEn2_cb p4ChangePwd_cb"},
+    {"tab_10", "MyCombobox", Plain, 0, "p4keepPower_cbx"},
+    {"tab_10", "QPushButton", Plain, 0, "p4BasicSave_btn"},
+    {"tab_10", "QLineEdit", ReadOnly, 0, "p4DeviceName_lineEdit"},
+    {"tab_10", "QLineEdit", Plain, 0, "p4Description_lineEdit"},
+    {"tab_10", "QLineEdit", Plain, 5, "p4ReportInterval_lineedit"},
+    {"tab_10", "QLineEdit", PasswordEcho, 6, "p4OldPwd_lineedit p4NewPwd_lineedit p4ReNewPwd_lineedit"},
+
+    // Serial tab (the eight channel rows are checked by their own generated table)
+    {"tab_11", "QScrollArea", Plain, 0, "p4Serial_scrollArea"},
+    {"tab_11", "QFrame", Plain, 0,
+     "frame_83 frame_80 p4SerialPower_frame p4SerialPowerTime_frame frame_79 frame_78 frame_82 frame_77 "
+     "p4SerialDataPollInterval_frame p4SerialExecutionInterval_frame p4MaxRespTime_frame "
+     "p4MaxRetryTimes_frame p4Rs485Bridge_frame p4Rs485BridgePort_frame p4Rs232Save_frame frame_81 "
+     "frame_49"},
+    {"tab_11", "QLabel", Plain, 0,
+     "label_130 label_345 label_157 label_382 label_314 label_412 label_323 label_374 label_378 "
+     "label_339 label_357 label_340 label_358 label_341 label_414 label_342 label_359 label_343 "
+     "label_415 label_416 label_344 label_360 label_361 label_346 label_417 label_418 label_347 "
+     "label_419 label_348 label_420 label_349 label_421 label_363 label_367 label_368 label_369 "
+     "label_370 label_375 label_371 label_372 label_362 upTo8Channels_label_4"},
+    {"tab_11", "QCheckBox", Plain, 0, "p4SerialEnable_cb p4SerialPower_cb p4Rs485Bridge_cb"},
+    {"tab_11", "MyCombobox", Plain, 0,
+     "p4SerialType_cbx p4SerialBaudRate_cbx p4SerialDatabit_cbx p4SerialStopbit_cbx p4SerialParity_cbx"},
+    {"tab_11", "QToolButton", Plain, 0, "toolButton_6 toolButton_5"},
+    {"tab_11", "QPushButton", Plain, 0, "p4Rs232Save_btn modbusChannelSave_btn_2"},
+    {"tab_11", "QGroupBox", Plain, 0, "p4ChannelSet_gb"},
+    // The channel rows' data widgets and the spacer widgets between their fields
+    {"layoutWidget_25", "QWidget", Plain, 0,
+     "p4ChannelData1_frame widget_32 widget_42 widget_50 widget_58 widget_66 widget_74 widget_82 "
+     "widget_90 widget_98 widget_106 widget_114 widget_122 widget_130 widget_138 widget_146 "
+     "widget_147 widget_148 widget_149 widget_150 widget_151 widget_152 widget_153 widget_154 "
+     "widget_155 widget_156 widget_157 widget_158 widget_159 widget_160 widget_161 widget_162 "
+     "widget_163 widget_164 widget_165 widget_166 widget_167 widget_168 widget_169 widget_170 "
+     "widget_171 widget_172 widget_173 widget_174 widget_175 widget_176 widget_177 widget_178 "
+     "widget_179 widget_180 widget_181 widget_182 widget_183 widget_184 widget_185 widget_186 "
+     "widget_187 widget_188 widget_189 widget_190 widget_191 widget_192 widget_193 widget_194"},
+    {"tab_11", "QLineEdit", Plain, 1, "p4MaxRetryTimes_lineedit"},
+    {"tab_11", "QLineEdit", Plain, 3, "p4Rs485BridgePort_lineedit"},
+    {"tab_11", "QLineEdit", Plain, 4,
+     "p4SerialPowerTime_lineedit p4SerialFrameInterval_lineedit p4MaxRespTime_lineedit"},
+    {"tab_11", "QLineEdit", Plain, 5, "p4SerialDataPollInterval_lineedit"},
+
+    // GPIO tab
+    {"tab_12", "QScrollArea", Plain, 0, "p4GPIO_scrollArea"},
+    {"tab_12", "QFrame", Plain, 0,
+     "frame_84 p4AIInput1Enable_frame_2 p4GPIO1_frame p4GPIOPower1_frame p4GPIOStatus1_frame frame_98 "
+     "frame_85 p4DeviceName_frame_5 p4GPIO2_frame p4GPIOPower2_frame p4GPIOStatus2_frame "
+     "p4GPIOCounterKeepLast2_frame p4GPIOCounterValue2_frame"},
+    {"tab_12", "QLabel", Plain, 0,
+     "label_334 label_335 label_305 label_336 label_355 label_351 label_332 label_333 label_337 "
+     "label_338 label_356 label_352 label_403 label_408"},
+    {"tab_12", "QCheckBox", Plain, 0, "p4GPIO1Enable_cb p4GPIO2Enable_cb p4GPIOCounterKeepLast2_cb"},
+    {"tab_12", "MyCombobox", Plain, 0, "p4GPIOType1_cbx p4GPIOPower1_cbx p4GPIOType2_cbx p4GPIOPower2_cbx"},
+    {"tab_12", "QLineEdit", Disabled, 0,
+     "p4GPIOStatus1_lineedit p4GPIOStatus2_lineedit p4GPIOCounterKeepLast2_lineedit"},
+    {"tab_12", "QToolButton", Plain, 0, "p4GPIOFetchCheck_btn p4GPIOFetchCheck2_btn p4GPIOCounterCheck_btn"},
+    {"tab_12", "QPushButton", Plain, 0,
+     "p4GPIOFetch1_btn p4GPIOFetch2_btn p4GPIOCounterRefresh2_btn p4GPIOCounterStart2_btn "
+     "p4GPIOCounterClear2_btn p4GPIOSave_btn"},
+
+    // Analog-input tab
+    {"tab", "QScrollArea", Plain, 0, "piAI_scrollArea"},
+    {"tab", "QFrame", Plain, 0,
+     "p4AIPower_frame p4AIPowerTime_frame p4DataPollingInterval_frame frame_86 p4AIInput1Enable_frame "
+     "p4AIInput1Type_frame p4AIStatus1_frame frame_87 p4DeviceName_frame_4 p4AIInput2Type_frame "
+     "p4AIStatus2_frame frame_106"},
+    {"tab", "QLabel", Plain, 0,
+     "label_327 label_379 label_330 label_380 label_326 label_373 label_324 label_325 deviceName_label_13 "
+     "deviceName_label_14 label_353 label_328 label_329 label_350 deviceName_label_15 label_354"},
+    {"tab", "QCheckBox", Plain, 0, "p4AIPower_cb p4AIInput1Enable_cb p4AIInput2Enable_cb"},
+    {"tab", "QComboBox", Plain, 0, "p4AIInput1Type_cbx p4AIInput2Type_cbx"},
+    {"tab", "QLineEdit", Plain, 0, "p4AIPowerTime_lineedit p4AIDataPolInterval_lineedit"},
+    {"tab", "QLineEdit", Disabled, 0, "p4AIStatus1_lineedit p4AIStatus2_lineedit"},
+    {"tab", "QToolButton", Plain, 0, "p4AiFetchCheck1_btn p4AiFetchCheck2_btn"},
+    {"tab", "QPushButton", Plain, 0, "p4AIFetch1_btn p4AIFetch2_btn p4AISave_btn"},
 };
 
 // Widgets repeated row by row: in each pattern "%n" stands for the row number,
@@ -434,4 +642,16 @@ static const FamilyRow familyTable[] = {
     {"page", "QLineEdit", Plain, 8, 1, 3,
      "delayTimeSec%n_lineedit durationSec%n_lineedit lowLevelSec%n_lineedit highLevelSec%n_lineedit"},
     {"page", "QLineEdit", Plain, 0, 1, 3, "durationWaveform%n_lineedit"},
+    // RK44-P4 channel rows 1 to 8 (row 1's sign box and value field carry no number)
+    {"layoutWidget_25", "QFrame", Plain, 0, 1, 8, "p4Channel%n_frame"},
+    {"layoutWidget_25", "MyCombobox", Plain, 0, 1, 8, "p4ChannelId%n_cbx p4ChannelType%n_cbx"},
+    {"layoutWidget_25", "QLineEdit", Plain, 16, 1, 8, "p4ChannelName%n_lineedit"},
+    {"layoutWidget_25", "QLineEdit", Plain, 3, 1, 8, "p4ChannelSlaveID%n_lineedit"},
+    {"layoutWidget_25", "QLineEdit", Plain, 5, 1, 8, "p4ChannelAddr%n_lineedt"},
+    {"layoutWidget_25", "QLineEdit", ReadOnly, 1, 1, 8, "p4ChannelNum%n_lineedit"},
+    {"layoutWidget_25", "QLineEdit", ReadOnly, 12, 1, 8, "p4ChannelCurVal%m_lineedit"},
+    {"layoutWidget_25", "QCheckBox", Plain, 0, 1, 8, "p4ChannelSign%m_cb"},
+    {"layoutWidget_25", "QToolButton", Plain, 0, 1, 8,
+     "p4ChannelFetchFlag%n_btn p4ChannelAdd%n_btn p4ChannelDel%n_btn"},
+    {"layoutWidget_25", "QPushButton", Plain, 0, 1, 8, "p4ChannelFetch%n_btn"},
 };

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -21,6 +22,7 @@
 #include <QTableView>
 #include <QHeaderView>
 #include <QToolButton>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -311,6 +313,77 @@ static const TextRow textTable[] = {
     {"reboot_btn", "text", "Reboot"},
     {"label_84", "text", "Reboot"},
     {"importConfig_btn", "text", "Import"},
+    // Modbus controller pages
+    {"modbusBasicTab", "tab", "Basic"},
+    {"modbus485Tab", "tab", "RS485"},
+    {"modbus232Tab", "tab", "RS232"},
+    {"mudbusMqttUserCre_gb", "title", "User Credentials"},
+    {"mudbusMqttTls_gb", "title", "TLS"},
+    {"mudbusBasicSetting_gb", "title", "Basic Settings"},
+    {"mudbusCellularSetting_gb", "title", "Cellular Settings"},
+    {"mudbusDescription_lineEdit", "placeholderText", "This is a RK for ... "},
+    {"label_271", "text", "Client Certificate "},
+    {"label_272", "text", "Client Key "},
+    {"label_229", "text", "Client Key File"},
+    {"label_227", "text", "Client Certificate File"},
+    {"label_257", "text", "Response Content "},
+    {"mudbusChangePwd_label", "text", "Change Password       "},
+    {"label_132", "text", "New Password               "},
+    {"label_133", "text", "Confirm Password     "},
+    {"label_150", "text", "Pin Code"},
+    {"deviceName_lineEdit_3", "text", "TLSv1.2"},
+    {"label_226", "text", ""},
+    {"rs485Enabel_cb", "styleSheet", ""},
+    {"rs485Enabel_cb", "text", ""},
+    {"toolButton_2", "toolTip",
+     "<html><head/><body><p>Enable this mode to collect data from slave devices and then send it to "
+     "Network Server via LoRaWAN. This mode  also has the capability to change the behaviour of the "
+     "ModBus device by writing into its registres.</p></body></html>"},
+    {"toolButton", "toolTip",
+     "<html><head/><body><p>Eenter the LoRaWAN frame port for transparent transmission between device "
+     "and Network Server.</p></body></html>"},
+    {"cellularTip_12", "toolTip",
+     "<html><head/><body><p>If you want to enter a domain name, the Korvena version needs to be above "
+     "4.26 and the device software version is above 2.9.</p></body></html>"},
+    {"label_280", "text", "Destination IP Address"},
+    {"label_175", "text", "Listening Port"},
+    {"label_167", "text", "Keep Alive Retry Times"},
+    {"label_193", "text", "byte"},
+    {"label_194", "text", "ms"},
+    {"rs232Save_btn", "text", "Save"},
+    {"rs232ServerStatus1_label", "text", ""},
+    // RK44-P4 pages
+    {"tab_10", "tab", "Basic"},
+    {"tab_11", "tab", "Serial"},
+    {"tab_12", "tab", "GPIO"},
+    {"tab", "tab", "AI"},
+    {"label_317", "text", "New Password               "},
+    {"label_319", "text", "Confirm Password     "},
+    {"p4ChangePwd_label", "text", "Change Password       "},
+    {"p4ChangePwd_label_2", "text", "Interface 1 (Pin2)\n   3V3 Output"},
+    {"p4ChangePwd_label_4", "text", "Interface 2 (Pin2)\n   3V3 Output"},
+    {"p4Description_lineEdit", "placeholderText", "This is a device for ... "},
+    {"label_306", "text", "The device returns to \nthe power supply state"},
+    {"label_412", "text", "Interface 1 (Pin1)\n5/9/12V Output"},
+    {"label_374", "text", "Power Output Time Before Collect"},
+    {"label_360", "text", "Execution Interval"},
+    {"toolButton_6", "toolTip",
+     "<html><head/><body><p>Enable this mode to collect data from slave devices and then send it to "
+     "Network Server via LoRaWAN. </p><p>This mode also has the capability to change the behaviour of "
+     "the ModBus device by writing into its registres.</p></body></html>"},
+    {"toolButton_5", "toolTip",
+     "<html><head/><body><p>Eenter the LoRaWAN frame port for transparent transmission between RK44-P4 "
+     "and Network Server.</p></body></html>"},
+    {"p4ChannelSet_gb", "title", "    Channel Settings"},
+    {"label_375", "text", "Channel ID"},
+    {"label_362", "text", "Sign"},
+    {"upTo8Channels_label_4", "text", "Up to 8 channels"},
+    {"p4GPIOCounterStart2_btn", "text", "Start"},
+    {"label_355", "text", ""},
+    {"label_403", "text", "keep last value when power off"},
+    {"label_327", "text", "Interface 2 (Pin1)\n 5/9/12V Output"},
+    {"deviceName_label_15", "text", "Analog Input Signal Type"},
+    {"p4AIFetch2_btn", "text", "Fetch"},
 };
 
 // Item lists installed by the form, in index order ("|" between items; "" for none).
@@ -350,6 +423,33 @@ static const ItemsRow itemsTable[] = {
     // Application page; the second mode is an empty, selectable item
     {"applicationMode_cbx", "USSD|"},
     {"contentFormat_cbx", "Normal|RKP"},
+    {"mudbusApplicationMode_cbx", ""},
+    {"mudbusNetworkType_cbx", ""},
+    // Modbus controller pages
+    {"mudbusAzureMode_cbx", "SAS|Certificates(X.509)"},
+    {"modbusAliyunQoS_cbx", "0|1|2"},
+    {"rs485BaudRate_cbx", "2400|4800|9600|19200|38400|57600|115200"},
+    {"rs485Databit_cbx", "7 bits|8 bits"},
+    {"rs485Stopbit_cbx", "1 bits|2 bits"},
+    {"rs485Parity_cbx", "None|Odd|Even"},
+    {"rs232BaudRate_cbx", "4800|9600|19200|38400|57600|115200"},
+    {"rs232Databit_cbx", "7 bits|8 bits"},
+    {"rs232Stopbit_cbx", "1 bits|2 bits"},
+    {"rs232Parity_cbx", "None|Odd|Even"},
+    {"rs232Protocol_cbx", "TCP|UDP|TCP Server|UDP Server"},
+    // RK44-P4 pages
+    {"p4keepPower_cbx", "Power off|Power on|Last working status"},
+    {"p4SerialType_cbx", "RS485 (Modbus Master)|RS232"},
+    {"p4SerialBaudRate_cbx", "1200|2400|4800|9600|19200|38400|57600|115200"},
+    {"p4SerialDatabit_cbx", "7 bits|8 bits"},
+    {"p4SerialStopbit_cbx", "1 bits|2 bits"},
+    {"p4SerialParity_cbx", "None|Odd|Even"},
+    {"p4GPIOType1_cbx", "Digital Input1|Digital Output1"},
+    {"p4GPIOType2_cbx", "Digital Input2|Digital Output2|Counter"},
+    {"p4GPIOPower1_cbx", "Pull Up|Pull Down"},
+    {"p4GPIOPower2_cbx", "Pull Up|Pull Down"},
+    {"p4AIInput1Type_cbx", "4-20 mA|0-10 V"},
+    {"p4AIInput2Type_cbx", "4-20 mA|0-10 V"},
 };
 
 // Item lists of repeated combo boxes, as family patterns (see FamilyRow).
@@ -376,6 +476,12 @@ static const FamilyItemsRow familyItemsTable[] = {
     {"maxDatarate%n_cbx minDatarate%n_cbx", 0, 7, bandwidthRates},
     {"modbusChannelId%m_cbx", 1, 16, "1|2|3|4|5|6|7|8"},
     {"modbusChannelType%m_cbx", 1, 16,
+     "Coil|Discrete|Input Register(INT16)|Input Register(INT32)|Input Register(Float)|"
+     "Holding Register(INT16)|Holding Register(INT32)|Holding Register(Float)|"
+     "Input Register(INT32 with upper 16 bits)|Input Register(INT32 with lower 16 bits)|"
+     "Holding Register(INT32 with upper 16 bits)|Holding Register(INT32 with lower 16 bits)"},
+    {"p4ChannelId%n_cbx", 1, 8, "1|2|3|4|5|6|7|8"},
+    {"p4ChannelType%n_cbx", 1, 8,
      "Coil|Discrete|Input Register(INT16)|Input Register(INT32)|Input Register(Float)|"
      "Holding Register(INT16)|Holding Register(INT32)|Holding Register(Float)|"
      "Input Register(INT32 with upper 16 bits)|Input Register(INT32 with lower 16 bits)|"
@@ -407,7 +513,83 @@ static const TipTypeRow tipTypeTable[] = {
     {"page_5", "SuccFail", 1},
     {"page_5", "Add", 0},
     {"page_5", "Delete", 0},
+    {"page_7", "questionMark", 8},
+    {"page_7", "SuccFail", 0},
+    {"page_12", "questionMark", 2},
+    {"page_12", "SuccFail", 13},
+    {"page_12", "Add", 8},
+    {"page_12", "Delete", 8},
 };
+
+// Settings the texts install per part of the form (each item list counts
+// once), read from the form file: what uic turns into retranslateUi calls.
+struct SettingsCountRow
+{
+    const char *widget;
+    int count;
+};
+
+static const SettingsCountRow settingsCountTable[] = {
+    {"serial_page", 5},
+    {"status_page", 55},
+    {"gengeralTitleBar_frame", 1},
+    {"page_5", 139},
+    {"page_7", 179},
+    {"page_12", 231},
+    {"frame", 3},
+    {"frame_6", 3},
+    {"meun_frame", 15},
+};
+
+const QStringList registerTypes = {
+    "Coil", "Discrete", "Input Register(INT16)", "Input Register(INT32)", "Input Register(Float)",
+    "Holding Register(INT16)", "Holding Register(INT32)", "Holding Register(Float)",
+    "Input Register(INT32 with upper 16 bits)", "Input Register(INT32 with lower 16 bits)",
+    "Holding Register(INT32 with upper 16 bits)", "Holding Register(INT32 with lower 16 bits)",
+};
+
+// The widgets of P4 channel row n (1 to 8) in the order of the row's layout,
+// with their classes; row 1's sign box and value field carry no number.
+QList<QPair<QString, QString>> p4ChannelRowFields(int n)
+{
+    const QString d = QString::number(n);
+    const bool first = n == 1;
+    return {
+        {"p4ChannelId" + d + "_cbx", "MyCombobox"},
+        {"", "QWidget"},
+        {"p4ChannelName" + d + "_lineedit", "QLineEdit"},
+        {"", "QWidget"},
+        {"p4ChannelSlaveID" + d + "_lineedit", "QLineEdit"},
+        {"", "QWidget"},
+        {"p4ChannelAddr" + d + "_lineedt", "QLineEdit"},
+        {"", "QWidget"},
+        {"p4ChannelNum" + d + "_lineedit", "QLineEdit"},
+        {"", "QWidget"},
+        {"p4ChannelType" + d + "_cbx", "MyCombobox"},
+        {"", "QWidget"},
+        {first ? QString("p4ChannelSign_cb") : "p4ChannelSign" + d + "_cb", "QCheckBox"},
+        {"", "QWidget"},
+        {first ? QString("p4ChannelCurVal_lineedit") : "p4ChannelCurVal" + d + "_lineedit", "QLineEdit"},
+        {"p4ChannelFetchFlag" + d + "_btn", "QToolButton"},
+        {"p4ChannelFetch" + d + "_btn", "QPushButton"},
+    };
+}
+
+// Names of row n's data widget and spacer widgets.
+QStringList p4ChannelRowFrames(int n)
+{
+    static const char *const rows[] = {
+        "p4ChannelData1_frame widget_32 widget_42 widget_50 widget_58 widget_66 widget_74 widget_82",
+        "widget_90 widget_98 widget_106 widget_114 widget_122 widget_130 widget_138 widget_146",
+        "widget_147 widget_148 widget_149 widget_150 widget_151 widget_152 widget_153 widget_154",
+        "widget_155 widget_156 widget_157 widget_158 widget_159 widget_160 widget_161 widget_162",
+        "widget_163 widget_164 widget_165 widget_166 widget_167 widget_168 widget_169 widget_170",
+        "widget_171 widget_172 widget_173 widget_174 widget_175 widget_176 widget_177 widget_178",
+        "widget_179 widget_180 widget_181 widget_182 widget_183 widget_184 widget_185 widget_186",
+        "widget_187 widget_188 widget_189 widget_190 widget_191 widget_192 widget_193 widget_194",
+    };
+    return splitNames(rows[n - 1]);
+}
 
 // Current indexes after the set-up (stacked widgets, tab widgets, combo boxes).
 struct IndexRow
@@ -443,6 +625,23 @@ static const IndexRow indexTable[] = {
     {"applicationMode_cbx", 0},
     {"contentFormat_cbx", 0},
     {"tabWidget_5", 0},
+    {"tabWidget_3", 0},
+    {"rs485BaudRate_cbx", 0},
+    {"rs485Databit_cbx", 1},
+    {"rs485Stopbit_cbx", 0},
+    {"rs485Parity_cbx", 0},
+    {"rs232BaudRate_cbx", 0},
+    {"rs232Protocol_cbx", 0},
+    {"mudbusAzureMode_cbx", 0},
+    {"tabWidget_4", 0},
+    {"p4SerialType_cbx", 0},
+    {"p4SerialBaudRate_cbx", 0},
+    {"p4keepPower_cbx", 0},
+    {"p4GPIOType2_cbx", 0},
+    {"p4AIInput1Type_cbx", 0},
+    // Filled by the status display: nothing to select yet.
+    {"mudbusApplicationMode_cbx", -1},
+    {"cloudApplicationMode_cbx", -1},
 };
 
 // Initial indexes of repeated widgets, as family patterns (see FamilyRow).
@@ -460,6 +659,8 @@ static const FamilyIndexRow familyIndexTable[] = {
     {"modbusChannelId%n_cbx", 2, 16, -1},
     {"modbusChannelType%m_cbx", 1, 16, 2},
     {"level%n_cbx", 1, 3, 0},
+    {"p4ChannelId%n_cbx", 1, 8, -1},
+    {"p4ChannelType%n_cbx", 1, 8, 0},
 };
 
 // Stacked pages in index order.
@@ -482,6 +683,8 @@ static const PageOrderRow pageOrderTable[] = {
     {"then2_stackedWidget", "empty2_page cusMess2_page output2_page"},
     {"then3_stackedWidget", "empty3_page cusMess3_page output3_page"},
     {"tabWidget_5", "tab_2 templateReset_tab"},
+    {"tabWidget_3", "modbusBasicTab modbus485Tab modbus232Tab"},
+    {"tabWidget_4", "tab_10 tab_11 tab_12 tab"},
 };
 
 // Runs of the focus chain: each widget directly follows the one before it.
@@ -607,6 +810,25 @@ static const char *const focusRuns[] = {
     "replyControlSucc_cb replyControlFail_cb ReportBySMS_cb anyChangeReport_cb regularlyReport_cb "
     "regularlyReport_lineedit contentFormat_cbx reportNumber1 modbusChannelFetchFlag5_btn "
     "reportNumber2 reportNumber3 reportNumber4 reportNumber5 reportNumber6 applicationSave_btn",
+    // Modbus controller pages
+    "mudbusMqttUserCreEnable_cb mudbusMqttUserCreUsername_linEdit mudbusMqttUserCrePwdlinEdit "
+    "mudbusMqttTlsEnable_cb deviceName_lineEdit_3 mudbusMqttTlsCAFile_lineEdit "
+    "mudbusMqttTlsCASelectFile_btn mudbusMqttTlsCAImportFile_btn mudbusMqttTlsCADelFile_btn "
+    "mudbusMqttTlsCliCerFile_lineEdit mudbusMqttTlsCliCerSelectFile_btn mudbusMqttTlsCliCerImportFile_btn "
+    "mudbusMqttTlsCliCerDelFile_btn mudbusMqttTlsCliKeyFile_lineEdit mudbusMqttTlsCliKeySelectFile_btn "
+    "mudbusMqttTlsCliKeyImportFile_btn mudbusMqttTlsCliKeyDelFile_btn mudbusBasicSave_btn rs485Enabel_cb "
+    "rs485BaudRate_cbx rs485Databit_cbx rs485Stopbit_cbx rs485Parity_cbx rs485Bridge_cb "
+    "rs485BridgePort_lineedit rs232Enable_cb rs232BaudRate_cbx rs232Databit_cbx rs232Stopbit_cbx "
+    "rs232Parity_cbx rs232Protocol_cbx rs232KeepAliveInterval_lineeedit rs232KeppAliveRetryTimes_lineedit "
+    "rs232PacketLength_lineedit rs232SerialFrameInterval_lineedit rs232ReconnectInterval_lineedit "
+    "rs232RegisterString_lineedit rs232ServerAddr1_lineedit rs232ServerPort1_lineedit "
+    "rs232ServerAddr2_lineedit rs232ServerPort2_lineedit",
+    // RK44-P4 pages (modbusChannelFetch4_btn of the channel page sits between the two runs)
+    "p4DeviceName_lineEdit p4Description_lineEdit p4ReportInterval_lineedit outEn1_cb outEn2_cb "
+    "p4ChangePwd_cb p4OldPwd_lineedit p4NewPwd_lineedit p4ReNewPwd_lineedit",
+    "p4AIPower_cb p4AIPowerTime_lineedit p4AIDataPolInterval_lineedit p4AIInput1Enable_cb "
+    "p4AIInput1Type_cbx p4AIStatus1_lineedit p4AIFetch1_btn p4AIInput2Enable_cb p4AIInput2Type_cbx "
+    "p4AIStatus2_lineedit p4AIFetch2_btn",
 };
 
 } // namespace
@@ -630,6 +852,10 @@ private slots:
     void tipTypes();
     void initialIndexes_data();
     void initialIndexes();
+    void p4ChannelRows_data();
+    void p4ChannelRows();
+    void textSettingsCount_data();
+    void textSettingsCount();
     void pageOrder_data();
     void pageOrder();
     void focusChain_data();
@@ -861,6 +1087,157 @@ void FormTest::initialIndexes()
     QWidget *w = widget(name);
     QVERIFY2(w, qPrintable(name));
     QCOMPARE(w->property("currentIndex").toInt(), index);
+}
+
+void FormTest::p4ChannelRows_data()
+{
+    QTest::addColumn<int>("row");
+    for (int n = 1; n <= 8; ++n)
+        QTest::addRow("row %d", n) << n;
+}
+
+void FormTest::p4ChannelRows()
+{
+    QFETCH(int, row);
+    QWidget *frame = widget(QString("p4Channel%1_frame").arg(row));
+    QVERIFY(frame);
+    QCOMPARE(frame->parentWidget()->objectName(), QStringLiteral("layoutWidget_25"));
+    QCOMPARE(frame->minimumSize(), QSize(851, 45));
+
+    // The data widget's layout holds the fields in order, the spacer widgets
+    // between them, and a closing spacer.
+    const QStringList frames = p4ChannelRowFrames(row);
+    QWidget *data = widget(frames.first());
+    QVERIFY(data);
+    QCOMPARE(data->parentWidget(), frame);
+    QCOMPARE(data->geometry(), QRect(20, 6, row == 1 ? 761 : 760, 33));
+    QLayout *layout = data->layout();
+    const auto fields = p4ChannelRowFields(row);
+    QCOMPARE(layout->count(), fields.size() + 1);
+    int spacer = 1;
+    for (int i = 0; i < fields.size(); ++i) {
+        QWidget *w = layout->itemAt(i)->widget();
+        QVERIFY2(w, qPrintable(QString::number(i)));
+        QCOMPARE(QString::fromLatin1(w->metaObject()->className()), fields[i].second);
+        const QString name = fields[i].first.isEmpty() ? frames[spacer++] : fields[i].first;
+        QCOMPARE(w->objectName(), name);
+        if (fields[i].first.isEmpty()) {
+            QCOMPARE(w->minimumSize(), QSize(20, 17));
+            QCOMPARE(w->maximumWidth(), row == 1 ? 20 : QWIDGETSIZE_MAX);
+        }
+    }
+    QVERIFY(layout->itemAt(fields.size())->spacerItem());
+
+    const QString d = QString::number(row);
+    auto *id = widget<QComboBox>("p4ChannelId" + d + "_cbx");
+    QCOMPARE(id->count(), 8);
+    QCOMPARE(id->itemText(0), QStringLiteral("1"));
+    QCOMPARE(id->itemText(7), QStringLiteral("8"));
+    QCOMPARE(id->currentIndex(), -1);
+    auto *type = widget<QComboBox>("p4ChannelType" + d + "_cbx");
+    QStringList types;
+    for (int i = 0; i < type->count(); ++i)
+        types << type->itemText(i);
+    QCOMPARE(types, registerTypes);
+    QCOMPARE(type->currentIndex(), 0);
+
+    struct EditRule { QString name; int maxLength; bool readOnly; QString text; };
+    const QList<EditRule> edits = {
+        {"p4ChannelName" + d + "_lineedit", 16, false, ""},
+        {"p4ChannelSlaveID" + d + "_lineedit", 3, false, ""},
+        {"p4ChannelAddr" + d + "_lineedt", 5, false, ""},
+        {"p4ChannelNum" + d + "_lineedit", 1, true, "1"},
+        {row == 1 ? QString("p4ChannelCurVal_lineedit") : "p4ChannelCurVal" + d + "_lineedit", 12, true, ""},
+    };
+    for (const EditRule &rule : edits) {
+        auto *edit = widget<QLineEdit>(rule.name);
+        QVERIFY2(edit, qPrintable(rule.name));
+        QCOMPARE(edit->maxLength(), rule.maxLength);
+        QCOMPARE(edit->isReadOnly(), rule.readOnly);
+        QCOMPARE(edit->text(), rule.text);
+        QCOMPARE(edit->alignment(), Qt::AlignCenter);
+        QVERIFY(edit->inputMethodHints() & Qt::ImhDigitsOnly);
+    }
+    QCOMPARE(widget("p4ChannelSlaveID" + d + "_lineedit")->sizePolicy().horizontalStretch(), 5);
+
+    QCOMPARE(widget("p4ChannelFetchFlag" + d + "_btn")->property("tipType").toString(),
+             QStringLiteral("SuccFail"));
+    QCOMPARE(widget<QAbstractButton>("p4ChannelFetch" + d + "_btn")->text(), QStringLiteral("Fetch"));
+    QWidget *add = widget("p4ChannelAdd" + d + "_btn");
+    QWidget *del = widget("p4ChannelDel" + d + "_btn");
+    QCOMPARE(add->property("tipType").toString(), QStringLiteral("Add"));
+    QCOMPARE(del->property("tipType").toString(), QStringLiteral("Delete"));
+    const int top = row == 1 ? 10 : 6;
+    QCOMPARE(add->geometry(), QRect(810, top, 31, 31));
+    QCOMPARE(del->geometry(), QRect(780, top, 31, 31));
+    QCOMPARE(add->parentWidget(), frame);
+    QCOMPARE(del->parentWidget(), frame);
+
+    // Row 8's buttons were created before its data widget, the others' after it.
+    const QObjectList children = frame->children();
+    const int dataAt = children.indexOf(data);
+    QCOMPARE(children.indexOf(add) < dataAt, row == 8);
+    QCOMPARE(children.indexOf(del) < dataAt, row == 8);
+}
+
+void FormTest::textSettingsCount_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<int>("count");
+    for (const SettingsCountRow &row : settingsCountTable)
+        QTest::newRow(row.widget) << QString::fromLatin1(row.widget) << row.count;
+}
+
+void FormTest::textSettingsCount()
+{
+    QFETCH(QString, widget);
+    QFETCH(int, count);
+    QFile file(QStringLiteral(KORVENA_MAIN_FORM));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    static const QStringList textProperties = {
+        "text", "title", "toolTip", "statusTip", "placeholderText", "tipType", "styleSheet",
+        "inputMask", "displayFormat"};
+    QStringList open;       // element names from the counted widget down; empty outside it
+    int found = 0;
+    QString property;
+    bool listCounted = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QString tag = xml.name().toString();
+            if (open.isEmpty()) {
+                if (tag == QLatin1String("widget") && xml.attributes().value("name") == widget)
+                    open << tag;
+                continue;
+            }
+            const QString parent = open.last();
+            open << tag;
+            if (tag == QLatin1String("widget")) {
+                listCounted = false;
+            } else if (tag == QLatin1String("item") && parent == QLatin1String("widget")) {
+                // A combo box's item list counts once, at its first item.
+                if (!listCounted)
+                    ++found;
+                listCounted = true;
+            } else if ((tag == QLatin1String("property") || tag == QLatin1String("attribute"))
+                       && parent == QLatin1String("widget")) {
+                property = tag == QLatin1String("attribute") ? QStringLiteral("tabTitle")
+                                                              : xml.attributes().value("name").toString();
+            } else if (tag == QLatin1String("string") && open.size() >= 3
+                       && open[open.size() - 3] == QLatin1String("widget")
+                       && (textProperties.contains(property) || property == QLatin1String("tabTitle"))
+                       && xml.attributes().value("notr") != QLatin1String("true")) {
+                ++found;
+            }
+        } else if (xml.isEndElement() && !open.isEmpty()) {
+            open.removeLast();
+            if (open.isEmpty())
+                break;
+        }
+    }
+    QVERIFY(!xml.hasError());
+    QCOMPARE(found, count);
 }
 
 void FormTest::pageOrder_data()
