@@ -23,8 +23,17 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +49,88 @@ qint64 runQueueWaitNs()
     std::fclose(f);
     return n == 2 ? qint64(waiting) : -1;
 }
+
+std::string firstLine(const std::string &path)
+{
+    std::string line;
+    if (std::FILE *f = std::fopen(path.c_str(), "r")) {
+        char buf[256] = {};
+        if (std::fgets(buf, sizeof buf, f))
+            line = buf;
+        std::fclose(f);
+    }
+    while (!line.empty() && (line.back() == '\n' || line.back() == ' '))
+        line.pop_back();
+    return line;
+}
+
+qint64 steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Looks at the GUI thread from outside whenever it has not ticked for 30 ms
+// and notes where it is: its scheduler state (R running or ready, S or D
+// sleeping), the kernel function it sleeps in and its system call. A thread
+// that is blocked by the program shows it here; one that only waits for a
+// core shows R.
+class StallWatch
+{
+public:
+    explicit StallWatch(long tid)
+        : taskDir("/proc/self/task/" + std::to_string(tid) + "/")
+    {
+    }
+    ~StallWatch() { stop(); }
+    void start()
+    {
+        lastTick = steadyMs();
+        watcher = std::thread([this] { run(); });
+    }
+    void stop()
+    {
+        running = false;
+        if (watcher.joinable())
+            watcher.join();
+    }
+    void ticked() { lastTick = steadyMs(); }
+    void setPhase(const char *name) { phase = name; }
+    void print()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const std::string &n : notes)
+            std::printf("  %s\n", n.c_str());
+    }
+
+private:
+    void run()
+    {
+        qint64 noted = -1;
+        while (running) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            const qint64 last = lastTick;
+            if (steadyMs() - last <= 30 || noted == last)
+                continue;
+            noted = last;
+            const std::string stat = firstLine(taskDir + "stat");
+            const size_t close = stat.rfind(')');
+            const char state = close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+            std::lock_guard<std::mutex> lock(mutex);
+            if (notes.size() < 40)
+                notes.push_back(std::string(phase) + ": state " + state + ", wchan " + firstLine(taskDir + "wchan")
+                                + ", syscall " + firstLine(taskDir + "syscall").substr(0, 24));
+        }
+    }
+
+    const std::string taskDir;
+    std::atomic<qint64> lastTick {0};
+    std::atomic<bool> running {true};
+    std::atomic<const char *> phase {"baseline"};
+    std::thread watcher;
+    std::mutex mutex;
+    std::vector<std::string> notes;
+};
 
 } // namespace
 
@@ -101,7 +192,9 @@ int main(int argc, char **argv)
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     qint64 lastQueued = -1;
+    StallWatch watch(long(syscall(SYS_gettid)));
     QObject::connect(&tick, &QTimer::timeout, [&] {
+        watch.ticked();
         const qint64 queued = runQueueWaitNs();
         const qint64 queuedDelta = queued >= 0 && lastQueued >= 0 ? queued - lastQueued : -1;
         lastQueued = queued;
@@ -128,9 +221,11 @@ int main(int argc, char **argv)
         lastQueued = runQueueWaitNs();
         total.start();
         tick.start(1);
+        watch.start();
         QTimer::singleShot(baselineMs, &app, [&] {
             report("baseline (worker idle):", baseline, total.restart());
             current = &exchange;
+            watch.setPhase("exchange");
             QMetaObject::invokeMethod(worker, [worker] { worker->getInfo(ACCESS_READ_STATUS, {}); },
                                       Qt::QueuedConnection);
         });
@@ -139,6 +234,9 @@ int main(int argc, char **argv)
         tick.stop();
         report("silent-device status read:", exchange, total.elapsed());
         std::printf("goal: longest stall during the exchange <= 30 ms (net of run-queue waits on a loaded machine)\n");
+        watch.stop();
+        std::printf("where the GUI thread was in its stalls over 30 ms:\n");
+        watch.print();
         app.exit(type == CMDERR_LINK_LOST ? 0 : 1);
     });
     QMetaObject::invokeMethod(worker, [worker, s] { worker->connectToDevice(s); }, Qt::QueuedConnection);
