@@ -214,6 +214,9 @@ void TestWorker::statusRecord_data()
                                    {"uplinkCounter", "5021"},
                                    {"temperature", "21.5°C (70.7 °F)"},
                                    {"humidity", "48%"},
+                                   // The second sensor of the node form.
+                                   {"str48", "23.2°C (73.76 °F)"},
+                                   {"str49", "45%"},
                                    {"inputStatus", ""},
                                    // EU868: one mask word; the pulse counter of GPIO 2.
                                    {"channelMask", "00ff"},
@@ -293,7 +296,7 @@ void TestWorker::statusRecord()
         {"co2", gdi.co2},                 {"barometric", gdi.barometric},     {"tvoc", gdi.tvoc},
         {"channelMask", gdi.channelMask}, {"counterValue", gdi.counterValue},
         {"osl", gdi.osl},                 {"osh", gdi.osh},                   {"osl2", gdi.osl2},
-        {"osh2", gdi.osh2},
+        {"osh2", gdi.osh2},               {"str48", gdi.str48},               {"str49", gdi.str49},
     };
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         if (it.key() == QLatin1String("int28")) {
