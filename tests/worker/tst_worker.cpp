@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <ctime>
+
 namespace {
 
 // The requests a device received, as "type" or "type:id" texts.
@@ -60,6 +62,8 @@ private slots:
     void requestDuringWaitRunsAfterIt();
     void guiThreadRunsWhileDeviceIsSilent();
     void analogInputsWithUnits();
+    void deviceClockText_data();
+    void deviceClockText();
 
 private:
     QTemporaryDir settingsDir;
@@ -98,6 +102,9 @@ private:
 void TestWorker::initTestCase()
 {
     qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
+    // Away from UTC, so that a device clock taken in the wrong zone shows.
+    qputenv("TZ", "Asia/Kolkata");
+    tzset();
     SettingsPath::setDirectory(settingsDir.path());
 }
 
@@ -548,6 +555,39 @@ void TestWorker::analogInputsWithUnits()
     // 8 mA on 0..20 gives 5; 16.5 mA on -40..100 gives 69.375.
     QCOMPARE(gdi.analog1Status, QStringLiteral("5.00°C(8.00mA)"));
     QCOMPARE(gdi.analog2Status, QStringLiteral("69.38kPa(16.50mA)"));
+}
+
+void TestWorker::deviceClockText_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<bool>("keptInUtc");
+    // The simulated clocks run in UTC. A series-5 controller keeps UTC and is
+    // shown in the PC's time; the others are shown as they read.
+    QTest::newRow("RK4442 as read") << "RK4442" << false;
+    QTest::newRow("RK5277 from UTC") << "RK5277" << true;
+}
+
+void TestWorker::deviceClockText()
+{
+    QFETCH(QString, model);
+    QFETCH(bool, keptInUtc);
+    CabledDevice *d = device(model);
+    QVERIFY(connectTo(d));
+    bool ok = false;
+    const GET_DEVICE_INFO gdi = readStatus(&ok);
+    QVERIFY(ok);
+    const QString pattern = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    // The simulator's clock is 95 s behind the host's.
+    const QDateTime deviceUtc = QDateTime::currentDateTimeUtc().addSecs(-95);
+    const QDateTime expected = QDateTime::fromString(
+        keptInUtc ? deviceUtc.toLocalTime().toString(pattern) : deviceUtc.toString(pattern), pattern);
+    const QDateTime shown = QDateTime::fromString(gdi.localTime.left(19), pattern);
+    QVERIFY2(shown.isValid(), qPrintable(gdi.localTime));
+    QVERIFY2(qAbs(shown.secsTo(expected)) < 60, qPrintable(gdi.localTime + QLatin1String(" / ")
+                                                           + expected.toString(pattern)));
+    static const char *const weekdays[] = {"Monday", "Tuesday", "Wednesday", "Thursday",
+                                           "Friday", "Saturday", "Sunday"};
+    QCOMPARE(gdi.localTime.mid(19), QStringLiteral(" ") + QLatin1String(weekdays[shown.date().dayOfWeek() - 1]));
 }
 
 #include "tst_worker.moc"
