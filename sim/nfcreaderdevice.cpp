@@ -18,6 +18,7 @@ const char *const kFaultNames[] = {
     "noFinalReply",          // no final reply after a write's data part
     "silentReader",          // the reader never answers
     "noTag",                 // no tag in the field
+    "refuseRead",            // the sensor answers reads with a failure status
 };
 
 const SensorModel &modelFor(const QString &name)
@@ -120,6 +121,7 @@ void NfcReaderDevice::applyFaultsLocked()
     f.wrongFirstReplyLength = m_faults.contains(QStringLiteral("wrongFirstReplyLength"));
     f.noFinalReply = m_faults.contains(QStringLiteral("noFinalReply"));
     f.slowPosting = m_faults.contains(QStringLiteral("slowPosting"));
+    f.refuseRead = m_faults.contains(QStringLiteral("refuseRead"));
     m_reader.setSilent(m_faults.contains(QStringLiteral("silentReader")));
 }
 

@@ -165,7 +165,7 @@ void NfcSensor::startMessage(const QByteArray &header)
     }
 
     if (msg.direction == DirRead) {
-        if (msg.command != ReadParams && msg.command != ReadImage) {
+        if ((msg.command != ReadParams && msg.command != ReadImage) || m_faults.refuseRead) {
             reply(StatusFailed, 0);
             return;
         }

@@ -38,6 +38,7 @@ public:
         bool wrongFirstReplyLength = false;
         bool noFinalReply = false;
         bool slowPosting = false;
+        bool refuseRead = false;           // reads are answered with a failure status
     };
 
     struct Timing

@@ -140,6 +140,8 @@ private slots:
 
     void readImage();
     void readImageBadCrc();
+    void refusedReadKeepsImageAndFails_data();
+    void refusedReadKeepsImageAndFails();
     void readParams();
     void announcedLengthBeyondBuffer();
     void writeParams();
@@ -384,6 +386,30 @@ void TestNfcReader::readImageBadCrc()
     QCOMPARE(bench.link.nfc_read_image(image.data()), 1);
     // What arrived stays in the buffer.
     QCOMPARE(slice(image, NFC_PARAM_OFFSET, 4), bench.reader().image().bytes().mid(NFC_PARAM_OFFSET, 4));
+}
+
+void TestNfcReader::refusedReadKeepsImageAndFails_data()
+{
+    QTest::addColumn<bool>("wholeImage");
+    QTest::newRow("image") << true;
+    QTest::newRow("parameter block") << false;
+}
+
+void TestNfcReader::refusedReadKeepsImageAndFails()
+{
+    QFETCH(bool, wholeImage);
+    Bench bench;
+    QVERIFY(bench.ready());
+    QVERIFY(bench.select());
+    std::vector<uint8_t> image(NFC_IMAGE_SIZE, 0);
+    QCOMPARE(bench.link.nfc_read_image(image.data()), 0);
+    const std::vector<uint8_t> before = image;
+    QVERIFY(bench.reader().setFault(QStringLiteral("refuseRead")));
+    // The earlier image still carries a good CRC, yet this read brought
+    // nothing: it fails, and the buffer stays as it was.
+    const int r = wholeImage ? bench.link.nfc_read_image(image.data()) : bench.link.nfc_read_params(image.data());
+    QCOMPARE(r, 1);
+    QVERIFY(image == before);
 }
 
 void TestNfcReader::readParams()

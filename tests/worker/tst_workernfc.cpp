@@ -147,6 +147,9 @@ void TestWorkerNfc::statusPhases_data()
     QTest::newRow("noReader") << "silentReader" << "2,1" << false;
     QTest::newRow("noTag") << "noTag" << "2,0 3,1" << false;
     QTest::newRow("readFailed") << "badCrc" << "2,0 3,0 4,1" << false;
+    // Nothing arrived: the untouched (all-zero) image must not pass for the
+    // sensor's, or a later write would send it back.
+    QTest::newRow("readRefused") << "refuseRead" << "2,0 3,0 4,1" << false;
 }
 
 void TestWorkerNfc::statusPhases()
