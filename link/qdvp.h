@@ -266,9 +266,12 @@ public:
     // ---- NFC tag messages (qdvp_nfc.cpp) ----
     // Reads: 0 or 1. Writes: 0 done, 1 failed, 3 refused by the sensor.
     // An image is NFC_IMAGE_SIZE bytes.
-    int nfc_read_message(const uint8_t *header, uint8_t *dst, int capacity);
-    int nfc_read_image(uint8_t *image);    // 0 when the stored CRC matches
-    int nfc_read_params(uint8_t *image);   // into the parameter block; 0 when the CRC matches
+    // A refused or empty reply gives 0 and copies nothing; announced, when
+    // given, tells how many data bytes the sensor announced (0 then).
+    int nfc_read_message(const uint8_t *header, uint8_t *dst, int capacity, qint64 *announced = nullptr);
+    // 0 when data arrived and the stored CRC matches.
+    int nfc_read_image(uint8_t *image);
+    int nfc_read_params(uint8_t *image);   // into the parameter block, likewise
     int deal_with_nfc_ack(const uint8_t *header);   // length, -2 refused, -1 invalid or failed
     int send_write_param_request_nfc(const uint8_t *header, const uint8_t *data);
     int nfc_write_params(uint8_t *image, int len, const uint8_t *password, int passwordLength);

@@ -50,8 +50,10 @@ int qdvp::finalReplyWaitMs()
     return (ok && wait > 0) ? wait : Timing::ms(Timing::NfcFinalReplyWait);
 }
 
-int qdvp::nfc_read_message(const uint8_t *header, uint8_t *dst, int capacity)
+int qdvp::nfc_read_message(const uint8_t *header, uint8_t *dst, int capacity, qint64 *announcedOut)
 {
+    if (announcedOut)
+        *announcedOut = 0;
     uint8_t reply[NFC_HEADER_SIZE] = {};
     if (!header || !dst || ntag_write_sram(header, NFC_HEADER_SIZE) != 0
         || pn532_recv_data(reply, NFC_HEADER_SIZE) != 0) {
@@ -70,6 +72,8 @@ int qdvp::nfc_read_message(const uint8_t *header, uint8_t *dst, int capacity)
         nfcPause(Timing::NfcReadEndPause);
         return 1;
     }
+    if (announcedOut)
+        *announcedOut = announced;
     const int chunks = NfcMessage::chunkCount(announced);
     uint8_t block[NFC_CHUNK];
     for (int i = 0; i < chunks; ++i) {
@@ -93,9 +97,15 @@ int qdvp::readImageWith(uint8_t command, uint8_t *image, int offset)
     request.direction = NFC_DIR_READ;
     request.command = command;
     const QByteArray header = NfcMessage::requestHeader(request);
-    if (nfc_read_message(bytesOf(header), image + offset, NFC_IMAGE_SIZE - offset) != 0)
+    qint64 announced = 0;
+    if (nfc_read_message(bytesOf(header), image + offset, NFC_IMAGE_SIZE - offset, &announced) != 0)
         return 1;
-    // A refused reply copied nothing: the image as it was decides.
+    // A refused or empty reply copied nothing. The buffer still holds an
+    // earlier image (or zeros, whose CRC is 0 and so "matches"): passing it
+    // off as this sensor's would show stale values and, on the next write,
+    // send them to the sensor.
+    if (announced <= 0)
+        return 1;
     return NfcImage::crcMatches(image) ? 0 : 1;
 }
 
