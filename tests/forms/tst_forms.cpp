@@ -25,6 +25,8 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 QStringList setupMessages;
@@ -831,6 +833,121 @@ static const char *const focusRuns[] = {
     "p4AIStatus2_lineedit p4AIFetch2_btn",
 };
 
+// The form's whole keyboard focus chain, first to last. Widgets of other pages
+// stand in between where the form puts them (modbusChannelFetch4_btn among the
+// RK44-P4 fields, serialInfobtn2 among the channel rows, ...).
+QStringList wholeTabChain()
+{
+    QStringList chain = splitNames(
+        // General page
+        "deviceName_lineEdit description_lineEdit cloudApplicationMode_cbx azureMode_cbx "
+        "awsServerAddr_lineEdit cloudKeepAliveInterval_lineedit cloudReportInterval_lineedit "
+        "dataPollInterval_lineEdit awsCAFile_lineEdit awsCASelectFile_btn awsCAImportFile_btn "
+        "awsCADelFile_btn awsCliCerFile_lineEdit awsCliCerSelectFile_btn awsCliCerImportFile_btn "
+        "awsCliCerDelFile_btn awsCliKeyFile_lineEdit awsCliKeySelectFile_btn awsCliKeyImportFile_btn "
+        "awsCliKeyDelFile_btn tcpkeepAlive_lineedit brokerAddr_lineEdit brokerPort_lineEdit "
+        "clientID_lineEdit connectTimeout_lineEdit mqttKeepAliveInterval_lineEdit customHeartbeat_cb "
+        "customContent_lineEdit heartbeatInterval_lineEdit requireResponse_cb responseContent_lineEdit "
+        "aliyunClientID_lineEdit aliyunProductKey_lineEdit aliyunDeviceSecret_lineEdit "
+        "aliyunKeepAliveInterval_lineEdit aliyunQoS_cbx serverAddr1_lineedit serverPort1_lineedit "
+        "serverAddr2_lineedit serverPort2_lineedit changePwd_cb oldPwd_lineEdit newPwd_lineEdit "
+        "reNewPwd_lineEdit mqttUserCreEnable_cb mattUserCreUsername_linEdit mattUserCrePwdlinEdit "
+        "mqttTlsEnable_cb deviceName_lineEdit_2 mqttTlsCAFile_lineEdit mqttTlsCASelectFile_btn "
+        "mqttTlsCAImportFile_btn mqttTlsCADelFile_btn mqttTlsCliCerFile_lineEdit "
+        "mqttTlsCliCerSelectFile_btn mqttTlsCliCerImportFile_btn mqttTlsCliCerDelFile_btn "
+        "mqttTlsCliKeyFile_lineEdit mqttTlsCliKeySelectFile_btn mqttTlsCliKeyImportFile_btn "
+        "mqttTlsCliKeyDelFile_btn networkType_cbx msgCenterNum_lineEdit smsCodeType_cbx pinNum_lineEdit "
+        "apnUser_lineEdit apnPwd_lineEdit apn_lineEdit osh_lineEdit osl_lineEdit unit_lineEdit "
+        "osh2_lineEdit osl2_lineEdit unit2_lineEdit generalSave_btn "
+        // Modbus controller pages
+        "mudbusMqttUserCreEnable_cb mudbusMqttUserCreUsername_linEdit mudbusMqttUserCrePwdlinEdit "
+        "mudbusMqttTlsEnable_cb deviceName_lineEdit_3 mudbusMqttTlsCAFile_lineEdit "
+        "mudbusMqttTlsCASelectFile_btn mudbusMqttTlsCAImportFile_btn mudbusMqttTlsCADelFile_btn "
+        "mudbusMqttTlsCliCerFile_lineEdit mudbusMqttTlsCliCerSelectFile_btn "
+        "mudbusMqttTlsCliCerImportFile_btn mudbusMqttTlsCliCerDelFile_btn mudbusMqttTlsCliKeyFile_lineEdit "
+        "mudbusMqttTlsCliKeySelectFile_btn mudbusMqttTlsCliKeyImportFile_btn mudbusMqttTlsCliKeyDelFile_btn "
+        "mudbusBasicSave_btn rs485Enabel_cb rs485BaudRate_cbx rs485Databit_cbx rs485Stopbit_cbx "
+        "rs485Parity_cbx rs485Bridge_cb rs485BridgePort_lineedit rs232Enable_cb rs232BaudRate_cbx "
+        "rs232Databit_cbx rs232Stopbit_cbx rs232Parity_cbx rs232Protocol_cbx "
+        "rs232KeepAliveInterval_lineeedit rs232KeppAliveRetryTimes_lineedit rs232PacketLength_lineedit "
+        "rs232SerialFrameInterval_lineedit rs232ReconnectInterval_lineedit rs232RegisterString_lineedit "
+        "rs232ServerAddr1_lineedit rs232ServerPort1_lineedit rs232ServerAddr2_lineedit "
+        "rs232ServerPort2_lineedit "
+        // RK44-P4 pages
+        "p4DeviceName_lineEdit p4Description_lineEdit p4ReportInterval_lineedit outEn1_cb outEn2_cb "
+        "p4ChangePwd_cb p4OldPwd_lineedit p4NewPwd_lineedit p4ReNewPwd_lineedit modbusChannelFetch4_btn "
+        "p4AIPower_cb p4AIPowerTime_lineedit p4AIDataPolInterval_lineedit p4AIInput1Enable_cb "
+        "p4AIInput1Type_cbx p4AIStatus1_lineedit p4AIFetch1_btn p4AIInput2Enable_cb p4AIInput2Type_cbx "
+        "p4AIStatus2_lineedit p4AIFetch2_btn "
+        // LoRaWAN page
+        "supportFre_cbx channelAll_cb");
+    for (int k = 0; k < 8; ++k) {
+        chain << QStringLiteral("channel%1_cb").arg(k) << QStringLiteral("frequency%1_lineedit").arg(k)
+              << QStringLiteral("maxDatarate%1_cbx").arg(k) << QStringLiteral("minDatarate%1_cbx").arg(k);
+    }
+    chain << splitNames(
+        "generalChannelSave_btn txPower_lineedit joinDelay_lineedit receDelay1_lineedit "
+        "receDelay2_lineedit joinTrials_lineedit retx_lineedit rx2Datarate_cbx rx2ChannelFreq_lineedit "
+        "ackTimeout_lineedit dutyCycleSwitch_cb dutyCycle_lineedit uplinkFrameCounter_lineEdit "
+        "downlinkFrameCounter_lineEdit generalJTNSave_btn "
+        // Modbus channel page
+        "executionInterval_lineedit maxRespTime_lineedit maxRetryTimes_lineedit");
+    for (int n = 1; n <= 16; ++n) {
+        const QString r = n == 1 ? QString() : QString::number(n);
+        chain << QStringLiteral("modbusChannelId%1_cbx").arg(r) << QStringLiteral("modbusChannelName%1_lineedit").arg(r)
+              << QStringLiteral("modbusChannelSlaveID%1_lineedit").arg(r)
+              << QStringLiteral("modbusChannelAddr%1_lineedt").arg(r)
+              << QStringLiteral("modbusChannelNum%1_lineedit").arg(r) << QStringLiteral("modbusChannelType%1_cbx").arg(r)
+              << QStringLiteral("modbusChannelSign%1_cb").arg(r) << QStringLiteral("modbusChannelDp%1_lineedit").arg(r)
+              << QStringLiteral("modbusChannelCurVal%1_lineedit").arg(r)
+              << (n == 4 ? QStringLiteral("modbusChannelFetchFlag4_btn") : QStringLiteral("modbusChannelFetch%1_btn").arg(n))
+              << QStringLiteral("modbusChannelDel%1_btn").arg(n);
+        if (n == 15)
+            chain << QStringLiteral("serialInfobtn2");
+        chain << QStringLiteral("modbusChannelAdd%1_btn").arg(n);
+    }
+    chain << splitNames(
+        "modbusChannelSave_btn "
+        // Command table
+        "readFromDevice_btn openFromFile_btn saveToDevice_btn saveToFile_btn loraAdvanced_scrollArea "
+        // Command editor
+        "if_cbx timeisDay_cbx timeisTime_tde inputLevel_cbx continuedSec_lineedit continueTime_cbx "
+        "setLockouTime_cb lockouttime_lineedit setLockoutTime_cbx ifContain_textedit analogStatus_cbx "
+        "aboveMa_lineedit withMa2_lineedit continuedSecAnalog_lineedit continueTimeAnalog_cbx "
+        "setLockouTimeAnalog_cb lockouttimeAnalog_lineedit setLockoutTimeAnalog_cbx mudbusChannelStatus_cbx "
+        "mudbusStatus_cbx mudbusAboveMa_lineedit mudbusWithMa2_lineedit continuedSecMudbus_lineedit "
+        "continueTimeMudbus_cbx setLockouTimeMudbus_cb lockouttimeMudbus_lineedit setLockoutTimeMudbus_cbx "
+        "then1_cbx thenAdd1_btn thenContent1_textedit level1_cbx delayTimeSec1_lineedit delayTimeSec1_cbx "
+        "highLevelSec1_lineedit highLevelSec1_cbx durationSec1_lineedit durationSec1_cbx "
+        "lowLevelSec1_lineedit lowLevelSec1_cbx durationWaveform1_lineedit then2_cbx thenAdd2_btn "
+        "thenDel2_btn thenContent2_textedit delayTimeSec2_lineedit scrollArea_3 delayTimeSec2_cbx "
+        "level2_cbx durationSec2_lineedit highLevelSec2_lineedit durationSec2_cbx highLevelSec2_cbx "
+        "lowLevelSec2_lineedit lowLevelSec2_cbx durationWaveform2_lineedit then3_cbx cellularTip_15 "
+        "thenDel3_btn level3_cbx delayTimeSec3_lineedit delayTimeSec3_cbx durationSec3_lineedit "
+        "highLevelSec3_lineedit durationSec3_cbx highLevelSec3_cbx lowLevelSec3_lineedit lowLevelSec3_cbx "
+        "durationWaveform3_lineedit thenContent3_textedit settingEditSave_btn settingEditCancel_btn "
+        // Application page
+        "applicationMode_cbx keepAliveInterval_lineedit ussdPrefix_lineedit ackRequest_cb "
+        "ackTimeout_lineEdit maxRetries_lineEdit controllBySms_cb controlCenterNum1 controlCenterNum2 "
+        "replyControlSucc_cb replyControlFail_cb ReportBySMS_cb anyChangeReport_cb regularlyReport_cb "
+        "regularlyReport_lineedit contentFormat_cbx reportNumber1 modbusChannelFetchFlag5_btn reportNumber2 "
+        "reportNumber3 reportNumber4 reportNumber5 reportNumber6 applicationSave_btn "
+        // The rest
+        "min_btn_2 min_btn close_btn p4AiFetchCheck2_btn cellularTip_12 modbusChannelFetchFlag13_btn "
+        "modbusChannelFetchFlag11_btn withMa1_lineedit adcTip modbusChannelFetchFlag2_btn p4Basic_scrollArea "
+        "cellularTip_5 reconnectSerial_btn mudbusWithMa1_lineedit modbusChannelFetchFlag14_btn scrollArea_4 "
+        "cellularTip_4 scrollArea_2 cellularTip cellularTip_10 adcTip_2 toolButton_2 serialBasic_scrollArea "
+        "modbusChannelFetchFlag15_btn toolButton serialRs485_scrollArea tabWidget_3 "
+        "modbusChannelFetchFlag3_btn fixedLoraChannelDatarate_cbx modbusChannelFetchFlag16_btn supportFre2_cbx "
+        "scrollArea cellularTip_11 modbusChannelFetchFlag8_btn fixedFreSave_btn cellularTip_2 "
+        "modbusChannelFetchFlag7_btn modbusChannelFetchFlag1_btn serialInfobtn modbusChannelFetchFlag6_btn "
+        "p4AiFetchCheck1_btn modbusChannelFetchFlag12_btn modbusChannelFetchFlag9_btn logo_btn "
+        "modbusChannelFetchFlag10_btn tabWidget_4 serialRs232_scrollArea cellularTip_3 "
+        "fixedLoraChannelEnableIndex_lineedit tableView mudbusChannel_scrollArea tabWidget_2 "
+        "channel_scrollArea piAI_scrollArea loraApply_btn nfcReadStatus_btn nfcStatusPower_btn");
+    return chain;
+}
+
 } // namespace
 
 class FormTest : public QObject
@@ -873,6 +990,8 @@ private slots:
     void commandTableIsReadOnlyWithoutHeader();
     void applicationPageStartsAsBuilt();
     void lorawanPageCountsAsStated();
+    void wholeFormCountsAsStated();
+    void tabChainRunsThroughTheWholeForm();
 
 private:
     template<typename T = QWidget>
@@ -1585,6 +1704,117 @@ void FormTest::lorawanPageCountsAsStated()
     QCOMPARE(boxes.size(), 13);
     for (const QCheckBox *box : boxes)
         QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
+}
+
+void FormTest::wholeFormCountsAsStated()
+{
+    const auto ours = [](const QObject *o) { return !o->objectName().startsWith(QLatin1String("qt_")); };
+    const auto exactly = [](const QObject *o, const char *cls) {
+        return qstrcmp(o->metaObject()->className(), cls) == 0;
+    };
+
+    // Combo boxes with an installed list; one list more than the 820 items
+    // counted for the whole form: every register-type list has twelve items,
+    // row 10's included.
+    int lists = 0, myLists = 0, items = 0;
+    for (const QComboBox *combo : window->findChildren<QComboBox *>()) {
+        if (!ours(combo) || combo->count() == 0)
+            continue;
+        ++lists;
+        myLists += exactly(combo, "MyCombobox");
+        items += combo->count();
+    }
+    QCOMPARE(lists, 130);
+    QCOMPARE(myLists, 104);
+    QCOMPARE(items, 821);
+
+    // tipType per kind, and the tool tips of tool buttons, frames and check boxes.
+    QMap<QString, int> tipTypes;
+    int toolButtonTips = 0, frameTips = 0, checkBoxTips = 0;
+    for (const QWidget *w : window->findChildren<QWidget *>()) {
+        const QString tipType = w->property("tipType").toString();
+        if (!tipType.isEmpty())
+            ++tipTypes[tipType];
+        if (w->toolTip().isEmpty())
+            continue;
+        toolButtonTips += exactly(w, "QToolButton");
+        frameTips += exactly(w, "QFrame");
+        checkBoxTips += exactly(w, "QCheckBox");
+    }
+    QCOMPARE(tipTypes.value(QStringLiteral("questionMark")), 22);
+    QCOMPARE(tipTypes.value(QStringLiteral("SuccFail")), 30);
+    QCOMPARE(tipTypes.value(QStringLiteral("Delete")), 26);
+    QCOMPARE(tipTypes.value(QStringLiteral("Add")), 26);
+    QCOMPARE(tipTypes.size(), 4);
+    QCOMPARE(toolButtonTips, 26);
+    QCOMPARE(frameTips, 3);
+    QCOMPARE(checkBoxTips, 3);
+
+    // 12 tabs on 4 tab widgets; 30 group boxes, 22 without a caption.
+    int tabWidgets = 0, tabs = 0;
+    for (const QTabWidget *tabWidget : window->findChildren<QTabWidget *>()) {
+        ++tabWidgets;
+        tabs += tabWidget->count();
+    }
+    QCOMPARE(tabWidgets, 4);
+    QCOMPARE(tabs, 12);
+    const QList<QGroupBox *> groups = window->findChildren<QGroupBox *>();
+    QCOMPARE(groups.size(), 30);
+    QCOMPARE(std::count_if(groups.begin(), groups.end(), [](const QGroupBox *g) { return g->title().isEmpty(); }),
+             22);
+
+    // 337 frames, 330 of them raised styled panels; 109 action buttons;
+    // 16 scroll areas, 14 without a horizontal scroll bar; 73 check boxes, 70 without words.
+    int frames = 0, panels = 0, actionButtons = 0, scrollAreas = 0, noHorizontal = 0, checkBoxes = 0, wordless = 0;
+    for (const QWidget *w : window->findChildren<QWidget *>()) {
+        if (!ours(w))
+            continue;
+        if (exactly(w, "QFrame")) {
+            ++frames;
+            const auto *frame = static_cast<const QFrame *>(w);
+            panels += frame->frameShape() == QFrame::StyledPanel && frame->frameShadow() == QFrame::Raised;
+        } else if (exactly(w, "QPushButton")) {
+            actionButtons += w->property("ul_pushbutton").toBool();
+        } else if (const auto *area = qobject_cast<const QScrollArea *>(w)) {
+            ++scrollAreas;
+            noHorizontal += area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff;
+        } else if (const auto *box = qobject_cast<const QCheckBox *>(w)) {
+            ++checkBoxes;
+            wordless += box->text().isEmpty();
+        }
+    }
+    QCOMPARE(frames, 337);
+    QCOMPARE(panels, 330);
+    QCOMPARE(actionButtons, 109);
+    QCOMPARE(scrollAreas, 16);
+    QCOMPARE(noHorizontal, 14);
+    QCOMPARE(checkBoxes, 73);
+    QCOMPARE(wordless, 70);
+}
+
+void FormTest::tabChainRunsThroughTheWholeForm()
+{
+    const QStringList chain = wholeTabChain();
+    QCOMPARE(chain.size(), 540);
+    const QSet<QString> members(chain.begin(), chain.end());
+    QCOMPARE(members.size(), 540);
+    QStringList missing;
+    for (const QString &name : chain) {
+        if (window->findChildren<QWidget *>(name).size() != 1)
+            missing << name;
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+    // Each member is the next member of the chain after the one before it; the
+    // inner parts of compound widgets (a tab widget's tab bar) and widgets the
+    // chain does not name may sit in between.
+    for (int i = 1; i < chain.size(); ++i) {
+        QWidget *from = widget(chain[i - 1]);
+        QWidget *next = from->nextInFocusChain();
+        while (next != from && !members.contains(next->objectName()))
+            next = next->nextInFocusChain();
+        QVERIFY2(next->objectName() == chain[i],
+                 qPrintable(chain[i - 1] + QLatin1String(" is followed by ") + next->objectName()));
+    }
 }
 
 QTEST_MAIN(FormTest)
