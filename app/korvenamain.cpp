@@ -47,6 +47,9 @@ korvenaMain::korvenaMain(QWidget *parent)
     // The form's frame at the top is the title bar (chrome.cpp).
     setWindowFlags(Qt::FramelessWindowHint);
     ui->label_14->setText(QStringLiteral("   Korvena V6.18"));
+    // The logo beside the title is part of the title band: a press on it
+    // drags the window. A disabled button would swallow the press.
+    ui->logo_btn->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     serialSetting = new SerialPortSetting;
     upgradeWnd = new UpgradeWnd;

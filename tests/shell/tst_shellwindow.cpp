@@ -1,0 +1,420 @@
+// The main window without a device: what a start shows, the settings file's
+// first and later runs, the port list, the title bar and close question, the
+// action status and the busy window.
+
+#include "shellrig.h"
+
+#include "dialogs/korvenaresources.h"
+#include "dialogs/serialportsetting.h"
+#include "dialogs/upgradewnd.h"
+#include "dialogs/waitingwnd.h"
+#include "link/timingpolicy.h"
+#include "simulator.h"
+#include "worker/settingspath.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSet>
+#include <QWindow>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+using namespace ShellRig;
+
+class TestShellWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startShowsSerialPage();
+    void firstRunWritesQuestions();
+    void secondRunShowsDialog();
+    void portListSortsAndFilters();
+    void reconnectButton();
+    void titleDrag_data();
+    void titleDrag();
+    void buttonLooks_data();
+    void buttonLooks();
+    void closeQuestion_data();
+    void closeQuestion();
+    void actionStatus_data();
+    void actionStatus();
+    void laterTextKeepsItsTime();
+    void busyWindowFollowsDrag();
+    void helpers();
+
+private:
+    QTemporaryDir *settingsDir = nullptr;
+    QTemporaryDir portsDir;
+    korvenaMain *window = nullptr;
+    BoxWatcher *boxes = nullptr;
+
+    void openWindow();
+    void announce(const QString &name, const QString &manufacturer);
+    QString configFile() const { return SettingsPath::filePath(); }
+};
+
+void TestShellWindow::initTestCase()
+{
+    initKorvenaResources();
+    qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
+}
+
+void TestShellWindow::init()
+{
+    Timing::setScale(0.01);
+    settingsDir = new QTemporaryDir;
+    SettingsPath::setDirectory(settingsDir->path());
+    boxes = new BoxWatcher;
+    QDir dir(portsDir.path());
+    for (const QString &f : dir.entryList({"*.port"}))
+        dir.remove(f);
+}
+
+void TestShellWindow::cleanup()
+{
+    delete window;
+    window = nullptr;
+    delete boxes;
+    boxes = nullptr;
+    delete settingsDir;
+    settingsDir = nullptr;
+    Timing::reset();
+}
+
+void TestShellWindow::openWindow()
+{
+    window = new korvenaMain;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+void TestShellWindow::announce(const QString &name, const QString &manufacturer)
+{
+    QFile file(portsDir.filePath(name + ".port"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QString("name=%1\npath=/dev/null\nmanufacturer=%2\ndescription=cable\n").arg(name, manufacturer).toUtf8());
+}
+
+void TestShellWindow::startShowsSerialPage()
+{
+    openWindow();
+    QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(window->size(), QSize(1225, 740));
+    QCOMPARE(window->minimumSize(), QSize(1225, 740));
+    QCOMPARE(window->maximumSize(), QSize(1225, 740));
+    QCOMPARE(labelText(window, "label_14"), QString("   Korvena V6.18"));
+    QCOMPARE(child<QStackedWidget>(window, "stackedWidget")->currentIndex(), 0);
+    QVERIFY(!child<QWidget>(window, "serialInfobtn")->isHidden());
+    QVERIFY(visibleMenuFrames(window).isEmpty());
+    for (const char *hidden : {"reconnect_frame", "min_btn_2", "loraApply_btn", "reboot_btn", "label_84",
+                               "azureMode_frame", "upgradeBootloader_frame"})
+        QVERIFY2(child<QWidget>(window, hidden)->isHidden(), hidden);
+    QVERIFY(!window->workerThread->isRunning());
+    QVERIFY(!window->statusRefreshTimer->isActive());
+    QVERIFY(!window->rs232StatusTimer->isActive());
+    // The field rules are in place (one of each kind).
+    QCOMPARE(child<QComboBox>(window, "then1_cbx")->itemData(0).isValid(), true);
+    QVERIFY(child<QLineEdit>(window, "deviceEUI_lineedit")->validator());
+}
+
+void TestShellWindow::firstRunWritesQuestions()
+{
+    QVERIFY(!QFile::exists(configFile()));
+    openWindow();
+    QVERIFY(!window->serialSetting->isVisible());
+    QVERIFY(QFile::exists(configFile()));
+    QCOMPARE(window->configFilePath, configFile());
+    QSettings settings(configFile(), QSettings::IniFormat);
+    QCOMPARE(settings.childGroups(), QStringList{"CloseTipAgain"});
+    settings.beginGroup("CloseTipAgain");
+    QCOMPARE(settings.childKeys(), (QStringList{"again", "deleteCommand", "reset"}));
+    for (const QString &key : settings.childKeys())
+        QCOMPARE(settings.value(key).toString(), QString("true"));
+    settings.endGroup();
+
+    // The settings button shows the dialog, with no port chosen.
+    announce("COM4", "Maker");
+    QTest::mouseClick(child<QPushButton>(window, "serialInfobtn"), Qt::LeftButton);
+    QVERIFY(window->serialSetting->isVisible());
+    QCOMPARE(window->serialSetting->windowTitle(), QString("SerialPort Information"));
+    auto *ports = child<QComboBox>(window->serialSetting, "serialPort_cbx");
+    QVERIFY(ports->findText("COM4") >= 0);
+    QCOMPARE(ports->currentIndex(), -1);
+}
+
+void TestShellWindow::secondRunShowsDialog()
+{
+    announce("COM4", "Maker");
+    announce("COM6", "Maker");
+    {
+        QSettings settings(configFile(), QSettings::IniFormat);
+        settings.setValue("SerialPortInfo/portName", " COM6 ");
+        settings.setValue("ImageFilePath/imageFilePath", "/images");
+        settings.setValue("ImageFilePath/ubootFilePath", "/boot");
+        settings.setValue("ImageFilePath/caFilePath", "/ca");
+        settings.setValue("ImageFilePath/cliCerFilePath", "/cer");
+        settings.setValue("ImageFilePath/cliKeyFilePath", "/key");
+    }
+    openWindow();
+    QVERIFY(window->serialSetting->isVisible());
+    QCOMPARE(child<QComboBox>(window->serialSetting, "serialPort_cbx")->currentText(), QString("COM6"));
+    QCOMPARE((QStringList{window->imageFilePath, window->ubootFilePath, window->caFilePath, window->cliCerFilePath,
+                          window->cliKeyFilePath}),
+             (QStringList{"/images", "/boot", "/ca", "/cer", "/key"}));
+    // Nothing is written on a later run: a file without questions asks none.
+    QSettings settings(configFile(), QSettings::IniFormat);
+    QVERIFY(!settings.childGroups().contains("CloseTipAgain"));
+}
+
+void TestShellWindow::portListSortsAndFilters()
+{
+    Simulator sim;
+    CabledDevice *rk = sim.addCabledDevice("RK4442");
+    NfcSimPort *reader = sim.addNfcReader();
+    QVERIFY(rk && reader);
+    announce("COM10", "Maker");
+    announce("COM2", "Maker");
+    announce("COM7", "");  // no manufacturer: not a port of ours
+    announce("COM3", "Maker");
+    openWindow();
+
+    auto *ports = child<QComboBox>(window->serialSetting, "serialPort_cbx");
+    QStringList listed;
+    for (int i = 0; i < ports->count(); ++i)
+        listed.append(ports->itemText(i));
+    QVERIFY(listed.contains(rk->path()));
+    QVERIFY(listed.contains(reader->path()));
+    QVERIFY(!listed.contains("COM7"));
+    // The simulator's paths carry no number after their third character and
+    // so come before COM2.
+    QStringList ours;
+    for (const QString &name : listed) {
+        if (name.startsWith("COM") || name == rk->path() || name == reader->path())
+            ours.append(name);
+    }
+    QCOMPARE(ours.mid(2), (QStringList{"COM2", "COM3", "COM10"}));
+    QCOMPARE(QSet<QString>(ours.begin(), ours.begin() + 2), (QSet<QString>{rk->path(), reader->path()}));
+
+    // A port announced later is listed at the next settings load.
+    announce("COM1", "Maker");
+    QCOMPARE(ports->findText("COM1"), -1);
+    QTest::mouseClick(child<QPushButton>(window, "serialInfobtn"), Qt::LeftButton);
+    QVERIFY(ports->findText("COM1") >= 0);
+    QVERIFY(ports->findText("COM1") < ports->findText("COM2"));
+}
+
+void TestShellWindow::reconnectButton()
+{
+    QSettings(configFile(), QSettings::IniFormat).setValue("SerialPortInfo/type", 0);
+    openWindow();
+    window->serialSetting->hide();
+    // As after a disconnection.
+    child<QWidget>(window, "serialInfobtn")->hide();
+    child<QWidget>(window, "reconnect_frame")->show();
+    QTest::mouseClick(child<QPushButton>(window, "reconnectSerial_btn"), Qt::LeftButton);
+    QVERIFY(!child<QWidget>(window, "serialInfobtn")->isHidden());
+    QVERIFY(child<QWidget>(window, "reconnect_frame")->isHidden());
+    QVERIFY(window->serialSetting->isVisible());
+}
+
+void TestShellWindow::titleDrag_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<bool>("drags");
+    QTest::newRow("top edge") << int(Qt::LeftButton) << QPoint(400, 0) << false;
+    QTest::newRow("first row") << int(Qt::LeftButton) << QPoint(400, 1) << true;
+    QTest::newRow("last row") << int(Qt::LeftButton) << QPoint(400, 79) << true;
+    QTest::newRow("bottom edge") << int(Qt::LeftButton) << QPoint(400, 80) << false;
+    QTest::newRow("over the logo") << int(Qt::LeftButton) << QPoint(100, 40) << true;
+    QTest::newRow("right button") << int(Qt::RightButton) << QPoint(400, 40) << false;
+    QTest::newRow("close button") << int(Qt::LeftButton) << QPoint(220 + 924 + 40, 40) << false;
+    QTest::newRow("below the title") << int(Qt::LeftButton) << QPoint(100, 300) << false;
+}
+
+void TestShellWindow::titleDrag()
+{
+    QFETCH(int, button);
+    QFETCH(QPoint, press);
+    QFETCH(bool, drags);
+    openWindow();
+    window->move(100, 100);
+    QTRY_COMPARE(window->pos(), QPoint(100, 100));
+    // Through the window system's window, so the press reaches whatever
+    // widget is under the pointer first, as a user's press does.
+    QWindow *handle = window->windowHandle();
+    QTest::mousePress(handle, Qt::MouseButton(button), Qt::NoModifier, press);
+    QCOMPARE(window->dragging, drags);
+    QTest::mouseMove(handle, press + QPoint(30, 20));
+    QTRY_COMPARE(window->pos(), drags ? QPoint(130, 120) : QPoint(100, 100));
+    QCOMPARE(window->windowPos, drags ? QPoint(130, 120) : QPoint());
+    // The pointer has not moved on the screen since: in the moved window it
+    // is back where it was pressed.
+    const QPoint under = drags ? press : press + QPoint(30, 20);
+    QTest::mouseRelease(handle, Qt::MouseButton(button), Qt::NoModifier, under);
+    QVERIFY(!window->dragging);
+    // Released: moving no longer drags.
+    QTest::mouseMove(handle, under + QPoint(-20, 5));
+    QTest::qWait(10);
+    QCOMPARE(window->pos(), drags ? QPoint(130, 120) : QPoint(100, 100));
+}
+
+void TestShellWindow::buttonLooks_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("pressedIcon");
+    QTest::addColumn<QString>("releasedIcon");
+    QTest::newRow("close") << "close_btn" << ":/new/image/20.png" << ":/new/image/19.png";
+    QTest::newRow("minimise") << "min_btn" << ":/new/image/22.png" << ":/new/image/21.png";
+    QTest::newRow("second minimise") << "min_btn_2" << ":/new/image/26.png" << ":/new/image/23.png";
+}
+
+void TestShellWindow::buttonLooks()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, pressedIcon);
+    QFETCH(QString, releasedIcon);
+    openWindow();
+    auto *b = child<QPushButton>(window, qPrintable(button));
+    const auto sameIcon = [b](const QString &path) {
+        return b->icon().pixmap(b->iconSize()).toImage() == QIcon(path).pixmap(b->iconSize()).toImage();
+    };
+    emit b->pressed();
+    QCOMPARE(b->styleSheet(), QString("QPushButton {border: 1px solid #e9e9e9;background-color: #9ba8b9; "
+                                      "border-top:none;border-bottom:none;border-right:none}"));
+    QVERIFY(sameIcon(pressedIcon));
+    emit b->released();
+    QCOMPARE(b->styleSheet(), QString("QPushButton {border: 1px solid #e9e9e9;background-color: #ffffff; "
+                                      "border-top:none;border-bottom:none;border-right:none}"));
+    QVERIFY(sameIcon(releasedIcon));
+}
+
+void TestShellWindow::closeQuestion_data()
+{
+    QTest::addColumn<QString>("again");      // "" absent
+    QTest::addColumn<bool>("upgrading");
+    QTest::addColumn<bool>("pressOk");
+    QTest::addColumn<QString>("box");        // "" no box
+    QTest::addColumn<bool>("closed");
+
+    const QString question = "Attention: Closing the korvena will disconnect you from device.Are you sure you "
+                             "want to disconnect ?";
+    const QString upgradeNote = "Attention: A firmware upgrade is running. Closing the korvena stops it after the "
+                                "frame being sent, and the device does not get its new firmware: upgrade it "
+                                "again before use. Are you sure you want to close ?";
+    QTest::newRow("again absent") << "" << false << true << "" << true;
+    QTest::newRow("again false") << "false" << false << true << "" << true;
+    QTest::newRow("again true, OK") << "true" << false << true << question << true;
+    QTest::newRow("again true, Cancel") << "true" << false << false << question << false;
+    QTest::newRow("upgrading, Cancel") << "" << true << false << upgradeNote << false;
+    QTest::newRow("upgrading, OK") << "false" << true << true << upgradeNote << true;
+}
+
+void TestShellWindow::closeQuestion()
+{
+    QFETCH(QString, again);
+    QFETCH(bool, upgrading);
+    QFETCH(bool, pressOk);
+    QFETCH(QString, box);
+    QFETCH(bool, closed);
+    openWindow();
+    {
+        QSettings settings(configFile(), QSettings::IniFormat);
+        if (again.isEmpty())
+            settings.remove("CloseTipAgain/again");
+        else
+            settings.setValue("CloseTipAgain/again", again == "true");
+    }
+    if (upgrading)
+        window->upgradeWnd->show();
+    boxes->answer = pressOk ? BoxWatcher::PressOk : BoxWatcher::PressCancel;
+    QTest::mouseClick(child<QPushButton>(window, "close_btn"), Qt::LeftButton);
+    QCOMPARE(boxes->seen, box.isEmpty() ? QStringList() : QStringList{box});
+    QCOMPARE(window->isVisible(), !closed);
+    window->upgradeWnd->hide();
+}
+
+void TestShellWindow::actionStatus_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("style");
+    const QString blue = "color: rgb(0, 0, 255);font-size:12px;font-family:'Arial'";
+    const QString red = "color: rgb(255, 0, 0);font-size:12px;font-family:'Arial'";
+    QTest::newRow("Success") << "Success" << blue;
+    QTest::newRow("Fail") << "Fail" << red;
+    QTest::newRow("Failed") << "Failed" << red;
+    QTest::newRow("lower case") << "success" << red;
+}
+
+void TestShellWindow::actionStatus()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, style);
+    openWindow();
+    window->showActionStatus(text);
+    auto *label = child<QLabel>(window, "actionStatus");
+    QCOMPARE(label->text(), text);
+    QCOMPARE(label->styleSheet(), style);
+    QTRY_COMPARE(label->text(), QString());
+    // The style stays.
+    QCOMPARE(label->styleSheet(), style);
+}
+
+void TestShellWindow::laterTextKeepsItsTime()
+{
+    Timing::set(Timing::StatusTextClear, 400);
+    openWindow();
+    auto *label = child<QLabel>(window, "actionStatus");
+    window->showActionStatus("Success");
+    QTest::qWait(250);
+    window->showActionStatus("Fail");
+    // Past the end of the first text's time, well within the second's.
+    QTest::qWait(250);
+    QCOMPARE(label->text(), QString("Fail"));
+    QTRY_COMPARE(label->text(), QString());
+}
+
+void TestShellWindow::busyWindowFollowsDrag()
+{
+    openWindow();
+    window->move(50, 60);
+    window->hide();
+    window->waitingWnd->move(10, 10);
+    // Before any drag the busy window stays where it is; a hidden main window shows.
+    window->onWaitingVisible(true);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->waitingWnd->isVisible());
+    QCOMPARE(window->waitingWnd->pos(), QPoint(10, 10));
+    window->onWaitingVisible(false);
+    QVERIFY(window->waitingWnd->isHidden());
+
+    // Dragging the busy window takes the main window along.
+    emit window->waitingWnd->mouseClickChanged(QPoint(300, 200));
+    QCOMPARE(window->pos(), QPoint(300, 200));
+    QCOMPARE(window->windowPos, QPoint(300, 200));
+    window->onWaitingVisible(true);
+    QCOMPARE(window->waitingWnd->pos(), QPoint(300, 200));
+    window->onWaitingVisible(false);
+}
+
+void TestShellWindow::helpers()
+{
+    // The pages call them through the window.
+    QCOMPARE(korvenaMain::formatTime("90000", 2), QString("1.5"));
+    QCOMPARE(korvenaMain::swVerJudge("1.9", "1.14"), QString("<"));
+}
+
+QTEST_MAIN(TestShellWindow)
+#include "tst_shellwindow.moc"
