@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <pty.h>
@@ -69,6 +70,8 @@ private slots:
     void pacingValue_data();
     void pacingValue();
     void pacingIsSlept();
+    void interruptionStopsBetweenFrames_data();
+    void interruptionStopsBetweenFrames();
     void infoFrameTag_data();
     void infoFrameTag();
 
@@ -364,6 +367,49 @@ void TestLinkPort::pacingIsSlept()
     QCOMPARE(link->dvp_send_upgrade_image(reinterpret_cast<const uchar *>(image.constData()), uint32_t(image.size())), 0);
     QVERIFY2(clock.elapsed() >= 10 * 40, qPrintable(QString::number(clock.elapsed())));
     Timing::set(Timing::UpgradeFrameGap, 1);
+}
+
+void TestLinkPort::interruptionStopsBetweenFrames_data()
+{
+    QTest::addColumn<int>("stopAfter");   // bytes sent when the program starts to close
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("frames");
+    QTest::newRow("mid-image") << 256 << 1 << 2;
+    QTest::newRow("after the last frame") << 10 * 128 << 0 << 10;
+}
+
+void TestLinkPort::interruptionStopsBetweenFrames()
+{
+    QFETCH(int, stopAfter);
+    QFETCH(int, result);
+    QFETCH(int, frames);
+    CabledDevice *rk = sim->addCabledDevice("RK5277");
+    QVERIFY(rk);
+    const QByteArray image = imageOf(10 * 128);
+    int r = -1;
+    // As on the worker thread when the window closes: the thread is asked to
+    // stop while the image goes over.
+    QThread *thread = QThread::create([&] {
+        qdvp link;
+        if (!link.initSerialPort(settingsFor(rk->path())))
+            return;
+        const uint8_t tag[4] = {1, 2, 3, 4};
+        const uint32_t a = 0, b = uint32_t(image.size());
+        if (link.dvp_send_image_begin() != 0 || link.dvp_send_image_info(7, tag, &a, &b) != 0)
+            return;
+        QObject::connect(&link, &qdvp::getImageSize, [stopAfter](uint32_t sent) {
+            if (int(sent) >= stopAfter)
+                QThread::currentThread()->requestInterruption();
+        });
+        r = link.dvp_send_upgrade_image(reinterpret_cast<const uchar *>(image.constData()), uint32_t(image.size()));
+    });
+    thread->start();
+    QVERIFY(thread->wait(10000));
+    delete thread;
+    QCOMPARE(r, result);
+    // Whole frames only: the one on the line when the stop came was finished.
+    QTRY_COMPARE(rk->imageDataFrames(), frames);
+    QVERIFY(!rk->imageComplete());
 }
 
 void TestLinkPort::infoFrameTag_data()
