@@ -2,6 +2,7 @@
 
 #include "app/korvenamain.h"
 #include "dialogs/korvenaresources.h"
+#include "dialogs/serialportsetting.h"
 
 #include <QApplication>
 
@@ -27,5 +28,11 @@ int main(int argc, char *argv[])
 
     korvenaMain window;
     window.show();
+    // With a settings file the serial dialog was shown by the constructor,
+    // before the window: it stays above the window it blocks.
+    if (window.serialSetting->isVisible()) {
+        window.serialSetting->raise();
+        window.serialSetting->activateWindow();
+    }
     return app.exec();
 }
