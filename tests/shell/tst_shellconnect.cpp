@@ -77,6 +77,10 @@ void TestShellConnect::init()
     Timing::setScale(0.01);
     // The action status stays while a test reads it.
     Timing::set(Timing::StatusTextClear, 60000);
+    // Bounds on a device's answer, not pauses: generous for a busy machine.
+    // Only a silent device waits them out, and its test sets its own.
+    Timing::set(Timing::LinkReplyWait, 2000);
+    Timing::set(Timing::ReaderReadWait, 2000);
     settingsDir = new QTemporaryDir;
     SettingsPath::setDirectory(settingsDir->path());
     sim = new Simulator;
@@ -213,8 +217,10 @@ void TestShellConnect::connectionFailures()
     if (device == "RK4442") {
         CabledDevice *rk = sim->addCabledDevice(device);
         QVERIFY(rk);
-        if (!fault.isEmpty())
+        if (!fault.isEmpty()) {
             QVERIFY(rk->addFault(fault));
+            Timing::set(Timing::LinkReplyWait, 100);
+        }
         record = cabledRecord(rk->path(), password);
     } else if (device == "reader" || device == "noTag") {
         NfcReaderOptions options;

@@ -374,14 +374,14 @@ void TestShellWindow::actionStatus()
 
 void TestShellWindow::laterTextKeepsItsTime()
 {
-    Timing::set(Timing::StatusTextClear, 400);
+    Timing::set(Timing::StatusTextClear, 600);
     openWindow();
     auto *label = child<QLabel>(window, "actionStatus");
     window->showActionStatus("Success");
-    QTest::qWait(250);
+    QTest::qWait(350);
     window->showActionStatus("Fail");
     // Past the end of the first text's time, well within the second's.
-    QTest::qWait(250);
+    QTest::qWait(350);
     QCOMPARE(label->text(), QString("Fail"));
     QTRY_COMPARE(label->text(), QString());
 }
