@@ -67,10 +67,8 @@ void korvenaMain::onSerialInfoSaveClicked(SerialInfo s)
 
     onWaitingVisible(true);
 
-    if (QLabel *label = findChild<QLabel *>(QStringLiteral("rs232ServerStatus1_label")))
-        label->clear();
-    if (QLabel *label = findChild<QLabel *>(QStringLiteral("rs232ServerStatus2_label")))
-        label->clear();
+    ui->rs232ServerStatus1_label->clear();
+    ui->rs232ServerStatus2_label->clear();
     ui->upgrade_btn->setEnabled(true);
 
     ui->serialStatus_label->setText(tr(" PC Serial port is connected."));

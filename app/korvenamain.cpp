@@ -77,6 +77,7 @@ korvenaMain::korvenaMain(QWidget *parent)
     ui->reboot_btn->hide();
     ui->label_84->hide();
     ui->azureMode_frame->hide();
+    ui->mudbusAzureMode_frame->hide();
     for (const char *name : kMenuFrames) {
         if (QWidget *frame = findChild<QWidget *>(QLatin1String(name)))
             frame->hide();
@@ -102,6 +103,9 @@ korvenaMain::korvenaMain(QWidget *parent)
     caFileChosen = false;
     cliCerFileChosen = false;
     cliKeyFileChosen = false;
+
+    // The bridge's port row shows exactly while the bridge is ticked.
+    connect(ui->rs485Bridge_cb, &QAbstractButton::clicked, ui->rs485BridgePort_frame, &QWidget::setVisible);
 
     FieldSetup::apply(this, FieldRules::SecondBlock);
     FieldSetup::apply(this, FieldRules::ThirdBlock);

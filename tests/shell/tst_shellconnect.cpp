@@ -159,8 +159,18 @@ void TestShellConnect::cabledConnect()
     openWindow();
     QVERIFY(!window->workerThread->isRunning());
     rk->clearLog();
+    // Left from an earlier device: the RS232 link states and a disabled upgrade.
+    child<QLabel>(window, "rs232ServerStatus1_label")->setText("Connected");
+    child<QLabel>(window, "rs232ServerStatus2_label")->setText("Connected");
+    child<QWidget>(window, "upgrade_btn")->setEnabled(false);
 
     saveInDialog(window, rk->path(), CONN_SERIAL, rk->password());
+    QCOMPARE(labelText(window, "rs232ServerStatus1_label"), QString());
+    QCOMPARE(labelText(window, "rs232ServerStatus2_label"), QString());
+    QVERIFY(child<QWidget>(window, "upgrade_btn")->isEnabled());
+    QVERIFY(!window->nfcMode);
+    for (const char *nfcFrame : {"nfcStatus_frame", "nfcLora_frame", "nfcLora_frame_2"})
+        QVERIFY2(child<QWidget>(window, nfcFrame)->isHidden(), nfcFrame);
     QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"), QString(" Serial port is connected."), kSettle);
     QVERIFY(window->workerThread->isRunning());
     // The port phase's "Success" came first and stays (the login changes only the label).
@@ -227,6 +237,9 @@ void TestShellConnect::connectionFailures()
         options.tagPresent = device == "reader";
         NfcSimPort *reader = sim->addNfcReader(options);
         QVERIFY(reader);
+        // Looking for an absent tag waits the reader's whole answer time.
+        if (!options.tagPresent)
+            Timing::set(Timing::ReaderReadWait, 100);
         record = nfcRecord(reader->path());
     } else {
         record = cabledRecord(device, password);
@@ -238,6 +251,10 @@ void TestShellConnect::connectionFailures()
     QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "actionStatus"), status, kSettle);
     QCOMPARE(child<QLabel>(window, "serialStatus_label")->styleSheet() == kRedStatus, !connected);
     QCOMPARE(window->deviceConnected, connected);
+    // The NFC controls of the page title bars go with the connection type.
+    for (const char *nfcFrame : {"nfcStatus_frame", "nfcLora_frame", "nfcLora_frame_2"})
+        QCOMPARE(child<QWidget>(window, nfcFrame)->isHidden(), record.type != CONN_NFC);
+    QCOMPARE(window->nfcMode, record.type == CONN_NFC);
     QCOMPARE(child<QStackedWidget>(window, "stackedWidget")->currentIndex(), 0);
     QVERIFY(visibleMenuFrames(window).isEmpty());
     QVERIFY(child<QWidget>(window, "serialInfobtn")->isEnabled());
@@ -423,7 +440,7 @@ void TestShellConnect::shutdownIsBounded()
     Timing::set(Timing::WorkerShutdownWait, 200);
     if (busy) {
         // A request that waits for a reply far longer than the window waits.
-        Timing::set(Timing::LinkReplyWait, 5000);
+        Timing::set(Timing::LinkReplyWait, 1500);
         QVERIFY(rk->addFault("silent"));
         rk->clearLog();
         emit window->accessDevice(ACCESS_READ_STATUS, QVariantList());
@@ -434,7 +451,7 @@ void TestShellConnect::shutdownIsBounded()
     delete window;
     window = nullptr;
     // Within its bound, not the device's reply wait.
-    QVERIFY(clock.elapsed() < 3000);
+    QVERIFY2(clock.elapsed() < 900, qPrintable(QString::number(clock.elapsed())));
     if (!busy) {
         // The thread ended and took the worker (and its port) with it.
         QTRY_VERIFY_WITH_TIMEOUT(worker.isNull(), 2000);

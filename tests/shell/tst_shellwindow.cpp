@@ -12,6 +12,7 @@
 #include "simulator.h"
 #include "worker/settingspath.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -38,6 +39,7 @@ private slots:
     void cleanup();
 
     void startShowsSerialPage();
+    void bridgeTickShowsItsPort();
     void firstRunWritesQuestions();
     void secondRunShowsDialog();
     void portListSortsAndFilters();
@@ -119,7 +121,7 @@ void TestShellWindow::startShowsSerialPage()
     QVERIFY(!child<QWidget>(window, "serialInfobtn")->isHidden());
     QVERIFY(visibleMenuFrames(window).isEmpty());
     for (const char *hidden : {"reconnect_frame", "min_btn_2", "loraApply_btn", "reboot_btn", "label_84",
-                               "azureMode_frame", "upgradeBootloader_frame"})
+                               "azureMode_frame", "mudbusAzureMode_frame", "upgradeBootloader_frame"})
         QVERIFY2(child<QWidget>(window, hidden)->isHidden(), hidden);
     QVERIFY(!window->workerThread->isRunning());
     QVERIFY(!window->statusRefreshTimer->isActive());
@@ -127,6 +129,19 @@ void TestShellWindow::startShowsSerialPage()
     // The field rules are in place (one of each kind).
     QCOMPARE(child<QComboBox>(window, "then1_cbx")->itemData(0).isValid(), true);
     QVERIFY(child<QLineEdit>(window, "deviceEUI_lineedit")->validator());
+}
+
+void TestShellWindow::bridgeTickShowsItsPort()
+{
+    openWindow();
+    auto *bridge = child<QCheckBox>(window, "rs485Bridge_cb");
+    auto *port = child<QWidget>(window, "rs485BridgePort_frame");
+    bridge->setChecked(false);
+    bridge->click();
+    QVERIFY(bridge->isChecked());
+    QVERIFY(!port->isHidden());
+    bridge->click();
+    QVERIFY(port->isHidden());
 }
 
 void TestShellWindow::firstRunWritesQuestions()
