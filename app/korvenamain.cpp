@@ -41,6 +41,8 @@ korvenaMain::korvenaMain(QWidget *parent)
 {
     ui = new Ui_korvenaMain;
     ui->setupUi(this);
+    // Later in this place: the sensor settings form, on page 0 of
+    // deviceSetting_stackedWidget.
 
     setMinimumSize(1225, 740);
     setMaximumSize(1225, 740);
@@ -65,6 +67,8 @@ korvenaMain::korvenaMain(QWidget *parent)
 
     networkManager = new QNetworkAccessManager(this);
 
+    // The firmware page's network replies are connected before these two, the
+    // command editor's four text edits after them.
     connect(serialSetting, &SerialPortSetting::sendSerialInfo, this, &korvenaMain::onSerialInfoSaveClicked);
     connect(waitingWnd, &WaitingWnd::mouseClickChanged, this, &korvenaMain::onWaitingPosChanged);
 
@@ -96,6 +100,7 @@ korvenaMain::korvenaMain(QWidget *parent)
     actionStatusTimer = new QTimer(this);
     actionStatusTimer->setSingleShot(true);
     connect(actionStatusTimer, &QTimer::timeout, this, &korvenaMain::onActionStatusTimeout);
+    // The status and RS232 pages connect their timers' timeouts here.
 
     FieldSetup::apply(this, FieldRules::FirstBlock);
     ui->upgradeBootloader_frame->hide();
@@ -103,12 +108,16 @@ korvenaMain::korvenaMain(QWidget *parent)
     caFileChosen = false;
     cliCerFileChosen = false;
     cliKeyFileChosen = false;
+    // The cloud settings connect their 27 certificate buttons here.
 
     // The bridge's port row shows exactly while the bridge is ticked.
     connect(ui->rs485Bridge_cb, &QAbstractButton::clicked, ui->rs485BridgePort_frame, &QWidget::setVisible);
 
     FieldSetup::apply(this, FieldRules::SecondBlock);
+    // Here the Modbus channel and RK44-P4 pages are set up, then the LoRaWAN
+    // page connects its eight channel boxes.
     FieldSetup::apply(this, FieldRules::ThirdBlock);
+    // Here the LoRaWAN and sensor settings pages are set up.
     FieldSetup::apply(this, FieldRules::FourthBlock);
 
     registerRecordTypes();
