@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -50,6 +51,9 @@ private slots:
     void reconnectDeliversOnce();
     void errorKinds_data();
     void errorKinds();
+    void tagLostOnAPageShowsABox();
+    void powerStep_data();
+    void powerStep();
     void shutdownIsBounded_data();
     void shutdownIsBounded();
 
@@ -110,8 +114,13 @@ void TestShellConnect::connectCabled(CabledDevice *device)
 {
     saveInDialog(window, device->path(), CONN_SERIAL, device->password());
     QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"), QString(" Serial port is connected."), kSettle);
-    // The status read ends with the controller's output levels.
     QTRY_VERIFY_WITH_TIMEOUT(device->requestCount(4, 0x72) >= 1, kSettle);
+    // The status read goes on per model; it is over once the line is quiet.
+    int before = -1;
+    for (int n = device->logLines().size(); n != before; n = device->logLines().size()) {
+        before = n;
+        QTest::qWait(50);
+    }
 }
 
 namespace {
@@ -418,6 +427,86 @@ void TestShellConnect::errorKinds()
     } else {
         QVERIFY(shownTime.isEmpty());
     }
+}
+
+void TestShellConnect::tagLostOnAPageShowsABox()
+{
+    NfcSimPort *reader = sim->addNfcReader();
+    QVERIFY(reader);
+    openWindow();
+    emit window->serialSetting->sendSerialInfo(nfcRecord(reader->path()));
+    QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"), QString(" NFC is connected."), kSettle);
+
+    // The sensor settings page is open when the tag is taken away.
+    child<QStackedWidget>(window, "stackedWidget")->setCurrentIndex(4);
+    Timing::set(Timing::ReaderReadWait, 100);
+    reader->device()->setTagPresent(false);
+    emit window->accessDevice(ACCESS_READ_STATUS, QVariantList());
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen,
+                              QStringList{"Attention: Please put the NFC antenna close to the NFC reader."}, kSettle);
+    QCOMPARE(labelText(window, "serialStatus_label"), QString(" NFC is connected."));
+    QCOMPARE(labelText(window, "actionStatus"), QString("Fail"));
+    QCOMPARE(child<QStackedWidget>(window, "stackedWidget")->currentIndex(), 4);
+}
+
+void TestShellConnect::powerStep_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("caption");     // of nfcStatusPower_btn before the step
+    QTest::addColumn<int>("ok");
+    QTest::addColumn<int>("statusReads");
+    QTest::addColumn<bool>("refresh");        // the status refresh runs at the power-on interval
+    QTest::addColumn<QString>("captionAfter");
+
+    QTest::newRow("RK44-P4 on") << "RK44-P4" << "Power On" << 0 << 1 << true << "Power Off";
+    QTest::newRow("RK44-D4 on") << "RK44-D4" << "Power On" << 0 << 1 << true << "Power Off";
+    QTest::newRow("RK4442 on") << "RK4442" << "Power On" << 0 << 0 << false << "Power Off";
+    QTest::newRow("RK44-P4 off") << "RK44-P4" << "Power Off" << 0 << 2 << false << "Power Off";
+    QTest::newRow("RK4442 off") << "RK4442" << "Power Off" << 0 << 1 << false << "Power Off";
+    QTest::newRow("failed") << "RK44-P4" << "Power On" << 3 << 0 << false << "Power On";
+}
+
+void TestShellConnect::powerStep()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, caption);
+    QFETCH(int, ok);
+    QFETCH(int, statusReads);
+    QFETCH(bool, refresh);
+    QFETCH(QString, captionAfter);
+
+    CabledDevice *device = sim->addCabledDevice(model);
+    QVERIFY(device);
+    openWindow();
+    connectCabled(device);
+    // As the status page keeps it from the status read.
+    window->lastDeviceInfo.productName = QString::fromLatin1(device->param(0x71)).remove(QChar(0));
+    auto *power = child<QPushButton>(window, "nfcStatusPower_btn");
+    power->setText(caption);
+    window->waitingWnd->show();
+    device->clearLog();
+
+    // As the worker reports the end of a power step.
+    emit window->dvpWorker->retConnect(CONNECT_POWER, ok);
+
+    QCOMPARE(power->text(), captionAfter);
+    QCOMPARE(window->statusRefreshTimer->isActive(), refresh);
+    if (refresh)
+        QCOMPARE(window->statusRefreshTimer->interval(), Timing::ms(Timing::StatusRefreshAfterPowerOn));
+    QCOMPARE(window->deviceConnected, ok == 0);
+    if (ok == 0 && caption == "Power On") {
+        QCOMPARE(labelText(window, "nfcDevStatus_label"), QString("On"));
+        QCOMPARE(child<QLabel>(window, "nfcDevStatus_label")->styleSheet(),
+                 QString("font-size:13px;font-family:\"Arial\";color: rgb(0, 255, 0);"));
+        QVERIFY(window->waitingWnd->isHidden());
+    }
+    if (ok != 0) {
+        QCOMPARE(labelText(window, "actionStatus"), QString("Fail"));
+        QVERIFY(window->waitingWnd->isHidden());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(requestHeads(device).count("in 04 72"), statusReads, kSettle);
+    QTest::qWait(100);
+    QCOMPARE(requestHeads(device).count("in 04 72"), statusReads);
 }
 
 void TestShellConnect::shutdownIsBounded_data()
