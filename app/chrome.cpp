@@ -95,13 +95,14 @@ void korvenaMain::on_min_btn_2_released()
 void korvenaMain::on_close_btn_clicked()
 {
     if (upgradeWnd->isVisible()) {
-        // Closing ends the worker thread: the image stops after the frame on
-        // the line, and the device is left without its new firmware. Asked
-        // every time, whatever the user chose for the plain close question.
+        // Closing ends the worker thread: a cabled image stops after the frame
+        // on the line, a sensor's within the window's wait for the worker, and
+        // the device is left without its new firmware. Asked every time,
+        // whatever the user chose for the plain close question.
         auto *box = new Message(this, tr("Attention"),
-                                tr("A firmware upgrade is running. Closing the korvena stops it after the frame "
-                                   "being sent, and the device does not get its new firmware: upgrade it again "
-                                   "before use. Are you sure you want to close ?"),
+                                tr("A firmware upgrade is running. Closing the korvena stops it, and the device "
+                                   "does not get its new firmware: upgrade it again before use. Are you sure you "
+                                   "want to close ?"),
                                 MESSAGE_NOTICE, MESSAGE_BUTTONS_OK_CANCEL);
         if (box->exec() == 1)
             close();

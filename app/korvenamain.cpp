@@ -150,11 +150,11 @@ void korvenaMain::stopWorker()
     // The worker is deleted on its own thread once the thread's loop has
     // ended, whether the connection set is in place or not.
     connect(workerThread, &QThread::finished, dvpWorker, &QObject::deleteLater);
-    // Requests still queued are dropped, and a firmware image stops after
-    // the frame on the line (the close question says so). The request that
-    // runs keeps its waits: the thread's loop is ended only once the worker
-    // is idle, since ending it would cut every wait of the running request
-    // short.
+    // Requests still queued are dropped, and a cabled firmware image stops
+    // after the frame on the line (the close question warns of it). The
+    // request that runs keeps its waits: the thread's loop is ended only once
+    // the worker is idle, since ending it would cut every wait of the running
+    // request short.
     workerThread->requestInterruption();
     QMetaObject::invokeMethod(dvpWorker, [worker = dvpWorker] { quitWhenIdle(worker); }, Qt::QueuedConnection);
     if (workerThread->wait(ulong(Timing::ms(Timing::WorkerShutdownWait)))) {

@@ -326,9 +326,9 @@ void TestShellWindow::closeQuestion_data()
 
     const QString question = "Attention: Closing the korvena will disconnect you from device.Are you sure you "
                              "want to disconnect ?";
-    const QString upgradeNote = "Attention: A firmware upgrade is running. Closing the korvena stops it after the "
-                                "frame being sent, and the device does not get its new firmware: upgrade it "
-                                "again before use. Are you sure you want to close ?";
+    const QString upgradeNote = "Attention: A firmware upgrade is running. Closing the korvena stops it, and the "
+                                "device does not get its new firmware: upgrade it again before use. Are you sure "
+                                "you want to close ?";
     QTest::newRow("again absent") << "" << false << true << "" << true;
     QTest::newRow("again false") << "false" << false << true << "" << true;
     QTest::newRow("again true, OK") << "true" << false << true << question << true;
