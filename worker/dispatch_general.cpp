@@ -100,40 +100,11 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
                 return;
             break;
         }
-        case CLOUD_MODE_TCP:
-        case CLOUD_MODE_UDP: {
-            const QByteArray block = serverBlock(map, textAddressForm(protocolVersion));
-            // The description is a label only; a device that refuses it
-            // still takes the server settings.
-            qdvp->dvp_set_description(mapText(map, "description").toLocal8Bit());
-            if (refused(qdvp->dvp_set_server_settings(block), tr("Server Settings")))
-                return;
-            break;
-        }
-        case CLOUD_MODE_MQTT: {
-            QByteArray block = mqttBlock(map);
-            const int result = qdvp->dvp_set_mqtt_settings(block);
-            wipe(block);
-            if (refused(result, tr("MQTT Settings")))
-                return;
-            qdvp->dvp_set_description(mapText(map, "description").toLocal8Bit());
-            break;
-        }
-        case CLOUD_MODE_IOT_CLOUD:
-            if (refused(qdvp->dvp_set_keepalive_interval(uint32_t(mapInt(map, "keepAliveInterval"))),
-                        tr("Keep Alive Interval")))
-                return;
-            break;
-        case CLOUD_MODE_ALIYUN: {
-            QByteArray block = aliyunBlock(map);
-            const int result = qdvp->dvp_set_aliyun_settings(block);
-            wipe(block);
-            if (refused(result, tr("Aliyun Settings")))
-                return;
-            break;
-        }
         default:
-            break;  // none, Azure IoT Hub: no block of their own
+            // None and Azure IoT Hub have no block of their own.
+            if (writeCloudBlockRefused(mode, map, textAddressForm(protocolVersion)))
+                return;
+            break;
         }
         QByteArray apnPwd = mapText(map, "apnPwd").toLatin1();
         const int apnResult =
@@ -189,6 +160,46 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
         delayMs(Timing::ms(Timing::ReloadPause));
     }
     emit waitingVisible(false);
+}
+
+bool dvpThread::writeCloudBlockRefused(int mode, const QVariantMap &map, bool textForm)
+{
+    auto refused = [this](int result, const QString &desc) {
+        if (result == 0)
+            return false;
+        emit commandError(-1, CMDERR_SET_FIELD, desc);
+        return true;
+    };
+    switch (mode) {
+    case CLOUD_MODE_TCP:
+    case CLOUD_MODE_UDP: {
+        const QByteArray block = serverBlock(map, textForm);
+        // The description is a label only; a device that refuses it
+        // still takes the server settings.
+        qdvp->dvp_set_description(mapText(map, "description").toLocal8Bit());
+        return refused(qdvp->dvp_set_server_settings(block), tr("Server Settings"));
+    }
+    case CLOUD_MODE_MQTT: {
+        QByteArray block = mqttBlock(map);
+        const int result = qdvp->dvp_set_mqtt_settings(block);
+        wipe(block);
+        if (refused(result, tr("MQTT Settings")))
+            return true;
+        qdvp->dvp_set_description(mapText(map, "description").toLocal8Bit());
+        return false;
+    }
+    case CLOUD_MODE_IOT_CLOUD:
+        return refused(qdvp->dvp_set_keepalive_interval(uint32_t(mapInt(map, "keepAliveInterval"))),
+                       tr("Keep Alive Interval"));
+    case CLOUD_MODE_ALIYUN: {
+        QByteArray block = aliyunBlock(map);
+        const int result = qdvp->dvp_set_aliyun_settings(block);
+        wipe(block);
+        return refused(result, tr("Aliyun Settings"));
+    }
+    default:
+        return false;
+    }
 }
 
 void dvpThread::kindReadGeneral(const QVariantList &)

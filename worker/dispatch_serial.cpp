@@ -85,39 +85,9 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
                                tr("Server Address")))
                     return;
                 break;
-            case CLOUD_MODE_TCP:
-            case CLOUD_MODE_UDP: {
-                const QByteArray block = serverBlock(map, textForm);
-                // The description is a label only; a device that refuses it
-                // still takes the server settings.
-                qdvp->dvp_set_description(mapText(map, "description").toLocal8Bit());
-                if (refused(qdvp->dvp_set_server_settings(block), tr("Server Settings")))
-                    return;
-                break;
-            }
-            case CLOUD_MODE_MQTT: {
-                QByteArray block = mqttBlock(map);
-                const int result = qdvp->dvp_set_mqtt_settings(block);
-                wipe(block);
-                if (refused(result, tr("MQTT Settings")))
-                    return;
-                qdvp->dvp_set_description(mapText(map, "description").toLocal8Bit());
-                break;
-            }
-            case CLOUD_MODE_IOT_CLOUD:
-                if (refused(qdvp->dvp_set_keepalive_interval(uint32_t(mapInt(map, "keepAliveInterval"))),
-                            tr("Keep Alive Interval")))
-                    return;
-                break;
-            case CLOUD_MODE_ALIYUN: {
-                QByteArray block = aliyunBlock(map);
-                const int result = qdvp->dvp_set_aliyun_settings(block);
-                wipe(block);
-                if (refused(result, tr("Aliyun Settings")))
-                    return;
-                break;
-            }
             default:
+                if (writeCloudBlockRefused(mode, map, textForm))
+                    return;
                 break;
             }
         }

@@ -166,6 +166,10 @@ public:
     void kindWriteSerial(const QVariantList &list);         // 17
     void kindReadSerial(const QVariantList &list);          // 18
     void kindReadDtuStatus(const QVariantList &list);       // 19
+    // The cloud block of the server, MQTT, maker's cloud and Aliyun modes,
+    // shared by the general and serial-gateway writes. True when the device
+    // refused it; the refusal is reported by name.
+    bool writeCloudBlockRefused(int mode, const QVariantMap &map, bool textForm);
     // dispatch_sms.cpp
     void kindWriteApplication(const QVariantList &list);    // 23
     void kindReadApplication(const QVariantList &list);     // 24
