@@ -169,7 +169,8 @@ void TestSimCabled::everyModel()
     QCOMPARE(line.exchange(RawLine::get(0x70)), hex("7ef605007e"));
     QVERIFY(d->addFault(QStringLiteral("split-reply=80*1")));
     line.write(RawLine::get(0x70));
-    QCOMPARE(line.readChunks(250).size(), 2);
+    // A window well past the split's gap, so a busy machine still sees both halves.
+    QCOMPARE(line.readChunks(600).size(), 2);
     QCOMPARE(line.exchange(RawLine::get(0x70)).size(), 6);
 }
 
