@@ -1,5 +1,6 @@
 #include "worker/cloudsettings.h"
 
+#include "link/qdvp.h"
 #include "worker/dvpthread.h"
 #include "worker/records.h"
 
@@ -259,12 +260,40 @@ template <typename Record> void readAliyunBlock(Record &r, const QByteArray &blo
     r.aliyunDeviceSecret = deviceText(block, DeviceSecret, DeviceSecretSize);
 }
 
+template <typename Record>
+void readCloudSettings(qdvp *link, Record &r, bool textForm, bool withData, bool withAliyun)
+{
+    if (withData) {
+        QByteArray description, server, mqtt;
+        link->dvp_get_description(&description);
+        r.description = deviceText(description, 0, 32);
+        link->dvp_get_server_settings(&server);
+        readServerBlock(r, server, textForm);
+        uint8_t links = 0;
+        link->dvp_get_connection_status(&links);
+        const auto states = serverLinkStates(links);
+        r.serverStatus1 = states.first;
+        r.serverStatus2 = states.second;
+        link->dvp_get_mqtt_settings(&mqtt);
+        readMqttBlock(r, mqtt);
+        wipe(mqtt);
+    }
+    if (withAliyun) {
+        QByteArray aliyun;
+        link->dvp_get_aliyun_settings(&aliyun);
+        readAliyunBlock(r, aliyun);
+        wipe(aliyun);
+    }
+}
+
 template void readServerBlock(GET_GENGERAL_INFO &, const QByteArray &, bool);
 template void readServerBlock(GET_MUDBUS_GENGERAL_INFO &, const QByteArray &, bool);
 template void readMqttBlock(GET_GENGERAL_INFO &, const QByteArray &);
 template void readMqttBlock(GET_MUDBUS_GENGERAL_INFO &, const QByteArray &);
 template void readAliyunBlock(GET_GENGERAL_INFO &, const QByteArray &);
 template void readAliyunBlock(GET_MUDBUS_GENGERAL_INFO &, const QByteArray &);
+template void readCloudSettings(qdvp *, GET_GENGERAL_INFO &, bool, bool, bool);
+template void readCloudSettings(qdvp *, GET_MUDBUS_GENGERAL_INFO &, bool, bool, bool);
 
 QPair<QString, QString> serverLinkStates(uint8_t value)
 {

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVariantMap>
 
+class qdvp;
+
 namespace CloudSettings {
 
 // Server addresses travel as text above this protocol version, as four
@@ -37,6 +39,13 @@ UartConfig rs232Config(const QVariantMap &map, bool textForm);
 template <typename Record> void readServerBlock(Record &r, const QByteArray &block, bool textForm);
 template <typename Record> void readMqttBlock(Record &r, const QByteArray &block);
 template <typename Record> void readAliyunBlock(Record &r, const QByteArray &block);
+
+// Reads the description, server block, link states and MQTT block (when
+// withData) and the Aliyun block (when withAliyun) into the record, in that
+// order; the secret-holding buffers are wiped after use. Results are not
+// examined: a refused read leaves its members empty.
+template <typename Record>
+void readCloudSettings(qdvp *link, Record &r, bool textForm, bool withData, bool withAliyun);
 
 // The server link states of the connection-status byte: bit 0 server 1,
 // bit 1 server 2; a value above 3 gives two empty texts.

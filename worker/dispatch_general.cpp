@@ -254,27 +254,7 @@ void dvpThread::kindReadGeneral(const QVariantList &)
                 return;
             gdi.awsServerAddr = deviceText(aws, 0, aws.size());
         }
-        if (supportData) {
-            QByteArray description, server, mqtt;
-            qdvp->dvp_get_description(&description);
-            gdi.description = deviceText(description, 0, 32);
-            qdvp->dvp_get_server_settings(&server);
-            readServerBlock(gdi, server, textAddressForm(protocolVersion));
-            uint8_t links = 0;
-            qdvp->dvp_get_connection_status(&links);
-            const auto states = serverLinkStates(links);
-            gdi.serverStatus1 = states.first;
-            gdi.serverStatus2 = states.second;
-            qdvp->dvp_get_mqtt_settings(&mqtt);
-            readMqttBlock(gdi, mqtt);
-            wipe(mqtt);
-        }
-        if (hasAliyun) {
-            QByteArray aliyun;
-            qdvp->dvp_get_aliyun_settings(&aliyun);
-            readAliyunBlock(gdi, aliyun);
-            wipe(aliyun);
-        }
+        readCloudSettings(qdvp, gdi, textAddressForm(protocolVersion), supportData, hasAliyun);
     }
 
     if (hasReportInterval) {

@@ -192,27 +192,7 @@ void dvpThread::kindReadSerial(const QVariantList &list)
                     gmi.awsServerAddr = deviceText(aws, 0, aws.size());
                 }
             }
-            if (supportData) {
-                QByteArray description, server, mqtt;
-                qdvp->dvp_get_description(&description);
-                gmi.description = deviceText(description, 0, 32);
-                qdvp->dvp_get_server_settings(&server);
-                readServerBlock(gmi, server, textForm);
-                uint8_t links = 0;
-                qdvp->dvp_get_connection_status(&links);
-                const auto states = serverLinkStates(links);
-                gmi.serverStatus1 = states.first;
-                gmi.serverStatus2 = states.second;
-                qdvp->dvp_get_mqtt_settings(&mqtt);
-                readMqttBlock(gmi, mqtt);
-                wipe(mqtt);
-            }
-            if (hasAliyun) {
-                QByteArray aliyun;
-                qdvp->dvp_get_aliyun_settings(&aliyun);
-                readAliyunBlock(gmi, aliyun);
-                wipe(aliyun);
-            }
+            readCloudSettings(qdvp, gmi, textForm, supportData, hasAliyun);
         }
 
         uint8_t network = 0;
