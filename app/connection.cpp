@@ -8,6 +8,7 @@
 #include "dialogs/message.h"
 #include "dialogs/waitingwnd.h"
 #include "link/timingpolicy.h"
+#include "pages/workerrows.h"
 #include "worker/dvpthread.h"
 
 #include <QCoreApplication>
@@ -29,12 +30,8 @@ const char *const kMenuFrames[] = {
 
 void korvenaMain::makeConnectionSet()
 {
-    // One fixed set, made at each connection and removed as a whole; the
-    // record receivers of the pages take their rows here, in this order:
-    // getDevCommand, getDevStatus, getApplicationStatus, getGengeralStatus,
-    // getLoraGengeralStatus, getMudbusGengeralStatus, getMudbusChannelStatus,
-    // getP4GengeralStatus, getDeviceSettingStatus, then after commandError
-    // upgradeProgress, and after waitingVisible sendSmsTxt.
+    // One set, made at each connection and removed as a whole: the window's
+    // own rows, then the pages' rows (see WorkerRows).
     connectionSet = {
         connect(this, &korvenaMain::accessDevice, dvpWorker, &dvpThread::getInfo),
         connect(dvpWorker, &dvpThread::commandError, this, &korvenaMain::onCommandError),
@@ -44,6 +41,10 @@ void korvenaMain::makeConnectionSet()
         connect(this, &korvenaMain::deviceType, dvpWorker, &dvpThread::connectToDevice),
         connect(workerThread, &QThread::started, dvpWorker, &dvpThread::threadStart),
     };
+    WorkerRows rows(dvpWorker, this);
+    for (Page *page : qAsConst(pages))
+        page->addWorkerRows(rows);
+    connectionSet += rows.rows();
 }
 
 void korvenaMain::removeConnectionSet()
@@ -146,7 +147,7 @@ void korvenaMain::onRecvConnectRet(int ret, int ok)
 void korvenaMain::powerStep()
 {
     deviceConnected = true;
-    const QString model = lastDeviceInfo.productName;
+    const QString model = pageShared.lastDeviceInfo.productName;
     const bool p4OrD4 = model.contains(QLatin1String("P4")) || model.contains(QLatin1String("D4"));
     if (!ui->nfcStatusPower_btn->text().contains(QLatin1String("Off"))) {
         // Just switched on.

@@ -87,13 +87,8 @@ void korvenaMain::showSerialStatus(const QString &text, bool red)
 
 void korvenaMain::nfcReinputPwd()
 {
-    PasswordReentryActions actions;
-    actions.sendFactoryReset = [this](const QVariantList &request) {
-        onWaitingVisible(true);
-        emit accessDevice(ACCESS_FACTORY_RESET, request);
-    };
-    // The pages that write to a sensor put their operations here.
-    reenterPassword(passwordVerify, actions);
+    // The operations are the pages' own (Page::addReentryOperations).
+    reenterPassword(passwordVerify, reentryOperations);
 }
 
 void korvenaMain::onWaitingVisible(bool visible)

@@ -10,6 +10,7 @@
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
 #include "link/timingpolicy.h"
+#include "pages/maintenance/maintenancepage.h"
 #include "worker/dvpthread.h"
 
 #include <QNetworkAccessManager>
@@ -41,8 +42,31 @@ korvenaMain::korvenaMain(QWidget *parent)
 {
     ui = new Ui_korvenaMain;
     ui->setupUi(this);
-    // Later in this place: the sensor settings form, on page 0 of
-    // deviceSetting_stackedWidget.
+    // The pages exist before anything below can emit a signal that the form
+    // bound by name to one of their forwarders. One line per page, in the
+    // order of the left menu, each apart from the others; a page that is not
+    // built yet holds its place with its folder's name.
+    // pages/status/
+
+    // pages/general/: General and Application
+
+    // pages/serialbus/: serial-gateway tabs
+
+    // pages/serialbus/: RK44-P4 tabs
+
+    // pages/serialbus/: Modbus channel table
+
+    // pages/lorawan/
+
+    // pages/sensor/
+
+    // pages/commands/: command editor
+
+    // pages/commands/: command list and command files
+
+    maintenancePage = addPage(new MaintenancePage(*ui, *this, this));
+
+    setUpPages(Page::SensorFormStep);
 
     setMinimumSize(1225, 740);
     setMaximumSize(1225, 740);
@@ -67,10 +91,10 @@ korvenaMain::korvenaMain(QWidget *parent)
 
     networkManager = new QNetworkAccessManager(this);
 
-    // The firmware page's network replies are connected before these two, the
-    // command editor's four text edits after them.
+    setUpPages(Page::NetworkRepliesStep);
     connect(serialSetting, &SerialPortSetting::sendSerialInfo, this, &korvenaMain::onSerialInfoSaveClicked);
     connect(waitingWnd, &WaitingWnd::mouseClickChanged, this, &korvenaMain::onWaitingPosChanged);
+    setUpPages(Page::TextEditsStep);
 
     // A window without a device shows the title bar, an empty menu and the
     // serial page with its settings button.
@@ -87,9 +111,6 @@ korvenaMain::korvenaMain(QWidget *parent)
             frame->hide();
     }
 
-    loraBasicModify = false;
-    loraChannelModify = false;
-    loraAdvancedModify = false;
     dragging = false;
 
     ui->stackedWidget->setCurrentIndex(0);
@@ -100,28 +121,25 @@ korvenaMain::korvenaMain(QWidget *parent)
     actionStatusTimer = new QTimer(this);
     actionStatusTimer->setSingleShot(true);
     connect(actionStatusTimer, &QTimer::timeout, this, &korvenaMain::onActionStatusTimeout);
-    // The status and RS232 pages connect their timers' timeouts here.
+    setUpPages(Page::TimersStep);
 
     FieldSetup::apply(this, FieldRules::FirstBlock);
     ui->upgradeBootloader_frame->hide();
 
-    caFileChosen = false;
-    cliCerFileChosen = false;
-    cliKeyFileChosen = false;
-    // The cloud settings connect their 27 certificate buttons here.
+    setUpPages(Page::CertificateButtonsStep);
 
     // The bridge's port row shows exactly while the bridge is ticked.
     connect(ui->rs485Bridge_cb, &QAbstractButton::clicked, ui->rs485BridgePort_frame, &QWidget::setVisible);
 
     FieldSetup::apply(this, FieldRules::SecondBlock);
-    // Here the Modbus channel and RK44-P4 pages are set up, then the LoRaWAN
-    // page connects its eight channel boxes.
+    setUpPages(Page::SerialBusPagesStep);
+    setUpPages(Page::LoraChannelBoxesStep);
     FieldSetup::apply(this, FieldRules::ThirdBlock);
-    // Here the LoRaWAN and sensor settings pages are set up.
+    setUpPages(Page::LoraAndSensorPagesStep);
     FieldSetup::apply(this, FieldRules::FourthBlock);
 
     registerRecordTypes();
-    networkTypeIndex = -1;
+    pageShared.networkTypeIndex = -1;
 
     loadConfig();
 }
@@ -137,6 +155,109 @@ korvenaMain::~korvenaMain()
     delete emptyDelegate;
     delete statusRefreshTimer;
     delete rs232StatusTimer;
+}
+
+void korvenaMain::raiseSerialDialog()
+{
+    if (serialSetting->isVisible()) {
+        serialSetting->raise();
+        serialSetting->activateWindow();
+    }
+}
+
+void korvenaMain::registerPage(Page *page)
+{
+    pages.append(page);
+    page->addReentryOperations(reentryOperations);
+}
+
+void korvenaMain::setUpPages(Page::SetUpStep step)
+{
+    for (Page *page : qAsConst(pages))
+        page->setUp(step);
+}
+
+void korvenaMain::sendRequest(int kind, const QVariantList &list)
+{
+    emit accessDevice(kind, list);
+}
+
+void korvenaMain::showBusy(bool visible)
+{
+    onWaitingVisible(visible);
+}
+
+bool korvenaMain::askNfcPassword(const QString &operation, QString &password)
+{
+    passwordVerify->setOperation(operation);
+    if (passwordVerify->exec() != QDialog::Accepted)
+        return false;
+    password = passwordVerify->password;
+    return true;
+}
+
+ConnectionState korvenaMain::connectionState() const
+{
+    ConnectionState state;
+    state.type = connectionType;
+    state.deviceConnected = deviceConnected;
+    state.devicePassword = devicePassword;
+    return state;
+}
+
+void korvenaMain::setDeviceConnected(bool connected)
+{
+    deviceConnected = connected;
+}
+
+void korvenaMain::acceptDevicePassword(const QString &password)
+{
+    devicePassword = password;
+}
+
+const DeviceProfile &korvenaMain::profile() const
+{
+    return deviceProfile;
+}
+
+void korvenaMain::setProfile(const DeviceProfile &profile)
+{
+    deviceProfile = profile;
+    for (Page *page : qAsConst(pages))
+        page->applyProfile(deviceProfile);
+}
+
+PageShared &korvenaMain::shared()
+{
+    return pageShared;
+}
+
+QString korvenaMain::rememberedFolder(const QString &key) const
+{
+    const std::pair<const char *, const QString *> folders[] = {
+        {"imageFilePath", &imageFilePath}, {"ubootFilePath", &ubootFilePath},   {"caFilePath", &caFilePath},
+        {"cliCerFilePath", &cliCerFilePath}, {"cliKeyFilePath", &cliKeyFilePath},
+    };
+    for (const auto &folder : folders) {
+        if (key == QLatin1String(folder.first))
+            return *folder.second;
+    }
+    return QString();
+}
+
+QTimer *korvenaMain::pageTimer(PageTimer timer)
+{
+    return timer == StatusRefreshTimer ? statusRefreshTimer : rs232StatusTimer;
+}
+
+QNetworkAccessManager *korvenaMain::network()
+{
+    return networkManager;
+}
+
+QWidget *korvenaMain::hostWindow()
+{
+    return this;
 }
 
 void korvenaMain::stopWorker()

@@ -3,10 +3,17 @@
 // The main window. One class whose member functions are spread over one file
 // per area: app/ holds construction (korvenamain.cpp), the settings file
 // (settings.cpp), the connection flow (connection.cpp), error reports and the
-// busy window (errors.cpp) and the window chrome (chrome.cpp); each feature
-// page adds its own file under pages/<page>/ and its members in its block
-// below.
+// busy window (errors.cpp) and the window chrome (chrome.cpp).
+//
+// Each feature page is a class of its own in pages/<page>/ (see pages/page.h)
+// that the window creates, registers and serves through PageHost. What stays
+// here of a page is its block at the end of this class: the slots that the
+// form or the worker bind by name, each a one-line forwarder to the page
+// (defined in pages/<page>/<page>slots.cpp), and the pointer to the page.
 
+#include "app/core/reentrytable.h"
+#include "pages/page.h"
+#include "pages/pagehost.h"
 #include "worker/records.h"
 
 #include <QMainWindow>
@@ -14,7 +21,6 @@
 #include <QPoint>
 #include <QString>
 #include <QVariantList>
-#include <QVariantMap>
 #include <QVector>
 
 class QMouseEvent;
@@ -28,8 +34,9 @@ class WaitingWnd;
 class PasswordVerify;
 class EmptyDelegate;
 class dvpThread;
+class KorvenaMainProbe;
 
-class korvenaMain : public QMainWindow
+class korvenaMain : public QMainWindow, public PageHost
 {
     Q_OBJECT
 
@@ -43,14 +50,31 @@ public:
 
     // ---- Settings file (settings.cpp) ----
     void loadConfig();
+    // Puts the serial dialog, when shown, above the window and activates it.
+    void raiseSerialDialog();
 
     // ---- Action status (errors.cpp) ----
     // "Success" in blue, any other text in red; cleared after a while. Each
     // text restarts the one clearing timer, so it always stays its full time.
-    void showActionStatus(const QString &text);
+    void showActionStatus(const QString &text) override;
 
     // ---- Password re-entry (errors.cpp) ----
-    void nfcReinputPwd();
+    void nfcReinputPwd() override;
+
+    // ---- What the pages may use of the window (PageHost, korvenamain.cpp) ----
+    void sendRequest(int kind, const QVariantList &list) override;
+    void showBusy(bool visible) override;
+    bool askNfcPassword(const QString &operation, QString &password) override;
+    ConnectionState connectionState() const override;
+    void setDeviceConnected(bool connected) override;
+    void acceptDevicePassword(const QString &password) override;
+    const DeviceProfile &profile() const override;
+    void setProfile(const DeviceProfile &profile) override;
+    PageShared &shared() override;
+    QString rememberedFolder(const QString &key) const override;
+    QTimer *pageTimer(PageTimer timer) override;
+    QNetworkAccessManager *network() override;
+    QWidget *hostWindow() override;
 
 signals:
     // Every request of the pages to the worker.
@@ -92,7 +116,10 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
-public:
+private:
+    // Tests reach the window's state through this class (tests/shell).
+    friend class KorvenaMainProbe;
+
     // ---- Objects kept for the whole run (korvenamain.cpp) ----
     Ui_korvenaMain *ui = nullptr;
     SerialPortSetting *serialSetting = nullptr;
@@ -124,19 +151,24 @@ public:
     QString cliCerFilePath;
     QString cliKeyFilePath;
 
-    // ---- State of the feature pages, started by the constructor ----
-    bool loraBasicModify = false;
-    bool loraChannelModify = false;
-    bool loraAdvancedModify = false;
-    bool caFileChosen = false;
-    bool cliCerFileChosen = false;
-    bool cliKeyFileChosen = false;
-    int networkTypeIndex = -1;  // remembered network type; -1 none
-    GET_DEVICE_INFO lastDeviceInfo;
-    QVariantMap exportCache;
-    QVariantMap nfcWriteMap;
+    // ---- What the pages share (PageHost) ----
+    DeviceProfile deviceProfile;
+    PageShared pageShared;
 
-private:
+    // ---- The pages (korvenamain.cpp) ----
+    // Registers a page: keeps it for the set-up steps, the connection set and
+    // the profile, and takes its password re-entry operations.
+    template <typename P>
+    P *addPage(P *page)
+    {
+        registerPage(page);
+        return page;
+    }
+    void registerPage(Page *page);
+    void setUpPages(Page::SetUpStep step);
+    QVector<Page *> pages;
+    ReentryTable reentryOperations;
+
     // The connection set between the window and the worker (connection.cpp).
     void makeConnectionSet();
     void removeConnectionSet();
@@ -151,4 +183,18 @@ private:
     void stopWorker();
 
     QVector<QMetaObject::Connection> connectionSet;
+
+    // ==== The feature pages: name-bound slots, one-line forwarders ====
+    // Each page keeps its block; a new page adds its own block below. The
+    // page's pointer names its class ("class XPage *"), which declares it, so
+    // that a block needs no line elsewhere in this file.
+
+    // ---- Maintenance page (pages/maintenance/) ----
+private slots:
+    void on_browsUboot_btn_clicked();
+    void on_upgradeUboot_btn_clicked();
+    void on_reboot_btn_clicked();
+
+private:
+    class MaintenancePage *maintenancePage = nullptr;
 };

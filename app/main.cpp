@@ -30,9 +30,6 @@ int main(int argc, char *argv[])
     window.show();
     // With a settings file the serial dialog was shown by the constructor,
     // before the window: it stays above the window it blocks.
-    if (window.serialSetting->isVisible()) {
-        window.serialSetting->raise();
-        window.serialSetting->activateWindow();
-    }
+    window.raiseSerialDialog();
     return app.exec();
 }

@@ -1,46 +1,26 @@
 #include "reentrytable.h"
 
-#include <QVariantMap>
-
-namespace ReentryTable {
-
-const QVector<Row> &table()
+bool ReentryTable::add(const QString &objectName, Operation operation)
 {
-    static const QVector<Row> rows = {
-        {"nfcStatusPower_btn", PowerSwitch},
-        {"loraApply_btn", LoraApply},
-        {"upgradeFirmware_btn", UpgradeFirmware},
-        {"reset_btn", FactoryReset},
-        {"nfcDeviceTimeSync_btn", TimeSync},
-        {"nfcWriteDevSetting_btn", WriteSensorSettings},
-        {"importConfig_btn", ImportConfig},
-    };
-    return rows;
+    if (objectName.isEmpty() || !operation || find(objectName))
+        return false;
+    rows.append(Row{objectName, std::move(operation)});
+    return true;
 }
 
-Operation operationFor(const QString &objectName)
+ReentryTable::Operation ReentryTable::find(const QString &objectName) const
 {
-    for (const Row &row : table()) {
-        if (objectName == QLatin1String(row.objectName))
+    for (const Row &row : rows) {
+        if (row.objectName == objectName)
             return row.operation;
     }
-    return NoOperation;
+    return Operation();
 }
 
-QString objectNameOf(Operation operation)
+QStringList ReentryTable::names() const
 {
-    for (const Row &row : table()) {
-        if (row.operation == operation)
-            return QString::fromLatin1(row.objectName);
-    }
-    return QString();
+    QStringList out;
+    for (const Row &row : rows)
+        out.append(row.objectName);
+    return out;
 }
-
-QVariantList factoryResetRequest(const QString &password)
-{
-    QVariantMap request;
-    request.insert(QStringLiteral("password"), password);
-    return QVariantList{request};
-}
-
-} // namespace ReentryTable

@@ -1,39 +1,41 @@
 #pragma once
 
-// The operations that a rejected NFC password re-runs, found by the object
-// name of the button that asked for the password (PasswordVerify::operation).
-// The names are tested in table order; any other name re-runs nothing.
+// The operations that a rejected NFC password re-runs. An operation that
+// writes to a sensor names its button (the object name, for example
+// "loraApply_btn") to the password dialog before it asks; when the sensor then
+// rejects the password, the window looks that name up here and runs the
+// operation again, which asks the already visible dialog once more.
+//
+// The table starts empty. Each page adds its own operations once, when the
+// window registers the page (Page::addReentryOperations); a name that no page
+// added re-runs nothing.
 
 #include <QString>
-#include <QVariantList>
+#include <QStringList>
 #include <QVector>
 
-namespace ReentryTable {
+#include <functional>
 
-enum Operation {
-    NoOperation,
-    PowerSwitch,          // nfcStatusPower_btn
-    LoraApply,            // loraApply_btn
-    UpgradeFirmware,      // upgradeFirmware_btn (also the cloud update check)
-    FactoryReset,         // reset_btn, re-run without its confirmation question
-    TimeSync,             // nfcDeviceTimeSync_btn
-    WriteSensorSettings,  // nfcWriteDevSetting_btn
-    ImportConfig,         // importConfig_btn
+class ReentryTable
+{
+public:
+    using Operation = std::function<void()>;
+
+    // Adds the operation of the button objectName. Names are matched exactly
+    // and case-sensitively; an empty name, an empty operation or a name that is
+    // already taken is refused (false) and changes nothing.
+    bool add(const QString &objectName, Operation operation);
+
+    // The operation added under objectName, or an empty function.
+    Operation find(const QString &objectName) const;
+
+    // The names in the order they were added.
+    QStringList names() const;
+
+private:
+    struct Row {
+        QString objectName;
+        Operation operation;
+    };
+    QVector<Row> rows;
 };
-
-struct Row {
-    const char *objectName;
-    Operation operation;
-};
-
-const QVector<Row> &table();
-
-Operation operationFor(const QString &objectName);
-
-// The object name of an operation's button (empty for NoOperation).
-QString objectNameOf(Operation operation);
-
-// The factory reset's request list: one map {"password": password}.
-QVariantList factoryResetRequest(const QString &password);
-
-} // namespace ReentryTable

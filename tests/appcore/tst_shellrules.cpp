@@ -28,7 +28,6 @@ private slots:
 
     void reentryLookup_data();
     void reentryLookup();
-    void factoryResetRequest();
 
     void readerPort_data();
     void readerPort();
@@ -158,36 +157,37 @@ void TestShellRules::patternsMatchWholeText()
     QCOMPARE(QRegExp(pattern, Qt::CaseSensitive).exactMatch(text), matches);
 }
 
+// Operations are found by their button's exact name; a name is taken once.
 void TestShellRules::reentryLookup_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("operation");
-    QTest::newRow("power") << "nfcStatusPower_btn" << int(ReentryTable::PowerSwitch);
-    QTest::newRow("lora") << "loraApply_btn" << int(ReentryTable::LoraApply);
-    QTest::newRow("upgrade") << "upgradeFirmware_btn" << int(ReentryTable::UpgradeFirmware);
-    QTest::newRow("reset") << "reset_btn" << int(ReentryTable::FactoryReset);
-    QTest::newRow("time") << "nfcDeviceTimeSync_btn" << int(ReentryTable::TimeSync);
-    QTest::newRow("sensor") << "nfcWriteDevSetting_btn" << int(ReentryTable::WriteSensorSettings);
-    QTest::newRow("import") << "importConfig_btn" << int(ReentryTable::ImportConfig);
-    QTest::newRow("case matters") << "Reset_btn" << int(ReentryTable::NoOperation);
-    QTest::newRow("other") << "generalSave_btn" << int(ReentryTable::NoOperation);
-    QTest::newRow("empty") << "" << int(ReentryTable::NoOperation);
+    QTest::addColumn<QString>("found");
+    QTest::newRow("first") << "nfcStatusPower_btn" << "power";
+    QTest::newRow("second") << "reset_btn" << "reset";
+    QTest::newRow("case matters") << "Reset_btn" << "";
+    QTest::newRow("other") << "generalSave_btn" << "";
+    QTest::newRow("empty") << "" << "";
 }
 
 void TestShellRules::reentryLookup()
 {
     QFETCH(QString, name);
-    QFETCH(int, operation);
-    QCOMPARE(int(ReentryTable::operationFor(name)), operation);
-    if (operation != ReentryTable::NoOperation)
-        QCOMPARE(ReentryTable::objectNameOf(ReentryTable::Operation(operation)), name);
-}
+    QFETCH(QString, found);
+    QString ran;
+    ReentryTable table;
+    QVERIFY(table.add("nfcStatusPower_btn", [&] { ran = "power"; }));
+    QVERIFY(table.add("reset_btn", [&] { ran = "reset"; }));
+    // Refused: a taken name (the first stays), no name, no operation.
+    QVERIFY(!table.add("reset_btn", [&] { ran = "second reset"; }));
+    QVERIFY(!table.add("", [&] { ran = "nameless"; }));
+    QVERIFY(!table.add("loraApply_btn", ReentryTable::Operation()));
+    QCOMPARE(table.names(), (QStringList{"nfcStatusPower_btn", "reset_btn"}));
 
-void TestShellRules::factoryResetRequest()
-{
-    const QVariantList request = ReentryTable::factoryResetRequest("123456");
-    QCOMPARE(request.size(), 1);
-    QCOMPARE(request.at(0).toMap(), (QVariantMap{{"password", "123456"}}));
+    const ReentryTable::Operation operation = table.find(name);
+    QCOMPARE(bool(operation), !found.isEmpty());
+    if (operation)
+        operation();
+    QCOMPARE(ran, found);
 }
 
 void TestShellRules::readerPort_data()

@@ -43,8 +43,6 @@ private slots:
     void reentryTable_data();
     void reentryTable();
     void rejectedLoraWriteIsResentWithTheNewPassword();
-    void rejectedResetIsAskedAgainAndSent_data();
-    void rejectedResetIsAskedAgainAndSent();
 
 private:
     QTemporaryDir *dir = nullptr;
@@ -254,9 +252,11 @@ void TestPasswordVerify::reentryTable_data()
     QTest::newRow("power") << "nfcStatusPower_btn" << "power";
     QTest::newRow("lorawan write") << "loraApply_btn" << "lora";
     QTest::newRow("firmware upgrade") << "upgradeFirmware_btn" << "upgrade";
+    QTest::newRow("factory reset") << "reset_btn" << "reset";
     QTest::newRow("time sync") << "nfcDeviceTimeSync_btn" << "time";
     QTest::newRow("sensor settings") << "nfcWriteDevSetting_btn" << "sensor";
     QTest::newRow("config import") << "importConfig_btn" << "import";
+    QTest::newRow("case matters") << "LoraApply_btn" << "";
     QTest::newRow("other button") << "generalSave_btn" << "";
     QTest::newRow("nothing remembered") << "" << "";
 }
@@ -269,18 +269,18 @@ void TestPasswordVerify::reentryTable()
     PasswordVerify dlg;
     dlg.setOperation(remembered);
     QStringList ran;
-    PasswordReentryActions actions;
-    actions.powerSwitch = [&] { ran << "power"; };
-    actions.loraApply = [&] { ran << "lora"; };
-    actions.upgradeFirmware = [&] { ran << "upgrade"; };
-    actions.timeSync = [&] { ran << "time"; };
-    actions.writeSensorSettings = [&] { ran << "sensor"; };
-    actions.importConfig = [&] { ran << "import"; };
-    actions.sendFactoryReset = [&](const QVariantList &) { ran << "reset"; };
+    ReentryTable operations;
+    const QList<QPair<QString, QString>> rows = {
+        {"nfcStatusPower_btn", "power"},  {"loraApply_btn", "lora"},
+        {"upgradeFirmware_btn", "upgrade"}, {"reset_btn", "reset"},
+        {"nfcDeviceTimeSync_btn", "time"}, {"nfcWriteDevSetting_btn", "sensor"},
+        {"importConfig_btn", "import"},
+    };
+    for (const auto &row : rows)
+        QVERIFY(operations.add(row.first, [&ran, label = row.second] { ran << label; }));
 
-    reenterPassword(&dlg, actions);
+    QCOMPARE(reenterPassword(&dlg, operations), rerun.isEmpty() ? QString() : remembered);
     QCOMPARE(ran, rerun.isEmpty() ? QStringList() : QStringList{rerun});
-    QCOMPARE(ReentryTable::operationFor(remembered) == ReentryTable::NoOperation, rerun.isEmpty());
     // The dialog is up, shaking, with the note and an empty field.
     QVERIFY(dlg.isVisible());
     QVERIFY(wrongNote(dlg)->isVisible());
@@ -303,51 +303,17 @@ void TestPasswordVerify::rejectedLoraWriteIsResentWithTheNewPassword()
     QCOMPARE(sent, QStringList{"111111"});
 
     // The sensor rejects it: the dialog asks again on its own.
-    PasswordReentryActions actions;
-    actions.loraApply = loraApply;
+    ReentryTable operations;
+    operations.add("loraApply_btn", loraApply);
     QTimer::singleShot(0, &dlg, [&] {
         QVERIFY(wrongNote(dlg)->isVisible());
         QVERIFY(field(dlg)->text().isEmpty());
         typeAndConfirm(dlg, "222222");
     });
-    QCOMPARE(reenterPassword(&dlg, actions), ReentryTable::LoraApply);
+    QCOMPARE(reenterPassword(&dlg, operations), QString("loraApply_btn"));
     QCOMPARE(sent, (QStringList{"111111", "222222"}));
     QVERIFY(!dlg.isVisible());
     QVERIFY(wrongNote(dlg)->isHidden());
-}
-
-void TestPasswordVerify::rejectedResetIsAskedAgainAndSent_data()
-{
-    QTest::addColumn<bool>("confirm");
-    QTest::newRow("new password entered") << true;
-    QTest::newRow("dialog closed") << false;
-}
-
-void TestPasswordVerify::rejectedResetIsAskedAgainAndSent()
-{
-    QFETCH(bool, confirm);
-    PasswordVerify dlg;
-    dlg.setOperation("reset_btn");
-    QList<QVariantList> sent;
-    PasswordReentryActions actions;
-    actions.sendFactoryReset = [&](const QVariantList &request) { sent << request; };
-    QTimer::singleShot(0, &dlg, [&] {
-        if (confirm)
-            typeAndConfirm(dlg, "654321");
-        else
-            QTest::mouseClick(dlg.findChild<QPushButton *>("close_btn"), Qt::LeftButton);
-    });
-    QCOMPARE(reenterPassword(&dlg, actions), ReentryTable::FactoryReset);
-    QCOMPARE(dlg.operation, QString("reset_btn"));
-    if (!confirm) {
-        QVERIFY(sent.isEmpty());
-        return;
-    }
-    QCOMPARE(sent.size(), 1);
-    QCOMPARE(sent.at(0).size(), 1);
-    const QVariantMap request = sent.at(0).at(0).toMap();
-    QCOMPARE(request.keys(), QStringList{"password"});
-    QCOMPARE(request.value("password").toString(), QString("654321"));
 }
 
 QTEST_MAIN(TestPasswordVerify)

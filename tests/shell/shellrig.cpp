@@ -44,7 +44,7 @@ QString labelText(korvenaMain *window, const char *name)
 
 void saveInDialog(korvenaMain *window, const QString &portName, int type, const QString &password)
 {
-    SerialPortSetting *dialog = window->serialSetting;
+    SerialPortSetting *dialog = KorvenaMainProbe::serialSetting(window);
     auto *ports = child<QComboBox>(dialog, "serialPort_cbx");
     child<QComboBox>(dialog, "type_cbx")->setCurrentIndex(type);
     const int index = ports->findText(portName);

@@ -6,6 +6,7 @@
 // and keeps what they said.
 
 #include "app/korvenamain.h"
+#include "windowprobe.h"
 #include "dialogs/message.h"
 
 #include <QLabel>

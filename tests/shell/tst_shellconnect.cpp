@@ -166,7 +166,7 @@ void TestShellConnect::cabledConnect()
     CabledDevice *rk = sim->addCabledDevice("RK4442");
     QVERIFY(rk);
     openWindow();
-    QVERIFY(!window->workerThread->isRunning());
+    QVERIFY(!KorvenaMainProbe::workerThread(window)->isRunning());
     rk->clearLog();
     // Left from an earlier device: the RS232 link states and a disabled upgrade.
     child<QLabel>(window, "rs232ServerStatus1_label")->setText("Connected");
@@ -177,19 +177,19 @@ void TestShellConnect::cabledConnect()
     QCOMPARE(labelText(window, "rs232ServerStatus1_label"), QString());
     QCOMPARE(labelText(window, "rs232ServerStatus2_label"), QString());
     QVERIFY(child<QWidget>(window, "upgrade_btn")->isEnabled());
-    QVERIFY(!window->nfcMode);
+    QVERIFY(!KorvenaMainProbe::nfcMode(window));
     for (const char *nfcFrame : {"nfcStatus_frame", "nfcLora_frame", "nfcLora_frame_2"})
         QVERIFY2(child<QWidget>(window, nfcFrame)->isHidden(), nfcFrame);
     QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"), QString(" Serial port is connected."), kSettle);
-    QVERIFY(window->workerThread->isRunning());
+    QVERIFY(KorvenaMainProbe::workerThread(window)->isRunning());
     // The port phase's "Success" came first and stays (the login changes only the label).
     QCOMPARE(labelText(window, "actionStatus"), QString("Success"));
     QCOMPARE(child<QLabel>(window, "actionStatus")->styleSheet(),
              QString("color: rgb(0, 0, 255);font-size:12px;font-family:'Arial'"));
     QCOMPARE(child<QLabel>(window, "serialStatus_label")->styleSheet(),
              QString("color: rgb(0, 0, 0);font-size:16px;font-family:'Arial';"));
-    QVERIFY(window->deviceConnected);
-    QCOMPARE(window->devicePassword, rk->password());
+    QVERIFY(KorvenaMainProbe::deviceConnected(window));
+    QCOMPARE(KorvenaMainProbe::devicePassword(window), rk->password());
 
     // The connection's login, then kind 1 (identity: name, part number), then
     // kind 0 (status: name, serial number, ...), each after its own login.
@@ -254,22 +254,22 @@ void TestShellConnect::connectionFailures()
         record = cabledRecord(device, password);
     }
     openWindow();
-    emit window->serialSetting->sendSerialInfo(record);
+    emit KorvenaMainProbe::serialSetting(window)->sendSerialInfo(record);
 
     QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"), label, kSettle);
     QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "actionStatus"), status, kSettle);
     QCOMPARE(child<QLabel>(window, "serialStatus_label")->styleSheet() == kRedStatus, !connected);
-    QCOMPARE(window->deviceConnected, connected);
+    QCOMPARE(KorvenaMainProbe::deviceConnected(window), connected);
     // The NFC controls of the page title bars go with the connection type.
     for (const char *nfcFrame : {"nfcStatus_frame", "nfcLora_frame", "nfcLora_frame_2"})
         QCOMPARE(child<QWidget>(window, nfcFrame)->isHidden(), record.type != CONN_NFC);
-    QCOMPARE(window->nfcMode, record.type == CONN_NFC);
+    QCOMPARE(KorvenaMainProbe::nfcMode(window), record.type == CONN_NFC);
     QCOMPARE(child<QStackedWidget>(window, "stackedWidget")->currentIndex(), 0);
     QVERIFY(visibleMenuFrames(window).isEmpty());
     QVERIFY(child<QWidget>(window, "serialInfobtn")->isEnabled());
     if (!connected) {
-        QVERIFY(window->waitingWnd->isHidden());
-        QVERIFY(!window->statusRefreshTimer->isActive());
+        QVERIFY(KorvenaMainProbe::waitingWnd(window)->isHidden());
+        QVERIFY(!KorvenaMainProbe::statusRefreshTimer(window)->isActive());
     }
     // Every outcome is on the serial page; no box.
     QVERIFY(boxes->seen.isEmpty());
@@ -281,13 +281,13 @@ void TestShellConnect::reconnectDeliversOnce()
     QVERIFY(rk);
     openWindow();
     connectCabled(rk);
-    QThread *thread = window->workerThread;
+    QThread *thread = KorvenaMainProbe::workerThread(window);
 
     // A second Save while connected: the old connection set goes first.
     rk->clearLog();
     saveInDialog(window, rk->path(), CONN_SERIAL, rk->password());
     QTRY_VERIFY_WITH_TIMEOUT(requestHeads(rk).contains("in 04 21"), kSettle);
-    QCOMPARE(window->workerThread, thread);
+    QCOMPARE(KorvenaMainProbe::workerThread(window), thread);
     QVERIFY(thread->isRunning());
 
     // A status read of the window's own: were any signal doubled, the
@@ -372,27 +372,27 @@ void TestShellConnect::errorKinds()
         child<QWidget>(window, frame)->show();
         child<QWidget>(window, frame)->setStyleSheet("background-color: #313a49;");
     }
-    window->upgradeWnd->show();
-    window->statusRefreshTimer->start(60000);
-    window->rs232StatusTimer->start(60000);
+    KorvenaMainProbe::upgradeWnd(window)->show();
+    KorvenaMainProbe::statusRefreshTimer(window)->start(60000);
+    KorvenaMainProbe::rs232StatusTimer(window)->start(60000);
     child<QLabel>(window, "actionStatus")->clear();
     child<QLabel>(window, "nfcDeviceTime_label")->clear();
-    window->waitingWnd->show();
+    KorvenaMainProbe::waitingWnd(window)->show();
 
     // As the worker reports it: the signal reaches the window's slot.
-    emit window->dvpWorker->commandError(ret, type, QStringLiteral("APN"));
+    emit KorvenaMainProbe::dvpWorker(window)->commandError(ret, type, QStringLiteral("APN"));
 
     QTRY_COMPARE_WITH_TIMEOUT(boxes->seen, box.isEmpty() ? QStringList() : QStringList{"Attention: " + box}, 2000);
-    QVERIFY(window->waitingWnd->isHidden());
+    QVERIFY(KorvenaMainProbe::waitingWnd(window)->isHidden());
     QCOMPARE(labelText(window, "actionStatus"), status);
     if (!status.isEmpty())
         QCOMPARE(child<QLabel>(window, "actionStatus")->styleSheet(),
                  QString("color: rgb(255, 0, 0);font-size:12px;font-family:'Arial'"));
-    QCOMPARE(window->upgradeWnd->isHidden(), upgradeClosed);
-    QCOMPARE(!window->statusRefreshTimer->isActive(), refreshStopped);
-    QVERIFY(window->rs232StatusTimer->isActive());
-    QCOMPARE(window->passwordVerify->isVisible(), passwordAsked);
-    window->passwordVerify->hide();
+    QCOMPARE(KorvenaMainProbe::upgradeWnd(window)->isHidden(), upgradeClosed);
+    QCOMPARE(!KorvenaMainProbe::statusRefreshTimer(window)->isActive(), refreshStopped);
+    QVERIFY(KorvenaMainProbe::rs232StatusTimer(window)->isActive());
+    QCOMPARE(KorvenaMainProbe::passwordVerify(window)->isVisible(), passwordAsked);
+    KorvenaMainProbe::passwordVerify(window)->hide();
 
     if (disconnect) {
         QCOMPARE(pages->currentIndex(), 0);
@@ -404,7 +404,7 @@ void TestShellConnect::errorKinds()
         QCOMPARE(child<QLabel>(window, "serialStatus_label")->styleSheet(), QString(kRedStatus));
         // The connection set is gone: the worker's reports reach nothing.
         boxes->seen.clear();
-        emit window->dvpWorker->commandError(-1, CMDERR_SET_COMMAND, QString());
+        emit KorvenaMainProbe::dvpWorker(window)->commandError(-1, CMDERR_SET_COMMAND, QString());
         QTest::qWait(20);
         QVERIFY(boxes->seen.isEmpty());
     } else {
@@ -418,7 +418,7 @@ void TestShellConnect::errorKinds()
                                     : QString("background-color: #313a49;"));
 
     if (type == CMDERR_NFC_WRITE && ret == 0)
-        QCOMPARE(child<QLineEdit>(window->passwordVerify, "pwd_lineedit")->text(), window->devicePassword);
+        QCOMPARE(child<QLineEdit>(KorvenaMainProbe::passwordVerify(window), "pwd_lineedit")->text(), KorvenaMainProbe::devicePassword(window));
     const QString shownTime = labelText(window, "nfcDeviceTime_label");
     if (type == CMDERR_NFC_TIME_SYNC && ret == 0) {
         const QDateTime shown = QDateTime::fromString(shownTime, "yyyy-MM-dd hh:mm:ss");
@@ -434,7 +434,7 @@ void TestShellConnect::tagLostOnAPageShowsABox()
     NfcSimPort *reader = sim->addNfcReader();
     QVERIFY(reader);
     openWindow();
-    emit window->serialSetting->sendSerialInfo(nfcRecord(reader->path()));
+    emit KorvenaMainProbe::serialSetting(window)->sendSerialInfo(nfcRecord(reader->path()));
     QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"), QString(" NFC is connected."), kSettle);
 
     // The sensor settings page is open when the tag is taken away.
@@ -480,29 +480,29 @@ void TestShellConnect::powerStep()
     openWindow();
     connectCabled(device);
     // As the status page keeps it from the status read.
-    window->lastDeviceInfo.productName = QString::fromLatin1(device->param(0x71)).remove(QChar(0));
+    KorvenaMainProbe::lastDeviceInfo(window).productName = QString::fromLatin1(device->param(0x71)).remove(QChar(0));
     auto *power = child<QPushButton>(window, "nfcStatusPower_btn");
     power->setText(caption);
-    window->waitingWnd->show();
+    KorvenaMainProbe::waitingWnd(window)->show();
     device->clearLog();
 
     // As the worker reports the end of a power step.
-    emit window->dvpWorker->retConnect(CONNECT_POWER, ok);
+    emit KorvenaMainProbe::dvpWorker(window)->retConnect(CONNECT_POWER, ok);
 
     QCOMPARE(power->text(), captionAfter);
-    QCOMPARE(window->statusRefreshTimer->isActive(), refresh);
+    QCOMPARE(KorvenaMainProbe::statusRefreshTimer(window)->isActive(), refresh);
     if (refresh)
-        QCOMPARE(window->statusRefreshTimer->interval(), Timing::ms(Timing::StatusRefreshAfterPowerOn));
-    QCOMPARE(window->deviceConnected, ok == 0);
+        QCOMPARE(KorvenaMainProbe::statusRefreshTimer(window)->interval(), Timing::ms(Timing::StatusRefreshAfterPowerOn));
+    QCOMPARE(KorvenaMainProbe::deviceConnected(window), ok == 0);
     if (ok == 0 && caption == "Power On") {
         QCOMPARE(labelText(window, "nfcDevStatus_label"), QString("On"));
         QCOMPARE(child<QLabel>(window, "nfcDevStatus_label")->styleSheet(),
                  QString("font-size:13px;font-family:\"Arial\";color: rgb(0, 255, 0);"));
-        QVERIFY(window->waitingWnd->isHidden());
+        QVERIFY(KorvenaMainProbe::waitingWnd(window)->isHidden());
     }
     if (ok != 0) {
         QCOMPARE(labelText(window, "actionStatus"), QString("Fail"));
-        QVERIFY(window->waitingWnd->isHidden());
+        QVERIFY(KorvenaMainProbe::waitingWnd(window)->isHidden());
     }
     QTRY_COMPARE_WITH_TIMEOUT(requestHeads(device).count("in 04 72"), statusReads, kSettle);
     QTest::qWait(100);
@@ -523,8 +523,8 @@ void TestShellConnect::shutdownIsBounded()
     QVERIFY(rk);
     openWindow();
     connectCabled(rk);
-    QPointer<dvpThread> worker = window->dvpWorker;
-    QThread *thread = window->workerThread;
+    QPointer<dvpThread> worker = KorvenaMainProbe::dvpWorker(window);
+    QThread *thread = KorvenaMainProbe::workerThread(window);
     // The window waits at most this long for the worker.
     Timing::set(Timing::WorkerShutdownWait, 200);
     if (busy) {

@@ -123,9 +123,9 @@ void TestShellWindow::startShowsSerialPage()
     for (const char *hidden : {"reconnect_frame", "min_btn_2", "loraApply_btn", "reboot_btn", "label_84",
                                "azureMode_frame", "mudbusAzureMode_frame", "upgradeBootloader_frame"})
         QVERIFY2(child<QWidget>(window, hidden)->isHidden(), hidden);
-    QVERIFY(!window->workerThread->isRunning());
-    QVERIFY(!window->statusRefreshTimer->isActive());
-    QVERIFY(!window->rs232StatusTimer->isActive());
+    QVERIFY(!KorvenaMainProbe::workerThread(window)->isRunning());
+    QVERIFY(!KorvenaMainProbe::statusRefreshTimer(window)->isActive());
+    QVERIFY(!KorvenaMainProbe::rs232StatusTimer(window)->isActive());
     // The field rules are in place (one of each kind).
     QCOMPARE(child<QComboBox>(window, "then1_cbx")->itemData(0).isValid(), true);
     QVERIFY(child<QLineEdit>(window, "deviceEUI_lineedit")->validator());
@@ -148,9 +148,9 @@ void TestShellWindow::firstRunWritesQuestions()
 {
     QVERIFY(!QFile::exists(configFile()));
     openWindow();
-    QVERIFY(!window->serialSetting->isVisible());
+    QVERIFY(!KorvenaMainProbe::serialSetting(window)->isVisible());
     QVERIFY(QFile::exists(configFile()));
-    QCOMPARE(window->configFilePath, configFile());
+    QCOMPARE(KorvenaMainProbe::configFilePath(window), configFile());
     QSettings settings(configFile(), QSettings::IniFormat);
     QCOMPARE(settings.childGroups(), QStringList{"CloseTipAgain"});
     settings.beginGroup("CloseTipAgain");
@@ -162,9 +162,9 @@ void TestShellWindow::firstRunWritesQuestions()
     // The settings button shows the dialog, with no port chosen.
     announce("COM4", "Maker");
     QTest::mouseClick(child<QPushButton>(window, "serialInfobtn"), Qt::LeftButton);
-    QVERIFY(window->serialSetting->isVisible());
-    QCOMPARE(window->serialSetting->windowTitle(), QString("SerialPort Information"));
-    auto *ports = child<QComboBox>(window->serialSetting, "serialPort_cbx");
+    QVERIFY(KorvenaMainProbe::serialSetting(window)->isVisible());
+    QCOMPARE(KorvenaMainProbe::serialSetting(window)->windowTitle(), QString("SerialPort Information"));
+    auto *ports = child<QComboBox>(KorvenaMainProbe::serialSetting(window), "serialPort_cbx");
     QVERIFY(ports->findText("COM4") >= 0);
     QCOMPARE(ports->currentIndex(), -1);
 }
@@ -183,10 +183,10 @@ void TestShellWindow::secondRunShowsDialog()
         settings.setValue("ImageFilePath/cliKeyFilePath", "/key");
     }
     openWindow();
-    QVERIFY(window->serialSetting->isVisible());
-    QCOMPARE(child<QComboBox>(window->serialSetting, "serialPort_cbx")->currentText(), QString("COM6"));
-    QCOMPARE((QStringList{window->imageFilePath, window->ubootFilePath, window->caFilePath, window->cliCerFilePath,
-                          window->cliKeyFilePath}),
+    QVERIFY(KorvenaMainProbe::serialSetting(window)->isVisible());
+    QCOMPARE(child<QComboBox>(KorvenaMainProbe::serialSetting(window), "serialPort_cbx")->currentText(), QString("COM6"));
+    QCOMPARE((QStringList{KorvenaMainProbe::imageFilePath(window), KorvenaMainProbe::ubootFilePath(window), KorvenaMainProbe::caFilePath(window), KorvenaMainProbe::cliCerFilePath(window),
+                          KorvenaMainProbe::cliKeyFilePath(window)}),
              (QStringList{"/images", "/boot", "/ca", "/cer", "/key"}));
     // Nothing is written on a later run: a file without questions asks none.
     QSettings settings(configFile(), QSettings::IniFormat);
@@ -205,7 +205,7 @@ void TestShellWindow::portListSortsAndFilters()
     announce("COM3", "Maker");
     openWindow();
 
-    auto *ports = child<QComboBox>(window->serialSetting, "serialPort_cbx");
+    auto *ports = child<QComboBox>(KorvenaMainProbe::serialSetting(window), "serialPort_cbx");
     QStringList listed;
     for (int i = 0; i < ports->count(); ++i)
         listed.append(ports->itemText(i));
@@ -234,14 +234,14 @@ void TestShellWindow::reconnectButton()
 {
     QSettings(configFile(), QSettings::IniFormat).setValue("SerialPortInfo/type", 0);
     openWindow();
-    window->serialSetting->hide();
+    KorvenaMainProbe::serialSetting(window)->hide();
     // As after a disconnection.
     child<QWidget>(window, "serialInfobtn")->hide();
     child<QWidget>(window, "reconnect_frame")->show();
     QTest::mouseClick(child<QPushButton>(window, "reconnectSerial_btn"), Qt::LeftButton);
     QVERIFY(!child<QWidget>(window, "serialInfobtn")->isHidden());
     QVERIFY(child<QWidget>(window, "reconnect_frame")->isHidden());
-    QVERIFY(window->serialSetting->isVisible());
+    QVERIFY(KorvenaMainProbe::serialSetting(window)->isVisible());
 }
 
 void TestShellWindow::titleDrag_data()
@@ -271,15 +271,15 @@ void TestShellWindow::titleDrag()
     // widget is under the pointer first, as a user's press does.
     QWindow *handle = window->windowHandle();
     QTest::mousePress(handle, Qt::MouseButton(button), Qt::NoModifier, press);
-    QCOMPARE(window->dragging, drags);
+    QCOMPARE(KorvenaMainProbe::dragging(window), drags);
     QTest::mouseMove(handle, press + QPoint(30, 20));
     QTRY_COMPARE(window->pos(), drags ? QPoint(130, 120) : QPoint(100, 100));
-    QCOMPARE(window->windowPos, drags ? QPoint(130, 120) : QPoint());
+    QCOMPARE(KorvenaMainProbe::windowPos(window), drags ? QPoint(130, 120) : QPoint());
     // The pointer has not moved on the screen since: in the moved window it
     // is back where it was pressed.
     const QPoint under = drags ? press : press + QPoint(30, 20);
     QTest::mouseRelease(handle, Qt::MouseButton(button), Qt::NoModifier, under);
-    QVERIFY(!window->dragging);
+    QVERIFY(!KorvenaMainProbe::dragging(window));
     // Released: moving no longer drags.
     QTest::mouseMove(handle, under + QPoint(-20, 5));
     QTest::qWait(10);
@@ -353,12 +353,12 @@ void TestShellWindow::closeQuestion()
             settings.setValue("CloseTipAgain/again", again == "true");
     }
     if (upgrading)
-        window->upgradeWnd->show();
+        KorvenaMainProbe::upgradeWnd(window)->show();
     boxes->answer = pressOk ? BoxWatcher::PressOk : BoxWatcher::PressCancel;
     QTest::mouseClick(child<QPushButton>(window, "close_btn"), Qt::LeftButton);
     QCOMPARE(boxes->seen, box.isEmpty() ? QStringList() : QStringList{box});
     QCOMPARE(window->isVisible(), !closed);
-    window->upgradeWnd->hide();
+    KorvenaMainProbe::upgradeWnd(window)->hide();
 }
 
 void TestShellWindow::actionStatus_data()
@@ -406,21 +406,21 @@ void TestShellWindow::busyWindowFollowsDrag()
     openWindow();
     window->move(50, 60);
     window->hide();
-    window->waitingWnd->move(10, 10);
+    KorvenaMainProbe::waitingWnd(window)->move(10, 10);
     // Before any drag the busy window stays where it is; a hidden main window shows.
     window->onWaitingVisible(true);
     QVERIFY(window->isVisible());
-    QVERIFY(window->waitingWnd->isVisible());
-    QCOMPARE(window->waitingWnd->pos(), QPoint(10, 10));
+    QVERIFY(KorvenaMainProbe::waitingWnd(window)->isVisible());
+    QCOMPARE(KorvenaMainProbe::waitingWnd(window)->pos(), QPoint(10, 10));
     window->onWaitingVisible(false);
-    QVERIFY(window->waitingWnd->isHidden());
+    QVERIFY(KorvenaMainProbe::waitingWnd(window)->isHidden());
 
     // Dragging the busy window takes the main window along.
-    emit window->waitingWnd->mouseClickChanged(QPoint(300, 200));
+    emit KorvenaMainProbe::waitingWnd(window)->mouseClickChanged(QPoint(300, 200));
     QCOMPARE(window->pos(), QPoint(300, 200));
-    QCOMPARE(window->windowPos, QPoint(300, 200));
+    QCOMPARE(KorvenaMainProbe::windowPos(window), QPoint(300, 200));
     window->onWaitingVisible(true);
-    QCOMPARE(window->waitingWnd->pos(), QPoint(300, 200));
+    QCOMPARE(KorvenaMainProbe::waitingWnd(window)->pos(), QPoint(300, 200));
     window->onWaitingVisible(false);
 }
 

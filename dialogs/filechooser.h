@@ -1,0 +1,26 @@
+#pragma once
+
+// The one way the pages ask the user for a file: the program's chooser runs
+// Qt's file dialogs; a test puts its own chooser in place to pick paths
+// without a dialog.
+
+#include <QString>
+
+class QWidget;
+
+class FileChooser
+{
+public:
+    virtual ~FileChooser() = default;
+
+    // A file to open; empty when the user cancelled. Arguments as for
+    // QFileDialog::getOpenFileName.
+    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &folder,
+                                 const QString &filter) = 0;
+
+    // The chooser in use: Qt's file dialogs unless a test set another.
+    static FileChooser &current();
+    // Tests: the chooser to use from now on; nullptr restores Qt's dialogs.
+    // The caller keeps ownership.
+    static void setCurrent(FileChooser *chooser);
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+// A feature page of the main window. Each page is a class in pages/<page>/
+// that owns the page's state (pending-change flags, read indexes, caches,
+// chosen files) and the bodies of its slots; its widget-free half (collect,
+// validate and build the request map; turn a record into shown values; its
+// tables) lives in pages/<page>/core/, in the core library, and is tested
+// without a window.
+//
+// korvenaMain creates every page right after its form exists, registers it
+// (which takes the page's password re-entry operations) and keeps each slot
+// that the form or the worker binds by name (on_<widget>_<signal>,
+// onRecv...) as a one-line forwarder to the page, declared in the page's own
+// block of app/korvenamain.h and defined in pages/<page>/<page>slots.cpp.
+//
+// What a page may use of the window is PageHost; the form it gets as ui.
+
+#include "app/core/deviceprofile.h"
+
+#include <QObject>
+
+class PageHost;
+class ReentryTable;
+class Ui_korvenaMain;
+class WorkerRows;
+
+class Page : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The places in the window's construction where pages do their one-time
+    // set-up, in the order they come. Each page's setUp() is called at each
+    // of them, page by page in registration order.
+    enum SetUpStep {
+        SensorFormStep,         // right after the main form: the sensor settings form
+        NetworkRepliesStep,     // before the window's own dialog connections
+        TextEditsStep,          // after them: the command editor's text edits
+        TimersStep,             // the status refresh and RS232 timers exist
+        CertificateButtonsStep, // after the first block of field rules
+        SerialBusPagesStep,     // after the second block: the Modbus channel and RK44-P4 pages
+        LoraChannelBoxesStep,   // then the LoRaWAN page's channel boxes
+        LoraAndSensorPagesStep, // after the third block: the LoRaWAN and sensor settings pages
+    };
+
+    Page(Ui_korvenaMain &ui, PageHost &host, QObject *parent);
+
+    // One-time set-up at the given step of the window's construction.
+    virtual void setUp(SetUpStep step);
+
+    // The page's rows of the connection set with the worker; called each time
+    // the connection flow makes the set (see WorkerRows).
+    virtual void addWorkerRows(WorkerRows &rows);
+
+    // The page's operations that a rejected NFC password runs again, each
+    // under the object name of the button that asked for the password; called
+    // once, when the window registers the page:
+    //
+    //     operations.add(QStringLiteral("loraApply_btn"), [this] { applyLorawan(); });
+    virtual void addReentryOperations(ReentryTable &operations);
+
+    // A new device profile (after a status record, or after a save changed
+    // an application mode): the page adapts its own widgets.
+    virtual void applyProfile(const DeviceProfile &profile);
+
+protected:
+    Ui_korvenaMain &ui;
+    PageHost &host;
+};

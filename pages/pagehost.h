@@ -1,0 +1,104 @@
+#pragma once
+
+// What a feature page may ask of the main window. korvenaMain implements it;
+// a page gets it at construction together with the form (Ui_korvenaMain) and
+// touches nothing else of the window.
+
+#include "app/core/deviceprofile.h"
+#include "worker/records.h"
+
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+class QNetworkAccessManager;
+class QTimer;
+class QWidget;
+
+// The state of the current connection, as the connection flow keeps it.
+struct ConnectionState {
+    int type = CONN_SERIAL;   // SerialInfo::type of the current connection
+    bool deviceConnected = false;  // a connection step is under way whose record has not arrived yet
+    QString devicePassword;   // the device password as last accepted
+
+    bool nfcMode() const { return type == CONN_NFC; }
+};
+
+// Data that more than one page reads or writes.
+struct PageShared {
+    // A copy of the last status record (the status page writes it first thing
+    // on every record; the other pages read its model name and serial number).
+    GET_DEVICE_INFO lastDeviceInfo;
+    // The network-type item last shown by the General or serial-gateway page;
+    // -1 until one has been shown. The status page selects it again.
+    int networkTypeIndex = -1;
+    // The request maps that the settings saves leave for the configuration
+    // export, under the configuration file's keys.
+    QVariantMap exportCache;
+};
+
+class PageHost
+{
+public:
+    virtual ~PageHost() = default;
+
+    // Sends a request to the worker: emits korvenaMain::accessDevice(kind,
+    // list), which the connection set carries to dvpThread::getInfo. While
+    // the configuration export collects the pages' maps the signal reaches
+    // nobody.
+    virtual void sendRequest(int kind, const QVariantList &list) = 0;
+
+    // Shows or hides the busy window (korvenaMain::onWaitingVisible).
+    virtual void showBusy(bool visible) = 0;
+
+    // The action status beside the version labels: "Success" in blue, any
+    // other text in red, cleared after a while.
+    virtual void showActionStatus(const QString &text) = 0;
+
+    // Asks for the NFC sensor's password on behalf of the button named
+    // operation (its object name, which the password re-entry looks up), as a
+    // modal run of the window's one password dialog. True when the user
+    // confirmed a password; it is then in password.
+    virtual bool askNfcPassword(const QString &operation, QString &password) = 0;
+
+    // The sensor rejected the password: the dialog shakes and the operation
+    // that asked last runs again (see ReentryTable).
+    virtual void nfcReinputPwd() = 0;
+
+    // The current connection.
+    virtual ConnectionState connectionState() const = 0;
+    // A record that ends a connection step clears it (and hides the busy
+    // window itself).
+    virtual void setDeviceConnected(bool connected) = 0;
+    // The device accepted a write that carried a new password: from now on
+    // the window logs in with it. Only call this once the device accepted the
+    // write; a refused write, a failed check or an export collection leaves
+    // the password as it was.
+    virtual void acceptDevicePassword(const QString &password) = 0;
+
+    // The connected device's profile. setProfile() keeps a new one and hands
+    // it to every page's applyProfile(), in the order the pages were
+    // registered.
+    virtual const DeviceProfile &profile() const = 0;
+    virtual void setProfile(const DeviceProfile &profile) = 0;
+
+    // Data shared between pages.
+    virtual PageShared &shared() = 0;
+
+    // The folder that the settings file remembered at program start for a
+    // file dialog ("ImageFilePath" key: "imageFilePath", "ubootFilePath",
+    // "caFilePath", "cliCerFilePath", "cliKeyFilePath"); empty when none.
+    virtual QString rememberedFolder(const QString &key) const = 0;
+
+    // The window's two page timers, both repeating and idle at start: the
+    // status refresh and the RS232 link-status re-read. A menu entry stops
+    // both. They exist from Page::TimersStep on.
+    enum PageTimer { StatusRefreshTimer, Rs232StatusTimer };
+    virtual QTimer *pageTimer(PageTimer timer) = 0;
+
+    // The window's network access manager (the cloud firmware requests).
+    virtual QNetworkAccessManager *network() = 0;
+
+    // The main window, as the parent of the page's message boxes and dialogs.
+    virtual QWidget *hostWindow() = 0;
+};

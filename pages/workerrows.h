@@ -1,0 +1,55 @@
+#pragma once
+
+// The rows that pages add to the connection set between the main window and
+// the worker. The connection flow removes the whole set when a connection
+// ends or a new one starts, and makes it again for every connection: first
+// the window's own rows (requests, error reports, phase reports, the busy
+// window, the thread's start and end), then each page's rows, page by page in
+// the order the pages were registered. Each worker signal has one receiver,
+// so that order is not visible.
+//
+// A page adds its rows in Page::addWorkerRows; its .cpp includes
+// "app/korvenamain.h" and "worker/dvpthread.h", as the rows name them:
+//
+//     void StatusPage::addWorkerRows(WorkerRows &rows)
+//     {
+//         rows.fromWorker(&dvpThread::getDevStatus, &korvenaMain::onRecvDeviceStatus);
+//     }
+
+#include <QMetaObject>
+#include <QObject>
+#include <QVector>
+
+class dvpThread;
+class korvenaMain;
+
+class WorkerRows
+{
+public:
+    WorkerRows(dvpThread *worker, korvenaMain *window)
+        : worker(worker), window(window)
+    {
+    }
+
+    // A worker signal to a slot of the window (its onRecv... forwarder).
+    template <typename Signal, typename Slot>
+    void fromWorker(Signal signal, Slot slot)
+    {
+        made.append(QObject::connect(worker, signal, window, slot));
+    }
+
+    // A worker signal to any other receiver that lives as long as the window.
+    template <typename Signal, typename Receiver, typename Slot>
+    void fromWorker(Signal signal, Receiver *receiver, Slot slot)
+    {
+        made.append(QObject::connect(worker, signal, receiver, slot));
+    }
+
+    // The rows made so far, in order.
+    const QVector<QMetaObject::Connection> &rows() const { return made; }
+
+private:
+    dvpThread *worker;
+    korvenaMain *window;
+    QVector<QMetaObject::Connection> made;
+};

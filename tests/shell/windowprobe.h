@@ -1,0 +1,40 @@
+#pragma once
+
+// The main window's private state, for tests only: each function hands out
+// the member of the same name.
+
+#include "app/korvenamain.h"
+
+class KorvenaMainProbe
+{
+public:
+    static Ui_korvenaMain *ui(korvenaMain *w) { return w->ui; }
+    static SerialPortSetting *serialSetting(korvenaMain *w) { return w->serialSetting; }
+    static UpgradeWnd *upgradeWnd(korvenaMain *w) { return w->upgradeWnd; }
+    static WaitingWnd *waitingWnd(korvenaMain *w) { return w->waitingWnd; }
+    static PasswordVerify *passwordVerify(korvenaMain *w) { return w->passwordVerify; }
+    static QThread *workerThread(korvenaMain *w) { return w->workerThread; }
+    static dvpThread *dvpWorker(korvenaMain *w) { return w->dvpWorker; }
+    static QTimer *statusRefreshTimer(korvenaMain *w) { return w->statusRefreshTimer; }
+    static QTimer *rs232StatusTimer(korvenaMain *w) { return w->rs232StatusTimer; }
+
+    static QPoint &windowPos(korvenaMain *w) { return w->windowPos; }
+    static bool &dragging(korvenaMain *w) { return w->dragging; }
+    static bool &deviceConnected(korvenaMain *w) { return w->deviceConnected; }
+    static bool &nfcMode(korvenaMain *w) { return w->nfcMode; }
+    static QString &devicePassword(korvenaMain *w) { return w->devicePassword; }
+    static QString &configFilePath(korvenaMain *w) { return w->configFilePath; }
+    static QString &imageFilePath(korvenaMain *w) { return w->imageFilePath; }
+    static QString &ubootFilePath(korvenaMain *w) { return w->ubootFilePath; }
+    static QString &caFilePath(korvenaMain *w) { return w->caFilePath; }
+    static QString &cliCerFilePath(korvenaMain *w) { return w->cliCerFilePath; }
+    static QString &cliKeyFilePath(korvenaMain *w) { return w->cliKeyFilePath; }
+    static GET_DEVICE_INFO &lastDeviceInfo(korvenaMain *w) { return w->pageShared.lastDeviceInfo; }
+
+    static MaintenancePage *maintenancePage(korvenaMain *w) { return w->maintenancePage; }
+    static const ReentryTable &reentryOperations(korvenaMain *w) { return w->reentryOperations; }
+
+    // Registers one more page, as the constructor does with its own; before
+    // the first connection, so that its rows join every connection set.
+    static void addPage(korvenaMain *w, Page *page) { w->registerPage(page); }
+};
