@@ -10,6 +10,8 @@
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
 #include "link/timingpolicy.h"
+#include "pages/page.h"
+#include "pages/workerrows.h"
 #include "simulator.h"
 #include "worker/dvpthread.h"
 #include "worker/settingspath.h"
@@ -33,6 +35,20 @@ namespace {
 constexpr int kSettle = 15000;
 
 const char kRedStatus[] = "color: rgb(255, 0, 0);font-size:16px;font-family:'Arial'";
+
+// A page whose one row of the connection set counts the status records.
+class StatusCountingPage : public Page
+{
+public:
+    using Page::Page;
+    QStringList models;
+
+    void addWorkerRows(WorkerRows &rows) override
+    {
+        rows.fromWorker(&dvpThread::getDevStatus, this,
+                        [this](const GET_DEVICE_INFO &record) { models.append(record.productName); });
+    }
+};
 
 } // namespace
 
@@ -280,7 +296,11 @@ void TestShellConnect::reconnectDeliversOnce()
     CabledDevice *rk = sim->addCabledDevice("RK4442");
     QVERIFY(rk);
     openWindow();
+    // A page's row joins every connection set and goes with it.
+    auto *page = new StatusCountingPage(*KorvenaMainProbe::ui(window), *window, window);
+    KorvenaMainProbe::addPage(window, page);
     connectCabled(rk);
+    QTRY_COMPARE_WITH_TIMEOUT(page->models, QStringList{"RK4442"}, kSettle);
     QThread *thread = KorvenaMainProbe::workerThread(window);
 
     // A second Save while connected: the old connection set goes first.
@@ -294,12 +314,15 @@ void TestShellConnect::reconnectDeliversOnce()
     // doubles would have been queued before it.
     emit window->accessDevice(ACCESS_READ_STATUS, QVariantList());
     QTRY_COMPARE_WITH_TIMEOUT(requestHeads(rk).count("in 04 21"), 2, kSettle);
+    QTRY_COMPARE_WITH_TIMEOUT(page->models.size(), 3, kSettle);
     QTest::qWait(100);
     const QStringList heads = requestHeads(rk);
     QCOMPARE(heads.count("in 04 21"), 2);  // the connection's status read and ours
     QCOMPARE(heads.count("in 04 72"), 2);
     QCOMPARE(heads.count("in 04 75"), 3);  // identity once, status twice
     QCOMPARE(heads.count("in 01"), 4);     // the connection, then one per request
+    // Three status reads, each record once on the page's row.
+    QCOMPARE(page->models, (QStringList{"RK4442", "RK4442", "RK4442"}));
 
     // One error report, one box.
     QVariantMap upgrade;

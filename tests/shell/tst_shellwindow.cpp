@@ -9,6 +9,7 @@
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
 #include "link/timingpolicy.h"
+#include "pages/page.h"
 #include "simulator.h"
 #include "worker/settingspath.h"
 
@@ -55,6 +56,7 @@ private slots:
     void laterTextKeepsItsTime();
     void busyWindowFollowsDrag();
     void helpers();
+    void profileReachesEveryPage();
 
 private:
     QTemporaryDir *settingsDir = nullptr;
@@ -429,6 +431,59 @@ void TestShellWindow::helpers()
     // The pages call them through the window.
     QCOMPARE(korvenaMain::formatTime("90000", 2), QString("1.5"));
     QCOMPARE(korvenaMain::swVerJudge("1.9", "1.14"), QString("<"));
+}
+
+namespace {
+
+// A page that notes each profile it is handed.
+class ProfileNotingPage : public Page
+{
+public:
+    ProfileNotingPage(korvenaMain *window, const QString &name, QList<QPair<QString, DeviceProfile>> &log)
+        : Page(*KorvenaMainProbe::ui(window), *window, window), name(name), log(log)
+    {
+    }
+    void applyProfile(const DeviceProfile &profile) override { log.append({name, profile}); }
+
+private:
+    QString name;
+    QList<QPair<QString, DeviceProfile>> &log;
+};
+
+} // namespace
+
+// The window starts with a profile that offers nothing, and hands a new one
+// to every page in the order the pages were registered.
+void TestShellWindow::profileReachesEveryPage()
+{
+    window = new korvenaMain;
+    const DeviceProfile start = window->profile();
+    QCOMPARE(start.ioVariant, 2);
+    QCOMPARE(start.deviceApplicationMode, int(CLOUD_MODE_NONE));
+    QCOMPARE(start.currentApplicationMode, int(CLOUD_MODE_NONE));
+    QCOMPARE(start.modelGroup, DeviceProfile::NoGroup);
+    for (bool flag : {start.loraDevice, start.cloudModel, start.aliyunModel, start.analogModel, start.modbusModelA,
+                      start.modbusModelB, start.p4Rs232PowerSupported, start.ussdSupported, start.smsSupported,
+                      start.dataSupported, start.awsSupported, start.elussdSupported, start.elawsSupported,
+                      start.azureSupported})
+        QVERIFY(!flag);
+    QVERIFY(start.oemVersion.isEmpty() && start.analogLow1.isEmpty() && start.analogHigh2.isEmpty());
+
+    QList<QPair<QString, DeviceProfile>> log;
+    KorvenaMainProbe::addPage(window, new ProfileNotingPage(window, "first", log));
+    KorvenaMainProbe::addPage(window, new ProfileNotingPage(window, "second", log));
+    DeviceProfile next;
+    next.modelGroup = DeviceProfile::SerialGatewayGroup;
+    next.modbusModelA = true;
+    next.ioVariant = 4;
+    next.deviceApplicationMode = CLOUD_MODE_MQTT;
+    window->setProfile(next);
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log.at(0).first, QString("first"));
+    QCOMPARE(log.at(1).first, QString("second"));
+    QVERIFY(log.at(0).second == next && log.at(1).second == next);
+    QVERIFY(window->profile() == next);
+    QVERIFY(window->profile() != start);
 }
 
 QTEST_MAIN(TestShellWindow)
