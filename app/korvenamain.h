@@ -50,7 +50,10 @@ public:
 
     // ---- Settings file (settings.cpp) ----
     void loadConfig();
-    // Puts the serial dialog, when shown, above the window and activates it.
+
+    // ---- Program start (korvenamain.cpp) ----
+    // Puts the serial dialog, when the constructor showed it, above the
+    // window and activates it.
     void raiseSerialDialog();
 
     // ---- Action status (errors.cpp) ----
