@@ -183,8 +183,10 @@ void NfcSensor::startMessage(const QByteArray &header)
         return;
     }
 
+    // The length goes back as the 32 bits it came in; the wrong echo is one
+    // less in the same 32 bits, so 0x80000000 becomes 0x7FFFFFFF, not an overflow.
     const qint32 echoed = static_cast<qint32>(msg.length);
-    const qint32 wrongEcho = msg.length > 0 ? echoed - 1 : 1;
+    const qint32 wrongEcho = msg.length > 0 ? static_cast<qint32>(msg.length - 1u) : 1;
     const bool inlinePassword = msg.command != UpgradeStart;
     bool lengthValid = false;
     switch (msg.command) {

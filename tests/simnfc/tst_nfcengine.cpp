@@ -80,6 +80,8 @@ private slots:
     void firmwareReassembled();
     void upgradeStartChecksPassword();
     void wrongFirstReplyLength();
+    void hugeLengthEchoed_data();
+    void hugeLengthEchoed();
     void noFinalReply();
     void slowPosting();
     void tagRemovedMidRead();
@@ -533,6 +535,39 @@ void TestNfcEngine::wrongFirstReplyLength()
     QVERIFY(b.select());
     QByteArray data;
     QCOMPARE(b.readMessage(5, &data).length, 1155);
+}
+
+// A header whose length has the top bit set is refused with the length
+// echoed bit for bit, with or without the wrong-echo fault.
+void TestNfcEngine::hugeLengthEchoed_data()
+{
+    QTest::addColumn<quint8>("command");
+    QTest::addColumn<quint32>("length");
+    QTest::addColumn<bool>("wrongEcho");
+    QTest::newRow("firmware 0x80000000") << quint8(4) << 0x80000000u << false;
+    QTest::newRow("firmware 0x80000000 wrong echo") << quint8(4) << 0x80000000u << true;
+    QTest::newRow("params 0xFFFFFFFF wrong echo") << quint8(1) << 0xFFFFFFFFu << true;
+    QTest::newRow("power 0x80000001 wrong echo") << quint8(3) << 0x80000001u << true;
+}
+
+void TestNfcEngine::hugeLengthEchoed()
+{
+    QFETCH(quint8, command);
+    QFETCH(quint32, length);
+    QFETCH(bool, wrongEcho);
+    Bench b;
+    if (wrongEcho)
+        QVERIFY(b.dev.setFault(QStringLiteral("wrongFirstReplyLength")));
+    QVERIFY(b.select());
+    QVERIFY(b.writeBlock(requestHeader(WriteDir, command, length, kPassword)));
+    const Reply first = parseReply(b.readBlock());
+    QVERIFY(first.valid);
+    QCOMPARE(first.status, quint8(1));
+    QCOMPARE(quint32(first.length), length);
+    // The sensor is idle again: a read that follows works.
+    QVERIFY(b.select());
+    QByteArray data;
+    QCOMPARE(b.readMessage(5, &data).length, wrongEcho ? 1155 : 1156);
 }
 
 void TestNfcEngine::noFinalReply()
