@@ -96,7 +96,7 @@ void korvenaMain::on_close_btn_clicked()
 {
     if (upgradeWnd->isVisible()) {
         // Closing ends the worker thread: a cabled image stops after the frame
-        // on the line, a sensor's within the window's wait for the worker, and
+        // on the line, a sensor's within one step of its transfer's waits, and
         // the device is left without its new firmware. Asked every time,
         // whatever the user chose for the plain close question.
         auto *box = new Message(this, tr("Attention"),

@@ -119,6 +119,9 @@ korvenaMain::korvenaMain(QWidget *parent)
     statusRefreshTimer = new QTimer;
     rs232StatusTimer = new QTimer;
     actionStatusTimer = new QTimer(this);
+    // Coarse timers of 2 s and more may fire up to 5 % early.
+    for (QTimer *t : {statusRefreshTimer, rs232StatusTimer, actionStatusTimer})
+        t->setTimerType(Qt::PreciseTimer);
     actionStatusTimer->setSingleShot(true);
     connect(actionStatusTimer, &QTimer::timeout, this, &korvenaMain::onActionStatusTimeout);
     setUpPages(Page::TimersStep);
@@ -260,28 +263,34 @@ QWidget *korvenaMain::hostWindow()
     return this;
 }
 
-void korvenaMain::stopWorker()
+bool korvenaMain::stopWorker()
 {
+    if (!workerThread)
+        return true;
     if (!workerThread->isRunning()) {
         // Never started: the worker has no link and no port yet.
         delete dvpWorker;
         delete workerThread;
-        return;
+        dvpWorker = nullptr;
+        workerThread = nullptr;
+        return true;
     }
     // The worker is deleted on its own thread once the thread's loop has
     // ended, whether the connection set is in place or not.
     connect(workerThread, &QThread::finished, dvpWorker, &QObject::deleteLater);
-    // Requests still queued are dropped, and a cabled firmware image stops
+    // Requests still queued are dropped, and the request that runs ends
+    // within one step of its wait: every link and worker wait looks at the
+    // stop request, no new exchange starts, and a cabled firmware image stops
     // after the frame on the line (the close question warns of it). The
-    // request that runs keeps its waits: the thread's loop is ended only once
-    // the worker is idle, since ending it would cut every wait of the running
-    // request short.
+    // thread's loop is ended once the worker is idle, so the thread never
+    // outlives the window.
     workerThread->requestInterruption();
     QMetaObject::invokeMethod(dvpWorker, [worker = dvpWorker] { quitWhenIdle(worker); }, Qt::QueuedConnection);
-    if (workerThread->wait(ulong(Timing::ms(Timing::WorkerShutdownWait)))) {
-        delete workerThread;
-        return;
-    }
-    // A device that does not answer keeps the worker in a reply wait longer
-    // than the window waits: the thread is left to end with the process.
+    const bool ended = workerThread->wait(ulong(Timing::ms(Timing::WorkerShutdownWait)));
+    if (!ended)
+        workerThread->wait();
+    delete workerThread;
+    workerThread = nullptr;
+    dvpWorker = nullptr;
+    return ended;
 }

@@ -138,6 +138,13 @@ private:
     // The single-shot timer that clears the action status.
     QTimer *actionStatusTimer = nullptr;
 
+    // Ends the worker thread (the destructor's first step; tests call it
+    // before; later calls do nothing): queued requests are dropped, the running one is asked to stop,
+    // and the window waits for the thread at most WorkerShutdownWait. True
+    // when the thread has ended; the destructor then waits on without bound,
+    // so the thread never outlives the window.
+    bool stopWorker();
+
     // ---- Window state ----
     QPoint windowPos;          // after the last drag of the window or the busy window; (0, 0): never
     QPoint pressPos;           // pointer on the screen minus the window's position at the last press
@@ -182,8 +189,6 @@ private:
     void disconnectDevice(bool stopStatusRefresh);
     void showSerialStatus(const QString &text, bool red);
     void showAttention(const QString &text, int kind);
-    // The destructor's end of the worker thread.
-    void stopWorker();
 
     QVector<QMetaObject::Connection> connectionSet;
 

@@ -26,6 +26,7 @@ void MonitorSerialPort::monitorSerialStart()
     disappeared = false;
     if (timer == nullptr) {
         timer = new QTimer(this);
+        timer->setTimerType(Qt::PreciseTimer);
         connect(timer, &QTimer::timeout, this, &MonitorSerialPort::onCheckSerialExistSlot);
     }
     timer->start(Timing::ms(Timing::MonitorPeriod));

@@ -6,7 +6,7 @@
 #include "link/timingpolicy.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <cstring>
@@ -124,7 +124,38 @@ void qdvp::dvp_send_pkt(const uint8_t *buf, uint16_t len)
     }
     // A lost request shows only as a time-out of its reply.
     port->write(reinterpret_cast<const char *>(buf), len);
-    port->waitForBytesWritten(Timing::ms(Timing::LinkWriteWait));
+    waitBytesWritten(Timing::ms(Timing::LinkWriteWait));
+}
+
+void qdvp::waitBytesWritten(int ms)
+{
+    const QDeadlineTimer until = Timing::deadline(ms);
+    while (port->isOpen() && port->bytesToWrite() > 0 && !Timing::stopRequested()) {
+        const int step = Timing::stepMs(until);
+        if (step <= 0)
+            return;
+        if (!port->waitForBytesWritten(step) && port->error() != QSerialPort::TimeoutError)
+            return;
+    }
+}
+
+bool qdvp::waitReadable(const QDeadlineTimer &until)
+{
+    for (;;) {
+        if (!port->isOpen() || Timing::stopRequested())
+            return false;
+        const int step = Timing::stepMs(until);
+        if (step <= 0)
+            return false;
+        port->clearError();
+        if (port->waitForReadyRead(step))
+            return true;
+        const auto error = port->error();
+        if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError) {
+            handlePortHangUp();
+            return false;
+        }
+    }
 }
 
 void qdvp::dvp_read_reply()
@@ -133,21 +164,11 @@ void qdvp::dvp_read_reply()
         return;
     // USB adapters may hand a reply over in pieces: keep reading until the
     // frame's length field is satisfied, all within one reply deadline.
-    const int deadline = Timing::ms(Timing::LinkReplyWait);
-    QElapsedTimer clock;
-    clock.start();
+    const QDeadlineTimer until = Timing::deadline(Timing::ms(Timing::LinkReplyWait));
     QByteArray buf;
-    port->clearError();
     do {
-        const int left = deadline - int(clock.elapsed());
-        if (left <= 0 || !port->isOpen())
+        if (!waitReadable(until))
             break;
-        if (!port->waitForReadyRead(left)) {
-            const auto error = port->error();
-            if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError)
-                handlePortHangUp();
-            break;
-        }
         buf.append(port->readAll());
     } while (DvpFrame::missingBytes(reinterpret_cast<const uint8_t *>(buf.constData()), buf.size()) > 0);
     if (!buf.isEmpty())
@@ -157,15 +178,19 @@ void qdvp::dvp_read_reply()
 int qdvp::dvp_wait_reply()
 {
     dvp_read_reply();
-    // The reply state is only ever filled by the read above (or, in loopback
-    // mode, before the request returned); the polls keep the device's
-    // documented overall time-out.
+    // Two waits, one after the other: the read above waits up to
+    // LinkReplyWait for the reply, then the polls sleep LinkReplyWait more in
+    // LinkReplyPoll steps. Nothing fills the reply state while they sleep
+    // (the read has returned; in loopback mode the reply came before the
+    // request returned), so a device that stays silent costs both: 18 s at
+    // the defaults. A stop request ends either wait at once.
     const int step = Timing::ms(Timing::LinkReplyPoll);
     const int polls = qMax(1, Timing::ms(Timing::LinkReplyWait) / qMax(1, step));
     for (int i = 0; i < polls; ++i) {
         if (replyArrived)
             return int(replyResult);
-        QThread::msleep(ulong(step));
+        if (!Timing::sleepMs(step))
+            break;
     }
     return replyArrived ? int(replyResult) : DVP_ERR_TIMEOUT;
 }
@@ -176,6 +201,9 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
     Q_ASSERT(bufferSize <= DVP_REQUEST_BUFFER && len + DVP_FRAME_OVERHEAD <= bufferSize);
     const uint16_t total = dvp_build_frame(payload, len, frame, type);
     clearReplyState();
+    // A thread asked to stop starts no new exchange on the line.
+    if (waits() && Timing::stopRequested())
+        return DVP_ERR_TIMEOUT;
     dvp_send_pkt(frame, total);
     return waits() ? dvp_wait_reply() : 0;
 }

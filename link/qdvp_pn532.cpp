@@ -8,7 +8,6 @@
 #include "link/timingpolicy.h"
 
 #include <QDebug>
-#include <QThread>
 
 #include <cstring>
 
@@ -35,8 +34,7 @@ void qdvp::nfcPauseMs(Timing::Wait wait, int ms)
 {
     if (waitTraceOn)
         waitTrace.append({wait, ms});
-    if (ms > 0)
-        QThread::msleep(ulong(ms));
+    Timing::sleepMs(ms);
 }
 
 void qdvp::setWaitTrace(bool on)
@@ -59,16 +57,20 @@ void qdvp::pn532_write(const uint8_t *data, uint16_t len)
         qDebug() << __LINE__ << "pn532_write" << "SerialPort CLOSED";
         return;
     }
+    // A thread asked to stop sends the reader nothing new; the missing
+    // answer ends the exchange.
+    if (Timing::stopRequested())
+        return;
     // A lost frame shows up as a missing answer.
     port->write(reinterpret_cast<const char *>(data), len);
-    port->waitForBytesWritten(Timing::ms(Timing::ReaderWriteWait));
+    waitBytesWritten(Timing::ms(Timing::ReaderWriteWait));
 }
 
 int qdvp::pn532_read(uint8_t *dst, int capacity)
 {
     if (!port->isOpen())
         return 0;
-    if (port->bytesAvailable() <= 0 && !port->waitForReadyRead(Timing::ms(Timing::ReaderReadWait)))
+    if (port->bytesAvailable() <= 0 && !waitReadable(Timing::deadline(Timing::ms(Timing::ReaderReadWait))))
         return 0;
     // Everything that is there counts, even what does not fit.
     const QByteArray bytes = port->readAll();

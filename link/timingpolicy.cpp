@@ -1,5 +1,6 @@
 #include "timingpolicy.h"
 
+#include <QThread>
 #include <QtGlobal>
 
 #include <array>
@@ -115,6 +116,40 @@ void reset()
 QString name(Wait wait)
 {
     return QString::fromLatin1(kTable.at(wait).name);
+}
+
+bool stopRequested()
+{
+    return QThread::currentThread()->isInterruptionRequested();
+}
+
+QDeadlineTimer deadline(int ms)
+{
+    return QDeadlineTimer(qMax(0, ms), Qt::PreciseTimer);
+}
+
+int stepMs(const QDeadlineTimer &deadline)
+{
+    const qint64 leftNs = deadline.remainingTimeNSecs();
+    if (leftNs <= 0)
+        return 0;
+    const qint64 leftMs = (leftNs + 999999) / 1000000;
+    return int(qMin<qint64>(leftMs, StepMs));
+}
+
+bool sleepMs(int ms)
+{
+    const QDeadlineTimer until = deadline(ms);
+    for (;;) {
+        if (stopRequested())
+            return false;
+        const qint64 leftNs = until.remainingTimeNSecs();
+        if (leftNs <= 0)
+            return true;
+        // nanosleep sleeps at least what it is asked; the deadline decides.
+        const qint64 stepUs = qMin<qint64>((leftNs + 999) / 1000, qint64(StepMs) * 1000);
+        QThread::usleep(ulong(stepUs));
+    }
 }
 
 } // namespace Timing

@@ -3,6 +3,11 @@
 // Every wait and time-out of the link, the worker and the window's timers.
 // The defaults are the device's documented timings; tests shrink them with
 // setScale() or set() so that nothing waits real seconds.
+//
+// A wait lasts at least its value: it runs against a deadline on the
+// monotonic clock, never a coarse timer that may fire early. It is taken in
+// steps of at most StepMs, between which it looks whether its thread was asked
+// to stop (QThread::requestInterruption); a stopped wait ends at once.
 
 #include <QString>
 #include <QVector>
@@ -62,7 +67,7 @@ enum Wait {
     DtuStatusRefresh,
     StatusTextClear,
     // Window shutdown
-    WorkerShutdownWait,     // the longest the closing window waits for the worker thread
+    WorkerShutdownWait,     // the closing window's first wait for the worker thread
     WorkerIdlePoll,         // poll step while the closing window waits for the worker to go idle
 
     WaitCount
@@ -90,5 +95,29 @@ void set(Wait wait, int milliseconds);
 void reset();
 
 QString name(Wait wait);
+
+// The longest step of a wait between two looks at the thread's stop request.
+constexpr int StepMs = 100;
+
+// True when the calling thread was asked to stop (never for the main thread).
+bool stopRequested();
+
+// Sleeps ms milliseconds, never less, in steps of at most StepMs. Returns
+// false, at once, when the thread is asked to stop before the time is up.
+bool sleepMs(int ms);
+
+} // namespace Timing
+
+#include <QDeadlineTimer>
+
+namespace Timing {
+
+// A deadline on the monotonic clock for a wait of ms milliseconds.
+QDeadlineTimer deadline(int ms);
+
+// The next step of a wait towards its deadline: at most StepMs, at least
+// 1 ms while time is left (rounded up, so the step never ends early), 0 when
+// the deadline has passed.
+int stepMs(const QDeadlineTimer &deadline);
 
 } // namespace Timing

@@ -7,6 +7,7 @@
 #include "link/timingpolicy.h"
 #include "worker/aescipher.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QMutexLocker>
 #include <QThread>
@@ -105,11 +106,28 @@ int dvpThread::loginAgain()
                            uint16_t(loginPassword.size()));
 }
 
-void dvpThread::delayMs(int ms)
+bool dvpThread::delayMs(int ms)
 {
+    // A coarse single shot may end a long wait up to 5 % early: precise
+    // steps of at most Timing::StepMs run until the monotonic deadline has
+    // passed, each looking at the thread's stop request.
+    const QDeadlineTimer until = Timing::deadline(ms);
     QEventLoop loop;
-    QTimer::singleShot(qMax(0, ms), &loop, &QEventLoop::quit);
-    loop.exec();
+    QTimer step;
+    step.setTimerType(Qt::PreciseTimer);
+    step.setSingleShot(true);
+    connect(&step, &QTimer::timeout, &loop, &QEventLoop::quit);
+    for (;;) {
+        if (QThread::currentThread()->isInterruptionRequested())
+            return false;
+        const int next = Timing::stepMs(until);
+        if (next <= 0)
+            return true;
+        step.start(next);
+        // -1: the thread's own loop is ending, and every wait with it.
+        if (loop.exec() < 0)
+            return false;
+    }
 }
 
 void dvpThread::getImageProgress(uint32_t pktsize)

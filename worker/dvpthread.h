@@ -88,9 +88,10 @@ public:
     static bool isValidIp(const QString &text);
     void setSupportModel(const QString &mask);
 
-    // Waits ms milliseconds in a local event loop. Requests and connections
-    // that arrive meanwhile are queued, not run (see runQueued).
-    void delayMs(int ms);
+    // Waits ms milliseconds, never less, in a local event loop. Requests and
+    // connections that arrive meanwhile are queued, not run (see runQueued).
+    // Returns false, within Timing::StepMs, once the thread is asked to stop.
+    bool delayMs(int ms);
 
     // Worker routines used by the request kinds.
     void getStatusPageData(GET_DEVICE_INFO gdi);

@@ -95,7 +95,7 @@ void dvpThread::upgradeDevice(const QVariantList &list)
         if (qdvp->nfc_upgrade_start(bytesOf(field), field.size(), bytesOf(field), field.size()) != 0)
             emit upgradeProgress(UPGRADE_NFC_STARTED);
         // The sensor prepares its flash; the reader stays selected meanwhile.
-        QThread::msleep(ulong(Timing::ms(Timing::NfcUpgradePause)));
+        Timing::sleepMs(Timing::ms(Timing::NfcUpgradePause));
         const int r = qdvp->nfc_write_firmware(bytesOf(image), uint32_t(fileLength), bytesOf(password),
                                                password.size());
         if (r == 0) {

@@ -70,8 +70,8 @@ private slots:
     void tagLostOnAPageShowsABox();
     void powerStep_data();
     void powerStep();
-    void shutdownIsBounded_data();
-    void shutdownIsBounded();
+    void closeEndsWorker_data();
+    void closeEndsWorker();
 
 private:
     QTemporaryDir *settingsDir = nullptr;
@@ -532,50 +532,68 @@ void TestShellConnect::powerStep()
     QCOMPARE(requestHeads(device).count("in 04 72"), statusReads);
 }
 
-void TestShellConnect::shutdownIsBounded_data()
+void TestShellConnect::closeEndsWorker_data()
 {
-    QTest::addColumn<bool>("busy");
-    QTest::newRow("idle worker") << false;
-    QTest::newRow("silentDevice mid-request") << true;
+    QTest::addColumn<QString>("during");
+    QTest::newRow("idle worker") << "idle";
+    QTest::newRow("silent device") << "silent";
+    QTest::newRow("status read") << "statusRead";
+    QTest::newRow("NFC tag selection") << "nfcTag";
+    QTest::newRow("NFC message") << "nfcMessage";
 }
 
-void TestShellConnect::shutdownIsBounded()
+void TestShellConnect::closeEndsWorker()
 {
-    QFETCH(bool, busy);
-    CabledDevice *rk = sim->addCabledDevice("RK4442");
-    QVERIFY(rk);
-    openWindow();
-    connectCabled(rk);
-    QPointer<dvpThread> worker = KorvenaMainProbe::dvpWorker(window);
-    QThread *thread = KorvenaMainProbe::workerThread(window);
-    // The window waits at most this long for the worker.
-    Timing::set(Timing::WorkerShutdownWait, 200);
-    if (busy) {
-        // A request that waits for a reply far longer than the window waits.
-        Timing::set(Timing::LinkReplyWait, 1500);
-        QVERIFY(rk->addFault("silent"));
-        rk->clearLog();
-        emit window->accessDevice(ACCESS_READ_STATUS, QVariantList());
-        QTRY_VERIFY_WITH_TIMEOUT(!rk->logLines().isEmpty(), kSettle);
+    QFETCH(QString, during);
+    // Each running exchange is made to wait ten minutes, far beyond the
+    // window's bounded wait: only waits that look at the stop request let
+    // the thread end within it.
+    const int tenMinutes = 600000;
+    CabledDevice *rk = nullptr;
+    NfcSimPort *reader = nullptr;
+    if (during.startsWith("nfc")) {
+        reader = sim->addNfcReader();
+        QVERIFY(reader);
+        openWindow();
+        Timing::set(during == "nfcTag" ? Timing::ReaderTagSettle : Timing::NfcFirstReplyPause, tenMinutes);
+        emit KorvenaMainProbe::serialSetting(window)->sendSerialInfo(nfcRecord(reader->path()));
+        // The connection's status read is inside that pause.
+        if (during == "nfcTag")
+            QTRY_VERIFY_WITH_TIMEOUT(reader->device()->requestSummaries().join('\n').contains("InListPassiveTarget"),
+                                     kSettle);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(!reader->device()->messageLog().isEmpty(), kSettle);
+    } else {
+        rk = sim->addCabledDevice("RK4442");
+        QVERIFY(rk);
+        openWindow();
+        connectCabled(rk);
+        if (during != "idle") {
+            Timing::set(Timing::LinkReplyWait, tenMinutes);
+            // Silent: no answer at all. Status read: every answer comes, late.
+            QVERIFY(rk->addFault(during == "silent" ? QStringLiteral("silent") : QStringLiteral("slow=300@get")));
+            rk->clearLog();
+            emit window->accessDevice(ACCESS_READ_STATUS, QVariantList());
+            QTRY_VERIFY_WITH_TIMEOUT(requestHeads(rk).size() >= (during == "silent" ? 1 : 3), kSettle);
+        }
     }
+    QPointer<dvpThread> worker = KorvenaMainProbe::dvpWorker(window);
+    QPointer<QThread> thread = KorvenaMainProbe::workerThread(window);
+    QVERIFY(thread && thread->isRunning());
+    // The window's bounded wait at its full value, generous for a busy
+    // machine: it returned with the thread ended, and the thread took the
+    // worker and its port with it.
+    Timing::set(Timing::WorkerShutdownWait, 5000);
     QElapsedTimer clock;
     clock.start();
+    QVERIFY(KorvenaMainProbe::stopWorker(window));
+    const qint64 ms = clock.elapsed();
+    QVERIFY(thread.isNull());
+    QVERIFY(worker.isNull());
+    // The figure, for the record: the goal is 300 ms.
+    qInfo("worker thread ended %lld ms after the close", ms);
     delete window;
     window = nullptr;
-    // Within its bound, not the device's reply wait.
-    QVERIFY2(clock.elapsed() < 900, qPrintable(QString::number(clock.elapsed())));
-    if (!busy) {
-        // The thread ended and took the worker (and its port) with it.
-        QTRY_VERIFY_WITH_TIMEOUT(worker.isNull(), 2000);
-    } else {
-        QVERIFY(!worker.isNull());
-        QVERIFY(thread->isRunning());
-        // The request ends by itself: no more requests run, and the worker
-        // goes with its thread.
-        QTRY_VERIFY_WITH_TIMEOUT(worker.isNull(), kSettle);
-        QVERIFY(!requestHeads(rk).contains("in 04 72"));
-        delete thread;
-    }
 }
 
 QTEST_MAIN(TestShellConnect)
