@@ -26,6 +26,8 @@
 #include "link/timingpolicy.h"
 #include "worker/records.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
@@ -359,6 +361,15 @@ private:
     bool waits() const { return mode == DVP_MODE_SERIAL && !captureOnly; }
     bool reopenPort();
     void handlePortHangUp();
+    // The port's waits, taken in steps that end at a stop request: writing
+    // the queued bytes (at most ms), and new bytes to read until the deadline
+    // (false on time-out, stop, or a hang-up, which is handled).
+    void waitBytesWritten(int ms);
+    bool waitReadable(const QDeadlineTimer &until);
+    // Until bytes written since `sent` have left the port: their time on the
+    // line at the port's settings, and whatever the driver still holds (at
+    // most LinkWriteWait). False when the thread was asked to stop.
+    bool waitLineIdle(int bytes, const QElapsedTimer &sent);
 
     // Table-driven parameter helpers (qdvp_params.cpp). A GET's reply
     // arrives in a zeroed buffer of the id's capacity (or the given one).

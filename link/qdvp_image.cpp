@@ -7,8 +7,8 @@
 #include "link/timingpolicy.h"
 #include "worker/settingspath.h"
 
+#include <QElapsedTimer>
 #include <QSettings>
-#include <QThread>
 #include <QVector>
 
 #include <cstring>
@@ -84,12 +84,15 @@ int qdvp::dvp_send_upgrade_image(const uchar *data, uint32_t size)
         const uint32_t len = qMin<uint32_t>(uint32_t(chunk), size - offset);
         // Data frames are not answered: the reply state stays as it is.
         const uint16_t total = dvp_build_frame(data + offset, uint16_t(len), frame.data(), DVP_FRAME_IMAGE);
+        QElapsedTimer sent;
+        sent.start();
         dvp_send_pkt(frame.constData(), total);
         offset += len;
         emit getImageSize(offset);
-        QThread::msleep(ulong(gap));
-        // The program is closing: stop between two frames, never inside one.
-        if (offset < size && QThread::currentThread()->isInterruptionRequested())
+        // The gap between two frames is silence on the line: it starts once
+        // the frame has left the port. The program is closing: stop between
+        // two frames, never inside one.
+        if ((!waitLineIdle(total, sent) || !Timing::sleepMs(gap)) && offset < size)
             return 1;
 
         if (++counter >= kKeepAliveEvery) {

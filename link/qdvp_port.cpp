@@ -9,6 +9,11 @@
 #include <QThread>
 #include <QVariantMap>
 
+#ifdef Q_OS_UNIX
+#include <sys/ioctl.h>
+#include <termios.h>
+#endif
+
 bool qdvp::initSerialPort(const SerialInfo &settings)
 {
     port->setPortName(settings.portName);
@@ -108,4 +113,30 @@ void qdvp::handlePortHangUp()
         port->close();
     qDebug() << __LINE__ << "handlePortHangUp" << "port closed";
     emit portLost();
+}
+
+bool qdvp::waitLineIdle(int bytes, const QElapsedTimer &sent)
+{
+    if (!port->isOpen() || bytes <= 0)
+        return !Timing::stopRequested();
+    const qint64 baud = qMax<qint64>(1, port->baudRate());
+    const qint64 bits = 1 + qint64(port->dataBits()) + (port->parity() == QSerialPort::NoParity ? 0 : 1)
+        + (port->stopBits() == QSerialPort::OneStop ? 1 : 2);
+    const qint64 leftNs = qint64(bytes) * bits * 1000000000 / baud - sent.nsecsElapsed();
+    if (leftNs > 0 && !Timing::sleepMs(int((leftNs + 999999) / 1000000)))
+        return false;
+#ifdef Q_OS_UNIX
+    // A real port's driver may still hold some (a pseudo-terminal says 0).
+    const QDeadlineTimer until = Timing::deadline(Timing::ms(Timing::LinkWriteWait));
+    int queued = 0;
+    while (port->isOpen() && ::ioctl(int(port->handle()), TIOCOUTQ, &queued) == 0 && queued > 0) {
+        const int step = Timing::stepMs(until);
+        if (step <= 0)
+            break;
+        const int drainMs = int(qMax<qint64>(1, qint64(queued) * bits * 1000 / baud));
+        if (!Timing::sleepMs(qMin(step, drainMs)))
+            return false;
+    }
+#endif
+    return !Timing::stopRequested();
 }

@@ -70,6 +70,7 @@ private slots:
     void pacingValue_data();
     void pacingValue();
     void pacingIsSlept();
+    void gapStartsOnceTheFrameLeft();
     void interruptionStopsBetweenFrames_data();
     void interruptionStopsBetweenFrames();
     void infoFrameTag_data();
@@ -367,6 +368,27 @@ void TestLinkPort::pacingIsSlept()
     QCOMPARE(link->dvp_send_upgrade_image(reinterpret_cast<const uchar *>(image.constData()), uint32_t(image.size())), 0);
     QVERIFY2(clock.elapsed() >= 10 * 40, qPrintable(QString::number(clock.elapsed())));
     Timing::set(Timing::UpgradeFrameGap, 1);
+}
+
+void TestLinkPort::gapStartsOnceTheFrameLeft()
+{
+    // The simulator here takes bytes at once; only the link's own wait for
+    // each frame's time on the line makes the stream last this long.
+    QVERIFY(connectTo("RK5277"));
+    QVERIFY(!device->linePacing());
+    const int chunk = link->imageChunkSize();
+    const int frames = 10;
+    const QByteArray image = imageOf(frames * chunk);
+    const int gap = 15;
+    Timing::set(Timing::UpgradeFrameGap, gap);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(link->dvp_send_upgrade_image(reinterpret_cast<const uchar *>(image.constData()), uint32_t(image.size())), 0);
+    const qint64 elapsedNs = clock.nsecsElapsed();
+    Timing::set(Timing::UpgradeFrameGap, 1);
+    // 8N1: ten bits a byte; five bytes of framing around each chunk.
+    const qint64 frameNs = qint64(chunk + 5) * 10 * 1000000000 / link->serialPort()->baudRate();
+    QVERIFY2(elapsedNs >= frames * (frameNs + qint64(gap) * 1000000), qPrintable(QString::number(elapsedNs)));
 }
 
 void TestLinkPort::interruptionStopsBetweenFrames_data()
