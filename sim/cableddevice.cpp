@@ -351,7 +351,7 @@ void CabledDevice::handleFrame(const SimFrame::Frame &frame)
         }
     }
     for (int i = 0; i < writes.size(); ++i)
-        queueWrite(writes.at(i), delayMs + i * splitGapMs, i == 0 ? frame.wireLength() : 0);
+        queueWrite(writes.at(i), delayMs + i * splitGapMs);
     emit requestHandled(frame.type, id);
     if (vanishForMs >= 0) {
         receiver.reset();

@@ -27,7 +27,7 @@ NfcSimPort::NfcSimPort(const NfcReaderOptions &options, const QString &name, QOb
 
 void NfcSimPort::bytesReceived(const QByteArray &bytes)
 {
-    queueWrite(reader.receiveFromHost(bytes), 0, bytes.size());
+    queueWrite(reader.receiveFromHost(bytes));
 }
 
 QString NfcSimPort::description() const

@@ -22,6 +22,9 @@ struct BaudRow {
     int baud;
 };
 
+// A paced line hands the device its bytes in slices of this much line time.
+constexpr qint64 kSliceUs = 5000;
+
 const BaudRow kBaudRates[] = {
     {B1200, 1200},     {B2400, 2400},     {B4800, 4800},     {B9600, 9600},
     {B19200, 19200},   {B38400, 38400},   {B57600, 57600},   {B115200, 115200},
@@ -123,7 +126,12 @@ bool SimPort::start(const QString &linkDirectory, const QString &announceDirecto
         if (!writeTimer) {
             writeTimer = new QTimer(this);
             writeTimer->setSingleShot(true);
+            writeTimer->setTimerType(Qt::PreciseTimer);
             connect(writeTimer, &QTimer::timeout, this, &SimPort::flushDue);
+            readTimer = new QTimer(this);
+            readTimer->setSingleShot(true);
+            readTimer->setTimerType(Qt::PreciseTimer);
+            connect(readTimer, &QTimer::timeout, this, &SimPort::resumeReading);
         }
         {
             QMutexLocker l(&lock);
@@ -218,6 +226,8 @@ void SimPort::closeLine()
     queue.clear();
     if (writeTimer)
         writeTimer->stop();
+    if (readTimer)
+        readTimer->stop();
     QMutexLocker l(&lock);
     if (masterFd >= 0)
         ::close(masterFd);
@@ -250,6 +260,11 @@ void SimPort::withdraw()
 
 void SimPort::onReadable()
 {
+    if (linePacing()) {
+        // New bytes on an idle line start coming in now.
+        readSlice(qMax(nowUs(), inFreeAtUs));
+        return;
+    }
     QByteArray received;
     char buf[4096];
     for (;;) {
@@ -264,23 +279,58 @@ void SimPort::onReadable()
     }
     if (received.isEmpty())
         return;
-    if (linePacing()) {
-        // The bytes took their time on the line in; what follows queues behind them.
-        const qint64 bytesMs = lineTimeMs(received.size());
-        inFreeAtMs = qMax(nowMs(), inFreeAtMs) + bytesMs;
-    }
     bytesReceived(received);
 }
 
-qint64 SimPort::lineTimeMs(qint64 bytes) const
+void SimPort::resumeReading()
+{
+    // Bytes that waited in the pseudo-terminal while the line was busy
+    // follow the earlier ones without a gap.
+    if (masterFd >= 0 && !readSlice(inFreeAtUs) && notifier)
+        notifier->setEnabled(true);
+}
+
+bool SimPort::readSlice(qint64 startUs)
+{
+    // Only what the line carries in one slice; the rest stays in the
+    // pseudo-terminal, whose buffer fills until the host's writes block.
+    const qint64 baud = lineBaud() > 0 ? lineBaud() : 9600;
+    const int slice = int(qMax<qint64>(1, baud * kSliceUs / 10000000));
+    QByteArray received(slice, Qt::Uninitialized);
+    ssize_t n;
+    do {
+        n = ::read(masterFd, received.data(), size_t(slice));
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+        if (notifier)
+            notifier->setEnabled(true);
+        return false;
+    }
+    received.truncate(int(n));
+    inFreeAtUs = startUs + lineTimeUs(n);
+    // Nothing more is taken until these bytes have had their line time.
+    if (notifier)
+        notifier->setEnabled(false);
+    if (readTimer)
+        readTimer->start(int(qMax<qint64>(0, (inFreeAtUs - nowUs() + 999) / 1000)));
+    bytesReceived(received);
+    return true;
+}
+
+qint64 SimPort::lineTimeUs(qint64 bytes) const
 {
     // 8N1: ten bit times a byte. Kept exact (no rounded bit time), so a
     // paced line runs at its nominal rate, not a few percent fast.
     const qint64 baud = lineBaud() > 0 ? lineBaud() : 9600;
-    return (bytes * 10 * 1000 + baud - 1) / baud;
+    return (bytes * 10 * 1000000 + baud - 1) / baud;
 }
 
-void SimPort::queueWrite(const QByteArray &bytes, int delayMs, int requestBytes)
+qint64 SimPort::lineTimeMs(qint64 bytes) const
+{
+    return (lineTimeUs(bytes) + 999) / 1000;
+}
+
+void SimPort::queueWrite(const QByteArray &bytes, int delayMs)
 {
     if (masterFd < 0 || bytes.isEmpty())
         return;
@@ -289,9 +339,9 @@ void SimPort::queueWrite(const QByteArray &bytes, int delayMs, int requestBytes)
     if (linePacing()) {
         // Full duplex: an answer starts once its request has come in over
         // the line (behind whatever came before it) and the line out is free.
-        const qint64 requestMs = lineTimeMs(requestBytes);
+        const qint64 inFreeAtMs = (inFreeAtUs + 999) / 1000;
         const qint64 replyMs = lineTimeMs(bytes.size());
-        const qint64 start = qMax(qMax(due + requestMs, inFreeAtMs + delayMs), outFreeAtMs);
+        const qint64 start = qMax(qMax(due, inFreeAtMs + delayMs), outFreeAtMs);
         outFreeAtMs = start + replyMs;
         due = outFreeAtMs;
     }

@@ -37,8 +37,11 @@ public:
     QString ptyPath() const;     // the pseudo-terminal behind it now ("" while away)
     bool isPresent() const;
 
-    // Line-rate pacing: replies leave only as fast as the configured baud rate
-    // (8N1, 10 bits a byte) carries them, counting the request's own bytes.
+    // Line-rate pacing: the device takes the host's bytes from its
+    // pseudo-terminal no faster than the baud rate the program set carries
+    // them (8N1, 10 bits a byte), so a host that writes faster than the line
+    // fills the pseudo-terminal and then blocks, as on a real port; replies
+    // leave as fast as the line carries them, once their request is in.
     void setLinePacing(bool on);
     bool linePacing() const;
     int lineBaud() const;        // the baud rate the program set on the port
@@ -62,9 +65,9 @@ protected:
     virtual void bytesReceived(const QByteArray &bytes) = 0;
     virtual QString description() const;
     virtual QString manufacturer() const;
-    // Queues one write. delayMs is added to the line time; requestBytes is the
-    // size of the request being answered, which must have come in first.
-    void queueWrite(const QByteArray &bytes, int delayMs = 0, int requestBytes = 0);
+    // Queues one write, delayMs after the bytes received so far have come in
+    // over the line.
+    void queueWrite(const QByteArray &bytes, int delayMs = 0);
     void dropQueuedWrites();
     qint64 nowMs() const { return clock.elapsed(); }
 
@@ -79,8 +82,12 @@ private:
     void announce();
     void withdraw();
     void onReadable();
+    void resumeReading();
+    bool readSlice(qint64 startUs);
     void flushDue();
     qint64 lineTimeMs(qint64 bytes) const;
+    qint64 lineTimeUs(qint64 bytes) const;
+    qint64 nowUs() const { return clock.nsecsElapsed() / 1000; }
 
     mutable QMutex lock;
     QString portName;
@@ -92,9 +99,10 @@ private:
     bool pacing = false;
     QSocketNotifier *notifier = nullptr;
     QTimer *writeTimer = nullptr;
+    QTimer *readTimer = nullptr;   // paced: when the line may carry the next bytes
     std::deque<Pending> queue;
     QElapsedTimer clock;
-    qint64 inFreeAtMs = 0;   // when the bytes received so far have all come in
+    qint64 inFreeAtUs = 0;   // when the bytes received so far have all come in
     qint64 outFreeAtMs = 0;  // when the answers queued so far have all gone out
     qint64 lastDueMs = 0;
 };

@@ -89,6 +89,7 @@ private slots:
     void serialPortOpensAndReopens();
     void portIsAnnounced();
     void linePacing();
+    void writerBlocksAtLineRate();
     void wrongBaudHearsNothing();
     void requestLog();
     void commandLine();
@@ -1079,6 +1080,37 @@ void TestSimCabled::linePacing()
     t.restart();
     QCOMPARE(line.exchange(RawLine::get(0x37), 3000).size(), 279);
     QVERIFY2(t.elapsed() < 280, qPrintable(QString::number(t.elapsed())));
+}
+
+void TestSimCabled::writerBlocksAtLineRate()
+{
+    Simulator sim;
+    sim.setLinePacing(true);
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5777"));
+    RawLine line;
+    QVERIFY(line.open(d->path(), 460800));
+    QTRY_COMPARE(d->lineBaud(), 460800);
+    QCOMPARE(line.exchange(RawLine::frame(0x03, "elvarona image begin@")), hex("7e830600007e"));
+    QCOMPARE(line.exchange(RawLine::frame(0x03, le32(1) + "RK57" + le32(2) + le32(3))), hex("7e830600007e"));
+    // 128 image frames of 1005 bytes, written at once: the device takes them
+    // at 46080 bytes a second, so once the pseudo-terminal's buffer (well
+    // under 64 KiB) is full the write blocks until the line has carried the
+    // rest. A lower bound only.
+    QByteArray burst;
+    for (int i = 0; i < 128; ++i)
+        burst += RawLine::frame(0x03, QByteArray(1000, char(i)));
+    const qint64 beyondBuffer = burst.size() - 64 * 1024;
+    QElapsedTimer t;
+    t.start();
+    line.write(burst);
+    const qint64 writeNs = t.nsecsElapsed();
+    QVERIFY2(writeNs >= beyondBuffer * 10 * 1000000000 / 460800, qPrintable(QString::number(writeNs)));
+    // The keep-alive behind the burst is answered once every byte is in.
+    line.write(hex("7e0605007e"));
+    QCOMPARE(line.readFrame(10000), hex("7e8605007e"));
+    const qint64 allNs = t.nsecsElapsed();
+    QVERIFY2(allNs >= qint64(burst.size() + 10) * 10 * 1000000000 / 460800, qPrintable(QString::number(allNs)));
+    QCOMPARE(d->imageDataFrames(), 128);
 }
 
 void TestSimCabled::wrongBaudHearsNothing()
