@@ -1,23 +1,33 @@
-// Longest event-loop stall of a GUI thread while the worker waits out a
-// silent device at full timing (the link's reply wait and polls, about 18 s).
-// The GUI thread here is this program's main thread with a 1 ms timer; the
-// worker runs on its own thread as in the program. Goal: <= 30 ms.
+// Longest event-loop stall of the GUI thread with the real main window
+// (its widgets, painted 60 times a second) and the real worker on its thread,
+// at full timing, in three phases against the in-process simulator: 200 status
+// reads of a responsive controller, one status read of a silent one (the
+// link's reply wait and polls, about 18 s), and 5 status reads of a sensor
+// through the NFC reader. A 1 ms precise timer on the GUI thread measures the
+// gaps. Goal: longest stall <= 30 ms.
 // A baseline of the same timer with an idle worker comes first, so that what
-// the machine's scheduler costs can be told from what the exchange costs.
+// the machine's scheduler costs can be told from what the exchanges cost.
 // On a loaded machine most of a gap is time the GUI thread spent ready but
 // waiting for a core; the kernel counts that wait per thread (schedstat), so
 // each gap is also given net of it: what is left is time the thread was
 // blocked or busy, which is what the program itself can cause.
 //
-//   bench_guistall [seconds]  baseline of that length (5 s), then one status read of a silent device
+//   bench_guistall [seconds]  baseline of that length (5 s), then the three phases
+// (offscreen unless QT_QPA_PLATFORM says otherwise)
 
+#include "app/korvenamain.h"
+#include "dialogs/korvenaresources.h"
+#include "dialogs/message.h"
+#include "dialogs/serialportsetting.h"
 #include "link/timingpolicy.h"
 #include "worker/dvpthread.h"
 #include "worker/records.h"
+#include "worker/settingspath.h"
 
 #include "simulator.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -136,35 +146,56 @@ private:
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int baselineMs = argc > 1 ? qMax(1, std::atoi(argv[1])) * 1000 : 5000;
-    registerRecordTypes();
     QTemporaryDir portsDir;
+    QTemporaryDir settingsDir;
     qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
+    SettingsPath::setDirectory(settingsDir.path());
     Timing::reset();
 
     Simulator sim;
     CabledDevice *device = sim.addCabledDevice(QStringLiteral("RK4442"));
-    if (!device) {
+    NfcSimPort *reader = sim.addNfcReader();
+    if (!device || !reader) {
         std::fprintf(stderr, "no simulated device\n");
         return 1;
     }
     device->setPassword("123456");
-    device->addFault(QStringLiteral("silent@get:0x71"));
 
-    QThread thread;
-    auto *worker = new dvpThread;
-    worker->moveToThread(&thread);
-    QObject::connect(&thread, &QThread::started, worker, &dvpThread::threadStart);
-    thread.start();
-
-    SerialInfo s;
-    s.portName = device->path();
-    s.baudrate = 115200;
-    s.databits = 8;
-    s.stopbits = 1;
-    s.password = QStringLiteral("123456");
-    s.type = CONN_SERIAL;
+    // As the program starts: resources, the application's style sheet, the window.
+    initKorvenaResources();
+    const QString styleSheet = applicationStyleSheet();
+    if (!styleSheet.isEmpty())
+        app.setStyleSheet(styleSheet);
+    korvenaMain window;
+    window.show();
+    window.serialSetting->hide();
+    // The boxes the window shows (the silent device's report) are answered
+    // as a user would, a moment after they open.
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<Message *>(w);
+            if (!box || !box->isVisible())
+                continue;
+            for (const char *name : {"tip_okBtn", "question_okBtn"}) {
+                auto *b = box->findChild<QPushButton *>(QLatin1String(name));
+                if (b && b->isVisible()) {
+                    b->click();
+                    break;
+                }
+            }
+        }
+    });
+    boxes.start(200);
+    // The window repaints as a busy screen would.
+    QTimer paint;
+    paint.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&paint, &QTimer::timeout, [&window] { window.repaint(); });
+    paint.start(16);
 
     struct Stalls {
         qint64 longest = 0;
@@ -185,7 +216,7 @@ int main(int argc, char **argv)
             ++ticks;
         }
     };
-    Stalls baseline, exchange;
+    Stalls baseline, statusReads, silent, nfcReads;
     Stalls *current = &baseline;
     QElapsedTimer sinceTick;
     QElapsedTimer total;
@@ -202,49 +233,104 @@ int main(int argc, char **argv)
         sinceTick.restart();
     });
     auto report = [](const char *what, const Stalls &s, qint64 ms) {
-        std::printf("%-28s %6lld ms, %6lld ticks, longest stall %4lld ms, stalls over 30 ms: %lld\n", what, ms,
+        std::printf("%-32s %6lld ms, %6lld ticks, longest stall %4lld ms, stalls over 30 ms: %lld\n", what, ms,
                     s.ticks, s.longest, s.over30);
         if (s.longestOwn >= 0)
-            std::printf("%-28s longest stall net of run-queue waits %4lld ms, over 30 ms: %lld\n", "", s.longestOwn,
+            std::printf("%-32s longest stall net of run-queue waits %4lld ms, over 30 ms: %lld\n", "", s.longestOwn,
                         s.ownOver30);
     };
 
-    QObject::connect(worker, &dvpThread::retConnect, &app, [&](int ret, int ok) {
-        if (ret != CONNECT_LOGIN)
-            return;
-        if (ok != 0) {
-            std::fprintf(stderr, "login failed: %d\n", ok);
-            app.exit(1);
-            return;
-        }
-        sinceTick.start();
-        lastQueued = runQueueWaitNs();
-        total.start();
-        tick.start(1);
-        watch.start();
-        QTimer::singleShot(baselineMs, &app, [&] {
-            report("baseline (worker idle):", baseline, total.restart());
-            current = &exchange;
-            watch.setPhase("exchange");
-            QMetaObject::invokeMethod(worker, [worker] { worker->getInfo(ACCESS_READ_STATUS, {}); },
-                                      Qt::QueuedConnection);
+    SerialInfo cabled;
+    cabled.portName = device->path();
+    cabled.baudrate = 115200;
+    cabled.databits = 8;
+    cabled.stopbits = 1;
+    cabled.password = QStringLiteral("123456");
+    cabled.type = CONN_SERIAL;
+    SerialInfo nfc = cabled;
+    nfc.portName = reader->path();
+    nfc.type = CONN_NFC;
+
+    // Phases: 0 connecting, 1 baseline, 2 status reads, 3 silent device,
+    // 4 NFC connection, 5 NFC reads.
+    int phase = 0;
+    int reads = 0;
+    const int kStatusReads = 200;
+    const int kNfcReads = 5;
+    QMetaObject::Connection records, errors;
+    auto readStatus = [&window] { emit window.accessDevice(ACCESS_READ_STATUS, QVariantList()); };
+    auto watchWorker = [&] {
+        // The worker's reports, beside the window's own slots.
+        records = QObject::connect(window.dvpWorker, &dvpThread::getDevStatus, &app, [&](GET_DEVICE_INFO) {
+            if (phase == 0) {
+                // Connected and the first status read done: the worker is idle.
+                phase = 1;
+                sinceTick.start();
+                lastQueued = runQueueWaitNs();
+                total.start();
+                tick.start(1);
+                watch.start();
+                QTimer::singleShot(baselineMs, &app, [&] {
+                    report("baseline (worker idle):", baseline, total.restart());
+                    phase = 2;
+                    reads = 0;
+                    current = &statusReads;
+                    watch.setPhase("status reads");
+                    readStatus();
+                });
+            } else if (phase == 2) {
+                if (++reads < kStatusReads) {
+                    readStatus();
+                    return;
+                }
+                report("200 status reads:", statusReads, total.restart());
+                phase = 3;
+                current = &silent;
+                watch.setPhase("silent device");
+                device->addFault(QStringLiteral("silent"));
+                readStatus();
+            } else if (phase == 4) {
+                phase = 5;
+                reads = 0;
+                current = &nfcReads;
+                watch.setPhase("NFC reads");
+                total.restart();
+                readStatus();
+            } else if (phase == 5) {
+                if (++reads < kNfcReads) {
+                    readStatus();
+                    return;
+                }
+                report("5 NFC status reads:", nfcReads, total.elapsed());
+                app.quit();
+            }
         });
-    });
-    QObject::connect(worker, &dvpThread::commandError, &app, [&](int, int type, const QString &) {
-        tick.stop();
-        report("silent-device status read:", exchange, total.elapsed());
-        std::printf("goal: longest stall during the exchange <= 30 ms (net of run-queue waits on a loaded machine)\n");
-        watch.stop();
-        std::printf("where the GUI thread was in its stalls over 30 ms:\n");
-        watch.print();
-        app.exit(type == CMDERR_LINK_LOST ? 0 : 1);
-    });
-    QMetaObject::invokeMethod(worker, [worker, s] { worker->connectToDevice(s); }, Qt::QueuedConnection);
+        errors = QObject::connect(window.dvpWorker, &dvpThread::commandError, &app, [&](int, int, const QString &) {
+            if (phase != 3)
+                return;
+            report("silent-device status read:", silent, total.restart());
+            device->clearFaults();
+            phase = 4;
+            current = &baseline;  // the connection itself is not a phase
+            // As the serial dialog's Save does.
+            QTimer::singleShot(500, &app, [&] { emit window.serialSetting->sendSerialInfo(nfc); });
+        });
+    };
+    watchWorker();
+    emit window.serialSetting->sendSerialInfo(cabled);
 
     const int rc = app.exec();
-    thread.requestInterruption();
-    thread.quit();
-    thread.wait();
-    delete worker;
+    tick.stop();
+    watch.stop();
+    Stalls all;
+    for (const Stalls *s : {&statusReads, &silent, &nfcReads}) {
+        all.longest = qMax(all.longest, s->longest);
+        all.longestOwn = qMax(all.longestOwn, s->longestOwn);
+    }
+    std::printf("longest stall during the exchanges %lld ms (net of run-queue waits %lld ms), idle baseline %lld ms "
+                "(goal: longest stall <= 30 ms)\n",
+                all.longest, all.longestOwn, baseline.longest);
+    std::printf("where the GUI thread was in its stalls over 30 ms:\n");
+    watch.print();
     return rc;
 }
