@@ -25,6 +25,7 @@
 #include "worker/settingspath.h"
 
 #include "simulator.h"
+#include "windowprobe.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -172,7 +173,7 @@ int main(int argc, char **argv)
         app.setStyleSheet(styleSheet);
     korvenaMain window;
     window.show();
-    window.serialSetting->hide();
+    KorvenaMainProbe::serialSetting(&window)->hide();
     // The boxes the window shows (the silent device's report) are answered
     // as a user would, a moment after they open.
     QTimer boxes;
@@ -261,7 +262,7 @@ int main(int argc, char **argv)
     auto readStatus = [&window] { emit window.accessDevice(ACCESS_READ_STATUS, QVariantList()); };
     auto watchWorker = [&] {
         // The worker's reports, beside the window's own slots.
-        records = QObject::connect(window.dvpWorker, &dvpThread::getDevStatus, &app, [&](GET_DEVICE_INFO) {
+        records = QObject::connect(KorvenaMainProbe::dvpWorker(&window), &dvpThread::getDevStatus, &app, [&](GET_DEVICE_INFO) {
             if (phase == 0) {
                 // Connected and the first status read done: the worker is idle.
                 phase = 1;
@@ -305,7 +306,7 @@ int main(int argc, char **argv)
                 app.quit();
             }
         });
-        errors = QObject::connect(window.dvpWorker, &dvpThread::commandError, &app, [&](int, int, const QString &) {
+        errors = QObject::connect(KorvenaMainProbe::dvpWorker(&window), &dvpThread::commandError, &app, [&](int, int, const QString &) {
             if (phase != 3)
                 return;
             report("silent-device status read:", silent, total.restart());
@@ -313,11 +314,11 @@ int main(int argc, char **argv)
             phase = 4;
             current = &baseline;  // the connection itself is not a phase
             // As the serial dialog's Save does.
-            QTimer::singleShot(500, &app, [&] { emit window.serialSetting->sendSerialInfo(nfc); });
+            QTimer::singleShot(500, &app, [&] { emit KorvenaMainProbe::serialSetting(&window)->sendSerialInfo(nfc); });
         });
     };
     watchWorker();
-    emit window.serialSetting->sendSerialInfo(cabled);
+    emit KorvenaMainProbe::serialSetting(&window)->sendSerialInfo(cabled);
 
     const int rc = app.exec();
     tick.stop();
