@@ -18,13 +18,7 @@
 namespace {
 
 const char kBlackStatusStyle[] = "color: rgb(0, 0, 0);font-size:16px;font-family:'Arial';";
-const char kRedStatusStyle[] = "color: rgb(255, 0, 0);font-size:16px;font-family:'Arial'";
 const char kPowerOnStyle[] = "font-size:13px;font-family:\"Arial\";color: rgb(0, 255, 0);";
-
-const char *const kMenuFrames[] = {
-    "application_frame", "status_frame",  "general_frame", "setting_frame",
-    "upgrade_frame",     "channel_frame", "lorawan_frame", "deviceSettings_frame",
-};
 
 } // namespace
 
@@ -96,10 +90,7 @@ void korvenaMain::closeSerialPort()
 void korvenaMain::showSerialPageIdle()
 {
     ui->stackedWidget->setCurrentIndex(0);
-    for (const char *name : kMenuFrames) {
-        if (QWidget *frame = findChild<QWidget *>(QLatin1String(name)))
-            frame->hide();
-    }
+    hideMenuFrames();
 }
 
 void korvenaMain::failurePath()
@@ -124,9 +115,7 @@ void korvenaMain::onRecvConnectRet(int ret, int ok)
         if (out.shown == ConnectPhases::Shown::Box) {
             showAttention(text, MESSAGE_RESULT);
         } else {
-            ui->serialStatus_label->setText(text);
-            if (out.style == ConnectPhases::LabelStyle::Red)
-                ui->serialStatus_label->setStyleSheet(QLatin1String(kRedStatusStyle));
+            showSerialStatus(text, out.style == ConnectPhases::LabelStyle::Red);
         }
     }
     if (out.connected >= 0)

@@ -106,10 +106,7 @@ korvenaMain::korvenaMain(QWidget *parent)
     ui->label_84->hide();
     ui->azureMode_frame->hide();
     ui->mudbusAzureMode_frame->hide();
-    for (const char *name : kMenuFrames) {
-        if (QWidget *frame = findChild<QWidget *>(QLatin1String(name)))
-            frame->hide();
-    }
+    hideMenuFrames();
 
     dragging = false;
 
@@ -126,7 +123,7 @@ korvenaMain::korvenaMain(QWidget *parent)
     connect(actionStatusTimer, &QTimer::timeout, this, &korvenaMain::onActionStatusTimeout);
     setUpPages(Page::TimersStep);
 
-    FieldSetup::apply(this, FieldRules::FirstBlock);
+    FieldSetup::apply(this, FieldRules::CommandAndSmsCodes);
     ui->upgradeBootloader_frame->hide();
 
     setUpPages(Page::CertificateButtonsStep);
@@ -134,12 +131,12 @@ korvenaMain::korvenaMain(QWidget *parent)
     // The bridge's port row shows exactly while the bridge is ticked.
     connect(ui->rs485Bridge_cb, &QAbstractButton::clicked, ui->rs485BridgePort_frame, &QWidget::setVisible);
 
-    FieldSetup::apply(this, FieldRules::SecondBlock);
+    FieldSetup::apply(this, FieldRules::SerialLineCodes);
     setUpPages(Page::SerialBusPagesStep);
     setUpPages(Page::LoraChannelBoxesStep);
-    FieldSetup::apply(this, FieldRules::ThirdBlock);
+    FieldSetup::apply(this, FieldRules::TimeUnitsAndInputRules);
     setUpPages(Page::LoraAndSensorPagesStep);
-    FieldSetup::apply(this, FieldRules::FourthBlock);
+    FieldSetup::apply(this, FieldRules::SecretsAndPhoneNumbers);
 
     registerRecordTypes();
     pageShared.networkTypeIndex = -1;
@@ -158,6 +155,14 @@ korvenaMain::~korvenaMain()
     delete emptyDelegate;
     delete statusRefreshTimer;
     delete rs232StatusTimer;
+}
+
+void korvenaMain::hideMenuFrames()
+{
+    for (const char *name : kMenuFrames) {
+        if (QWidget *frame = findChild<QWidget *>(QLatin1String(name)))
+            frame->hide();
+    }
 }
 
 void korvenaMain::raiseSerialDialog()

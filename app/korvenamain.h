@@ -183,6 +183,8 @@ private:
     void makeConnectionSet();
     void removeConnectionSet();
     void showSerialPageIdle();
+    // Hides the eight menu frames (korvenamain.cpp).
+    void hideMenuFrames();
     void failurePath();
     void powerStep();
     // The disconnect handling of the error reports (errors.cpp).

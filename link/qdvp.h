@@ -23,8 +23,8 @@
 #include "link/dvpframe.h"
 #include "link/parameterids.h"
 #include "link/portdirectory.h"
+#include "link/serialinfo.h"
 #include "link/timingpolicy.h"
-#include "worker/records.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

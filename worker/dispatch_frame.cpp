@@ -9,8 +9,7 @@
 
 namespace {
 
-// One row per request kind, in kind order. A null row would be a kind that
-// is not built: after the entry login it would do nothing.
+// One row per request kind, in kind order; every kind has its handler.
 const dvpThread::KindHandler kKindHandlers[ACCESS_KIND_COUNT] = {
     &dvpThread::kindReadStatus,           // 0  ACCESS_READ_STATUS
     &dvpThread::kindSyncTime,             // 1  ACCESS_SYNC_TIME

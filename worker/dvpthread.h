@@ -141,8 +141,7 @@ signals:
 
 public:
     // One member function per request kind, run by getInfo through the table
-    // in dispatch_frame.cpp. Declared here for every kind so that each area
-    // only adds its own file; a kind whose row is still null is not built.
+    // in dispatch_frame.cpp; each area of kinds has its own file.
     using KindHandler = void (dvpThread::*)(const QVariantList &list);
 
     // dispatch_handover.cpp
@@ -194,8 +193,7 @@ public:
     void kindReadSensorSettings(const QVariantList &list);  // 27
     void kindWriteSensorSettings(const QVariantList &list); // 28
 
-    // The handler of a kind, or null when the kind is not built yet or out
-    // of range.
+    // The handler of a kind, or null when the kind is out of range.
     static KindHandler handlerFor(int type);
 
     // The request map of a kind: element 0 of the list as a map, an empty

@@ -4,26 +4,11 @@
 // Every record travels by value through queued signals, so each one is
 // registered as a meta type (registerRecordTypes) before the first connection.
 
+#include "link/serialinfo.h"
+
 #include <QMetaType>
 #include <QString>
 #include <QVariantList>
-
-// Connection type of a SerialInfo.
-enum ConnectionType {
-    CONN_SERIAL = 0,  // a device cabled to a serial port ("General")
-    CONN_NFC = 1,     // the NFC reader on a serial port ("NFC")
-};
-
-// The connection settings, built by the serial dialog and consumed by the worker.
-struct SerialInfo {
-    QString portName;
-    int baudrate = 0;
-    int databits = 0;
-    int parity = 0;    // QSerialPort::Parity: 0 none, 2 even, 3 odd
-    int stopbits = 0;  // QSerialPort::StopBits: 1 one, 2 two
-    QString password;
-    int type = CONN_SERIAL;
-};
 
 // Request kinds: the `type` of accessDevice and dvpThread::getInfo.
 enum AccessType {
@@ -446,7 +431,6 @@ struct GET_DEVICE_SETTING_INFO {
 // system, once; safe to call more than once.
 void registerRecordTypes();
 
-Q_DECLARE_METATYPE(SerialInfo)
 Q_DECLARE_METATYPE(GET_DEVICE_INFO)
 Q_DECLARE_METATYPE(GET_GENGERAL_INFO)
 Q_DECLARE_METATYPE(GET_APPLICATION_INFO)

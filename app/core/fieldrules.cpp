@@ -17,7 +17,7 @@ QVariantList indexes(int count)
     return values;
 }
 
-const QVector<ComboValues> &firstBlockCombos()
+const QVector<ComboValues> &commandAndSmsCombos()
 {
     // The level values keep the trailing blank of two of them: the command
     // editor writes them to the device as they stand.
@@ -41,7 +41,7 @@ const QVector<ComboValues> &firstBlockCombos()
     return rows;
 }
 
-const QVector<ComboValues> &secondBlockCombos()
+const QVector<ComboValues> &serialLineCombos()
 {
     // The serial line values are strings in the device's own coding
     // (parity 0 none, 1 odd, 2 even), unlike the serial dialog's.
@@ -61,7 +61,7 @@ const QVector<ComboValues> &secondBlockCombos()
     return rows;
 }
 
-const QVector<ComboValues> &thirdBlockCombos()
+const QVector<ComboValues> &timeUnitCombos()
 {
     // Items "s", "ms", "min": each unit's length in milliseconds.
     static const QVector<ComboValues> rows = [] {
@@ -78,7 +78,7 @@ const QVector<ComboValues> &thirdBlockCombos()
     return rows;
 }
 
-const QVector<ValidatorRule> &thirdBlockValidators()
+const QVector<ValidatorRule> &inputRuleValidators()
 {
     static const QVector<ValidatorRule> rows = {
         {digitsPattern(),
@@ -121,7 +121,7 @@ const QVector<ValidatorRule> &thirdBlockValidators()
     return rows;
 }
 
-const QVector<ValidatorRule> &fourthBlockValidators()
+const QVector<ValidatorRule> &phoneNumberValidators()
 {
     static const QVector<ValidatorRule> rows = {
         {QStringLiteral("^[0-9+]+$"),
@@ -138,13 +138,13 @@ const QVector<ComboValues> &comboValues(Block block)
 {
     static const QVector<ComboValues> none;
     switch (block) {
-    case FirstBlock:
-        return firstBlockCombos();
-    case SecondBlock:
-        return secondBlockCombos();
-    case ThirdBlock:
-        return thirdBlockCombos();
-    case FourthBlock:
+    case CommandAndSmsCodes:
+        return commandAndSmsCombos();
+    case SerialLineCodes:
+        return serialLineCombos();
+    case TimeUnitsAndInputRules:
+        return timeUnitCombos();
+    case SecretsAndPhoneNumbers:
         break;
     }
     return none;
@@ -157,19 +157,19 @@ const QStringList &noContextMenuFields(Block block)
     static const QStringList secrets =
         names("pinNum_lineEdit oldPwd_lineEdit newPwd_lineEdit reNewPwd_lineEdit mudbusOldPwd_lineedit "
               "mudbusNewPwd_lineedit mudbusReNewPwd_lineedit");
-    return block == FourthBlock ? secrets : none;
+    return block == SecretsAndPhoneNumbers ? secrets : none;
 }
 
 const QVector<ValidatorRule> &validatorRules(Block block)
 {
     static const QVector<ValidatorRule> none;
     switch (block) {
-    case ThirdBlock:
-        return thirdBlockValidators();
-    case FourthBlock:
-        return fourthBlockValidators();
-    case FirstBlock:
-    case SecondBlock:
+    case TimeUnitsAndInputRules:
+        return inputRuleValidators();
+    case SecretsAndPhoneNumbers:
+        return phoneNumberValidators();
+    case CommandAndSmsCodes:
+    case SerialLineCodes:
         break;
     }
     return none;

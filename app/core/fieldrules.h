@@ -15,10 +15,10 @@
 namespace FieldRules {
 
 enum Block {
-    FirstBlock,   // command conditions and actions, SMS coding, application mode
-    SecondBlock,  // Modbus status and the RS485/RS232 line settings
-    ThirdBlock,   // time units, then most validators
-    FourthBlock,  // no context menu on PIN and passwords, then phone numbers and intervals
+    CommandAndSmsCodes,      // command levels, conditions and actions, SMS coding, application mode
+    SerialLineCodes,         // Modbus status and the RS485/RS232 line settings
+    TimeUnitsAndInputRules,  // time units, then most validators
+    SecretsAndPhoneNumbers,  // no context menu on PIN and passwords, then phone numbers and intervals
 };
 
 struct ComboValues {
@@ -38,7 +38,7 @@ inline constexpr const char *kTranslationContext = "korvenaMain";
 
 const QVector<ComboValues> &comboValues(Block block);
 
-// The fields of the fourth block that get Qt::NoContextMenu, before its validators.
+// The fields of SecretsAndPhoneNumbers that get Qt::NoContextMenu, before its validators.
 const QStringList &noContextMenuFields(Block block);
 
 const QVector<ValidatorRule> &validatorRules(Block block);

@@ -43,7 +43,7 @@ void TestShellRules::validatorRows_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("last");
 
-    const int third = FieldRules::ThirdBlock;
+    const int third = FieldRules::TimeUnitsAndInputRules;
     QTest::newRow("digits") << third << 0 << "^[0-9]+$" << 43 << "continuedSec_lineedit"
                             << "modbusAliyunKeepAliveInterval_lineEdit";
     QTest::newRow("safe text") << third << 1 << "^[^\"<>#'^%{}|!]*$" << 11 << "responseContent_lineEdit"
@@ -59,7 +59,7 @@ void TestShellRules::validatorRows_data()
     QTest::newRow("pin") << third << 7 << "^[0-9]+$" << 1 << "pinNum_lineEdit" << "pinNum_lineEdit";
     QTest::newRow("frequencies") << third << 8 << "^[0-9]+([.]{1}[0-9]+){0,1}$" << 8 << "frequency0_lineedit"
                                  << "frequency7_lineedit";
-    QTest::newRow("phone numbers") << int(FieldRules::FourthBlock) << 0 << "^[0-9+]+$" << 10 << "controlCenterNum1"
+    QTest::newRow("phone numbers") << int(FieldRules::SecretsAndPhoneNumbers) << 0 << "^[0-9+]+$" << 10 << "controlCenterNum1"
                                    << "cloudReportInterval_lineedit";
 }
 
@@ -84,8 +84,8 @@ void TestShellRules::everyFieldHasOneRule()
 {
     QSet<QString> seen;
     int total = 0;
-    for (auto block : {FieldRules::FirstBlock, FieldRules::SecondBlock, FieldRules::ThirdBlock,
-                       FieldRules::FourthBlock}) {
+    for (auto block : {FieldRules::CommandAndSmsCodes, FieldRules::SerialLineCodes, FieldRules::TimeUnitsAndInputRules,
+                       FieldRules::SecretsAndPhoneNumbers}) {
         for (const auto &rule : FieldRules::validatorRules(block)) {
             for (const QString &field : rule.fields) {
                 QVERIFY2(!seen.contains(field), qPrintable(field));
@@ -95,9 +95,9 @@ void TestShellRules::everyFieldHasOneRule()
         }
     }
     QCOMPARE(total, 96);
-    QCOMPARE(FieldRules::validatorRules(FieldRules::FirstBlock).size(), 0);
-    QCOMPARE(FieldRules::noContextMenuFields(FieldRules::FourthBlock).size(), 7);
-    QVERIFY(FieldRules::noContextMenuFields(FieldRules::ThirdBlock).isEmpty());
+    QCOMPARE(FieldRules::validatorRules(FieldRules::CommandAndSmsCodes).size(), 0);
+    QCOMPARE(FieldRules::noContextMenuFields(FieldRules::SecretsAndPhoneNumbers).size(), 7);
+    QVERIFY(FieldRules::noContextMenuFields(FieldRules::TimeUnitsAndInputRules).isEmpty());
 }
 
 void TestShellRules::comboRows_data()
@@ -106,10 +106,10 @@ void TestShellRules::comboRows_data()
     QTest::addColumn<int>("combos");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("last");
-    QTest::newRow("first") << int(FieldRules::FirstBlock) << 11 << "inputLevel_cbx" << "contentFormat_cbx";
-    QTest::newRow("second") << int(FieldRules::SecondBlock) << 8 << "mudbusStatus_cbx" << "rs232Protocol_cbx";
-    QTest::newRow("third") << int(FieldRules::ThirdBlock) << 18 << "continueTime_cbx" << "lowLevelSec3_cbx";
-    QTest::newRow("fourth") << int(FieldRules::FourthBlock) << 0 << "" << "";
+    QTest::newRow("first") << int(FieldRules::CommandAndSmsCodes) << 11 << "inputLevel_cbx" << "contentFormat_cbx";
+    QTest::newRow("second") << int(FieldRules::SerialLineCodes) << 8 << "mudbusStatus_cbx" << "rs232Protocol_cbx";
+    QTest::newRow("third") << int(FieldRules::TimeUnitsAndInputRules) << 18 << "continueTime_cbx" << "lowLevelSec3_cbx";
+    QTest::newRow("fourth") << int(FieldRules::SecretsAndPhoneNumbers) << 0 << "" << "";
 }
 
 void TestShellRules::comboRows()

@@ -30,8 +30,8 @@ private:
 
 namespace {
 
-const FieldRules::Block kBlocks[] = {FieldRules::FirstBlock, FieldRules::SecondBlock, FieldRules::ThirdBlock,
-                                     FieldRules::FourthBlock};
+const FieldRules::Block kBlocks[] = {FieldRules::CommandAndSmsCodes, FieldRules::SerialLineCodes, FieldRules::TimeUnitsAndInputRules,
+                                     FieldRules::SecretsAndPhoneNumbers};
 
 // A stand-in for the main form: every combo and line edit the rules name,
 // each combo with as many items as it has values.
@@ -211,7 +211,7 @@ void TestFieldSetup::missingFieldsAreReported()
     auto *sms = new QComboBox(&partial);
     sms->setObjectName("smsCodeType_cbx");
     sms->addItems({"7 BIT", "8 BIT"});  // one item short
-    const QStringList missing = FieldSetup::apply(&partial, FieldRules::FirstBlock);
+    const QStringList missing = FieldSetup::apply(&partial, FieldRules::CommandAndSmsCodes);
     QVERIFY(missing.contains("smsCodeType_cbx[2]"));
     QVERIFY(missing.contains("if_cbx"));
     QVERIFY(!missing.contains("smsCodeType_cbx"));

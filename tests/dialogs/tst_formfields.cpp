@@ -41,8 +41,8 @@ QString baseName(const QString &reported)
 void TestFormFields::initTestCase()
 {
     form = createMainForm();
-    for (auto block : {FieldRules::FirstBlock, FieldRules::SecondBlock, FieldRules::ThirdBlock,
-                       FieldRules::FourthBlock})
+    for (auto block : {FieldRules::CommandAndSmsCodes, FieldRules::SerialLineCodes, FieldRules::TimeUnitsAndInputRules,
+                       FieldRules::SecretsAndPhoneNumbers})
         missing += FieldSetup::apply(form.get(), block);
 }
 
