@@ -61,8 +61,9 @@ const ConditionStep kConditionSteps[] = {
     {CONDITION_SIGNAL_WEAK, BitSource::Fixed, COND_SIGNAL_WEAK, false, ConditionRequest::None},
     {CONDITION_INPUT1, BitSource::Input1, 0, false, ConditionRequest::Input1},
     {CONDITION_INPUT2, BitSource::Input2, 0, false, ConditionRequest::Input2},
-    {CONDITION_BOTH_INPUTS, BitSource::BothInputs, 0, false, ConditionRequest::BothInputs},
-    {CONDITION_EITHER_INPUT, BitSource::BothInputs, 0, true, ConditionRequest::BothInputs},
+    // "Or" fires on either input: the any-mask. "And" needs both: the all-mask.
+    {CONDITION_DIGITAL_INPUT1_OR_2, BitSource::BothInputs, 0, true, ConditionRequest::BothInputs},
+    {CONDITION_DIGITAL_INPUT1_AND_2, BitSource::BothInputs, 0, false, ConditionRequest::BothInputs},
     {CONDITION_MESSAGE, BitSource::Fixed, COND_MESSAGE, false, ConditionRequest::TriggerText},
     {CONDITION_RESTART, BitSource::Fixed, COND_RESTART, false, ConditionRequest::None},
     {CONDITION_ANALOG1, BitSource::Fixed, COND_ANALOG1, false, ConditionRequest::Analog1},
@@ -117,11 +118,11 @@ const struct {
     {COND_INPUT2_HIGH, CONDITION_INPUT2},
     {COND_INPUT2_LOW, CONDITION_INPUT2},
     {COND_INPUT2_CHANGE, CONDITION_INPUT2},
-    {COND_INPUT1_FALLING | COND_INPUT2_FALLING, CONDITION_BOTH_INPUTS},
-    {COND_INPUT1_RISING | COND_INPUT2_RISING, CONDITION_BOTH_INPUTS},
-    {COND_INPUT1_HIGH | COND_INPUT2_HIGH, CONDITION_BOTH_INPUTS},
-    {COND_INPUT1_LOW | COND_INPUT2_LOW, CONDITION_BOTH_INPUTS},
-    {COND_INPUT1_CHANGE | COND_INPUT2_CHANGE, CONDITION_BOTH_INPUTS},
+    {COND_INPUT1_FALLING | COND_INPUT2_FALLING, CONDITION_DIGITAL_INPUT1_AND_2},
+    {COND_INPUT1_RISING | COND_INPUT2_RISING, CONDITION_DIGITAL_INPUT1_AND_2},
+    {COND_INPUT1_HIGH | COND_INPUT2_HIGH, CONDITION_DIGITAL_INPUT1_AND_2},
+    {COND_INPUT1_LOW | COND_INPUT2_LOW, CONDITION_DIGITAL_INPUT1_AND_2},
+    {COND_INPUT1_CHANGE | COND_INPUT2_CHANGE, CONDITION_DIGITAL_INPUT1_AND_2},
     {COND_SIGNAL_WEAK, CONDITION_SIGNAL_WEAK},
     {COND_RESTART, CONDITION_RESTART},
     {COND_ANALOG1, CONDITION_ANALOG1},
@@ -359,7 +360,7 @@ ConditionMatch matchCondition(uint32_t allMask, uint32_t anyMask)
     }
     for (int trigger = 0; trigger < kTriggerCount; ++trigger) {
         if (anyMask == (kTriggerBits[trigger].input1 | kTriggerBits[trigger].input2)) {
-            m.index = CONDITION_EITHER_INPUT;
+            m.index = CONDITION_DIGITAL_INPUT1_OR_2;
             return m;
         }
     }

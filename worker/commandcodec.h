@@ -53,8 +53,8 @@ enum ConditionType {
     CONDITION_SIGNAL_WEAK = 2,
     CONDITION_INPUT1 = 3,
     CONDITION_INPUT2 = 4,
-    CONDITION_BOTH_INPUTS = 5,    // both inputs must trigger (all-mask)
-    CONDITION_EITHER_INPUT = 6,   // one input suffices (any-mask)
+    CONDITION_DIGITAL_INPUT1_OR_2 = 5,   // one input suffices (any-mask)
+    CONDITION_DIGITAL_INPUT1_AND_2 = 6,  // both inputs must trigger (all-mask)
     CONDITION_MESSAGE = 7,
     CONDITION_RESTART = 8,
     CONDITION_ANALOG1 = 9,

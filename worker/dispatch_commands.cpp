@@ -89,8 +89,8 @@ bool readCommand(::qdvp *link, uint8_t n, QVariantMap *command)
     switch (condition.value(QStringLiteral("index")).toInt()) {
     case CONDITION_INPUT1:
     case CONDITION_INPUT2:
-    case CONDITION_BOTH_INPUTS:
-    case CONDITION_EITHER_INPUT: {
+    case CONDITION_DIGITAL_INPUT1_OR_2:
+    case CONDITION_DIGITAL_INPUT1_AND_2: {
         // Both-input conditions hold one trigger for both: input 1's record.
         const uint8_t input = condition.value(QStringLiteral("index")).toInt() == CONDITION_INPUT2 ? 2 : 1;
         InputCondition v;

@@ -81,8 +81,8 @@ void TestCommandCodec::plan_data()
     const QVariantMap out1{{"index", 4}, {"level", 0}, {"delay", 100}, {"duration", 2000}, {"low", 5}, {"high", 6}};
     const QVariantMap status{{"index", 1}};
 
-    QTest::newRow("worked example: either input, output1, status message")
-        << command({{"index", 6}, {"inputLevel", 3}, {"setLockTime", 60}, {"continueForSec", 10}}, out1, status)
+    QTest::newRow("input 1 or input 2, output1, status message")
+        << command({{"index", 5}, {"inputLevel", 3}, {"setLockTime", 60}, {"continueForSec", 10}}, out1, status)
         << QStringList{"input1 3 0 60", "input2 3 0 60", "output1 level 1 100/2000/5/6",
                        "message @status message@", "head 1 0 84 5"};
     QTest::newRow("empty command ignores its actions")
@@ -98,10 +98,13 @@ void TestCommandCodec::plan_data()
                                                  << QStringList{"input1 3 0 0", "head 1 4 0 0"};
     QTest::newRow("input2 low") << command({{"index", 4}, {"inputLevel", 4}})
                                 << QStringList{"input2 4 0 0", "head 1 100 0 0"};
-    QTest::newRow("both inputs, either edge") << command({{"index", 5}, {"inputLevel", 2}})
-                                              << QStringList{"input1 2 0 0", "input2 2 0 0", "head 1 210 0 0"};
-    QTest::newRow("either input, either edge") << command({{"index", 6}, {"inputLevel", 2}})
-                                               << QStringList{"input1 2 0 0", "input2 2 0 0", "head 1 0 210 0"};
+    // "Or" (5) needs one input: the any-mask; "and" (6) needs both: the all-mask.
+    QTest::newRow("input 1 or input 2, either edge") << command({{"index", 5}, {"inputLevel", 2}})
+                                                     << QStringList{"input1 2 0 0", "input2 2 0 0", "head 1 0 210 0"};
+    QTest::newRow("input 1 and input 2, either edge") << command({{"index", 6}, {"inputLevel", 2}})
+                                                      << QStringList{"input1 2 0 0", "input2 2 0 0", "head 1 210 0 0"};
+    QTest::newRow("input 1 and input 2, high level") << command({{"index", 6}, {"inputLevel", 3}, {"setLockTime", 9}})
+                                                     << QStringList{"input1 3 0 9", "input2 3 0 9", "head 1 84 0 0"};
     QTest::newRow("unknown trigger sets no bit") << command({{"index", 3}, {"inputLevel", 7}})
                                                  << QStringList{"input1 7 0 0", "head 1 0 0 0"};
     QTest::newRow("signal weak, restart, alarm") << command({{"index", 2}}, {{"index", 6}}, {{"index", 3}})
@@ -170,13 +173,15 @@ void TestCommandCodec::conditionMatch_data()
     QTest::newRow("message") << 0x400u << 0u << 7 << 0;
     QTest::newRow("input1 high") << 0x4u << 0u << 3 << 0;
     QTest::newRow("input2 change") << 0x200u << 0u << 4 << 0;
-    QTest::newRow("both low") << 0x108u << 0u << 5 << 0;
+    QTest::newRow("input 1 and input 2 low") << 0x108u << 0u << 6 << 0;
+    QTest::newRow("input 1 and input 2 rising") << 0x42u << 0u << 6 << 0;
     QTest::newRow("signal") << 0x1000u << 0u << 2 << 0;
     QTest::newRow("restart") << 0x2000u << 0u << 8 << 0;
     QTest::newRow("analog2") << 0x8000u << 0u << 10 << 0;
     QTest::newRow("channel 3") << 0x40000u << 0u << 11 << 3;
     QTest::newRow("channel 8") << 0x800000u << 0u << 11 << 8;
-    QTest::newRow("either high") << 0u << 0x84u << 6 << 0;
+    QTest::newRow("input 1 or input 2 high") << 0u << 0x84u << 5 << 0;
+    QTest::newRow("input 1 or input 2 change") << 0u << 0x210u << 5 << 0;
     QTest::newRow("two input1 bits") << 0x3u << 0u << 0 << 0;
     QTest::newRow("any mask not a pair") << 0u << 0x4u << 0 << 0;
 }

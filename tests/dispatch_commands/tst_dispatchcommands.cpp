@@ -99,6 +99,8 @@ private slots:
     void textLengthLimit();
     void failedSetStopsTheWrite_data();
     void failedSetStopsTheWrite();
+    void twoInputConditionMasks_data();
+    void twoInputConditionMasks();
     void skippedCommandsSendNothing();
     void readAllEmpty();
     void readBack_data();
@@ -192,7 +194,8 @@ void TestDispatchCommands::workedExample()
     QSignalSpy text(rig, &CommandRig::sendSmsTxt);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     QSignalSpy errors(rig, &WorkerRig::commandError);
-    const QVariantMap example = command({{"index", 6}, {"inputLevel", 3}, {"setLockTime", 60}, {"continueForSec", 10}},
+    // Input 1 or input 2 (5): either input suffices, so the bits go to the any-mask.
+    const QVariantMap example = command({{"index", 5}, {"inputLevel", 3}, {"setLockTime", 60}, {"continueForSec", 10}},
                                         {{"index", 4}, {"level", 0}}, {{"index", 1}});
     writeCommands({QVariantMap{{"saveToDev", false}}, example});
 
@@ -253,6 +256,39 @@ void TestDispatchCommands::captureOnlyEmptyCommands()
     // The switch is off afterwards: the next write reaches the device.
     writeCommands({emptyCommand()});
     QCOMPARE(d->requestCount(0x05, 0x05), 1);
+}
+
+void TestDispatchCommands::twoInputConditionMasks_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("trigger");
+    QTest::addColumn<QByteArray>("head");
+    // enable, reserved, all-mask, any-mask, action mask (Output1).
+    QTest::newRow("or, rising edge: any-mask") << 5 << 0 << QByteArray("0100" "00000000" "42000000" "01000000");
+    QTest::newRow("or, low level: any-mask") << 5 << 4 << QByteArray("0100" "00000000" "08010000" "01000000");
+    QTest::newRow("and, high level: all-mask") << 6 << 3 << QByteArray("0100" "84000000" "00000000" "01000000");
+    QTest::newRow("and, low level: all-mask") << 6 << 4 << QByteArray("0100" "08010000" "00000000" "01000000");
+}
+
+void TestDispatchCommands::twoInputConditionMasks()
+{
+    QFETCH(int, index);
+    QFETCH(int, trigger);
+    QFETCH(QByteArray, head);
+    CabledDevice *d = connectedDevice("RK5277");
+    QVERIFY(d);
+    QSignalSpy commands(rig, &CommandRig::getDevCommand);
+    writeCommands({command({{"index", index}, {"inputLevel", trigger}, {"setLockTime", 1000}}, {{"index", 4}})});
+    QCOMPARE(d->param(0x05, QByteArray(1, 1)).toHex(), head);
+
+    // The read names the same condition again.
+    emit rig->accessDevice(ACCESS_READ_COMMANDS, {});
+    rig->settle();
+    QCOMPARE(commands.size(), 1);
+    const QVariantMap condition = commands.at(0).at(0).toList().value(0).toMap().value("if_cbx").toMap();
+    QCOMPARE(condition.value("index").toInt(), index);
+    QCOMPARE(condition.value("inputLevel").toInt(), trigger);
+    QCOMPARE(condition.value("setLockTime").toUInt(), 1000u);
 }
 
 void TestDispatchCommands::textLengthLimit_data()
