@@ -1,0 +1,70 @@
+#pragma once
+
+// The two command files that share a base name: "<base>.dat", an INI file
+// of the 8 conditions and their actions as text, which the tool opens again,
+// and "<base>.txt", the request frames of the command write in base64 lines
+// of SMS size, each after the device password and ";", for a controller
+// that takes its commands by SMS.
+
+#include <QByteArray>
+#include <QSettings>
+#include <QString>
+#include <QVariantList>
+
+namespace CommandFiles {
+
+// A chunk's base64 text holds at most this many characters (93 bytes of
+// frames); only a single longer frame makes a longer line.
+constexpr int SmsChunkMax = 126;
+// A command file larger than this is no command file (a full one of 8
+// commands with the longest texts is far below).
+constexpr qint64 MaxDatFileSize = 1024 * 1024;
+
+// The base name of the file the user chose: a trailing ".txt" is dropped,
+// nothing else (a folder named "x.txt" keeps its name).
+QString baseName(const QString &chosen);
+
+// The frames of a command write, each line "\n" followed by a frame's bytes
+// in hexadecimal, packed greedily in frame order into base64 chunks; every
+// chunk followed by "\n". A frame is never split.
+QString packSmsChunks(const QString &hexFrames);
+
+// The text of the ".txt" file: one line per chunk, the password, ";" and
+// the chunk, then one empty line.
+QString smsFileText(const QString &chunkText, const QString &password);
+
+// Writes the ".txt" file; an existing file is replaced only once the new
+// one is completely written. False when it could not be written.
+bool writeSmsFile(const QString &path, const QString &chunkText, const QString &password);
+
+// The INI text of the ".dat" file for the list (its arrays If_Action,
+// Then1_Action, Then2_Action, Then3_Action), made by the settings library;
+// empty when that failed. Times are written as whole milliseconds.
+QByteArray datFileBytes(const QVariantList &list);
+
+// Writes the ".dat" file, replacing an existing one only once the new one is
+// completely written. False when it could not be written.
+bool writeDatFile(const QString &path, const QVariantList &list);
+
+// A command file read back.
+struct Opened {
+    bool ok = false;
+    QString error;        // why the file was refused, for tests
+    int count = 0;        // the commands the file holds (1 to 8)
+    QVariantList commands;  // always 8 maps
+};
+
+// Reads the text of a ".dat" file: the size of If_Action, then that many
+// elements of each array, every value as text (a missing key as empty
+// text). Refused: no If_Action elements, more than 8, a line that is no INI,
+// a value that is not text, and codes, numbers and texts the controller
+// does not take. The rows beyond the file's commands are empty maps. The
+// maps have no "outputmap" and no "saveToDev" yet.
+Opened parseDat(const QByteArray &bytes);
+
+// Opens a ".dat" file: parseDat, then each command's output units from the
+// settings file's "TimeCbx<row>" group and "saveToDev" true, so the next
+// write to the controller sends every opened command.
+Opened openDatFile(const QString &path, QSettings &settings);
+
+} // namespace CommandFiles
