@@ -69,6 +69,8 @@ void korvenaMain::onSerialInfoSaveClicked(SerialInfo s)
     ui->serialStatus_label->setText(tr(" PC Serial port is connected."));
     ui->serialStatus_label->setStyleSheet(QLatin1String(kBlackStatusStyle));
 
+    initCommandTable();
+
     devicePassword = s.password;
 
     makeConnectionSet();

@@ -10,6 +10,7 @@
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
 #include "link/timingpolicy.h"
+#include "pages/commands/commandspage.h"
 #include "pages/maintenance/maintenancepage.h"
 #include "worker/dvpthread.h"
 
@@ -63,6 +64,7 @@ korvenaMain::korvenaMain(QWidget *parent)
     // pages/commands/: command editor
 
     // pages/commands/: command list and command files
+    commandsPage = addPage(new CommandsPage(*ui, *this, this));
 
     maintenancePage = addPage(new MaintenancePage(*ui, *this, this));
 

@@ -207,4 +207,18 @@ private slots:
 
 private:
     class MaintenancePage *maintenancePage = nullptr;
+
+    // ---- Command list and command files (pages/commands/) ----
+public slots:
+    void onRecvDeviceCommand(QVariantList dev_device_info);
+    void onGetSmsTxt(QString txt);
+private slots:
+    void on_readFromDevice_btn_clicked();
+    void on_saveToDevice_btn_clicked();
+    void on_openFromFile_btn_clicked();
+    void on_saveToFile_btn_clicked();
+
+private:
+    void initCommandTable();
+    class CommandsPage *commandsPage = nullptr;
 };

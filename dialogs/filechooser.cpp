@@ -12,11 +12,21 @@ public:
     {
         return QFileDialog::getOpenFileName(parent, caption, folder, filter);
     }
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,
+                         const QString &filter) override
+    {
+        return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+    }
 };
 
 FileChooser *installed = nullptr;
 
 } // namespace
+
+QString FileChooser::saveFileName(QWidget *, const QString &, const QString &, const QString &)
+{
+    return QString();
+}
 
 FileChooser &FileChooser::current()
 {

@@ -17,6 +17,11 @@ public:
     // QFileDialog::getOpenFileName.
     virtual QString openFileName(QWidget *parent, const QString &caption, const QString &folder,
                                  const QString &filter) = 0;
+    // A file name to save under; empty when the user cancelled. Arguments as
+    // for QFileDialog::getSaveFileName. Without an answer of its own a
+    // chooser answers Cancel.
+    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,
+                                 const QString &filter);
 
     // The chooser in use: Qt's file dialogs unless a test set another.
     static FileChooser &current();

@@ -33,6 +33,7 @@ public:
     static GET_DEVICE_INFO &lastDeviceInfo(korvenaMain *w) { return w->pageShared.lastDeviceInfo; }
 
     static MaintenancePage *maintenancePage(korvenaMain *w) { return w->maintenancePage; }
+    static CommandsPage *commandsPage(korvenaMain *w) { return w->commandsPage; }
     static const ReentryTable &reentryOperations(korvenaMain *w) { return w->reentryOperations; }
 
     // Registers one more page, as the constructor does with its own; before

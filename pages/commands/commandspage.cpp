@@ -1,0 +1,215 @@
+#include "pages/commands/commandspage.h"
+#include "ui_korvenaMain.h"
+
+#include "app/korvenamain.h"
+#include "dialogs/emptydelegate.h"
+#include "dialogs/filechooser.h"
+#include "dialogs/message.h"
+#include "dialogs/picturedelegate.h"
+#include "pages/commands/core/commanddescription.h"
+#include "pages/commands/core/commandfiles.h"
+#include "pages/commands/core/commandmap.h"
+#include "pages/pagehost.h"
+#include "pages/workerrows.h"
+#include "worker/dvpthread.h"
+#include "worker/records.h"
+#include "worker/settingspath.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QSettings>
+#include <QStandardItemModel>
+
+namespace {
+
+// The names a list offers: item data (the code) to item text; the first
+// item of a code wins, as looking a code up in the list finds it.
+QHash<int, QString> namesOf(const QComboBox *list)
+{
+    QHash<int, QString> names;
+    for (int i = 0; i < list->count(); ++i) {
+        const int code = list->itemData(i).toInt();
+        if (!names.contains(code))
+            names.insert(code, list->itemText(i));
+    }
+    return names;
+}
+
+} // namespace
+
+CommandsPage::CommandsPage(Ui_korvenaMain &ui, PageHost &host, QObject *parent)
+    : Page(ui, host, parent)
+{
+    emptyDelegate = new EmptyDelegate(this);
+    editDelegate = new PictureDelegate(QStringLiteral(":/new/image/edit.png"), this);
+    deleteDelegate = new PictureDelegate(QStringLiteral(":/new/image/delete.png"), this);
+    commandList = Commands::emptyList();
+}
+
+void CommandsPage::addWorkerRows(WorkerRows &rows)
+{
+    rows.fromWorker(&dvpThread::getDevCommand, &korvenaMain::onRecvDeviceCommand);
+    rows.fromWorker(&dvpThread::sendSmsTxt, &korvenaMain::onGetSmsTxt);
+}
+
+void CommandsPage::initCommandTable()
+{
+    QStandardItemModel *previous = commandModel;
+    commandModel = new QStandardItemModel(this);
+    commandModel->setHorizontalHeaderLabels(
+        {QStringLiteral("ID"), QStringLiteral("Configuaration"), QStringLiteral("Edit"), QStringLiteral("Delete")});
+    ui.tableView->setModel(commandModel);
+    if (previous)
+        previous->deleteLater();
+    const int widths[] = {90, 640, 66, 66};
+    for (int column = 0; column < 4; ++column)
+        ui.tableView->setColumnWidth(column, widths[column]);
+    ui.tableView->verticalHeader()->setDefaultSectionSize(100);
+    ui.tableView->verticalHeader()->hide();
+    commandModel->setRowCount(Commands::CommandCount);
+
+    commandList.clear();
+    for (int row = 0; row < Commands::CommandCount; ++row) {
+        commandModel->setData(commandModel->index(row, 0), row + 1, Qt::EditRole);
+        commandModel->item(row, 0)->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        commandList.append(QVariantMap());
+    }
+    ui.tableView->setItemDelegateForColumn(0, emptyDelegate);
+    ui.tableView->setItemDelegateForColumn(1, emptyDelegate);
+    ui.tableView->setItemDelegateForColumn(2, editDelegate);
+    ui.tableView->setItemDelegateForColumn(3, deleteDelegate);
+
+    awaitingSaveFrames = false;
+    saveFramesArrived = false;
+    pendingBaseName.clear();
+}
+
+void CommandsPage::readFromDevice()
+{
+    host.showBusy(true);
+    host.sendRequest(ACCESS_READ_COMMANDS, QVariantList());
+}
+
+void CommandsPage::saveToDevice()
+{
+    host.showBusy(true);
+    Commands::toNormalForm(commandList, false);
+    // The frames of this write are no save's frames.
+    awaitingSaveFrames = false;
+    saveFramesArrived = false;
+    pendingBaseName.clear();
+    host.sendRequest(ACCESS_WRITE_COMMANDS, commandList);
+}
+
+void CommandsPage::saveToFile()
+{
+    host.showBusy(true);
+    Commands::toNormalForm(commandList, true);
+    awaitingSaveFrames = true;
+    saveFramesArrived = false;
+    pendingBaseName.clear();
+    host.sendRequest(ACCESS_WRITE_COMMANDS, commandList);
+
+    // The ".txt" file carries the device password with every line, which the
+    // controller's SMS commands need; the dialog says so.
+    const QString chosen = FileChooser::current().saveFileName(
+        host.hostWindow(), tr("Save File (the .txt file holds the device password)"), QStringLiteral("./"),
+        tr("File (*.txt)"));
+    const QString base = CommandFiles::baseName(chosen);
+    if (base.isEmpty())
+        return;
+    if (saveFramesArrived) {
+        saveFramesArrived = false;
+        saveSettingCommand(base);
+    } else if (awaitingSaveFrames) {
+        pendingBaseName = base;  // written when this save's frames arrive
+    }
+}
+
+void CommandsPage::openFromFile()
+{
+    const QString path = FileChooser::current().openFileName(host.hostWindow(), tr("Open file"), QStringLiteral("./"),
+                                                             tr("File (*.dat);; ALL (*.*)"));
+    if (path.isEmpty())
+        return;
+    QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
+    const CommandFiles::Opened opened = CommandFiles::openDatFile(path, settings);
+    if (!opened.ok) {
+        Message *box = new Message(host.hostWindow(), tr("Attention"), tr("File error "), MESSAGE_NOTICE,
+                                   MESSAGE_BUTTONS_OK);
+        box->show();
+        return;
+    }
+    for (int row = 0; row < Commands::CommandCount; ++row)
+        commandModel->setData(commandModel->index(row, 1), QStringLiteral(" "), Qt::EditRole);
+    commandList = opened.commands;
+    configCommandTableview(commandList);
+}
+
+void CommandsPage::receiveCommands(const QVariantList &commands)
+{
+    QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
+    const QVariantList rows = Commands::fromDeviceRead(commands, settings);
+    configCommandTableview(rows);
+    Commands::replaceReadRows(commandList, rows);
+    host.showBusy(false);
+}
+
+void CommandsPage::receiveFrames(const QString &hexFrames)
+{
+    smsChunkText = CommandFiles::packSmsChunks(hexFrames);
+    if (!awaitingSaveFrames)
+        return;
+    awaitingSaveFrames = false;
+    if (pendingBaseName.isEmpty()) {
+        saveFramesArrived = true;  // the name is still being chosen
+        return;
+    }
+    const QString base = pendingBaseName;
+    pendingBaseName.clear();
+    saveSettingCommand(base);
+}
+
+void CommandsPage::configCommandTableview(const QVariantList &commands)
+{
+    const Commands::CommandNames names = editorNames();
+    for (int i = 0; i < commands.size(); ++i) {
+        const QVariantMap command = commands.at(i).toMap();
+        const QString sentence = Commands::describeCommand(command, names);
+        if (!sentence.isEmpty()) {
+            // The editor's panels of an unused second or third action show
+            // their empty page.
+            if (command.value(QStringLiteral("then2_cbx")).toMap().value(QStringLiteral("index")).toInt() == 0)
+                ui.then2_stackedWidget->setCurrentIndex(0);
+            if (command.value(QStringLiteral("then3_cbx")).toMap().value(QStringLiteral("index")).toInt() == 0)
+                ui.then3_stackedWidget->setCurrentIndex(0);
+        }
+        if (commandModel && i < commandModel->rowCount())
+            commandModel->setData(commandModel->index(i, 1), sentence, Qt::EditRole);
+    }
+    host.showActionStatus(tr("Success"));
+}
+
+Commands::CommandNames CommandsPage::editorNames() const
+{
+    Commands::CommandNames names;
+    names.conditions = namesOf(ui.if_cbx);
+    names.actions[0] = namesOf(ui.then1_cbx);
+    names.actions[1] = namesOf(ui.then2_cbx);
+    names.actions[2] = namesOf(ui.then3_cbx);
+    for (int i = 0; i < ui.mudbusChannelStatus_cbx->count(); ++i)
+        names.channels.append(ui.mudbusChannelStatus_cbx->itemText(i));
+    return names;
+}
+
+void CommandsPage::saveSettingCommand(const QString &baseName)
+{
+    bool written = CommandFiles::writeSmsFile(baseName + QStringLiteral(".txt"), smsChunkText,
+                                              host.connectionState().devicePassword);
+    written = CommandFiles::writeDatFile(baseName + QStringLiteral(".dat"), commandList) && written;
+    QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
+    Commands::storeOutputUnits(settings, commandList);
+    settings.sync();
+    written = written && settings.status() == QSettings::NoError;
+    host.showActionStatus(written ? tr("Success") : tr("Fail"));
+}

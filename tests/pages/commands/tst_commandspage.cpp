@@ -1,0 +1,432 @@
+// The command page through the real window, offscreen, against the
+// simulated controller: the table a connection makes, command files saved
+// and opened through the page's buttons, the commands written to the
+// controller and read back, and the files the page refuses.
+
+#include "dialogs/filechooser.h"
+#include "dialogs/korvenaresources.h"
+#include "dialogs/waitingwnd.h"
+#include "link/timingpolicy.h"
+#include "pages/commands/commandspage.h"
+#include "pages/commands/core/commandfiles.h"
+#include "pages/commands/core/commandmap.h"
+#include "shellrig.h"
+#include "tests/commands/commandfixture.h"
+#include "worker/records.h"
+#include "worker/settingspath.h"
+
+#include "simulator.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QSettings>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+using namespace CommandFixture;
+using ShellRig::child;
+using ShellRig::labelText;
+
+namespace {
+
+constexpr int kSettle = 15000;
+
+// Answers the page's file questions in order; an empty answer is Cancel.
+class ScriptedChooser : public FileChooser
+{
+public:
+    QStringList answers;
+    QStringList captions;
+    QStringList filters;
+    QStringList folders;
+    // Runs before a save question is answered, as the user takes a while.
+    std::function<void()> beforeSaveAnswer;
+
+    QString openFileName(QWidget *, const QString &caption, const QString &folder, const QString &filter) override
+    {
+        return note(caption, folder, filter);
+    }
+    QString saveFileName(QWidget *, const QString &caption, const QString &folder, const QString &filter) override
+    {
+        if (beforeSaveAnswer)
+            beforeSaveAnswer();
+        return note(caption, folder, filter);
+    }
+
+private:
+    QString note(const QString &caption, const QString &folder, const QString &filter)
+    {
+        captions << caption;
+        folders << folder;
+        filters << filter;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+};
+
+QStringList textLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromLatin1(f.readAll()).split('\n');
+}
+
+} // namespace
+
+class TestCommandsPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void tableAtConnection();
+    void filesOpenedWrittenAndReadBack_data();
+    void filesOpenedWrittenAndReadBack();
+    void framesBeforeTheName();
+    void saveRefusedWithoutItsFrames();
+    void sentenceWithTheFormsLists();
+    void openRefused_data();
+    void openRefused();
+    void shortReadKeepsTheOtherRows();
+
+private:
+    void connect(const QString &model);
+    CommandsPage *page() { return KorvenaMainProbe::commandsPage(window); }
+    // The command page's menu entry shows once a status page takes the
+    // record; the buttons are pressed as the entry would let a user.
+    void click(const char *button) { child<QAbstractButton>(window, button)->click(); }
+    QString sentence(int row) { return page()->model()->index(row, 1).data().toString(); }
+    bool busy() { return KorvenaMainProbe::waitingWnd(window)->isVisible(); }
+    // Opens a command file through the page's button.
+    void open(const QString &path);
+
+    QTemporaryDir portsDir;
+    QTemporaryDir *settingsDir = nullptr;
+    QTemporaryDir *filesDir = nullptr;
+    Simulator *sim = nullptr;
+    BoxWatcher *boxes = nullptr;
+    ScriptedChooser chooser;
+    korvenaMain *window = nullptr;
+    CabledDevice *device = nullptr;
+};
+
+void TestCommandsPage::initTestCase()
+{
+    initKorvenaResources();
+    qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
+}
+
+void TestCommandsPage::init()
+{
+    Timing::setScale(0.01);
+    Timing::set(Timing::StatusTextClear, 60000);
+    Timing::set(Timing::LinkReplyWait, 2000);
+    settingsDir = new QTemporaryDir;
+    filesDir = new QTemporaryDir;
+    SettingsPath::setDirectory(settingsDir->path());
+    sim = new Simulator;
+    boxes = new BoxWatcher;
+    chooser = ScriptedChooser();
+    FileChooser::setCurrent(&chooser);
+}
+
+void TestCommandsPage::cleanup()
+{
+    delete window;
+    window = nullptr;
+    delete boxes;
+    boxes = nullptr;
+    delete sim;
+    sim = nullptr;
+    device = nullptr;
+    FileChooser::setCurrent(nullptr);
+    SettingsPath::setDirectory(QString());
+    delete filesDir;
+    delete settingsDir;
+    Timing::reset();
+}
+
+void TestCommandsPage::connect(const QString &model)
+{
+    // The serial dialog lists the ports there are when the window starts.
+    device = sim->addCabledDevice(model);
+    QVERIFY(device);
+    window = new korvenaMain;
+    window->show();
+    ShellRig::saveInDialog(window, device->path(), CONN_SERIAL, device->password());
+    QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"), QString(" Serial port is connected."), kSettle);
+    QTRY_VERIFY_WITH_TIMEOUT(device->requestCount(4, 0x72) >= 1, kSettle);
+    // The status read goes on per model; it is over once the line is quiet.
+    int before = -1;
+    for (int n = device->logLines().size(); n != before; n = device->logLines().size()) {
+        before = n;
+        QTest::qWait(50);
+    }
+    // No page takes the status record yet, which would hide the busy window.
+    window->onWaitingVisible(false);
+    device->clearLog();
+}
+
+void TestCommandsPage::open(const QString &path)
+{
+    chooser.answers << path;
+    click("openFromFile_btn");
+}
+
+void TestCommandsPage::tableAtConnection()
+{
+    connect("RK5277");
+    QStandardItemModel *model = page()->model();
+    QVERIFY(model);
+    QTableView *table = child<QTableView>(window, "tableView");
+    QCOMPARE(table->model(), model);
+    QCOMPARE(model->rowCount(), 8);
+    QCOMPARE(model->columnCount(), 4);
+    const QStringList headers{"ID", "Configuaration", "Edit", "Delete"};
+    const int widths[] = {90, 640, 66, 66};
+    for (int c = 0; c < 4; ++c) {
+        QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), headers.at(c));
+        QCOMPARE(table->columnWidth(c), widths[c]);
+    }
+    QVERIFY(table->verticalHeader()->isHidden());
+    QCOMPARE(table->verticalHeader()->defaultSectionSize(), 100);
+    for (int row = 0; row < 8; ++row) {
+        QCOMPARE(model->index(row, 0).data(Qt::EditRole), QVariant(row + 1));
+        QCOMPARE(model->item(row, 0)->textAlignment(), Qt::AlignHCenter | Qt::AlignVCenter);
+        QCOMPARE(sentence(row), QString());
+        QCOMPARE(page()->commands().at(row).toMap(), QVariantMap());
+    }
+    QCOMPARE(page()->commands().size(), 8);
+
+    // Nothing is marked: a write right after the connection sends no command.
+    click("saveToDevice_btn");
+    QTRY_VERIFY_WITH_TIMEOUT(!busy(), kSettle);
+    QCOMPARE(device->requestCount(0x05, 0x05), 0);
+}
+
+void TestCommandsPage::filesOpenedWrittenAndReadBack_data()
+{
+    QTest::addColumn<QVariantList>("list");
+    QTest::newRow("conditions 1 to 8, every action kind") << conditionsOneToEight();
+    QTest::newRow("analog, Modbus and two-input conditions, empty rows") << analogModbusAndEmpty();
+}
+
+void TestCommandsPage::filesOpenedWrittenAndReadBack()
+{
+    QFETCH(QVariantList, list);
+    connect("RK5277");
+    // The units of the rows, as the editor would have kept them.
+    {
+        QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
+        Commands::storeOutputUnits(settings, list);
+    }
+    const QString first = filesDir->filePath("first.dat");
+    QVERIFY(CommandFiles::writeDatFile(first, list));
+    open(first);
+    QCOMPARE(page()->commands().size(), 8);
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(wire(page()->commands().at(i).toMap()), wire(list.at(i).toMap()));
+    QCOMPARE(labelText(window, "actionStatus"), QString("Success"));
+
+    // Save as file into a folder whose name holds ".txt": the conversion
+    // sends no command to the controller.
+    QVERIFY(QDir(filesDir->path()).mkpath("plans.txt"));
+    const QString base = filesDir->filePath("plans.txt/saved");
+    chooser.answers << base + ".txt";
+    click("saveToFile_btn");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(base + ".dat"), kSettle);
+    QVERIFY(QFile::exists(base + ".txt"));
+    QTRY_VERIFY_WITH_TIMEOUT(!busy(), kSettle);
+    QCOMPARE(labelText(window, "actionStatus"), QString("Success"));
+    QCOMPARE(device->requestCount(0x05, 0x05), 0);
+    QVERIFY(chooser.captions.last().startsWith("Save File"));
+    QVERIFY(chooser.captions.last().contains("password"));
+    QCOMPARE(chooser.filters.last(), QString("File (*.txt)"));
+    QCOMPARE(chooser.folders.last(), QString("./"));
+    const QStringList lines = textLines(base + ".txt");
+    QVERIFY(lines.size() >= 3);
+    QCOMPARE(lines.at(lines.size() - 1), QString());
+    QCOMPARE(lines.at(lines.size() - 2), QString());
+    for (int i = 0; i + 2 < lines.size(); ++i)
+        QVERIFY2(lines.at(i).startsWith(QString::fromLatin1(device->password()) + ';'), qPrintable(lines.at(i)));
+    for (const QVariant &c : page()->commands()) {
+        QCOMPARE(c.toMap().value("saveToDev"), QVariant(true));
+        QCOMPARE(c.toMap().value("isOnlyRkp"), QVariant(true));
+    }
+
+    // Open the saved file and write it to the controller.
+    open(base + ".dat");
+    click("saveToDevice_btn");
+    QTRY_COMPARE_WITH_TIMEOUT(device->requestCount(0x05, 0x05), 8, kSettle);
+    QTRY_VERIFY_WITH_TIMEOUT(!busy(), kSettle);
+    QVERIFY(boxes->seen.isEmpty());
+    for (int i = 0; i < 8; ++i) {
+        const int index = list.at(i).toMap().value("if_cbx").toMap().value("index").toInt();
+        if (index != 5 && index != 6)
+            continue;
+        // "Or" in the any-mask, "and" in the all-mask.
+        const QByteArray head = device->param(0x05, QByteArray(1, char(i + 1)));
+        const QByteArray all = head.mid(2, 4), any = head.mid(6, 4);
+        QVERIFY2((index == 5 ? all : any) == QByteArray(4, '\0'), qPrintable(head.toHex()));
+        QVERIFY2((index == 5 ? any : all) != QByteArray(4, '\0'), qPrintable(head.toHex()));
+    }
+
+    // Read back: the same commands and milliseconds, unmarked.
+    click("readFromDevice_btn");
+    QTRY_VERIFY_WITH_TIMEOUT(!page()->commands().at(0).toMap().contains("saveToDev"), kSettle);
+    QTRY_VERIFY_WITH_TIMEOUT(!busy(), kSettle);
+    for (int i = 0; i < 8; ++i) {
+        const QVariantMap read = page()->commands().at(i).toMap();
+        QCOMPARE(wire(read), wire(list.at(i).toMap()));
+        QCOMPARE(sentence(i).isEmpty(), read.value("if_cbx").toMap().value("index").toInt() == 0);
+        const QVariantMap units = read.value("outputmap").toMap();
+        for (const QString &key : Commands::outputUnitKeys())
+            QCOMPARE(units.value(key).toInt(), list.at(i).toMap().value("outputmap").toMap().value(key).toInt());
+    }
+}
+
+void TestCommandsPage::framesBeforeTheName()
+{
+    // The user takes long enough for the conversion's answer to arrive while
+    // the dialog is open: the files are written as the name comes.
+    connect("RK5277");
+    const QString base = filesDir->filePath("cmd");
+    chooser.beforeSaveAnswer = [this] { QVERIFY(QTest::qWaitFor([this] { return !busy(); }, kSettle)); };
+    chooser.answers << base + ".txt";
+    click("saveToFile_btn");
+    QVERIFY(QFile::exists(base + ".txt"));
+    QVERIFY(QFile::exists(base + ".dat"));
+    QCOMPARE(labelText(window, "actionStatus"), QString("Success"));
+    // 8 empty commands: two lines of 4 head records each.
+    const QStringList lines = textLines(base + ".txt");
+    QCOMPARE(lines.size(), 4);
+    const QString password = QString::fromLatin1(device->password()) + ';';
+    QCOMPARE(lines.at(0), password + "fgUVAAUBAAAAAAAAAAAAAAAAAAB+fgUVAAUCAAAAAAAAAAAAAAAAAAB+"
+                                     "fgUVAAUDAAAAAAAAAAAAAAAAAAB+fgUVAAUEAAAAAAAAAAAAAAAAAAB+");
+    QCOMPARE(lines.at(1), password + "fgUVAAUFAAAAAAAAAAAAAAAAAAB+fgUVAAUGAAAAAAAAAAAAAAAAAAB+"
+                                     "fgUVAAUHAAAAAAAAAAAAAAAAAAB+fgUVAAUIAAAAAAAAAAAAAAAAAAB+");
+    // The output units of every row went to the settings file.
+    QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
+    for (int row = 0; row < 8; ++row)
+        QVERIFY(settings.contains(QStringLiteral("TimeCbx%1/durationUnit2").arg(row)));
+
+    // Cancelling another save writes nothing new and shows nothing.
+    QVERIFY(QFile::remove(base + ".txt"));
+    child<QLabel>(window, "actionStatus")->clear();
+    click("saveToFile_btn");
+    QVERIFY(!QFile::exists(base + ".txt"));
+    QCOMPARE(labelText(window, "actionStatus"), QString());
+}
+
+void TestCommandsPage::saveRefusedWithoutItsFrames()
+{
+    // The conversion fails (the login before it is refused): no frames come
+    // for this save, so no file is written and no success shown.
+    connect("RK5277");
+    const QString base = filesDir->filePath("refused");
+    QVERIFY(device->addFault("refuse-login"));
+    child<QLabel>(window, "actionStatus")->clear();
+    chooser.answers << base + ".txt";
+    click("saveToFile_btn");
+    QTRY_VERIFY_WITH_TIMEOUT(!busy(), kSettle);
+    QTRY_VERIFY_WITH_TIMEOUT(device->requestCount(0x01) >= 1, kSettle);
+    QTest::qWait(200);
+    QVERIFY(!QFile::exists(base + ".txt"));
+    QVERIFY(!QFile::exists(base + ".dat"));
+    QVERIFY(labelText(window, "actionStatus") != QString("Success"));
+}
+
+void TestCommandsPage::sentenceWithTheFormsLists()
+{
+    connect("RK5277");
+    QVariantList list = Commands::emptyList();
+    list[2] = command({{"index", 3}, {"inputLevel", 0}, {"continueForSec", 5000}, {"inputContinueUnit", 0},
+                       {"setLockTime", 60000}, {"locktimeUnit", 2}},
+                      {{"index", 4}, {"level", 0}, {"duration", 10000}}, {{"index", 1}}, {{"index", 0}});
+    {
+        QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
+        settings.setValue("TimeCbx2/durationUnit1", 0);
+    }
+    const QString path = filesDir->filePath("example.dat");
+    QVERIFY(CommandFiles::writeDatFile(path, list));
+    open(path);
+    QCOMPARE(sentence(2), QString("If digital input1 goes active (rising edge-triggered)and remaining active for "
+                                  "longer than 5s,\nthen output1 will be activate and it will last for 10s.\n"
+                                  "and send a status message\n"
+                                  "and it will not allowed to trigger again until 1min has elapsed."));
+    QCOMPARE(sentence(0), QString());
+    QCOMPARE(page()->commands().at(2).toMap().value("saveToDev"), QVariant(true));
+    QVERIFY(!page()->commands().at(2).toMap().contains("isOnlyRkp"));
+}
+
+void TestCommandsPage::openRefused_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("the command text file") << QByteArray("123456;fgUVAAUBAAAAAAAAAAAAAAAAAAB+\n\n");
+    QTest::newRow("a typed value") << QByteArray("[If_Action]\n1\\index=3\n1\\ussd=@Variant(abc)\nsize=1\n");
+    QTest::newRow("no commands") << QByteArray("[If_Action]\nsize=0\n");
+    QTest::newRow("a code the controller does not have") << QByteArray("[If_Action]\n1\\index=12\nsize=1\n");
+}
+
+void TestCommandsPage::openRefused()
+{
+    QFETCH(QByteArray, content);
+    connect("RK5277");
+    const QString good = filesDir->filePath("good.dat");
+    QVariantList list = Commands::emptyList();
+    list[0] = command({{"index", 8}}, {{"index", 3}});
+    QVERIFY(CommandFiles::writeDatFile(good, list));
+    open(good);
+    const QVariantList before = page()->commands();
+    const QString sentenceBefore = sentence(0);
+    QVERIFY(!sentenceBefore.isEmpty());
+
+    const QString bad = filesDir->filePath("bad.dat");
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    open(bad);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen, QStringList{"Attention: File error "}, kSettle);
+    QCOMPARE(page()->commands(), before);
+    QCOMPARE(sentence(0), sentenceBefore);
+    QCOMPARE(chooser.captions.last(), QString("Open file"));
+    QCOMPARE(chooser.filters.last(), QString("File (*.dat);; ALL (*.*)"));
+
+    // Cancelling changes nothing and shows nothing.
+    click("openFromFile_btn");
+    QCOMPARE(page()->commands(), before);
+    QCOMPARE(boxes->seen.size(), 1);
+}
+
+void TestCommandsPage::shortReadKeepsTheOtherRows()
+{
+    connect("RK5277");
+    const QString path = filesDir->filePath("rows.dat");
+    QVariantList list = Commands::emptyList();
+    for (int i = 0; i < 8; ++i)
+        list[i] = command({{"index", 8}}, {{"index", 3}});
+    QVERIFY(CommandFiles::writeDatFile(path, list));
+    open(path);
+    const QVariantList before = page()->commands();
+    // An answer of one command only: that row is replaced, the rest stay.
+    window->onRecvDeviceCommand(QVariantList{QVariantMap{{"if_cbx", QVariantMap{{"index", 0}}}}});
+    QCOMPARE(page()->commands().size(), 8);
+    QCOMPARE(page()->commands().at(0).toMap().value("if_cbx").toMap().value("index").toInt(), 0);
+    QCOMPARE(sentence(0), QString());
+    for (int i = 1; i < 8; ++i)
+        QCOMPARE(page()->commands().at(i), before.at(i));
+}
+
+QTEST_MAIN(TestCommandsPage)
+#include "tst_commandspage.moc"
