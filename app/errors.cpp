@@ -4,6 +4,7 @@
 #include "ui_korvenaMain.h"
 
 #include "app/core/errorreports.h"
+#include "app/menustyles.h"
 #include "dialogs/message.h"
 #include "dialogs/passwordreentry.h"
 #include "dialogs/passwordverify.h"
@@ -20,7 +21,6 @@ namespace {
 const char kBlueActionStyle[] = "color: rgb(0, 0, 255);font-size:12px;font-family:'Arial'";
 const char kRedActionStyle[] = "color: rgb(255, 0, 0);font-size:12px;font-family:'Arial'";
 const char kRedStatusStyle[] = "color: rgb(255, 0, 0);font-size:16px;font-family:'Arial'";
-const char kPlainMenuStyle[] = "color: rgb(255, 255, 255);border:0px;";
 
 // The menu entries whose highlight a lost connection removes, in this order.
 const char *const kHighlightedMenuFrames[] = {
@@ -55,7 +55,7 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
     if (r.clearMenuHighlight) {
         for (const char *name : kHighlightedMenuFrames) {
             if (QWidget *frame = findChild<QWidget *>(QLatin1String(name)))
-                frame->setStyleSheet(QLatin1String(kPlainMenuStyle));
+                frame->setStyleSheet(QLatin1String(MenuStyles::kPlain));
         }
     }
     if (r.closeUpgradeWindow)

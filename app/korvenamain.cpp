@@ -4,6 +4,7 @@
 #include "ui_korvenaMain.h"
 
 #include "app/fieldsetup.h"
+#include "app/menustyles.h"
 #include "dialogs/emptydelegate.h"
 #include "dialogs/passwordverify.h"
 #include "dialogs/serialportsetting.h"
@@ -258,6 +259,18 @@ QString korvenaMain::rememberedFolder(const QString &key) const
 QTimer *korvenaMain::pageTimer(PageTimer timer)
 {
     return timer == StatusRefreshTimer ? statusRefreshTimer : rs232StatusTimer;
+}
+
+void korvenaMain::openMenuPage(int stackIndex, const QString &menuFrame)
+{
+    statusRefreshTimer->stop();
+    rs232StatusTimer->stop();
+    ui->stackedWidget->setCurrentIndex(stackIndex);
+    for (const char *name : kMenuFrames) {
+        if (QWidget *frame = findChild<QWidget *>(QLatin1String(name)))
+            frame->setStyleSheet(QLatin1String(menuFrame == QLatin1String(name) ? MenuStyles::kChosen
+                                                                                  : MenuStyles::kPlain));
+    }
 }
 
 QNetworkAccessManager *korvenaMain::network()

@@ -76,6 +76,7 @@ public:
     PageShared &shared() override;
     QString rememberedFolder(const QString &key) const override;
     QTimer *pageTimer(PageTimer timer) override;
+    void openMenuPage(int stackIndex, const QString &menuFrame) override;
     QNetworkAccessManager *network() override;
     QWidget *hostWindow() override;
 

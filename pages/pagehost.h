@@ -96,6 +96,11 @@ public:
     enum PageTimer { StatusRefreshTimer, Rs232StatusTimer };
     virtual QTimer *pageTimer(PageTimer timer) = 0;
 
+    // A left-menu entry: stops both page timers, shows page stackIndex of
+    // stackedWidget, gives the entry's frame menuFrame the chosen look and
+    // the seven other menu frames the plain one.
+    virtual void openMenuPage(int stackIndex, const QString &menuFrame) = 0;
+
     // The window's network access manager (the cloud firmware requests).
     virtual QNetworkAccessManager *network() = 0;
 

@@ -57,6 +57,8 @@ private slots:
     void busyWindowFollowsDrag();
     void helpers();
     void profileReachesEveryPage();
+    void menuEntryOpensItsPage_data();
+    void menuEntryOpensItsPage();
 
 private:
     QTemporaryDir *settingsDir = nullptr;
@@ -484,6 +486,40 @@ void TestShellWindow::profileReachesEveryPage()
     QVERIFY(log.at(0).second == next && log.at(1).second == next);
     QVERIFY(window->profile() == next);
     QVERIFY(window->profile() != start);
+}
+
+void TestShellWindow::menuEntryOpensItsPage_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("frame");
+    QTest::newRow("maintenance") << 9 << "upgrade_frame";
+    QTest::newRow("status") << 1 << "status_frame";
+    QTest::newRow("device settings") << 4 << "deviceSettings_frame";
+}
+
+// A menu entry's common steps: both page timers stop, its page shows, its
+// frame alone has the chosen look.
+void TestShellWindow::menuEntryOpensItsPage()
+{
+    QFETCH(int, page);
+    QFETCH(QString, frame);
+    openWindow();
+    KorvenaMainProbe::statusRefreshTimer(window)->start(60000);
+    KorvenaMainProbe::rs232StatusTimer(window)->start(60000);
+    child<QWidget>(window, "application_frame")->setStyleSheet("color: red;");
+
+    window->openMenuPage(page, frame);
+    QVERIFY(!KorvenaMainProbe::statusRefreshTimer(window)->isActive());
+    QVERIFY(!KorvenaMainProbe::rs232StatusTimer(window)->isActive());
+    QCOMPARE(child<QStackedWidget>(window, "stackedWidget")->currentIndex(), page);
+    const char *const frames[] = {"application_frame", "status_frame",  "general_frame", "setting_frame",
+                                  "upgrade_frame",     "channel_frame", "lorawan_frame", "deviceSettings_frame"};
+    for (const char *name : frames) {
+        const QString expected = frame == name
+            ? "color: rgb(255, 255, 255);border:0px;background-color: #313a49;"
+            : "color: rgb(255, 255, 255);border:0px;";
+        QCOMPARE(child<QWidget>(window, name)->styleSheet(), expected);
+    }
 }
 
 QTEST_MAIN(TestShellWindow)
