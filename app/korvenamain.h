@@ -121,7 +121,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    // Tests reach the window's state through this class (tests/shell).
+    // Tests reach the window's state through this class (tests/support).
     friend class KorvenaMainProbe;
 
     // ---- Objects kept for the whole run (korvenamain.cpp) ----

@@ -17,6 +17,10 @@ public:
     {
         return QFileDialog::getSaveFileName(parent, caption, folder, filter);
     }
+    QString existingDirectory(QWidget *parent, const QString &caption, const QString &folder) override
+    {
+        return QFileDialog::getExistingDirectory(parent, caption, folder);
+    }
 };
 
 FileChooser *installed = nullptr;
@@ -24,6 +28,11 @@ FileChooser *installed = nullptr;
 } // namespace
 
 QString FileChooser::saveFileName(QWidget *, const QString &, const QString &, const QString &)
+{
+    return QString();
+}
+
+QString FileChooser::existingDirectory(QWidget *, const QString &, const QString &)
 {
     return QString();
 }

@@ -22,6 +22,10 @@ public:
     // chooser answers Cancel.
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,
                                  const QString &filter);
+    // An existing folder; empty when the user cancelled. Arguments as for
+    // QFileDialog::getExistingDirectory. Without an answer of its own a
+    // chooser answers Cancel.
+    virtual QString existingDirectory(QWidget *parent, const QString &caption, const QString &folder);
 
     // The chooser in use: Qt's file dialogs unless a test set another.
     static FileChooser &current();

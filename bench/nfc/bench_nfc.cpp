@@ -16,7 +16,7 @@
 #include "link/qdvp.h"
 #include "link/timingpolicy.h"
 #include "nfcbench.h"
-#include "nfcline.h"
+#include "tests/support/ptyline.h"
 #include "simulator.h"
 #include "worker/settingspath.h"
 
@@ -50,11 +50,11 @@ double median(std::vector<double> v)
 class BareClient
 {
 public:
-    explicit BareClient(NfcLine *line)
+    explicit BareClient(PtyLine *line)
     {
         host.exchange = [this, line](const QByteArray &frame) {
             pause(Timing::ReaderWritePause);
-            const QByteArray answer = line->exchange(frame, 3000);
+            const QByteArray answer = line->readerExchange(frame, 3000);
             bytes += frame.size() + answer.size();
             return answer;
         };
@@ -172,8 +172,8 @@ int main(int argc, char **argv)
         }
         // The bare client, on the same reader and tag.
         {
-            NfcLine line;
-            if (!line.open(reader->path()))
+            PtyLine line;
+            if (!line.open(reader->path(), 115200, PtyLine::Flush))
                 return 1;
             BareClient bare(&line);
             if (!bare.host.select()) {

@@ -1,6 +1,6 @@
 // The field values and input rules applied to the main window's real form.
-// Pages that have not joined the form yet are skipped row by row; a field the
-// form has under a rule's name must take the rule.
+// Every field a row names must be in the form and take its rule; fields of
+// pages still to come may only be missing from the rules' own report.
 
 #include "app/core/fieldrules.h"
 #include "app/fieldsetup.h"
@@ -87,8 +87,7 @@ void TestFormFields::comboValues()
     QFETCH(QString, text);
     QFETCH(QVariant, value);
     auto *box = form->findChild<QComboBox *>(combo);
-    if (!box)
-        QSKIP("not in the form yet");
+    QVERIFY2(box, qPrintable(combo + " is not in the form"));
     const int index = box->findText(text);
     QVERIFY2(index >= 0, qPrintable(text));
     box->setCurrentIndex(index);
@@ -124,8 +123,7 @@ void TestFormFields::validators()
     QFETCH(QString, input);
     QFETCH(bool, refused);
     auto *edit = form->findChild<QLineEdit *>(field);
-    if (!edit)
-        QSKIP("not in the form yet");
+    QVERIFY2(edit, qPrintable(field + " is not in the form"));
     QVERIFY(edit->validator());
     int pos = input.size();
     QCOMPARE(edit->validator()->validate(input, pos) == QValidator::Invalid, refused);

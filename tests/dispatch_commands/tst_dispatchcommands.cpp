@@ -2,7 +2,8 @@
 // over real pseudo-terminals: the requests on the wire, the captured frames,
 // the failures, and the maps that come back.
 
-#include "tests/worker/workerrig.h"
+#include "tests/support/devicelog.h"
+#include "tests/support/workerrig.h"
 
 #include "link/timingpolicy.h"
 #include "worker/settingspath.h"
@@ -14,16 +15,6 @@
 #include <QtTest>
 
 namespace {
-
-// The requests a device received after the login.
-QStringList received(const CabledDevice *device)
-{
-    QStringList out;
-    for (const SimLogEntry &e : device->log())
-        if (e.direction == SimLogEntry::In && e.type != 0x01)
-            out.append(e.toString());
-    return out;
-}
 
 // The command numbers of the SETs a device received, in order.
 QList<int> setCommandNumbers(const CabledDevice *device)
@@ -67,28 +58,11 @@ QString describe(const QVariant &v)
 
 } // namespace
 
-class CommandRig : public WorkerRig
-{
-    Q_OBJECT
-
-public:
-    CommandRig()
-    {
-        connect(worker, &dvpThread::getDevCommand, this, &CommandRig::getDevCommand);
-        connect(worker, &dvpThread::sendSmsTxt, this, &CommandRig::sendSmsTxt);
-    }
-
-signals:
-    void getDevCommand(QVariantList list);
-    void sendSmsTxt(QString txt);
-};
-
 class TestDispatchCommands : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -109,28 +83,8 @@ private slots:
     void failedReadReportsAndDropsAll();
 
 private:
-    QTemporaryDir settingsDir;
-    QTemporaryDir portsDir;
     Simulator *sim = nullptr;
-    CommandRig *rig = nullptr;
-
-    CabledDevice *connectedDevice(const QString &model)
-    {
-        CabledDevice *d = sim->addCabledDevice(model);
-        if (!d)
-            return nullptr;
-        d->setPassword("123456");
-        QSignalSpy connected(rig, &WorkerRig::retConnect);
-        QSignalSpy status(rig, &WorkerRig::getDevStatus);
-        emit rig->deviceType(WorkerRig::cabled(d->path()));
-        rig->settle();
-        emit rig->accessDevice(ACCESS_READ_STATUS, {});
-        rig->settle();
-        if (connected.size() != 2 || connected.at(1).at(1).toInt() != 0 || status.size() != 1)
-            return nullptr;
-        d->clearLog();
-        return d;
-    }
+    WorkerRig *rig = nullptr;
 
     // The 8 command maps, the given ones first and the rest left alone.
     static QVariantList list(const QVariantList &commands)
@@ -146,52 +100,26 @@ private:
         emit rig->accessDevice(ACCESS_WRITE_COMMANDS, list(commands));
         rig->settle();
     }
-
-    // Arms a fault once count requests of the type and id were handled.
-    static void armAfter(CabledDevice *d, int type, int id, int count, const QString &fault)
-    {
-        if (count == 0) {
-            QVERIFY(d->addFault(fault));
-            return;
-        }
-        QObject::connect(
-            d, &CabledDevice::requestHandled, d,
-            [d, type, id, count, fault](int t, int i) {
-                if (t == type && i == id && d->requestCount(quint8(type), id) == count)
-                    d->addFault(fault);
-            },
-            Qt::DirectConnection);
-    }
 };
-
-void TestDispatchCommands::initTestCase()
-{
-    qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
-    SettingsPath::setDirectory(settingsDir.path());
-}
 
 void TestDispatchCommands::init()
 {
-    Timing::setScale(0.01);
-    Timing::set(Timing::LinkReplyWait, 1500);
-    sim = new Simulator;
-    rig = new CommandRig;
+    rig = new WorkerRig;
+    sim = rig->sim;
 }
 
 void TestDispatchCommands::cleanup()
 {
     delete rig;
     rig = nullptr;
-    delete sim;
     sim = nullptr;
-    Timing::reset();
 }
 
 void TestDispatchCommands::workedExample()
 {
-    CabledDevice *d = connectedDevice("RK5277");
+    CabledDevice *d = rig->connectedDevice("RK5277");
     QVERIFY(d);
-    QSignalSpy text(rig, &CommandRig::sendSmsTxt);
+    QSignalSpy text(rig, &WorkerRig::sendSmsTxt);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     QSignalSpy errors(rig, &WorkerRig::commandError);
     // Input 1 or input 2 (5): either input suffices, so the bits go to the any-mask.
@@ -207,7 +135,7 @@ void TestDispatchCommands::workedExample()
         "in 05 0a 0a02" + status,
         "in 05 05 05020100000000008400000005000000",
     };
-    QCOMPARE(received(d), expected);
+    QCOMPARE(requestLines(d), expected);
     QCOMPARE(errors.size(), 0);
     QCOMPARE(text.size(), 1);
     // Each frame as a line of its own, as it went out.
@@ -231,7 +159,7 @@ void TestDispatchCommands::captureOnlyEmptyCommands()
 {
     QFETCH(QString, model);
     QFETCH(QString, reload);
-    CabledDevice *d = connectedDevice(model);
+    CabledDevice *d = rig->connectedDevice(model);
     QVERIFY(d);
     QVariantList commands;
     for (int i = 0; i < 8; ++i) {
@@ -239,7 +167,7 @@ void TestDispatchCommands::captureOnlyEmptyCommands()
         c.insert("isOnlyRkp", true);
         commands.append(c);
     }
-    QSignalSpy text(rig, &CommandRig::sendSmsTxt);
+    QSignalSpy text(rig, &WorkerRig::sendSmsTxt);
     emit rig->accessDevice(ACCESS_WRITE_COMMANDS, commands);
     rig->settle();
 
@@ -251,7 +179,7 @@ void TestDispatchCommands::captureOnlyEmptyCommands()
     QCOMPARE(text.size(), 1);
     QCOMPARE(text.at(0).at(0).toString(), expected);
     // Nothing reached the device.
-    QCOMPARE(received(d), QStringList());
+    QCOMPARE(requestLines(d), QStringList());
 
     // The switch is off afterwards: the next write reaches the device.
     writeCommands({emptyCommand()});
@@ -303,9 +231,9 @@ void TestDispatchCommands::textLengthLimit()
 {
     QFETCH(int, length);
     QFETCH(bool, accepted);
-    CabledDevice *d = connectedDevice("RK5277");
+    CabledDevice *d = rig->connectedDevice("RK5277");
     QVERIFY(d);
-    QSignalSpy text(rig, &CommandRig::sendSmsTxt);
+    QSignalSpy text(rig, &WorkerRig::sendSmsTxt);
     QSignalSpy errors(rig, &WorkerRig::commandError);
     const QString ussd(length, QLatin1Char('a'));
     writeCommands({command({{"index", 2}}), command({{"index", 7}, {"ussd", ussd}}), command({{"index", 2}})});
@@ -346,7 +274,7 @@ void TestDispatchCommands::failedSetStopsTheWrite()
     QFETCH(int, id);
     QFETCH(int, before);
     QFETCH(QList<int>, numbers);
-    CabledDevice *d = connectedDevice("RK5277");
+    CabledDevice *d = rig->connectedDevice("RK5277");
     QVERIFY(d);
     const QVariantMap plain = command({{"index", 8}}, {{"index", 3}});
     QVariantMap third;
@@ -375,8 +303,8 @@ void TestDispatchCommands::failedSetStopsTheWrite()
         third = command({{"index", 2}}, {{"index", 1}}, {{"index", 4}});
         break;
     }
-    armAfter(d, 0x05, id, before, QStringLiteral("refuse-set@set:0x%1*1").arg(id, 2, 16, QLatin1Char('0')));
-    QSignalSpy text(rig, &CommandRig::sendSmsTxt);
+    QVERIFY(armAfter(d, 0x05, id, before, QStringLiteral("refuse-set@set:0x%1*1").arg(id, 2, 16, QLatin1Char('0'))));
+    QSignalSpy text(rig, &WorkerRig::sendSmsTxt);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     QSignalSpy errors(rig, &WorkerRig::commandError);
     writeCommands({plain, plain, third, plain, plain});
@@ -394,25 +322,25 @@ void TestDispatchCommands::failedSetStopsTheWrite()
 
 void TestDispatchCommands::skippedCommandsSendNothing()
 {
-    CabledDevice *d = connectedDevice("RK5277");
+    CabledDevice *d = rig->connectedDevice("RK5277");
     QVERIFY(d);
-    QSignalSpy text(rig, &CommandRig::sendSmsTxt);
+    QSignalSpy text(rig, &WorkerRig::sendSmsTxt);
     writeCommands({});
-    QCOMPARE(received(d), QStringList());
+    QCOMPARE(requestLines(d), QStringList());
     QCOMPARE(text.size(), 1);
     QCOMPARE(text.at(0).at(0).toString(), QString());
     // A cleared row clears the command: its head alone, enable 0.
     writeCommands({QVariantMap{{"saveToDev", true}}});
-    QCOMPARE(received(d), QStringList{"in 05 05 0501" + QString(28, '0')});
+    QCOMPARE(requestLines(d), QStringList{"in 05 05 0501" + QString(28, '0')});
 }
 
 void TestDispatchCommands::readAllEmpty()
 {
-    CabledDevice *d = connectedDevice("RK5277");
+    CabledDevice *d = rig->connectedDevice("RK5277");
     QVERIFY(d);
     for (char n = 1; n <= 8; ++n)
         d->setParam(0x05, QByteArray(14, '\0'), QByteArray(1, n));
-    QSignalSpy commands(rig, &CommandRig::getDevCommand);
+    QSignalSpy commands(rig, &WorkerRig::getDevCommand);
     emit rig->accessDevice(ACCESS_READ_COMMANDS, {});
     rig->settle();
     QCOMPARE(commands.size(), 1);
@@ -508,13 +436,13 @@ void TestDispatchCommands::readBack()
 {
     QFETCH(QVariantList, written);
     QFETCH(QVariantList, read);
-    CabledDevice *d = connectedDevice("RK5277");
+    CabledDevice *d = rig->connectedDevice("RK5277");
     QVERIFY(d);
     QSignalSpy errors(rig, &WorkerRig::commandError);
     writeCommands(written);
     QCOMPARE(errors.size(), 0);
 
-    QSignalSpy commands(rig, &CommandRig::getDevCommand);
+    QSignalSpy commands(rig, &WorkerRig::getDevCommand);
     emit rig->accessDevice(ACCESS_READ_COMMANDS, {});
     rig->settle();
     QCOMPARE(errors.size(), 0);
@@ -541,7 +469,7 @@ void TestDispatchCommands::failedReadReportsAndDropsAll_data()
 void TestDispatchCommands::failedReadReportsAndDropsAll()
 {
     QFETCH(int, id);
-    CabledDevice *d = connectedDevice("RK5277");
+    CabledDevice *d = rig->connectedDevice("RK5277");
     QVERIFY(d);
     writeCommands({command({{"index", 1}, {"timeisTime", "07:05"}, {"timeisDay", 3}}),
                    command({{"index", 3}, {"inputLevel", 0}}, {{"index", 4}}, {{"index", 2}, {"ussd", "m"}}),
@@ -549,7 +477,7 @@ void TestDispatchCommands::failedReadReportsAndDropsAll()
                    command({{"index", 9}, {"analogStatus", 0}}),
                    command({{"index", 11}, {"mudbusChannelStatus", 2}})});
     QVERIFY(d->addFault(QStringLiteral("refuse-get@get:0x%1*1").arg(id, 2, 16, QLatin1Char('0'))));
-    QSignalSpy commands(rig, &CommandRig::getDevCommand);
+    QSignalSpy commands(rig, &WorkerRig::getDevCommand);
     QSignalSpy errors(rig, &WorkerRig::commandError);
     emit rig->accessDevice(ACCESS_READ_COMMANDS, {});
     rig->settle();

@@ -1,7 +1,8 @@
 // The General page's kinds (9, 10, 16, 25) and the Application page's kinds
 // (23, 24) against the cabled simulator over real pseudo-terminals.
 
-#include "generalrig.h"
+#include "tests/support/devicelog.h"
+#include "tests/support/workerrig.h"
 
 #include <QFile>
 #include <QtTest>
@@ -102,7 +103,6 @@ class TestDispatchGeneral : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -139,11 +139,9 @@ private slots:
     void readApplicationSmsOnly();
 
 private:
-    QTemporaryDir settingsDir;
-    QTemporaryDir portsDir;
     QTemporaryDir files;
     Simulator *sim = nullptr;
-    GeneralRig *rig = nullptr;
+    WorkerRig *rig = nullptr;
 
     // A connected device of model whose status has been read; rename gives
     // the product name it reports (for a flag no stock model has).
@@ -169,34 +167,24 @@ private:
     }
     GET_GENGERAL_INFO readGeneral(bool *ok)
     {
-        QSignalSpy spy(rig, &GeneralRig::getGengeralStatus);
+        QSignalSpy spy(rig, &WorkerRig::getGengeralStatus);
         rig->request(ACCESS_READ_GENERAL);
         *ok = spy.size() == 1;
         return *ok ? spy.at(0).at(0).value<GET_GENGERAL_INFO>() : GET_GENGERAL_INFO();
     }
 };
 
-void TestDispatchGeneral::initTestCase()
-{
-    qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
-    SettingsPath::setDirectory(settingsDir.path());
-}
-
 void TestDispatchGeneral::init()
 {
-    Timing::setScale(0.01);
-    Timing::set(Timing::LinkReplyWait, 1500);
-    sim = new Simulator;
-    rig = new GeneralRig;
+    rig = new WorkerRig;
+    sim = rig->sim;
 }
 
 void TestDispatchGeneral::cleanup()
 {
     delete rig;
     rig = nullptr;
-    delete sim;
     sim = nullptr;
-    Timing::reset();
 }
 
 void TestDispatchGeneral::writeGeneralOrder()
@@ -207,8 +195,8 @@ void TestDispatchGeneral::writeGeneralOrder()
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_WRITE_GENERAL, generalMap(CLOUD_MODE_TCP));
-    QCOMPARE(errors(error), QStringList());
-    QCOMPARE(received(d).join(' '),
+    QCOMPARE(errorTexts(error), QStringList());
+    QCOMPARE(typeIds(d).join(' '),
              QStringLiteral("1 5:29 5:14 5:12 5:28 5:36 5:37 5:33 5:13 5:1b 5:2a 5:2b 5:2a 5:2b 5:15 1"));
     QCOMPARE(visibility(waiting), QList<bool>{false});
     // The byte form: server 1 as four bytes with its port, server 2 (a host
@@ -237,8 +225,8 @@ void TestDispatchGeneral::writeGeneralLoraControllerReloads()
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_WRITE_GENERAL, generalMap(CLOUD_MODE_TCP));
-    QCOMPARE(errors(error), QStringList());
-    QCOMPARE(received(d).join(' '), QStringLiteral("1 5:28 5:13 5:1b 16"));
+    QCOMPARE(errorTexts(error), QStringList());
+    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 5:28 5:13 5:1b 16"));
     QCOMPARE(visibility(waiting), QList<bool>{false});
 }
 
@@ -261,7 +249,7 @@ void TestDispatchGeneral::emptySmsCentreIsNotSent()
     map.insert("msgCenterNum", "");
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(kind, map);
-    QCOMPARE(errors(error), QStringList());
+    QCOMPARE(errorTexts(error), QStringList());
     QCOMPARE(d->requestCount(5, 0x13), 0);
     QVERIFY(d->param(0x13).startsWith("+8613800100500"));
 }
@@ -278,8 +266,8 @@ void TestDispatchGeneral::failedLoginAfterModeChangeGoesOn()
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_WRITE_GENERAL, generalMap(CLOUD_MODE_MQTT));
-    QCOMPARE(errors(error), QStringList());
-    QCOMPARE(received(d).mid(received(d).size() - 3).join(' '), QStringLiteral("5:2b 5:15 1"));
+    QCOMPARE(errorTexts(error), QStringList());
+    QCOMPARE(typeIds(d).mid(typeIds(d).size() - 3).join(' '), QStringLiteral("5:2b 5:15 1"));
     QCOMPARE(visibility(waiting), (QList<bool>{false, false}));
     QCOMPARE(d->param(0x15), QByteArray(1, char(CLOUD_MODE_MQTT)));
 }
@@ -343,7 +331,7 @@ void TestDispatchGeneral::writeGeneralRoundTrip()
     qInstallMessageHandler(previous);
     capturedMessages = nullptr;
 
-    QCOMPARE(errors(error), QStringList());
+    QCOMPARE(errorTexts(error), QStringList());
     QVERIFY(ok);
     compareSubset(fields(gdi), expected);
     // The secrets reached the device and came back, and nothing said them.
@@ -404,8 +392,8 @@ void TestDispatchGeneral::writeGeneralErrors()
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_WRITE_GENERAL, map);
-    QCOMPARE(errors(error), QStringList{report});
-    QCOMPARE(received(d).last(), lastRequest);
+    QCOMPARE(errorTexts(error), QStringList{report});
+    QCOMPARE(typeIds(d).last(), lastRequest);
     QCOMPARE(visibility(waiting), QList<bool>());
 }
 
@@ -418,18 +406,18 @@ void TestDispatchGeneral::refusedPasswordKeepsTheOldOne()
     map.insert("newPwd", "abcdef");
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_WRITE_GENERAL, map);
-    QCOMPARE(errors(error), QStringList{"-1,5,"});
-    QCOMPARE(received(d).join(' '), QStringLiteral("1 5:11"));
+    QCOMPARE(errorTexts(error), QStringList{"-1,5,"});
+    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 5:11"));
     // Later requests log in with the password that still holds.
     rig->request(ACCESS_NONE);
-    QCOMPARE(errors(error), QStringList{"-1,5,"});
+    QCOMPARE(errorTexts(error), QStringList{"-1,5,"});
 
     // An accepted change is what the next login uses.
     map.insert("oldPwd", "123456");
     rig->request(ACCESS_WRITE_GENERAL, map);
     QCOMPARE(d->password(), QByteArray("abcdef"));
     rig->request(ACCESS_NONE);
-    QCOMPARE(errors(error), QStringList{"-1,5,"});
+    QCOMPARE(errorTexts(error), QStringList{"-1,5,"});
 }
 
 void TestDispatchGeneral::readGeneralOrder()
@@ -441,7 +429,7 @@ void TestDispatchGeneral::readGeneralOrder()
     QVERIFY(ok);
     // No certificate stored: their empty blocks are read up to the limit of
     // two, the key only in its first block.
-    QCOMPARE(received(d).join(' '),
+    QCOMPARE(typeIds(d).join(' '),
              QStringLiteral("1 4:15 4:2e 4:28 4:33 4:25 4:25 4:26 4:26 4:27 4:24 4:36 4:37 4:38 4:35 4:14 4:12 "
                             "4:29 4:13 4:1b 4:2b 4:2b 4:2a 4:2a"));
     compareSubset(fields(gdi), {{"applicationMode", 2}, {"serverAddr1", "192.0.2.10"}, {"serverPort1", "5020"},
@@ -481,7 +469,7 @@ void TestDispatchGeneral::readGeneralErrors()
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     bool ok = false;
     const GET_GENGERAL_INFO gdi = readGeneral(&ok);
-    QCOMPARE(errors(error), report.isEmpty() ? QStringList() : QStringList{report});
+    QCOMPARE(errorTexts(error), report.isEmpty() ? QStringList() : QStringList{report});
     QCOMPARE(ok, report.isEmpty());
     QCOMPARE(visibility(waiting), QList<bool>());
     if (fault.endsWith(QLatin1String("0x33"))) {
@@ -504,7 +492,7 @@ void TestDispatchGeneral::readGeneralWithoutSeries5LeavesCloudEmpty()
     QCOMPARE(gdi.serverAddr1, QString());
     QCOMPARE(gdi.apn, QString());
     // A LoRaWAN controller has a reporting interval, not PIN and network type.
-    QCOMPARE(received(d).join(' '), QStringLiteral("1 4:28 4:29"));
+    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 4:28 4:29"));
     QCOMPARE(gdi.reportingInterval, QStringLiteral("600"));
 }
 
@@ -528,10 +516,10 @@ void TestDispatchGeneral::serverStatus()
     CabledDevice *d = attached("RK5277");
     QVERIFY(d);
     d->setParam(0x38, QByteArray(1, char(value)));
-    QSignalSpy spy(rig, &GeneralRig::getGengeralStatus);
+    QSignalSpy spy(rig, &WorkerRig::getGengeralStatus);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     rig->request(ACCESS_READ_SERVER_STATUS);
-    QCOMPARE(received(d).join(' '), QStringLiteral("1 4:38"));
+    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 4:38"));
     QCOMPARE(spy.size(), 1);
     const GET_GENGERAL_INFO gdi = spy.at(0).at(0).value<GET_GENGERAL_INFO>();
     QCOMPARE(gdi.serverStatus1, first);
@@ -551,10 +539,10 @@ void TestDispatchGeneral::serverStatusNeedsDataCapability()
 {
     CabledDevice *d = attached("RK4487");  // SMS only
     QVERIFY(d);
-    QSignalSpy spy(rig, &GeneralRig::getGengeralStatus);
+    QSignalSpy spy(rig, &WorkerRig::getGengeralStatus);
     rig->request(ACCESS_READ_SERVER_STATUS);
     QCOMPARE(spy.size(), 0);
-    QCOMPARE(received(d).join(' '), QStringLiteral("1"));
+    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1"));
 }
 
 void TestDispatchGeneral::certificateBlocks_data()
@@ -586,7 +574,7 @@ void TestDispatchGeneral::certificateBlocks()
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_CERT_FILE, {{"fileType", fileType}, {"delete", false}, {pathKey, path}});
-    QCOMPARE(errors(error), QStringList());
+    QCOMPARE(errorTexts(error), QStringList());
     QCOMPARE(visibility(waiting), (QList<bool>{true, false}));
     // Two full blocks and 44 bytes, each behind its block number.
     const QList<QByteArray> sent = setPayloads(d, id);
@@ -601,7 +589,7 @@ void TestDispatchGeneral::certificateBlocks()
     // Erasing is one block of 128 zero bytes, and reads back as no file.
     d->clearLog();
     rig->request(ACCESS_CERT_FILE, {{"fileType", fileType}, {"delete", true}, {pathKey, "/no/such/file"}});
-    QCOMPARE(errors(error), QStringList());
+    QCOMPARE(errorTexts(error), QStringList());
     QCOMPARE(setPayloads(d, id), QList<QByteArray>{QByteArray(129, '\0')});
     QCOMPARE(fields(readGeneral(&ok)).value(marker).toString(), QString());
 }
@@ -647,7 +635,7 @@ void TestDispatchGeneral::certificateErrors()
     QSignalSpy waitingSpy(rig, &WorkerRig::waitingVisible);
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_CERT_FILE, map);
-    QCOMPARE(errors(error), report.isEmpty() ? QStringList() : QStringList{report});
+    QCOMPARE(errorTexts(error), report.isEmpty() ? QStringList() : QStringList{report});
     QCOMPARE(visibility(waitingSpy), waiting);
     QCOMPARE(d->requestCount(5), sets);
 }
@@ -692,8 +680,8 @@ void TestDispatchGeneral::writeApplicationOrder()
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_WRITE_APPLICATION, map);
-    QCOMPARE(received(d).join(' '), requests);
-    QCOMPARE(errors(error), QStringList());
+    QCOMPARE(typeIds(d).join(' '), requests);
+    QCOMPARE(errorTexts(error), QStringList());
     QCOMPARE(visibility(waiting), QList<bool>{false});
 }
 
@@ -722,8 +710,8 @@ void TestDispatchGeneral::writeApplicationErrors()
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_WRITE_APPLICATION, applicationMap(mode, 1, 1));
-    QCOMPARE(errors(error), report.isEmpty() ? QStringList() : QStringList{report});
-    QCOMPARE(received(d).last(), lastRequest);
+    QCOMPARE(errorTexts(error), report.isEmpty() ? QStringList() : QStringList{report});
+    QCOMPARE(typeIds(d).last(), lastRequest);
     QCOMPARE(visibility(waiting), report.isEmpty() ? QList<bool>{false} : QList<bool>());
 }
 
@@ -734,13 +722,13 @@ void TestDispatchGeneral::applicationRoundTrip()
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_WRITE_APPLICATION, applicationMap(CLOUD_MODE_USSD, 1, 1));
     d->clearLog();
-    QSignalSpy spy(rig, &GeneralRig::getApplicationStatus);
+    QSignalSpy spy(rig, &WorkerRig::getApplicationStatus);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     rig->request(ACCESS_READ_APPLICATION);
-    QCOMPARE(errors(error), QStringList());
+    QCOMPARE(errorTexts(error), QStringList());
     QCOMPARE(spy.size(), 1);
     QCOMPARE(visibility(waiting), QList<bool>());
-    QCOMPARE(received(d).join(' '),
+    QCOMPARE(typeIds(d).join(' '),
              QStringLiteral("1 4:15 4:16 4:28 4:1d 4:20 4:20 4:18 4:19 4:17 4:1a 4:1c 4:1e "
                             "4:1f 4:1f 4:1f 4:1f 4:1f 4:1f 4:17"));
     compareSubset(fields(spy.at(0).at(0).value<GET_APPLICATION_INFO>()),
@@ -779,10 +767,10 @@ void TestDispatchGeneral::readApplicationErrors()
     QVERIFY(d);
     d->setParam(0x20, "+4922222", QByteArray(1, '\2'));
     QVERIFY(d->addFault(fault));
-    QSignalSpy spy(rig, &GeneralRig::getApplicationStatus);
+    QSignalSpy spy(rig, &WorkerRig::getApplicationStatus);
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_READ_APPLICATION);
-    QCOMPARE(errors(error), report.isEmpty() ? QStringList() : QStringList{report});
+    QCOMPARE(errorTexts(error), report.isEmpty() ? QStringList() : QStringList{report});
     QCOMPARE(spy.size(), report.isEmpty() ? 1 : 0);
     if (fault.contains(QLatin1String("0x20")) && report.isEmpty()) {
         const GET_APPLICATION_INFO gai = spy.at(0).at(0).value<GET_APPLICATION_INFO>();
@@ -795,9 +783,9 @@ void TestDispatchGeneral::readApplicationSmsOnly()
 {
     CabledDevice *d = attached("RK4487");  // SMS without the USSD capability
     QVERIFY(d);
-    QSignalSpy spy(rig, &GeneralRig::getApplicationStatus);
+    QSignalSpy spy(rig, &WorkerRig::getApplicationStatus);
     rig->request(ACCESS_READ_APPLICATION);
-    QCOMPARE(received(d).join(' '), QStringLiteral("1 4:15"));
+    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 4:15"));
     QCOMPARE(spy.size(), 1);
     const GET_APPLICATION_INFO gai = spy.at(0).at(0).value<GET_APPLICATION_INFO>();
     QCOMPARE(gai.ussdPrefix, QString());

@@ -2,7 +2,8 @@
 // real pseudo-terminals, in both address forms: the byte form of protocol
 // version 16 (RK5277) and the text form of version 20 (RK5777).
 
-#include "generalrig.h"
+#include "tests/support/devicelog.h"
+#include "tests/support/workerrig.h"
 
 #include <QtTest>
 
@@ -93,7 +94,6 @@ class TestDispatchSerial : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -116,10 +116,8 @@ private slots:
     void readErrors();
 
 private:
-    QTemporaryDir settingsDir;
-    QTemporaryDir portsDir;
     Simulator *sim = nullptr;
-    GeneralRig *rig = nullptr;
+    WorkerRig *rig = nullptr;
 
     CabledDevice *attached(const QString &model, const QByteArray &rename = QByteArray())
     {
@@ -136,34 +134,24 @@ private:
     }
     GET_MUDBUS_GENGERAL_INFO readTab(int tab, bool *ok)
     {
-        QSignalSpy spy(rig, &GeneralRig::getMudbusGengeralStatus);
+        QSignalSpy spy(rig, &WorkerRig::getMudbusGengeralStatus);
         rig->request(ACCESS_READ_SERIAL, {{"readIndex", tab}});
         *ok = spy.size() == 1;
         return *ok ? spy.at(0).at(0).value<GET_MUDBUS_GENGERAL_INFO>() : GET_MUDBUS_GENGERAL_INFO();
     }
 };
 
-void TestDispatchSerial::initTestCase()
-{
-    qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
-    SettingsPath::setDirectory(settingsDir.path());
-}
-
 void TestDispatchSerial::init()
 {
-    Timing::setScale(0.01);
-    Timing::set(Timing::LinkReplyWait, 1500);
-    sim = new Simulator;
-    rig = new GeneralRig;
+    rig = new WorkerRig;
+    sim = rig->sim;
 }
 
 void TestDispatchSerial::cleanup()
 {
     delete rig;
     rig = nullptr;
-    delete sim;
     sim = nullptr;
-    Timing::reset();
 }
 
 void TestDispatchSerial::writeBasicOrder_data()
@@ -193,8 +181,8 @@ void TestDispatchSerial::writeBasicOrder()
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_WRITE_SERIAL, basicMap(mode));
-    QCOMPARE(errors(error), QStringList());
-    QCOMPARE(received(d).join(' '), requests);
+    QCOMPARE(errorTexts(error), QStringList());
+    QCOMPARE(typeIds(d).join(' '), requests);
     QCOMPARE(visibility(waiting), QList<bool>{false});
     // The reporting interval goes to the regular report time as well.
     QCOMPARE(setPayloads(d, 0x17), QList<QByteArray>{QByteArray::fromHex("58020000")});
@@ -243,8 +231,8 @@ void TestDispatchSerial::writeErrors()
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_WRITE_SERIAL, map);
-    QCOMPARE(errors(error), QStringList{report});
-    QCOMPARE(received(d).last(), lastRequest);
+    QCOMPARE(errorTexts(error), QStringList{report});
+    QCOMPARE(typeIds(d).last(), lastRequest);
     QCOMPARE(visibility(waiting), QList<bool>());
 }
 
@@ -257,10 +245,10 @@ void TestDispatchSerial::refusedPasswordKeepsTheOldOne()
     map.insert("newPwd", "abcd");
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_WRITE_SERIAL, map);
-    QCOMPARE(errors(error), QStringList{"-1,5,"});
-    QCOMPARE(received(d).last(), QStringLiteral("5:11"));
+    QCOMPARE(errorTexts(error), QStringList{"-1,5,"});
+    QCOMPARE(typeIds(d).last(), QStringLiteral("5:11"));
     rig->request(ACCESS_NONE);
-    QCOMPARE(errors(error), QStringList{"-1,5,"});
+    QCOMPARE(errorTexts(error), QStringList{"-1,5,"});
 
     // Accepted: a 4-character password travels padded, and logs in next time.
     map.insert("oldPwd", "123456");
@@ -268,7 +256,7 @@ void TestDispatchSerial::refusedPasswordKeepsTheOldOne()
     rig->request(ACCESS_WRITE_SERIAL, map);
     QCOMPARE(setPayloads(d, 0x11), QList<QByteArray>{QByteArray("123456abcd\0\0", 12)});
     rig->request(ACCESS_NONE);
-    QCOMPARE(errors(error), QStringList{"-1,5,"});
+    QCOMPARE(errorTexts(error), QStringList{"-1,5,"});
 }
 
 void TestDispatchSerial::basicRoundTrip_data()
@@ -318,7 +306,7 @@ void TestDispatchSerial::basicRoundTrip()
     d->clearLog();
     bool ok = false;
     const GET_MUDBUS_GENGERAL_INFO gmi = readTab(0, &ok);
-    QCOMPARE(errors(error), QStringList());
+    QCOMPARE(errorTexts(error), QStringList());
     QVERIFY(ok);
     compareSubset(fields(gmi), expected);
     QCOMPARE(gmi.rs232StatusOnly, false);
@@ -347,7 +335,7 @@ void TestDispatchSerial::rs485RoundTrip()
     QVERIFY(d);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     rig->request(ACCESS_WRITE_SERIAL, rs485Map());
-    QCOMPARE(received(d).join(' '), QStringLiteral("1 5:03"));
+    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 5:03"));
     const QByteArray sent = setPayloads(d, 0x03).value(0);
     QCOMPARE(sent.size(), payload);
     QCOMPARE(sent.at(0), '\1');
@@ -394,7 +382,7 @@ void TestDispatchSerial::rs232RoundTrip()
     QVERIFY(d);
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_WRITE_SERIAL, rs232Map(protocol, address1, address2));
-    QCOMPARE(errors(error), QStringList());
+    QCOMPARE(errorTexts(error), QStringList());
     const QByteArray sent = setPayloads(d, 0x03).value(0);
     QCOMPARE(sent.at(0), '\2');
     if (sent.size() == 188)  // the text form's bridge bytes are never the map's
@@ -403,7 +391,7 @@ void TestDispatchSerial::rs232RoundTrip()
     bool ok = false;
     const GET_MUDBUS_GENGERAL_INFO gmi = readTab(2, &ok);
     QVERIFY(ok);
-    QCOMPARE(received(d).join(' '), QStringLiteral("1 4:03 4:21"));
+    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 4:03 4:21"));
     expected.insert("rs232Enable", 1);
     expected.insert("rs232BaudRate", 38400);
     expected.insert("rs232Databit", 7);
@@ -459,11 +447,11 @@ void TestDispatchSerial::dtuLinkStates()
     QCOMPARE(swapped.rs232ServerStatus2, QStringLiteral("Connected"));
 
     d->clearLog();
-    QSignalSpy spy(rig, &GeneralRig::getMudbusGengeralStatus);
+    QSignalSpy spy(rig, &WorkerRig::getMudbusGengeralStatus);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_READ_DTU_STATUS, {{"readIndex", 2}});
-    QCOMPARE(received(d).join(' '), QStringLiteral("1 4:21"));
+    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 4:21"));
     QCOMPARE(spy.size(), 1);
     const GET_MUDBUS_GENGERAL_INFO poll = spy.at(0).at(0).value<GET_MUDBUS_GENGERAL_INFO>();
     QCOMPARE(poll.rs232ServerStatus1, QStringLiteral("Disconnected"));
@@ -478,7 +466,7 @@ void TestDispatchSerial::dtuLinkStates()
     }
     QCOMPARE(rest, empty);
     QCOMPARE(visibility(waiting), QList<bool>());
-    QCOMPARE(errors(error), QStringList());
+    QCOMPARE(errorTexts(error), QStringList());
 }
 
 void TestDispatchSerial::readAllTabsInOrder()
@@ -493,7 +481,7 @@ void TestDispatchSerial::readAllTabsInOrder()
     // 2048 bytes, the key only in its first block.
     const QString emptyCa = QStringLiteral(" 4:25").repeated(16);
     const QString emptyClient = QStringLiteral(" 4:26").repeated(16);
-    QCOMPARE(received(d).join(' '),
+    QCOMPARE(typeIds(d).join(' '),
              QStringLiteral("1 4:15 4:2e 4:28") + emptyCa + emptyClient
                  + QStringLiteral(" 4:27 4:24 4:36 4:37 4:38 4:35 4:12 4:14 4:33 4:29 4:03 4:03 4:21"));
     compareSubset(fields(gmi), {{"applicationMode", 2}, {"rs485BaudRate", 9600}, {"rs232BaudRate", 115200},
@@ -513,7 +501,7 @@ void TestDispatchSerial::otherTabIndexes()
     QVERIFY(ok);
     QCOMPARE(fields(gmi), fields(GET_MUDBUS_GENGERAL_INFO()));
     rig->request(ACCESS_WRITE_SERIAL, {{"readIndex", 5}, {"enable", 1}});
-    QCOMPARE(received(d).join(' '), QStringLiteral("1 1"));
+    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 1"));
     QCOMPARE(visibility(waiting), (QList<bool>{false, false}));
 }
 
@@ -544,7 +532,7 @@ void TestDispatchSerial::readErrors()
     QSignalSpy error(rig, &WorkerRig::commandError);
     bool ok = false;
     const GET_MUDBUS_GENGERAL_INFO gmi = readTab(-1, &ok);
-    QCOMPARE(errors(error), report.isEmpty() ? QStringList() : QStringList{report});
+    QCOMPARE(errorTexts(error), report.isEmpty() ? QStringList() : QStringList{report});
     QCOMPARE(ok, report.isEmpty());
     QCOMPARE(visibility(waiting), report.isEmpty() ? QList<bool>{false} : QList<bool>());
     if (fault.endsWith(QLatin1String("0x21"))) {

@@ -2,7 +2,8 @@
 // real pseudo-terminals: the requests on the wire, the record, the endings
 // per model, and the round trip through the registers.
 
-#include "tests/worker/workerrig.h"
+#include "tests/support/devicelog.h"
+#include "tests/support/workerrig.h"
 
 #include "link/timingpolicy.h"
 #include "worker/loraregisters.h"
@@ -17,16 +18,6 @@
 namespace {
 
 const QString kHidden = QStringLiteral("NOT VISIBLE VANTIREELVARONA");
-
-// The requests a device received after the login, as the simulator logs them.
-QStringList received(const CabledDevice *device)
-{
-    QStringList out;
-    for (const SimLogEntry &e : device->log())
-        if (e.direction == SimLogEntry::In && e.type != 0x01)
-            out.append(e.toString());
-    return out;
-}
 
 // The SET 0x50 payloads (address, count, bytes) a device received, in hex.
 QStringList registerWrites(const CabledDevice *device)
@@ -59,26 +50,11 @@ QVariantMap hiddenBasic()
 
 } // namespace
 
-class LoraRig : public WorkerRig
-{
-    Q_OBJECT
-
-public:
-    LoraRig()
-    {
-        connect(worker, &dvpThread::getLoraGengeralStatus, this, &LoraRig::getLoraGengeralStatus);
-    }
-
-signals:
-    void getLoraGengeralStatus(GET_LORA_GENGERAL_INFO gdi);
-};
-
 class TestDispatchLora : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -102,36 +78,12 @@ private slots:
     void nfcWithoutTagEditsNothing();
 
 private:
-    QTemporaryDir settingsDir;
-    QTemporaryDir portsDir;
     Simulator *sim = nullptr;
-    LoraRig *rig = nullptr;
-
-    // A connected device of the model after a status read (which tells the
-    // worker the model, firmware and region), its log cleared.
-    CabledDevice *connectedDevice(const QString &model, const QByteArray &firmware = QByteArray())
-    {
-        CabledDevice *d = sim->addCabledDevice(model);
-        if (!d)
-            return nullptr;
-        d->setPassword("123456");
-        if (!firmware.isEmpty())
-            d->setParam(0x74, firmware);
-        QSignalSpy connected(rig, &WorkerRig::retConnect);
-        QSignalSpy status(rig, &WorkerRig::getDevStatus);
-        emit rig->deviceType(WorkerRig::cabled(d->path()));
-        rig->settle();
-        emit rig->accessDevice(ACCESS_READ_STATUS, {});
-        rig->settle();
-        if (connected.size() != 2 || connected.at(1).at(1).toInt() != 0 || status.size() != 1)
-            return nullptr;
-        d->clearLog();
-        return d;
-    }
+    WorkerRig *rig = nullptr;
 
     bool read(GET_LORA_GENGERAL_INFO *r)
     {
-        QSignalSpy spy(rig, &LoraRig::getLoraGengeralStatus);
+        QSignalSpy spy(rig, &WorkerRig::getLoraGengeralStatus);
         emit rig->accessDevice(ACCESS_READ_LORAWAN, {});
         rig->settle();
         if (spy.size() != 1)
@@ -145,17 +97,8 @@ private:
     // The NFC reader with an SV sensor, connected, its image read (kind 0).
     bool connectReader()
     {
-        NfcReaderOptions options;
-        options.model = QStringLiteral("SV500-VF8");
-        reader = sim->addNfcReader(options);
-        if (!reader)
-            return false;
-        QSignalSpy status(rig, &WorkerRig::getDevStatus);
-        emit rig->deviceType(WorkerRig::nfc(reader->path()));
-        rig->settle();
-        emit rig->accessDevice(ACCESS_READ_STATUS, {});
-        rig->settle();
-        return status.size() == 1;
+        reader = rig->connectedReader(QStringLiteral("SV500-VF8"));
+        return reader != nullptr;
     }
 
     void write(const QVariantMap &m)
@@ -165,30 +108,18 @@ private:
     }
 };
 
-void TestDispatchLora::initTestCase()
-{
-    qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
-    SettingsPath::setDirectory(settingsDir.path());
-}
-
 void TestDispatchLora::init()
 {
-    Timing::setScale(0.01);
-    Timing::set(Timing::LinkReplyWait, 1500);
-    // A bound on the reader's answer, not a pause: generous for a busy machine.
-    Timing::set(Timing::ReaderReadWait, 300);
-    sim = new Simulator;
-    rig = new LoraRig;
+    rig = new WorkerRig;
+    sim = rig->sim;
 }
 
 void TestDispatchLora::cleanup()
 {
     delete rig;
     rig = nullptr;
-    delete sim;
     sim = nullptr;
     reader = nullptr;
-    Timing::reset();
 }
 
 void TestDispatchLora::readRequestsAndRecord_data()
@@ -222,7 +153,7 @@ void TestDispatchLora::readRequestsAndRecord()
     QFETCH(QString, joinType);
     QFETCH(QString, fre1);
     QFETCH(QString, frequenceIndex);
-    CabledDevice *d = connectedDevice(model);
+    CabledDevice *d = rig->connectedDevice(model);
     QVERIFY(d);
     d->setParam(0x28, QByteArray::fromHex("58020000"));
     QSignalSpy errors(rig, &WorkerRig::commandError);
@@ -232,7 +163,7 @@ void TestDispatchLora::readRequestsAndRecord()
     QCOMPARE(errors.size(), 0);
     QCOMPARE(waiting.size(), 1);
     QCOMPARE(waiting.at(0).at(0).toBool(), false);
-    QCOMPARE(received(d), requests);
+    QCOMPARE(requestLines(d), requests);
 
     const QByteArray regs = d->loraRegisters();
     QCOMPARE(r.reportingInterval, QStringLiteral("600"));
@@ -264,7 +195,7 @@ void TestDispatchLora::readRequestsAndRecord()
 
 void TestDispatchLora::readWithoutBlockTwoReportsLoraInformation()
 {
-    CabledDevice *d = connectedDevice("RK4442");
+    CabledDevice *d = rig->connectedDevice("RK4442");
     QVERIFY(d);
     // Block 1 is answered; the fault is armed for the next register read.
     QObject::connect(
@@ -274,7 +205,7 @@ void TestDispatchLora::readWithoutBlockTwoReportsLoraInformation()
                 d->addFault("refuse-get@get:0x50*1");
         },
         Qt::DirectConnection);
-    QSignalSpy records(rig, &LoraRig::getLoraGengeralStatus);
+    QSignalSpy records(rig, &WorkerRig::getLoraGengeralStatus);
     QSignalSpy errors(rig, &WorkerRig::commandError);
     emit rig->accessDevice(ACCESS_READ_LORAWAN, {});
     rig->settle();
@@ -316,7 +247,7 @@ void TestDispatchLora::endings()
     QFETCH(QByteArray, firmware);
     QFETCH(QString, request);
     QFETCH(QString, ending);
-    CabledDevice *d = connectedDevice(model, firmware);
+    CabledDevice *d = rig->connectedDevice(model, firmware);
     QVERIFY(d);
     GET_LORA_GENGERAL_INFO before;
     QVERIFY(read(&before));  // as the page does when it opens
@@ -355,19 +286,19 @@ void TestDispatchLora::endings()
 
 void TestDispatchLora::rx2FrequencyBytes()
 {
-    CabledDevice *d = connectedDevice("RK4442");
+    CabledDevice *d = rig->connectedDevice("RK4442");
     QVERIFY(d);
     write({{"advancedModify", true}, {"loraAdvanced", QVariantMap{{"rx2Fre", 8695250}, {"txPower", 12}}}});
-    QVERIFY2(received(d).contains(QStringLiteral("in 05 50 50b10408e6d333")), qPrintable(received(d).join('\n')));
+    QVERIFY2(requestLines(d).contains(QStringLiteral("in 05 50 50b10408e6d333")), qPrintable(requestLines(d).join('\n')));
     QCOMPARE(d->loraRegisters().mid(177, 4).toHex(), QByteArray("08e6d333"));
     // Every advanced setting is written, in its order, then the reload.
     QCOMPARE(writtenAddresses(d), (QList<int>{91, 83, 75, 79, 187, 188, 181, 177, 189, 182, 186, 248, 252}));
-    QCOMPARE(received(d).last(), QStringLiteral("in 10 --"));
+    QCOMPARE(requestLines(d).last(), QStringLiteral("in 10 --"));
 }
 
 void TestDispatchLora::nodeAdvancedSettingsLandOnNodeRegisters()
 {
-    CabledDevice *d = connectedDevice("RK44-P4");
+    CabledDevice *d = rig->connectedDevice("RK44-P4");
     QVERIFY(d);
     const QByteArray before = d->loraRegisters();
     write({{"advancedModify", true},
@@ -416,7 +347,7 @@ void TestDispatchLora::channelPlanImages()
     QFETCH(QString, model);
     QFETCH(bool, fixed);
     QFETCH(QStringList, writes);
-    CabledDevice *d = connectedDevice(model);
+    CabledDevice *d = rig->connectedDevice(model);
     QVERIFY(d);
     QVariantMap channel{{"fixedFre", fixed}, {"frequenceName", "EU868"}, {"channemMask", "00ff"},
                         {"fre0", 868100000}, {"cm1", "00ff"}, {"cm2", "1234"}, {"cm3", "0000"},
@@ -427,17 +358,17 @@ void TestDispatchLora::channelPlanImages()
     QCOMPARE(registerWrites(d), writes);
     // The region is unchanged: no region write, the reload ends it.
     QCOMPARE(d->requestCount(0x05, 0x75), 0);
-    QCOMPARE(received(d).last(), QStringLiteral("in 10 --"));
+    QCOMPARE(requestLines(d).last(), QStringLiteral("in 10 --"));
 }
 
 void TestDispatchLora::regionSetByName()
 {
     // A sensor keeps its settings over the reboot that ends a region change.
-    CabledDevice *d = connectedDevice("SV500");
+    CabledDevice *d = rig->connectedDevice("SV500");
     QVERIFY(d);
     write({{"channelModify", true},
            {"loraChannel", QVariantMap{{"fixedFre", true}, {"frequenceName", "US915"}, {"cm1", "ff00"}}}});
-    const QStringList log = received(d);
+    const QStringList log = requestLines(d);
     const int region = log.indexOf(QStringLiteral("in 05 75 75") + QString::fromLatin1(QByteArray("US915").toHex()));
     QVERIFY2(region > 0, qPrintable(log.join('\n')));
     // The mask words go first, the region name after them.
@@ -473,7 +404,7 @@ void TestDispatchLora::hiddenAndMaskedKeys()
     QFETCH(QString, value);
     QFETCH(int, address);
     QFETCH(bool, written);
-    CabledDevice *d = connectedDevice("RK4442");
+    CabledDevice *d = rig->connectedDevice("RK4442");
     QVERIFY(d);
     GET_LORA_GENGERAL_INFO before;
     QVERIFY(read(&before));
@@ -498,7 +429,7 @@ void TestDispatchLora::roundTrip_data()
 void TestDispatchLora::roundTrip()
 {
     QFETCH(QString, model);
-    CabledDevice *d = connectedDevice(model);
+    CabledDevice *d = rig->connectedDevice(model);
     QVERIFY(d);
     GET_LORA_GENGERAL_INFO before;
     QVERIFY(read(&before));

@@ -2,7 +2,8 @@
 // simulator over real pseudo-terminals: the writes in order with the unused
 // numbers freed, the table read, the value texts, and the round trip.
 
-#include "noderig.h"
+#include "tests/support/devicelog.h"
+#include "tests/support/workerrig.h"
 
 #include "worker/settingspath.h"
 
@@ -66,7 +67,7 @@ quint32 floatBits(float f)
 QStringList channelWrites(const CabledDevice *d)
 {
     QStringList out;
-    for (const QByteArray &s : setsOf(d, 0x2f))
+    for (const QByteArray &s : setPayloads(d, 0x2f))
         out.append(QString::asprintf("%d:%d", quint8(s.at(0)), quint8(s.at(1))));
     return out;
 }
@@ -78,7 +79,6 @@ class TestDispatchModbus : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -97,14 +97,12 @@ private slots:
     void roundTrip();
 
 private:
-    QTemporaryDir settingsDir;
-    QTemporaryDir portsDir;
     Simulator *sim = nullptr;
-    NodeRig *rig = nullptr;
+    WorkerRig *rig = nullptr;
 
     bool readTable(GET_CHANNEL_MUDBUS *r, bool closeWaitPage = true)
     {
-        QSignalSpy spy(rig, &NodeRig::getMudbusChannelStatus);
+        QSignalSpy spy(rig, &WorkerRig::getMudbusChannelStatus);
         rig->request(ACCESS_READ_CHANNELS, {{"closeWaitPage", closeWaitPage}});
         if (spy.size() != 1)
             return false;
@@ -113,27 +111,17 @@ private:
     }
 };
 
-void TestDispatchModbus::initTestCase()
-{
-    qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
-    SettingsPath::setDirectory(settingsDir.path());
-}
-
 void TestDispatchModbus::init()
 {
-    Timing::setScale(0.01);
-    Timing::set(Timing::LinkReplyWait, 1500);
-    sim = new Simulator;
-    rig = new NodeRig;
+    rig = new WorkerRig;
+    sim = rig->sim;
 }
 
 void TestDispatchModbus::cleanup()
 {
     delete rig;
     rig = nullptr;
-    delete sim;
     sim = nullptr;
-    Timing::reset();
 }
 
 void TestDispatchModbus::writeTable_data()
@@ -154,7 +142,7 @@ void TestDispatchModbus::writeTable()
 {
     QFETCH(QVariantList, rows);
     QFETCH(QStringList, writes);
-    CabledDevice *d = rig->connectedDevice(sim, "RK5277");
+    CabledDevice *d = rig->connectedDevice("RK5277");
     QVERIFY(d);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     QSignalSpy errors(rig, &WorkerRig::commandError);
@@ -163,7 +151,7 @@ void TestDispatchModbus::writeTable()
 
     // The polling settings first (the long fields cut to 16 bits), then the channels.
     QCOMPARE(requestOrder(d).first(), QStringLiteral("set 30"));
-    QCOMPARE(setsOf(d, 0x30), QList<QByteArray>{QByteArray::fromHex("2d0070110400")});
+    QCOMPARE(setPayloads(d, 0x30), QList<QByteArray>{QByteArray::fromHex("2d0070110400")});
     QCOMPARE(channelWrites(d), writes);
     QCOMPARE(d->requestCount(0x10), 0);
     QCOMPARE(errors.size(), 0);
@@ -185,11 +173,11 @@ void TestDispatchModbus::writeTable()
 
 void TestDispatchModbus::writeCutsLongName()
 {
-    CabledDevice *d = rig->connectedDevice(sim, "RK5277");
+    CabledDevice *d = rig->connectedDevice("RK5277");
     QVERIFY(d);
     rig->request(ACCESS_WRITE_CHANNELS,
                  {{"channelData", QVariantList{row(0, 2, "ABCDEFGHIJKLMNOPQRST", 1, 1, 1, 0, 0, 0)}}});
-    const QList<QByteArray> sets = setsOf(d, 0x2f);
+    const QList<QByteArray> sets = setPayloads(d, 0x2f);
     QCOMPARE(sets.size(), 8);
     QCOMPARE(sets.first().size(), 25);
     QCOMPARE(sets.first().mid(9, 16), QByteArray("ABCDEFGHIJKLMNO").append('\0'));
@@ -197,7 +185,7 @@ void TestDispatchModbus::writeCutsLongName()
 
 void TestDispatchModbus::writeReloadsOnLoraControllers()
 {
-    CabledDevice *d = rig->connectedDevice(sim, "RK4442");
+    CabledDevice *d = rig->connectedDevice("RK4442");
     QVERIFY(d);
     Timing::set(Timing::ReloadPause, 300);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
@@ -215,7 +203,7 @@ void TestDispatchModbus::writeReloadsOnLoraControllers()
 
 void TestDispatchModbus::refusedChannelWriteStops()
 {
-    CabledDevice *d = rig->connectedDevice(sim, "RK4442");
+    CabledDevice *d = rig->connectedDevice("RK4442");
     QVERIFY(d);
     armAfter(d, 0x05, 0x2f, 2, "refuse-set@0x2f*1");
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
@@ -243,7 +231,7 @@ void TestDispatchModbus::readTable_data()
 void TestDispatchModbus::readTable()
 {
     QFETCH(bool, closeWaitPage);
-    CabledDevice *d = rig->connectedDevice(sim, "RK5277");
+    CabledDevice *d = rig->connectedDevice("RK5277");
     QVERIFY(d);
     for (int n = 1; n <= 8; ++n)
         d->setParam(0x2f, channelDef(0, 0, 0, 0, 0, 0, 0, ""), index(n));
@@ -284,10 +272,10 @@ void TestDispatchModbus::readTable()
 
 void TestDispatchModbus::refusedChannelReadSendsNoRecord()
 {
-    CabledDevice *d = rig->connectedDevice(sim, "RK5277");
+    CabledDevice *d = rig->connectedDevice("RK5277");
     QVERIFY(d);
     armAfter(d, 0x04, 0x2f, 2, "refuse-get@0x2f*1");
-    QSignalSpy records(rig, &NodeRig::getMudbusChannelStatus);
+    QSignalSpy records(rig, &WorkerRig::getMudbusChannelStatus);
     QSignalSpy errors(rig, &WorkerRig::commandError);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     rig->request(ACCESS_READ_CHANNELS, {{"closeWaitPage", true}});
@@ -316,14 +304,14 @@ void TestDispatchModbus::readValue()
 {
     QFETCH(QByteArray, reply);
     QFETCH(QString, value);
-    CabledDevice *d = rig->connectedDevice(sim, "RK5277");
+    CabledDevice *d = rig->connectedDevice("RK5277");
     QVERIFY(d);
     d->setParam(0x57, reply, index(6));
-    QSignalSpy spy(rig, &NodeRig::getMudbusChannelStatus);
+    QSignalSpy spy(rig, &WorkerRig::getMudbusChannelStatus);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     QSignalSpy errors(rig, &WorkerRig::commandError);
     rig->request(ACCESS_READ_CHANNEL_VALUE, {{"readType", 2}, {"index", 3}, {"name", "6"}});
-    QCOMPARE(received(d), QStringList{"in 04 57 5706"});
+    QCOMPARE(requestLines(d), QStringList{"in 04 57 5706"});
     QCOMPARE(spy.size(), 1);
     const auto r = spy.at(0).at(0).value<GET_CHANNEL_MUDBUS>();
     QCOMPARE(r.readMode, SINGLE_READ_MARK);
@@ -342,11 +330,11 @@ void TestDispatchModbus::readValue()
 
 void TestDispatchModbus::readValueOtherKindSendsNothing()
 {
-    CabledDevice *d = rig->connectedDevice(sim, "RK5277");
+    CabledDevice *d = rig->connectedDevice("RK5277");
     QVERIFY(d);
-    QSignalSpy spy(rig, &NodeRig::getMudbusChannelStatus);
+    QSignalSpy spy(rig, &WorkerRig::getMudbusChannelStatus);
     rig->request(ACCESS_READ_CHANNEL_VALUE, {{"readType", 1}, {"index", 3}, {"name", "1"}});
-    QCOMPARE(received(d), QStringList());
+    QCOMPARE(requestLines(d), QStringList());
     QCOMPARE(spy.size(), 1);
     const auto r = spy.at(0).at(0).value<GET_CHANNEL_MUDBUS>();
     QCOMPARE(r.readMode, SINGLE_READ_MARK);
@@ -359,10 +347,10 @@ void TestDispatchModbus::readValueOtherKindSendsNothing()
 void TestDispatchModbus::silentValueReadIsInvalid()
 {
     Timing::set(Timing::LinkReplyWait, 200);
-    CabledDevice *d = rig->connectedDevice(sim, "RK5277");
+    CabledDevice *d = rig->connectedDevice("RK5277");
     QVERIFY(d);
     d->addFault("silent@get:0x57*1");
-    QSignalSpy spy(rig, &NodeRig::getMudbusChannelStatus);
+    QSignalSpy spy(rig, &WorkerRig::getMudbusChannelStatus);
     QSignalSpy errors(rig, &WorkerRig::commandError);
     rig->request(ACCESS_READ_CHANNEL_VALUE, {{"readType", 2}, {"index", 5}, {"name", "1"}});
     QCOMPARE(spy.size(), 1);
@@ -376,7 +364,7 @@ void TestDispatchModbus::silentValueReadIsInvalid()
 
 void TestDispatchModbus::roundTrip()
 {
-    CabledDevice *d = rig->connectedDevice(sim, "RK5277");
+    CabledDevice *d = rig->connectedDevice("RK5277");
     QVERIFY(d);
     const QVariantList rows{row(0, 6, "Boiler", 11, 2048, 2, 5, 1, 1), row(1, 1, "Meter", 1, 0, 4, 3, 0, 3)};
     rig->request(ACCESS_WRITE_CHANNELS,

@@ -3,7 +3,8 @@
 // write, the counter actions, the analog-input failure, and the port-type
 // change that restarts the node.
 
-#include "noderig.h"
+#include "tests/support/devicelog.h"
+#include "tests/support/workerrig.h"
 
 #include "link/parameterids.h"
 #include "worker/settingspath.h"
@@ -81,7 +82,7 @@ QVariantMap serialPage(const QString &type, int enable, const QVariantList &rows
 QStringList channelWrites(const CabledDevice *d)
 {
     QStringList out;
-    for (const QByteArray &s : setsOf(d, 0x2f))
+    for (const QByteArray &s : setPayloads(d, 0x2f))
         out.append(QString::asprintf("%d:%d", quint8(s.at(0)), quint8(s.at(1))));
     return out;
 }
@@ -93,7 +94,6 @@ class TestDispatchNode : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -121,14 +121,12 @@ private slots:
     void unknownPageWritesNothing();
 
 private:
-    QTemporaryDir settingsDir;
-    QTemporaryDir portsDir;
     Simulator *sim = nullptr;
-    NodeRig *rig = nullptr;
+    WorkerRig *rig = nullptr;
 
     bool record(int type, const QVariantMap &m, GET_P4_GENGERAL_INFO *r)
     {
-        QSignalSpy spy(rig, &NodeRig::getP4GengeralStatus);
+        QSignalSpy spy(rig, &WorkerRig::getP4GengeralStatus);
         rig->request(type, m);
         if (spy.size() != 1)
             return false;
@@ -137,27 +135,17 @@ private:
     }
 };
 
-void TestDispatchNode::initTestCase()
-{
-    qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
-    SettingsPath::setDirectory(settingsDir.path());
-}
-
 void TestDispatchNode::init()
 {
-    Timing::setScale(0.01);
-    Timing::set(Timing::LinkReplyWait, 1500);
-    sim = new Simulator;
-    rig = new NodeRig;
+    rig = new WorkerRig;
+    sim = rig->sim;
 }
 
 void TestDispatchNode::cleanup()
 {
     delete rig;
     rig = nullptr;
-    delete sim;
     sim = nullptr;
-    Timing::reset();
 }
 
 void TestDispatchNode::items_data()
@@ -181,14 +169,14 @@ void TestDispatchNode::items()
     QFETCH(QStringList, requests);
     QFETCH(QString, member);
     QFETCH(QString, text);
-    CabledDevice *d = rig->connectedDevice(sim, "RK44-P4");
+    CabledDevice *d = rig->connectedDevice("RK44-P4");
     QVERIFY(d);
     d->setParam(0x10, QByteArray(1, 1), index(1));
     d->setParam(0x10, QByteArray(1, 0), index(2));
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     GET_P4_GENGERAL_INFO r;
     QVERIFY(record(ACCESS_READ_P4_ITEM, {{"readType", readType}}, &r));
-    QCOMPARE(received(d), requests);
+    QCOMPARE(requestLines(d), requests);
     QCOMPARE(r.readMode, SINGLE_READ_MARK);
     QCOMPARE(r.readType, readType);
     const QMap<QString, QString> members{{"gpio1Status", r.gpio1Status}, {"gpio2Status", r.gpio2Status},
@@ -216,7 +204,7 @@ void TestDispatchNode::channelValue()
 {
     QFETCH(QByteArray, reply);
     QFETCH(QString, value);
-    CabledDevice *d = rig->connectedDevice(sim, "RK44-P4");
+    CabledDevice *d = rig->connectedDevice("RK44-P4");
     QVERIFY(d);
     d->setParam(0x57, reply, index(3));
     GET_P4_GENGERAL_INFO r;
@@ -225,7 +213,7 @@ void TestDispatchNode::channelValue()
                     {"quantity", 2}, {"type", 6}, {"sign", 1}},
                    &r));
     // Channel, data type, slave, address, quantity, signed flag; no name.
-    QCOMPARE(received(d), QStringList{"in 04 57 570306113412" "0201"});
+    QCOMPARE(requestLines(d), QStringList{"in 04 57 570306113412" "0201"});
     QCOMPARE(r.readMode, SINGLE_READ_MARK);
     QCOMPARE(r.readType, 4);
     QCOMPARE(r.index, 2);
@@ -238,7 +226,7 @@ void TestDispatchNode::channelValue()
 void TestDispatchNode::silentChannelValueIsInvalid()
 {
     Timing::set(Timing::LinkReplyWait, 200);
-    CabledDevice *d = rig->connectedDevice(sim, "RK44-P4");
+    CabledDevice *d = rig->connectedDevice("RK44-P4");
     QVERIFY(d);
     d->addFault("silent@get:0x57*1");
     GET_P4_GENGERAL_INFO r;
@@ -252,12 +240,12 @@ void TestDispatchNode::silentChannelValueIsInvalid()
 
 void TestDispatchNode::counterStartStopAndClear()
 {
-    CabledDevice *d = rig->connectedDevice(sim, "RK44-P4");
+    CabledDevice *d = rig->connectedDevice("RK44-P4");
     QVERIFY(d);
     GET_P4_GENGERAL_INFO r;
     // Stop: the action goes through as the page sends it; nothing is read back.
     QVERIFY(record(ACCESS_READ_P4_ITEM, {{"readType", 6}, {"start", int(COUNTER_ACTION_STOP)}}, &r));
-    QCOMPARE(received(d), QStringList{"in 05 60 600201000000"});
+    QCOMPARE(requestLines(d), QStringList{"in 05 60 600201000000"});
     QCOMPARE(r.readType, 6);
     QCOMPARE(r.counterValue, QString());
     QCOMPARE(r.counterState, QString());
@@ -265,13 +253,13 @@ void TestDispatchNode::counterStartStopAndClear()
 
     d->clearLog();
     QVERIFY(record(ACCESS_READ_P4_ITEM, {{"readType", 6}, {"start", int(COUNTER_ACTION_START)}}, &r));
-    QCOMPARE(received(d), QStringList{"in 05 60 600202000000"});
+    QCOMPARE(requestLines(d), QStringList{"in 05 60 600202000000"});
     QCOMPARE(int(d->param(0x60, index(2)).at(0)), 1);
 
     // Clear, then the counter as read.
     d->clearLog();
     QVERIFY(record(ACCESS_READ_P4_ITEM, {{"readType", 7}}, &r));
-    QCOMPARE(received(d), (QStringList{"in 05 60 600200000000", "in 04 60 6002"}));
+    QCOMPARE(requestLines(d), (QStringList{"in 05 60 600200000000", "in 04 60 6002"}));
     QCOMPARE(r.readMode, SINGLE_READ_MARK);
     QCOMPARE(r.readType, 7);
     QCOMPARE(r.counterValue, QStringLiteral("0"));
@@ -280,7 +268,7 @@ void TestDispatchNode::counterStartStopAndClear()
 
 void TestDispatchNode::readAllPages()
 {
-    CabledDevice *d = rig->connectedDevice(sim, "RK44-P4");
+    CabledDevice *d = rig->connectedDevice("RK44-P4");
     QVERIFY(d);
     for (int n = 1; n <= 8; ++n)
         d->setParam(0x2f, channelDef(0, 0, 0, 0, 0, 0, ""), index(n));
@@ -367,7 +355,7 @@ void TestDispatchNode::readOnePage()
 {
     QFETCH(int, readIndex);
     QFETCH(QStringList, requests);
-    CabledDevice *d = rig->connectedDevice(sim, "RK44-P4");
+    CabledDevice *d = rig->connectedDevice("RK44-P4");
     QVERIFY(d);
     GET_P4_GENGERAL_INFO r;
     QVERIFY(record(ACCESS_READ_P4_PAGE, {{"readIndex", readIndex}}, &r));
@@ -400,14 +388,14 @@ void TestDispatchNode::aiReadFailure()
     QFETCH(int, after);
     QFETCH(QString, desc);
     QFETCH(int, requestsSent);
-    CabledDevice *d = rig->connectedDevice(sim, "RK44-P4");
+    CabledDevice *d = rig->connectedDevice("RK44-P4");
     QVERIFY(d);
     const QString fault = QString::asprintf("refuse-get@0x%02x*1", id);
     if (after == 0)
         d->addFault(fault);
     else
         armAfter(d, 0x04, id, after, fault);
-    QSignalSpy records(rig, &NodeRig::getP4GengeralStatus);
+    QSignalSpy records(rig, &WorkerRig::getP4GengeralStatus);
     QSignalSpy errors(rig, &WorkerRig::commandError);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     // The AI page comes before the serial page, which is then not read.
@@ -425,10 +413,10 @@ void TestDispatchNode::aiReadFailure()
 
 void TestDispatchNode::channelReadFailure()
 {
-    CabledDevice *d = rig->connectedDevice(sim, "RK44-P4");
+    CabledDevice *d = rig->connectedDevice("RK44-P4");
     QVERIFY(d);
     armAfter(d, 0x04, 0x2f, 3, "refuse-get@0x2f*1");
-    QSignalSpy records(rig, &NodeRig::getP4GengeralStatus);
+    QSignalSpy records(rig, &WorkerRig::getP4GengeralStatus);
     QSignalSpy errors(rig, &WorkerRig::commandError);
     rig->request(ACCESS_READ_P4_PAGE, {{"readIndex", 1}});
     QCOMPARE(records.size(), 0);
@@ -440,7 +428,7 @@ void TestDispatchNode::channelReadFailure()
 
 void TestDispatchNode::writeBasic()
 {
-    CabledDevice *d = rig->connectedDevice(sim, "RK44-P4");
+    CabledDevice *d = rig->connectedDevice("RK44-P4");
     QVERIFY(d);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     QSignalSpy errors(rig, &WorkerRig::commandError);
@@ -453,7 +441,7 @@ void TestDispatchNode::writeBasic()
                                         {"reportingInterval", 3600},
                                         {"keepPower", 1}});
     // An empty old password changes nothing; the other four are written.
-    QCOMPARE(received(d), (QStringList{"in 05 58 580001", "in 05 36 36" + QString::fromLatin1(QByteArray("North well").toHex()),
+    QCOMPARE(requestLines(d), (QStringList{"in 05 58 580001", "in 05 36 36" + QString::fromLatin1(QByteArray("North well").toHex()),
                                        "in 05 28 28100e0000", "in 05 5a 5a01"}));
     QCOMPARE(errors.size(), 0);
     QCOMPARE(waiting.size(), 2);
@@ -472,12 +460,12 @@ void TestDispatchNode::writeBasic()
 
 void TestDispatchNode::writeBasicWithPassword()
 {
-    CabledDevice *d = rig->connectedDevice(sim, "RK44-P4");
+    CabledDevice *d = rig->connectedDevice("RK44-P4");
     QVERIFY(d);
     QSignalSpy errors(rig, &WorkerRig::commandError);
     rig->request(ACCESS_WRITE_P4_PAGE, {{"setType", "basic"}, {"oldPwd", "123456"}, {"newPwd", "abc"}});
     QCOMPARE(requestOrder(d), (QStringList{"set 11", "set 58", "set 36", "set 28", "set 5a"}));
-    QCOMPARE(setsOf(d, 0x11).first(), QByteArray("123456abc\0\0\0", 12));
+    QCOMPARE(setPayloads(d, 0x11).first(), QByteArray("123456abc\0\0\0", 12));
     QCOMPARE(d->password(), QByteArray("abc"));
     // The next request logs in with the new password.
     d->clearLog();
@@ -489,7 +477,7 @@ void TestDispatchNode::writeBasicWithPassword()
 
 void TestDispatchNode::refusedPasswordStopsBasic()
 {
-    CabledDevice *d = rig->connectedDevice(sim, "RK44-P4");
+    CabledDevice *d = rig->connectedDevice("RK44-P4");
     QVERIFY(d);
     QSignalSpy errors(rig, &WorkerRig::commandError);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
@@ -510,7 +498,7 @@ void TestDispatchNode::refusedPasswordStopsBasic()
 
 void TestDispatchNode::writeAiAndGpio()
 {
-    CabledDevice *d = rig->connectedDevice(sim, "RK44-P4");
+    CabledDevice *d = rig->connectedDevice("RK44-P4");
     QVERIFY(d);
     rig->request(ACCESS_WRITE_P4_PAGE, {{"setType", "ai"},
                                         {"dataCollectInterval", 300},
@@ -519,7 +507,7 @@ void TestDispatchNode::writeAiAndGpio()
                                         {"ai1type", 1},
                                         {"ai2Enable", 1},
                                         {"ai2type", 0}});
-    QCOMPARE(received(d), (QStringList{"in 05 55 552c010900", "in 05 54 540100" "01", "in 05 54 540201" "00"}));
+    QCOMPARE(requestLines(d), (QStringList{"in 05 55 552c010900", "in 05 54 540100" "01", "in 05 54 540201" "00"}));
 
     // GPIO2 not in counter mode: keep-last-value goes as 0 whatever the page says.
     d->clearLog();
@@ -528,7 +516,7 @@ void TestDispatchNode::writeAiAndGpio()
                    {{"setType", "gpio"}, {"gpio1Enable", 1}, {"gpio1Type", 1}, {"gpio1Pull", 2},
                     {"gpio2Enable", 1}, {"gpio2Type", 1}, {"gpio2Pull", 1}, {"gpioKeepLastValue", 1}},
                    &r));
-    QCOMPARE(received(d), (QStringList{"in 05 53 530101010200", "in 05 53 530201010100", "in 04 60 6002"}));
+    QCOMPARE(requestLines(d), (QStringList{"in 05 53 530101010200", "in 05 53 530201010100", "in 04 60 6002"}));
     QCOMPARE(r.readMode, SINGLE_READ_MARK);
     QCOMPARE(r.readType, 5);
     QCOMPARE(r.counterValue, QStringLiteral("1234"));
@@ -538,7 +526,7 @@ void TestDispatchNode::writeAiAndGpio()
     d->clearLog();
     QVERIFY(record(ACCESS_WRITE_P4_PAGE,
                    {{"setType", "gpio"}, {"gpio2Enable", 1}, {"gpio2Type", 2}, {"gpioKeepLastValue", 1}}, &r));
-    QCOMPARE(setsOf(d, 0x53).at(1), QByteArray::fromHex("0201020001"));
+    QCOMPARE(setPayloads(d, 0x53).at(1), QByteArray::fromHex("0201020001"));
 
     GET_P4_GENGERAL_INFO page;
     QVERIFY(record(ACCESS_READ_P4_PAGE, {{"readIndex", 3}}, &page));
@@ -581,7 +569,7 @@ void TestDispatchNode::writeSerial()
     QFETCH(QVariantList, rows);
     QFETCH(QStringList, order);
     QFETCH(QStringList, channels);
-    CabledDevice *d = rig->connectedDevice(sim, "RK44-P4");
+    CabledDevice *d = rig->connectedDevice("RK44-P4");
     QVERIFY(d);
     QSignalSpy errors(rig, &WorkerRig::commandError);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
@@ -594,14 +582,14 @@ void TestDispatchNode::writeSerial()
     QCOMPARE(waiting.last().at(0).toBool(), false);
 
     // Port 1 in the byte form: RS485 carries no power byte.
-    const QByteArray port = setsOf(d, 0x03).first();
+    const QByteArray port = setPayloads(d, 0x03).first();
     QCOMPARE(port.size(), 66);
     QCOMPARE(port.left(12).toHex(), QByteArray("01004b000008020100000" + QByteArray::number(enable) + "00"));
     if (enable) {
-        QCOMPARE(setsOf(d, 0x30).first().toHex(), QByteArray("28008403020078000700010c"));
+        QCOMPARE(setPayloads(d, 0x30).first().toHex(), QByteArray("28008403020078000700010c"));
         if (!rows.isEmpty() && rows.first().toMap().contains("num")) {
             // Node channels go with 0 decimal places whatever the row says.
-            QCOMPARE(setsOf(d, 0x2f).first().left(9).toHex(), QByteArray("020104020401006400"));
+            QCOMPARE(setPayloads(d, 0x2f).first().left(9).toHex(), QByteArray("020104020401006400"));
             QCOMPARE(d->param(0x2f, index(7)).left(13), QByteArray::fromHex("0105020401" "00c8004865617400"));
         }
     }
@@ -610,19 +598,18 @@ void TestDispatchNode::writeSerial()
 void TestDispatchNode::serialPowerOnlyWithTheCapability()
 {
     // RS232 with the serial power capability: power follows the page, no polling, no channels.
-    CabledDevice *d = rig->connectedDevice(sim, "RK44-P4");
+    CabledDevice *d = rig->connectedDevice("RK44-P4");
     QVERIFY(d);
     rig->onWorker([this] { rig->worker->nodeSerialType = 1; });
     rig->request(ACCESS_WRITE_P4_PAGE, serialPage("RS232", 1, {channelRow(0, 2, "Flow", 4, 100)}));
     QCOMPARE(requestOrder(d), QStringList{"set 03"});
-    QCOMPARE(setsOf(d, 0x03).first().mid(9, 3).toHex(), QByteArray("010101"));
+    QCOMPARE(setPayloads(d, 0x03).first().mid(9, 3).toHex(), QByteArray("010101"));
 
     // Without it the power byte is 0.
     CabledDevice *plain = sim->addCabledDevice("RK44-P4");
     QVERIFY(plain);
     plain->setParam(0x75, "EU868-0000-0000");
-    delete rig;
-    rig = new NodeRig;
+    rig->restartWorker();
     QSignalSpy status(rig, &WorkerRig::getDevStatus);
     emit rig->deviceType(WorkerRig::cabled(plain->path()));
     rig->settle();
@@ -636,12 +623,12 @@ void TestDispatchNode::serialPowerOnlyWithTheCapability()
     QVERIFY(!power);
     plain->clearLog();
     rig->request(ACCESS_WRITE_P4_PAGE, serialPage("RS232", 1));
-    QCOMPARE(setsOf(plain, 0x03).first().mid(9, 3).toHex(), QByteArray("010100"));
+    QCOMPARE(setPayloads(plain, 0x03).first().mid(9, 3).toHex(), QByteArray("010100"));
 }
 
 void TestDispatchNode::portTypeChangeRestarts()
 {
-    CabledDevice *d = rig->connectedDevice(sim, "RK44-P4");
+    CabledDevice *d = rig->connectedDevice("RK44-P4");
     QVERIFY(d);
     GET_P4_GENGERAL_INFO page;
     QVERIFY(record(ACCESS_READ_P4_PAGE, {{"readIndex", 1}}, &page));
@@ -654,7 +641,7 @@ void TestDispatchNode::portTypeChangeRestarts()
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     rig->request(ACCESS_WRITE_P4_PAGE, serialPage("RS232", 1));
     QCOMPARE(d->logLines().filter(QRegularExpression("^in ")),
-             (QStringList{"in 01 -- 313233343536", "in 05 03 " + QString::fromLatin1(setsOf(d, 0x03).first().toHex().prepend("03")),
+             (QStringList{"in 01 -- 313233343536", "in 05 03 " + QString::fromLatin1(setPayloads(d, 0x03).first().toHex().prepend("03")),
                           "in 02 --", "in 01 -- 313233343536"}));
     QCOMPARE(errors.size(), 0);
     QCOMPARE(waiting.size(), 2);
@@ -671,7 +658,7 @@ void TestDispatchNode::portTypeChangeRestarts()
 void TestDispatchNode::restartTooShortReportsConnect()
 {
     Timing::set(Timing::LinkReplyWait, 200);
-    CabledDevice *d = rig->connectedDevice(sim, "RK44-P4");
+    CabledDevice *d = rig->connectedDevice("RK44-P4");
     QVERIFY(d);
     d->setRestartTime(3000);
     Timing::set(Timing::RebootPause, 10);
@@ -691,12 +678,12 @@ void TestDispatchNode::restartTooShortReportsConnect()
 
 void TestDispatchNode::unknownPageWritesNothing()
 {
-    CabledDevice *d = rig->connectedDevice(sim, "RK44-P4");
+    CabledDevice *d = rig->connectedDevice("RK44-P4");
     QVERIFY(d);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
-    QSignalSpy records(rig, &NodeRig::getP4GengeralStatus);
+    QSignalSpy records(rig, &WorkerRig::getP4GengeralStatus);
     rig->request(ACCESS_WRITE_P4_PAGE, {{"setType", "Basic"}, {"description", "x"}});
-    QCOMPARE(received(d), QStringList());
+    QCOMPARE(requestLines(d), QStringList());
     QCOMPARE(waiting.size(), 2);
     QCOMPARE(waiting.at(0).at(0).toBool(), true);
     QCOMPARE(waiting.at(1).at(0).toBool(), false);

@@ -3,7 +3,8 @@
 // PN532 simulator, where the write edits the sensor's image and commits it
 // through the tag. Scales, write orders per model, and round trips.
 
-#include "noderig.h"
+#include "tests/support/devicelog.h"
+#include "tests/support/workerrig.h"
 
 #include "worker/sensorsettings.h"
 #include "worker/settingspath.h"
@@ -93,7 +94,6 @@ class TestDispatchSensor : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -116,15 +116,13 @@ private slots:
     void nfcNoTagWritesNothing();
 
 private:
-    QTemporaryDir settingsDir;
-    QTemporaryDir portsDir;
     Simulator *sim = nullptr;
-    NodeRig *rig = nullptr;
+    WorkerRig *rig = nullptr;
     NfcSimPort *reader = nullptr;
 
     bool read(GET_DEVICE_SETTING_INFO *r)
     {
-        QSignalSpy spy(rig, &NodeRig::getDeviceSettingStatus);
+        QSignalSpy spy(rig, &WorkerRig::getDeviceSettingStatus);
         emit rig->accessDevice(ACCESS_READ_SENSOR_SETTINGS, {});
         rig->settle();
         if (spy.size() != 1)
@@ -136,43 +134,24 @@ private:
     // A reader holding the model's tag, connected, its image read by a status request.
     bool connectReader(const QString &model)
     {
-        NfcReaderOptions options;
-        options.model = model;
-        reader = sim->addNfcReader(options);
-        if (!reader)
-            return false;
-        QSignalSpy status(rig, &WorkerRig::getDevStatus);
-        emit rig->deviceType(WorkerRig::nfc(reader->path()));
-        rig->settle();
-        emit rig->accessDevice(ACCESS_READ_STATUS, {});
-        rig->settle();
-        return status.size() == 1;
+        reader = rig->connectedReader(model);
+        return reader != nullptr;
     }
 };
 
-void TestDispatchSensor::initTestCase()
-{
-    qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
-    SettingsPath::setDirectory(settingsDir.path());
-}
-
 void TestDispatchSensor::init()
 {
-    Timing::setScale(0.01);
-    Timing::set(Timing::LinkReplyWait, 1500);
+    rig = new WorkerRig;
+    sim = rig->sim;
     Timing::set(Timing::ReaderReadWait, 300);
-    sim = new Simulator;
-    rig = new NodeRig;
 }
 
 void TestDispatchSensor::cleanup()
 {
     delete rig;
     rig = nullptr;
-    delete sim;
     sim = nullptr;
     reader = nullptr;
-    Timing::reset();
 }
 
 void TestDispatchSensor::readCabled_data()
@@ -190,7 +169,7 @@ void TestDispatchSensor::readCabled()
 {
     QFETCH(QString, model);
     QFETCH(QStringList, requests);
-    CabledDevice *d = rig->connectedDevice(sim, model);
+    CabledDevice *d = rig->connectedDevice(model);
     QVERIFY(d);
     QByteArray block(112, '\0');
     block[0] = 1;
@@ -279,7 +258,7 @@ void TestDispatchSensor::readScalesSlotZero()
     QFETCH(int, raw);
     QFETCH(int, continueSeconds);
     QFETCH(QStringList, texts);
-    CabledDevice *d = rig->connectedDevice(sim, "SV500");
+    CabledDevice *d = rig->connectedDevice("SV500");
     QVERIFY(d);
     QByteArray block(112, '\0');
     putI16(block, 4, raw);
@@ -318,7 +297,7 @@ void TestDispatchSensor::writeOrder()
     QFETCH(QString, model);
     QFETCH(QString, productpn);
     QFETCH(QStringList, order);
-    CabledDevice *d = rig->connectedDevice(sim, model);
+    CabledDevice *d = rig->connectedDevice(model);
     QVERIFY(d);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     QSignalSpy errors(rig, &WorkerRig::commandError);
@@ -336,30 +315,30 @@ void TestDispatchSensor::writeOrder()
 
 void TestDispatchSensor::writeD4Fields()
 {
-    CabledDevice *d = rig->connectedDevice(sim, "RK44-D4");
+    CabledDevice *d = rig->connectedDevice("RK44-D4");
     QVERIFY(d);
     rig->request(ACCESS_WRITE_SENSOR_SETTINGS, settingsMap("KR920-0000-D4"));
     // Auto report by its low byte (257 is on), the allow byte twice.
-    QCOMPARE(setsOf(d, 0x56).first().toHex(), QByteArray("0200"));
-    QCOMPARE(setsOf(d, 0x61).first().toHex(), QByteArray("01f4ff011e00"));
+    QCOMPARE(setPayloads(d, 0x56).first().toHex(), QByteArray("0200"));
+    QCOMPARE(setPayloads(d, 0x61).first().toHex(), QByteArray("01f4ff011e00"));
     // The D4 rule: mode, less, greater, lock and continue time in seconds.
-    QCOMPARE(setsOf(d, 0x52).first().toHex(), QByteArray("01" "02" "9cff" "5e01" "8403" "b400"));
+    QCOMPARE(setPayloads(d, 0x52).first().toHex(), QByteArray("01" "02" "9cff" "5e01" "8403" "b400"));
 
     QVariantMap off = settingsMap("KR920-0000-D4");
     off.insert("autoReport", 256);
     d->clearLog();
     rig->request(ACCESS_WRITE_SENSOR_SETTINGS, off);
-    QCOMPARE(setsOf(d, 0x56).first().toHex(), QByteArray("0000"));
+    QCOMPARE(setPayloads(d, 0x56).first().toHex(), QByteArray("0000"));
 }
 
 void TestDispatchSensor::writeSensorFields()
 {
-    CabledDevice *d = rig->connectedDevice(sim, "SV500");
+    CabledDevice *d = rig->connectedDevice("SV500");
     QVERIFY(d);
     rig->request(ACCESS_WRITE_SENSOR_SETTINGS, settingsMap("EU868-VF8-868"));
-    QCOMPARE(setsOf(d, 0x28).first().toHex(), QByteArray("08070000"));
-    QCOMPARE(setsOf(d, 0x29).first().toHex(), QByteArray("78000000"));
-    QCOMPARE(setsOf(d, 0x63).first().toHex(), QByteArray("01f40104"));
+    QCOMPARE(setPayloads(d, 0x28).first().toHex(), QByteArray("08070000"));
+    QCOMPARE(setPayloads(d, 0x29).first().toHex(), QByteArray("78000000"));
+    QCOMPARE(setPayloads(d, 0x63).first().toHex(), QByteArray("01f40104"));
     // Only the unit and slot 0 (collection on, calibration switch, value, second value).
     QByteArray block(112, '\0');
     block[0] = 1;
@@ -367,9 +346,9 @@ void TestDispatchSensor::writeSensorFields()
     block[2] = 1;
     putI16(block, 4, -44);
     putI16(block, 8, -79);
-    QCOMPARE(setsOf(d, 0x06).first().toHex(), block.toHex());
+    QCOMPARE(setPayloads(d, 0x06).first().toHex(), block.toHex());
     // Rule 1, the other models' layout; 3 minutes go as 180 s.
-    QCOMPARE(setsOf(d, 0x52).first().toHex(),
+    QCOMPARE(setPayloads(d, 0x52).first().toHex(),
              QByteArray("01" "02" "5e01" "9cff" "b400" "8403" "01" "8403" "fbff"));
 }
 
@@ -398,7 +377,7 @@ void TestDispatchSensor::passwordChange()
     QFETCH(QStringList, order);
     QFETCH(int, error);
     QFETCH(QByteArray, devicePassword);
-    CabledDevice *d = rig->connectedDevice(sim, "SV500");
+    CabledDevice *d = rig->connectedDevice("SV500");
     QVERIFY(d);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     QSignalSpy errors(rig, &WorkerRig::commandError);
@@ -438,7 +417,7 @@ void TestDispatchSensor::cabledRoundTrip()
 {
     QFETCH(QString, model);
     QFETCH(QString, productpn);
-    CabledDevice *d = rig->connectedDevice(sim, model);
+    CabledDevice *d = rig->connectedDevice(model);
     QVERIFY(d);
     // The rule's enable byte off first: the RK44-D4's rule write does not carry it.
     QByteArray rule = d->param(0x52, index(1));
@@ -572,8 +551,7 @@ void TestDispatchSensor::nfcRoundTrip()
     QCOMPARE(errors.size(), 0);
 
     // A fresh connection reads the image back from the sensor itself.
-    delete rig;
-    rig = new NodeRig;
+    rig->restartWorker();
     QSignalSpy status(rig, &WorkerRig::getDevStatus);
     emit rig->deviceType(WorkerRig::nfc(reader->path()));
     rig->settle();

@@ -2,9 +2,11 @@
 // goes to the real worker, which talks to the simulator over a pseudo-terminal,
 // and its reports come back to the window's labels and boxes.
 
-#include "shellrig.h"
+#include "tests/support/devicelog.h"
+#include "tests/support/windowfixture.h"
+#include "tests/support/windowprobe.h"
+#include "tests/support/workerrig.h"
 
-#include "dialogs/korvenaresources.h"
 #include "dialogs/passwordverify.h"
 #include "dialogs/serialportsetting.h"
 #include "dialogs/upgradewnd.h"
@@ -14,7 +16,6 @@
 #include "pages/workerrows.h"
 #include "simulator.h"
 #include "worker/dvpthread.h"
-#include "worker/settingspath.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -23,11 +24,10 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
-using namespace ShellRig;
+using namespace TestSupport;
 
 namespace {
 
@@ -57,7 +57,6 @@ class TestShellConnect : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -74,142 +73,63 @@ private slots:
     void closeEndsWorker();
 
 private:
-    QTemporaryDir *settingsDir = nullptr;
-    QTemporaryDir portsDir;
+    WindowFixture *f = nullptr;
     Simulator *sim = nullptr;
     korvenaMain *window = nullptr;
-    BoxWatcher *boxes = nullptr;
+    BoxAnswerer *boxes = nullptr;
 
-    void openWindow();
+    void openWindow() { window = f->open(); }
     // Connects to a simulated controller and waits until its status was read.
-    void connectCabled(CabledDevice *device);
+    void connectCabled(CabledDevice *device)
+    {
+        QVERIFY(f->connectCabled(device, QString::fromLatin1(device->password())));
+    }
 };
-
-void TestShellConnect::initTestCase()
-{
-    initKorvenaResources();
-    // Set before the simulator exists: it announces its ports there.
-    qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
-}
 
 void TestShellConnect::init()
 {
-    Timing::setScale(0.01);
-    // The action status stays while a test reads it.
-    Timing::set(Timing::StatusTextClear, 60000);
-    // Bounds on a device's answer, not pauses: generous for a busy machine.
-    // Only a silent device waits them out, and its test sets its own.
-    Timing::set(Timing::LinkReplyWait, 2000);
-    Timing::set(Timing::ReaderReadWait, 2000);
-    settingsDir = new QTemporaryDir;
-    SettingsPath::setDirectory(settingsDir->path());
-    sim = new Simulator;
-    boxes = new BoxWatcher;
+    f = new WindowFixture;
+    sim = f->sim;
+    boxes = &f->boxes;
 }
 
 void TestShellConnect::cleanup()
 {
-    delete window;
+    delete f;
+    f = nullptr;
     window = nullptr;
-    delete boxes;
-    boxes = nullptr;
-    delete sim;
-    sim = nullptr;
-    delete settingsDir;
-    settingsDir = nullptr;
-    Timing::reset();
 }
-
-void TestShellConnect::openWindow()
-{
-    window = new korvenaMain;
-    window->show();
-}
-
-void TestShellConnect::connectCabled(CabledDevice *device)
-{
-    saveInDialog(window, device->path(), CONN_SERIAL, device->password());
-    QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"), QString(" Serial port is connected."), kSettle);
-    QTRY_VERIFY_WITH_TIMEOUT(device->requestCount(4, 0x72) >= 1, kSettle);
-    // The status read goes on per model; it is over once the line is quiet.
-    int before = -1;
-    for (int n = device->logLines().size(); n != before; n = device->logLines().size()) {
-        before = n;
-        QTest::qWait(50);
-    }
-}
-
-namespace {
-
-// The heads of the requests the device received: "in 01" for a login, "in 04 71"
-// for a GET of id 0x71.
-QStringList requestHeads(CabledDevice *device)
-{
-    QStringList heads;
-    for (const QString &line : device->logLines()) {
-        if (!line.startsWith(QLatin1String("in ")))
-            continue;
-        const QStringList parts = line.split(' ');
-        heads.append(parts.at(1) == QLatin1String("01") ? QStringLiteral("in 01") : parts.mid(0, 3).join(' '));
-    }
-    return heads;
-}
-
-SerialInfo cabledRecord(const QString &path, const QString &password)
-{
-    SerialInfo s;
-    s.portName = path;
-    s.baudrate = 115200;
-    s.databits = 8;
-    s.parity = 0;
-    s.stopbits = 1;
-    s.password = password;
-    s.type = CONN_SERIAL;
-    return s;
-}
-
-SerialInfo nfcRecord(const QString &path)
-{
-    SerialInfo s = cabledRecord(path, QStringLiteral("123456"));
-    s.type = CONN_NFC;
-    return s;
-}
-
-} // namespace
 
 void TestShellConnect::cabledConnect()
 {
-    CabledDevice *rk = sim->addCabledDevice("RK4442");
-    QVERIFY(rk);
     openWindow();
-    QVERIFY(!KorvenaMainProbe::workerThread(window)->isRunning());
-    rk->clearLog();
+    QVERIFY(!f->workerThread()->isRunning());
     // Left from an earlier device: the RS232 link states and a disabled upgrade.
-    child<QLabel>(window, "rs232ServerStatus1_label")->setText("Connected");
-    child<QLabel>(window, "rs232ServerStatus2_label")->setText("Connected");
-    child<QWidget>(window, "upgrade_btn")->setEnabled(false);
+    f->child<QLabel>("rs232ServerStatus1_label")->setText("Connected");
+    f->child<QLabel>("rs232ServerStatus2_label")->setText("Connected");
+    f->child<QWidget>("upgrade_btn")->setEnabled(false);
 
-    saveInDialog(window, rk->path(), CONN_SERIAL, rk->password());
-    QCOMPARE(labelText(window, "rs232ServerStatus1_label"), QString());
-    QCOMPARE(labelText(window, "rs232ServerStatus2_label"), QString());
-    QVERIFY(child<QWidget>(window, "upgrade_btn")->isEnabled());
+    CabledDevice *rk = f->connectCabled("RK4442");
+    QVERIFY(rk);
+    QCOMPARE(f->labelText("rs232ServerStatus1_label"), QString());
+    QCOMPARE(f->labelText("rs232ServerStatus2_label"), QString());
+    QVERIFY(f->child<QWidget>("upgrade_btn")->isEnabled());
     QVERIFY(!KorvenaMainProbe::nfcMode(window));
     for (const char *nfcFrame : {"nfcStatus_frame", "nfcLora_frame", "nfcLora_frame_2"})
-        QVERIFY2(child<QWidget>(window, nfcFrame)->isHidden(), nfcFrame);
-    QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"), QString(" Serial port is connected."), kSettle);
-    QVERIFY(KorvenaMainProbe::workerThread(window)->isRunning());
+        QVERIFY2(f->child<QWidget>(nfcFrame)->isHidden(), nfcFrame);
     // The port phase's "Success" came first and stays (the login changes only the label).
-    QCOMPARE(labelText(window, "actionStatus"), QString("Success"));
-    QCOMPARE(child<QLabel>(window, "actionStatus")->styleSheet(),
+    QCOMPARE(f->labelText("actionStatus"), QString("Success"));
+    QCOMPARE(f->child<QLabel>("actionStatus")->styleSheet(),
              QString("color: rgb(0, 0, 255);font-size:12px;font-family:'Arial'"));
-    QCOMPARE(child<QLabel>(window, "serialStatus_label")->styleSheet(),
+    QCOMPARE(f->child<QLabel>("serialStatus_label")->styleSheet(),
              QString("color: rgb(0, 0, 0);font-size:16px;font-family:'Arial';"));
     QVERIFY(KorvenaMainProbe::deviceConnected(window));
-    QCOMPARE(KorvenaMainProbe::devicePassword(window), rk->password());
+    QCOMPARE(KorvenaMainProbe::devicePassword(window), QString("123456"));
 
-    // The connection's login, then kind 1 (identity: name, part number), then
+    // The window asks for the identity and clock, then the status: the
+    // connection's login, then kind 1 (identity: name, part number), then
     // kind 0 (status: name, serial number, ...), each after its own login.
-    QTRY_VERIFY_WITH_TIMEOUT(requestHeads(rk).contains("in 04 21"), kSettle);
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_SYNC_TIME, ACCESS_READ_STATUS}));
     const QStringList heads = requestHeads(rk);
     QCOMPARE(heads.mid(0, 7),
              (QStringList{"in 01", "in 01", "in 04 71", "in 04 75", "in 01", "in 04 71", "in 04 72"}));
@@ -256,7 +176,7 @@ void TestShellConnect::connectionFailures()
             QVERIFY(rk->addFault(fault));
             Timing::set(Timing::LinkReplyWait, 100);
         }
-        record = cabledRecord(rk->path(), password);
+        record = WorkerRig::cabled(rk->path(), password);
     } else if (device == "reader" || device == "noTag") {
         NfcReaderOptions options;
         options.tagPresent = device == "reader";
@@ -265,9 +185,9 @@ void TestShellConnect::connectionFailures()
         // Looking for an absent tag waits the reader's whole answer time.
         if (!options.tagPresent)
             Timing::set(Timing::ReaderReadWait, 100);
-        record = nfcRecord(reader->path());
+        record = WorkerRig::nfc(reader->path());
     } else {
-        record = cabledRecord(device, password);
+        record = WorkerRig::cabled(device, password);
     }
     openWindow();
     emit KorvenaMainProbe::serialSetting(window)->sendSerialInfo(record);
@@ -305,17 +225,15 @@ void TestShellConnect::reconnectDeliversOnce()
 
     // A second Save while connected: the old connection set goes first.
     rk->clearLog();
-    saveInDialog(window, rk->path(), CONN_SERIAL, rk->password());
-    QTRY_VERIFY_WITH_TIMEOUT(requestHeads(rk).contains("in 04 21"), kSettle);
+    connectCabled(rk);
+    QVERIFY(requestHeads(rk).contains("in 04 21"));
     QCOMPARE(KorvenaMainProbe::workerThread(window), thread);
     QVERIFY(thread->isRunning());
 
     // A status read of the window's own: were any signal doubled, the
     // doubles would have been queued before it.
     emit window->accessDevice(ACCESS_READ_STATUS, QVariantList());
-    QTRY_COMPARE_WITH_TIMEOUT(requestHeads(rk).count("in 04 21"), 2, kSettle);
-    QTRY_COMPARE_WITH_TIMEOUT(page->models.size(), 3, kSettle);
-    QTest::qWait(100);
+    QVERIFY(f->waitIdle());
     const QStringList heads = requestHeads(rk);
     QCOMPARE(heads.count("in 04 21"), 2);  // the connection's status read and ours
     QCOMPARE(heads.count("in 04 72"), 2);
@@ -328,8 +246,7 @@ void TestShellConnect::reconnectDeliversOnce()
     QVariantMap upgrade;
     upgrade.insert("imageName", "/nonexistent/image.bin");
     emit window->accessDevice(ACCESS_UPGRADE, QVariantList{upgrade});
-    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen.size(), 1, kSettle);
-    QTest::qWait(100);
+    QVERIFY(f->waitIdle());
     QCOMPARE(boxes->seen.size(), 1);
     QVERIFY(boxes->seen.at(0).startsWith("Attention: "));
     QVERIFY(boxes->seen.at(0).endsWith(" failed."));
@@ -414,8 +331,8 @@ void TestShellConnect::errorKinds()
     QCOMPARE(KorvenaMainProbe::upgradeWnd(window)->isHidden(), upgradeClosed);
     QCOMPARE(!KorvenaMainProbe::statusRefreshTimer(window)->isActive(), refreshStopped);
     QVERIFY(KorvenaMainProbe::rs232StatusTimer(window)->isActive());
-    QCOMPARE(KorvenaMainProbe::passwordVerify(window)->isVisible(), passwordAsked);
-    KorvenaMainProbe::passwordVerify(window)->hide();
+    // The password dialog opened (shown, or already closed by the answerer).
+    QCOMPARE(KorvenaMainProbe::passwordVerify(window)->isVisible() || !f->password.asked.isEmpty(), passwordAsked);
 
     if (disconnect) {
         QCOMPARE(pages->currentIndex(), 0);
@@ -428,7 +345,7 @@ void TestShellConnect::errorKinds()
         // The connection set is gone: the worker's reports reach nothing.
         boxes->seen.clear();
         emit KorvenaMainProbe::dvpWorker(window)->commandError(-1, CMDERR_SET_COMMAND, QString());
-        QTest::qWait(20);
+        QVERIFY(f->waitIdle());
         QVERIFY(boxes->seen.isEmpty());
     } else {
         QCOMPARE(pages->currentIndex(), 2);
@@ -457,7 +374,7 @@ void TestShellConnect::tagLostOnAPageShowsABox()
     NfcSimPort *reader = sim->addNfcReader();
     QVERIFY(reader);
     openWindow();
-    emit KorvenaMainProbe::serialSetting(window)->sendSerialInfo(nfcRecord(reader->path()));
+    emit KorvenaMainProbe::serialSetting(window)->sendSerialInfo(WorkerRig::nfc(reader->path()));
     QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"), QString(" NFC is connected."), kSettle);
 
     // The sensor settings page is open when the tag is taken away.
@@ -527,8 +444,7 @@ void TestShellConnect::powerStep()
         QCOMPARE(labelText(window, "actionStatus"), QString("Fail"));
         QVERIFY(KorvenaMainProbe::waitingWnd(window)->isHidden());
     }
-    QTRY_COMPARE_WITH_TIMEOUT(requestHeads(device).count("in 04 72"), statusReads, kSettle);
-    QTest::qWait(100);
+    QVERIFY(f->waitIdle());
     QCOMPARE(requestHeads(device).count("in 04 72"), statusReads);
 }
 
@@ -556,7 +472,7 @@ void TestShellConnect::closeEndsWorker()
         QVERIFY(reader);
         openWindow();
         Timing::set(during == "nfcTag" ? Timing::ReaderTagSettle : Timing::NfcFirstReplyPause, tenMinutes);
-        emit KorvenaMainProbe::serialSetting(window)->sendSerialInfo(nfcRecord(reader->path()));
+        emit KorvenaMainProbe::serialSetting(window)->sendSerialInfo(WorkerRig::nfc(reader->path()));
         // The connection's status read is inside that pause.
         if (during == "nfcTag")
             QTRY_VERIFY_WITH_TIMEOUT(reader->device()->requestSummaries().join('\n').contains("InListPassiveTarget"),
@@ -592,7 +508,8 @@ void TestShellConnect::closeEndsWorker()
     QVERIFY(worker.isNull());
     // The figure, for the record: the goal is 300 ms.
     qInfo("worker thread ended %lld ms after the close", ms);
-    delete window;
+    delete f->window;
+    f->window = nullptr;
     window = nullptr;
 }
 

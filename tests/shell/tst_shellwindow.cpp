@@ -2,9 +2,9 @@
 // first and later runs, the port list, the title bar and close question, the
 // action status and the busy window.
 
-#include "shellrig.h"
+#include "tests/support/windowfixture.h"
+#include "tests/support/windowprobe.h"
 
-#include "dialogs/korvenaresources.h"
 #include "dialogs/serialportsetting.h"
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
@@ -20,22 +20,23 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSet>
 #include <QWindow>
 #include <QSettings>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTest>
+#include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
 
-using namespace ShellRig;
+using namespace TestSupport;
 
 class TestShellWindow : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -61,54 +62,34 @@ private slots:
     void menuEntryOpensItsPage();
 
 private:
-    QTemporaryDir *settingsDir = nullptr;
-    QTemporaryDir portsDir;
+    WindowFixture *f = nullptr;
     korvenaMain *window = nullptr;
-    BoxWatcher *boxes = nullptr;
+    BoxAnswerer *boxes = nullptr;
 
-    void openWindow();
+    void openWindow() { window = f->open(); }
     void announce(const QString &name, const QString &manufacturer);
     QString configFile() const { return SettingsPath::filePath(); }
 };
 
-void TestShellWindow::initTestCase()
-{
-    initKorvenaResources();
-    qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
-}
-
 void TestShellWindow::init()
 {
-    Timing::setScale(0.01);
-    settingsDir = new QTemporaryDir;
-    SettingsPath::setDirectory(settingsDir->path());
-    boxes = new BoxWatcher;
-    QDir dir(portsDir.path());
-    for (const QString &f : dir.entryList({"*.port"}))
-        dir.remove(f);
+    f = new WindowFixture;
+    boxes = &f->boxes;
 }
 
 void TestShellWindow::cleanup()
 {
-    delete window;
+    // A test may make a window of its own, outside the fixture.
+    if (window != f->window)
+        delete window;
+    delete f;
+    f = nullptr;
     window = nullptr;
-    delete boxes;
-    boxes = nullptr;
-    delete settingsDir;
-    settingsDir = nullptr;
-    Timing::reset();
-}
-
-void TestShellWindow::openWindow()
-{
-    window = new korvenaMain;
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
 }
 
 void TestShellWindow::announce(const QString &name, const QString &manufacturer)
 {
-    QFile file(portsDir.filePath(name + ".port"));
+    QFile file(f->portsDir.filePath(name + ".port"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QString("name=%1\npath=/dev/null\nmanufacturer=%2\ndescription=cable\n").arg(name, manufacturer).toUtf8());
 }
@@ -199,9 +180,8 @@ void TestShellWindow::secondRunShowsDialog()
 
 void TestShellWindow::portListSortsAndFilters()
 {
-    Simulator sim;
-    CabledDevice *rk = sim.addCabledDevice("RK4442");
-    NfcSimPort *reader = sim.addNfcReader();
+    CabledDevice *rk = f->sim->addCabledDevice("RK4442");
+    NfcSimPort *reader = f->sim->addNfcReader();
     QVERIFY(rk && reader);
     announce("COM10", "Maker");
     announce("COM2", "Maker");
@@ -284,9 +264,10 @@ void TestShellWindow::titleDrag()
     const QPoint under = drags ? press : press + QPoint(30, 20);
     QTest::mouseRelease(handle, Qt::MouseButton(button), Qt::NoModifier, under);
     QVERIFY(!KorvenaMainProbe::dragging(window));
-    // Released: moving no longer drags.
+    // Released: moving no longer drags (a drag's move notes the new place
+    // at once, in the event's handling).
     QTest::mouseMove(handle, under + QPoint(-20, 5));
-    QTest::qWait(10);
+    QCOMPARE(KorvenaMainProbe::windowPos(window), drags ? QPoint(130, 120) : QPoint());
     QCOMPARE(window->pos(), drags ? QPoint(130, 120) : QPoint(100, 100));
 }
 
@@ -358,7 +339,7 @@ void TestShellWindow::closeQuestion()
     }
     if (upgrading)
         KorvenaMainProbe::upgradeWnd(window)->show();
-    boxes->answer = pressOk ? BoxWatcher::PressOk : BoxWatcher::PressCancel;
+    boxes->answer = pressOk ? BoxAnswerer::PressOk : BoxAnswerer::PressCancel;
     QTest::mouseClick(child<QPushButton>(window, "close_btn"), Qt::LeftButton);
     QCOMPARE(boxes->seen, box.isEmpty() ? QStringList() : QStringList{box});
     QCOMPARE(window->isVisible(), !closed);
@@ -381,6 +362,7 @@ void TestShellWindow::actionStatus()
 {
     QFETCH(QString, text);
     QFETCH(QString, style);
+    f->timing.set(Timing::StatusTextClear, 50);
     openWindow();
     window->showActionStatus(text);
     auto *label = child<QLabel>(window, "actionStatus");
@@ -393,16 +375,20 @@ void TestShellWindow::actionStatus()
 
 void TestShellWindow::laterTextKeepsItsTime()
 {
-    Timing::set(Timing::StatusTextClear, 600);
+    f->timing.set(Timing::StatusTextClear, 600);
     openWindow();
     auto *label = child<QLabel>(window, "actionStatus");
+    QTimer *clearing = KorvenaMainProbe::actionStatusTimer(window);
+    QSignalSpy cleared(clearing, &QTimer::timeout);
     window->showActionStatus("Success");
-    QTest::qWait(350);
+    // Part of the first text's time has run.
+    QTRY_VERIFY(clearing->remainingTime() < 450);
     window->showActionStatus("Fail");
-    // Past the end of the first text's time, well within the second's.
-    QTest::qWait(350);
-    QCOMPARE(label->text(), QString("Fail"));
-    QTRY_COMPARE(label->text(), QString());
+    // The second text has its whole time again, on the one timer.
+    QVERIFY(clearing->remainingTime() > 450);
+    QVERIFY(cleared.wait(2000));
+    QCOMPARE(cleared.size(), 1);
+    QCOMPARE(label->text(), QString());
 }
 
 void TestShellWindow::busyWindowFollowsDrag()

@@ -2,7 +2,7 @@
 // pseudo-terminal: frames, login, parameters, silence, image reception,
 // restart and every named fault.
 
-#include "rawline.h"
+#include "tests/support/ptyline.h"
 #include "simulator.h"
 
 #include <QCryptographicHash>
@@ -121,23 +121,23 @@ void TestSimCabled::everyModel()
     CabledDevice *d = sim.addCabledDevice(model);
     QVERIFY(d);
     d->setRestartTime(0);
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
     const QByteArray ok = hex("7e850600007e");
 
     // Round trips: a 32-bit value, a text field, an indexed record, a block,
     // the register space.
-    QCOMPARE(line.exchange(RawLine::set(0x28, le32(0x01020304))), ok);
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x28))), le32(0x01020304));
-    QCOMPARE(line.exchange(RawLine::set(0x36, "Site " + model.toLatin1())), ok);
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x36))), textField("Site " + model.toLatin1(), 32));
-    QCOMPARE(line.exchange(RawLine::set(0x52, hex("02") + hex("01c800ceff3c00780001"))), ok);
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x52, hex("02")))).left(10), hex("01c800ceff3c00780001"));
+    QCOMPARE(line.exchange(PtyLine::set(0x28, le32(0x01020304))), ok);
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x28))), le32(0x01020304));
+    QCOMPARE(line.exchange(PtyLine::set(0x36, "Site " + model.toLatin1())), ok);
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x36))), textField("Site " + model.toLatin1(), 32));
+    QCOMPARE(line.exchange(PtyLine::set(0x52, hex("02") + hex("01c800ceff3c00780001"))), ok);
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x52, hex("02")))).left(10), hex("01c800ceff3c00780001"));
     const QByteArray aliyun = le32(1) + hex("3c00") + textField(model.toLatin1(), 128);
-    QCOMPARE(line.exchange(RawLine::set(0x46, aliyun)), ok);
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x46))), aliyun);
-    QCOMPARE(line.exchange(RawLine::set(0x50, hex("0b08") + hex("0102030405060708"))), ok);
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x50, hex("0b08")))), hex("0102030405060708"));
+    QCOMPARE(line.exchange(PtyLine::set(0x46, aliyun)), ok);
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x46))), aliyun);
+    QCOMPARE(line.exchange(PtyLine::set(0x50, hex("0b08") + hex("0102030405060708"))), ok);
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x50, hex("0b08")))), hex("0102030405060708"));
 
     // Silence on reboot and reload.
     line.write(hex("7e0205007e"));
@@ -151,28 +151,28 @@ void TestSimCabled::everyModel()
     QByteArray image;
     for (int i = 0; i < 3333; ++i)
         image.append(char(i * 7 + model.size()));
-    QCOMPARE(line.exchange(RawLine::frame(0x03, kBegin)), hex("7e830600007e"));
+    QCOMPARE(line.exchange(PtyLine::frame(0x03, kBegin)), hex("7e830600007e"));
     const QByteArray tag = sensor ? QByteArray(d->model().productName).leftJustified(8, '\0') : QByteArray("RK44");
-    QCOMPARE(line.exchange(RawLine::frame(0x03, le32(1) + tag + le32(image.size()) + le32(0))), hex("7e830600007e"));
+    QCOMPARE(line.exchange(PtyLine::frame(0x03, le32(1) + tag + le32(image.size()) + le32(0))), hex("7e830600007e"));
     for (int at = 0; at < image.size(); at += chunk)
-        line.write(RawLine::frame(0x03, image.mid(at, chunk)));
-    QCOMPARE(line.exchange(RawLine::frame(0x03, kEnd)), hex("7e830600007e"));
+        line.write(PtyLine::frame(0x03, image.mid(at, chunk)));
+    QCOMPARE(line.exchange(PtyLine::frame(0x03, kEnd)), hex("7e830600007e"));
     QCOMPARE(d->imageDigest(), QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex());
 
     // Faults.
     QTRY_VERIFY(!d->isRestarting());
     QVERIFY(d->addFault(QStringLiteral("refuse-login*1")));
-    QCOMPARE(line.exchange(RawLine::frame(0x01, "123456")), hex("7e810600017e"));
-    QCOMPARE(line.exchange(RawLine::frame(0x01, "123456")), hex("7e810600007e"));
+    QCOMPARE(line.exchange(PtyLine::frame(0x01, "123456")), hex("7e810600017e"));
+    QCOMPARE(line.exchange(PtyLine::frame(0x01, "123456")), hex("7e810600007e"));
     QVERIFY(d->addFault(QStringLiteral("silent@get:0x70*1")));
-    QCOMPARE(line.exchange(RawLine::get(0x70), 60), QByteArray());
+    QCOMPARE(line.exchange(PtyLine::get(0x70), 60), QByteArray());
     QVERIFY(d->addFault(QStringLiteral("reply-f6*1")));
-    QCOMPARE(line.exchange(RawLine::get(0x70)), hex("7ef605007e"));
+    QCOMPARE(line.exchange(PtyLine::get(0x70)), hex("7ef605007e"));
     QVERIFY(d->addFault(QStringLiteral("split-reply=80*1")));
-    line.write(RawLine::get(0x70));
+    line.write(PtyLine::get(0x70));
     // A window well past the split's gap, so a busy machine still sees both halves.
     QCOMPARE(line.readChunks(600).size(), 2);
-    QCOMPARE(line.exchange(RawLine::get(0x70)).size(), 6);
+    QCOMPARE(line.exchange(PtyLine::get(0x70)).size(), 6);
 }
 
 void TestSimCabled::loginAcceptedAndRefused_data()
@@ -198,9 +198,9 @@ void TestSimCabled::loginAcceptedAndRefused()
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(model);
     QVERIFY(d);
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
-    QCOMPARE(line.exchange(RawLine::frame(0x01, password)).toHex(), reply.toHex());
+    QCOMPARE(line.exchange(PtyLine::frame(0x01, password)).toHex(), reply.toHex());
 }
 
 void TestSimCabled::protocolVersionAndIdentity_data()
@@ -228,16 +228,16 @@ void TestSimCabled::protocolVersionAndIdentity()
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(model);
     QVERIFY(d);
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
     // The shortest GET: 7E 04 06 00 70 7E.
-    QCOMPARE(line.exchange(hex("7e040600707e")), RawLine::frame(0x84, QByteArray(1, char(protocol))));
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x71))), product);
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x75))), partNumber);
-    const QByteArray serial = RawLine::payloadOf(line.exchange(RawLine::get(0x72)));
+    QCOMPARE(line.exchange(hex("7e040600707e")), PtyLine::frame(0x84, QByteArray(1, char(protocol))));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x71))), product);
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x75))), partNumber);
+    const QByteArray serial = PtyLine::payloadOf(line.exchange(PtyLine::get(0x72)));
     QCOMPARE(serial.size(), 16);
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x73))).size(), 4);
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x74))).size(), 4);
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x73))).size(), 4);
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x74))).size(), 4);
 }
 
 void TestSimCabled::statusBlockPerFamily_data()
@@ -268,11 +268,11 @@ void TestSimCabled::statusBlockPerFamily()
     QFETCH(int, value);
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(model);
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
     // The ranged read (offset 5, count 30) and the plain read answer the same block.
-    const QByteArray ranged = RawLine::payloadOf(line.exchange(hex("7e04080021051e7e")));
-    const QByteArray whole = RawLine::payloadOf(line.exchange(RawLine::get(0x21)));
+    const QByteArray ranged = PtyLine::payloadOf(line.exchange(hex("7e04080021051e7e")));
+    const QByteArray whole = PtyLine::payloadOf(line.exchange(PtyLine::get(0x21)));
     QCOMPARE(ranged, whole);
     QVERIFY(whole.size() >= minimumSize);
     QCOMPARE(int(quint8(whole.at(position))), value);
@@ -365,13 +365,13 @@ void TestSimCabled::setThenGet()
     QFETCH(QByteArray, answer);
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(model);
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
-    QVERIFY(RawLine::payloadOf(line.exchange(RawLine::get(quint8(id), index))) != answer);
-    QCOMPARE(line.exchange(RawLine::set(quint8(id), index + data)).toHex(), hex("7e850600007e").toHex());
-    const QByteArray reply = line.exchange(RawLine::get(quint8(id), index));
+    QVERIFY(PtyLine::payloadOf(line.exchange(PtyLine::get(quint8(id), index))) != answer);
+    QCOMPARE(line.exchange(PtyLine::set(quint8(id), index + data)).toHex(), hex("7e850600007e").toHex());
+    const QByteArray reply = line.exchange(PtyLine::get(quint8(id), index));
     QCOMPARE(quint8(reply.at(1)), quint8(0x84));
-    QCOMPARE(RawLine::payloadOf(reply).toHex(), answer.toHex());
+    QCOMPARE(PtyLine::payloadOf(reply).toHex(), answer.toHex());
     QCOMPARE(d->param(quint8(id), index).toHex(), answer.toHex());
 }
 
@@ -379,13 +379,13 @@ void TestSimCabled::thresholdRuleKeepsTailForD4()
 {
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK44-D4"));
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
     const QByteArray before = d->param(0x52, hex("01"));
     // The D4 form: rule, mode, then bytes 1-8 only (11-byte payload with the id).
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x52, hex("01" "03" "0a00" "1400" "1e00" "2800")))),
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x52, hex("01" "03" "0a00" "1400" "1e00" "2800")))),
              hex("00"));
-    const QByteArray after = RawLine::payloadOf(line.exchange(RawLine::get(0x52, hex("01"))));
+    const QByteArray after = PtyLine::payloadOf(line.exchange(PtyLine::get(0x52, hex("01"))));
     QCOMPARE(after.size(), 14);
     QCOMPARE(after.left(9), hex("030a0014001e002800"));
     QCOMPARE(after.mid(9), before.mid(9));
@@ -411,44 +411,44 @@ void TestSimCabled::loraRegistersBothLayouts()
     QFETCH(int, firstChannel);
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(model);
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
     // The hand-built range read: 7E 04 08 00 50 addr count 7E.
-    const QByteArray block = RawLine::payloadOf(line.exchange(hex("7e0408005000607e")));
+    const QByteArray block = PtyLine::payloadOf(line.exchange(hex("7e0408005000607e")));
     QCOMPARE(block.size(), 96);
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x50, QByteArray(1, char(regionRegister)) + hex("01")))),
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x50, QByteArray(1, char(regionRegister)) + hex("01")))),
              QByteArray(1, char(region)));
-    const QByteArray slot = RawLine::payloadOf(
-        line.exchange(RawLine::get(0x50, QByteArray(1, char(firstChannel)) + hex("05"))));
+    const QByteArray slot = PtyLine::payloadOf(
+        line.exchange(PtyLine::get(0x50, QByteArray(1, char(firstChannel)) + hex("05"))));
     QCOMPARE(quint8(slot.at(4)), quint8(0x50));
     QVERIFY(qFromLittleEndian<quint32>(reinterpret_cast<const uchar *>(slot.constData())) > 400000000u);
 
     // A write of 16 registers and a 4-byte counter, read back.
     const QByteArray key = hex("00112233445566778899aabbccddeeff");
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x50, hex("3b10") + key))), hex("00"));
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x50, hex("f804") + le32(77)))), hex("00"));
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x50, hex("3b10")))), key);
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x50, hex("f808")))).left(4), le32(77));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x50, hex("3b10") + key))), hex("00"));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x50, hex("f804") + le32(77)))), hex("00"));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x50, hex("3b10")))), key);
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x50, hex("f808")))).left(4), le32(77));
     QCOMPARE(d->loraRegisters().mid(59, 16), key);
     // Past the end of the space is refused.
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x50, hex("fe04") + le32(1)))), hex("01"));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x50, hex("fe04") + le32(1)))), hex("01"));
 }
 
 void TestSimCabled::regionSetChangesPartNumberAndIndex()
 {
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK44-P4"));
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x75, "US915"))), hex("00"));
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x75))), QByteArray("US915-0000-0001"));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x75, "US915"))), hex("00"));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x75))), QByteArray("US915-0000-0001"));
     QCOMPARE(int(quint8(d->loraRegisters().at(205))), 7);
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x75, "XX999"))), hex("01"));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x75, "XX999"))), hex("01"));
     QCOMPARE(int(quint8(d->loraRegisters().at(205))), 7);
     // Found as a substring, the hybrid plan before its parent.
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x75, "US915_HYBRID"))), hex("00"));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x75, "US915_HYBRID"))), hex("00"));
     QCOMPARE(int(quint8(d->loraRegisters().at(205))), 8);
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x75))), QByteArray("US915_HYBRID-0000-0001"));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x75))), QByteArray("US915_HYBRID-0000-0001"));
 }
 
 void TestSimCabled::clockForms_data()
@@ -466,7 +466,7 @@ void TestSimCabled::clockForms()
     QFETCH(bool, unixForm);
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(model);
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
     const QDateTime target(QDate(2031, 3, 14), QTime(15, 9, 26), Qt::UTC);
     auto deviceTime = [&](const QByteArray &b) {
@@ -479,38 +479,38 @@ void TestSimCabled::clockForms()
                          QTime(quint8(b.at(2)), quint8(b.at(1)), quint8(b.at(0))), Qt::UTC);
     };
     // The factory clock runs a little behind the host's.
-    const QByteArray before = RawLine::payloadOf(line.exchange(RawLine::get(0x0b)));
+    const QByteArray before = PtyLine::payloadOf(line.exchange(PtyLine::get(0x0b)));
     QCOMPARE(before.size(), unixForm ? 6 : 8);
     QVERIFY(qAbs(deviceTime(before).secsTo(QDateTime::currentDateTimeUtc()) - 95) <= 3);
 
     // Either form sets it; the device answers in its own form.
     const QByteArray calendar = hex("1a090f0e03ef0705");
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x0b, calendar))), hex("00"));
-    QVERIFY(qAbs(deviceTime(RawLine::payloadOf(line.exchange(RawLine::get(0x0b)))).secsTo(target)) <= 2);
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x0b, calendar))), hex("00"));
+    QVERIFY(qAbs(deviceTime(PtyLine::payloadOf(line.exchange(PtyLine::get(0x0b)))).secsTo(target)) <= 2);
     const QByteArray unixTime = le32(quint32(target.toSecsSinceEpoch() + 3600)) + hex("1400");
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x0b, unixTime))), hex("00"));
-    const QByteArray after = RawLine::payloadOf(line.exchange(RawLine::get(0x0b)));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x0b, unixTime))), hex("00"));
+    const QByteArray after = PtyLine::payloadOf(line.exchange(PtyLine::get(0x0b)));
     QVERIFY(qAbs(deviceTime(after).secsTo(target.addSecs(3600))) <= 2);
     if (unixForm)
         QCOMPARE(after.mid(4), hex("1400"));
     // A calendar with month 13 is refused.
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x0b, hex("1a090f0e0def0705")))), hex("01"));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x0b, hex("1a090f0e0def0705")))), hex("01"));
 }
 
 void TestSimCabled::passwordChange()
 {
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
     // Old password wrong: refused, login unchanged.
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x11, QByteArray("000000") + "654321"))), hex("01"));
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::frame(0x01, "123456"))), hex("00"));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x11, QByteArray("000000") + "654321"))), hex("01"));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::frame(0x01, "123456"))), hex("00"));
     // A 4-character new password travels padded with zeros.
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x11, QByteArray("123456") + hex("616263640000")))),
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x11, QByteArray("123456") + hex("616263640000")))),
              hex("00"));
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::frame(0x01, "123456"))), hex("01"));
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::frame(0x01, "abcd"))), hex("00"));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::frame(0x01, "123456"))), hex("01"));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::frame(0x01, "abcd"))), hex("00"));
     QCOMPARE(d->password(), QByteArray("abcd"));
 }
 
@@ -518,73 +518,73 @@ void TestSimCabled::certificateBlocks()
 {
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5777"));
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
     QByteArray pem;
     for (int i = 0; pem.size() < 300; ++i)
         pem += "MIIB" + QByteArray::number(i);
     pem.truncate(300);
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x26, hex("00") + pem.mid(0, 128)))), hex("00"));
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x26, hex("01") + pem.mid(128, 128)))), hex("00"));
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x26, hex("02") + pem.mid(256)))), hex("00"));
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x26, hex("00")))), pem.mid(0, 128));
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x26, hex("02")))), pem.mid(256));
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x26, hex("03")))), QByteArray());
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x26, hex("00") + pem.mid(0, 128)))), hex("00"));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x26, hex("01") + pem.mid(128, 128)))), hex("00"));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x26, hex("02") + pem.mid(256)))), hex("00"));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x26, hex("00")))), pem.mid(0, 128));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x26, hex("02")))), pem.mid(256));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x26, hex("03")))), QByteArray());
     // Erasing writes 128 zero bytes as block 0: the file starts again.
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x26, hex("00") + QByteArray(128, '\0')))), hex("00"));
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x26, hex("00")))), QByteArray(128, '\0'));
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x26, hex("01")))), QByteArray());
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x26, hex("00") + QByteArray(128, '\0')))), hex("00"));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x26, hex("00")))), QByteArray(128, '\0'));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x26, hex("01")))), QByteArray());
     // The other two files are separate.
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x25, hex("00")))), QByteArray());
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x25, hex("00")))), QByteArray());
 }
 
 void TestSimCabled::gpioCounterActions()
 {
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK44-P4"));
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x60, hex("02")))), hex("01") + le32(1234));
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x60, hex("02") + le32(1)))), hex("00"));  // stop
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x60, hex("02")))), hex("00") + le32(1234));
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x60, hex("02") + le32(0)))), hex("00"));  // clear
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x60, hex("02") + le32(2)))), hex("00"));  // start
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x60, hex("02")))), hex("01") + le32(0));
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x60, hex("02") + le32(9)))), hex("01"));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x60, hex("02")))), hex("01") + le32(1234));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x60, hex("02") + le32(1)))), hex("00"));  // stop
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x60, hex("02")))), hex("00") + le32(1234));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x60, hex("02") + le32(0)))), hex("00"));  // clear
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x60, hex("02") + le32(2)))), hex("00"));  // start
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x60, hex("02")))), hex("01") + le32(0));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x60, hex("02") + le32(9)))), hex("01"));
 }
 
 void TestSimCabled::powerOffIsNotAnswered()
 {
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK44-D4"));
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x59))), hex("01"));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x59))), hex("01"));
     // Exactly 7E 05 07 00 59 00 7E, and no answer.
     QCOMPARE(line.exchange(hex("7e05070059007e"), 100), QByteArray());
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x59))), hex("00"));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x59))), hex("00"));
     QCOMPARE(line.exchange(hex("7e05070059017e")), hex("7e850600007e"));
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x59))), hex("01"));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x59))), hex("01"));
 }
 
 void TestSimCabled::modbusValues()
 {
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
     // Channel 1 of the factory table: slave 1, 2 registers, holding INT16, unsigned.
-    const QByteArray byChannel = RawLine::payloadOf(line.exchange(RawLine::get(0x57, hex("01"))));
+    const QByteArray byChannel = PtyLine::payloadOf(line.exchange(PtyLine::get(0x57, hex("01"))));
     QCOMPARE(byChannel.size(), 4 + 2 * 4);
     QCOMPARE(byChannel.left(4), hex("00030002"));
     // The ad hoc form answers 6 bytes: signed, type, value.
-    const QByteArray adHoc = RawLine::payloadOf(line.exchange(RawLine::get(0x57, hex("05" "07" "02" "6400" "02" "01"))));
+    const QByteArray adHoc = PtyLine::payloadOf(line.exchange(PtyLine::get(0x57, hex("05" "07" "02" "6400" "02" "01"))));
     QCOMPARE(adHoc.size(), 6);
     QCOMPARE(adHoc.left(2), hex("0107"));
     // A value follows the channel definition: redefine channel 1 and its value moves.
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::set(0x2f, hex("01" "0109010201000500") + QByteArray(16, 'x')))),
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x2f, hex("01" "0109010201000500") + QByteArray(16, 'x')))),
              hex("00"));
-    const QByteArray moved = RawLine::payloadOf(line.exchange(RawLine::get(0x57, hex("01"))));
+    const QByteArray moved = PtyLine::payloadOf(line.exchange(PtyLine::get(0x57, hex("01"))));
     QCOMPARE(moved.left(4), hex("01020001"));
     QVERIFY(moved.mid(4, 4) != byChannel.mid(4, 4));
 }
@@ -595,52 +595,52 @@ void TestSimCabled::loginRequired()
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK4442"));
     d->setLoginRequired(true);
     d->setRestartTime(30);
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
-    QCOMPARE(line.exchange(RawLine::get(0x70), 60), QByteArray());
-    QCOMPARE(line.exchange(RawLine::set(0x28, le32(1)), 60), QByteArray());
+    QCOMPARE(line.exchange(PtyLine::get(0x70), 60), QByteArray());
+    QCOMPARE(line.exchange(PtyLine::set(0x28, le32(1)), 60), QByteArray());
     QCOMPARE(line.exchange(hex("7e0705007e"), 60), QByteArray());
     QVERIFY(!d->isRestarting());
     // A keep-alive is answered all the same.
     QCOMPARE(line.exchange(hex("7e0605007e")), hex("7e8605007e"));
-    QCOMPARE(line.exchange(RawLine::frame(0x01, "654321")), hex("7e810600017e"));
-    QCOMPARE(line.exchange(RawLine::get(0x70), 60), QByteArray());
-    QCOMPARE(line.exchange(RawLine::frame(0x01, "123456")), hex("7e810600007e"));
+    QCOMPARE(line.exchange(PtyLine::frame(0x01, "654321")), hex("7e810600017e"));
+    QCOMPARE(line.exchange(PtyLine::get(0x70), 60), QByteArray());
+    QCOMPARE(line.exchange(PtyLine::frame(0x01, "123456")), hex("7e810600007e"));
     QVERIFY(d->isLoggedIn());
-    QCOMPARE(line.exchange(RawLine::get(0x70)), hex("7e840600157e"));
+    QCOMPARE(line.exchange(PtyLine::get(0x70)), hex("7e840600157e"));
     // Closing and reopening the port does not lock it; a restart does.
     line.close();
     QVERIFY(line.open(d->path()));
-    QCOMPARE(line.exchange(RawLine::get(0x70)), hex("7e840600157e"));
+    QCOMPARE(line.exchange(PtyLine::get(0x70)), hex("7e840600157e"));
     line.write(hex("7e0205007e"));
     QTRY_VERIFY(!d->isLoggedIn());
     QTRY_VERIFY(!d->isRestarting());
-    QCOMPARE(line.exchange(RawLine::get(0x70), 60), QByteArray());
-    QCOMPARE(line.exchange(RawLine::frame(0x01, "123456")), hex("7e810600007e"));
-    QCOMPARE(line.exchange(RawLine::get(0x70)), hex("7e840600157e"));
+    QCOMPARE(line.exchange(PtyLine::get(0x70), 60), QByteArray());
+    QCOMPARE(line.exchange(PtyLine::frame(0x01, "123456")), hex("7e810600007e"));
+    QCOMPARE(line.exchange(PtyLine::get(0x70)), hex("7e840600157e"));
 }
 
 void TestSimCabled::unknownIdsAndBadValues()
 {
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK4442"));
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
     // A GET of an unknown id, or without its index, gets an empty answer.
-    QCOMPARE(line.exchange(RawLine::get(0x99)), hex("7e8405007e"));
-    QCOMPARE(line.exchange(RawLine::get(0x1f)), hex("7e8405007e"));
+    QCOMPARE(line.exchange(PtyLine::get(0x99)), hex("7e8405007e"));
+    QCOMPARE(line.exchange(PtyLine::get(0x1f)), hex("7e8405007e"));
     // A SET of an unknown id is refused; identity is read-only.
-    QCOMPARE(line.exchange(RawLine::set(0x99, hex("01"))), hex("7e850600017e"));
-    QCOMPARE(line.exchange(RawLine::set(0x70, hex("01"))), hex("7e850600017e"));
+    QCOMPARE(line.exchange(PtyLine::set(0x99, hex("01"))), hex("7e850600017e"));
+    QCOMPARE(line.exchange(PtyLine::set(0x70, hex("01"))), hex("7e850600017e"));
     // SET 0x01 carries the id alone and answers success.
     QCOMPARE(line.exchange(hex("7e050600017e")), hex("7e850600007e"));
     // A sensor takes no data-collection interval under a minute; a controller does.
-    RawLine sensorLine;
+    PtyLine sensorLine;
     CabledDevice *sensor = sim.addCabledDevice(QStringLiteral("HB407"));
     QVERIFY(sensorLine.open(sensor->path()));
-    QCOMPARE(sensorLine.exchange(RawLine::set(0x29, le32(59))), hex("7e850600017e"));
-    QCOMPARE(sensorLine.exchange(RawLine::set(0x29, le32(60))), hex("7e850600007e"));
-    QCOMPARE(line.exchange(RawLine::set(0x29, le32(10))), hex("7e850600007e"));
+    QCOMPARE(sensorLine.exchange(PtyLine::set(0x29, le32(59))), hex("7e850600017e"));
+    QCOMPARE(sensorLine.exchange(PtyLine::set(0x29, le32(60))), hex("7e850600007e"));
+    QCOMPARE(line.exchange(PtyLine::set(0x29, le32(10))), hex("7e850600007e"));
 }
 
 void TestSimCabled::noAnswerTo_data()
@@ -650,7 +650,7 @@ void TestSimCabled::noAnswerTo_data()
     QTest::newRow("reboot") << "RK4442" << hex("7e0205007e");
     QTest::newRow("LoRaWAN reload") << "RK4442" << hex("7e1005007e");
     QTest::newRow("power off") << "RK44-D4" << hex("7e050700590 07e");
-    QTest::newRow("image data without begin") << "RK5277" << RawLine::frame(0x03, QByteArray(128, 'a'));
+    QTest::newRow("image data without begin") << "RK5277" << PtyLine::frame(0x03, QByteArray(128, 'a'));
     QTest::newRow("unknown type") << "RK5277" << hex("7e2205007e");
 }
 
@@ -661,7 +661,7 @@ void TestSimCabled::noAnswerTo()
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(model);
     d->setRestartTime(0);
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
     line.write(request);
     QTRY_COMPARE(d->log().size(), 1);
@@ -674,14 +674,14 @@ void TestSimCabled::framesByLengthNotByDelimiter()
 {
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
     // 0x7E inside the payload is data.
-    QCOMPARE(line.exchange(RawLine::set(0x28, hex("7e7e7e7e"))), hex("7e850600007e"));
+    QCOMPARE(line.exchange(PtyLine::set(0x28, hex("7e7e7e7e"))), hex("7e850600007e"));
     QCOMPARE(d->param(0x28), hex("7e7e7e7e"));
     // Noise before a request is skipped, two requests in one write get two answers,
     // a request split over two writes is put together.
-    line.write(hex("00ff13") + RawLine::get(0x70) + RawLine::get(0x15));
+    line.write(hex("00ff13") + PtyLine::get(0x70) + PtyLine::get(0x15));
     QCOMPARE(line.readFrame(), hex("7e84060010 7e"));
     QCOMPARE(line.readFrame(), hex("7e840600067e"));
     const QByteArray keepAlive = hex("7e0605007e");
@@ -721,7 +721,7 @@ void TestSimCabled::imageReception()
         image[i] = char((i * 131 + 7) ^ (i >> 8));
     image[size / 2] = '\x7e';
 
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
     // The begin frame is exactly 7E 03 1A 00, the marker, 7E.
     QCOMPARE(line.exchange(hex("7e031a00") + kBegin + hex("7e")), hex("7e830600007e"));
@@ -729,11 +729,11 @@ void TestSimCabled::imageReception()
     line.close();
     QVERIFY(line.open(d->path()));
     const QByteArray tag = tagSize == 8 ? QByteArray("SV500\0\0\0", 8) : QByteArray("RK44", 4);
-    QCOMPARE(line.exchange(RawLine::frame(0x03, le32(0x20230901) + tag + le32(size) + le32(0xabcdef))),
+    QCOMPARE(line.exchange(PtyLine::frame(0x03, le32(0x20230901) + tag + le32(size) + le32(0xabcdef))),
              hex("7e830600007e"));
     int frames = 0;
     for (int at = 0; at < size; at += chunk) {
-        line.write(RawLine::frame(0x03, image.mid(at, chunk)));
+        line.write(PtyLine::frame(0x03, image.mid(at, chunk)));
         if (++frames % 30 == 0)
             QCOMPARE(line.exchange(hex("7e0605007e")), hex("7e8605007e"));
     }
@@ -755,13 +755,13 @@ void TestSimCabled::imageOutOfOrderIsRefused()
 {
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("SV500"));
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
     // End without begin, and a sensor given a 4-byte tag.
-    QCOMPARE(line.exchange(RawLine::frame(0x03, kEnd)), hex("7e830600017e"));
-    QCOMPARE(line.exchange(RawLine::frame(0x03, kBegin)), hex("7e830600007e"));
-    QCOMPARE(line.exchange(RawLine::frame(0x03, le32(1) + "SV50" + le32(2) + le32(3))), hex("7e830600017e"));
-    QCOMPARE(line.exchange(RawLine::frame(0x03, kEnd)), hex("7e830600017e"));
+    QCOMPARE(line.exchange(PtyLine::frame(0x03, kEnd)), hex("7e830600017e"));
+    QCOMPARE(line.exchange(PtyLine::frame(0x03, kBegin)), hex("7e830600007e"));
+    QCOMPARE(line.exchange(PtyLine::frame(0x03, le32(1) + "SV50" + le32(2) + le32(3))), hex("7e830600017e"));
+    QCOMPARE(line.exchange(PtyLine::frame(0x03, kEnd)), hex("7e830600017e"));
     QVERIFY(!d->imageComplete());
 }
 
@@ -770,18 +770,18 @@ void TestSimCabled::factoryResetAnswersThenRestarts()
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
     d->setRestartTime(500);
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
-    QCOMPARE(line.exchange(RawLine::set(0x28, le32(42))), hex("7e850600007e"));
-    QCOMPARE(line.exchange(RawLine::set(0x11, QByteArray("123456") + QByteArray("777777"))), hex("7e850600007e"));
+    QCOMPARE(line.exchange(PtyLine::set(0x28, le32(42))), hex("7e850600007e"));
+    QCOMPARE(line.exchange(PtyLine::set(0x11, QByteArray("123456") + QByteArray("777777"))), hex("7e850600007e"));
     QCOMPARE(line.exchange(hex("7e0705007e")), hex("7e8705007e"));
     QVERIFY(d->isRestarting());
     // Deaf while it restarts, then back with the factory value and the same password.
     QCOMPARE(line.exchange(hex("7e0605007e"), 100), QByteArray());
     QTRY_VERIFY(!d->isRestarting());
     line.readFor(10);
-    QCOMPARE(line.exchange(RawLine::get(0x28)), RawLine::frame(0x84, le32(600)));
-    QCOMPARE(line.exchange(RawLine::frame(0x01, "777777")), hex("7e810600007e"));
+    QCOMPARE(line.exchange(PtyLine::get(0x28)), PtyLine::frame(0x84, le32(600)));
+    QCOMPARE(line.exchange(PtyLine::frame(0x01, "777777")), hex("7e810600007e"));
 }
 
 void TestSimCabled::faults_data()
@@ -791,12 +791,12 @@ void TestSimCabled::faults_data()
     QTest::addColumn<QByteArray>("onTheLine");  // all bytes seen within the window
     QTest::addColumn<int>("chunks");            // separate reads, -1 = not checked
 
-    const QByteArray getVersion = RawLine::get(0x70);
+    const QByteArray getVersion = PtyLine::get(0x70);
     const QByteArray version = hex("7e840600107e");
-    QTest::newRow("refuse-login") << "refuse-login" << RawLine::frame(0x01, "123456") << hex("7e810600017e") << 1;
+    QTest::newRow("refuse-login") << "refuse-login" << PtyLine::frame(0x01, "123456") << hex("7e810600017e") << 1;
     QTest::newRow("refuse-get of the id") << "refuse-get@0x70" << getVersion << hex("7e850600017e") << 1;
     QTest::newRow("refuse-get of another id") << "refuse-get@0x71" << getVersion << version << 1;
-    QTest::newRow("refuse-set") << "refuse-set@0x28" << RawLine::set(0x28, le32(5)) << hex("7e850600017e") << 1;
+    QTest::newRow("refuse-set") << "refuse-set@0x28" << PtyLine::set(0x28, le32(5)) << hex("7e850600017e") << 1;
     QTest::newRow("silent always") << "silent" << getVersion << QByteArray() << 0;
     QTest::newRow("silent on the id") << "silent@get:0x70" << getVersion << QByteArray() << 0;
     QTest::newRow("silent on another request") << "silent@keepalive" << getVersion << version << 1;
@@ -819,7 +819,7 @@ void TestSimCabled::faults()
     QString error;
     QVERIFY2(d->addFault(fault, &error), qPrintable(error));
     QCOMPARE(d->faults(), QStringList{fault});
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
     QElapsedTimer t;
     t.start();
@@ -845,18 +845,18 @@ void TestSimCabled::faultCountRunsOut()
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK4442"));
     QVERIFY(d->addFault(QStringLiteral("silent@keepalive*2")));
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
     const QByteArray keepAlive = hex("7e0605007e");
     QCOMPARE(line.exchange(keepAlive, 80), QByteArray());
     // Other requests are answered meanwhile.
-    QCOMPARE(line.exchange(RawLine::get(0x70)), hex("7e840600157e"));
+    QCOMPARE(line.exchange(PtyLine::get(0x70)), hex("7e840600157e"));
     QCOMPARE(line.exchange(keepAlive, 80), QByteArray());
     QCOMPARE(line.exchange(keepAlive), hex("7e8605007e"));
     QCOMPARE(d->faults(), QStringList());
     d->addFault(QStringLiteral("refuse-login"));
     d->clearFaults();
-    QCOMPARE(line.exchange(RawLine::frame(0x01, "123456")), hex("7e810600007e"));
+    QCOMPARE(line.exchange(PtyLine::frame(0x01, "123456")), hex("7e810600007e"));
 }
 
 void TestSimCabled::faultSkipFailsTheNth()
@@ -868,10 +868,10 @@ void TestSimCabled::faultSkipFailsTheNth()
     QVERIFY(!d->addFault(QStringLiteral("refuse-set@0x28+-1"), &error));
     // The first SET of the id passes, the second is refused, then it is gone.
     QVERIFY2(d->addFault(QStringLiteral("refuse-set@0x28+1*1"), &error), qPrintable(error));
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
-    const QByteArray setInterval = RawLine::set(0x28, le32(5));
-    QCOMPARE(line.exchange(RawLine::set(0x29, le32(5))).toHex(), hex("7e850600007e").toHex());
+    const QByteArray setInterval = PtyLine::set(0x28, le32(5));
+    QCOMPARE(line.exchange(PtyLine::set(0x29, le32(5))).toHex(), hex("7e850600007e").toHex());
     QCOMPARE(line.exchange(setInterval).toHex(), hex("7e850600007e").toHex());
     QCOMPARE(line.exchange(setInterval).toHex(), hex("7e850600017e").toHex());
     QCOMPARE(line.exchange(setInterval).toHex(), hex("7e850600007e").toHex());
@@ -883,29 +883,29 @@ void TestSimCabled::holdReplyGoesOutWithTheNext()
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
     QVERIFY(d->addFault(QStringLiteral("hold-reply@get:0x70*1")));
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
-    line.write(RawLine::get(0x70));
+    line.write(PtyLine::get(0x70));
     QCOMPARE(line.readChunks(80), QList<QByteArray>());
     line.write(hex("7e0605007e"));
     // Both answers in one read.
     QCOMPARE(line.readChunks(80), QList<QByteArray>{hex("7e84060010 7e") + hex("7e8605007e")});
-    QCOMPARE(line.exchange(RawLine::get(0x70)), hex("7e840600107e"));
+    QCOMPARE(line.exchange(PtyLine::get(0x70)), hex("7e840600107e"));
 }
 
 void TestSimCabled::statusBlockFollowsLevels()
 {
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK4442"));
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
     d->setParam(0x0f, hex("01"), hex("02"));
     d->setParam(0x0f, hex("00"), hex("01"));
-    QCOMPARE(line.exchange(RawLine::set(0x10, hex("01" "01" "00000000"))), hex("7e850600007e"));
-    const QByteArray block = RawLine::payloadOf(line.exchange(hex("7e04080021051e7e")));
+    QCOMPARE(line.exchange(PtyLine::set(0x10, hex("01" "01" "00000000"))), hex("7e850600007e"));
+    const QByteArray block = PtyLine::payloadOf(line.exchange(hex("7e04080021051e7e")));
     QCOMPARE(int(block.at(35)), 2);
     QCOMPARE(int(block.at(36)), 3);
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x0f, hex("02")))), hex("01"));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x0f, hex("02")))), hex("01"));
 }
 
 void TestSimCabled::badFaultTextsAreRejected_data()
@@ -937,9 +937,9 @@ void TestSimCabled::vanishAndComeBack()
     Simulator sim;
     qunsetenv("KORVENA_PORTS_DIR");
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK4487"));
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
-    QCOMPARE(line.exchange(RawLine::set(0x28, le32(1800))), hex("7e850600007e"));
+    QCOMPARE(line.exchange(PtyLine::set(0x28, le32(1800))), hex("7e850600007e"));
     QCOMPARE(QDir(ports.path()).entryList({QStringLiteral("*.port")}).size(), 1);
 
     d->vanish();
@@ -955,7 +955,7 @@ void TestSimCabled::vanishAndComeBack()
     QCOMPARE(QDir(ports.path()).entryList({QStringLiteral("*.port")}).size(), 1);
     QVERIFY(line.open(d->path()));
     // Same path, same settings.
-    QCOMPARE(line.exchange(RawLine::get(0x28)), RawLine::frame(0x84, le32(1800)));
+    QCOMPARE(line.exchange(PtyLine::get(0x28)), PtyLine::frame(0x84, le32(1800)));
 }
 
 void TestSimCabled::vanishOnRequest()
@@ -963,16 +963,16 @@ void TestSimCabled::vanishOnRequest()
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK44-P4"));
     QVERIFY(d->addFault(QStringLiteral("vanish@get:0x21*1")));
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
-    QCOMPARE(line.exchange(RawLine::get(0x70)), hex("7e840600057e"));
-    QCOMPARE(line.exchange(RawLine::get(0x21), 100), QByteArray());
+    QCOMPARE(line.exchange(PtyLine::get(0x70)), hex("7e840600057e"));
+    QCOMPARE(line.exchange(PtyLine::get(0x21), 100), QByteArray());
     QVERIFY(!d->isPresent());
     QVERIFY(!QFile::exists(d->path()));
     line.close();
     d->comeBack();
     QVERIFY(line.open(d->path()));
-    QCOMPARE(RawLine::payloadOf(line.exchange(RawLine::get(0x21))).size(), 32);
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x21))).size(), 32);
 
     // With a time, it comes back by itself.
     QVERIFY(d->addFault(QStringLiteral("vanish=50@keepalive*1")));
@@ -988,7 +988,7 @@ void TestSimCabled::unsolicitedBytes()
 {
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK4442"));
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
     d->sendRaw(hex("55aa7e"));
     QCOMPARE(line.readFor(100), hex("55aa7e"));
@@ -1006,7 +1006,7 @@ void TestSimCabled::serialPortOpensAndReopens()
         port.setPortName(d->path());
         port.setBaudRate(QSerialPort::Baud9600);
         QVERIFY2(port.open(QIODevice::ReadWrite), qPrintable(port.errorString()));
-        port.write(RawLine::frame(0x01, "123456"));
+        port.write(PtyLine::frame(0x01, "123456"));
         QVERIFY(port.waitForBytesWritten(1000));
         QVERIFY(port.waitForReadyRead(2000));
         QCOMPARE(port.readAll(), hex("7e810600007e"));
@@ -1051,14 +1051,14 @@ void TestSimCabled::linePacing()
     sim.setLinePacing(true);
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5777"));
     QVERIFY(d->linePacing());
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path(), 9600));
     QTRY_COMPARE(d->lineBaud(), 9600);
     // GET 0x37 answers 279 bytes; with the 6-byte request that is 2850 bits at
     // 9600 baud, so the answer cannot be complete before about 297 ms.
     QElapsedTimer t;
     t.start();
-    const QByteArray reply = line.exchange(RawLine::get(0x37), 3000);
+    const QByteArray reply = line.exchange(PtyLine::get(0x37), 3000);
     QCOMPARE(reply.size(), 279);
     QVERIFY2(t.elapsed() >= 280, qPrintable(QString::number(t.elapsed())));
 
@@ -1066,11 +1066,11 @@ void TestSimCabled::linePacing()
     // keep-alive at 460800 baud take at least 87 ms to come in.
     QVERIFY(line.open(d->path(), 460800));
     QTRY_COMPARE(d->lineBaud(), 460800);
-    QCOMPARE(line.exchange(RawLine::frame(0x03, "elvarona image begin@")), hex("7e830600007e"));
-    QCOMPARE(line.exchange(RawLine::frame(0x03, le32(1) + "RK57" + le32(2) + le32(3))), hex("7e830600007e"));
+    QCOMPARE(line.exchange(PtyLine::frame(0x03, "elvarona image begin@")), hex("7e830600007e"));
+    QCOMPARE(line.exchange(PtyLine::frame(0x03, le32(1) + "RK57" + le32(2) + le32(3))), hex("7e830600007e"));
     QByteArray burst;
     for (int i = 0; i < 4; ++i)
-        burst += RawLine::frame(0x03, QByteArray(1000, char(i)));
+        burst += PtyLine::frame(0x03, QByteArray(1000, char(i)));
     t.restart();
     line.write(burst + hex("7e0605007e"));
     QCOMPARE(line.readFrame(3000), hex("7e8605007e"));
@@ -1078,7 +1078,7 @@ void TestSimCabled::linePacing()
 
     d->setLinePacing(false);
     t.restart();
-    QCOMPARE(line.exchange(RawLine::get(0x37), 3000).size(), 279);
+    QCOMPARE(line.exchange(PtyLine::get(0x37), 3000).size(), 279);
     QVERIFY2(t.elapsed() < 280, qPrintable(QString::number(t.elapsed())));
 }
 
@@ -1087,18 +1087,18 @@ void TestSimCabled::writerBlocksAtLineRate()
     Simulator sim;
     sim.setLinePacing(true);
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5777"));
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path(), 460800));
     QTRY_COMPARE(d->lineBaud(), 460800);
-    QCOMPARE(line.exchange(RawLine::frame(0x03, "elvarona image begin@")), hex("7e830600007e"));
-    QCOMPARE(line.exchange(RawLine::frame(0x03, le32(1) + "RK57" + le32(2) + le32(3))), hex("7e830600007e"));
+    QCOMPARE(line.exchange(PtyLine::frame(0x03, "elvarona image begin@")), hex("7e830600007e"));
+    QCOMPARE(line.exchange(PtyLine::frame(0x03, le32(1) + "RK57" + le32(2) + le32(3))), hex("7e830600007e"));
     // 128 image frames of 1005 bytes, written at once: the device takes them
     // at 46080 bytes a second, so once the pseudo-terminal's buffer (well
     // under 64 KiB) is full the write blocks until the line has carried the
     // rest. A lower bound only.
     QByteArray burst;
     for (int i = 0; i < 128; ++i)
-        burst += RawLine::frame(0x03, QByteArray(1000, char(i)));
+        burst += PtyLine::frame(0x03, QByteArray(1000, char(i)));
     const qint64 beyondBuffer = burst.size() - 64 * 1024;
     QElapsedTimer t;
     t.start();
@@ -1118,25 +1118,25 @@ void TestSimCabled::wrongBaudHearsNothing()
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
     d->setDeviceBaud(9600);
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path(), 19200));
     QTRY_COMPARE(d->lineBaud(), 19200);
-    QCOMPARE(line.exchange(RawLine::frame(0x01, "123456"), 100), QByteArray());
+    QCOMPARE(line.exchange(PtyLine::frame(0x01, "123456"), 100), QByteArray());
     QCOMPARE(d->log().size(), 0);
     QVERIFY(line.open(d->path(), 9600));
     QTRY_COMPARE(d->lineBaud(), 9600);
-    QCOMPARE(line.exchange(RawLine::frame(0x01, "123456")), hex("7e810600007e"));
+    QCOMPARE(line.exchange(PtyLine::frame(0x01, "123456")), hex("7e810600007e"));
 }
 
 void TestSimCabled::requestLog()
 {
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK4442"));
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(d->path()));
-    line.exchange(RawLine::frame(0x01, "123456"));
-    line.exchange(RawLine::get(0x70));
-    line.exchange(RawLine::set(0x15, hex("02")));
+    line.exchange(PtyLine::frame(0x01, "123456"));
+    line.exchange(PtyLine::get(0x70));
+    line.exchange(PtyLine::set(0x15, hex("02")));
     line.write(hex("7e0205007e"));
     QTRY_COMPARE(d->requestCount(0x02), 1);
     QCOMPARE(d->logLines(), (QStringList{
@@ -1185,16 +1185,16 @@ void TestSimCabled::commandLine()
     const QStringList fields = QString::fromLocal8Bit(sim.readLine()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QCOMPARE(fields.value(0), QStringLiteral("RK44-D4"));
     QTRY_COMPARE(QDir(ports.path()).entryList({QStringLiteral("*.port")}).size(), 1);
-    RawLine line;
+    PtyLine line;
     QVERIFY(line.open(fields.value(1)));
     // The command line's devices answer only after a login.
-    QCOMPARE(line.exchange(RawLine::get(0x71), 100), QByteArray());
-    QCOMPARE(line.exchange(RawLine::frame(0x01, "123456")), hex("7e810600007e"));
-    QCOMPARE(line.exchange(RawLine::get(0x71)), RawLine::frame(0x84, "44D4"));
-    QCOMPARE(line.exchange(RawLine::set(0x28, le32(5))), hex("7e850600017e"));
+    QCOMPARE(line.exchange(PtyLine::get(0x71), 100), QByteArray());
+    QCOMPARE(line.exchange(PtyLine::frame(0x01, "123456")), hex("7e810600007e"));
+    QCOMPARE(line.exchange(PtyLine::get(0x71)), PtyLine::frame(0x84, "44D4"));
+    QCOMPARE(line.exchange(PtyLine::set(0x28, le32(5))), hex("7e850600017e"));
     // Commands on standard input.
     sim.write("fault 0 refuse-login\n");
-    QTRY_COMPARE(line.exchange(RawLine::frame(0x01, "123456"), 200), hex("7e810600017e"));
+    QTRY_COMPARE(line.exchange(PtyLine::frame(0x01, "123456"), 200), hex("7e810600017e"));
     line.close();
     sim.terminate();
     QVERIFY(sim.waitForFinished(5000));

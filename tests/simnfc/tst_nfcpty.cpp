@@ -4,7 +4,7 @@
 // announcement, and an outside PN532 host (libnfc's nfc-list).
 
 #include "nfcbench.h"
-#include "nfcline.h"
+#include "tests/support/ptyline.h"
 #include "simulator.h"
 
 #include <QCryptographicHash>
@@ -50,8 +50,8 @@ struct Rig : HostSide
     explicit Rig(const NfcReaderOptions &options = NfcReaderOptions())
     {
         port = sim.addNfcReader(options);
-        if (port && line.open(port->path()))
-            exchange = [this](const QByteArray &frame) { return line.exchange(frame, 500); };
+        if (port && line.open(port->path(), 115200, PtyLine::Flush))
+            exchange = [this](const QByteArray &frame) { return line.readerExchange(frame, 500); };
         // A host pauses between two status polls, as the program does.
         tick = [] { QTest::qSleep(1); };
     }
@@ -60,7 +60,7 @@ struct Rig : HostSide
 
     Simulator sim;
     NfcSimPort *port = nullptr;
-    NfcLine line;
+    PtyLine line;
 };
 
 } // namespace
@@ -123,23 +123,23 @@ void TestNfcPty::programFramesAnsweredWithStopCounts()
     QVERIFY(rig.ok());
     // Each answer arrives whole with its ACK; the totals are the ones the
     // program's collector stops at.
-    QCOMPARE(rig.line.exchange(kWakeAndSam).toHex(), QByteArray("0000ff00ff000000ff02fed5151600"));
-    const QByteArray target = rig.line.exchange(kListTarget);
+    QCOMPARE(rig.line.readerExchange(kWakeAndSam).toHex(), QByteArray("0000ff00ff000000ff02fed5151600"));
+    const QByteArray target = rig.line.readerExchange(kListTarget);
     QCOMPARE(target.size(), 28);
     QCOMPARE(answerData(target).toHex(), QByteArray("4b0101004400") + "07" + rig.dev().tagUid().toHex());
-    const QByteArray status = rig.line.exchange(kStatusRead);
+    const QByteArray status = rig.line.readerExchange(kStatusRead);
     QCOMPARE(status.size(), 20);
     QCOMPARE(answerData(status).toHex(), QByteArray("4300") + "00002100");
-    const QByteArray write = rig.line.exchange(sramWrite(requestHeader(ReadDir, 5, 0)));
+    const QByteArray write = rig.line.readerExchange(sramWrite(requestHeader(ReadDir, 5, 0)));
     QCOMPARE(write.size(), 16);
     QCOMPARE(answerData(write).toHex(), QByteArray("4300"));
     QVERIFY(rig.waitFor(0x29));
-    const QByteArray read = rig.line.exchange(kSramRead);
+    const QByteArray read = rig.line.readerExchange(kSramRead);
     QCOMPARE(read.size(), 80);
     const Reply r = parseReply(answerData(read).mid(2));
     QVERIFY(r.valid);
     QCOMPARE(r.length, 1156);
-    QCOMPARE(rig.line.exchange(kRelease).toHex(), QByteArray("0000ff00ff000000ff03fdd55300d800"));
+    QCOMPARE(rig.line.readerExchange(kRelease).toHex(), QByteArray("0000ff00ff000000ff03fdd55300d800"));
 
     const QStringList summaries = rig.dev().requestSummaries();
     QCOMPARE(summaries.first(), QStringLiteral("SAMConfiguration"));
@@ -166,7 +166,7 @@ void TestNfcPty::checksumErrorsIgnored()
     QCOMPARE(rig.line.readFor(100), QByteArray());
     QCOMPARE(rig.dev().rejectedFrames(), 1);
     QVERIFY(!rig.dev().samConfigured());
-    QCOMPARE(rig.line.exchange(kWakeAndSam).size(), 15);
+    QCOMPARE(rig.line.readerExchange(kWakeAndSam).size(), 15);
     QVERIFY(rig.dev().samConfigured());
 }
 
@@ -176,7 +176,7 @@ void TestNfcPty::noTagThenTagArrives()
     opts.faults << QStringLiteral("noTag");
     Rig rig(opts);
     QVERIFY(rig.ok());
-    QCOMPARE(rig.line.exchange(kWakeAndSam).size(), 15);
+    QCOMPARE(rig.line.readerExchange(kWakeAndSam).size(), 15);
     // A reader without a tag acknowledges the detection and keeps looking.
     rig.line.write(kListTarget);
     QCOMPARE(rig.line.readFor(150), ackFrame());
@@ -186,7 +186,7 @@ void TestNfcPty::noTagThenTagArrives()
     QVERIFY(answerData(ackFrame() + late).startsWith(hex("4B0101")));
     // Without a tag the tag commands time out.
     rig.dev().setTagPresent(false);
-    QCOMPARE(answerData(rig.line.exchange(kStatusRead)).toHex(), QByteArray("4301"));
+    QCOMPARE(answerData(rig.line.readerExchange(kStatusRead)).toHex(), QByteArray("4301"));
 }
 
 void TestNfcPty::silentReader()
@@ -400,7 +400,7 @@ void TestNfcPty::tagRemovedMidExchange()
     QVERIFY(!rig.dev().tagPresent());
     // The status read now times out at the tag, and a new detection only
     // gets the ACK.
-    QCOMPARE(answerData(rig.line.exchange(kStatusRead)).toHex(), QByteArray("4301"));
+    QCOMPARE(answerData(rig.line.readerExchange(kStatusRead)).toHex(), QByteArray("4301"));
     rig.line.write(kListTarget);
     QCOMPARE(rig.line.readFor(100), ackFrame());
 }
@@ -418,7 +418,7 @@ void TestNfcPty::removedTagComesBack()
     // A detection started while the tag is away is answered when it is back,
     // without anything more on the line.
     rig.line.write(kListTarget);
-    const QByteArray got = rig.line.readAnswer(5000);
+    const QByteArray got = rig.line.readReaderAnswer(5000);
     QCOMPARE(got.size(), 28);
     QVERIFY(answerData(got).startsWith(hex("4B0101")));
     QVERIFY(rig.dev().tagPresent());
@@ -518,10 +518,10 @@ void TestNfcPty::commandLineReader()
     const QString path = waitForAnnouncedPath(dir.path(), sim);
     QVERIFY2(!path.isEmpty(), "no NFC reader announced");
 
-    NfcLine line;
-    QVERIFY(line.open(path));
+    PtyLine line;
+    QVERIFY(line.open(path, 115200, PtyLine::Flush));
     HostSide host;
-    host.exchange = [&line](const QByteArray &frame) { return line.exchange(frame, 500); };
+    host.exchange = [&line](const QByteArray &frame) { return line.readerExchange(frame, 500); };
     host.tick = [] { QTest::qSleep(1); };
     QVERIFY(host.select());
     QCOMPARE(host.writeMessage(3, QByteArray(), "654321").first.status, quint8(3));

@@ -2,7 +2,8 @@
 // connection phases, the status read per model, the dispatcher's frame and
 // the queueing of requests that arrive during a wait.
 
-#include "workerrig.h"
+#include "tests/support/devicelog.h"
+#include "tests/support/workerrig.h"
 
 #include "link/qdvp.h"
 #include "link/timingpolicy.h"
@@ -19,19 +20,6 @@
 #include <ctime>
 
 namespace {
-
-// The requests a device received, as "type" or "type:id" texts.
-QStringList received(const CabledDevice *device)
-{
-    QStringList out;
-    for (const SimLogEntry &e : device->log()) {
-        if (e.direction != SimLogEntry::In)
-            continue;
-        out.append(e.id >= 0 ? QStringLiteral("%1:%2").arg(e.type).arg(e.id, 2, 16, QLatin1Char('0'))
-                             : QString::number(e.type));
-    }
-    return out;
-}
 
 } // namespace
 
@@ -66,7 +54,6 @@ private slots:
     void deviceClockText();
 
 private:
-    QTemporaryDir settingsDir;
     QTemporaryDir portsDir;
     Simulator *sim = nullptr;
     WorkerRig *rig = nullptr;
@@ -77,54 +64,26 @@ private:
         d->setPassword("123456");
         return d;
     }
-    // Connects and waits for the login phase.
-    bool connectTo(CabledDevice *d, const QString &password = QStringLiteral("123456"))
-    {
-        QSignalSpy spy(rig, &WorkerRig::retConnect);
-        emit rig->deviceType(WorkerRig::cabled(d->path(), password));
-        rig->settle();
-        if (spy.size() == 2 && spy.at(1).at(1).toInt() == 0)
-            return true;
-        for (const auto &p : ::phases(spy))
-            qWarning("connect phase %d result %d", p.first, p.second);
-        return false;
-    }
-    GET_DEVICE_INFO readStatus(bool *ok)
-    {
-        QSignalSpy status(rig, &WorkerRig::getDevStatus);
-        emit rig->accessDevice(ACCESS_READ_STATUS, {});
-        rig->settle();
-        *ok = status.size() == 1;
-        return *ok ? status.at(0).at(0).value<GET_DEVICE_INFO>() : GET_DEVICE_INFO();
-    }
 };
 
 void TestWorker::initTestCase()
 {
-    qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
     // Away from UTC, so that a device clock taken in the wrong zone shows.
     qputenv("TZ", "Asia/Kolkata");
     tzset();
-    SettingsPath::setDirectory(settingsDir.path());
 }
 
 void TestWorker::init()
 {
-    Timing::setScale(0.01);
-    // A device that answers must not miss the reply window on a loaded
-    // machine; only silent devices wait it out.
-    Timing::set(Timing::LinkReplyWait, 1500);
-    sim = new Simulator;
     rig = new WorkerRig;
+    sim = rig->sim;
 }
 
 void TestWorker::cleanup()
 {
     delete rig;
     rig = nullptr;
-    delete sim;
     sim = nullptr;
-    Timing::reset();
 }
 
 void TestWorker::connectPhases_data()
@@ -287,10 +246,9 @@ void TestWorker::statusRecord()
     CabledDevice *d = device(model);
     if (!plantedStatusBlock.isEmpty())
         d->setParam(0x21, plantedStatusBlock);
-    QVERIFY(connectTo(d));
-    bool ok = false;
-    const GET_DEVICE_INFO gdi = readStatus(&ok);
-    QVERIFY(ok);
+    QVERIFY(rig->connectTo(d));
+    QVERIFY(rig->readStatus());
+    const GET_DEVICE_INFO gdi = rig->lastStatus;
     QVERIFY(gdi.statusRead);
     const QMap<QString, QString> texts = {
         {"productName", gdi.productName}, {"serialNumber", gdi.serialNumber}, {"pn", gdi.pn},
@@ -340,7 +298,7 @@ void TestWorker::failedRequiredReadGivesOnlyLinkLost()
     QFETCH(QString, fault);
     QFETCH(QString, productName);
     CabledDevice *d = device("RK4442");
-    QVERIFY(connectTo(d));
+    QVERIFY(rig->connectTo(d));
     QString error;
     QVERIFY2(d->addFault(fault, &error), qPrintable(error));
     QSignalSpy status(rig, &WorkerRig::getDevStatus);
@@ -376,14 +334,12 @@ void TestWorker::monitorStartsForNamedModels()
     QFETCH(QString, model);
     QFETCH(bool, started);
     CabledDevice *d = device(model);
-    QVERIFY(connectTo(d));
+    QVERIFY(rig->connectTo(d));
     // monitor_enable hands the watched port to the monitor.
     int handedOver = 0;
     rig->onWorker([&] {});
     connect(rig->worker->qdvp, &qdvp::sendDataToMonitorSerial, this, [&handedOver] { ++handedOver; });
-    bool ok = false;
-    readStatus(&ok);
-    QVERIFY(ok);
+    QVERIFY(rig->readStatus());
     QCOMPARE(handedOver > 0, started);
 }
 
@@ -391,18 +347,16 @@ void TestWorker::flagsDoNotLeakIntoNextDevice()
 {
     CabledDevice *first = device("RK4442");
     CabledDevice *second = device("RK44-P4");
-    QVERIFY(connectTo(first));
-    bool ok = false;
-    readStatus(&ok);
-    QVERIFY(ok);
+    QVERIFY(rig->connectTo(first));
+    QVERIFY(rig->readStatus());
     int io = -1;
     rig->onWorker([&] { io = rig->worker->digitalIoCount; });
     QCOMPARE(io, 4);
 
-    QVERIFY(connectTo(second));
+    QVERIFY(rig->connectTo(second));
     second->clearLog();
-    const GET_DEVICE_INFO gdi = readStatus(&ok);
-    QVERIFY(ok);
+    QVERIFY(rig->readStatus());
+    const GET_DEVICE_INFO gdi = rig->lastStatus;
     rig->onWorker([&] { io = rig->worker->digitalIoCount; });
     QCOMPARE(io, 0);
     // No input or output reads for a model without digital channels.
@@ -423,13 +377,13 @@ void TestWorker::outOfRangeKindSendsOnlyLogin()
 {
     QFETCH(int, kind);
     CabledDevice *d = device("RK4442");
-    QVERIFY(connectTo(d));
+    QVERIFY(rig->connectTo(d));
     d->clearLog();
     QSignalSpy errors(rig, &WorkerRig::commandError);
     QSignalSpy phases(rig, &WorkerRig::retConnect);
     emit rig->accessDevice(kind, {});
     rig->settle();
-    QCOMPARE(received(d), QStringList{"1"});
+    QCOMPARE(typeIds(d), QStringList{"1"});
     QCOMPARE(errors.size(), 0);
     QCOMPARE(phases.size(), 0);
 }
@@ -437,14 +391,14 @@ void TestWorker::outOfRangeKindSendsOnlyLogin()
 void TestWorker::entryLoginFailureReportsDisconnect()
 {
     CabledDevice *d = device("RK4442");
-    QVERIFY(connectTo(d));
+    QVERIFY(rig->connectTo(d));
     QVERIFY(d->addFault("refuse-login"));
     d->clearLog();
     QSignalSpy errors(rig, &WorkerRig::commandError);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     emit rig->accessDevice(ACCESS_REBOOT, {});
     rig->settle();
-    QCOMPARE(received(d), QStringList{"1"});
+    QCOMPARE(typeIds(d), QStringList{"1"});
     QCOMPARE(waiting.size(), 1);
     QCOMPARE(waiting.at(0).at(0).toBool(), false);
     QCOMPARE(errors.size(), 1);
@@ -455,13 +409,13 @@ void TestWorker::entryLoginFailureReportsDisconnect()
 void TestWorker::reconnectLogsInTwice()
 {
     CabledDevice *d = device("RK4442");
-    QVERIFY(connectTo(d));
+    QVERIFY(rig->connectTo(d));
     d->clearLog();
     QSignalSpy phases(rig, &WorkerRig::retConnect);
     QSignalSpy errors(rig, &WorkerRig::commandError);
     emit rig->accessDevice(ACCESS_RECONNECT, {});
     rig->settle();
-    QCOMPARE(received(d), (QStringList{"1", "1"}));
+    QCOMPARE(typeIds(d), (QStringList{"1", "1"}));
     QCOMPARE(::phases(phases), (QList<QPair<int, int>>{{CONNECT_LOGIN, 0}}));
     QCOMPARE(errors.size(), 0);
 }
@@ -469,7 +423,7 @@ void TestWorker::reconnectLogsInTwice()
 void TestWorker::rebootWaitsThenKeepAlive()
 {
     CabledDevice *d = device("RK4442");
-    QVERIFY(connectTo(d));
+    QVERIFY(rig->connectTo(d));
     d->clearLog();
     Timing::set(Timing::RebootKeepAlivePause, 200);
     QSignalSpy errors(rig, &WorkerRig::commandError);
@@ -478,14 +432,14 @@ void TestWorker::rebootWaitsThenKeepAlive()
     emit rig->accessDevice(ACCESS_REBOOT, {});
     rig->settle();
     QVERIFY(clock.elapsed() >= 200);
-    QCOMPARE(received(d), (QStringList{"1", "2", "6"}));
+    QCOMPARE(typeIds(d), (QStringList{"1", "2", "6"}));
     QCOMPARE(errors.size(), 0);
 }
 
 void TestWorker::rebootWithoutKeepAliveReportsConnect()
 {
     CabledDevice *d = device("RK4442");
-    QVERIFY(connectTo(d));
+    QVERIFY(rig->connectTo(d));
     QVERIFY(d->addFault("silent@keepalive"));
     QSignalSpy errors(rig, &WorkerRig::commandError);
     emit rig->accessDevice(ACCESS_REBOOT, {});
@@ -498,7 +452,7 @@ void TestWorker::rebootWithoutKeepAliveReportsConnect()
 void TestWorker::requestDuringWaitRunsAfterIt()
 {
     CabledDevice *d = device("RK4442");
-    QVERIFY(connectTo(d));
+    QVERIFY(rig->connectTo(d));
     d->clearLog();
     Timing::set(Timing::RebootKeepAlivePause, 300);
     QSignalSpy status(rig, &WorkerRig::getDevStatus);
@@ -506,7 +460,7 @@ void TestWorker::requestDuringWaitRunsAfterIt()
     // Arrives while the reboot waits in its local event loop.
     QTimer::singleShot(50, rig, [this] { emit rig->accessDevice(ACCESS_READ_STATUS, {}); });
     QTRY_COMPARE_WITH_TIMEOUT(status.size(), 1, 10000);
-    const QStringList got = received(d);
+    const QStringList got = typeIds(d);
     // login, reboot, keep-alive: the reboot ran to its end before the status
     // read's login and first read.
     QVERIFY(got.size() > 5);
@@ -516,7 +470,7 @@ void TestWorker::requestDuringWaitRunsAfterIt()
 void TestWorker::guiThreadRunsWhileDeviceIsSilent()
 {
     CabledDevice *d = device("RK4442");
-    QVERIFY(connectTo(d));
+    QVERIFY(rig->connectTo(d));
     QVERIFY(d->addFault("silent@get:0x71"));
     QSignalSpy errors(rig, &WorkerRig::commandError);
     int ticks = 0;
@@ -544,9 +498,9 @@ void TestWorker::analogInputsWithUnits()
         settings.setValue(QStringLiteral("AiUnit/BRK52770C19090981"), QStringLiteral("kPa"));
         settings.setValue(QStringLiteral("AiUnit/AOTHER"), QStringLiteral("bar"));
     }
-    QVERIFY(connectTo(d));
-    bool ok = false;
-    const GET_DEVICE_INFO gdi = readStatus(&ok);
+    QVERIFY(rig->connectTo(d));
+    const bool ok = rig->readStatus();
+    const GET_DEVICE_INFO gdi = rig->lastStatus;
     {
         QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
         settings.remove(QStringLiteral("AiUnit"));
@@ -572,10 +526,9 @@ void TestWorker::deviceClockText()
     QFETCH(QString, model);
     QFETCH(bool, keptInUtc);
     CabledDevice *d = device(model);
-    QVERIFY(connectTo(d));
-    bool ok = false;
-    const GET_DEVICE_INFO gdi = readStatus(&ok);
-    QVERIFY(ok);
+    QVERIFY(rig->connectTo(d));
+    QVERIFY(rig->readStatus());
+    const GET_DEVICE_INFO gdi = rig->lastStatus;
     const QString pattern = QStringLiteral("yyyy-MM-dd hh:mm:ss");
     // The simulator's clock is 95 s behind the host's.
     const QDateTime deviceUtc = QDateTime::currentDateTimeUtc().addSecs(-95);

@@ -3,7 +3,8 @@
 // sensor operations (upgrade, factory reset, clock, power), against the
 // PN532 simulator over a real pseudo-terminal.
 
-#include "workerrig.h"
+#include "tests/support/devicelog.h"
+#include "tests/support/workerrig.h"
 
 #include "link/qdvp.h"
 #include "link/timingpolicy.h"
@@ -27,22 +28,6 @@ QVariantList withPassword(const QString &password, QVariantMap map = {})
 {
     map.insert(QStringLiteral("password"), password);
     return {map};
-}
-
-QList<int> ints(const QSignalSpy &spy)
-{
-    QList<int> out;
-    for (const QList<QVariant> &args : spy)
-        out.append(args.at(0).toInt());
-    return out;
-}
-
-QList<QPair<int, int>> errorPairs(const QSignalSpy &spy)
-{
-    QList<QPair<int, int>> out;
-    for (const QList<QVariant> &args : spy)
-        out.append({args.at(0).toInt(), args.at(1).toInt()});
-    return out;
 }
 
 } // namespace
@@ -72,8 +57,6 @@ private slots:
     void imageWriteCommandByte();
 
 private:
-    QTemporaryDir settingsDir;
-    QTemporaryDir portsDir;
     QTemporaryDir files;
     Simulator *sim = nullptr;
     WorkerRig *rig = nullptr;
@@ -103,30 +86,23 @@ private:
 
 void TestWorkerNfc::initTestCase()
 {
-    qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
     qputenv("TZ", "Asia/Kolkata");
     tzset();
-    SettingsPath::setDirectory(settingsDir.path());
 }
 
 void TestWorkerNfc::init()
 {
-    Timing::setScale(0.01);
-    // A bound on the reader's answer, not a pause: generous for a busy machine.
-    Timing::set(Timing::ReaderReadWait, 300);
-    QSettings(SettingsPath::filePath(), QSettings::IniFormat).setValue("Upgrade/imageKey", kTestImageKey);
-    sim = new Simulator;
     rig = new WorkerRig;
+    sim = rig->sim;
+    QSettings(SettingsPath::filePath(), QSettings::IniFormat).setValue("Upgrade/imageKey", kTestImageKey);
 }
 
 void TestWorkerNfc::cleanup()
 {
     delete rig;
     rig = nullptr;
-    delete sim;
     sim = nullptr;
     reader = nullptr;
-    Timing::reset();
 }
 
 void TestWorkerNfc::connectSendsNothing()

@@ -1,7 +1,8 @@
 // Firmware upgrade, factory reset, clock and power against the cabled device
 // simulator over real pseudo-terminals.
 
-#include "workerrig.h"
+#include "tests/support/devicelog.h"
+#include "tests/support/workerrig.h"
 
 #include "link/timingpolicy.h"
 #include "worker/aescipher.h"
@@ -36,24 +37,6 @@ QByteArray controllerImage(int dataBytes)
     for (int i = 0; i < dataBytes; ++i)
         image.append(char((i * 7 + i / 251) & 0xff));
     return image;
-}
-
-QList<int> ints(const QSignalSpy &spy)
-{
-    QList<int> out;
-    for (const QList<QVariant> &args : spy)
-        out.append(args.at(0).toInt());
-    return out;
-}
-
-QStringList received(const CabledDevice *device)
-{
-    QStringList out;
-    for (const SimLogEntry &e : device->log())
-        if (e.direction == SimLogEntry::In)
-            out.append(e.id >= 0 ? QStringLiteral("%1:%2").arg(e.type).arg(e.id, 2, 16, QLatin1Char('0'))
-                                 : QString::number(e.type));
-    return out;
 }
 
 QByteArray lastSetPayload(const CabledDevice *device, int id)
@@ -93,8 +76,6 @@ private slots:
     void cabledPower();
 
 private:
-    QTemporaryDir settingsDir;
-    QTemporaryDir portsDir;
     QTemporaryDir files;
     Simulator *sim = nullptr;
     WorkerRig *rig = nullptr;
@@ -152,30 +133,22 @@ private:
 
 void TestWorkerOps::initTestCase()
 {
-    qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
     qputenv("TZ", "Asia/Kolkata");
     tzset();
-    SettingsPath::setDirectory(settingsDir.path());
 }
 
 void TestWorkerOps::init()
 {
-    Timing::setScale(0.01);
-    // A device that answers must not miss the reply window on a loaded
-    // machine; only silent devices wait it out.
-    Timing::set(Timing::LinkReplyWait, 1500);
-    setImageKey(kTestImageKey);
-    sim = new Simulator;
     rig = new WorkerRig;
+    sim = rig->sim;
+    setImageKey(kTestImageKey);
 }
 
 void TestWorkerOps::cleanup()
 {
     delete rig;
     rig = nullptr;
-    delete sim;
     sim = nullptr;
-    Timing::reset();
 }
 
 void TestWorkerOps::cabledUpgradeSendsDecipheredImage()
@@ -255,7 +228,7 @@ void TestWorkerOps::upgradeFailures()
             got.append(code);
     QCOMPARE(got, codes);
     if (fixture == QLatin1String("unreadableFile"))
-        QCOMPARE(received(d), QStringList{"1"});
+        QCOMPARE(typeIds(d), QStringList{"1"});
 }
 
 void TestWorkerOps::upgradeWithoutKeySendsNothing()
@@ -273,7 +246,7 @@ void TestWorkerOps::upgradeWithoutKeySendsNothing()
     QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_FILE));
     QVERIFY(errors.at(0).at(2).toString().contains(QLatin1String("imageKey")));
     // Only the request's login reached the device.
-    QCOMPARE(received(d), QStringList{"1"});
+    QCOMPARE(typeIds(d), QStringList{"1"});
 }
 
 void TestWorkerOps::shortImageIsRefused_data()
@@ -298,7 +271,7 @@ void TestWorkerOps::shortImageIsRefused()
     emit rig->accessDevice(ACCESS_UPGRADE, upgradeList(path));
     rig->settle();
     QCOMPARE(ints(progress), QList<int>{UPGRADE_FILE_ERROR});
-    QCOMPARE(received(d), QStringList{"1"});
+    QCOMPARE(typeIds(d), QStringList{"1"});
 }
 
 void TestWorkerOps::statusRefreshWaitsForUpgrade()
@@ -339,7 +312,7 @@ void TestWorkerOps::factoryResetLogsInAgain()
     QCOMPARE(waiting.at(0).at(0).toBool(), true);
     QCOMPARE(waiting.at(1).at(0).toBool(), false);
     // login, reset, login after the restart; no clock for an RK44 model.
-    QCOMPARE(received(d), (QStringList{"1", "7", "1"}));
+    QCOMPARE(typeIds(d), (QStringList{"1", "7", "1"}));
 }
 
 void TestWorkerOps::factoryResetRefused()
@@ -386,7 +359,7 @@ void TestWorkerOps::clockSkippedForModels()
     CabledDevice *d = connected("RK4442");
     QVERIFY(d);
     rig->onWorker([this, name] { rig->worker->setDeviceTime({}, name); });
-    QCOMPARE(received(d), QStringList());
+    QCOMPARE(typeIds(d), QStringList());
 }
 
 void TestWorkerOps::cabledSensorClockCarriesZone()

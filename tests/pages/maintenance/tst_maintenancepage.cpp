@@ -1,48 +1,28 @@
 // The maintenance page through the real window, offscreen: the hidden
 // bootloader row and reboot button, and the factory reset's second password
-// question. No device is needed: requests are seen on accessDevice, which
-// nothing carries to a worker before a connection.
+// question. Most tests need no device: requests are seen on accessDevice,
+// which nothing carries to a worker before a connection; the last one asks
+// a simulated sensor.
 
-#include "dialogs/filechooser.h"
-#include "dialogs/korvenaresources.h"
+#include "tests/support/windowfixture.h"
+#include "tests/support/windowprobe.h"
+
+#include "dialogs/message.h"
 #include "dialogs/passwordverify.h"
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
-#include "shellrig.h"
+#include "pages/maintenance/core/maintenancerequests.h"
 #include "worker/settingspath.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
-#include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
-using ShellRig::child;
+using TestSupport::child;
 
 namespace {
-
-// Answers the page's file question with a path given beforehand (empty:
-// cancelled) and keeps what it was asked.
-class ScriptedChooser : public FileChooser
-{
-public:
-    QString answer;
-    int asked = 0;
-    QWidget *parent = nullptr;
-    QString folder;
-    QString filter;
-
-    QString openFileName(QWidget *parentWidget, const QString &, const QString &startFolder,
-                         const QString &fileFilter) override
-    {
-        ++asked;
-        parent = parentWidget;
-        folder = startFolder;
-        filter = fileFilter;
-        return answer;
-    }
-};
 
 const char kRememberedFolder[] = "/home/user/bootloaders";
 
@@ -53,7 +33,6 @@ class TestMaintenancePage : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { initKorvenaResources(); }
     void init();
     void cleanup();
 
@@ -65,54 +44,36 @@ private slots:
     void rebootSendsNothing();
     void rejectedResetPasswordIsAskedAgain_data();
     void rejectedResetPasswordIsAskedAgain();
+    void sensorRefusedResetIsAskedAgain_data();
+    void sensorRefusedResetIsAskedAgain();
 
 private:
-    QTemporaryDir *settingsDir = nullptr;
+    WindowFixture *f = nullptr;
     korvenaMain *window = nullptr;
-    QSignalSpy *requests = nullptr;
-    ScriptedChooser chooser;
 
     QLineEdit *field() { return child<QLineEdit>(window, "browseUboot_lineedit"); }
-    QString note() { return ShellRig::labelText(window, "updateStatusUboot_label"); }
+    QString note() { return TestSupport::labelText(window, "updateStatusUboot_label"); }
     void click(const char *button) { child<QPushButton>(window, button)->click(); }
     // The kinds of the requests emitted so far, in order.
-    QList<int> requestKinds();
+    QList<int> requestKinds() { return f->requests.kinds(); }
     QString storedFolder();
 };
 
 void TestMaintenancePage::init()
 {
-    settingsDir = new QTemporaryDir;
-    SettingsPath::setDirectory(settingsDir->path());
+    f = new WindowFixture;
     {
         QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
         settings.setValue("ImageFilePath/ubootFilePath", kRememberedFolder);
     }
-    chooser = ScriptedChooser();
-    FileChooser::setCurrent(&chooser);
-    window = new korvenaMain;
-    window->show();
-    requests = new QSignalSpy(window, &korvenaMain::accessDevice);
+    window = f->open();
 }
 
 void TestMaintenancePage::cleanup()
 {
-    delete requests;
-    requests = nullptr;
-    delete window;
+    delete f;
+    f = nullptr;
     window = nullptr;
-    FileChooser::setCurrent(nullptr);
-    SettingsPath::setDirectory(QString());
-    delete settingsDir;
-    settingsDir = nullptr;
-}
-
-QList<int> TestMaintenancePage::requestKinds()
-{
-    QList<int> kinds;
-    for (const QList<QVariant> &request : qAsConst(*requests))
-        kinds.append(request.at(0).toInt());
-    return kinds;
 }
 
 QString TestMaintenancePage::storedFolder()
@@ -153,9 +114,9 @@ void TestMaintenancePage::upgradeWithoutAFile()
     QCOMPARE(note(), shown);
     QCOMPARE(field()->text(), text);
     // The page offers no bootloader upgrade: nothing goes to the device.
-    QVERIFY(requests->isEmpty());
+    QCOMPARE(f->requests.size(), 0);
     QVERIFY(KorvenaMainProbe::upgradeWnd(window)->isHidden());
-    QCOMPARE(chooser.asked, 0);
+    QVERIFY(f->files.asked.isEmpty());
 }
 
 void TestMaintenancePage::browseFillsTheFieldAndClearsTheNote()
@@ -163,32 +124,33 @@ void TestMaintenancePage::browseFillsTheFieldAndClearsTheNote()
     click("upgradeUboot_btn");
     QCOMPARE(note(), QString("Please choose bootloader"));
 
-    chooser.answer = "/home/user/new boot/uboot.bin";
+    f->files.next << "/home/user/new boot/uboot.bin";
     click("browsUboot_btn");
-    QCOMPARE(chooser.asked, 1);
-    QCOMPARE(chooser.parent, window);
-    QCOMPARE(chooser.folder, QString(kRememberedFolder));
-    QCOMPARE(chooser.filter, QString("File (*.bin);"));
+    QCOMPARE(f->files.asked.size(), 1);
+    QCOMPARE(f->files.asked.at(0).kind, FileAnswerer::Open);
+    QCOMPARE(f->files.asked.at(0).parent, window);
+    QCOMPARE(f->files.asked.at(0).start, QString(kRememberedFolder));
+    QCOMPARE(f->files.asked.at(0).filter, QString("File (*.bin);"));
     QCOMPARE(field()->text(), QString("/home/user/new boot/uboot.bin"));
     QVERIFY(note().isEmpty());
     QCOMPARE(storedFolder(), QString("/home/user/new boot"));
 
     // The folder read at start stays the dialog's start folder for this run.
-    chooser.answer = "/elsewhere/second.bin";
+    f->files.next << "/elsewhere/second.bin";
     click("browsUboot_btn");
-    QCOMPARE(chooser.folder, QString(kRememberedFolder));
+    QCOMPARE(f->files.asked.at(1).start, QString(kRememberedFolder));
     QCOMPARE(field()->text(), QString("/elsewhere/second.bin"));
     QCOMPARE(storedFolder(), QString("/elsewhere"));
-    QVERIFY(requests->isEmpty());
+    QCOMPARE(f->requests.size(), 0);
 }
 
 void TestMaintenancePage::browseCancelledChangesNothing()
 {
     click("upgradeUboot_btn");
     field()->setText("/typed/boot.bin");
-    chooser.answer.clear();
+    // Nothing queued: the question is cancelled.
     click("browsUboot_btn");
-    QCOMPARE(chooser.asked, 1);
+    QCOMPARE(f->files.asked.size(), 1);
     QCOMPARE(field()->text(), QString("/typed/boot.bin"));
     QCOMPARE(note(), QString("Please choose bootloader"));
     QCOMPARE(storedFolder(), QString(kRememberedFolder));
@@ -205,7 +167,7 @@ void TestMaintenancePage::rebootSendsNothing()
     QVERIFY(note().isEmpty());
     QVERIFY(KorvenaMainProbe::waitingWnd(window)->isHidden());
     QVERIFY(KorvenaMainProbe::upgradeWnd(window)->isHidden());
-    QCOMPARE(chooser.asked, 0);
+    QVERIFY(f->files.asked.isEmpty());
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY2(!qobject_cast<Message *>(w), "a box opened");
 }
@@ -232,27 +194,20 @@ void TestMaintenancePage::rejectedResetPasswordIsAskedAgain()
 
     PasswordVerify *dialog = KorvenaMainProbe::passwordVerify(window);
     dialog->setOperation(asking);
-    bool answered = false;
-    QTimer answer;
-    answer.setInterval(2);
-    connect(&answer, &QTimer::timeout, dialog, [&] {
-        if (answered || !dialog->isVisible() || !QApplication::activeModalWidget())
-            return;
-        answered = true;
-        if (confirm) {
-            child<QLineEdit>(dialog, "pwd_lineedit")->setText("654321");
-            QTest::mouseClick(child<QPushButton>(dialog, "enter_btn"), Qt::LeftButton);
-        } else {
-            QTest::mouseClick(child<QPushButton>(dialog, "close_btn"), Qt::LeftButton);
-        }
-    });
-    answer.start();
+    if (confirm)
+        f->password.enter("654321");
+    else
+        f->password.pressClose();
 
     window->onCommandError(3, CMDERR_NFC_WRITE, QString());
-    answer.stop();
-    QCOMPARE(answered, asking == "reset_btn");
-    if (!answered)
+    // Only a page's operation asks (and waits for the answer); otherwise the
+    // dialog is only shown.
+    QCOMPARE(f->password.asked.size(), asking == "reset_btn" ? 1 : 0);
+    if (asking != "reset_btn") {
+        QVERIFY(dialog->isVisible());
         dialog->hide();
+        f->password.steps.clear();
+    }
 
     window->sendRequest(ACCESS_READ_STATUS, QVariantList());
     if (!sent) {
@@ -261,11 +216,63 @@ void TestMaintenancePage::rejectedResetPasswordIsAskedAgain()
         return;
     }
     QCOMPARE(requestKinds(), (QList<int>{ACCESS_FACTORY_RESET, ACCESS_READ_STATUS}));
-    const QVariantList list = requests->at(0).at(1).toList();
+    const QVariantList list = f->requests.requests.at(0).list;
     QCOMPARE(list.size(), 1);
     QCOMPARE(list.at(0).toMap(), (QVariantMap{{"password", "654321"}}));
     QVERIFY(KorvenaMainProbe::waitingWnd(window)->isVisible());
     QVERIFY(!dialog->isVisible());
+}
+
+void TestMaintenancePage::sensorRefusedResetIsAskedAgain_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QList<int>>("after");  // the requests after the first try
+    QTest::addColumn<int>("resets");        // factory resets the sensor did
+
+    QTest::newRow("typed") << int(PasswordAnswerer::Enter) << QList<int>{ACCESS_FACTORY_RESET} << 1;
+    QTest::newRow("close button") << int(PasswordAnswerer::PressClose) << QList<int>{ACCESS_NONE} << 0;
+    QTest::newRow("window closed") << int(PasswordAnswerer::CloseWindow) << QList<int>{ACCESS_NONE} << 0;
+}
+
+// End to end: a sensor behind the reader refuses the reset's password, the
+// worker reports it, the window shakes the dialog open again with "Wrong
+// Password", and the page sends the reset with what is typed there, which
+// the sensor takes; closed instead, nothing more goes out.
+void TestMaintenancePage::sensorRefusedResetIsAskedAgain()
+{
+    QFETCH(int, answer);
+    QFETCH(QList<int>, after);
+    QFETCH(int, resets);
+
+    NfcReaderOptions sensor;
+    sensor.password = "654321";
+    NfcSimPort *reader = f->connectNfc(sensor);
+    QVERIFY(reader);
+    f->requests.clear();
+    f->password.steps.append({PasswordAnswerer::Action(answer), QStringLiteral("654321")});
+
+    // The reset button's first try: it names its operation in the dialog and
+    // sends the reset with the password the dialog held.
+    KorvenaMainProbe::passwordVerify(window)->setOperation(QStringLiteral("reset_btn"));
+    window->sendRequest(ACCESS_FACTORY_RESET, MaintenanceRequests::factoryReset(QStringLiteral("123456")));
+    QVERIFY(f->waitIdle());
+
+    // Asked once, for the reset, with the refusal shown and the field empty.
+    QCOMPARE(f->password.asked.size(), 1);
+    QCOMPARE(f->password.asked.at(0).operation, QString("reset_btn"));
+    QVERIFY(f->password.asked.at(0).wrongPassword);
+    QCOMPARE(f->password.asked.at(0).field, QString());
+    QVERIFY(KorvenaMainProbe::passwordVerify(window)->isHidden());
+
+    // Whatever the answer sent went out before this known request.
+    if (answer != PasswordAnswerer::Enter)
+        QVERIFY(f->sendMarker());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_FACTORY_RESET} + after);
+    QCOMPARE(f->requests.map(0).value("password").toString(), QString("123456"));
+    if (answer == PasswordAnswerer::Enter)
+        QCOMPARE(f->requests.map(1), (QVariantMap{{"password", "654321"}}));
+    QCOMPARE(reader->device()->factoryResetCount(), resets);
+    QVERIFY(f->boxes.seen.isEmpty());
 }
 
 QTEST_MAIN(TestMaintenancePage)

@@ -17,6 +17,7 @@ public:
     static dvpThread *dvpWorker(korvenaMain *w) { return w->dvpWorker; }
     static QTimer *statusRefreshTimer(korvenaMain *w) { return w->statusRefreshTimer; }
     static QTimer *rs232StatusTimer(korvenaMain *w) { return w->rs232StatusTimer; }
+    static QTimer *actionStatusTimer(korvenaMain *w) { return w->actionStatusTimer; }
     static bool stopWorker(korvenaMain *w) { return w->stopWorker(); }
 
     static QPoint &windowPos(korvenaMain *w) { return w->windowPos; }

@@ -1,4 +1,4 @@
-#include "rawline.h"
+#include "ptyline.h"
 
 #include <QElapsedTimer>
 
@@ -8,12 +8,12 @@
 #include <termios.h>
 #include <unistd.h>
 
-RawLine::~RawLine()
+PtyLine::~PtyLine()
 {
     close();
 }
 
-bool RawLine::open(const QString &path, int baud)
+bool PtyLine::open(const QString &path, int baud, OpenMode mode)
 {
     close();
     fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -32,18 +32,20 @@ bool RawLine::open(const QString &path, int baud)
     }
     cfsetspeed(&tio, speed);
     tcsetattr(fd, TCSANOW, &tio);
+    if (mode == Flush)
+        tcflush(fd, TCIOFLUSH);
     pending.clear();
     return true;
 }
 
-void RawLine::close()
+void PtyLine::close()
 {
     if (fd >= 0)
         ::close(fd);
     fd = -1;
 }
 
-void RawLine::write(const QByteArray &bytes)
+void PtyLine::write(const QByteArray &bytes)
 {
     int done = 0;
     while (fd >= 0 && done < bytes.size()) {
@@ -55,7 +57,19 @@ void RawLine::write(const QByteArray &bytes)
     }
 }
 
-QList<QByteArray> RawLine::readChunks(int ms)
+bool PtyLine::readSome(int left)
+{
+    pollfd p {fd, POLLIN, 0};
+    if (::poll(&p, 1, left) <= 0)
+        return true;
+    char buf[4096];
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0)
+        pending.append(buf, int(n));
+    return n >= 0 || errno == EAGAIN || errno == EINTR;
+}
+
+QList<QByteArray> PtyLine::readChunks(int ms)
 {
     QList<QByteArray> chunks;
     if (!pending.isEmpty()) {
@@ -68,20 +82,17 @@ QList<QByteArray> RawLine::readChunks(int ms)
         const int left = ms - int(t.elapsed());
         if (left <= 0)
             break;
-        pollfd p {fd, POLLIN, 0};
-        if (::poll(&p, 1, left) <= 0)
-            continue;
-        char buf[4096];
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0)
-            chunks.append(QByteArray(buf, int(n)));
-        else if (n < 0 && errno != EAGAIN && errno != EINTR)
+        if (!readSome(left))
             break;
+        if (!pending.isEmpty()) {
+            chunks.append(pending);
+            pending.clear();
+        }
     }
     return chunks;
 }
 
-QByteArray RawLine::readFor(int ms)
+QByteArray PtyLine::readFor(int ms)
 {
     QByteArray all;
     for (const QByteArray &c : readChunks(ms))
@@ -89,7 +100,7 @@ QByteArray RawLine::readFor(int ms)
     return all;
 }
 
-QByteArray RawLine::readFrame(int ms)
+QByteArray PtyLine::readFrame(int ms)
 {
     QElapsedTimer t;
     t.start();
@@ -105,23 +116,17 @@ QByteArray RawLine::readFrame(int ms)
         const int left = ms - int(t.elapsed());
         if (left <= 0 || fd < 0)
             return {};
-        pollfd p {fd, POLLIN, 0};
-        if (::poll(&p, 1, left) <= 0)
-            continue;
-        char buf[4096];
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0)
-            pending.append(buf, int(n));
+        readSome(left);
     }
 }
 
-QByteArray RawLine::exchange(const QByteArray &request, int ms)
+QByteArray PtyLine::exchange(const QByteArray &request, int ms)
 {
     write(request);
     return readFrame(ms);
 }
 
-QByteArray RawLine::frame(quint8 type, const QByteArray &payload)
+QByteArray PtyLine::frame(quint8 type, const QByteArray &payload)
 {
     const int length = payload.size() + 5;
     QByteArray f;
@@ -134,17 +139,56 @@ QByteArray RawLine::frame(quint8 type, const QByteArray &payload)
     return f;
 }
 
-QByteArray RawLine::get(quint8 id, const QByteArray &args)
+QByteArray PtyLine::get(quint8 id, const QByteArray &args)
 {
     return frame(0x04, QByteArray(1, char(id)) + args);
 }
 
-QByteArray RawLine::set(quint8 id, const QByteArray &data)
+QByteArray PtyLine::set(quint8 id, const QByteArray &data)
 {
     return frame(0x05, QByteArray(1, char(id)) + data);
 }
 
-QByteArray RawLine::payloadOf(const QByteArray &frame)
+QByteArray PtyLine::payloadOf(const QByteArray &frame)
 {
     return frame.size() >= 5 ? frame.mid(4, frame.size() - 5) : QByteArray();
+}
+
+namespace {
+
+// Length of ACK plus one whole answer frame at the start of bytes, or 0.
+int completeAnswer(const QByteArray &bytes)
+{
+    static const QByteArray ack = QByteArray::fromHex("0000FF00FF00");
+    if (!bytes.startsWith(ack))
+        return 0;
+    const QByteArray f = bytes.mid(ack.size());
+    if (f.size() < 5)
+        return 0;
+    const int len = static_cast<quint8>(f.at(3));
+    const int total = ack.size() + 5 + len + 2;
+    return bytes.size() >= total ? total : 0;
+}
+
+} // namespace
+
+QByteArray PtyLine::readReaderAnswer(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (fd >= 0 && completeAnswer(pending) == 0) {
+        const int left = ms - int(t.elapsed());
+        if (left <= 0)
+            break;
+        readSome(left);
+    }
+    const QByteArray got = pending;
+    pending.clear();
+    return got;
+}
+
+QByteArray PtyLine::readerExchange(const QByteArray &frame, int ms)
+{
+    write(frame);
+    return readReaderAnswer(ms);
 }

@@ -1,0 +1,97 @@
+#include "answerers.h"
+
+#include "dialogs/message.h"
+#include "dialogs/passwordverify.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+template <typename T>
+T *part(QObject *parent, const char *name)
+{
+    T *c = parent->findChild<T *>(QLatin1String(name));
+    if (!c)
+        qFatal("no child %s", name);
+    return c;
+}
+
+const char kAnswered[] = "answeredByTest";
+
+} // namespace
+
+BoxAnswerer::BoxAnswerer(QObject *parent)
+    : QObject(parent)
+{
+    poll.setInterval(2);
+    connect(&poll, &QTimer::timeout, this, &BoxAnswerer::answerOpenBoxes);
+    poll.start();
+}
+
+void BoxAnswerer::answerOpenBoxes()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<Message *>(w);
+        if (!box || !box->isVisible() || box->property(kAnswered).toBool())
+            continue;
+        box->setProperty(kAnswered, true);
+        seen.append(part<QLabel>(box, "titleTips")->text() + QStringLiteral(": ")
+                    + part<QLabel>(box, "messageTips")->text());
+        QPushButton *button = part<QPushButton>(box, "tip_okBtn");
+        if (!button->isVisible()) {
+            const Answer a = next.isEmpty() ? answer : next.takeFirst();
+            button = part<QPushButton>(box, a == PressOk ? "question_okBtn" : "question_cancelBtn");
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+}
+
+PasswordAnswerer::PasswordAnswerer(QObject *parent)
+    : QObject(parent)
+{
+    poll.setInterval(2);
+    connect(&poll, &QTimer::timeout, this, &PasswordAnswerer::answerOpenDialog);
+    poll.start();
+}
+
+void PasswordAnswerer::answerOpenDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<PasswordVerify *>(w);
+        if (!dialog)
+            continue;
+        // A dialog is answered once per showing.
+        if (!dialog->isVisible()) {
+            dialog->setProperty(kAnswered, false);
+            continue;
+        }
+        if (dialog->property(kAnswered).toBool())
+            continue;
+        dialog->setProperty(kAnswered, true);
+
+        auto *field = part<QLineEdit>(dialog, "pwd_lineedit");
+        const Step step = steps.isEmpty() ? Step() : steps.takeFirst();
+        asked.append({dialog->operation, field->text(), part<QLabel>(dialog, "wrongPwd_label")->isVisible(),
+                      step.action});
+        switch (step.action) {
+        case Enter:
+            field->clear();
+            QTest::keyClicks(field, step.password);
+            QTest::mouseClick(part<QPushButton>(dialog, "enter_btn"), Qt::LeftButton);
+            break;
+        case PressClose:
+            QTest::mouseClick(part<QPushButton>(dialog, "close_btn"), Qt::LeftButton);
+            break;
+        case CloseWindow:
+            dialog->close();
+            break;
+        }
+        // A refused entry leaves it open: the next step answers it.
+        if (dialog->isVisible())
+            dialog->setProperty(kAnswered, false);
+    }
+}

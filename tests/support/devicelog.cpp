@@ -1,0 +1,109 @@
+#include "devicelog.h"
+
+QStringList typeIds(const CabledDevice *device)
+{
+    QStringList out;
+    for (const SimLogEntry &e : device->log()) {
+        if (e.direction != SimLogEntry::In)
+            continue;
+        out.append(e.id >= 0 ? QStringLiteral("%1:%2").arg(e.type).arg(e.id, 2, 16, QLatin1Char('0'))
+                             : QString::number(e.type));
+    }
+    return out;
+}
+
+QStringList requestLines(const CabledDevice *device)
+{
+    QStringList out;
+    for (const SimLogEntry &e : device->log())
+        if (e.direction == SimLogEntry::In && e.type != 0x01)
+            out.append(e.toString());
+    return out;
+}
+
+QStringList requestHeads(const CabledDevice *device)
+{
+    QStringList heads;
+    for (const QString &line : device->logLines()) {
+        if (!line.startsWith(QLatin1String("in ")))
+            continue;
+        const QStringList parts = line.split(QLatin1Char(' '));
+        heads.append(parts.at(1) == QLatin1String("01") ? QStringLiteral("in 01")
+                                                        : parts.mid(0, 3).join(QLatin1Char(' ')));
+    }
+    return heads;
+}
+
+QStringList requestOrder(const CabledDevice *device, bool withIndex)
+{
+    QStringList out;
+    for (const SimLogEntry &e : device->log()) {
+        if (e.direction != SimLogEntry::In || e.type == 0x01)
+            continue;
+        QString line;
+        if (e.type == 0x04 || e.type == 0x05)
+            line = QString::asprintf("%s %02x", e.type == 0x04 ? "get" : "set", e.id);
+        else
+            line = QString::asprintf("type %02x", e.type);
+        if (withIndex && e.payload.size() > 1 && (e.type == 0x04 || e.type == 0x05))
+            line += QString::asprintf(" %02x", quint8(e.payload.at(1)));
+        out.append(line);
+    }
+    return out;
+}
+
+QList<QByteArray> setPayloads(const CabledDevice *device, int id)
+{
+    QList<QByteArray> out;
+    for (const SimLogEntry &e : device->log()) {
+        if (e.direction == SimLogEntry::In && e.type == 0x05 && e.id == id)
+            out.append(e.payload.mid(1));
+    }
+    return out;
+}
+
+bool armAfter(CabledDevice *device, int type, int id, int count, const QString &fault)
+{
+    if (count == 0)
+        return device->addFault(fault);
+    QObject::connect(
+        device, &CabledDevice::requestHandled, device,
+        [device, type, id, count, fault](int t, int i) {
+            if (t == type && i == id && device->requestCount(quint8(type), id) == count)
+                device->addFault(fault);
+        },
+        Qt::DirectConnection);
+    return true;
+}
+
+QList<int> ints(const QSignalSpy &spy)
+{
+    QList<int> out;
+    for (const QList<QVariant> &args : spy)
+        out.append(args.at(0).toInt());
+    return out;
+}
+
+QList<QPair<int, int>> errorPairs(const QSignalSpy &spy)
+{
+    QList<QPair<int, int>> out;
+    for (const QList<QVariant> &args : spy)
+        out.append({args.at(0).toInt(), args.at(1).toInt()});
+    return out;
+}
+
+QStringList errorTexts(const QSignalSpy &spy)
+{
+    QStringList out;
+    for (const QList<QVariant> &args : spy)
+        out.append(QStringLiteral("%1,%2,%3").arg(args.at(0).toInt()).arg(args.at(1).toInt()).arg(args.at(2).toString()));
+    return out;
+}
+
+QList<bool> visibility(const QSignalSpy &spy)
+{
+    QList<bool> out;
+    for (const QList<QVariant> &args : spy)
+        out.append(args.at(0).toBool());
+    return out;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// What a simulated device received, and what a spy recorded, as short texts
+// that a QCOMPARE shows at a glance.
+
+#include "cableddevice.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QSignalSpy>
+#include <QString>
+#include <QStringList>
+
+// Every request, as "type" or "type:id" ("1" login, "4:15" GET 0x15, "5:37" SET 0x37).
+QStringList typeIds(const CabledDevice *device);
+
+// The requests after the entry login, as the simulator logs them ("in 05 50 50b1...").
+QStringList requestLines(const CabledDevice *device);
+
+// The request heads: "in 01" for a login, "in 04 71" for a GET of id 0x71.
+QStringList requestHeads(const CabledDevice *device);
+
+// "get 2f" / "set 2f 03": the request kinds after the entry login, with the
+// index byte where asked.
+QStringList requestOrder(const CabledDevice *device, bool withIndex = false);
+
+// The payloads (after the id) of the SETs of one id, in order.
+QList<QByteArray> setPayloads(const CabledDevice *device, int id);
+
+// Arms a fault on the device once it has handled `count` requests of a type
+// and id (at once for a count of 0). False when the fault does not parse.
+bool armAfter(CabledDevice *device, int type, int id, int count, const QString &fault);
+
+// First arguments of a spy's calls as ints, and the first two as pairs.
+QList<int> ints(const QSignalSpy &spy);
+QList<QPair<int, int>> errorPairs(const QSignalSpy &spy);
+// commandError calls as "count,type,desc".
+QStringList errorTexts(const QSignalSpy &spy);
+// waitingVisible calls.
+QList<bool> visibility(const QSignalSpy &spy);

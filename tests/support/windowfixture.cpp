@@ -1,0 +1,210 @@
+#include "windowfixture.h"
+
+#include "windowprobe.h"
+
+#include "dialogs/korvenaresources.h"
+#include "dialogs/serialportsetting.h"
+#include "worker/dvpthread.h"
+#include "worker/settingspath.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+namespace TestSupport {
+
+QString labelText(QWidget *parent, const char *name)
+{
+    return child<QLabel>(parent, name)->text();
+}
+
+QStringList visibleMenuFrames(korvenaMain *window)
+{
+    static const char *const frames[] = {
+        "application_frame", "status_frame",  "general_frame", "setting_frame",
+        "upgrade_frame",     "channel_frame", "lorawan_frame", "deviceSettings_frame",
+    };
+    QStringList out;
+    for (const char *name : frames) {
+        if (!child<QWidget>(window, name)->isHidden())
+            out.append(QLatin1String(name));
+    }
+    return out;
+}
+
+bool saveInDialog(korvenaMain *window, const QString &portName, int type, const QString &password)
+{
+    SerialPortSetting *dialog = KorvenaMainProbe::serialSetting(window);
+    auto *ports = child<QComboBox>(dialog, "serialPort_cbx");
+    child<QComboBox>(dialog, "type_cbx")->setCurrentIndex(type);
+    const int index = ports->findText(portName);
+    if (index < 0) {
+        qWarning("port %s is not listed", qPrintable(portName));
+        return false;
+    }
+    ports->setCurrentIndex(index);
+    child<QLineEdit>(dialog, "loginPwd_lineedit")->setText(password);
+    QTest::mouseClick(child<QPushButton>(dialog, "save_btn"), Qt::LeftButton);
+    return true;
+}
+
+} // namespace TestSupport
+
+namespace {
+
+// Connection texts of the serial page.
+const char kCabledConnected[] = " Serial port is connected.";
+const char kNfcConnected[] = " NFC is connected.";
+
+} // namespace
+
+WindowFixture::WindowFixture()
+{
+    initKorvenaResources();
+    // The action status stays while a test reads it.
+    timing.set(Timing::StatusTextClear, 60000);
+    // Bounds on an answer, not pauses: generous for a busy machine.
+    timing.set(Timing::LinkReplyWait, 2000);
+    timing.set(Timing::ReaderReadWait, 2000);
+    SettingsPath::setDirectory(settingsDir.path());
+    // Set before the simulator exists: it announces its ports there, and the
+    // serial dialog lists them from there.
+    qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
+    sim = new Simulator;
+}
+
+WindowFixture::~WindowFixture()
+{
+    delete window;
+    window = nullptr;
+    delete sim;
+    SettingsPath::setDirectory(QString());
+}
+
+korvenaMain *WindowFixture::open()
+{
+    if (!window) {
+        window = new korvenaMain;
+        requests.attach(window);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
+            qWarning("the main window was not exposed");
+    }
+    return window;
+}
+
+SerialPortSetting *WindowFixture::serialDialog()
+{
+    return KorvenaMainProbe::serialSetting(open());
+}
+
+dvpThread *WindowFixture::worker()
+{
+    return KorvenaMainProbe::dvpWorker(open());
+}
+
+QThread *WindowFixture::workerThread()
+{
+    return KorvenaMainProbe::workerThread(open());
+}
+
+bool WindowFixture::connectCabled(CabledDevice *device, const QString &password)
+{
+    open();
+    // The dialog lists the ports present when the settings were last loaded.
+    if (serialDialog()->findChild<QComboBox *>(QStringLiteral("serialPort_cbx"))->findText(device->path()) < 0)
+        window->loadConfig();
+    if (!TestSupport::saveInDialog(window, device->path(), CONN_SERIAL, password))
+        return false;
+    const QString want = QString::fromLatin1(kCabledConnected);
+    if (!QTest::qWaitFor([&] { return labelText("serialStatus_label") == want; }, 15000)) {
+        qWarning("not connected: %s", qPrintable(labelText("serialStatus_label")));
+        return false;
+    }
+    return waitIdle();
+}
+
+CabledDevice *WindowFixture::connectCabled(const QString &model)
+{
+    CabledDevice *device = sim->addCabledDevice(model);
+    if (!device) {
+        qWarning("the simulator has no model %s", qPrintable(model));
+        return nullptr;
+    }
+    device->setPassword("123456");
+    return connectCabled(device, QStringLiteral("123456")) ? device : nullptr;
+}
+
+NfcSimPort *WindowFixture::connectNfc(const NfcReaderOptions &options)
+{
+    NfcSimPort *reader = sim->addNfcReader(options);
+    if (!reader) {
+        qWarning("no NFC reader");
+        return nullptr;
+    }
+    open();
+    if (serialDialog()->findChild<QComboBox *>(QStringLiteral("serialPort_cbx"))->findText(reader->path()) < 0)
+        window->loadConfig();
+    if (!TestSupport::saveInDialog(window, reader->path(), CONN_NFC, QString()))
+        return nullptr;
+    const QString want = QString::fromLatin1(kNfcConnected);
+    if (!QTest::qWaitFor([&] { return labelText("serialStatus_label") == want; }, 15000)) {
+        qWarning("not connected: %s", qPrintable(labelText("serialStatus_label")));
+        return nullptr;
+    }
+    return waitIdle() ? reader : nullptr;
+}
+
+bool WindowFixture::waitIdle(int timeoutMs)
+{
+    open();
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        const int sentBefore = requests.size();
+        if (workerThread()->isRunning()) {
+            // Asked on the worker's thread, queued behind everything sent to
+            // it so far; a call that arrives while a request waits runs inside
+            // that wait, where the worker is busy, so the question is repeated.
+            auto answer = std::make_shared<std::atomic<int>>(-1);
+            dvpThread *w = worker();
+            QMetaObject::invokeMethod(w, [w, answer] { answer->store(w->isBusy() ? 1 : 0); },
+                                      Qt::QueuedConnection);
+            while (answer->load() < 0) {
+                if (deadline.hasExpired()) {
+                    qWarning("the worker did not answer within %d ms", timeoutMs);
+                    return false;
+                }
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                QThread::yieldCurrentThread();
+            }
+            if (answer->load() == 1) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+                QThread::msleep(1);
+                continue;
+            }
+        }
+        // The worker's reports reach the window; its reactions may send more.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        if (requests.size() == sentBefore)
+            return true;
+        if (deadline.hasExpired()) {
+            qWarning("the window kept sending requests for %d ms", timeoutMs);
+            return false;
+        }
+    }
+}
+
+bool WindowFixture::sendMarker()
+{
+    emit open()->accessDevice(ACCESS_NONE, QVariantList());
+    return waitIdle();
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+// The real main window offscreen, with the real worker on its thread,
+// connected to the in-process simulator in one call, and everything a page
+// test needs around it: the timing policy shrunk (restored when the fixture
+// goes), a settings file and a port directory of its own, answerers for the
+// message boxes, the password dialog and the file dialogs, and a spy on the
+// window's requests.
+//
+//   WindowFixture f;                                   // in init(); delete in cleanup()
+//   CabledDevice *rk = f.connectCabled("RK5277");     // dialog saved, status read, worker idle
+//   QVERIFY(rk);
+//   f.requests.clear();
+//   QTest::mouseClick(f.child<QPushButton>("general_btn"), Qt::LeftButton);
+//   QVERIFY(f.waitIdle());
+//   QCOMPARE(f.requests.kinds(), (QList<int>{ACCESS_READ_GENERAL}));
+//   QCOMPARE(f.boxes.seen, QStringList{"Attention: ..."});
+//
+// "Nothing was sent" is shown by a known request afterwards: sendMarker()
+// sends ACCESS_NONE (which reaches a cabled device as a login alone, and a
+// sensor not at all) and waits until the worker is idle; whatever the action
+// had queued ran before it, so it shows in the spy and the device's log.
+//
+//   f.password.pressClose();
+//   ... the action ...
+//   f.sendMarker();
+//   QCOMPARE(f.requests.kinds(), (QList<int>{ACCESS_NONE}));
+
+#include "answerers.h"
+#include "fileanswerer.h"
+#include "requestspy.h"
+#include "scopedtiming.h"
+
+#include "app/korvenamain.h"
+#include "worker/records.h"
+
+#include "simulator.h"
+
+#include <QObject>
+#include <QTemporaryDir>
+
+class QThread;
+class SerialPortSetting;
+class dvpThread;
+
+namespace TestSupport {
+
+// A named child of the given type; a test fails loudly on a missing one.
+template <typename T>
+T *child(QObject *parent, const char *name)
+{
+    T *c = parent->findChild<T *>(QLatin1String(name));
+    if (!c)
+        qFatal("no child %s", name);
+    return c;
+}
+
+QString labelText(QWidget *parent, const char *name);
+
+// The eight menu frames that a device's status read shows, those shown.
+QStringList visibleMenuFrames(korvenaMain *window);
+
+// Picks the port, connection type and password in the serial dialog and
+// presses its Save, as a user does. False when the port is not listed.
+bool saveInDialog(korvenaMain *window, const QString &portName, int type, const QString &password);
+
+} // namespace TestSupport
+
+class WindowFixture : public QObject
+{
+    Q_OBJECT
+
+public:
+    WindowFixture();
+    ~WindowFixture() override;
+
+    // The window, made and shown on the first call.
+    korvenaMain *open();
+
+    // A cabled device of the model (password "123456") connected through the
+    // serial dialog; returns once the window shows " Serial port is
+    // connected.", the connection's status read has run and the worker is
+    // idle. Null (with a warning saying why) when that did not happen.
+    CabledDevice *connectCabled(const QString &model);
+    // The same for an already added device, with the password typed.
+    bool connectCabled(CabledDevice *device, const QString &password);
+    // An NFC reader holding a sensor's tag (options.model), connected as
+    // " NFC is connected." and idle.
+    NfcSimPort *connectNfc(const NfcReaderOptions &options = NfcReaderOptions());
+
+    // Waits until the worker has run everything sent to it, its reports were
+    // handled by the window, and the window sent nothing new meanwhile. A
+    // window without a running worker is idle. False after timeoutMs.
+    bool waitIdle(int timeoutMs = 15000);
+    // Sends ACCESS_NONE through the window and waits until the worker is idle.
+    bool sendMarker();
+
+    template <typename T>
+    T *child(const char *name) { return TestSupport::child<T>(open(), name); }
+    QString labelText(const char *name) { return TestSupport::labelText(open(), name); }
+
+    // The window's parts that tests reach past the form.
+    SerialPortSetting *serialDialog();
+    dvpThread *worker();
+    QThread *workerThread();
+
+    ScopedTiming timing;
+    QTemporaryDir settingsDir;
+    QTemporaryDir portsDir;
+    Simulator *sim = nullptr;
+    BoxAnswerer boxes;
+    PasswordAnswerer password;
+    FileAnswerer files;
+    korvenaMain *window = nullptr;
+    // Attached to the window when it is made.
+    RequestSpy requests;
+};
