@@ -4,7 +4,7 @@
 // commands and their milliseconds come back as they were saved.
 
 #include "tests/commands/commandfixture.h"
-#include "tests/worker/workerrig.h"
+#include "tests/support/workerrig.h"
 
 #include "link/timingpolicy.h"
 #include "pages/commands/core/commandfiles.h"
@@ -19,62 +19,33 @@
 
 using namespace CommandFixture;
 
-class CommandRig : public WorkerRig
-{
-    Q_OBJECT
-
-public:
-    CommandRig()
-    {
-        connect(worker, &dvpThread::getDevCommand, this, &CommandRig::getDevCommand);
-        connect(worker, &dvpThread::sendSmsTxt, this, &CommandRig::sendSmsTxt);
-    }
-
-signals:
-    void getDevCommand(QVariantList list);
-    void sendSmsTxt(QString txt);
-};
-
 class TestCommandRoundTrip : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void roundTrip_data();
     void roundTrip();
 
 private:
-    QTemporaryDir settingsDir;
-    QTemporaryDir portsDir;
     QTemporaryDir filesDir;
     Simulator *sim = nullptr;
-    CommandRig *rig = nullptr;
+    WorkerRig *rig = nullptr;
 };
-
-void TestCommandRoundTrip::initTestCase()
-{
-    qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
-    SettingsPath::setDirectory(settingsDir.path());
-}
 
 void TestCommandRoundTrip::init()
 {
-    Timing::setScale(0.01);
-    Timing::set(Timing::LinkReplyWait, 1500);
-    sim = new Simulator;
-    rig = new CommandRig;
+    rig = new WorkerRig;
+    sim = rig->sim;
 }
 
 void TestCommandRoundTrip::cleanup()
 {
     delete rig;
     rig = nullptr;
-    delete sim;
     sim = nullptr;
-    Timing::reset();
 }
 
 void TestCommandRoundTrip::roundTrip_data()
@@ -97,8 +68,8 @@ void TestCommandRoundTrip::roundTrip()
     QCOMPARE(connected.at(1).at(1).toInt(), 0);
     d->clearLog();
 
-    QSettings settings(settingsDir.filePath("config.ini"), QSettings::IniFormat);
-    QSignalSpy text(rig, &CommandRig::sendSmsTxt);
+    QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
+    QSignalSpy text(rig, &WorkerRig::sendSmsTxt);
     QSignalSpy errors(rig, &WorkerRig::commandError);
 
     // Save as file: the frames only, then both files and the output units.
@@ -154,7 +125,7 @@ void TestCommandRoundTrip::roundTrip()
     }
 
     // Read back: the same commands, the same milliseconds.
-    QSignalSpy read(rig, &CommandRig::getDevCommand);
+    QSignalSpy read(rig, &WorkerRig::getDevCommand);
     emit rig->accessDevice(ACCESS_READ_COMMANDS, {});
     rig->settle();
     QCOMPARE(errors.size(), 0);

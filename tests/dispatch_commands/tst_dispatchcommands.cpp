@@ -203,9 +203,9 @@ void TestDispatchCommands::twoInputConditionMasks()
     QFETCH(int, index);
     QFETCH(int, trigger);
     QFETCH(QByteArray, head);
-    CabledDevice *d = connectedDevice("RK5277");
+    CabledDevice *d = rig->connectedDevice("RK5277");
     QVERIFY(d);
-    QSignalSpy commands(rig, &CommandRig::getDevCommand);
+    QSignalSpy commands(rig, &WorkerRig::getDevCommand);
     writeCommands({command({{"index", index}, {"inputLevel", trigger}, {"setLockTime", 1000}}, {{"index", 4}})});
     QCOMPARE(d->param(0x05, QByteArray(1, 1)).toHex(), head);
 

@@ -36,7 +36,10 @@
 
 #include "simulator.h"
 
+// The widgets page tests reach most, for child<T>().
+#include <QLabel>
 #include <QObject>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 class QThread;

@@ -4,14 +4,14 @@
 // controller and read back, and the files the page refuses.
 
 #include "dialogs/filechooser.h"
-#include "dialogs/korvenaresources.h"
 #include "dialogs/waitingwnd.h"
 #include "link/timingpolicy.h"
 #include "pages/commands/commandspage.h"
 #include "pages/commands/core/commandfiles.h"
 #include "pages/commands/core/commandmap.h"
-#include "shellrig.h"
 #include "tests/commands/commandfixture.h"
+#include "tests/support/windowfixture.h"
+#include "tests/support/windowprobe.h"
 #include "worker/records.h"
 #include "worker/settingspath.h"
 
@@ -30,8 +30,8 @@
 #include <functional>
 
 using namespace CommandFixture;
-using ShellRig::child;
-using ShellRig::labelText;
+using TestSupport::child;
+using TestSupport::labelText;
 
 namespace {
 
@@ -84,7 +84,6 @@ class TestCommandsPage : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -109,68 +108,44 @@ private:
     // Opens a command file through the page's button.
     void open(const QString &path);
 
-    QTemporaryDir portsDir;
-    QTemporaryDir *settingsDir = nullptr;
+    WindowFixture *f = nullptr;
     QTemporaryDir *filesDir = nullptr;
     Simulator *sim = nullptr;
-    BoxWatcher *boxes = nullptr;
+    BoxAnswerer *boxes = nullptr;
     ScriptedChooser chooser;
     korvenaMain *window = nullptr;
     CabledDevice *device = nullptr;
 };
 
-void TestCommandsPage::initTestCase()
-{
-    initKorvenaResources();
-    qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
-}
-
 void TestCommandsPage::init()
 {
-    Timing::setScale(0.01);
-    Timing::set(Timing::StatusTextClear, 60000);
-    Timing::set(Timing::LinkReplyWait, 2000);
-    settingsDir = new QTemporaryDir;
+    f = new WindowFixture;
+    sim = f->sim;
+    boxes = &f->boxes;
     filesDir = new QTemporaryDir;
-    SettingsPath::setDirectory(settingsDir->path());
-    sim = new Simulator;
-    boxes = new BoxWatcher;
+    // The page's questions go to this chooser rather than the fixture's.
     chooser = ScriptedChooser();
     FileChooser::setCurrent(&chooser);
 }
 
 void TestCommandsPage::cleanup()
 {
-    delete window;
-    window = nullptr;
-    delete boxes;
-    boxes = nullptr;
-    delete sim;
-    sim = nullptr;
-    device = nullptr;
     FileChooser::setCurrent(nullptr);
-    SettingsPath::setDirectory(QString());
+    delete f;
+    f = nullptr;
+    window = nullptr;
+    sim = nullptr;
+    boxes = nullptr;
+    device = nullptr;
     delete filesDir;
-    delete settingsDir;
-    Timing::reset();
+    filesDir = nullptr;
 }
 
 void TestCommandsPage::connect(const QString &model)
 {
-    // The serial dialog lists the ports there are when the window starts.
-    device = sim->addCabledDevice(model);
+    device = f->connectCabled(model);
     QVERIFY(device);
-    window = new korvenaMain;
-    window->show();
-    ShellRig::saveInDialog(window, device->path(), CONN_SERIAL, device->password());
-    QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"), QString(" Serial port is connected."), kSettle);
-    QTRY_VERIFY_WITH_TIMEOUT(device->requestCount(4, 0x72) >= 1, kSettle);
-    // The status read goes on per model; it is over once the line is quiet.
-    int before = -1;
-    for (int n = device->logLines().size(); n != before; n = device->logLines().size()) {
-        before = n;
-        QTest::qWait(50);
-    }
+    window = f->window;
     // No page takes the status record yet, which would hide the busy window.
     window->onWaitingVisible(false);
     device->clearLog();
@@ -339,7 +314,8 @@ void TestCommandsPage::saveRefusedWithoutItsFrames()
     click("saveToFile_btn");
     QTRY_VERIFY_WITH_TIMEOUT(!busy(), kSettle);
     QTRY_VERIFY_WITH_TIMEOUT(device->requestCount(0x01) >= 1, kSettle);
-    QTest::qWait(200);
+    // Whatever the save would do has been done.
+    QVERIFY(f->waitIdle());
     QVERIFY(!QFile::exists(base + ".txt"));
     QVERIFY(!QFile::exists(base + ".dat"));
     QVERIFY(labelText(window, "actionStatus") != QString("Success"));
