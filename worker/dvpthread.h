@@ -103,6 +103,13 @@ public:
     void nfcSetDevTime(const QVariantList &list);
     void nfcOnOffDevice(const QVariantList &list);
     void nfcWriteFlash(const QVariantList &list, bool checkLora);
+    // Whether the sensor on the reader is the one the page was set up for:
+    // the map's "deviceName" against the sensor's model name (product name
+    // and part number joined by "-") and its "frequenceName" against the
+    // region in register 205. A mismatch is reported as commandError (9,
+    // CMDERR_NFC_WRITE, "Failed.Unmatched device model or LoRa frequency.")
+    // and gives 9; a failed pre-check or parameter read gives its result.
+    int nfcMatchDevice(const QVariantList &list);
 
     // The local time zone's offset in tenths of an hour, truncated toward 0.
     static int zoneTenths(const QDateTime &local);

@@ -8,6 +8,7 @@
 #include "link/timingpolicy.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 namespace {
 
@@ -26,6 +27,13 @@ const char kHiddenSentinel[] = "NOT VISIBLE VANTIREELVARONA";
 
 constexpr int kRegionRegister = 205;
 constexpr int kRegisterWindow = 768;  // block offset of register 0
+
+// A text field from the device: up to its first zero byte.
+QString fieldText(const QByteArray &bytes)
+{
+    const int zero = bytes.indexOf('\0');
+    return QString::fromUtf8(zero < 0 ? bytes : bytes.left(zero));
+}
 
 } // namespace
 
@@ -125,4 +133,41 @@ void dvpThread::nfcWriteFlash(const QVariantList &list, bool checkLora)
         emit waitingVisible(false);
     }
     qdvp->pn532_deinit();
+}
+
+int dvpThread::nfcMatchDevice(const QVariantList &list)
+{
+    int r = checkDevBeforeOpt();
+    if (r != 0)
+        return r;
+    r = qdvp->nfc_read_params(nfcImage);
+    if (r != 0) {
+        qdvp->pn532_deinit();
+        emit commandError(r, CMDERR_NFC_WRITE, QString());
+        return r;
+    }
+    qdvp->nfc_map_param_image(nfcImage + NFC_PARAM_OFFSET);
+
+    QByteArray name;
+    qdvp->dvp_get_product_name(&name);
+    QByteArray part;
+    qdvp->dvp_get_part_number(&part);
+    const QString pn = fieldText(part.left(25));
+    const QString product = fieldText(name.left(8));
+    const QString modelName = pn.startsWith(QLatin1Char('-')) ? product + pn : product + QLatin1Char('-') + pn;
+    uint8_t registers[256] = {};
+    qdvp->dvp_get_lora_registers(kRegionRegister, 1, registers, sizeof registers);
+    const int region = registers[0];
+    const QString regionName = region < kRegionNameCount && kRegionNames[region]
+                                   ? QString::fromLatin1(kRegionNames[region])
+                                   : QString();
+    qdvp->pn532_deinit();
+
+    const QVariantMap map = requestMap(list);
+    if (map.value(QStringLiteral("deviceName")).toString() != modelName
+        || regionName.isEmpty() || map.value(QStringLiteral("frequenceName")).toString() != regionName) {
+        emit commandError(9, CMDERR_NFC_WRITE, tr("Failed.Unmatched device model or LoRa frequency."));
+        return 9;
+    }
+    return 0;
 }

@@ -86,6 +86,8 @@ void dvpThread::upgradeDevice(const QVariantList &list)
     if (nfcSession) {
         imageSize = uint32_t(fileLength);
         if (checkDevBeforeOpt() != 0) {
+            // The phase report alone would leave the upgrade window waiting.
+            emit upgradeProgress(UPGRADE_TRANSFER_FAILED);
             qdvp->dvp_set_auto_monitor(true);
             return;
         }
@@ -101,10 +103,11 @@ void dvpThread::upgradeDevice(const QVariantList &list)
         if (r == 0) {
             emit upgradeProgress(99);
             emit upgradeProgress(UPGRADE_DONE);
-        } else if (r == 1) {
-            emit upgradeProgress(UPGRADE_TRANSFER_FAILED);
         } else if (r == 3) {
             emit commandError(3, CMDERR_NFC_WRITE, QString());
+        } else {
+            // Every other outcome is a failed transfer the window must show.
+            emit upgradeProgress(UPGRADE_TRANSFER_FAILED);
         }
         qdvp->pn532_deinit();
         qdvp->dvp_set_auto_monitor(true);

@@ -48,6 +48,10 @@ private slots:
     void statusShowsImageLinkValues();
     void upgradeWritesImage();
     void upgradeWithWrongPassword();
+    void upgradeFailureIsReported_data();
+    void upgradeFailureIsReported();
+    void matchDevice_data();
+    void matchDevice();
     void factoryReset_data();
     void factoryReset();
     void clockCarriesZone();
@@ -73,6 +77,34 @@ private:
         emit rig->deviceType(WorkerRig::nfc(reader->path()));
         rig->settle();
         return ::phases(phases) == (QList<QPair<int, int>>{{CONNECT_PORT, 0}, {CONNECT_LOGIN, 0}});
+    }
+
+    // An enciphered sensor image (32-byte header with an "SV" tag and 3000
+    // data bytes); plain receives the deciphered bytes.
+    QString writeSensorImage(const QString &name, QByteArray *plainOut = nullptr)
+    {
+        QByteArray plain = QByteArray::fromHex("01000000") + QByteArray("SV500\0\0\0", 8)
+                           + QByteArray::fromHex("0a0000000b000000") + QByteArray(12, '\0');
+        for (int i = 0; i < 3000; ++i)
+            plain.append(char((i * 13) & 0xff));
+        const QString plainPath = files.filePath(name + ".plain");
+        QFile f(plainPath);
+        if (!f.open(QIODevice::WriteOnly))
+            return QString();
+        f.write(plain);
+        f.close();
+        QByteArray enciphered;
+        if (!AesCipher(kTestImageKey).decryptImageFile(AesCipher::Encipher, plainPath, enciphered))
+            return QString();
+        const QString path = files.filePath(name + ".bin");
+        QFile g(path);
+        if (!g.open(QIODevice::WriteOnly))
+            return QString();
+        g.write(enciphered);
+        g.close();
+        if (plainOut)
+            *plainOut = plain;
+        return path;
     }
 
     bool readImage()
@@ -223,23 +255,9 @@ void TestWorkerNfc::upgradeWritesImage()
 {
     QVERIFY(connectReader());
     QVERIFY(readImage());
-    // A sensor image: 32-byte header with an 8-byte "SV" tag.
-    QByteArray plain = QByteArray::fromHex("01000000") + QByteArray("SV500\0\0\0", 8)
-                       + QByteArray::fromHex("0a0000000b000000") + QByteArray(12, '\0');
-    for (int i = 0; i < 3000; ++i)
-        plain.append(char((i * 13) & 0xff));
-    const QString plainPath = files.filePath("sv.plain");
-    QFile f(plainPath);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(plain);
-    f.close();
-    QByteArray enciphered;
-    QVERIFY(AesCipher(kTestImageKey).decryptImageFile(AesCipher::Encipher, plainPath, enciphered));
-    const QString path = files.filePath("sv.bin");
-    QFile g(path);
-    QVERIFY(g.open(QIODevice::WriteOnly));
-    g.write(enciphered);
-    g.close();
+    QByteArray plain;
+    const QString path = writeSensorImage(QStringLiteral("sv"), &plain);
+    QVERIFY(!path.isEmpty());
 
     QSignalSpy progress(rig, &WorkerRig::upgradeProgress);
     QSignalSpy errors(rig, &WorkerRig::commandError);
@@ -284,6 +302,94 @@ void TestWorkerNfc::upgradeWithWrongPassword()
     QCOMPARE(errorPairs(errors), (QList<QPair<int, int>>{{3, CMDERR_NFC_WRITE}}));
     QVERIFY(!ints(progress).contains(UPGRADE_DONE));
     QCOMPARE(reader->device()->firmwareCount(), 0);
+}
+
+void TestWorkerNfc::upgradeFailureIsReported_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("phases");
+    // The pre-check fails: its phase alone would leave the upgrade waiting.
+    QTest::newRow("noTag") << "noTag" << "2,0 3,1";
+    QTest::newRow("tagRemovedMidWrite") << "tagRemovedMidWrite" << "2,0 3,0";
+    QTest::newRow("noFinalReply") << "noFinalReply" << "2,0 3,0";
+}
+
+void TestWorkerNfc::upgradeFailureIsReported()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, phases);
+    QVERIFY(connectReader());
+    QVERIFY(readImage());
+    const QString path = writeSensorImage(QStringLiteral("f"));
+    QVERIFY(!path.isEmpty());
+    QVERIFY(reader->device()->setFault(fault));
+    QSignalSpy progress(rig, &WorkerRig::upgradeProgress);
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    QSignalSpy connectSpy(rig, &WorkerRig::retConnect);
+    QVariantMap map;
+    map.insert(QStringLiteral("imageName"), path);
+    emit rig->accessDevice(ACCESS_UPGRADE, withPassword(QStringLiteral("123456"), map));
+    QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(0).toInt() < 0
+                                 && progress.last().at(0).toInt() != UPGRADE_NFC_STARTED,
+                             30000);
+    rig->settle();
+    const QList<int> codes = ints(progress);
+    QCOMPARE(codes.last(), int(UPGRADE_TRANSFER_FAILED));
+    QVERIFY(!codes.contains(UPGRADE_DONE));
+    QVERIFY(!codes.contains(99));
+    QStringList got;
+    for (const auto &p : ::phases(connectSpy))
+        got.append(QStringLiteral("%1,%2").arg(p.first).arg(p.second));
+    QCOMPARE(got.join(' '), phases);
+    QCOMPARE(errors.size(), 0);
+}
+
+void TestWorkerNfc::matchDevice_data()
+{
+    QTest::addColumn<QString>("deviceName");  // empty: the sensor's own model name
+    QTest::addColumn<QString>("frequenceName");
+    QTest::addColumn<int>("result");
+    QTest::newRow("match") << "" << "US915" << 0;
+    QTest::newRow("wrongModel") << "HB407-US915-FT" << "US915" << 9;
+    QTest::newRow("wrongRegion") << "" << "EU868" << 9;
+    QTest::newRow("region index without a name") << "" << "" << 9;
+}
+
+void TestWorkerNfc::matchDevice()
+{
+    QFETCH(QString, deviceName);
+    QFETCH(QString, frequenceName);
+    QFETCH(int, result);
+    QVERIFY(connectReader());
+    QSignalSpy status(rig, &WorkerRig::getDevStatus);
+    emit rig->accessDevice(ACCESS_READ_STATUS, {});
+    rig->settle();
+    QCOMPARE(status.size(), 1);
+    const QString modelName = status.at(0).at(0).value<GET_DEVICE_INFO>().modelName;
+    QVERIFY(modelName.startsWith(QStringLiteral("SV500-")));
+    // The sensor moves to another region after the image was read: the match
+    // must read it again, not trust the image at hand.
+    const quint8 region = frequenceName.isEmpty() ? 8 : 7;
+    reader->device()->editImage([region](SensorImage &image) {
+        image.setBlockByte(SensorImage::BlockLoraRegisters + SensorImage::RegisterRegion, region);
+    });
+
+    QVariantMap map;
+    map.insert(QStringLiteral("deviceName"), deviceName.isEmpty() ? modelName : deviceName);
+    map.insert(QStringLiteral("frequenceName"), frequenceName);
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    int got = -100;
+    rig->onWorker([&] { got = rig->worker->nfcMatchDevice(withPassword(QStringLiteral("123456"), map)); });
+    rig->settle();
+    QCOMPARE(got, result);
+    if (result == 0) {
+        QVERIFY(errors.isEmpty());
+    } else {
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.at(0).at(0).toInt(), 9);
+        QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_NFC_WRITE));
+        QCOMPARE(errors.at(0).at(2).toString(), QStringLiteral("Failed.Unmatched device model or LoRa frequency."));
+    }
 }
 
 void TestWorkerNfc::factoryReset_data()
