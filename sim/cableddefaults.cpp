@@ -90,9 +90,9 @@ const RegionPlan kRegionPlans[] = {
     {"RU864", 868900000, 200000, 0x0003, 1},
 };
 
-const RegionPlan &planFor(const SimModel &m)
+const RegionPlan &planFor(const QByteArray &partNumber)
 {
-    const QByteArray region = QByteArray(m.partNumber).split('-').value(0);
+    const QByteArray region = partNumber.split('-').value(0);
     for (const RegionPlan &p : kRegionPlans) {
         if (region == p.name)
             return p;
@@ -105,7 +105,7 @@ int regionIndex(const RegionPlan &p)
     return int(&p - kRegionPlans);
 }
 
-QByteArray serialBlock(const SimModel &m, int port, bool textForm)
+QByteArray serialBlock(const SimModel &m, const SimIdentity &id, int port, bool textForm)
 {
     const bool rs485 = port == 1;
     Record r;
@@ -114,7 +114,7 @@ QByteArray serialBlock(const SimModel &m, int port, bool textForm)
         r.u8(8, 0).u8(10, 1);  // RS485, serial power on
     r.u8(9, rs485 ? 1 : 0).u8(10, m.family == SimFamily::Node ? 1 : 0);
     r.u16(11, 60).u16(13, 30).u16(15, 3).u16(17, 1024).u16(19, 50);
-    r.text(21, QByteArray("REG-").append(m.serialNumber).constData(), 32);
+    r.text(21, QByteArray("REG-").append(id.serialNumber).constData(), 32);
     if (textForm) {
         r.text(53, "dtu.example.net", 64).u16(117, 6000);
         r.text(119, "198.51.100.7", 64).u16(183, 6001);
@@ -165,14 +165,14 @@ QByteArray statusBlock(const SimModel &m, const RegionPlan &plan)
     return r.bytes;
 }
 
-QByteArray sensorData(const SimModel &m)
+QByteArray sensorData(const SimModel &m, const SimIdentity &id)
 {
     Record r;
     if (m.family == SimFamily::Node) {
         r = Record(8);
         r.u8(0, m.humidityHalves).u16(2, m.temperatureTenths);
         r.u8(4, m.humidityHalves - 6).u16(6, m.temperatureTenths + 17);
-    } else if (QByteArray(m.partNumber).contains("CO2") || QByteArray(m.productName).startsWith("HB40")) {
+    } else if (id.partNumber.contains("CO2") || id.productName.startsWith("HB40")) {
         r = Record(16);
         r.u16(0, m.temperatureTenths).u16(2, m.humidityHalves).u16(4, 3).u16(6, 412);
         r.u16(8, 856).u16(10, 10132).u16(12, 120);
@@ -183,11 +183,11 @@ QByteArray sensorData(const SimModel &m)
     return r.bytes;
 }
 
-QByteArray factoryLoraRegisters(const SimModel &m, const RegionPlan &plan)
+QByteArray factoryLoraRegisters(const SimModel &m, const SimIdentity &id, const RegionPlan &plan)
 {
     const bool node = SimModels::usesNodeLoraLayout(m);
     Record r(256);
-    const QByteArray serial(m.serialNumber);
+    const QByteArray serial(id.serialNumber);
     r.u8(0, node ? 0 : 2);                    // class A for nodes, C for controllers
     r.u8(1, node ? 0 : 1);                    // OTAA (the node layout stores it inverted)
     r.u8(2, 1);
@@ -223,7 +223,9 @@ void CabledDevice::loadDefaults()
 {
     using namespace SimParams;
     const SimModel &m = deviceModel;
-    const RegionPlan &plan = planFor(m);
+    const SimIdentity &id = ident;
+    const QByteArray partNumber = id.effectivePartNumber();
+    const RegionPlan &plan = planFor(partNumber);
     const bool textForm = m.protocolVersion > 18;
     auto put = [this](quint8 id, const QByteArray &index, const QByteArray &value) {
         store.insert(QByteArray(1, char(id)) + index, value);
@@ -236,11 +238,7 @@ void CabledDevice::loadDefaults()
 
     // Identity
     put(ProtocolVersion, {}, QByteArray(1, char(m.protocolVersion)));
-    put(ProductName, {}, m.productName);
-    put(0x72, {}, m.serialNumber);
-    put(0x73, {}, m.hardwareVersion);
-    put(0x74, {}, m.softwareVersion);
-    put(PartNumber, {}, m.partNumber);
+    putIdentity();
     put(StatusData, {}, statusBlock(m, plan));
 
     // Cellular and SMS
@@ -291,13 +289,13 @@ void CabledDevice::loadDefaults()
                       .text(70, "0123456789abcdef0123456789abcdef", 64).bytes);
 
     // Serial ports and Modbus
-    put(UartConfig, idx(1), serialBlock(m, 1, textForm && m.family != SimFamily::Node));
-    put(UartConfig, idx(2), serialBlock(m, 2, textForm && m.family != SimFamily::Node));
+    put(UartConfig, idx(1), serialBlock(m, id, 1, textForm && m.family != SimFamily::Node));
+    put(UartConfig, idx(2), serialBlock(m, id, 2, textForm && m.family != SimFamily::Node));
     put(ModbusChannel, idx(1), Record(24).u8(0, 1).u8(1, 1).u8(2, 2).u8(3, 3).u8(4, 0).u8(5, 0)
                                   .u16(6, 0).text(8, "Flow", 16).bytes);
     put(ModbusChannel, idx(2), Record(24).u8(0, 1).u8(1, 2).u8(2, 1).u8(3, 2).u8(4, 1).u8(5, 0)
                                   .u16(6, 100).text(8, "Pressure", 16).bytes);
-    if (QByteArray(m.productName).contains("P4"))
+    if (id.productName.contains("P4"))
         put(ModbusSettings, {}, Record(12).u16(0, 30).u16(2, 500).u16(4, 3).u16(6, 60).u16(8, 5).u8(10, 0).u8(11, 10).bytes);
     else
         put(ModbusSettings, {}, Record(6).u16(0, 30).u16(2, 500).u16(4, 3).bytes);
@@ -326,7 +324,7 @@ void CabledDevice::loadDefaults()
     // Nodes and sensors
     put(0x06, {}, Record(112).u8(0, 1).u8(1, 0).u8(2, 1).u16(4, -5).u16(8, 3)
                       .u8(16, 1).u8(18, 0).u8(64, 1).bytes);
-    put(0x51, {}, sensorData(m));
+    put(0x51, {}, sensorData(m, id));
     put(ThresholdRule, idx(1), Record(14).u8(0, 1).u16(1, 300).u16(3, -50).u16(5, 120).u16(7, 600)
                                   .u8(9, 1).u16(10, 800).u16(12, 0).bytes);
     put(0x53, idx(1), Record(4).u8(0, 1).u8(1, 0).u8(2, 1).u8(3, 0).bytes);
@@ -345,5 +343,15 @@ void CabledDevice::loadDefaults()
     put(0x62, {}, QByteArray(1, 1));
     put(0x63, {}, Record(4).u8(0, 1).u16(1, 50).u8(3, 3).bytes);
 
-    lora = factoryLoraRegisters(m, plan);
+    lora = factoryLoraRegisters(m, id, plan);
+}
+
+void CabledDevice::putIdentity()
+{
+    using namespace SimParams;
+    store.insert(QByteArray(1, char(ProductName)), ident.productName);
+    store.insert(QByteArray(1, char(0x72)), ident.serialNumber);
+    store.insert(QByteArray(1, char(0x73)), ident.hardware);
+    store.insert(QByteArray(1, char(0x74)), ident.firmware);
+    store.insert(QByteArray(1, char(PartNumber)), ident.effectivePartNumber());
 }

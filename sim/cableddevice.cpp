@@ -69,10 +69,40 @@ QString SimLogEntry::toString() const
 }
 
 CabledDevice::CabledDevice(const SimModel &model, const QString &portName, QObject *parent)
-    : SimPort(portName, parent), deviceModel(model)
+    : CabledDevice(model, SimIdentity(), portName, parent)
+{
+}
+
+CabledDevice::CabledDevice(const SimModel &model, const SimIdentity &identity, const QString &portName,
+                           QObject *parent)
+    : SimPort(portName, parent), deviceModel(model), ident(identity.over(modelIdentity(model)))
 {
     loginPassword = QByteArrayLiteral("123456");
     loadDefaults();
+}
+
+SimIdentity CabledDevice::modelIdentity(const SimModel &model)
+{
+    SimIdentity id;
+    id.productName = model.productName;
+    id.partNumber = model.partNumber;
+    id.firmware = model.softwareVersion;
+    id.hardware = model.hardwareVersion;
+    id.serialNumber = model.serialNumber;
+    return id;
+}
+
+SimIdentity CabledDevice::identity() const
+{
+    QMutexLocker l(&state);
+    return ident;
+}
+
+void CabledDevice::setIdentity(const SimIdentity &identity)
+{
+    QMutexLocker l(&state);
+    ident = identity.over(ident);
+    putIdentity();
 }
 
 QString CabledDevice::description() const

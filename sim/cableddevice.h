@@ -14,6 +14,7 @@
 
 #include "simfault.h"
 #include "simframe.h"
+#include "simidentity.h"
 #include "simmodel.h"
 #include "simport.h"
 
@@ -43,9 +44,20 @@ struct SimImageInfo {
 class CabledDevice : public SimPort {
     Q_OBJECT
 public:
+    // The identity's fields that are set replace the model's; the factory
+    // settings follow from the result (region, serial number in the keys).
     CabledDevice(const SimModel &model, const QString &portName, QObject *parent = nullptr);
+    CabledDevice(const SimModel &model, const SimIdentity &identity, const QString &portName,
+                 QObject *parent = nullptr);
 
     const SimModel &model() const { return deviceModel; }
+    // Who the device says it is: every field set, the model's where not overridden.
+    SimIdentity identity() const;
+    // Changes what the identity reads answer (product name, serial number,
+    // versions, part number); the settings stay as they are. A factory reset
+    // keeps the new identity.
+    void setIdentity(const SimIdentity &identity);
+    static SimIdentity modelIdentity(const SimModel &model);
 
     QByteArray password() const;
     void setPassword(const QByteArray &password);
@@ -114,11 +126,13 @@ private:
     QByteArray modbusValue(const QByteArray &args) const;
     bool setRegion(const QByteArray &name);
     void loadDefaults();
+    void putIdentity();
     void startRestart();
     SimFault *takeFault(SimFault::Kind kind, quint8 type, int id);
     void logFrame(SimLogEntry::Direction direction, quint8 type, int id, const QByteArray &payload);
 
     const SimModel &deviceModel;
+    SimIdentity ident;                   // complete: the model's fields with the overrides
     mutable QMutex state;
     SimFrame::Receiver receiver;
     QMap<QByteArray, QByteArray> store;  // key: id followed by its index bytes

@@ -48,6 +48,7 @@ QString commandHelp()
         "  back DEVICE          plug it in again (same path)\n"
         "  log DEVICE           print and clear the request log\n"
         "  image DEVICE         print the received image's size and SHA-256\n"
+        "  identity DEVICE [FIELD=VALUE...]  print or change who the device says it is\n"
         "NFC readers also take:\n"
         "  fault DEVICE NAME    switch a named fault on (\"fault DEVICE NAME off\": off)\n"
         "  tag DEVICE in|out    put the sensor's tag into the field or take it away\n"
@@ -118,6 +119,17 @@ void runReaderCommand(NfcSimPort *r, const QStringList &words, QTextStream &out)
                 << " final status " << m.finalStatus << "\n";
         }
         dev->clearLogs();
+    } else if (verb == QLatin1String("identity")) {
+        SimIdentity id;
+        QString error;
+        bool ok = true;
+        const QStringList rest = id.take(words.mid(2), &error, &ok);
+        if (!ok || !rest.isEmpty())
+            out << (ok ? QStringLiteral("not an identity field: ") + rest.join(QLatin1Char(' ')) : error) << "\n";
+        else if (!id.isEmpty() && !dev->setIdentity(id, &error))
+            out << error << "\n";
+        else
+            out << r->name() << "  " << dev->identity().summary() << "\n";
     } else if (verb == QLatin1String("image")) {
         out << dev->firmware().size() << " bytes, sha256 " << dev->firmwareDigest() << "\n";
     } else if (verb == QLatin1String("sensor")) {
@@ -165,6 +177,18 @@ void runCommand(Simulator &sim, const QString &line, QTextStream &out)
         for (const QString &l : d->logLines())
             out << l << "\n";
         d->clearLog();
+    } else if (verb == QLatin1String("identity")) {
+        SimIdentity id;
+        QString error;
+        bool ok = true;
+        const QStringList rest = id.take(words.mid(2), &error, &ok);
+        if (!ok || !rest.isEmpty()) {
+            out << (ok ? QStringLiteral("not an identity field: ") + rest.join(QLatin1Char(' ')) : error) << "\n";
+        } else {
+            if (!id.isEmpty())
+                d->setIdentity(id);
+            out << d->name() << "  " << d->identity().summary() << "\n";
+        }
     } else if (verb == QLatin1String("image")) {
         out << d->receivedImage().size() << " bytes, sha256 " << d->imageDigest() << "\n";
     } else {
@@ -187,18 +211,21 @@ int main(int argc, char *argv[])
                        "reader holding the tag of an SV500 sensor with a CO2 probe. Cabled devices\n"
                        "answer only after a login, at the line rate of the baud the program set.\n\n"
                        "Models:\n%1\n\n"
-                       "NFC sensor models (--nfc MODEL[,FAULT...]):\n%4\n\n"
+                       "NFC sensor models (--nfc MODEL[,FIELD=VALUE...][,FAULT...]):\n%4\n\n"
+                       "Identity fields (--device MODEL,FIELD=VALUE..., --nfc MODEL,FIELD=VALUE...;\n"
+                       "those not given keep the model's):\n%5\n\n"
                        "Faults (FAULT = name[=value][@request][+skip][*count]; request: any, login, get,\n"
                        "set, get:ID, set:ID, keepalive, reset, reboot, image; skip: matching requests\n"
                        "passed first; count: times, then gone):\n%2\n\n"
                        "Examples:\n"
                        "  korvena-sim --device RK5277 --device SV500,refuse-login\n"
-                       "  korvena-sim --device RK4442,slow=2000@get:0x21,silent@keepalive*1\n\n%3")
-            .arg(modelHelp(), SimFault::help().join(QLatin1Char('\n')), commandHelp(), nfcHelp()));
+                       "  korvena-sim --device RK4442,slow=2000@get:0x21,silent@keepalive*1\n"
+                       "  korvena-sim --device RK44-D4,firmware=01.05,oem=0001 --nfc HB400,firmware=1.10\n\n%3")
+            .arg(modelHelp(), SimFault::help().join(QLatin1Char('\n')), commandHelp(), nfcHelp(), SimIdentity::help()));
     parser.addHelpOption();
     const QCommandLineOption deviceOption(
         {QStringLiteral("d"), QStringLiteral("device")},
-        QStringLiteral("Start a device: MODEL[,FAULT...]. May be given several times."), QStringLiteral("device"));
+        QStringLiteral("Start a device: MODEL[,FIELD=VALUE...][,FAULT...]. May be given several times."), QStringLiteral("device"));
     const QCommandLineOption faultOption(
         {QStringLiteral("f"), QStringLiteral("fault")},
         QStringLiteral("Add a fault to every cabled device."), QStringLiteral("fault"));
@@ -220,7 +247,8 @@ int main(int argc, char *argv[])
         QStringLiteral("no-pacing"), QStringLiteral("Answer at once instead of at the line rate."));
     const QCommandLineOption nfcOption(
         QStringLiteral("nfc"),
-        QStringLiteral("Start an NFC reader holding a sensor's tag: MODEL[,FAULT...]. May be given several times."),
+        QStringLiteral("Start an NFC reader holding a sensor's tag: MODEL[,FIELD=VALUE...][,FAULT...]. May be given "
+                       "several times."),
         QStringLiteral("sensor"));
     const QCommandLineOption nfcPasswordOption(
         QStringLiteral("nfc-password"), QStringLiteral("Password of the simulated NFC sensors (123456)."),
@@ -260,7 +288,15 @@ int main(int argc, char *argv[])
     for (const QString &entry : deviceEntries) {
         const QStringList parts = entry.split(QLatin1Char(','), Qt::SkipEmptyParts);
         const QString model = parts.value(0);
-        CabledDevice *d = sim.addCabledDevice(model);
+        SimIdentity identity;
+        QString identityError;
+        bool identityOk = true;
+        QStringList faults = identity.take(parts.mid(1), &identityError, &identityOk);
+        if (!identityOk) {
+            err << "korvena-sim: " << identityError << "\n";
+            return 2;
+        }
+        CabledDevice *d = sim.addCabledDevice(model, identity);
         if (!d) {
             err << "korvena-sim: cannot start \"" << model << "\"; models: "
                 << SimModels::keys().join(QStringLiteral(", ")) << "\n";
@@ -270,7 +306,6 @@ int main(int argc, char *argv[])
         d->setRestartTime(restartMs);
         d->setLoginRequired(!parser.isSet(openOption));
         d->setDeviceBaud(parser.value(baudOption).toInt());
-        QStringList faults = parts.mid(1);
         faults += parser.values(faultOption);
         for (const QString &f : faults) {
             QString error;
@@ -280,6 +315,7 @@ int main(int argc, char *argv[])
             }
         }
         out << d->name() << "  " << d->path() << "  (" << d->ptyPath() << ")"
+            << (identity.isEmpty() ? QString() : QStringLiteral("  ") + identity.summary())
             << (faults.isEmpty() ? QString() : QStringLiteral("  faults: ") + faults.join(QLatin1Char(' ')))
             << "\n";
     }
@@ -298,7 +334,14 @@ int main(int argc, char *argv[])
         options.password = parser.value(nfcPasswordOption).toLatin1();
         options.tagPresent = !parser.isSet(noTagOption);
         options.tagReturnMs = tagReturnMs;
-        for (const QString &f : parts.mid(1)) {
+        QString identityError;
+        bool identityOk = true;
+        const QStringList faultItems = options.identity.take(parts.mid(1), &identityError, &identityOk);
+        if (!identityOk || !NfcReaderDevice::identityFits(options.model, options.identity, &identityError)) {
+            err << "korvena-sim: " << identityError << "\n";
+            return 2;
+        }
+        for (const QString &f : faultItems) {
             if (!NfcReaderDevice::faultNames().contains(f, Qt::CaseInsensitive)) {
                 err << "korvena-sim: unknown NFC fault \"" << f << "\"; faults: "
                     << NfcReaderDevice::faultNames().join(QStringLiteral(", ")) << "\n";
@@ -317,6 +360,7 @@ int main(int argc, char *argv[])
         r->device()->setSensorTiming(timing);
         out << r->name() << "  " << r->path() << "  (" << r->ptyPath() << ")  NFC reader, tag "
             << r->device()->tagUid().toHex() << (options.tagPresent ? " in the field" : " away")
+            << (options.identity.isEmpty() ? QString() : QStringLiteral("  ") + options.identity.summary())
             << (options.faults.isEmpty() ? QString() : QStringLiteral("  faults: ") + options.faults.join(QLatin1Char(' ')))
             << "\n";
     }

@@ -45,6 +45,11 @@ NfcReaderDevice::NfcReaderDevice(const Options &options, QObject *parent)
         m_sensor.setFactoryPassword(options.password);
         m_sensor.imageEdited();
     }
+    if (!options.identity.isEmpty()) {
+        // In the part of the block a factory reset keeps.
+        m_sensor.image().applyIdentity(options.identity, m_model->isSv());
+        m_sensor.imageEdited();
+    }
     m_tag.setPresent(options.tagPresent);
     for (const QString &fault : options.faults)
         setFault(fault, true);
@@ -198,6 +203,29 @@ void NfcReaderDevice::setImage(const SensorImage &image, bool keepCrc)
     m_sensor.image() = image;
     if (!keepCrc)
         m_sensor.imageEdited();
+}
+
+SimIdentity NfcReaderDevice::identity() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_sensor.image().identity(m_model->isSv());
+}
+
+bool NfcReaderDevice::setIdentity(const SimIdentity &identity, QString *error)
+{
+    QMutexLocker locker(&m_lock);
+    SensorImage edited = m_sensor.image();
+    if (!edited.applyIdentity(identity, m_model->isSv(), error))
+        return false;
+    m_sensor.image() = edited;
+    m_sensor.imageEdited();
+    return true;
+}
+
+bool NfcReaderDevice::identityFits(const QString &model, const SimIdentity &identity, QString *error)
+{
+    SensorImage probe(modelFor(model));
+    return probe.applyIdentity(identity, modelFor(model).isSv(), error);
 }
 
 void NfcReaderDevice::editImage(const std::function<void(SensorImage &)> &edit)

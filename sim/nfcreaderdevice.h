@@ -4,6 +4,7 @@
 #include "ntagtag.h"
 #include "pn532reader.h"
 #include "sensorimage.h"
+#include "simidentity.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -23,6 +24,7 @@ struct NfcReaderOptions
     bool tagPresent = true;
     QStringList faults;
     int tagReturnMs = -1;          // a tag taken away by a fault comes back after this
+    SimIdentity identity;          // fields that replace the model's in the image
 };
 
 // A PN532 reader on a serial line with a sensor's NTAG in its field: the
@@ -57,6 +59,12 @@ public:
 
     // --- The sensor ------------------------------------------------------
     const SensorModel &model() const { return *m_model; }
+    // The identity fields the image holds now, and new ones (the fields that
+    // are set; the CRC follows). False, with a reason, when they do not fit.
+    SimIdentity identity() const;
+    bool setIdentity(const SimIdentity &identity, QString *error = nullptr);
+    // Whether an identity fits a sensor model (an SV sensor has no OEM group).
+    static bool identityFits(const QString &model, const SimIdentity &identity, QString *error = nullptr);
     SensorImage image() const;
     // Replaces the image; its CRC is made to match unless keepCrc is set.
     void setImage(const SensorImage &image, bool keepCrc = false);

@@ -1,6 +1,7 @@
 #include "sensorimage.h"
 
 #include "sensormodel.h"
+#include "simidentity.h"
 
 #include <QDateTime>
 #include <QtEndian>
@@ -291,4 +292,89 @@ void SensorImage::setPowerOn(bool on)
     // off has left its network.
     setImageByte(InfoStatus + 2, on ? 1 : 0);
     setImageByte(InfoStatus + 1, on ? 1 : 0);
+}
+
+SimIdentity SensorImage::identity(bool sv) const
+{
+    SimIdentity id;
+    const QByteArray shortName = blockText(BlockProductName, 4);
+    id.productName = shortName == "0000" ? blockText(BlockLongName, 8) : shortName;
+    id.serialNumber = blockText(BlockSerial, 16);
+    id.hardware = blockText(BlockHardware, 4);
+    id.firmware = blockText(BlockSoftware, 4);
+    QList<QByteArray> groups;
+    if (sv) {
+        for (int f : {int(BlockSv92), int(BlockSv101), int(BlockSv110), int(BlockSv119)}) {
+            const QByteArray g = blockText(f, 9);
+            if (!g.isEmpty())
+                groups.append(g);
+        }
+        groups.append(blockText(BlockPn72, 5));
+    } else {
+        groups.append(blockText(BlockPn69, 3) + blockText(BlockPn72, 5));
+        for (int f : {int(BlockPn64), int(BlockPn77), int(BlockPn82), int(BlockPn87)})
+            groups.append(blockText(f, 5));
+        id.oemCode = blockText(BlockPn87, 5);
+    }
+    id.partNumber = groups.join('-');
+    return id;
+}
+
+bool SensorImage::applyIdentity(const SimIdentity &id, bool sv, QString *error)
+{
+    auto fail = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (sv && !id.oemCode.isEmpty())
+        return fail(QStringLiteral("an SV sensor's part number has no OEM group"));
+    const QList<QByteArray> groups = id.partNumber.isEmpty() ? QList<QByteArray>() : id.partNumber.split('-');
+    if (!groups.isEmpty() && groups.size() < 2)
+        return fail(QStringLiteral("a sensor's part number has at least two groups"));
+    if (sv && groups.size() > 5)
+        return fail(QStringLiteral("an SV sensor's part number has at most five groups"));
+    if (!sv && groups.size() > 5)
+        return fail(QStringLiteral("an HB sensor's part number has at most five groups"));
+
+    if (!id.productName.isEmpty()) {
+        if (id.productName.size() > 4) {
+            // Names longer than the short field are reported through the long one.
+            setBlockText(BlockProductName, 4, "0000");
+            setBlockText(BlockLongName, 8, id.productName);
+        } else {
+            setBlockText(BlockProductName, 4, id.productName);
+            setBlockText(BlockLongName, 8, QByteArray());
+        }
+    }
+    if (!id.serialNumber.isEmpty())
+        setBlockText(BlockSerial, 16, id.serialNumber);
+    if (!id.hardware.isEmpty())
+        setBlockText(BlockHardware, 4, id.hardware);
+    if (!id.firmware.isEmpty())
+        setBlockText(BlockSoftware, 4, id.firmware);
+    if (!groups.isEmpty()) {
+        if (sv) {
+            // region, probe and further groups, then the band last.
+            const int fields[] = {BlockSv92, BlockSv101, BlockSv110, BlockSv119};
+            for (int k = 0; k < 4; ++k)
+                setBlockText(fields[k], 9, k < groups.size() - 1 ? groups.at(k) : QByteArray());
+            setBlockText(BlockPn72, 5, groups.last());
+        } else {
+            // "EU868": the letters and the band in their two fields.
+            const QByteArray region = groups.at(0);
+            int letters = 0;
+            while (letters < region.size() && !QChar::fromLatin1(region.at(letters)).isDigit())
+                ++letters;
+            setBlockText(BlockPn69, 3, region.left(letters));
+            setBlockText(BlockPn72, 5, region.mid(letters));
+            const int fields[] = {BlockPn64, BlockPn77, BlockPn82, BlockPn87};
+            for (int k = 0; k < 4; ++k)
+                setBlockText(fields[k], 5, groups.value(k + 1));
+        }
+    }
+    if (!id.oemCode.isEmpty())
+        setBlockText(BlockPn87, 5, id.oemCode);
+    updateCrc();
+    return true;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 struct SensorModel;
+struct SimIdentity;
 
 // The sensor's 1158-byte parameter image: a 128-byte information block with
 // the live readings, the 1024-byte parameter block with identity and
@@ -101,6 +102,13 @@ public:
     quint32 clock() const { return imageU32(InfoClock); }
     void setClock(quint32 unixTime) { setImageU32(InfoClock, unixTime); }
     quint8 commandByte() const { return imageByte(CommandOffset); }
+
+    // The identity fields of the parameter block. An SV sensor's part number
+    // is region-probe[-...]-band, an HB sensor's region-0000-0000-0000-OEM;
+    // a part number given whole is spread over the same fields, and an OEM
+    // code goes to the HB layout's last group (an SV layout has none: false).
+    SimIdentity identity(bool sv) const;
+    bool applyIdentity(const SimIdentity &identity, bool sv, QString *error = nullptr);
 
     // The parameter block a factory reset brings back: the model's settings
     // with the identity of this image kept and the given password.

@@ -48,10 +48,16 @@ QString Simulator::uniquePortName(const QString &base) const
 
 CabledDevice *Simulator::addCabledDevice(const QString &model, const QString &portName)
 {
+    return addCabledDevice(model, SimIdentity(), portName);
+}
+
+CabledDevice *Simulator::addCabledDevice(const QString &model, const SimIdentity &identity, const QString &portName)
+{
     const SimModel *m = SimModels::find(model);
     if (!m)
         return nullptr;
-    auto *device = new CabledDevice(*m, uniquePortName(portName.isEmpty() ? QLatin1String(m->key) : portName));
+    auto *device = new CabledDevice(*m, identity,
+                                    uniquePortName(portName.isEmpty() ? QLatin1String(m->key) : portName));
     return addPort(device) ? device : nullptr;
 }
 

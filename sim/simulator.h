@@ -6,6 +6,9 @@
 //
 //   Simulator sim;                                  // starts its I/O thread
 //   CabledDevice *rk = sim.addCabledDevice("RK4442");  // or RK5277, RK44-D4, SV500, ...
+//   SimIdentity id;                                 // who it says it is, field by field
+//   id.set("firmware", "01.05"); id.set("oem", "0001");
+//   CabledDevice *d4 = sim.addCabledDevice("RK44-D4", id);
 //   port.setPortName(rk->path());                   // open it like a serial port
 //   rk->addFault("silent@get:0x70*1");              // the next GET 0x70 is not answered
 //   rk->setParam(0x28, QByteArray::fromHex("58020000"));
@@ -15,6 +18,7 @@
 //
 // A CabledDevice (cableddevice.h) offers, from any thread:
 //   path() / ptyPath()          what to open (stable) / the pseudo-terminal behind it
+//   identity(), setIdentity(id) product name, part number, versions, serial, OEM (simidentity.h)
 //   password(), setPassword()   the login password ("123456"), 6 characters compared
 //   setLoginRequired(on)        answer only after a login (off here, on on the command line)
 //   param(id, index), setParam(id, data, index), loraRegisters(), restoreFactorySettings()
@@ -32,6 +36,7 @@
 // An NFC reader (nfcsimport.h, nfcreaderdevice.h): a PN532 on 115200 8N1
 // holding an SV or HB sensor's tag. reader->device() offers, from any thread:
 //   image(), setImage(image), editImage(fn)  the sensor's 1158-byte image (sensorimage.h)
+//   identity(), setIdentity(id)   the identity fields in the image; options.identity sets them at start
 //   powerOn(), sensorClock(), sensorZone(), timeSetCount(), factoryResetCount()
 //   firmware(), firmwareDigest(algorithm), firmwareCount(), upgradeArmed(), lastCommandByte()
 //   setFault(name, on), activeFaults(), clearFaults()   names: faultNames()
@@ -60,6 +65,10 @@ public:
     // an unknown model or when no pseudo-terminal could be had. The port name
     // defaults to the model's key, made unique.
     CabledDevice *addCabledDevice(const QString &model, const QString &portName = {});
+    // The same, saying it is someone else: the identity's fields that are set
+    // replace the model's (product name, part number, versions, serial, OEM).
+    CabledDevice *addCabledDevice(const QString &model, const SimIdentity &identity,
+                                  const QString &portName = {});
 
     // An NFC reader holding a sensor's tag (options: sensor model, password,
     // faults); nullptr when no pseudo-terminal could be had. The port name

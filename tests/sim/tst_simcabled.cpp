@@ -45,6 +45,9 @@ class TestSimCabled : public QObject {
 
 private slots:
     void modelsAreListed();
+    void identityFields_data();
+    void identityFields();
+    void identityIsAnsweredAndKept();
     void everyModel_data();
     void everyModel();
     void loginAcceptedAndRefused_data();
@@ -100,9 +103,115 @@ void TestSimCabled::modelsAreListed()
     const QStringList keys = SimModels::keys();
     for (const char *k : {"RK4442", "RK5277", "RK4487", "RK5777", "RK44-P4", "RK44-D4", "SV500", "HB407"})
         QVERIFY2(keys.contains(QLatin1String(k)), k);
+    // Every model code the program sets a window up for: analog, digital
+    // inputs, serial gateways. The product name is the code; the family
+    // follows the code's network character ('4': LoRaWAN radio).
+    for (const char *code : {"5777", "5577", "5277", "4477", "5877", "4742", "4542", "4242", "5742", "5542", "5242",
+                             "4442", "5842", "5787", "5587", "5287", "4487", "5887"}) {
+        const SimModel *m = SimModels::find(QStringLiteral("RK") + QLatin1String(code));
+        QVERIFY2(m, code);
+        QCOMPARE(QByteArray(m->productName), QByteArray(code));
+        QCOMPARE(m->family == SimFamily::LoraController, code[1] == '4');
+        QCOMPARE(QByteArray(m->serialNumber).size(), 16);
+    }
     QCOMPARE(SimModels::find(QStringLiteral("44d4"))->key, "RK44-D4");
     QCOMPARE(SimModels::find(QStringLiteral("sv"))->key, "SV500");
     QVERIFY(!SimModels::find(QStringLiteral("RK9999")));
+}
+
+void TestSimCabled::identityFields_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("rest");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QByteArray>("partNumber");
+    QTest::newRow("firmware with a point") << QStringList{"firmware=01.05"} << true << QStringList{}
+                                           << "firmware 01.05" << QByteArray();
+    QTest::newRow("short major, alias") << QStringList{"sw=1.10"} << true << QStringList{} << "firmware 01.10"
+                                        << QByteArray();
+    QTest::newRow("four digits") << QStringList{"hardware=0200"} << true << QStringList{} << "hardware 02.00"
+                                 << QByteArray();
+    QTest::newRow("faults pass through in order")
+        << QStringList{"silent@get:0x70*1", "serial=RK44D40F22059999", "slow=800@get:0x21"} << true
+        << QStringList{"silent@get:0x70*1", "slow=800@get:0x21"} << "serial RK44D40F22059999" << QByteArray();
+    QTest::newRow("oem into group 4 of a short part number")
+        << QStringList{"pn=KR920-0000-D4", "oem=0001"} << true << QStringList{}
+        << "pn KR920-0000-D4, oem 0001" << QByteArray("KR920-0000-D4-0000-0001");
+    QTest::newRow("oem replaces group 4") << QStringList{"pn=X-0F-0000-Y-0000", "OEM=0001"} << true << QStringList{}
+                                          << "pn X-0F-0000-Y-0000, oem 0001" << QByteArray("X-0F-0000-Y-0001");
+    QTest::newRow("product") << QStringList{"product=4477"} << true << QStringList{} << "product 4477" << QByteArray();
+    QTest::newRow("version of letters") << QStringList{"firmware=1.x"} << false << QStringList{} << "" << QByteArray();
+    QTest::newRow("version too long") << QStringList{"firmware=101.5"} << false << QStringList{} << "" << QByteArray();
+    QTest::newRow("three digits") << QStringList{"firmware=105"} << false << QStringList{} << "" << QByteArray();
+    QTest::newRow("no value") << QStringList{"serial"} << false << QStringList{} << "" << QByteArray();
+    QTest::newRow("empty value") << QStringList{"pn="} << false << QStringList{} << "" << QByteArray();
+    QTest::newRow("oem of two groups") << QStringList{"oem=00-01"} << false << QStringList{} << "" << QByteArray();
+}
+
+void TestSimCabled::identityFields()
+{
+    QFETCH(QStringList, items);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, rest);
+    QFETCH(QString, summary);
+    QFETCH(QByteArray, partNumber);
+    SimIdentity id;
+    QString error;
+    bool taken = false;
+    const QStringList left = id.take(items, &error, &taken);
+    QCOMPARE(taken, ok);
+    if (!ok) {
+        QVERIFY(!error.isEmpty());
+        return;
+    }
+    QCOMPARE(left, rest);
+    QCOMPARE(id.summary(), summary);
+    if (!partNumber.isEmpty())
+        QCOMPARE(id.effectivePartNumber(), partNumber);
+}
+
+// The identity reads answer the given fields and the model's others; a
+// factory reset keeps them, and a later change leaves the settings alone.
+void TestSimCabled::identityIsAnsweredAndKept()
+{
+    Simulator sim;
+    SimIdentity id;
+    QVERIFY(id.set(QStringLiteral("firmware"), QStringLiteral("01.05")));
+    QVERIFY(id.set(QStringLiteral("oem"), QStringLiteral("0001")));
+    QVERIFY(id.set(QStringLiteral("serial"), QStringLiteral("RK44D40F22059999")));
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK44-D4"), id);
+    QVERIFY(d);
+    QCOMPARE(d->name(), QStringLiteral("RK44-D4"));
+    d->setRestartTime(0);
+    PtyLine line;
+    QVERIFY(line.open(d->path()));
+    auto identityReads = [&line] {
+        QStringList out;
+        for (int param : {0x71, 0x72, 0x73, 0x74, 0x75})
+            out.append(QString::fromLatin1(PtyLine::payloadOf(line.exchange(PtyLine::get(quint8(param))))));
+        return out;
+    };
+    const QStringList expected = {"44D4", "RK44D40F22059999", "0110", "0105", "KR920-0000-D4-0000-0001"};
+    QCOMPARE(identityReads(), expected);
+    // The serial number is in the factory settings too (the RS485 register name).
+    QVERIFY(d->param(0x03, hex("01")).contains("REG-RK44D40F22059999"));
+
+    QCOMPARE(line.exchange(PtyLine::set(0x28, le32(777))), hex("7e850600007e"));
+    QCOMPARE(line.exchange(hex("7e0705007e")), hex("7e8705007e"));
+    QTRY_VERIFY(!d->isRestarting());
+    line.readFor(10);
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x28))), le32(900));
+    QCOMPARE(identityReads(), expected);
+
+    SimIdentity later;
+    QVERIFY(later.set(QStringLiteral("hw"), QStringLiteral("2.1")));
+    QVERIFY(later.set(QStringLiteral("product"), QStringLiteral("44P4")));
+    QCOMPARE(line.exchange(PtyLine::set(0x28, le32(778))), hex("7e850600007e"));
+    d->setIdentity(later);
+    QCOMPARE(identityReads(), (QStringList{"44P4", "RK44D40F22059999", "0201", "0105", "KR920-0000-D4-0000-0001"}));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x28))), le32(778));
+    QCOMPARE(d->identity().hardware, QByteArray("0201"));
 }
 
 void TestSimCabled::everyModel_data()
@@ -1178,7 +1287,7 @@ void TestSimCabled::commandLine()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KORVENA_PORTS_DIR"), ports.path());
     sim.setProcessEnvironment(env);
-    sim.start(program, {QStringLiteral("--device"), QStringLiteral("RK44-D4,refuse-set@0x28"),
+    sim.start(program, {QStringLiteral("--device"), QStringLiteral("RK44-D4,firmware=01.05,refuse-set@0x28,oem=0001"),
                         QStringLiteral("--no-pacing")});
     QVERIFY(sim.waitForStarted());
     QTRY_VERIFY(sim.canReadLine());
@@ -1191,7 +1300,12 @@ void TestSimCabled::commandLine()
     QCOMPARE(line.exchange(PtyLine::get(0x71), 100), QByteArray());
     QCOMPARE(line.exchange(PtyLine::frame(0x01, "123456")), hex("7e810600007e"));
     QCOMPARE(line.exchange(PtyLine::get(0x71)), PtyLine::frame(0x84, "44D4"));
+    QCOMPARE(line.exchange(PtyLine::get(0x74)), PtyLine::frame(0x84, "0105"));
+    QCOMPARE(line.exchange(PtyLine::get(0x75)), PtyLine::frame(0x84, "KR920-0000-D4-0000-0001"));
     QCOMPARE(line.exchange(PtyLine::set(0x28, le32(5))), hex("7e850600017e"));
+    // An identity field on standard input.
+    sim.write("identity 0 serial=RK44D40F22050001\n");
+    QTRY_COMPARE(line.exchange(PtyLine::get(0x72), 200), PtyLine::frame(0x84, "RK44D40F22050001"));
     // Commands on standard input.
     sim.write("fault 0 refuse-login\n");
     QTRY_COMPARE(line.exchange(PtyLine::frame(0x01, "123456"), 200), hex("7e810600017e"));
