@@ -55,6 +55,20 @@ QList<PortEntry> announcedPorts(const QString &dir)
     return result;
 }
 
+QString locationOf(const QList<PortEntry> &announced, const QString &name)
+{
+    for (const PortEntry &e : announced) {
+        if (e.name == name)
+            return e.systemLocation;
+    }
+    return name;
+}
+
+QString locationOf(const QString &name)
+{
+    return locationOf(announcedPorts(QString::fromLocal8Bit(qgetenv(kDirectoryVariable))), name);
+}
+
 QList<PortEntry> ports()
 {
     QList<PortEntry> result;

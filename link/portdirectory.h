@@ -38,4 +38,10 @@ QList<PortEntry> announcedPorts(const QString &dir);
 // Parses one announcement file's text; an entry without a name is dropped.
 bool parseAnnouncement(const QByteArray &text, PortEntry *entry);
 
+// What to open for a port the list shows under name: the device path of an
+// announced port ("RK4442" is a link in the simulator's folder); any other
+// name (a host port's, a path) as it is.
+QString locationOf(const QString &name);
+QString locationOf(const QList<PortEntry> &announced, const QString &name);
+
 } // namespace PortDirectory

@@ -16,7 +16,8 @@
 
 bool qdvp::initSerialPort(const SerialInfo &settings)
 {
-    port->setPortName(settings.portName);
+    // An announced port is listed by a short name; its device path is opened.
+    port->setPortName(PortDirectory::locationOf(settings.portName));
     port->setBaudRate(settings.baudrate, QSerialPort::AllDirections);
     port->setDataBits(QSerialPort::DataBits(settings.databits));
     port->setParity(QSerialPort::Parity(settings.parity));

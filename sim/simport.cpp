@@ -136,12 +136,9 @@ bool SimPort::start(const QString &linkDirectory, const QString &announceDirecto
         {
             QMutexLocker l(&lock);
             linkPath = QDir(linkDirectory).filePath(portName);
-            if (!announceDirectory.isEmpty()) {
-                // Named after the link directory, which is unique to one simulator.
-                announcePath = QDir(announceDirectory)
-                                   .filePath(QStringLiteral("%1-%2.port")
-                                                 .arg(QFileInfo(linkDirectory).fileName(), portName));
-            }
+            // The simulator gives each port a name no other announces.
+            if (!announceDirectory.isEmpty())
+                announcePath = QDir(announceDirectory).filePath(portName + QStringLiteral(".port"));
         }
         ok = openLine();
         if (ok)
@@ -246,8 +243,9 @@ void SimPort::announce()
     QSaveFile f(announcePath);
     if (!f.open(QIODevice::WriteOnly))
         return;
-    const QString text = QStringLiteral("name=%1\npath=%1\nmanufacturer=%2\ndescription=%3\n")
-                             .arg(linkPath, manufacturer(), description());
+    // Listed under its short name; the program opens the link behind it.
+    const QString text = QStringLiteral("name=%1\npath=%2\nmanufacturer=%3\ndescription=%4\n")
+                             .arg(portName, linkPath, manufacturer(), description());
     f.write(text.toUtf8());
     f.commit();
 }

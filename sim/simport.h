@@ -8,7 +8,8 @@
 // The program opens path(): a symbolic link to the pseudo-terminal that stays
 // the same when the device vanishes and comes back on a new pseudo-terminal.
 // When the port directory is set, the port is announced there as a
-// "<...>.port" file and withdrawn while the device is away.
+// "<name>.port" file (name=<name>, path=<the link>) and withdrawn while the
+// device is away.
 //
 // A SimPort lives on the simulator's I/O thread. The public functions may be
 // called from any thread. Subclasses get the host's bytes in bytesReceived()

@@ -3,11 +3,46 @@
 #include "sensormodel.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The "path=" line of an announcement file.
+QString announcedPath(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray &line : f.read(4096).split('\n')) {
+        if (line.startsWith("path="))
+            return QString::fromUtf8(line.mid(5).trimmed());
+    }
+    return QString();
+}
+
+} // namespace
 
 Simulator::Simulator(QObject *parent)
-    : QObject(parent), links(QDir::temp().filePath(QStringLiteral("korvena-sim-XXXXXX")))
+    : QObject(parent)
 {
     announceDirectory = QString::fromLocal8Bit(qgetenv("KORVENA_PORTS_DIR"));
+    if (!announceDirectory.isEmpty() && QDir().mkpath(announceDirectory)) {
+        // A lock of a simulator that was killed is stale (its process is gone)
+        // and is taken over.
+        lock = std::make_unique<QLockFile>(QDir(announceDirectory).filePath(QStringLiteral(".korvena-sim.lock")));
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0)) {
+            linkDir = QDir(announceDirectory).absolutePath();
+            clearLeftovers();
+        } else {
+            lock.reset();
+        }
+    }
+    if (linkDir.isEmpty()) {
+        links = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("korvena-sim-XXXXXX")));
+        linkDir = links->path();
+    }
     io.setObjectName(QStringLiteral("korvena-sim-io"));
     ioContext = new QObject;
     ioContext->moveToThread(&io);
@@ -33,6 +68,23 @@ Simulator::~Simulator()
     io.wait();
 }
 
+void Simulator::clearLeftovers()
+{
+    // Only a simulator that holds the lock makes links here, so every link is
+    // a killed simulator's; an announcement is stale when it points at one of
+    // them or at nothing.
+    const QDir dir(linkDir);
+    for (const QFileInfo &info : dir.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (info.isSymLink())
+            QFile::remove(info.absoluteFilePath());
+    }
+    for (const QFileInfo &info : dir.entryInfoList({QStringLiteral("*.port")}, QDir::Files)) {
+        const QString path = announcedPath(info.absoluteFilePath());
+        if (path.isEmpty() || QFileInfo(path).absolutePath() == dir.absolutePath() || !QFileInfo::exists(path))
+            QFile::remove(info.absoluteFilePath());
+    }
+}
+
 QString Simulator::uniquePortName(const QString &base) const
 {
     QString name = base;
@@ -40,6 +92,8 @@ QString Simulator::uniquePortName(const QString &base) const
         bool taken = false;
         for (const SimPort *p : devices)
             taken = taken || p->name() == name;
+        if (!announceDirectory.isEmpty())
+            taken = taken || QFileInfo::exists(QDir(announceDirectory).filePath(name + QStringLiteral(".port")));
         if (!taken)
             return name;
         name = QStringLiteral("%1-%2").arg(base).arg(n);
@@ -68,7 +122,7 @@ NfcSimPort *Simulator::addNfcReader(const NfcReaderOptions &options, const QStri
         return nullptr;
     if (!model)
         model = &SensorModel::defaultModel();
-    const QString base = portName.isEmpty() ? QStringLiteral("NFC-") + QLatin1String(model->name) : portName;
+    const QString base = portName.isEmpty() ? QStringLiteral("NFC-") + QLatin1String(model->productName) : portName;
     auto *reader = new NfcSimPort(options, uniquePortName(base));
     return addPort(reader) ? reader : nullptr;
 }
@@ -77,7 +131,7 @@ bool Simulator::addPort(SimPort *port)
 {
     port->setLinePacing(pacing);
     port->moveToThread(&io);
-    if (!port->start(links.path(), announceDirectory)) {
+    if (!port->start(linkDir, announceDirectory)) {
         runOnIo([port] { delete port; });
         return false;
     }

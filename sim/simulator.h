@@ -43,17 +43,29 @@
 //   setTagPresent(on), tagUid(), requestLog(), requestSummaries(), messageLog(), clearLogs()
 //   sensorTiming(), setSensorTiming(timing)   how fast the sensor takes and posts blocks
 //
-// Add and remove devices from the thread that made the simulator. When
-// KORVENA_PORTS_DIR is set, every device is announced there while present.
+// Add and remove devices from the thread that made the simulator.
+//
+// When KORVENA_PORTS_DIR is set, every device is announced there while
+// present, under its port name ("RK4442", "NFC-SV500"; "RK4442-2" for a
+// second one). The first simulator on that folder also keeps its devices'
+// links there, so a port has the same name and path on every run; it clears
+// what a simulator that was killed left there. A further simulator on the same
+// folder at the same time keeps its links in a temporary folder of its own and
+// numbers its names past those announced. Without KORVENA_PORTS_DIR the links
+// live in a temporary folder. Nothing is left behind when the simulator ends.
+//
 // Line-rate pacing is off by default (fast tests); the command line turns it on.
 
 #include "cableddevice.h"
 #include "nfcsimport.h"
 #include "simport.h"
 
+#include <QLockFile>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <memory>
 
 class Simulator : public QObject {
     Q_OBJECT
@@ -71,8 +83,8 @@ public:
                                   const QString &portName = {});
 
     // An NFC reader holding a sensor's tag (options: sensor model, password,
-    // faults); nullptr when no pseudo-terminal could be had. The port name
-    // defaults to "NFC-" and the sensor model, made unique.
+    // faults, identity); nullptr when no pseudo-terminal could be had. The
+    // port name defaults to "NFC-" and the sensor's product name, made unique.
     NfcSimPort *addNfcReader(const NfcReaderOptions &options = NfcReaderOptions(),
                                 const QString &portName = {});
 
@@ -89,16 +101,23 @@ public:
     bool linePacing() const { return pacing; }
 
     // Where the stable device links live.
-    QString linkDirectory() const { return links.path(); }
+    QString linkDirectory() const { return linkDir; }
+    // Whether the links live in the announcement folder (this simulator owns it).
+    bool ownsAnnounceDirectory() const { return lock != nullptr; }
 
+    // base, or base-2, base-3, ...: the first name no device of this
+    // simulator has and no other simulator announces.
     QString uniquePortName(const QString &base) const;
 
 private:
     void runOnIo(const std::function<void()> &fn);
+    void clearLeftovers();
 
     QThread io;
     QObject *ioContext = nullptr;  // lives on the I/O thread
-    QTemporaryDir links;
+    std::unique_ptr<QLockFile> lock;       // held while the links live in the announcement folder
+    std::unique_ptr<QTemporaryDir> links;  // otherwise
+    QString linkDir;
     QString announceDirectory;
     QList<SimPort *> devices;
     bool pacing = false;

@@ -1,9 +1,12 @@
 // The compiled pictures, the busy animation and the application style sheet.
 
 #include "dialogs/korvenaresources.h"
+#include "dialogs/mycombobox.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QMovie>
@@ -24,6 +27,8 @@ private slots:
     void waitingAnimationIsAnimated();
     void styleSheetParsesAndStyles();
     void toolButtonPictureFollowsEnabledState();
+    void dropDownHighlightIsLegible_data();
+    void dropDownHighlightIsLegible();
 };
 
 void TestResources::pictureLoadsAtItsSize_data()
@@ -158,6 +163,73 @@ void TestResources::toolButtonPictureFollowsEnabledState()
     const QColor red = off.pixelColor(off.width() / 2, off.height() / 5);
     QVERIFY2(green.green() > green.red() + 60, qPrintable(green.name()));
     QVERIFY2(red.red() > red.green() + 60, qPrintable(red.name()));
+}
+
+void TestResources::dropDownHighlightIsLegible_data()
+{
+    QTest::addColumn<bool>("ownCombo");  // the program's wheel-less combo box
+    QTest::addColumn<bool>("editable");
+    QTest::addColumn<int>("row");
+    QTest::newRow("combo box, first row") << false << false << 0;
+    QTest::newRow("combo box, middle row") << false << false << 1;
+    QTest::newRow("program's combo box") << true << false << 2;
+    QTest::newRow("editable combo box") << false << true << 1;
+}
+
+// The highlighted row of an open drop-down list: its text must stand out
+// from its background, and the background is the style sheet's blue.
+void TestResources::dropDownHighlightIsLegible()
+{
+    QFETCH(bool, ownCombo);
+    QFETCH(bool, editable);
+    QFETCH(int, row);
+    qApp->setStyleSheet(applicationStyleSheet());
+    QWidget window;
+    QComboBox *combo = ownCombo ? new MyCombobox(&window) : new QComboBox(&window);
+    combo->setEditable(editable);
+    combo->addItems({"RK4442", "NFC-SV500", "COM3"});
+    // Wider than every item, so the list keeps its width whatever a row says.
+    combo->setGeometry(10, 10, 300, 28);
+    window.resize(340, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    combo->showPopup();
+    QAbstractItemView *view = combo->view();
+    QTRY_VERIFY(view->isVisible());
+
+    // The row as shown, and again with blanks for its text (same size): the
+    // pixels that differ are the text's.
+    auto render = [view, row] {
+        const QModelIndex index = view->model()->index(row, 0);
+        view->setCurrentIndex(index);  // as the pointer moving over it does
+        return view->viewport()->grab(view->visualRect(index)).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage shown = render();
+    const QString text = combo->itemText(row);
+    combo->setItemText(row, QString(text.size(), QLatin1Char(' ')));
+    const QImage bare = render();
+    combo->setItemText(row, text);
+    QCOMPARE(shown.size(), bare.size());
+    QVERIFY(!shown.isNull());
+
+    int textPixels = 0;
+    int legible = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor a = shown.pixelColor(x, y);
+            const QColor b = bare.pixelColor(x, y);
+            if (a == b)
+                continue;
+            ++textPixels;
+            if (qAbs(a.lightness() - b.lightness()) > 80)
+                ++legible;
+        }
+    }
+    QVERIFY2(legible >= 30, qPrintable(QStringLiteral("%1 of %2 text pixels stand out").arg(legible).arg(textPixels)));
+    // Behind the text, the selection's blue (a gradient from #13b6fb to #0092d2).
+    const QColor back = bare.pixelColor(bare.width() / 2, bare.height() / 2);
+    QVERIFY2(back.blue() > back.red() + 80 && back.blue() > 150, qPrintable(back.name()));
+    combo->hidePopup();
 }
 
 QTEST_MAIN(TestResources)

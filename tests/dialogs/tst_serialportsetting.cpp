@@ -177,22 +177,31 @@ void TestSerialPortSetting::simulatorReaderIsRecognised()
     QVERIFY(controller);
     QVERIFY(reader);
 
+    // Listed under short names a user can tell apart; each opens its own line.
     QList<PortEntry> simulated;
     for (const PortEntry &p : PortDirectory::ports()) {
-        if (p.name == controller->path() || p.name == reader->path())
+        if (p.manufacturer == QLatin1String("Korvena Sim"))
             simulated << p;
     }
     QCOMPARE(simulated.size(), 2);
+    QCOMPARE(simulated.at(0).name, QString("NFC-SV500"));
+    QCOMPARE(simulated.at(0).systemLocation, reader->path());
+    QCOMPARE(simulated.at(1).name, QString("RK4442"));
+    QCOMPARE(simulated.at(1).systemLocation, controller->path());
+    QCOMPARE(PortDirectory::locationOf("RK4442"), controller->path());
+    QCOMPARE(PortDirectory::locationOf("NFC-SV500"), reader->path());
 
     SerialPortSetting dlg;
-    dlg.setPorts(simulated, controller->path());
+    dlg.setPorts(simulated, "RK4442");
+    QCOMPARE(listed(dlg), (QStringList{"NFC-SV500", "RK4442"}));
+    QCOMPARE(child<QComboBox>(&dlg, "serialPort_cbx")->currentText(), QString("RK4442"));
     QCOMPARE(child<QComboBox>(&dlg, "type_cbx")->currentIndex(), int(CONN_SERIAL));
     child<QComboBox>(&dlg, "type_cbx")->setCurrentIndex(CONN_NFC);
-    QCOMPARE(child<QComboBox>(&dlg, "serialPort_cbx")->currentText(), reader->path());
-    QCOMPARE(listed(dlg).size(), 2);
+    QCOMPARE(child<QComboBox>(&dlg, "serialPort_cbx")->currentText(), QString("NFC-SV500"));
     const SerialInfo s = savedRecord(dlg);
-    QCOMPARE(s.portName, reader->path());
+    QCOMPARE(s.portName, QString("NFC-SV500"));
     QCOMPARE(s.type, int(CONN_NFC));
+    QCOMPARE(storedChoices().value("portName").toString(), QString("NFC-SV500"));
 }
 
 void TestSerialPortSetting::portList_data()

@@ -58,6 +58,8 @@ private slots:
     void announcementParsing_data();
     void announcementParsing();
     void announcedPtyOpensAndExchanges();
+    void locationOfAName_data();
+    void locationOfAName();
     void settingsPathFollowsOverride();
 };
 
@@ -259,6 +261,28 @@ void TestFoundation::announcedPtyOpensAndExchanges()
     ::close(master);
     ::close(slave);
     qunsetenv(PortDirectory::kDirectoryVariable);
+}
+
+void TestFoundation::locationOfAName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("location");
+    QTest::newRow("announced short name") << "RK4442" << "/tmp/ports/RK4442";
+    QTest::newRow("numbered repeat") << "RK4442-2" << "/tmp/other/RK4442";
+    QTest::newRow("announced without a path") << "ttyS9" << "ttyS9";
+    QTest::newRow("host port name") << "ttyUSB0" << "ttyUSB0";
+    QTest::newRow("a path") << "/dev/pts/4" << "/dev/pts/4";
+    QTest::newRow("names are case-sensitive") << "rk4442" << "rk4442";
+}
+
+void TestFoundation::locationOfAName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, location);
+    const QList<PortEntry> announced = {{"RK4442", "/tmp/ports/RK4442", "Korvena Sim", "cable"},
+                                        {"RK4442-2", "/tmp/other/RK4442", "Korvena Sim", "cable"},
+                                        {"ttyS9", "ttyS9", "Maker", ""}};
+    QCOMPARE(PortDirectory::locationOf(announced, name), location);
 }
 
 void TestFoundation::settingsPathFollowsOverride()

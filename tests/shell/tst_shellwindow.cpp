@@ -45,6 +45,7 @@ private slots:
     void firstRunWritesQuestions();
     void secondRunShowsDialog();
     void portListSortsAndFilters();
+    void twoRunsKeepTheChosenPort();
     void reconnectButton();
     void titleDrag_data();
     void titleDrag();
@@ -193,18 +194,18 @@ void TestShellWindow::portListSortsAndFilters()
     QStringList listed;
     for (int i = 0; i < ports->count(); ++i)
         listed.append(ports->itemText(i));
-    QVERIFY(listed.contains(rk->path()));
-    QVERIFY(listed.contains(reader->path()));
+    // The simulator's ports by their short names.
+    QCOMPARE(rk->name(), QString("RK4442"));
+    QCOMPARE(reader->name(), QString("NFC-SV500"));
     QVERIFY(!listed.contains("COM7"));
-    // The simulator's paths carry no number after their third character and
-    // so come before COM2.
+    // By the number after the third character: "NFC-SV500" has none (0),
+    // "RK4442" has 442.
     QStringList ours;
     for (const QString &name : listed) {
-        if (name.startsWith("COM") || name == rk->path() || name == reader->path())
+        if (name.startsWith("COM") || name == rk->name() || name == reader->name())
             ours.append(name);
     }
-    QCOMPARE(ours.mid(2), (QStringList{"COM2", "COM3", "COM10"}));
-    QCOMPARE(QSet<QString>(ours.begin(), ours.begin() + 2), (QSet<QString>{rk->path(), reader->path()}));
+    QCOMPARE(ours, (QStringList{"NFC-SV500", "COM2", "COM3", "COM10", "RK4442"}));
 
     // A port announced later is listed at the next settings load.
     announce("COM1", "Maker");
@@ -212,6 +213,44 @@ void TestShellWindow::portListSortsAndFilters()
     QTest::mouseClick(child<QPushButton>(window, "serialInfobtn"), Qt::LeftButton);
     QVERIFY(ports->findText("COM1") >= 0);
     QVERIFY(ports->findText("COM1") < ports->findText("COM2"));
+}
+
+// Two runs of the program with the simulator, as scripts/run starts them: the
+// simulator's ports keep their names and paths, and the port chosen in the
+// first run is preselected when the second run opens its serial dialog.
+void TestShellWindow::twoRunsKeepTheChosenPort()
+{
+    QString firstPath;
+    for (int run = 1; run <= 2; ++run) {
+        Simulator sim;
+        CabledDevice *rk = sim.addCabledDevice("RK4442");
+        NfcSimPort *reader = sim.addNfcReader();
+        QVERIFY(rk && reader);
+        QCOMPARE(rk->name(), QString("RK4442"));
+        QCOMPARE(reader->name(), QString("NFC-SV500"));
+        if (run == 1)
+            firstPath = rk->path();
+        QCOMPARE(rk->path(), firstPath);
+
+        openWindow();
+        auto *ports = child<QComboBox>(KorvenaMainProbe::serialSetting(window), "serialPort_cbx");
+        if (run == 1) {
+            // The first run only writes the settings file; the settings
+            // button opens the dialog, with no port chosen.
+            QVERIFY(!KorvenaMainProbe::serialSetting(window)->isVisible());
+            QTest::mouseClick(child<QPushButton>(window, "serialInfobtn"), Qt::LeftButton);
+            QCOMPARE(ports->currentIndex(), -1);
+        } else {
+            QVERIFY(KorvenaMainProbe::serialSetting(window)->isVisible());
+            QCOMPARE(ports->currentText(), QString("RK4442"));
+        }
+        QVERIFY(ports->findText("NFC-SV500") >= 0);
+        saveInDialog(window, "RK4442", CONN_SERIAL, QString::fromLatin1(rk->password()));
+        // The saved name opens this run's device.
+        QTRY_VERIFY_WITH_TIMEOUT(rk->requestCount(0x01) >= 1, 10000);
+        delete window;
+        window = nullptr;
+    }
 }
 
 void TestShellWindow::reconnectButton()

@@ -91,6 +91,7 @@ private slots:
     void unsolicitedBytes();
     void serialPortOpensAndReopens();
     void portIsAnnounced();
+    void portsKeepTheirPlaceAcrossRuns();
     void linePacing();
     void writerBlocksAtLineRate();
     void wrongBaudHearsNothing();
@@ -1135,23 +1136,81 @@ void TestSimCabled::portIsAnnounced()
         QVERIFY(a && b);
         QVERIFY(a->name() != b->name());
         QVERIFY(a->path() != b->path());
+        // Short names, numbered when the model repeats; the links live beside
+        // the announcements.
+        QCOMPARE(a->name(), QStringLiteral("RK44-P4"));
+        QCOMPARE(b->name(), QStringLiteral("RK44-P4-2"));
+        QVERIFY(sim.ownsAnnounceDirectory());
+        QCOMPARE(a->path(), QDir(ports.path()).filePath(QStringLiteral("RK44-P4")));
         const QStringList files = QDir(ports.path()).entryList({QStringLiteral("*.port")});
-        QCOMPARE(files.size(), 2);
+        QCOMPARE(files, (QStringList{"RK44-P4-2.port", "RK44-P4.port"}));
         QFile f(QDir(ports.path()).filePath(files.at(0)));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray text = f.readAll();
-        QVERIFY(text.contains("name=" + a->path().toLocal8Bit() + "\n")
-                || text.contains("name=" + b->path().toLocal8Bit() + "\n"));
-        QVERIFY(text.contains("path="));
+        QVERIFY2(text.startsWith("name=RK44-P4-2\npath=" + b->path().toLocal8Bit() + "\n"), text.constData());
         QVERIFY(text.contains("description=Simulated RK44-P4"));
-        // A second simulator's device of the same name gets its own file.
+        // A second simulator on the same folder keeps its links elsewhere
+        // and numbers its names past those announced.
         Simulator other;
-        QVERIFY(other.addCabledDevice(QStringLiteral("RK44-P4")));
+        QVERIFY(!other.ownsAnnounceDirectory());
+        CabledDevice *c = other.addCabledDevice(QStringLiteral("RK44-P4"));
+        QVERIFY(c);
+        QCOMPARE(c->name(), QStringLiteral("RK44-P4-3"));
+        QVERIFY(!c->path().startsWith(ports.path()));
         QCOMPARE(QDir(ports.path()).entryList({QStringLiteral("*.port")}).size(), 3);
     }
     qunsetenv("KORVENA_PORTS_DIR");
-    // Withdrawn when the simulator ends.
-    QCOMPARE(QDir(ports.path()).entryList({QStringLiteral("*.port")}).size(), 0);
+    // Withdrawn when the simulator ends, links and lock gone with them.
+    QCOMPARE(QDir(ports.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+// The same names and paths on every run, also after a run that was killed
+// and left its links and announcements behind.
+void TestSimCabled::portsKeepTheirPlaceAcrossRuns()
+{
+    QTemporaryDir ports;
+    qputenv("KORVENA_PORTS_DIR", ports.path().toLocal8Bit());
+    QString path;
+    {
+        Simulator sim;
+        CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK4442"));
+        QVERIFY(d);
+        path = d->path();
+    }
+    // What a killed run leaves: a dangling link and its announcement, and an
+    // announcement of a port that is gone.
+    const QDir dir(ports.path());
+    QVERIFY(QFile::link(QStringLiteral("/dev/pts/no-such-terminal"), dir.filePath(QStringLiteral("RK4442"))));
+    for (const char *name : {"RK4442", "NFC-SV500"}) {
+        QFile f(dir.filePath(QLatin1String(name) + QStringLiteral(".port")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("name=" + QByteArray(name) + "\npath=" + dir.filePath(QLatin1String(name)).toLocal8Bit()
+                + "\nmanufacturer=Korvena Sim\n");
+    }
+    // Another program's announcement stays.
+    {
+        QFile f(dir.filePath(QStringLiteral("COM4.port")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("name=COM4\npath=/dev/null\nmanufacturer=Maker\n");
+    }
+    {
+        Simulator sim;
+        CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK4442"));
+        NfcSimPort *r = sim.addNfcReader();
+        QVERIFY(d && r);
+        QCOMPARE(d->name(), QStringLiteral("RK4442"));
+        QCOMPARE(r->name(), QStringLiteral("NFC-SV500"));
+        QCOMPARE(d->path(), path);
+        RawLine line;
+        QVERIFY(line.open(d->path()));
+        QCOMPARE(line.exchange(RawLine::frame(0x01, "123456")), hex("7e810600007e"));
+        QCOMPARE(dir.entryList({QStringLiteral("*.port")}),
+                 (QStringList{"COM4.port", "NFC-SV500.port", "RK4442.port"}));
+    }
+    qunsetenv("KORVENA_PORTS_DIR");
+    QCOMPARE(dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"COM4.port"});
 }
 
 void TestSimCabled::linePacing()

@@ -110,6 +110,7 @@ void TestNfcPty::announcedAsUsbSerialReader()
         const QString text = QString::fromUtf8(f.readAll());
         QVERIFY2(text.contains(QStringLiteral("\ndescription=")) && text.contains(QStringLiteral("USB-SERIAL")),
                  qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("name=NFC-HB407\n")));
         QVERIFY(text.contains(QStringLiteral("path=") + port->path()));
         QVERIFY(!sim.addNfcReader([] { NfcReaderOptions o; o.model = QStringLiteral("XX9"); return o; }()));
     }
@@ -526,19 +527,21 @@ void TestNfcPty::commandLineReader()
     QVERIFY(host.select());
     QCOMPARE(host.writeMessage(3, QByteArray(), "654321").first.status, quint8(3));
 
-    QString out = commandOutput(sim, "sensor NFC-SV500-PAR\n", QStringLiteral(" zone "));
+    QString out = commandOutput(sim, "sensor NFC-SV500\n", QStringLiteral(" zone "));
     QVERIFY2(out.contains(QStringLiteral("password 654321")) && out.contains(QStringLiteral("power on"))
                  && out.contains(QStringLiteral("faults wrongPassword")),
              qPrintable(out));
-    commandOutput(sim, "fault NFC-SV500-PAR wrongPassword off\nsensor NFC-SV500-PAR\n", QStringLiteral(" zone "));
+    commandOutput(sim, "fault NFC-SV500 wrongPassword off\nsensor NFC-SV500\n", QStringLiteral(" zone "));
     QVERIFY(host.select());
     QCOMPARE(host.writeMessage(3, QByteArray(), "654321").first.status, quint8(0));
-    out = commandOutput(sim, "sensor NFC-SV500-PAR\n", QStringLiteral(" zone "));
+    out = commandOutput(sim, "sensor NFC-SV500\n", QStringLiteral(" zone "));
     QVERIFY2(out.contains(QStringLiteral("power off")), qPrintable(out));
 
     sim.terminate();
     QVERIFY(sim.waitForFinished(5000));
-    QVERIFY(QDir(dir.path()).entryList({QStringLiteral("*.port")}).isEmpty());
+    // Nothing is left behind: no announcement, no link, no lock.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TestNfcPty::commandLineRejectsUnknownFault()

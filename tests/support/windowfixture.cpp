@@ -120,9 +120,9 @@ bool WindowFixture::connectCabled(CabledDevice *device, const QString &password)
 {
     open();
     // The dialog lists the ports present when the settings were last loaded.
-    if (serialDialog()->findChild<QComboBox *>(QStringLiteral("serialPort_cbx"))->findText(device->path()) < 0)
+    if (serialDialog()->findChild<QComboBox *>(QStringLiteral("serialPort_cbx"))->findText(device->name()) < 0)
         window->loadConfig();
-    if (!TestSupport::saveInDialog(window, device->path(), CONN_SERIAL, password))
+    if (!TestSupport::saveInDialog(window, device->name(), CONN_SERIAL, password))
         return false;
     const QString want = QString::fromLatin1(kCabledConnected);
     if (!QTest::qWaitFor([&] { return labelText("serialStatus_label") == want; }, 15000)) {
@@ -151,9 +151,9 @@ NfcSimPort *WindowFixture::connectNfc(const NfcReaderOptions &options)
         return nullptr;
     }
     open();
-    if (serialDialog()->findChild<QComboBox *>(QStringLiteral("serialPort_cbx"))->findText(reader->path()) < 0)
+    if (serialDialog()->findChild<QComboBox *>(QStringLiteral("serialPort_cbx"))->findText(reader->name()) < 0)
         window->loadConfig();
-    if (!TestSupport::saveInDialog(window, reader->path(), CONN_NFC, QString()))
+    if (!TestSupport::saveInDialog(window, reader->name(), CONN_NFC, QString()))
         return nullptr;
     const QString want = QString::fromLatin1(kNfcConnected);
     if (!QTest::qWaitFor([&] { return labelText("serialStatus_label") == want; }, 15000)) {
