@@ -498,7 +498,7 @@ void TestLinkPort::initReopensWithNewSettings()
 
     SerialInfo missing = settingsFor(portsDir.path() + "/no-such-port");
     QVERIFY(!link->initSerialPort(missing));
-    QCOMPARE(link->openedPortInfo().name, device->path());   // a failed open keeps the description
+    QCOMPARE(link->openedPortInfo().name, device->name());   // a failed open keeps the description
 
     // A port that no list shows opens, and leaves nothing for the monitor to watch.
     int master = -1, slave = -1;
