@@ -222,9 +222,14 @@ void TestShellWindow::twoRunsKeepTheChosenPort()
 {
     QString firstPath;
     for (int run = 1; run <= 2; ++run) {
-        Simulator sim;
-        CabledDevice *rk = sim.addCabledDevice("RK4442");
-        NfcSimPort *reader = sim.addNfcReader();
+        // Each run: a new window and a simulator of its own on the same
+        // port folder, the window going first as the program ends first.
+        delete f->window;
+        f->window = window = nullptr;
+        delete f->sim;
+        f->sim = new Simulator;
+        CabledDevice *rk = f->sim->addCabledDevice("RK4442");
+        NfcSimPort *reader = f->sim->addNfcReader();
         QVERIFY(rk && reader);
         QCOMPARE(rk->name(), QString("RK4442"));
         QCOMPARE(reader->name(), QString("NFC-SV500"));
@@ -245,11 +250,10 @@ void TestShellWindow::twoRunsKeepTheChosenPort()
             QCOMPARE(ports->currentText(), QString("RK4442"));
         }
         QVERIFY(ports->findText("NFC-SV500") >= 0);
-        saveInDialog(window, "RK4442", CONN_SERIAL, QString::fromLatin1(rk->password()));
+        QVERIFY(saveInDialog(window, "RK4442", CONN_SERIAL, QString::fromLatin1(rk->password())));
         // The saved name opens this run's device.
         QTRY_VERIFY_WITH_TIMEOUT(rk->requestCount(0x01) >= 1, 10000);
-        delete window;
-        window = nullptr;
+        QVERIFY(f->waitIdle());
     }
 }
 

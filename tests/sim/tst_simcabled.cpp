@@ -1202,9 +1202,9 @@ void TestSimCabled::portsKeepTheirPlaceAcrossRuns()
         QCOMPARE(d->name(), QStringLiteral("RK4442"));
         QCOMPARE(r->name(), QStringLiteral("NFC-SV500"));
         QCOMPARE(d->path(), path);
-        RawLine line;
+        PtyLine line;
         QVERIFY(line.open(d->path()));
-        QCOMPARE(line.exchange(RawLine::frame(0x01, "123456")), hex("7e810600007e"));
+        QCOMPARE(line.exchange(PtyLine::frame(0x01, "123456")), hex("7e810600007e"));
         QCOMPARE(dir.entryList({QStringLiteral("*.port")}),
                  (QStringList{"COM4.port", "NFC-SV500.port", "RK4442.port"}));
     }

@@ -2,15 +2,11 @@
 // the status record (as given on the simulator's command line or the model's
 // own), and the reads of the pages each controller's window offers.
 
-#include "workerrig.h"
-
-#include "link/timingpolicy.h"
-#include "worker/settingspath.h"
+#include "tests/support/workerrig.h"
 
 #include "sensormodel.h"
 #include "simulator.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -35,7 +31,6 @@ class TestWorkerModels : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -47,42 +42,19 @@ private slots:
     void sensorIdentity();
 
 private:
-    QTemporaryDir settingsDir;
-    QTemporaryDir portsDir;
-    Simulator *sim = nullptr;
     WorkerRig *rig = nullptr;
 
-    bool connectTo(const QString &path, bool nfc)
-    {
-        QSignalSpy spy(rig, &WorkerRig::retConnect);
-        emit rig->deviceType(nfc ? WorkerRig::nfc(path) : WorkerRig::cabled(path));
-        rig->settle();
-        return ::phases(spy) == (QList<QPair<int, int>>{{CONNECT_PORT, 0}, {CONNECT_LOGIN, 0}});
-    }
+    // A status read without an error report: its record.
     GET_DEVICE_INFO readStatus(bool *ok)
     {
-        QSignalSpy status(rig, &WorkerRig::getDevStatus);
         QSignalSpy errors(rig, &WorkerRig::commandError);
-        emit rig->accessDevice(ACCESS_READ_STATUS, {});
-        rig->settle();
-        *ok = status.size() == 1 && errors.isEmpty();
-        return *ok ? status.at(0).at(0).value<GET_DEVICE_INFO>() : GET_DEVICE_INFO();
+        *ok = rig->readStatus() && errors.isEmpty();
+        return *ok ? rig->lastStatus : GET_DEVICE_INFO();
     }
 };
 
-void TestWorkerModels::initTestCase()
-{
-    qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
-    SettingsPath::setDirectory(settingsDir.path());
-}
-
 void TestWorkerModels::init()
 {
-    Timing::setScale(0.01);
-    // Bounds on answers, not pauses: generous for a busy machine.
-    Timing::set(Timing::LinkReplyWait, 1500);
-    Timing::set(Timing::ReaderReadWait, 300);
-    sim = new Simulator;
     rig = new WorkerRig;
 }
 
@@ -90,9 +62,6 @@ void TestWorkerModels::cleanup()
 {
     delete rig;
     rig = nullptr;
-    delete sim;
-    sim = nullptr;
-    Timing::reset();
 }
 
 void TestWorkerModels::cabledIdentity_data()
@@ -135,9 +104,9 @@ void TestWorkerModels::cabledIdentity()
     bool ok = false;
     QVERIFY(id.take(fields, &error, &ok).isEmpty());
     QVERIFY2(ok, qPrintable(error));
-    CabledDevice *d = sim->addCabledDevice(model, id);
+    CabledDevice *d = rig->sim->addCabledDevice(model, id);
     QVERIFY(d);
-    QVERIFY(connectTo(d->path(), false));
+    QVERIFY(rig->connectTo(d));
     const GET_DEVICE_INFO gdi = readStatus(&ok);
     QVERIFY(ok);
     QCOMPARE((QStringList{gdi.productName, gdi.serialNumber, gdi.pn, gdi.swver}), expected);
@@ -158,9 +127,9 @@ void TestWorkerModels::controllerPages_data()
 void TestWorkerModels::controllerPages()
 {
     QFETCH(QString, model);
-    CabledDevice *d = sim->addCabledDevice(model);
+    CabledDevice *d = rig->sim->addCabledDevice(model);
     QVERIFY(d);
-    QVERIFY(connectTo(d->path(), false));
+    QVERIFY(rig->connectTo(d));
     bool ok = false;
     const GET_DEVICE_INFO gdi = readStatus(&ok);
     QVERIFY(ok);
@@ -168,13 +137,12 @@ void TestWorkerModels::controllerPages()
     QCOMPARE(code.size(), 4);
 
     QStringList got;
-    dvpThread *w = rig->worker;
-    connect(w, &dvpThread::getGengeralStatus, this, [&got] { got << "general"; });
-    connect(w, &dvpThread::getMudbusGengeralStatus, this, [&got] { got << "serial"; });
-    connect(w, &dvpThread::getMudbusChannelStatus, this, [&got] { got << "channels"; });
-    connect(w, &dvpThread::getApplicationStatus, this, [&got] { got << "application"; });
-    connect(w, &dvpThread::getLoraGengeralStatus, this, [&got] { got << "lorawan"; });
-    connect(w, &dvpThread::getDevCommand, this, [&got] { got << "commands"; });
+    connect(rig, &WorkerRig::getGengeralStatus, this, [&got] { got << "general"; });
+    connect(rig, &WorkerRig::getMudbusGengeralStatus, this, [&got] { got << "serial"; });
+    connect(rig, &WorkerRig::getMudbusChannelStatus, this, [&got] { got << "channels"; });
+    connect(rig, &WorkerRig::getApplicationStatus, this, [&got] { got << "application"; });
+    connect(rig, &WorkerRig::getLoraGengeralStatus, this, [&got] { got << "lorawan"; });
+    connect(rig, &WorkerRig::getDevCommand, this, [&got] { got << "commands"; });
     QSignalSpy errors(rig, &WorkerRig::commandError);
 
     const bool gateway = code.at(2) == QLatin1Char('5') || code.at(2) == QLatin1Char('2') || code.at(2) == QLatin1Char('8');
@@ -247,9 +215,9 @@ void TestWorkerModels::sensorIdentity()
     bool ok = false;
     QVERIFY(options.identity.take(fields, &error, &ok).isEmpty());
     QVERIFY2(ok, qPrintable(error));
-    NfcSimPort *reader = sim->addNfcReader(options);
+    NfcSimPort *reader = rig->sim->addNfcReader(options);
     QVERIFY(reader);
-    QVERIFY(connectTo(reader->path(), true));
+    QVERIFY(rig->connectTo(reader));
     const GET_DEVICE_INFO gdi = readStatus(&ok);
     QVERIFY(ok);
     QCOMPARE((QStringList{gdi.productName, gdi.serialNumber, gdi.pn, gdi.swver}), expected.mid(0, 4));
