@@ -1,7 +1,7 @@
 // Start-up of the program as a user sees it: from the process's start to the
 // main window's first paint, and the peak memory (resident set) by then.
 // Each run is a fresh process that starts as the program does (resources,
-// application style sheet, the window, shown), run 5 times offscreen and 5
+// the window, the application style sheet, shown), run 5 times offscreen and 5
 // times on an X server (Xvfb, started here when it is installed); medians.
 // Goals: <= 350 ms and <= 90 MB. Beside the figures, the median time of each
 // step of the start, as a first profile.
@@ -40,7 +40,7 @@ qint64 monotonicNs()
 }
 
 // When each step of the start was over, for the profile printed beside the
-// figures: the application, its resources and style sheet, the window built,
+// figures: the application, its resources, the window built and styled,
 // the window shown, the first paint.
 qint64 stepNs[5] = {};
 
@@ -76,11 +76,11 @@ int once(int argc, char **argv)
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     SettingsPath::setDirectory(qEnvironmentVariable("KORVENA_BENCH_SETTINGS"));
     initKorvenaResources();
+    stepNs[1] = monotonicNs();
+    korvenaMain window;
     const QString styleSheet = applicationStyleSheet();
     if (!styleSheet.isEmpty())
         app.setStyleSheet(styleSheet);
-    stepNs[1] = monotonicNs();
-    korvenaMain window;
     stepNs[2] = monotonicNs();
     FirstPaint probe;
     window.installEventFilter(&probe);
@@ -134,8 +134,8 @@ void print(const char *where, const Figures &f)
 {
     std::printf("%-10s %zu runs: first paint median %.0f ms (goal <= 350 ms), peak RSS median %.1f MB (goal <= 90 MB)\n",
                 where, f.ms.size(), median(f.ms), median(f.mb));
-    std::printf("%-10s where the time goes (medians): process and QApplication %.0f ms, resources and style sheet "
-                "%.0f ms, window built %.0f ms, shown %.0f ms, first paint %.0f ms\n",
+    std::printf("%-10s where the time goes (medians): process and QApplication %.0f ms, resources "
+                "%.0f ms, window built and styled %.0f ms, shown %.0f ms, first paint %.0f ms\n",
                 "", median(f.steps[0]), median(f.steps[1]), median(f.steps[2]), median(f.steps[3]), median(f.steps[4]));
 }
 
