@@ -21,12 +21,14 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(discardMessageHandler);
 
     initKorvenaResources();
-    // Without the resource the program runs unstyled, and says nothing.
+    korvenaMain window;
+    // Without the resource the program runs unstyled, and says nothing. Set
+    // once the window is built, the sheet styles the finished widget tree in
+    // one pass; set before, it was applied again each time a widget of the
+    // form was put into its page. Both draw the same pixels.
     const QString styleSheet = applicationStyleSheet();
     if (!styleSheet.isEmpty())
         app.setStyleSheet(styleSheet);
-
-    korvenaMain window;
     window.show();
     // With a settings file the serial dialog was shown by the constructor,
     // before the window: it stays above the window it blocks.

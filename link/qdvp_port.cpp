@@ -118,7 +118,8 @@ void qdvp::handlePortHangUp()
 
 bool qdvp::waitLineIdle(int bytes, const QElapsedTimer &sent)
 {
-    if (!port->isOpen() || bytes <= 0)
+    // Nothing went onto a line in loopback or capture-only mode.
+    if (!waits() || !port->isOpen() || bytes <= 0)
         return !Timing::stopRequested();
     const qint64 baud = qMax<qint64>(1, port->baudRate());
     const qint64 bits = 1 + qint64(port->dataBits()) + (port->parity() == QSerialPort::NoParity ? 0 : 1)
