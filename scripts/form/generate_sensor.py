@@ -2,7 +2,9 @@
 """Writes forms/DeviceSettingModel.ui, the sensor settings form, from tables.
 
 Run it after changing a table:  python3 scripts/form/generate_sensor.py
-The .ui is committed; the build never runs this script.
+The .ui is committed; the build never runs this script, but the test
+test_sensor_form_source regenerates it into a temporary folder and fails when
+the two differ (--output FILE writes elsewhere).
 
 The form's data lives in sensor/: form.py (tab, scroll area, outer grid and
 Save button), general.py, collection.py, calibration.py and threshold.py (the
@@ -13,6 +15,7 @@ The form sets no tab order: focus follows creation order, which the group
 files give. Checks made here: every object name is unique.
 """
 
+import argparse
 import os
 import sys
 
@@ -71,10 +74,13 @@ def build():
 
 
 def main():
+    parser = argparse.ArgumentParser(description="Writes the sensor settings form from its tables.")
+    parser.add_argument("--output", default=OUTPUT, help="the file to write (default: forms/DeviceSettingModel.ui)")
+    output = parser.parse_args().output
     text, (widgets, layouts, spacers) = build()
-    with open(OUTPUT, "w", encoding="utf-8", newline="\n") as f:
+    with open(output, "w", encoding="utf-8", newline="\n") as f:
         f.write(text)
-    print("%s: %d widgets, %d layouts, %d spacers" % (os.path.relpath(OUTPUT, ROOT), widgets, layouts, spacers))
+    print("%s: %d widgets, %d layouts, %d spacers" % (os.path.relpath(output, ROOT), widgets, layouts, spacers))
 
 
 if __name__ == "__main__":
