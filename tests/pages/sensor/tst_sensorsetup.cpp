@@ -3,14 +3,12 @@
 // and context menus, the data frames that follow a click on their switch, and
 // the calibration lists.
 
-#include "shellrig.h"
-#include "windowprobe.h"
+#include "tests/support/windowfixture.h"
+#include "tests/support/windowprobe.h"
 
 #include "dialogs/korvenaresources.h"
-#include "link/timingpolicy.h"
 #include "pages/sensor/core/sensorinputrules.h"
 #include "pages/sensor/sensorpage.h"
-#include "worker/settingspath.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -23,7 +21,6 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace SensorInputRules;
@@ -171,31 +168,26 @@ private:
         return w;
     }
 
-    QTemporaryDir portsDir;
-    QTemporaryDir *settingsDir = nullptr;
+    WindowFixture *f = nullptr;
     korvenaMain *window = nullptr;
 };
 
 void SensorSetupTest::initTestCase()
 {
     initKorvenaResources();
-    qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
 }
 
 void SensorSetupTest::init()
 {
-    Timing::setScale(0.01);
-    settingsDir = new QTemporaryDir;
-    SettingsPath::setDirectory(settingsDir->path());
-    window = new korvenaMain;
+    f = new WindowFixture;
+    window = f->open();
 }
 
 void SensorSetupTest::cleanup()
 {
-    delete window;
+    delete f;
+    f = nullptr;
     window = nullptr;
-    delete settingsDir;
-    settingsDir = nullptr;
 }
 
 void SensorSetupTest::formSitsOnTheDeviceSettingsPage()
@@ -277,7 +269,6 @@ void SensorSetupTest::framesFollowClicks()
 {
     QFETCH(QString, frame);
     QFETCH(bool, bound);
-    window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     widget<QStackedWidget>("stackedWidget")->setCurrentWidget(widget("page_13"));
     auto *box = widget<QCheckBox>(QTest::currentDataTag());
