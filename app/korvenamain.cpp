@@ -13,6 +13,7 @@
 #include "link/timingpolicy.h"
 #include "pages/commands/commandspage.h"
 #include "pages/maintenance/maintenancepage.h"
+#include "pages/sensor/sensorpage.h"
 #include "worker/dvpthread.h"
 
 #include <QNetworkAccessManager>
@@ -60,7 +61,7 @@ korvenaMain::korvenaMain(QWidget *parent)
 
     // pages/lorawan/
 
-    // pages/sensor/
+    sensorPage = addPage(new SensorPage(*ui, *this, this));
 
     // pages/commands/: command editor
 

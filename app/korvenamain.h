@@ -200,6 +200,10 @@ private:
     // page's pointer names its class ("class XPage *"), which declares it, so
     // that a block needs no line elsewhere in this file.
 
+    // ---- Device Settings page (pages/sensor/) ----
+private:
+    class SensorPage *sensorPage = nullptr;
+
     // ---- Maintenance page (pages/maintenance/) ----
 private slots:
     void on_browsUboot_btn_clicked();

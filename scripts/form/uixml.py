@@ -97,6 +97,9 @@ PROPERTY_KINDS = {
     "section": ("currentSection", "enum:QDateTimeEdit::", True),
     "edit_triggers": ("editTriggers", "set", True),
     "show_grid": ("showGrid", "bool", True),
+    "minimum": ("minimum", "number", True),
+    "maximum": ("maximum", "number", True),
+    "step": ("singleStep", "number", True),
 }
 
 LAYOUT_KINDS = {

@@ -33,6 +33,7 @@ public:
     static QString &cliKeyFilePath(korvenaMain *w) { return w->cliKeyFilePath; }
     static GET_DEVICE_INFO &lastDeviceInfo(korvenaMain *w) { return w->pageShared.lastDeviceInfo; }
 
+    static SensorPage *sensorPage(korvenaMain *w) { return w->sensorPage; }
     static MaintenancePage *maintenancePage(korvenaMain *w) { return w->maintenancePage; }
     static CommandsPage *commandsPage(korvenaMain *w) { return w->commandsPage; }
     static const ReentryTable &reentryOperations(korvenaMain *w) { return w->reentryOperations; }

@@ -1,0 +1,26 @@
+#include "sensorinputrules.h"
+
+namespace SensorInputRules {
+
+QString pattern(Rule rule)
+{
+    switch (rule) {
+    case PasswordText:
+        return QStringLiteral("^[^\u4e00-\u9fa5\\- ]*$");
+    case OneDecimal:
+        return QStringLiteral("^-?[0-9]+[.][0-9]$");
+    case SignedInteger:
+        return QStringLiteral("^-?[0-9]+$");
+    case UnsignedInteger:
+        return QStringLiteral("^[0-9]+$");
+    case Decimal1:
+        return QStringLiteral("^-?[0-9]+([.][0-9])?$");
+    case Decimal2:
+        return QStringLiteral("^-?[0-9]+([.][0-9]{2})?$");
+    case Decimal3:
+        return QStringLiteral("^-?[0-9]+([.][0-9]{3})?$");
+    }
+    return QString();
+}
+
+} // namespace SensorInputRules

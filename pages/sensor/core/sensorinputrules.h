@@ -1,0 +1,24 @@
+#pragma once
+
+// The input rules of the sensor settings form's line edits. Each rule is a
+// regular expression in QRegExp syntax; an edit with a validator over it takes
+// every text that can still grow into a match and refuses a keystroke that
+// cannot. The decimal separator is always a point.
+
+#include <QString>
+
+namespace SensorInputRules {
+
+enum Rule {
+    PasswordText,     // anything but a blank, a hyphen or an ideograph U+4E00..U+9FA5
+    OneDecimal,       // "-12.5": an optional minus, digits, a point and one digit, all required
+    SignedInteger,    // "-12"
+    UnsignedInteger,  // "12"
+    Decimal1,         // "-12" or "-12.5"
+    Decimal2,         // "-12" or "-12.25"
+    Decimal3,         // "-12" or "-12.125"
+};
+
+QString pattern(Rule rule);
+
+} // namespace SensorInputRules

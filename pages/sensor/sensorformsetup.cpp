@@ -1,0 +1,214 @@
+// The sensor settings form's one-time set-up: input rules, focus and context
+// menu policies, the frames that follow their switches, and the calibration
+// lists that the page's handlers index.
+
+#include "pages/sensor/sensorpage.h"
+
+#include "pages/sensor/core/sensorinputrules.h"
+#include "ui_DeviceSettingModel.h"
+#include "ui_korvenaMain.h"
+
+#include <QRegExpValidator>
+
+namespace {
+
+using Form = Ui_DeviceSettingModel;
+using namespace SensorInputRules;
+
+struct EditRule
+{
+    QLineEdit *Form::*edit;
+    Rule rule;
+};
+
+const EditRule kPasswordRules[] = {
+    {&Form::channelOldPwd_lineedit, PasswordText},
+    {&Form::channelNewPwd_lineedit, PasswordText},
+    {&Form::channelReNewPwd_lineedit, PasswordText},
+};
+
+// The value edits, in the order they get their rules: the RK44-D4
+// calibration pair, the twelve calibration values, the fifteen minute edits of
+// the thresholds and the ten threshold bounds. The other threshold rows and
+// the H2S calibration row take any text; their save checks judge it.
+const EditRule kValueRules[] = {
+    {&Form::loraTempCaliVal_lineedit, OneDecimal},
+    {&Form::loraHumiCaliVal_lineedit, SignedInteger},
+
+    {&Form::calibrationSettingTemp_lineedit, Decimal1},
+    {&Form::calibrationSettingHumi_lineedit, Decimal1},
+    {&Form::calibrationSettingIllumi_lineedit, SignedInteger},
+    {&Form::calibrationSettingCo2_lineedit, SignedInteger},
+    {&Form::calibrationSettingConductivity_lineedit, SignedInteger},
+    {&Form::calibrationSettingPressure_lineedit, SignedInteger},
+    {&Form::calibrationSettingTVOC_lineedit, SignedInteger},
+    {&Form::calibrationSettingBarometric_lineedit, Decimal1},
+    {&Form::calibrationSettingSoil_lineedit, Decimal2},
+    {&Form::calibrationSettingLiquid_lineedit, Decimal2},
+    {&Form::calibrationSettingDistance_lineedit, Decimal3},
+    {&Form::calibrationSettingPAR_lineedit, Decimal2},
+
+    {&Form::thresholdTempCollectInterval_lineedit, UnsignedInteger},
+    {&Form::thresholdTempContinueTime_lineedit, UnsignedInteger},
+    {&Form::thresholdTempLockTime_lineedit, UnsignedInteger},
+    {&Form::thresholdSoilCollectInterval_lineedit, UnsignedInteger},
+    {&Form::thresholdSoilContinueTime_lineedit, UnsignedInteger},
+    {&Form::thresholdSoilLockTime_lineedit, UnsignedInteger},
+    {&Form::thresholdLiquidCollectInterval_lineedit, UnsignedInteger},
+    {&Form::thresholdLiquidContinueTime_lineedit, UnsignedInteger},
+    {&Form::thresholdLiquidLockTime_lineedit, UnsignedInteger},
+    {&Form::thresholdDistanceCollectInterval_lineedit, UnsignedInteger},
+    {&Form::thresholdDistanceContinueTime_lineedit, UnsignedInteger},
+    {&Form::thresholdDistanceLockTime_lineedit, UnsignedInteger},
+    {&Form::thresholdPARCollectInterval_lineedit, UnsignedInteger},
+    {&Form::thresholdPARContinueTime_lineedit, UnsignedInteger},
+    {&Form::thresholdPARLockTime_lineedit, UnsignedInteger},
+
+    {&Form::thresholdTempGrater_lineedit, Decimal1},
+    {&Form::thresholdTempLess_lineedit, Decimal1},
+    {&Form::thresholdSoilGrater_lineedit, Decimal2},
+    {&Form::thresholdSoilLess_lineedit, Decimal2},
+    {&Form::thresholdLiquidGrater_lineedit, Decimal2},
+    {&Form::thresholdLiquidLess_lineedit, Decimal2},
+    {&Form::thresholdDistanceGrater_lineedit, Decimal3},
+    {&Form::thresholdDistanceLess_lineedit, Decimal3},
+    {&Form::thresholdPARGrater_lineedit, Decimal2},
+    {&Form::thresholdPARLess_lineedit, Decimal2},
+};
+
+// The abnormal-value set values change with the mouse only.
+QSpinBox *Form::*const kAbnormalValues[] = {
+    &Form::calibrationSettingTempAbnormalValue_sb,   &Form::calibrationSettingSoilAbnormalValue_sb,
+    &Form::calibrationSettingLiquidAbnormalValue_sb, &Form::calibrationSettingDistanceAbnormalValue_sb,
+    &Form::calibrationSettingPARAbnormalValue_sb,
+};
+
+// A click on the switch shows its frame when it checks the box and hides it
+// when it unchecks it. Only clicks move the frames: a check state set by code
+// leaves them where they are.
+struct FrameBinding
+{
+    QCheckBox *Form::*box;
+    QFrame *Form::*frame;
+};
+
+const FrameBinding kFrameBindings[] = {
+    {&Form::calibrationSettingTemp_cb, &Form::calibrationSettingTempData_frame},
+    {&Form::calibrationSettingHumi_cb, &Form::calibrationSettingHumiData_frame},
+    {&Form::calibrationSettingIllumi_cb, &Form::calibrationSettingIllumiData_frame},
+    {&Form::calibrationSettingCo2_cb, &Form::calibrationSettingCo2Data_frame},
+    {&Form::calibrationSettingConductivity_cb, &Form::calibrationSettingConductivityData_frame},
+    {&Form::calibrationSettingPressure_cb, &Form::calibrationSettingPressureData_frame},
+    {&Form::calibrationSettingTvoc_cb, &Form::calibrationSettingTVOCData_frame},
+    {&Form::calibrationSettingBarometric_cb, &Form::calibrationSettingBarometricData_frame},
+    {&Form::calibrationSettingSoil_cb, &Form::calibrationSettingSoilData_frame},
+    {&Form::calibrationSettingLiquid_cb, &Form::calibrationSettingLiquidData_frame},
+    {&Form::calibrationSettingDistance_cb, &Form::calibrationSettingDistanceData_frame},
+    {&Form::calibrationSettingPAR_cb, &Form::calibrationSettingPARData_frame},
+    {&Form::calibrationSettingTempAbnormal_cb, &Form::calibrationSettingTempAbnormalData_frame},
+    {&Form::calibrationSettingSoilAbnormal_cb, &Form::calibrationSettingSoilAbnormalData_frame},
+    {&Form::calibrationSettingLiquidAbnormal_cb, &Form::calibrationSettingLiquidAbnormalData_frame},
+    {&Form::calibrationSettingDistanceAbnormal_cb, &Form::calibrationSettingDistanceAbnormalData_frame},
+    {&Form::calibrationSettingPARAbnormal_cb, &Form::calibrationSettingPARAbnormalData_frame},
+    {&Form::thresholdSettingTemp_cb, &Form::thresholdSettingTempData_frame},
+    {&Form::thresholdSettingSoil_cb, &Form::thresholdSettingSoilData_frame},
+    {&Form::thresholdSettingLiquid_cb, &Form::thresholdSettingLiquidData_frame},
+    {&Form::thresholdSettingDistance_cb, &Form::thresholdSettingDistanceData_frame},
+    {&Form::thresholdSettingPAR_cb, &Form::thresholdSettingPARData_frame},
+    {&Form::thresholdSettingCo2_cb, &Form::thresholdSettingCo2Data_frame},
+    {&Form::thresholdSettingConductivity_cb, &Form::thresholdSettingConductivityData_frame},
+    {&Form::thresholdSettingIllumination_cb, &Form::thresholdSettingIlluminationData_frame},
+    {&Form::thresholdSettingPressure_cb, &Form::thresholdSettingPressureData_frame},
+};
+
+// The calibration rows that the page's handlers reach by index, one quantity
+// per row. The H2S row is not among them.
+struct CalibrationRow
+{
+    QCheckBox *Form::*box;
+    QLineEdit *Form::*edit;
+    QPushButton *Form::*button;
+    QLabel *Form::*rawValue;
+    QLabel *Form::*finalValue;
+};
+
+const CalibrationRow kCalibrationRows[] = {
+    {&Form::calibrationSettingTemp_cb, &Form::calibrationSettingTemp_lineedit, &Form::calibrationSettingTemp_btn,
+     &Form::calibrationSettingTempCRV_label, &Form::calibrationSettingTempFV_label},
+    {&Form::calibrationSettingHumi_cb, &Form::calibrationSettingHumi_lineedit, &Form::calibrationSettingHumi_btn,
+     &Form::calibrationSettingHumiCRV_label, &Form::calibrationSettingHumiFV_label},
+    {&Form::calibrationSettingIllumi_cb, &Form::calibrationSettingIllumi_lineedit,
+     &Form::calibrationSettingIllumi_btn, &Form::calibrationSettingIllumiCRV_label,
+     &Form::calibrationSettingIllumiFV_label},
+    {&Form::calibrationSettingCo2_cb, &Form::calibrationSettingCo2_lineedit, &Form::calibrationSettingCo2_btn,
+     &Form::calibrationSettingCo2CRV_label, &Form::calibrationSettingCo2FV_label},
+    {&Form::calibrationSettingConductivity_cb, &Form::calibrationSettingConductivity_lineedit,
+     &Form::calibrationSettingConductivity_btn, &Form::calibrationSettingConductivityCRV_label,
+     &Form::calibrationSettingConductivityFV_label},
+    {&Form::calibrationSettingTvoc_cb, &Form::calibrationSettingTVOC_lineedit, &Form::calibrationSettingTVOC_btn,
+     &Form::calibrationSettingTVOCCRV_label, &Form::calibrationSettingTVOCFV_label},
+    {&Form::calibrationSettingBarometric_cb, &Form::calibrationSettingBarometric_lineedit,
+     &Form::calibrationSettingBarometric_btn, &Form::calibrationSettingBarometricCRV_label,
+     &Form::calibrationSettingBarometricFV_label},
+    {&Form::calibrationSettingSoil_cb, &Form::calibrationSettingSoil_lineedit, &Form::calibrationSettingSoil_btn,
+     &Form::calibrationSettingSoilCRV_label, &Form::calibrationSettingSoilFV_label},
+    {&Form::calibrationSettingLiquid_cb, &Form::calibrationSettingLiquid_lineedit,
+     &Form::calibrationSettingLiquid_btn, &Form::calibrationSettingLiquidCRV_label,
+     &Form::calibrationSettingLiquidFV_label},
+    {&Form::calibrationSettingDistance_cb, &Form::calibrationSettingDistance_lineedit,
+     &Form::calibrationSettingDistance_btn, &Form::calibrationSettingDistanceCRV_label,
+     &Form::calibrationSettingDistanceFV_label},
+    {&Form::calibrationSettingPAR_cb, &Form::calibrationSettingPAR_lineedit, &Form::calibrationSettingPAR_btn,
+     &Form::calibrationSettingPARCRV_label, &Form::calibrationSettingPARFV_label},
+    {&Form::calibrationSettingPressure_cb, &Form::calibrationSettingPressure_lineedit,
+     &Form::calibrationSettingPressure_btn, &Form::calibrationSettingPressureCRV_label,
+     &Form::calibrationSettingPressureFV_label},
+};
+
+void attachRule(QLineEdit *edit, Rule rule)
+{
+    // The validator belongs to its edit and stays for the whole run.
+    edit->setValidator(new QRegExpValidator(QRegExp(pattern(rule)), edit));
+}
+
+} // namespace
+
+void SensorPage::setupDeviceSettingPage()
+{
+    Form &form = *sensorForm;
+    for (const EditRule &r : kPasswordRules)
+        attachRule(form.*r.edit, r.rule);
+    for (const EditRule &r : kPasswordRules)
+        (form.*r.edit)->setContextMenuPolicy(Qt::NoContextMenu);
+    // Shown by a successful save in NFC mode.
+    ui.nfcWriteDevSetting_btn->hide();
+    // Here the page's slots are connected to the password switch, the Save
+    // button, the RK44-D4 calibration switch and edits and the two combo boxes.
+
+    for (const EditRule &r : kValueRules)
+        attachRule(form.*r.edit, r.rule);
+    for (QSpinBox *Form::*spin : kAbnormalValues)
+        (form.*spin)->setFocusPolicy(Qt::NoFocus);
+
+    // The frames follow the switches before any slot of the page runs, so a
+    // slot that unchecks a box can hide its frame again.
+    for (const FrameBinding &b : kFrameBindings)
+        connect(form.*b.box, &QAbstractButton::clicked, form.*b.frame, &QWidget::setVisible);
+    // Here the threshold and data collection switches are connected to the
+    // page's slots.
+
+    calibrationCbList.clear();
+    calibrationLineeditList.clear();
+    calibrationBtnList.clear();
+    calibrationCrvLabelList.clear();
+    calibrationFvLabelList.clear();
+    for (const CalibrationRow &row : kCalibrationRows) {
+        calibrationCbList << form.*row.box;
+        calibrationLineeditList << form.*row.edit;
+        calibrationBtnList << form.*row.button;
+        calibrationCrvLabelList << form.*row.rawValue;
+        calibrationFvLabelList << form.*row.finalValue;
+    }
+    // Here each row's switch, edit and button are connected to the page's
+    // calibration slots.
+}

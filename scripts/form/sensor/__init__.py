@@ -1,0 +1,1 @@
+"""The sensor settings form (forms/DeviceSettingModel.ui), one module per group."""
