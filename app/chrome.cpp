@@ -7,11 +7,11 @@
 #include "app/core/shellformat.h"
 #include "dialogs/message.h"
 #include "dialogs/upgradewnd.h"
+#include "link/settingsfile.h"
 
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSettings>
 
 namespace {
 
@@ -109,11 +109,7 @@ void korvenaMain::on_close_btn_clicked()
         return;
     }
 
-    QSettings settings(configFilePath, QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("CloseTipAgain"));
-    const bool ask = settings.value(QStringLiteral("again")).toBool();
-    settings.endGroup();
-    if (!ask) {
+    if (!SettingsFile(configFilePath).askAgain(SettingsFile::CloseQuestion)) {
         close();
         return;
     }

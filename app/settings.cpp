@@ -7,47 +7,26 @@
 #include "app/core/portorder.h"
 #include "dialogs/serialportsetting.h"
 #include "link/portdirectory.h"
-#include "worker/settingspath.h"
-
-#include <QFileInfo>
-#include <QSettings>
-
-namespace {
-
-// The question keys of group "CloseTipAgain", written as true on the first run.
-const char *const kQuestionKeys[] = {"again", "deleteCommand", "reset"};
-
-} // namespace
+#include "link/settingsfile.h"
 
 void korvenaMain::loadConfig()
 {
     const QList<PortEntry> ports = PortOrder::listed(PortDirectory::ports());
 
-    configFilePath = SettingsPath::filePath();
+    configFilePath = SettingsFile::defaultPath();
+    SettingsFile settings(configFilePath);
     QString savedPortName;
     // First run or not is decided by the file itself, before anything reads it.
-    const bool exists = QFileInfo::exists(configFilePath);
-    QSettings settings(configFilePath, QSettings::IniFormat);
-    if (exists) {
-        settings.beginGroup(QStringLiteral("SerialPortInfo"));
-        savedPortName = settings.value(QStringLiteral("portName")).toString().trimmed();
-        settings.endGroup();
-
-        settings.beginGroup(QStringLiteral("ImageFilePath"));
-        imageFilePath = settings.value(QStringLiteral("imageFilePath")).toString();
-        ubootFilePath = settings.value(QStringLiteral("ubootFilePath")).toString();
-        caFilePath = settings.value(QStringLiteral("caFilePath")).toString();
-        cliCerFilePath = settings.value(QStringLiteral("cliCerFilePath")).toString();
-        cliKeyFilePath = settings.value(QStringLiteral("cliKeyFilePath")).toString();
-        settings.endGroup();
-
+    if (settings.exists()) {
+        savedPortName = settings.savedPortName();
+        imageFilePath = settings.folder(SettingsFile::ImageFolder);
+        ubootFilePath = settings.folder(SettingsFile::UbootFolder);
+        caFilePath = settings.folder(SettingsFile::CaFolder);
+        cliCerFilePath = settings.folder(SettingsFile::ClientCertFolder);
+        cliKeyFilePath = settings.folder(SettingsFile::ClientKeyFolder);
         serialSetting->show();
     } else {
-        settings.beginGroup(QStringLiteral("CloseTipAgain"));
-        for (const char *key : kQuestionKeys)
-            settings.setValue(QLatin1String(key), true);
-        settings.endGroup();
-        settings.sync();
+        settings.writeFirstRunQuestions();
     }
 
     serialSetting->setPorts(ports, savedPortName);

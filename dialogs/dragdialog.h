@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QPoint>
 
 // A frameless tool dialog that follows a left-button drag started anywhere on it.
 class DragDialog : public QDialog
@@ -10,13 +9,4 @@ class DragDialog : public QDialog
 
 public:
     explicit DragDialog(QWidget *parent = nullptr);
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    QPoint dragOffset;  // pointer on the screen minus the dialog's position
-    bool dragging = false;
 };

@@ -1,31 +1,27 @@
 #include "message.h"
 #include "ui_message.h"
 
-#include "worker/settingspath.h"
-
-#include <QMouseEvent>
-#include <QSettings>
+#include "dialogs/titlebardrag.h"
+#include "link/settingsfile.h"
 
 namespace {
 
-const char kCloseTipGroup[] = "CloseTipAgain";
-
-// The "ask again" key of each confirmation kind.
-struct ConfirmKey {
+// The question of each confirmation kind.
+struct ConfirmQuestion {
     int kind;
-    const char *key;
+    SettingsFile::Question question;
 };
-const ConfirmKey kConfirmKeys[] = {
-    {MESSAGE_CONFIRM_CLOSE, "again"},
-    {MESSAGE_CONFIRM_DELETE, "deleteCommand"},
-    {MESSAGE_CONFIRM_RESET, "reset"},
+const ConfirmQuestion kConfirmQuestions[] = {
+    {MESSAGE_CONFIRM_CLOSE, SettingsFile::CloseQuestion},
+    {MESSAGE_CONFIRM_DELETE, SettingsFile::DeleteCommandQuestion},
+    {MESSAGE_CONFIRM_RESET, SettingsFile::ResetQuestion},
 };
 
-const char *confirmKeyOf(int kind)
+const ConfirmQuestion *confirmQuestionOf(int kind)
 {
-    for (const ConfirmKey &row : kConfirmKeys) {
+    for (const ConfirmQuestion &row : kConfirmQuestions) {
         if (row.kind == kind)
-            return row.key;
+            return &row;
     }
     return nullptr;
 }
@@ -42,6 +38,7 @@ Message::Message(QWidget *parent, const QString &title, const QString &text, int
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    new TitleBarDrag(this, ui->titleBar);
 
     ui->titleTips->setText(title);
     ui->messageTips->setText(text);
@@ -51,13 +48,10 @@ Message::Message(QWidget *parent, const QString &title, const QString &text, int
     ui->question_okBtn->hide();
 
     ui->displayAgain_frame->setVisible(showCheck);
-    if (const char *key = confirmKeyOf(kind)) {
+    if (const ConfirmQuestion *row = confirmQuestionOf(kind)) {
         // The confirmations decide for themselves: the row shows exactly while
         // the user still wants to be asked. An absent key reads as false.
-        QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
-        settings.beginGroup(QLatin1String(kCloseTipGroup));
-        ui->displayAgain_frame->setVisible(settings.value(QLatin1String(key)).toBool());
-        settings.endGroup();
+        ui->displayAgain_frame->setVisible(SettingsFile().askAgain(row->question));
     }
 
     if (buttons == MESSAGE_BUTTONS_OK_CANCEL) {
@@ -76,35 +70,6 @@ void Message::on_question_okBtn_clicked()
 {
     // The form's own connection has already accepted the box.
     const bool dontAskAgain = ui->displayAgain_cb->isChecked();
-    const char *key = confirmKeyOf(kind);
-    if (!key)
-        return;
-    QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
-    settings.beginGroup(QLatin1String(kCloseTipGroup));
-    settings.setValue(QLatin1String(key), !dontAskAgain);
-    settings.endGroup();
-}
-
-void Message::mousePressEvent(QMouseEvent *event)
-{
-    const int top = ui->titleBar->y();
-    const int y = event->pos().y();
-    if (event->button() == Qt::LeftButton && y > top && y < top + ui->titleBar->height()) {
-        dragging = true;
-        pressPos = event->pos();
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void Message::mouseMoveEvent(QMouseEvent *event)
-{
-    if (dragging)
-        move(pos() + (event->pos() - pressPos));
-    QDialog::mouseMoveEvent(event);
-}
-
-void Message::mouseReleaseEvent(QMouseEvent *event)
-{
-    dragging = false;
-    QDialog::mouseReleaseEvent(event);
+    if (const ConfirmQuestion *row = confirmQuestionOf(kind))
+        SettingsFile().setAskAgain(row->question, !dontAskAgain);
 }

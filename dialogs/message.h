@@ -34,17 +34,10 @@ public:
             bool showCheck = false);
     ~Message() override;
 
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
 private slots:
     void on_question_okBtn_clicked();
 
 private:
-    bool dragging = false;
-    QPoint pressPos;
     Ui::Message *ui;
     int kind;
 };

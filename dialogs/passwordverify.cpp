@@ -1,9 +1,9 @@
 #include "passwordverify.h"
 #include "ui_passwordverify.h"
 
-#include "app/core/defaultpassword.h"
+#include "dialogs/titlebardrag.h"
+#include "link/settingsfile.h"
 
-#include <QMouseEvent>
 #include <QPropertyAnimation>
 
 #include <iterator>
@@ -25,13 +25,14 @@ PasswordVerify::PasswordVerify(QWidget *parent)
     , ui(new Ui::PasswordVerify)
 {
     ui->setupUi(this);
+    new TitleBarDrag(this, ui->titleBar);
     setWindowModality(Qt::ApplicationModal);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     ui->wrongPwd_label->hide();
     shakeAnimation = new QPropertyAnimation(this, "pos", this);
     ui->pwd_lineedit->setClearButtonEnabled(true);
     ui->pwd_lineedit->setFocus();
-    password = DefaultPassword::value();
+    password = SettingsFile().defaultPassword();
     ui->pwd_lineedit->setText(password);
 }
 
@@ -97,28 +98,4 @@ void PasswordVerify::keyPressEvent(QKeyEvent *)
 
 void PasswordVerify::keyReleaseEvent(QKeyEvent *)
 {
-}
-
-void PasswordVerify::mousePressEvent(QMouseEvent *event)
-{
-    const int top = ui->titleBar->mapTo(this, QPoint(0, 0)).y();
-    const int y = event->pos().y();
-    if (event->button() == Qt::LeftButton && y > top && y < top + ui->titleBar->height()) {
-        dragging = true;
-        pressPos = event->pos();
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void PasswordVerify::mouseMoveEvent(QMouseEvent *event)
-{
-    if (dragging)
-        move(pos() + (event->pos() - pressPos));
-    QDialog::mouseMoveEvent(event);
-}
-
-void PasswordVerify::mouseReleaseEvent(QMouseEvent *event)
-{
-    dragging = false;
-    QDialog::mouseReleaseEvent(event);
 }

@@ -35,9 +35,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private slots:
     void on_pwd_lineedit_returnPressed();
@@ -45,8 +42,6 @@ private slots:
     void on_close_btn_clicked();
 
 private:
-    bool dragging = false;
-    QPoint pressPos;
     Ui::PasswordVerify *ui;
     QPropertyAnimation *shakeAnimation;
 };

@@ -1,15 +1,13 @@
 #include "serialportsetting.h"
 #include "ui_serialportsetting.h"
 
-#include "app/core/defaultpassword.h"
 #include "app/core/fieldrules.h"
 #include "app/core/nfcreaderport.h"
-#include "worker/settingspath.h"
+#include "dialogs/titlebardrag.h"
+#include "link/settingsfile.h"
 
-#include <QMouseEvent>
 #include <QRegExp>
 #include <QRegExpValidator>
-#include <QSettings>
 
 namespace {
 
@@ -40,6 +38,8 @@ SerialPortSetting::SerialPortSetting(QWidget *parent)
     // A frameless top-level window; the type bits are the ones this dialog
     // has always carried.
     setWindowFlags(Qt::WindowFlags(0x81B));
+    // The title band is the height of the title label, exclusive of its edges.
+    new TitleBarDrag(this, ui->label_8);
 
     ui->loginPwd_lineedit->setContextMenuPolicy(Qt::NoContextMenu);
     ui->loginPwd_lineedit->setValidator(new QRegExpValidator(
@@ -104,7 +104,7 @@ void SerialPortSetting::on_save_btn_clicked()
         info.databits = kReaderDatabits;
         info.parity = kReaderParity;
         info.stopbits = kReaderStopbits;
-        info.password = DefaultPassword::value();
+        info.password = SettingsFile().defaultPassword();
     } else {
         info.baudrate = ui->baudRate_cbx->currentData().toInt();
         info.databits = ui->dataBit_cbx->currentData().toInt();
@@ -113,38 +113,16 @@ void SerialPortSetting::on_save_btn_clicked()
         info.password = ui->loginPwd_lineedit->text();
     }
 
-    QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("SerialPortInfo"));
-    settings.setValue(QStringLiteral("baudrate"), ui->baudRate_cbx->currentData().toInt());
-    settings.setValue(QStringLiteral("parity"), ui->parityBit_cbx->currentData().toInt());
-    settings.setValue(QStringLiteral("databits"), ui->dataBit_cbx->currentData().toInt());
-    settings.setValue(QStringLiteral("stopbits"), ui->stopBit_cbx->currentData().toInt());
-    settings.setValue(QStringLiteral("portName"), ui->serialPort_cbx->currentText());
-    settings.setValue(QStringLiteral("type"), info.type);
-    settings.endGroup();
+    // The combos' values are stored also for the NFC type, where the
+    // connection itself uses the reader's fixed line settings.
+    SettingsFile::SerialPort saved;
+    saved.baudrate = ui->baudRate_cbx->currentData().toInt();
+    saved.parity = ui->parityBit_cbx->currentData().toInt();
+    saved.databits = ui->dataBit_cbx->currentData().toInt();
+    saved.stopbits = ui->stopBit_cbx->currentData().toInt();
+    saved.portName = ui->serialPort_cbx->currentText();
+    saved.type = info.type;
+    SettingsFile().saveSerialPort(saved);
 
     emit sendSerialInfo(info);
-}
-
-void SerialPortSetting::mousePressEvent(QMouseEvent *event)
-{
-    // The title band is the height of the title label, exclusive of its edges.
-    const int y = event->pos().y();
-    if (event->button() == Qt::LeftButton && y > ui->label_8->y() && y < ui->label_8->y() + ui->label_8->height())
-        dragging = true;
-    dragOffset = event->globalPos() - pos();
-    QDialog::mousePressEvent(event);
-}
-
-void SerialPortSetting::mouseMoveEvent(QMouseEvent *event)
-{
-    if (dragging)
-        move(event->globalPos() - dragOffset);
-    QDialog::mouseMoveEvent(event);
-}
-
-void SerialPortSetting::mouseReleaseEvent(QMouseEvent *event)
-{
-    dragging = false;
-    QDialog::mouseReleaseEvent(event);
 }

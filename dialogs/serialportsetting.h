@@ -29,18 +29,11 @@ public:
 signals:
     void sendSerialInfo(SerialInfo s);
 
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
 private slots:
     void on_save_btn_clicked();
     void on_type_cbx_currentIndexChanged(int index);
 
 private:
-    bool dragging = false;
-    QPoint dragOffset;  // pointer on the screen minus the dialog's position
     Ui::SerialPortSetting *ui;
     QList<PortEntry> portList;
 };

@@ -1,7 +1,8 @@
 #include "waitingwnd.h"
 #include "ui_waitingwnd.h"
 
-#include <QMouseEvent>
+#include "dialogs/titlebardrag.h"
+
 #include <QMovie>
 
 WaitingWnd::WaitingWnd(QWidget *parent)
@@ -10,6 +11,8 @@ WaitingWnd::WaitingWnd(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    auto *drag = new TitleBarDrag(this);
+    connect(drag, &TitleBarDrag::moved, this, &WaitingWnd::mouseClickChanged);
     // The animation runs for the window's whole life, shown or not, so it is
     // already in motion the moment a request makes the window appear.
     movie = new QMovie(QStringLiteral(":/new/image/waiting.gif"), QByteArray(), this);
@@ -20,27 +23,4 @@ WaitingWnd::WaitingWnd(QWidget *parent)
 WaitingWnd::~WaitingWnd()
 {
     delete ui;
-}
-
-void WaitingWnd::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        dragging = true;
-    dragOffset = event->globalPos() - pos();
-    QWidget::mousePressEvent(event);
-}
-
-void WaitingWnd::mouseMoveEvent(QMouseEvent *event)
-{
-    if (dragging) {
-        move(event->globalPos() - dragOffset);
-        emit mouseClickChanged(pos());
-    }
-    QWidget::mouseMoveEvent(event);
-}
-
-void WaitingWnd::mouseReleaseEvent(QMouseEvent *event)
-{
-    dragging = false;
-    QWidget::mouseReleaseEvent(event);
 }

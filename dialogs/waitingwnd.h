@@ -23,14 +23,7 @@ public:
 signals:
     void mouseClickChanged(QPoint pos);
 
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
 private:
-    bool dragging = false;
-    QPoint dragOffset;  // pointer on the screen minus the window's position
     Ui::WaitingWnd *ui;
     QMovie *movie;
 };

@@ -4,11 +4,10 @@
 
 #include "qdvp.h"
 
+#include "link/settingsfile.h"
 #include "link/timingpolicy.h"
-#include "worker/settingspath.h"
 
 #include <QElapsedTimer>
-#include <QSettings>
 #include <QVector>
 
 #include <cstring>
@@ -64,10 +63,7 @@ int qdvp::imageChunkSize() const
 
 int qdvp::upgradeWaitMs()
 {
-    QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
-    bool ok = false;
-    const int wait = settings.value(QStringLiteral("SerialPortInfo/upgradeWait")).toInt(&ok);
-    return (ok && wait > 0) ? wait : Timing::ms(Timing::UpgradeFrameGap);
+    return SettingsFile().upgradeWaitMs(Timing::ms(Timing::UpgradeFrameGap));
 }
 
 int qdvp::dvp_send_upgrade_image(const uchar *data, uint32_t size)

@@ -6,10 +6,9 @@
 
 #include "link/nfcimage.h"
 #include "link/nfcmessage.h"
+#include "link/settingsfile.h"
 #include "link/timingpolicy.h"
-#include "worker/settingspath.h"
 
-#include <QSettings>
 #include <QtEndian>
 
 #include <cstring>
@@ -44,10 +43,7 @@ int qdvp::finalReplyWaitMs()
 {
     // Some sensors take longer to store a written block; the user can
     // stretch the wait in "config.ini".
-    QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
-    bool ok = false;
-    const int wait = settings.value(QStringLiteral("NFCDelay/recvLastAck")).toInt(&ok);
-    return (ok && wait > 0) ? wait : Timing::ms(Timing::NfcFinalReplyWait);
+    return SettingsFile().finalReplyWaitMs(Timing::ms(Timing::NfcFinalReplyWait));
 }
 
 int qdvp::nfc_read_message(const uint8_t *header, uint8_t *dst, int capacity, qint64 *announcedOut)

@@ -1,9 +1,6 @@
 #include "aescipher.h"
 
-#include "worker/settingspath.h"
-
 #include <QFile>
-#include <QSettings>
 
 namespace {
 
@@ -176,12 +173,6 @@ bool AesCipher::isValidImageKey(const QString &imageKey)
         if (ch.unicode() < 0x20 || ch.unicode() > 0x7e)
             return false;
     return true;
-}
-
-QString AesCipher::configuredImageKey()
-{
-    QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
-    return settings.value(QStringLiteral("Upgrade/imageKey")).toString();
 }
 
 QByteArray AesCipher::keyTextFromImageKey(const QString &imageKey)

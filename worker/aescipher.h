@@ -29,9 +29,6 @@ public:
 
     // The image key must be 16 printable ASCII characters.
     static bool isValidImageKey(const QString &imageKey);
-    // The image key as "config.ini" holds it (group "Upgrade", key
-    // "imageKey"); empty when it is not set.
-    static QString configuredImageKey();
 
     // Every character of the image key as lowercase hex, joined.
     static QByteArray keyTextFromImageKey(const QString &imageKey);

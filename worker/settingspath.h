@@ -1,17 +1,20 @@
 #pragma once
 
-// "config.ini" lives next to the executable. Tests point it at a temporary
-// directory with setDirectory(); everything reads and writes it through
-// QSettings (INI format), which replaces the file atomically.
+// The place of "config.ini" under its earlier name: the settings file class
+// (link/settingsfile.h) owns it, and these only hand over to it.
 
-#include <QString>
+#include "link/settingsfile.h"
 
 namespace SettingsPath {
 
-// The full path of "config.ini".
-QString filePath();
+inline QString filePath()
+{
+    return SettingsFile::defaultPath();
+}
 
-// Overrides the directory (tests); an empty text restores the default.
-void setDirectory(const QString &dir);
+inline void setDirectory(const QString &dir)
+{
+    SettingsFile::setDirectory(dir);
+}
 
 } // namespace SettingsPath

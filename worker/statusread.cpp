@@ -3,13 +3,11 @@
 
 #include "worker/dvpthread.h"
 
-#include "app/core/settingskeys.h"
 #include "link/qdvp.h"
-#include "worker/settingspath.h"
+#include "link/settingsfile.h"
 #include "worker/statusblocks.h"
 
 #include <QDateTime>
-#include <QSettings>
 #include <QStringList>
 
 #include <cstring>
@@ -141,9 +139,9 @@ void dvpThread::getStatusPageData(GET_DEVICE_INFO gdi)
     }
 
     if (hasAnalogInput) {
-        QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
-        const QString unitA = settings.value(QStringLiteral("AiUnit/") + SettingsKeys::aiUnitKey(1, gdi.serialNumber)).toString();
-        const QString unitB = settings.value(QStringLiteral("AiUnit/") + SettingsKeys::aiUnitKey(2, gdi.serialNumber)).toString();
+        const SettingsFile settings;
+        const QString unitA = settings.aiUnit(1, gdi.serialNumber);
+        const QString unitB = settings.aiUnit(2, gdi.serialNumber);
         float current = 0, value = 0;
         if (qdvp->dvp_get_ai_value_current(1, &current, &value) != 0)
             return linkLost();

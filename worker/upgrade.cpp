@@ -3,6 +3,7 @@
 #include "worker/dvpthread.h"
 
 #include "link/qdvp.h"
+#include "link/settingsfile.h"
 #include "link/timingpolicy.h"
 #include "worker/aescipher.h"
 #include "worker/imageheader.h"
@@ -43,7 +44,7 @@ int dvpThread::zoneTenths(const QDateTime &local)
 
 void dvpThread::upgradeDevice(const QVariantList &list)
 {
-    const QString imageKey = AesCipher::configuredImageKey();
+    const QString imageKey = SettingsFile().imageKey();
     cipher.reset(new AesCipher(imageKey));
     const QString imageName = requestMap(list).value(QStringLiteral("imageName")).toString();
     const bool sensorProduct = isSensorName(productName);

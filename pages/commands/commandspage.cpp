@@ -6,6 +6,7 @@
 #include "dialogs/filechooser.h"
 #include "dialogs/message.h"
 #include "dialogs/picturedelegate.h"
+#include "link/settingsfile.h"
 #include "pages/commands/core/commanddescription.h"
 #include "pages/commands/core/commandfiles.h"
 #include "pages/commands/core/commandmap.h"
@@ -13,11 +14,9 @@
 #include "pages/workerrows.h"
 #include "worker/dvpthread.h"
 #include "worker/records.h"
-#include "worker/settingspath.h"
 
 #include <QComboBox>
 #include <QHeaderView>
-#include <QSettings>
 #include <QStandardItemModel>
 
 namespace {
@@ -132,8 +131,7 @@ void CommandsPage::openFromFile()
                                                              tr("File (*.dat);; ALL (*.*)"));
     if (path.isEmpty())
         return;
-    QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
-    const CommandFiles::Opened opened = CommandFiles::openDatFile(path, settings);
+    const CommandFiles::Opened opened = CommandFiles::openDatFile(path, SettingsFile());
     if (!opened.ok) {
         Message *box = new Message(host.hostWindow(), tr("Attention"), tr("File error "), MESSAGE_NOTICE,
                                    MESSAGE_BUTTONS_OK);
@@ -148,8 +146,7 @@ void CommandsPage::openFromFile()
 
 void CommandsPage::receiveCommands(const QVariantList &commands)
 {
-    QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
-    const QVariantList rows = Commands::fromDeviceRead(commands, settings);
+    const QVariantList rows = Commands::fromDeviceRead(commands, SettingsFile());
     configCommandTableview(rows);
     Commands::replaceReadRows(commandList, rows);
     host.showBusy(false);
@@ -207,9 +204,7 @@ void CommandsPage::saveSettingCommand(const QString &baseName)
     bool written = CommandFiles::writeSmsFile(baseName + QStringLiteral(".txt"), smsChunkText,
                                               host.connectionState().devicePassword);
     written = CommandFiles::writeDatFile(baseName + QStringLiteral(".dat"), commandList) && written;
-    QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
-    Commands::storeOutputUnits(settings, commandList);
-    settings.sync();
-    written = written && settings.status() == QSettings::NoError;
+    SettingsFile settings;
+    written = Commands::storeOutputUnits(settings, commandList) && written;
     host.showActionStatus(written ? tr("Success") : tr("Fail"));
 }

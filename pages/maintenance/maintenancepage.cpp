@@ -2,12 +2,10 @@
 
 #include "app/core/reentrytable.h"
 #include "dialogs/filechooser.h"
+#include "link/settingsfile.h"
 #include "pages/maintenance/core/maintenancerequests.h"
 #include "pages/pagehost.h"
 #include "ui_korvenaMain.h"
-#include "worker/settingspath.h"
-
-#include <QSettings>
 
 MaintenancePage::MaintenancePage(Ui_korvenaMain &ui, PageHost &host, QObject *parent)
     : Page(ui, host, parent)
@@ -26,8 +24,7 @@ void MaintenancePage::browseBootloader()
         QStringLiteral("File (*.bin);"));
     if (path.isEmpty())
         return;
-    QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("ImageFilePath/ubootFilePath"), MaintenanceRequests::folderOf(path));
+    SettingsFile().setFolder(SettingsFile::UbootFolder, MaintenanceRequests::folderOf(path));
     ui.browseUboot_lineedit->setText(path);
     ui.updateStatusUboot_label->clear();
 }

@@ -8,26 +8,41 @@ from uixml import W, F, At, HBox, VBox, Grid
 from common import (whiteButtonStyle, whiteButton16Style, titleButtonBorderStyle,
                     titleButtonBorderStyleSemicolon)
 
-# Pages of stackedWidget in index order; the index is how the program selects a
-# page. A page whose file pages/<name>.py does not exist yet is an empty widget.
-PAGES = ["serial_page", "status_page", "page_2", "page_10", "page_13",
-         "page_8", "setting_page", "page", "page_3", "upgrade_page"]
+# Pages of stackedWidget in index order, as (object name, module under pages/);
+# the index is how the program selects a page. A page whose module does not
+# exist yet is an empty widget.
+PAGES = [
+    ("serial_page", "serial"),
+    ("status_page", "status"),
+    ("page_2", "general"),
+    ("page_10", "lorawan"),
+    ("page_13", "sensor_settings"),
+    ("page_8", "channels"),
+    ("setting_page", "commands"),
+    ("page", "command_editor"),
+    ("page_3", "application"),
+    ("upgrade_page", "maintenance"),
+]
 
-# Pages of general_stackedWidget (inside page_2) in index order.
-GENERAL_PAGES = ["page_5", "page_7", "page_12"]
+# Pages of general_stackedWidget (inside page_2) in index order, likewise.
+GENERAL_PAGES = [
+    ("page_5", "general_cellular"),
+    ("page_7", "general_serial_gateway"),
+    ("page_12", "general_rk44_node"),
+]
 
 
-def page(name):
-    """The widget of page `name`, built by pages/<name>.py, or an empty page."""
+def page(name, module_name):
+    """The widget `name`, built by pages/<module_name>.py, or an empty page."""
     try:
-        module = importlib.import_module("pages." + name)
+        module = importlib.import_module("pages." + module_name)
     except ModuleNotFoundError as e:
-        if e.name != "pages." + name:
+        if e.name != "pages." + module_name:
             raise
         return W("QWidget", name)
     widget = module.build()
     if widget.name != name or widget.cls != "QWidget":
-        raise ValueError("pages/%s.py must build the QWidget %r" % (name, name))
+        raise ValueError("pages/%s.py must build the QWidget %r" % (module_name, name))
     return widget
 
 
@@ -64,7 +79,7 @@ def menu_entry(frame, grid, button, icon, caption_button, caption):
 def window():
     central = W("QWidget", "centralWidget", children=[
         W("QStackedWidget", "stackedWidget", geo=(220, 80, 1001, 631), shape="NoFrame", midline=0,
-          idx=3, children=[page(name) for name in PAGES]),
+          idx=3, children=[page(name, module) for name, module in PAGES]),
         W("QFrame", "frame", geo=(220, 0, 1001, 80),
           style="QFrame{background-color: rgb(255, 255, 255);}", children=[
               W("QLabel", "label_14", geo=(0, 0, 561, 81), font=F(bold=True),

@@ -2,7 +2,9 @@
 """Writes forms/korvenaMain.ui, the main window's Designer form, from tables.
 
 Run it after changing a table:  python3 scripts/form/generate.py
-The .ui is committed; the build never runs this script.
+The .ui is committed; the build never runs this script, but the test
+test_form_source regenerates it into a temporary folder and fails when the two
+differ (generate.py --output FILE writes elsewhere).
 
 Where things live
   uixml.py     the vocabulary: W (a widget and its properties), HBox/VBox/Grid/
@@ -12,14 +14,15 @@ Where things live
   frame.py     the window frame, the page order of stackedWidget (PAGES) and of
                general_stackedWidget (GENERAL_PAGES), the focus chain
                (TAB_CHAIN) and the explicit connections (CONNECTIONS)
-  pages/<name>.py   one file per stacked page
+  pages/<module>.py   one file per stacked page, named by what it builds
 
 Adding a page
-  1. Create pages/<name>.py, where <name> is the page's object name as listed
-     in PAGES or GENERAL_PAGES (for example pages/page_10.py).
+  1. Create pages/<module>.py, where <module> is the module named beside the
+     page's object name in PAGES or GENERAL_PAGES (for example pages/lorawan.py
+     builds page_10).
   2. In it define build(), returning W("QWidget", "<name>", children=[...]) or
-     W("QWidget", "<name>", layout=...). Widgets are written in creation order;
-     their keyword properties in the order uic should emit them, texts
+     W("QWidget", "<name>", layout=...), <name> being the page's object name.
+     Widgets are written in creation order; their keyword properties in the order uic should emit them, texts
      included (text=, tip=, title=, items=[...], tab="..." for a tab page,
      tiptype=...). Style sheets given with style= are not translated; use
      style_tr= for the few that are installed with the texts.
@@ -30,6 +33,7 @@ Adding a page
 Checks made here: every object name (widgets, layouts, spacers) is unique.
 """
 
+import argparse
 import os
 import sys
 
@@ -120,10 +124,13 @@ def build():
 
 
 def main():
+    parser = argparse.ArgumentParser(description="Writes the main window's form from its tables.")
+    parser.add_argument("--output", default=OUTPUT, help="the file to write (default: forms/korvenaMain.ui)")
+    output = parser.parse_args().output
     text, count, chain = build()
-    with open(OUTPUT, "w", encoding="utf-8", newline="\n") as f:
+    with open(output, "w", encoding="utf-8", newline="\n") as f:
         f.write(text)
-    print("%s: %d widgets, focus chain %d of %d" % (os.path.relpath(OUTPUT, ROOT), count, chain,
+    print("%s: %d widgets, focus chain %d of %d" % (os.path.relpath(output, ROOT), count, chain,
                                                       len(frame.TAB_CHAIN)))
 
 

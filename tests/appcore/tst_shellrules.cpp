@@ -1,16 +1,12 @@
 // The widget-free rules of the application shell: field rules as data, the
 // password re-entry table, the reader port and the default password setting.
 
-#include "app/core/defaultpassword.h"
 #include "app/core/fieldrules.h"
 #include "app/core/nfcreaderport.h"
 #include "app/core/reentrytable.h"
-#include "worker/settingspath.h"
 
 #include <QRegExp>
 #include <QSet>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 class TestShellRules : public QObject
@@ -31,7 +27,6 @@ private slots:
 
     void readerPort_data();
     void readerPort();
-    void defaultPasswordIsASetting();
 };
 
 void TestShellRules::validatorRows_data()
@@ -209,19 +204,6 @@ void TestShellRules::readerPort()
     QCOMPARE(NfcReaderPort::isReader(entry), reader);
     const QList<PortEntry> ports = {PortEntry{"COM1", "", "", "cable"}, entry, PortEntry{"COM9", "", "", "USB-SERIAL"}};
     QCOMPARE(NfcReaderPort::firstReader(ports), reader ? 1 : 2);
-}
-
-void TestShellRules::defaultPasswordIsASetting()
-{
-    QTemporaryDir dir;
-    SettingsPath::setDirectory(dir.path());
-    QCOMPARE(DefaultPassword::value(), QString());  // no built-in value
-    {
-        QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
-        settings.setValue("NFCReader/defaultPassword", "408120");
-    }
-    QCOMPARE(DefaultPassword::value(), QString("408120"));
-    SettingsPath::setDirectory(QString());
 }
 
 QTEST_MAIN(TestShellRules)

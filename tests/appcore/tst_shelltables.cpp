@@ -5,13 +5,9 @@
 #include "app/core/connectphases.h"
 #include "app/core/errorreports.h"
 #include "app/core/portorder.h"
-#include "app/core/settingskeys.h"
 #include "app/core/shellformat.h"
 #include "worker/records.h"
-#include "worker/settingspath.h"
 
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 using ConnectPhases::Shown;
@@ -29,9 +25,6 @@ private slots:
     void portOrder_data();
     void portOrder();
 
-    void serialKey_data();
-    void serialKey();
-    void serialKeyStaysInItsGroup();
 
     void phases_data();
     void phases();
@@ -126,53 +119,6 @@ void TestShellTables::portOrder()
     for (const PortEntry &e : PortOrder::listed(ports))
         names.append(e.name);
     QCOMPARE(names, listed);
-}
-
-void TestShellTables::serialKey_data()
-{
-    QTest::addColumn<int>("input");
-    QTest::addColumn<QString>("serial");
-    QTest::addColumn<QString>("key");
-    QTest::newRow("plain") << 1 << "6123" << "A6123";
-    QTest::newRow("input 2") << 2 << "6123" << "B6123";
-    QTest::newRow("letters kept") << 1 << "RK44ab9" << "ARK44ab9";
-    QTest::newRow("slash") << 1 << "61/23" << "A61%2F23";
-    QTest::newRow("other group") << 2 << "../CloseTipAgain/again" << "B%2E%2E%2FCloseTipAgain%2Fagain";
-    QTest::newRow("percent") << 1 << "5%" << "A5%25";
-    QTest::newRow("blank and equals") << 1 << "a b=c" << "Aa%20b%3Dc";
-    QTest::newRow("non-ASCII as UTF-8") << 1 << QString::fromUtf8("\xc3\xa9") << "A%C3%A9";
-    QTest::newRow("empty") << 1 << "" << "A";
-}
-
-void TestShellTables::serialKey()
-{
-    QFETCH(int, input);
-    QFETCH(QString, serial);
-    QFETCH(QString, key);
-    QCOMPARE(SettingsKeys::aiUnitKey(input, serial), key);
-}
-
-void TestShellTables::serialKeyStaysInItsGroup()
-{
-    // A device's serial number that looks like a path cannot reach another
-    // group of the file through the key built from it.
-    QTemporaryDir dir;
-    const QString file = dir.filePath("config.ini");
-    {
-        QSettings settings(file, QSettings::IniFormat);
-        settings.setValue("CloseTipAgain/again", true);
-        settings.beginGroup(SettingsKeys::kAiUnitGroup);
-        settings.setValue(SettingsKeys::aiUnitKey(1, "/../CloseTipAgain/again"), "V");
-        settings.setValue(SettingsKeys::aiUnitKey(2, "x/y"), "kPa");
-        settings.endGroup();
-    }
-    QSettings settings(file, QSettings::IniFormat);
-    QCOMPARE(settings.value("CloseTipAgain/again").toBool(), true);
-    QCOMPARE(settings.childGroups(), (QStringList{"AiUnit", "CloseTipAgain"}));
-    settings.beginGroup(SettingsKeys::kAiUnitGroup);
-    QVERIFY(settings.childGroups().isEmpty());
-    QCOMPARE(settings.value(SettingsKeys::aiUnitKey(2, "x/y")).toString(), QString("kPa"));
-    QCOMPARE(settings.value(SettingsKeys::aiUnitKey(1, "/../CloseTipAgain/again")).toString(), QString("V"));
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "pages/commands/core/commandfiles.h"
 #include "pages/commands/core/commandmap.h"
 
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -370,12 +371,13 @@ void TestCommandCore::deviceReadRows()
     QSettings settings(dir.filePath("config.ini"), QSettings::IniFormat);
     settings.setValue("TimeCbx1/locktimeUnit", 2);
     settings.setValue("TimeCbx1/durationUnit1", 1);
+    settings.sync();
     const QVariantList received{
         QVariantMap{{"if_cbx", QVariantMap{{"index", 0}}}},
         QVariantMap{{"if_cbx", QVariantMap{{"index", 3}, {"setLockTime", uint(1200000)}}},
                     {"then1_cbx", QVariantMap{{"index", 4}}}, {"then2_cbx", QVariantMap()}, {"then3_cbx", QVariantMap()}},
     };
-    const QVariantList rows = Commands::fromDeviceRead(received, settings);
+    const QVariantList rows = Commands::fromDeviceRead(received, SettingsFile(dir.filePath("config.ini")));
     QCOMPARE(rows.size(), 2);
     const QVariantMap first = rows.at(0).toMap();
     QCOMPARE(first.value("if_cbx").toMap().value("inputContinueUnit"), QVariant(QString()));

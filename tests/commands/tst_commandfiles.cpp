@@ -7,6 +7,7 @@
 #include "pages/commands/core/commandmap.h"
 
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -317,8 +318,7 @@ void TestCommandFiles::fileError()
     // The same through the file: refused, and the file untouched.
     const QString path = dir.filePath("refused.dat");
     writeText(path, text);
-    QSettings settings(dir.filePath("config.ini"), QSettings::IniFormat);
-    QVERIFY(!CommandFiles::openDatFile(path, settings).ok);
+    QVERIFY(!CommandFiles::openDatFile(path, SettingsFile(dir.filePath("config.ini"))).ok);
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), text);
@@ -378,8 +378,9 @@ void TestCommandFiles::openedCommands()
     settings.setValue("TimeCbx2/outputDelayUnit2", "1");
     settings.setValue("TimeCbx3/durationUnit2", "minutes");
     settings.sync();
+    const SettingsFile units(dir.filePath("units.ini"));
 
-    const CommandFiles::Opened opened = CommandFiles::openDatFile(path, settings);
+    const CommandFiles::Opened opened = CommandFiles::openDatFile(path, units);
     QVERIFY2(opened.ok, qPrintable(opened.error));
     for (int i = 0; i < 8; ++i) {
         const QVariantMap map = opened.commands.at(i).toMap();
@@ -399,8 +400,8 @@ void TestCommandFiles::openedCommands()
     // A file beyond any command file's size is refused unread.
     const QString big = dir.filePath("big.dat");
     writeText(big, oneCommand("1\\index=3\n") + "[Pad]\n" + QByteArray(CommandFiles::MaxDatFileSize, ';'));
-    QVERIFY(!CommandFiles::openDatFile(big, settings).ok);
-    QVERIFY(!CommandFiles::openDatFile(dir.filePath("missing.dat"), settings).ok);
+    QVERIFY(!CommandFiles::openDatFile(big, units).ok);
+    QVERIFY(!CommandFiles::openDatFile(dir.filePath("missing.dat"), units).ok);
 }
 
 QTEST_GUILESS_MAIN(TestCommandFiles)

@@ -6,10 +6,10 @@
 #include "tests/commands/commandfixture.h"
 #include "tests/support/workerrig.h"
 
+#include "link/settingsfile.h"
 #include "link/timingpolicy.h"
 #include "pages/commands/core/commandfiles.h"
 #include "pages/commands/core/commandmap.h"
-#include "worker/settingspath.h"
 
 #include "simulator.h"
 
@@ -68,7 +68,7 @@ void TestCommandRoundTrip::roundTrip()
     QCOMPARE(connected.at(1).at(1).toInt(), 0);
     d->clearLog();
 
-    QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
+    SettingsFile settings;
     QSignalSpy text(rig, &WorkerRig::sendSmsTxt);
     QSignalSpy errors(rig, &WorkerRig::commandError);
 
@@ -85,7 +85,7 @@ void TestCommandRoundTrip::roundTrip()
     const QString chunks = CommandFiles::packSmsChunks(text.at(0).at(0).toString());
     QVERIFY(CommandFiles::writeSmsFile(base + ".txt", chunks, "123456"));
     QVERIFY(CommandFiles::writeDatFile(base + ".dat", saved));
-    Commands::storeOutputUnits(settings, saved);
+    QVERIFY(Commands::storeOutputUnits(settings, saved));
 
     // The ".txt" lines carry exactly the frames, in order.
     QFile txt(base + ".txt");

@@ -1,19 +1,17 @@
 // The password dialog, its shake, and the re-run of the operation whose
 // password the sensor rejected.
 
-#include "app/core/defaultpassword.h"
 #include "app/core/reentrytable.h"
 #include "dialogs/korvenaresources.h"
 #include "dialogs/passwordreentry.h"
 #include "dialogs/passwordverify.h"
-#include "worker/settingspath.h"
+#include "link/settingsfile.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -90,12 +88,12 @@ void finishShake(PasswordVerify &dlg)
 void TestPasswordVerify::init()
 {
     dir = new QTemporaryDir;
-    SettingsPath::setDirectory(dir->path());
+    SettingsFile::setDirectory(dir->path());
 }
 
 void TestPasswordVerify::cleanup()
 {
-    SettingsPath::setDirectory(QString());
+    SettingsFile::setDirectory(QString());
     delete dir;
 }
 
@@ -171,10 +169,8 @@ void TestPasswordVerify::startsWithTheConfiguredPassword_data()
 void TestPasswordVerify::startsWithTheConfiguredPassword()
 {
     QFETCH(QString, configured);
-    if (!configured.isEmpty()) {
-        QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
-        settings.setValue(QString(DefaultPassword::kGroup) + "/" + DefaultPassword::kKey, configured);
-    }
+    if (!configured.isEmpty())
+        SettingsFile().setDefaultPassword(configured);
     PasswordVerify dlg;
     QCOMPARE(dlg.password, configured);
     QCOMPARE(field(dlg)->text(), configured);

@@ -1,14 +1,13 @@
 // The serial port dialog: its port list, the connection record it emits and
 // the choices it stores.
 
-#include "app/core/defaultpassword.h"
 #include "dialogs/korvenaresources.h"
 #include "dialogs/serialportsetting.h"
 #include "link/portdirectory.h"
+#include "link/settingsfile.h"
 #include "nfcsimport.h"
 #include "simulator.h"
 #include "worker/records.h"
-#include "worker/settingspath.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -87,9 +86,7 @@ QStringList listed(SerialPortSetting &dlg)
 
 void writeDefaultPassword(const QString &password)
 {
-    QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
-    settings.beginGroup(DefaultPassword::kGroup);
-    settings.setValue(DefaultPassword::kKey, password);
+    SettingsFile().setDefaultPassword(password);
 }
 
 SerialInfo savedRecord(SerialPortSetting &dlg)
@@ -103,7 +100,7 @@ SerialInfo savedRecord(SerialPortSetting &dlg)
 
 QVariantMap storedChoices()
 {
-    QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
+    QSettings settings(SettingsFile::defaultPath(), QSettings::IniFormat);
     settings.beginGroup("SerialPortInfo");
     QVariantMap map;
     for (const QString &key : settings.childKeys())
@@ -123,14 +120,14 @@ void TestSerialPortSetting::init()
 {
     settingsDir = new QTemporaryDir;
     portsDir = new QTemporaryDir;
-    SettingsPath::setDirectory(settingsDir->path());
+    SettingsFile::setDirectory(settingsDir->path());
     qputenv(PortDirectory::kDirectoryVariable, portsDir->path().toLocal8Bit());
 }
 
 void TestSerialPortSetting::cleanup()
 {
     qunsetenv(PortDirectory::kDirectoryVariable);
-    SettingsPath::setDirectory(QString());
+    SettingsFile::setDirectory(QString());
     delete settingsDir;
     delete portsDir;
 }
@@ -351,7 +348,7 @@ void TestSerialPortSetting::closeButtonIsCancel()
         QTest::mouseClick(child<QPushButton>(&dlg, button), Qt::LeftButton);
         QVERIFY(!dlg.isVisible());
         QCOMPARE(spy.count(), 0);
-        QVERIFY(!QFile::exists(SettingsPath::filePath()));
+        QVERIFY(!QFile::exists(SettingsFile::defaultPath()));
     }
 }
 

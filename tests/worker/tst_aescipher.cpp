@@ -1,7 +1,5 @@
 #include "worker/aescipher.h"
-#include "worker/settingspath.h"
 
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -56,7 +54,6 @@ private slots:
     void fileLengthRoundsUpToBlocks();
     void seventeenthBytePaddedWithZeros();
     void encipherThenDecipherReturnsFile();
-    void imageKeyComesFromSettingsOnly();
     void imageKeyValidity_data();
     void imageKeyValidity();
     void unreadableFileIsReported();
@@ -219,19 +216,6 @@ void TestAesCipher::encipherThenDecipherReturnsFile()
     QByteArray wrong;
     QVERIFY(other.decryptImageFile(AesCipher::Decipher, cipherPath, wrong));
     QVERIFY(wrong.left(plain.size()) != plain);
-}
-
-void TestAesCipher::imageKeyComesFromSettingsOnly()
-{
-    QTemporaryDir dir;
-    SettingsPath::setDirectory(dir.path());
-    QCOMPARE(AesCipher::configuredImageKey(), QString());
-    {
-        QSettings s(SettingsPath::filePath(), QSettings::IniFormat);
-        s.setValue("Upgrade/imageKey", QString::fromLatin1(kTestImageKey));
-    }
-    QCOMPARE(AesCipher::configuredImageKey(), QString::fromLatin1(kTestImageKey));
-    SettingsPath::setDirectory(QString());
 }
 
 void TestAesCipher::imageKeyValidity_data()

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSettings>
 #include <QTemporaryFile>
 
 #include <cmath>
@@ -273,7 +274,7 @@ Opened parseDat(const QByteArray &bytes)
     return opened;
 }
 
-Opened openDatFile(const QString &path, QSettings &settings)
+Opened openDatFile(const QString &path, const SettingsFile &settings)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -6,8 +6,9 @@
 // of SMS size, each after the device password and ";", for a controller
 // that takes its commands by SMS.
 
+#include "link/settingsfile.h"
+
 #include <QByteArray>
-#include <QSettings>
 #include <QString>
 #include <QVariantList>
 
@@ -65,6 +66,6 @@ Opened parseDat(const QByteArray &bytes);
 // Opens a ".dat" file: parseDat, then each command's output units from the
 // settings file's "TimeCbx<row>" group and "saveToDev" true, so the next
 // write to the controller sends every opened command.
-Opened openDatFile(const QString &path, QSettings &settings);
+Opened openDatFile(const QString &path, const SettingsFile &settings);
 
 } // namespace CommandFiles

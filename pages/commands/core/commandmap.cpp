@@ -6,18 +6,6 @@ namespace Commands {
 
 namespace {
 
-QString groupOf(int row)
-{
-    return QStringLiteral("TimeCbx%1").arg(row);
-}
-
-// A settings value as text, as the list keeps units read back with a
-// command: "" when the key is absent.
-QString settingText(QSettings &settings, const QString &key)
-{
-    return settings.value(key).toString();
-}
-
 } // namespace
 
 const QStringList &conditionKeys()
@@ -100,19 +88,20 @@ void toNormalForm(QVariantList &list, bool forFile)
     }
 }
 
-QVariantList fromDeviceRead(const QVariantList &received, QSettings &settings)
+QVariantList fromDeviceRead(const QVariantList &received, const SettingsFile &settings)
 {
     QVariantList rows;
     for (int i = 0; i < received.size(); ++i) {
         const QVariantMap in = received.at(i).toMap();
         QVariantMap condition = in.value(QStringLiteral("if_cbx")).toMap();
         QVariantMap units;
-        settings.beginGroup(groupOf(i));
+        // Units as text, as the list keeps units read back with a command:
+        // "" when the key is absent.
+        const QVariantMap stored = settings.commandUnits(i, conditionUnitKeys() + outputUnitKeys());
         for (const QString &key : conditionUnitKeys())
-            condition.insert(key, settingText(settings, key));
+            condition.insert(key, stored.value(key).toString());
         for (const QString &key : outputUnitKeys())
-            units.insert(key, settingText(settings, key));
-        settings.endGroup();
+            units.insert(key, stored.value(key).toString());
 
         QVariantMap row;
         row.insert(QStringLiteral("if_cbx"), condition);
@@ -134,25 +123,26 @@ void replaceReadRows(QVariantList &list, const QVariantList &rows)
         list[j] = rows.at(j);
 }
 
-QVariantMap outputUnits(QSettings &settings, int row)
+QVariantMap outputUnits(const SettingsFile &settings, int row)
 {
     QVariantMap units;
-    settings.beginGroup(groupOf(row));
+    const QVariantMap stored = settings.commandUnits(row, outputUnitKeys());
     for (const QString &key : outputUnitKeys())
-        units.insert(key, settings.value(key).toInt());
-    settings.endGroup();
+        units.insert(key, stored.value(key).toInt());
     return units;
 }
 
-void storeOutputUnits(QSettings &settings, const QVariantList &list)
+bool storeOutputUnits(SettingsFile &settings, const QVariantList &list)
 {
+    bool written = true;
     for (int i = 0; i < list.size(); ++i) {
         const QVariantMap units = list.at(i).toMap().value(QStringLiteral("outputmap")).toMap();
-        settings.beginGroup(groupOf(i));
+        QVariantMap row;
         for (const QString &key : outputUnitKeys())
-            settings.setValue(key, units.value(key).toInt());
-        settings.endGroup();
+            row.insert(key, units.value(key).toInt());
+        written = settings.setCommandUnits(i, row) && written;
     }
+    return written;
 }
 
 } // namespace Commands

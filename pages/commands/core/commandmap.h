@@ -6,7 +6,8 @@
 // as whole milliseconds, and the per-row unit choices kept in the settings
 // file's "TimeCbx<row>" groups.
 
-#include <QSettings>
+#include "link/settingsfile.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -52,7 +53,7 @@ void toNormalForm(QVariantList &list, bool forFile);
 // the row's six condition units and four output units from the settings
 // file added as text ("" where the file has none). No "saveToDev": a command
 // read from the controller is not written again until it is edited.
-QVariantList fromDeviceRead(const QVariantList &received, QSettings &settings);
+QVariantList fromDeviceRead(const QVariantList &received, const SettingsFile &settings);
 
 // Puts the rows of a device read into the list: the received rows replace
 // theirs, a shorter answer leaves the rows it lacks as they were, and the
@@ -61,8 +62,9 @@ void replaceReadRows(QVariantList &list, const QVariantList &rows);
 
 // The four output units of a row from the settings file, as integers (0 when
 // absent or not a number).
-QVariantMap outputUnits(QSettings &settings, int row);
-// Stores the four output units of every row of the list.
-void storeOutputUnits(QSettings &settings, const QVariantList &list);
+QVariantMap outputUnits(const SettingsFile &settings, int row);
+// Stores the four output units of every row of the list; false when the
+// settings file could not be written.
+bool storeOutputUnits(SettingsFile &settings, const QVariantList &list);
 
 } // namespace Commands

@@ -5,6 +5,7 @@
 
 #include "dialogs/filechooser.h"
 #include "dialogs/waitingwnd.h"
+#include "link/settingsfile.h"
 #include "link/timingpolicy.h"
 #include "pages/commands/commandspage.h"
 #include "pages/commands/core/commandfiles.h"
@@ -13,7 +14,6 @@
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 #include "worker/records.h"
-#include "worker/settingspath.h"
 
 #include "simulator.h"
 
@@ -201,8 +201,8 @@ void TestCommandsPage::filesOpenedWrittenAndReadBack()
     connect("RK5277");
     // The units of the rows, as the editor would have kept them.
     {
-        QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
-        Commands::storeOutputUnits(settings, list);
+        SettingsFile settings;
+        QVERIFY(Commands::storeOutputUnits(settings, list));
     }
     const QString first = filesDir->filePath("first.dat");
     QVERIFY(CommandFiles::writeDatFile(first, list));
@@ -290,7 +290,7 @@ void TestCommandsPage::framesBeforeTheName()
     QCOMPARE(lines.at(1), password + "fgUVAAUFAAAAAAAAAAAAAAAAAAB+fgUVAAUGAAAAAAAAAAAAAAAAAAB+"
                                      "fgUVAAUHAAAAAAAAAAAAAAAAAAB+fgUVAAUIAAAAAAAAAAAAAAAAAAB+");
     // The output units of every row went to the settings file.
-    QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
+    QSettings settings(SettingsFile::defaultPath(), QSettings::IniFormat);
     for (int row = 0; row < 8; ++row)
         QVERIFY(settings.contains(QStringLiteral("TimeCbx%1/durationUnit2").arg(row)));
 
@@ -329,7 +329,7 @@ void TestCommandsPage::sentenceWithTheFormsLists()
                        {"setLockTime", 60000}, {"locktimeUnit", 2}},
                       {{"index", 4}, {"level", 0}, {"duration", 10000}}, {{"index", 1}}, {{"index", 0}});
     {
-        QSettings settings(SettingsPath::filePath(), QSettings::IniFormat);
+        QSettings settings(SettingsFile::defaultPath(), QSettings::IniFormat);
         settings.setValue("TimeCbx2/durationUnit1", 0);
     }
     const QString path = filesDir->filePath("example.dat");

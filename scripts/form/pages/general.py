@@ -10,5 +10,5 @@ def build():
     return W("QWidget", "page_2", children=[
         title_bar("gengeralTitleBar_frame", "label_34", "General >"),
         W("QStackedWidget", "general_stackedWidget", geo=(10, 70, 981, 551), idx=2,
-          children=[frame.page(name) for name in frame.GENERAL_PAGES]),
+          children=[frame.page(name, module) for name, module in frame.GENERAL_PAGES]),
     ])
