@@ -284,6 +284,16 @@ QWidget *korvenaMain::hostWindow()
     return this;
 }
 
+UpgradeWnd *korvenaMain::upgradeWindow()
+{
+    return upgradeWnd;
+}
+
+void korvenaMain::detachFromWorker()
+{
+    closeSerialPort();
+}
+
 bool korvenaMain::stopWorker()
 {
     if (!workerThread)

@@ -78,6 +78,8 @@ public:
     QTimer *pageTimer(PageTimer timer) override;
     void openMenuPage(int stackIndex, const QString &menuFrame) override;
     QNetworkAccessManager *network() override;
+    UpgradeWnd *upgradeWindow() override;
+    void detachFromWorker() override;
     QWidget *hostWindow() override;
 
 signals:
@@ -205,7 +207,14 @@ private:
     class SensorPage *sensorPage = nullptr;
 
     // ---- Maintenance page (pages/maintenance/) ----
+public slots:
+    void onUpgradePregressChanged(int progress);
+
 private slots:
+    void on_upgrade_btn_clicked();
+    void on_brows_btn_clicked();
+    void on_upgradeFirmware_btn_clicked();
+    void on_reset_btn_clicked();
     void on_browsUboot_btn_clicked();
     void on_upgradeUboot_btn_clicked();
     void on_reboot_btn_clicked();

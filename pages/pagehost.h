@@ -14,6 +14,7 @@
 class QNetworkAccessManager;
 class QTimer;
 class QWidget;
+class UpgradeWnd;
 
 // The state of the current connection, as the connection flow keeps it.
 struct ConnectionState {
@@ -106,4 +107,12 @@ public:
 
     // The main window, as the parent of the page's message boxes and dialogs.
     virtual QWidget *hostWindow() = 0;
+
+    // The window's one upgrade window (application-modal, a text and a bar).
+    virtual UpgradeWnd *upgradeWindow() = 0;
+
+    // korvenaMain::closeSerialPort: the window stops listening to the worker
+    // (the whole connection set goes), shows the serial page and hides the
+    // menu; the worker and its port stay as they are.
+    virtual void detachFromWorker() = 0;
 };

@@ -1,11 +1,24 @@
 #include "maintenancepage.h"
 
 #include "app/core/reentrytable.h"
+#include "app/korvenamain.h"
 #include "dialogs/filechooser.h"
+#include "dialogs/message.h"
+#include "dialogs/upgradewnd.h"
 #include "link/settingsfile.h"
+#include "pages/maintenance/core/imagecode.h"
 #include "pages/maintenance/core/maintenancerequests.h"
 #include "pages/pagehost.h"
+#include "pages/workerrows.h"
 #include "ui_korvenaMain.h"
+#include "worker/dvpthread.h"
+
+namespace {
+
+const char kRedNote[] = "color: rgb(255, 0, 0);font-size:13px;font-family:'Arial'";
+const char kPlainNote[] = "font-size:13px;font-family:'Arial'";
+
+} // namespace
 
 MaintenancePage::MaintenancePage(Ui_korvenaMain &ui, PageHost &host, QObject *parent)
     : Page(ui, host, parent)
@@ -15,6 +28,164 @@ MaintenancePage::MaintenancePage(Ui_korvenaMain &ui, PageHost &host, QObject *pa
 void MaintenancePage::addReentryOperations(ReentryTable &operations)
 {
     operations.add(QStringLiteral("reset_btn"), [this] { reenterFactoryReset(); });
+    operations.add(QStringLiteral("upgradeFirmware_btn"), [this] { upgradeFirmware(); });
+}
+
+void MaintenancePage::addWorkerRows(WorkerRows &rows)
+{
+    rows.fromWorker(&dvpThread::upgradeProgress, &korvenaMain::onUpgradePregressChanged);
+}
+
+void MaintenancePage::open()
+{
+    host.openMenuPage(9, QStringLiteral("upgrade_frame"));
+}
+
+void MaintenancePage::browseImage()
+{
+    const QString path = FileChooser::current().openFileName(
+        host.hostWindow(), tr("choise Image file"), host.rememberedFolder(QStringLiteral("imageFilePath")),
+        QStringLiteral("File (*.bin);"));
+    if (path.isEmpty())
+        return;
+    SettingsFile().setFolder(SettingsFile::ImageFolder, MaintenanceRequests::folderOf(path));
+    ui.browse_lineedit->setText(path);
+    ui.updateStatus_label->clear();
+}
+
+void MaintenancePage::upgradeFirmware()
+{
+    const QString path = ui.browse_lineedit->text().trimmed();
+    const ImageCode::Verdict verdict =
+        ImageCode::check(path, host.shared().lastDeviceInfo.productName, host.profile().loraDevice,
+                         !ui.hwver->text().isEmpty());
+    if (verdict != ImageCode::Accepted) {
+        ui.updateStatus_label->setText(ImageCode::refusalText(verdict));
+        ui.updateStatus_label->setStyleSheet(QLatin1String(kRedNote));
+        return;
+    }
+    ui.updateStatus_label->setStyleSheet(QLatin1String(kPlainNote));
+
+    QVariantMap request;
+    UpgradeWnd *window = host.upgradeWindow();
+    if (host.connectionState().nfcMode()) {
+        QString password;
+        if (!host.askNfcPassword(QStringLiteral("upgradeFirmware_btn"), password))
+            return;
+        request.insert(QStringLiteral("password"), password);
+        window->setText(tr("Upgrading. Please keep the device close to the NFC reader during the upgrade, the "
+                           "device will restart automatically when the upgrade is complete."));
+    } else {
+        window->setText(tr("Upgrading, please do not power off the device, after the upgrading has completed, "
+                           "the device will automactically restart."));
+    }
+    request.insert(QStringLiteral("imageName"), path);
+    host.sendRequest(ACCESS_UPGRADE, QVariantList{request});
+    window->show();
+}
+
+void MaintenancePage::showResult(const QString &text)
+{
+    auto *box = new Message(host.hostWindow(), tr("Attention"), text, MESSAGE_RESULT, MESSAGE_BUTTONS_OK);
+    box->exec();
+}
+
+void MaintenancePage::showReconnectNotice()
+{
+    ui.stackedWidget->setCurrentIndex(0);
+    ui.serialInfobtn->hide();
+    ui.reconnect_frame->show();
+    ui.serialStatus_label->setText(tr("The device is disconnected from the computer. Please reconnect."));
+    ui.serialStatus_label->setStyleSheet(QLatin1String(kRedNote));
+}
+
+void MaintenancePage::resetCloudRow()
+{
+    ui.checkUpdateTip_label->clear();
+    ui.checkForUpdate_btn->setText(tr("Up to date"));
+}
+
+void MaintenancePage::showUpgradeProgress(int progress)
+{
+    UpgradeWnd *window = host.upgradeWindow();
+    switch (progress) {
+    case UPGRADE_BEGIN_FAILED:
+        window->close();
+        showResult(tr("Sorry,update failure:unknow error!"));
+        break;
+    case UPGRADE_DONE: {
+        host.detachFromWorker();
+        window->onProgressChanged(100);
+        window->close();
+        window->onProgressChanged(0);
+        const QString model = host.shared().lastDeviceInfo.productName;
+        if (model.contains(QLatin1String("D4")) || model.contains(QLatin1String("P4")))
+            showResult(tr("Validation successful! The file starts to programm into the device."));
+        else
+            showResult(tr("Validation successful! The file starts to programm into the device.When the ACT and "
+                          "System lights flicker out, the device upgrade is complete.  "));
+        showReconnectNotice();
+        resetCloudRow();
+        break;
+    }
+    case UPGRADE_TRANSFER_FAILED:
+        host.detachFromWorker();
+        showResult(tr("Sorry,update failure:the image file is not available!"));
+        showReconnectNotice();
+        window->close();
+        break;
+    case UPGRADE_NO_MEMORY:
+        window->close();
+        showResult(tr("Sorry,update failure:Insufficient space,please clear the data."));
+        break;
+    case UPGRADE_FILE_ERROR:
+        window->close();
+        showResult(tr("Sorry,update failure:the image file is not available!"));
+        break;
+    case RESET_DONE: {
+        showResult(tr("Reset successfully!"));
+        // The remembered analog units of this device only.
+        const QString serial = host.shared().lastDeviceInfo.serialNumber;
+        SettingsFile settings;
+        settings.setAiUnit(1, serial, QString());
+        settings.setAiUnit(2, serial, QString());
+        resetCloudRow();
+        break;
+    }
+    case RESET_FAILED:
+        host.detachFromWorker();
+        // The worker's own "hide" after the reset no longer reaches the
+        // window once it is detached.
+        host.showBusy(false);
+        showResult(tr("Fail to reset!"));
+        resetCloudRow();
+        break;
+    case UPGRADE_NFC_STARTED:
+        window->show();
+        window->onProgressChanged(0);
+        host.showBusy(false);
+        break;
+    default:
+        window->onProgressChanged(progress);
+        break;
+    }
+}
+
+void MaintenancePage::factoryReset()
+{
+    if (SettingsFile().askAgain(SettingsFile::ResetQuestion)) {
+        auto *box = new Message(host.hostWindow(), tr("Attention"),
+                                tr("This operation will reset the device to the factory default, please backup "
+                                   "and save the configuration before running the reset."),
+                                MESSAGE_CONFIRM_RESET, MESSAGE_BUTTONS_OK_CANCEL, true);
+        if (box->exec() != 1)
+            return;
+    }
+    if (host.connectionState().nfcMode()) {
+        reenterFactoryReset();
+        return;
+    }
+    host.sendRequest(ACCESS_FACTORY_RESET, QVariantList());
 }
 
 void MaintenancePage::browseBootloader()

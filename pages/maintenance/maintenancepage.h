@@ -1,9 +1,10 @@
 #pragma once
 
-// The maintenance page (stacked page 9, upgrade_page). So far: the bootloader
-// row and the reboot button, which the window hides for good at construction
-// and which therefore request nothing of the device, and the factory reset's
-// second password question after a sensor rejected the first.
+// The maintenance page (stacked page 9, upgrade_page): the firmware upgrade
+// from an image file on the PC, the upgrade window and the results of an
+// upgrade or a factory reset, and the factory reset. The bootloader row and
+// the reboot button are hidden by the window for good at construction and
+// therefore request nothing of the device.
 
 #include "pages/page.h"
 
@@ -15,6 +16,25 @@ public:
     MaintenancePage(Ui_korvenaMain &ui, PageHost &host, QObject *parent);
 
     void addReentryOperations(ReentryTable &operations) override;
+    void addWorkerRows(WorkerRows &rows) override;
+
+    // on_upgrade_btn_clicked: the menu entry.
+    void open();
+    // on_brows_btn_clicked: chooses the firmware image; its path goes into
+    // browse_lineedit, its folder into the settings file ("ImageFilePath" /
+    // "imageFilePath"), and updateStatus_label is cleared.
+    void browseImage();
+    // on_upgradeFirmware_btn_clicked, and the operation "upgradeFirmware_btn"
+    // that a rejected NFC password runs again: checks the path against the
+    // model's image code, asks for the sensor's password over NFC, sends the
+    // upgrade request and shows the upgrade window.
+    void upgradeFirmware();
+    // onUpgradePregressChanged: a percentage for the upgrade window's bar, or
+    // the result of an upgrade or a factory reset.
+    void showUpgradeProgress(int progress);
+    // on_reset_btn_clicked (reset_btn_2 clicks it too): the question while
+    // "CloseTipAgain"/"reset" is true, the password over NFC, the request.
+    void factoryReset();
 
     // on_browsUboot_btn_clicked: chooses a bootloader image; its path goes
     // into browseUboot_lineedit, its folder into the settings file, and
@@ -31,4 +51,13 @@ public:
     // password: no confirmation question this time; the password dialog, then
     // the reset request with the new password.
     void reenterFactoryReset();
+
+private:
+    // A result box titled "Attention", run modally.
+    void showResult(const QString &text);
+    // The serial page with "The device is disconnected from the computer.
+    // Please reconnect." and the reconnect button.
+    void showReconnectNotice();
+    // The cloud firmware row back to its idle state.
+    void resetCloudRow();
 };

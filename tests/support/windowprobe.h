@@ -24,6 +24,7 @@ public:
     static bool &dragging(korvenaMain *w) { return w->dragging; }
     static bool &deviceConnected(korvenaMain *w) { return w->deviceConnected; }
     static bool &nfcMode(korvenaMain *w) { return w->nfcMode; }
+    static int &connectionType(korvenaMain *w) { return w->connectionType; }
     static QString &devicePassword(korvenaMain *w) { return w->devicePassword; }
     static QString &configFilePath(korvenaMain *w) { return w->configFilePath; }
     static QString &imageFilePath(korvenaMain *w) { return w->imageFilePath; }

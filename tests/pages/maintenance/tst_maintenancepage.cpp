@@ -1,6 +1,6 @@
 // The maintenance page through the real window, offscreen: the hidden
-// bootloader row and reboot button, and the factory reset's second password
-// question. Most tests need no device: requests are seen on accessDevice,
+// bootloader row and reboot button, the firmware upgrade request, the upgrade
+// results, and the factory reset with its question and password. Most tests need no device: requests are seen on accessDevice,
 // which nothing carries to a worker before a connection; the last one asks
 // a simulated sensor.
 
@@ -15,7 +15,11 @@
 #include "worker/settingspath.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QStackedWidget>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -25,6 +29,46 @@ using TestSupport::child;
 namespace {
 
 const char kRememberedFolder[] = "/home/user/bootloaders";
+
+// Notes, as each message box appears, whether the upgrade window is up, and
+// ticks "Don't display this again" when told to; the fixture's answerer
+// answers the box afterwards.
+class BoxShowWatcher : public QObject
+{
+public:
+    QList<bool> upgradeWindowUp;
+
+    explicit BoxShowWatcher(QWidget *upgradeWindow, bool tick = false)
+        : upgradeWindow(upgradeWindow), tick(tick)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~BoxShowWatcher() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *box = qobject_cast<Message *>(watched)) {
+                upgradeWindowUp.append(upgradeWindow->isVisible());
+                if (tick)
+                    child<QCheckBox>(box, "displayAgain_cb")->setChecked(true);
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget *upgradeWindow;
+    bool tick;
+};
+
+const QString kLongDone = QStringLiteral("Validation successful! The file starts to programm into the device.When "
+                                         "the ACT and System lights flicker out, the device upgrade is complete.  ");
+const QString kShortDone = QStringLiteral("Validation successful! The file starts to programm into the device.");
+const QString kNotAvailable = QStringLiteral("Sorry,update failure:the image file is not available!");
+const QString kResetQuestion = QStringLiteral("This operation will reset the device to the factory default, please "
+                                              "backup and save the configuration before running the reset.");
 
 } // namespace
 
@@ -46,6 +90,17 @@ private slots:
     void rejectedResetPasswordIsAskedAgain();
     void sensorRefusedResetIsAskedAgain_data();
     void sensorRefusedResetIsAskedAgain();
+    void menuEntryOpensThePage();
+    void browseImage();
+    void upgradeRequest_data();
+    void upgradeRequest();
+    void rejectedUpgradePasswordIsAskedAgain();
+    void results_data();
+    void results();
+    void progressDrivesTheBar_data();
+    void progressDrivesTheBar();
+    void resetQuestion_data();
+    void resetQuestion();
 
 private:
     WindowFixture *f = nullptr;
@@ -57,6 +112,23 @@ private:
     // The kinds of the requests emitted so far, in order.
     QList<int> requestKinds() { return f->requests.kinds(); }
     QString storedFolder();
+    QSettings settings() { return QSettings(SettingsPath::filePath(), QSettings::IniFormat); }
+    UpgradeWnd *upgradeWindow() { return KorvenaMainProbe::upgradeWnd(window); }
+    int bar() { return child<QProgressBar>(upgradeWindow(), "bar1")->value(); }
+    void setNfc(bool nfc)
+    {
+        KorvenaMainProbe::connectionType(window) = nfc ? CONN_NFC : CONN_SERIAL;
+        KorvenaMainProbe::nfcMode(window) = nfc;
+    }
+    // As a status record leaves it: the model, LoRaWAN and the hardware label.
+    void showDevice(const QString &model, bool lora)
+    {
+        KorvenaMainProbe::lastDeviceInfo(window).productName = model;
+        DeviceProfile profile = window->profile();
+        profile.loraDevice = lora;
+        window->setProfile(profile);
+        child<QLabel>(window, "hwver")->setText("0103");
+    }
 };
 
 void TestMaintenancePage::init()
@@ -190,7 +262,9 @@ void TestMaintenancePage::rejectedResetPasswordIsAskedAgain()
     QFETCH(QString, asking);
     QFETCH(bool, confirm);
     QFETCH(bool, sent);
-    QCOMPARE(KorvenaMainProbe::reentryOperations(window).names(), QStringList{"reset_btn"});
+    QStringList names = KorvenaMainProbe::reentryOperations(window).names();
+    names.sort();
+    QCOMPARE(names, (QStringList{"reset_btn", "upgradeFirmware_btn"}));
 
     PasswordVerify *dialog = KorvenaMainProbe::passwordVerify(window);
     dialog->setOperation(asking);
@@ -273,6 +347,320 @@ void TestMaintenancePage::sensorRefusedResetIsAskedAgain()
         QCOMPARE(f->requests.map(1), (QVariantMap{{"password", "654321"}}));
     QCOMPARE(reader->device()->factoryResetCount(), resets);
     QVERIFY(f->boxes.seen.isEmpty());
+}
+
+void TestMaintenancePage::menuEntryOpensThePage()
+{
+    auto *stack = child<QStackedWidget>(window, "stackedWidget");
+    stack->setCurrentIndex(0);
+    KorvenaMainProbe::statusRefreshTimer(window)->start(100000);
+    KorvenaMainProbe::rs232StatusTimer(window)->start(100000);
+    QVERIFY(window->metaObject()->indexOfSlot("on_upgrade_btn_clicked()") >= 0);
+    QMetaObject::invokeMethod(window, "on_upgrade_btn_clicked");
+    QCOMPARE(stack->currentIndex(), 9);
+    QCOMPARE(stack->currentWidget()->objectName(), QString("upgrade_page"));
+    QVERIFY(!KorvenaMainProbe::statusRefreshTimer(window)->isActive());
+    QVERIFY(!KorvenaMainProbe::rs232StatusTimer(window)->isActive());
+    QCOMPARE(child<QWidget>(window, "upgrade_frame")->styleSheet(),
+             QString("color: rgb(255, 255, 255);border:0px;background-color: #313a49;"));
+    QCOMPARE(child<QWidget>(window, "status_frame")->styleSheet(), QString("color: rgb(255, 255, 255);border:0px;"));
+    QCOMPARE(f->requests.size(), 0);
+}
+
+void TestMaintenancePage::browseImage()
+{
+    // The folder read at start is the dialog's start folder for the run.
+    delete f;
+    f = new WindowFixture;
+    {
+        QSettings s = settings();
+        s.setValue("ImageFilePath/imageFilePath", "/home/user/images");
+    }
+    window = f->open();
+
+    click("upgradeFirmware_btn");
+    QCOMPARE(TestSupport::labelText(window, "updateStatus_label"), QString("Please choose image"));
+    f->files.next << "/home/user/fw 2/RK5X77.bin";
+    click("brows_btn");
+    QCOMPARE(f->files.asked.size(), 1);
+    QCOMPARE(f->files.asked.at(0).start, QString("/home/user/images"));
+    QCOMPARE(f->files.asked.at(0).filter, QString("File (*.bin);"));
+    QCOMPARE(child<QLineEdit>(window, "browse_lineedit")->text(), QString("/home/user/fw 2/RK5X77.bin"));
+    QVERIFY(TestSupport::labelText(window, "updateStatus_label").isEmpty());
+    QCOMPARE(settings().value("ImageFilePath/imageFilePath").toString(), QString("/home/user/fw 2"));
+    // Cancelled: nothing changes; the start folder is still the one read at start.
+    click("brows_btn");
+    QCOMPARE(f->files.asked.size(), 2);
+    QCOMPARE(f->files.asked.at(1).start, QString("/home/user/images"));
+    QCOMPARE(child<QLineEdit>(window, "browse_lineedit")->text(), QString("/home/user/fw 2/RK5X77.bin"));
+    QCOMPARE(f->requests.size(), 0);
+}
+
+void TestMaintenancePage::upgradeRequest_data()
+{
+    QTest::addColumn<bool>("nfc");
+    QTest::addColumn<QString>("model");  // empty: no status shown yet
+    QTest::addColumn<bool>("lora");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("password");  // the answer to the password dialog; empty: closed
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("cabled, code present") << false << "RK5277" << false << " /fw/RK5X77.bin " << "" << "" << true;
+    QTest::newRow("cabled, code missing") << false << "RK5277" << false << "/fw/RK5277.bin" << ""
+                                          << "The image file is not available!" << false;
+    QTest::newRow("blanks") << false << "RK5277" << false << "   " << "" << "Please choose image" << false;
+    QTest::newRow("no status yet") << false << "" << false << "/fw/any.bin" << "" << "" << true;
+    QTest::newRow("short model name") << false << "RK5" << false << "/fw/RK5.bin" << ""
+                                      << "The image file is not available!" << false;
+    QTest::newRow("nfc, password given") << true << "SV500" << true << "/fw/SV500.bin" << "123456" << "" << true;
+    QTest::newRow("nfc, password dialog closed") << true << "SV500" << true << "/fw/SV500.bin" << "" << "" << false;
+}
+
+void TestMaintenancePage::upgradeRequest()
+{
+    QFETCH(bool, nfc);
+    QFETCH(QString, model);
+    QFETCH(bool, lora);
+    QFETCH(QString, path);
+    QFETCH(QString, password);
+    QFETCH(QString, note);
+    QFETCH(bool, sent);
+    setNfc(nfc);
+    if (!model.isEmpty())
+        showDevice(model, lora);
+    if (password.isEmpty())
+        f->password.pressClose();
+    else
+        f->password.enter(password);
+    child<QLineEdit>(window, "browse_lineedit")->setText(path);
+    click("upgradeFirmware_btn");
+
+    auto *label = child<QLabel>(window, "updateStatus_label");
+    QCOMPARE(label->text(), note);
+    QCOMPARE(label->styleSheet(), QString(note.isEmpty() ? "font-size:13px;font-family:'Arial'"
+                                                          : "color: rgb(255, 0, 0);font-size:13px;font-family:'Arial'"));
+    QCOMPARE(f->password.asked.size(), nfc && note.isEmpty() ? 1 : 0);
+    if (nfc && note.isEmpty())
+        QCOMPARE(f->password.asked.at(0).operation, QString("upgradeFirmware_btn"));
+    f->password.steps.clear();
+    QCOMPARE(upgradeWindow()->isVisible(), sent);
+    window->sendRequest(ACCESS_READ_STATUS, QVariantList());
+    if (!sent) {
+        QCOMPARE(requestKinds(), QList<int>{ACCESS_READ_STATUS});
+        return;
+    }
+    QCOMPARE(requestKinds(), (QList<int>{ACCESS_UPGRADE, ACCESS_READ_STATUS}));
+    const QVariantList list = f->requests.requests.at(0).list;
+    QCOMPARE(list.size(), 1);
+    QVariantMap expected{{"imageName", path.trimmed()}};
+    if (nfc)
+        expected.insert("password", password);
+    QCOMPARE(list.at(0).toMap(), expected);
+    const QString text = child<QLabel>(upgradeWindow(), "label")->text();
+    QVERIFY2(text.startsWith(nfc ? "Upgrading. Please keep the device close to the NFC reader"
+                                 : "Upgrading, please do not power off the device"),
+             qPrintable(text));
+    upgradeWindow()->close();
+}
+
+// The sensor rejected the upgrade's password: the window closes, the
+// dialog asks again and the same upgrade goes out with the new password.
+void TestMaintenancePage::rejectedUpgradePasswordIsAskedAgain()
+{
+    setNfc(true);
+    showDevice("SV500", true);
+    f->password.enter("111111");
+    f->password.enter("222222");
+    child<QLineEdit>(window, "browse_lineedit")->setText("/fw/SV500.bin");
+    click("upgradeFirmware_btn");
+    QVERIFY(upgradeWindow()->isVisible());
+    window->onCommandError(3, CMDERR_NFC_WRITE, QString());
+    QCOMPARE(f->password.asked.size(), 2);
+    QCOMPARE(requestKinds(), (QList<int>{ACCESS_UPGRADE, ACCESS_UPGRADE}));
+    QCOMPARE(f->requests.map(1),
+             (QVariantMap{{"imageName", "/fw/SV500.bin"}, {"password", "222222"}}));
+    QVERIFY(upgradeWindow()->isVisible());
+    upgradeWindow()->close();
+}
+
+void TestMaintenancePage::results_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("text");      // the box; empty: none
+    QTest::addColumn<bool>("windowAtBox");  // the upgrade window is up while the box shows
+    QTest::addColumn<bool>("windowAfter");
+    QTest::addColumn<bool>("detached");     // serial page, menu hidden
+    QTest::addColumn<bool>("notice");       // the reconnect notice
+    QTest::addColumn<bool>("cloudReset");
+    QTest::addColumn<bool>("unitsCleared");
+    QTest::newRow("-1") << "RK5277" << -1 << "Sorry,update failure:unknow error!" << false << false << false << false
+                        << false << false;
+    QTest::newRow("-2 RK44-D4") << "RK44-D4" << -2 << kShortDone << false << false << true << true << true << false;
+    QTest::newRow("-2 RK44-P4") << "RK44-P4" << -2 << kShortDone << false << false << true << true << true << false;
+    QTest::newRow("-2 RK5277") << "RK5277" << -2 << kLongDone << false << false << true << true << true << false;
+    QTest::newRow("-2 SV500") << "SV500" << -2 << kLongDone << false << false << true << true << true << false;
+    QTest::newRow("-3") << "RK5277" << -3 << kNotAvailable << true << false << true << true << false << false;
+    QTest::newRow("-4") << "RK5277" << -4 << "Sorry,update failure:Insufficient space,please clear the data."
+                        << false << false << false << false << false << false;
+    QTest::newRow("-5") << "RK5277" << -5 << kNotAvailable << false << false << false << false << false << false;
+    QTest::newRow("-6") << "RK5277" << -6 << "Reset successfully!" << true << true << false << false << true << true;
+    QTest::newRow("-7") << "RK5277" << -7 << "Fail to reset!" << true << true << true << false << true << false;
+    QTest::newRow("-8") << "SV500" << -8 << "" << true << true << false << false << false << false;
+}
+
+void TestMaintenancePage::results()
+{
+    QFETCH(QString, model);
+    QFETCH(int, value);
+    QFETCH(QString, text);
+    QFETCH(bool, windowAtBox);
+    QFETCH(bool, windowAfter);
+    QFETCH(bool, detached);
+    QFETCH(bool, notice);
+    QFETCH(bool, cloudReset);
+    QFETCH(bool, unitsCleared);
+    GET_DEVICE_INFO &info = KorvenaMainProbe::lastDeviceInfo(window);
+    info.productName = model;
+    info.serialNumber = "SN0001";
+    {
+        QSettings s = settings();
+        s.setValue("AiUnit/ASN0001", "mA");
+        s.setValue("AiUnit/BSN0001", "V");
+        s.setValue("AiUnit/ASN0002", "bar");
+        s.setValue("AiUnit/BSN0002", "kPa");
+    }
+    auto *stack = child<QStackedWidget>(window, "stackedWidget");
+    stack->setCurrentIndex(9);
+    child<QWidget>(window, "status_frame")->show();
+    child<QLabel>(window, "checkUpdateTip_label")->setText("A new version is available");
+    child<QPushButton>(window, "checkForUpdate_btn")->setText("Upgrade");
+    // A window already up (a reset never shows it: it stays as it was).
+    upgradeWindow()->show();
+    upgradeWindow()->onProgressChanged(57);
+    KorvenaMainProbe::waitingWnd(window)->show();
+
+    BoxShowWatcher shown(upgradeWindow());
+    window->onUpgradePregressChanged(value);
+
+    QCOMPARE(f->boxes.seen, text.isEmpty() ? QStringList() : QStringList{"Attention: " + text});
+    if (!text.isEmpty())
+        QCOMPARE(shown.upgradeWindowUp, QList<bool>{windowAtBox});
+    QCOMPARE(upgradeWindow()->isVisible(), windowAfter);
+    QCOMPARE(stack->currentIndex() == 0, detached);
+    QCOMPARE(child<QWidget>(window, "status_frame")->isHidden(), detached);
+    QCOMPARE(child<QWidget>(window, "reconnect_frame")->isVisible(), notice);
+    if (notice) {
+        QVERIFY(child<QWidget>(window, "serialInfobtn")->isHidden());
+        QCOMPARE(TestSupport::labelText(window, "serialStatus_label"),
+                 QString("The device is disconnected from the computer. Please reconnect."));
+        QCOMPARE(child<QLabel>(window, "serialStatus_label")->styleSheet(),
+                 QString("color: rgb(255, 0, 0);font-size:13px;font-family:'Arial'"));
+    }
+    QCOMPARE(TestSupport::labelText(window, "checkUpdateTip_label").isEmpty(), cloudReset);
+    QCOMPARE(child<QPushButton>(window, "checkForUpdate_btn")->text(), QString(cloudReset ? "Up to date" : "Upgrade"));
+    QSettings s = settings();
+    QCOMPARE(s.value("AiUnit/ASN0001").toString(), QString(unitsCleared ? "" : "mA"));
+    QCOMPARE(s.value("AiUnit/BSN0001").toString(), QString(unitsCleared ? "" : "V"));
+    QCOMPARE(s.value("AiUnit/ASN0002").toString(), QString("bar"));
+    QCOMPARE(s.value("AiUnit/BSN0002").toString(), QString("kPa"));
+    // -7 and -8 hide the busy window; the others leave it as it was.
+    QCOMPARE(KorvenaMainProbe::waitingWnd(window)->isVisible(), value != -7 && value != -8);
+    if (value == -2 || value == -8)
+        QCOMPARE(bar(), 0);
+    else if (windowAfter)
+        QCOMPARE(bar(), 57);
+    KorvenaMainProbe::waitingWnd(window)->hide();
+    upgradeWindow()->close();
+    QCOMPARE(f->requests.size(), 0);
+}
+
+void TestMaintenancePage::progressDrivesTheBar_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("bar");
+    QTest::newRow("0") << 0 << 0;
+    QTest::newRow("1") << 1 << 1;
+    QTest::newRow("50") << 50 << 50;
+    QTest::newRow("100") << 100 << 100;
+    QTest::newRow("not a result code") << -9 << 30;
+    QTest::newRow("above 100") << 101 << 30;
+}
+
+void TestMaintenancePage::progressDrivesTheBar()
+{
+    QFETCH(int, value);
+    QFETCH(int, bar);
+    upgradeWindow()->show();
+    upgradeWindow()->onProgressChanged(30);
+    window->onUpgradePregressChanged(value);
+    QCOMPARE(this->bar(), bar);
+    QVERIFY(upgradeWindow()->isVisible());
+    QVERIFY(f->boxes.seen.isEmpty());
+    upgradeWindow()->close();
+}
+
+void TestMaintenancePage::resetQuestion_data()
+{
+    QTest::addColumn<QString>("flag");  // "CloseTipAgain"/"reset"; empty: absent
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<bool>("tick");
+    QTest::addColumn<bool>("nfc");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<QString>("flagAfter");
+    QTest::newRow("true, OK") << "true" << false << false << false << true << true << "true";
+    QTest::newRow("true, ticked and OK") << "true" << false << true << false << true << true << "false";
+    QTest::newRow("true, ticked and Cancel") << "true" << true << true << false << true << false << "true";
+    QTest::newRow("false") << "false" << false << false << false << false << true << "false";
+    QTest::newRow("absent") << "" << false << false << false << false << true << "";
+    QTest::newRow("zero") << "0" << false << false << false << false << true << "0";
+    QTest::newRow("nfc, true, OK") << "true" << false << false << true << true << true << "true";
+    QTest::newRow("nfc, false") << "false" << false << false << true << false << true << "false";
+}
+
+void TestMaintenancePage::resetQuestion()
+{
+    QFETCH(QString, flag);
+    QFETCH(bool, cancel);
+    QFETCH(bool, tick);
+    QFETCH(bool, nfc);
+    QFETCH(bool, asked);
+    QFETCH(bool, sent);
+    QFETCH(QString, flagAfter);
+    {
+        QSettings s = settings();
+        if (flag.isEmpty())
+            s.remove("CloseTipAgain/reset");
+        else
+            s.setValue("CloseTipAgain/reset", flag);
+    }
+    setNfc(nfc);
+    f->boxes.answer = cancel ? BoxAnswerer::PressCancel : BoxAnswerer::PressOk;
+    BoxShowWatcher shown(upgradeWindow(), tick);
+    f->password.enter("123456");
+    // The button on the Upgrade tab clicks the one on the other tab.
+    click(flag == "true" && !cancel ? "reset_btn_2" : "reset_btn");
+
+    QCOMPARE(f->boxes.seen, asked ? QStringList{"Attention: " + kResetQuestion} : QStringList());
+    QCOMPARE(f->password.asked.size(), nfc && sent ? 1 : 0);
+    f->password.steps.clear();
+    QCOMPARE(settings().value("CloseTipAgain/reset").toString(), flagAfter);
+    window->sendRequest(ACCESS_READ_STATUS, QVariantList());
+    if (!sent) {
+        QCOMPARE(requestKinds(), QList<int>{ACCESS_READ_STATUS});
+        return;
+    }
+    QCOMPARE(requestKinds(), (QList<int>{ACCESS_FACTORY_RESET, ACCESS_READ_STATUS}));
+    const QVariantList list = f->requests.requests.at(0).list;
+    if (nfc)
+        QCOMPARE(list, (QVariantList{QVariantMap{{"password", "123456"}}}));
+    else
+        QVERIFY(list.isEmpty());
+    // Over NFC the page shows the busy window; on the cable the worker does.
+    QCOMPARE(KorvenaMainProbe::waitingWnd(window)->isVisible(), nfc);
+    KorvenaMainProbe::waitingWnd(window)->hide();
+    QVERIFY(upgradeWindow()->isHidden());
 }
 
 QTEST_MAIN(TestMaintenancePage)
