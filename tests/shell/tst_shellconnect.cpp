@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
@@ -242,14 +243,14 @@ void TestShellConnect::reconnectDeliversOnce()
     // Three status reads, each record once on the page's row.
     QCOMPARE(page->models, (QStringList{"RK4442", "RK4442", "RK4442"}));
 
-    // One error report, one box.
+    // One result and one error report, one box each.
     QVariantMap upgrade;
     upgrade.insert("imageName", "/nonexistent/image.bin");
     emit window->accessDevice(ACCESS_UPGRADE, QVariantList{upgrade});
     QVERIFY(f->waitIdle());
-    QCOMPARE(boxes->seen.size(), 1);
-    QVERIFY(boxes->seen.at(0).startsWith("Attention: "));
-    QVERIFY(boxes->seen.at(0).endsWith(" failed."));
+    QCOMPARE(boxes->seen.size(), 2);
+    QCOMPARE(boxes->seen.filter("Attention: Sorry,update failure:the image file is not available!").size(), 1);
+    QCOMPARE(boxes->seen.filter(QRegularExpression(" failed\.$")).size(), 1);
 }
 
 void TestShellConnect::errorKinds_data()
