@@ -250,7 +250,7 @@ void TestShellConnect::reconnectDeliversOnce()
     QVERIFY(f->waitIdle());
     QCOMPARE(boxes->seen.size(), 2);
     QCOMPARE(boxes->seen.filter("Attention: Sorry,update failure:the image file is not available!").size(), 1);
-    QCOMPARE(boxes->seen.filter(QRegularExpression(" failed\.$")).size(), 1);
+    QCOMPARE(boxes->seen.filter(QRegularExpression(" failed\\.$")).size(), 1);
 }
 
 void TestShellConnect::errorKinds_data()

@@ -474,6 +474,9 @@ void TestMaintenancePage::rejectedUpgradePasswordIsAskedAgain()
     child<QLineEdit>(window, "browse_lineedit")->setText("/fw/SV500.bin");
     click("upgradeFirmware_btn");
     QVERIFY(upgradeWindow()->isVisible());
+    // The answerer takes each showing once: let it see the dialog closed
+    // before the sensor's refusal opens it again.
+    QTRY_VERIFY(!KorvenaMainProbe::passwordVerify(window)->property("answeredByTest").toBool());
     window->onCommandError(3, CMDERR_NFC_WRITE, QString());
     QCOMPARE(f->password.asked.size(), 2);
     QCOMPARE(requestKinds(), (QList<int>{ACCESS_UPGRADE, ACCESS_UPGRADE}));
