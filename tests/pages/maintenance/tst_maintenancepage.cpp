@@ -11,17 +11,22 @@
 #include "dialogs/passwordverify.h"
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
+#include "link/settingsfile.h"
+#include "worker/aescipher.h"
 #include "pages/maintenance/core/maintenancerequests.h"
 #include "worker/settingspath.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 using TestSupport::child;
@@ -63,6 +68,36 @@ private:
     bool tick;
 };
 
+const QString kTestImageKey = QStringLiteral("Kv7#test-key!01z");
+
+// A controller image: 16-byte header (first value, 4-byte tag, A, B) and a
+// data part with a recognisable pattern.
+QByteArray controllerImage(int dataBytes)
+{
+    QByteArray image;
+    auto u32 = [&image](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            image.append(char((v >> (8 * i)) & 0xff));
+    };
+    u32(0x11223344);
+    image.append("RK44", 4);
+    u32(0xa1a2a3a4);
+    u32(0xb1b2b3b4);
+    for (int i = 0; i < dataBytes; ++i)
+        image.append(char((i * 7 + i / 251) & 0xff));
+    return image;
+}
+
+// A sensor image: 32-byte header with an "SV" tag, then data.
+QByteArray sensorImage()
+{
+    QByteArray plain = QByteArray::fromHex("01000000") + QByteArray("SV500\0\0\0", 8)
+                       + QByteArray::fromHex("0a0000000b000000") + QByteArray(12, '\0');
+    for (int i = 0; i < 3000; ++i)
+        plain.append(char((i * 13) & 0xff));
+    return plain;
+}
+
 const QString kLongDone = QStringLiteral("Validation successful! The file starts to programm into the device.When "
                                          "the ACT and System lights flicker out, the device upgrade is complete.  ");
 const QString kShortDone = QStringLiteral("Validation successful! The file starts to programm into the device.");
@@ -101,6 +136,9 @@ private slots:
     void progressDrivesTheBar();
     void resetQuestion_data();
     void resetQuestion();
+    void cabledUpgradeShowsEveryStep();
+    void sensorUpgradeAsksForThePassword();
+    void tagTakenAwayMidUpgrade();
 
 private:
     WindowFixture *f = nullptr;
@@ -112,6 +150,29 @@ private:
     // The kinds of the requests emitted so far, in order.
     QList<int> requestKinds() { return f->requests.kinds(); }
     QString storedFolder();
+    QTemporaryDir imageDir;
+    // The plain image enciphered with the test key into dir/name.bin.
+    QString writeEnciphered(const QByteArray &plain, const QString &dir, const QString &name)
+    {
+        const QString folder = imageDir.filePath(dir);
+        QDir().mkpath(folder);
+        const QString plainPath = folder + "/" + name + ".plain";
+        QFile p(plainPath);
+        if (!p.open(QIODevice::WriteOnly))
+            return QString();
+        p.write(plain);
+        p.close();
+        QByteArray enciphered;
+        if (!AesCipher(kTestImageKey).decryptImageFile(AesCipher::Encipher, plainPath, enciphered))
+            return QString();
+        const QString path = folder + "/" + name + ".bin";
+        QFile g(path);
+        if (!g.open(QIODevice::WriteOnly))
+            return QString();
+        g.write(enciphered);
+        g.close();
+        return path;
+    }
     QSettings settings() { return QSettings(SettingsPath::filePath(), QSettings::IniFormat); }
     UpgradeWnd *upgradeWindow() { return KorvenaMainProbe::upgradeWnd(window); }
     int bar() { return child<QProgressBar>(upgradeWindow(), "bar1")->value(); }
@@ -664,6 +725,103 @@ void TestMaintenancePage::resetQuestion()
     QCOMPARE(KorvenaMainProbe::waitingWnd(window)->isVisible(), nfc);
     KorvenaMainProbe::waitingWnd(window)->hide();
     QVERIFY(upgradeWindow()->isHidden());
+}
+
+// End to end: a cabled upgrade through the simulator shows every step in
+// the upgrade window, then the success text and the reconnect notice.
+void TestMaintenancePage::cabledUpgradeShowsEveryStep()
+{
+    SettingsFile().setImageKey(kTestImageKey);
+    CabledDevice *rk = f->connectCabled("RK5277");
+    QVERIFY(rk);
+    // The code with and without LoRaWAN, in the folder and the file name.
+    const QString path = writeEnciphered(controllerImage(20000), "5277", "RK5X77");
+    QVERIFY(!path.isEmpty());
+    QList<int> shown;
+    connect(child<QProgressBar>(upgradeWindow(), "bar1"), &QProgressBar::valueChanged, this,
+            [&shown](int v) { shown.append(v); });
+    child<QLineEdit>(window, "browse_lineedit")->setText(path);
+    f->requests.clear();
+    click("upgradeFirmware_btn");
+    QVERIFY(upgradeWindow()->isVisible());
+    QVERIFY(f->waitIdle(60000));
+    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen.size(), 1, 30000);
+
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_UPGRADE});
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: " + kLongDone});
+    QVERIFY2(shown.size() > 7, qPrintable(QString::number(shown.size())));
+    QCOMPARE(shown.mid(0, 3), (QList<int>{1, 2, 3}));
+    QCOMPARE(shown.mid(shown.size() - 3), (QList<int>{99, 100, 0}));
+    const QList<int> data = shown.mid(3, shown.size() - 6);
+    QVERIFY(!data.isEmpty());
+    for (int i = 0; i < data.size(); ++i) {
+        QVERIFY2(data.at(i) >= 4 && data.at(i) <= 98, qPrintable(QString::number(data.at(i))));
+        if (i > 0)
+            QVERIFY(data.at(i) > data.at(i - 1));
+    }
+    QVERIFY(upgradeWindow()->isHidden());
+    QCOMPARE(child<QStackedWidget>(window, "stackedWidget")->currentIndex(), 0);
+    QVERIFY(child<QWidget>(window, "reconnect_frame")->isVisible());
+    QCOMPARE(TestSupport::labelText(window, "serialStatus_label"),
+             QString("The device is disconnected from the computer. Please reconnect."));
+}
+
+// Through the reader: the password is asked before anything goes out; the
+// sensor refuses the first, the dialog asks again (no other question) and
+// the upgrade goes out again with the new one and completes.
+void TestMaintenancePage::sensorUpgradeAsksForThePassword()
+{
+    SettingsFile().setImageKey(kTestImageKey);
+    NfcReaderOptions sensor;
+    sensor.password = "654321";
+    NfcSimPort *reader = f->connectNfc(sensor);
+    QVERIFY(reader);
+    const QString path = writeEnciphered(sensorImage(), "fw", "SV500");
+    QVERIFY(!path.isEmpty());
+    child<QLineEdit>(window, "browse_lineedit")->setText(path);
+    f->requests.clear();
+    f->password.enter("111111");
+    f->password.enter("654321");
+    click("upgradeFirmware_btn");
+    QVERIFY(f->waitIdle(60000));
+    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen.size(), 1, 30000);
+
+    QCOMPARE(f->password.asked.size(), 2);
+    QCOMPARE(f->password.asked.at(0).operation, QString("upgradeFirmware_btn"));
+    QVERIFY(!f->password.asked.at(0).wrongPassword);
+    QCOMPARE(f->password.asked.at(1).operation, QString("upgradeFirmware_btn"));
+    QVERIFY(f->password.asked.at(1).wrongPassword);
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_UPGRADE, ACCESS_UPGRADE}));
+    QCOMPARE(f->requests.map(0), (QVariantMap{{"imageName", path}, {"password", "111111"}}));
+    QCOMPARE(f->requests.map(1), (QVariantMap{{"imageName", path}, {"password", "654321"}}));
+    QCOMPARE(reader->device()->firmwareCount(), 1);
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: " + kLongDone});
+    QVERIFY(upgradeWindow()->isHidden());
+}
+
+// The tag leaves the reader while the image goes out: the window closes and
+// the failure is shown, with the reconnect notice.
+void TestMaintenancePage::tagTakenAwayMidUpgrade()
+{
+    SettingsFile().setImageKey(kTestImageKey);
+    NfcSimPort *reader = f->connectNfc();
+    QVERIFY(reader);
+    const QString path = writeEnciphered(sensorImage(), "fw", "SV500");
+    QVERIFY(!path.isEmpty());
+    QVERIFY(reader->device()->setFault("tagRemovedMidWrite"));
+    child<QLineEdit>(window, "browse_lineedit")->setText(path);
+    f->requests.clear();
+    f->password.enter("123456");
+    click("upgradeFirmware_btn");
+    QVERIFY(upgradeWindow()->isVisible());
+    QVERIFY(f->waitIdle(60000));
+    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen.size(), 1, 30000);
+
+    QCOMPARE(f->password.asked.size(), 1);
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: " + kNotAvailable});
+    QVERIFY(upgradeWindow()->isHidden());
+    QVERIFY(child<QWidget>(window, "reconnect_frame")->isVisible());
+    QCOMPARE(reader->device()->firmwareCount(), 0);
 }
 
 QTEST_MAIN(TestMaintenancePage)
