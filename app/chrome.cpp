@@ -10,7 +10,6 @@
 #include "link/settingsfile.h"
 
 #include <QIcon>
-#include <QMouseEvent>
 #include <QPushButton>
 
 namespace {
@@ -36,30 +35,6 @@ QString korvenaMain::formatTime(const QString &ms, int unit)
 QString korvenaMain::swVerJudge(const QString &a, const QString &b)
 {
     return ShellFormat::swVerJudge(a, b);
-}
-
-void korvenaMain::mousePressEvent(QMouseEvent *event)
-{
-    // Only the band of the title bar drags, at any x; presses on its enabled
-    // buttons never get here.
-    const int y = event->localPos().toPoint().y();
-    const int top = ui->frame->y();
-    if (event->button() == Qt::LeftButton && y > top && y < top + ui->frame->height())
-        dragging = true;
-    pressPos = event->screenPos().toPoint() - pos();
-}
-
-void korvenaMain::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!dragging)
-        return;
-    move(event->screenPos().toPoint() - pressPos);
-    windowPos = pos();
-}
-
-void korvenaMain::mouseReleaseEvent(QMouseEvent *)
-{
-    dragging = false;
 }
 
 void korvenaMain::on_close_btn_pressed()

@@ -8,6 +8,7 @@
 #include "dialogs/emptydelegate.h"
 #include "dialogs/passwordverify.h"
 #include "dialogs/serialportsetting.h"
+#include "dialogs/titlebardrag.h"
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
 #include "link/timingpolicy.h"
@@ -98,6 +99,9 @@ korvenaMain::korvenaMain(QWidget *parent)
     setUpPages(Page::NetworkRepliesStep);
     connect(serialSetting, &SerialPortSetting::sendSerialInfo, this, &korvenaMain::onSerialInfoSaveClicked);
     connect(waitingWnd, &WaitingWnd::mouseClickChanged, this, &korvenaMain::onWaitingPosChanged);
+    // Only the band of the title bar drags, at any x.
+    titleDrag = new TitleBarDrag(this, ui->frame);
+    connect(titleDrag, &TitleBarDrag::moved, this, [this](QPoint pos) { windowPos = pos; });
     setUpPages(Page::TextEditsStep);
 
     // A window without a device shows the title bar, an empty menu and the
@@ -111,8 +115,6 @@ korvenaMain::korvenaMain(QWidget *parent)
     ui->azureMode_frame->hide();
     ui->mudbusAzureMode_frame->hide();
     hideMenuFrames();
-
-    dragging = false;
 
     ui->stackedWidget->setCurrentIndex(0);
 

@@ -23,7 +23,7 @@
 #include <QVariantList>
 #include <QVector>
 
-class QMouseEvent;
+class TitleBarDrag;
 class QNetworkAccessManager;
 class QThread;
 class QTimer;
@@ -117,11 +117,6 @@ private slots:
     void on_min_btn_2_released();
     void on_close_btn_clicked();
 
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
 private:
     // Tests reach the window's state through this class (tests/support).
     friend class KorvenaMainProbe;
@@ -150,8 +145,7 @@ private:
 
     // ---- Window state ----
     QPoint windowPos;          // after the last drag of the window or the busy window; (0, 0): never
-    QPoint pressPos;           // pointer on the screen minus the window's position at the last press
-    bool dragging = false;     // a title-bar drag is under way
+    TitleBarDrag *titleDrag = nullptr;  // the drag of the window by its title bar
     bool deviceConnected = false;
     bool nfcMode = false;
     int connectionType = CONN_SERIAL;

@@ -4,6 +4,7 @@
 // the member of the same name.
 
 #include "app/korvenamain.h"
+#include "dialogs/titlebardrag.h"
 
 class KorvenaMainProbe
 {
@@ -21,7 +22,7 @@ public:
     static bool stopWorker(korvenaMain *w) { return w->stopWorker(); }
 
     static QPoint &windowPos(korvenaMain *w) { return w->windowPos; }
-    static bool &dragging(korvenaMain *w) { return w->dragging; }
+    static bool dragging(korvenaMain *w) { return w->titleDrag->isDragging(); }
     static bool &deviceConnected(korvenaMain *w) { return w->deviceConnected; }
     static bool &nfcMode(korvenaMain *w) { return w->nfcMode; }
     static int &connectionType(korvenaMain *w) { return w->connectionType; }
