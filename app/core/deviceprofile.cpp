@@ -10,7 +10,8 @@ auto fields(const DeviceProfile &p)
                     p.modbusModelB, p.ioVariant, p.oemVersion, p.p4Rs232PowerSupported, p.ussdSupported,
                     p.smsSupported, p.dataSupported, p.awsSupported, p.elussdSupported, p.elawsSupported,
                     p.azureSupported, p.analogLow1, p.analogHigh1, p.analogLow2, p.analogHigh2,
-                    p.deviceApplicationMode, p.currentApplicationMode);
+                    p.deviceApplicationMode, p.currentApplicationMode, p.hostNameAddresses, p.counterInput,
+                    p.networkTypes, p.us915);
 }
 
 } // namespace
@@ -18,4 +19,23 @@ auto fields(const DeviceProfile &p)
 bool DeviceProfile::operator==(const DeviceProfile &other) const
 {
     return fields(*this) == fields(other);
+}
+
+QVector<DeviceProfile::CloudMode> DeviceProfile::cloudModes(bool gatewayTab) const
+{
+    QVector<CloudMode> modes;
+    if (elawsSupported)
+        modes.append({QStringLiteral("Elvarona Cloud"), CLOUD_MODE_IOT_CLOUD});
+    if (awsSupported)
+        modes.append({QStringLiteral("AWS"), CLOUD_MODE_AWS});
+    if (azureSupported && gatewayTab)
+        modes.append({QStringLiteral("Azure IoT Hub"), CLOUD_MODE_AZURE});
+    if (dataSupported) {
+        modes.append({QStringLiteral("TCP"), CLOUD_MODE_TCP});
+        modes.append({QStringLiteral("UDP"), CLOUD_MODE_UDP});
+        modes.append({QStringLiteral("MQTT"), CLOUD_MODE_MQTT});
+    }
+    if (aliyunModel)
+        modes.append({QStringLiteral("Aliyun"), CLOUD_MODE_ALIYUN});
+    return modes;
 }

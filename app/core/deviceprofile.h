@@ -4,18 +4,20 @@
 // value. The status page derives it from every status record (the model
 // name's characters, the part number's groups and its feature mask) and hands
 // it to the window (PageHost::setProfile), which passes it to every page's
-// applyProfile(); the pages only read it. Derivation needs the previous value:
-// a rule writes only the members it names, so a code that no rule lists, or a
-// part number without a feature mask, leaves a member as the previous device
-// left it.
+// applyProfile(); the pages only read it. The record alone decides every
+// member: a code that no rule lists, or a part number without a feature mask,
+// gives the member its starting value, so nothing of an earlier device
+// survives a new record.
 //
 // The two application modes are the exception to "derived from the status
 // record": the General and serial-gateway saves also write them (through
-// setProfile) when they send a new mode.
+// setProfile) when they send a new mode, and currentApplicationMode is only
+// ever written by the pages.
 
 #include "worker/records.h"
 
 #include <QString>
+#include <QVector>
 
 struct DeviceProfile {
     // The model groups; the first whose test on the model name holds applies.
@@ -67,6 +69,37 @@ struct DeviceProfile {
     // CLOUD_MODE_NONE.
     int deviceApplicationMode = CLOUD_MODE_NONE;
     int currentApplicationMode = CLOUD_MODE_NONE;
+
+    // The record's protocol version (int28) is above 18: the server-address
+    // fields take host names; otherwise only dotted IPv4 addresses.
+    bool hostNameAddresses = false;
+    // Part number group 2 is not "0000" (or the part number has no group 2):
+    // the RK44-P4 GPIO 2 offers "Counter".
+    bool counterInput = true;
+
+    // The items of the network-type combos (networkType_cbx,
+    // mudbusNetworkType_cbx), from character 3 of the model name: the text to
+    // translate and the network-type code as item data.
+    struct NetworkType {
+        QString text;
+        int code = 0;
+        bool operator==(const NetworkType &other) const { return text == other.text && code == other.code; }
+    };
+    QVector<NetworkType> networkTypes;
+
+    // The part number says US915: the LoRaWAN data-rate lists hold four items
+    // ("0-SF10" .. "3-SF7") instead of six ("0-SF12" .. "5-SF7").
+    bool us915 = false;
+
+    // The cloud-mode items that a device with these features offers, in
+    // order, on the General page (gatewayTab false) or on the serial-gateway
+    // basic tab (true, which alone offers Azure IoT Hub).
+    struct CloudMode {
+        QString text;
+        int code = 0;
+        bool operator==(const CloudMode &other) const { return text == other.text && code == other.code; }
+    };
+    QVector<CloudMode> cloudModes(bool gatewayTab) const;
 
     bool operator==(const DeviceProfile &other) const;
     bool operator!=(const DeviceProfile &other) const { return !(*this == other); }
