@@ -15,6 +15,7 @@
 #include "pages/commands/commandspage.h"
 #include "pages/maintenance/maintenancepage.h"
 #include "pages/sensor/sensorpage.h"
+#include "pages/status/statuspage.h"
 #include "worker/dvpthread.h"
 
 #include <QNetworkAccessManager>
@@ -50,7 +51,7 @@ korvenaMain::korvenaMain(QWidget *parent)
     // bound by name to one of their forwarders. One line per page, in the
     // order of the left menu, each apart from the others; a page that is not
     // built yet holds its place with its folder's name.
-    // pages/status/
+    statusPage = addPage(new StatusPage(*ui, *this, this));
 
     // pages/general/: General and Application
 

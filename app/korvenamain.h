@@ -196,6 +196,18 @@ private:
     // page's pointer names its class ("class XPage *"), which declares it, so
     // that a block needs no line elsewhere in this file.
 
+    // ---- Status page (pages/status/) ----
+public slots:
+    void onRecvDeviceStatus(GET_DEVICE_INFO get_device_info);
+private slots:
+    void on_status_btn_clicked();
+    void on_nfcReadStatus_btn_clicked();
+    void on_nfcDeviceTimeSync_btn_clicked();
+    void on_nfcStatusPower_btn_clicked();
+
+private:
+    class StatusPage *statusPage = nullptr;
+
     // ---- Device Settings page (pages/sensor/) ----
 private:
     class SensorPage *sensorPage = nullptr;

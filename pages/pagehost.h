@@ -36,6 +36,11 @@ struct PageShared {
     // The request maps that the settings saves leave for the configuration
     // export, under the configuration file's keys.
     QVariantMap exportCache;
+    // LoRaWAN tabs saved in NFC mode and not yet written to the sensor; a new
+    // NFC status read discards them.
+    bool loraBasicModify = false;
+    bool loraChannelModify = false;
+    bool loraAdvancedModify = false;
 };
 
 class PageHost
