@@ -124,7 +124,9 @@ void TestShellConnect::cabledConnect()
              QString("color: rgb(0, 0, 255);font-size:12px;font-family:'Arial'"));
     QCOMPARE(f->child<QLabel>("serialStatus_label")->styleSheet(),
              QString("color: rgb(0, 0, 0);font-size:16px;font-family:'Arial';"));
-    QVERIFY(KorvenaMainProbe::deviceConnected(window));
+    // The status record ended the connection step and took the busy window away.
+    QTRY_VERIFY_WITH_TIMEOUT(!KorvenaMainProbe::deviceConnected(window), 15000);
+    QVERIFY(KorvenaMainProbe::waitingWnd(window)->isHidden());
     QCOMPARE(KorvenaMainProbe::devicePassword(window), QString("123456"));
 
     // The window asks for the identity and clock, then the status: the
@@ -309,6 +311,9 @@ void TestShellConnect::errorKinds()
     // chosen, the upgrade window up and both page timers running.
     auto *pages = child<QStackedWidget>(window, "stackedWidget");
     pages->setCurrentIndex(2);
+    // The model's own entries go first: the record showed those it has.
+    for (const QString &frame : visibleMenuFrames(window))
+        child<QWidget>(window, qPrintable(frame))->hide();
     for (const char *frame : {"status_frame", "general_frame", "upgrade_frame"}) {
         child<QWidget>(window, frame)->show();
         child<QWidget>(window, frame)->setStyleSheet("background-color: #313a49;");

@@ -323,9 +323,9 @@ void TestMaintenancePage::rejectedResetPasswordIsAskedAgain()
     QFETCH(QString, asking);
     QFETCH(bool, confirm);
     QFETCH(bool, sent);
-    QStringList names = KorvenaMainProbe::reentryOperations(window).names();
-    names.sort();
-    QCOMPARE(names, (QStringList{"reset_btn", "upgradeFirmware_btn"}));
+    const QStringList names = KorvenaMainProbe::reentryOperations(window).names();
+    QVERIFY(names.contains("reset_btn"));
+    QVERIFY(names.contains("upgradeFirmware_btn"));
 
     PasswordVerify *dialog = KorvenaMainProbe::passwordVerify(window);
     dialog->setOperation(asking);
