@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
-"""Regenerates the main window's form into a temporary folder and compares it
-byte for byte with the committed forms/korvenaMain.ui: a hand edit of the .ui,
-or a table changed without regenerating, fails here."""
+"""Regenerates a form into a temporary folder and compares it byte for byte
+with the committed .ui: a hand edit of the .ui, or a table changed without
+regenerating, fails here.
+
+    check_form_source.py GENERATOR FORM
+GENERATOR and FORM are relative to the repository root, for example
+scripts/form/generate.py forms/korvenaMain.ui."""
 
 import difflib
 import os
@@ -10,27 +14,26 @@ import sys
 import tempfile
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-GENERATOR = os.path.join(ROOT, "scripts", "form", "generate.py")
-COMMITTED = os.path.join(ROOT, "forms", "korvenaMain.ui")
 
 
-def main():
+def main(generator, form):
     with tempfile.TemporaryDirectory() as folder:
-        fresh = os.path.join(folder, "korvenaMain.ui")
-        subprocess.run([sys.executable, "-B", GENERATOR, "--output", fresh], check=True, stdout=subprocess.DEVNULL)
+        fresh = os.path.join(folder, os.path.basename(form))
+        subprocess.run([sys.executable, "-B", os.path.join(ROOT, generator), "--output", fresh],
+                       check=True, stdout=subprocess.DEVNULL)
         with open(fresh, "rb") as f:
             generated = f.read()
-    with open(COMMITTED, "rb") as f:
+    with open(os.path.join(ROOT, form), "rb") as f:
         committed = f.read()
     if generated == committed:
-        print("forms/korvenaMain.ui matches scripts/form/generate.py")
+        print("%s matches %s" % (form, generator))
         return 0
-    diff = difflib.unified_diff(committed.decode("utf-8", "replace").splitlines(),
-                                generated.decode("utf-8", "replace").splitlines(),
-                                "forms/korvenaMain.ui (committed)", "generate.py output", lineterm="", n=2)
-    lines = list(diff)
-    print("forms/korvenaMain.ui differs from what scripts/form/generate.py writes; edit the tables under "
-          "scripts/form/ and run it, never the .ui by hand:")
+    lines = list(difflib.unified_diff(committed.decode("utf-8", "replace").splitlines(),
+                                      generated.decode("utf-8", "replace").splitlines(),
+                                      form + " (committed)", os.path.basename(generator) + " output",
+                                      lineterm="", n=2))
+    print("%s differs from what %s writes; edit the tables under %s and run it, never the .ui by hand:"
+          % (form, generator, os.path.dirname(generator) + "/"))
     print("\n".join(lines[:60]))
     if len(lines) > 60:
         print("... %d more diff lines" % (len(lines) - 60))
@@ -38,4 +41,6 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    sys.exit(main(sys.argv[1], sys.argv[2]))
