@@ -12,6 +12,7 @@
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
 #include "link/timingpolicy.h"
+#include "pages/commandeditor/commandeditorpage.h"
 #include "pages/commands/commandspage.h"
 #include "pages/maintenance/maintenancepage.h"
 #include "pages/sensor/sensorpage.h"
@@ -65,10 +66,10 @@ korvenaMain::korvenaMain(QWidget *parent)
 
     sensorPage = addPage(new SensorPage(*ui, *this, this));
 
-    // pages/commands/: command editor
-
     // pages/commands/: command list and command files
     commandsPage = addPage(new CommandsPage(*ui, *this, this));
+    // pages/commandeditor/: the editor of the list's rows
+    commandEditorPage = addPage(new CommandEditorPage(*ui, *this, *commandsPage, this));
 
     maintenancePage = addPage(new MaintenancePage(*ui, *this, this));
 

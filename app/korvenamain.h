@@ -18,8 +18,10 @@
 
 #include <QMainWindow>
 #include <QMetaObject>
+#include <QModelIndex>
 #include <QPoint>
 #include <QString>
+#include <QTime>
 #include <QVariantList>
 #include <QVector>
 
@@ -241,4 +243,34 @@ private slots:
 private:
     void initCommandTable();
     class CommandsPage *commandsPage = nullptr;
+
+    // ---- Command editor (pages/commandeditor/) ----
+private slots:
+    void on_setting_btn_clicked();
+    void on_tableView_clicked(const QModelIndex &index);
+    void on_settingEditSave_btn_clicked();
+    void on_settingEditCancel_btn_clicked();
+    void on_if_cbx_currentIndexChanged(int index);
+    void on_inputLevel_cbx_currentIndexChanged(int index);
+    void on_analogStatus_cbx_currentIndexChanged(int index);
+    void on_mudbusStatus_cbx_currentIndexChanged(int index);
+    void on_mudbusChannelStatus_cbx_currentIndexChanged(int index);
+    void on_setLockouTime_cb_stateChanged(int state);
+    void on_setLockouTimeAnalog_cb_stateChanged(int state);
+    void on_setLockouTimeMudbus_cb_clicked(bool checked);
+    void on_timeisDay_cbx_currentIndexChanged(const QString &day);
+    void on_timeisTime_tde_timeChanged(const QTime &time);
+    void on_then1_cbx_currentIndexChanged(int index);
+    void on_then2_cbx_currentIndexChanged(int index);
+    void on_then3_cbx_currentIndexChanged(int index);
+    void on_level1_cbx_currentIndexChanged(int index);
+    void on_level2_cbx_currentIndexChanged(int index);
+    void on_level3_cbx_currentIndexChanged(int index);
+    void on_thenAdd1_btn_clicked();
+    void on_thenAdd2_btn_clicked();
+    void on_thenDel2_btn_clicked();
+    void on_thenDel3_btn_clicked();
+
+private:
+    class CommandEditorPage *commandEditorPage = nullptr;
 };

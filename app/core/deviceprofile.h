@@ -34,6 +34,7 @@ struct DeviceProfile {
 
     // Model flags, from the characters of the model name and the part number.
     bool loraDevice = false;      // LoRaWAN device without a cellular module (also from the feature mask)
+    bool loraModelCode = false;   // character 3 '4', or the 4442 model: no weak-signal condition, no status message
     bool cloudModel = false;      // character 2 '5': the cellular-data family ('4': the SMS family)
     bool aliyunModel = false;     // character 3 '8'
     bool analogModel = false;     // character 4 '7'

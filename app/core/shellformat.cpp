@@ -2,21 +2,48 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 namespace ShellFormat {
+
+namespace {
+
+// The fewest decimals that read back as the same whole milliseconds, so a
+// time shown in a unit and saved again is the time it was.
+QString exactFigure(qint64 ms, qint64 factor)
+{
+    const double figure = double(ms) / double(factor);
+    QString text;
+    for (int decimals = 0; decimals <= 9; ++decimals) {
+        text = QString::number(figure, 'f', decimals);
+        if (std::llround(text.toDouble() * double(factor)) == ms)
+            break;
+    }
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
+}
+
+} // namespace
 
 QString formatTime(const QString &ms, int unit)
 {
-    // A text that is no 32-bit integer (3000000000 among them) reads as 0 and
-    // so stays as it is.
-    if (ms.toInt(nullptr, 10) < 1)
+    // A text that is no whole number stays as it is.
+    bool whole = false;
+    const qint64 value = ms.toLongLong(&whole, 10);
+    if (!whole || value < 1)
         return ms;
     switch (unit) {
     case UnitSeconds:
-        return QString::asprintf("%lg", ms.toDouble() / 1000.0);
+        return exactFigure(value, 1000);
     case UnitMilliseconds:
         return ms;
     case UnitMinutes:
-        return QString::asprintf("%lg", ms.toDouble() / 60000.0);
+        return exactFigure(value, 60000);
     default:
         return QString();
     }

@@ -15,9 +15,11 @@ enum TimeUnit {
     UnitMinutes = 2,
 };
 
-// ms is a duration in milliseconds as decimal text. Below 1 (or not an
-// integer) it comes back unchanged; otherwise it is shown in the unit with six
-// significant digits, as "%lg" writes it. An unknown unit gives "".
+// ms is a duration in milliseconds as decimal text. Below 1 (or not a whole
+// number) it comes back unchanged; otherwise it is shown in the unit with as
+// many decimals as its whole milliseconds need (9876543 ms is "9876.543" s,
+// 1 ms "0.00002" min), so the figure times the unit gives ms again. An
+// unknown unit gives "".
 QString formatTime(const QString &ms, int unit);
 
 // Compares a with b by their first two dot-separated numbers: ">", "=", "<",

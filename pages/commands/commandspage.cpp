@@ -187,6 +187,12 @@ void CommandsPage::configCommandTableview(const QVariantList &commands)
     host.showActionStatus(tr("Success"));
 }
 
+void CommandsPage::replaceCommand(int row, const QVariantMap &command)
+{
+    if (row >= 0 && row < commandList.size())
+        commandList[row] = command;
+}
+
 Commands::CommandNames CommandsPage::editorNames() const
 {
     Commands::CommandNames names;

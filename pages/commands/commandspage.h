@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 
 class EmptyDelegate;
 class PictureDelegate;
@@ -59,6 +60,8 @@ public:
     void configCommandTableview(const QVariantList &commands);
 
     const QVariantList &commands() const { return commandList; }
+    // The editor's Save and Delete replace a row's command whole.
+    void replaceCommand(int row, const QVariantMap &command);
     QStandardItemModel *model() const { return commandModel; }
 
 private:

@@ -46,11 +46,14 @@ void TestShellTables::formatTime_data()
     QTest::newRow("zero unchanged") << "0" << 0 << "0";
     QTest::newRow("negative unchanged") << "-20" << 2 << "-20";
     QTest::newRow("not a number unchanged") << "abc" << 2 << "abc";
-    QTest::newRow("six significant digits") << "7777777" << 0 << "7777.78";
-    QTest::newRow("exponent form") << "2000000000" << 0 << "2e+06";
-    QTest::newRow("beyond 32 bits unchanged") << "3000000000" << 0 << "3000000000";
+    QTest::newRow("every millisecond in seconds") << "7777777" << 0 << "7777.777";
+    QTest::newRow("no exponent form") << "2000000000" << 0 << "2000000";
+    QTest::newRow("beyond 32 bits") << "3000000000" << 0 << "3000000";
+    QTest::newRow("beyond 2^24 in seconds") << "9876543" << 0 << "9876.543";
+    QTest::newRow("beyond 2^24 in minutes") << "9876543" << 2 << "164.60905";
     QTest::newRow("whole seconds") << "60000" << 0 << "60";
-    QTest::newRow("small minutes") << "1" << 2 << "1.66667e-05";
+    QTest::newRow("small minutes") << "1" << 2 << "0.00002";
+    QTest::newRow("fraction stays") << "1.5" << 0 << "1.5";
 }
 
 void TestShellTables::formatTime()

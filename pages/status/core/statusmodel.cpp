@@ -224,8 +224,10 @@ RecordSetup setUp(const GET_DEVICE_INFO &record, const DeviceProfile &previous)
         p.deviceApplicationMode = record.applicationMode;
         p.hostNameAddresses = record.int28 > 18;
     }
-    if (network == QLatin1Char('4'))
+    if (network == QLatin1Char('4')) {
         p.loraDevice = true;
+        p.loraModelCode = true;
+    }
     else if (network == QLatin1Char('8'))
         p.aliyunModel = true;
     if (inputs == QLatin1Char('7'))
@@ -260,6 +262,7 @@ RecordSetup setUp(const GET_DEVICE_INFO &record, const DeviceProfile &previous)
         menu |= always;
         if (name.contains(QLatin1String("4442"))) {
             p.loraDevice = true;
+            p.loraModelCode = true;
             s.statusView = 1;
             menu = (menu & ~ApplicationEntry) | LorawanEntry;
         }

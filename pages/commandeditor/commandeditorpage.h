@@ -1,0 +1,97 @@
+#pragma once
+
+// The command editor (stacked page 7, page): one if/then command of the
+// command list page's table, its condition side and its three action rows,
+// opened from the table's Edit column and left by Save or Cancel. The page
+// also answers the Command menu entry and the table's Delete column. It
+// never talks to the device: the list page writes the commands.
+
+#include "pages/commandeditor/core/editorlists.h"
+#include "pages/commandeditor/core/editorsnapshot.h"
+#include "pages/page.h"
+
+#include <QModelIndex>
+#include <QString>
+#include <QTime>
+#include <QVariantMap>
+
+class CommandsPage;
+class QComboBox;
+class QTextEdit;
+
+class CommandEditorPage : public Page
+{
+    Q_OBJECT
+
+public:
+    CommandEditorPage(Ui_korvenaMain &ui, PageHost &host, CommandsPage &commands, QObject *parent);
+
+    void setUp(SetUpStep step) override;
+    void applyProfile(const DeviceProfile &profile) override;
+
+    // ---- Flow ----
+    // on_setting_btn_clicked: the command list, read from the device on the
+    // first visit of the run; refused while the device is in cloud mode.
+    void openCommandList();
+    // on_tableView_clicked: Edit (column 2) opens the row, Delete (column 3)
+    // clears it after the question.
+    void tableClicked(const QModelIndex &index);
+    void save();
+    void cancel();
+
+    // ---- Condition side ----
+    void conditionChanged();
+    void triggerChanged();
+    void analogComparisonChanged(int index);
+    void channelComparisonChanged();
+    void channelChanged();
+    void lockoutStateChanged(int state);
+    void analogLockoutStateChanged(int state);
+    void modbusLockoutClicked(bool checked);
+    void dayChanged(const QString &dayText);
+    void timeChanged();
+
+    // ---- Action side ----
+    void actionChanged(int row);
+    void levelChanged(int row, int index);
+    void addSecondRow();
+    void addThirdRow();
+    void deleteSecondRow();
+    void deleteThirdRow();
+    // Rebuilds the three action lists from the device's features.
+    void initThenCbx();
+
+    int editedRow() const { return editedCommandRow; }
+    // The editor's widgets as Save reads them.
+    EditorSnapshot snapshot() const;
+
+private:
+    void openRow(int row);
+    void deleteRow(int row);
+    void resetCommandEditor();
+    void loadCommandIntoEditor(int row);
+    void loadActionRow(int row, const QVariantMap &action, const QVariantMap &outputUnits);
+    void fillLockout(int kind, const QVariantMap &condition);
+    void refillTriggers();
+    void showNotice(const QString &text);
+
+    QComboBox *actionCombo(int row) const;
+    QComboBox *levelCombo(int row) const;
+    int actionCode(int row) const;
+    void removeMessageActions(int row);
+    void offerMessageActions(int row);
+    void placeRowButtons(int row, int stackPage);
+    // The Modbus channel page's rows as the condition side reads them.
+    QVector<EditorLists::ChannelRow> channelRows() const;
+    void filterText(QTextEdit *edit);
+
+    CommandsPage &commands;
+    int editedCommandRow = 0;
+    bool firstCommandListOpen = true;
+    // While the action lists change, their rules do not run (no rule inside
+    // another); the level combos keep reporting.
+    bool actionRulesSuspended = false;
+    bool filteringText = false;
+    bool profileApplied = false;
+    DeviceProfile listsProfile;
+};
