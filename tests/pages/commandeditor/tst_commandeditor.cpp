@@ -1,0 +1,616 @@
+// The command editor through the real window, offscreen, against a simulated
+// controller: the Command entry and its one read, Edit and Delete from the
+// table, the condition side and the action rows as a user drives them, and
+// Save and Cancel.
+
+#include "link/settingsfile.h"
+#include "pages/commandeditor/commandeditorpage.h"
+#include "pages/commands/commandspage.h"
+#include "tests/support/windowfixture.h"
+#include "tests/support/windowprobe.h"
+#include "ui_korvenaMain.h"
+#include "worker/records.h"
+
+#include "simulator.h"
+
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTextEdit>
+#include <QtTest>
+
+namespace {
+
+constexpr int kRestart = 6;
+const QString kFollow = QStringLiteral("will follow the input to change");
+
+QList<int> codesOf(const QComboBox *combo)
+{
+    QList<int> codes;
+    for (int i = 0; i < combo->count(); ++i)
+        codes << combo->itemData(i).toInt();
+    return codes;
+}
+
+QStringList textsOf(const QComboBox *combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    return texts;
+}
+
+void select(QComboBox *combo, int code)
+{
+    const int at = combo->findData(code);
+    QVERIFY2(at >= 0, qPrintable(QStringLiteral("%1 offers no code %2").arg(combo->objectName()).arg(code)));
+    combo->setCurrentIndex(at);
+}
+
+} // namespace
+
+class TestCommandEditor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstVisitReadsOnce();
+    void cloudModeRefusesTheList();
+    void restartWithdrawnAndAppendedOnce();
+    void andConditionOffersLevelsOnly();
+    void followItem_data();
+    void followItem();
+    void unitLabelsFromTheSettings();
+    void messageFilter();
+    void localTimeHint();
+    void messageActionsInOneRowOnly();
+    void alarmWithdrawsMessageActions();
+    void rowTransitions_data();
+    void rowTransitions();
+    void buttonPositions_data();
+    void buttonPositions();
+    void deleteAsksAndMarks();
+    void emptyCommandKeepsTheRow();
+    void cancelRebuildsTheActionLists();
+
+private:
+    // A controller with USSD, SMS and data (part number mask E000) unless
+    // another part number is given; the command list opened once.
+    void connect(const QString &model, const QByteArray &partNumber = "EU868-E000-0000",
+                 const QByteArray &serial = QByteArray());
+    void openRow(int row);
+    void clickDelete(int row);
+    CommandsPage *commands() { return KorvenaMainProbe::commandsPage(window); }
+    QString cell(int row) { return commands()->model()->index(row, 1).data().toString(); }
+
+    WindowFixture *f = nullptr;
+    korvenaMain *window = nullptr;
+    Ui_korvenaMain *ui = nullptr;
+};
+
+void TestCommandEditor::initTestCase()
+{
+    // UTC+2 all year: the hint's conversion is known.
+    qputenv("TZ", "Etc/GMT-2");
+}
+
+void TestCommandEditor::init()
+{
+    f = new WindowFixture;
+}
+
+void TestCommandEditor::cleanup()
+{
+    delete f;
+    f = nullptr;
+    window = nullptr;
+    ui = nullptr;
+}
+
+void TestCommandEditor::connect(const QString &model, const QByteArray &partNumber, const QByteArray &serial)
+{
+    SimIdentity id;
+    id.partNumber = partNumber;
+    id.serialNumber = serial;
+    CabledDevice *device = f->sim->addCabledDevice(model, id);
+    QVERIFY(device);
+    QVERIFY(f->connectCabled(device, QStringLiteral("123456")));
+    window = f->window;
+    ui = KorvenaMainProbe::ui(window);
+    ui->setting_btn->click();
+    QVERIFY(f->waitIdle());
+}
+
+void TestCommandEditor::openRow(int row)
+{
+    emit ui->tableView->clicked(commands()->model()->index(row, 2));
+    QCOMPARE(ui->stackedWidget->currentIndex(), 7);
+}
+
+void TestCommandEditor::clickDelete(int row)
+{
+    emit ui->tableView->clicked(commands()->model()->index(row, 3));
+}
+
+void TestCommandEditor::firstVisitReadsOnce()
+{
+    SimIdentity id;
+    CabledDevice *device = f->sim->addCabledDevice(QStringLiteral("RK4742"), id);
+    QVERIFY(f->connectCabled(device, QStringLiteral("123456")));
+    window = f->window;
+    ui = KorvenaMainProbe::ui(window);
+
+    f->requests.clear();
+    ui->setting_btn->click();
+    QVERIFY(f->waitIdle());
+    QCOMPARE(ui->stackedWidget->currentIndex(), 6);
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_READ_COMMANDS}));
+
+    // Away and back, twice: no second read.
+    f->requests.clear();
+    ui->status_btn->click();
+    QVERIFY(f->waitIdle());
+    f->requests.clear();
+    ui->setting_btn->click();
+    ui->setting_btn->click();
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_NONE}));
+    QCOMPARE(ui->stackedWidget->currentIndex(), 6);
+}
+
+void TestCommandEditor::cloudModeRefusesTheList()
+{
+    SimIdentity id;
+    CabledDevice *device = f->sim->addCabledDevice(QStringLiteral("RK5277"), id);
+    QVERIFY(f->connectCabled(device, QStringLiteral("123456")));
+    window = f->window;
+    ui = KorvenaMainProbe::ui(window);
+    DeviceProfile cloud = window->profile();
+    cloud.deviceApplicationMode = CLOUD_MODE_IOT_CLOUD;
+    window->setProfile(cloud);
+    QVERIFY(cloud.cloudModel);
+
+    const int page = ui->stackedWidget->currentIndex();
+    f->requests.clear();
+    ui->setting_btn->click();
+    QTRY_COMPARE(f->boxes.seen,
+                 QStringList{"Attention: You have enabled Cloud Mode, now you can only configure your device on IoT Cloud."});
+    QCOMPARE(ui->stackedWidget->currentIndex(), page);
+
+    // The read waits for the first visit that is let through.
+    cloud.deviceApplicationMode = CLOUD_MODE_NONE;
+    window->setProfile(cloud);
+    ui->setting_btn->click();
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_READ_COMMANDS}));
+}
+
+void TestCommandEditor::restartWithdrawnAndAppendedOnce()
+{
+    connect(QStringLiteral("RK4742"));
+    openRow(0);
+    select(ui->then1_cbx, kRestart);
+
+    select(ui->if_cbx, 8);
+    for (QComboBox *combo : {ui->then1_cbx, ui->then2_cbx, ui->then3_cbx}) {
+        QVERIFY(!codesOf(combo).contains(kRestart));
+        QVERIFY(!textsOf(combo).contains("Restart the device"));
+    }
+    QVERIFY(ui->then1_cbx->currentData().toInt() != kRestart);
+
+    select(ui->if_cbx, 1);
+    select(ui->if_cbx, 3);
+    for (QComboBox *combo : {ui->then1_cbx, ui->then2_cbx, ui->then3_cbx}) {
+        QCOMPARE(textsOf(combo).count("Restart the device"), 1);
+        QCOMPARE(combo->itemText(combo->count() - 1), QString("Restart the device"));
+        QCOMPARE(combo->itemData(combo->count() - 1).toInt(), kRestart);
+    }
+}
+
+void TestCommandEditor::andConditionOffersLevelsOnly()
+{
+    connect(QStringLiteral("RK4742"));
+    openRow(0);
+    select(ui->if_cbx, 6);
+    QCOMPARE(ui->if_stackedWidget->currentIndex(), 2);
+    QCOMPARE(codesOf(ui->inputLevel_cbx), (QList<int>{3, 4}));
+    QCOMPARE(ui->inputLevel_cbx->currentText(), QString("is active (high level triggered)"));
+    QVERIFY(!ui->continuedSec_frame->isVisible());
+
+    select(ui->if_cbx, 5);
+    QCOMPARE(codesOf(ui->inputLevel_cbx), (QList<int>{0, 1, 2, 3, 4}));
+    QCOMPARE(ui->inputLevel_cbx->currentIndex(), 0);
+    QVERIFY(ui->continuedSec_frame->isVisible());
+}
+
+void TestCommandEditor::followItem_data()
+{
+    QTest::addColumn<int>("condition");
+    QTest::addColumn<int>("trigger");
+    QTest::addColumn<bool>("actionsFirst");
+    QTest::addColumn<bool>("follow1");
+    QTest::addColumn<bool>("follow2");
+    QTest::newRow("input 1 any edge: output 1") << 3 << 2 << true << true << false;
+    QTest::newRow("input 2 any edge: output 2") << 4 << 2 << true << false << true;
+    QTest::newRow("input 1 any edge, trigger first") << 3 << 2 << false << true << false;
+    QTest::newRow("input 2 any edge, trigger first") << 4 << 2 << false << false << true;
+    QTest::newRow("input 1 rising edge") << 3 << 0 << true << false << false;
+    QTest::newRow("input 1 or 2 any edge") << 5 << 2 << true << false << false;
+}
+
+void TestCommandEditor::followItem()
+{
+    QFETCH(int, condition);
+    QFETCH(int, trigger);
+    QFETCH(bool, actionsFirst);
+    QFETCH(bool, follow1);
+    QFETCH(bool, follow2);
+    connect(QStringLiteral("RK4742"));
+    openRow(0);
+    select(ui->if_cbx, condition);
+    auto chooseActions = [this] {
+        select(ui->then1_cbx, 4);
+        ui->thenAdd1_btn->click();
+        select(ui->then2_cbx, 5);
+    };
+    if (actionsFirst) {
+        chooseActions();
+        select(ui->inputLevel_cbx, trigger);
+    } else {
+        select(ui->inputLevel_cbx, trigger);
+        chooseActions();
+    }
+    QCOMPARE(textsOf(ui->level1_cbx).contains(kFollow), follow1);
+    QCOMPARE(textsOf(ui->level2_cbx).contains(kFollow), follow2);
+    QVERIFY(!textsOf(ui->level3_cbx).contains(kFollow));
+    for (QComboBox *level : {ui->level1_cbx, ui->level2_cbx}) {
+        QCOMPARE(level->currentIndex(), 0);
+        QCOMPARE(textsOf(level).count(kFollow), textsOf(level).contains(kFollow) ? 1 : 0);
+        if (textsOf(level).contains(kFollow)) {
+            QCOMPARE(level->itemText(level->count() - 1), kFollow);
+            QCOMPARE(level->itemData(level->count() - 1).toString(), kFollow);
+        }
+    }
+
+    // A rising edge takes the item away again and puts the levels first.
+    if (follow1 || follow2) {
+        ui->level1_cbx->setCurrentIndex(2);
+        select(ui->inputLevel_cbx, 0);
+        QVERIFY(!textsOf(ui->level1_cbx).contains(kFollow));
+        QVERIFY(!textsOf(ui->level2_cbx).contains(kFollow));
+        QCOMPARE(ui->level1_cbx->currentIndex(), 0);
+    }
+}
+
+void TestCommandEditor::unitLabelsFromTheSettings()
+{
+    // A serial number with characters no settings key may hold as they are.
+    const QString serial = QStringLiteral("RK5777/0D 2112");
+    connect(QStringLiteral("RK5777"), "EU868-E000-0000", serial.toLatin1());
+    QCOMPARE(KorvenaMainProbe::lastDeviceInfo(window).serialNumber, serial);
+    SettingsFile().setAiUnit(1, serial, QStringLiteral("V"));
+    QCOMPARE(SettingsFile::aiUnitKey(1, serial), QStringLiteral("ARK5777%2F0D%202112"));
+    {
+        QSettings raw(SettingsFile().filePath(), QSettings::IniFormat);
+        QCOMPARE(raw.value(QStringLiteral("AiUnit/ARK5777%2F0D%202112")).toString(), QStringLiteral("V"));
+    }
+
+    openRow(0);
+    select(ui->if_cbx, 9);
+    QCOMPARE(ui->if_stackedWidget->currentIndex(), 4);
+    for (QLabel *label : {ui->aboveUint_label, ui->withUint1_label, ui->withUint2_label})
+        QCOMPARE(label->text(), QString("V"));
+    select(ui->if_cbx, 10);
+    for (QLabel *label : {ui->aboveUint_label, ui->withUint1_label, ui->withUint2_label})
+        QCOMPARE(label->text(), QString());
+    SettingsFile().setAiUnit(2, serial, QStringLiteral("<b>mA</b>"));
+    select(ui->if_cbx, 9);
+    select(ui->if_cbx, 10);
+    QCOMPARE(ui->aboveUint_label->text(), QString("<b>mA</b>"));
+    QCOMPARE(ui->aboveUint_label->textFormat(), Qt::PlainText);
+
+    ui->analogStatus_cbx->setCurrentIndex(2);
+    QVERIFY(ui->with_frame->isVisible());
+    QVERIFY(!ui->above_frame->isVisible());
+    ui->analogStatus_cbx->setCurrentIndex(1);
+    QVERIFY(!ui->with_frame->isVisible());
+    QVERIFY(ui->above_frame->isVisible());
+}
+
+void TestCommandEditor::messageFilter()
+{
+    connect(QStringLiteral("RK4742"));
+    openRow(0);
+    select(ui->if_cbx, 7);
+    QTextEdit *edit = ui->ifContain_textedit;
+
+    edit->textCursor().insertText(QStringLiteral("a$b"));
+    QCOMPARE(edit->toPlainText(), QString("ab"));
+    QCOMPARE(edit->textCursor().position(), 1);
+
+    const QString sixty = QString(60, QLatin1Char('x'));
+    edit->setPlainText(sixty);
+    QTextCursor end = edit->textCursor();
+    end.movePosition(QTextCursor::End);
+    edit->setTextCursor(end);
+    edit->textCursor().insertText(QStringLiteral("y"));
+    QCOMPARE(edit->toPlainText(), sixty);
+    QCOMPARE(edit->textCursor().position(), 60);
+
+    const QString fiftyFive = QString(20, QLatin1Char('a')) + QString(35, QLatin1Char('b'));
+    edit->setPlainText(fiftyFive);
+    QTextCursor at20 = edit->textCursor();
+    at20.setPosition(20);
+    edit->setTextCursor(at20);
+    edit->textCursor().insertText(QStringLiteral("0123456789"));
+    QCOMPARE(edit->toPlainText(), QString(20, QLatin1Char('a')) + "01234" + QString(35, QLatin1Char('b')));
+    QCOMPARE(edit->textCursor().position(), 25);
+
+    // The action rows' texts go through the same filter.
+    select(ui->then1_cbx, 2);
+    ui->thenContent1_textedit->textCursor().insertText(QStringLiteral("Ok?\u00e9!"));
+    QCOMPARE(ui->thenContent1_textedit->toPlainText(), QString("Ok!"));
+}
+
+void TestCommandEditor::localTimeHint()
+{
+    connect(QStringLiteral("RK4742"));
+    openRow(0);
+    select(ui->if_cbx, 1);
+    ui->timeisDay_cbx->setCurrentIndex(1);
+    ui->timeisTime_tde->setTime(QTime(23, 30));
+    QCOMPARE(ui->timeToLocalTip_label->text(),
+             QString("The acition you have set will be triggered at 01:30 Every Monday (based on your computer clock)"));
+    ui->timeisDay_cbx->setCurrentIndex(0);
+    ui->timeisTime_tde->setTime(QTime(8, 30));
+    QCOMPARE(ui->timeToLocalTip_label->text(),
+             QString("The acition you have set will be triggered at 10:30 Every day (based on your computer clock)"));
+}
+
+void TestCommandEditor::messageActionsInOneRowOnly()
+{
+    connect(QStringLiteral("RK4742"));
+    openRow(0);
+    select(ui->if_cbx, 3);
+    ui->thenAdd1_btn->click();
+    ui->thenAdd2_btn->click();
+
+    select(ui->then1_cbx, 2);
+    for (QComboBox *other : {ui->then2_cbx, ui->then3_cbx})
+        QCOMPARE(codesOf(other), (QList<int>{0, 3, 4, 5, 6}));
+    QCOMPARE(ui->then1_stackedWidget->currentIndex(), 1);
+
+    select(ui->then1_cbx, 4);
+    for (QComboBox *other : {ui->then2_cbx, ui->then3_cbx}) {
+        QCOMPARE(codesOf(other), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+        QCOMPARE(other->itemText(1), QString("Send a status message"));
+        QCOMPARE(other->itemText(2), QString("Send a custom message"));
+    }
+
+    // While row 2 holds one, changes elsewhere neither take it nor offer them.
+    select(ui->then2_cbx, 1);
+    QCOMPARE(codesOf(ui->then1_cbx), (QList<int>{0, 3, 4, 5, 6}));
+    select(ui->then3_cbx, 4);
+    select(ui->then3_cbx, 0);
+    QCOMPARE(ui->then2_cbx->currentData().toInt(), 1);
+    QCOMPARE(codesOf(ui->then1_cbx), (QList<int>{0, 3, 4, 5, 6}));
+    QCOMPARE(codesOf(ui->then3_cbx), (QList<int>{0, 3, 4, 5, 6}));
+}
+
+void TestCommandEditor::alarmWithdrawsMessageActions()
+{
+    connect(QStringLiteral("RK4742"));
+    openRow(0);
+    select(ui->if_cbx, 3);
+    ui->thenAdd1_btn->click();
+    ui->thenAdd2_btn->click();
+
+    select(ui->then1_cbx, 3);
+    QCOMPARE(codesOf(ui->then1_cbx), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+    for (QComboBox *other : {ui->then2_cbx, ui->then3_cbx})
+        QCOMPARE(codesOf(other), (QList<int>{0, 3, 4, 5, 6}));
+    // A later change to a restart, in any row, gives them back to the rows
+    // other than the changed one.
+    select(ui->then2_cbx, 6);
+    QCOMPARE(codesOf(ui->then1_cbx), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+    QCOMPARE(codesOf(ui->then2_cbx), (QList<int>{0, 3, 4, 5, 6}));
+    QCOMPARE(codesOf(ui->then3_cbx), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+void TestCommandEditor::rowTransitions_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("hidden");
+    const QStringList row2{"then2_cbx", "then2_label"};
+    const QStringList row3{"then3_cbx", "then3_label"};
+    QTest::newRow("one row") << QStringList{} << (QStringList{"then1_cbx", "thenAdd1_btn"})
+                             << (row2 + row3 + QStringList{"thenAdd2_btn", "thenDel2_btn", "thenDel3_btn"});
+    QTest::newRow("two rows") << QStringList{"thenAdd1_btn"} << (row2 + QStringList{"thenAdd2_btn", "thenDel2_btn"})
+                              << (row3 + QStringList{"thenAdd1_btn", "thenDel3_btn"});
+    QTest::newRow("three rows") << QStringList{"thenAdd1_btn", "thenAdd2_btn"} << (row2 + row3 + QStringList{"thenDel3_btn"})
+                                << QStringList{"thenAdd1_btn", "thenAdd2_btn", "thenDel2_btn"};
+    QTest::newRow("three back to two") << QStringList{"thenAdd1_btn", "thenAdd2_btn", "thenDel3_btn"}
+                                       << (row2 + QStringList{"thenAdd2_btn", "thenDel2_btn"})
+                                       << (row3 + QStringList{"thenAdd1_btn", "thenDel3_btn"});
+    QTest::newRow("two back to one") << QStringList{"thenAdd1_btn", "thenDel2_btn"} << QStringList{"thenAdd1_btn"}
+                                     << (row2 + row3 + QStringList{"thenAdd2_btn", "thenDel2_btn", "thenDel3_btn"});
+}
+
+void TestCommandEditor::rowTransitions()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, hidden);
+    connect(QStringLiteral("RK4742"));
+    openRow(0);
+    select(ui->if_cbx, 3);
+    select(ui->then1_cbx, 4);
+    for (const QString &button : clicks) {
+        // A row that is shown again starts without an action.
+        if (button == "thenAdd1_btn" || button == "thenAdd2_btn") {
+            f->child<QToolButton>(qPrintable(button))->click();
+            QComboBox *added = button == "thenAdd1_btn" ? ui->then2_cbx : ui->then3_cbx;
+            QCOMPARE(added->currentIndex(), 0);
+            select(added, 6);
+        } else {
+            f->child<QToolButton>(qPrintable(button))->click();
+        }
+    }
+    for (const QString &name : shown)
+        QVERIFY2(f->child<QWidget>(qPrintable(name))->isVisible(), qPrintable(name));
+    for (const QString &name : hidden)
+        QVERIFY2(!f->child<QWidget>(qPrintable(name))->isVisible(), qPrintable(name));
+    if (clicks.contains("thenDel3_btn"))
+        QCOMPARE(ui->then3_cbx->currentIndex(), 0);
+    if (clicks.contains("thenDel2_btn"))
+        QCOMPARE(ui->then2_cbx->currentIndex(), 0);
+}
+
+void TestCommandEditor::buttonPositions_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("addLeft");
+    QTest::newRow("no action") << 0 << 0 << 285;
+    QTest::newRow("status message") << 1 << 0 << 285;
+    QTest::newRow("custom message") << 2 << 1 << 790;
+    QTest::newRow("alarm") << 3 << 0 << 285;
+    QTest::newRow("output 1") << 4 << 2 << 610;
+    QTest::newRow("output 2") << 5 << 2 << 610;
+    QTest::newRow("restart") << 6 << 0 << 285;
+}
+
+void TestCommandEditor::buttonPositions()
+{
+    QFETCH(int, action);
+    QFETCH(int, page);
+    QFETCH(int, addLeft);
+    connect(QStringLiteral("RK4742"));
+    openRow(0);
+    select(ui->if_cbx, 3);
+    ui->thenAdd1_btn->click();
+    ui->thenAdd2_btn->click();
+    // Each row goes elsewhere first, so that the rule for the tested action
+    // moves it back; a message action can stand in one row only.
+    const int away = action == 4 || action == 5 ? 2 : 4;
+    const bool message = action == 1 || action == 2;
+    for (QComboBox *combo : {ui->then1_cbx, ui->then2_cbx, ui->then3_cbx}) {
+        select(combo, away);
+        select(combo, action);
+        if (message)
+            break;
+    }
+    QCOMPARE(ui->then1_stackedWidget->currentIndex(), page);
+    QCOMPARE(ui->thenAdd1_btn->geometry(), QRect(addLeft, 130, 31, 21));
+    if (!message) {
+        QCOMPARE(ui->then2_stackedWidget->currentIndex(), page);
+        QCOMPARE(ui->thenDel2_btn->geometry(), QRect(addLeft + 35, 220, 31, 21));
+        QCOMPARE(ui->thenAdd2_btn->geometry(), QRect(addLeft, 220, 31, 21));
+        QCOMPARE(ui->then3_stackedWidget->currentIndex(), page);
+        QCOMPARE(ui->thenDel3_btn->geometry(), QRect(addLeft + 35, 310, 31, 21));
+    }
+}
+
+void TestCommandEditor::deleteAsksAndMarks()
+{
+    connect(QStringLiteral("RK4742"));
+    commands()->model()->setData(commands()->model()->index(2, 1), QStringLiteral("If something"), Qt::EditRole);
+    commands()->replaceCommand(2, QVariantMap{{"if_cbx", QVariantMap{{"index", 2}}}});
+    commands()->model()->setData(commands()->model()->index(3, 1), QStringLiteral("If other"), Qt::EditRole);
+
+    // Cancel keeps the row.
+    f->boxes.next = {BoxAnswerer::PressCancel};
+    clickDelete(2);
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: Do you really want to delete this command?"});
+    QCOMPARE(cell(2), QString("If something"));
+
+    f->boxes.next = {BoxAnswerer::PressOk};
+    clickDelete(2);
+    QCOMPARE(f->boxes.seen.size(), 2);
+    QCOMPARE(cell(2), QString());
+    QCOMPARE(commands()->commands().at(2).toMap(), (QVariantMap{{"saveToDev", true}}));
+    QCOMPARE(ui->stackedWidget->currentIndex(), 6);
+
+    // A row without a sentence is left alone; no question.
+    clickDelete(2);
+    QCOMPARE(f->boxes.seen.size(), 2);
+
+    // Once the question is switched off a Delete needs none.
+    SettingsFile().setAskAgain(SettingsFile::DeleteCommandQuestion, false);
+    clickDelete(3);
+    QCOMPARE(f->boxes.seen.size(), 2);
+    QCOMPARE(cell(3), QString());
+
+    // A deleted row opens as the empty editor, titled with its number.
+    openRow(2);
+    QCOMPARE(ui->settingEditTitle_label->text(), QString("Configuration for command NO.3"));
+    QCOMPARE(ui->if_cbx->currentIndex(), 0);
+    QVERIFY(!ui->then2_cbx->isVisible());
+    QVERIFY(!ui->then3_cbx->isVisible());
+    QCOMPARE(ui->if_stackedWidget->currentIndex(), 0);
+    openRow(7);
+    QCOMPARE(ui->settingEditTitle_label->text(), QString("Configuration for command NO.8"));
+}
+
+void TestCommandEditor::emptyCommandKeepsTheRow()
+{
+    connect(QStringLiteral("RK4742"));
+    const QVariantMap stored{{"if_cbx", QVariantMap{{"index", 2}, {"setLockTime", 0}}},
+                             {"then1_cbx", QVariantMap{{"index", 6}}}};
+    commands()->replaceCommand(7, stored);
+    commands()->model()->setData(commands()->model()->index(7, 1), QStringLiteral("old sentence"), Qt::EditRole);
+
+    openRow(7);
+    select(ui->if_cbx, 0);
+    ui->continueTime_cbx->setCurrentIndex(2);
+    f->requests.clear();
+    ui->settingEditSave_btn->click();
+    QCOMPARE(ui->stackedWidget->currentIndex(), 6);
+    QCOMPARE(commands()->commands().at(7).toMap(), stored);
+    QCOMPARE(cell(7), QString("old sentence"));
+    // The row's units are written all the same, for row 8 in its own group.
+    QCOMPARE(SettingsFile().commandUnit(7, "inputContinueUnit").toInt(), 2);
+    QCOMPARE(SettingsFile().commandUnit(7, "outputDelayUnit1").toInt(), 0);
+    QVERIFY(!SettingsFile().commandUnit(6, "inputContinueUnit").isValid());
+    // The triggers are listed afresh; nothing went to the device.
+    QCOMPARE(codesOf(ui->inputLevel_cbx), (QList<int>{0, 1, 2, 3, 4}));
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_NONE}));
+
+    // No first action: the same.
+    openRow(7);
+    select(ui->then1_cbx, 0);
+    ui->settingEditSave_btn->click();
+    QCOMPARE(ui->stackedWidget->currentIndex(), 6);
+    QCOMPARE(commands()->commands().at(7).toMap(), stored);
+}
+
+void TestCommandEditor::cancelRebuildsTheActionLists()
+{
+    // SMS and USSD, no data, four outputs (RK4742's own part number).
+    connect(QStringLiteral("RK4742"), "EU868-C000-0000");
+    QCOMPARE(codesOf(ui->then1_cbx), (QList<int>{0, 1, 2, 4, 5, 6}));
+    const QVariantMap before = commands()->commands().at(0).toMap();
+    openRow(0);
+    select(ui->if_cbx, 3);
+    select(ui->then1_cbx, 2);
+    ui->aboveMa_lineedit->setText("5");
+    ui->settingEditCancel_btn->click();
+    QCOMPARE(ui->stackedWidget->currentIndex(), 6);
+    for (QComboBox *combo : {ui->then1_cbx, ui->then2_cbx, ui->then3_cbx}) {
+        QCOMPARE(textsOf(combo), (QStringList{"", "Send a status message", "Send a custom message", "Output1",
+                                              "Output2", "Restart the device"}));
+        QCOMPARE(codesOf(combo), (QList<int>{0, 1, 2, 4, 5, 6}));
+        QCOMPARE(combo->currentIndex(), 0);
+    }
+    // Four outputs keep the analog thresholds.
+    QCOMPARE(ui->aboveMa_lineedit->text(), QString("5"));
+    QCOMPARE(commands()->commands().at(0).toMap(), before);
+}
+
+QTEST_MAIN(TestCommandEditor)
+#include "tst_commandeditor.moc"
