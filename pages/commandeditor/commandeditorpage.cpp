@@ -67,6 +67,17 @@ bool zeroTime(const QVariant &ms)
     return Commands::timeText(ms).toLongLong() == 0;
 }
 
+// A stored value goes in whole, even when it is longer than a user may type
+// (a time with all its decimals, a threshold as the device gives it): cut, it
+// would be saved back as another value. Opening a command restores the
+// form's lengths.
+void putText(QLineEdit *edit, const QString &text)
+{
+    if (text.size() > edit->maxLength())
+        edit->setMaxLength(text.size());
+    edit->setText(text);
+}
+
 void fillItems(QComboBox *combo, const Items &items)
 {
     combo->clear();
@@ -97,6 +108,8 @@ void CommandEditorPage::setUp(SetUpStep step)
         edit->setAcceptRichText(false);
         connect(edit, &QTextEdit::textChanged, this, [this, edit] { filterText(edit); });
     }
+    for (QLineEdit *edit : ui.page->findChildren<QLineEdit *>())
+        formLengths.insert(edit, edit->maxLength());
     // Units from the settings file and the hint are shown as the text they are.
     for (QLabel *label : {ui.aboveUint_label, ui.withUint1_label, ui.withUint2_label, ui.timeToLocalTip_label,
                           ui.settingEditTitle_label})
@@ -235,8 +248,10 @@ void CommandEditorPage::resetCommandEditor()
         ui.continuedSecAnalog_lineedit, ui.lockouttimeMudbus_lineedit, ui.continuedSecMudbus_lineedit,
         ui.aboveMa_lineedit,          ui.withMa1_lineedit,            ui.withMa2_lineedit,
         ui.mudbusAboveMa_lineedit,    ui.mudbusWithMa1_lineedit,      ui.mudbusWithMa2_lineedit};
-    for (QLineEdit *edit : styled)
+    for (QLineEdit *edit : styled) {
         edit->setStyleSheet(QLatin1String(kLineEditStyle));
+        edit->setMaxLength(formLengths.value(edit, edit->maxLength()));
+    }
 
     ui.setLockouTime_cb->setChecked(false);
     ui.locktime_frame->hide();
@@ -328,7 +343,7 @@ void CommandEditorPage::loadCommandIntoEditor(int row)
         if (zeroTime(value("continueForSec")))
             ui.continuedSec_frame->setVisible(level != TRIGGER_HIGH_LEVEL && level != TRIGGER_LOW_LEVEL);
         const int unit = unitIndex(value("inputContinueUnit"));
-        ui.continuedSec_lineedit->setText(shownTime(value("continueForSec"), unit));
+        putText(ui.continuedSec_lineedit, shownTime(value("continueForSec"), unit));
         fillLockout(0, condition);
         ui.continueTime_cbx->setCurrentIndex(unit);
         ui.setLockoutTime_cbx->setCurrentIndex(unitIndex(value("locktimeUnit")));
@@ -342,14 +357,14 @@ void CommandEditorPage::loadCommandIntoEditor(int row)
         const int status = value("analogStatus").toInt();
         ui.analogStatus_cbx->setCurrentIndex(status);
         const int unit = unitIndex(value("inputContinueAnalogUnit"));
-        ui.continuedSecAnalog_lineedit->setText(shownTime(value("continueForSecAnalog"), unit));
+        putText(ui.continuedSecAnalog_lineedit, shownTime(value("continueForSecAnalog"), unit));
         if (status == ANALOG_ABOVE) {
-            ui.aboveMa_lineedit->setText(value("aboveValue").toString());
+            putText(ui.aboveMa_lineedit, value("aboveValue").toString());
         } else if (status == ANALOG_BELOW) {
-            ui.aboveMa_lineedit->setText(value("belowValue").toString());
+            putText(ui.aboveMa_lineedit, value("belowValue").toString());
         } else if (status == ANALOG_WITHIN) {
-            ui.withMa1_lineedit->setText(value("belowValue").toString());
-            ui.withMa2_lineedit->setText(value("aboveValue").toString());
+            putText(ui.withMa1_lineedit, value("belowValue").toString());
+            putText(ui.withMa2_lineedit, value("aboveValue").toString());
         }
         fillLockout(1, condition);
         ui.continueTimeAnalog_cbx->setCurrentIndex(unit);
@@ -367,14 +382,14 @@ void CommandEditorPage::loadCommandIntoEditor(int row)
         const int status = value("mudbusStatus").toInt();
         ui.mudbusStatus_cbx->setCurrentIndex(ui.mudbusStatus_cbx->findData(status));
         const int unit = unitIndex(value("inputContinueMudbusUnit"));
-        ui.continuedSecMudbus_lineedit->setText(shownTime(value("continueForSecMudbus"), unit));
+        putText(ui.continuedSecMudbus_lineedit, shownTime(value("continueForSecMudbus"), unit));
         if (status == CHANNEL_ABOVE) {
-            ui.mudbusAboveMa_lineedit->setText(value("aboveValue").toString());
+            putText(ui.mudbusAboveMa_lineedit, value("aboveValue").toString());
         } else if (status == CHANNEL_BELOW) {
-            ui.mudbusAboveMa_lineedit->setText(value("belowValue").toString());
+            putText(ui.mudbusAboveMa_lineedit, value("belowValue").toString());
         } else if (status == CHANNEL_WITHIN) {
-            ui.mudbusWithMa1_lineedit->setText(value("belowValue").toString());
-            ui.mudbusWithMa2_lineedit->setText(value("aboveValue").toString());
+            putText(ui.mudbusWithMa1_lineedit, value("belowValue").toString());
+            putText(ui.mudbusWithMa2_lineedit, value("aboveValue").toString());
         }
         fillLockout(2, condition);
         ui.continueTimeMudbus_cbx->setCurrentIndex(unit);
@@ -430,19 +445,19 @@ void CommandEditorPage::loadActionRow(int row, const QVariantMap &action, const 
         const char *durationKey = code == ACTION_OUTPUT1 ? "durationUnit1" : "durationUnit2";
         const int delayUnit = unitIndex(outputUnits.value(QLatin1String(delayKey)));
         const int durationUnit = unitIndex(outputUnits.value(QLatin1String(durationKey)));
-        field("delayTimeSec%1_lineedit")->setText(shownTime(action.value(QStringLiteral("delay")), delayUnit));
-        field("durationSec%1_lineedit")->setText(shownTime(action.value(QStringLiteral("duration")), durationUnit));
+        putText(field("delayTimeSec%1_lineedit"), shownTime(action.value(QStringLiteral("delay")), delayUnit));
+        putText(field("durationSec%1_lineedit"), shownTime(action.value(QStringLiteral("duration")), durationUnit));
         unitCombo("delayTimeSec%1_cbx")->setCurrentIndex(delayUnit);
         unitCombo("durationSec%1_cbx")->setCurrentIndex(durationUnit);
         QLineEdit *counter = field("durationWaveform%1_lineedit");
         if (counter->isVisible())
-            counter->setText(action.value(QStringLiteral("durationWF")).toString());
+            putText(counter, action.value(QStringLiteral("durationWF")).toString());
         QLineEdit *high = field("highLevelSec%1_lineedit");
         if (high->isVisible())
-            high->setText(shownTime(action.value(QStringLiteral("high")), 0));
+            putText(high, shownTime(action.value(QStringLiteral("high")), 0));
         QLineEdit *low = field("lowLevelSec%1_lineedit");
         if (low->isVisible())
-            low->setText(shownTime(action.value(QStringLiteral("low")), 0));
+            putText(low, shownTime(action.value(QStringLiteral("low")), 0));
     } else if (code == ACTION_SEND_CUSTOM_MESSAGE) {
         QTextEdit *text = row == 1 ? ui.thenContent1_textedit : row == 2 ? ui.thenContent2_textedit
                                                                           : ui.thenContent3_textedit;
@@ -460,7 +475,7 @@ void CommandEditorPage::fillLockout(int kind, const QVariantMap &condition)
     const bool locked = !zeroTime(time);
     boxes[kind]->setChecked(locked);
     frames[kind]->setVisible(locked);
-    fields[kind]->setText(locked ? shownTime(time, unitIndex(condition.value(QLatin1String(unitKeys[kind]))))
+    putText(fields[kind], locked ? shownTime(time, unitIndex(condition.value(QLatin1String(unitKeys[kind]))))
                                  : QStringLiteral("0"));
 }
 

@@ -10,6 +10,7 @@
 #include "pages/commandeditor/core/editorsnapshot.h"
 #include "pages/page.h"
 
+#include <QHash>
 #include <QModelIndex>
 #include <QString>
 #include <QTime>
@@ -17,6 +18,7 @@
 
 class CommandsPage;
 class QComboBox;
+class QLineEdit;
 class QTextEdit;
 
 class CommandEditorPage : public Page
@@ -94,4 +96,6 @@ private:
     bool filteringText = false;
     bool profileApplied = false;
     DeviceProfile listsProfile;
+    // The lengths the form gives the editor's fields.
+    QHash<const QLineEdit *, int> formLengths;
 };

@@ -76,6 +76,14 @@ private slots:
     void emptyCommandKeepsTheRow();
     void cancelRebuildsTheActionLists();
 
+    void loadThenSaveKeepsTheMap_data();
+    void loadThenSaveKeepsTheMap();
+    void loadShowsTheStoredCommand();
+    void savedWrittenReadBackLoadsUnchanged();
+    void fractionalUnitsFromTheDevice();
+    void refusalChangesNothing_data();
+    void refusalChangesNothing();
+
 private:
     // A controller with USSD, SMS and data (part number mask E000) unless
     // another part number is given; the command list opened once.
@@ -610,6 +618,317 @@ void TestCommandEditor::cancelRebuildsTheActionLists()
     // Four outputs keep the analog thresholds.
     QCOMPARE(ui->aboveMa_lineedit->text(), QString("5"));
     QCOMPARE(commands()->commands().at(0).toMap(), before);
+}
+
+namespace {
+
+QVariantMap idle(int index, int level = 0)
+{
+    return {{"index", index}, {"level", level}, {"delay", 0.0}, {"durationWF", 0},
+            {"duration", 0.0}, {"high", 0.0}, {"low", 0.0}};
+}
+
+QVariantMap output(int index, int level, double delay, double duration)
+{
+    QVariantMap action = idle(index, level);
+    action.insert("delay", delay);
+    action.insert("duration", duration);
+    return action;
+}
+
+QVariantMap canonical(const QVariantMap &condition, const QVariantMap &a1, const QVariantMap &a2 = {{"index", 0}},
+                      const QVariantMap &a3 = {{"index", 0}}, const QVariantMap &units = {})
+{
+    return {{"if_cbx", condition}, {"then1_cbx", a1}, {"then2_cbx", a2}, {"then3_cbx", a3},
+            {"outputmap", units},  {"saveToDev", true}, {"isOnlyRkp", false}};
+}
+
+// Numbers compared as numbers, whatever their type; everything else as is.
+bool sameValues(const QVariant &a, const QVariant &b, const QString &path, QString *why)
+{
+    if (a.type() == QVariant::Map || b.type() == QVariant::Map) {
+        const QVariantMap ma = a.toMap();
+        const QVariantMap mb = b.toMap();
+        if (ma.keys() != mb.keys()) {
+            *why = QStringLiteral("%1: keys %2 against %3").arg(path, ma.keys().join(','), mb.keys().join(','));
+            return false;
+        }
+        for (const QString &key : ma.keys()) {
+            if (!sameValues(ma.value(key), mb.value(key), path + '/' + key, why))
+                return false;
+        }
+        return true;
+    }
+    bool na = false;
+    bool nb = false;
+    const double da = a.toDouble(&na);
+    const double db = b.toDouble(&nb);
+    if (na && nb && a.type() != QVariant::String && b.type() != QVariant::String ? da == db : a == b)
+        return true;
+    if (na && nb && da == db)
+        return true;
+    *why = QStringLiteral("%1: %2 against %3").arg(path, a.toString(), b.toString());
+    return false;
+}
+
+} // namespace
+
+void TestCommandEditor::loadThenSaveKeepsTheMap_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QVariantMap>("command");
+
+    QTest::newRow("time") << "RK4742"
+                          << canonical({{"index", 1}, {"timeisDay", 3}, {"timeisTime", "07:05"}, {"setLockTime", 0}},
+                                       idle(6));
+    QTest::newRow("input 1, times beyond 2^24 and in minutes")
+        << "RK4742"
+        << canonical({{"index", 3}, {"inputLevel", 2}, {"continueForSec", 9876543.0}, {"inputContinueUnit", 0},
+                      {"locktimeUnit", 2}, {"setLockTime", 9876543.0}},
+                     output(4, 0, 86399999.0, 90000.0), idle(3), {{"index", 0}},
+                     {{"outputDelayUnit1", 1}, {"durationUnit1", 2}});
+    QTest::newRow("both inputs, level, output 2 in row 3")
+        << "RK4742"
+        << canonical({{"index", 6}, {"inputLevel", 4}, {"continueForSec", 0}, {"inputContinueUnit", 1},
+                      {"locktimeUnit", 0}, {"setLockTime", 0}},
+                     idle(1), {{"index", 0}}, output(5, 1, 20000000.0, 1.0),
+                     {{"outputDelayUnit2", 0}, {"durationUnit2", 1}});
+    QTest::newRow("message received, custom message")
+        << "RK4742"
+        << canonical({{"index", 7}, {"ussd", "door open"}, {"setLockTime", 0}},
+                     [] { QVariantMap a = idle(2); a.insert("ussd", "Pump on, now!"); return a; }());
+    QTest::newRow("restart, output at a level without times")
+        << "RK4742" << canonical({{"index", 8}, {"setLockTime", 0}}, output(4, 2, 0.0, 0.0), {{"index", 0}},
+                                 {{"index", 0}}, {{"outputDelayUnit1", 0}, {"durationUnit1", 0}});
+    QTest::newRow("analog within, fractional hold, lock-out")
+        << "RK4477"
+        << canonical({{"index", 9}, {"analogStatus", 2}, {"belowValue", "4"}, {"aboveValue", "19.5"},
+                      {"continueForSecAnalog", 1500.0}, {"inputContinueAnalogUnit", 0}, {"locktimeAnalogUnit", 2},
+                      {"setLockTime", 60000.0}},
+                     idle(6));
+    QTest::newRow("analog below")
+        << "RK4477"
+        << canonical({{"index", 10}, {"analogStatus", 1}, {"belowValue", "7"}, {"continueForSecAnalog", 0.0},
+                      {"inputContinueAnalogUnit", 1}, {"locktimeAnalogUnit", 0}, {"setLockTime", 0}},
+                     output(4, 1, 1.0, 3600000.0), {{"index", 0}}, {{"index", 0}},
+                     {{"outputDelayUnit1", 1}, {"durationUnit1", 2}});
+    QTest::newRow("channel within")
+        << "RK4487"
+        << canonical({{"index", 11}, {"mudbusChannelStatus", 3}, {"mudbusStatus", 4}, {"belowValue", "1"},
+                      {"aboveValue", "9.25"}, {"continueForSecMudbus", 120000.0}, {"inputContinueMudbusUnit", 2},
+                      {"locktimeMudbusUnit", 1}, {"setLockTime", 250.0}},
+                     idle(3));
+}
+
+void TestCommandEditor::loadThenSaveKeepsTheMap()
+{
+    QFETCH(QString, model);
+    QFETCH(QVariantMap, command);
+    connect(model);
+    if (model == "RK4487") {
+        // The channel page's entry for channel 3.
+        ui->mudbusChannelStatus_cbx->clear();
+        ui->mudbusChannelStatus_cbx->addItem("Other(1)", "1");
+        ui->mudbusChannelStatus_cbx->addItem("Pump(3)", "3");
+    }
+    commands()->replaceCommand(0, command);
+    openRow(0);
+    ui->settingEditSave_btn->click();
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+    QCOMPARE(ui->stackedWidget->currentIndex(), 6);
+    const QVariantMap saved = commands()->commands().at(0).toMap();
+    QString why;
+    QVERIFY2(sameValues(saved, command, QString(), &why), qPrintable(why));
+    // Numbers of the same type as the editor makes them.
+    for (const QString &slot : {"then1_cbx", "then2_cbx", "then3_cbx"}) {
+        const QVariantMap action = saved.value(slot).toMap();
+        if (action.contains("delay"))
+            QCOMPARE(action.value("delay").type(), QVariant::Double);
+    }
+    QCOMPARE(saved.value("if_cbx").toMap().value("setLockTime").type(),
+             command.value("if_cbx").toMap().value("setLockTime").type());
+}
+
+void TestCommandEditor::loadShowsTheStoredCommand()
+{
+    connect(QStringLiteral("RK4742"));
+    commands()->replaceCommand(
+        1, canonical({{"index", 3}, {"inputLevel", 0}, {"continueForSec", 9876543}, {"inputContinueUnit", "0"},
+                      {"locktimeUnit", "2"}, {"setLockTime", 300000}},
+                     idle(1), {{"index", 0}}, output(4, 0, 1500.0, 90000.0),
+                     {{"outputDelayUnit1", 0}, {"durationUnit1", 7}}));
+    openRow(1);
+    QCOMPARE(ui->settingEditTitle_label->text(), QString("Configuration for command NO.2"));
+    QCOMPARE(ui->if_stackedWidget->currentIndex(), 2);
+    QCOMPARE(ui->continuedSec_lineedit->text(), QString("9876.543"));
+    QCOMPARE(ui->continueTime_cbx->currentText(), QString("s"));
+    QVERIFY(ui->setLockouTime_cb->isChecked());
+    QVERIFY(ui->locktime_frame->isVisible());
+    QCOMPARE(ui->lockouttime_lineedit->text(), QString("5"));
+    QCOMPARE(ui->setLockoutTime_cbx->currentText(), QString("min"));
+    // Row 3 shown, row 2 hidden.
+    QVERIFY(ui->then3_cbx->isVisible());
+    QVERIFY(!ui->then2_cbx->isVisible());
+    QCOMPARE(ui->then3_stackedWidget->currentIndex(), 2);
+    QCOMPARE(ui->delayTimeSec3_lineedit->text(), QString("1.5"));
+    // A unit the combos do not list falls back to seconds.
+    QCOMPARE(ui->durationSec3_cbx->currentText(), QString("s"));
+    QCOMPARE(ui->durationSec3_lineedit->text(), QString("90"));
+}
+
+void TestCommandEditor::savedWrittenReadBackLoadsUnchanged()
+{
+    connect(QStringLiteral("RK4742"));
+    openRow(4);
+    select(ui->if_cbx, 4);
+    select(ui->inputLevel_cbx, 1);
+    ui->continuedSec_lineedit->setText("3");
+    ui->continueTime_cbx->setCurrentIndex(2);
+    select(ui->then1_cbx, 5);
+    ui->level1_cbx->setCurrentIndex(0);
+    ui->delayTimeSec1_lineedit->setText("250");
+    ui->delayTimeSec1_cbx->setCurrentIndex(1);
+    ui->durationSec1_lineedit->setText("2");
+    ui->durationSec1_cbx->setCurrentIndex(2);
+    ui->thenAdd1_btn->click();
+    select(ui->then2_cbx, 2);
+    ui->thenContent2_textedit->setPlainText("Gate open");
+    ui->setLockouTime_cb->setChecked(true);
+    ui->lockouttime_lineedit->setText("90");
+    ui->setLockoutTime_cbx->setCurrentIndex(0);
+    ui->settingEditSave_btn->click();
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+    const QVariantMap saved = commands()->commands().at(4).toMap();
+    const QVariantMap condition = saved.value("if_cbx").toMap();
+    QCOMPARE(condition.value("continueForSec").toDouble(), 180000.0);
+    QCOMPARE(condition.value("setLockTime").toDouble(), 90000.0);
+    QCOMPARE(saved.value("then1_cbx").toMap().value("delay").toDouble(), 250.0);
+    QCOMPARE(saved.value("then1_cbx").toMap().value("duration").toDouble(), 120000.0);
+    QCOMPARE(cell(4), QString("If digital input2 goes inactive (falling edge-triggered)and remaining inactive for "
+                              "longer then 3min,\nthen output2 will be activate  in 250ms and it will last for 2min.\n"
+                              "and send a custom message\nand it will not allowed to trigger again until 90s has "
+                              "elapsed."));
+    QCOMPARE(SettingsFile().commandUnit(4, "inputContinueUnit").toInt(), 2);
+    QCOMPARE(SettingsFile().commandUnit(4, "outputDelayUnit2").toInt(), 1);
+    QCOMPARE(SettingsFile().commandUnit(4, "durationUnit2").toInt(), 2);
+
+    // Written to the controller and read back.
+    f->requests.clear();
+    ui->saveToDevice_btn->click();
+    QVERIFY(f->waitIdle());
+    ui->readFromDevice_btn->click();
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_COMMANDS, ACCESS_READ_COMMANDS}));
+    const QVariantMap read = commands()->commands().at(4).toMap();
+    QCOMPARE(read.value("if_cbx").toMap().value("continueForSec").toDouble(), 180000.0);
+
+    openRow(4);
+    QCOMPARE(ui->continuedSec_lineedit->text(), QString("3"));
+    QCOMPARE(ui->continueTime_cbx->currentText(), QString("min"));
+    QCOMPARE(ui->thenContent2_textedit->toPlainText(), QString("Gate open"));
+    ui->settingEditSave_btn->click();
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+    QString why;
+    QVERIFY2(sameValues(commands()->commands().at(4).toMap(), saved, QString(), &why), qPrintable(why));
+}
+
+void TestCommandEditor::fractionalUnitsFromTheDevice()
+{
+    connect(QStringLiteral("RK4742"));
+    // A command on the controller whose times are no whole number of the
+    // units the settings file remembers for its row.
+    const QVariantMap stored = canonical({{"index", 5}, {"inputLevel", 0}, {"continueForSec", 1500.0},
+                                          {"inputContinueUnit", 0}, {"locktimeUnit", 2}, {"setLockTime", 9876543.0}},
+                                         output(4, 1, 1.0, 61001.0), idle(3), {{"index", 0}},
+                                         {{"outputDelayUnit1", 0}, {"durationUnit1", 2}});
+    commands()->replaceCommand(0, stored);
+    ui->saveToDevice_btn->click();
+    QVERIFY(f->waitIdle());
+    SettingsFile settings;
+    QVERIFY(settings.setCommandUnits(0, {{"inputContinueUnit", 0}, {"locktimeUnit", 2}, {"outputDelayUnit1", 0},
+                                         {"durationUnit1", 2}}));
+    ui->readFromDevice_btn->click();
+    QVERIFY(f->waitIdle());
+    const QVariantMap read = commands()->commands().at(0).toMap();
+
+    openRow(0);
+    QCOMPARE(ui->continuedSec_lineedit->text(), QString("1.5"));
+    QCOMPARE(ui->lockouttime_lineedit->text(), QString("164.60905"));
+    QCOMPARE(ui->delayTimeSec1_lineedit->text(), QString("0.001"));
+    QCOMPARE(ui->durationSec1_lineedit->text(), QString("1.01668"));
+    ui->settingEditSave_btn->click();
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+    const QVariantMap saved = commands()->commands().at(0).toMap();
+    for (const QString &key : {"continueForSec", "setLockTime", "inputLevel", "index"})
+        QCOMPARE(saved.value("if_cbx").toMap().value(key).toDouble(), read.value("if_cbx").toMap().value(key).toDouble());
+    for (const QString &key : {"index", "level", "delay", "duration"})
+        QCOMPARE(saved.value("then1_cbx").toMap().value(key).toDouble(),
+                 read.value("then1_cbx").toMap().value(key).toDouble());
+    QCOMPARE(saved.value("if_cbx").toMap().value("setLockTime").toDouble(), 9876543.0);
+    QCOMPARE(saved.value("then1_cbx").toMap().value("duration").toDouble(), 61001.0);
+}
+
+void TestCommandEditor::refusalChangesNothing_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::newRow("duration above a day") << "Invalid value. Please try again.";
+    QTest::newRow("same trigger as row 6") << "You have already created a command with the same trigger condition.";
+    QTest::newRow("repeated action") << "Action can not be repeated.";
+    QTest::newRow("empty hold time") << "";
+}
+
+void TestCommandEditor::refusalChangesNothing()
+{
+    QFETCH(QString, message);
+    connect(QStringLiteral("RK4742"));
+    const QVariantMap previous = canonical({{"index", 2}, {"setLockTime", 0}}, idle(6));
+    commands()->replaceCommand(1, previous);
+    commands()->model()->setData(commands()->model()->index(1, 1), QStringLiteral("before"), Qt::EditRole);
+    commands()->replaceCommand(5, canonical({{"index", 3}, {"inputLevel", 0}}, idle(1)));
+    const QVariantList list = commands()->commands();
+
+    openRow(1);
+    select(ui->if_cbx, 3);
+    select(ui->then1_cbx, 4);
+    ui->delayTimeSec1_lineedit->setText("5");
+    ui->durationSec1_lineedit->setText("5");
+    QLineEdit *marked = nullptr;
+    if (message.startsWith("Invalid")) {
+        select(ui->inputLevel_cbx, 1);
+        ui->durationSec1_cbx->setCurrentIndex(2);
+        ui->durationSec1_lineedit->setText("1441");
+        marked = ui->durationSec1_lineedit;
+    } else if (message.startsWith("You")) {
+        ui->continuedSec_lineedit->setText("2");
+    } else if (message.startsWith("Action")) {
+        select(ui->inputLevel_cbx, 1);
+        ui->thenAdd1_btn->click();
+        ui->thenAdd2_btn->click();
+        select(ui->then3_cbx, 4);
+    } else {
+        select(ui->inputLevel_cbx, 1);
+        ui->continuedSec_lineedit->setText(" ");
+        marked = ui->continuedSec_lineedit;
+    }
+    ui->settingEditSave_btn->click();
+    if (message.isEmpty())
+        QVERIFY(f->sendMarker());
+    QTRY_COMPARE(f->boxes.seen, message.isEmpty() ? QStringList() : QStringList{"Attention: " + message});
+    QCOMPARE(ui->stackedWidget->currentIndex(), 7);
+    QCOMPARE(cell(1), QString("before"));
+    QCOMPARE(commands()->commands(), list);
+    QVERIFY(!SettingsFile().commandUnit(1, "inputContinueUnit").isValid());
+    if (marked) {
+        QCOMPARE(marked->styleSheet(), QString("border:2px solid rgb(225,0,0);font-size:13px;font-family:'Arial'"));
+        // The mark stays through a Save that passes, until the next opening.
+        marked->setText("1");
+        ui->settingEditSave_btn->click();
+        QCOMPARE(ui->stackedWidget->currentIndex(), 6);
+        QVERIFY(marked->styleSheet().startsWith("border:2px"));
+        QCOMPARE(SettingsFile().commandUnit(1, "inputContinueUnit").toInt(), 0);
+        openRow(1);
+        QVERIFY(marked->styleSheet().startsWith("QLineEdit"));
+    }
 }
 
 QTEST_MAIN(TestCommandEditor)
