@@ -323,7 +323,9 @@ void TestCommandsPage::saveRefusedWithoutItsFrames()
 
 void TestCommandsPage::sentenceWithTheFormsLists()
 {
-    connect("RK5277");
+    // An SMS controller: its editor lists name the status message (a
+    // cellular-data model such as the RK5277 offers none).
+    connect("RK4742");
     QVariantList list = Commands::emptyList();
     list[2] = command({{"index", 3}, {"inputLevel", 0}, {"continueForSec", 5000}, {"inputContinueUnit", 0},
                        {"setLockTime", 60000}, {"locktimeUnit", 2}},
