@@ -13,6 +13,7 @@
 #include "dialogs/waitingwnd.h"
 #include "link/timingpolicy.h"
 #include "pages/commands/commandspage.h"
+#include "pages/general/generalpage.h"
 #include "pages/maintenance/maintenancepage.h"
 #include "pages/sensor/sensorpage.h"
 #include "pages/status/statuspage.h"
@@ -53,7 +54,7 @@ korvenaMain::korvenaMain(QWidget *parent)
     // built yet holds its place with its folder's name.
     statusPage = addPage(new StatusPage(*ui, *this, this));
 
-    // pages/general/: General and Application
+    generalPage = addPage(new GeneralPage(*ui, *this, this));
 
     // pages/serialbus/: serial-gateway tabs
 
