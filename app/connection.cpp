@@ -29,6 +29,8 @@ void korvenaMain::makeConnectionSet()
     connectionSet = {
         connect(this, &korvenaMain::accessDevice, dvpWorker, &dvpThread::getInfo),
         connect(dvpWorker, &dvpThread::commandError, this, &korvenaMain::onCommandError),
+        // The window keeps a new password only once the device has taken it.
+        connect(dvpWorker, &dvpThread::passwordChanged, this, &korvenaMain::acceptDevicePassword),
         connect(dvpWorker, &dvpThread::retConnect, this, &korvenaMain::onRecvConnectRet),
         connect(dvpWorker, &dvpThread::waitingVisible, this, &korvenaMain::onWaitingVisible),
         connect(workerThread, &QThread::finished, dvpWorker, &QObject::deleteLater),

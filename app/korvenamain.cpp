@@ -14,6 +14,7 @@
 #include "link/timingpolicy.h"
 #include "pages/commandeditor/commandeditorpage.h"
 #include "pages/commands/commandspage.h"
+#include "pages/general/generalpage.h"
 #include "pages/maintenance/maintenancepage.h"
 #include "pages/sensor/sensorpage.h"
 #include "pages/status/statuspage.h"
@@ -54,7 +55,7 @@ korvenaMain::korvenaMain(QWidget *parent)
     // built yet holds its place with its folder's name.
     statusPage = addPage(new StatusPage(*ui, *this, this));
 
-    // pages/general/: General and Application
+    generalPage = addPage(new GeneralPage(*ui, *this, this));
 
     // pages/serialbus/: serial-gateway tabs
 

@@ -210,6 +210,21 @@ private slots:
 private:
     class StatusPage *statusPage = nullptr;
 
+    // ---- General and Application pages (pages/general/) ----
+private slots:
+    void on_awsCASelectFile_btn_clicked();
+    void on_awsCAImportFile_btn_clicked();
+    void on_awsCADelFile_btn_clicked();
+    void on_awsCliCerSelectFile_btn_clicked();
+    void on_awsCliCerImportFile_btn_clicked();
+    void on_awsCliCerDelFile_btn_clicked();
+    void on_awsCliKeySelectFile_btn_clicked();
+    void on_awsCliKeyImportFile_btn_clicked();
+    void on_awsCliKeyDelFile_btn_clicked();
+
+private:
+    class GeneralPage *generalPage = nullptr;
+
     // ---- Device Settings page (pages/sensor/) ----
 private:
     class SensorPage *sensorPage = nullptr;

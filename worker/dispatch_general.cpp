@@ -68,6 +68,7 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
             return;
         }
         loginPassword = newPwd;
+        emit passwordChanged(newPwd);
     }
 
     const int collect = mapInt(map, "dataCollectInterval");

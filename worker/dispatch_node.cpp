@@ -284,6 +284,7 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
             }
             // The next request's login must use the new password.
             loginPassword = newPwd;
+            emit passwordChanged(newPwd);
         }
         qdvp->dvp_set_output_enable(byteOf(m, "outEn1"), byteOf(m, "outEn2"));
         qdvp->dvp_set_description(text(m, "description").toLocal8Bit());

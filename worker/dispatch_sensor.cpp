@@ -97,6 +97,7 @@ void dvpThread::kindWriteSensorSettings(const QVariantList &list)
             return;
         }
         loginPassword = newPwd;
+        emit passwordChanged(newPwd);
     }
 
     const ModelPlan &plan = planFor(m.value(QStringLiteral("productpn")).toString());

@@ -114,6 +114,7 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
                 return;
             }
             loginPassword = newPwd;
+            emit passwordChanged(newPwd);
         }
 
         if (!hasReportInterval) {

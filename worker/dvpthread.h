@@ -144,6 +144,9 @@ signals:
     void upgradeProgress(int progress);
     void waitingVisible(bool visible);
     void commandError(int count, int type, QString desc = QString());
+    // The device took a new password (a password SET it accepted); the next
+    // login uses it.
+    void passwordChanged(QString password);
     void sendSmsTxt(QString txt);
 
 public:

@@ -1,0 +1,168 @@
+#include "certificaterows.h"
+
+#include "dialogs/filechooser.h"
+#include "dialogs/message.h"
+#include "link/settingsfile.h"
+#include "pages/maintenance/core/maintenancerequests.h"
+#include "pages/pagehost.h"
+#include "worker/records.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QLineEdit>
+
+using namespace CertificateFiles;
+
+namespace {
+
+const SettingsFile::Folder kFolders[KindCount] = {SettingsFile::CaFolder, SettingsFile::ClientCertFolder,
+                                                  SettingsFile::ClientKeyFolder};
+
+QWidget *named(QWidget *window, RowSet set, Kind kind, Part part)
+{
+    return window->findChild<QWidget *>(widgetName(set, kind, part));
+}
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("korvenaMain", text);
+}
+
+} // namespace
+
+CertificateRows::CertificateRows(PageHost &host, QObject *parent)
+    : QObject(parent), host(host)
+{
+}
+
+void CertificateRows::connectButtons()
+{
+    // Set by set, and in each set kind by kind, Select, Import, Delete. The
+    // AWS set reaches the same through the window's slots named after it.
+    for (RowSet set : {GatewayAwsRows, MqttTlsRows, GatewayMqttTlsRows}) {
+        for (int k = 0; k < KindCount; ++k) {
+            for (int a = 0; a < ActionCount; ++a) {
+                auto *button = qobject_cast<QAbstractButton *>(widget(set, Kind(k), buttonPart(Action(a))));
+                if (button)
+                    connect(button, &QAbstractButton::clicked, this, [this, k, a] { run(Kind(k), Action(a)); });
+            }
+        }
+    }
+}
+
+void CertificateRows::run(Kind kind, Action action)
+{
+    switch (action) {
+    case Select:
+        select(kind);
+        break;
+    case Import:
+        import(kind);
+        break;
+    case Delete:
+        remove(kind);
+        break;
+    }
+}
+
+QWidget *CertificateRows::widget(RowSet set, Kind kind, Part part) const
+{
+    return named(host.hostWindow(), set, kind, part);
+}
+
+void CertificateRows::showButtons(Kind kind)
+{
+    for (int s = 0; s < RowSetCount; ++s) {
+        if (QWidget *b = widget(RowSet(s), kind, ImportButton))
+            b->setEnabled(rows[kind].importEnabled);
+        if (QWidget *b = widget(RowSet(s), kind, DeleteButton))
+            b->setEnabled(rows[kind].deleteEnabled);
+    }
+}
+
+void CertificateRows::select(Kind kind)
+{
+    const KindRow &row = kindRow(kind);
+    const QString path = FileChooser::current().openFileName(host.hostWindow(), translated(row.caption),
+                                                             host.rememberedFolder(QLatin1String(row.pathKey)),
+                                                             translated(row.filter));
+    // The buttons other than Import keep what they show, whatever the answer.
+    rows[kind].importEnabled = widget(AwsRows, kind, ImportButton)->isEnabled();
+    rows[kind].deleteEnabled = widget(AwsRows, kind, DeleteButton)->isEnabled();
+    selected(rows[kind], path);
+    if (path.isEmpty())
+        return;
+    // The dialogs open in the stored folder once the settings are read again.
+    SettingsFile().setFolder(kFolders[kind], MaintenanceRequests::folderOf(path));
+    for (int s = 0; s < RowSetCount; ++s) {
+        if (auto *edit = qobject_cast<QLineEdit *>(widget(RowSet(s), kind, LineEdit)))
+            edit->setText(path);
+    }
+    showButtons(kind);
+}
+
+void CertificateRows::import(Kind kind)
+{
+    rows[kind].importEnabled = widget(AwsRows, kind, ImportButton)->isEnabled();
+    rows[kind].deleteEnabled = widget(AwsRows, kind, DeleteButton)->isEnabled();
+    QString path;
+    if (!importChosen(rows[kind], path)) {
+        const char *text = QT_TRANSLATE_NOOP("korvenaMain", "Please select a file first.");
+        auto *box = new Message(host.hostWindow(), translated("Attention"), translated(text), MESSAGE_NOTICE,
+                                MESSAGE_BUTTONS_OK);
+        box->show();
+        return;
+    }
+    showButtons(kind);
+    host.sendRequest(ACCESS_CERT_FILE, QVariantList{importRequest(kind, path)});
+}
+
+void CertificateRows::remove(Kind kind)
+{
+    rows[kind].importEnabled = widget(AwsRows, kind, ImportButton)->isEnabled();
+    rows[kind].deleteEnabled = widget(AwsRows, kind, DeleteButton)->isEnabled();
+    deleted(rows[kind]);
+    showButtons(kind);
+    for (int s = 0; s < RowSetCount; ++s) {
+        if (auto *edit = qobject_cast<QLineEdit *>(widget(RowSet(s), kind, LineEdit)))
+            edit->clear();
+    }
+    host.sendRequest(ACCESS_CERT_FILE, QVariantList{deleteRequest(kind)});
+}
+
+void CertificateRows::showStoredNames(QWidget *window, RowSet aws, RowSet tls, const QString &ca,
+                                      const QString &clientCertificate, const QString &clientKey)
+{
+    const QString names[KindCount] = {ca, clientCertificate, clientKey};
+    for (int k = 0; k < KindCount; ++k) {
+        for (RowSet set : {aws, tls}) {
+            if (auto *edit = qobject_cast<QLineEdit *>(named(window, set, Kind(k), LineEdit)))
+                edit->setText(names[k]);
+        }
+    }
+}
+
+void CertificateRows::setFramesEnabled(QWidget *window, RowSet set, bool enabled)
+{
+    for (int k = 0; k < KindCount; ++k) {
+        if (QWidget *frame = named(window, set, Kind(k), Frame))
+            frame->setEnabled(enabled);
+    }
+}
+
+void CertificateRows::applySavedMode(QWidget *window, RowSet aws, RowSet tls, int mode, bool tlsChecked)
+{
+    const SavedFrames frames = framesForSavedMode(mode, tlsChecked);
+    setFramesEnabled(window, aws, frames.awsEnabled);
+    setFramesEnabled(window, tls, frames.tlsEnabled);
+    for (int k = 0; k < KindCount; ++k) {
+        auto *awsEdit = qobject_cast<QLineEdit *>(named(window, aws, Kind(k), LineEdit));
+        auto *tlsEdit = qobject_cast<QLineEdit *>(named(window, tls, Kind(k), LineEdit));
+        if (!awsEdit || !tlsEdit || !deleteOnAfterSave(awsEdit->text(), tlsEdit->text()))
+            continue;
+        for (RowSet set : {aws, tls}) {
+            if (QWidget *b = named(window, set, Kind(k), DeleteButton))
+                b->setEnabled(true);
+        }
+    }
+}

@@ -1,0 +1,73 @@
+#include "saverules.h"
+
+#include <QtGlobal>
+
+namespace SaveRules {
+
+const char kNormalLineEditStyle[] =
+    "QLineEdit\n{\n\tbackground-color:#ffffff;\n\tborder: 1px solid #a1a1a1;font-size:13px;font-family:'Arial'\n}\n\n"
+    "QLineEdit:hover\n{\n\tborder: 1px solid rgb(58, 65, 70);\n}\n"
+    "QLineEdit:focus\n{\n\t border: 1px solid rgb(94, 154, 234);\n}";
+const char kErrorLineEditStyle[] = "border:2px solid rgb(225,0,0);font-size:13px;font-family:'Arial'";
+
+std::optional<qint64> number(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+bool inRange(const QString &text, qint64 low, qint64 high)
+{
+    const std::optional<qint64> v = number(text);
+    return v && *v >= low && *v <= high;
+}
+
+std::optional<double> decimal(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0.0;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || qIsNaN(v) || qIsInf(v))
+        return std::nullopt;
+    return v;
+}
+
+PasswordVerdict checkPasswordChange(const QString &oldPassword, const QString &newPassword,
+                                    const QString &confirmation)
+{
+    if (oldPassword.size() != 6)
+        return OldPasswordLength;
+    if (newPassword != confirmation)
+        return PasswordsDiffer;
+    if (newPassword.size() != 6)
+        return NewPasswordLength;
+    if (newPassword.trimmed() != newPassword)
+        return NewPasswordBlanks;
+    return PasswordAccepted;
+}
+
+const char *passwordMessage(PasswordVerdict verdict)
+{
+    switch (verdict) {
+    case PasswordAccepted:
+        return "";
+    case PasswordsDiffer:
+        return QT_TRANSLATE_NOOP("korvenaMain", "New Password and Confirm Password do not match.");
+    case NewPasswordBlanks:
+        return QT_TRANSLATE_NOOP("korvenaMain", "The password cannot start or end with a space.");
+    case OldPasswordLength:
+    case NewPasswordLength:
+        break;
+    }
+    return QT_TRANSLATE_NOOP("korvenaMain", "Please enter a 6-character password.");
+}
+
+} // namespace SaveRules
