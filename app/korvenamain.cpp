@@ -14,6 +14,7 @@
 #include "link/timingpolicy.h"
 #include "pages/commandeditor/commandeditorpage.h"
 #include "pages/commands/commandspage.h"
+#include "pages/gateway/gatewaypage.h"
 #include "pages/general/generalpage.h"
 #include "pages/maintenance/maintenancepage.h"
 #include "pages/sensor/sensorpage.h"
@@ -57,7 +58,7 @@ korvenaMain::korvenaMain(QWidget *parent)
 
     generalPage = addPage(new GeneralPage(*ui, *this, this));
 
-    // pages/serialbus/: serial-gateway tabs
+    gatewayPage = addPage(new GatewayPage(*ui, *this, this));
 
     // pages/serialbus/: RK44-P4 tabs
 

@@ -288,4 +288,27 @@ private slots:
 
 private:
     class CommandEditorPage *commandEditorPage = nullptr;
+
+    // ---- Serial-gateway page (pages/gateway/) ----
+public slots:
+    void onRecvMudbusGengeralStatus(GET_MUDBUS_GENGERAL_INFO info);
+    void onRs232DTUExitSlot();
+private slots:
+    void on_tabWidget_3_tabBarClicked(int index);
+    void on_mudbusApplicationMode_cbx_currentIndexChanged(int index);
+    void on_rs232Protocol_cbx_currentIndexChanged(int index);
+    void on_mudbusAzureMode_cbx_currentIndexChanged(int index);
+    void on_mudbusChangePwd_cb_clicked(bool checked);
+    void on_mudbusRequireResponse_cb_clicked(bool checked);
+    void on_mudbusCustomHeartbeat_cb_clicked(bool checked);
+    void on_mudbusMqttUserCreEnable_cb_clicked(bool checked);
+    void on_mudbusMqttTlsEnable_cb_clicked(bool checked);
+    void on_rs485Enabel_cb_clicked(bool checked);
+    void on_rs232Enable_cb_clicked(bool checked);
+    void on_mudbusBasicSave_btn_clicked();
+    void on_rs485Save_btn_clicked();
+    void on_rs232Save_btn_clicked();
+
+private:
+    class GatewayPage *gatewayPage = nullptr;
 };

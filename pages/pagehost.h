@@ -33,6 +33,10 @@ struct PageShared {
     // The network-type item last shown by the General or serial-gateway page;
     // -1 until one has been shown. The status page selects it again.
     int networkTypeIndex = -1;
+    // The serial-gateway tab (0 Basic, 1 RS485, 2 RS232) that the next full
+    // record of a serial-gateway read fills: whoever sends that read (the
+    // General menu entry, a tab click, a tab's save) sets it first.
+    int serialTabIndex = 0;
     // The request maps that the settings saves leave for the configuration
     // export, under the configuration file's keys.
     QVariantMap exportCache;

@@ -34,6 +34,8 @@ public:
     static QString &cliCerFilePath(korvenaMain *w) { return w->cliCerFilePath; }
     static QString &cliKeyFilePath(korvenaMain *w) { return w->cliKeyFilePath; }
     static GET_DEVICE_INFO &lastDeviceInfo(korvenaMain *w) { return w->pageShared.lastDeviceInfo; }
+    static PageShared &pageShared(korvenaMain *w) { return w->pageShared; }
+    static const DeviceProfile &profile(korvenaMain *w) { return w->deviceProfile; }
 
     static SensorPage *sensorPage(korvenaMain *w) { return w->sensorPage; }
     static MaintenancePage *maintenancePage(korvenaMain *w) { return w->maintenancePage; }
