@@ -8,6 +8,7 @@
 #include "ui_korvenaMain.h"
 #include "worker/dvpthread.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
@@ -159,7 +160,7 @@ void GatewayPage::applyModelWidgets(const DeviceProfile &profile)
         types.append({ui.mudbusNetworkType_cbx->itemText(i), ui.mudbusNetworkType_cbx->itemData(i).toInt()});
     QVector<DeviceProfile::NetworkType> wanted;
     for (const DeviceProfile::NetworkType &t : profile.networkTypes)
-        wanted.append({tr(qPrintable(t.text)), t.code});
+        wanted.append({QCoreApplication::translate("korvenaMain", t.text.toUtf8().constData()), t.code});
     if (types != wanted) {
         ui.mudbusNetworkType_cbx->clear();
         for (const DeviceProfile::NetworkType &t : wanted)
@@ -577,7 +578,10 @@ void GatewayPage::showVerdict(const Verdict &verdict)
         }
     }
     if (!verdict.message.isEmpty()) {
-        auto *box = new Message(window, tr("Attention"), tr(qPrintable(verdict.message)), MESSAGE_NOTICE,
+        // The texts are the window's own, in its translation context.
+        const QByteArray text = verdict.message.toUtf8();
+        auto *box = new Message(window, QCoreApplication::translate("korvenaMain", "Attention"),
+                                QCoreApplication::translate("korvenaMain", text.constData()), MESSAGE_NOTICE,
                                 MESSAGE_BUTTONS_OK);
         box->show();
     }
