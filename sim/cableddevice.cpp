@@ -170,6 +170,8 @@ void CabledDevice::clearFaults()
 {
     QMutexLocker l(&state);
     activeFaults.clear();
+    // A cleared device answers as it should: an answer held back goes too.
+    heldReply.clear();
 }
 
 QStringList CabledDevice::faults() const

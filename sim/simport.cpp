@@ -349,6 +349,13 @@ void SimPort::queueWrite(const QByteArray &bytes, int delayMs)
     flushDue();
 }
 
+int SimPort::queuedWrites()
+{
+    int count = 0;
+    runOnIoThread([this, &count] { count = int(queue.size()); });
+    return count;
+}
+
 void SimPort::dropQueuedWrites()
 {
     queue.clear();

@@ -54,6 +54,9 @@ public:
     // Unsolicited bytes on the line (noise, a stray answer), one write().
     void sendRaw(const QByteArray &bytes);
 
+    // Writes queued and not yet made: a slow answer waits here until due.
+    int queuedWrites();
+
     // Set up by the host on the I/O thread: where the link lives and where
     // the port is announced (may be empty).
     bool start(const QString &linkDirectory, const QString &announceDirectory);

@@ -1,0 +1,299 @@
+// Faults of a cabled controller's line carried through the real worker to
+// the real window, offscreen: for each, what the user sees (the box or
+// text, the busy and upgrade windows gone, no false "Success", no values of
+// another answer shown), a window that kept handling events while the
+// fault held, and the same action working once the fault is cleared.
+
+#include "tests/support/testimages.h"
+#include "tests/support/windowfixture.h"
+#include "tests/support/windowprobe.h"
+
+#include "dialogs/upgradewnd.h"
+#include "dialogs/waitingwnd.h"
+#include "link/settingsfile.h"
+#include "link/timingpolicy.h"
+#include "pages/commands/commandspage.h"
+#include "worker/records.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using TestSupport::child;
+
+namespace {
+
+const char kPassword[] = "123456";
+constexpr int kSettle = 30000;
+
+// The parameters that say who the controller is.
+enum IdentityParam : quint8 { SerialNumber = 0x72, Firmware = 0x74 };
+
+enum Action {
+    StatusRead,    // the status page's entry: one status read
+    CommandsRead,  // the command page's Read: the 8 commands
+    Upgrade,       // a firmware image through the maintenance page
+    FactoryReset,  // the maintenance page's reset, question answered Yes
+};
+
+
+const QString kDisconnected = QStringLiteral("The device is disconnected from the computer. Please reconnect.");
+const QString kLongDone = QStringLiteral("Validation successful! The file starts to programm into the device.When "
+                                         "the ACT and System lights flicker out, the device upgrade is complete.  ");
+
+QString text(const QByteArray &param)
+{
+    const int end = param.indexOf('\0');
+    return QString::fromLatin1(end < 0 ? param : param.left(end));
+}
+
+// A serial number of the same length that the device did not have before.
+QByteArray freshSerial(const QByteArray &old, char tag)
+{
+    QByteArray s = old;
+    const int end = s.indexOf('\0') < 0 ? s.size() : s.indexOf('\0');
+    if (end > 0)
+        s[end - 1] = tag;
+    return s;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Action)
+
+class TestCabledFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void faultThroughTheWindow_data();
+    void faultThroughTheWindow();
+
+private:
+    void start(Action action);
+    // Whether the action's effect is there: the values, the commands, the
+    // image, the reset.
+    void verifyDone(Action action);
+    bool reconnect();
+
+    WindowFixture *f = nullptr;
+    korvenaMain *window = nullptr;
+    CabledDevice *device = nullptr;
+    QTemporaryDir imageDir;
+    QString imagePath;
+    QByteArray shownSerial;
+};
+
+void TestCabledFaults::init()
+{
+    f = new WindowFixture;
+    // Only the tests' own reads go out.
+    f->timing.set(Timing::StatusRefresh, 600000);
+    // A reply wait that a slow answer of 300 ms fits and one of 3 s does not.
+    f->timing.set(Timing::LinkReplyWait, 1000);
+    SettingsFile().setImageKey(TestImages::testKey());
+    imagePath = imageDir.filePath("5277/RK5X77.bin");
+    QVERIFY(TestImages::writeEnciphered(TestImages::controllerImage(4000), imagePath));
+    device = f->connectCabled("RK5277");
+    QVERIFY(device);
+    window = f->window;
+    f->boxes.seen.clear();
+}
+
+void TestCabledFaults::cleanup()
+{
+    delete f;
+    f = nullptr;
+    window = nullptr;
+    device = nullptr;
+}
+
+void TestCabledFaults::start(Action action)
+{
+    switch (action) {
+    case StatusRead:
+        // A new serial number, so shown values come from this read.
+        shownSerial = freshSerial(device->param(SerialNumber), shownSerial.endsWith('A') ? 'B' : 'A');
+        device->setParam(SerialNumber, shownSerial);
+        child<QPushButton>(window, "status_btn")->click();
+        break;
+    case CommandsRead:
+        child<QPushButton>(window, "readFromDevice_btn")->click();
+        break;
+    case Upgrade:
+        child<QLineEdit>(window, "browse_lineedit")->setText(imagePath);
+        child<QPushButton>(window, "upgradeFirmware_btn")->click();
+        break;
+    case FactoryReset:
+        f->boxes.next << BoxAnswerer::PressOk;
+        child<QPushButton>(window, "reset_btn")->click();
+        break;
+    }
+}
+
+void TestCabledFaults::verifyDone(Action action)
+{
+    switch (action) {
+    case StatusRead:
+        QCOMPARE(f->labelText("serialNumberValue_label"), text(shownSerial));
+        QCOMPARE(f->labelText("serialNumberValue_label"), text(device->param(SerialNumber)));
+        break;
+    case CommandsRead:
+        QVERIFY(device->requestCount(0x04, 0x05) > 0);
+        QCOMPARE(KorvenaMainProbe::commandsPage(window)->commands().size(), 8);
+        break;
+    case Upgrade:
+        QVERIFY(device->imageComplete());
+        QCOMPARE(f->boxes.seen.last(), "Attention: " + kLongDone);
+        break;
+    case FactoryReset:
+        QVERIFY(device->requestCount(SimFrame::FactoryReset) > 0);
+        break;
+    }
+}
+
+bool TestCabledFaults::reconnect()
+{
+    device->clearFaults();
+    device->comeBack();
+    return f->connectCabled(device, kPassword);
+}
+
+void TestCabledFaults::faultThroughTheWindow_data()
+{
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("done");          // the action completed all the same
+    QTest::addColumn<QString>("box");        // the box the user sees, or none
+    QTest::addColumn<bool>("disconnected");  // the serial page with the disconnection text
+
+    const QString readCommandFailed = "Attention: Read command failed.";
+
+    // The status read: a reply the link cannot take as the answer ends the
+    // connection, without a box; the refresh stops.
+    QTest::newRow("status: answers split in two writes") << StatusRead << "split-reply=30@get" << true << "" << false;
+    QTest::newRow("status: answers 300 ms late") << StatusRead << "slow=300@get" << true << "" << false;
+    QTest::newRow("status: two answers in one write") << StatusRead << "concat-replies@get:0x72*1" << false << ""
+                                                     << true;
+    QTest::newRow("status: an answer held back until the next") << StatusRead << "hold-reply@get:0x72*1" << false
+                                                                << "" << true;
+    QTest::newRow("status: a stray byte after an answer") << StatusRead << "stray-byte@get:0x72*1" << false << ""
+                                                         << true;
+    QTest::newRow("status: a 0xF6 frame instead of the answer") << StatusRead << "reply-f6@get:0x72*1" << false
+                                                               << "" << true;
+    QTest::newRow("status: an answer 3 s late") << StatusRead << "slow=3000@get:0x72*1" << false << "" << true;
+    QTest::newRow("status: noise before an answer") << StatusRead << "garbage@get:0x72*1" << false << "" << true;
+    QTest::newRow("status: no answer") << StatusRead << "silent@get:0x72" << false << "" << true;
+    QTest::newRow("status: a GET refused") << StatusRead << "refuse-get@get:0x72*1" << false << "" << true;
+    QTest::newRow("status: the port pulled") << StatusRead << "vanish@get:0x72*1" << false << "" << true;
+
+    // The command read: its box, then the serial page.
+    QTest::newRow("commands: answers split in two writes") << CommandsRead << "split-reply=30@get" << true << ""
+                                                          << false;
+    QTest::newRow("commands: answers 300 ms late") << CommandsRead << "slow=300@get" << true << "" << false;
+    QTest::newRow("commands: two answers in one write") << CommandsRead << "concat-replies@get*1" << false
+                                                       << readCommandFailed << true;
+    QTest::newRow("commands: an answer held back until the next") << CommandsRead << "hold-reply@get*1" << false
+                                                                  << readCommandFailed << true;
+    QTest::newRow("commands: a stray byte after an answer") << CommandsRead << "stray-byte@get*1" << false
+                                                           << readCommandFailed << true;
+    QTest::newRow("commands: a 0xF6 frame instead of the answer") << CommandsRead << "reply-f6@get*1" << false
+                                                                 << readCommandFailed << true;
+    QTest::newRow("commands: an answer 3 s late") << CommandsRead << "slow=3000@get*1" << false
+                                                  << readCommandFailed << true;
+    QTest::newRow("commands: noise before an answer") << CommandsRead << "garbage@get*1" << false
+                                                     << readCommandFailed << true;
+    QTest::newRow("commands: no answer") << CommandsRead << "silent@get" << false << readCommandFailed << true;
+    QTest::newRow("commands: a GET refused") << CommandsRead << "refuse-get@0x05*1" << false << readCommandFailed
+                                            << true;
+    QTest::newRow("commands: the port pulled") << CommandsRead << "vanish@get*1" << false << readCommandFailed
+                                              << true;
+
+    // The upgrade.
+    // A data or end frame not taken: the box, then the reconnect notice. The
+    // begin marker not taken: the box alone.
+    const QString imageFailed = "Attention: Sorry,update failure:the image file is not available!";
+    QTest::newRow("upgrade: the port pulled during the image") << Upgrade << "vanish@image+3*1" << false
+                                                               << imageFailed << true;
+    QTest::newRow("upgrade: no answer to an image frame") << Upgrade << "silent@image+2" << false << imageFailed
+                                                          << true;
+    QTest::newRow("upgrade: an image frame refused with 0xF6") << Upgrade << "reply-f6@image+2*1" << false
+                                                               << imageFailed << true;
+    QTest::newRow("upgrade: the port pulled at the begin marker") << Upgrade << "vanish@image*1" << false
+                                                                  << "Attention: Sorry,update failure:unknow error!"
+                                                                  << false;
+    QTest::newRow("upgrade: image answers split in two writes") << Upgrade << "split-reply=30@image" << true
+                                                                << "Attention: " + kLongDone << true;
+
+    // The factory reset not answered: its box; the port is closed.
+    QTest::newRow("reset: no answer") << FactoryReset << "silent@reset" << false << "Attention: Fail to reset!"
+                                      << false;
+    QTest::newRow("reset: the port pulled") << FactoryReset << "vanish@reset*1" << false
+                                            << "Attention: Fail to reset!" << false;
+}
+
+void TestCabledFaults::faultThroughTheWindow()
+{
+    QFETCH(Action, action);
+    QFETCH(QString, fault);
+    QFETCH(bool, done);
+    QFETCH(QString, box);
+    QFETCH(bool, disconnected);
+
+    QVERIFY2(device->addFault(fault), qPrintable(fault));
+    const QString serialShownBefore = f->labelText("serialNumberValue_label");
+    // The connection's "Success" goes, so that only this action's shows.
+    child<QLabel>(window, "actionStatus")->clear();
+    f->requests.clear();
+    // Set when the window handled an event of its own after the action went
+    // out: the outcome, box included, must come after it.
+    int boxesWhenResponsive = -1;
+    QTimer::singleShot(0, window, [&] { boxesWhenResponsive = f->boxes.seen.size(); });
+    start(action);
+    QVERIFY(f->waitIdle(kSettle));
+    QTRY_VERIFY_WITH_TIMEOUT(boxesWhenResponsive >= 0, kSettle);
+    if (!box.isEmpty())
+        QTest::qWaitFor([&] { return !f->boxes.seen.isEmpty(); }, kSettle);
+    if (disconnected)
+        QTest::qWaitFor([&] { return f->labelText("serialStatus_label") == kDisconnected; }, kSettle);
+    QCOMPARE(boxesWhenResponsive, 0);
+
+    QCOMPARE(f->boxes.seen, box.isEmpty() ? QStringList() : QStringList{box});
+    QVERIFY(KorvenaMainProbe::waitingWnd(window)->isHidden());
+    QVERIFY(KorvenaMainProbe::upgradeWnd(window)->isHidden());
+    QCOMPARE(f->labelText("serialStatus_label") == kDisconnected, disconnected);
+    if (disconnected)
+        QVERIFY(!KorvenaMainProbe::statusRefreshTimer(window)->isActive());
+    if (done) {
+        verifyDone(action);
+    } else {
+        // No false success, and none of the failed read's values.
+        QVERIFY(f->labelText("actionStatus") != QLatin1String("Success"));
+        if (action == StatusRead)
+            QCOMPARE(f->labelText("serialNumberValue_label"), serialShownBefore);
+    }
+
+    // Cleared, the same action works. A late answer has come by then.
+    QTRY_COMPARE_WITH_TIMEOUT(device->queuedWrites(), 0, kSettle);
+    device->clearFaults();
+    if (!done || disconnected)
+        QVERIFY(reconnect());
+    f->boxes.seen.clear();
+    start(action);
+    QVERIFY(f->waitIdle(kSettle));
+    QStringList doneBoxes;
+    if (action == Upgrade)
+        doneBoxes << "Attention: " + kLongDone;
+    else if (action == FactoryReset)
+        doneBoxes << "Attention: Reset successfully!";
+    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen, doneBoxes, kSettle);
+    verifyDone(action);
+}
+
+QTEST_MAIN(TestCabledFaults)
+#include "tst_cabledfaults.moc"
