@@ -306,6 +306,10 @@ void TestCommandEditor::unitLabelsFromTheSettings()
         QCOMPARE(raw.value(QStringLiteral("AiUnit/ARK5777%2F0D%202112")).toString(), QStringLiteral("V"));
     }
 
+    // A cellular-data analog model: no message condition, no second input,
+    // no channel; no message actions and one output.
+    QCOMPARE(codesOf(ui->if_cbx), (QList<int>{0, 1, 2, 3, 8, 9, 10}));
+    QCOMPARE(codesOf(ui->then1_cbx), (QList<int>{0, 3, 4, 6}));
     openRow(0);
     select(ui->if_cbx, 9);
     QCOMPARE(ui->if_stackedWidget->currentIndex(), 4);
