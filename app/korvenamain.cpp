@@ -17,6 +17,7 @@
 #include "pages/gateway/gatewaypage.h"
 #include "pages/general/generalpage.h"
 #include "pages/maintenance/maintenancepage.h"
+#include "pages/p4/p4page.h"
 #include "pages/sensor/sensorpage.h"
 #include "pages/status/statuspage.h"
 #include "worker/dvpthread.h"
@@ -60,7 +61,7 @@ korvenaMain::korvenaMain(QWidget *parent)
 
     gatewayPage = addPage(new GatewayPage(*ui, *this, this));
 
-    // pages/serialbus/: RK44-P4 tabs
+    p4Page = addPage(new P4Page(*ui, *this, this));
 
     // pages/serialbus/: Modbus channel table
 

@@ -311,4 +311,32 @@ private slots:
 
 private:
     class GatewayPage *gatewayPage = nullptr;
+
+    // ---- RK44-P4 tabs (pages/p4/) ----
+public slots:
+    void onRecvP4GengeralStatus(GET_P4_GENGERAL_INFO get_device_info);
+private slots:
+    void on_tabWidget_4_tabBarClicked(int index);
+    void on_p4GPIOFetch1_btn_clicked();
+    void on_p4GPIOFetch2_btn_clicked();
+    void on_p4AIFetch1_btn_clicked();
+    void on_p4AIFetch2_btn_clicked();
+    void on_p4GPIOCounterRefresh2_btn_clicked();
+    void on_p4GPIOCounterStart2_btn_clicked();
+    void on_p4GPIOCounterClear2_btn_clicked();
+    void on_p4GPIOType1_cbx_currentIndexChanged(int index);
+    void on_p4GPIOType2_cbx_currentIndexChanged(int index);
+    bool on_p4BasicSave_btn_clicked();
+    bool on_p4AISave_btn_clicked();
+    bool on_p4GPIOSave_btn_clicked();
+    void on_p4ChangePwd_cb_clicked(bool checked);
+    void on_p4AIPower_cb_clicked();
+    void on_p4SerialType_cbx_currentIndexChanged(int index);
+    void on_p4SerialPower_cb_clicked(bool checked);
+    void on_p4SerialEnable_cb_clicked(bool checked);
+    bool on_modbusChannelSave_btn_2_clicked();
+    void on_p4Rs232Save_btn_clicked();
+
+private:
+    class P4Page *p4Page = nullptr;
 };

@@ -56,6 +56,8 @@ const QVector<Entry> kTable = {
     {StatusRefreshAfterPowerOn, "StatusRefreshAfterPowerOn", 15000},
     {DtuStatusRefresh, "DtuStatusRefresh", 30000},
     {StatusTextClear, "StatusTextClear", 3000},
+    {FetchFlashFade, "FetchFlashFade", 100},
+    {FetchFlashHold, "FetchFlashHold", 3000},
     {WorkerShutdownWait, "WorkerShutdownWait", 5000},
     {WorkerIdlePoll, "WorkerIdlePoll", 10},
 };

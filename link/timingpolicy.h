@@ -66,6 +66,8 @@ enum Wait {
     StatusRefreshAfterPowerOn,
     DtuStatusRefresh,
     StatusTextClear,
+    FetchFlashFade,         // a fetch check mark fading in, and again out
+    FetchFlashHold,         // ... and shown between
     // Window shutdown
     WorkerShutdownWait,     // the closing window's first wait for the worker thread
     WorkerIdlePoll,         // poll step while the closing window waits for the worker to go idle
