@@ -31,7 +31,7 @@ const char kPassword[] = "123456";
 // Part number group 2 "0001": the counter input and the RS232 power output.
 const char kPartNumber[] = "EU868-0080-0001-0000-0000";
 
-enum SimParam : quint8 { Firmware = 0x74, PartNumber = 0x75, AiSettings = 0x55 };
+enum SimParam : quint8 { Firmware = 0x74, PartNumber = 0x75, GpioConfig = 0x53, AiSettings = 0x55 };
 
 QString rowName(const char *pattern, int row)
 {
@@ -60,7 +60,10 @@ private slots:
 
     void openingReadsEveryTab_data();
     void openingReadsEveryTab();
+    void profileShapesTheTabs_data();
+    void profileShapesTheTabs();
     void basicSavesAndReadsBack();
+    void aiSavesAndReadsBack_data();
     void aiSavesAndReadsBack();
     void gpioSavesAndTheCounterAnswers();
     void serialSavesItsChannels();
@@ -76,7 +79,7 @@ private slots:
     void passwordTakenOnlyWhenAccepted();
 
 private:
-    CabledDevice *connectP4(const char *firmware = "0200");
+    CabledDevice *connectP4(const char *firmware = "0200", const char *partNumber = kPartNumber);
     P4Page *page() const { return KorvenaMainProbe::p4Page(f->window); }
     void openPage();
     void clickTab(int index);
@@ -102,14 +105,14 @@ void TestP4Page::cleanup()
     device = nullptr;
 }
 
-CabledDevice *TestP4Page::connectP4(const char *firmware)
+CabledDevice *TestP4Page::connectP4(const char *firmware, const char *partNumber)
 {
     device = f->sim->addCabledDevice(QStringLiteral("RK44-P4"));
     if (!device)
         return nullptr;
     device->setPassword(kPassword);
     device->setParam(Firmware, firmware);
-    device->setParam(PartNumber, kPartNumber);
+    device->setParam(PartNumber, partNumber);
     if (!f->connectCabled(device, QLatin1String(kPassword)))
         return nullptr;
     return device;
@@ -201,6 +204,35 @@ void TestP4Page::openingReadsEveryTab()
     QCOMPARE(page()->channelCache(), visibleRows());
 }
 
+void TestP4Page::profileShapesTheTabs_data()
+{
+    QTest::addColumn<QByteArray>("partNumber");
+    QTest::addColumn<bool>("counter");
+    QTest::newRow("group 2 0001: counter, RS232 power") << QByteArray(kPartNumber) << true;
+    QTest::newRow("group 2 0000: neither") << QByteArray("EU868-0080-0000-0000-0000") << false;
+}
+
+void TestP4Page::profileShapesTheTabs()
+{
+    QFETCH(QByteArray, partNumber);
+    QFETCH(bool, counter);
+    QVERIFY(connectP4("0200", partNumber.constData()));
+    if (!counter) {
+        // A node without the input has GPIO 2 as a digital input.
+        device->setParam(GpioConfig, QByteArray::fromHex("01000100"), QByteArray(1, 2));
+    }
+    openPage();
+    QCOMPARE(combo("p4GPIOType2_cbx")->findText("Counter") >= 0, counter);
+    QCOMPARE(combo("p4GPIOType2_cbx")->count(), counter ? 3 : 2);
+    QCOMPARE(f->child<QWidget>("p4GPIOCounterKeepLast2_frame")->isHidden(), !counter);
+    clickTab(1);
+    QVERIFY(f->waitIdle());
+    combo("p4SerialType_cbx")->setCurrentIndex(1);
+    QCOMPARE(f->child<QWidget>("p4SerialPower_frame")->isHidden(), !counter);
+    combo("p4SerialType_cbx")->setCurrentIndex(0);
+    QVERIFY(!f->child<QWidget>("p4SerialPower_frame")->isHidden());
+}
+
 void TestP4Page::basicSavesAndReadsBack()
 {
     QVERIFY(connectP4());
@@ -240,14 +272,25 @@ void TestP4Page::basicSavesAndReadsBack()
     QCOMPARE(f->child<QCheckBox>("outEn1_cb")->isChecked(), !out1);
 }
 
+void TestP4Page::aiSavesAndReadsBack_data()
+{
+    QTest::addColumn<QByteArray>("firmware");
+    QTest::addColumn<int>("poll");
+    QTest::newRow("01.44, polling interval shown") << QByteArray("0144") << 30;
+    QTest::newRow("02.00, polling interval hidden") << QByteArray("0200") << 60;
+}
+
 void TestP4Page::aiSavesAndReadsBack()
 {
-    QVERIFY(connectP4("0144"));
+    QFETCH(QByteArray, firmware);
+    QFETCH(int, poll);
+    QVERIFY(connectP4(firmware.constData()));
     openPage();
     clickTab(3);
     QVERIFY(f->waitIdle());
     combo("p4AIInput1Type_cbx")->setCurrentIndex(1);
-    edit("p4AIDataPolInterval_lineedit")->setText("30");
+    if (edit("p4AIDataPolInterval_lineedit")->isVisible())
+        edit("p4AIDataPolInterval_lineedit")->setText("30");
     // The node's output is on: switching it off says nothing, on again the notice.
     QVERIFY(f->child<QCheckBox>("p4AIPower_cb")->isChecked());
     click("p4AIPower_cb");
@@ -266,7 +309,7 @@ void TestP4Page::aiSavesAndReadsBack()
                                {"ai2Enable", f->child<QCheckBox>("p4AIInput2Enable_cb")->isChecked() ? 1 : 0},
                                {"ai1type", 1},
                                {"ai2type", combo("p4AIInput2Type_cbx")->currentIndex()},
-                               {"dataCollectInterval", 30},
+                               {"dataCollectInterval", poll},
                                {"aiPowerTime", 250},
                                {"setType", "ai"}};
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_P4_PAGE});
@@ -277,7 +320,7 @@ void TestP4Page::aiSavesAndReadsBack()
     clickTab(3);
     QVERIFY(f->waitIdle());
     QCOMPARE(combo("p4AIInput1Type_cbx")->currentIndex(), 1);
-    QCOMPARE(edit("p4AIDataPolInterval_lineedit")->text(), QString("30"));
+    QCOMPARE(edit("p4AIDataPolInterval_lineedit")->text(), QString::number(poll));
     QCOMPARE(edit("p4AIPowerTime_lineedit")->text(), QString("250"));
     QVERIFY(edit("p4AIStatus1_lineedit")->text().endsWith(" V"));
 }
