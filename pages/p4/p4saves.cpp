@@ -1,0 +1,241 @@
+// The RK44-P4 page's saves, the export collection, and the two check boxes
+// of the Basic and AI tabs that the saves read.
+
+#include "pages/p4/p4page.h"
+
+#include "pages/p4/core/p4rules.h"
+#include "pages/p4/p4styles.h"
+#include "pages/pagehost.h"
+#include "ui_korvenaMain.h"
+#include "dialogs/message.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace P4Rules;
+using namespace P4Styles;
+
+namespace {
+
+// The keys of the export cache, by tab.
+const char kBasicKey[] = "44P4_basic";
+const char kAiKey[] = "44P4_ai";
+const char kGpioKey[] = "44P4_gpio";
+const char kSerialKey[] = "44P4_serial";
+
+} // namespace
+
+bool P4Page::inView(const QWidget *widget) const
+{
+    // On screen as far as the window goes: its page, its tab and every frame
+    // around it shown.
+    return widget->isVisibleTo(host.hostWindow());
+}
+
+void P4Page::attention(const QString &text)
+{
+    auto *box = new Message(host.hostWindow(), tr("Attention"), text, MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
+    box->show();
+}
+
+void P4Page::deliver(Delivery delivery, const QVariantMap &map, const QString &exportKey,
+                     const std::optional<QString> &newPassword)
+{
+    if (delivery == Delivery::Send) {
+        writes.sent(newPassword);
+        host.sendRequest(ACCESS_WRITE_P4_PAGE, {map});
+    }
+    host.shared().exportCache.insert(exportKey, exportable(map));
+}
+
+bool P4Page::saveBasic() { return saveBasic(Delivery::Send); }
+bool P4Page::saveAi() { return saveAi(Delivery::Send); }
+bool P4Page::saveGpio() { return saveGpio(Delivery::Send); }
+bool P4Page::saveSerial() { return saveSerial(Delivery::Send); }
+
+bool P4Page::saveBasic(Delivery delivery)
+{
+    ui.p4ReportInterval_lineedit->setStyleSheet(QLatin1String(kNormalEditStyle));
+    ui.p4AIDataPolInterval_lineedit->setStyleSheet(QLatin1String(kNormalEditStyle));
+
+    BasicInput in;
+    in.reportInterval = {ui.p4ReportInterval_lineedit->text(), true};
+    // In use on this firmware: not hidden on its own tab.
+    in.aiPollInterval = {ui.p4AIDataPolInterval_lineedit->text(),
+                         ui.p4AIDataPolInterval_lineedit->isVisibleTo(ui.tab)};
+    in.firmware = host.shared().lastDeviceInfo.swver;
+    in.changePassword = ui.p4ChangePwd_cb->isChecked();
+    in.oldPassword = ui.p4OldPwd_lineedit->text();
+    in.newPassword = ui.p4NewPwd_lineedit->text();
+    in.confirmPassword = ui.p4ReNewPwd_lineedit->text();
+    in.deviceId = ui.p4DeviceName_lineEdit->text();
+    in.description = ui.p4Description_lineEdit->text();
+    in.outEn1 = ui.outEn1_cb->isChecked();
+    in.outEn2 = ui.outEn2_cb->isChecked();
+    in.keepPower = ui.p4keepPower_cbx->currentIndex();
+
+    if (const std::optional<Failure> failure = checkBasic(in)) {
+        if (failure->mark == Mark::ReportInterval)
+            ui.p4ReportInterval_lineedit->setStyleSheet(QLatin1String(kErrorStyle));
+        else if (failure->mark == Mark::AiPollInterval)
+            ui.p4AIDataPolInterval_lineedit->setStyleSheet(QLatin1String(kErrorStyle));
+        attention(failure->message);
+        return false;
+    }
+    // The window logs in with the new password once the device took it.
+    const std::optional<QString> newPassword =
+        in.changePassword ? std::optional<QString>(in.newPassword) : std::nullopt;
+    deliver(delivery, basicMap(in), QLatin1String(kBasicKey), newPassword);
+    return true;
+}
+
+bool P4Page::saveAi(Delivery delivery)
+{
+    ui.p4AIDataPolInterval_lineedit->setStyleSheet(QLatin1String(kNormalEditStyle));
+    ui.p4AIPowerTime_lineedit->setStyleSheet(QLatin1String(kNormalEditStyle));
+
+    AiInput in;
+    in.ai1Enable = ui.p4AIInput1Enable_cb->isChecked();
+    in.ai2Enable = ui.p4AIInput2Enable_cb->isChecked();
+    in.ai1Type = ui.p4AIInput1Type_cbx->currentIndex();
+    in.ai2Type = ui.p4AIInput2Type_cbx->currentIndex();
+    in.pollInterval = {ui.p4AIDataPolInterval_lineedit->text(), inView(ui.p4AIDataPolInterval_lineedit)};
+    in.reportInterval = ui.p4ReportInterval_lineedit->text();
+    in.power = ui.p4AIPower_cb->isChecked();
+    in.powerTime = {ui.p4AIPowerTime_lineedit->text(), inView(ui.p4AIPowerTime_lineedit)};
+
+    if (const std::optional<Failure> failure = checkAi(in)) {
+        if (failure->mark == Mark::AiPollInterval)
+            ui.p4AIDataPolInterval_lineedit->setStyleSheet(QLatin1String(kErrorStyle));
+        else if (failure->mark == Mark::AiPowerTime)
+            ui.p4AIPowerTime_lineedit->setStyleSheet(QLatin1String(kErrorStyle));
+        attention(failure->message);
+        return false;
+    }
+    deliver(delivery, aiMap(in), QLatin1String(kAiKey));
+    return true;
+}
+
+bool P4Page::saveGpio(Delivery delivery)
+{
+    GpioInput in;
+    in.gpio1Enable = ui.p4GPIO1Enable_cb->isChecked();
+    in.gpio2Enable = ui.p4GPIO2Enable_cb->isChecked();
+    in.gpio1Type = ui.p4GPIOType1_cbx->currentIndex();
+    in.gpio2Type = ui.p4GPIOType2_cbx->currentIndex();
+    in.gpio1PullIndex = ui.p4GPIOPower1_cbx->currentIndex();
+    in.gpio2PullIndex = ui.p4GPIOPower2_cbx->currentIndex();
+    in.keepLastValue = ui.p4GPIOCounterKeepLast2_cb->isChecked();
+    deliver(delivery, gpioMap(in), QLatin1String(kGpioKey));
+    return true;
+}
+
+bool P4Page::saveSerial(Delivery delivery)
+{
+    QLineEdit *const fields[] = {
+        ui.p4SerialFrameInterval_lineedit, ui.p4MaxRespTime_lineedit,           ui.p4MaxRetryTimes_lineedit,
+        ui.p4SerialPowerTime_lineedit,     ui.p4SerialDataPollInterval_lineedit, ui.p4Rs485BridgePort_lineedit,
+        ui.p4AIDataPolInterval_lineedit,
+    };
+    for (QLineEdit *edit : fields)
+        edit->setStyleSheet(QLatin1String(kNormalEditStyle));
+    for (const ChannelRow &w : channelWidgets) {
+        for (QLineEdit *edit : {w.name, w.slaveId, w.address, w.quantity})
+            edit->setStyleSheet(QLatin1String(kRowEditStyle));
+    }
+
+    auto field = [this](QLineEdit *edit) { return Field{edit->text(), inView(edit)}; };
+    SerialInput in;
+    in.enable = ui.p4SerialEnable_cb->isChecked();
+    in.type = ui.p4SerialType_cbx->currentText();
+    in.baudRate = ui.p4SerialBaudRate_cbx->currentText();
+    in.dataBits = ui.p4SerialDatabit_cbx->currentData().toString();
+    in.stopBits = ui.p4SerialStopbit_cbx->currentData().toString();
+    in.parity = ui.p4SerialParity_cbx->currentData().toString();
+    in.pollInterval = field(ui.p4SerialDataPollInterval_lineedit);
+    in.reportInterval = ui.p4ReportInterval_lineedit->text();
+    in.executionInterval = field(ui.p4SerialFrameInterval_lineedit);
+    in.responseTime = field(ui.p4MaxRespTime_lineedit);
+    in.retryCount = field(ui.p4MaxRetryTimes_lineedit);
+    in.power = ui.p4SerialPower_cb->isChecked();
+    in.powerTime = field(ui.p4SerialPowerTime_lineedit);
+    in.bridge = ui.p4Rs485Bridge_cb->isChecked();
+    in.bridgePort = field(ui.p4Rs485BridgePort_lineedit);
+    in.channelCache = channelRows.cache();
+
+    if (const std::optional<Failure> failure = checkSerialFields(in)) {
+        QLineEdit *marked = nullptr;
+        switch (failure->mark) {
+        case Mark::SerialPollInterval: marked = ui.p4SerialDataPollInterval_lineedit; break;
+        case Mark::ExecutionInterval: marked = ui.p4SerialFrameInterval_lineedit; break;
+        case Mark::ResponseTime: marked = ui.p4MaxRespTime_lineedit; break;
+        case Mark::RetryCount: marked = ui.p4MaxRetryTimes_lineedit; break;
+        case Mark::SerialPowerTime: marked = ui.p4SerialPowerTime_lineedit; break;
+        case Mark::BridgePort: marked = ui.p4Rs485BridgePort_lineedit; break;
+        default: break;
+        }
+        if (marked)
+            marked->setStyleSheet(QLatin1String(kErrorStyle));
+        attention(failure->message);
+        return false;
+    }
+
+    std::array<ChannelRowInput, kChannelRows> rows;
+    for (int r = 0; r < kChannelRows; ++r) {
+        const ChannelRow &w = channelWidgets[size_t(r)];
+        rows[size_t(r)] = {inView(w.name), w.id->currentText(), w.name->text(), w.slaveId->text(),
+                           w.address->text(), w.quantity->text()};
+    }
+    const RowCheck rowCheck = checkRows(rows);
+    for (const RowMark &mark : rowCheck.marks) {
+        const ChannelRow &w = channelWidgets[size_t(mark.row)];
+        QLineEdit *const edits[] = {w.name, w.slaveId, w.address, w.quantity};
+        edits[int(mark.field)]->setStyleSheet(QLatin1String(kRowErrorStyle));
+    }
+    if (!rowCheck.message.isEmpty()) {
+        attention(rowCheck.message);
+        return false;
+    }
+
+    deliver(delivery, serialMap(in), QLatin1String(kSerialKey));
+    return true;
+}
+
+bool P4Page::collectForExport()
+{
+    struct Step {
+        int tab;
+        bool (P4Page::*save)(Delivery);
+    };
+    const Step steps[] = {
+        {BasicTab, &P4Page::saveBasic},
+        {AiTab, &P4Page::saveAi},
+        {GpioTab, &P4Page::saveGpio},
+        {SerialTab, &P4Page::saveSerial},
+    };
+    for (const Step &step : steps) {
+        // Each save checks what it would check with its own tab in view.
+        ui.stackedWidget->setCurrentIndex(2);
+        ui.general_stackedWidget->setCurrentIndex(2);
+        ui.tabWidget_4->setCurrentIndex(step.tab);
+        if (!(this->*step.save)(Delivery::Collect))
+            return false;
+    }
+    return true;
+}
+
+void P4Page::changePasswordClicked(bool checked)
+{
+    ui.p4OldPwd_lineedit->clear();
+    ui.p4NewPwd_lineedit->clear();
+    ui.p4ReNewPwd_lineedit->clear();
+    ui.p4ChannelChangePwd_frame->setVisible(checked);
+}
+
+void P4Page::aiPowerClicked()
+{
+    if (ui.p4AIPower_cb->isChecked())
+        attention(Text::aiPowerNotice());
+}
+
