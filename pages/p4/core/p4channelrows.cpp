@@ -49,15 +49,8 @@ void P4ChannelRows::display(const QVariantList &channelData)
     channelCache = channelData;
     used = qMin(int(channelData.size()), kRows);
     if (used == 0) {
-        for (Row &r : rows) {
-            r.idItems = allIds();
-            r.idIndex = -1;
-            r.name.clear();
-            r.slaveId.clear();
-            r.address.clear();
-            setType(r, P4Rules::channelTypeIndex(kDefaultTypeCode));
-            r.sign = false;
-        }
+        for (Row &r : rows)
+            clearRow(r, allIds());
         rebuild();
         return;
     }
@@ -147,6 +140,18 @@ void P4ChannelRows::showFetched(int row, bool valid, int typeCode, bool sign, co
     rebuild();
 }
 
+void P4ChannelRows::clearRow(Row &r, const QStringList &ids)
+{
+    // The quantity and the value are left as they are.
+    r.idItems = ids;
+    r.idIndex = -1;
+    r.name.clear();
+    r.slaveId.clear();
+    r.address.clear();
+    setType(r, P4Rules::channelTypeIndex(kDefaultTypeCode));
+    r.sign = false;
+}
+
 void P4ChannelRows::setType(Row &r, int index)
 {
     if (index == r.typeIndex)
@@ -221,13 +226,7 @@ void P4ChannelRows::refill()
     for (int i = 0; i < kRows; ++i) {
         Row &r = rows[size_t(i)];
         if (!inUse(i)) {
-            r.idItems.clear();
-            r.idIndex = -1;
-            r.name.clear();
-            r.slaveId.clear();
-            r.address.clear();
-            setType(r, P4Rules::channelTypeIndex(kDefaultTypeCode));
-            r.sign = false;
+            clearRow(r, {});
             continue;
         }
         // After a Delete the removed map's suffix is skipped: each row below

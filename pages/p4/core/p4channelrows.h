@@ -84,7 +84,9 @@ public:
 private:
     void rebuild(int idSender = -1);
     void refill();
-    void setType(Row &r, int index);
+    // A row out of use: no channel, the given ids offered.
+    static void clearRow(Row &r, const QStringList &ids);
+    static void setType(Row &r, int index);
     static void removeIdItem(Row &r, const QString &id);
 
     std::array<Row, kRows> rows;
