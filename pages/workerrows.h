@@ -5,10 +5,8 @@
 // ends or a new one starts, and makes it again for every connection: first
 // the window's own rows (requests, error reports, phase reports, the busy
 // window, the thread's start and end), then each page's rows, page by page in
-// the order the pages were registered. A page may also watch a signal of
-// the window's own rows (the busy window, the error reports) to follow its
-// writes; it only observes what the window handles, so the order of the two
-// receivers does not matter.
+// the order the pages were registered. Each worker signal has one receiver,
+// so that order is not visible.
 //
 // A page adds its rows in Page::addWorkerRows; its .cpp includes
 // "app/korvenamain.h" and "worker/dvpthread.h", as the rows name them:

@@ -53,11 +53,6 @@ void P4Page::setUp(SetUpStep step)
 void P4Page::addWorkerRows(WorkerRows &rows)
 {
     rows.fromWorker(&dvpThread::getP4GengeralStatus, &korvenaMain::onRecvP4GengeralStatus);
-    // The page's writes end in these reports; a new password is taken only
-    // from a write that ended without an error.
-    rows.fromWorker(&dvpThread::waitingVisible, this, &P4Page::onWorkerBusy);
-    rows.fromWorker(&dvpThread::commandError, this, &P4Page::onWorkerError);
-    writes.reset();
 }
 
 void P4Page::applyProfile(const DeviceProfile &profile)
@@ -489,21 +484,4 @@ void P4Page::gpio2TypeChanged(int index)
         ui.p4GPIOCounterKeepLast2_frame->setVisible(*f.counterKeepLast);
     if (f.counterValue)
         ui.p4GPIOCounterValue2_frame->setVisible(*f.counterValue);
-}
-
-// ---- The worker's reports ----
-
-void P4Page::onWorkerBusy(bool visible)
-{
-    if (visible) {
-        writes.started();
-        return;
-    }
-    if (const std::optional<QString> password = writes.ended())
-        host.acceptDevicePassword(*password);
-}
-
-void P4Page::onWorkerError(int, int, const QString &)
-{
-    writes.failed();
 }

@@ -12,7 +12,6 @@
 // show it, and every change the user makes to them goes through it.
 
 #include "pages/p4/core/p4channelrows.h"
-#include "pages/p4/core/p4writewatch.h"
 #include "pages/page.h"
 #include "worker/records.h"
 
@@ -130,8 +129,7 @@ private:
     bool saveAi(Delivery delivery);
     bool saveGpio(Delivery delivery);
     bool saveSerial(Delivery delivery);
-    void deliver(Delivery delivery, const QVariantMap &map, const QString &exportKey,
-                 const std::optional<QString> &newPassword = std::nullopt);
+    void deliver(Delivery delivery, const QVariantMap &map, const QString &exportKey);
     void attention(const QString &text);
     bool inView(const QWidget *widget) const;
 
@@ -146,10 +144,6 @@ private:
     void onP4ChannelDelBtnClicked(int row);
     void onP4ChannelFetchClicked(int row);
 
-    // The worker's reports, for the page's writes.
-    void onWorkerBusy(bool visible);
-    void onWorkerError(int count, int type, const QString &desc);
-
     int p4TabIndex = -1;
     bool p4Rs232PowerSupported = false;
     P4ChannelRows channelRows;
@@ -158,5 +152,4 @@ private:
     std::array<ChannelRow, P4ChannelRows::kRows> channelWidgets;
     QList<QParallelAnimationGroup *> p4ChannelFetchFlashes;
     std::array<QParallelAnimationGroup *, 5> checkMarkFlashes{};
-    P4WriteWatch writes;
 };

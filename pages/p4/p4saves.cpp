@@ -39,13 +39,10 @@ void P4Page::attention(const QString &text)
     box->show();
 }
 
-void P4Page::deliver(Delivery delivery, const QVariantMap &map, const QString &exportKey,
-                     const std::optional<QString> &newPassword)
+void P4Page::deliver(Delivery delivery, const QVariantMap &map, const QString &exportKey)
 {
-    if (delivery == Delivery::Send) {
-        writes.sent(newPassword);
+    if (delivery == Delivery::Send)
         host.sendRequest(ACCESS_WRITE_P4_PAGE, {map});
-    }
     host.shared().exportCache.insert(exportKey, exportable(map));
 }
 
@@ -83,10 +80,9 @@ bool P4Page::saveBasic(Delivery delivery)
         attention(failure->message);
         return false;
     }
-    // The window logs in with the new password once the device took it.
-    const std::optional<QString> newPassword =
-        in.changePassword ? std::optional<QString>(in.newPassword) : std::nullopt;
-    deliver(delivery, basicMap(in), QLatin1String(kBasicKey), newPassword);
+    // The window takes the new password when the worker reports that the
+    // device accepted it, not here.
+    deliver(delivery, basicMap(in), QLatin1String(kBasicKey));
     return true;
 }
 

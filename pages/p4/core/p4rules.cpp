@@ -1,6 +1,7 @@
 #include "pages/p4/core/p4rules.h"
 
 #include "app/core/shellformat.h"
+#include "pages/general/core/saverules.h"
 
 #include <QCoreApplication>
 
@@ -150,9 +151,6 @@ int counterStartValue(const QString &buttonText)
 namespace Text {
 QString reportRange() { return tr("Report Interval Range\uFF1A60-65535."); }
 QString aiPollBelowReport() { return tr("The AI data polling interval should be less than the reporting interval."); }
-QString oldPasswordLength() { return tr("Please enter a 6-character password."); }
-QString passwordsDiffer() { return tr("New Password and Confirm Password do not match."); }
-QString blankInPassword() { return tr("The new password must not begin or end with a blank."); }
 QString aiPollRange() { return tr("Data Polling Interval Range\uFF1A5-3600."); }
 QString pollBelowReport() { return tr("The data polling interval should be less than the reporting interval."); }
 QString aiPowerTimeRange() { return tr("Power Output Time Range\uFF1A0-5000."); }
@@ -191,16 +189,11 @@ std::optional<Failure> checkBasic(const BasicInput &in)
             return Failure{Mark::AiPollInterval, Text::aiPollBelowReport()};
     }
     if (in.changePassword) {
-        if (in.oldPassword.size() != 6)
-            return Failure{Mark::None, Text::oldPasswordLength()};
-        if (in.newPassword != in.confirmPassword)
-            return Failure{Mark::None, Text::passwordsDiffer()};
-        if (in.newPassword.size() != 6)
-            return Failure{Mark::None, Text::oldPasswordLength()};
-        // The device takes the password as typed and the window would keep it
-        // trimmed: the two must never differ.
-        if (in.newPassword != in.newPassword.trimmed())
-            return Failure{Mark::None, Text::blankInPassword()};
+        // The same rules as every password change of the window.
+        const SaveRules::PasswordVerdict verdict =
+            SaveRules::checkPasswordChange(in.oldPassword, in.newPassword, in.confirmPassword);
+        if (verdict != SaveRules::PasswordAccepted)
+            return Failure{Mark::None, tr(SaveRules::passwordMessage(verdict))};
     }
     return std::nullopt;
 }

@@ -91,9 +91,6 @@ int counterStartValue(const QString &buttonText);
 namespace Text {
 QString reportRange();
 QString aiPollBelowReport();
-QString oldPasswordLength();
-QString passwordsDiffer();
-QString blankInPassword();
 QString aiPollRange();
 QString pollBelowReport();
 QString aiPowerTimeRange();

@@ -3,7 +3,6 @@
 // request maps with their value types.
 
 #include "pages/p4/core/p4rules.h"
-#include "pages/p4/core/p4writewatch.h"
 
 #include <QtTest>
 
@@ -96,8 +95,6 @@ private slots:
     void fetchChecksAndMap_data();
     void fetchChecksAndMap();
 
-    void writeWatch_data();
-    void writeWatch();
 };
 
 void TestP4Rules::decimals_data()
@@ -251,7 +248,7 @@ void TestP4Rules::basicChecks_data()
                                        << QStringList{"123456", "65432", "65432"} << six << none;
     QTest::newRow("new password with a blank")
         << "600" << "02.00" << "30" << true << QStringList{"123456", "65432 ", "65432 "}
-        << "The new password must not begin or end with a blank." << none;
+        << "The password cannot start or end with a space." << none;
     QTest::newRow("new password") << "600" << "02.00" << "30" << true
                                   << QStringList{"123456", "654321", "654321"} << "" << none;
 }
@@ -560,44 +557,6 @@ void TestP4Rules::fetchChecksAndMap()
                                {"addr", "40"},    {"quantity", "2"}, {"type", 7},      {"sign", "1"},
                                {"value", "1.5"}, {"frameid", "p4ChannelDel2_btn"}};
     QCOMPARE(fetchMap(in), expected);
-}
-
-void TestP4Rules::writeWatch_data()
-{
-    // Events: s sent with a password, n sent without, + busy shown,
-    // - busy hidden, e error report. The passwords taken, in order.
-    QTest::addColumn<QString>("events");
-    QTest::addColumn<QStringList>("taken");
-    QTest::newRow("accepted") << "s+-" << QStringList{"p0"};
-    QTest::newRow("refused password") << "s+e" << QStringList();
-    QTest::newRow("failed after the password") << "s+e-" << QStringList();
-    QTest::newRow("log-in failed before the write") << "s-e+-" << QStringList();
-    QTest::newRow("an earlier write ends first") << "ns+-+-" << QStringList{"p1"};
-    QTest::newRow("an earlier write fails") << "ns+e+-" << QStringList{"p1"};
-    QTest::newRow("busy without a write") << "+-s+-" << QStringList{"p0"};
-    QTest::newRow("two passwords") << "s+-s+-" << (QStringList{"p0", "p1"});
-}
-
-void TestP4Rules::writeWatch()
-{
-    QFETCH(QString, events);
-    QFETCH(QStringList, taken);
-    P4WriteWatch watch;
-    QStringList got;
-    int sent = 0;
-    for (QChar c : events) {
-        switch (c.toLatin1()) {
-        case 's': watch.sent(QString("p%1").arg(sent++)); break;
-        case 'n': watch.sent(std::nullopt); ++sent; break;
-        case '+': watch.started(); break;
-        case '-':
-            if (const std::optional<QString> p = watch.ended())
-                got << *p;
-            break;
-        case 'e': watch.failed(); break;
-        }
-    }
-    QCOMPARE(got, taken);
 }
 
 QTEST_GUILESS_MAIN(TestP4Rules)
