@@ -3,6 +3,8 @@
 #include "app/korvenamain.h"
 #include "dialogs/message.h"
 #include "link/timingpolicy.h"
+#include "pages/general/certificaterows.h"
+#include "pages/general/core/saverules.h"
 #include "pages/pagehost.h"
 #include "pages/workerrows.h"
 #include "ui_korvenaMain.h"
@@ -18,11 +20,8 @@ using namespace GatewayRules;
 
 namespace {
 
-const char kNormalEditStyle[] =
-    "QLineEdit\n{\n\tbackground-color:#ffffff;\n\tborder: 1px solid #a1a1a1;font-size:13px;font-family:'Arial'\n}\n\n"
-    "QLineEdit:hover\n{\n\tborder: 1px solid rgb(58, 65, 70);\n}\nQLineEdit:focus\n{\n\t border: 1px solid rgb(94, "
-    "154, 234);\n}";
-const char kErrorEditStyle[] = "border:2px solid rgb(225,0,0);font-size:13px;font-family:'Arial'";
+const char *const kNormalEditStyle = SaveRules::kNormalLineEditStyle;
+const char *const kErrorEditStyle = SaveRules::kErrorLineEditStyle;
 
 // A dotted IPv4 address, for devices that take no host names.
 const char kIpv4Pattern[] =
@@ -71,23 +70,6 @@ void GatewayPage::setUp(SetUpStep step)
 void GatewayPage::addWorkerRows(WorkerRows &rows)
 {
     rows.fromWorker(&dvpThread::getMudbusGengeralStatus, &korvenaMain::onRecvMudbusGengeralStatus);
-    // How a write ended, for a password change under way.
-    rows.fromWorker(&dvpThread::commandError, this, [this](int, int, const QString &) { writeEnded(false); });
-    rows.fromWorker(&dvpThread::waitingVisible, this, [this](bool visible) {
-        if (!visible)
-            writeEnded(true);
-    });
-}
-
-void GatewayPage::writeEnded(bool accepted)
-{
-    if (!passwordPending)
-        return;
-    passwordPending = false;
-    if (accepted)
-        host.acceptDevicePassword(pendingPassword);
-    pendingPassword.fill(QChar());
-    pendingPassword.clear();
 }
 
 int &GatewayPage::serialTabIndex()
@@ -277,16 +259,12 @@ void GatewayPage::receiveRecord(const GET_MUDBUS_GENGERAL_INFO &record)
 
 void GatewayPage::setAwsFramesEnabled(bool enabled)
 {
-    ui.mudbusAwsCAFile_frame->setEnabled(enabled);
-    ui.mudbusAwsCliCerFile_frame->setEnabled(enabled);
-    ui.mudbusAwsCliKeyFile_frame->setEnabled(enabled);
+    CertificateRows::setFramesEnabled(host.hostWindow(), CertificateFiles::GatewayAwsRows, enabled);
 }
 
 void GatewayPage::setTlsFramesEnabled(bool enabled)
 {
-    ui.mudbusMqttTlsCAFile_frame->setEnabled(enabled);
-    ui.mudbusMqttTlsCliCerFile_frame->setEnabled(enabled);
-    ui.mudbusMqttTlsCliKeyFile_frame->setEnabled(enabled);
+    CertificateRows::setFramesEnabled(host.hostWindow(), CertificateFiles::GatewayMqttTlsRows, enabled);
 }
 
 void GatewayPage::setCurrentApplicationMode(int mode, bool deviceModeToo)
@@ -391,13 +369,11 @@ void GatewayPage::showBasic(const GET_MUDBUS_GENGERAL_INFO &r)
     ui.mudbusPinNum_lineEdit->setText(r.pinCode);
     host.shared().networkTypeIndex = ui.mudbusNetworkType_cbx->currentIndex();
     if (profile.awsSupported || profile.dataSupported) {
-        // The names of the files stored on the device, for the eye only.
-        ui.mudbusAwsCAFile_lineEdit->setText(r.caFilePath);
-        ui.mudbusMqttTlsCAFile_lineEdit->setText(r.caFilePath);
-        ui.mudbusAwsCliCerFile_lineEdit->setText(r.cliCerFilePath);
-        ui.mudbusMqttTlsCliCerFile_lineEdit->setText(r.cliCerFilePath);
-        ui.mudbusAwsCliKeyFile_lineEdit->setText(r.cliKeyFilePath);
-        ui.mudbusMqttTlsCliKeyFile_lineEdit->setText(r.cliKeyFilePath);
+        // The names of the files stored on the device, for the eye only:
+        // Import sends only a file the user chose.
+        CertificateRows::showStoredNames(host.hostWindow(), CertificateFiles::GatewayAwsRows,
+                                         CertificateFiles::GatewayMqttTlsRows, r.caFilePath, r.cliCerFilePath,
+                                         r.cliKeyFilePath);
     }
 }
 
@@ -727,37 +703,18 @@ void GatewayPage::saveBasic()
     withMode.deviceApplicationMode = mode;
     host.setProfile(withMode);
     serialTabIndex() = SERIAL_TAB_BASIC;
-    const QVariantMap map = basicMap(in);
-    if (in.changePassword) {
-        // Taken as the login password once the device has accepted the write.
-        passwordPending = true;
-        pendingPassword = in.newPwd;
-    }
-    sendWrite(map);
+    // A new password becomes the window's once the device has taken it (the
+    // worker's report), not here.
+    sendWrite(basicMap(in));
 
     // The file rows follow the saved mode.
     setCurrentApplicationMode(mode, false);
-    setAwsFramesEnabled(mode == CLOUD_MODE_AWS || mode == CLOUD_MODE_AZURE);
-    setTlsFramesEnabled(mode == CLOUD_MODE_MQTT);
-    if (mode == CLOUD_MODE_MQTT)
-        setTlsFramesEnabled(ui.mudbusMqttTlsEnable_cb->isChecked());
-    const struct {
-        QLineEdit *aws, *tls;
-        QPushButton *awsDelete, *tlsDelete;
-    } kinds[] = {
-        {ui.mudbusAwsCAFile_lineEdit, ui.mudbusMqttTlsCAFile_lineEdit, ui.mudbusAwsCADelFile_btn,
-         ui.mudbusMqttTlsCADelFile_btn},
-        {ui.mudbusAwsCliCerFile_lineEdit, ui.mudbusMqttTlsCliCerFile_lineEdit, ui.mudbusAwsCliCerDelFile_btn,
-         ui.mudbusMqttTlsCliCerDelFile_btn},
-        {ui.mudbusAwsCliKeyFile_lineEdit, ui.mudbusMqttTlsCliKeyFile_lineEdit, ui.mudbusAwsCliKeyDelFile_btn,
-         ui.mudbusMqttTlsCliKeyDelFile_btn},
-    };
-    for (const auto &kind : kinds) {
-        if (!kind.aws->text().isEmpty() || !kind.tls->text().isEmpty()) {
-            kind.awsDelete->setEnabled(true);
-            kind.tlsDelete->setEnabled(true);
-        }
-    }
+    // Azure IoT Hub, which only this tab offers, takes its certificates on
+    // the AWS rows.
+    CertificateRows::applySavedMode(host.hostWindow(), CertificateFiles::GatewayAwsRows,
+                                    CertificateFiles::GatewayMqttTlsRows,
+                                    mode == CLOUD_MODE_AZURE ? CLOUD_MODE_AWS : mode,
+                                    ui.mudbusMqttTlsEnable_cb->isChecked());
     // The maker's cloud runs the channel table itself.
     for (QLineEdit *edit : {ui.modbusChannelNum_lineedit, ui.modbusChannelNum2_lineedit, ui.modbusChannelNum3_lineedit,
                             ui.modbusChannelNum4_lineedit, ui.modbusChannelNum5_lineedit, ui.modbusChannelNum6_lineedit,

@@ -52,10 +52,6 @@ public:
     void saveRs485();
     void saveRs232();
 
-    // The device accepted or refused the write under way (the window's
-    // reports of the worker): a new password is taken only on acceptance.
-    void writeEnded(bool accepted);
-
 private:
     void showBasic(const GET_MUDBUS_GENGERAL_INFO &r);
     void showRs485(const GET_MUDBUS_GENGERAL_INFO &r);
@@ -84,7 +80,4 @@ private:
     // aside, which the pages change between records).
     DeviceProfile appliedProfile;
     bool profileApplied = false;
-    // A password change sent and not yet answered.
-    bool passwordPending = false;
-    QString pendingPassword;
 };

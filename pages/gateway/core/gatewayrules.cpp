@@ -1,6 +1,9 @@
 #include "gatewayrules.h"
 
+#include "pages/general/core/saverules.h"
+
 #include <initializer_list>
+#include <limits>
 
 namespace GatewayRules {
 
@@ -13,8 +16,6 @@ QString rangeMessage(int low, int high)
 }
 
 const char kRequired[] = "This field is required.";
-const char kPasswordLength[] = "Please enter a 6-character password.";
-const char kPasswordMismatch[] = "New Password and Confirm Password do not match.";
 
 Verdict fail(const QString &mark, const QString &message, bool focus = false)
 {
@@ -26,11 +27,11 @@ Verdict fail(const QString &mark, const QString &message, bool focus = false)
     return v;
 }
 
+// The range checks of every settings save: a text that is no number is
+// outside every range.
 bool outside(const QString &text, int low, int high)
 {
-    bool ok = false;
-    const int value = decimal(text, &ok);
-    return !ok || value < low || value > high;
+    return !SaveRules::inRange(text, low, high);
 }
 
 // A number that no check tested: its text when that converts, else what the
@@ -114,12 +115,12 @@ QString linkStatusStyle(const QString &text)
 
 int decimal(const QString &text, bool *ok)
 {
-    const QString trimmed = text.trimmed();
-    bool converted = trimmed.isEmpty();
-    const int value = converted ? 0 : trimmed.toInt(&converted, 10);
+    const std::optional<qint64> value = SaveRules::number(text);
+    const bool converted = value && *value >= std::numeric_limits<int>::min()
+        && *value <= std::numeric_limits<int>::max();
     if (ok)
         *ok = converted;
-    return converted ? value : 0;
+    return converted ? int(*value) : 0;
 }
 
 QString decimalText(const QString &text)
@@ -239,9 +240,8 @@ QVector<Visibility> protocolFrames(int protocol, QChar model3)
 Verdict checkRs485(const Rs485Input &in)
 {
     if (in.bridgePort.visible) {
-        bool ok = false;
-        const int port = decimal(in.bridgePort.text, &ok);
-        if (!ok || port < 2 || port > 223 || port == 85)
+        // 2 to 223 without 85.
+        if (outside(in.bridgePort.text, 2, 223) || decimal(in.bridgePort.text) == 85)
             return fail(QStringLiteral("rs485BridgePort_lineedit"), QStringLiteral("Port Range: 2-84,86-223."));
     }
     return Verdict();
@@ -376,14 +376,9 @@ bool modelCharIs(const QString &name, int at, char c)
 Verdict checkBasic(const BasicInput &in)
 {
     if (in.changePassword) {
-        if (in.oldPwd.size() != 6)
-            return fail(QString(), QLatin1String(kPasswordLength));
-        if (in.reNewPwd != in.newPwd)
-            return fail(QString(), QLatin1String(kPasswordMismatch));
-        // The device takes the password as typed; blanks around it would
-        // make the one it keeps differ from the one the window logs in with.
-        if (in.newPwd.size() != 6 || in.newPwd != in.newPwd.trimmed())
-            return fail(QString(), QLatin1String(kPasswordLength));
+        const SaveRules::PasswordVerdict v = SaveRules::checkPasswordChange(in.oldPwd, in.newPwd, in.reNewPwd);
+        if (v != SaveRules::PasswordAccepted)
+            return fail(QString(), QLatin1String(SaveRules::passwordMessage(v)));
     }
 
     if (in.connectString.visible && in.connectString.text.isEmpty())

@@ -20,10 +20,11 @@ enum SerialTab { SERIAL_TAB_BASIC = 0, SERIAL_TAB_RS485 = 1, SERIAL_TAB_RS232 = 
 // The link status labels: green for "Connected" exactly, red otherwise.
 QString linkStatusStyle(const QString &text);
 
-// A field's text read as a base-10 integer, blanks around it ignored; an
-// empty text reads 0. ok is false for a text that is not a number that fits
-// an int: such a text has no value, so every range check refuses it and a
-// number that no check tested is sent as the device's own (never as 0).
+// A field's text read as a number as every settings save reads it
+// (SaveRules::number): blanks around it ignored, an empty text reads 0. ok is
+// false for a text that is not a number that fits an int: such a text has no
+// value, so every range check refuses it and a number that no check tested
+// is sent as the device's own (never as 0).
 int decimal(const QString &text, bool *ok = nullptr);
 // A record number shown as decimal text: "0" for a text that is not one.
 QString decimalText(const QString &text);
@@ -160,8 +161,9 @@ struct BasicInput {
 
 extern const char *const kBasicMarked[10];
 
-// The password checks; passing them is not yet a new password: the window
-// takes it only once the device accepted the write that carries it.
+// The checks of the basic tab's save, the password change first (as every
+// settings save checks it); passing them is not yet a new password: the
+// window takes it only once the device has accepted it.
 Verdict checkBasic(const BasicInput &in);
 QVariantMap basicMap(const BasicInput &in);
 

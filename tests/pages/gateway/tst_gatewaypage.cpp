@@ -95,6 +95,7 @@ private slots:
     void passwordTakenOnlyWhenAccepted_data();
     void passwordTakenOnlyWhenAccepted();
     void unlistedModeIsKeptOnSave();
+    void checkBoxesShowAndClear();
 
 private:
     // Connects the model, opens the serial-gateway tabs on the General page
@@ -570,6 +571,15 @@ void TestGatewayPage::basicSaveChecksAndMap()
     QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_NONE}));
 
     user->setText("   ");
+    // A client key named on one row: a save enables both its Delete buttons
+    // and no other (enabled themselves; their rows' frames follow the mode).
+    auto enabled = [this](const char *name) {
+        QWidget *b = f->child<QPushButton>(name);
+        return b->isEnabledTo(b->parentWidget());
+    };
+    f->child<QLineEdit>("mudbusMqttTlsCliKeyFile_lineEdit")->setText("device.key");
+    QVERIFY(!enabled("mudbusAwsCliKeyDelFile_btn"));
+    QVERIFY(!enabled("mudbusMqttTlsCliKeyDelFile_btn"));
     f->requests.clear();
     click("mudbusBasicSave_btn");
     QVERIFY(f->waitIdle());
@@ -588,6 +598,10 @@ void TestGatewayPage::basicSaveChecksAndMap()
     QCOMPARE(f->child<QWidget>("mudbusMqttTlsCAFile_frame")->isEnabled(),
              f->child<QCheckBox>("mudbusMqttTlsEnable_cb")->isChecked());
     QVERIFY(!f->child<QWidget>("mudbusAwsCAFile_frame")->isEnabled());
+    QVERIFY(enabled("mudbusAwsCliKeyDelFile_btn"));
+    QVERIFY(enabled("mudbusMqttTlsCliKeyDelFile_btn"));
+    QVERIFY(!enabled("mudbusMqttTlsCADelFile_btn"));
+    QVERIFY(!enabled("mudbusAwsCADelFile_btn"));
 
     // The maker's cloud disables the channel table's numbers.
     auto *modes = f->child<QComboBox>("mudbusApplicationMode_cbx");
@@ -658,6 +672,79 @@ void TestGatewayPage::unlistedModeIsKeptOnSave()
     QCOMPARE(f->boxes.seen, QStringList());
     QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_SERIAL}));
     QCOMPARE(f->requests.map(0).value("applicationMode"), QVariant(int(CLOUD_MODE_TCP)));
+}
+
+void TestGatewayPage::checkBoxesShowAndClear()
+{
+    QVERIFY(openGateway("RK5587"));
+    clickTab(0);
+    auto *modes = f->child<QComboBox>("mudbusApplicationMode_cbx");
+    auto *heartbeat = f->child<QCheckBox>("mudbusCustomHeartbeat_cb");
+    auto *response = f->child<QCheckBox>("mudbusRequireResponse_cb");
+    auto *statusTitle = f->child<QWidget>("mudbusServerStatusTitle_label");
+
+    // A password typed into the change fields goes with a new mode.
+    f->child<QCheckBox>("mudbusChangePwd_cb")->click();
+    QVERIFY(f->child<QWidget>("mudbusChannelChangePwd_frame")->isVisible());
+    f->child<QLineEdit>("mudbusOldPwd_lineedit")->setText("123456");
+    modes->setCurrentIndex(modes->findData(CLOUD_MODE_UDP));
+    QCOMPARE(f->child<QLineEdit>("mudbusOldPwd_lineedit")->text(), QString());
+    QVERIFY(f->child<QWidget>("mudbusChannelChangePwd_frame")->isVisible());
+
+    // UDP without a required response shows no link states.
+    QVERIFY(!heartbeat->isChecked());
+    QVERIFY(!statusTitle->isVisible());
+    QVERIFY(!f->child<QWidget>("mudbusRequireResponseCb_frame")->isVisible());
+    heartbeat->click();
+    QVERIFY(f->child<QWidget>("mudbusCustomHeartbeat_frame")->isVisible());
+    QVERIFY(f->child<QWidget>("mudbusRequireResponseCb_frame")->isVisible());
+    QVERIFY(!f->child<QWidget>("mudbusResponseContent_frame")->isVisible());
+    response->click();
+    QVERIFY(f->child<QWidget>("mudbusResponseContent_frame")->isVisible());
+    QVERIFY(statusTitle->isVisible());
+    QVERIFY(f->child<QLabel>("mudbusServerStatus1_label")->isVisible());
+    // Heartbeat off takes the response with it.
+    heartbeat->click();
+    QVERIFY(!response->isChecked());
+    QVERIFY(!f->child<QWidget>("mudbusResponseContent_frame")->isVisible());
+    QVERIFY(!statusTitle->isVisible());
+    // TCP shows the link states without a response.
+    modes->setCurrentIndex(modes->findData(CLOUD_MODE_TCP));
+    QVERIFY(statusTitle->isVisible());
+    QVERIFY(f->child<QWidget>("mudbusTcpkeepAlive_frame")->isVisible());
+
+    // The credentials box enables its two rows.
+    modes->setCurrentIndex(modes->findData(CLOUD_MODE_MQTT));
+    auto *credentials = f->child<QCheckBox>("mudbusMqttUserCreEnable_cb");
+    QVERIFY(credentials->isChecked());
+    credentials->click();
+    QVERIFY(!f->child<QWidget>("mudbusMqttUserCreUsername_frame")->isEnabled());
+    QVERIFY(!f->child<QWidget>("mudbusMqttUserCrePwd_frame")->isEnabled());
+
+    // The TLS box acts only while the mode last shown or saved is MQTT.
+    auto *tls = f->child<QCheckBox>("mudbusMqttTlsEnable_cb");
+    auto *tlsFrame = f->child<QWidget>("mudbusMqttTlsCAFile_frame");
+    QCOMPARE(KorvenaMainProbe::profile(f->window).currentApplicationMode, int(CLOUD_MODE_MQTT));
+    const bool before = tls->isChecked();
+    tls->click();
+    QCOMPARE(tlsFrame->isEnabled(), !before);
+    DeviceProfile p = KorvenaMainProbe::profile(f->window);
+    p.currentApplicationMode = CLOUD_MODE_TCP;
+    f->window->setProfile(p);
+    tls->click();
+    QCOMPARE(tlsFrame->isEnabled(), !before);
+
+    // Azure: the connection string, with the file rows for certificates.
+    auto *azure = f->child<QComboBox>("mudbusAzureMode_cbx");
+    f->child<QLineEdit>("modbusConnectStr_lineEdit")->setText("HostName=x");
+    azure->setCurrentIndex(1);
+    QCOMPARE(f->child<QLineEdit>("modbusConnectStr_lineEdit")->text(), QString());
+    QVERIFY(!f->child<QWidget>("connectStrTip")->isHidden());
+    QVERIFY(!f->child<QWidget>("mudbusAwsCAFile_frame")->isHidden());
+    azure->setCurrentIndex(0);
+    QVERIFY(f->child<QWidget>("connectStrTip")->isHidden());
+    QVERIFY(f->child<QWidget>("mudbusAwsCAFile_frame")->isHidden());
+    QVERIFY(!f->child<QWidget>("modbusConnectStr_frame")->isHidden());
 }
 
 QTEST_MAIN(TestGatewayPage)

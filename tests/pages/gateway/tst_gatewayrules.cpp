@@ -560,7 +560,8 @@ void TestGatewayRules::basicChecks_data()
     QTest::newRow("new passwords differ before length") << "pwd 123456 abcdefg abcdef" << none
                                                         << "New Password and Confirm Password do not match." << false;
     QTest::newRow("new password of 7") << "pwd 123456 abcdefg abcdefg" << none << pwd << false;
-    QTest::newRow("new password with a blank") << "pwd 123456 _abcde _abcde" << none << pwd << false;
+    QTest::newRow("new password with a blank") << "pwd 123456 _abcde _abcde" << none
+                                               << "The password cannot start or end with a space." << false;
     QTest::newRow("passwords pass") << "pwd 123456 abcdef abcdef" << none << none << false;
     QTest::newRow("Azure string empty") << "connect " << "modbusConnectStr_lineEdit" << "This field is required."
                                         << true;
