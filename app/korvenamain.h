@@ -27,6 +27,7 @@
 
 class TitleBarDrag;
 class QNetworkAccessManager;
+class QNetworkReply;
 class QThread;
 class QTimer;
 class Ui_korvenaMain;
@@ -232,6 +233,7 @@ private:
     // ---- Maintenance page (pages/maintenance/) ----
 public slots:
     void onUpgradePregressChanged(int progress);
+    void onProcessFinished(QNetworkReply *reply);
 
 private slots:
     void on_upgrade_btn_clicked();
@@ -241,6 +243,7 @@ private slots:
     void on_browsUboot_btn_clicked();
     void on_upgradeUboot_btn_clicked();
     void on_reboot_btn_clicked();
+    void on_checkForUpdate_btn_clicked();
 
 private:
     class MaintenancePage *maintenancePage = nullptr;

@@ -21,6 +21,7 @@ const char kAiUnitGroup[] = "AiUnit";
 const char kUpgradeGroup[] = "Upgrade";
 const char kImageKey[] = "imageKey";
 const char kNfcReaderGroup[] = "NFCReader";
+const char kCloudGroup[] = "CloudFirmware";
 
 const char *const kQuestionKeys[] = {"again", "deleteCommand", "reset"};
 const char *const kFolderKeys[] = {"imageFilePath", "ubootFilePath", "caFilePath", "cliCerFilePath",
@@ -225,6 +226,31 @@ QString SettingsFile::defaultPassword() const
 void SettingsFile::setDefaultPassword(const QString &password)
 {
     write(latin1(kNfcReaderGroup), {{QStringLiteral("defaultPassword"), password}});
+}
+
+QString SettingsFile::cloudServiceAddress() const
+{
+    return read(latin1(kCloudGroup), QStringLiteral("serviceAddress")).toString().trimmed();
+}
+
+void SettingsFile::setCloudServiceAddress(const QString &address)
+{
+    write(latin1(kCloudGroup), {{QStringLiteral("serviceAddress"), address}});
+}
+
+bool SettingsFile::cloudAllowOtherDownloadHosts() const
+{
+    return read(latin1(kCloudGroup), QStringLiteral("allowOtherDownloadHosts")).toBool();
+}
+
+void SettingsFile::setCloudAllowOtherDownloadHosts(bool allow)
+{
+    write(latin1(kCloudGroup), {{QStringLiteral("allowOtherDownloadHosts"), allow}});
+}
+
+QString SettingsFile::firmwareDownloadFolder()
+{
+    return QFileInfo(defaultPath()).dir().filePath(QStringLiteral("firmware"));
 }
 
 QString SettingsFile::commandUnitsGroup(int row)

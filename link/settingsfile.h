@@ -89,6 +89,18 @@ public:
     QString defaultPassword() const;
     void setDefaultPassword(const QString &password);
 
+    // [CloudFirmware]: the firmware service. "serviceAddress" is its https
+    // address (scheme, host and port); nothing is built in, so without it no
+    // query is sent. "allowOtherDownloadHosts" true lets an offered image come
+    // from another https host than the service's; false or absent refuses it.
+    QString cloudServiceAddress() const;
+    void setCloudServiceAddress(const QString &address);
+    bool cloudAllowOtherDownloadHosts() const;
+    void setCloudAllowOtherDownloadHosts(bool allow);
+    // The folder the program downloads firmware images into: "firmware"
+    // beside the settings file. Not created here.
+    static QString firmwareDownloadFolder();
+
     // [TimeCbx<row>]: the unit indexes of command row 0..7 ("inputContinueUnit",
     // "locktimeUnit", ..., "outputDelayUnit1", "durationUnit2").
     static QString commandUnitsGroup(int row);  // "TimeCbx" + row

@@ -68,6 +68,8 @@ enum Wait {
     StatusTextClear,
     FetchFlashFade,         // a fetch check mark fading in, and again out
     FetchFlashHold,         // ... and shown between
+    // Cloud firmware service
+    CloudReplyWait,         // a query or download that receives nothing for this long is given up
     // Window shutdown
     WorkerShutdownWait,     // the closing window's first wait for the worker thread
     WorkerIdlePoll,         // poll step while the closing window waits for the worker to go idle

@@ -2,6 +2,7 @@
 
 #include "app/core/reentrytable.h"
 #include "app/korvenamain.h"
+#include "pages/maintenance/cloudrow.h"
 #include "dialogs/filechooser.h"
 #include "dialogs/message.h"
 #include "dialogs/upgradewnd.h"
@@ -13,6 +14,8 @@
 #include "ui_korvenaMain.h"
 #include "worker/dvpthread.h"
 
+#include <QNetworkAccessManager>
+
 namespace {
 
 const char kRedNote[] = "color: rgb(255, 0, 0);font-size:13px;font-family:'Arial'";
@@ -21,14 +24,37 @@ const char kPlainNote[] = "font-size:13px;font-family:'Arial'";
 } // namespace
 
 MaintenancePage::MaintenancePage(Ui_korvenaMain &ui, PageHost &host, QObject *parent)
-    : Page(ui, host, parent)
+    : Page(ui, host, parent), cloud(new CloudRow(ui, host, this))
 {
+}
+
+void MaintenancePage::setUp(SetUpStep step)
+{
+    if (step != NetworkRepliesStep)
+        return;
+    // Once for the whole run: every reply of the window's manager, the
+    // query's and the download's, reaches the window's onProcessFinished.
+    if (auto *window = qobject_cast<korvenaMain *>(host.hostWindow()))
+        connect(host.network(), &QNetworkAccessManager::finished, window, &korvenaMain::onProcessFinished);
 }
 
 void MaintenancePage::addReentryOperations(ReentryTable &operations)
 {
     operations.add(QStringLiteral("reset_btn"), [this] { reenterFactoryReset(); });
     operations.add(QStringLiteral("upgradeFirmware_btn"), [this] { upgradeFirmware(); });
+    // A cloud upgrade asks again with the image it downloaded and checked,
+    // not with the file chosen in the row above.
+    operations.add(QStringLiteral("checkForUpdate_btn"), [this] { cloud->reenterUpgrade(); });
+}
+
+void MaintenancePage::checkForUpdate()
+{
+    cloud->click();
+}
+
+void MaintenancePage::networkReplyFinished(QNetworkReply *reply)
+{
+    cloud->processFinished(reply);
 }
 
 void MaintenancePage::addWorkerRows(WorkerRows &rows)

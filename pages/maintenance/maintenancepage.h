@@ -1,12 +1,16 @@
 #pragma once
 
 // The maintenance page (stacked page 9, upgrade_page): the firmware upgrade
-// from an image file on the PC, the upgrade window and the results of an
-// upgrade or a factory reset, and the factory reset. The bootloader row and
+// from an image file on the PC or from the firmware service (CloudRow), the
+// upgrade window and the results of an upgrade or a factory reset, and the
+// factory reset. The bootloader row and
 // the reboot button are hidden by the window for good at construction and
 // therefore request nothing of the device.
 
 #include "pages/page.h"
+
+class CloudRow;
+class QNetworkReply;
 
 class MaintenancePage : public Page
 {
@@ -15,6 +19,7 @@ class MaintenancePage : public Page
 public:
     MaintenancePage(Ui_korvenaMain &ui, PageHost &host, QObject *parent);
 
+    void setUp(SetUpStep step) override;
     void addReentryOperations(ReentryTable &operations) override;
     void addWorkerRows(WorkerRows &rows) override;
 
@@ -47,6 +52,13 @@ public:
     // on_reboot_btn_clicked: the page offers no reboot; nothing happens.
     void reboot();
 
+    // on_checkForUpdate_btn_clicked: the firmware query, or under "Upgrade
+    // Now" the digest check and the upgrade request (see CloudRow).
+    void checkForUpdate();
+    // onProcessFinished: every reply of the window's network access manager.
+    void networkReplyFinished(QNetworkReply *reply);
+    CloudRow *cloudRow() const { return cloud; }
+
     // The factory reset, asked for again after the sensor rejected its
     // password: no confirmation question this time; the password dialog, then
     // the reset request with the new password.
@@ -60,4 +72,6 @@ private:
     void showReconnectNotice();
     // The cloud firmware row back to its idle state.
     void resetCloudRow();
+
+    CloudRow *cloud = nullptr;
 };

@@ -4,6 +4,8 @@
 #include "app/korvenamain.h"
 #include "pages/maintenance/maintenancepage.h"
 
+#include <QNetworkReply>
+
 void korvenaMain::onUpgradePregressChanged(int progress) { maintenancePage->showUpgradeProgress(progress); }
 void korvenaMain::on_upgrade_btn_clicked() { maintenancePage->open(); }
 void korvenaMain::on_brows_btn_clicked() { maintenancePage->browseImage(); }
@@ -12,3 +14,5 @@ void korvenaMain::on_reset_btn_clicked() { maintenancePage->factoryReset(); }
 void korvenaMain::on_browsUboot_btn_clicked() { maintenancePage->browseBootloader(); }
 void korvenaMain::on_upgradeUboot_btn_clicked() { maintenancePage->upgradeBootloader(); }
 void korvenaMain::on_reboot_btn_clicked() { maintenancePage->reboot(); }
+void korvenaMain::on_checkForUpdate_btn_clicked() { maintenancePage->checkForUpdate(); }
+void korvenaMain::onProcessFinished(QNetworkReply *reply) { maintenancePage->networkReplyFinished(reply); }

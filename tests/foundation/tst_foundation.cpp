@@ -139,7 +139,7 @@ void TestFoundation::timingDefaults_data()
         {Timing::StatusRefresh, 10000},
         {Timing::StatusRefreshAfterPowerOn, 15000}, {Timing::DtuStatusRefresh, 30000},
         {Timing::StatusTextClear, 3000},     {Timing::WorkerShutdownWait, 5000},
-        {Timing::WorkerIdlePoll, 10},
+        {Timing::WorkerIdlePoll, 10},        {Timing::CloudReplyWait, 30000},
     };
     for (const auto &d : documented)
         QTest::newRow(qPrintable(Timing::name(d.first))) << int(d.first) << d.second;

@@ -1,0 +1,221 @@
+#include "cloudrow.h"
+
+#include "dialogs/message.h"
+#include "dialogs/upgradewnd.h"
+#include "link/settingsfile.h"
+#include "link/timingpolicy.h"
+#include "pages/maintenance/core/cloudfirmware.h"
+#include "pages/pagehost.h"
+#include "ui_korvenaMain.h"
+#include "worker/records.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace {
+
+const char kUpgradeNow[] = "Upgrade Now";
+
+} // namespace
+
+CloudRow::CloudRow(Ui_korvenaMain &ui, PageHost &host, QObject *parent)
+    : QObject(parent), ui(ui), host(host)
+{
+}
+
+CloudRow::~CloudRow() = default;
+
+void CloudRow::click()
+{
+    if (ui.checkForUpdate_btn->text() == QLatin1String(kUpgradeNow))
+        verifyAndSend();
+    else
+        sendQuery();
+}
+
+void CloudRow::sendQuery()
+{
+    const QUrl service = CloudFirmware::serviceUrl(SettingsFile().cloudServiceAddress());
+    if (!service.isValid()) {
+        showBox(tr("No firmware service is set: add its https address as serviceAddress in the [CloudFirmware] "
+                   "group of config.ini."));
+        return;
+    }
+    ui.checkForUpdate_btn->setEnabled(false);
+    const GET_DEVICE_INFO &device = host.shared().lastDeviceInfo;
+    QNetworkRequest request(
+        CloudFirmware::queryUrl(service, device.serialNumber, device.swver, device.hwver, device.productName));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    queryReply = host.network()->get(request);
+    CloudFirmware::limitIdleTime(queryReply, Timing::ms(Timing::CloudReplyWait));
+}
+
+void CloudRow::processFinished(QNetworkReply *reply)
+{
+    if (reply && reply == queryReply) {
+        queryReply = nullptr;
+        handleQueryReply(reply);
+        reply->deleteLater();
+        return;
+    }
+    if (reply && download && reply == download->reply()) {
+        QByteArray errorBody;
+        downloadFailed = !download->finish(&errorBody);
+        if (downloadFailed)
+            showFailure(errorBody);
+    }
+    // Anything else is no reply of this row.
+}
+
+void CloudRow::handleQueryReply(QNetworkReply *reply)
+{
+    const QByteArray body = reply->readAll();
+    if (CloudFirmware::failed(reply)) {
+        showFailure(body);
+        return;
+    }
+    if (!CloudFirmware::readOffer(body, info)) {
+        ui.checkForUpdate_btn->setEnabled(true);
+        return;
+    }
+    switch (CloudFirmware::compareVersions(info.value(QStringLiteral("version")).toString(),
+                                           ui.firmwareVerNow_label->text())) {
+    case CloudFirmware::NoDecision:
+        ui.checkForUpdate_btn->setEnabled(true);
+        break;
+    case CloudFirmware::NotNewer:
+        setIdle(true);
+        ui.checkUpdateTip_label->setText(tr("Your device is up to date."));
+        break;
+    case CloudFirmware::Newer:
+        startDownload();
+        break;
+    }
+}
+
+void CloudRow::startDownload()
+{
+    SettingsFile settings;
+    const QUrl url(info.value(QStringLiteral("url")).toString(), QUrl::TolerantMode);
+    const QString name = CloudFirmware::downloadName(url);
+    // Only from the service's own https host, and only under a plain name in
+    // the download folder.
+    if (!CloudFirmware::downloadAllowed(url, CloudFirmware::serviceUrl(settings.cloudServiceAddress()),
+                                        settings.cloudAllowOtherDownloadHosts())
+        || !CloudFirmware::isSafeFileName(name)) {
+        showBox(tr("Image download failed"));
+        ui.checkForUpdate_btn->setEnabled(true);
+        return;
+    }
+    auto next = std::make_unique<ImageDownload>();
+    if (!next->start(host.network(), url, SettingsFile::firmwareDownloadFolder(), name,
+                     Timing::ms(Timing::CloudReplyWait))) {
+        ui.checkForUpdate_btn->setEnabled(true);
+        return;
+    }
+    download = std::move(next);
+    downloadFailed = false;
+    connect(download->reply(), &QNetworkReply::readyRead, this, &CloudRow::onHttpReadyRead);
+    connect(download->reply(), &QNetworkReply::finished, this, &CloudRow::onHttpFinished);
+}
+
+void CloudRow::onHttpReadyRead()
+{
+    if (download)
+        download->takeData();
+}
+
+void CloudRow::onHttpFinished()
+{
+    if (!download)
+        return;
+    // processFinished() has run for this reply and closed the file.
+    if (!downloadFailed) {
+        imagePath = download->partPath();
+        imageFinalPath = download->finalPath();
+        ui.checkForUpdate_btn->setEnabled(true);
+        ui.checkForUpdate_btn->setText(tr(kUpgradeNow));
+        ui.checkUpdateTip_label->setText(
+            tr("New Version Available: %1").arg(info.value(QStringLiteral("version")).toString()));
+    }
+    download.reset();
+}
+
+void CloudRow::verifyAndSend()
+{
+    const QString computed = CloudFirmware::fileMd5(imagePath);
+    if (imagePath.isEmpty()
+        || !CloudFirmware::digestMatches(computed, info.value(QStringLiteral("md5")).toString())) {
+        host.upgradeWindow()->hide();
+        // An unchecked download goes; an image that once passed stays where it is.
+        if (imagePath != imageFinalPath)
+            QFile::remove(imagePath);
+        imagePath.clear();
+        showBox(tr("%2 MD5 verification failed! %1").arg(computed, info.value(QStringLiteral("filename")).toString()));
+        setIdle(true);
+        ui.checkUpdateTip_label->clear();
+        return;
+    }
+    if (imagePath != imageFinalPath) {
+        if (!ImageDownload::commit(imagePath, imageFinalPath)) {
+            QFile::remove(imagePath);
+            imagePath.clear();
+            showBox(tr("Image download failed"));
+            setIdle(true);
+            ui.checkUpdateTip_label->clear();
+            return;
+        }
+        imagePath = imageFinalPath;
+    }
+
+    QVariantMap request;
+    UpgradeWnd *window = host.upgradeWindow();
+    if (host.connectionState().nfcMode()) {
+        QString password;
+        if (!host.askNfcPassword(QStringLiteral("checkForUpdate_btn"), password))
+            return;
+        request.insert(QStringLiteral("password"), password);
+        window->setText(tr("Upgrading. Please keep the device close to the NFC reader during the upgrade, the "
+                           "device will restart automatically when the upgrade is complete."));
+    }
+    request.insert(QStringLiteral("imageName"), imagePath);
+    host.sendRequest(ACCESS_UPGRADE, QVariantList{request});
+    window->show();
+}
+
+void CloudRow::reenterUpgrade()
+{
+    verifyAndSend();
+}
+
+void CloudRow::showFailure(const QByteArray &body)
+{
+    ui.checkForUpdate_btn->setText(tr("Up to date"));
+    switch (CloudFirmware::errorMeaning(body)) {
+    case CloudFirmware::NoNewerVersion:
+        ui.checkUpdateTip_label->setText(tr("Your device is up to date."));
+        break;
+    case CloudFirmware::DownloadFailed:
+        showBox(tr("Image download failed"));
+        break;
+    case CloudFirmware::ConnectionFailed:
+        showBox(tr("Network connection error!"));
+        break;
+    }
+    ui.checkForUpdate_btn->setEnabled(true);
+}
+
+void CloudRow::setIdle(bool upToDate)
+{
+    if (upToDate)
+        ui.checkForUpdate_btn->setText(tr("Up to date"));
+    ui.checkForUpdate_btn->setEnabled(true);
+}
+
+void CloudRow::showBox(const QString &text)
+{
+    auto *box = new Message(host.hostWindow(), tr("Attention"), text, MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
+    box->exec();
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+// The maintenance page's cloud firmware row (checkForUpdate_frame): one
+// button asks the firmware service whether a newer firmware exists for the
+// connected device, downloads it, and on the next click checks the image's
+// MD5 digest and sends it to the device with the upgrade request.
+//
+// The button's caption carries the state: "Upgrade Now" means a download
+// has ended well and its image waits to be checked and sent; any other
+// caption means idle. The button is disabled while a query or a download
+// runs. Every reply of the window's network access manager reaches
+// processFinished(); replies the row did not send are left alone.
+//
+// The service's address is the settings file's [CloudFirmware]
+// serviceAddress; the program has none of its own. Images are downloaded into
+// the program's own download folder under a name checked for safety, and the
+// image checked and sent is the one this row downloaded, by the path it
+// recorded then.
+
+#include "pages/maintenance/core/imagedownload.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+
+class PageHost;
+#include <QNetworkReply>
+class Ui_korvenaMain;
+
+class CloudRow : public QObject
+{
+    Q_OBJECT
+
+public:
+    CloudRow(Ui_korvenaMain &ui, PageHost &host, QObject *parent);
+    ~CloudRow() override;
+
+    // on_checkForUpdate_btn_clicked.
+    void click();
+    // onProcessFinished: a reply of the window's network access manager ended.
+    void processFinished(QNetworkReply *reply);
+    // The sensor rejected the password of a cloud upgrade: the checked image
+    // is checked again and sent with the password asked for anew.
+    void reenterUpgrade();
+
+    // The values of the last query answer that was JSON: "url", "md5",
+    // "version" and "filename".
+    const QVariantMap &firmwareInfo() const { return info; }
+
+private:
+    void sendQuery();
+    void handleQueryReply(QNetworkReply *reply);
+    void startDownload();
+    void onHttpReadyRead();
+    void onHttpFinished();
+    void verifyAndSend();
+    // An error answer: back to idle under "Up to date", with the text its
+    // body calls for; the button is enabled once the box is closed.
+    void showFailure(const QByteArray &body);
+    void showBox(const QString &text);
+    void setIdle(bool upToDate);
+
+    Ui_korvenaMain &ui;
+    PageHost &host;
+    QVariantMap info;
+    QPointer<QNetworkReply> queryReply;
+    std::unique_ptr<ImageDownload> download;
+    bool downloadFailed = false;
+    // The image this row downloaded: while unchecked its ".part" file, once
+    // its digest matched its own name. Empty when there is none.
+    QString imagePath;
+    QString imageFinalPath;
+};

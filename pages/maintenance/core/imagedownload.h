@@ -1,0 +1,70 @@
+#pragma once
+
+// One firmware image download: a GET of the offered URL, written piece by
+// piece as it arrives into "<name>.part" in the download folder. An error
+// answer's body is never written there: it stays in the reply, for the
+// search of the service's texts. Only a complete download is kept; the image
+// takes its own name only once its digest has been checked (commit()).
+//
+//   ImageDownload download;
+//   if (download.start(manager, url, folder, "fw.bin", idleMs)) {
+//       connect(download.reply(), &QNetworkReply::readyRead, ... download.takeData() ...);
+//       ... when the reply has finished:
+//       QByteArray errorBody;
+//       if (download.finish(&errorBody)) ... download.partPath() holds the image
+//   }
+
+#include <QByteArray>
+#include <QFile>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+class QNetworkAccessManager;
+#include <QNetworkReply>
+
+class ImageDownload
+{
+public:
+    ImageDownload() = default;
+    ~ImageDownload();
+    ImageDownload(const ImageDownload &) = delete;
+    ImageDownload &operator=(const ImageDownload &) = delete;
+
+    // Creates the folder when needed, opens "<folder>/<name>.part" for
+    // writing (truncating an old one) and sends the GET, with no header set,
+    // given up after idleMs without data. False, with nothing sent, when the
+    // file cannot be opened.
+    bool start(QNetworkAccessManager *manager, const QUrl &url, const QString &folder, const QString &name,
+               int idleMs);
+
+    // The running download's reply; null before start() and after finish().
+    QNetworkReply *reply() const { return running; }
+
+    // Writes what the reply holds to the file, in arrival order, while the
+    // answer is a success; an error answer is left in the reply.
+    void takeData();
+
+    // Once the reply has finished: takes the rest, closes the file and lets
+    // the reply go (deleted later). True when the whole image is in
+    // partPath(). Otherwise the partial file is removed and errorBody holds
+    // the error answer's body (when given).
+    bool finish(QByteArray *errorBody = nullptr);
+
+    // Where the download is written: "<folder>/<name>.part".
+    QString partPath() const { return part; }
+    // The name the image takes after its check: "<folder>/<name>".
+    QString finalPath() const { return final; }
+
+    // Gives a checked image its name: partPath() replaces any file at
+    // finalPath(). False when that failed.
+    static bool commit(const QString &partPath, const QString &finalPath);
+
+private:
+    QPointer<QNetworkReply> running;
+    QFile file;
+    QString part;
+    QString final;
+    bool writeFailed = false;
+};
