@@ -71,7 +71,8 @@ void CloudRow::processFinished(QNetworkReply *reply)
 
 void CloudRow::handleQueryReply(QNetworkReply *reply)
 {
-    const QByteArray body = reply->readAll();
+    // An aborted reply is closed and has no body.
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
     if (CloudFirmware::failed(reply)) {
         showFailure(body);
         return;

@@ -57,7 +57,7 @@ bool ImageDownload::finish(QByteArray *errorBody)
         takeData();
     QNetworkReply *reply = running;
     running = nullptr;
-    const QByteArray rest = ok ? QByteArray() : reply->readAll();
+    const QByteArray rest = (ok || !reply->isOpen()) ? QByteArray() : reply->readAll();
     reply->deleteLater();
     const bool written = ok && !writeFailed && file.flush();
     file.close();
