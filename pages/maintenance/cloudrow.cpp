@@ -61,12 +61,18 @@ void CloudRow::processFinished(QNetworkReply *reply)
         return;
     }
     if (reply && download && reply == download->reply()) {
-        QByteArray errorBody;
-        downloadFailed = !download->finish(&errorBody);
-        if (downloadFailed)
-            showFailure(errorBody);
+        endDownload();
+        return;
     }
     // Anything else is no reply of this row.
+}
+
+void CloudRow::endDownload()
+{
+    QByteArray errorBody;
+    downloadFailed = !download->finish(&errorBody);
+    if (downloadFailed)
+        showFailure(errorBody);
 }
 
 void CloudRow::handleQueryReply(QNetworkReply *reply)
@@ -87,7 +93,7 @@ void CloudRow::handleQueryReply(QNetworkReply *reply)
         ui.checkForUpdate_btn->setEnabled(true);
         break;
     case CloudFirmware::NotNewer:
-        setIdle(true);
+        setUpToDate();
         ui.checkUpdateTip_label->setText(tr("Your device is up to date."));
         break;
     case CloudFirmware::Newer:
@@ -132,7 +138,10 @@ void CloudRow::onHttpFinished()
 {
     if (!download)
         return;
-    // processFinished() has run for this reply and closed the file.
+    // The manager reports a reply's end before the reply's own signal
+    // reaches this row; should it ever come second, the end is taken here.
+    if (download->reply())
+        endDownload();
     if (!downloadFailed) {
         imagePath = download->partPath();
         imageFinalPath = download->finalPath();
@@ -155,7 +164,7 @@ void CloudRow::verifyAndSend()
             QFile::remove(imagePath);
         imagePath.clear();
         showBox(tr("%2 MD5 verification failed! %1").arg(computed, info.value(QStringLiteral("filename")).toString()));
-        setIdle(true);
+        setUpToDate();
         ui.checkUpdateTip_label->clear();
         return;
     }
@@ -164,7 +173,7 @@ void CloudRow::verifyAndSend()
             QFile::remove(imagePath);
             imagePath.clear();
             showBox(tr("Image download failed"));
-            setIdle(true);
+            setUpToDate();
             ui.checkUpdateTip_label->clear();
             return;
         }
@@ -208,10 +217,9 @@ void CloudRow::showFailure(const QByteArray &body)
     ui.checkForUpdate_btn->setEnabled(true);
 }
 
-void CloudRow::setIdle(bool upToDate)
+void CloudRow::setUpToDate()
 {
-    if (upToDate)
-        ui.checkForUpdate_btn->setText(tr("Up to date"));
+    ui.checkForUpdate_btn->setText(tr("Up to date"));
     ui.checkForUpdate_btn->setEnabled(true);
 }
 

@@ -56,12 +56,16 @@ private:
     void startDownload();
     void onHttpReadyRead();
     void onHttpFinished();
+    // The download's reply ended: closes the file; a failure shows its box
+    // and leaves the row idle.
+    void endDownload();
     void verifyAndSend();
     // An error answer: back to idle under "Up to date", with the text its
     // body calls for; the button is enabled once the box is closed.
     void showFailure(const QByteArray &body);
     void showBox(const QString &text);
-    void setIdle(bool upToDate);
+    // Idle under "Up to date", the button enabled.
+    void setUpToDate();
 
     Ui_korvenaMain &ui;
     PageHost &host;

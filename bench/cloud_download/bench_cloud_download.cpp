@@ -1,0 +1,153 @@
+// A 2 MiB firmware image downloaded by the program's image download (the
+// same code the maintenance page runs: a GET through a network access manager,
+// written piece by piece into its ".part" file) side by side with curl
+// fetching the same file from the same local HTTPS server in the same run.
+// The server runs on a thread of its own, with a certificate of the tests'
+// authority that both clients trust (curl through --cacert). Each round is a
+// new connection with its own TLS handshake for both; rounds alternate
+// between the two; medians.
+//
+// curl's time is its own time_total (from its start of the transfer to the
+// last byte), so its process start is not counted against it.
+//
+// Printed: program / curl (goal <= 1.2).
+//
+// Run: build/bench/cloud_download/bench_cloud_download [rounds (7)]
+
+#include "pages/maintenance/core/imagedownload.h"
+#include "tests/support/httpsserver.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kImageBytes = 2 * 1024 * 1024;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+QByteArray md5Of(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5);
+}
+
+// Milliseconds from the request to the closed file; negative on failure.
+double programRound(const QUrl &url, const QString &folder)
+{
+    QNetworkAccessManager manager;
+    ImageDownload download;
+    QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
+    if (!download.start(&manager, url, folder, QStringLiteral("fw.bin"), 30000))
+        return -1;
+    QObject::connect(download.reply(), &QNetworkReply::readyRead, [&download] { download.takeData(); });
+    QObject::connect(download.reply(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const bool ok = download.finish();
+    const double ms = clock.nsecsElapsed() / 1e6;
+    return ok ? ms : -1;
+}
+
+// curl's own time_total in milliseconds; negative on failure.
+double curlRound(const QUrl &url, const QString &caFile, const QString &out)
+{
+    QProcess curl;
+    QEventLoop loop;
+    QObject::connect(&curl, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop, &QEventLoop::quit);
+    curl.start(QStringLiteral("curl"), {"--silent", "--show-error", "--fail", "--cacert", caFile, "--output", out,
+                                         "--write-out", "%{time_total}", url.toString()});
+    if (!curl.waitForStarted(10000))
+        return -1;
+    loop.exec();
+    if (curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0) {
+        std::fprintf(stderr, "curl: %s\n", curl.readAllStandardError().constData());
+        return -1;
+    }
+    bool ok = false;
+    const double seconds = QString::fromLatin1(curl.readAllStandardOutput()).trimmed().toDouble(&ok);
+    return ok ? seconds * 1000.0 : -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+
+    const TestCa &ca = TestCa::instance();
+    ca.trust();
+    QByteArray image(kImageBytes, Qt::Uninitialized);
+    for (int i = 0; i < kImageBytes; i += 4) {
+        const quint32 word = QRandomGenerator::global()->generate();
+        std::memcpy(image.data() + i, &word, 4);
+    }
+    const QByteArray expected = QCryptographicHash::hash(image, QCryptographicHash::Md5);
+
+    // The server on its own thread.
+    QThread serverThread;
+    QObject context;
+    context.moveToThread(&serverThread);
+    serverThread.start();
+    HttpsServer *server = nullptr;
+    QMetaObject::invokeMethod(&context, [&] {
+        server = new HttpsServer;
+        server->serve("/files/fw.bin", HttpsServer::Response::ok(image, "application/octet-stream"));
+        if (!server->start(ca.serverCertificate, ca.serverKey)) {
+            delete server;
+            server = nullptr;
+        }
+    }, Qt::BlockingQueuedConnection);
+    if (!server) {
+        std::fprintf(stderr, "the server did not start\n");
+        return 1;
+    }
+    const QUrl url(server->base() + QStringLiteral("/files/fw.bin"));
+
+    QTemporaryDir dir;
+    std::vector<double> program, curl;
+    for (int i = 0; i < rounds; ++i) {
+        const double p = programRound(url, dir.path());
+        const double c = curlRound(url, ca.authorityFile, dir.filePath("curl.bin"));
+        if (p < 0 || c < 0 || md5Of(dir.filePath("fw.bin.part")) != expected
+            || md5Of(dir.filePath("curl.bin")) != expected) {
+            std::fprintf(stderr, "round %d failed (program %.1f ms, curl %.1f ms)\n", i + 1, p, c);
+            return 1;
+        }
+        program.push_back(p);
+        curl.push_back(c);
+    }
+
+    QMetaObject::invokeMethod(&context, [&] { delete server; }, Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
+
+    const double p = median(program), c = median(curl);
+    std::printf("2 MiB image over HTTPS from 127.0.0.1, medians of %d rounds: program %.1f ms, curl %.1f ms\n",
+                rounds, p, c);
+    std::printf("ratio program / curl: %.3f (goal <= 1.2)\n", p / c);
+    return 0;
+}
