@@ -110,6 +110,7 @@ private slots:
     void digestCheck();
     void hostileOffers_data();
     void hostileOffers();
+    void unwritableFolderDownloadsNothing();
     void busyWindowStaysForTheDevice();
     void passwordClosedStaysReady();
     void rejectedPasswordRepeatsTheCloudUpgrade();
@@ -417,6 +418,12 @@ void TestCloudRow::digestCheck()
     QString digest = QString(offered).replace("%1", md5(image));
     if (QByteArray(QTest::currentDataTag()) == "upper case")
         digest = digest.toUpper();
+    // An older image of the same name, from an earlier download.
+    QVERIFY(QDir().mkpath(folder()));
+    QFile old(folder() + "/fw.bin");
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("older image");
+    old.close();
     server->serve("/files/fw.bin", HttpsServer::Response::ok(image, "application/octet-stream"));
     server->serve("/v1/things/S1/firmware",
                   HttpsServer::Response::json(offer("v1.8", server->base() + "/files/fw.bin", digest, "fw")));
@@ -439,7 +446,8 @@ void TestCloudRow::digestCheck()
         QCOMPARE(button()->text(), QString("Up to date"));
         QVERIFY(tip().isEmpty());
         QVERIFY(KorvenaMainProbe::upgradeWnd(window)->isHidden());
-        QCOMPARE(filesUnder(folder()), (QMap<QString, QString>()));
+        // The unchecked download is gone; the older image stays.
+        QCOMPARE(filesUnder(folder()), (QMap<QString, QString>{{"fw.bin", md5("older image")}}));
         return;
     }
     QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_UPGRADE, ACCESS_READ_STATUS}));
@@ -510,6 +518,28 @@ void TestCloudRow::hostileOffers()
     QVERIFY(!QFile::exists(settingsDir + "/x"));
     QCOMPARE(QFile::exists(settingsDir + "/../x"), besideBefore);
     KorvenaMainProbe::upgradeWnd(window)->close();
+}
+
+// The download folder cannot be made: nothing is fetched, nothing is said,
+// and the row stays as it was, ready for another query.
+void TestCloudRow::unwritableFolderDownloadsNothing()
+{
+    QFile blocker(folder());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    server->serve("/files/fw.bin", HttpsServer::Response::ok(image, "application/octet-stream"));
+    server->serve("/v1/things/S1/firmware",
+                  HttpsServer::Response::json(offer("v1.8", server->base() + "/files/fw.bin", md5(image), "fw")));
+    button()->setText("Check");
+    child<QLabel>(window, "checkUpdateTip_label")->setText("earlier tip");
+    QVERIFY(clickAndWait());
+    QCOMPARE(server->requests.size(), 1);
+    QVERIFY(f->boxes.seen.isEmpty());
+    QCOMPARE(button()->text(), QString("Check"));
+    QCOMPARE(tip(), QString("earlier tip"));
+    QVERIFY(clickAndWait());
+    QCOMPARE(server->requests.size(), 2);
+    QCOMPARE(server->requests.at(1).path(), QByteArray("/v1/things/S1/firmware"));
 }
 
 // The busy window belongs to device requests: a cloud answer leaves it as it is.
