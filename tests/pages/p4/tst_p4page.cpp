@@ -71,6 +71,8 @@ private slots:
     void counterButtonsFollowTheAnswers();
     void flashIsNotRestartedWhileShowing();
     void channelFetch();
+    void answersFillTheTabAskedLast();
+    void singleItemAnswers();
     void channelCacheIsTheVisibleRows_data();
     void channelCacheIsTheVisibleRows();
     void failedCheckSendsNothing();
@@ -551,6 +553,98 @@ void TestP4Page::channelFetch()
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
     QTRY_VERIFY(noBoxOpen());
     QCOMPARE(f->boxes.seen.last(), QString("Attention: Channel ID Valid Range\uFF1A1-8."));
+}
+
+// The record does not say which tab it holds: it fills the tab asked last,
+// whatever was asked when it was sent.
+void TestP4Page::answersFillTheTabAskedLast()
+{
+    QVERIFY(connectP4());
+    openPage();
+    clickTab(1);
+    clickTab(2);
+    QCOMPARE(page()->tabIndex(), 2);
+    QVERIFY(f->waitIdle());
+    // A Serial answer arriving now lands on the GPIO tab.
+    GET_P4_GENGERAL_INFO serial;
+    serial.description = "not shown";
+    serial.gpio1Type = 1;
+    serial.gpio2Type = 0;
+    serial.gpio1Status = "1";
+    serial.serialType = 1;
+    f->window->onRecvP4GengeralStatus(serial);
+    QCOMPARE(combo("p4GPIOType1_cbx")->currentIndex(), 1);
+    QCOMPARE(edit("p4GPIOStatus1_lineedit")->text(), QString("High"));
+    QVERIFY(!f->child<QWidget>("p4GPIOPower2_frame")->isHidden());
+    QVERIFY(f->child<QWidget>("p4GPIOCounterValue2_frame")->isHidden());
+    QVERIFY(edit("p4Description_lineEdit")->text() != QString("not shown"));
+    QCOMPARE(combo("p4SerialType_cbx")->currentIndex(), 0);
+    QVERIFY(KorvenaMainProbe::waitingWnd(f->window)->isHidden());
+}
+
+void TestP4Page::singleItemAnswers()
+{
+    QVERIFY(connectP4());
+    openPage();
+    auto answer = [this](int readType) {
+        GET_P4_GENGERAL_INFO r;
+        r.readMode = SINGLE_READ_MARK;
+        r.readType = readType;
+        return r;
+    };
+    GET_P4_GENGERAL_INFO ai = answer(2);
+    ai.ai1Value = "12.5";
+    combo("p4AIInput1Type_cbx")->setCurrentIndex(1);
+    f->window->onRecvP4GengeralStatus(ai);
+    QCOMPARE(edit("p4AIStatus1_lineedit")->text(), QString("12.5 V"));
+    combo("p4AIInput1Type_cbx")->setCurrentIndex(0);
+    f->window->onRecvP4GengeralStatus(ai);
+    QCOMPARE(edit("p4AIStatus1_lineedit")->text(), QString("12.5 mA"));
+
+    GET_P4_GENGERAL_INFO gpio = answer(1);
+    f->window->onRecvP4GengeralStatus(gpio);
+    QCOMPARE(edit("p4GPIOStatus2_lineedit")->text(), QString("——"));
+
+    // Start/stop toggles what the button shows, whatever the record holds.
+    QPushButton *start = f->child<QPushButton>("p4GPIOCounterStart2_btn");
+    const QString before = start->text();
+    GET_P4_GENGERAL_INFO toggled = answer(6);
+    toggled.counterState = "1";
+    f->window->onRecvP4GengeralStatus(toggled);
+    QVERIFY(start->text() != before);
+    f->window->onRecvP4GengeralStatus(toggled);
+    QCOMPARE(start->text(), before);
+
+    // A channel value that could not be read: the value goes, the flag is
+    // disabled, the flash still runs.
+    clickTab(1);
+    QVERIFY(f->waitIdle());
+    edit("p4ChannelCurVal_lineedit")->setText("17");
+    GET_P4_GENGERAL_INFO none = answer(4);
+    none.index = 1;
+    none.valid = 0;
+    none.value = "99";
+    f->window->onRecvP4GengeralStatus(none);
+    QCOMPARE(edit("p4ChannelCurVal_lineedit")->text(), QString());
+    QVERIFY(!f->child<QWidget>("p4ChannelFetchFlag1_btn")->isEnabled());
+    QCOMPARE(page()->channelFlash(0)->state(), QAbstractAnimation::Running);
+    GET_P4_GENGERAL_INFO read = answer(4);
+    read.index = 1;
+    read.valid = 6;
+    read.type = "5";
+    read.sign = "1";
+    read.value = "2.50";
+    f->window->onRecvP4GengeralStatus(read);
+    QCOMPARE(edit("p4ChannelCurVal_lineedit")->text(), QString("2.50"));
+    QCOMPARE(combo("p4ChannelType1_cbx")->currentData().toInt(), 5);
+    QVERIFY(f->child<QCheckBox>("p4ChannelSign_cb")->isChecked());
+    QVERIFY(f->child<QWidget>("p4ChannelFetchFlag1_btn")->isEnabled());
+    QCOMPARE(page()->channelCache(), visibleRows());
+    // Row numbers outside 1 to 8 match no row.
+    GET_P4_GENGERAL_INFO stray = read;
+    stray.index = 9;
+    f->window->onRecvP4GengeralStatus(stray);
+    QCOMPARE(page()->channelCache(), visibleRows());
 }
 
 void TestP4Page::channelCacheIsTheVisibleRows_data()
