@@ -7,6 +7,7 @@
 // for a cabled sensor and a sensor behind the NFC reader.
 
 #include "tests/support/httpsserver.h"
+#include "tests/support/testimages.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
@@ -16,7 +17,6 @@
 #include "link/settingsfile.h"
 #include "pages/maintenance/cloudrow.h"
 #include "pages/maintenance/maintenancepage.h"
-#include "worker/aescipher.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -29,35 +29,20 @@ using TestSupport::child;
 
 namespace {
 
-const QString kTestImageKey = QStringLiteral("Kv7#test-key!01z");
 const char kNoService[] = "Attention: No firmware service is set: add its https address as serviceAddress in the "
                           "[CloudFirmware] group of config.ini.";
 const QString kLongDone = QStringLiteral("Validation successful! The file starts to programm into the device.When "
                                          "the ACT and System lights flicker out, the device upgrade is complete.  ");
 
-// A sensor image: 32-byte header with an "SV" tag, then data.
-QByteArray sensorImage()
-{
-    QByteArray plain = QByteArray::fromHex("01000000") + QByteArray("SV500\0\0\0", 8)
-                       + QByteArray::fromHex("0a0000000b000000") + QByteArray(12, '\0');
-    for (int i = 0; i < 3000; ++i)
-        plain.append(char((i * 13) & 0xff));
-    return plain;
-}
-
-// The image as the service stores it: enciphered with the image key.
+// The image as the service stores it: enciphered with the tests' image key.
 QByteArray enciphered(const QByteArray &plain)
 {
     QTemporaryDir dir;
-    QFile file(dir.filePath("plain"));
-    if (!file.open(QIODevice::WriteOnly))
+    const QString path = dir.filePath("fw.bin");
+    QFile file(path);
+    if (!TestImages::writeEnciphered(plain, path) || !file.open(QIODevice::ReadOnly))
         return QByteArray();
-    file.write(plain);
-    file.close();
-    QByteArray out;
-    if (!AesCipher(kTestImageKey).decryptImageFile(AesCipher::Encipher, file.fileName(), out))
-        return QByteArray();
-    return out;
+    return file.readAll();
 }
 
 QString md5(const QByteArray &data)
@@ -169,8 +154,8 @@ void TestCloudRow::init()
     server = new HttpsServer;
     QVERIFY(server->start(TestCa::instance().serverCertificate, TestCa::instance().serverKey));
     SettingsFile().setCloudServiceAddress(server->base());
-    SettingsFile().setImageKey(kTestImageKey);
-    image = enciphered(sensorImage());
+    SettingsFile().setImageKey(TestImages::testKey());
+    image = enciphered(TestImages::sensorImage());
     QVERIFY(!image.isEmpty());
     window = f->open();
     showDevice("S1", "01.07", "0103", "SV500");
