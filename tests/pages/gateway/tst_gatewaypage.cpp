@@ -100,6 +100,7 @@ private slots:
     void modeFramesOnTheWindow_data();
     void modeFramesOnTheWindow();
     void awsRecordFillsItsRows();
+    void unlistedBaudRateIsKeptOnSave();
 
 private:
     // Connects the model, opens the serial-gateway tabs on the General page
@@ -839,6 +840,24 @@ void TestGatewayPage::awsRecordFillsItsRows()
     clickTab(0);
     QCOMPARE(f->child<QLineEdit>("mudbusAwsServerAddr_lineEdit")->text(), QString());
     QVERIFY(!f->child<QWidget>("mudbusAwsCAFile_frame")->isEnabled());
+}
+
+// A baud rate the RS232 list lacks shows none, and a save keeps the device's.
+void TestGatewayPage::unlistedBaudRateIsKeptOnSave()
+{
+    CabledDevice *device = openGateway("RK5587");
+    QVERIFY(device);
+    QByteArray block = device->param(UartConfig, portIndex(2));
+    block.replace(0, 4, QByteArray::fromHex("60090000"));  // 2400
+    device->setParam(UartConfig, block, portIndex(2));
+    clickTab(2);
+    QCOMPARE(f->child<QComboBox>("rs232BaudRate_cbx")->currentIndex(), -1);
+    f->requests.clear();
+    click("rs232Save_btn");
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_SERIAL}));
+    QCOMPARE(f->requests.map(0).value("baudrate"), QVariant("2400"));
+    QCOMPARE(device->param(UartConfig, portIndex(2)).left(4), QByteArray::fromHex("60090000"));
 }
 
 QTEST_MAIN(TestGatewayPage)
