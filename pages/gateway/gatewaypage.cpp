@@ -580,7 +580,7 @@ void GatewayPage::saveRs485()
     in.parity = ui.rs485Parity_cbx->currentData().toString();
     in.bridge = ui.rs485Bridge_cb->isChecked();
     in.bridgePort = field(ui.rs485BridgePort_lineedit);
-    in.shownBridgePort = shownTab[SERIAL_TAB_RS485].bridgeLoraWanPort;
+    in.shown = shownTab[SERIAL_TAB_RS485];
     const Verdict verdict = checkRs485(in);
     if (verdict.failed) {
         showVerdict(verdict);

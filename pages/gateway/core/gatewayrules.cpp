@@ -58,6 +58,12 @@ QString sentNumber(const Field &field, bool checked, const QString &shown, bool 
     return checked ? text : numberOr(text, shown);
 }
 
+// A combo's value as sent: the device's own when the combo shows none.
+QString choiceOr(const QString &value, int shown)
+{
+    return value.isEmpty() ? QString::number(shown) : value;
+}
+
 QString addressOrEmpty(const QString &text, int protocolVersion)
 {
     const QString trimmed = text.trimmed();
@@ -250,16 +256,17 @@ Verdict checkRs485(const Rs485Input &in)
 QVariantMap rs485Map(const Rs485Input &in)
 {
     QVariantMap map;
+    const GET_MUDBUS_GENGERAL_INFO &s = in.shown;
     map.insert(QStringLiteral("readIndex"), int(SERIAL_TAB_RS485));
     map.insert(QStringLiteral("enable"), in.enabled ? QStringLiteral("1") : QStringLiteral("0"));
-    map.insert(QStringLiteral("baudrate"), in.baudrate);
-    map.insert(QStringLiteral("databits"), in.databits);
-    map.insert(QStringLiteral("stopbits"), in.stopbits);
-    map.insert(QStringLiteral("parity"), in.parity);
+    map.insert(QStringLiteral("baudrate"), choiceOr(in.baudrate, s.rs485BaudRate));
+    map.insert(QStringLiteral("databits"), choiceOr(in.databits, s.rs485Databit));
+    map.insert(QStringLiteral("stopbits"), choiceOr(in.stopbits, s.rs485Stopbit));
+    map.insert(QStringLiteral("parity"), choiceOr(in.parity, s.rs485Parity));
     map.insert(QStringLiteral("bridgeLoraWanEnable"), in.bridge ? QStringLiteral("1") : QStringLiteral("0"));
     // Not tested while the bridge is off: a port that is no number keeps the device's.
     map.insert(QStringLiteral("bridgeLoraWanPort"),
-               sentNumber(in.bridgePort, in.bridgePort.visible, in.shownBridgePort, false));
+               sentNumber(in.bridgePort, in.bridgePort.visible, s.bridgeLoraWanPort, false));
     return map;
 }
 
@@ -314,11 +321,11 @@ QVariantMap rs232Map(const Rs232Input &in)
     QVariantMap map;
     map.insert(QStringLiteral("readIndex"), int(SERIAL_TAB_RS232));
     map.insert(QStringLiteral("enable"), in.enabled ? QStringLiteral("1") : QStringLiteral("0"));
-    map.insert(QStringLiteral("baudrate"), in.baudrate);
-    map.insert(QStringLiteral("databits"), in.databits);
-    map.insert(QStringLiteral("stopbits"), in.stopbits);
-    map.insert(QStringLiteral("parity"), in.parity);
-    map.insert(QStringLiteral("protocol"), in.protocol);
+    map.insert(QStringLiteral("baudrate"), choiceOr(in.baudrate, s.rs232BaudRate));
+    map.insert(QStringLiteral("databits"), choiceOr(in.databits, s.rs232Databit));
+    map.insert(QStringLiteral("stopbits"), choiceOr(in.stopbits, s.rs232Stopbit));
+    map.insert(QStringLiteral("parity"), choiceOr(in.parity, s.rs232Parity));
+    map.insert(QStringLiteral("protocol"), in.protocolIndex < 0 ? s.rs232Protocol : in.protocol);
     map.insert(QStringLiteral("keepAliveInterval"),
                t.keepAlive ? decimal(in.keepAlive.text) : intOr(in.keepAlive.text, s.rs232KeepAliveInterval));
     map.insert(QStringLiteral("keppAliveRetryTimes"),

@@ -76,7 +76,10 @@ struct Rs485Input {
     QString parity;
     bool bridge = false;
     Field bridgePort;
-    QString shownBridgePort;  // the port the device last showed
+    // What the device last showed on the tab: a combo that shows none of
+    // the device's values (a baud rate it does not list) sends the device's,
+    // and so does a port that is no number.
+    GET_MUDBUS_GENGERAL_INFO shown;
 };
 
 Verdict checkRs485(const Rs485Input &in);
@@ -90,7 +93,7 @@ struct Rs232Input {
     QString databits;
     QString stopbits;
     QString parity;
-    int protocolIndex = -1;   // current index of rs232Protocol_cbx
+    int protocolIndex = -1;   // current index of rs232Protocol_cbx (-1: none)
     int protocol = 0;         // its item data
     Field keepAlive;
     Field retryTimes;
@@ -107,8 +110,9 @@ struct Rs232Input {
     Field addr1, port1, addr2, port2;
     int protocolVersion = 0;  // of the last status record
 
-    // The values the device last showed for the tab's numbers: a number that
-    // no check tested and that does not convert is sent as the device's.
+    // The values the device last showed on the tab: a number that no check
+    // tested and that does not convert, and a combo that shows none of the
+    // device's values, send the device's.
     GET_MUDBUS_GENGERAL_INFO shown;
 };
 

@@ -96,6 +96,11 @@ private slots:
     void passwordTakenOnlyWhenAccepted();
     void unlistedModeIsKeptOnSave();
     void checkBoxesShowAndClear();
+    void everyNamedWidgetIsOnTheForm();
+    void modeFramesOnTheWindow_data();
+    void modeFramesOnTheWindow();
+    void awsRecordFillsItsRows();
+    void unlistedBaudRateIsKeptOnSave();
 
 private:
     // Connects the model, opens the serial-gateway tabs on the General page
@@ -745,6 +750,114 @@ void TestGatewayPage::checkBoxesShowAndClear()
     QVERIFY(f->child<QWidget>("connectStrTip")->isHidden());
     QVERIFY(f->child<QWidget>("mudbusAwsCAFile_frame")->isHidden());
     QVERIFY(!f->child<QWidget>("modbusConnectStr_frame")->isHidden());
+}
+
+// The frames the rules name are the form's: a misspelt name would silently
+// leave a frame as it was.
+void TestGatewayPage::everyNamedWidgetIsOnTheForm()
+{
+    QWidget *window = f->open();
+    QStringList names;
+    for (int mode = 0; mode <= 8; ++mode) {
+        for (bool lora : {false, true}) {
+            for (const GatewayRules::Visibility &v : GatewayRules::modeFrames(mode, QLatin1Char('5'), lora))
+                names << QLatin1String(v.name);
+        }
+    }
+    for (int protocol = 0; protocol <= 3; ++protocol) {
+        for (const GatewayRules::Visibility &v : GatewayRules::protocolFrames(protocol, QLatin1Char('7')))
+            names << QLatin1String(v.name);
+    }
+    for (const char *model : {"RK4487", "RK5587", "RK5887"}) {
+        for (const GatewayRules::Visibility &v : GatewayRules::modelFrames(QLatin1String(model), true))
+            names << QLatin1String(v.name);
+    }
+    for (const char *name : GatewayRules::kRs232Marked)
+        names << QLatin1String(name);
+    for (const char *name : GatewayRules::kBasicMarked)
+        names << QLatin1String(name);
+    names.removeDuplicates();
+    QStringList missing;
+    for (const QString &name : names) {
+        if (!window->findChild<QWidget *>(name))
+            missing << name;
+    }
+    QCOMPARE(missing, QStringList());
+}
+
+void TestGatewayPage::modeFramesOnTheWindow_data()
+{
+    QTest::addColumn<int>("mode");
+    for (int mode : {CLOUD_MODE_TCP, CLOUD_MODE_UDP, CLOUD_MODE_AWS, CLOUD_MODE_IOT_CLOUD, CLOUD_MODE_MQTT})
+        QTest::addRow("mode %d", mode) << mode;
+}
+
+// A mode picked on the basic tab shows exactly the frames of its row.
+void TestGatewayPage::modeFramesOnTheWindow()
+{
+    QFETCH(int, mode);
+    QVERIFY(openGateway("RK5587"));
+    clickTab(0);
+    auto *modes = f->child<QComboBox>("mudbusApplicationMode_cbx");
+    // From another mode, so that the pick changes the current item.
+    modes->setCurrentIndex(modes->findData(mode == CLOUD_MODE_MQTT ? CLOUD_MODE_TCP : CLOUD_MODE_MQTT));
+    modes->setCurrentIndex(modes->findData(mode));
+    QCOMPARE(modes->currentData().toInt(), mode);
+    QWidget *tab = f->child<QWidget>("modbusBasicTab");
+    // The last entry for a name is the one that holds.
+    QMap<QString, bool> shown;
+    for (const GatewayRules::Visibility &v : GatewayRules::modeFrames(mode, QLatin1Char('5'), false))
+        shown.insert(QLatin1String(v.name), v.visible);
+    QStringList wrong;
+    for (auto it = shown.begin(); it != shown.end(); ++it) {
+        if (f->child<QWidget>(qPrintable(it.key()))->isVisibleTo(tab) != it.value())
+            wrong << it.key();
+    }
+    QVERIFY(shown.value("mudbusBasic1_frame") == (mode == CLOUD_MODE_AWS || mode == CLOUD_MODE_IOT_CLOUD));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char(' '))));
+    // The two heartbeat rows start closed in the TCP and UDP modes.
+    if (mode == CLOUD_MODE_TCP || mode == CLOUD_MODE_UDP) {
+        QVERIFY(!f->child<QCheckBox>("mudbusCustomHeartbeat_cb")->isChecked());
+        QVERIFY(!f->child<QWidget>("mudbusCustomHeartbeat_frame")->isVisibleTo(tab));
+    }
+}
+
+// A device in AWS mode: its server address shown, only the AWS file rows on.
+void TestGatewayPage::awsRecordFillsItsRows()
+{
+    CabledDevice *device = openGateway("RK5587");
+    QVERIFY(device);
+    device->setParam(ModeParam, QByteArray(1, char(CLOUD_MODE_AWS)));
+    clickTab(0);
+    QCOMPARE(f->child<QComboBox>("mudbusApplicationMode_cbx")->currentText(), QString("AWS"));
+    QCOMPARE(f->child<QLineEdit>("mudbusAwsServerAddr_lineEdit")->text(), QString("device-endpoint.iot.example.com"));
+    QVERIFY(f->child<QWidget>("mudbusAwsServerAddr_frame")->isVisible());
+    QVERIFY(f->child<QWidget>("mudbusAwsCAFile_frame")->isEnabled());
+    QVERIFY(!f->child<QWidget>("mudbusMqttTlsCAFile_frame")->isEnabled());
+    QCOMPARE(KorvenaMainProbe::profile(f->window).currentApplicationMode, int(CLOUD_MODE_AWS));
+    // Another mode's record clears the address it does not carry.
+    device->setParam(ModeParam, QByteArray(1, char(CLOUD_MODE_TCP)));
+    clickTab(0);
+    QCOMPARE(f->child<QLineEdit>("mudbusAwsServerAddr_lineEdit")->text(), QString());
+    QVERIFY(!f->child<QWidget>("mudbusAwsCAFile_frame")->isEnabled());
+}
+
+// A baud rate the RS232 list lacks shows none, and a save keeps the device's.
+void TestGatewayPage::unlistedBaudRateIsKeptOnSave()
+{
+    CabledDevice *device = openGateway("RK5587");
+    QVERIFY(device);
+    QByteArray block = device->param(UartConfig, portIndex(2));
+    block.replace(0, 4, QByteArray::fromHex("60090000"));  // 2400
+    device->setParam(UartConfig, block, portIndex(2));
+    clickTab(2);
+    QCOMPARE(f->child<QComboBox>("rs232BaudRate_cbx")->currentIndex(), -1);
+    f->requests.clear();
+    click("rs232Save_btn");
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_SERIAL}));
+    QCOMPARE(f->requests.map(0).value("baudrate"), QVariant("2400"));
+    QCOMPARE(device->param(UartConfig, portIndex(2)).left(4), QByteArray::fromHex("60090000"));
 }
 
 QTEST_MAIN(TestGatewayPage)

@@ -348,7 +348,8 @@ void TestGatewayRules::rs485MapKeysAndTypes()
     in.parity = QStringLiteral("2");
     in.bridge = false;
     in.bridgePort = hidden(" 12 ");
-    in.shownBridgePort = QStringLiteral("40");
+    in.shown.bridgeLoraWanPort = QStringLiteral("40");
+    in.shown.rs485BaudRate = 2400;
     const QVariantMap map = rs485Map(in);
     const int s = QMetaType::QString;
     QCOMPARE(types(map), (QMap<QString, int>{{"readIndex", QMetaType::Int}, {"enable", s}, {"baudrate", s},
@@ -362,6 +363,10 @@ void TestGatewayRules::rs485MapKeysAndTypes()
     // A hidden port that is no number keeps the device's, never 0.
     in.bridgePort = hidden("1+2");
     QCOMPARE(rs485Map(in).value("bridgeLoraWanPort").toString(), QString("40"));
+    // A baud rate the combo shows none of stays the device's, never 0.
+    QCOMPARE(rs485Map(in).value("baudrate").toString(), QString("9600"));
+    in.baudrate.clear();
+    QCOMPARE(rs485Map(in).value("baudrate").toString(), QString("2400"));
 }
 
 void TestGatewayRules::rs232Checks_data()
@@ -544,6 +549,20 @@ void TestGatewayRules::rs232DisabledSendsWithoutChecks()
     QCOMPARE(map.value("reconnectInterval").toInt(), 0);
     // A text that is no number is never sent as 0: the device's value goes back.
     QCOMPARE(map.value("packetLength").toString(), QString("512"));
+
+    // Combos that show none of the device's values send the device's.
+    in.baudrate.clear();
+    in.parity.clear();
+    in.protocolIndex = -1;
+    in.protocol = 0;
+    in.shown.rs232BaudRate = 2400;
+    in.shown.rs232Parity = 1;
+    in.shown.rs232Protocol = 3;
+    const QVariantMap kept = rs232Map(in);
+    QCOMPARE(kept.value("baudrate").toString(), QString("2400"));
+    QCOMPARE(kept.value("parity").toString(), QString("1"));
+    QCOMPARE(kept.value("protocol").toInt(), 3);
+    QCOMPARE(kept.value("databits").toString(), QString("8"));
 }
 
 void TestGatewayRules::basicChecks_data()
