@@ -68,6 +68,7 @@ korvenaMain::korvenaMain(QWidget *parent)
     // pages/lorawan/
 
     sensorPage = addPage(new SensorPage(*ui, *this, this));
+    statusPage->setSensorView([this](const GET_DEVICE_INFO &record) { sensorPage->receiveNfcStatus(record); });
 
     // pages/commands/: command list and command files
     commandsPage = addPage(new CommandsPage(*ui, *this, this));
