@@ -233,6 +233,9 @@ void korvenaMain::setDeviceConnected(bool connected)
 void korvenaMain::acceptDevicePassword(const QString &password)
 {
     devicePassword = password;
+    // A sensor's password is what the password dialog offers next.
+    if (nfcMode)
+        passwordVerify->setPassword(password);
 }
 
 const DeviceProfile &korvenaMain::profile() const

@@ -230,6 +230,7 @@ public slots:
     void onRecvDeviceSettingStatus(GET_DEVICE_SETTING_INFO get_device_setting_info);
 private slots:
     void on_deviceSetting_btn_clicked();
+    void on_nfcWriteDevSetting_btn_clicked();
 
 private:
     class SensorPage *sensorPage = nullptr;

@@ -212,6 +212,7 @@ void SensorPage::setupDeviceSettingPage()
     connect(form.loraTempCaliVal_lineedit, &QLineEdit::textChanged, this, &SensorPage::d4TemperatureEdited);
     connect(form.loraHumiCaliVal_lineedit, &QLineEdit::textChanged, this, &SensorPage::d4HumidityEdited);
     connectUnitSwitch();
+    connect(form.deviceSettingSave_btn, &QAbstractButton::clicked, this, [this] { save(); });
     // The device type combo only shows the sensor's model: choosing in it
     // changes nothing.
 

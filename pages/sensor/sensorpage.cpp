@@ -1,5 +1,6 @@
 #include "sensorpage.h"
 
+#include "app/core/reentrytable.h"
 #include "app/korvenamain.h"
 #include "pages/pagehost.h"
 #include "pages/workerrows.h"
@@ -57,6 +58,17 @@ void SensorPage::setUp(SetUpStep step)
 void SensorPage::addWorkerRows(WorkerRows &rows)
 {
     rows.fromWorker(&dvpThread::getDeviceSettingStatus, &korvenaMain::onRecvDeviceSettingStatus);
+    // A settings write's outcome: the page listens beside the window, which
+    // handles the same reports, to know whether the device took a new
+    // password.
+    rows.fromWorker(&dvpThread::waitingVisible, this, &SensorPage::workerBusy);
+    rows.fromWorker(&dvpThread::commandError, this, &SensorPage::workerFailed);
+    rows.fromWorker(&dvpThread::retConnect, this, &SensorPage::connectionStep);
+}
+
+void SensorPage::addReentryOperations(ReentryTable &operations)
+{
+    operations.add(QStringLiteral("nfcWriteDevSetting_btn"), [this] { writeSensorSettings(); });
 }
 
 void SensorPage::applyProfile(const DeviceProfile &profile)

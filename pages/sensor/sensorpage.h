@@ -28,6 +28,9 @@ class QWidget;
 namespace SensorSettingsView {
 struct Shown;
 }
+namespace SensorSave {
+struct PageState;
+}
 
 class SensorPage : public Page
 {
@@ -40,6 +43,7 @@ public:
     // SensorFormStep builds the form; LoraAndSensorPagesStep runs its set-up.
     void setUp(SetUpStep step) override;
     void addWorkerRows(WorkerRows &rows) override;
+    void addReentryOperations(ReentryTable &operations) override;
     void applyProfile(const DeviceProfile &profile) override;
 
     // The sensor status view: one status record of an SV or HB sensor (its
@@ -65,6 +69,20 @@ public:
     void d4HumidityEdited(const QString &text);
     void unitChanged();
 
+    // The Save button (and the configuration export): checks the page and
+    // builds its settings map; with a cable it sends the map, over the NFC
+    // reader it keeps it for the Write button. Either way the export keeps a
+    // copy without the passwords. False when a check failed (nothing is kept
+    // or sent then).
+    bool save();
+    // on_nfcWriteDevSetting_btn_clicked, and the operation a rejected NFC
+    // password runs again: asks for the sensor's password and writes the
+    // kept settings to the sensor.
+    void writeSensorSettings();
+
+    // What the page holds for the checks and the map.
+    SensorSave::PageState pageState() const;
+
     // The sensor settings form, on deviceSetting_stackedWidgetPage.
     SensorFormRecord sensorForm;
 
@@ -83,6 +101,10 @@ public:
     // The temperature calibration of the last settings record in both units
     // ("calibrationC", "calibrationF"), for the unit switch.
     QVariantMap tempCalibrationMap;
+
+    // The settings map of the last save over the NFC reader, with the
+    // password and write flag of the last write.
+    QVariantMap nfcWriteMap;
 
 private:
     // The form's one-time set-up: input rules, focus and context menus, the
@@ -120,4 +142,20 @@ private:
     QList<QWidget *> calibrationDataFrames;
     QVector<QMetaObject::Connection> previewConnections;
     QMetaObject::Connection unitSwitchConnection;
+
+    // A settings write sent to the worker whose outcome decides whether the
+    // new device password it carries (if any) is taken. The worker serves
+    // requests in order; the write begins by showing the busy window, ends
+    // by hiding it when it succeeded, and reports a failure instead.
+    struct PendingWrite {
+        bool active = false;
+        bool started = false;
+        bool nfc = false;
+        QString newPassword;
+    };
+    PendingWrite pendingWrite;
+    void trackWrite(const QString &newPassword, bool nfc);
+    void workerBusy(bool visible);
+    void workerFailed();
+    void connectionStep(int phase, int result);
 };

@@ -6,3 +6,4 @@
 
 void korvenaMain::on_deviceSetting_btn_clicked() { sensorPage->openPage(); }
 void korvenaMain::onRecvDeviceSettingStatus(GET_DEVICE_SETTING_INFO get_device_setting_info) { sensorPage->receiveSettings(get_device_setting_info); }
+void korvenaMain::on_nfcWriteDevSetting_btn_clicked() { sensorPage->writeSensorSettings(); }

@@ -10,6 +10,7 @@
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
+#include "dialogs/passwordverify.h"
 #include "dialogs/waitingwnd.h"
 #include "sensorimage.h"
 #include "sensormodel.h"
@@ -120,6 +121,13 @@ private slots:
     void openingOverNfcSendsNothing();
     void cabledD4();
     void cabledSensorOpensWithStatusRead();
+    void cabledD4SaveReachesTheDevice();
+    void cabledPasswordTakenOnlyOnceAccepted_data();
+    void cabledPasswordTakenOnlyOnceAccepted();
+    void onlyTheFirstFailureIsMarked();
+    void nfcSaveThenWrite();
+    void nfcWrongPasswordAskedAgain();
+    void nfcPasswordChange();
 
 private:
     QWidget *formWidget(const char *name);
@@ -669,6 +677,235 @@ void TestSensorPage::cabledSensorOpensWithStatusRead()
     QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_READ_STATUS, ACCESS_READ_SENSOR_SETTINGS}));
     QCOMPARE(f->child<QStackedWidget>("stackedWidget")->currentIndex(), 4);
     QVERIFY(KorvenaMainProbe::waitingWnd(f->window)->isHidden());
+}
+
+namespace {
+
+const char kErrorStyle[] = "border:2px solid rgb(225,0,0);font-size:13px;font-family:'Arial'";
+
+QByteArray u32le(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+} // namespace
+
+void TestSensorPage::cabledD4SaveReachesTheDevice()
+{
+    CabledDevice *d4 = f->connectCabled("RK44-D4");
+    QVERIFY(d4);
+    QTest::mouseClick(f->child<QPushButton>("deviceSetting_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    fw<QLineEdit>("loraReportingInterval_lineedit")->setText("20");
+    fw<QCheckBox>("intelligentReport_cb")->setChecked(true);
+    // The device's rule holds a continue time above its lock time; the
+    // save refuses that until it is put right.
+    QTest::mouseClick(fw<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !f->boxes.seen.isEmpty(); }));
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: Invalid value! Valid value: continue time <= lock time"});
+    f->boxes.seen.clear();
+    fw<QLineEdit>("thresholdTempLockTime_lineedit")->setText("10");
+    f->requests.clear();
+    QTest::mouseClick(fw<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join("|")));
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_SENSOR_SETTINGS}));
+    const QVariantMap sent = f->requests.map(0);
+    QCOMPARE(sent.value("reportingInterval").toInt(), 1200);
+    QCOMPARE(sent.value("autoReport").toString(), QString("1"));
+    QCOMPARE(d4->param(0x28), u32le(1200));
+    QVERIFY(KorvenaMainProbe::waitingWnd(f->window)->isHidden());
+    QVERIFY(f->boxes.seen.isEmpty());
+    // The cable needs no Write button.
+    QVERIFY(f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
+    QCOMPARE(f->window->shared().exportCache.value("deviceSetting").toMap().value("reportingInterval").toInt(), 1200);
+}
+
+void TestSensorPage::cabledPasswordTakenOnlyOnceAccepted_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("accepted") << false;
+    QTest::newRow("refused") << true;
+}
+
+void TestSensorPage::cabledPasswordTakenOnlyOnceAccepted()
+{
+    QFETCH(bool, refused);
+    CabledDevice *d4 = f->connectCabled("RK44-D4");
+    QVERIFY(d4);
+    QTest::mouseClick(f->child<QPushButton>("deviceSetting_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    if (refused)
+        QVERIFY(d4->addFault("refuse-set@set:0x11"));
+    fw<QLineEdit>("thresholdTempLockTime_lineedit")->setText("10");
+    fw<QCheckBox>("channelChangePwd_cb")->click();
+    fw<QLineEdit>("channelOldPwd_lineedit")->setText("123456");
+    fw<QLineEdit>("channelNewPwd_lineedit")->setText("654321");
+    fw<QLineEdit>("channelReNewPwd_lineedit")->setText("654321");
+    QVERIFY(KorvenaMainProbe::waitingWnd(f->window)->isHidden());
+    QTest::mouseClick(fw<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
+    // Sent, not yet answered: the window still logs in with the old password.
+    QCOMPARE(KorvenaMainProbe::devicePassword(f->window), QString("123456"));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->requests.map(f->requests.size() - 1).value("newPwd").toString(), QString("654321"));
+    if (refused) {
+        QCOMPARE(f->boxes.seen, QStringList{"Attention: Password Error"});
+        QCOMPARE(KorvenaMainProbe::devicePassword(f->window), QString("123456"));
+        QCOMPARE(QString::fromLatin1(d4->password()), QString("123456"));
+    } else {
+        QVERIFY(f->boxes.seen.isEmpty());
+        QCOMPARE(KorvenaMainProbe::devicePassword(f->window), QString("654321"));
+        QCOMPARE(QString::fromLatin1(d4->password()), QString("654321"));
+    }
+    // The export keeps the keys, not the passwords.
+    const QVariantMap kept = f->window->shared().exportCache.value("deviceSetting").toMap();
+    for (const char *key : {"oldPwd", "newPwd", "reNewPwd"}) {
+        QVERIFY2(kept.contains(key), key);
+        QVERIFY2(kept.value(key).toString().isEmpty(), key);
+    }
+}
+
+void TestSensorPage::onlyTheFirstFailureIsMarked()
+{
+    QVERIFY(f->connectNfc(sensor("SV500-CO2")));
+    QTest::mouseClick(f->child<QPushButton>("deviceSetting_btn"), Qt::LeftButton);
+    fw<QLineEdit>("loraReportingInterval_lineedit")->setText("5000");
+    fw<QCheckBox>("calibrationSettingCo2_cb")->click();
+    fw<QLineEdit>("calibrationSettingCo2_lineedit")->setText("9999");
+    f->requests.clear();
+    QTest::mouseClick(fw<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !f->boxes.seen.isEmpty(); }));
+    QCOMPARE(f->boxes.seen, QStringList{QString::fromUtf8("Attention: Valid Range：2-1080.")});
+    QCOMPARE(fw<QLineEdit>("loraReportingInterval_lineedit")->styleSheet(), QString(kErrorStyle));
+    QVERIFY(fw<QLineEdit>("calibrationSettingCo2_lineedit")->styleSheet() != QString(kErrorStyle));
+    QVERIFY(f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
+    QVERIFY(!f->window->shared().exportCache.contains("deviceSetting"));
+
+    // The next save clears the mark and reports the next failure.
+    fw<QLineEdit>("loraReportingInterval_lineedit")->setText("10");
+    QTest::mouseClick(fw<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return f->boxes.seen.size() == 2; }));
+    QCOMPARE(f->boxes.seen.at(1), QString::fromUtf8("Attention: CO2 Valid Range：-5000-5000."));
+    QVERIFY(fw<QLineEdit>("loraReportingInterval_lineedit")->styleSheet() != QString(kErrorStyle));
+    QCOMPARE(fw<QLineEdit>("calibrationSettingCo2_lineedit")->styleSheet(), QString(kErrorStyle));
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_NONE}));
+}
+
+void TestSensorPage::nfcSaveThenWrite()
+{
+    NfcSimPort *reader = f->connectNfc(sensor("SV500-VF8"));
+    QVERIFY(reader);
+    QTest::mouseClick(f->child<QPushButton>("deviceSetting_btn"), Qt::LeftButton);
+    fw<QLineEdit>("loraReportingInterval_lineedit")->setText("30");
+    fw<QCheckBox>("calibrationSettingSoil_cb")->click();
+    fw<QLineEdit>("calibrationSettingSoil_lineedit")->setText("2.5");
+    f->requests.clear();
+    QTest::mouseClick(fw<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
+    // Kept, not sent: the Write button sends it.
+    QVERIFY(!f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_NONE}));
+    const QVariantMap kept = f->window->shared().exportCache.value("deviceSetting").toMap();
+    QCOMPARE(kept.value("reportingInterval").toInt(), 1800);
+
+    f->requests.clear();
+    f->password.enter(kPassword);
+    QTest::mouseClick(f->child<QPushButton>("nfcWriteDevSetting_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->password.asked.size(), 1);
+    QCOMPARE(f->password.asked.at(0).operation, QString("nfcWriteDevSetting_btn"));
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_SENSOR_SETTINGS}));
+    const QVariantMap sent = f->requests.map(0);
+    QCOMPARE(sent.value("writeToFlash").toBool(), true);
+    QCOMPARE(sent.value("password").toString(), QString(kPassword));
+    QVariantMap settings = sent;
+    settings.remove("writeToFlash");
+    settings.remove("password");
+    QCOMPARE(settings, kept);
+    QVERIFY(f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
+    QVERIFY(f->boxes.seen.isEmpty());
+
+    // The sensor holds the new values under a valid check sum.
+    const SensorImage image = [&] {
+        SensorImage copy;
+        reader->device()->editImage([&](SensorImage &i) { copy = i; });
+        return copy;
+    }();
+    QCOMPARE(int(image.reportInterval()), 1800);
+    QCOMPARE(qint16(image.blockU16(SensorImage::BlockSensorSettings + 4)), qint16(5));
+    QCOMPARE(image.storedCrc(), image.computedCrc());
+}
+
+void TestSensorPage::nfcWrongPasswordAskedAgain()
+{
+    NfcSimPort *reader = f->connectNfc(sensor("HB400"));
+    QVERIFY(reader);
+    QTest::mouseClick(f->child<QPushButton>("deviceSetting_btn"), Qt::LeftButton);
+    fw<QLineEdit>("loraReportingInterval_lineedit")->setText("45");
+    QTest::mouseClick(fw<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
+    f->requests.clear();
+    f->password.enter("654321");
+    f->password.enter(kPassword);
+    QTest::mouseClick(f->child<QPushButton>("nfcWriteDevSetting_btn"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return f->requests.size() == 2; }, 30000));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->password.asked.size(), 2);
+    QVERIFY(f->password.asked.at(1).wrongPassword);
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_SENSOR_SETTINGS}));
+    QVariantMap first = f->requests.map(0);
+    QVariantMap second = f->requests.map(1);
+    QCOMPARE(first.take("password").toString(), QString("654321"));
+    QCOMPARE(second.take("password").toString(), QString(kPassword));
+    QCOMPARE(first, second);
+    int interval = 0;
+    reader->device()->editImage([&](SensorImage &i) { interval = i.reportInterval(); });
+    QCOMPARE(interval, 2700);
+}
+
+void TestSensorPage::nfcPasswordChange()
+{
+    NfcSimPort *reader = f->connectNfc(sensor("SV500-PAR"));
+    QVERIFY(reader);
+    const QString before = KorvenaMainProbe::devicePassword(f->window);
+    QTest::mouseClick(f->child<QPushButton>("deviceSetting_btn"), Qt::LeftButton);
+    fw<QCheckBox>("channelChangePwd_cb")->click();
+    fw<QLineEdit>("channelNewPwd_lineedit")->setText("654321");
+    fw<QLineEdit>("channelReNewPwd_lineedit")->setText("654321");
+    QTest::mouseClick(fw<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
+    QVERIFY(!f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
+    // Checked and kept, not yet written: nothing changes the password.
+    QCOMPARE(KorvenaMainProbe::devicePassword(f->window), before);
+    const QVariantMap kept = f->window->shared().exportCache.value("deviceSetting").toMap();
+    QVERIFY(kept.contains("newPwd"));
+    QVERIFY(kept.value("newPwd").toString().isEmpty());
+
+    // A refused write, whose second asking is closed, takes nothing.
+    f->password.enter("000000");
+    f->password.pressClose();
+    QTest::mouseClick(f->child<QPushButton>("nfcWriteDevSetting_btn"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return f->password.asked.size() == 2; }, 30000));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(KorvenaMainProbe::devicePassword(f->window), before);
+    QByteArray stored;
+    reader->device()->editImage([&](SensorImage &i) { stored = i.password(); });
+    QCOMPARE(stored, QByteArray(kPassword));
+
+    // Saved again and written with the sensor's password.
+    QTest::mouseClick(fw<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
+    f->requests.clear();
+    f->password.enter(kPassword);
+    QTest::mouseClick(f->child<QPushButton>("nfcWriteDevSetting_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->requests.map(0).value("newPwd").toString(), QString("654321"));
+    QCOMPARE(f->requests.map(0).value("password").toString(), QString(kPassword));
+    reader->device()->editImage([&](SensorImage &i) { stored = i.password(); });
+    QCOMPARE(stored, QByteArray("654321"));
+    QCOMPARE(KorvenaMainProbe::devicePassword(f->window), QString("654321"));
+    // The next write offers the new password.
+    QCOMPARE(KorvenaMainProbe::passwordVerify(f->window)->password, QString("654321"));
 }
 
 QTEST_MAIN(TestSensorPage)
