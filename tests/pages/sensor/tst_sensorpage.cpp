@@ -5,6 +5,7 @@
 // RK44-D4's previews.
 
 #include "link/timingpolicy.h"
+#include "pages/sensor/core/sensorsave.h"
 #include "pages/sensor/core/sensorstatusview.h"
 #include "pages/sensor/sensorpage.h"
 #include "tests/support/windowfixture.h"
@@ -200,6 +201,11 @@ void TestSensorPage::namesResolve()
         QVERIFY2(formRoot->findChild<QWidget *>(name), qPrintable(name));
     for (const CalibrationReading &r : calibrationReadings())
         QVERIFY2(formRoot->findChild<QLabel *>(QLatin1String(r.label)), r.label);
+    // What the save reads and marks.
+    for (const QString &name : SensorSave::formWidgetNames())
+        QVERIFY2(formRoot->findChild<QWidget *>(name), qPrintable(name));
+    for (const QString &name : SensorSave::checkedEdits())
+        QVERIFY2(formRoot->findChild<QLineEdit *>(name), qPrintable(name));
 }
 
 void TestSensorPage::sensorModelRows_data()
