@@ -58,12 +58,6 @@ void SensorPage::setUp(SetUpStep step)
 void SensorPage::addWorkerRows(WorkerRows &rows)
 {
     rows.fromWorker(&dvpThread::getDeviceSettingStatus, &korvenaMain::onRecvDeviceSettingStatus);
-    // A settings write's outcome: the page listens beside the window, which
-    // handles the same reports, to know whether the device took a new
-    // password.
-    rows.fromWorker(&dvpThread::waitingVisible, this, &SensorPage::workerBusy);
-    rows.fromWorker(&dvpThread::commandError, this, &SensorPage::workerFailed);
-    rows.fromWorker(&dvpThread::retConnect, this, &SensorPage::connectionStep);
 }
 
 void SensorPage::addReentryOperations(ReentryTable &operations)

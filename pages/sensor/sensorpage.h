@@ -142,20 +142,4 @@ private:
     QList<QWidget *> calibrationDataFrames;
     QVector<QMetaObject::Connection> previewConnections;
     QMetaObject::Connection unitSwitchConnection;
-
-    // A settings write sent to the worker whose outcome decides whether the
-    // new device password it carries (if any) is taken. The worker serves
-    // requests in order; the write begins by showing the busy window, ends
-    // by hiding it when it succeeded, and reports a failure instead.
-    struct PendingWrite {
-        bool active = false;
-        bool started = false;
-        bool nfc = false;
-        QString newPassword;
-    };
-    PendingWrite pendingWrite;
-    void trackWrite(const QString &newPassword, bool nfc);
-    void workerBusy(bool visible);
-    void workerFailed();
-    void connectionStep(int phase, int result);
 };

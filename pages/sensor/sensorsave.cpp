@@ -1,7 +1,7 @@
 // The Device Settings page's Save and the NFC Write: the page's fields are
 // checked, the settings map is sent (cable) or kept for the Write button
-// (NFC reader), and a new device password is taken only once the device
-// accepted the write that carried it.
+// (NFC reader). A new device password reaches the window from the worker,
+// once the device took the write that carried it.
 
 #include "pages/sensor/sensorpage.h"
 
@@ -83,7 +83,6 @@ bool SensorPage::save()
     } else {
         host.showBusy(true);
         host.sendRequest(ACCESS_WRITE_SENSOR_SETTINGS, QVariantList{settings});
-        trackWrite(settings.value(QStringLiteral("newPwd")).toString().trimmed(), false);
     }
     // The export keeps the settings, not the passwords.
     host.shared().exportCache.insert(QStringLiteral("deviceSetting"), SensorSave::exportCopy(settings));
@@ -100,51 +99,4 @@ void SensorPage::writeSensorSettings()
     host.showBusy(true);
     host.sendRequest(ACCESS_WRITE_SENSOR_SETTINGS, QVariantList{nfcWriteMap});
     ui.nfcWriteDevSetting_btn->hide();
-    trackWrite(nfcWriteMap.value(QStringLiteral("newPwd")).toString().trimmed(), true);
-}
-
-void SensorPage::trackWrite(const QString &newPassword, bool nfc)
-{
-    pendingWrite = PendingWrite();
-    // Only a write that carries a new password has anything to take.
-    if (newPassword.isEmpty())
-        return;
-    pendingWrite.active = true;
-    pendingWrite.nfc = nfc;
-    pendingWrite.newPassword = newPassword;
-}
-
-void SensorPage::workerBusy(bool visible)
-{
-    if (!pendingWrite.active)
-        return;
-    if (visible) {
-        pendingWrite.started = true;
-        return;
-    }
-    if (!pendingWrite.started)
-        return;
-    // The write ended without a failure report: the device took it.
-    if (!pendingWrite.newPassword.isEmpty())
-        host.acceptDevicePassword(pendingWrite.newPassword);
-    pendingWrite = PendingWrite();
-}
-
-void SensorPage::workerFailed()
-{
-    if (!pendingWrite.active)
-        return;
-    // Over the reader a report before the write began belongs to an earlier
-    // request (a rejected write's report arrives after its new attempt was
-    // sent); over a cable it is the write's own log-in failing.
-    if (!pendingWrite.started && pendingWrite.nfc)
-        return;
-    pendingWrite = PendingWrite();
-}
-
-void SensorPage::connectionStep(int, int result)
-{
-    // The reader or tag check before an NFC write failed.
-    if (pendingWrite.active && pendingWrite.started && result != 0)
-        pendingWrite = PendingWrite();
 }
