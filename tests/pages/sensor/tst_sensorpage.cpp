@@ -122,6 +122,8 @@ private slots:
     void openingOverNfcSendsNothing();
     void cabledD4();
     void cabledSensorOpensWithStatusRead();
+    void nodeProfiles();
+    void kd400Settings();
     void cabledD4SaveReachesTheDevice();
     void cabledPasswordTakenOnlyOnceAccepted_data();
     void cabledPasswordTakenOnlyOnceAccepted();
@@ -683,6 +685,68 @@ void TestSensorPage::cabledSensorOpensWithStatusRead()
     QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_READ_STATUS, ACCESS_READ_SENSOR_SETTINGS}));
     QCOMPARE(f->child<QStackedWidget>("stackedWidget")->currentIndex(), 4);
     QVERIFY(KorvenaMainProbe::waitingWnd(f->window)->isHidden());
+}
+
+void TestSensorPage::kd400Settings()
+{
+    NfcSimPort *reader = f->connectNfc(sensor("SV800-KD400"));
+    QVERIFY(reader);
+    QVERIFY(readAgain(reader, [](SensorImage &image) {
+        setRule(image, {2, 1, 5000, 0, 0, 0, 0, 0});
+        setCalibration(image, 0, true, -12, -22);
+    }));
+    QTest::mouseClick(f->child<QPushButton>("deviceSetting_btn"), Qt::LeftButton);
+    QVERIFY(shown(fw<QWidget>("calibrationSettingTempData_frame")));
+    QCOMPARE(fw<QLineEdit>("calibrationSettingTemp_lineedit")->text(), QStringLiteral("-1.2"));
+    QCOMPARE(fw<QLabel>("calibrationSettingTempCRV_label")->text(), QStringLiteral("19.4"));
+    QVERIFY(fw<QWidget>("thresholdSettingTempData_frame")->isVisible());
+    QCOMPARE(fw<QLineEdit>("thresholdTempGrater_lineedit")->text(), QStringLiteral("500"));
+    QCOMPARE(fw<QLineEdit>("thresholdTempLess_lineedit")->text(), QString());
+
+    fw<QComboBox>("loraTempUnit_cbx")->setCurrentIndex(1);
+    QCOMPARE(fw<QLabel>("calibrationSettingTempFV_label")->text(), QStringLiteral("64.76"));
+    QCOMPARE(fw<QLineEdit>("calibrationSettingTemp_lineedit")->text(), QStringLiteral("-2.2"));
+    QCOMPARE(fw<QLineEdit>("thresholdTempGrater_lineedit")->text(), QStringLiteral("932"));
+    QCOMPARE(f->labelText("temperature_label"), utf8("64.76°F"));
+    fw<QComboBox>("loraTempUnit_cbx")->setCurrentIndex(0);
+    QCOMPARE(fw<QLabel>("calibrationSettingTempFV_label")->text(), QStringLiteral("18.2"));
+    QCOMPARE(fw<QLineEdit>("calibrationSettingTemp_lineedit")->text(), QStringLiteral("-1.2"));
+    QCOMPARE(fw<QLineEdit>("thresholdTempGrater_lineedit")->text(), QStringLiteral("500"));
+
+    // The Calibration button brings the final value to 0.
+    fw<QPushButton>("calibrationSettingTemp_btn")->click();
+    QCOMPARE(fw<QLineEdit>("calibrationSettingTemp_lineedit")->text(), QStringLiteral("-19.4"));
+    QCOMPARE(fw<QLabel>("calibrationSettingTempFV_label")->text(), QStringLiteral("0"));
+}
+
+void TestSensorPage::nodeProfiles()
+{
+    // A sensor first: its rows are what the nodes' records must undo.
+    QVERIFY(f->connectNfc(sensor("SV500-CO2")));
+    QVERIFY(!fw<QWidget>("loraDeviceType_frame")->isHidden());
+    QVERIFY(fw<QWidget>("calibrationD4_frame")->isHidden());
+
+    CabledDevice *d4 = f->connectCabled("RK44-D4");
+    QVERIFY(d4);
+    const GET_DEVICE_INFO &last = KorvenaMainProbe::lastDeviceInfo(f->window);
+    QVERIFY(fw<QWidget>("loraDeviceType_frame")->isHidden());
+    for (const char *frame : {"intelligentReport_frame", "loraReportingInterval_frame", "calibrationD4_frame",
+                              "thresholdSettingTemp_frame"})
+        QVERIFY2(!fw<QWidget>(frame)->isHidden(), frame);
+    for (const char *frame : {"loraTempUnit_frame", "dataCollectionSetting_gb", "calibrationSetting_gb",
+                              "thresholdSettingCo2_frame"})
+        QVERIFY2(fw<QWidget>(frame)->isHidden(), frame);
+    QCOMPARE(fw<QLabel>("loraTempCaliCurrent_label")->text(), "Current raw value:" + last.str48);
+    QCOMPARE(fw<QLabel>("loraHumiCaliCurrent_label")->text(), "Current raw value:" + last.str49);
+    QCOMPARE(fw<QLabel>("loraTempCaliFinal_label")->text(), "Final value:" + last.temperature);
+    QCOMPARE(fw<QLabel>("loraHumiCaliFinal_label")->text(), "Final value:" + last.humidity);
+    QVERIFY(!last.str48.isEmpty());
+
+    CabledDevice *p4 = f->connectCabled("RK44-P4");
+    QVERIFY(p4);
+    for (const char *frame : {"channelChangePwd_frame", "channelChangePwd_frame_2", "channelChangePwd_frame_3",
+                              "loraReportingInterval_frame", "intelligentReport_frame", "loraDeviceType_frame"})
+        QVERIFY2(fw<QWidget>(frame)->isHidden(), frame);
 }
 
 namespace {
