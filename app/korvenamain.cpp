@@ -68,6 +68,7 @@ korvenaMain::korvenaMain(QWidget *parent)
     // pages/lorawan/
 
     sensorPage = addPage(new SensorPage(*ui, *this, this));
+    statusPage->setSensorView([this](const GET_DEVICE_INFO &record) { sensorPage->receiveNfcStatus(record); });
 
     // pages/commands/: command list and command files
     commandsPage = addPage(new CommandsPage(*ui, *this, this));
@@ -232,6 +233,9 @@ void korvenaMain::setDeviceConnected(bool connected)
 void korvenaMain::acceptDevicePassword(const QString &password)
 {
     devicePassword = password;
+    // A sensor's password is what the password dialog offers next.
+    if (nfcMode)
+        passwordVerify->setPassword(password);
 }
 
 const DeviceProfile &korvenaMain::profile() const

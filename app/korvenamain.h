@@ -227,6 +227,12 @@ private:
     class GeneralPage *generalPage = nullptr;
 
     // ---- Device Settings page (pages/sensor/) ----
+public slots:
+    void onRecvDeviceSettingStatus(GET_DEVICE_SETTING_INFO get_device_setting_info);
+private slots:
+    void on_deviceSetting_btn_clicked();
+    void on_nfcWriteDevSetting_btn_clicked();
+
 private:
     class SensorPage *sensorPage = nullptr;
 

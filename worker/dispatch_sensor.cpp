@@ -97,7 +97,10 @@ void dvpThread::kindWriteSensorSettings(const QVariantList &list)
             return;
         }
         loginPassword = newPwd;
-        emit passwordChanged(newPwd);
+        // Over the reader the sensor has the new password only once it took
+        // the written image.
+        if (!nfcSession)
+            emit passwordChanged(newPwd);
     }
 
     const ModelPlan &plan = planFor(m.value(QStringLiteral("productpn")).toString());
@@ -155,8 +158,10 @@ void dvpThread::kindWriteSensorSettings(const QVariantList &list)
         }
     }
 
-    if (commit)
-        nfcWriteFlash(list, false);
-    else
+    if (commit) {
+        if (nfcWriteFlash(list, false) && !newPwd.isEmpty())
+            emit passwordChanged(newPwd);
+    } else {
         emit waitingVisible(false);
+    }
 }

@@ -102,7 +102,8 @@ public:
     int checkDevBeforeOpt();
     void nfcSetDevTime(const QVariantList &list);
     void nfcOnOffDevice(const QVariantList &list);
-    void nfcWriteFlash(const QVariantList &list, bool checkLora);
+    // Writes the image to the sensor; true when the sensor took it.
+    bool nfcWriteFlash(const QVariantList &list, bool checkLora);
     // Whether the sensor on the reader is the one the page was set up for:
     // the map's "deviceName" against the sensor's model name (product name
     // and part number joined by "-") and its "frequenceName" against the

@@ -92,7 +92,7 @@ void dvpThread::nfcOnOffDevice(const QVariantList &list)
         emit commandError(r, CMDERR_NFC_WRITE, QString());
 }
 
-void dvpThread::nfcWriteFlash(const QVariantList &list, bool checkLora)
+bool dvpThread::nfcWriteFlash(const QVariantList &list, bool checkLora)
 {
     const QVariantMap map = requestMap(list);
     nfcImage[NFC_DEVICE_CMD_OFFSET] = uint8_t(map.value(QStringLiteral("deviceCmd")).toInt());
@@ -133,6 +133,7 @@ void dvpThread::nfcWriteFlash(const QVariantList &list, bool checkLora)
         emit waitingVisible(false);
     }
     qdvp->pn532_deinit();
+    return r == 0;
 }
 
 int dvpThread::nfcMatchDevice(const QVariantList &list)

@@ -130,39 +130,64 @@ struct CalibrationRow
     QPushButton *Form::*button;
     QLabel *Form::*rawValue;
     QLabel *Form::*finalValue;
+    QFrame *Form::*dataFrame;
 };
 
 const CalibrationRow kCalibrationRows[] = {
     {&Form::calibrationSettingTemp_cb, &Form::calibrationSettingTemp_lineedit, &Form::calibrationSettingTemp_btn,
-     &Form::calibrationSettingTempCRV_label, &Form::calibrationSettingTempFV_label},
+     &Form::calibrationSettingTempCRV_label, &Form::calibrationSettingTempFV_label,
+     &Form::calibrationSettingTempData_frame},
     {&Form::calibrationSettingHumi_cb, &Form::calibrationSettingHumi_lineedit, &Form::calibrationSettingHumi_btn,
-     &Form::calibrationSettingHumiCRV_label, &Form::calibrationSettingHumiFV_label},
+     &Form::calibrationSettingHumiCRV_label, &Form::calibrationSettingHumiFV_label,
+     &Form::calibrationSettingHumiData_frame},
     {&Form::calibrationSettingIllumi_cb, &Form::calibrationSettingIllumi_lineedit,
      &Form::calibrationSettingIllumi_btn, &Form::calibrationSettingIllumiCRV_label,
-     &Form::calibrationSettingIllumiFV_label},
+     &Form::calibrationSettingIllumiFV_label,
+     &Form::calibrationSettingIllumiData_frame},
     {&Form::calibrationSettingCo2_cb, &Form::calibrationSettingCo2_lineedit, &Form::calibrationSettingCo2_btn,
-     &Form::calibrationSettingCo2CRV_label, &Form::calibrationSettingCo2FV_label},
+     &Form::calibrationSettingCo2CRV_label, &Form::calibrationSettingCo2FV_label,
+     &Form::calibrationSettingCo2Data_frame},
     {&Form::calibrationSettingConductivity_cb, &Form::calibrationSettingConductivity_lineedit,
      &Form::calibrationSettingConductivity_btn, &Form::calibrationSettingConductivityCRV_label,
-     &Form::calibrationSettingConductivityFV_label},
+     &Form::calibrationSettingConductivityFV_label,
+     &Form::calibrationSettingConductivityData_frame},
     {&Form::calibrationSettingTvoc_cb, &Form::calibrationSettingTVOC_lineedit, &Form::calibrationSettingTVOC_btn,
-     &Form::calibrationSettingTVOCCRV_label, &Form::calibrationSettingTVOCFV_label},
+     &Form::calibrationSettingTVOCCRV_label, &Form::calibrationSettingTVOCFV_label,
+     &Form::calibrationSettingTVOCData_frame},
     {&Form::calibrationSettingBarometric_cb, &Form::calibrationSettingBarometric_lineedit,
      &Form::calibrationSettingBarometric_btn, &Form::calibrationSettingBarometricCRV_label,
-     &Form::calibrationSettingBarometricFV_label},
+     &Form::calibrationSettingBarometricFV_label,
+     &Form::calibrationSettingBarometricData_frame},
     {&Form::calibrationSettingSoil_cb, &Form::calibrationSettingSoil_lineedit, &Form::calibrationSettingSoil_btn,
-     &Form::calibrationSettingSoilCRV_label, &Form::calibrationSettingSoilFV_label},
+     &Form::calibrationSettingSoilCRV_label, &Form::calibrationSettingSoilFV_label,
+     &Form::calibrationSettingSoilData_frame},
     {&Form::calibrationSettingLiquid_cb, &Form::calibrationSettingLiquid_lineedit,
      &Form::calibrationSettingLiquid_btn, &Form::calibrationSettingLiquidCRV_label,
-     &Form::calibrationSettingLiquidFV_label},
+     &Form::calibrationSettingLiquidFV_label,
+     &Form::calibrationSettingLiquidData_frame},
     {&Form::calibrationSettingDistance_cb, &Form::calibrationSettingDistance_lineedit,
      &Form::calibrationSettingDistance_btn, &Form::calibrationSettingDistanceCRV_label,
-     &Form::calibrationSettingDistanceFV_label},
+     &Form::calibrationSettingDistanceFV_label,
+     &Form::calibrationSettingDistanceData_frame},
     {&Form::calibrationSettingPAR_cb, &Form::calibrationSettingPAR_lineedit, &Form::calibrationSettingPAR_btn,
-     &Form::calibrationSettingPARCRV_label, &Form::calibrationSettingPARFV_label},
+     &Form::calibrationSettingPARCRV_label, &Form::calibrationSettingPARFV_label,
+     &Form::calibrationSettingPARData_frame},
     {&Form::calibrationSettingPressure_cb, &Form::calibrationSettingPressure_lineedit,
      &Form::calibrationSettingPressure_btn, &Form::calibrationSettingPressureCRV_label,
-     &Form::calibrationSettingPressureFV_label},
+     &Form::calibrationSettingPressureFV_label,
+     &Form::calibrationSettingPressureData_frame},
+};
+
+// The switches whose click runs the threshold rule, and those whose click runs
+// the data collection rule.
+QCheckBox *Form::*const kThresholdSwitches[] = {
+    &Form::thresholdSettingTemp_cb,     &Form::thresholdSettingSoil_cb, &Form::thresholdSettingLiquid_cb,
+    &Form::thresholdSettingDistance_cb, &Form::thresholdSettingPAR_cb,  &Form::thresholdSettingCo2_cb,
+};
+QCheckBox *Form::*const kCollectionSwitches[] = {
+    &Form::dataCollectionTemp_cb,          &Form::dataCollectionHumi_cb,  &Form::dataCollectionIllumi_cb,
+    &Form::dataCollectionCo2_cb,           &Form::dataCollectionConductivity_cb, &Form::dataCollectionTVOC_cb,
+    &Form::dataCollectionBarometric_cb,    &Form::dataCollectionTempHumi_cb,
 };
 
 void attachRule(QLineEdit *edit, Rule rule)
@@ -182,8 +207,14 @@ void SensorPage::setupDeviceSettingPage()
         (form.*r.edit)->setContextMenuPolicy(Qt::NoContextMenu);
     // Shown by a successful save in NFC mode.
     ui.nfcWriteDevSetting_btn->hide();
-    // Here the page's slots are connected to the password switch, the Save
-    // button, the RK44-D4 calibration switch and edits and the two combo boxes.
+    connect(form.channelChangePwd_cb, &QAbstractButton::clicked, this, &SensorPage::changePasswordClicked);
+    connect(form.loraAllowCalibration_cb, &QAbstractButton::clicked, this, &SensorPage::allowCalibrationClicked);
+    connect(form.loraTempCaliVal_lineedit, &QLineEdit::textChanged, this, &SensorPage::d4TemperatureEdited);
+    connect(form.loraHumiCaliVal_lineedit, &QLineEdit::textChanged, this, &SensorPage::d4HumidityEdited);
+    connectUnitSwitch();
+    connect(form.deviceSettingSave_btn, &QAbstractButton::clicked, this, [this] { save(); });
+    // The device type combo only shows the sensor's model: choosing in it
+    // changes nothing.
 
     for (const EditRule &r : kValueRules)
         attachRule(form.*r.edit, r.rule);
@@ -194,21 +225,28 @@ void SensorPage::setupDeviceSettingPage()
     // slot that unchecks a box can hide its frame again.
     for (const FrameBinding &b : kFrameBindings)
         connect(form.*b.box, &QAbstractButton::clicked, form.*b.frame, &QWidget::setVisible);
-    // Here the threshold and data collection switches are connected to the
-    // page's slots.
+    for (QCheckBox *Form::*box : kThresholdSwitches)
+        connect(form.*box, &QAbstractButton::clicked, this, &SensorPage::thresholdClicked);
+    for (QCheckBox *Form::*box : kCollectionSwitches)
+        connect(form.*box, &QAbstractButton::clicked, this, &SensorPage::collectionClicked);
 
     calibrationCbList.clear();
     calibrationLineeditList.clear();
     calibrationBtnList.clear();
     calibrationCrvLabelList.clear();
     calibrationFvLabelList.clear();
+    calibrationDataFrames.clear();
     for (const CalibrationRow &row : kCalibrationRows) {
         calibrationCbList << form.*row.box;
         calibrationLineeditList << form.*row.edit;
         calibrationBtnList << form.*row.button;
         calibrationCrvLabelList << form.*row.rawValue;
         calibrationFvLabelList << form.*row.finalValue;
+        calibrationDataFrames << form.*row.dataFrame;
     }
-    // Here each row's switch, edit and button are connected to the page's
-    // calibration slots.
+    for (int i = 0; i < calibrationCbList.size(); ++i) {
+        connect(calibrationCbList.at(i), &QAbstractButton::clicked, this, [this, i] { calibrationClicked(i); });
+        connectPreview(i);
+        connect(calibrationBtnList.at(i), &QAbstractButton::clicked, this, [this, i] { calibrateClicked(i); });
+    }
 }

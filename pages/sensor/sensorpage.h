@@ -1,19 +1,36 @@
 #pragma once
 
 // The Device Settings page of the NFC sensors and the RK44-D4 (stacked page
-// page_13). Its widgets are those of the sensor settings form, which the page
-// builds on page 0 of deviceSetting_stackedWidget and keeps for the window's
-// life.
+// page_13), and the sensor view of the Status page. Its widgets are those of
+// the sensor settings form, which the page builds on page 0 of
+// deviceSetting_stackedWidget and keeps for the window's life.
+//
+// A sensor's status record (handed over by the Status page) sets the window
+// up for the sensor's model and shows its readings, then asks for the
+// sensor's settings; the settings record fills the form. The form's switches,
+// calibration rows and unit combo react at once (sensorrules.cpp).
 
 #include "forms/sensorform.h"
 #include "pages/page.h"
+#include "worker/records.h"
 
 #include <QList>
+#include <QMetaObject>
+#include <QVariantMap>
+#include <QVector>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QWidget;
+
+namespace SensorSettingsView {
+struct Shown;
+}
+namespace SensorSave {
+struct PageState;
+}
 
 class SensorPage : public Page
 {
@@ -25,6 +42,46 @@ public:
 
     // SensorFormStep builds the form; LoraAndSensorPagesStep runs its set-up.
     void setUp(SetUpStep step) override;
+    void addWorkerRows(WorkerRows &rows) override;
+    void addReentryOperations(ReentryTable &operations) override;
+    void applyProfile(const DeviceProfile &profile) override;
+
+    // The sensor status view: one status record of an SV or HB sensor (its
+    // part number as the Status page shows it). Ends by asking for the
+    // sensor's settings.
+    void receiveNfcStatus(GET_DEVICE_INFO record);
+
+    // on_deviceSetting_btn_clicked: shows the page; with a cabled device whose
+    // status has been read, reads again.
+    void openPage();
+    // onRecvDeviceSettingStatus.
+    void receiveSettings(const GET_DEVICE_SETTING_INFO &record);
+
+    // The form's reactions.
+    void changePasswordClicked(bool checked);
+    void collectionClicked();
+    void calibrationClicked(int row);
+    void thresholdClicked();
+    void calibrationEdited(int row);
+    void calibrateClicked(int row);
+    void allowCalibrationClicked(bool checked);
+    void d4TemperatureEdited(const QString &text);
+    void d4HumidityEdited(const QString &text);
+    void unitChanged();
+
+    // The Save button (and the configuration export): checks the page and
+    // builds its settings map; with a cable it sends the map, over the NFC
+    // reader it keeps it for the Write button. Either way the export keeps a
+    // copy without the passwords. False when a check failed (nothing is kept
+    // or sent then).
+    bool save();
+    // on_nfcWriteDevSetting_btn_clicked, and the operation a rejected NFC
+    // password runs again: asks for the sensor's password and writes the
+    // kept settings to the sensor.
+    void writeSensorSettings();
+
+    // What the page holds for the checks and the map.
+    SensorSave::PageState pageState() const;
 
     // The sensor settings form, on deviceSetting_stackedWidgetPage.
     SensorFormRecord sensorForm;
@@ -41,9 +98,48 @@ public:
     QList<QLabel *> calibrationCrvLabelList;
     QList<QLabel *> calibrationFvLabelList;
 
+    // The temperature calibration of the last settings record in both units
+    // ("calibrationC", "calibrationF"), for the unit switch.
+    QVariantMap tempCalibrationMap;
+
+    // The settings map of the last save over the NFC reader, with the
+    // password and write flag of the last write.
+    QVariantMap nfcWriteMap;
+
 private:
     // The form's one-time set-up: input rules, focus and context menus, the
-    // hidden NFC Write button, the data frames that follow their switches and
-    // the calibration lists.
+    // hidden NFC Write button, the data frames that follow their switches,
+    // the calibration lists and the page's reactions.
     void setupDeviceSettingPage();
+
+    // A widget of the sensor settings form, or of the main window, by name.
+    QWidget *formWidget(const char *name) const;
+    QWidget *windowWidget(const char *name) const;
+    template <typename T>
+    T *form(const char *name) const { return qobject_cast<T *>(formWidget(name)); }
+    void setFormVisible(const QStringList &names, bool visible);
+    void setWindowVisible(const QStringList &names, bool visible);
+
+    // The calibration previews, off while code fills the edits.
+    void connectPreview(int row);
+    void disconnectPreview(int row);
+    void connectUnitSwitch();
+    void disconnectUnitSwitch();
+    // The six temperature unit labels and the Status page's temperature.
+    void showUnit(const QString &unit);
+    void mirrorTemperature();
+    // Unchecks a calibration row or a threshold box and hides its data frame.
+    void uncheckCalibration(int row);
+    void uncheckBox(const char *box, const char *frame);
+    void refuseCollectionOff();
+
+    // Settings record parts.
+    void showD4Settings(const SensorSettingsView::Shown &shown);
+    void showSensorSettings(const SensorSettingsView::Shown &shown);
+    void showTemperatureThreshold(const SensorSettingsView::Shown &shown);
+
+    // The calibration rows' data frames, in the lists' order.
+    QList<QWidget *> calibrationDataFrames;
+    QVector<QMetaObject::Connection> previewConnections;
+    QMetaObject::Connection unitSwitchConnection;
 };

@@ -198,13 +198,27 @@ void TestShellConnect::connectionFailures()
     QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"), label, kSettle);
     QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "actionStatus"), status, kSettle);
     QCOMPARE(child<QLabel>(window, "serialStatus_label")->styleSheet() == kRedStatus, !connected);
-    QCOMPARE(KorvenaMainProbe::deviceConnected(window), connected);
+    // A sensor's connection step ends with its settings record (below).
+    const bool sensorConnected = record.type == CONN_NFC && connected;
+    if (!sensorConnected)
+        QCOMPARE(KorvenaMainProbe::deviceConnected(window), connected);
     // The NFC controls of the page title bars go with the connection type.
     for (const char *nfcFrame : {"nfcStatus_frame", "nfcLora_frame", "nfcLora_frame_2"})
         QCOMPARE(child<QWidget>(window, nfcFrame)->isHidden(), record.type != CONN_NFC);
     QCOMPARE(KorvenaMainProbe::nfcMode(window), record.type == CONN_NFC);
-    QCOMPARE(child<QStackedWidget>(window, "stackedWidget")->currentIndex(), 0);
-    QVERIFY(visibleMenuFrames(window).isEmpty());
+    if (sensorConnected) {
+        // The sensor's status and settings then set the window up for it,
+        // show its Status page and end the connection step.
+        QVERIFY(f->waitIdle());
+        QVERIFY(!KorvenaMainProbe::deviceConnected(window));
+        QVERIFY(KorvenaMainProbe::waitingWnd(window)->isHidden());
+        QCOMPARE(visibleMenuFrames(window),
+                 (QStringList{"status_frame", "upgrade_frame", "lorawan_frame", "deviceSettings_frame"}));
+        QCOMPARE(child<QStackedWidget>(window, "stackedWidget")->currentIndex(), 1);
+    } else {
+        QCOMPARE(child<QStackedWidget>(window, "stackedWidget")->currentIndex(), 0);
+        QVERIFY(visibleMenuFrames(window).isEmpty());
+    }
     QVERIFY(child<QWidget>(window, "serialInfobtn")->isEnabled());
     if (!connected) {
         QVERIFY(KorvenaMainProbe::waitingWnd(window)->isHidden());

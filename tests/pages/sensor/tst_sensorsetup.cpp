@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegExpValidator>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -272,6 +273,10 @@ void SensorSetupTest::framesFollowClicks()
     QVERIFY(QTest::qWaitForWindowExposed(window));
     widget<QStackedWidget>("stackedWidget")->setCurrentWidget(widget("page_13"));
     auto *box = widget<QCheckBox>(QTest::currentDataTag());
+    // The page refuses a calibration or a threshold whose data it does not
+    // collect; here every quantity is collected.
+    for (QCheckBox *collect : window->findChildren<QCheckBox *>(QRegularExpression("^dataCollection.*_cb$")))
+        collect->setChecked(true);
     widget<QScrollArea>("deviceSetting_ScrollArea")->ensureWidgetVisible(box);
     auto *data = window->findChild<QFrame *>(frame);
     QVERIFY(data);

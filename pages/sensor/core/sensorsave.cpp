@@ -1,0 +1,627 @@
+#include "pages/sensor/core/sensorsave.h"
+
+#include "pages/sensor/core/sensornumbers.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <functional>
+
+using namespace SensorNumbers;
+
+namespace SensorSave {
+
+namespace {
+
+QString trMain(const char *text)
+{
+    return QCoreApplication::translate("korvenaMain", text);
+}
+
+// A text read as a double; false when it is not a number.
+bool toNumber(const QString &text, double *value)
+{
+    bool ok = false;
+    *value = text.toDouble(&ok);
+    return ok;
+}
+
+bool toWhole(const QString &text, int *value)
+{
+    bool ok = false;
+    *value = text.toInt(&ok, 10);
+    return ok;
+}
+
+// A threshold row: its widgets and bounds.
+struct ThresholdWidgets {
+    const char *stem;        // in thresholdSetting<stem>_frame and threshold<stem>...
+    bool orderRule;          // continue time <= lock time
+    bool timeRanges;         // continue and lock time within 0 to 30
+    double minInterval;      // the collecting interval's lower limit
+};
+
+const ThresholdWidgets kThresholds[] = {
+    {"Temp", true, true, 1},          {"Humi", true, false, 1},         {"Soil", true, true, 1},
+    {"Liquid", true, true, 1},        {"Distance", true, true, 1},      {"PAR", true, true, 1},
+    {"Co2", false, false, 2},         {"Conductivity", false, false, 1}, {"Pressure", false, false, 1},
+    {"Illumination", false, false, 1},
+};
+
+QString name(const char *prefix, const char *stem, const char *suffix)
+{
+    return QLatin1String(prefix) + QLatin1String(stem) + QLatin1String(suffix);
+}
+
+const char *const kPairMessage =
+    QT_TRANSLATE_NOOP("korvenaMain", "Valid Range\uff1a%1-%2. And The first input value could not be equal to the second input value.");
+
+struct PairBounds {
+    QString low;
+    QString high;
+    QString message;
+};
+
+PairBounds pairBounds(const PageState &page, const char *stem)
+{
+    const QString s = QLatin1String(stem);
+    if (s == QLatin1String("Temp")) {
+        const WidgetState &unit = page["loraTempUnit_cbx"];
+        const QStringList b = temperatureBounds(page.modelName, unit.value == 0);
+        return {b.at(0), b.at(1),
+                trMain("Valid Range\uff1a%1-%2 %3. And the first input value could not be equal to the second input value.")
+                    .arg(b.at(0), b.at(1), unit.text.trimmed())};
+    }
+    if (s == QLatin1String("Humi") || s == QLatin1String("Soil"))
+        return {"0", "100", trMain("Valid Range\uff1a0-100%. And The first input value could not be equal to the second input value.")};
+    if (s == QLatin1String("Liquid")) {
+        const QString high = liquidBound(page.pn);
+        return {"0", high, trMain("Valid Range\uff1a0-%1 m. And The first input value could not be equal to the second input value.").arg(high)};
+    }
+    if (s == QLatin1String("Distance")) {
+        const QStringList b = distanceBounds(page.pn);
+        return {b.at(0), b.at(1),
+                trMain("Valid Range\uff1a%1-%2 m. And The first input value could not be equal to the second input value.")
+                    .arg(b.at(0), b.at(1))};
+    }
+    struct Fixed {
+        const char *stem;
+        const char *low;
+        const char *high;
+    };
+    const Fixed fixed[] = {{"PAR", "0", "4000"},   {"Co2", "400", "5000"},     {"Conductivity", "0", "20000"},
+                           {"Pressure", "0", "1600"}, {"Illumination", "0", "32767"}};
+    for (const Fixed &f : fixed) {
+        if (s == QLatin1String(f.stem))
+            return {f.low, f.high, trMain(kPairMessage).arg(QLatin1String(f.low), QLatin1String(f.high))};
+    }
+    return {};
+}
+
+} // namespace
+
+const char *const regionCombo = "supportFre_cbx";
+
+const WidgetState &PageState::operator[](const char *name) const
+{
+    return (*this)[QLatin1String(name)];
+}
+
+const WidgetState &PageState::operator[](const QString &name) const
+{
+    static const WidgetState none;
+    const auto it = widgets.constFind(name);
+    return it == widgets.constEnd() ? none : *it;
+}
+
+QStringList formWidgetNames()
+{
+    QStringList names = {
+        "loraReportingInterval_lineedit", "loraTempUnit_cbx", "channelChangePwd_cb", "channelOldPwd_lineedit",
+        "channelNewPwd_lineedit", "channelReNewPwd_lineedit", "intelligentReport_cb", "screenAutoSleep_cb",
+        "loraAllowCalibration_cb", "loraTempCaliVal_lineedit", "loraHumiCaliVal_lineedit", "loraDeviceType_cbx",
+    };
+    for (const char *stem : {"Temp", "Humi", "Activity", "Illumi", "Co2", "Conductivity", "TVOC", "Barometric",
+                             "TempHumi"})
+        names << name("dataCollection", stem, "_cb");
+    for (const char *stem : {"Temp", "Humi", "Illumi", "Co2", "Conductivity", "Pressure", "TVOC", "Barometric", "Soil",
+                             "Liquid", "Distance", "PAR"}) {
+        names << name("calibrationSetting", stem, "_frame") << name("calibrationSetting", stem, "_lineedit");
+        names << (QLatin1String(stem) == QLatin1String("TVOC") ? QStringLiteral("calibrationSettingTvoc_cb")
+                                                                 : name("calibrationSetting", stem, "_cb"));
+    }
+    for (const char *stem : {"Temp", "Soil", "Liquid", "Distance", "PAR"}) {
+        names << name("calibrationSetting", stem, "Abnormal_frame") << name("calibrationSetting", stem, "Abnormal_cb")
+              << name("calibrationSetting", stem, "AbnormalMax_label")
+              << name("calibrationSetting", stem, "AbnormalValue_sb");
+    }
+    for (const ThresholdWidgets &t : kThresholds) {
+        names << name("thresholdSetting", t.stem, "_frame") << name("thresholdSetting", t.stem, "Data_frame")
+              << name("thresholdSetting", t.stem, "_cb") << name("threshold", t.stem, "Grater_lineedit")
+              << name("threshold", t.stem, "Less_lineedit") << name("threshold", t.stem, "CollectInterval_frame")
+              << name("threshold", t.stem, "CollectInterval_lineedit")
+              << name("threshold", t.stem, "ContinueTime_lineedit") << name("threshold", t.stem, "LockTime_lineedit");
+    }
+    return names;
+}
+
+QStringList checkedEdits()
+{
+    QStringList edits{"loraReportingInterval_lineedit"};
+    for (const char *stem : {"Temp", "Humi", "Illumi", "Co2", "Conductivity", "TVOC", "Barometric", "Soil", "Liquid",
+                             "Distance", "PAR", "Pressure"})
+        edits << name("calibrationSetting", stem, "_lineedit");
+    for (const ThresholdWidgets &t : kThresholds) {
+        edits << name("threshold", t.stem, "Grater_lineedit") << name("threshold", t.stem, "Less_lineedit")
+              << name("threshold", t.stem, "ContinueTime_lineedit") << name("threshold", t.stem, "LockTime_lineedit")
+              << name("threshold", t.stem, "CollectInterval_lineedit");
+    }
+    edits << "loraTempCaliVal_lineedit"
+          << "loraHumiCaliVal_lineedit";
+    return edits;
+}
+
+bool checkThresholdPair(const QString &first, const QString &second, const QString &max, const QString &min)
+{
+    const bool firstSet = !first.isEmpty();
+    const bool secondSet = !second.isEmpty();
+    if (!firstSet && !secondSet)
+        return false;
+    const double high = number(max);
+    const double low = number(min);
+    double a = 0;
+    double b = 0;
+    if (firstSet && (!toNumber(first, &a) || a < low || a > high))
+        return false;
+    if (secondSet && (!toNumber(second, &b) || b < low || b > high))
+        return false;
+    if (firstSet && secondSet)
+        return a != b;
+    return true;
+}
+
+Range reportIntervalRange(const QString &productName, const QString &modelName)
+{
+    const bool pageModel = productName.contains(QLatin1String("D4")) || productName.contains(QLatin1String("HB"))
+                           || productName.contains(QLatin1String("SV"));
+    const QString message = trMain("Valid Range\uff1a%1-%2.");
+    if (!pageModel)
+        return {5, 30, trMain("Valid Range\uff1a5-30.")};
+    if (modelName.contains(QLatin1String("CO2")) || modelName.contains(QLatin1String("HB407")))
+        return {2, 1080, message.arg(2).arg(1080)};
+    if (productName.contains(QLatin1String("D4")))
+        return {1, 30, message.arg(1).arg(30)};
+    return {1, 1080, message.arg(1).arg(1080)};
+}
+
+QStringList temperatureBounds(const QString &modelName, bool celsius)
+{
+    struct Row {
+        const char *key;
+        const char *c[2];
+        const char *f[2];
+    };
+    const Row rows[] = {
+        {"KD400", {"-200", "800"}, {"-328", "1472"}},
+        {"D4", {"-40", "70"}, {"-40", "158"}},
+        {"HB", {"-20", "70"}, {"-4", "158"}},
+    };
+    for (const Row &r : rows) {
+        if (modelName.contains(QLatin1String(r.key)))
+            return celsius ? QStringList{r.c[0], r.c[1]} : QStringList{r.f[0], r.f[1]};
+    }
+    // Any other model with a temperature threshold.
+    return {"-20", "80"};
+}
+
+QString liquidBound(const QString &pn)
+{
+    if (pn.contains(QLatin1String("L003")))
+        return QStringLiteral("3");
+    if (pn.contains(QLatin1String("L005")))
+        return QStringLiteral("5");
+    // "L010", and a part number naming no probe length: the longest probe.
+    return QStringLiteral("10");
+}
+
+QStringList distanceBounds(const QString &pn)
+{
+    if (pn.contains(QLatin1String("W050")))
+        return {"0.3", "5"};
+    if (pn.contains(QLatin1String("W100")))
+        return {"0.5", "10"};
+    // A part number naming no range: both ranges together.
+    return {"0.3", "10"};
+}
+
+QVector<CalibrationLimit> calibrationLimits(const QString &modelName)
+{
+    QVector<CalibrationLimit> rows;
+    if (modelName.contains(QLatin1String("D4")))
+        rows.append({"calibrationSettingTemp_lineedit", false, -100, 100,
+                     QT_TRANSLATE_NOOP("korvenaMain", "Temperature Valid Range\uff1a-100-100.")});
+    else
+        rows.append({"calibrationSettingTemp_lineedit", false, -3276, 3276,
+                     QT_TRANSLATE_NOOP("korvenaMain", "Temperature Valid Range\uff1a-3276-3276.")});
+    rows += QVector<CalibrationLimit>{
+        {"calibrationSettingHumi_lineedit", false, -100, 100,
+         QT_TRANSLATE_NOOP("korvenaMain", "Humidity Valid Range\uff1a-100-100.")},
+        {"calibrationSettingIllumi_lineedit", false, -30000, 30000,
+         QT_TRANSLATE_NOOP("korvenaMain", "Illumination Valid Range\uff1a-30000-30000.")},
+        {"calibrationSettingCo2_lineedit", false, -5000, 5000,
+         QT_TRANSLATE_NOOP("korvenaMain", "CO2 Valid Range\uff1a-5000-5000.")},
+        {"calibrationSettingConductivity_lineedit", true, -20000, 20000,
+         QT_TRANSLATE_NOOP("korvenaMain", "Conductivity Valid Range\uff1a-20000-20000.")},
+        {"calibrationSettingPressure_lineedit", true, -1600, 1600,
+         QT_TRANSLATE_NOOP("korvenaMain", "Pressure Valid Range\uff1a-1600-1600.")},
+        {"calibrationSettingTVOC_lineedit", false, -32768, 32767,
+         QT_TRANSLATE_NOOP("korvenaMain", "TVOC Valid Range\uff1a-32768-32767.")},
+        {"calibrationSettingBarometric_lineedit", false, -1000, 1000,
+         QT_TRANSLATE_NOOP("korvenaMain", "Barometric Pressure Valid Range\uff1a-1000-1000.")},
+        {"calibrationSettingSoil_lineedit", false, -16000, 16000,
+         QT_TRANSLATE_NOOP("korvenaMain", "Soil Valid Range\uff1a-16000-16000.")},
+        {"calibrationSettingLiquid_lineedit", false, -327, 327,
+         QT_TRANSLATE_NOOP("korvenaMain", "Liquid Level Valid Range\uff1a-327-327.")},
+        {"calibrationSettingDistance_lineedit", false, -327, 327,
+         QT_TRANSLATE_NOOP("korvenaMain", "Distance/Level Valid Range\uff1a-327-327.")},
+        {"calibrationSettingPAR_lineedit", false, -3276, 3276,
+         QT_TRANSLATE_NOOP("korvenaMain", "PAR Valid Range\uff1a-3276-3276.")},
+        {"loraTempCaliVal_lineedit", false, -70, 70, QT_TRANSLATE_NOOP("korvenaMain", "Valid Range\uff1a-70-70.")},
+        {"loraHumiCaliVal_lineedit", false, -90, 90, QT_TRANSLATE_NOOP("korvenaMain", "Valid Range\uff1a-90-90.")},
+    };
+    return rows;
+}
+
+namespace {
+
+bool withinLimit(const CalibrationLimit &limit, const QString &text)
+{
+    double value = 0;
+    if (limit.integer) {
+        int whole = 0;
+        if (!toWhole(text, &whole))
+            return false;
+        value = whole;
+    } else if (!toNumber(text, &value)) {
+        return false;
+    }
+    return value >= limit.low && value <= limit.high;
+}
+
+Failure fail(const QStringList &marked, const QString &message)
+{
+    return {marked, message};
+}
+
+Failure checkCalibration(const PageState &page)
+{
+    const QVector<CalibrationLimit> limits = calibrationLimits(page.modelName);
+    const WidgetState &allow = page["loraAllowCalibration_cb"];
+    for (const CalibrationLimit &limit : limits) {
+        const QString edit = QLatin1String(limit.edit);
+        const bool d4Pair = edit.startsWith(QLatin1String("lora"));
+        // The RK44-D4's pair is checked whenever its switch is shown and on.
+        const bool checked = d4Pair ? allow.shown && allow.checked : page[edit].shown;
+        if (checked && !withinLimit(limit, page[edit].text))
+            return fail({edit}, trMain(limit.message));
+    }
+    return {};
+}
+
+Failure checkThreshold(const PageState &page, const ThresholdWidgets &t)
+{
+    const QString over = name("threshold", t.stem, "Grater_lineedit");
+    const QString below = name("threshold", t.stem, "Less_lineedit");
+    const QString intervalFrame = name("threshold", t.stem, "CollectInterval_frame");
+    const QString interval = name("threshold", t.stem, "CollectInterval_lineedit");
+    const QString continueTime = name("threshold", t.stem, "ContinueTime_lineedit");
+    const QString lockTime = name("threshold", t.stem, "LockTime_lineedit");
+
+    const PairBounds bounds = pairBounds(page, t.stem);
+    if (!checkThresholdPair(page[over].text, page[below].text, bounds.high, bounds.low))
+        return fail({over, below}, bounds.message);
+
+    const bool intervalShown = page[intervalFrame].shown;
+    if (intervalShown) {
+        double minutes = 0;
+        if (!toNumber(page[interval].text, &minutes) || minutes < t.minInterval || minutes > 30)
+            return fail({interval}, t.minInterval == 2 ? trMain("Valid Range\uff1a2-30.") : trMain("Valid Range\uff1a1-30."));
+    }
+    if (page[interval].shown) {
+        // Only a whole, positive interval divides a continue time.
+        int cont = 0;
+        int step = 0;
+        const bool contWhole = toWhole(page[continueTime].text, &cont);
+        const bool stepWhole = toWhole(page[interval].text, &step);
+        const bool passes = contWhole && (cont == 0 || (stepWhole && step > 0 && cont % step == 0));
+        if (!passes)
+            return fail({continueTime, interval},
+                        trMain("Invalid value! Valid: 0 or integer multiple of collecting interval."));
+    }
+    if (t.orderRule) {
+        double cont = 0;
+        double lock = 0;
+        double step = 0;
+        const bool numbers = toNumber(page[continueTime].text, &cont) && toNumber(page[lockTime].text, &lock);
+        bool passes = numbers && (cont == 0 || lock == 0);
+        if (numbers && !passes) {
+            passes = cont <= lock;
+            if (passes && intervalShown) {
+                const bool stepNumber = toNumber(page[interval].text, &step);
+                passes = stepNumber && step <= cont && step <= lock;
+            }
+        }
+        if (!passes) {
+            const QString collecting = intervalShown ? trMain("data collecting interval <= ") : QString();
+            return fail({interval, continueTime, lockTime},
+                        trMain("Invalid value! Valid value: %1continue time <= lock time").arg(collecting));
+        }
+    }
+    return {};
+}
+
+Failure checkTimes(const PageState &page, const char *suffix, const char *message)
+{
+    for (const ThresholdWidgets &t : kThresholds) {
+        if (!t.timeRanges)
+            continue;
+        const QString edit = name("threshold", t.stem, suffix);
+        if (!page[edit].shown)
+            continue;
+        int minutes = 0;
+        if (!toWhole(page[edit].text, &minutes) || minutes < 0 || minutes > 30)
+            return fail({edit}, trMain(message));
+    }
+    return {};
+}
+
+} // namespace
+
+Failure check(const PageState &page)
+{
+    const WidgetState &report = page["loraReportingInterval_lineedit"];
+    if (report.shown) {
+        const Range range = reportIntervalRange(page.productName, page.modelName);
+        int minutes = 0;
+        if (!toWhole(report.text, &minutes) || minutes < range.low || minutes > range.high)
+            return fail({"loraReportingInterval_lineedit"}, range.message);
+    }
+
+    if (page["channelChangePwd_cb"].checked) {
+        const QString newPwd = page["channelNewPwd_lineedit"].text;
+        if (!page.nfcMode && page["channelOldPwd_lineedit"].text.size() != 6)
+            return fail({}, trMain("Please enter a 6-character password."));
+        if (newPwd != page["channelReNewPwd_lineedit"].text)
+            return fail({}, trMain("New Password and Confirm Password do not match."));
+        if (newPwd.size() != 6)
+            return fail({}, trMain("Please enter a 6-character password."));
+    }
+
+    const Failure calibration = checkCalibration(page);
+    if (!calibration.passed())
+        return calibration;
+
+    for (const ThresholdWidgets &t : kThresholds) {
+        if (!page[name("thresholdSetting", t.stem, "Data_frame")].shown)
+            continue;
+        const Failure f = checkThreshold(page, t);
+        if (!f.passed())
+            return f;
+    }
+
+    Failure f = checkTimes(page, "ContinueTime_lineedit", QT_TRANSLATE_NOOP("korvenaMain", "Continue Time: Valid Range\uff1a0-30."));
+    if (f.passed())
+        f = checkTimes(page, "LockTime_lineedit", QT_TRANSLATE_NOOP("korvenaMain", "Lock Time: Valid Range\uff1a0-30."));
+    return f;
+}
+
+// ---- The settings map ----
+
+namespace {
+
+bool shownAndChecked(const PageState &page, const char *box)
+{
+    const WidgetState &w = page[box];
+    return w.shown && w.checked;
+}
+
+// A temperature from the field in the unit shown, in tenths of a degree
+// Celsius and Fahrenheit.
+QPair<double, double> temperatureTenths(double x, int unit)
+{
+    if (unit == 0)
+        return {x * 10, (x * 1.8 + 32) * 10};
+    return {r4((x - 32) / 1.8 * 100) / 100 * 10, x * 10};
+}
+
+// A calibration offset in tenths of either unit (no 32 term).
+QPair<double, double> offsetTenths(double x, int unit)
+{
+    if (unit == 0)
+        return {x * 10, x * 10 * 1.8};
+    return {r4(x / 1.8 * 100) / 100 * 10, x * 10};
+}
+
+struct ThresholdMapRow {
+    const char *stem;
+    // The bound as stored: a text scaled by factor, or the text as typed (factor 0).
+    double factor;
+};
+
+const ThresholdMapRow kThresholdMap[] = {
+    {"Temp", -1}, {"Soil", 2},           {"Liquid", 100},   {"Distance", 1000},     {"PAR", 10},
+    {"Co2", 0},   {"Conductivity", 0}, {"Pressure", 0}, {"Illumination", 0},
+};
+
+} // namespace
+
+QVariantMap settingsMap(const PageState &page)
+{
+    QVariantMap m;
+    const int unit = page["loraTempUnit_cbx"].value;
+    auto num = [&page](const char *edit) { return number(page[edit].text); };
+
+    m.insert("productpn", page.modelName);
+    m.insert("oldPwd", page["channelOldPwd_lineedit"].text);
+    m.insert("newPwd", page["channelNewPwd_lineedit"].text);
+    m.insert("reNewPwd", page["channelNewPwd_lineedit"].text);
+    m.insert("autoReport", page["intelligentReport_cb"].checked ? QStringLiteral("1") : QStringLiteral("0"));
+    m.insert("reportingInterval", whole(page["loraReportingInterval_lineedit"].text) * 60);
+    m.insert("tempUint", unit);
+    m.insert("screenAutoSleep", page["screenAutoSleep_cb"].checked);
+    const bool tempHumi = shownAndChecked(page, "dataCollectionTempHumi_cb");
+    m.insert("dataCollectionTemp", shownAndChecked(page, "dataCollectionTemp_cb") || tempHumi);
+    m.insert("dataCollectionHumi", shownAndChecked(page, "dataCollectionHumi_cb") || tempHumi);
+    m.insert("dataCollectionActivity", shownAndChecked(page, "dataCollectionActivity_cb"));
+    m.insert("dataCollectionIllumi", shownAndChecked(page, "dataCollectionIllumi_cb"));
+    m.insert("dataCollectionCo2", shownAndChecked(page, "dataCollectionCo2_cb"));
+    m.insert("dataCollectionConductivity", shownAndChecked(page, "dataCollectionConductivity_cb"));
+    m.insert("dataCollectionTVOC", shownAndChecked(page, "dataCollectionTVOC_cb"));
+    m.insert("dataCollectionBarometric", shownAndChecked(page, "dataCollectionBarometric_cb"));
+
+    const QPair<double, double> tempCal = offsetTenths(num("calibrationSettingTemp_lineedit"), unit);
+    m.insert("calibrationTempEnable", shownAndChecked(page, "calibrationSettingTemp_cb"));
+    m.insert("calibrationTempValue", tempCal.first);
+    m.insert("calibrationTempValue2", tempCal.second);
+    m.insert("calibrationHumiEnable", shownAndChecked(page, "calibrationSettingHumi_cb"));
+    m.insert("calibrationHumiValue", num("calibrationSettingHumi_lineedit") * 2);
+    struct TextRow {
+        const char *key;
+        const char *box;
+        const char *edit;
+    };
+    const TextRow textRows[] = {
+        {"calibrationIllumi", "calibrationSettingIllumi_cb", "calibrationSettingIllumi_lineedit"},
+        {"calibrationCo2", "calibrationSettingCo2_cb", "calibrationSettingCo2_lineedit"},
+        {"calibrationConductivity", "calibrationSettingConductivity_cb", "calibrationSettingConductivity_lineedit"},
+        {"calibrationPressure", "calibrationSettingPressure_cb", "calibrationSettingPressure_lineedit"},
+        {"calibrationTVOC", "calibrationSettingTvoc_cb", "calibrationSettingTVOC_lineedit"},
+    };
+    for (const TextRow &r : textRows) {
+        m.insert(QLatin1String(r.key) + QLatin1String("Enable"), shownAndChecked(page, r.box));
+        m.insert(QLatin1String(r.key) + QLatin1String("Value"), page[r.edit].text);
+    }
+    m.insert("calibrationBarometricEnable", shownAndChecked(page, "calibrationSettingBarometric_cb"));
+    m.insert("calibrationBarometricValue", num("calibrationSettingBarometric_lineedit") * 10);
+
+    // The abnormal-value filter of the first row shown; each factor undoes
+    // the scaling the row's maximum label was shown with.
+    struct AbnormalRow {
+        const char *stem;
+        double first;
+        bool divide;
+        double second;
+    };
+    const AbnormalRow abnormal[] = {
+        {"Temp", 10, true, 100}, {"Soil", 2, true, 100},  {"Liquid", 100, true, 100},
+        {"Distance", 100, true, 10}, {"PAR", 10, true, 100},
+    };
+    for (const AbnormalRow &r : abnormal) {
+        if (!page[name("calibrationSetting", r.stem, "Abnormal_frame")].shown)
+            continue;
+        const double x = number(page[name("calibrationSetting", r.stem, "AbnormalMax_label")].text) * r.first;
+        m.insert("abnormalEnable", page[name("calibrationSetting", r.stem, "Abnormal_cb")].checked);
+        m.insert("abnormalRange", r.divide ? x / r.second : x * r.second);
+        m.insert("abnormalValue", page[name("calibrationSetting", r.stem, "AbnormalValue_sb")].value);
+        break;
+    }
+
+    m.insert("allowCalibration", page["loraAllowCalibration_cb"].checked ? QStringLiteral("1") : QStringLiteral("0"));
+    m.insert("tempCalibration", num("loraTempCaliVal_lineedit") * 10);
+    m.insert("humiCalibration", page["loraHumiCaliVal_lineedit"].text);
+
+    // The sensor calibration slot: the temperature row, then the first shown
+    // of soil, liquid level, distance and PAR.
+    if (page["calibrationSettingTemp_frame"].shown) {
+        m.insert("calibrationSVEnable", page["calibrationSettingTemp_cb"].checked);
+        m.insert("calibrationSVValue", tempCal.first);
+        m.insert("calibrationSVValue2", tempCal.second);
+    }
+    struct SvRow {
+        const char *stem;
+        double factor;
+    };
+    for (const SvRow &r : {SvRow{"Soil", 2}, SvRow{"Liquid", 100}, SvRow{"Distance", 1000}, SvRow{"PAR", 10}}) {
+        if (!page[name("calibrationSetting", r.stem, "_frame")].shown)
+            continue;
+        m.insert("calibrationSVEnable", page[name("calibrationSetting", r.stem, "_cb")].checked);
+        m.insert("calibrationSVValue", number(page[name("calibrationSetting", r.stem, "_lineedit")].text) * r.factor);
+        break;
+    }
+
+    // The one threshold rule: every shown frame writes it, the last one wins.
+    for (const ThresholdMapRow &r : kThresholdMap) {
+        if (!page[name("thresholdSetting", r.stem, "_frame")].shown)
+            continue;
+        const QString overText = page[name("threshold", r.stem, "Grater_lineedit")].text;
+        const QString belowText = page[name("threshold", r.stem, "Less_lineedit")].text;
+        const WidgetState &interval = page[name("threshold", r.stem, "CollectInterval_lineedit")];
+        const int seconds = (interval.shown ? whole(interval.text) : whole(page["loraReportingInterval_lineedit"].text)) * 60;
+        m.insert("thresholdEnable", page[name("thresholdSetting", r.stem, "_cb")].checked);
+        m.insert("thresholdDataCollectInterval", seconds);
+        m.insert("thresholdContinue", page[name("threshold", r.stem, "ContinueTime_lineedit")].text);
+        m.insert("thresholdLock", page[name("threshold", r.stem, "LockTime_lineedit")].text);
+        if (r.factor < 0) {
+            const QPair<double, double> over = temperatureTenths(number(overText), unit);
+            const QPair<double, double> below = temperatureTenths(number(belowText), unit);
+            m.insert("thresholdGreater", over.first);
+            m.insert("thresholdLess", below.first);
+            m.insert("thresholdGreater2", over.second);
+            m.insert("thresholdLess2", below.second);
+            if (overText.isEmpty()) {
+                m.insert("thresholdGreater", QString());
+                m.insert("thresholdGreater2", QString());
+            }
+            if (belowText.isEmpty()) {
+                m.insert("thresholdLess", QString());
+                m.insert("thresholdLess2", QString());
+            }
+            continue;
+        }
+        auto stored = [&r](const QString &text) -> QVariant {
+            if (text.isEmpty())
+                return QString();
+            return r.factor == 0 ? text : g6(number(text) * r.factor);
+        };
+        m.insert("thresholdGreater", stored(overText));
+        m.insert("thresholdLess", stored(belowText));
+    }
+
+    int mode = 0;
+    if (m.value("thresholdEnable").toBool()) {
+        const QString g = m.value("thresholdGreater").toString();
+        const QString l = m.value("thresholdLess").toString();
+        if (g.isEmpty()) {
+            mode = 1;
+        } else if (l.isEmpty()) {
+            mode = 2;
+        } else if (g.toDouble() > l.toDouble()) {
+            mode = 4;
+        } else {
+            mode = 3;
+            // The device keeps this mode's bounds the other way round.
+            const double g2 = m.value("thresholdGreater2").toString().toDouble();
+            const double l2 = m.value("thresholdLess2").toString().toDouble();
+            m.insert("thresholdGreater", l.toDouble());
+            m.insert("thresholdLess", g.toDouble());
+            m.insert("thresholdGreater2", l2);
+            m.insert("thresholdLess2", g2);
+        }
+    }
+    m.insert("thresholdMode", mode);
+
+    m.insert("deviceName", page["loraDeviceType_cbx"].text.trimmed());
+    m.insert("frequenceName", page[regionCombo].text.trimmed());
+    m.insert("frequenceIndex", page[regionCombo].value);
+    return m;
+}
+
+QVariantMap exportCopy(const QVariantMap &settings)
+{
+    QVariantMap copy = settings;
+    for (const char *key : {"oldPwd", "newPwd", "reNewPwd"})
+        copy.insert(QLatin1String(key), QString());
+    return copy;
+}
+
+} // namespace SensorSave

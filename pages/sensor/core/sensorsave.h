@@ -1,0 +1,99 @@
+#pragma once
+
+// The Device Settings save without a widget: the checks of the page's fields
+// in their fixed order (the first failing one is reported, with the edits to
+// mark), and the settings map that the save sends (request kind 28) and keeps
+// for the configuration export.
+//
+// Both read a PageState: the texts, check states, visibility and values of
+// the page's widgets by object name, as the page collects them when Save is
+// pressed (or as a configuration import would give them), and the connected
+// device's names. "Shown" is the widget's visibility on screen: a check runs
+// only for a field that is shown, and some map keys follow it too.
+//
+// A numeric text that does not convert fails its range check with the range
+// message; no text that is not a number is ever taken as 0 by a check.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QVector>
+
+namespace SensorSave {
+
+struct WidgetState {
+    QString text;        // line edits, labels, the current text of a combo box
+    bool shown = false;  // visible with all its parents
+    bool checked = false;
+    int value = 0;       // spin boxes; the current index of a combo box
+};
+
+struct PageState {
+    QHash<QString, WidgetState> widgets;
+    // Of the connected device's status record.
+    QString productName;
+    QString modelName;   // product name joined with the part number
+    QString pn;
+    bool nfcMode = false;
+
+    // The named widget's state; an empty, hidden one for a name not collected.
+    const WidgetState &operator[](const char *name) const;
+    const WidgetState &operator[](const QString &name) const;
+};
+
+// Every widget of the sensor settings form that the checks and the map read,
+// by object name. The region combo of the LoRaWAN page, also read, is
+// regionCombo.
+QStringList formWidgetNames();
+extern const char *const regionCombo;
+
+// The first failing check: the edits to mark and the message to show. An
+// empty message means every check passed.
+struct Failure {
+    QStringList marked;
+    QString message;
+    bool passed() const { return message.isEmpty(); }
+};
+Failure check(const PageState &page);
+
+// The edits whose marks a save clears before it checks.
+QStringList checkedEdits();
+
+// The pair of threshold texts (upper first) against the bounds (as texts).
+// An empty text is not set; two unset texts fail; a set text must be a
+// number within the bounds; two set texts must differ.
+bool checkThresholdPair(const QString &first, const QString &second, const QString &max, const QString &min);
+
+// Range of the report interval in minutes, for the device's names.
+struct Range {
+    double low;
+    double high;
+    QString message;
+};
+Range reportIntervalRange(const QString &productName, const QString &modelName);
+// Temperature threshold bounds (low, high as texts) by model name and unit.
+QStringList temperatureBounds(const QString &modelName, bool celsius);
+// The liquid-level upper bound and the distance bounds by part number.
+QString liquidBound(const QString &pn);
+QStringList distanceBounds(const QString &pn);
+
+// One row of the calibration limits table.
+struct CalibrationLimit {
+    const char *edit;
+    bool integer;     // read as a signed 32-bit integer, else as a double
+    double low;
+    double high;
+    const char *message;
+};
+// The rows in the order checked; the temperature row depends on whether the
+// display model name holds "D4". The last two are the RK44-D4's pair.
+QVector<CalibrationLimit> calibrationLimits(const QString &modelName);
+
+// The settings map of a page that passed its checks.
+QVariantMap settingsMap(const PageState &page);
+// The map as the configuration export keeps it: the password keys are kept,
+// with empty values.
+QVariantMap exportCopy(const QVariantMap &settings);
+
+} // namespace SensorSave

@@ -1,0 +1,102 @@
+// The Device Settings page's Save and the NFC Write: the page's fields are
+// checked, the settings map is sent (cable) or kept for the Write button
+// (NFC reader). A new device password reaches the window from the worker,
+// once the device took the write that carried it.
+
+#include "pages/sensor/sensorpage.h"
+
+#include "dialogs/message.h"
+#include "pages/pagehost.h"
+#include "pages/sensor/core/sensorsave.h"
+#include "ui_DeviceSettingModel.h"
+#include "ui_korvenaMain.h"
+
+#include <QCoreApplication>
+#include <QSpinBox>
+
+namespace {
+
+const char kNormalEditStyle[] =
+    "QLineEdit\n{\n\tbackground-color:#ffffff;\n\tborder: 1px solid #a1a1a1;font-size:13px;font-family:'Arial'\n}\n\n"
+    "QLineEdit:hover\n{\n\tborder: 1px solid rgb(58, 65, 70);\n}\nQLineEdit:focus\n{\n\t border: 1px solid rgb(94, "
+    "154, 234);\n}";
+const char kErrorEditStyle[] = "border:2px solid rgb(225,0,0);font-size:13px;font-family:'Arial'";
+
+SensorSave::WidgetState stateOf(const QWidget *w)
+{
+    SensorSave::WidgetState s;
+    s.shown = w->isVisible();
+    if (auto *edit = qobject_cast<const QLineEdit *>(w)) {
+        s.text = edit->text();
+    } else if (auto *button = qobject_cast<const QAbstractButton *>(w)) {
+        s.checked = button->isChecked();
+        s.text = button->text();
+    } else if (auto *combo = qobject_cast<const QComboBox *>(w)) {
+        s.text = combo->currentText();
+        s.value = combo->currentIndex();
+    } else if (auto *label = qobject_cast<const QLabel *>(w)) {
+        s.text = label->text();
+    } else if (auto *spin = qobject_cast<const QSpinBox *>(w)) {
+        s.value = spin->value();
+    }
+    return s;
+}
+
+} // namespace
+
+SensorSave::PageState SensorPage::pageState() const
+{
+    SensorSave::PageState page;
+    for (const QString &name : SensorSave::formWidgetNames()) {
+        if (const QWidget *w = formWidget(name.toLatin1().constData()))
+            page.widgets.insert(name, stateOf(w));
+    }
+    page.widgets.insert(QLatin1String(SensorSave::regionCombo), stateOf(ui.supportFre_cbx));
+    const GET_DEVICE_INFO &last = host.shared().lastDeviceInfo;
+    page.productName = last.productName;
+    page.modelName = last.modelName;
+    page.pn = last.pn;
+    page.nfcMode = host.connectionState().nfcMode();
+    return page;
+}
+
+bool SensorPage::save()
+{
+    for (const QString &name : SensorSave::checkedEdits())
+        form<QLineEdit>(name.toLatin1().constData())->setStyleSheet(QLatin1String(kNormalEditStyle));
+
+    const SensorSave::PageState page = pageState();
+    const SensorSave::Failure failure = SensorSave::check(page);
+    if (!failure.passed()) {
+        for (const QString &name : failure.marked)
+            form<QLineEdit>(name.toLatin1().constData())->setStyleSheet(QLatin1String(kErrorEditStyle));
+        auto *box = new Message(host.hostWindow(), QCoreApplication::translate("korvenaMain", "Attention"),
+                                failure.message, MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
+        box->show();
+        return false;
+    }
+
+    const QVariantMap settings = SensorSave::settingsMap(page);
+    if (page.nfcMode) {
+        nfcWriteMap = settings;
+        ui.nfcWriteDevSetting_btn->show();
+    } else {
+        host.showBusy(true);
+        host.sendRequest(ACCESS_WRITE_SENSOR_SETTINGS, QVariantList{settings});
+    }
+    // The export keeps the settings, not the passwords.
+    host.shared().exportCache.insert(QStringLiteral("deviceSetting"), SensorSave::exportCopy(settings));
+    return true;
+}
+
+void SensorPage::writeSensorSettings()
+{
+    QString password;
+    if (!host.askNfcPassword(QStringLiteral("nfcWriteDevSetting_btn"), password))
+        return;
+    nfcWriteMap.insert(QStringLiteral("password"), password.trimmed());
+    nfcWriteMap.insert(QStringLiteral("writeToFlash"), true);
+    host.showBusy(true);
+    host.sendRequest(ACCESS_WRITE_SENSOR_SETTINGS, QVariantList{nfcWriteMap});
+    ui.nfcWriteDevSetting_btn->hide();
+}
