@@ -18,6 +18,7 @@
 #include "pages/general/generalpage.h"
 #include "pages/maintenance/maintenancepage.h"
 #include "pages/p4/p4page.h"
+#include "pages/modbus/modbuspage.h"
 #include "pages/sensor/sensorpage.h"
 #include "pages/status/statuspage.h"
 #include "worker/dvpthread.h"
@@ -63,7 +64,7 @@ korvenaMain::korvenaMain(QWidget *parent)
 
     p4Page = addPage(new P4Page(*ui, *this, this));
 
-    // pages/serialbus/: Modbus channel table
+    modbusChannelPage = addPage(new ModbusChannelPage(*ui, *this, this));
 
     // pages/lorawan/
 

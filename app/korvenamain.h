@@ -348,4 +348,14 @@ private slots:
 
 private:
     class P4Page *p4Page = nullptr;
+
+    // ---- Modbus channel page (pages/modbus/) ----
+public slots:
+    void onRecvMudbusChannelStatus(GET_CHANNEL_MUDBUS get_device_info);
+private slots:
+    void on_channel_btn_clicked();
+    void on_modbusChannelSave_btn_clicked();
+
+private:
+    class ModbusChannelPage *modbusChannelPage = nullptr;
 };

@@ -11,7 +11,7 @@ auto fields(const DeviceProfile &p)
                     p.smsSupported, p.dataSupported, p.awsSupported, p.elussdSupported, p.elawsSupported,
                     p.azureSupported, p.analogLow1, p.analogHigh1, p.analogLow2, p.analogHigh2,
                     p.deviceApplicationMode, p.currentApplicationMode, p.hostNameAddresses, p.counterInput,
-                    p.networkTypes, p.us915);
+                    p.networkTypes, p.us915, p.modbusChannelTable, p.lorawanGateway);
 }
 
 } // namespace

@@ -88,6 +88,14 @@ struct DeviceProfile {
     };
     QVector<NetworkType> networkTypes;
 
+    // A controller with a Modbus channel table (a serial-gateway model code,
+    // not an RK44 node): each status record hides rows 2 to 8 of the channel
+    // page and reads the table.
+    bool modbusChannelTable = false;
+    // A LoRaWAN serial gateway (serial-gateway group, character 3 '4'): every
+    // channel's quantity is fixed at 1.
+    bool lorawanGateway = false;
+
     // The part number says US915: the LoRaWAN data-rate lists hold four items
     // ("0-SF10" .. "3-SF7") instead of six ("0-SF12" .. "5-SF7").
     bool us915 = false;

@@ -41,6 +41,7 @@ public:
     static MaintenancePage *maintenancePage(korvenaMain *w) { return w->maintenancePage; }
     static CommandsPage *commandsPage(korvenaMain *w) { return w->commandsPage; }
     static P4Page *p4Page(korvenaMain *w) { return w->p4Page; }
+    static ModbusChannelPage *modbusChannelPage(korvenaMain *w) { return w->modbusChannelPage; }
     static const ReentryTable &reentryOperations(korvenaMain *w) { return w->reentryOperations; }
 
     // Registers one more page, as the constructor does with its own; before

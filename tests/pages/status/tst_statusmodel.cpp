@@ -193,6 +193,9 @@ void TestStatusModel::classification()
     QCOMPARE(s.statusView, statusView);
     QCOMPARE(s.generalView, generalView);
     QCOMPARE(s.readChannels, readChannels);
+    QCOMPARE(s.profile.modbusChannelTable, readChannels);
+    // Of these rows only the RK4487 is a serial gateway with LoRaWAN.
+    QCOMPARE(s.profile.lorawanGateway, name == QLatin1String("RK4487"));
     // The OEM code takes the LoRaWAN Channel and Advanced tabs away.
     QCOMPARE(s.removeLorawanChannelTab, oem == QLatin1String("0001"));
 }

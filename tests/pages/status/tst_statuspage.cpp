@@ -211,10 +211,8 @@ void TestStatusPage::connectionSetsUpTheModel()
     // A serial gateway's connection step ends with its channel list, which
     // the channel page receives; the others end with the status record.
     QCOMPARE(countKind(f->requests, ACCESS_READ_CHANNELS), gateway ? 1 : 0);
-    if (!gateway) {
-        QVERIFY(KorvenaMainProbe::waitingWnd(w)->isHidden());
-        QVERIFY(!KorvenaMainProbe::deviceConnected(w));
-    }
+    QVERIFY(KorvenaMainProbe::waitingWnd(w)->isHidden());
+    QVERIFY(!KorvenaMainProbe::deviceConnected(w));
 }
 
 void TestStatusPage::unpoweredLorawanShowsDashes()
