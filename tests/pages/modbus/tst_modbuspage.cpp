@@ -121,6 +121,9 @@ private slots:
     void connectionEndsWithTheTable_data();
     void connectionEndsWithTheTable();
     void menuEntryReadsTheTable();
+    void statusReadsFollowTheDevice();
+    void scrollRangeFollowsTheRows();
+    void rowEditsTakeTheirCharacters();
     void cloudModeOnlySaysSo_data();
     void cloudModeOnlySaysSo();
     void deleteAndAdd();
@@ -304,6 +307,77 @@ void TestModbusPage::menuEntryReadsTheTable()
     QCOMPARE(second.value("sign1"), QVariant("1"));
     QCOMPARE(second.value("frameid"), QVariant("modbusChannelDel2_btn"));
     QCOMPARE(page()->deletedIndex(), -1);
+}
+
+// The status page's reads keep the rows, the editor's combo and the channel
+// names in step with the device, also while another page is on screen.
+void TestModbusPage::statusReadsFollowTheDevice()
+{
+    device = gateway(*f, "RK5587", kThree);
+    QVERIFY(device);
+    QVERIFY(f->connectCabled(device, kPassword));
+    for (int r = 1; r <= 3; ++r)
+        QVERIFY(frame(r)->isEnabled());
+    QVERIFY(!frame(4)->isEnabled());
+
+    device->setParam(ChannelDefinition, definition(0, kThree.at(0)), index(1));
+    device->setParam(ChannelDefinition, definition(0, kThree.at(2)), index(5));
+    f->requests.clear();
+    click(f->child<QPushButton>("status_btn"));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_READ_STATUS, ACCESS_READ_CHANNELS}));
+    QVERIFY(frame(1)->isEnabled());
+    QVERIFY(!frame(2)->isEnabled() && !frame(3)->isEnabled());
+    QCOMPARE(name(1)->text(), QString("B"));
+    QCOMPARE(items(f->child<QComboBox>("mudbusChannelStatus_cbx")), QStringList{"B(3)"});
+    QCOMPARE(f->labelText("channelNameStatus_label"), QString("B"));
+    QCOMPARE(page()->rowMaps().size(), 1);
+}
+
+// The scroll range ends just below the Save button, after the rows shown.
+void TestModbusPage::scrollRangeFollowsTheRows()
+{
+    QVERIFY(openWith("RK5587", kThree));
+    QWidget *content = f->child<QWidget>("mudbusChannel_scrollAreaWidget");
+    QWidget *saveFrame = f->child<QWidget>("frame_20");
+    const auto bottomOfSave = [&] { return saveFrame->mapTo(content, QPoint(0, saveFrame->height())).y(); };
+    const int three = content->height();
+    QCOMPARE(three, bottomOfSave());
+    for (int r = 3; r < 8; ++r)
+        click(button("Add", r));
+    QCOMPARE(shownRows(), 8);
+    // Eight rows: the last keeps its add button, which adds nothing.
+    QVERIFY(button("Add", 8)->isVisible());
+    click(button("Add", 8));
+    QCOMPARE(shownRows(), 8);
+    QCOMPARE(content->height(), bottomOfSave());
+    QVERIFY(content->height() >= three + 5 * frame(4)->minimumHeight());
+}
+
+// Names take letters, digits, CJK ideographs, hyphen, underscore, comma and
+// blank; the numeric fields digits and plus signs. Rows 9 to 16 never show.
+void TestModbusPage::rowEditsTakeTheirCharacters()
+{
+    QVERIFY(openWith("RK5587", kThree));
+    name(1)->clear();
+    QTest::keyClicks(name(1), "Ab-_, 1!#.");
+    QCOMPARE(name(1)->text(), QString("Ab-_, 1"));
+    // Typed keys are ASCII here: the ideographs go to the validator itself.
+    int at = 0;
+    QString ideographs = QString::fromUtf8("\xe6\xb3\xb5 \xe4\xb8\x80\xe9\xbe\xa5");
+    QCOMPARE(name(1)->validator()->validate(ideographs, at), QValidator::Acceptable);
+    QString beyond = QString::fromUtf8("\xe9\xbe\xa6");
+    QVERIFY(name(1)->validator()->validate(beyond, at) != QValidator::Acceptable);
+    name(1)->setText(name(1)->text() + ideographs);
+    for (QLineEdit *numeric : {slave(1), address(1), decimals(1)}) {
+        numeric->clear();
+        QTest::keyClicks(numeric, "1a+2-");
+        QCOMPARE(numeric->text(), QString("1+2"));
+    }
+    QVERIFY(value(1)->isReadOnly());
+    for (int r = 9; r <= 16; ++r)
+        QVERIFY(frame(r)->isHidden());
+    QCOMPARE(page()->rowMaps().at(0).toMap().value("name0"), QVariant("Ab-_, 1" + ideographs));
 }
 
 void TestModbusPage::cloudModeOnlySaysSo_data()
