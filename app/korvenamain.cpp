@@ -16,6 +16,7 @@
 #include "pages/commands/commandspage.h"
 #include "pages/gateway/gatewaypage.h"
 #include "pages/general/generalpage.h"
+#include "pages/lorawan/lorawanpage.h"
 #include "pages/maintenance/maintenancepage.h"
 #include "pages/p4/p4page.h"
 #include "pages/modbus/modbuspage.h"
@@ -66,7 +67,7 @@ korvenaMain::korvenaMain(QWidget *parent)
 
     modbusChannelPage = addPage(new ModbusChannelPage(*ui, *this, this));
 
-    // pages/lorawan/
+    lorawanPage = addPage(new LorawanPage(*ui, *this, this));
 
     sensorPage = addPage(new SensorPage(*ui, *this, this));
     statusPage->setSensorView([this](const GET_DEVICE_INFO &record) { sensorPage->receiveNfcStatus(record); });

@@ -225,6 +225,18 @@ private slots:
 
 private:
     class GeneralPage *generalPage = nullptr;
+    // ---- LoRaWAN page (pages/lorawan/) ----
+public slots:
+    void onRecvLoraGengeralStatus(GET_LORA_GENGERAL_INFO get_device_info);
+private slots:
+    void on_lorawan_btn_clicked();
+    void on_tabWidget_2_tabBarClicked(int index);
+    void on_joinType_cbx_currentIndexChanged(int index);
+    void on_supportFre_cbx_currentIndexChanged(const QString &name);
+    void on_supportFre2_cbx_currentIndexChanged(const QString &name);
+
+private:
+    class LorawanPage *lorawanPage = nullptr;
 
     // ---- Device Settings page (pages/sensor/) ----
 public slots:

@@ -47,7 +47,7 @@ void fillLoraRegisters(SensorImage &img, const SensorModel &model)
 {
     const int base = SensorImage::BlockLoraRegisters;
     img.setLoraRegister(0, 0);                  // working mode
-    img.setLoraRegister(1, 0);                  // join: OTAA on the node layout
+    img.setLoraRegister(1, 1);                  // join: OTAA (the node layout holds 1 - join type)
     img.setLoraRegister(2, 1);                  // ADR
     const QByteArray serial(model.serialNumber);
     const QByteArray devEui = QByteArray::fromHex("5CF09B" + serial.mid(1, 10));

@@ -38,6 +38,7 @@ public:
     static const DeviceProfile &profile(korvenaMain *w) { return w->deviceProfile; }
 
     static SensorPage *sensorPage(korvenaMain *w) { return w->sensorPage; }
+    static LorawanPage *lorawanPage(korvenaMain *w) { return w->lorawanPage; }
     static MaintenancePage *maintenancePage(korvenaMain *w) { return w->maintenancePage; }
     static CommandsPage *commandsPage(korvenaMain *w) { return w->commandsPage; }
     static P4Page *p4Page(korvenaMain *w) { return w->p4Page; }

@@ -1,0 +1,12 @@
+// The window's name-bound slots of the LoRaWAN page, each handing over to the
+// page.
+
+#include "app/korvenamain.h"
+#include "pages/lorawan/lorawanpage.h"
+
+void korvenaMain::on_lorawan_btn_clicked() { lorawanPage->openPage(); }
+void korvenaMain::on_tabWidget_2_tabBarClicked(int index) { lorawanPage->tabBarClicked(index); }
+void korvenaMain::onRecvLoraGengeralStatus(GET_LORA_GENGERAL_INFO get_device_info) { lorawanPage->receiveLora(get_device_info); }
+void korvenaMain::on_joinType_cbx_currentIndexChanged(int index) { lorawanPage->joinTypeChanged(index); }
+void korvenaMain::on_supportFre_cbx_currentIndexChanged(const QString &name) { lorawanPage->regionChosen(name); }
+void korvenaMain::on_supportFre2_cbx_currentIndexChanged(const QString &name) { lorawanPage->region2Chosen(name); }
