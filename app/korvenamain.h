@@ -228,7 +228,15 @@ private:
     // ---- LoRaWAN page (pages/lorawan/) ----
 public slots:
     void onRecvLoraGengeralStatus(GET_LORA_GENGERAL_INFO get_device_info);
+    void onCheckChannelAllClicked();
+    // The saves also run for the configuration export, which reads their result.
+    bool on_generalBasicSave_btn_clicked();
+    bool on_generalJTNSave_btn_clicked();
+    bool on_generalChannelSave_btn_clicked();
+    bool on_fixedFreSave_btn_clicked();
 private slots:
+    void on_channelAll_cb_clicked(bool checked);
+    void on_loraApply_btn_clicked();
     void on_lorawan_btn_clicked();
     void on_tabWidget_2_tabBarClicked(int index);
     void on_joinType_cbx_currentIndexChanged(int index);

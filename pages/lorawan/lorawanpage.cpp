@@ -1,7 +1,10 @@
 #include "lorawanpage.h"
 
 #include "app/korvenamain.h"
+#include "app/core/reentrytable.h"
+#include "dialogs/message.h"
 #include "pages/lorawan/core/lorawanplans.h"
+#include "pages/lorawan/core/lorawansave.h"
 #include "pages/lorawan/core/lorawanview.h"
 #include "pages/pagehost.h"
 #include "pages/workerrows.h"
@@ -29,8 +32,19 @@ LorawanPage::LorawanPage(Ui_korvenaMain &ui, PageHost &host, QObject *parent)
 
 void LorawanPage::setUp(SetUpStep step)
 {
+    if (step == LoraChannelBoxesStep) {
+        auto *window = qobject_cast<korvenaMain *>(host.hostWindow());
+        for (QCheckBox *box : {ui.channel0_cb, ui.channel1_cb, ui.channel2_cb, ui.channel3_cb, ui.channel4_cb,
+                               ui.channel5_cb, ui.channel6_cb, ui.channel7_cb})
+            connect(box, &QCheckBox::clicked, window, &korvenaMain::onCheckChannelAllClicked);
+    }
     if (step == LoraAndSensorPagesStep)
         setupLorawanPage();
+}
+
+void LorawanPage::addReentryOperations(ReentryTable &operations)
+{
+    operations.add(QStringLiteral("loraApply_btn"), [this] { apply(); });
 }
 
 void LorawanPage::setupLorawanPage()
@@ -39,6 +53,11 @@ void LorawanPage::setupLorawanPage()
         QRegularExpression(QLatin1String(kEnabledIndexPattern)), ui.fixedLoraChannelEnableIndex_lineedit));
     // The fixed plan's data-rate row is not offered.
     ui.frame_96->hide();
+
+    // A value the user picks replaces the one kept from the device.
+    connect(ui.datarate_cbx, QOverload<int>::of(&QComboBox::activated), this, [this] { keptDatarate = -1; });
+    connect(ui.rx2Datarate_cbx, QOverload<int>::of(&QComboBox::activated), this, [this] { keptRx2Datarate = -1; });
+    connect(ui.loraVersion_cbx, QOverload<int>::of(&QComboBox::activated), this, [this] { keptVersion = -1; });
 }
 
 void LorawanPage::addWorkerRows(WorkerRows &rows)
@@ -120,6 +139,7 @@ void LorawanPage::receiveLora(const GET_LORA_GENGERAL_INFO &record)
     }
     ui.loraApply_btn->hide();
     ui.nfcWriteDevSetting_btn->hide();
+    deviceRegion = LorawanPlans::regionIndex(record.frequenceIndex);
     const PageShared &shared = host.shared();
     if ((loraReadIndex == TabAll || loraReadIndex == TabBasic) && !shared.loraBasicModify)
         fillBasic(record);
@@ -137,6 +157,7 @@ void LorawanPage::fillBasic(const GET_LORA_GENGERAL_INFO &record)
     ui.appEUI_lineedit->setText(v.appEui);
     ui.ApplicationPort_lineedit->setText(v.appPort);
     ui.datarate_cbx->setCurrentIndex(v.datarateIndex);
+    keptDatarate = ui.datarate_cbx->currentIndex() == v.datarateIndex ? -1 : v.datarateIndex;
     ui.loraRs232Port_lineedit->setText(v.rs232Port);
     ui.adrMode_cb->setChecked(v.adr);
     ui.appKey_lineEdit->setText(v.appKey);
@@ -154,8 +175,10 @@ void LorawanPage::fillBasic(const GET_LORA_GENGERAL_INFO &record)
     ui.loraWorkingMode_cbx->setCurrentIndex(ui.loraWorkingMode_cbx->findText(v.workingModeText));
     if (v.cn470ModeIndex >= 0)
         ui.freCN470_cbx->setCurrentIndex(v.cn470ModeIndex);
-    if (v.showVersion)
+    if (v.showVersion) {
         ui.loraVersion_cbx->setCurrentIndex(ui.loraVersion_cbx->findData(v.version));
+        keptVersion = ui.loraVersion_cbx->currentIndex() < 0 ? v.version : -1;
+    }
 }
 
 void LorawanPage::fillAdvanced(const GET_LORA_GENGERAL_INFO &record)
@@ -170,6 +193,8 @@ void LorawanPage::fillAdvanced(const GET_LORA_GENGERAL_INFO &record)
     ui.rx2ChannelFreq_lineedit->setText(v.rx2Frequency);
     if (v.setRx2Datarate)
         ui.rx2Datarate_cbx->setCurrentIndex(v.rx2DatarateIndex);
+    const bool rx2Shown = v.setRx2Datarate && ui.rx2Datarate_cbx->currentIndex() == v.rx2DatarateIndex;
+    keptRx2Datarate = rx2Shown ? -1 : v.rx2DatarateIndex;
     ui.ackTimeout_lineedit->setText(v.ackTimeout);
     ui.dutyCycleSwitch_cb->setChecked(v.dutyCycleSwitch);
     ui.dutyCycle_lineedit->setText(v.dutyCycle);
@@ -179,6 +204,7 @@ void LorawanPage::fillAdvanced(const GET_LORA_GENGERAL_INFO &record)
 
 void LorawanPage::joinTypeChanged(int index)
 {
+    keptVersion = -1;
     ui.loraVersion_cbx->clear();
     for (const VersionItem &item : versionItems(index))
         ui.loraVersion_cbx->addItem(QIcon(), item.text, item.value);
@@ -295,4 +321,246 @@ void LorawanPage::region2Chosen(const QString &name)
 {
     regionChosen(name);
     ui.supportFre_cbx->setCurrentIndex(ui.supportFre_cbx->findText(name));
+}
+
+// ---- Saves ----
+
+QString LorawanPage::deviceName() const
+{
+    const auto *combo = host.hostWindow()->findChild<QComboBox *>(QStringLiteral("loraDeviceType_cbx"));
+    return combo ? combo->currentText() : QString();
+}
+
+void LorawanPage::showAttention(const QString &message)
+{
+    auto *box = new Message(host.hostWindow(), tr("Attention"), message, MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
+    box->show();
+}
+
+void LorawanPage::refuse(const QString &message, const QStringList &fields)
+{
+    for (const QString &name : fields) {
+        if (auto *edit = host.hostWindow()->findChild<QLineEdit *>(name))
+            edit->setStyleSheet(QLatin1String(kErrorEditStyle));
+    }
+    showAttention(QCoreApplication::translate("korvenaMain", message.toUtf8().constData()));
+}
+
+bool LorawanPage::regionChangeDeclined(QComboBox *regionCombo)
+{
+    if (regionCombo->currentIndex() == 0)
+        return false;
+    const GET_DEVICE_INFO &device = host.shared().lastDeviceInfo;
+    if (!LorawanSave::asksBeforeRegionChange(device.productName, device.swver))
+        return false;
+    auto *box = new Message(host.hostWindow(), tr("Attention"),
+                            tr("To make changes of frequency take effect，the module will automatically reset."),
+                            MESSAGE_NOTICE, MESSAGE_BUTTONS_OK_CANCEL);
+    if (box->exec() == 1)
+        return false;
+    regionCombo->setCurrentIndex(0);
+    return true;
+}
+
+void LorawanPage::sendOrDefer(int section, const QVariantMap &sectionMap, bool *modify)
+{
+    if (host.connectionState().nfcMode()) {
+        *modify = true;
+        ui.loraApply_btn->setVisible(true);
+        return;
+    }
+    host.showBusy(true);
+    host.sendRequest(ACCESS_WRITE_LORAWAN,
+                     QVariantList{LorawanSave::writeMap(LorawanSave::Section(section), sectionMap)});
+}
+
+bool LorawanPage::saveBasic()
+{
+    QLineEdit *const edits[] = {ui.deviceEUI_lineedit, ui.appEUI_lineedit,           ui.ApplicationPort_lineedit,
+                                ui.loraRs232Port_lineedit, ui.appKey_lineEdit,         ui.devAddr_lineEdit,
+                                ui.networkID_lineEdit,     ui.networkSessionKey_lineEdit, ui.appSessionKey_lineEdit};
+    for (QLineEdit *edit : edits)
+        edit->setStyleSheet(QLatin1String(kNormalEditStyle));
+
+    auto field = [](QLineEdit *edit) { return LorawanSave::Field{edit->text(), edit->isVisible()}; };
+    LorawanSave::BasicInput in;
+    in.deviceName = deviceName();
+    in.devEui = field(ui.deviceEUI_lineedit);
+    in.appEui = field(ui.appEUI_lineedit);
+    in.appPort = field(ui.ApplicationPort_lineedit);
+    in.rs232Port = field(ui.loraRs232Port_lineedit);
+    in.appKey = field(ui.appKey_lineEdit);
+    in.networkId = field(ui.networkID_lineEdit);
+    in.devAddr = field(ui.devAddr_lineEdit);
+    in.networkSessionKey = field(ui.networkSessionKey_lineEdit);
+    in.appSessionKey = field(ui.appSessionKey_lineEdit);
+    in.workingModeText = ui.loraWorkingMode_cbx->currentText();
+    in.joinTypeIndex = ui.joinType_cbx->currentIndex();
+    in.loraVersion = keptVersion >= 0 ? keptVersion : ui.loraVersion_cbx->currentData().toInt();
+    in.datarate = keptDatarate >= 0 ? keptDatarate : ui.datarate_cbx->currentIndex();
+    in.regularConfirmed = ui.loraRegularConfirmed_cb->isChecked();
+    in.alarmConfirmed = ui.loraAlarmConfirm_cb->isChecked();
+    in.adr = ui.adrMode_cb->isChecked();
+    in.cn470ModeText = ui.freCN470_cbx->currentText();
+    in.sameFrequencyText = QCoreApplication::translate("korvenaMain", "同频");
+
+    const QList<LorawanSave::Refusal> refusals = LorawanSave::checkBasic(in);
+    if (!refusals.isEmpty()) {
+        refuse(refusals.first().message, refusals.first().fields);
+        return false;
+    }
+    const QVariantMap section = LorawanSave::basicSection(in);
+    loraBasicMap = section;
+    sendOrDefer(LorawanSave::Basic, section, &host.shared().loraBasicModify);
+    host.shared().exportCache.insert(QStringLiteral("lorawan_basic"), LorawanSave::exportCopy(section));
+    return true;
+}
+
+bool LorawanPage::saveAdvanced()
+{
+    for (const char *name : LorawanSave::kAdvancedEdits)
+        host.hostWindow()->findChild<QLineEdit *>(QLatin1String(name))->setStyleSheet(QLatin1String(kNormalEditStyle));
+
+    LorawanSave::AdvancedInput in;
+    in.txPower = ui.txPower_lineedit->text();
+    in.joinDelay = ui.joinDelay_lineedit->text();
+    in.receiveDelay1 = ui.receDelay1_lineedit->text();
+    in.receiveDelay2 = ui.receDelay2_lineedit->text();
+    in.joinTrials = ui.joinTrials_lineedit->text();
+    in.retx = ui.retx_lineedit->text();
+    in.rx2Frequency = ui.rx2ChannelFreq_lineedit->text();
+    in.ackTimeout = ui.ackTimeout_lineedit->text();
+    in.dutyCycle = ui.dutyCycle_lineedit->text();
+    in.uplinkFrameCounter = ui.uplinkFrameCounter_lineEdit->text();
+    in.downlinkFrameCounter = ui.downlinkFrameCounter_lineEdit->text();
+    in.rx2Datarate = keptRx2Datarate >= 0 ? keptRx2Datarate : ui.rx2Datarate_cbx->currentIndex();
+    in.dutyCycleSwitch = ui.dutyCycleSwitch_cb->isChecked();
+    LorawanSave::regionBand(deviceRegion, &in.bandLow, &in.bandHigh);
+
+    const QList<LorawanSave::Refusal> refusals = LorawanSave::checkAdvanced(in);
+    for (const LorawanSave::Refusal &r : refusals)
+        refuse(r.message, r.fields);
+    if (!refusals.isEmpty())
+        return false;
+    const QVariantMap section = LorawanSave::advancedSection(in);
+    loraAdvancedMap = section;
+    sendOrDefer(LorawanSave::Advanced, section, &host.shared().loraAdvancedModify);
+    host.shared().exportCache.insert(QStringLiteral("lorawan_advance"), section);
+    return true;
+}
+
+void LorawanPage::checkAllChannels(bool checked)
+{
+    QCheckBox *const boxes[8] = {ui.channel0_cb, ui.channel1_cb, ui.channel2_cb, ui.channel3_cb,
+                                 ui.channel4_cb, ui.channel5_cb, ui.channel6_cb, ui.channel7_cb};
+    QLineEdit *const edits[8] = {ui.frequency0_lineedit, ui.frequency1_lineedit, ui.frequency2_lineedit,
+                                 ui.frequency3_lineedit, ui.frequency4_lineedit, ui.frequency5_lineedit,
+                                 ui.frequency6_lineedit, ui.frequency7_lineedit};
+    for (int n = 0; n < 8; ++n) {
+        // A default channel stays as the region has it.
+        if (!boxes[n]->isEnabled())
+            continue;
+        boxes[n]->setChecked(checked);
+        edits[n]->setEnabled(checked);
+    }
+}
+
+void LorawanPage::channelBoxClicked(QObject *box)
+{
+    QCheckBox *const boxes[8] = {ui.channel0_cb, ui.channel1_cb, ui.channel2_cb, ui.channel3_cb,
+                                 ui.channel4_cb, ui.channel5_cb, ui.channel6_cb, ui.channel7_cb};
+    QLineEdit *const edits[8] = {ui.frequency0_lineedit, ui.frequency1_lineedit, ui.frequency2_lineedit,
+                                 ui.frequency3_lineedit, ui.frequency4_lineedit, ui.frequency5_lineedit,
+                                 ui.frequency6_lineedit, ui.frequency7_lineedit};
+    int checked = 0;
+    for (QCheckBox *b : boxes)
+        checked += b->isChecked() ? 1 : 0;
+    ui.channelAll_cb->setChecked(checked == 8);
+    if (!box)
+        return;
+    for (int n = 0; n < 8; ++n) {
+        if (box->objectName() == boxes[n]->objectName()) {
+            edits[n]->setEnabled(boxes[n]->isChecked());
+            break;
+        }
+    }
+}
+
+bool LorawanPage::saveChannelList()
+{
+    QCheckBox *const boxes[8] = {ui.channel0_cb, ui.channel1_cb, ui.channel2_cb, ui.channel3_cb,
+                                 ui.channel4_cb, ui.channel5_cb, ui.channel6_cb, ui.channel7_cb};
+    QLineEdit *const edits[8] = {ui.frequency0_lineedit, ui.frequency1_lineedit, ui.frequency2_lineedit,
+                                 ui.frequency3_lineedit, ui.frequency4_lineedit, ui.frequency5_lineedit,
+                                 ui.frequency6_lineedit, ui.frequency7_lineedit};
+    LorawanSave::ListInput in;
+    for (int n = 0; n < 8; ++n)
+        in.channels.append({boxes[n]->isChecked(), edits[n]->text()});
+    in.minFrequency = loraMinFrequency;
+    in.maxFrequency = loraMaxFrequency;
+
+    const QList<LorawanSave::Refusal> refusals = LorawanSave::checkList(in);
+    if (!refusals.isEmpty()) {
+        showAttention(QCoreApplication::translate("korvenaMain", refusals.first().message.toUtf8().constData()));
+        return false;
+    }
+    if (regionChangeDeclined(ui.supportFre_cbx))
+        return false;
+    in.regionName = ui.supportFre_cbx->currentText();
+    in.regionIndex = ui.supportFre_cbx->currentIndex();
+    const QVariantMap section = LorawanSave::listSection(in);
+    loraChannelMap = section;
+    sendOrDefer(LorawanSave::Channel, section, &host.shared().loraChannelModify);
+    host.shared().exportCache.insert(QStringLiteral("lorawan_channel"), section);
+    return true;
+}
+
+bool LorawanPage::saveFixedPlan()
+{
+    const QString text = ui.fixedLoraChannelEnableIndex_lineedit->text();
+    if (text.isEmpty()) {
+        showAttention(tr("Please enable at least one channel."));
+        return false;
+    }
+    if (regionChangeDeclined(ui.supportFre2_cbx))
+        return false;
+    LorawanSave::FixedPlan plan;
+    const QList<LorawanSave::Refusal> refusals =
+        LorawanSave::parseFixedPlan(text, ui.supportFre2_cbx->currentText(), &plan);
+    if (!refusals.isEmpty()) {
+        showAttention(QCoreApplication::translate("korvenaMain", refusals.first().message.toUtf8().constData()));
+        return false;
+    }
+    const QVariantMap section = LorawanSave::fixedPlanSection(plan, ui.supportFre2_cbx->currentText(),
+                                                              ui.supportFre2_cbx->currentIndex());
+    loraChannelMap = section;
+    sendOrDefer(LorawanSave::Channel, section, &host.shared().loraChannelModify);
+    host.shared().exportCache.insert(QStringLiteral("lorawan_channel"), section);
+    return true;
+}
+
+void LorawanPage::apply()
+{
+    PageShared &shared = host.shared();
+    LorawanSave::Pending pending;
+    pending.basic = shared.loraBasicModify;
+    pending.channel = shared.loraChannelModify;
+    pending.advanced = shared.loraAdvancedModify;
+    pending.basicMap = loraBasicMap;
+    pending.channelMap = loraChannelMap;
+    pending.advancedMap = loraAdvancedMap;
+    QVariantMap map = LorawanSave::applyMap(pending, deviceName(), ui.supportFre_cbx->currentText(),
+                                            ui.supportFre_cbx->currentIndex());
+    QString password;
+    if (!host.askNfcPassword(QStringLiteral("loraApply_btn"), password))
+        return;
+    map.insert(QStringLiteral("password"), password.trimmed());
+    map.insert(QStringLiteral("writeToFlash"), true);
+    password.fill(QChar());
+    host.showBusy(true);
+    host.sendRequest(ACCESS_WRITE_LORAWAN, QVariantList{map});
+    ui.loraApply_btn->hide();
+    shared.loraBasicModify = false;
+    shared.loraChannelModify = false;
+    shared.loraAdvancedModify = false;
 }

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+class QComboBox;
+
 class LorawanPage : public Page
 {
     Q_OBJECT
@@ -23,6 +25,7 @@ public:
 
     void setUp(SetUpStep step) override;
     void addWorkerRows(WorkerRows &rows) override;
+    void addReentryOperations(ReentryTable &operations) override;
     void applyProfile(const DeviceProfile &profile) override;
 
     // on_lorawan_btn_clicked: shows the page and reads all tabs once a
@@ -47,12 +50,35 @@ public:
     void regionChosen(const QString &name);
     void region2Chosen(const QString &name);
 
+    // on_generalBasicSave_btn_clicked / on_generalJTNSave_btn_clicked: check
+    // the tab, keep its map and the export's copy, and write it at once on a
+    // cable or leave it for Apply through the NFC reader. False when a check
+    // refused the tab.
+    bool saveBasic();
+    bool saveAdvanced();
+    // on_channelAll_cb_clicked: every channel that is not a default one.
+    void checkAllChannels(bool checked);
+    // onCheckChannelAllClicked, for the channel box that was clicked.
+    void channelBoxClicked(QObject *box);
+    // on_generalChannelSave_btn_clicked / on_fixedFreSave_btn_clicked: the
+    // channel section in list or fixed-plan form. False when refused or when
+    // the user kept the region.
+    bool saveChannelList();
+    bool saveFixedPlan();
+    // on_loraApply_btn_clicked: the sections saved through the NFC reader,
+    // written to the sensor with the password asked for.
+    void apply();
+
     // The page's state, for the saves and for tests.
     int readIndex() const { return loraReadIndex; }
     int joinType() const { return loraJoinType; }
     float minFrequency() const { return loraMinFrequency; }
     float maxFrequency() const { return loraMaxFrequency; }
     QStringList defaultChannels() const { return loraDefaultChannels; }
+
+    QVariantMap basicMap() const { return loraBasicMap; }
+    QVariantMap channelMap() const { return loraChannelMap; }
+    QVariantMap advancedMap() const { return loraAdvancedMap; }
 
 private:
     // The one-time set-up of the fixed plan page.
@@ -61,6 +87,15 @@ private:
     void fillAdvanced(const GET_LORA_GENGERAL_INFO &record);
     void resetToDefaults();
     bool statusRead() const;
+    // A refused save: the box, and the red border on the fields it names.
+    void refuse(const QString &message, const QStringList &fields);
+    void showAttention(const QString &message);
+    // The region combo is off the device's region and the user keeps it.
+    bool regionChangeDeclined(QComboBox *regionCombo);
+    // A save's section: kept for the export and for Apply, then written at
+    // once on a cable or left for Apply.
+    void sendOrDefer(int section, const QVariantMap &sectionMap, bool *modify);
+    QString deviceName() const;
 
     int loraReadIndex = -1;
     int loraJoinType = 0;
@@ -69,4 +104,20 @@ private:
     float loraMinFrequency = 863.0f;
     float loraMaxFrequency = 870.0f;
     QStringList loraDefaultChannels;
+
+    // The sections last saved, sent by Apply.
+    QVariantMap loraBasicMap;
+    QVariantMap loraChannelMap;
+    QVariantMap loraAdvancedMap;
+
+    // The device's values that its record asked for but a combo has no item
+    // for (a version, a data rate of another region, an RX2 data rate of DR8
+    // and up): the saves send these back unchanged until the user picks an
+    // item. -1: the combo shows the value.
+    int keptVersion = -1;
+    int keptDatarate = -1;
+    int keptRx2Datarate = -1;
+    // The region index of the last device record, whose band the RX2
+    // frequency must lie in; -1 before the first.
+    int deviceRegion = -1;
 };

@@ -10,3 +10,10 @@ void korvenaMain::onRecvLoraGengeralStatus(GET_LORA_GENGERAL_INFO get_device_inf
 void korvenaMain::on_joinType_cbx_currentIndexChanged(int index) { lorawanPage->joinTypeChanged(index); }
 void korvenaMain::on_supportFre_cbx_currentIndexChanged(const QString &name) { lorawanPage->regionChosen(name); }
 void korvenaMain::on_supportFre2_cbx_currentIndexChanged(const QString &name) { lorawanPage->region2Chosen(name); }
+bool korvenaMain::on_generalBasicSave_btn_clicked() { return lorawanPage->saveBasic(); }
+bool korvenaMain::on_generalJTNSave_btn_clicked() { return lorawanPage->saveAdvanced(); }
+void korvenaMain::on_channelAll_cb_clicked(bool checked) { lorawanPage->checkAllChannels(checked); }
+void korvenaMain::onCheckChannelAllClicked() { lorawanPage->channelBoxClicked(sender()); }
+bool korvenaMain::on_generalChannelSave_btn_clicked() { return lorawanPage->saveChannelList(); }
+bool korvenaMain::on_fixedFreSave_btn_clicked() { return lorawanPage->saveFixedPlan(); }
+void korvenaMain::on_loraApply_btn_clicked() { lorawanPage->apply(); }

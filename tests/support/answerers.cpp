@@ -90,8 +90,9 @@ void PasswordAnswerer::answerOpenDialog()
             dialog->close();
             break;
         }
-        // A refused entry leaves it open: the next step answers it.
-        if (dialog->isVisible())
-            dialog->setProperty(kAnswered, false);
+        // A refused entry leaves it open: the next step answers it. A closed
+        // dialog's showing is over now, even if it opens again before the
+        // next poll sees it hidden.
+        dialog->setProperty(kAnswered, false);
     }
 }

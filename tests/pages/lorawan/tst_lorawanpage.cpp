@@ -33,10 +33,6 @@ QByteArray u32(quint32 v)
     return b;
 }
 
-QByteArray u16(quint16 v)
-{
-    return u32(v).left(2);
-}
 
 // Writes bytes into a cabled device's LoRaWAN registers, as a SET would.
 void plant(CabledDevice *device, int address, const QByteArray &bytes)

@@ -1,0 +1,442 @@
+#include "lorawansave.h"
+
+#include "pages/lorawan/core/lorawanplans.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <set>
+
+namespace LorawanSave {
+
+namespace {
+
+const char kInvalid[] = "Invalid value.";
+const char kHints[] = "Please enter the enabled channel index according to the hints.";
+const char kMasked[] = "***";
+const char kExportMask[] = "**********";
+
+Refusal refuse(const char *message, const QStringList &fields = {})
+{
+    return {QLatin1String(message), fields};
+}
+
+// A whole number written in decimal digits (surrounding blanks allowed).
+bool wholeNumber(const QString &text, qint64 *value)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok, 10);
+    if (ok && value)
+        *value = v;
+    return ok;
+}
+
+// A port: a number from 1 to 223.
+bool validPort(const QString &text)
+{
+    qint64 v = 0;
+    return wholeNumber(text, &v) && v >= 1 && v <= 223;
+}
+
+// At most a whole number, or a text that is not one.
+bool overLimit(const QString &text, qint64 limit)
+{
+    qint64 v = 0;
+    return !wholeNumber(text, &v) || v < 0 || v > limit;
+}
+
+QString hexWord(quint32 word)
+{
+    return QString::number(word & 0xffff, 16).rightJustified(4, QLatin1Char('0'));
+}
+
+// The band edges (MHz) of each region index; the RX2 downlink lies inside.
+struct Band {
+    int index;
+    double low, high;
+};
+const Band kBands[] = {
+    {LorawanPlans::RegionCN470, 470, 510},       {LorawanPlans::RegionEU433, 433.175, 434.665},
+    {LorawanPlans::RegionAS923, 915, 928},       {LorawanPlans::RegionAU915, 915, 928},
+    {LorawanPlans::RegionEU868, 863, 870},       {LorawanPlans::RegionKR920, 920.9, 923.3},
+    {LorawanPlans::RegionIN865, 865, 867},       {LorawanPlans::RegionUS915, 902, 928},
+    {LorawanPlans::RegionUS915Hybrid, 902, 928}, {LorawanPlans::RegionCN779, 779, 787},
+    {LorawanPlans::RegionRU864, 864, 870},
+};
+
+QString number6(double v)
+{
+    return QString::number(v, 'g', 6);
+}
+
+} // namespace
+
+QString rangeMessage(const QString &low, const QString &high)
+{
+    return QStringLiteral("The value you entered is out of the valid range.Valid Range: %1 - %2").arg(low, high);
+}
+
+// ---- Basic tab ----
+
+QList<Refusal> checkBasic(const BasicInput &in)
+{
+    const QString portRange = rangeMessage(QStringLiteral("1"), QStringLiteral("223")) + QLatin1Char('.');
+    if (in.devEui.visible && in.devEui.text.size() < 16)
+        return {refuse("Please enter a 16 character device EUI.", {"deviceEUI_lineedit"})};
+    if (in.appEui.visible && in.appEui.text.size() < 16)
+        return {refuse("Please enter a 16 character App EUI.", {"appEUI_lineedit"})};
+    if (in.appPort.visible && in.appPort.text.isEmpty())
+        return {refuse(kInvalid, {"ApplicationPort_lineedit"})};
+    if (in.appPort.visible && !validPort(in.appPort.text))
+        return {{portRange, {"ApplicationPort_lineedit"}}};
+    if (in.rs232Port.visible && in.rs232Port.text.isEmpty())
+        return {refuse(kInvalid, {"loraRs232Port_lineedit"})};
+    if (in.rs232Port.visible && !validPort(in.rs232Port.text))
+        return {{portRange, {"loraRs232Port_lineedit"}}};
+
+    if (in.joinTypeIndex == 1) {
+        const std::pair<const Field *, const char *> keys[] = {
+            {&in.devAddr, "devAddr_lineEdit"},
+            {&in.networkSessionKey, "networkSessionKey_lineEdit"},
+            {&in.appSessionKey, "appSessionKey_lineEdit"},
+        };
+        QStringList empty;
+        for (const auto &key : keys) {
+            if (key.first->visible && key.first->text.isEmpty())
+                empty.append(QLatin1String(key.second));
+        }
+        if (!empty.isEmpty())
+            return {refuse(kInvalid, empty)};
+        auto wrongLength = [](const Field &f, int length) {
+            return f.visible && f.text.size() != length && !f.text.contains(QLatin1String(kMasked));
+        };
+        if (wrongLength(in.devAddr, 8))
+            return {refuse("Please enter a 8 character device address.", {"devAddr_lineEdit"})};
+        if (wrongLength(in.networkSessionKey, 32))
+            return {refuse("Please enter a 32 character netnwork session key.", {"networkSessionKey_lineEdit"})};
+        if (wrongLength(in.appSessionKey, 32))
+            return {refuse("Please enter a 32 character application session key.", {"appSessionKey_lineEdit"})};
+    } else {
+        if (in.appKey.visible && in.appKey.text.isEmpty())
+            return {refuse(kInvalid)};
+        if (in.appKey.visible && in.appKey.text.size() != 32)
+            return {refuse("Please enter a 32 character application key.", {"appKey_lineEdit"})};
+    }
+    return {};
+}
+
+QVariantMap basicSection(const BasicInput &in)
+{
+    QVariantMap m;
+    m.insert(QStringLiteral("deviceName"), in.deviceName.trimmed());
+    m.insert(QStringLiteral("devEui"), in.devEui.text.trimmed());
+    m.insert(QStringLiteral("appEui"), in.appEui.text.trimmed());
+    m.insert(QStringLiteral("appPort"), in.appPort.text.trimmed());
+    m.insert(QStringLiteral("rs232Port"), in.rs232Port.text.trimmed());
+    m.insert(QStringLiteral("workingMode"),
+             QLatin1String(in.workingModeText == QLatin1String("Class A") ? "0" : "2"));
+    m.insert(QStringLiteral("joinType"), QString::number(in.joinTypeIndex));
+    m.insert(QStringLiteral("loraVersion"), in.loraVersion);
+    m.insert(QStringLiteral("appKey"), in.appKey.text);
+    m.insert(QStringLiteral("networkId"), in.networkId.text.trimmed());
+    m.insert(QStringLiteral("devAddr"), in.devAddr.text.trimmed());
+    m.insert(QStringLiteral("networkSessionkey"), in.networkSessionKey.text.trimmed());
+    m.insert(QStringLiteral("appSessionKey"), in.appSessionKey.text.trimmed());
+    m.insert(QStringLiteral("datarate"), in.datarate);
+    m.insert(QStringLiteral("comfirmMode"),
+             QString::number((in.regularConfirmed ? 2 : 0) | (in.alarmConfirmed ? 1 : 0)));
+    m.insert(QStringLiteral("adrMode"), QLatin1String(in.adr ? "01" : "00"));
+    const bool same = !in.sameFrequencyText.isEmpty() && in.cn470ModeText.contains(in.sameFrequencyText);
+    m.insert(QStringLiteral("linkwanFreMode"), same ? 1 : 2);
+    return m;
+}
+
+QVariantMap exportCopy(const QVariantMap &basicSection)
+{
+    QVariantMap copy = basicSection;
+    for (const char *key : {"devEui", "appKey", "devAddr", "networkSessionkey", "appSessionKey"})
+        copy.insert(QLatin1String(key), QLatin1String(kExportMask));
+    return copy;
+}
+
+// ---- Advanced tab ----
+
+const char *const kAdvancedEdits[9] = {
+    "txPower_lineedit",   "joinDelay_lineedit", "receDelay1_lineedit",     "receDelay2_lineedit", "joinTrials_lineedit",
+    "retx_lineedit",      "rx2ChannelFreq_lineedit", "ackTimeout_lineedit", "dutyCycle_lineedit",
+};
+
+float rx2Units(const QString &megahertz)
+{
+    return megahertz.trimmed().toFloat() * 10000.0f;
+}
+
+bool regionBand(int regionIndex, double *low, double *high)
+{
+    for (const Band &b : kBands) {
+        if (b.index == regionIndex) {
+            *low = b.low;
+            *high = b.high;
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<Refusal> checkAdvanced(const AdvancedInput &in)
+{
+    const QString *texts[9] = {&in.txPower, &in.joinDelay, &in.receiveDelay1, &in.receiveDelay2, &in.joinTrials,
+                               &in.retx,    &in.rx2Frequency, &in.ackTimeout, &in.dutyCycle};
+    QList<Refusal> empty;
+    for (int i = 0; i < 9; ++i) {
+        if (texts[i]->isEmpty())
+            empty.append(refuse(kInvalid, {QLatin1String(kAdvancedEdits[i])}));
+    }
+    if (!empty.isEmpty())
+        return empty;
+
+    const struct {
+        const QString *text;
+        qint64 limit;
+        const char *field;
+    } ranges[] = {
+        {&in.txPower, 20, "txPower_lineedit"},
+        {&in.receiveDelay1, 3600000, "receDelay1_lineedit"},
+        {&in.receiveDelay2, 3600000, "receDelay2_lineedit"},
+        {&in.joinTrials, 255, "joinTrials_lineedit"},
+    };
+    for (const auto &r : ranges) {
+        if (overLimit(*r.text, r.limit))
+            return {{rangeMessage(QStringLiteral("0"), QString::number(r.limit)) + QLatin1Char('.'),
+                     {QLatin1String(r.field)}}};
+    }
+
+    // The RX2 frequency: a positive number of MHz with at most four decimals
+    // (the device takes 100 Hz steps), inside the region's band.
+    static const QRegularExpression frequency(QStringLiteral("^\\s*[0-9]+(\\.[0-9]{1,4})?\\s*$"));
+    const bool bounded = in.bandLow <= in.bandHigh;
+    const double rx2 = in.rx2Frequency.trimmed().toDouble();
+    if (!frequency.match(in.rx2Frequency).hasMatch() || rx2 <= 0
+        || (bounded && (rx2 < in.bandLow || rx2 > in.bandHigh))) {
+        if (!bounded)
+            return {refuse(kInvalid, {QStringLiteral("rx2ChannelFreq_lineedit")})};
+        return {{rangeMessage(number6(in.bandLow), number6(in.bandHigh)), {QStringLiteral("rx2ChannelFreq_lineedit")}}};
+    }
+
+    // The other numbers have no range, but are numbers.
+    const std::pair<const QString *, const char *> wholes[] = {
+        {&in.joinDelay, "joinDelay_lineedit"},
+        {&in.retx, "retx_lineedit"},
+        {&in.ackTimeout, "ackTimeout_lineedit"},
+        {&in.uplinkFrameCounter, "uplinkFrameCounter_lineEdit"},
+        {&in.downlinkFrameCounter, "downlinkFrameCounter_lineEdit"},
+    };
+    for (const auto &w : wholes) {
+        if (overLimit(*w.first, 0xffffffffLL))
+            return {refuse(kInvalid, {QLatin1String(w.second)})};
+    }
+    bool ok = false;
+    in.dutyCycle.trimmed().toDouble(&ok);
+    if (!ok)
+        return {refuse(kInvalid, {QStringLiteral("dutyCycle_lineedit")})};
+    return {};
+}
+
+QVariantMap advancedSection(const AdvancedInput &in)
+{
+    QVariantMap m;
+    m.insert(QStringLiteral("uplinkFrameCounter"), in.uplinkFrameCounter.trimmed());
+    m.insert(QStringLiteral("downlinkFrameCounter"), in.downlinkFrameCounter.trimmed());
+    m.insert(QStringLiteral("txPower"), in.txPower);
+    m.insert(QStringLiteral("joinDelay1"), in.joinDelay);
+    m.insert(QStringLiteral("receiveDelay1"), in.receiveDelay1);
+    m.insert(QStringLiteral("receiveDelay2"), in.receiveDelay2);
+    m.insert(QStringLiteral("joinTrials"), in.joinTrials);
+    m.insert(QStringLiteral("retx"), in.retx);
+    m.insert(QStringLiteral("rx2Datarate"), in.rx2Datarate);
+    m.insert(QStringLiteral("rx2Fre"), rx2Units(in.rx2Frequency));
+    m.insert(QStringLiteral("actTimeout"), in.ackTimeout);
+    m.insert(QStringLiteral("dutyCycleSwitch"), QLatin1String(in.dutyCycleSwitch ? "01" : "00"));
+    m.insert(QStringLiteral("dutyCycle"), in.dutyCycle);
+    return m;
+}
+
+// ---- Channel list ----
+
+QString channelHertzText(const QString &megahertz)
+{
+    const float units = megahertz.trimmed().toFloat() * 10000.0f;
+    return QString::number(double(units), 'f', 0) + QStringLiteral("00");
+}
+
+QList<Refusal> checkList(const ListInput &in)
+{
+    const bool any = std::any_of(in.channels.begin(), in.channels.end(), [](const ListChannel &c) { return c.checked; });
+    if (!any)
+        return {refuse("Please enable at least one channel.")};
+    const QString range = rangeMessage(number6(in.minFrequency), number6(in.maxFrequency));
+    for (const ListChannel &c : in.channels) {
+        bool ok = false;
+        const float mhz = c.text.trimmed().toFloat(&ok);
+        // Every channel is sent, so every text must be a number; the checked
+        // ones must also lie in the region's range.
+        if (!ok || (c.checked && (mhz > in.maxFrequency || mhz < in.minFrequency)))
+            return {{range, {}}};
+    }
+    for (int a = 0; a < in.channels.size(); ++a) {
+        for (int b = a + 1; b < in.channels.size(); ++b) {
+            const ListChannel &x = in.channels.at(a);
+            const ListChannel &y = in.channels.at(b);
+            if (x.checked && y.checked && x.text == y.text)
+                return {refuse("The values you entered cannot be repeated.")};
+        }
+    }
+    return {};
+}
+
+QVariantMap listSection(const ListInput &in)
+{
+    QVariantMap m;
+    uint mask = 0;
+    for (int n = 0; n < in.channels.size(); ++n) {
+        m.insert(QStringLiteral("fre%1").arg(n), channelHertzText(in.channels.at(n).text));
+        if (in.channels.at(n).checked)
+            mask |= 1u << n;
+    }
+    m.insert(QStringLiteral("channemMask"), QStringLiteral("00") + QString::number(mask, 16));
+    m.insert(QStringLiteral("frequenceName"), in.regionName.trimmed());
+    m.insert(QStringLiteral("frequenceIndex"), in.regionIndex);
+    m.insert(QStringLiteral("fixedFre"), false);
+    return m;
+}
+
+// ---- Fixed plan ----
+
+bool lessThanByInt(const QString &a, const QString &b)
+{
+    return a.toInt() < b.toInt();
+}
+
+QList<Refusal> parseFixedPlan(const QString &text, const QString &regionName, FixedPlan *plan)
+{
+    if (text.isEmpty())
+        return {refuse("Please enable at least one channel.")};
+
+    // The highest channel the region numbers; no region goes past 95.
+    int highest = 95;
+    const char *limitMessage = "Only allows values in the range 0-95.";
+    if (regionName.contains(QLatin1String("US915")) || regionName.contains(QLatin1String("AU915"))) {
+        highest = 71;
+        limitMessage = "Only allows values in the range 0-71.";
+    }
+    auto index = [](const QString &piece, int *value) {
+        // Digits only: an empty piece or letters are not an index.
+        if (piece.isEmpty()
+            || !std::all_of(piece.begin(), piece.end(), [](QChar c) { return c >= '0' && c <= '9'; }))
+            return false;
+        // Any number past the plans stands as one too big.
+        qint64 v = 0;
+        *value = wholeNumber(piece, &v) && v < 1000 ? int(v) : 1000;
+        return true;
+    };
+
+    QString normal = text;
+    normal.replace(QChar(0xFF0C), QLatin1Char(','));
+    std::set<int> enabled;
+    for (const QString &part : normal.split(QLatin1Char(','))) {
+        if (part.toUpper() == QLatin1String("ALL"))
+            continue;
+        if (part.contains(QLatin1Char('-'))) {
+            const QStringList ends = part.split(QLatin1Char('-'));
+            int first = 0;
+            int last = 0;
+            if (ends.size() != 2 || !index(ends.at(0), &first) || !index(ends.at(1), &last))
+                return {refuse(kHints)};
+            // Both ends are checked first, so a huge range fails at once.
+            if (first > highest || last > highest)
+                return {refuse(limitMessage)};
+            for (int n = first; n <= last; ++n)
+                enabled.insert(n);
+            continue;
+        }
+        int n = 0;
+        if (!index(part, &n))
+            return {refuse(kHints)};
+        if (n > highest)
+            return {refuse(limitMessage)};
+        enabled.insert(n);
+    }
+
+    // "ALL" enables every channel of the region's plan.
+    if (normal.toUpper().contains(QLatin1String("ALL"))) {
+        const LorawanPlans::Region *region = LorawanPlans::regionNamed(regionName.trimmed());
+        const int count =
+            region && region->page == LorawanPlans::FixedPlanPage ? region->channelCount : highest + 1;
+        for (int n = 0; n < count && n <= highest; ++n)
+            enabled.insert(n);
+    }
+    if (enabled.empty())
+        return {refuse(kHints)};
+
+    quint32 words[6] = {};
+    for (int n : enabled)
+        words[n / 16] |= 1u << (n % 16);
+    plan->words.clear();
+    for (quint32 w : words)
+        plan->words.append(hexWord(w));
+    return {};
+}
+
+QVariantMap fixedPlanSection(const FixedPlan &plan, const QString &regionName, int regionIndex)
+{
+    QVariantMap m;
+    for (int k = 0; k < 6; ++k)
+        m.insert(QStringLiteral("cm%1").arg(k + 1), plan.words.value(k, QStringLiteral("0000")));
+    m.insert(QStringLiteral("frequenceName"), regionName.trimmed());
+    m.insert(QStringLiteral("frequenceIndex"), regionIndex);
+    m.insert(QStringLiteral("fixedFre"), true);
+    return m;
+}
+
+// ---- Both channel saves ----
+
+bool asksBeforeRegionChange(const QString &productName, const QString &firmware)
+{
+    if (productName.contains(QLatin1String("SV")) || productName.contains(QLatin1String("HB")))
+        return false;
+    const bool node = productName.contains(QLatin1String("D4")) || productName.contains(QLatin1String("P4"));
+    return !(node && firmware.section(QLatin1Char('.'), 0, 0).toInt() > 1);
+}
+
+// ---- Write maps ----
+
+QVariantMap writeMap(Section section, const QVariantMap &sectionMap)
+{
+    QVariantMap m;
+    m.insert(QStringLiteral("basicModify"), section == Basic);
+    m.insert(QStringLiteral("channelModify"), section == Channel);
+    m.insert(QStringLiteral("advancedModify"), section == Advanced);
+    const char *key = section == Basic ? "loraBasic" : section == Channel ? "loraChannel" : "loraAdvanced";
+    m.insert(QLatin1String(key), sectionMap);
+    return m;
+}
+
+QVariantMap applyMap(const Pending &p, const QString &deviceName, const QString &regionName, int regionIndex)
+{
+    QVariantMap m;
+    m.insert(QStringLiteral("basicModify"), p.basic);
+    if (p.basic)
+        m.insert(QStringLiteral("loraBasic"), p.basicMap);
+    m.insert(QStringLiteral("channelModify"), p.channel);
+    if (p.channel)
+        m.insert(QStringLiteral("loraChannel"), p.channelMap);
+    m.insert(QStringLiteral("advancedModify"), p.advanced);
+    if (p.advanced)
+        m.insert(QStringLiteral("loraAdvanced"), p.advancedMap);
+    m.insert(QStringLiteral("deviceName"), deviceName.trimmed());
+    m.insert(QStringLiteral("frequenceName"), regionName.trimmed());
+    m.insert(QStringLiteral("frequenceIndex"), regionIndex);
+    return m;
+}
+
+} // namespace LorawanSave

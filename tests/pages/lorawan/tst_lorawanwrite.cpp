@@ -1,0 +1,528 @@
+// The LoRaWAN page's saves through the real window, offscreen: a cabled save
+// reaches the simulated device and a read shows it again; over the NFC
+// reader the saves wait for Apply, which asks for the sensor's password,
+// asks again after a rejection and sends nothing when the dialog is closed;
+// the refused saves, the channel boxes and the region question.
+
+#include "pages/lorawan/lorawanpage.h"
+#include "tests/support/windowfixture.h"
+#include "tests/support/windowprobe.h"
+
+#include "dialogs/waitingwnd.h"
+#include "ui_korvenaMain.h"
+#include "worker/records.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+const char kPassword[] = "123456";
+const QString kErrorStyle = QStringLiteral("border:2px solid rgb(225,0,0);font-size:13px;font-family:'Arial'");
+
+quint32 registerU32(const QByteArray &registers, int at)
+{
+    quint32 v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | quint8(registers.at(at + i));
+    return v;
+}
+
+quint16 registerU16(const QByteArray &registers, int at)
+{
+    return quint16(quint8(registers.at(at)) | quint8(registers.at(at + 1)) << 8);
+}
+
+// Writes bytes into a cabled device's LoRaWAN registers, as a SET would.
+void plant(CabledDevice *device, int address, const QByteArray &bytes)
+{
+    QByteArray data;
+    data.append(char(address));
+    data.append(char(bytes.size()));
+    data.append(bytes);
+    device->setParam(0x50, data);
+}
+
+QByteArray sensorRegisters(NfcSimPort *nfc, int from, int count)
+{
+    const SensorImage image = nfc->device()->image();
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes.append(char(image.loraRegister(from + i)));
+    return bytes;
+}
+
+} // namespace
+
+class TestLorawanWrite : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void cabledBasicSaveReachesTheDevice();
+    void cabledAdvancedSaveReachesTheDevice();
+    void cabledChannelListSave();
+    void regionQuestion_data();
+    void regionQuestion();
+    void cabledFixedPlanSave();
+    void refusedSaveSendsNothing();
+    void nfcSavesWaitForApply();
+    void rejectedPasswordAsksAgain();
+    void closedPasswordDialogSendsNothing();
+    void checkAllAndOneBox();
+    void unshownDeviceValuesAreKept();
+    void abpChecksFollowTheCombo();
+
+private:
+    Ui_korvenaMain *ui() { return KorvenaMainProbe::ui(f->window); }
+    LorawanPage *page() { return KorvenaMainProbe::lorawanPage(f->window); }
+    // The LoRaWAN page opened and read, its tab tab current.
+    void openPage(int tab);
+    bool save(const char *slot);
+
+    WindowFixture *f = nullptr;
+};
+
+void TestLorawanWrite::init()
+{
+    f = new WindowFixture;
+}
+
+void TestLorawanWrite::cleanup()
+{
+    delete f;
+    f = nullptr;
+}
+
+void TestLorawanWrite::openPage(int tab)
+{
+    f->child<QPushButton>("lorawan_btn")->click();
+    QVERIFY(f->waitIdle());
+    ui()->tabWidget_2->setCurrentIndex(tab);
+    f->requests.clear();
+}
+
+bool TestLorawanWrite::save(const char *slot)
+{
+    bool result = false;
+    QMetaObject::invokeMethod(f->window, slot, Q_RETURN_ARG(bool, result));
+    return result;
+}
+
+void TestLorawanWrite::cabledBasicSaveReachesTheDevice()
+{
+    CabledDevice *device = f->sim->addCabledDevice("RK4442");
+    QVERIFY(device);
+    device->setPassword(kPassword);
+    plant(device, 1, QByteArray(1, 1));   // ABP on the controller layout
+    QVERIFY(f->connectCabled(device, kPassword));
+    openPage(0);
+    Ui_korvenaMain *u = ui();
+    QCOMPARE(u->joinType_cbx->currentText(), QString("ABP"));
+    u->appEUI_lineedit->setText("0011223344556677");
+    u->ApplicationPort_lineedit->setText("42");
+    u->appSessionKey_lineEdit->setText("000102030405060708090a0b0c0d0e0f");
+    u->loraAlarmConfirm_cb->setChecked(true);
+    QVERIFY(save("on_generalBasicSave_btn_clicked"));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_LORAWAN});
+    const QVariantMap write = f->requests.map(0);
+    QCOMPARE(write.value("basicModify").toBool(), true);
+    QCOMPARE(write.value("advancedModify").toBool(), false);
+    QCOMPARE(write.value("channelModify").toBool(), false);
+    QCOMPARE(write.value("loraBasic").toMap().value("appPort").toString(), QString("42"));
+
+    const QByteArray regs = device->loraRegisters();
+    QCOMPARE(regs.mid(19, 8).toHex(), QByteArray("0011223344556677"));
+    QCOMPARE(quint8(regs.at(92)), quint8(42));
+    QCOMPARE(regs.mid(43, 16).toHex(), QByteArray("000102030405060708090a0b0c0d0e0f"));
+    QCOMPARE(quint8(regs.at(93)), quint8(1));
+
+    // The export's copy hides the keys; the kept map does not.
+    const QVariantMap exported = f->window->shared().exportCache.value("lorawan_basic").toMap();
+    QCOMPARE(exported.value("appSessionKey").toString(), QString("**********"));
+    QCOMPARE(exported.value("devEui").toString(), QString("**********"));
+    QCOMPARE(exported.value("appEui").toString(), QString("0011223344556677"));
+    QCOMPARE(page()->basicMap().value("appSessionKey").toString(), QString("000102030405060708090a0b0c0d0e0f"));
+
+    // A read shows what the device now holds.
+    u->ApplicationPort_lineedit->setText("1");
+    emit u->tabWidget_2->tabBarClicked(0);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(u->ApplicationPort_lineedit->text(), QString("42"));
+    QCOMPARE(u->appEUI_lineedit->text(), QString("0011223344556677"));
+    QVERIFY(u->loraAlarmConfirm_cb->isChecked());
+}
+
+void TestLorawanWrite::cabledAdvancedSaveReachesTheDevice()
+{
+    CabledDevice *device = f->connectCabled("RK4442");
+    QVERIFY(device);
+    openPage(2);
+    Ui_korvenaMain *u = ui();
+    u->txPower_lineedit->setText("10");
+    u->rx2ChannelFreq_lineedit->setText("869.1");
+    u->joinTrials_lineedit->setText("9");
+    QVERIFY(save("on_generalJTNSave_btn_clicked"));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_LORAWAN});
+    QCOMPARE(f->requests.map(0).value("advancedModify").toBool(), true);
+    const QByteArray regs = device->loraRegisters();
+    QCOMPARE(quint8(regs.at(91)), quint8(10));
+    QCOMPARE(registerU32(regs, 177), quint32(869100000));
+    QCOMPARE(quint8(regs.at(187)), quint8(9));
+    QCOMPARE(f->window->shared().exportCache.value("lorawan_advance").toMap(), page()->advancedMap());
+
+    u->rx2ChannelFreq_lineedit->clear();
+    emit u->tabWidget_2->tabBarClicked(2);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(u->rx2ChannelFreq_lineedit->text(), QString("869.1"));
+    QCOMPARE(u->txPower_lineedit->text(), QString("10"));
+}
+
+void TestLorawanWrite::cabledChannelListSave()
+{
+    CabledDevice *device = f->connectCabled("RK4442");
+    QVERIFY(device);
+    openPage(1);
+    Ui_korvenaMain *u = ui();
+    QCOMPARE(u->loraChannel_stackedWidget->currentIndex(), 0);
+    QCOMPARE(u->supportFre_cbx->currentText(), QString("EU868"));
+    // The simulated plan enables all eight channels.
+    QVERIFY(u->channel7_cb->isChecked() && u->frequency7_lineedit->isEnabled());
+    u->channel7_cb->click();
+    QVERIFY(!u->frequency7_lineedit->isEnabled());
+    u->frequency3_lineedit->setText("867.1");
+    QVERIFY(save("on_generalChannelSave_btn_clicked"));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_LORAWAN});
+    const QVariantMap channel = f->requests.map(0).value("loraChannel").toMap();
+    QCOMPARE(channel.value("fre3").toString(), QString("867100000"));
+    QCOMPARE(channel.value("channemMask").toString(), QString("007f"));
+    QCOMPARE(channel.value("frequenceName").toString(), QString("EU868"));
+    const QByteArray regs = device->loraRegisters();
+    QCOMPARE(registerU32(regs, 96 + 5 * 3), quint32(867100000));
+    QCOMPARE(registerU16(regs, 94), quint16(0x007f));
+
+    u->channel7_cb->setChecked(true);
+    u->frequency3_lineedit->clear();
+    emit u->tabWidget_2->tabBarClicked(1);
+    QVERIFY(f->waitIdle());
+    QVERIFY(!u->channel7_cb->isChecked());
+    QCOMPARE(u->frequency3_lineedit->text(), QString("867.1"));
+}
+
+// A region other than the device's: a controller asks first; Cancel puts
+// the region back and sends nothing.
+void TestLorawanWrite::regionQuestion_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void TestLorawanWrite::regionQuestion()
+{
+    QFETCH(bool, ok);
+    QVERIFY(f->connectCabled("RK4442"));
+    openPage(1);
+    Ui_korvenaMain *u = ui();
+    u->supportFre_cbx->setCurrentIndex(u->supportFre_cbx->findText("IN865"));
+    f->boxes.next = {ok ? BoxAnswerer::PressOk : BoxAnswerer::PressCancel};
+    QCOMPARE(save("on_generalChannelSave_btn_clicked"), ok);
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->boxes.seen,
+             QStringList{"Attention: To make changes of frequency take effect，the module will automatically reset."});
+    if (ok) {
+        QCOMPARE(f->requests.kinds().mid(0, 2), (QList<int>{ACCESS_WRITE_LORAWAN, ACCESS_NONE}));
+        QCOMPARE(f->requests.map(0).value("loraChannel").toMap().value("frequenceName").toString(), QString("IN865"));
+        QCOMPARE(f->requests.map(0).value("loraChannel").toMap().value("frequenceIndex").toInt(), 1);
+        // The module restarts for its new region, and the window connects again.
+        QVERIFY(f->waitIdle());
+    } else {
+        QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+        QCOMPARE(u->supportFre_cbx->currentText(), QString("EU868"));
+        QCOMPARE(page()->minFrequency(), 863.0f);
+        QVERIFY(!f->window->shared().exportCache.contains("lorawan_channel"));
+    }
+}
+
+void TestLorawanWrite::cabledFixedPlanSave()
+{
+    CabledDevice *device = f->connectCabled("RK4487");
+    QVERIFY(device);
+    openPage(1);
+    Ui_korvenaMain *u = ui();
+    QCOMPARE(u->loraChannel_stackedWidget->currentIndex(), 1);
+    QCOMPARE(u->supportFre2_cbx->currentText(), QString("US915"));
+    u->fixedLoraChannelEnableIndex_lineedit->setText("8-15,65");
+    QVERIFY(save("on_fixedFreSave_btn_clicked"));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_LORAWAN});
+    const QVariantMap channel = f->requests.map(0).value("loraChannel").toMap();
+    QCOMPARE(channel.value("fixedFre").toBool(), true);
+    QCOMPARE(channel.value("cm1").toString(), QString("ff00"));
+    QCOMPARE(channel.value("cm5").toString(), QString("0002"));
+    QCOMPARE(f->window->shared().exportCache.value("lorawan_channel").toMap(), channel);
+
+    u->fixedLoraChannelEnableIndex_lineedit->clear();
+    emit u->tabWidget_2->tabBarClicked(1);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(u->fixedLoraChannelEnableIndex_lineedit->text(), QString("8-15,65"));
+    Q_UNUSED(device);
+}
+
+// A refused save marks its field, says why and sends and keeps nothing.
+void TestLorawanWrite::refusedSaveSendsNothing()
+{
+    QVERIFY(f->connectCabled("RK4442"));
+    openPage(0);
+    Ui_korvenaMain *u = ui();
+    u->ApplicationPort_lineedit->setText("224");
+    QVERIFY(!save("on_generalBasicSave_btn_clicked"));
+    ui()->tabWidget_2->setCurrentIndex(2);
+    u->txPower_lineedit->clear();
+    u->retx_lineedit->clear();
+    u->rx2ChannelFreq_lineedit->setText("abc");
+    QVERIFY(!save("on_generalJTNSave_btn_clicked"));
+    u->txPower_lineedit->setText("14");
+    u->retx_lineedit->setText("1");
+    QVERIFY(!save("on_generalJTNSave_btn_clicked"));
+    ui()->tabWidget_2->setCurrentIndex(1);
+    u->fixedLoraChannelEnableIndex_lineedit->setText("5-3");
+    QVERIFY(!save("on_fixedFreSave_btn_clicked"));
+    QVERIFY(f->sendMarker());
+    QTRY_COMPARE(f->boxes.seen.size(), 5);
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+    // The boxes are shown at once; they are answered in any order.
+    QStringList seen = f->boxes.seen;
+    QStringList expected{"Attention: The value you entered is out of the valid range.Valid Range: 1 - 223.",
+                         "Attention: Invalid value.", "Attention: Invalid value.",
+                         "Attention: The value you entered is out of the valid range.Valid Range: 863 - 870",
+                         "Attention: Please enter the enabled channel index according to the hints."};
+    seen.sort();
+    expected.sort();
+    QCOMPARE(seen, expected);
+    QCOMPARE(u->ApplicationPort_lineedit->styleSheet(), kErrorStyle);
+    QCOMPARE(u->rx2ChannelFreq_lineedit->styleSheet(), kErrorStyle);
+    QVERIFY(u->txPower_lineedit->styleSheet() != kErrorStyle);
+    QVERIFY(f->window->shared().exportCache.isEmpty());
+    QVERIFY(page()->basicMap().isEmpty() && page()->advancedMap().isEmpty() && page()->channelMap().isEmpty());
+}
+
+// Through the NFC reader the saves only keep their sections; Apply writes
+// them with the password, and the sensor then holds the new values but not
+// the masked keys.
+void TestLorawanWrite::nfcSavesWaitForApply()
+{
+    NfcReaderOptions options;
+    options.model = QStringLiteral("HB400");
+    NfcSimPort *nfc = f->connectNfc(options);
+    QVERIFY(nfc);
+    KorvenaMainProbe::waitingWnd(f->window)->hide();
+    const QByteArray keysBefore = sensorRegisters(nfc, 27, 48);
+    openPage(0);
+    Ui_korvenaMain *u = ui();
+    QCOMPARE(u->appKey_lineEdit->text(), QString(32, '*'));
+    u->ApplicationPort_lineedit->setText("42");
+    // The sensor status view hides the RS232 port row; until then the field
+    // shows the register's 0.
+    u->loraRs232Port_lineedit->setText("10");
+    QVERIFY(save("on_generalBasicSave_btn_clicked"));
+    u->txPower_lineedit->setText("5");
+    QVERIFY(save("on_generalJTNSave_btn_clicked"));
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+    QVERIFY(f->window->shared().loraBasicModify && f->window->shared().loraAdvancedModify);
+    QVERIFY(!f->window->shared().loraChannelModify);
+    QVERIFY(u->loraApply_btn->isVisible());
+
+    f->requests.clear();
+    f->password.enter(kPassword);
+    u->loraApply_btn->click();
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_LORAWAN});
+    const QVariantMap apply = f->requests.map(0);
+    QCOMPARE(apply.value("password").toString(), QString(kPassword));
+    QCOMPARE(apply.value("writeToFlash").toBool(), true);
+    QCOMPARE(apply.value("basicModify").toBool(), true);
+    QCOMPARE(apply.value("advancedModify").toBool(), true);
+    QCOMPARE(apply.value("channelModify").toBool(), false);
+    QVERIFY(!apply.contains("loraChannel"));
+    QCOMPARE(apply.value("frequenceName").toString(), QString("EU868"));
+    QCOMPARE(f->password.asked.size(), 1);
+    QCOMPARE(f->password.asked.at(0).operation, QString("loraApply_btn"));
+    QVERIFY(!u->loraApply_btn->isVisible());
+    QVERIFY(!f->window->shared().loraBasicModify && !f->window->shared().loraAdvancedModify);
+
+    QCOMPARE(nfc->device()->image().loraRegister(92), quint8(42));
+    QCOMPARE(nfc->device()->image().loraRegister(91), quint8(5));
+    // The masked keys were not written.
+    QCOMPARE(sensorRegisters(nfc, 27, 48), keysBefore);
+}
+
+// The sensor rejects the first password: the dialog asks again and Apply
+// runs once more with the new password; the sections of the first attempt
+// reach the sensor with it.
+void TestLorawanWrite::rejectedPasswordAsksAgain()
+{
+    NfcReaderOptions options;
+    options.model = QStringLiteral("HB400");
+    NfcSimPort *nfc = f->connectNfc(options);
+    QVERIFY(nfc);
+    KorvenaMainProbe::waitingWnd(f->window)->hide();
+    openPage(2);
+    ui()->txPower_lineedit->setText("7");
+    QVERIFY(save("on_generalJTNSave_btn_clicked"));
+    f->password.enter("654321");
+    f->password.enter(kPassword);
+    ui()->loraApply_btn->click();
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->password.asked.size(), 2);
+    QCOMPARE(f->password.asked.at(1).operation, QString("loraApply_btn"));
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_LORAWAN, ACCESS_WRITE_LORAWAN}));
+    QCOMPARE(f->requests.map(0).value("password").toString(), QString("654321"));
+    QCOMPARE(f->requests.map(0).value("advancedModify").toBool(), true);
+    const QVariantMap again = f->requests.map(1);
+    QCOMPARE(again.value("password").toString(), QString(kPassword));
+    QCOMPARE(again.value("advancedModify").toBool(), false);
+    QCOMPARE(again.value("basicModify").toBool(), false);
+    QVERIFY(!again.contains("loraAdvanced"));
+    QCOMPARE(nfc->device()->image().loraRegister(91), quint8(7));
+}
+
+void TestLorawanWrite::closedPasswordDialogSendsNothing()
+{
+    QVERIFY(f->connectNfc());
+    KorvenaMainProbe::waitingWnd(f->window)->hide();
+    openPage(2);
+    QVERIFY(save("on_generalJTNSave_btn_clicked"));
+    f->password.pressClose();
+    ui()->loraApply_btn->click();
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+    QVERIFY(ui()->loraApply_btn->isVisible());
+    QVERIFY(f->window->shared().loraAdvancedModify);
+    // A second click asks again.
+    f->password.pressClose();
+    ui()->loraApply_btn->click();
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->password.asked.size(), 2);
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_NONE, ACCESS_NONE}));
+}
+
+void TestLorawanWrite::checkAllAndOneBox()
+{
+    QVERIFY(f->connectCabled("RK4442"));
+    openPage(1);
+    Ui_korvenaMain *u = ui();
+    QCheckBox *const boxes[8] = {u->channel0_cb, u->channel1_cb, u->channel2_cb, u->channel3_cb,
+                                 u->channel4_cb, u->channel5_cb, u->channel6_cb, u->channel7_cb};
+    QLineEdit *const edits[8] = {u->frequency0_lineedit, u->frequency1_lineedit, u->frequency2_lineedit,
+                                 u->frequency3_lineedit, u->frequency4_lineedit, u->frequency5_lineedit,
+                                 u->frequency6_lineedit, u->frequency7_lineedit};
+    // The device's own channels beside the defaults start off.
+    for (int n = 3; n < 8; ++n)
+        boxes[n]->setChecked(false);
+    u->channelAll_cb->click();
+    for (int n = 0; n < 8; ++n) {
+        QVERIFY(boxes[n]->isChecked());
+        QCOMPARE(edits[n]->isEnabled(), n >= 3);
+        QCOMPARE(boxes[n]->isEnabled(), n >= 3);
+    }
+    boxes[4]->click();
+    QVERIFY(!u->channelAll_cb->isChecked());
+    QVERIFY(!edits[4]->isEnabled());
+    boxes[4]->click();
+    QVERIFY(u->channelAll_cb->isChecked());
+    QVERIFY(edits[4]->isEnabled());
+    u->channelAll_cb->click();
+    for (int n = 0; n < 8; ++n)
+        QCOMPARE(boxes[n]->isChecked(), n < 3);
+}
+
+// Values the combos cannot show go back to the device as they were read:
+// an RX2 data rate of DR8 on the four US915 items, a LoRaWAN version the
+// join type offers no item for, a data rate without an item.
+void TestLorawanWrite::unshownDeviceValuesAreKept()
+{
+    f->open();
+    GET_DEVICE_INFO &info = KorvenaMainProbe::lastDeviceInfo(f->window);
+    info.productName = "SV500";
+    info.statusRead = true;
+    DeviceProfile profile;
+    profile.loraDevice = true;
+    profile.us915 = true;
+    f->window->setProfile(profile);
+    Ui_korvenaMain *u = ui();
+    // Shown first: RX2 data rate 2.
+    GET_LORA_GENGERAL_INFO r;
+    r.frequenceIndex = "7";
+    r.joinType = "1";
+    r.rx2Datarate = "2";
+    r.rx2Fre = "923300000";
+    r.txPower = "14"; r.receiveDelay1 = "1000"; r.receiveDelay2 = "2000"; r.joinDelay1 = "5000";
+    r.joinTrials = "3"; r.retx = "1"; r.actTimeout = "60"; r.dutyCycle = "0";
+    r.uplinkFrameCounter = "1"; r.downlinkFrameCounter = "2";
+    page()->receiveLora(r);
+    QCOMPARE(u->rx2Datarate_cbx->currentIndex(), 2);
+    r.rx2Datarate = "8";
+    r.loraVersion = "2";
+    r.datarate = "5";
+    page()->receiveLora(r);
+    QCOMPARE(u->rx2Datarate_cbx->currentIndex(), 2);
+    QCOMPARE(u->loraVersion_cbx->currentIndex(), -1);
+
+    QVERIFY(save("on_generalJTNSave_btn_clicked"));
+    QCOMPARE(f->requests.map(f->requests.size() - 1).value("loraAdvanced").toMap().value("rx2Datarate").toInt(), 8);
+    u->tabWidget_2->setCurrentIndex(0);
+    u->deviceEUI_lineedit->setText("0011223344556677");
+    u->appEUI_lineedit->setText("0011223344556677");
+    u->ApplicationPort_lineedit->setText("85");
+    u->loraRs232Port_lineedit->setText("10");
+    QVERIFY(save("on_generalBasicSave_btn_clicked"));
+    const QVariantMap basic = f->requests.map(f->requests.size() - 1).value("loraBasic").toMap();
+    QCOMPARE(basic.value("loraVersion").toInt(), 2);
+    QCOMPARE(basic.value("datarate").toInt(), 5);
+
+    // Once the user picks, the pick is sent.
+    emit u->rx2Datarate_cbx->activated(1);
+    u->rx2Datarate_cbx->setCurrentIndex(1);
+    QVERIFY(save("on_generalJTNSave_btn_clicked"));
+    QCOMPARE(f->requests.map(f->requests.size() - 1).value("loraAdvanced").toMap().value("rx2Datarate").toInt(), 1);
+}
+
+// A record read as OTAA, the combo then set to ABP: the ABP keys are
+// checked, so empty ones are refused.
+void TestLorawanWrite::abpChecksFollowTheCombo()
+{
+    CabledDevice *device = f->sim->addCabledDevice("RK44-D4");
+    QVERIFY(device);
+    device->setPassword(kPassword);
+    plant(device, 1, QByteArray(1, 1));   // OTAA on the node layout
+    QVERIFY(f->connectCabled(device, kPassword));
+    openPage(0);
+    Ui_korvenaMain *u = ui();
+    QCOMPARE(u->joinType_cbx->currentText(), QString("OTAA"));
+    QCOMPARE(page()->joinType(), 0);
+    u->joinType_cbx->setCurrentIndex(1);
+    u->devAddr_lineEdit->clear();
+    u->networkSessionKey_lineEdit->clear();
+    QVERIFY(!save("on_generalBasicSave_btn_clicked"));
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: Invalid value."});
+    QCOMPARE(u->devAddr_lineEdit->styleSheet(), kErrorStyle);
+    QCOMPARE(u->networkSessionKey_lineEdit->styleSheet(), kErrorStyle);
+    QVERIFY(u->appSessionKey_lineEdit->styleSheet() != kErrorStyle);
+}
+
+QTEST_MAIN(TestLorawanWrite)
+#include "tst_lorawanwrite.moc"
