@@ -1,0 +1,294 @@
+// Faults of the NFC reader and the sensor behind it carried through the
+// real worker to the real window, offscreen: for each, what the user sees
+// (the box or text, the busy and upgrade windows gone, no false "Success",
+// no values of a failed read shown), a window that kept handling events
+// while the fault held, and the same action working once the fault is
+// cleared.
+
+#include "tests/support/testimages.h"
+#include "tests/support/windowfixture.h"
+#include "tests/support/windowprobe.h"
+
+#include "dialogs/upgradewnd.h"
+#include "dialogs/waitingwnd.h"
+#include "link/settingsfile.h"
+#include "link/timingpolicy.h"
+#include "worker/records.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using TestSupport::child;
+
+namespace {
+
+const char kPassword[] = "123456";
+constexpr int kSettle = 30000;
+
+enum Action {
+    StatusRead,  // the status page's Read
+    ClockSync,   // the status page's clock button, password typed
+    Power,       // the status page's power button, password typed
+    Upgrade,     // a sensor image through the maintenance page, password typed
+    FactoryReset,  // the maintenance page's reset, question answered, password typed
+};
+
+const QString kConnected = QStringLiteral(" NFC is connected.");
+const QString kDisconnected = QStringLiteral("The device is disconnected from the computer. Please reconnect.");
+
+const QString kLongDone = QStringLiteral("Validation successful! The file starts to programm into the device.When "
+                                         "the ACT and System lights flicker out, the device upgrade is complete.  ");
+
+} // namespace
+
+Q_DECLARE_METATYPE(Action)
+
+class TestNfcFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void faultThroughTheWindow_data();
+    void faultThroughTheWindow();
+
+private:
+    void start(Action action);
+    void verifyDone(Action action);
+    bool reconnect();
+
+    WindowFixture *f = nullptr;
+    korvenaMain *window = nullptr;
+    NfcSimPort *reader = nullptr;
+    QTemporaryDir imageDir;
+    QString imagePath;
+    // What the sensor had done before the action.
+    int timeSets = 0;
+    int firmwares = 0;
+    int resets = 0;
+    int messages = 0;
+    QString serial;
+    int serialCount = 0;
+};
+
+void TestNfcFaults::init()
+{
+    f = new WindowFixture;
+    f->timing.set(Timing::StatusRefresh, 600000);
+    SettingsFile().setImageKey(TestImages::testKey());
+    imagePath = imageDir.filePath("fw/SV500.bin");
+    QVERIFY(TestImages::writeEnciphered(TestImages::sensorImage(), imagePath));
+    reader = f->connectNfc();
+    QVERIFY(reader);
+    window = f->window;
+    KorvenaMainProbe::waitingWnd(window)->hide();
+    f->boxes.seen.clear();
+}
+
+void TestNfcFaults::cleanup()
+{
+    delete f;
+    f = nullptr;
+    window = nullptr;
+    reader = nullptr;
+}
+
+void TestNfcFaults::start(Action action)
+{
+    NfcReaderDevice *sensor = reader->device();
+    timeSets = sensor->timeSetCount();
+    firmwares = sensor->firmwareCount();
+    resets = sensor->factoryResetCount();
+    messages = sensor->messageLog().size();
+    switch (action) {
+    case StatusRead: {
+        // A serial number the sensor did not have before, so that shown
+        // values come from this read.
+        serial = QStringLiteral("SV5000F2205%1").arg(++serialCount, 5, 10, QLatin1Char('0'));
+        SimIdentity id;
+        id.set("serial", serial);
+        QVERIFY(sensor->setIdentity(id));
+        child<QPushButton>(window, "nfcReadStatus_btn")->click();
+        break;
+    }
+    case ClockSync:
+        f->password.enter(kPassword);
+        child<QPushButton>(window, "nfcDeviceTimeSync_btn")->click();
+        break;
+    case Power:
+        f->password.enter(kPassword);
+        child<QPushButton>(window, "nfcStatusPower_btn")->click();
+        break;
+    case Upgrade:
+        f->password.enter(kPassword);
+        child<QLineEdit>(window, "browse_lineedit")->setText(imagePath);
+        child<QPushButton>(window, "upgradeFirmware_btn")->click();
+        break;
+    case FactoryReset:
+        f->password.enter(kPassword);
+        child<QPushButton>(window, "reset_btn")->click();
+        break;
+    }
+}
+
+void TestNfcFaults::verifyDone(Action action)
+{
+    NfcReaderDevice *sensor = reader->device();
+    switch (action) {
+    case StatusRead:
+        QCOMPARE(KorvenaMainProbe::lastDeviceInfo(window).serialNumber, serial);
+        break;
+    case ClockSync:
+        QCOMPARE(sensor->timeSetCount(), timeSets + 1);
+        break;
+    case Power: {
+        const QList<NfcSensor::Message> log = sensor->messageLog();
+        QCOMPARE(log.size(), messages + 1);
+        QVERIFY(log.last().command == NfcSensor::PowerOn || log.last().command == NfcSensor::PowerOff);
+        QCOMPARE(int(log.last().firstStatus), int(NfcSensor::StatusOk));
+        break;
+    }
+    case Upgrade:
+        QCOMPARE(sensor->firmwareCount(), firmwares + 1);
+        break;
+    case FactoryReset:
+        QCOMPARE(sensor->factoryResetCount(), resets + 1);
+        break;
+    }
+}
+
+bool TestNfcFaults::reconnect()
+{
+    if (!TestSupport::saveInDialog(window, reader->name(), CONN_NFC, QString()))
+        return false;
+    if (!QTest::qWaitFor([&] { return f->labelText("serialStatus_label") == kConnected; }, kSettle))
+        return false;
+    if (!f->waitIdle(kSettle))
+        return false;
+    KorvenaMainProbe::waitingWnd(window)->hide();
+    return true;
+}
+
+void TestNfcFaults::faultThroughTheWindow_data()
+{
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("box");         // the box the user sees, or none
+    QTest::addColumn<QString>("serialPage");  // the serial page's text after it
+    QTest::addColumn<QString>("status");      // the action status after it
+    QTest::addColumn<bool>("askedAgain");     // the password dialog opened again, "Wrong Password"
+
+    const QString notRead = " Failed to acquire device information, please try again.";
+    const QString noReader = "Unable to idendify NFC card reader";
+    const QString noTag = "Please put the NFC antenna close to the NFC reader.";
+    const QString imageFailed = "Attention: Sorry,update failure:the image file is not available!";
+
+    // The clock.
+    QTest::newRow("clock: password refused") << ClockSync << "wrongPassword" << "" << kConnected << "Failed" << true;
+    QTest::newRow("clock: wrong first-reply length") << ClockSync << "wrongFirstReplyLength" << "" << kConnected
+                                                     << "Failed" << true;
+    QTest::newRow("clock: slow posting")
+        << ClockSync << "slowPosting"
+        << "Attention: Time sync failed. Please put the NFC antenna close to the NFC reader." << kConnected
+        << "Failed" << false;
+    QTest::newRow("clock: reader silent") << ClockSync << "silentReader" << "" << noReader << "Fail" << false;
+    QTest::newRow("clock: no tag") << ClockSync << "noTag" << "" << noTag << "Fail" << false;
+
+    // The power switch.
+    QTest::newRow("power: password refused") << Power << "wrongPassword" << "" << kConnected << "Failed" << true;
+    QTest::newRow("power: wrong first-reply length") << Power << "wrongFirstReplyLength" << "" << kConnected
+                                                     << "Failed" << true;
+    QTest::newRow("power: slow posting") << Power << "slowPosting" << "Attention: Failed to write." << kConnected
+                                         << "Failed" << false;
+    QTest::newRow("power: reader silent") << Power << "silentReader" << "" << noReader << "Fail" << false;
+    QTest::newRow("power: no tag") << Power << "noTag" << "" << noTag << "Fail" << false;
+
+    // The upgrade: a transfer that fails ends with the reconnect notice.
+    QTest::newRow("upgrade: password refused") << Upgrade << "wrongPassword" << "" << kConnected << "Failed" << true;
+    QTest::newRow("upgrade: wrong first-reply length") << Upgrade << "wrongFirstReplyLength" << "" << kConnected
+                                                       << "Failed" << true;
+    QTest::newRow("upgrade: tag removed mid-write") << Upgrade << "tagRemovedMidWrite" << imageFailed
+                                                    << kDisconnected << "" << false;
+    QTest::newRow("upgrade: no final reply") << Upgrade << "noFinalReply" << imageFailed << kDisconnected << ""
+                                             << false;
+    QTest::newRow("upgrade: slow posting") << Upgrade << "slowPosting" << imageFailed << kDisconnected << "" << false;
+    QTest::newRow("upgrade: reader silent") << Upgrade << "silentReader" << imageFailed << kDisconnected << "Fail"
+                                            << false;
+    QTest::newRow("upgrade: no tag") << Upgrade << "noTag" << imageFailed << kDisconnected << "Fail" << false;
+
+    // The factory reset.
+    QTest::newRow("reset: password refused") << FactoryReset << "wrongPassword" << "" << kConnected << "Failed"
+                                             << true;
+    // The reset's answer late: its box, and the serial page without a menu
+    // (the sensor did reset).
+    QTest::newRow("reset: slow posting") << FactoryReset << "slowPosting" << "Attention: Fail to reset!"
+                                         << kConnected << "" << false;
+    QTest::newRow("reset: reader silent") << FactoryReset << "silentReader" << "" << noReader << "Fail" << false;
+    QTest::newRow("reset: no tag") << FactoryReset << "noTag" << "" << noTag << "Fail" << false;
+}
+
+void TestNfcFaults::faultThroughTheWindow()
+{
+    QFETCH(Action, action);
+    QFETCH(QString, fault);
+    QFETCH(QString, box);
+    QFETCH(QString, serialPage);
+    QFETCH(QString, status);
+    QFETCH(bool, askedAgain);
+
+    QVERIFY(reader->device()->setFault(fault));
+    // The connection's "Success" goes, so that only this action's shows.
+    child<QLabel>(window, "actionStatus")->clear();
+    const QString serialShownBefore = KorvenaMainProbe::lastDeviceInfo(window).serialNumber;
+    // Set when the window handled an event of its own after the action went
+    // out: the outcome, box included, must come after it.
+    int boxesWhenResponsive = -1;
+    QTimer::singleShot(0, window, [&] { boxesWhenResponsive = f->boxes.seen.size(); });
+    start(action);
+    QVERIFY(f->waitIdle(kSettle));
+    QTRY_VERIFY_WITH_TIMEOUT(boxesWhenResponsive >= 0, kSettle);
+    if (!box.isEmpty())
+        QTest::qWaitFor([&] { return !f->boxes.seen.isEmpty(); }, kSettle);
+    QTest::qWaitFor([&] { return f->labelText("serialStatus_label") == serialPage; }, kSettle);
+    QCOMPARE(boxesWhenResponsive, 0);
+
+    QCOMPARE(f->boxes.seen, box.isEmpty() ? QStringList() : QStringList{box});
+    QCOMPARE(f->labelText("serialStatus_label"), serialPage);
+    QCOMPARE(f->labelText("actionStatus"), status);
+    QVERIFY(KorvenaMainProbe::waitingWnd(window)->isHidden());
+    QVERIFY(KorvenaMainProbe::upgradeWnd(window)->isHidden());
+    QCOMPARE(f->password.asked.size(), action == StatusRead ? 0 : askedAgain ? 2 : 1);
+    if (askedAgain)
+        QVERIFY(f->password.asked.at(1).wrongPassword);
+    // Nothing of a failed read is shown or kept.
+    if (action == StatusRead)
+        QCOMPARE(KorvenaMainProbe::lastDeviceInfo(window).serialNumber, serialShownBefore);
+
+    // Cleared, the same action works; a tag taken away is back.
+    reader->device()->clearFaults();
+    reader->device()->setTagPresent(true);
+    // Back on the serial page without a menu, the user connects again.
+    if (serialPage != kConnected || TestSupport::visibleMenuFrames(window).isEmpty())
+        QVERIFY(reconnect());
+    f->boxes.seen.clear();
+    f->password.asked.clear();
+    child<QLabel>(window, "actionStatus")->clear();
+    start(action);
+    QVERIFY(f->waitIdle(kSettle));
+    QStringList doneBoxes;
+    // A sensor's reset says nothing when it worked.
+    if (action == Upgrade)
+        doneBoxes << "Attention: " + kLongDone;
+    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen, doneBoxes, kSettle);
+    verifyDone(action);
+    QVERIFY(f->labelText("actionStatus") != QLatin1String("Fail"));
+    QVERIFY(f->labelText("actionStatus") != QLatin1String("Failed"));
+    QVERIFY(KorvenaMainProbe::waitingWnd(window)->isHidden());
+}
+
+QTEST_MAIN(TestNfcFaults)
+#include "tst_nfcfaults.moc"
