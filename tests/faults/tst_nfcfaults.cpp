@@ -147,9 +147,11 @@ void TestNfcFaults::verifyDone(Action action)
         break;
     case Power: {
         const QList<NfcSensor::Message> log = sensor->messageLog();
-        QCOMPARE(log.size(), messages + 1);
-        QVERIFY(log.last().command == NfcSensor::PowerOn || log.last().command == NfcSensor::PowerOff);
-        QCOMPARE(int(log.last().firstStatus), int(NfcSensor::StatusOk));
+        // The switch, then the status read that shows it.
+        QVERIFY(log.size() > messages);
+        const NfcSensor::Message &sent = log.at(messages);
+        QVERIFY(sent.command == NfcSensor::PowerOn || sent.command == NfcSensor::PowerOff);
+        QCOMPARE(int(sent.firstStatus), int(NfcSensor::StatusOk));
         break;
     }
     case Upgrade:
@@ -177,15 +179,26 @@ void TestNfcFaults::faultThroughTheWindow_data()
 {
     QTest::addColumn<Action>("action");
     QTest::addColumn<QString>("fault");
-    QTest::addColumn<QString>("box");         // the box the user sees, or none
+    QTest::addColumn<QString>("box");         // the boxes the user sees, one a line, or none
     QTest::addColumn<QString>("serialPage");  // the serial page's text after it
     QTest::addColumn<QString>("status");      // the action status after it
     QTest::addColumn<bool>("askedAgain");     // the password dialog opened again, "Wrong Password"
 
-    const QString notRead = " Failed to acquire device information, please try again.";
-    const QString noReader = "Unable to idendify NFC card reader";
-    const QString noTag = "Please put the NFC antenna close to the NFC reader.";
+    // Once connected, what the reader or the tag failed says a box; the
+    // serial page keeps its text.
+    const QString notRead = "Attention: Failed to acquire device information, please try again.";
+    const QString noReader = "Attention: Unable to idendify NFC card reader";
+    const QString noTag = "Attention: Please put the NFC antenna close to the NFC reader.";
     const QString imageFailed = "Attention: Sorry,update failure:the image file is not available!";
+
+    // The status read: the serial page says what failed.
+    QTest::newRow("status: image CRC wrong") << StatusRead << "badCrc" << notRead << kConnected << "Fail" << false;
+    QTest::newRow("status: tag removed mid-read") << StatusRead << "tagRemovedMidRead" << notRead << kConnected << "Fail"
+                                                  << false;
+    QTest::newRow("status: slow posting") << StatusRead << "slowPosting" << notRead << kConnected << "Fail" << false;
+    QTest::newRow("status: read refused") << StatusRead << "refuseRead" << notRead << kConnected << "Fail" << false;
+    QTest::newRow("status: reader silent") << StatusRead << "silentReader" << noReader << kConnected << "Fail" << false;
+    QTest::newRow("status: no tag") << StatusRead << "noTag" << noTag << kConnected << "Fail" << false;
 
     // The clock.
     QTest::newRow("clock: password refused") << ClockSync << "wrongPassword" << "" << kConnected << "Failed" << true;
@@ -195,8 +208,8 @@ void TestNfcFaults::faultThroughTheWindow_data()
         << ClockSync << "slowPosting"
         << "Attention: Time sync failed. Please put the NFC antenna close to the NFC reader." << kConnected
         << "Failed" << false;
-    QTest::newRow("clock: reader silent") << ClockSync << "silentReader" << "" << noReader << "Fail" << false;
-    QTest::newRow("clock: no tag") << ClockSync << "noTag" << "" << noTag << "Fail" << false;
+    QTest::newRow("clock: reader silent") << ClockSync << "silentReader" << noReader << kConnected << "Fail" << false;
+    QTest::newRow("clock: no tag") << ClockSync << "noTag" << noTag << kConnected << "Fail" << false;
 
     // The power switch.
     QTest::newRow("power: password refused") << Power << "wrongPassword" << "" << kConnected << "Failed" << true;
@@ -204,10 +217,11 @@ void TestNfcFaults::faultThroughTheWindow_data()
                                                      << "Failed" << true;
     QTest::newRow("power: slow posting") << Power << "slowPosting" << "Attention: Failed to write." << kConnected
                                          << "Failed" << false;
-    QTest::newRow("power: reader silent") << Power << "silentReader" << "" << noReader << "Fail" << false;
-    QTest::newRow("power: no tag") << Power << "noTag" << "" << noTag << "Fail" << false;
+    QTest::newRow("power: reader silent") << Power << "silentReader" << noReader << kConnected << "Fail" << false;
+    QTest::newRow("power: no tag") << Power << "noTag" << noTag << kConnected << "Fail" << false;
 
-    // The upgrade: a transfer that fails ends with the reconnect notice.
+    // The upgrade: a transfer that fails ends with the reconnect notice; a
+    // missing reader or tag says so first.
     QTest::newRow("upgrade: password refused") << Upgrade << "wrongPassword" << "" << kConnected << "Failed" << true;
     QTest::newRow("upgrade: wrong first-reply length") << Upgrade << "wrongFirstReplyLength" << "" << kConnected
                                                        << "Failed" << true;
@@ -216,9 +230,10 @@ void TestNfcFaults::faultThroughTheWindow_data()
     QTest::newRow("upgrade: no final reply") << Upgrade << "noFinalReply" << imageFailed << kDisconnected << ""
                                              << false;
     QTest::newRow("upgrade: slow posting") << Upgrade << "slowPosting" << imageFailed << kDisconnected << "" << false;
-    QTest::newRow("upgrade: reader silent") << Upgrade << "silentReader" << imageFailed << kDisconnected << "Fail"
-                                            << false;
-    QTest::newRow("upgrade: no tag") << Upgrade << "noTag" << imageFailed << kDisconnected << "Fail" << false;
+    QTest::newRow("upgrade: reader silent") << Upgrade << "silentReader" << noReader + "\n" + imageFailed
+                                            << kDisconnected << "Fail" << false;
+    QTest::newRow("upgrade: no tag") << Upgrade << "noTag" << noTag + "\n" + imageFailed << kDisconnected << "Fail"
+                                     << false;
 
     // The factory reset.
     QTest::newRow("reset: password refused") << FactoryReset << "wrongPassword" << "" << kConnected << "Failed"
@@ -227,8 +242,8 @@ void TestNfcFaults::faultThroughTheWindow_data()
     // (the sensor did reset).
     QTest::newRow("reset: slow posting") << FactoryReset << "slowPosting" << "Attention: Fail to reset!"
                                          << kConnected << "" << false;
-    QTest::newRow("reset: reader silent") << FactoryReset << "silentReader" << "" << noReader << "Fail" << false;
-    QTest::newRow("reset: no tag") << FactoryReset << "noTag" << "" << noTag << "Fail" << false;
+    QTest::newRow("reset: reader silent") << FactoryReset << "silentReader" << noReader << kConnected << "Fail" << false;
+    QTest::newRow("reset: no tag") << FactoryReset << "noTag" << noTag << kConnected << "Fail" << false;
 }
 
 void TestNfcFaults::faultThroughTheWindow()
@@ -256,7 +271,7 @@ void TestNfcFaults::faultThroughTheWindow()
     QTest::qWaitFor([&] { return f->labelText("serialStatus_label") == serialPage; }, kSettle);
     QCOMPARE(boxesWhenResponsive, 0);
 
-    QCOMPARE(f->boxes.seen, box.isEmpty() ? QStringList() : QStringList{box});
+    QCOMPARE(f->boxes.seen.join('\n'), box);
     QCOMPARE(f->labelText("serialStatus_label"), serialPage);
     QCOMPARE(f->labelText("actionStatus"), status);
     QVERIFY(KorvenaMainProbe::waitingWnd(window)->isHidden());
