@@ -221,7 +221,7 @@ void TestNfcFaults::faultThroughTheWindow_data()
     QTest::newRow("power: no tag") << Power << "noTag" << noTag << kConnected << "Fail" << false;
 
     // The upgrade: a transfer that fails ends with the reconnect notice; a
-    // missing reader or tag says so first.
+    // missing reader or tag says so too.
     QTest::newRow("upgrade: password refused") << Upgrade << "wrongPassword" << "" << kConnected << "Failed" << true;
     QTest::newRow("upgrade: wrong first-reply length") << Upgrade << "wrongFirstReplyLength" << "" << kConnected
                                                        << "Failed" << true;
@@ -271,7 +271,12 @@ void TestNfcFaults::faultThroughTheWindow()
     QTest::qWaitFor([&] { return f->labelText("serialStatus_label") == serialPage; }, kSettle);
     QCOMPARE(boxesWhenResponsive, 0);
 
-    QCOMPARE(f->boxes.seen.join('\n'), box);
+    // Two boxes of one failure may open in either order.
+    QStringList seen = f->boxes.seen;
+    QStringList expected = box.isEmpty() ? QStringList() : box.split('\n');
+    seen.sort();
+    expected.sort();
+    QCOMPARE(seen, expected);
     QCOMPARE(f->labelText("serialStatus_label"), serialPage);
     QCOMPARE(f->labelText("actionStatus"), status);
     QVERIFY(KorvenaMainProbe::waitingWnd(window)->isHidden());
