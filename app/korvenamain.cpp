@@ -76,6 +76,12 @@ korvenaMain::korvenaMain(QWidget *parent)
     commandsPage = addPage(new CommandsPage(*ui, *this, this));
     // pages/commandeditor/: the editor of the list's rows
     commandEditorPage = addPage(new CommandEditorPage(*ui, *this, *commandsPage, this));
+    commandEditorPage->setChannelSource([this] {
+        QVector<EditorLists::ChannelRow> rows;
+        for (const ModbusChannels::ChannelEntry &entry : modbusChannelPage->channelEntries())
+            rows.append({entry.name, entry.number, entry.type});
+        return rows;
+    });
 
     maintenancePage = addPage(new MaintenancePage(*ui, *this, this));
 

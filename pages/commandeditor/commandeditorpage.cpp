@@ -609,15 +609,14 @@ void CommandEditorPage::channelComparisonChanged()
 
 void CommandEditorPage::channelChanged()
 {
-    const int type = channelType(channelRows(), ui.mudbusChannelStatus_cbx->currentText(),
+    const int type = channelType(modbusChannelRows(), ui.mudbusChannelStatus_cbx->currentText(),
                                  ui.mudbusChannelStatus_cbx->currentData().toInt());
     fillItems(ui.mudbusStatus_cbx, channelComparisonItems(type));
 }
 
-QVector<ChannelRow> CommandEditorPage::channelRows() const
+QVector<ChannelRow> CommandEditorPage::modbusChannelRows() const
 {
-    // The Modbus channel page's rows (name, channel number, data type).
-    return {};
+    return channelSource ? channelSource() : QVector<ChannelRow>();
 }
 
 void CommandEditorPage::lockoutStateChanged(int state)

@@ -11,10 +11,13 @@
 #include "pages/page.h"
 
 #include <QHash>
+#include <QVector>
 #include <QModelIndex>
 #include <QString>
 #include <QTime>
 #include <QVariantMap>
+
+#include <functional>
 
 class CommandsPage;
 class QComboBox;
@@ -63,6 +66,13 @@ public:
     // Rebuilds the three action lists from the device's features.
     void initThenCbx();
 
+    // Where the channel condition learns the Modbus channel page's rows
+    // (name, channel number, data type) to offer a channel's comparisons;
+    // the window sets it. A channel no row names (renamed on the channel
+    // page since the list was filled) has its number stand for its type.
+    using ChannelSource = std::function<QVector<EditorLists::ChannelRow>()>;
+    void setChannelSource(ChannelSource source) { channelSource = std::move(source); }
+
     int editedRow() const { return editedCommandRow; }
     // The editor's widgets as Save reads them.
     EditorSnapshot snapshot() const;
@@ -83,11 +93,13 @@ private:
     void removeMessageActions(int row);
     void offerMessageActions(int row);
     void placeRowButtons(int row, int stackPage);
-    // The Modbus channel page's rows as the condition side reads them.
-    QVector<EditorLists::ChannelRow> channelRows() const;
+    // The Modbus channel page's rows as the condition side reads them: the
+    // one call of the channel source.
+    QVector<EditorLists::ChannelRow> modbusChannelRows() const;
     void filterText(QTextEdit *edit);
 
     CommandsPage &commands;
+    ChannelSource channelSource;
     int editedCommandRow = 0;
     bool firstCommandListOpen = true;
     // While the action lists change, their rules do not run (no rule inside

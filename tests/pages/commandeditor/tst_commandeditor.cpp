@@ -66,6 +66,7 @@ private slots:
     void unitLabelsFromTheSettings();
     void messageFilter();
     void localTimeHint();
+    void channelComparisonsFollowTheType();
     void messageActionsInOneRowOnly();
     void alarmWithdrawsMessageActions();
     void rowTransitions_data();
@@ -380,6 +381,49 @@ void TestCommandEditor::localTimeHint()
     ui->timeisTime_tde->setTime(QTime(8, 30));
     QCOMPARE(ui->timeToLocalTip_label->text(),
              QString("The acition you have set will be triggered at 10:30 Every day (based on your computer clock)"));
+}
+
+void TestCommandEditor::channelComparisonsFollowTheType()
+{
+    connect(QStringLiteral("RK4487"));
+    CommandEditorPage *editor = window->findChild<CommandEditorPage *>();
+    QVERIFY(editor);
+    int asked = 0;
+    editor->setChannelSource([&asked] {
+        ++asked;
+        return QVector<EditorLists::ChannelRow>{{"Pump", "3", 0}, {"Level", "5", 7}};
+    });
+    openRow(0);
+    select(ui->if_cbx, 11);
+    QCOMPARE(ui->if_stackedWidget->currentIndex(), 5);
+
+    // No channel to choose: Save says so and stays.
+    ui->mudbusChannelStatus_cbx->clear();
+    ui->settingEditSave_btn->click();
+    QTRY_COMPARE(f->boxes.seen, QStringList{"Attention: Please add channels."});
+    QCOMPARE(ui->stackedWidget->currentIndex(), 7);
+
+    ui->mudbusChannelStatus_cbx->addItem("Pump(3)", "3");
+    ui->mudbusChannelStatus_cbx->addItem("Level(5)", "5");
+    ui->mudbusChannelStatus_cbx->addItem("Gone(2)", "2");
+    ui->mudbusChannelStatus_cbx->setCurrentIndex(0);
+    QVERIFY(asked > 0);
+    QCOMPARE(textsOf(ui->mudbusStatus_cbx), (QStringList{"false", "true"}));
+    QCOMPARE(codesOf(ui->mudbusStatus_cbx), (QList<int>{0, 1}));
+    QVERIFY(!ui->mudbusAbove_frame->isVisible());
+    QVERIFY(!ui->mudbusWith_frame->isVisible());
+
+    ui->mudbusChannelStatus_cbx->setCurrentIndex(1);
+    QCOMPARE(codesOf(ui->mudbusStatus_cbx), (QList<int>{2, 3, 4}));
+    QCOMPARE(ui->mudbusStatus_cbx->currentText(), QString("above"));
+    QVERIFY(ui->mudbusAbove_frame->isVisible());
+    ui->mudbusStatus_cbx->setCurrentIndex(2);
+    QVERIFY(!ui->mudbusAbove_frame->isVisible());
+    QVERIFY(ui->mudbusWith_frame->isVisible());
+
+    // A channel no row names: its number stands for its type (2, a register).
+    ui->mudbusChannelStatus_cbx->setCurrentIndex(2);
+    QCOMPARE(codesOf(ui->mudbusStatus_cbx), (QList<int>{2, 3, 4}));
 }
 
 void TestCommandEditor::messageActionsInOneRowOnly()
