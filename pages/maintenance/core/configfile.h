@@ -1,0 +1,92 @@
+#pragma once
+
+// The configuration file: one device's settings, kept as the maps the
+// settings pages' saves build for their write requests, in a JSON array
+// holding one object (the device object). A name ending in "json" holds
+// indented JSON text, one ending in "dat" Qt's binary JSON of the same
+// document. The export writes it and the import plays its maps back as
+// requests; nothing in it is a password, and no LoRaWAN identifier or key.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace ConfigFile {
+
+enum Encoding { NoEncoding, Text, Binary };
+
+// By the last characters of the whole name, case-sensitively and without
+// the dot: "backup.json" and "backupjson" are text, "backup.JSON" is neither.
+Encoding encodingOf(const QString &name);
+
+// A larger file is refused before it is read.
+constexpr qint64 MaxFileSize = 1024 * 1024;
+
+// The device families a file can be written for, by the product name of
+// the connected device: the first of "P4", "D4", then "HB" or "SV" that it
+// holds, case-sensitively (a "KD400" sensor is a D4).
+enum Family { NoFamily, P4, D4, Sensor };
+Family familyOf(const QString &productName);
+
+// The maps a device object of the family holds, in the order they are
+// written back.
+QStringList requiredMaps(Family family);
+
+// The masked form of the LoRaWAN identifiers and keys.
+inline const char kMasked[] = "**********";
+
+// The device object as the export writes it: the password fields of the
+// RK44-P4 Basic map and of the device-settings map present and empty, the
+// LoRaWAN identifiers and keys of the apply map masked, and an apply map
+// without a channel plan marked as not changing the channels.
+QVariantMap withoutSecrets(QVariantMap device);
+
+// The bytes of the document whose root array holds the device object
+// alone; empty for NoEncoding.
+QByteArray encode(const QVariantMap &device, Encoding encoding);
+
+// Element 0 of the document's root array. False, with device emptied, for
+// data over MaxFileSize, text that does not parse, binary data that fails
+// validation, a root that is not an array, an empty array, or a first
+// element that is not an object.
+bool decode(const QByteArray &bytes, Encoding encoding, QVariantMap *device);
+
+// Writes the document atomically: an existing file is replaced only by a
+// whole new one, and left as it was when writing fails.
+bool writeFile(const QString &path, const QVariantMap &device, QString *error = nullptr);
+
+// Reads and decodes a file; false when it cannot be opened, is over
+// MaxFileSize, has no known ending or does not decode.
+bool readFile(const QString &path, QVariantMap *device);
+
+// One request of an import: its kind and the map it carries.
+struct Request {
+    int kind = -1;
+    QVariantMap map;
+};
+
+// Why an import plan was refused, or Accepted.
+enum Refusal {
+    Accepted,
+    UnknownFamily,      // the connected model is of no family
+    OtherModel,         // the file's "deviceName" does not hold the connected model name
+    OtherPartNumber,    // a sensor's part number differs in a part before the last
+    MissingMap,         // a map the family needs is absent or not an object
+};
+
+// The requests an import sends for the device object to the connected
+// device (its product name and part number), in order. Password fields are
+// sent empty, so an import never changes a password; an empty channel plan
+// does not change the channels. Over the NFC reader (nfcPassword set) the
+// sensor's two requests carry the password, the first one applied to the
+// image only and the second one written with it.
+struct Plan {
+    Refusal refusal = Accepted;
+    QList<Request> requests;
+};
+Plan importPlan(const QVariantMap &device, const QString &productName, const QString &partNumber,
+                const QString *nfcPassword = nullptr);
+
+} // namespace ConfigFile

@@ -1,0 +1,401 @@
+// The configuration file without a window: the name's ending, the device
+// families, text and binary forms, what a written file holds (no password,
+// masked LoRaWAN keys), the files refused, and the requests an import plays
+// back.
+
+#include "pages/maintenance/core/configfile.h"
+#include "worker/records.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ConfigFile;
+
+namespace {
+
+QVariantMap loraApply(const QVariantMap &channel)
+{
+    return {{"basicModify", true},
+            {"loraBasic", QVariantMap{{"deviceName", ""}, {"devEui", "70B3D57ED0001234"}, {"appEui", "0000000000000001"},
+                                      {"appKey", "2B7E151628AED2A6ABF7158809CF4F3C"}, {"devAddr", "26011BDA"},
+                                      {"networkSessionkey", "000102030405060708090A0B0C0D0E0F"},
+                                      {"appSessionKey", "0F0E0D0C0B0A09080706050403020100"}, {"appPort", "2"},
+                                      {"datarate", 3}, {"adrMode", "01"}, {"comfirmMode", "2"}}},
+            {"channelModify", true},
+            {"loraChannel", channel},
+            {"advancedModify", false},
+            {"loraAdvanced", QVariantMap()},
+            {"deviceName", ""},
+            {"frequenceName", "EU868"},
+            {"frequenceIndex", 1},
+            {"isBackup", "toRecoveryBackup"}};
+}
+
+QVariantMap p4Device()
+{
+    const QVariantList rows{QVariantMap{{"num", 1}, {"name0", "Pump"}, {"slaveid0", 3}, {"addr0", 40001},
+                                        {"quantity0", 2}, {"type0", 3}, {"sign0", 1}, {"value0", ""}}};
+    return {{"deviceName", "RK44-P4"},
+            {"pn", "EU868-0000-0001"},
+            {"44P4_basic", QVariantMap{{"oldPwd", "123456"}, {"newPwd", "654321"}, {"reNewPwd", "654321"},
+                                       {"deviecId", "Field 7"}, {"reportingInterval", "600"}, {"outEn1", 1},
+                                       {"keepPower", 2}, {"setType", "basic"}}},
+            {"44P4_ai", QVariantMap{{"ai1Enable", 1}, {"ai1type", 2}, {"dataCollectInterval", 60},
+                                    {"aiPowerTime", 0}, {"setType", "ai"}}},
+            {"44P4_gpio", QVariantMap{{"gpio1Enable", 1}, {"gpioKeepLastValue", true}, {"setType", "gpio"}}},
+            {"44P4_serial", QVariantMap{{"serialEnable", 1}, {"baudrate", "9600"}, {"channelData", rows},
+                                        {"serialPower", false}, {"setType", "serial"}}},
+            {"lorawan_apply",
+             loraApply({{"fre0", "868100000"}, {"channemMask", "00ff"}, {"fixedFre", false}})}};
+}
+
+QVariantMap sensorDevice(const QString &name, const QString &pn)
+{
+    return {{"deviceName", name},
+            {"pn", pn},
+            {"deviceSetting", QVariantMap{{"productpn", name}, {"oldPwd", "123456"}, {"newPwd", "111111"},
+                                          {"reNewPwd", "111111"}, {"reportingInterval", 600},
+                                          {"calibrationTempValue", -15}, {"thresholdGreater", ""}}},
+            {"lorawan_apply", loraApply(QVariantMap())}};
+}
+
+QByteArray binaryOf(const QJsonDocument &document)
+{
+QT_WARNING_PUSH
+QT_WARNING_DISABLE_DEPRECATED
+    return document.toBinaryData();
+QT_WARNING_POP
+}
+
+QVariantMap normalised(const QVariantMap &map)
+{
+    return QJsonDocument::fromVariant(map).toVariant().toMap();
+}
+
+} // namespace
+
+class TestConfigFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void endings_data();
+    void endings();
+    void families_data();
+    void families();
+    void textAndBinaryReadBackEqual_data();
+    void textAndBinaryReadBackEqual();
+    void writtenFileHoldsNoSecret_data();
+    void writtenFileHoldsNoSecret();
+    void failedWriteLeavesTheFile();
+    void refused_data();
+    void refused();
+    void oversizedFileIsNotRead();
+    void importRefusals_data();
+    void importRefusals();
+    void importRequests_data();
+    void importRequests();
+};
+
+void TestConfigFile::endings_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("encoding");
+    QTest::newRow("json") << "/tmp/a/backup.json" << int(Text);
+    QTest::newRow("no dot") << "backupjson" << int(Text);
+    QTest::newRow("dat") << "RK44-P4_2026-03-05.dat" << int(Binary);
+    QTest::newRow("capitals") << "config.JSON" << int(NoEncoding);
+    QTest::newRow("capital DAT") << "config.DAT" << int(NoEncoding);
+    QTest::newRow("other") << "config.txt" << int(NoEncoding);
+    QTest::newRow("json then more") << "config.json.bak" << int(NoEncoding);
+}
+
+void TestConfigFile::endings()
+{
+    QFETCH(QString, name);
+    QFETCH(int, encoding);
+    QCOMPARE(int(encodingOf(name)), encoding);
+}
+
+void TestConfigFile::families_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<int>("family");
+    QTest::addColumn<QStringList>("maps");
+    const QStringList p4{"44P4_basic", "44P4_ai", "44P4_gpio", "44P4_serial", "lorawan_apply"};
+    const QStringList sensor{"deviceSetting", "lorawan_apply"};
+    QTest::newRow("RK44-P4") << "RK44-P4" << int(P4) << p4;
+    QTest::newRow("RK44-D4") << "RK44-D4" << int(D4) << sensor;
+    QTest::newRow("KD400 sensor is a D4") << "SV-KD400" << int(D4) << sensor;
+    QTest::newRow("P4 before D4") << "D4P4" << int(P4) << p4;
+    QTest::newRow("SV") << "SV500-VF8" << int(Sensor) << sensor;
+    QTest::newRow("HB") << "HB400" << int(Sensor) << sensor;
+    QTest::newRow("lower case") << "rk44-p4" << int(NoFamily) << QStringList();
+    QTest::newRow("controller") << "RK5277" << int(NoFamily) << QStringList();
+    QTest::newRow("no device read") << "" << int(NoFamily) << QStringList();
+}
+
+void TestConfigFile::families()
+{
+    QFETCH(QString, product);
+    QFETCH(int, family);
+    QFETCH(QStringList, maps);
+    QCOMPARE(int(familyOf(product)), family);
+    QCOMPARE(requiredMaps(Family(family)), maps);
+}
+
+void TestConfigFile::textAndBinaryReadBackEqual_data()
+{
+    QTest::addColumn<QVariantMap>("device");
+    QTest::newRow("RK44-P4") << p4Device();
+    QTest::newRow("SV sensor") << sensorDevice("SV500-VF8", "EU868-VF8-0001");
+}
+
+void TestConfigFile::textAndBinaryReadBackEqual()
+{
+    QFETCH(QVariantMap, device);
+    QVariantMap fromText;
+    QVariantMap fromBinary;
+    QVERIFY(decode(encode(device, Text), Text, &fromText));
+    QVERIFY(decode(encode(device, Binary), Binary, &fromBinary));
+    QCOMPARE(fromText, normalised(device));
+    QCOMPARE(fromBinary, fromText);
+    // Whole numbers are written without a fraction.
+    QVERIFY(encode(device, Text).contains("\"frequenceIndex\": 1,"));
+    // Each form is read only as itself.
+    QVariantMap wrong{{"left", "over"}};
+    QVERIFY(!decode(encode(device, Text), Binary, &wrong));
+    QVERIFY(wrong.isEmpty());
+}
+
+void TestConfigFile::writtenFileHoldsNoSecret_data()
+{
+    QTest::addColumn<QVariantMap>("device");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("channelModify");
+    QTest::newRow("RK44-P4, text") << p4Device() << "p4.json" << true;
+    QTest::newRow("RK44-P4, binary") << p4Device() << "p4.dat" << true;
+    QTest::newRow("SV without channel plan, text") << sensorDevice("SV500", "EU868-0000-0001") << "sv.json" << false;
+    QTest::newRow("SV without channel plan, binary") << sensorDevice("SV500", "EU868-0000-0001") << "svdat" << false;
+}
+
+void TestConfigFile::writtenFileHoldsNoSecret()
+{
+    QFETCH(QVariantMap, device);
+    QFETCH(QString, name);
+    QFETCH(bool, channelModify);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QVERIFY(writeFile(path, device));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    for (const char *secret : {"123456", "654321", "111111", "70B3D57ED0001234", "2B7E151628AED2A6ABF7158809CF4F3C",
+                               "26011BDA", "000102030405060708090A0B0C0D0E0F", "0F0E0D0C0B0A09080706050403020100"})
+        QVERIFY2(!bytes.contains(secret), secret);
+
+    QVariantMap back;
+    QVERIFY(readFile(path, &back));
+    const QString passwordMap = device.contains("44P4_basic") ? "44P4_basic" : "deviceSetting";
+    for (const char *key : {"oldPwd", "newPwd", "reNewPwd"}) {
+        QVERIFY(back.value(passwordMap).toMap().contains(key));
+        QCOMPARE(back.value(passwordMap).toMap().value(key).toString(), QString());
+    }
+    const QVariantMap basic = back.value("lorawan_apply").toMap().value("loraBasic").toMap();
+    for (const char *key : {"devEui", "appKey", "devAddr", "networkSessionkey", "appSessionKey"})
+        QCOMPARE(basic.value(key).toString(), QString("**********"));
+    QCOMPARE(basic.value("appEui").toString(), QString("0000000000000001"));
+    QCOMPARE(back.value("lorawan_apply").toMap().value("channelModify").toBool(), channelModify);
+    // Everything else as collected.
+    QVariantMap rest = back;
+    QVariantMap expected = normalised(device);
+    for (QVariantMap *m : {&rest, &expected}) {
+        m->remove(passwordMap);
+        m->remove("lorawan_apply");
+    }
+    QCOMPARE(rest, expected);
+}
+
+// A backup is replaced only by a whole new file: a write that cannot
+// happen leaves the old one as it was.
+void TestConfigFile::failedWriteLeavesTheFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("backup.json");
+    QVERIFY(writeFile(path, p4Device()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    QVERIFY(!before.isEmpty());
+    // A directory of that name where the new file should go.
+    QVERIFY(!writeFile(dir.path(), p4Device()));
+    QVERIFY(!writeFile(dir.filePath("missing/sub/backup.json"), p4Device()));
+    QVERIFY(!QFile::exists(dir.filePath("missing")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+}
+
+void TestConfigFile::refused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("encoding");
+    const QByteArray binary = encode(sensorDevice("SV500", "A-B-C"), Binary);
+    QByteArray unsorted = encode(QVariantMap{{"key1", 1}, {"key2", 2}}, Binary);
+    // The two keys' digits swapped: the object's keys are no longer sorted.
+    const int first = unsorted.indexOf("key1");
+    const int second = unsorted.indexOf("key2");
+    QVERIFY(first > 0 && second > first);
+    unsorted[first + 3] = '2';
+    unsorted[second + 3] = '1';
+    QTest::newRow("empty text") << QByteArray() << int(Text);
+    QTest::newRow("empty binary") << QByteArray() << int(Binary);
+    QTest::newRow("object root") << QByteArray("{\"deviceName\": \"RK44-P4\"}") << int(Text);
+    QTest::newRow("empty array") << QByteArray("[]") << int(Text);
+    QTest::newRow("array of a string") << QByteArray("[\"RK44-P4\"]") << int(Text);
+    QTest::newRow("trailing garbage") << QByteArray("[{}] x") << int(Text);
+    QTest::newRow("truncated text") << encode(p4Device(), Text).left(200) << int(Text);
+    QTest::newRow("truncated binary") << binary.left(binary.size() - 9) << int(Binary);
+    QTest::newRow("unsorted binary") << unsorted << int(Binary);
+    QTest::newRow("text read as binary") << encode(p4Device(), Text) << int(Binary);
+    QTest::newRow("binary object root") << binaryOf(QJsonDocument::fromVariant(QVariantMap{{"a", 1}}))
+                                        << int(Binary);
+    QTest::newRow("no ending") << encode(p4Device(), Text) << int(NoEncoding);
+    QByteArray big = encode(p4Device(), Text);
+    big.append(QByteArray(int(MaxFileSize) - big.size() + 1, ' '));
+    QTest::newRow("oversized") << big << int(Text);
+}
+
+void TestConfigFile::refused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, encoding);
+    QVariantMap device{{"left", "over"}};
+    QVERIFY(!decode(bytes, Encoding(encoding), &device));
+    QVERIFY(device.isEmpty());
+}
+
+void TestConfigFile::oversizedFileIsNotRead()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.json");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray valid = encode(p4Device(), Text);
+    file.write(valid);
+    file.write(QByteArray(int(MaxFileSize), ' '));
+    file.close();
+    QVariantMap device;
+    QVERIFY(!readFile(path, &device));
+    // The same document at its own size is read.
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(valid);
+    file.close();
+    QVERIFY(readFile(path, &device));
+    QCOMPARE(device.value("deviceName").toString(), QString("RK44-P4"));
+}
+
+void TestConfigFile::importRefusals_data()
+{
+    QTest::addColumn<QVariantMap>("device");
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("pn");
+    QTest::addColumn<int>("refusal");
+
+    QVariantMap noApply = p4Device();
+    noApply.remove("lorawan_apply");
+    QVariantMap stringMap = sensorDevice("SV500", "A-B-C");
+    stringMap.insert("deviceSetting", "not a map");
+
+    QTest::newRow("controller") << p4Device() << "RK5277" << "" << int(UnknownFamily);
+    QTest::newRow("other model") << p4Device() << "RK44-D4" << "" << int(OtherModel);
+    QTest::newRow("model inside a longer name") << sensorDevice("xxSV500-VF8", "A-B-C") << "SV500" << "A-B-D"
+                                                << int(Accepted);
+    QTest::newRow("part number, last part differs") << sensorDevice("SV500", "A-B-C") << "SV500" << "A-B-D"
+                                                    << int(Accepted);
+    QTest::newRow("part number, one part short") << sensorDevice("SV500", "A-B") << "SV500" << "A-B-C"
+                                                 << int(OtherPartNumber);
+    QTest::newRow("part number, case") << sensorDevice("SV500", "A-b-C") << "SV500" << "A-B-C"
+                                       << int(OtherPartNumber);
+    QTest::newRow("D4 has no part-number check") << sensorDevice("RK44-D4", "X") << "RK44-D4" << "A-B-C"
+                                                 << int(Accepted);
+    QTest::newRow("missing apply map") << noApply << "RK44-P4" << "" << int(MissingMap);
+    QTest::newRow("settings not a map") << stringMap << "SV500" << "A-B-C" << int(MissingMap);
+}
+
+void TestConfigFile::importRefusals()
+{
+    QFETCH(QVariantMap, device);
+    QFETCH(QString, product);
+    QFETCH(QString, pn);
+    QFETCH(int, refusal);
+    const Plan plan = importPlan(device, product, pn);
+    QCOMPARE(int(plan.refusal), refusal);
+    QCOMPARE(plan.requests.isEmpty(), refusal != Accepted);
+}
+
+void TestConfigFile::importRequests_data()
+{
+    QTest::addColumn<QVariantMap>("device");
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<bool>("nfc");
+    QTest::addColumn<QList<int>>("kinds");
+    QTest::addColumn<QStringList>("maps");
+
+    const QList<int> p4{ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE,
+                        ACCESS_WRITE_LORAWAN};
+    const QList<int> sensor{ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_LORAWAN};
+    QTest::newRow("RK44-P4") << p4Device() << "RK44-P4" << false << p4
+                             << QStringList{"44P4_basic", "44P4_ai", "44P4_gpio", "44P4_serial", "lorawan_apply"};
+    QTest::newRow("RK44-D4 on the cable") << sensorDevice("RK44-D4", "") << "RK44-D4" << false << sensor
+                                          << QStringList{"deviceSetting", "lorawan_apply"};
+    QTest::newRow("SV over the reader") << sensorDevice("SV500", "A-B-C") << "SV500" << true << sensor
+                                        << QStringList{"deviceSetting", "lorawan_apply"};
+}
+
+// The stored maps go out as stored, but never with a password change, and
+// over the reader with the password typed; an empty channel plan changes no
+// channel.
+void TestConfigFile::importRequests()
+{
+    QFETCH(QVariantMap, device);
+    QFETCH(QString, product);
+    QFETCH(bool, nfc);
+    QFETCH(QList<int>, kinds);
+    QFETCH(QStringList, maps);
+    const QString typed = QStringLiteral("246810");
+    const Plan plan = importPlan(device, product, "A-B-C", nfc ? &typed : nullptr);
+    QCOMPARE(int(plan.refusal), int(Accepted));
+    QList<int> got;
+    for (const Request &r : plan.requests)
+        got << r.kind;
+    QCOMPARE(got, kinds);
+    for (int i = 0; i < maps.size(); ++i) {
+        QVariantMap sent = plan.requests.at(i).map;
+        QVariantMap stored = device.value(maps.at(i)).toMap();
+        if (nfc) {
+            QCOMPARE(sent.take("password").toString(), typed);
+            QCOMPARE(sent.take("writeToFlash").toBool(), maps.at(i) == "lorawan_apply");
+        }
+        for (const char *key : {"oldPwd", "newPwd", "reNewPwd"}) {
+            QCOMPARE(sent.contains(key), stored.contains(key));
+            QCOMPARE(sent.take(key).toString(), QString());
+            stored.remove(key);
+        }
+        if (maps.at(i) == "lorawan_apply") {
+            const bool plan = !stored.value("loraChannel").toMap().isEmpty();
+            QCOMPARE(sent.take("channelModify").toBool(), plan);
+            stored.remove("channelModify");
+            // The keys stay masked: a masked value is never written.
+            const QVariantMap basic = sent.take("loraBasic").toMap();
+            QCOMPARE(basic.value("devEui").toString(), QString("**********"));
+            QCOMPARE(basic.value("appEui"), stored.take("loraBasic").toMap().value("appEui"));
+        }
+        QCOMPARE(sent, stored);
+    }
+}
+
+QTEST_MAIN(TestConfigFile)
+#include "tst_configfile.moc"
