@@ -212,7 +212,19 @@ private:
     class StatusPage *statusPage = nullptr;
 
     // ---- General and Application pages (pages/general/) ----
+public slots:
+    void onRecvGengeralStatus(GET_GENGERAL_INFO info);
+    void onRecvApplicatonStatus(GET_APPLICATION_INFO info);
+
 private slots:
+    void on_general_btn_clicked();
+    void on_cloudApplicationMode_cbx_currentIndexChanged(int index);
+    void on_changePwd_cb_clicked(bool checked);
+    void on_requireResponse_cb_clicked(bool checked);
+    void on_customHeartbeat_cb_clicked(bool checked);
+    void on_mqttUserCreEnable_cb_clicked(bool checked);
+    void on_mqttTlsEnable_cb_clicked(bool checked);
+    void on_generalSave_btn_clicked();
     void on_awsCASelectFile_btn_clicked();
     void on_awsCAImportFile_btn_clicked();
     void on_awsCADelFile_btn_clicked();
@@ -222,6 +234,13 @@ private slots:
     void on_awsCliKeySelectFile_btn_clicked();
     void on_awsCliKeyImportFile_btn_clicked();
     void on_awsCliKeyDelFile_btn_clicked();
+    void on_application_btn_clicked();
+    void on_applicationMode_cbx_currentIndexChanged(int index);
+    void on_controllBySms_cb_clicked(bool checked);
+    void on_regularlyReport_cb_clicked(bool checked);
+    void on_ReportBySMS_cb_clicked(bool checked);
+    void on_ackRequest_cb_clicked(bool checked);
+    void on_applicationSave_btn_clicked();
 
 private:
     class GeneralPage *generalPage = nullptr;

@@ -1,5 +1,6 @@
 // The SMS application settings of the controllers: write (23) and read (24).
-// Their error reports carry no field name.
+// The mode and USSD steps of the write and the read report failures without
+// a field name; the write's further settings are reported by name.
 
 #include "worker/dvpthread.h"
 
@@ -32,6 +33,12 @@ int mapInt(const QVariantMap &map, const char *key)
 void dvpThread::kindWriteApplication(const QVariantList &list)
 {
     const QVariantMap map = requestMap(list);
+    auto refused = [this](int result, const QString &desc) {
+        if (result == 0)
+            return false;
+        emit commandError(-1, CMDERR_SET_FIELD, desc);
+        return true;
+    };
     const int mode = mapInt(map, "applicationMode");
 
     if (qdvp->dvp_set_application_mode(uint8_t(mode)) != 0) {
@@ -51,27 +58,42 @@ void dvpThread::kindWriteApplication(const QVariantList &list)
             return;
         }
 
-        // The rest of the page is sent whatever the device answers.
+        // Each further setting that the device refuses ends the write with
+        // its name; nothing after it is sent.
         const int controlled = mapInt(map, "ControlledBySMS");
-        qdvp->dvp_set_controlled_by_sms(uint8_t(controlled));
+        if (refused(qdvp->dvp_set_controlled_by_sms(uint8_t(controlled)), tr("Receive SMS Command")))
+            return;
         if (controlled != 0) {
-            qdvp->dvp_set_control_center_number(1, mapText(map, "ControlCenterNum1").toLatin1());
-            qdvp->dvp_set_control_center_number(2, mapText(map, "ControlCenterNum2").toLatin1());
+            if (refused(qdvp->dvp_set_control_center_number(1, mapText(map, "ControlCenterNum1").toLatin1()),
+                        tr("Control Center Number 1"))
+                || refused(qdvp->dvp_set_control_center_number(2, mapText(map, "ControlCenterNum2").toLatin1()),
+                           tr("Control Center Number 2")))
+                return;
         }
-        qdvp->dvp_set_reply_control_success(uint8_t(mapInt(map, "replyControlSucc")));
-        qdvp->dvp_set_reply_control_fail(uint8_t(mapInt(map, "replyControlFail")));
-        qdvp->dvp_set_regular_report_time(reportTime);
-        qdvp->dvp_set_any_change_report(uint8_t(mapInt(map, "anyChangeReport")));
+        if (refused(qdvp->dvp_set_reply_control_success(uint8_t(mapInt(map, "replyControlSucc"))),
+                    tr("Successful Setup Confirmation"))
+            || refused(qdvp->dvp_set_reply_control_fail(uint8_t(mapInt(map, "replyControlFail"))),
+                       tr("Setup Failure Confirmation"))
+            || refused(qdvp->dvp_set_regular_report_time(reportTime), tr("Regular Report Interval"))
+            || refused(qdvp->dvp_set_any_change_report(uint8_t(mapInt(map, "anyChangeReport"))),
+                       tr("Any Changes Report")))
+            return;
         const int bySms = mapInt(map, "reportBySMS");
-        qdvp->dvp_set_report_by_sms(uint8_t(bySms));
+        if (refused(qdvp->dvp_set_report_by_sms(uint8_t(bySms)), tr("Report by SMS")))
+            return;
         if (bySms != 0) {
-            qdvp->dvp_set_content_format(uint8_t(mapInt(map, "contentFormat")));
-            for (int n = 0; n < kReportNumbers; ++n)
-                qdvp->dvp_set_report_number(uint8_t(n + 1), mapText(map, kReportNumberKeys[n]).toLatin1());
+            if (refused(qdvp->dvp_set_content_format(uint8_t(mapInt(map, "contentFormat"))),
+                        tr("SMS Messaging Format")))
+                return;
+            for (int n = 0; n < kReportNumbers; ++n) {
+                if (refused(qdvp->dvp_set_report_number(uint8_t(n + 1), mapText(map, kReportNumberKeys[n]).toLatin1()),
+                            tr("Report Number %1").arg(n + 1)))
+                    return;
+            }
         }
     }
-    if (supportElaws)
-        qdvp->dvp_set_regular_report_time(reportTime);
+    if (supportElaws && refused(qdvp->dvp_set_regular_report_time(reportTime), tr("Regular Report Interval")))
+        return;
     emit waitingVisible(false);
 }
 

@@ -1,5 +1,68 @@
 #include "generalpage.h"
 
+#include "app/korvenamain.h"
+#include "dialogs/message.h"
+#include "link/settingsfile.h"
+#include "pages/general/core/applicationsave.h"
+#include "pages/general/core/generaldisplay.h"
+#include "pages/general/core/generalsave.h"
+#include "pages/general/core/saverules.h"
+#include "pages/pagehost.h"
+#include "pages/workerrows.h"
+#include "ui_korvenaMain.h"
+#include "worker/dvpthread.h"
+
+#include <QCoreApplication>
+#include <QRegularExpressionValidator>
+
+using CertificateFiles::AwsRows;
+using CertificateFiles::MqttTlsRows;
+
+namespace {
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("korvenaMain", text);
+}
+
+QString translated(const QString &text)
+{
+    return QCoreApplication::translate("korvenaMain", text.toUtf8().constData());
+}
+
+bool charAtIs(const QString &text, int i, char c)
+{
+    return i < text.size() && text.at(i) == QLatin1Char(c);
+}
+
+// A combo's current item data as an int; 0 without a current item.
+int currentCode(const QComboBox *combo)
+{
+    return combo->currentData(Qt::UserRole).toInt();
+}
+
+bool flagOn(const QString &text)
+{
+    return SaveRules::number(text).value_or(0) != 0;
+}
+
+const char kIpv4Pattern[] =
+    "((25[0-5]|2[0-4]\\d|((1\\d{2})|([1-9]?\\d)))\\.){3}(25[0-5]|2[0-4]\\d|((1\\d{2})|([1-9]?\\d)))";
+
+// The profile without what the pages write between records.
+DeviceProfile recordPart(DeviceProfile p)
+{
+    p.deviceApplicationMode = CLOUD_MODE_NONE;
+    p.currentApplicationMode = CLOUD_MODE_NONE;
+    p.analogLow1.clear();
+    p.analogHigh1.clear();
+    p.analogLow2.clear();
+    p.analogHigh2.clear();
+    return p;
+}
+
+} // namespace
+
 GeneralPage::GeneralPage(Ui_korvenaMain &ui, PageHost &host, QObject *parent)
     : Page(ui, host, parent), certificateRows(host, this)
 {
@@ -9,4 +72,631 @@ void GeneralPage::setUp(SetUpStep step)
 {
     if (step == CertificateButtonsStep)
         certificateRows.connectButtons();
+}
+
+void GeneralPage::addWorkerRows(WorkerRows &rows)
+{
+    rows.fromWorker(&dvpThread::getGengeralStatus, &korvenaMain::onRecvGengeralStatus);
+    rows.fromWorker(&dvpThread::getApplicationStatus, &korvenaMain::onRecvApplicatonStatus);
+}
+
+QWidget *GeneralPage::widget(const QString &name) const
+{
+    return host.hostWindow()->findChild<QWidget *>(name);
+}
+
+void GeneralPage::setShown(const QStringList &names, bool shown)
+{
+    for (const QString &name : names) {
+        if (QWidget *w = widget(name))
+            w->setVisible(shown);
+    }
+}
+
+bool GeneralPage::onScreen(const QString &name) const
+{
+    const QWidget *w = widget(name);
+    return w && w->isVisibleTo(host.hostWindow());
+}
+
+int GeneralPage::cloudMode() const
+{
+    return currentCode(ui.cloudApplicationMode_cbx);
+}
+
+void GeneralPage::setCurrentApplicationMode(int mode)
+{
+    DeviceProfile p = host.profile();
+    p.currentApplicationMode = mode;
+    host.setProfile(p);
+}
+
+void GeneralPage::showAttention(const QString &message)
+{
+    auto *box = new Message(host.hostWindow(), translated("Attention"), translated(message), MESSAGE_NOTICE,
+                            MESSAGE_BUTTONS_OK);
+    box->show();
+}
+
+// ---- Profile ----
+
+void GeneralPage::applyProfile(const DeviceProfile &profile)
+{
+    if (profileApplied && recordPart(profile) == recordPart(appliedProfile)) {
+        appliedProfile = profile;
+        return;
+    }
+    appliedProfile = profile;
+    profileApplied = true;
+    applyGeneralProfile(profile);
+    applyApplicationProfile(profile);
+}
+
+void GeneralPage::applyGeneralProfile(const DeviceProfile &profile)
+{
+    const QString name = host.shared().lastDeviceInfo.productName;
+
+    // The feature mask: the SMS widgets and the cloud modes on offer.
+    setShown({"smsCenterNum_label", "msgCenterNum_lineEdit", "smsCodeType_cbx", "smsCodeType_label"},
+             profile.smsSupported);
+    QComboBox *modes = ui.cloudApplicationMode_cbx;
+    for (const DeviceProfile::CloudMode &mode : profile.cloudModes(false)) {
+        if (modes->findText(mode.text, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+            modes->addItem(mode.text, mode.code);
+    }
+    modes->setCurrentIndex(-1);
+
+    // The model name's characters.
+    setShown({"awsServerAddr_frame", "awsCAFile_frame", "awsCliCerFile_frame", "awsCliKeyFile_frame",
+              "cloudMode_frame", "inputSetting_gb"},
+             false);
+    const QStringList cellularData{"apn_label", "apn_lineEdit", "pinPwd_label", "apnPwd_lineEdit", "pinUser_label",
+                                   "apnUser_lineEdit"};
+    if (charAtIs(name, 2, '4')) {
+        setShown({"cloudMode_frame", "generalKeepAliveInterval_frame", "generalReportingIntl_frame"}, false);
+        setShown(cellularData, false);
+    } else if (charAtIs(name, 2, '5')) {
+        setShown({"cloudMode_frame", "generalKeepAliveInterval_frame", "generalReportingIntl_frame"}, true);
+        setShown(cellularData, true);
+        for (QLineEdit *edit : {ui.serverAddr1_lineedit, ui.serverAddr2_lineedit}) {
+            const QRegularExpression pattern(profile.hostNameAddresses ? QStringLiteral(".*")
+                                                                       : QLatin1String(kIpv4Pattern));
+            edit->setValidator(new QRegularExpressionValidator(pattern, edit));
+        }
+    }
+    const QStringList cellular{"networkType_cbx", "label_184", "pinNum_label", "pinNum_lineEdit"};
+    if (profile.aliyunModel) {
+        setShown(cellular, false);
+        setShown({"smsCenterNum_label", "msgCenterNum_lineEdit", "smsCodeType_label", "smsCodeType_cbx"}, false);
+    } else {
+        setShown(cellular, true);
+    }
+    ui.cellularSetting_gb->show();
+
+    // The model groups.
+    const QStringList analogWidgets{"adcSetting_gb", "adcSetting_gb_2", "dataPollInterval_frame", "adcTip"};
+    switch (profile.modelGroup) {
+    case DeviceProfile::AnalogGroup:
+        setShown(analogWidgets, true);
+        if (charAtIs(name, 3, '4'))
+            ui.generalReportingIntl_frame->show();
+        break;
+    case DeviceProfile::DigitalInputGroup:
+    case DeviceProfile::SerialGatewayGroup:
+        setShown(analogWidgets, false);
+        break;
+    default:
+        break;
+    }
+
+    // The network types of the model.
+    ui.networkType_cbx->clear();
+    for (const DeviceProfile::NetworkType &type : profile.networkTypes)
+        ui.networkType_cbx->addItem(translated(type.text), type.code);
+    if (host.shared().networkTypeIndex != -1)
+        ui.networkType_cbx->setCurrentIndex(host.shared().networkTypeIndex);
+}
+
+void GeneralPage::applyApplicationProfile(const DeviceProfile &profile)
+{
+    const QString name = host.shared().lastDeviceInfo.productName;
+    if (charAtIs(name, 2, '4'))
+        ui.anyChangeReportCb_frame->show();
+    else if (charAtIs(name, 2, '5'))
+        ui.anyChangeReportCb_frame->hide();
+    if (profile.modelGroup != DeviceProfile::AnalogGroup)
+        return;
+    ui.reportBySmsCb_frame->setVisible(charAtIs(name, 2, '4'));
+    const QRect report = ui.reportStatus_gb->geometry();
+    ui.applicationSave_btn->move(ui.applicationSave_btn->x(), report.y() + report.height() + 30);
+    ui.ussdPrefix_frame->hide();
+}
+
+// ---- General page ----
+
+void GeneralPage::openGeneral()
+{
+    host.openMenuPage(2, QStringLiteral("general_frame"));
+    const DeviceProfile &p = host.profile();
+    if (!p.cloudModel) {
+        setShown({"mudbusBasic1_frame", "generalKeepAliveInterval_frame", "generalReportingIntl_frame"}, false);
+        if (p.loraDevice)
+            setShown({"generalReportingIntl_frame", "mudbusReporting_frame"}, true);
+    }
+    // The RK44-P4 first, whatever its other flags: all of its tabs.
+    if (host.shared().lastDeviceInfo.productName.contains(QLatin1String("P4"))) {
+        if (p4Entry) {
+            p4Entry();
+        } else {
+            host.sendRequest(ACCESS_READ_P4_PAGE, QVariantList{QVariantMap{{QStringLiteral("readIndex"), -1}}});
+            host.showBusy(true);
+        }
+        return;
+    }
+    ui.scrollArea_2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui.scrollArea_2->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    if (p.modbusModelA || p.modbusModelB) {
+        if (serialGatewayEntry) {
+            serialGatewayEntry();
+        } else {
+            host.showBusy(true);
+            const int tab = ui.tabWidget_3->currentIndex();
+            host.sendRequest(ACCESS_READ_SERIAL, QVariantList{QVariantMap{{QStringLiteral("readIndex"), tab}}});
+        }
+        return;
+    }
+    if (onScreen(QStringLiteral("unit_lineEdit")))
+        readAnalogUnits();
+    ui.changePwd_cb->setChecked(false);
+    ui.changePwd_frame->hide();
+    changePasswordClicked(false);
+    host.showBusy(true);
+    host.sendRequest(ACCESS_READ_GENERAL, QVariantList());
+}
+
+void GeneralPage::readAnalogUnits()
+{
+    const SettingsFile settings;
+    const QString serial = host.shared().lastDeviceInfo.serialNumber;
+    const QString a = settings.aiUnit(1, serial);
+    const QString b = settings.aiUnit(2, serial);
+    ui.unit_lineEdit->setText(a.isEmpty() ? QStringLiteral("mA") : a);
+    ui.unit2_lineEdit->setText(b.isEmpty() ? QStringLiteral("mA") : b);
+}
+
+void GeneralPage::cloudModeChanged()
+{
+    const int mode = cloudMode();
+    const DeviceProfile &p = host.profile();
+    setShown(GeneralDisplay::modeFrames(), false);
+    setShown(GeneralDisplay::shownForMode(mode), true);
+    if (mode == CLOUD_MODE_TCP || mode == CLOUD_MODE_UDP) {
+        customHeartbeatClicked(false);
+        requireResponseClicked(false);
+        if (mode == CLOUD_MODE_TCP && charAtIs(host.shared().lastDeviceInfo.productName, 3, '8'))
+            ui.tcpkeepAlive_frame->hide();
+    }
+    if (p.analogModel)
+        ui.dataPollInterval_frame->hide();
+    if (p.loraDevice) {
+        ui.deviceName_frame->hide();
+        setShown({"generalReportingIntl_frame", "dataPollInterval_frame"}, true);
+        ui.cellularSetting_gb->hide();
+    }
+    if (!p.cloudModel)
+        ui.deviceName_frame->hide();
+    changePasswordClicked(ui.changePwd_cb->isChecked());
+}
+
+void GeneralPage::changePasswordClicked(bool checked)
+{
+    ui.oldPwd_lineEdit->clear();
+    ui.newPwd_lineEdit->clear();
+    ui.reNewPwd_lineEdit->clear();
+    ui.changePwd_frame->setVisible(checked);
+}
+
+void GeneralPage::requireResponseClicked(bool checked)
+{
+    ui.requireResponse_cb->setChecked(checked);
+    ui.responseContent_frame->setVisible(checked);
+    const bool hideStatus = !checked && cloudMode() == CLOUD_MODE_UDP;
+    setShown({"serverStatusTitle_label", "serverStatus1_label", "serverStatus2_label"}, !hideStatus);
+    changePasswordClicked(ui.changePwd_cb->isChecked());
+}
+
+void GeneralPage::customHeartbeatClicked(bool checked)
+{
+    ui.customHeartbeat_cb->setChecked(checked);
+    ui.customHeartbeat_frame->setVisible(checked);
+    ui.requireResponseCb_frame->setVisible(checked);
+    ui.responseContent_frame->setVisible(ui.requireResponse_cb->isChecked() && checked);
+    if (!checked)
+        requireResponseClicked(false);
+    changePasswordClicked(ui.changePwd_cb->isChecked());
+}
+
+void GeneralPage::mqttUserCredentialsClicked(bool checked)
+{
+    ui.mattUserCreUsername_frame->setEnabled(checked);
+    ui.mattUserCrePwd_frame->setEnabled(checked);
+}
+
+void GeneralPage::mqttTlsClicked(bool checked)
+{
+    if (host.profile().currentApplicationMode == CLOUD_MODE_MQTT)
+        setMqttTlsFramesEnabled(checked);
+}
+
+void GeneralPage::setMqttTlsFramesEnabled(bool enabled)
+{
+    CertificateRows::setFramesEnabled(host.hostWindow(), MqttTlsRows, enabled);
+}
+
+void GeneralPage::receiveGeneral(const GET_GENGERAL_INFO &r)
+{
+    ui.awsServerAddr_lineEdit->clear();
+    const DeviceProfile p = host.profile();
+    QWidget *window = host.hostWindow();
+    if (p.cloudModel) {
+        setShown({"cloudMode_frame", "generalKeepAliveInterval_frame", "generalReportingIntl_frame"}, true);
+        setCurrentApplicationMode(r.applicationMode);
+        if (GeneralDisplay::shownMode(r.applicationMode)) {
+            ui.cloudApplicationMode_cbx->setCurrentIndex(ui.cloudApplicationMode_cbx->findData(r.applicationMode));
+            cloudModeChanged();
+            switch (GeneralDisplay::certificateFramesForRecord(r.applicationMode)) {
+            case GeneralDisplay::BothDisabled:
+                CertificateRows::setFramesEnabled(window, AwsRows, false);
+                CertificateRows::setFramesEnabled(window, MqttTlsRows, false);
+                break;
+            case GeneralDisplay::AwsEnabled:
+                ui.awsServerAddr_lineEdit->setText(r.awsServerAddr);
+                CertificateRows::setFramesEnabled(window, AwsRows, true);
+                CertificateRows::setFramesEnabled(window, MqttTlsRows, false);
+                break;
+            case GeneralDisplay::TlsEnabled:
+                CertificateRows::setFramesEnabled(window, AwsRows, false);
+                CertificateRows::setFramesEnabled(window, MqttTlsRows, true);
+                break;
+            case GeneralDisplay::FramesUnchanged:
+                break;
+            }
+        }
+        if (p.awsSupported || p.dataSupported)
+            CertificateRows::showStoredNames(window, AwsRows, MqttTlsRows, r.caFilePath, r.cliCerFilePath,
+                                             r.cliKeyFilePath);
+        showCloudFields(r);
+        if (p.loraDevice) {
+            cloudModeChanged();
+            ui.cloudReportInterval_lineedit->setText(r.reportingInterval);
+        }
+    } else {
+        setShown({"awsServerAddr_frame", "awsCAFile_frame", "awsCliCerFile_frame", "awsCliKeyFile_frame",
+                  "cloudMode_frame"},
+                 false);
+        if (p.loraDevice) {
+            cloudModeChanged();
+            ui.cloudReportInterval_lineedit->setText(r.reportingInterval);
+        }
+        cloudModeChanged();
+    }
+
+    ui.changePwd_cb->setChecked(false);
+    ui.changePwd_frame->hide();
+    shownNetworkType = r.networkType;
+    shownSmsCodeType = r.smsCodeType;
+    ui.networkType_cbx->setCurrentIndex(ui.networkType_cbx->findData(r.networkType));
+    ui.smsCodeType_cbx->setCurrentIndex(ui.smsCodeType_cbx->findData(r.smsCodeType));
+    ui.msgCenterNum_lineEdit->setText(r.msgCenterNum);
+    ui.pinNum_lineEdit->setText(r.pinCode);
+    host.shared().networkTypeIndex = ui.networkType_cbx->currentIndex();
+    ui.dataPollInterval_lineEdit->setText(QString::number(r.dataCollectInterval));
+
+    if (host.profile().analogModel) {
+        ui.osh_lineEdit->setText(r.osh);
+        ui.osl_lineEdit->setText(r.osl);
+        ui.osh2_lineEdit->setText(r.osh2);
+        ui.osl2_lineEdit->setText(r.osl2);
+        DeviceProfile shown = host.profile();
+        shown.analogLow1 = r.osl;
+        shown.analogLow2 = r.osl2;
+        shown.analogHigh1 = r.osh;
+        shown.analogHigh2 = r.osh2;
+        host.setProfile(shown);
+    }
+    host.showBusy(false);
+}
+
+void GeneralPage::showCloudFields(const GET_GENGERAL_INFO &r)
+{
+    ui.cloudKeepAliveInterval_lineedit->setText(GeneralDisplay::numberText(r.keepAliveInterval));
+    ui.cloudReportInterval_lineedit->setText(GeneralDisplay::numberText(r.reportingInterval));
+    ui.apn_lineEdit->setText(r.apn);
+    ui.apnUser_lineEdit->setText(r.apnUser);
+    ui.apnPwd_lineEdit->setText(r.apnPwd);
+    ui.description_lineEdit->setText(r.description);
+    ui.tcpkeepAlive_lineedit->setText(r.tcpKeepAlive);
+    ui.brokerAddr_lineEdit->setText(r.brokerAddr);
+    ui.brokerPort_lineEdit->setText(r.brokerPort);
+    ui.clientID_lineEdit->setText(r.clientID);
+    ui.connectTimeout_lineEdit->setText(r.connectTimeout);
+    ui.mqttKeepAliveInterval_lineEdit->setText(r.mqttKeepAliveInterval);
+    customHeartbeatClicked(flagOn(r.customHeartbeatMode));
+    ui.customContent_lineEdit->setText(r.customContent);
+    ui.heartbeatInterval_lineEdit->setText(r.heartbeatInterval);
+    requireResponseClicked(flagOn(r.requireResponse));
+    ui.responseContent_lineEdit->setText(r.responseContent);
+    ui.serverAddr1_lineedit->setText(r.serverAddr1);
+    ui.serverPort1_lineedit->setText(r.serverPort1);
+    ui.serverAddr2_lineedit->setText(r.serverAddr2);
+    ui.serverPort2_lineedit->setText(r.serverPort2);
+    const bool userCredentials = flagOn(r.mqttUserCre);
+    ui.mqttUserCreEnable_cb->setChecked(userCredentials);
+    mqttUserCredentialsClicked(userCredentials);
+    ui.mattUserCreUsername_linEdit->setText(r.mqttUsername);
+    ui.mattUserCrePwdlinEdit->setText(r.mqttPwd);
+    const bool tls = flagOn(r.mqttTlsEnable);
+    ui.mqttTlsEnable_cb->setChecked(tls);
+    if (host.profile().currentApplicationMode == CLOUD_MODE_MQTT)
+        setMqttTlsFramesEnabled(tls);
+    ui.serverStatus1_label->setText(r.serverStatus1);
+    ui.serverStatus1_label->setStyleSheet(GeneralDisplay::linkStatusStyle(r.serverStatus1));
+    ui.serverStatus2_label->setText(r.serverStatus2);
+    ui.serverStatus2_label->setStyleSheet(GeneralDisplay::linkStatusStyle(r.serverStatus2));
+    ui.aliyunClientID_lineEdit->setText(r.aliyunClientID);
+    ui.aliyunProductKey_lineEdit->setText(r.aliyunProductKey);
+    ui.aliyunDeviceSecret_lineEdit->setText(r.aliyunDeviceSecret);
+    ui.aliyunKeepAliveInterval_lineEdit->setText(r.aliyunKeepAliveInterval);
+    const std::optional<qint64> qos = SaveRules::number(r.aliyunQoS);
+    ui.aliyunQoS_cbx->setCurrentIndex(qos && *qos >= 0 && *qos <= 2 ? int(*qos) : -1);
+}
+
+GeneralSave::Fields GeneralPage::generalFields() const
+{
+    GeneralSave::Fields f;
+    f.mode = cloudMode();
+    for (QLineEdit *edit : host.hostWindow()->findChildren<QLineEdit *>()) {
+        if (!edit->objectName().isEmpty())
+            f.text.insert(edit->objectName(), edit->text());
+    }
+    for (const QString &name : GeneralSave::gatingWidgets()) {
+        if (onScreen(name)) {
+            f.visible.insert(name);
+            if (widget(name)->isEnabled())
+                f.enabled.insert(name);
+        }
+    }
+    f.changePassword = ui.changePwd_cb->isChecked();
+    f.customHeartbeat = ui.customHeartbeat_cb->isVisibleTo(host.hostWindow()) && ui.customHeartbeat_cb->isChecked();
+    f.requireResponse = ui.requireResponse_cb->isVisibleTo(host.hostWindow()) && ui.requireResponse_cb->isChecked();
+    f.mqttTls = ui.mqttTlsEnable_cb->isChecked();
+    f.mqttUserCredentials = ui.mqttUserCreEnable_cb->isChecked();
+    // A value the device holds that the model's list does not offer is
+    // written back as read, not as 0.
+    f.networkType = ui.networkType_cbx->currentIndex() < 0 ? shownNetworkType : currentCode(ui.networkType_cbx);
+    f.smsCodeType = ui.smsCodeType_cbx->currentIndex() < 0 ? shownSmsCodeType : currentCode(ui.smsCodeType_cbx);
+    f.aliyunQoS = ui.aliyunQoS_cbx->currentText();
+    const DeviceProfile &p = host.profile();
+    f.productName = host.shared().lastDeviceInfo.productName;
+    f.protocolVersion = host.shared().lastDeviceInfo.int28;
+    f.analogModel = p.analogModel;
+    f.aliyunModel = p.aliyunModel;
+    return f;
+}
+
+void GeneralPage::saveGeneral()
+{
+    for (const QString &name : GeneralSave::resetEdits()) {
+        if (QWidget *w = widget(name))
+            w->setStyleSheet(QLatin1String(SaveRules::kNormalLineEditStyle));
+    }
+    const GeneralSave::Fields fields = generalFields();
+    if (const std::optional<GeneralSave::Failure> failure = GeneralSave::validate(fields)) {
+        for (const QString &name : failure->red) {
+            if (QWidget *w = widget(name))
+                w->setStyleSheet(QLatin1String(SaveRules::kErrorLineEditStyle));
+        }
+        showAttention(failure->message);
+        if (!failure->focus.isEmpty())
+            widget(failure->focus)->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+
+    // The new password, if any, becomes the window's once the device has
+    // taken it (the worker reports that).
+    const QVariantMap map = GeneralSave::request(fields);
+    DeviceProfile p = host.profile();
+    if (p.analogModel) {
+        p.analogLow1 = map.value(QStringLiteral("osl")).toString();
+        p.analogHigh1 = map.value(QStringLiteral("osh")).toString();
+        p.analogLow2 = map.value(QStringLiteral("osl2")).toString();
+        p.analogHigh2 = map.value(QStringLiteral("osh2")).toString();
+        SettingsFile settings;
+        const QString serial = host.shared().lastDeviceInfo.serialNumber;
+        if (!ui.unit_lineEdit->text().isEmpty())
+            settings.setAiUnit(1, serial, ui.unit_lineEdit->text().trimmed());
+        if (!ui.unit2_lineEdit->text().isEmpty())
+            settings.setAiUnit(2, serial, ui.unit2_lineEdit->text().trimmed());
+    }
+    p.deviceApplicationMode = fields.mode;
+    host.showBusy(true);
+    host.sendRequest(ACCESS_WRITE_GENERAL, QVariantList{map});
+
+    p.currentApplicationMode = fields.mode;
+    host.setProfile(p);
+    CertificateRows::applySavedMode(host.hostWindow(), AwsRows, MqttTlsRows, fields.mode,
+                                    ui.mqttTlsEnable_cb->isChecked());
+}
+
+// ---- Application page ----
+
+void GeneralPage::openApplication()
+{
+    host.openMenuPage(8, QStringLiteral("application_frame"));
+    host.showBusy(true);
+    host.sendRequest(ACCESS_READ_APPLICATION, QVariantList());
+}
+
+void GeneralPage::showRegularReport(const QString &time)
+{
+    const bool off = time == QLatin1String("0");
+    ui.regularlyReport_cb->setChecked(!off);
+    ui.reportInterval_frame->setVisible(!off);
+    ui.regularlyReport_lineedit->setText(time);
+}
+
+void GeneralPage::receiveApplication(const GET_APPLICATION_INFO &r)
+{
+    ui.applicationMode_cbx->setCurrentIndex(0);
+    ui.applicationMode_cbx->setCurrentIndex(ui.applicationMode_cbx->findData(r.applicationMode));
+    applicationModeChanged();
+    const DeviceProfile &p = host.profile();
+    if (p.ussdSupported || p.smsSupported) {
+        ui.ussdPrefix_lineedit->setText(r.ussdPrefix);
+        ui.controllBySms_cb->setChecked(r.ControlledBySMS);
+        controlBySmsClicked(r.ControlledBySMS);
+        ui.controlCenterNum1->setText(r.ControlCenterNum1);
+        ui.controlCenterNum2->setText(r.ControlCenterNum2);
+        ui.replyControlSucc_cb->setChecked(r.replyControlSucc);
+        ui.replyControlFail_cb->setChecked(r.replyControlFail);
+        showRegularReport(r.regularlyReportTime);
+        ui.anyChangeReport_cb->setChecked(r.anyChangeReport);
+        ui.keepAliveInterval_lineedit->setText(QString::number(r.keepAliveInterval));
+        ui.ReportBySMS_cb->setChecked(r.reportBySMS);
+        reportBySmsClicked(r.reportBySMS);
+        ui.contentFormat_cbx->setCurrentIndex(ui.contentFormat_cbx->findData(r.contentFormat));
+        const QString numbers[] = {r.reportNum1, r.reportNum2, r.reportNum3, r.reportNum4, r.reportNum5, r.reportNum6};
+        QLineEdit *const edits[] = {ui.reportNumber1, ui.reportNumber2, ui.reportNumber3,
+                                    ui.reportNumber4, ui.reportNumber5, ui.reportNumber6};
+        for (int i = 0; i < 6; ++i)
+            edits[i]->setText(numbers[i]);
+    }
+    if (p.elawsSupported)
+        showRegularReport(r.regularlyReportTime);
+    host.showBusy(false);
+}
+
+void GeneralPage::refitApplication()
+{
+    QWidget *contents = ui.scrollAreaWidgetContents;
+    const QRect g = contents->geometry();
+    const QRect save = ui.applicationSave_btn->geometry();
+    contents->setGeometry(g.x(), g.y(), g.width(), save.y() + save.height() + 30);
+}
+
+void GeneralPage::scrollApplicationToTop()
+{
+    QWidget *contents = ui.scrollAreaWidgetContents;
+    QRect g = contents->geometry();
+    g.moveTop(0);
+    contents->setGeometry(g);
+    ui.scrollArea->setWidgetResizable(true);
+    ui.scrollArea->setWidgetResizable(false);
+    contents->setGeometry(g);
+}
+
+void GeneralPage::applicationModeChanged()
+{
+    const int mode = currentCode(ui.applicationMode_cbx);
+    const DeviceProfile &p = host.profile();
+    if (mode == CLOUD_MODE_USSD) {
+        ui.keepAliveInterval_frame->hide();
+        ui.ussdPrefix_frame->show();
+        ui.regularlyReport_cb->setEnabled(true);
+        setShown({"ackRequest_frame", "ackTimeout_frame", "maxRetries_frame"}, false);
+    } else if (mode == CLOUD_MODE_NONE && (p.ussdSupported || p.smsSupported)) {
+        ui.keepAliveInterval_frame->hide();
+        ui.ussdPrefix_frame->hide();
+        ui.controllBySms_cb->setChecked(true);
+        ui.regularlyReport_cb->setEnabled(true);
+        controlBySmsClicked(true);
+        ui.ReportBySMS_cb->setChecked(true);
+        reportBySmsClicked(true);
+        QWidget *basic = ui.basicSettingApp_gb;
+        basic->setGeometry(basic->x(), basic->y(), basic->width(), 81);
+        QWidget *control = ui.controlDevice_gb;
+        control->move(control->x(), basic->y() + basic->height() + 30);
+        QWidget *report = ui.reportStatus_gb;
+        report->move(report->x(), control->y() + control->height() + 30);
+    }
+    refitApplication();
+}
+
+void GeneralPage::controlBySmsClicked(bool checked)
+{
+    ui.ctrlCenterNum_frame->setVisible(checked);
+    ui.replyControlSucc_cb->setChecked(checked);
+    ui.replyControlFail_cb->setChecked(false);
+    refitApplication();
+}
+
+void GeneralPage::regularReportClicked(bool checked)
+{
+    ui.reportInterval_frame->setVisible(checked);
+}
+
+void GeneralPage::reportBySmsClicked(bool checked)
+{
+    ui.reportBySMS_frame->setVisible(checked);
+    QWidget *report = ui.reportStatus_gb;
+    const int height = checked ? 381 : 381 - ui.reportBySMS_frame->height();
+    report->setGeometry(report->x(), report->y(), report->width(), height);
+    ui.regularlyReport_cb->setEnabled(true);
+    refitApplication();
+}
+
+void GeneralPage::ackRequestClicked(bool checked)
+{
+    if (currentCode(ui.applicationMode_cbx) != CLOUD_MODE_USSD || ui.applicationMode_cbx->currentIndex() < 0)
+        return;
+    setShown({"ackTimeout_frame", "maxRetries_frame"}, checked);
+    refitApplication();
+}
+
+void GeneralPage::saveApplication()
+{
+    ApplicationSave::Fields f;
+    const QVariant mode = ui.applicationMode_cbx->currentData(Qt::UserRole);
+    if (mode.isValid())
+        f.mode = mode.toInt();
+    f.ussdPrefix = ui.ussdPrefix_lineedit->text();
+    f.keepAliveInterval = ui.keepAliveInterval_lineedit->text();
+    f.ackRequest = ui.ackRequest_cb->isChecked();
+    f.ackTimeout = ui.ackTimeout_lineEdit->text();
+    f.ackTimeoutShown = ui.ackTimeout_lineEdit->isVisibleTo(host.hostWindow());
+    f.maxRetries = ui.maxRetries_lineEdit->text();
+    f.maxRetriesShown = ui.maxRetries_lineEdit->isVisibleTo(host.hostWindow());
+    f.controlledBySms = ui.controllBySms_cb->isChecked();
+    f.controlCenter1 = ui.controlCenterNum1->text();
+    f.controlCenter2 = ui.controlCenterNum2->text();
+    f.replySuccess = ui.replyControlSucc_cb->isChecked();
+    f.replyFailure = ui.replyControlFail_cb->isChecked();
+    f.regularReport = ui.regularlyReport_cb->isChecked();
+    f.regularReportTime = ui.regularlyReport_lineedit->text();
+    f.regularReportShown = ui.regularlyReport_lineedit->isVisibleTo(host.hostWindow());
+    f.anyChangeReport = ui.anyChangeReport_cb->isChecked();
+    f.reportBySms = ui.ReportBySMS_cb->isChecked();
+    f.contentFormat = ui.contentFormat_cbx->currentData(Qt::UserRole);
+    for (QLineEdit *edit : {ui.reportNumber1, ui.reportNumber2, ui.reportNumber3, ui.reportNumber4, ui.reportNumber5,
+                            ui.reportNumber6})
+        f.reportNumbers << edit->text();
+    f.analogModel = host.profile().analogModel;
+
+    if (const std::optional<ApplicationSave::Failure> failure = ApplicationSave::validate(f)) {
+        QWidget *red = failure->red.isEmpty() ? nullptr : widget(failure->red);
+        if (red)
+            red->setStyleSheet(QLatin1String(SaveRules::kErrorLineEditStyle));
+        if (red && failure->focus)
+            red->setFocus(Qt::OtherFocusReason);
+        if (failure->scrollToTop)
+            scrollApplicationToTop();
+        if (!failure->message.isEmpty())
+            showAttention(failure->message);
+        return;
+    }
+    host.showBusy(true);
+    for (QLineEdit *edit : {ui.ussdPrefix_lineedit, ui.regularlyReport_lineedit, ui.ackTimeout_lineEdit,
+                            ui.maxRetries_lineEdit})
+        edit->setStyleSheet(QLatin1String(SaveRules::kNormalLineEditStyle));
+    host.sendRequest(ACCESS_WRITE_APPLICATION, QVariantList{ApplicationSave::request(f)});
 }

@@ -2,11 +2,23 @@
 
 // The General page of the plain RK controllers (stacked page 2, inner page 0
 // of general_stackedWidget) and the Application page (stacked page 8): the
-// cellular, cloud, password and analog settings, the TLS file rows, and the
-// SMS control and report settings.
+// cellular, cloud, password and analog settings with their TLS file rows,
+// and the SMS control and report settings. The General menu entry also
+// starts the reads of the RK44-P4 and serial-gateway pages, whose records
+// those pages show.
 
 #include "pages/general/certificaterows.h"
 #include "pages/page.h"
+#include "worker/records.h"
+
+#include <functional>
+
+class QComboBox;
+class QWidget;
+
+namespace GeneralSave {
+struct Fields;
+}
 
 class GeneralPage : public Page
 {
@@ -16,10 +28,74 @@ public:
     GeneralPage(Ui_korvenaMain &ui, PageHost &host, QObject *parent);
 
     void setUp(SetUpStep step) override;
+    void addWorkerRows(WorkerRows &rows) override;
+    void applyProfile(const DeviceProfile &profile) override;
 
     // The TLS file rows of the General page and of the serial-gateway basic tab.
     CertificateRows &certificates() { return certificateRows; }
 
+    // ---- General page ----
+    // on_general_btn_clicked: the menu entry; the read that fits the model.
+    // The RK44-P4 and serial-gateway pages open through the entries given
+    // here; without one the entry sends the family's read itself.
+    void openGeneral();
+    void setP4Entry(std::function<void()> entry) { p4Entry = std::move(entry); }
+    void setSerialGatewayEntry(std::function<void()> entry) { serialGatewayEntry = std::move(entry); }
+    // onRecvGengeralStatus: shows a controller's general record.
+    void receiveGeneral(const GET_GENGERAL_INFO &record);
+    // on_cloudApplicationMode_cbx_currentIndexChanged: the frames of the mode.
+    void cloudModeChanged();
+    // The check boxes' slots (also run by the page itself).
+    void changePasswordClicked(bool checked);
+    void requireResponseClicked(bool checked);
+    void customHeartbeatClicked(bool checked);
+    void mqttUserCredentialsClicked(bool checked);
+    void mqttTlsClicked(bool checked);
+    // The three MQTT TLS file frames on or off.
+    void setMqttTlsFramesEnabled(bool enabled);
+    // on_generalSave_btn_clicked.
+    void saveGeneral();
+
+    // ---- Application page ----
+    // on_application_btn_clicked.
+    void openApplication();
+    // onRecvApplicatonStatus.
+    void receiveApplication(const GET_APPLICATION_INFO &record);
+    // on_applicationMode_cbx_currentIndexChanged.
+    void applicationModeChanged();
+    void controlBySmsClicked(bool checked);
+    void regularReportClicked(bool checked);
+    void reportBySmsClicked(bool checked);
+    void ackRequestClicked(bool checked);
+    // on_applicationSave_btn_clicked.
+    void saveApplication();
+
 private:
+    QWidget *widget(const QString &name) const;
+    void setShown(const QStringList &names, bool shown);
+    bool onScreen(const QString &name) const;
+    int cloudMode() const;
+    void setCurrentApplicationMode(int mode);
+    void showCloudFields(const GET_GENGERAL_INFO &record);
+    void readAnalogUnits();
+    GeneralSave::Fields generalFields() const;
+    void showAttention(const QString &message);
+    void applyGeneralProfile(const DeviceProfile &profile);
+    void applyApplicationProfile(const DeviceProfile &profile);
+    void showRegularReport(const QString &time);
+    void refitApplication();
+    void scrollApplicationToTop();
+
     CertificateRows certificateRows;
+    std::function<void()> p4Entry;
+    std::function<void()> serialGatewayEntry;
+    // The network type and SMS coding of the last record shown: a save sends
+    // them when the model's list has no item for them.
+    int shownNetworkType = 0;
+    int shownSmsCodeType = 0;
+    // The profile whose model widgets were applied last. The application
+    // modes and analog values in it change between records (saves and
+    // displays write them) and do not count.
+    DeviceProfile appliedProfile;
+    bool profileApplied = false;
 };

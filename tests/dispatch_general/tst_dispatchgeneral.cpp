@@ -694,8 +694,12 @@ void TestDispatchGeneral::writeApplicationErrors_data()
     QTest::newRow("application mode") << 2 << "refuse-set@0x15" << "-1,7," << "5:15";
     QTest::newRow("USSD prefix") << 1 << "refuse-set@0x16" << "-1,7," << "5:16";
     QTest::newRow("reporting interval") << 5 << "refuse-set@0x28" << "-1,7," << "5:28";
-    QTest::newRow("control by SMS tolerated") << 2 << "refuse-set@0x1d" << "" << "5:17";
-    QTest::newRow("report number tolerated") << 2 << "refuse-set@0x1f" << "" << "5:17";
+    // The settings after the mode and USSD steps are reported by name, and
+    // the write ends there.
+    QTest::newRow("control by SMS") << 2 << "refuse-set@0x1d" << "-1,4,Receive SMS Command" << "5:1d";
+    QTest::newRow("control centre number") << 2 << "refuse-set@0x20" << "-1,4,Control Center Number 1" << "5:20";
+    QTest::newRow("regular report") << 2 << "refuse-set@0x17" << "-1,4,Regular Report Interval" << "5:17";
+    QTest::newRow("report number") << 2 << "refuse-set@0x1f" << "-1,4,Report Number 1" << "5:1f";
 }
 
 void TestDispatchGeneral::writeApplicationErrors()

@@ -1,7 +1,11 @@
-// The General page's widget-free rules: numbers and passwords as every save
-// reads them, and the TLS file rows' requests and button states.
+// The General and Application pages' widget-free rules: numbers and
+// passwords as every save reads them, the order of the General checks, the
+// analog scales as sent, the Application map's conversions, and the TLS file
+// rows' requests and button states.
 
+#include "pages/general/core/applicationsave.h"
 #include "pages/general/core/certificatefiles.h"
+#include "pages/general/core/generalsave.h"
 #include "pages/general/core/saverules.h"
 #include "worker/records.h"
 
@@ -26,6 +30,11 @@ private slots:
     void rowStates();
     void savedModeFrames_data();
     void savedModeFrames();
+    void generalCheckOrder_data();
+    void generalCheckOrder();
+    void scales_data();
+    void scales();
+    void applicationConversions();
 };
 
 void TestGeneralCore::numbers_data()
@@ -203,6 +212,129 @@ void TestGeneralCore::savedModeFrames()
     const SavedFrames f = framesForSavedMode(mode, tls);
     QCOMPARE(f.awsEnabled, aws);
     QCOMPARE(f.tlsEnabled, tlsFrames);
+}
+
+void TestGeneralCore::generalCheckOrder_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("texts");   // "field=text"
+    QTest::addColumn<bool>("changePassword");
+    QTest::addColumn<QString>("message");     // empty: passes
+    QTest::addColumn<QStringList>("red");
+
+    QTest::newRow("Aliyun keep-alive 29 with its frame shown")
+        << int(CLOUD_MODE_ALIYUN) << QStringList{"generalKeepAliveInterval_frame"}
+        << QStringList{"cloudKeepAliveInterval_lineedit=29"} << false << "Keep Alive Interval Range：30-1200."
+        << QStringList{"cloudKeepAliveInterval_lineedit"};
+    QTest::newRow("Aliyun keep-alive 1200") << int(CLOUD_MODE_ALIYUN) << QStringList{"generalKeepAliveInterval_frame"}
+                                            << QStringList{"cloudKeepAliveInterval_lineedit=1200"} << false << ""
+                                            << QStringList();
+    QTest::newRow("keep-alive frame hidden: not checked") << int(CLOUD_MODE_AWS) << QStringList()
+                                                          << QStringList{"cloudKeepAliveInterval_lineedit=0"} << false
+                                                          << "" << QStringList();
+    QTest::newRow("empty reporting fails check 5, not 4")
+        << 0 << QStringList{"cloudReportInterval_lineedit", "dataPollInterval_lineEdit"}
+        << QStringList{"cloudReportInterval_lineedit=", "dataPollInterval_lineEdit=100"} << false
+        << "Report Interval Range：1-86400." << QStringList{"cloudReportInterval_lineedit"};
+    QTest::newRow("reporting not a number fails check 5")
+        << 0 << QStringList{"cloudReportInterval_lineedit", "dataPollInterval_lineEdit"}
+        << QStringList{"cloudReportInterval_lineedit=6e2", "dataPollInterval_lineEdit=100"} << false
+        << "Report Interval Range：1-86400." << QStringList{"cloudReportInterval_lineedit"};
+    QTest::newRow("the port before the password") << int(CLOUD_MODE_TCP) << QStringList{"serverPort1_lineedit"}
+                                                  << QStringList{"serverPort1_lineedit=65536", "oldPwd_lineEdit=1"}
+                                                  << true << "Valid Range：1-65535."
+                                                  << QStringList{"serverPort1_lineedit"};
+    QTest::newRow("the password before the PIN")
+        << 0 << QStringList() << QStringList{"oldPwd_lineEdit=12345", "pinNum_lineEdit=1"} << true
+        << "Please enter a 6-character password." << QStringList();
+    QTest::newRow("hidden heartbeat not checked") << int(CLOUD_MODE_TCP) << QStringList()
+                                                  << QStringList{"heartbeatInterval_lineEdit="} << false << ""
+                                                  << QStringList();
+}
+
+void TestGeneralCore::generalCheckOrder()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, texts);
+    QFETCH(bool, changePassword);
+    QFETCH(QString, message);
+    QFETCH(QStringList, red);
+    GeneralSave::Fields f;
+    f.mode = mode;
+    f.productName = "RK5777";
+    for (const QString &name : shown)
+        f.visible.insert(name);
+    for (const QString &t : texts)
+        f.text.insert(t.section('=', 0, 0), t.section('=', 1));
+    f.changePassword = changePassword;
+    const std::optional<GeneralSave::Failure> failure = GeneralSave::validate(f);
+    QCOMPARE(bool(failure), !message.isEmpty());
+    if (failure) {
+        QCOMPARE(failure->message, message);
+        QCOMPARE(failure->red, red);
+    }
+}
+
+void TestGeneralCore::scales_data()
+{
+    QTest::addColumn<QString>("low");
+    QTest::addColumn<QString>("high");
+    QTest::addColumn<QString>("sentLow");
+    QTest::addColumn<QString>("sentHigh");
+    QTest::newRow("as the device sends them") << "0.00" << "10.00" << "0.00" << "10.00";
+    QTest::newRow("both zero as decimals") << "0.00" << "0.00" << "4" << "20";
+    QTest::newRow("both empty") << "" << "" << "4" << "20";
+    QTest::newRow("trimmed") << " 4.5 " << " 20 " << "4.5" << "20";
+}
+
+void TestGeneralCore::scales()
+{
+    QFETCH(QString, low);
+    QFETCH(QString, high);
+    QFETCH(QString, sentLow);
+    QFETCH(QString, sentHigh);
+    const GeneralSave::Scale s = GeneralSave::scale(low, high);
+    QCOMPARE(s.low, sentLow);
+    QCOMPARE(s.high, sentHigh);
+}
+
+void TestGeneralCore::applicationConversions()
+{
+    ApplicationSave::Fields f;
+    f.mode = CLOUD_MODE_USSD;
+    f.ussdPrefix = "*1#";
+    f.ackRequest = true;
+    f.ackTimeout = "10";
+    f.ackTimeoutShown = true;
+    f.maxRetries = "2";
+    f.maxRetriesShown = true;
+    f.regularReport = false;
+    f.regularReportTime = "30";
+    QVERIFY(!ApplicationSave::validate(f));
+    QVariantMap m = ApplicationSave::request(f);
+    QCOMPARE(m.value("ackTimeout"), QVariant(10000));
+    QCOMPARE(m.value("ackEnable"), QVariant(QString("1")));
+    QCOMPARE(m.value("regularlyReportTime"), QVariant(0));
+
+    // No current mode item: sent as 0, and only checks 5 to 7 apply.
+    f.mode.reset();
+    f.ussdPrefix.clear();
+    QVERIFY(!ApplicationSave::validate(f));
+    QCOMPARE(ApplicationSave::request(f).value("applicationMode"), QVariant(0));
+
+    // A regular report that is no number fails its range check.
+    f.regularReport = true;
+    f.regularReportShown = true;
+    f.regularReportTime = "1+2";
+    const std::optional<ApplicationSave::Failure> failure = ApplicationSave::validate(f);
+    QVERIFY(failure);
+    QCOMPARE(failure->message, QString("Failed to save. Valid value: 1 - 1400."));
+    QCOMPARE(failure->red, QString("regularlyReport_lineedit"));
+    f.regularReportTime = "1400";
+    QVERIFY(!ApplicationSave::validate(f));
+    QCOMPARE(ApplicationSave::request(f).value("regularlyReportTime"), QVariant(1400));
 }
 
 QTEST_GUILESS_MAIN(TestGeneralCore)
