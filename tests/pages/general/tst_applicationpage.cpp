@@ -35,6 +35,7 @@ private slots:
     void checksAtTheirBoundaries_data();
     void checksAtTheirBoundaries();
     void requestMap();
+    void saveWithoutEditsWritesBackWhatWasRead();
     void refusedSettingIsReportedByName();
 
 private:
@@ -331,6 +332,42 @@ void TestApplicationPage::requestMap()
     QCOMPARE(back.reportNum2, QString("+4922"));
     QCOMPARE(back.regularlyReportTime, QString("0"));
     QCOMPARE(back.contentFormat, 1);
+}
+
+void TestApplicationPage::saveWithoutEditsWritesBackWhatWasRead()
+{
+    QVERIFY(openPage());
+    // Numbers the checks ask for, written to the device first.
+    edit("controlCenterNum1")->setText("+4911");
+    edit("reportNumber1")->setText("+4912");
+    save();
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_APPLICATION});
+    QSignalSpy records(f->worker(), &dvpThread::getApplicationStatus);
+    QTest::mouseClick(f->child<QPushButton>("application_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(records.size(), 1);
+    const GET_APPLICATION_INFO before = records.at(0).at(0).value<GET_APPLICATION_INFO>();
+
+    f->requests.clear();
+    save();
+    QCOMPARE(f->boxes.seen, QStringList());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_APPLICATION});
+    QTest::mouseClick(f->child<QPushButton>("application_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(records.size(), 2);
+    const GET_APPLICATION_INFO after = records.at(1).at(0).value<GET_APPLICATION_INFO>();
+    QCOMPARE(after.applicationMode, before.applicationMode);
+    QCOMPARE(after.ControlledBySMS, before.ControlledBySMS);
+    QCOMPARE(after.ControlCenterNum1, QString("+4911"));
+    QCOMPARE(after.ControlCenterNum2, before.ControlCenterNum2);
+    QCOMPARE(after.replyControlSucc, before.replyControlSucc);
+    QCOMPARE(after.replyControlFail, before.replyControlFail);
+    QCOMPARE(after.regularlyReportTime, before.regularlyReportTime);
+    QCOMPARE(after.anyChangeReport, before.anyChangeReport);
+    QCOMPARE(after.reportBySMS, before.reportBySMS);
+    QCOMPARE(after.contentFormat, before.contentFormat);
+    QCOMPARE(after.reportNum1, QString("+4912"));
+    QCOMPARE(after.reportNum6, before.reportNum6);
 }
 
 // A setting refused after the mode is named in the box, and the write ends

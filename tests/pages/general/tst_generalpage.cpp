@@ -48,6 +48,8 @@ private slots:
     void menuEntrySendsTheModelsRead_data();
     void menuEntrySendsTheModelsRead();
     void recordFieldsAppear();
+    void profileEffects_data();
+    void profileEffects();
     void modeFrames_data();
     void modeFrames();
     void saveWithoutEditsWritesBackWhatWasRead();
@@ -252,6 +254,49 @@ void TestGeneralPage::recordFieldsAppear()
     for (int i = 0; i < modes->count(); ++i)
         items << QString("%1=%2").arg(modes->itemText(i)).arg(modes->itemData(i).toInt());
     QCOMPARE(items, (QStringList{"Elvarona Cloud=5", "AWS=4", "TCP=2", "UDP=3", "MQTT=6"}));
+}
+
+void TestGeneralPage::profileEffects_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QStringList>("modes");
+    QTest::addColumn<bool>("sms");
+    QTest::addColumn<bool>("cellular");   // network type and PIN
+    QTest::addColumn<bool>("apn");
+    QTest::addColumn<bool>("analog");
+    QTest::newRow("RK5777: features F400, analog") << "RK5777"
+                                                   << QStringList{"Elvarona Cloud", "AWS", "TCP", "UDP", "MQTT"}
+                                                   << true << true << true << true;
+    QTest::newRow("RK5842: features E000, Aliyun") << "RK5842" << QStringList{"TCP", "UDP", "MQTT", "Aliyun"} << false
+                                                   << false << true << false;
+    // A LoRaWAN device has no cellular group at all.
+    QTest::newRow("RK4477: LoRaWAN") << "RK4477" << QStringList() << false << false << false << true;
+}
+
+// What the status record's profile does to the page: the cloud modes on
+// offer, the SMS widgets, the cellular rows and the analog group.
+void TestGeneralPage::profileEffects()
+{
+    QFETCH(QString, model);
+    QFETCH(QStringList, modes);
+    QFETCH(bool, sms);
+    QFETCH(bool, cellular);
+    QFETCH(bool, apn);
+    QFETCH(bool, analog);
+    QVERIFY(openPage(model));
+    auto *combo = f->child<QComboBox>("cloudApplicationMode_cbx");
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    QCOMPARE(items, modes);
+    auto shown = [this](const char *name) { return f->child<QWidget>(name)->isVisibleTo(f->window); };
+    QCOMPARE(shown("msgCenterNum_lineEdit"), sms);
+    QCOMPARE(shown("smsCodeType_cbx"), sms);
+    QCOMPARE(shown("networkType_cbx"), cellular);
+    QCOMPARE(shown("pinNum_lineEdit"), cellular);
+    QCOMPARE(shown("apn_lineEdit"), apn);
+    QCOMPARE(shown("adcSetting_gb"), analog);
+    QCOMPARE(shown("cloudMode_frame"), !modes.isEmpty());
 }
 
 void TestGeneralPage::modeFrames_data()
