@@ -12,6 +12,7 @@
 #include "worker/records.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -57,7 +58,9 @@ private slots:
     void checksAtTheirBoundaries_data();
     void checksAtTheirBoundaries();
     void everySaveClearsTheRedFirst();
-    void emptyServerAddressByProtocolVersion();
+    void serverAddressByProtocolVersion_data();
+    void serverAddressByProtocolVersion();
+    void noScalesWithoutAnalogInputs();
     void analogUnitsInTheSettingsFile();
     void certificateRowsAfterSave_data();
     void certificateRowsAfterSave();
@@ -624,25 +627,55 @@ void TestGeneralPage::everySaveClearsTheRedFirst()
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_GENERAL});
 }
 
-// Version 16 (RK4742) takes "0.0.0.0" for no address; version 20 (RK5777) the
-// empty text.
-void TestGeneralPage::emptyServerAddressByProtocolVersion()
+void TestGeneralPage::serverAddressByProtocolVersion_data()
 {
-    QVERIFY(openPage("RK4742"));
-    setText("serverAddr1_lineedit", "");
-    save();
-    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_GENERAL});
-    QCOMPARE(f->requests.map(0).value("serverAddr1").toString(), QString("0.0.0.0"));
-    QVERIFY(!f->requests.map(0).contains("osh"));
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("noAddress");
+    QTest::addColumn<bool>("hostNames");
+    QTest::newRow("version 16") << "RK5742" << "0.0.0.0" << false;
+    QTest::newRow("version 20") << "RK5777" << "" << true;
+}
 
-    delete f;
-    f = new WindowFixture;
-    QVERIFY(openPage("RK5777"));
+// Up to version 18 the device takes "0.0.0.0" for no address and the
+// address fields take only IPv4 addresses; later versions take the empty
+// text and host names.
+void TestGeneralPage::serverAddressByProtocolVersion()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, noAddress);
+    QFETCH(bool, hostNames);
+    QVERIFY(openPage(model));
+    const QValidator *validator = edit("serverAddr1_lineedit")->validator();
+    QVERIFY(validator);
+    QString host = "host.example.net";
+    int pos = 0;
+    QCOMPARE(validator->validate(host, pos) == QValidator::Acceptable, hostNames);
+    QString ip = "10.0.0.1";
+    QCOMPARE(validator->validate(ip, pos), QValidator::Acceptable);
+
     fillValid(CLOUD_MODE_TCP);
     setText("serverAddr1_lineedit", "");
+    setText("serverAddr2_lineedit", " ");
     save();
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_GENERAL});
-    QCOMPARE(f->requests.map(0).value("serverAddr1").toString(), QString(""));
+    QCOMPARE(f->requests.map(0).value("serverAddr1").toString(), noAddress);
+    QCOMPARE(f->requests.map(0).value("serverAddr2").toString(), noAddress);
+}
+
+void TestGeneralPage::noScalesWithoutAnalogInputs()
+{
+    QVERIFY(openPage("RK4742"));
+    const QString config = KorvenaMainProbe::configFilePath(f->window);
+    QFile file(config);
+    const QByteArray before = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    file.close();
+    save();
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_GENERAL});
+    const QVariantMap m = f->requests.map(0);
+    for (const char *key : {"osl", "osh", "osl2", "osh2"})
+        QVERIFY2(!m.contains(key), key);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 void TestGeneralPage::analogUnitsInTheSettingsFile()
