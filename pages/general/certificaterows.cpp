@@ -70,13 +70,11 @@ QWidget *CertificateRows::widget(RowSet set, Kind kind, Part part) const
     return named(host.hostWindow(), set, kind, part);
 }
 
-void CertificateRows::showButtons(Kind kind)
+void CertificateRows::setButtons(Kind kind, Part button, bool enabled)
 {
     for (int s = 0; s < RowSetCount; ++s) {
-        if (QWidget *b = widget(RowSet(s), kind, ImportButton))
-            b->setEnabled(rows[kind].importEnabled);
-        if (QWidget *b = widget(RowSet(s), kind, DeleteButton))
-            b->setEnabled(rows[kind].deleteEnabled);
+        if (QWidget *b = widget(RowSet(s), kind, button))
+            b->setEnabled(enabled);
     }
 }
 
@@ -86,9 +84,7 @@ void CertificateRows::select(Kind kind)
     const QString path = FileChooser::current().openFileName(host.hostWindow(), translated(row.caption),
                                                              host.rememberedFolder(QLatin1String(row.pathKey)),
                                                              translated(row.filter));
-    // The buttons other than Import keep what they show, whatever the answer.
-    rows[kind].importEnabled = widget(AwsRows, kind, ImportButton)->isEnabled();
-    rows[kind].deleteEnabled = widget(AwsRows, kind, DeleteButton)->isEnabled();
+    // A cancelled choice forgets an earlier one; the rows stay as they are.
     selected(rows[kind], path);
     if (path.isEmpty())
         return;
@@ -98,31 +94,29 @@ void CertificateRows::select(Kind kind)
         if (auto *edit = qobject_cast<QLineEdit *>(widget(RowSet(s), kind, LineEdit)))
             edit->setText(path);
     }
-    showButtons(kind);
+    setButtons(kind, ImportButton, true);
 }
 
 void CertificateRows::import(Kind kind)
 {
-    rows[kind].importEnabled = widget(AwsRows, kind, ImportButton)->isEnabled();
-    rows[kind].deleteEnabled = widget(AwsRows, kind, DeleteButton)->isEnabled();
     QString path;
     if (!importChosen(rows[kind], path)) {
+        // Nothing to send: the buttons stay as they are.
         const char *text = QT_TRANSLATE_NOOP("korvenaMain", "Please select a file first.");
         auto *box = new Message(host.hostWindow(), translated("Attention"), translated(text), MESSAGE_NOTICE,
                                 MESSAGE_BUTTONS_OK);
         box->show();
         return;
     }
-    showButtons(kind);
+    setButtons(kind, DeleteButton, true);
+    setButtons(kind, ImportButton, false);
     host.sendRequest(ACCESS_CERT_FILE, QVariantList{importRequest(kind, path)});
 }
 
 void CertificateRows::remove(Kind kind)
 {
-    rows[kind].importEnabled = widget(AwsRows, kind, ImportButton)->isEnabled();
-    rows[kind].deleteEnabled = widget(AwsRows, kind, DeleteButton)->isEnabled();
-    deleted(rows[kind]);
-    showButtons(kind);
+    setButtons(kind, ImportButton, false);
+    setButtons(kind, DeleteButton, false);
     for (int s = 0; s < RowSetCount; ++s) {
         if (auto *edit = qobject_cast<QLineEdit *>(widget(RowSet(s), kind, LineEdit)))
             edit->clear();

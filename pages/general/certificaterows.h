@@ -50,8 +50,8 @@ public:
 
 private:
     QWidget *widget(CertificateFiles::RowSet set, CertificateFiles::Kind kind, CertificateFiles::Part part) const;
-    // The Import and Delete buttons of a kind in all four sets, from its state.
-    void showButtons(CertificateFiles::Kind kind);
+    // One button of a kind, in all four sets.
+    void setButtons(CertificateFiles::Kind kind, CertificateFiles::Part button, bool enabled);
 
     PageHost &host;
     CertificateFiles::RowState rows[CertificateFiles::KindCount];

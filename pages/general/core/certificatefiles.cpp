@@ -69,8 +69,6 @@ QVariantMap deleteRequest(Kind kind)
 void selected(RowState &state, const QString &path)
 {
     state.chosenPath = path;
-    if (!path.isEmpty())
-        state.importEnabled = true;
 }
 
 bool importChosen(RowState &state, QString &path)
@@ -79,15 +77,7 @@ bool importChosen(RowState &state, QString &path)
         return false;
     path = state.chosenPath;
     state.chosenPath.clear();
-    state.importEnabled = false;
-    state.deleteEnabled = true;
     return true;
-}
-
-void deleted(RowState &state)
-{
-    state.importEnabled = false;
-    state.deleteEnabled = false;
 }
 
 SavedFrames framesForSavedMode(int mode, bool tlsChecked)

@@ -45,27 +45,21 @@ QVariantMap importRequest(Kind kind, const QString &path);
 // The request that deletes the device's file of this kind.
 QVariantMap deleteRequest(Kind kind);
 
-// The Import and Delete buttons of one kind, the same in all four sets, and
-// the local file chosen for it.
+// The local file chosen for one kind and not imported yet. Only this path is
+// ever sent: the line edits may show names the device reported, or text
+// typed over the choice.
 struct RowState {
-    bool importEnabled = false;
-    bool deleteEnabled = false;
-    // The file the user picked with Select and has not imported yet. Only this
-    // path is ever sent: the line edits may show names the device reported.
     QString chosenPath;
     bool chosen() const { return !chosenPath.isEmpty(); }
 };
 
-// Select answered with a path (empty: cancelled). A cancelled choice forgets
-// an earlier one and changes no button.
+// Select answered with a path (empty: cancelled, which forgets an earlier
+// choice).
 void selected(RowState &state, const QString &path);
 
-// Import: true when there is a chosen file to send (its path in path), and the
-// buttons then switch to Delete; without a choice nothing changes.
+// Import: true when there is a chosen file to send (its path in path); the
+// choice is then used up.
 bool importChosen(RowState &state, QString &path);
-
-// Delete: both buttons off; a chosen file stays chosen.
-void deleted(RowState &state);
 
 // After a settings save, the enabled state of the AWS and the MQTT TLS file
 // frames for the saved mode (CLOUD_MODE_*): AWS rows in mode 4, TLS rows in

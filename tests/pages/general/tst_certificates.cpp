@@ -66,6 +66,7 @@ private slots:
     void rowsOfEverySet();
     void importWithoutChoiceSendsNothing();
     void onlyTheChosenFileIsRead();
+    void selectKeepsTheDeleteButtons();
 
 private:
     QWidget *w(const char *set, const KindRow &kind, const char *suffix);
@@ -239,6 +240,26 @@ void TestCertificates::onlyTheChosenFileIsRead()
     qobject_cast<QAbstractButton *>(w("aws", k, "ImportFile_btn"))->click();
     QVERIFY(f->sendMarker());
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+}
+
+// A device's file shown with its Delete buttons on (as a save leaves them),
+// the AWS rows disabled by the mode: choosing a new file enables Import and
+// leaves every Delete button as it was.
+void TestCertificates::selectKeepsTheDeleteButtons()
+{
+    const KindRow &k = kKinds[2];
+    for (const char *s : kSets)
+        w(s, k, "DelFile_btn")->setEnabled(true);
+    w("aws", k, "File_frame")->setEnabled(false);
+    const QString path = file("client.key", fileOf(64, 'k'));
+    f->files.next << path;
+    qobject_cast<QAbstractButton *>(w("mqttTls", k, "SelectFile_btn"))->click();
+    for (const char *s : kSets) {
+        QWidget *del = w(s, k, "DelFile_btn");
+        QWidget *import = w(s, k, "ImportFile_btn");
+        QVERIFY(del->isEnabledTo(del->parentWidget()));
+        QVERIFY(import->isEnabledTo(import->parentWidget()));
+    }
 }
 
 QTEST_MAIN(TestCertificates)

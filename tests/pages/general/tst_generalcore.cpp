@@ -162,32 +162,24 @@ void TestGeneralCore::widgetNames()
     QCOMPARE(widgetName(AwsRows, ClientKey, SelectButton), QString("awsCliKeySelectFile_btn"));
 }
 
-// Select, Import and Delete, with the cancelled choice in between.
+// Select and Import, with the cancelled choice in between.
 void TestGeneralCore::rowStates()
 {
     RowState s;
     QString path;
     QVERIFY(!importChosen(s, path));
-    QVERIFY(!s.importEnabled && !s.deleteEnabled);
 
     selected(s, "/c/a.pem");
-    QVERIFY(s.importEnabled && !s.deleteEnabled);
-    // A second choice cancelled forgets the first; the buttons stay.
+    // A second choice cancelled forgets the first.
     selected(s, QString());
-    QVERIFY(s.importEnabled && !s.deleteEnabled);
     QVERIFY(!importChosen(s, path));
     QVERIFY(path.isEmpty());
-    QVERIFY(s.importEnabled && !s.deleteEnabled);
 
     selected(s, "/c/b.pem");
     QVERIFY(importChosen(s, path));
     QCOMPARE(path, QString("/c/b.pem"));
-    QVERIFY(!s.importEnabled && s.deleteEnabled);
     // Imported once: a second Import has nothing to send.
     QVERIFY(!importChosen(s, path));
-
-    deleted(s);
-    QVERIFY(!s.importEnabled && !s.deleteEnabled);
 }
 
 void TestGeneralCore::savedModeFrames_data()
