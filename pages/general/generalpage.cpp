@@ -240,7 +240,9 @@ void GeneralPage::openGeneral()
             serialGatewayEntry();
         } else {
             host.showBusy(true);
+            // The serial-gateway page fills the tab asked for with the record.
             const int tab = ui.tabWidget_3->currentIndex();
+            host.shared().serialTabIndex = tab;
             host.sendRequest(ACCESS_READ_SERIAL, QVariantList{QVariantMap{{QStringLiteral("readIndex"), tab}}});
         }
         return;

@@ -198,6 +198,8 @@ void TestGeneralPage::menuEntrySendsTheModelsRead()
     QCOMPARE(f->requests.requests.at(0).list, list);
     QCOMPARE(f->child<QStackedWidget>("stackedWidget")->currentIndex(), 2);
     QVERIFY(f->waitIdle());
+    if (kind == ACCESS_READ_SERIAL)
+        QCOMPARE(f->window->shared().serialTabIndex, tab);
 }
 
 // The simulated RK5777's record, field by field, in its widgets.
