@@ -64,6 +64,8 @@ korvenaMain::korvenaMain(QWidget *parent)
     gatewayPage = addPage(new GatewayPage(*ui, *this, this));
 
     p4Page = addPage(new P4Page(*ui, *this, this));
+    // The General menu entry of an RK44-P4 opens its page.
+    generalPage->setP4Entry([this] { p4Page->openPage(); });
 
     modbusChannelPage = addPage(new ModbusChannelPage(*ui, *this, this));
 

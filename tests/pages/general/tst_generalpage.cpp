@@ -191,12 +191,19 @@ void TestGeneralPage::menuEntrySendsTheModelsRead()
     QFETCH(QVariantList, list);
     QVERIFY(f->connectCabled(model));
     f->child<QTabWidget>("tabWidget_3")->setCurrentIndex(tab);
+    f->child<QCheckBox>("p4ChangePwd_cb")->setChecked(true);
     f->requests.clear();
     QTest::mouseClick(f->child<QPushButton>("general_btn"), Qt::LeftButton);
     QVERIFY(!f->requests.requests.isEmpty());
     QCOMPARE(f->requests.requests.at(0).kind, kind);
     QCOMPARE(f->requests.requests.at(0).list, list);
     QCOMPARE(f->child<QStackedWidget>("stackedWidget")->currentIndex(), 2);
+    if (kind == ACCESS_READ_P4_PAGE) {
+        // The RK44-P4 page opened itself: its password box and its channel
+        // rows after the first start over until the record arrives.
+        QVERIFY(!f->child<QCheckBox>("p4ChangePwd_cb")->isChecked());
+        QVERIFY(!f->child<QWidget>("p4Channel2_frame")->isEnabled());
+    }
     QVERIFY(f->waitIdle());
     if (kind == ACCESS_READ_SERIAL)
         QCOMPARE(f->window->shared().serialTabIndex, tab);
