@@ -4,7 +4,6 @@
 #include "dialogs/passwordverify.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,19 +56,6 @@ PasswordAnswerer::PasswordAnswerer(QObject *parent)
     poll.setInterval(2);
     connect(&poll, &QTimer::timeout, this, &PasswordAnswerer::answerOpenDialog);
     poll.start();
-    qApp->installEventFilter(this);
-}
-
-PasswordAnswerer::~PasswordAnswerer()
-{
-    qApp->removeEventFilter(this);
-}
-
-bool PasswordAnswerer::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Show && qobject_cast<PasswordVerify *>(watched))
-        watched->setProperty(kAnswered, false);
-    return false;
 }
 
 void PasswordAnswerer::answerOpenDialog()

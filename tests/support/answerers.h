@@ -64,7 +64,6 @@ public:
     };
 
     explicit PasswordAnswerer(QObject *parent = nullptr);
-    ~PasswordAnswerer() override;
 
     // The answers for the next times the dialog opens, one each. With none
     // left, an opened dialog is closed with its close button (and noted),
@@ -76,10 +75,6 @@ public:
 
     QList<Asked> asked;
     QList<Step> steps;
-
-protected:
-    // Every showing is a new question, however soon it follows the last.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void answerOpenDialog();
