@@ -26,6 +26,16 @@ QVariantMap blankPasswords(QVariantMap map)
     return map;
 }
 
+// The map with those password fields it has emptied.
+QVariantMap blankPresentPasswords(QVariantMap map)
+{
+    for (const char *key : kPasswordKeys) {
+        if (map.contains(QLatin1String(key)))
+            map.insert(QLatin1String(key), QString());
+    }
+    return map;
+}
+
 void blankPasswordsOf(QVariantMap &device, const char *key)
 {
     if (device.contains(QLatin1String(key)))
@@ -229,7 +239,8 @@ Plan importPlan(const QVariantMap &device, const QString &productName, const QSt
     const bool withPassword = nfcPassword && family == Sensor;
     for (const QString &key : keys) {
         Request request;
-        request.map = clean.value(key).toMap();
+        // Whichever map a file puts them in.
+        request.map = blankPresentPasswords(clean.value(key).toMap());
         if (key == QLatin1String(kApply)) {
             request.kind = ACCESS_WRITE_LORAWAN;
         } else if (family == P4) {

@@ -353,6 +353,19 @@ void TestConfigFile::importRequests_data()
                                           << QStringList{"deviceSetting", "lorawan_apply"};
     QTest::newRow("SV over the reader") << sensorDevice("SV500", "A-B-C") << "SV500" << true << sensor
                                         << QStringList{"deviceSetting", "lorawan_apply"};
+    // A password change put in another map of the file is not replayed either.
+    QVariantMap elsewhere = p4Device();
+    QVariantMap ai = elsewhere.value("44P4_ai").toMap();
+    ai.insert("setType", "basic");
+    ai.insert("oldPwd", "123456");
+    ai.insert("newPwd", "000000");
+    elsewhere.insert("44P4_ai", ai);
+    QVariantMap apply = elsewhere.value("lorawan_apply").toMap();
+    apply.insert("newPwd", "000000");
+    elsewhere.insert("lorawan_apply", apply);
+    QTest::newRow("RK44-P4, passwords in other maps") << elsewhere << "RK44-P4" << false << p4
+                                                      << QStringList{"44P4_basic", "44P4_ai", "44P4_gpio",
+                                                                     "44P4_serial", "lorawan_apply"};
 }
 
 // The stored maps go out as stored, but never with a password change, and
