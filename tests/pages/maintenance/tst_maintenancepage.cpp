@@ -4,6 +4,7 @@
 // which nothing carries to a worker before a connection; the last one asks
 // a simulated sensor.
 
+#include "tests/support/testimages.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
@@ -12,7 +13,6 @@
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
 #include "link/settingsfile.h"
-#include "worker/aescipher.h"
 #include "pages/maintenance/core/maintenancerequests.h"
 #include "worker/settingspath.h"
 
@@ -67,36 +67,6 @@ private:
     QWidget *upgradeWindow;
     bool tick;
 };
-
-const QString kTestImageKey = QStringLiteral("Kv7#test-key!01z");
-
-// A controller image: 16-byte header (first value, 4-byte tag, A, B) and a
-// data part with a recognisable pattern.
-QByteArray controllerImage(int dataBytes)
-{
-    QByteArray image;
-    auto u32 = [&image](quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            image.append(char((v >> (8 * i)) & 0xff));
-    };
-    u32(0x11223344);
-    image.append("RK44", 4);
-    u32(0xa1a2a3a4);
-    u32(0xb1b2b3b4);
-    for (int i = 0; i < dataBytes; ++i)
-        image.append(char((i * 7 + i / 251) & 0xff));
-    return image;
-}
-
-// A sensor image: 32-byte header with an "SV" tag, then data.
-QByteArray sensorImage()
-{
-    QByteArray plain = QByteArray::fromHex("01000000") + QByteArray("SV500\0\0\0", 8)
-                       + QByteArray::fromHex("0a0000000b000000") + QByteArray(12, '\0');
-    for (int i = 0; i < 3000; ++i)
-        plain.append(char((i * 13) & 0xff));
-    return plain;
-}
 
 const QString kLongDone = QStringLiteral("Validation successful! The file starts to programm into the device.When "
                                          "the ACT and System lights flicker out, the device upgrade is complete.  ");
@@ -154,24 +124,8 @@ private:
     // The plain image enciphered with the test key into dir/name.bin.
     QString writeEnciphered(const QByteArray &plain, const QString &dir, const QString &name)
     {
-        const QString folder = imageDir.filePath(dir);
-        QDir().mkpath(folder);
-        const QString plainPath = folder + "/" + name + ".plain";
-        QFile p(plainPath);
-        if (!p.open(QIODevice::WriteOnly))
-            return QString();
-        p.write(plain);
-        p.close();
-        QByteArray enciphered;
-        if (!AesCipher(kTestImageKey).decryptImageFile(AesCipher::Encipher, plainPath, enciphered))
-            return QString();
-        const QString path = folder + "/" + name + ".bin";
-        QFile g(path);
-        if (!g.open(QIODevice::WriteOnly))
-            return QString();
-        g.write(enciphered);
-        g.close();
-        return path;
+        const QString path = imageDir.filePath(dir + "/" + name + ".bin");
+        return TestImages::writeEnciphered(plain, path) ? path : QString();
     }
     QSettings settings() { return QSettings(SettingsPath::filePath(), QSettings::IniFormat); }
     UpgradeWnd *upgradeWindow() { return KorvenaMainProbe::upgradeWnd(window); }
@@ -731,11 +685,11 @@ void TestMaintenancePage::resetQuestion()
 // the upgrade window, then the success text and the reconnect notice.
 void TestMaintenancePage::cabledUpgradeShowsEveryStep()
 {
-    SettingsFile().setImageKey(kTestImageKey);
+    SettingsFile().setImageKey(TestImages::testKey());
     CabledDevice *rk = f->connectCabled("RK5277");
     QVERIFY(rk);
     // The code with and without LoRaWAN, in the folder and the file name.
-    const QString path = writeEnciphered(controllerImage(20000), "5277", "RK5X77");
+    const QString path = writeEnciphered(TestImages::controllerImage(20000), "5277", "RK5X77");
     QVERIFY(!path.isEmpty());
     QList<int> shown;
     connect(child<QProgressBar>(upgradeWindow(), "bar1"), &QProgressBar::valueChanged, this,
@@ -771,12 +725,12 @@ void TestMaintenancePage::cabledUpgradeShowsEveryStep()
 // the upgrade goes out again with the new one and completes.
 void TestMaintenancePage::sensorUpgradeAsksForThePassword()
 {
-    SettingsFile().setImageKey(kTestImageKey);
+    SettingsFile().setImageKey(TestImages::testKey());
     NfcReaderOptions sensor;
     sensor.password = "654321";
     NfcSimPort *reader = f->connectNfc(sensor);
     QVERIFY(reader);
-    const QString path = writeEnciphered(sensorImage(), "fw", "SV500");
+    const QString path = writeEnciphered(TestImages::sensorImage(), "fw", "SV500");
     QVERIFY(!path.isEmpty());
     child<QLineEdit>(window, "browse_lineedit")->setText(path);
     f->requests.clear();
@@ -803,10 +757,10 @@ void TestMaintenancePage::sensorUpgradeAsksForThePassword()
 // the failure is shown, with the reconnect notice.
 void TestMaintenancePage::tagTakenAwayMidUpgrade()
 {
-    SettingsFile().setImageKey(kTestImageKey);
+    SettingsFile().setImageKey(TestImages::testKey());
     NfcSimPort *reader = f->connectNfc();
     QVERIFY(reader);
-    const QString path = writeEnciphered(sensorImage(), "fw", "SV500");
+    const QString path = writeEnciphered(TestImages::sensorImage(), "fw", "SV500");
     QVERIFY(!path.isEmpty());
     QVERIFY(reader->device()->setFault("tagRemovedMidWrite"));
     child<QLineEdit>(window, "browse_lineedit")->setText(path);
