@@ -1,5 +1,6 @@
 #include "configfile.h"
 
+#include "binaryjson.h"
 #include "worker/records.h"
 
 #include <QFile>
@@ -151,10 +152,8 @@ bool decode(const QByteArray &bytes, Encoding encoding, QVariantMap *device)
         break;
     }
     case Binary:
-QT_WARNING_PUSH
-QT_WARNING_DISABLE_DEPRECATED
-        document = QJsonDocument::fromBinaryData(bytes, QJsonDocument::Validate);
-QT_WARNING_POP
+        // Not Qt's own reader of this form: crafted sizes crash it.
+        document = BinaryJson::read(bytes);
         break;
     case NoEncoding:
         return false;
