@@ -18,6 +18,7 @@
 #include "pages/general/generalpage.h"
 #include "pages/lorawan/lorawanpage.h"
 #include "pages/maintenance/maintenancepage.h"
+#include "pages/maintenance/configimport.h"
 #include "pages/p4/p4page.h"
 #include "pages/modbus/modbuspage.h"
 #include "pages/sensor/sensorpage.h"
@@ -86,6 +87,9 @@ korvenaMain::korvenaMain(QWidget *parent)
     });
 
     maintenancePage = addPage(new MaintenancePage(*ui, *this, this));
+
+    // pages/maintenance/: the configuration import
+    configImport = addPage(new ConfigImport(*ui, *this, this));
 
     setUpPages(Page::SensorFormStep);
 

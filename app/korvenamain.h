@@ -397,4 +397,12 @@ private slots:
 
 private:
     class ModbusChannelPage *modbusChannelPage = nullptr;
+
+    // ---- Configuration import (pages/maintenance/configimport.*) ----
+private slots:
+    void on_importConfigBrowse_btn_clicked();
+    void on_importConfig_btn_clicked();
+
+private:
+    class ConfigImport *configImport = nullptr;
 };

@@ -53,8 +53,10 @@ dvpThread::KindHandler dvpThread::handlerFor(int type)
 
 void dvpThread::runRequest(int type, const QVariantList &list)
 {
-    if (!qdvp)
+    if (!qdvp) {
+        requestFailed = true;
         return;
+    }
     // The device forgets a login after a while; every cabled request logs in
     // again first, even one of a kind that does nothing.
     if (!nfcSession && loginAgain() != 0) {

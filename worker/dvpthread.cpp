@@ -20,7 +20,27 @@ constexpr int kPortOpenFailed = 6;
 
 } // namespace
 
-dvpThread::dvpThread() = default;
+dvpThread::dvpThread()
+{
+    // Direct: the reports are emitted on this thread, in the middle of the
+    // request that makes them.
+    connect(this, &dvpThread::commandError, this, [this](int count, int type) { noteReport(count, type); },
+            Qt::DirectConnection);
+    connect(this, &dvpThread::retConnect, this,
+            [this](int phase, int result) {
+                if (phase != CONNECT_PORT && result != 0)
+                    requestFailed = true;
+            },
+            Qt::DirectConnection);
+}
+
+void dvpThread::noteReport(int count, int type)
+{
+    // The NFC operations report their success through the same signal.
+    const bool nfcResult = type == CMDERR_NFC_WRITE || type == CMDERR_NFC_TIME_SYNC;
+    if (!(nfcResult && count == 0))
+        requestFailed = true;
+}
 
 dvpThread::~dvpThread()
 {
@@ -69,10 +89,13 @@ void dvpThread::runQueued(const PendingCall &call)
             break;
         }
         const PendingCall next = pending.dequeue();
-        if (next.isConnect)
+        if (next.isConnect) {
             runConnect(next.serial);
-        else
+        } else {
+            requestFailed = false;
             runRequest(next.type, next.list);
+            emit requestDone(next.type, !requestFailed);
+        }
     }
     callRunning = false;
 }

@@ -149,6 +149,12 @@ signals:
     // login uses it.
     void passwordChanged(QString password);
     void sendSmsTxt(QString txt);
+    // Emitted once every request has run to its end (its waits included),
+    // before the next one starts: its kind, and false when the request
+    // reported a failure on the way (a commandError that is not the success
+    // report of an NFC operation, or a failed connection phase), or could not
+    // run at all (no link, the entry login failed).
+    void requestDone(int kind, bool ok);
 
 public:
     // One member function per request kind, run by getInfo through the table
@@ -228,6 +234,11 @@ private:
     // The model status blocks; false when a required read failed.
     bool decodeModelBlocks(GET_DEVICE_INFO &gdi, QString &outputWork);
 
+    // Notes a failure that the running request reports.
+    void noteReport(int count, int type);
+
     QQueue<PendingCall> pending;
     bool callRunning = false;
+    // The running request has reported a failure.
+    bool requestFailed = false;
 };

@@ -60,6 +60,7 @@ void WorkerRig::startWorker()
     connect(worker, &dvpThread::waitingVisible, this, &WorkerRig::waitingVisible);
     connect(worker, &dvpThread::commandError, this, &WorkerRig::commandError);
     connect(worker, &dvpThread::sendSmsTxt, this, &WorkerRig::sendSmsTxt);
+    connect(worker, &dvpThread::requestDone, this, &WorkerRig::requestDone);
     thread.start();
 }
 

@@ -102,6 +102,7 @@ signals:
     void waitingVisible(bool visible);
     void commandError(int count, int type, QString desc);
     void sendSmsTxt(QString txt);
+    void requestDone(int kind, bool ok);
 
 private:
     void startWorker();

@@ -44,6 +44,8 @@ private slots:
     void outOfRangeKindSendsOnlyLogin_data();
     void outOfRangeKindSendsOnlyLogin();
     void entryLoginFailureReportsDisconnect();
+    void requestDoneSaysEachOutcome_data();
+    void requestDoneSaysEachOutcome();
     void reconnectLogsInTwice();
     void rebootWaitsThenKeepAlive();
     void rebootWithoutKeepAliveReportsConnect();
@@ -404,6 +406,47 @@ void TestWorker::entryLoginFailureReportsDisconnect()
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.at(0).at(0).toInt(), -1);
     QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_DISCONNECTED));
+}
+
+void TestWorker::requestDoneSaysEachOutcome_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("errors");
+    // Every request reports its end once, with the outcome its own reports
+    // gave, and the next request starts clean.
+    QTest::newRow("done") << QString() << int(ACCESS_READ_COMMANDS) << true << 0;
+    QTest::newRow("entryLoginRefused") << "refuse-login" << int(ACCESS_READ_COMMANDS) << false << 1;
+    QTest::newRow("readRefused") << "refuse-get" << int(ACCESS_READ_COMMANDS) << false << 1;
+    QTest::newRow("reconnectRefused") << "refuse-login+1" << int(ACCESS_RECONNECT) << false << 0;
+    QTest::newRow("kindDoingNothing") << QString() << int(ACCESS_NONE) << true << 0;
+}
+
+void TestWorker::requestDoneSaysEachOutcome()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, kind);
+    QFETCH(bool, ok);
+    QFETCH(int, errors);
+    CabledDevice *d = device("RK4442");
+    QVERIFY(rig->connectTo(d));
+    if (!fault.isEmpty())
+        QVERIFY(d->addFault(fault));
+    QSignalSpy reported(rig, &WorkerRig::commandError);
+    QSignalSpy done(rig, &WorkerRig::requestDone);
+    // The failing request, then one that works once the fault is gone.
+    emit rig->accessDevice(kind, {});
+    rig->settle();
+    d->clearFaults();
+    emit rig->accessDevice(ACCESS_NONE, {});
+    rig->settle();
+    QCOMPARE(reported.size(), errors);
+    QCOMPARE(done.size(), 2);
+    QCOMPARE(done.at(0).at(0).toInt(), kind);
+    QCOMPARE(done.at(0).at(1).toBool(), ok);
+    QCOMPARE(done.at(1).at(0).toInt(), int(ACCESS_NONE));
+    QCOMPARE(done.at(1).at(1).toBool(), true);
 }
 
 void TestWorker::reconnectLogsInTwice()

@@ -42,6 +42,8 @@ private slots:
     void cleanup();
 
     void connectSendsNothing();
+    void requestDoneTakesSuccessReportAsSuccess_data();
+    void requestDoneTakesSuccessReportAsSuccess();
     void statusPhases_data();
     void statusPhases();
     void statusShowsImageReadings();
@@ -418,6 +420,31 @@ void TestWorkerNfc::factoryReset()
         QVERIFY(errors.isEmpty());
     else
         QCOMPARE(errorPairs(errors), (QList<QPair<int, int>>{{3, CMDERR_NFC_WRITE}}));
+}
+
+void TestWorkerNfc::requestDoneTakesSuccessReportAsSuccess_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("accepted") << "123456" << true;
+    QTest::newRow("sensorWrongPassword") << "000000" << false;
+}
+
+void TestWorkerNfc::requestDoneTakesSuccessReportAsSuccess()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, ok);
+    QVERIFY(connectReader());
+    QVERIFY(readImage());
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    QSignalSpy done(rig, &WorkerRig::requestDone);
+    // Both outcomes come as an error report: 0 for the clock taken.
+    emit rig->accessDevice(ACCESS_SYNC_TIME, withPassword(password));
+    rig->settle();
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(done.at(0).at(0).toInt(), int(ACCESS_SYNC_TIME));
+    QCOMPARE(done.at(0).at(1).toBool(), ok);
 }
 
 void TestWorkerNfc::clockCarriesZone()

@@ -1,0 +1,163 @@
+#include "configimport.h"
+
+#include "app/core/reentrytable.h"
+#include "app/korvenamain.h"
+#include "dialogs/filechooser.h"
+#include "dialogs/message.h"
+#include "pages/maintenance/core/configcheck.h"
+#include "pages/pagehost.h"
+#include "pages/workerrows.h"
+#include "ui_korvenaMain.h"
+#include "worker/dvpthread.h"
+
+#include <QFile>
+#include <QLineEdit>
+
+namespace {
+
+const char kOperation[] = "importConfig_btn";
+
+} // namespace
+
+ConfigImport::ConfigImport(Ui_korvenaMain &ui, PageHost &host, QObject *parent) : Page(ui, host, parent) {}
+
+void ConfigImport::addReentryOperations(ReentryTable &operations)
+{
+    operations.add(QLatin1String(kOperation), [this] {
+        // The rejected write ended the chain that asked; the import starts
+        // over from the file.
+        chainRunning = false;
+        waiting.clear();
+        import();
+    });
+}
+
+void ConfigImport::addWorkerRows(WorkerRows &rows)
+{
+    rows.fromWorker(&dvpThread::requestDone, this, &ConfigImport::requestDone);
+}
+
+void ConfigImport::browse()
+{
+    const QString path = FileChooser::current().openFileName(host.hostWindow(), tr("Open file"), QStringLiteral("./"),
+                                                             tr("File (*.json);; File (*.dat);; ALL (*.*)"));
+    if (!path.isEmpty())
+        ui.importConfigFile_lineEdit->setText(path);
+}
+
+void ConfigImport::notice(const QString &text)
+{
+    auto *box = new Message(host.hostWindow(), tr("Attention"), text, MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
+    box->exec();
+}
+
+void ConfigImport::import()
+{
+    const QString path = ui.importConfigFile_lineEdit->text().trimmed();
+    {
+        QFile file(path);
+        if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+            notice(tr("Config file open failed"));
+            return;
+        }
+    }
+    QVariantMap device;
+    bool accepted = ConfigFile::readFile(path, &device);
+    if (accepted) {
+        switch (ConfigFile::familyOf(host.shared().lastDeviceInfo.productName)) {
+        case ConfigFile::P4:
+            accepted = importP4(device);
+            break;
+        case ConfigFile::D4:
+            accepted = importD4(device);
+            break;
+        case ConfigFile::Sensor:
+            accepted = importHB_SV(device);
+            break;
+        case ConfigFile::NoFamily:
+            accepted = false;
+            break;
+        }
+    }
+    // Nothing has been sent when a file is refused.
+    if (!accepted)
+        notice(tr("Failed Import!"));
+}
+
+bool ConfigImport::importP4(const QVariantMap &device)
+{
+    return start(device, nullptr);
+}
+
+bool ConfigImport::importD4(const QVariantMap &device)
+{
+    // A cabled RK44-D4 logs in with the connection's password.
+    return start(device, nullptr);
+}
+
+bool ConfigImport::importHB_SV(const QVariantMap &device)
+{
+    if (!host.connectionState().nfcMode())
+        return start(device, nullptr);
+    // The file is checked before the password is asked: a file that would
+    // be refused asks nothing.
+    const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
+    if (ConfigFile::importPlan(device, record.productName, record.pn).refusal != ConfigFile::Accepted)
+        return false;
+    QString password;
+    if (!host.askNfcPassword(QLatin1String(kOperation), password))
+        return true;
+    const bool started = start(device, &password);
+    password.fill(QChar());
+    return started;
+}
+
+bool ConfigImport::start(const QVariantMap &device, const QString *nfcPassword)
+{
+    const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
+    const ConfigFile::Plan plan = ConfigFile::importPlan(device, record.productName, record.pn, nfcPassword);
+    if (plan.refusal != ConfigFile::Accepted)
+        return false;
+    ConfigCheck::Device connected;
+    connected.productName = record.productName;
+    connected.modelName = record.modelName;
+    connected.pn = record.pn;
+    connected.firmware = record.swver;
+    connected.p4Rs232Power = host.profile().p4Rs232PowerSupported;
+    if (ConfigCheck::check(device, connected))
+        return false;
+
+    const QStringList keys = ConfigFile::requiredMaps(ConfigFile::familyOf(record.productName));
+    waiting.clear();
+    for (int i = 0; i < plan.requests.size(); ++i)
+        waiting.append({plan.requests.at(i), keys.value(i)});
+    chainRunning = true;
+    sendNext();
+    return true;
+}
+
+void ConfigImport::sendNext()
+{
+    if (waiting.isEmpty()) {
+        chainRunning = false;
+        return;
+    }
+    running = waiting.takeFirst();
+    host.sendRequest(running.request.kind, QVariantList{running.request.map});
+}
+
+void ConfigImport::requestDone(int kind, bool ok)
+{
+    // The ends of other requests (a status refresh, a page's read) pass by.
+    if (!chainRunning || kind != running.request.kind)
+        return;
+    if (ok) {
+        sendNext();
+        return;
+    }
+    chainRunning = false;
+    waiting.clear();
+    notice(tr("Import stopped: %1 could not be written. The parts before it were written; the parts after it "
+              "were not sent.")
+               .arg(tr(ConfigCheck::partName(running.mapKey).toUtf8().constData())));
+}

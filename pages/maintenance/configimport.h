@@ -1,0 +1,59 @@
+#pragma once
+
+// The configuration import of the maintenance page's "Backup and Reset" tab:
+// Browse chooses a configuration file, Import reads it, checks that it was
+// written for the connected device and that every value in it is one the
+// device's own pages would send, and then writes its parts one at a time:
+// each request goes out once the one before it has ended well. The first
+// part that fails stops the import, and the user is told which part it was
+// (the parts before it stay written).
+//
+// Over the NFC reader the sensor's password is asked first; a password the
+// sensor rejects brings the dialog back and the import starts over with the
+// file then named in the path field.
+
+#include "pages/maintenance/core/configfile.h"
+#include "pages/page.h"
+
+#include <QList>
+
+class ConfigImport : public Page
+{
+    Q_OBJECT
+
+public:
+    ConfigImport(Ui_korvenaMain &ui, PageHost &host, QObject *parent);
+
+    void addReentryOperations(ReentryTable &operations) override;
+    void addWorkerRows(WorkerRows &rows) override;
+
+    // on_importConfigBrowse_btn_clicked: the chosen file's path goes into
+    // importConfigFile_lineEdit; a cancelled dialog leaves it as it was.
+    void browse();
+    // on_importConfig_btn_clicked, and the operation "importConfig_btn" that
+    // a rejected NFC password runs again.
+    void import();
+
+    // dvpThread::requestDone: the end of a request; the next part goes out
+    // when it was the running part's and ended well.
+    void requestDone(int kind, bool ok);
+
+private:
+    struct Part {
+        ConfigFile::Request request;
+        QString mapKey;
+    };
+
+    bool importP4(const QVariantMap &device);
+    bool importD4(const QVariantMap &device);
+    bool importHB_SV(const QVariantMap &device);
+    // Checks the file against the connected device and its values, and
+    // starts the chain; false when the file is refused.
+    bool start(const QVariantMap &device, const QString *nfcPassword);
+    void sendNext();
+    void notice(const QString &text);
+
+    QList<Part> waiting;
+    Part running;
+    bool chainRunning = false;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+// The values of a configuration file, checked before an import sends any of
+// them. A file comes from outside the program: it may have been edited, cut
+// short or written for another device. Each map is held against the rules of
+// the page that builds it (the RK44-P4 tabs, the LoRaWAN Basic tab and
+// channel plans, the device settings), applied to the connected device, and
+// every value against the form the file format gives it: a number where a
+// number belongs, a known item where a selector's item belongs, a text that
+// converts where a number is sent. A text that does not convert fails; it is
+// never sent as 0.
+//
+// The identifiers and keys that the file holds masked ("**********") and
+// values a page marks as hidden pass: the device keeps what it has.
+
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace ConfigCheck {
+
+// The connected device, as its last status record and profile describe it.
+struct Device {
+    QString productName;   // the model name every model test runs on
+    QString modelName;     // the display model name: product name and part number
+    QString pn;            // the part number
+    QString firmware;      // "01.05"
+    bool p4Rs232Power = false;  // the RK44-P4's RS232 port has a power output
+};
+
+// The first value an import must not send: the map it stands in (a key of
+// the device object), its key inside that map ("channelData/2/slaveid2" for
+// a row), and why.
+struct Failure {
+    QString map;
+    QString key;
+    QString reason;
+};
+
+// Checks the maps of the device object that an import of the connected
+// device's family sends; nothing when every value passes.
+std::optional<Failure> check(const QVariantMap &device, const Device &connected);
+
+// The part of the configuration a map of the device object holds, as a user
+// reads it ("the LoRaWAN settings"); untranslated.
+QString partName(const QString &mapKey);
+
+} // namespace ConfigCheck

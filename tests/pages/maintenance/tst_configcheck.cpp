@@ -1,0 +1,432 @@
+// The values of a configuration file against the connected device's own
+// page rules, without a window: one well-formed device object per family
+// passes, and each row changes one value of it (a wrong type, a text that is
+// not a number, a value out of the page's range, a missing key) and says
+// whether the import may still send the file.
+
+#include "pages/maintenance/core/configcheck.h"
+
+#include <QtTest>
+
+using namespace ConfigCheck;
+
+namespace {
+
+enum Family { P4, D4, Sv };
+
+const char kMasked[] = "**********";
+
+QVariantMap loraBasic()
+{
+    return {{"deviceName", ""},     {"devEui", kMasked},    {"appEui", "70B3D57ED0000001"},
+            {"appPort", "85"},      {"rs232Port", "20"},     {"workingMode", "0"},
+            {"joinType", "0"},      {"loraVersion", 1},      {"appKey", kMasked},
+            {"networkId", "000000"}, {"devAddr", kMasked},    {"networkSessionkey", kMasked},
+            {"appSessionKey", kMasked}, {"datarate", 5},     {"comfirmMode", "2"},
+            {"adrMode", "01"},      {"linkwanFreMode", 2}};
+}
+
+QVariantMap listPlan()
+{
+    return {{"fre0", "868100000"}, {"fre1", "868300000"}, {"fre2", "868500000"}, {"fre3", "867100000"},
+            {"fre4", "867300000"}, {"fre5", "867500000"}, {"fre6", "867700000"}, {"fre7", "867900000"},
+            {"channemMask", "00ff"}, {"frequenceName", "EU868"}, {"frequenceIndex", 4}, {"fixedFre", false}};
+}
+
+QVariantMap apply(const QVariantMap &channel)
+{
+    return {{"basicModify", true},       {"loraBasic", loraBasic()}, {"channelModify", true},
+            {"loraChannel", channel},    {"advancedModify", false},  {"loraAdvanced", QVariantMap()},
+            {"deviceName", ""},          {"frequenceName", "EU868"}, {"frequenceIndex", 4},
+            {"isBackup", "toRecoveryBackup"}};
+}
+
+QVariantMap p4Object()
+{
+    const QVariantList rows{
+        QVariantMap{{"num", 1}, {"name0", "flow"}, {"slaveid0", "1"}, {"addr0", "0"}, {"quantity0", "2"},
+                    {"type0", 0}, {"sign0", "1"}, {"value0", ""}, {"frameid", "p4Channel1_frame"}},
+        QVariantMap{{"num", 2}, {"name1", "level"}, {"slaveid1", 7}, {"addr1", 40001}, {"quantity1", 1},
+                    {"type1", 3}, {"sign1", 0}, {"value1", "12"}}};
+    return {{"deviceName", "RK44-P4"},
+            {"pn", "EU868-0000-0001"},
+            {"44P4_basic", QVariantMap{{"oldPwd", ""}, {"newPwd", ""}, {"reNewPwd", ""}, {"deviecId", "node 7"},
+                                       {"description", "Flow meter"}, {"reportingInterval", "600"}, {"outEn1", 1},
+                                       {"outEn2", 0}, {"keepPower", 2}, {"setType", "basic"}}},
+            {"44P4_ai", QVariantMap{{"ai1Enable", 1}, {"ai2Enable", 0}, {"ai1type", 0}, {"ai2type", 1},
+                                    {"dataCollectInterval", 60}, {"aiPowerTime", 100}, {"setType", "ai"}}},
+            {"44P4_gpio", QVariantMap{{"gpio1Enable", 1}, {"gpio2Enable", 1}, {"gpio1Type", 0}, {"gpio2Type", 2},
+                                      {"gpio1Pull", 1}, {"gpio2Pull", 0}, {"gpioKeepLastValue", true},
+                                      {"setType", "gpio"}}},
+            {"44P4_serial",
+             QVariantMap{{"serialEnable", 1}, {"baudrate", "9600"}, {"databits", "8"}, {"stopbits", "1"},
+                         {"parity", "0"}, {"dataCollectInterval", 0}, {"executionInterval", 100},
+                         {"maxRespTime", 500}, {"maxRetryTime", 3}, {"channelData", rows}, {"serialPower", true},
+                         {"serialPowerTime", 200}, {"serialRs485BridgeEnable", 1}, {"serialRs485BridgePort", "10"},
+                         {"serialType", "RS485 (Modbus Master)"}, {"setType", "serial"}}},
+            {"lorawan_apply", apply(listPlan())}};
+}
+
+QVariantMap settings(const QString &productpn)
+{
+    QVariantMap m{{"productpn", productpn},
+                  {"oldPwd", ""},
+                  {"newPwd", ""},
+                  {"reNewPwd", ""},
+                  {"autoReport", "1"},
+                  {"reportingInterval", 600},
+                  {"tempUint", 0},
+                  {"screenAutoSleep", false},
+                  {"calibrationTempValue", 15},
+                  {"calibrationTempValue2", 27},
+                  {"calibrationHumiValue", -4},
+                  {"calibrationIllumiValue", ""},
+                  {"calibrationCo2Value", "-50"},
+                  {"calibrationConductivityValue", ""},
+                  {"calibrationPressureValue", ""},
+                  {"calibrationTVOCValue", ""},
+                  {"calibrationBarometricValue", 0},
+                  {"allowCalibration", "0"},
+                  {"tempCalibration", 0},
+                  {"humiCalibration", ""},
+                  {"thresholdMode", 4},
+                  {"deviceName", ""},
+                  {"frequenceName", "EU868"},
+                  {"frequenceIndex", 4},
+                  {"thresholdEnable", true},
+                  {"thresholdGreater", 300},
+                  {"thresholdLess", 50},
+                  {"thresholdGreater2", 860},
+                  {"thresholdLess2", 410},
+                  {"thresholdDataCollectInterval", 600},
+                  {"thresholdContinue", "0"},
+                  {"thresholdLock", "10"}};
+    for (const char *key : {"dataCollectionTemp", "dataCollectionHumi", "dataCollectionActivity",
+                            "dataCollectionIllumi", "dataCollectionConductivity", "dataCollectionTVOC",
+                            "dataCollectionBarometric", "calibrationTempEnable", "calibrationHumiEnable",
+                            "calibrationIllumiEnable", "calibrationConductivityEnable", "calibrationPressureEnable",
+                            "calibrationTVOCEnable", "calibrationBarometricEnable"})
+        m.insert(QLatin1String(key), false);
+    m.insert("dataCollectionCo2", true);
+    m.insert("calibrationCo2Enable", true);
+    return m;
+}
+
+Device connected(Family family)
+{
+    switch (family) {
+    case P4:
+        // Old enough that the analog inputs' polling field is in use.
+        return {"RK44-P4", "RK44-P4-EU868-0000-0001", "EU868-0000-0001", "01.40", false};
+    case D4:
+        return {"RK44-D4", "RK44-D4-KR920-0000-0001", "KR920-0000-0001", "01.08", false};
+    case Sv:
+        break;
+    }
+    return {"SV500", "SV500-EU868-0000-T01", "EU868-0000-T01", "01.05", false};
+}
+
+QVariantMap object(Family family)
+{
+    switch (family) {
+    case P4:
+        return p4Object();
+    case D4: {
+        // The part-number code "0001": no channel plan collected.
+        QVariantMap apply = ::apply(QVariantMap());
+        QVariantMap basic = loraBasic();
+        // The RK44-D4's page hides both ports.
+        basic.insert("appPort", "");
+        basic.insert("rs232Port", "");
+        apply.insert("loraBasic", basic);
+        return {{"deviceName", "RK44-D4"}, {"pn", "KR920-0000-0001"},
+                {"deviceSetting", settings("RK44-D4-KR920-0000-0001")}, {"lorawan_apply", apply}};
+    }
+    case Sv:
+        break;
+    }
+    return {{"deviceName", "SV500"}, {"pn", "EU868-0000-T01"},
+            {"deviceSetting", settings("SV500-EU868-0000-T01")}, {"lorawan_apply", apply(listPlan())}};
+}
+
+// The value at a "/"-separated path (list elements by position); an invalid
+// value removes the key.
+void setAt(QVariant &node, QStringList path, const QVariant &value)
+{
+    const QString head = path.takeFirst();
+    if (node.userType() == QMetaType::QVariantList) {
+        QVariantList list = node.toList();
+        QVariant element = list.value(head.toInt());
+        if (path.isEmpty())
+            element = value;
+        else
+            setAt(element, path, value);
+        list[head.toInt()] = element;
+        node = list;
+        return;
+    }
+    QVariantMap map = node.toMap();
+    if (path.isEmpty()) {
+        if (value.isValid())
+            map.insert(head, value);
+        else
+            map.remove(head);
+    } else {
+        QVariant child = map.value(head);
+        setAt(child, path, value);
+        map.insert(head, child);
+    }
+    node = map;
+}
+
+QVariantList rows(int count)
+{
+    QVariantList list;
+    for (int r = 0; r < count; ++r) {
+        const QString n = QString::number(r);
+        list.append(QVariantMap{{"num", r % 8 + 1}, {"name" + n, "c" + n}, {"slaveid" + n, "1"}, {"addr" + n, "0"},
+                                {"quantity" + n, "1"}, {"type" + n, 0}, {"sign" + n, "0"}, {"value" + n, ""}});
+    }
+    return list;
+}
+
+QVariantMap fixedPlan(const QString &cm1, const QString &cm6)
+{
+    return {{"cm1", cm1},       {"cm2", "0000"},          {"cm3", "0000"},          {"cm4", "0000"},
+            {"cm5", "00ff"},    {"cm6", cm6},             {"frequenceName", "US915"}, {"frequenceIndex", 7},
+            {"fixedFre", true}};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Family)
+
+class TestConfigCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void values_data();
+    void values();
+    void failureNamesMapAndKey();
+    void everyFamilyNeedsItsMaps_data();
+    void everyFamilyNeedsItsMaps();
+};
+
+void TestConfigCheck::values_data()
+{
+    QTest::addColumn<Family>("family");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("passes");
+    const QVariant remove;
+
+    QTest::newRow("p4 as written") << P4 << QString() << QVariant() << true;
+    QTest::newRow("d4 as written") << D4 << QString() << QVariant() << true;
+    QTest::newRow("sv as written") << Sv << QString() << QVariant() << true;
+
+    // RK44-P4 Basic: the report interval 60 to 65535, above the AI polling.
+    QTest::newRow("p4 report low") << P4 << "44P4_basic/reportingInterval" << QVariant("59") << false;
+    QTest::newRow("p4 report high") << P4 << "44P4_basic/reportingInterval" << QVariant("65536") << false;
+    QTest::newRow("p4 report text") << P4 << "44P4_basic/reportingInterval" << QVariant("ten") << false;
+    QTest::newRow("p4 report empty") << P4 << "44P4_basic/reportingInterval" << QVariant("") << false;
+    QTest::newRow("p4 report fraction") << P4 << "44P4_basic/reportingInterval" << QVariant(600.5) << false;
+    QTest::newRow("p4 report boolean") << P4 << "44P4_basic/reportingInterval" << QVariant(true) << false;
+    QTest::newRow("p4 report object") << P4 << "44P4_basic/reportingInterval" << QVariant(QVariantMap()) << false;
+    QTest::newRow("p4 report missing") << P4 << "44P4_basic/reportingInterval" << remove << false;
+    QTest::newRow("p4 report as number") << P4 << "44P4_basic/reportingInterval" << QVariant(600) << true;
+    QTest::newRow("p4 report not above polling") << P4 << "44P4_basic/reportingInterval" << QVariant("60") << false;
+    QTest::newRow("p4 output flag 2") << P4 << "44P4_basic/outEn1" << QVariant(2) << false;
+    QTest::newRow("p4 keep power item 3") << P4 << "44P4_basic/keepPower" << QVariant(3) << false;
+    QTest::newRow("p4 page of another tab") << P4 << "44P4_basic/setType" << QVariant("serial") << false;
+
+    // Analog inputs: polling 5 to 3600, power time 0 to 5000.
+    QTest::newRow("p4 ai polling low") << P4 << "44P4_ai/dataCollectInterval" << QVariant(4) << false;
+    QTest::newRow("p4 ai polling negative") << P4 << "44P4_ai/dataCollectInterval" << QVariant(-60) << false;
+    QTest::newRow("p4 ai polling text") << P4 << "44P4_ai/dataCollectInterval" << QVariant("1x") << false;
+    QTest::newRow("p4 ai power time high") << P4 << "44P4_ai/aiPowerTime" << QVariant(5001) << false;
+    QTest::newRow("p4 ai power off") << P4 << "44P4_ai/aiPowerTime" << QVariant(0) << true;
+    QTest::newRow("p4 ai type item 2") << P4 << "44P4_ai/ai1type" << QVariant(2) << false;
+
+    // GPIO: items of the selectors, the keep-last box a boolean.
+    QTest::newRow("p4 gpio2 type item 3") << P4 << "44P4_gpio/gpio2Type" << QVariant(3) << false;
+    QTest::newRow("p4 gpio keep last as number") << P4 << "44P4_gpio/gpioKeepLastValue" << QVariant(1) << false;
+    QTest::newRow("p4 gpio pull missing") << P4 << "44P4_gpio/gpio1Pull" << remove << false;
+
+    // Serial: the RS485 timing, the bridge port, the selectors' items, the rows.
+    QTest::newRow("p4 frame interval low") << P4 << "44P4_serial/executionInterval" << QVariant(9) << false;
+    QTest::newRow("p4 response time high") << P4 << "44P4_serial/maxRespTime" << QVariant(1001) << false;
+    QTest::newRow("p4 retries high") << P4 << "44P4_serial/maxRetryTime" << QVariant(6) << false;
+    QTest::newRow("p4 power time 0") << P4 << "44P4_serial/serialPowerTime" << QVariant(0) << false;
+    QTest::newRow("p4 bridge port 85") << P4 << "44P4_serial/serialRs485BridgePort" << QVariant("85") << false;
+    QTest::newRow("p4 baud rate unknown") << P4 << "44P4_serial/baudrate" << QVariant("9601") << false;
+    QTest::newRow("p4 parity 3") << P4 << "44P4_serial/parity" << QVariant("3") << false;
+    QTest::newRow("p4 serial type unknown") << P4 << "44P4_serial/serialType" << QVariant("RS422") << false;
+    QTest::newRow("p4 rows not a list") << P4 << "44P4_serial/channelData" << QVariant("rows") << false;
+    QTest::newRow("p4 nine rows") << P4 << "44P4_serial/channelData" << QVariant(rows(9)) << false;
+    QTest::newRow("p4 eight rows") << P4 << "44P4_serial/channelData" << QVariant(rows(8)) << true;
+    QTest::newRow("p4 row slave id 256") << P4 << "44P4_serial/channelData/0/slaveid0" << QVariant("256") << false;
+    QTest::newRow("p4 row address text") << P4 << "44P4_serial/channelData/1/addr1" << QVariant("x1") << false;
+    QTest::newRow("p4 row quantity 0") << P4 << "44P4_serial/channelData/0/quantity0" << QVariant("0") << false;
+    QTest::newRow("p4 row name empty") << P4 << "44P4_serial/channelData/1/name1" << QVariant("") << false;
+    QTest::newRow("p4 row type unknown") << P4 << "44P4_serial/channelData/0/type0" << QVariant(12) << false;
+    QTest::newRow("p4 row channel id 9") << P4 << "44P4_serial/channelData/0/num" << QVariant(9) << false;
+    QTest::newRow("p4 row keys of another position") << P4 << "44P4_serial/channelData/1"
+                                                    << QVariant(rows(1).at(0)) << false;
+    QTest::newRow("p4 row not an object") << P4 << "44P4_serial/channelData/0" << QVariant(3) << false;
+    QTest::newRow("p4 port disabled") << P4 << "44P4_serial/serialEnable" << QVariant(0) << true;
+
+    // LoRaWAN Basic: masked identifiers and keys pass; given ones are checked.
+    QTest::newRow("lora app eui short") << P4 << "lorawan_apply/loraBasic/appEui" << QVariant("70B3D5") << false;
+    QTest::newRow("lora app eui not hex") << P4 << "lorawan_apply/loraBasic/appEui" << QVariant("70B3D57ED00000ZZ")
+                                          << false;
+    QTest::newRow("lora device eui given") << P4 << "lorawan_apply/loraBasic/devEui" << QVariant("70B3D57ED0001234")
+                                           << true;
+    QTest::newRow("lora device eui short") << P4 << "lorawan_apply/loraBasic/devEui" << QVariant("70B3") << false;
+    QTest::newRow("lora app key short") << P4 << "lorawan_apply/loraBasic/appKey" << QVariant("2B7E1516") << false;
+    QTest::newRow("lora app port 0") << P4 << "lorawan_apply/loraBasic/appPort" << QVariant("0") << false;
+    QTest::newRow("lora app port 224") << P4 << "lorawan_apply/loraBasic/appPort" << QVariant("224") << false;
+    QTest::newRow("lora app port text") << P4 << "lorawan_apply/loraBasic/appPort" << QVariant("2a") << false;
+    QTest::newRow("lora serial port empty") << P4 << "lorawan_apply/loraBasic/rs232Port" << QVariant("") << false;
+    QTest::newRow("lora join type 2") << P4 << "lorawan_apply/loraBasic/joinType" << QVariant("2") << false;
+    QTest::newRow("lora abp masked keys") << P4 << "lorawan_apply/loraBasic/joinType" << QVariant("1") << true;
+    QTest::newRow("lora confirm mode 4") << P4 << "lorawan_apply/loraBasic/comfirmMode" << QVariant("4") << false;
+    QTest::newRow("lora adr 02") << P4 << "lorawan_apply/loraBasic/adrMode" << QVariant("02") << false;
+    QTest::newRow("lora data rate text") << P4 << "lorawan_apply/loraBasic/datarate" << QVariant("fast") << false;
+    QTest::newRow("lora basic not an object") << P4 << "lorawan_apply/loraBasic" << QVariant("x") << false;
+    QTest::newRow("lora advanced") << P4 << "lorawan_apply/advancedModify" << QVariant(true) << false;
+    QTest::newRow("lora modify as text") << P4 << "lorawan_apply/basicModify" << QVariant("true") << false;
+
+    // The channel list: Hz digits, in the region's range, no repeats, one on.
+    QTest::newRow("list out of region") << P4 << "lorawan_apply/loraChannel/fre0" << QVariant("870500000") << false;
+    QTest::newRow("list megahertz") << P4 << "lorawan_apply/loraChannel/fre0" << QVariant("868.1") << false;
+    QTest::newRow("list number") << P4 << "lorawan_apply/loraChannel/fre0" << QVariant(868100000) << true;
+    QTest::newRow("list repeated") << P4 << "lorawan_apply/loraChannel/fre1" << QVariant("868100000") << false;
+    QTest::newRow("list none on") << P4 << "lorawan_apply/loraChannel/channemMask" << QVariant("000") << false;
+    QTest::newRow("list three on") << P4 << "lorawan_apply/loraChannel/channemMask" << QVariant("007") << true;
+    QTest::newRow("list mask not hex") << P4 << "lorawan_apply/loraChannel/channemMask" << QVariant("00zz") << false;
+    QTest::newRow("list region unknown") << P4 << "lorawan_apply/loraChannel/frequenceName" << QVariant("XX999")
+                                         << false;
+    QTest::newRow("list frequency missing") << P4 << "lorawan_apply/loraChannel/fre7" << remove << false;
+    QTest::newRow("no plan collected") << P4 << "lorawan_apply/loraChannel" << QVariant(QVariantMap()) << true;
+    QTest::newRow("plan left as it is") << P4 << "lorawan_apply/channelModify" << QVariant(false) << true;
+    // The fixed plan: four lower-case hex digits, no channel past the region's 72.
+    QTest::newRow("fixed plan") << P4 << "lorawan_apply/loraChannel" << QVariant(fixedPlan("ffff", "0000")) << true;
+    QTest::newRow("fixed plan channel 80") << P4 << "lorawan_apply/loraChannel"
+                                           << QVariant(fixedPlan("ffff", "0001")) << false;
+    QTest::newRow("fixed plan upper case") << P4 << "lorawan_apply/loraChannel"
+                                           << QVariant(fixedPlan("FFFF", "0000")) << false;
+    QTest::newRow("fixed plan short word") << P4 << "lorawan_apply/loraChannel"
+                                           << QVariant(fixedPlan("fff", "0000")) << false;
+
+    // The RK44-D4 hides both ports: empty passes, a given one must be a number.
+    QTest::newRow("d4 hidden port text") << D4 << "lorawan_apply/loraBasic/appPort" << QVariant("x") << false;
+    QTest::newRow("d4 hidden port number") << D4 << "lorawan_apply/loraBasic/appPort" << QVariant("0") << true;
+
+    // Device settings: the report interval in whole minutes within the model's range.
+    QTest::newRow("d4 report 31 min") << D4 << "deviceSetting/reportingInterval" << QVariant(1860) << false;
+    QTest::newRow("d4 report 30 min") << D4 << "deviceSetting/reportingInterval" << QVariant(1800) << true;
+    QTest::newRow("sv report 1080 min") << Sv << "deviceSetting/reportingInterval" << QVariant(64800) << true;
+    QTest::newRow("sv report 1081 min") << Sv << "deviceSetting/reportingInterval" << QVariant(64860) << false;
+    QTest::newRow("sv report part minute") << Sv << "deviceSetting/reportingInterval" << QVariant(630) << false;
+    QTest::newRow("sv report text") << Sv << "deviceSetting/reportingInterval" << QVariant("ten") << false;
+    QTest::newRow("sv unit item 2") << Sv << "deviceSetting/tempUint" << QVariant(2) << false;
+    QTest::newRow("sv sleep as text") << Sv << "deviceSetting/screenAutoSleep" << QVariant("true") << false;
+    QTest::newRow("sv auto report 2") << Sv << "deviceSetting/autoReport" << QVariant("2") << false;
+    QTest::newRow("sv other model layout") << Sv << "deviceSetting/productpn" << QVariant("HB407-IN865-0000-CO2")
+                                           << false;
+    // Calibrations: the page's limits (tenths of a degree, half percents).
+    QTest::newRow("sv temp calibration 3276") << Sv << "deviceSetting/calibrationTempValue" << QVariant(32760)
+                                              << true;
+    QTest::newRow("sv temp calibration 3277") << Sv << "deviceSetting/calibrationTempValue" << QVariant(32770)
+                                              << false;
+    QTest::newRow("d4 temp calibration 101") << D4 << "deviceSetting/calibrationTempValue" << QVariant(1010)
+                                             << false;
+    QTest::newRow("sv humi calibration 101") << Sv << "deviceSetting/calibrationHumiValue" << QVariant(202) << false;
+    QTest::newRow("sv co2 calibration text") << Sv << "deviceSetting/calibrationCo2Value" << QVariant("abc") << false;
+    QTest::newRow("sv co2 calibration high") << Sv << "deviceSetting/calibrationCo2Value" << QVariant("5001")
+                                             << false;
+    QTest::newRow("sv co2 calibration on empty") << Sv << "deviceSetting/calibrationCo2Value" << QVariant("")
+                                                 << false;
+    QTest::newRow("sv illumination off empty") << Sv << "deviceSetting/calibrationIllumiValue" << QVariant("")
+                                               << true;
+    QTest::newRow("d4 pair allowed without humidity") << D4 << "deviceSetting/allowCalibration" << QVariant("1")
+                                                  << false;
+    // Thresholds: the temperature group's bounds, given bounds differ.
+    QTest::newRow("sv threshold above 80 C") << Sv << "deviceSetting/thresholdGreater" << QVariant(810) << false;
+    QTest::newRow("sv threshold bounds equal") << Sv << "deviceSetting/thresholdGreater" << QVariant(50) << false;
+    QTest::newRow("sv threshold one bound") << Sv << "deviceSetting/thresholdLess" << QVariant("") << true;
+    QTest::newRow("sv threshold text") << Sv << "deviceSetting/thresholdLess" << QVariant("low") << false;
+    QTest::newRow("sv threshold continue text") << Sv << "deviceSetting/thresholdContinue" << QVariant("x")
+                                                << false;
+    QTest::newRow("sv threshold interval part minute")
+        << Sv << "deviceSetting/thresholdDataCollectInterval" << QVariant(90) << false;
+    QTest::newRow("sv lora of the sensor") << Sv << "lorawan_apply/loraBasic/appPort" << QVariant("300") << false;
+}
+
+void TestConfigCheck::values()
+{
+    QFETCH(Family, family);
+    QFETCH(QString, path);
+    QFETCH(QVariant, value);
+    QFETCH(bool, passes);
+    QVariant device = object(family);
+    if (!path.isEmpty())
+        setAt(device, path.split(QLatin1Char('/')), value);
+    const std::optional<Failure> failure = check(device.toMap(), connected(family));
+    if (failure && passes)
+        QFAIL(qPrintable(QStringLiteral("refused at %1 %2: %3").arg(failure->map, failure->key, failure->reason)));
+    QCOMPARE(!failure, passes);
+    if (failure && !path.isEmpty())
+        QCOMPARE(failure->map, path.section(QLatin1Char('/'), 0, 0));
+}
+
+void TestConfigCheck::failureNamesMapAndKey()
+{
+    QVariant device = object(P4);
+    setAt(device, {"44P4_serial", "channelData", "1", "slaveid1"}, "300");
+    const std::optional<Failure> failure = check(device.toMap(), connected(P4));
+    QVERIFY(failure);
+    QCOMPARE(failure->map, QStringLiteral("44P4_serial"));
+    QCOMPARE(failure->key, QStringLiteral("channelData/1"));
+    QCOMPARE(partName(failure->map), QStringLiteral("the serial settings"));
+    QCOMPARE(partName("lorawan_apply"), QStringLiteral("the LoRaWAN settings"));
+}
+
+void TestConfigCheck::everyFamilyNeedsItsMaps_data()
+{
+    QTest::addColumn<Family>("family");
+    QTest::addColumn<QString>("map");
+    QTest::newRow("p4 basic") << P4 << "44P4_basic";
+    QTest::newRow("p4 ai") << P4 << "44P4_ai";
+    QTest::newRow("p4 gpio") << P4 << "44P4_gpio";
+    QTest::newRow("p4 serial") << P4 << "44P4_serial";
+    QTest::newRow("p4 lora") << P4 << "lorawan_apply";
+    QTest::newRow("d4 settings") << D4 << "deviceSetting";
+    QTest::newRow("d4 lora") << D4 << "lorawan_apply";
+    QTest::newRow("sv settings") << Sv << "deviceSetting";
+    QTest::newRow("sv lora") << Sv << "lorawan_apply";
+}
+
+void TestConfigCheck::everyFamilyNeedsItsMaps()
+{
+    QFETCH(Family, family);
+    QFETCH(QString, map);
+    for (const QVariant &replacement : {QVariant(), QVariant(QVariantList()), QVariant(QStringLiteral("{}"))}) {
+        QVariantMap device = object(family);
+        if (replacement.isValid())
+            device.insert(map, replacement);
+        else
+            device.remove(map);
+        const std::optional<Failure> failure = check(device, connected(family));
+        QVERIFY(failure);
+        QCOMPARE(failure->map, map);
+    }
+    // A connected model of no family takes no file at all.
+    Device other = connected(family);
+    other.productName = QStringLiteral("RK5277");
+    QVERIFY(check(object(family), other));
+}
+
+QTEST_GUILESS_MAIN(TestConfigCheck)
+#include "tst_configcheck.moc"
