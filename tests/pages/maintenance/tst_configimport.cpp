@@ -1,0 +1,514 @@
+// The configuration import through the real window, offscreen, against the
+// in-process simulator: a file of each family written into a fresh device and
+// read back through the pages, the files refused with nothing sent, a write
+// that fails halfway stopping the rest and naming its part, and the sensor's
+// password over the NFC reader (cancelled, rejected and asked again). A file
+// never changes a password.
+
+#include "tests/support/windowfixture.h"
+#include "tests/support/windowprobe.h"
+
+#include "pages/lorawan/lorawanpage.h"
+#include "pages/maintenance/core/configfile.h"
+#include "pages/p4/p4page.h"
+#include "pages/sensor/sensorpage.h"
+#include "worker/records.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const char kPassword[] = "123456";
+const char kMasked[] = "**********";
+const QString kFailed = QStringLiteral("Attention: Failed Import!");
+
+// The identity of the connected device, as the file names it.
+struct Identity {
+    QString productName, pn, modelName;
+};
+
+Identity identityOf(korvenaMain *window)
+{
+    const GET_DEVICE_INFO &r = KorvenaMainProbe::lastDeviceInfo(window);
+    return {r.productName, r.pn, r.modelName};
+}
+
+QVariantMap loraBasic(bool hidePorts)
+{
+    return {{"deviceName", ""},       {"devEui", kMasked},    {"appEui", "70B3D57ED00000AB"},
+            {"appPort", hidePorts ? "" : "85"},               {"rs232Port", hidePorts ? "" : "20"},
+            {"workingMode", "0"},      {"joinType", "0"},      {"loraVersion", 1},
+            {"appKey", kMasked},       {"networkId", "000000"}, {"devAddr", kMasked},
+            {"networkSessionkey", kMasked}, {"appSessionKey", kMasked}, {"datarate", 3},
+            {"comfirmMode", "0"},      {"adrMode", "01"},      {"linkwanFreMode", 2}};
+}
+
+QVariantMap listPlan(const QString &region, const QStringList &hertz)
+{
+    QVariantMap m{{"channemMask", "00ff"}, {"frequenceName", region}, {"frequenceIndex", 4}, {"fixedFre", false}};
+    for (int n = 0; n < 8; ++n)
+        m.insert(QStringLiteral("fre%1").arg(n), hertz.at(n));
+    return m;
+}
+
+QVariantMap apply(const QVariantMap &basic, const QVariantMap &channel, const QString &deviceName)
+{
+    return {{"basicModify", true},    {"loraBasic", basic},      {"channelModify", true},
+            {"loraChannel", channel}, {"advancedModify", false}, {"loraAdvanced", QVariantMap()},
+            {"deviceName", deviceName}, {"frequenceName", channel.value("frequenceName", "EU868")},
+            {"frequenceIndex", 4},    {"isBackup", "toRecoveryBackup"}};
+}
+
+const QStringList kEu868{"868100000", "868300000", "868500000", "867100000",
+                         "867300000", "867500000", "867700000", "867900000"};
+
+QVariantMap p4Object(const Identity &id)
+{
+    const QVariantList rows{QVariantMap{{"num", 1}, {"name0", "flow"}, {"slaveid0", "7"}, {"addr0", "16"},
+                                        {"quantity0", "2"}, {"type0", 0}, {"sign0", "0"}, {"value0", ""}}};
+    return {{"deviceName", id.productName},
+            {"pn", id.pn},
+            {"44P4_basic", QVariantMap{{"oldPwd", ""}, {"newPwd", ""}, {"reNewPwd", ""}, {"deviecId", "node 7"},
+                                       {"description", "Imported node"}, {"reportingInterval", "1200"},
+                                       {"outEn1", 1}, {"outEn2", 0}, {"keepPower", 1}, {"setType", "basic"}}},
+            {"44P4_ai", QVariantMap{{"ai1Enable", 1}, {"ai2Enable", 1}, {"ai1type", 1}, {"ai2type", 0},
+                                    {"dataCollectInterval", 120}, {"aiPowerTime", 300}, {"setType", "ai"}}},
+            {"44P4_gpio", QVariantMap{{"gpio1Enable", 1}, {"gpio2Enable", 1}, {"gpio1Type", 1}, {"gpio2Type", 1},
+                                      {"gpio1Pull", 1}, {"gpio2Pull", 0}, {"gpioKeepLastValue", false},
+                                      {"setType", "gpio"}}},
+            {"44P4_serial",
+             QVariantMap{{"serialEnable", 1}, {"baudrate", "19200"}, {"databits", "8"}, {"stopbits", "1"},
+                         {"parity", "2"}, {"dataCollectInterval", 0}, {"executionInterval", 150},
+                         {"maxRespTime", 700}, {"maxRetryTime", 2}, {"channelData", rows}, {"serialPower", false},
+                         {"serialPowerTime", 0}, {"serialRs485BridgeEnable", 0}, {"serialRs485BridgePort", ""},
+                         {"serialType", "RS485 (Modbus Master)"}, {"setType", "serial"}}},
+            {"lorawan_apply", apply(loraBasic(false), listPlan("EU868", kEu868), "")}};
+}
+
+QVariantMap settings(const Identity &id, int reportMinutes)
+{
+    QVariantMap m{{"productpn", id.modelName},
+                  {"oldPwd", ""},
+                  {"newPwd", ""},
+                  {"reNewPwd", ""},
+                  {"autoReport", "1"},
+                  {"reportingInterval", reportMinutes * 60},
+                  {"tempUint", 0},
+                  {"screenAutoSleep", false},
+                  {"calibrationTempValue", 0},
+                  {"calibrationTempValue2", 0},
+                  {"calibrationHumiValue", 0},
+                  {"calibrationIllumiValue", ""},
+                  {"calibrationCo2Value", ""},
+                  {"calibrationConductivityValue", ""},
+                  {"calibrationPressureValue", ""},
+                  {"calibrationTVOCValue", ""},
+                  {"calibrationBarometricValue", 0},
+                  {"allowCalibration", "0"},
+                  {"tempCalibration", 0},
+                  {"humiCalibration", ""},
+                  {"thresholdMode", 0},
+                  {"deviceName", ""},
+                  {"frequenceName", "EU868"},
+                  {"frequenceIndex", 4}};
+    for (const char *key : {"dataCollectionTemp", "dataCollectionHumi", "dataCollectionActivity",
+                            "dataCollectionIllumi", "dataCollectionCo2", "dataCollectionConductivity",
+                            "dataCollectionTVOC", "dataCollectionBarometric", "calibrationTempEnable",
+                            "calibrationHumiEnable", "calibrationIllumiEnable", "calibrationCo2Enable",
+                            "calibrationConductivityEnable", "calibrationPressureEnable", "calibrationTVOCEnable",
+                            "calibrationBarometricEnable"})
+        m.insert(QLatin1String(key), false);
+    return m;
+}
+
+// An RK44-D4 whose part-number code is "0001": no channel plan in its file.
+QVariantMap d4Object(const Identity &id, int reportMinutes)
+{
+    return {{"deviceName", id.productName},
+            {"pn", id.pn},
+            {"deviceSetting", settings(id, reportMinutes)},
+            {"lorawan_apply", apply(loraBasic(true), QVariantMap(), "")}};
+}
+
+QVariantMap sensorObject(const Identity &id, int reportMinutes)
+{
+    return {{"deviceName", id.productName},
+            {"pn", id.pn},
+            {"deviceSetting", settings(id, reportMinutes)},
+            {"lorawan_apply", apply(loraBasic(false), listPlan("EU868", kEu868), id.modelName)}};
+}
+
+void setIn(QVariantMap &device, const QString &map, const QString &key, const QVariant &value)
+{
+    QVariantMap inner = device.value(map).toMap();
+    inner.insert(key, value);
+    device.insert(map, inner);
+}
+
+} // namespace
+
+class TestConfigImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void browseFillsThePath();
+    void importsP4();
+    void importsD4WithoutChannels();
+    void importsSensorOverNfc();
+    void refusedFilesSendNothing_data();
+    void refusedFilesSendNothing();
+    void unreadablePathSaysSo();
+    void failedPartStopsTheRest();
+    void nfcCancelSendsNothing();
+    void rejectedPasswordImportsAgain();
+    void passwordChangeIsNotReplayed_data();
+    void passwordChangeIsNotReplayed();
+
+private:
+    CabledDevice *connect(const QString &model, const QString &pn = QString());
+    QString write(const QVariantMap &device, const QString &name = QStringLiteral("backup.json"));
+    QString writeBytes(const QByteArray &bytes, const QString &name);
+    // Types the path and presses Import; waits until every part has run.
+    void import(const QString &path);
+    // Reads the sensor's tag again and shows the device-settings page.
+    void readTag()
+    {
+        f->child<QPushButton>("nfcReadStatus_btn")->click();
+        QVERIFY(f->waitIdle());
+        f->child<QPushButton>("deviceSetting_btn")->click();
+        QVERIFY(f->waitIdle());
+    }
+    QString text(const char *edit) { return f->child<QLineEdit>(edit)->text(); }
+    QString formText(const char *edit)
+    {
+        return TestSupport::child<QLineEdit>(f->child<QWidget>("deviceSetting_stackedWidgetPage"), edit)->text();
+    }
+
+    WindowFixture *f = nullptr;
+    QTemporaryDir dir;
+};
+
+void TestConfigImport::init()
+{
+    f = new WindowFixture;
+}
+
+void TestConfigImport::cleanup()
+{
+    delete f;
+    f = nullptr;
+}
+
+CabledDevice *TestConfigImport::connect(const QString &model, const QString &pn)
+{
+    SimIdentity id;
+    if (!pn.isEmpty())
+        id.set("pn", pn);
+    CabledDevice *device = f->sim->addCabledDevice(model, id);
+    if (!device)
+        return nullptr;
+    device->setPassword(kPassword);
+    if (!f->connectCabled(device, QLatin1String(kPassword)))
+        return nullptr;
+    return device;
+}
+
+QString TestConfigImport::writeBytes(const QByteArray &bytes, const QString &name)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+QString TestConfigImport::write(const QVariantMap &device, const QString &name)
+{
+    return writeBytes(ConfigFile::encode(device, ConfigFile::encodingOf(name)), name);
+}
+
+void TestConfigImport::import(const QString &path)
+{
+    f->child<QLineEdit>("importConfigFile_lineEdit")->setText(path);
+    f->child<QPushButton>("importConfig_btn")->click();
+    QVERIFY(f->waitIdle());
+}
+
+void TestConfigImport::browseFillsThePath()
+{
+    f->open();
+    QLineEdit *edit = f->child<QLineEdit>("importConfigFile_lineEdit");
+    edit->setText("/old/backup.json");
+    f->files.next << QString() << "/new/backup.dat";
+    f->child<QPushButton>("importConfigBrowse_btn")->click();
+    QCOMPARE(edit->text(), QString("/old/backup.json"));
+    f->child<QPushButton>("importConfigBrowse_btn")->click();
+    QCOMPARE(edit->text(), QString("/new/backup.dat"));
+    QCOMPARE(f->files.asked.size(), 2);
+    QCOMPARE(f->files.asked.at(0).kind, FileAnswerer::Open);
+    QCOMPARE(f->files.asked.at(0).caption, QString("Open file"));
+    QCOMPARE(f->files.asked.at(0).start, QString("./"));
+    QCOMPARE(f->files.asked.at(0).filter, QString("File (*.json);; File (*.dat);; ALL (*.*)"));
+}
+
+void TestConfigImport::importsP4()
+{
+    QVERIFY(connect("RK44-P4"));
+    const QVariantMap device = p4Object(identityOf(f->window));
+    const QString path = write(device, "p4.dat");
+    QVERIFY(!path.isEmpty());
+    f->requests.clear();
+    // Blanks around a typed path are not part of it.
+    import("  " + path + " ");
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE,
+                                              ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_LORAWAN}));
+    QCOMPARE(f->requests.map(0).value("setType").toString(), QString("basic"));
+    QCOMPARE(f->requests.map(3).value("setType").toString(), QString("serial"));
+
+    // Read back through the pages.
+    KorvenaMainProbe::p4Page(f->window)->openPage();
+    QVERIFY(f->waitIdle());
+    QCOMPARE(text("p4ReportInterval_lineedit"), QString("1200"));
+    QCOMPARE(text("p4Description_lineEdit"), QString("Imported node"));
+    QCOMPARE(text("p4AIPowerTime_lineedit"), QString("300"));
+    QCOMPARE(f->child<QComboBox>("p4AIInput1Type_cbx")->currentIndex(), 1);
+    QCOMPARE(f->child<QComboBox>("p4GPIOType2_cbx")->currentIndex(), 1);
+    QCOMPARE(f->child<QComboBox>("p4SerialBaudRate_cbx")->currentText(), QString("19200"));
+    QCOMPARE(text("p4MaxRespTime_lineedit"), QString("700"));
+    QCOMPARE(text("p4ChannelName1_lineedit"), QString("flow"));
+    QCOMPARE(text("p4ChannelSlaveID1_lineedit"), QString("7"));
+    KorvenaMainProbe::lorawanPage(f->window)->openPage();
+    QVERIFY(f->waitIdle());
+    QCOMPARE(text("appEUI_lineedit"), QString("70B3D57ED00000AB"));
+    QCOMPARE(text("ApplicationPort_lineedit"), QString("85"));
+    QCOMPARE(text("frequency3_lineedit"), QString("867.1"));
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+}
+
+void TestConfigImport::importsD4WithoutChannels()
+{
+    CabledDevice *d4 = connect("RK44-D4", "KR920-0000-0000-0000-0001");
+    QVERIFY(d4);
+    const QVariantMap device = d4Object(identityOf(f->window), 25);
+    const QString path = write(device);
+    f->requests.clear();
+    import(path);
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_LORAWAN}));
+    // An empty plan leaves the channels as they are; a cable adds no password.
+    QCOMPARE(f->requests.map(1).value("channelModify").toBool(), false);
+    QVERIFY(!f->requests.map(0).contains("password"));
+    QVERIFY(!f->requests.map(1).contains("writeToFlash"));
+
+    f->child<QPushButton>("deviceSetting_btn")->click();
+    QVERIFY(f->waitIdle());
+    QCOMPARE(formText("loraReportingInterval_lineedit"), QString("25"));
+    KorvenaMainProbe::lorawanPage(f->window)->openPage();
+    QVERIFY(f->waitIdle());
+    QCOMPARE(text("appEUI_lineedit"), QString("70B3D57ED00000AB"));
+}
+
+void TestConfigImport::importsSensorOverNfc()
+{
+    NfcSimPort *reader = f->connectNfc();
+    QVERIFY(reader);
+    const QString path = write(sensorObject(identityOf(f->window), 45));
+    f->requests.clear();
+    f->password.enter(kPassword);
+    import(path);
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+    QCOMPARE(f->password.asked.size(), 1);
+    QCOMPARE(f->password.asked.at(0).operation, QString("importConfig_btn"));
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_LORAWAN}));
+    QCOMPARE(f->requests.map(0).value("writeToFlash").toBool(), false);
+    QCOMPARE(f->requests.map(1).value("writeToFlash").toBool(), true);
+    QCOMPARE(f->requests.map(1).value("password").toString(), QString(kPassword));
+
+    // A fresh read of the tag shows what the sensor now holds.
+    readTag();
+    QCOMPARE(formText("loraReportingInterval_lineedit"), QString("45"));
+    KorvenaMainProbe::lorawanPage(f->window)->openPage();
+    QVERIFY(f->waitIdle());
+    QCOMPARE(text("appEUI_lineedit"), QString("70B3D57ED00000AB"));
+    QCOMPARE(text("frequency4_lineedit"), QString("867.3"));
+}
+
+void TestConfigImport::refusedFilesSendNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("map");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    const QVariant none;
+    QTest::newRow("empty") << "a.json" << QByteArray() << QString() << QString() << none;
+    QTest::newRow("object root") << "a.json" << QByteArray("{\"deviceName\":\"RK44-P4\"}") << QString()
+                                 << QString() << none;
+    QTest::newRow("empty array") << "a.json" << QByteArray("[]") << QString() << QString() << none;
+    QTest::newRow("not json") << "a.json" << QByteArray("[{\"deviceName\":") << QString() << QString() << none;
+    QTest::newRow("truncated binary") << "a.dat" << QByteArray("qbjs\x01\0\0\0", 8) << QString() << QString()
+                                      << none;
+    QTest::newRow("oversized") << "a.json" << QByteArray(ConfigFile::MaxFileSize + 1, ' ') << QString()
+                               << QString() << none;
+    QTest::newRow("upper-case ending") << "a.JSON" << QByteArray("file") << QString() << QString() << none;
+    // A sound file with one value the page would refuse.
+    QTest::newRow("report interval out of range") << "a.json" << QByteArray("file") << "44P4_basic"
+                                                  << "reportingInterval" << QVariant("30");
+    QTest::newRow("report interval not a number") << "a.json" << QByteArray("file") << "44P4_basic"
+                                                  << "reportingInterval" << QVariant("soon");
+    QTest::newRow("retries out of range") << "a.dat" << QByteArray("file") << "44P4_serial" << "maxRetryTime"
+                                  << QVariant(9);
+    QTest::newRow("channel outside region") << "a.json" << QByteArray("file") << "lorawan_apply" << "loraChannel"
+                                            << QVariant(listPlan("EU868", QStringList(kEu868).replaceInStrings(
+                                                                              "868100000", "902300000")));
+    QTest::newRow("map missing") << "a.json" << QByteArray("file") << "44P4_gpio" << QString() << none;
+    QTest::newRow("other model") << "a.json" << QByteArray("file") << "deviceName" << QString()
+                                 << QVariant("RK44-D4");
+}
+
+void TestConfigImport::refusedFilesSendNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, map);
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    CabledDevice *p4 = connect("RK44-P4");
+    QVERIFY(p4);
+    QString path;
+    if (bytes == "file") {
+        QVariantMap device = p4Object(identityOf(f->window));
+        if (key.isEmpty() && value.isValid())
+            device.insert(map, value);
+        else if (key.isEmpty())
+            device.remove(map);
+        else
+            setIn(device, map, key, value);
+        path = write(device, name);
+    } else {
+        path = writeBytes(bytes, name);
+    }
+    QVERIFY(!path.isEmpty());
+    f->requests.clear();
+    p4->clearLog();
+    import(path);
+    QCOMPARE(f->boxes.seen, QStringList{kFailed});
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+}
+
+void TestConfigImport::unreadablePathSaysSo()
+{
+    QVERIFY(connect("RK44-P4"));
+    f->requests.clear();
+    import(dir.filePath("missing.json"));
+    import(QString());
+    QCOMPARE(f->boxes.seen, (QStringList{"Attention: Config file open failed", "Attention: Config file open failed"}));
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+}
+
+void TestConfigImport::failedPartStopsTheRest()
+{
+    CabledDevice *p4 = connect("RK44-P4");
+    QVERIFY(p4);
+    const QString path = write(p4Object(identityOf(f->window)));
+    // The serial part's channel row is refused: the LoRaWAN part never goes.
+    QVERIFY(p4->addFault("refuse-set@set:0x2f"));
+    f->requests.clear();
+    import(path);
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE,
+                                              ACCESS_WRITE_P4_PAGE, ACCESS_NONE}));
+    // The device's own report and the import's, which names the part.
+    QStringList seen = f->boxes.seen;
+    seen.sort();
+    QCOMPARE(seen, (QStringList{"Attention: Import stopped: the serial settings could not be written. The parts "
+                                "before it were written; the parts after it were not sent.",
+                                "Attention: Set Channel failed."}));
+    // The parts before it are on the device.
+    KorvenaMainProbe::p4Page(f->window)->openPage();
+    QVERIFY(f->waitIdle());
+    QCOMPARE(text("p4ReportInterval_lineedit"), QString("1200"));
+}
+
+void TestConfigImport::nfcCancelSendsNothing()
+{
+    QVERIFY(f->connectNfc());
+    const QString path = write(sensorObject(identityOf(f->window), 45));
+    f->requests.clear();
+    f->password.pressClose();
+    import(path);
+    QCOMPARE(f->password.asked.size(), 1);
+    QVERIFY(f->boxes.seen.isEmpty());
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+}
+
+void TestConfigImport::rejectedPasswordImportsAgain()
+{
+    NfcSimPort *reader = f->connectNfc();
+    QVERIFY(reader);
+    const QString path = write(sensorObject(identityOf(f->window), 45));
+    f->requests.clear();
+    f->password.enter("000000");
+    f->password.enter(kPassword);
+    import(path);
+    QCOMPARE(f->password.asked.size(), 2);
+    QCOMPARE(f->password.asked.at(1).operation, QString("importConfig_btn"));
+    QVERIFY(f->password.asked.at(1).wrongPassword);
+    // The whole file again, with the new password; no failure said.
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_LORAWAN,
+                                              ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_LORAWAN}));
+    QCOMPARE(f->requests.map(3).value("password").toString(), QString(kPassword));
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+    readTag();
+    QCOMPARE(formText("loraReportingInterval_lineedit"), QString("45"));
+}
+
+void TestConfigImport::passwordChangeIsNotReplayed_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("map");
+    QTest::newRow("p4 basic") << "RK44-P4" << "44P4_basic";
+    QTest::newRow("d4 settings") << "RK44-D4" << "deviceSetting";
+}
+
+void TestConfigImport::passwordChangeIsNotReplayed()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, map);
+    CabledDevice *device = connect(model, model.contains("D4") ? "KR920-0000-0000-0000-0001" : QString());
+    QVERIFY(device);
+    const Identity id = identityOf(f->window);
+    QVariantMap object = model.contains("P4") ? p4Object(id) : d4Object(id, 20);
+    setIn(object, map, "oldPwd", kPassword);
+    setIn(object, map, "newPwd", "654321");
+    setIn(object, map, "reNewPwd", "654321");
+    const QString path = write(object);
+    f->requests.clear();
+    import(path);
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+    QVERIFY(f->requests.size() >= 2);
+    for (const char *key : {"oldPwd", "newPwd", "reNewPwd"})
+        QCOMPARE(f->requests.map(0).value(key).toString(), QString());
+    QCOMPARE(device->password(), QByteArray(kPassword));
+    QCOMPARE(KorvenaMainProbe::devicePassword(f->window), QString(kPassword));
+    // The device still takes the old password.
+    f->requests.clear();
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+    QVERIFY(f->boxes.seen.isEmpty());
+}
+
+QTEST_MAIN(TestConfigImport)
+#include "tst_configimport.moc"
