@@ -5,6 +5,7 @@
 #include "ui_korvenaMain.h"
 
 #include "app/core/connectphases.h"
+#include "app/core/detachedrow.h"
 #include "dialogs/message.h"
 #include "dialogs/waitingwnd.h"
 #include "link/timingpolicy.h"
@@ -27,7 +28,8 @@ void korvenaMain::makeConnectionSet()
     // One set, made at each connection and removed as a whole: the window's
     // own rows, then the pages' rows (see WorkerRows).
     connectionSet = {
-        connect(this, &korvenaMain::accessDevice, dvpWorker, &dvpThread::getInfo),
+        // kRequestRow: the one row that detachRequests() takes off for a while.
+        connectRequests(),
         connect(dvpWorker, &dvpThread::commandError, this, &korvenaMain::onCommandError),
         // The window keeps a new password only once the device has taken it.
         connect(dvpWorker, &dvpThread::passwordChanged, this, &korvenaMain::acceptDevicePassword),
@@ -41,6 +43,16 @@ void korvenaMain::makeConnectionSet()
     for (Page *page : qAsConst(pages))
         page->addWorkerRows(rows);
     connectionSet += rows.rows();
+}
+
+QMetaObject::Connection korvenaMain::connectRequests()
+{
+    return connect(this, &korvenaMain::accessDevice, dvpWorker, &dvpThread::getInfo);
+}
+
+std::unique_ptr<DetachedRow> korvenaMain::detachRequests()
+{
+    return std::make_unique<DetachedRow>(connectionSet, kRequestRow, [this] { return connectRequests(); });
 }
 
 void korvenaMain::removeConnectionSet()

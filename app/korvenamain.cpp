@@ -4,6 +4,7 @@
 #include "ui_korvenaMain.h"
 
 #include "app/fieldsetup.h"
+#include "app/core/detachedrow.h"
 #include "app/menustyles.h"
 #include "dialogs/emptydelegate.h"
 #include "dialogs/passwordverify.h"
@@ -17,6 +18,7 @@
 #include "pages/gateway/gatewaypage.h"
 #include "pages/general/generalpage.h"
 #include "pages/lorawan/lorawanpage.h"
+#include "pages/maintenance/configexport.h"
 #include "pages/maintenance/maintenancepage.h"
 #include "pages/maintenance/configimport.h"
 #include "pages/p4/p4page.h"
@@ -87,6 +89,15 @@ korvenaMain::korvenaMain(QWidget *parent)
     });
 
     maintenancePage = addPage(new MaintenancePage(*ui, *this, this));
+    // The configuration export reaches the other pages' collections here.
+    maintenancePage->configExport()->setSources({
+        [this] { return p4Page->collectForExport(); },
+        [this] { return lorawanPage->collectBasic(); },
+        [this] { return lorawanPage->collectChannelList(); },
+        [this] { return lorawanPage->collectFixedPlan(); },
+        [this] { return sensorPage->collectForExport(); },
+        [this] { return detachRequests(); },
+    });
 
     // pages/maintenance/: the configuration import
     configImport = addPage(new ConfigImport(*ui, *this, this));

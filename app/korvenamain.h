@@ -25,6 +25,8 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <memory>
+
 class TitleBarDrag;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -193,6 +195,12 @@ private:
     void showAttention(const QString &text, int kind);
 
     QVector<QMetaObject::Connection> connectionSet;
+    // The set's row that carries the requests to the worker, and a guard that
+    // takes it off until the guard goes (the configuration export collects
+    // with it off). Without a set the guard does nothing.
+    static constexpr int kRequestRow = 0;
+    QMetaObject::Connection connectRequests();
+    std::unique_ptr<class DetachedRow> detachRequests();
 
     // ==== The feature pages: name-bound slots, one-line forwarders ====
     // Each page keeps its block; a new page adds its own block below. The
@@ -289,6 +297,7 @@ private slots:
     void on_upgradeUboot_btn_clicked();
     void on_reboot_btn_clicked();
     void on_checkForUpdate_btn_clicked();
+    void on_exportConfig_btn_clicked();
 
 private:
     class MaintenancePage *maintenancePage = nullptr;

@@ -374,7 +374,14 @@ void LorawanPage::sendOrDefer(int section, const QVariantMap &sectionMap, bool *
                      QVariantList{LorawanSave::writeMap(LorawanSave::Section(section), sectionMap)});
 }
 
-bool LorawanPage::saveBasic()
+bool LorawanPage::saveBasic() { return saveBasic(Delivery::Send); }
+bool LorawanPage::saveChannelList() { return saveChannelList(Delivery::Send); }
+bool LorawanPage::saveFixedPlan() { return saveFixedPlan(Delivery::Send); }
+bool LorawanPage::collectBasic() { return saveBasic(Delivery::Collect); }
+bool LorawanPage::collectChannelList() { return saveChannelList(Delivery::Collect); }
+bool LorawanPage::collectFixedPlan() { return saveFixedPlan(Delivery::Collect); }
+
+bool LorawanPage::saveBasic(Delivery delivery)
 {
     QLineEdit *const edits[] = {ui.deviceEUI_lineedit, ui.appEUI_lineedit,           ui.ApplicationPort_lineedit,
                                 ui.loraRs232Port_lineedit, ui.appKey_lineEdit,         ui.devAddr_lineEdit,
@@ -410,8 +417,10 @@ bool LorawanPage::saveBasic()
         return false;
     }
     const QVariantMap section = LorawanSave::basicSection(in);
-    loraBasicMap = section;
-    sendOrDefer(LorawanSave::Basic, section, &host.shared().loraBasicModify);
+    if (delivery == Delivery::Send) {
+        loraBasicMap = section;
+        sendOrDefer(LorawanSave::Basic, section, &host.shared().loraBasicModify);
+    }
     host.shared().exportCache.insert(QStringLiteral("lorawan_basic"), LorawanSave::exportCopy(section));
     return true;
 }
@@ -486,7 +495,7 @@ void LorawanPage::channelBoxClicked(QObject *box)
     }
 }
 
-bool LorawanPage::saveChannelList()
+bool LorawanPage::saveChannelList(Delivery delivery)
 {
     QCheckBox *const boxes[8] = {ui.channel0_cb, ui.channel1_cb, ui.channel2_cb, ui.channel3_cb,
                                  ui.channel4_cb, ui.channel5_cb, ui.channel6_cb, ui.channel7_cb};
@@ -504,25 +513,27 @@ bool LorawanPage::saveChannelList()
         showAttention(QCoreApplication::translate("korvenaMain", refusals.first().message.toUtf8().constData()));
         return false;
     }
-    if (regionChangeDeclined(ui.supportFre_cbx))
+    if (delivery == Delivery::Send && regionChangeDeclined(ui.supportFre_cbx))
         return false;
     in.regionName = ui.supportFre_cbx->currentText();
     in.regionIndex = ui.supportFre_cbx->currentIndex();
     const QVariantMap section = LorawanSave::listSection(in);
-    loraChannelMap = section;
-    sendOrDefer(LorawanSave::Channel, section, &host.shared().loraChannelModify);
+    if (delivery == Delivery::Send) {
+        loraChannelMap = section;
+        sendOrDefer(LorawanSave::Channel, section, &host.shared().loraChannelModify);
+    }
     host.shared().exportCache.insert(QStringLiteral("lorawan_channel"), section);
     return true;
 }
 
-bool LorawanPage::saveFixedPlan()
+bool LorawanPage::saveFixedPlan(Delivery delivery)
 {
     const QString text = ui.fixedLoraChannelEnableIndex_lineedit->text();
     if (text.isEmpty()) {
         showAttention(tr("Please enable at least one channel."));
         return false;
     }
-    if (regionChangeDeclined(ui.supportFre2_cbx))
+    if (delivery == Delivery::Send && regionChangeDeclined(ui.supportFre2_cbx))
         return false;
     LorawanSave::FixedPlan plan;
     const QList<LorawanSave::Refusal> refusals =
@@ -533,8 +544,10 @@ bool LorawanPage::saveFixedPlan()
     }
     const QVariantMap section = LorawanSave::fixedPlanSection(plan, ui.supportFre2_cbx->currentText(),
                                                               ui.supportFre2_cbx->currentIndex());
-    loraChannelMap = section;
-    sendOrDefer(LorawanSave::Channel, section, &host.shared().loraChannelModify);
+    if (delivery == Delivery::Send) {
+        loraChannelMap = section;
+        sendOrDefer(LorawanSave::Channel, section, &host.shared().loraChannelModify);
+    }
     host.shared().exportCache.insert(QStringLiteral("lorawan_channel"), section);
     return true;
 }

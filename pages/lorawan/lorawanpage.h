@@ -65,6 +65,15 @@ public:
     // the user kept the region.
     bool saveChannelList();
     bool saveFixedPlan();
+    // The configuration export: the same checks and the same maps in the
+    // export cache, with nothing else happening. Nothing is sent or kept for
+    // Apply, the busy window and the Apply button stay as they are, no
+    // pending flag is set, and a region other than the device's is taken as
+    // shown, without the question and without touching the selector. False
+    // (after the save's own message) when a check refused the tab.
+    bool collectBasic();
+    bool collectChannelList();
+    bool collectFixedPlan();
     // on_loraApply_btn_clicked: the sections saved through the NFC reader,
     // written to the sensor with the password asked for.
     void apply();
@@ -81,6 +90,11 @@ public:
     QVariantMap advancedMap() const { return loraAdvancedMap; }
 
 private:
+    enum class Delivery { Send, Collect };
+    bool saveBasic(Delivery delivery);
+    bool saveChannelList(Delivery delivery);
+    bool saveFixedPlan(Delivery delivery);
+
     // The one-time set-up of the fixed plan page.
     void setupLorawanPage();
     void fillBasic(const GET_LORA_GENGERAL_INFO &record);

@@ -3,6 +3,7 @@
 #include "app/core/reentrytable.h"
 #include "app/korvenamain.h"
 #include "pages/maintenance/cloudrow.h"
+#include "pages/maintenance/configexport.h"
 #include "dialogs/filechooser.h"
 #include "dialogs/message.h"
 #include "dialogs/upgradewnd.h"
@@ -24,7 +25,7 @@ const char kPlainNote[] = "font-size:13px;font-family:'Arial'";
 } // namespace
 
 MaintenancePage::MaintenancePage(Ui_korvenaMain &ui, PageHost &host, QObject *parent)
-    : Page(ui, host, parent), cloud(new CloudRow(ui, host, this))
+    : Page(ui, host, parent), cloud(new CloudRow(ui, host, this)), exporter(new ConfigExport(ui, host, this))
 {
 }
 

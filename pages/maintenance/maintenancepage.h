@@ -10,6 +10,7 @@
 #include "pages/page.h"
 
 class CloudRow;
+class ConfigExport;
 class QNetworkReply;
 
 class MaintenancePage : public Page
@@ -59,6 +60,10 @@ public:
     void networkReplyFinished(QNetworkReply *reply);
     CloudRow *cloudRow() const { return cloud; }
 
+    // on_exportConfig_btn_clicked: the configuration export, which the
+    // window gives the other pages' collections (ConfigExport::Sources).
+    ConfigExport *configExport() const { return exporter; }
+
     // The factory reset, asked for again after the sensor rejected its
     // password: no confirmation question this time; the password dialog, then
     // the reset request with the new password.
@@ -74,4 +79,5 @@ private:
     void resetCloudRow();
 
     CloudRow *cloud = nullptr;
+    ConfigExport *exporter = nullptr;
 };

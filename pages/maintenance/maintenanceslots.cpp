@@ -2,6 +2,7 @@
 // the page.
 
 #include "app/korvenamain.h"
+#include "pages/maintenance/configexport.h"
 #include "pages/maintenance/maintenancepage.h"
 
 #include <QNetworkReply>
@@ -16,3 +17,4 @@ void korvenaMain::on_upgradeUboot_btn_clicked() { maintenancePage->upgradeBootlo
 void korvenaMain::on_reboot_btn_clicked() { maintenancePage->reboot(); }
 void korvenaMain::on_checkForUpdate_btn_clicked() { maintenancePage->checkForUpdate(); }
 void korvenaMain::onProcessFinished(QNetworkReply *reply) { maintenancePage->networkReplyFinished(reply); }
+void korvenaMain::on_exportConfig_btn_clicked() { maintenancePage->configExport()->run(); }

@@ -75,6 +75,10 @@ public:
     // copy without the passwords. False when a check failed (nothing is kept
     // or sent then).
     bool save();
+    // The configuration export: the same checks and the same copy in the
+    // export cache, and nothing else: nothing sent, no busy window, the
+    // Write button and the map it writes left as they are.
+    bool collectForExport();
     // on_nfcWriteDevSetting_btn_clicked, and the operation a rejected NFC
     // password runs again: asks for the sensor's password and writes the
     // kept settings to the sensor.
@@ -107,6 +111,9 @@ public:
     QVariantMap nfcWriteMap;
 
 private:
+    enum class Delivery { Send, Collect };
+    bool save(Delivery delivery);
+
     // The form's one-time set-up: input rules, focus and context menus, the
     // hidden NFC Write button, the data frames that follow their switches,
     // the calibration lists and the page's reactions.

@@ -60,7 +60,10 @@ SensorSave::PageState SensorPage::pageState() const
     return page;
 }
 
-bool SensorPage::save()
+bool SensorPage::save() { return save(Delivery::Send); }
+bool SensorPage::collectForExport() { return save(Delivery::Collect); }
+
+bool SensorPage::save(Delivery delivery)
 {
     for (const QString &name : SensorSave::checkedEdits())
         form<QLineEdit>(name.toLatin1().constData())->setStyleSheet(QLatin1String(kNormalEditStyle));
@@ -77,7 +80,9 @@ bool SensorPage::save()
     }
 
     const QVariantMap settings = SensorSave::settingsMap(page);
-    if (page.nfcMode) {
+    if (delivery == Delivery::Collect) {
+        // Kept for the export alone.
+    } else if (page.nfcMode) {
         nfcWriteMap = settings;
         ui.nfcWriteDevSetting_btn->show();
     } else {
