@@ -9,11 +9,13 @@
 
 #include "pages/lorawan/core/lorawansave.h"
 #include "pages/maintenance/core/configfile.h"
+#include "pages/p4/p4page.h"
 #include "pages/sensor/sensorpage.h"
 #include "tests/support/devicelog.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
+#include "dialogs/message.h"
 #include "dialogs/waitingwnd.h"
 #include "simidentity.h"
 #include "ui_korvenaMain.h"
@@ -108,6 +110,10 @@ private:
     // returns the action status it left. The spy and the busy window's
     // showings count from here.
     QString exportTo(const QString &path);
+    // No message box came up: none is open (a box shown without waiting
+    // stays open until the test's loop runs) and none was answered (a box
+    // run modally is answered inside its own loop).
+    void expectNoBox();
     // Nothing was sent by the export: a marker afterwards is the only request.
     void expectNothingSent();
     // A request now reaches the device once: one login for the marker.
@@ -172,9 +178,17 @@ QString TestConfigExport::exportTo(const QString &path)
     f->files.next << path;
     f->requests.clear();
     busy->shown = 0;
+    ui()->actionStatus->clear();
     f->child<QPushButton>("exportConfig_btn")->click();
     // Read before the action status's clearing timer can run.
     return ui()->actionStatus->text();
+}
+
+void TestConfigExport::expectNoBox()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY2(!(qobject_cast<Message *>(w) && w->isVisible()), qPrintable(w->windowTitle()));
+    QCOMPARE(f->boxes.seen, QStringList());
 }
 
 void TestConfigExport::expectNothingSent()
@@ -227,7 +241,7 @@ void TestConfigExport::p4FileHoldsWhatThePagesShow()
     const QString file = path("p4.json");
     QCOMPARE(exportTo(file), QString("Success"));
     QCOMPARE(busy->shown, 0);
-    QCOMPARE(f->boxes.seen, QStringList());
+    expectNoBox();
     QCOMPARE(u->supportFre_cbx->currentIndex(), region);
     QCOMPARE(u->stackedWidget->currentIndex(), 9);
     QVERIFY(u->loraApply_btn->isHidden());
@@ -239,7 +253,8 @@ void TestConfigExport::p4FileHoldsWhatThePagesShow()
     QCOMPARE(sorted(saved.keys()), (QStringList{"44P4_ai", "44P4_basic", "44P4_gpio", "44P4_serial", "deviceName",
                                                 "lorawan_apply", "pn"}));
     const GET_DEVICE_INFO &last = KorvenaMainProbe::lastDeviceInfo(f->window);
-    QCOMPARE(saved.value("deviceName").toString(), QString("RK44-P4"));
+    QVERIFY(last.productName.contains("P4"));
+    QCOMPARE(saved.value("deviceName").toString(), last.productName);
     QCOMPARE(saved.value("pn").toString(), last.pn);
 
     const QVariantMap basic = saved.value("44P4_basic").toMap();
@@ -301,18 +316,22 @@ void TestConfigExport::d4WithoutChannelSettings()
     openPage("lorawan_btn");
     openPage("deviceSetting_btn");
     QCOMPARE(ui()->tabWidget_2->count(), 1);
+    // The simulated node's lock time is shorter than its continue time,
+    // which the page refuses; an edited value goes into the file.
+    f->child<QLineEdit>("thresholdTempLockTime_lineedit")->setText("20");
     // A channel plan saved before stays out of a file that has none.
     cache().insert("lorawan_channel", QVariantMap{{"fre0", "868100000"}});
 
     const QString file = path("d4.dat");
-    QCOMPARE(exportTo(file), QString("Success"));
+    const QString status = exportTo(file);
+    expectNoBox();
+    QCOMPARE(status, QString("Success"));
     QCOMPARE(busy->shown, 0);
-    QCOMPARE(f->boxes.seen, QStringList());
     expectNothingSent();
 
     const QVariantMap saved = readBack(file);
     QCOMPARE(sorted(saved.keys()), (QStringList{"deviceName", "deviceSetting", "lorawan_apply", "pn"}));
-    QCOMPARE(saved.value("deviceName").toString(), QString("RK44-D4"));
+    QCOMPARE(saved.value("deviceName").toString(), KorvenaMainProbe::lastDeviceInfo(f->window).productName);
     const QVariantMap apply = saved.value("lorawan_apply").toMap();
     QCOMPARE(apply.value("loraChannel").toMap(), QVariantMap());
     QCOMPARE(apply.value("channelModify"), QVariant(false));
@@ -326,6 +345,7 @@ void TestConfigExport::d4WithoutChannelSettings()
     QVERIFY(!interval->text().isEmpty());
     QCOMPARE(settings.value("reportingInterval").toInt(), interval->text().toInt() * 60);
     QCOMPARE(settings.value("deviceName").toString(), QString());
+    QCOMPARE(settings.value("thresholdLock").toString(), QString("20"));
     QCOMPARE(saved, cache());
 
     expectOneDelivery(device);
@@ -349,7 +369,7 @@ void TestConfigExport::sensorOverNfcLeavesNothingPending()
 
     const QString file = path("sv.json");
     QCOMPARE(exportTo(file), QString("Success"));
-    QCOMPARE(f->boxes.seen, QStringList());
+    expectNoBox();
     QVERIFY(f->password.asked.isEmpty());
     QVERIFY(u->loraApply_btn->isHidden());
     QVERIFY(u->nfcWriteDevSetting_btn->isHidden());
@@ -400,8 +420,8 @@ void TestConfigExport::cancelledDialogChangesNothing()
     QCOMPARE(int(asked.kind), int(FileAnswerer::Save));
     QCOMPARE(asked.parent, static_cast<QWidget *>(f->window));
     QCOMPARE(asked.caption, QString("Save File"));
-    QCOMPARE(asked.start, "./RK44-P4-" + KorvenaMainProbe::lastDeviceInfo(f->window).pn + "_"
-                              + QDate::currentDate().toString("yyyy-MM-dd"));
+    const GET_DEVICE_INFO &last = KorvenaMainProbe::lastDeviceInfo(f->window);
+    QCOMPARE(asked.start, "./" + last.productName + "-" + last.pn + "_" + QDate::currentDate().toString("yyyy-MM-dd"));
     QCOMPARE(asked.filter, QString("File (*.json);; File (*.dat);; ALL (*.*)"));
 }
 
@@ -447,7 +467,7 @@ void TestConfigExport::unknownEndingWritesNothing()
     openPage("lorawan_btn");
 
     QCOMPARE(exportTo(path(name)), QString("Failed"));
-    QCOMPARE(f->boxes.seen, QStringList());
+    expectNoBox();
     expectNothingSent();
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(sorted(cache().keys()), (QStringList{"44P4_ai", "44P4_basic", "44P4_gpio", "44P4_serial", "deviceName",
