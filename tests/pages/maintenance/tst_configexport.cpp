@@ -427,7 +427,8 @@ void TestConfigExport::cancelledDialogChangesNothing()
 
 // A value the analog-input tab refuses: the window stays on that tab with
 // its message, the old file is left byte for byte, the later tabs are not
-// collected, and the requests reach the device again afterwards.
+// collected, and the requests reach the device again afterwards, once, also
+// after the next connection.
 void TestConfigExport::refusedSaveKeepsTheOldFile()
 {
     CabledDevice *device = connectP4();
@@ -446,6 +447,10 @@ void TestConfigExport::refusedSaveKeepsTheOldFile()
     QCOMPARE(sorted(cache().keys()), QStringList{"44P4_basic"});
     QCOMPARE(busy->shown, 0);
     expectNothingSent();
+    expectOneDelivery(device);
+    // The row put back belongs to the connection set: a new connection
+    // replaces it instead of adding a second one.
+    QVERIFY(f->connectCabled(device, QLatin1String(kPassword)));
     expectOneDelivery(device);
 }
 
