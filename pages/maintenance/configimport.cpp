@@ -99,10 +99,9 @@ bool ConfigImport::importHB_SV(const QVariantMap &device)
 {
     if (!host.connectionState().nfcMode())
         return start(device, nullptr);
-    // The file is checked before the password is asked: a file that would
-    // be refused asks nothing.
-    const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
-    if (ConfigFile::importPlan(device, record.productName, record.pn).refusal != ConfigFile::Accepted)
+    // The file is checked whole before the password is asked: a file that is
+    // refused asks nothing.
+    if (!acceptable(device))
         return false;
     QString password;
     if (!host.askNfcPassword(QLatin1String(kOperation), password))
@@ -112,11 +111,10 @@ bool ConfigImport::importHB_SV(const QVariantMap &device)
     return started;
 }
 
-bool ConfigImport::start(const QVariantMap &device, const QString *nfcPassword)
+bool ConfigImport::acceptable(const QVariantMap &device) const
 {
     const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
-    const ConfigFile::Plan plan = ConfigFile::importPlan(device, record.productName, record.pn, nfcPassword);
-    if (plan.refusal != ConfigFile::Accepted)
+    if (ConfigFile::importPlan(device, record.productName, record.pn).refusal != ConfigFile::Accepted)
         return false;
     ConfigCheck::Device connected;
     connected.productName = record.productName;
@@ -124,9 +122,17 @@ bool ConfigImport::start(const QVariantMap &device, const QString *nfcPassword)
     connected.pn = record.pn;
     connected.firmware = record.swver;
     connected.p4Rs232Power = host.profile().p4Rs232PowerSupported;
-    if (ConfigCheck::check(device, connected))
-        return false;
+    return !ConfigCheck::check(device, connected);
+}
 
+bool ConfigImport::start(const QVariantMap &device, const QString *nfcPassword)
+{
+    if (!acceptable(device))
+        return false;
+    const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
+    const ConfigFile::Plan plan = ConfigFile::importPlan(device, record.productName, record.pn, nfcPassword);
+    if (plan.refusal != ConfigFile::Accepted)
+        return false;
     const QStringList keys = ConfigFile::requiredMaps(ConfigFile::familyOf(record.productName));
     waiting.clear();
     for (int i = 0; i < plan.requests.size(); ++i)

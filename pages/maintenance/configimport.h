@@ -47,8 +47,10 @@ private:
     bool importP4(const QVariantMap &device);
     bool importD4(const QVariantMap &device);
     bool importHB_SV(const QVariantMap &device);
-    // Checks the file against the connected device and its values, and
-    // starts the chain; false when the file is refused.
+    // The file was written for the connected device, holds every part its
+    // family needs, and every value in it passes the pages' rules.
+    bool acceptable(const QVariantMap &device) const;
+    // Starts the chain of an acceptable file; false when the file is refused.
     bool start(const QVariantMap &device, const QString *nfcPassword);
     void sendNext();
     void notice(const QString &text);

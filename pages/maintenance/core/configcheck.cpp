@@ -365,7 +365,7 @@ bool hexText(const QString &text)
 
 void checkLoraBasic(Check &c, const Device &d)
 {
-    const bool d4 = ConfigFile::familyOf(d.productName) == ConfigFile::D4;
+    const ConfigFile::Family family = ConfigFile::familyOf(d.productName);
     c.string("deviceName");
     LorawanSave::BasicInput in;
     // An identifier or key is written only when it is given in full.
@@ -382,11 +382,12 @@ void checkLoraBasic(Check &c, const Device &d)
     in.devAddr = identifier("devAddr");
     in.networkSessionKey = identifier("networkSessionkey");
     in.appSessionKey = identifier("appSessionKey");
-    // The ports: the RK44-D4's page hides both; a hidden port given must
-    // still be a number.
+    // The ports: the RK44-D4's page hides both, a sensor's the serial one;
+    // a hidden port given must still be a number.
     for (const char *key : {"appPort", "rs232Port"}) {
         const QString t = c.text(key);
-        const LorawanSave::Field f{t, !d4 && !keptAsIs(t)};
+        const bool shown = key[0] == 'a' ? family != ConfigFile::D4 : family == ConfigFile::P4;
+        const LorawanSave::Field f{t, shown && !keptAsIs(t)};
         if (c.ok() && !f.visible && !keptAsIs(t) && !t.isEmpty() && !wholeOf(t))
             c.fail(QLatin1String(key), QStringLiteral("not a number"));
         if (key[0] == 'a')
@@ -658,7 +659,8 @@ void checkDeviceSetting(Check &c, const Device &d)
         }
         if (enabled && !bound[0] && !bound[1])
             c.fail(QStringLiteral("thresholdGreater"), QStringLiteral("no bound given"));
-        if (bound[0] && bound[1] && *bound[0] == *bound[1])
+        // The page checks the pair only while the rule is on.
+        if (enabled && bound[0] && bound[1] && *bound[0] == *bound[1])
             c.fail(QStringLiteral("thresholdLess"), QStringLiteral("equal to the other bound"));
         if (temperature) {
             for (const char *key : {"thresholdGreater2", "thresholdLess2"}) {

@@ -355,12 +355,22 @@ void TestConfigCheck::values_data()
     // Thresholds: the temperature group's bounds, given bounds differ.
     QTest::newRow("sv threshold above 80 C") << Sv << "deviceSetting/thresholdGreater" << QVariant(810) << false;
     QTest::newRow("sv threshold bounds equal") << Sv << "deviceSetting/thresholdGreater" << QVariant(50) << false;
+    // Several changes: paths apart by ";", their values in a list.
+    QTest::newRow("sv threshold off bounds equal")
+        << Sv << "deviceSetting/thresholdEnable;deviceSetting/thresholdGreater;deviceSetting/thresholdLess"
+        << QVariant(QVariantList{false, "0", "0"}) << true;
+    QTest::newRow("sv threshold on bounds equal")
+        << Sv << "deviceSetting/thresholdGreater;deviceSetting/thresholdLess" << QVariant(QVariantList{"0", "0"})
+        << false;
     QTest::newRow("sv threshold one bound") << Sv << "deviceSetting/thresholdLess" << QVariant("") << true;
     QTest::newRow("sv threshold text") << Sv << "deviceSetting/thresholdLess" << QVariant("low") << false;
     QTest::newRow("sv threshold continue text") << Sv << "deviceSetting/thresholdContinue" << QVariant("x")
                                                 << false;
     QTest::newRow("sv threshold interval part minute")
         << Sv << "deviceSetting/thresholdDataCollectInterval" << QVariant(90) << false;
+    QTest::newRow("sv hidden serial port") << Sv << "lorawan_apply/loraBasic/rs232Port" << QVariant("0") << true;
+    QTest::newRow("sv hidden serial port text") << Sv << "lorawan_apply/loraBasic/rs232Port" << QVariant("x")
+                                                << false;
     QTest::newRow("sv lora of the sensor") << Sv << "lorawan_apply/loraBasic/appPort" << QVariant("300") << false;
 }
 
@@ -371,8 +381,9 @@ void TestConfigCheck::values()
     QFETCH(QVariant, value);
     QFETCH(bool, passes);
     QVariant device = object(family);
-    if (!path.isEmpty())
-        setAt(device, path.split(QLatin1Char('/')), value);
+    const QStringList paths = path.isEmpty() ? QStringList() : path.split(QLatin1Char(';'));
+    for (int i = 0; i < paths.size(); ++i)
+        setAt(device, paths.at(i).split(QLatin1Char('/')), paths.size() > 1 ? value.toList().at(i) : value);
     const std::optional<Failure> failure = check(device.toMap(), connected(family));
     if (failure && passes)
         QFAIL(qPrintable(QStringLiteral("refused at %1 %2: %3").arg(failure->map, failure->key, failure->reason)));

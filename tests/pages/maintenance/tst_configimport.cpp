@@ -168,6 +168,7 @@ private slots:
     void unreadablePathSaysSo();
     void failedPartStopsTheRest();
     void nfcCancelSendsNothing();
+    void refusedSensorFileAsksNoPassword();
     void rejectedPasswordImportsAgain();
     void passwordChangeIsNotReplayed_data();
     void passwordChangeIsNotReplayed();
@@ -450,6 +451,21 @@ void TestConfigImport::nfcCancelSendsNothing()
     import(path);
     QCOMPARE(f->password.asked.size(), 1);
     QVERIFY(f->boxes.seen.isEmpty());
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+}
+
+void TestConfigImport::refusedSensorFileAsksNoPassword()
+{
+    QVERIFY(f->connectNfc());
+    QVariantMap device = sensorObject(identityOf(f->window), 45);
+    // A report interval the sensor's page does not take: 1081 minutes.
+    setIn(device, "deviceSetting", "reportingInterval", 1081 * 60);
+    const QString path = write(device);
+    f->requests.clear();
+    import(path);
+    QCOMPARE(f->password.asked.size(), 0);
+    QCOMPARE(f->boxes.seen, QStringList{kFailed});
     QVERIFY(f->sendMarker());
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
 }
