@@ -1,6 +1,7 @@
 // The main window's construction and end.
 
 #include "app/korvenamain.h"
+#include "app/pagepolish.h"
 #include "ui_korvenaMain.h"
 
 #include "app/fieldsetup.h"
@@ -51,8 +52,11 @@ void quitWhenIdle(dvpThread *worker)
 korvenaMain::korvenaMain(QWidget *parent)
     : QMainWindow(parent)
 {
+    // Before the form: its hidden pages are styled when first shown.
+    auto *pagePolish = new PagePolish(this);
     ui = new Ui_korvenaMain;
     ui->setupUi(this);
+    pagePolish->formBuilt();
     // The pages exist before anything below can emit a signal that the form
     // bound by name to one of their forwarders. One line per page, in the
     // order of the left menu, each apart from the others; a page that is not
