@@ -52,11 +52,10 @@ void quitWhenIdle(dvpThread *worker)
 korvenaMain::korvenaMain(QWidget *parent)
     : QMainWindow(parent)
 {
-    // Before the form: its hidden pages are styled when first shown.
+    // Before the forms: their hidden pages are styled when first shown.
     auto *pagePolish = new PagePolish(this);
     ui = new Ui_korvenaMain;
     ui->setupUi(this);
-    pagePolish->formBuilt();
     // The pages exist before anything below can emit a signal that the form
     // bound by name to one of their forwarders. One line per page, in the
     // order of the left menu, each apart from the others; a page that is not
@@ -92,6 +91,7 @@ korvenaMain::korvenaMain(QWidget *parent)
     maintenancePage = addPage(new MaintenancePage(*ui, *this, this));
 
     setUpPages(Page::SensorFormStep);
+    pagePolish->formsBuilt();
 
     setMinimumSize(1225, 740);
     setMaximumSize(1225, 740);

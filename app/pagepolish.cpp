@@ -5,6 +5,8 @@
 #include <QStackedWidget>
 #include <QWidget>
 
+#include <algorithm>
+
 PagePolish::PagePolish(QWidget *window)
     : QObject(window)
     , window(window)
@@ -17,9 +19,9 @@ PagePolish::~PagePolish()
     qApp->removeEventFilter(this);
 }
 
-void PagePolish::formBuilt()
+void PagePolish::formsBuilt()
 {
-    buildingForm = false;
+    buildingForms = false;
 }
 
 bool PagePolish::isDeferred(const QWidget *widget) const
@@ -56,13 +58,14 @@ bool PagePolish::eventFilter(QObject *watched, QEvent *event)
                 windowPolished = true;
                 QCoreApplication::sendEvent(window, event);
                 polishTree(window);
+                polishOutside();
                 return true;
             }
             break;
         }
         // Qt marks the widget polished before it sends this; the widget is
         // polished here, later, with the event Qt would have sent.
-        if (buildingForm || inWindow(widget, !windowPolished)) {
+        if ((buildingForms && !windowPolished) || inWindow(widget, !windowPolished)) {
             if (!deferred.contains(widget)) {
                 deferred.insert(widget);
                 connect(widget, &QObject::destroyed, this, [this, widget] { deferred.remove(widget); });
@@ -124,5 +127,32 @@ void PagePolish::polishTree(QWidget *widget)
             QChildEvent polished(QEvent::ChildPolished, widget);
             QCoreApplication::sendEvent(parent, &polished);
         }
+    }
+}
+
+// What waited while the forms were built but did not end up in the window is
+// polished with it, parents first.
+void PagePolish::polishOutside()
+{
+    QList<QWidget *> outside;
+    for (const QWidget *widget : qAsConst(deferred)) {
+        const QWidget *top = widget;
+        while (top->parentWidget())
+            top = top->parentWidget();
+        if (top != window)
+            outside.append(const_cast<QWidget *>(widget));
+    }
+    const auto depth = [](const QWidget *w) {
+        int d = 0;
+        for (; w->parentWidget(); w = w->parentWidget())
+            ++d;
+        return d;
+    };
+    std::stable_sort(outside.begin(), outside.end(),
+                     [&depth](const QWidget *a, const QWidget *b) { return depth(a) < depth(b); });
+    for (QWidget *widget : qAsConst(outside)) {
+        deferred.remove(widget);
+        QEvent polish(QEvent::Polish);
+        QCoreApplication::sendEvent(widget, &polish);
     }
 }

@@ -17,6 +17,7 @@
 #include "tests/support/windowprobe.h"
 
 #include "app/korvenamain.h"
+#include "app/startup.h"
 #include "dialogs/serialportsetting.h"
 #include "worker/settingspath.h"
 
@@ -136,6 +137,7 @@ bool picturePages(QWidget *window, const QString &device, const QDir &dir)
 
 int main(int argc, char *argv[])
 {
+    prepareApplication();
     QApplication app(argc, argv);
     if (argc != 2) {
         QTextStream(stderr) << "usage: window_screenshots <output directory>\n";
