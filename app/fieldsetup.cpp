@@ -1,5 +1,7 @@
 #include "fieldsetup.h"
 
+#include "pages/formindex.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -11,9 +13,9 @@ namespace FieldSetup {
 
 namespace {
 
-void applyComboValues(QWidget *form, const FieldRules::ComboValues &row, QStringList *missing)
+void applyComboValues(const FormIndex &index, const FieldRules::ComboValues &row, QStringList *missing)
 {
-    auto *combo = form->findChild<QComboBox *>(row.combo);
+    auto *combo = index.find<QComboBox>(row.combo);
     if (!combo) {
         missing->append(row.combo);
         return;
@@ -36,12 +38,13 @@ void applyComboValues(QWidget *form, const FieldRules::ComboValues &row, QString
 
 QStringList apply(QWidget *form, FieldRules::Block block)
 {
+    const FormIndex index(form);
     QStringList missing;
     for (const FieldRules::ComboValues &row : FieldRules::comboValues(block))
-        applyComboValues(form, row, &missing);
+        applyComboValues(index, row, &missing);
 
     for (const QString &name : FieldRules::noContextMenuFields(block)) {
-        if (auto *field = form->findChild<QLineEdit *>(name))
+        if (auto *field = index.find<QLineEdit>(name))
             field->setContextMenuPolicy(Qt::NoContextMenu);
         else
             missing.append(name);
@@ -49,7 +52,7 @@ QStringList apply(QWidget *form, FieldRules::Block block)
 
     for (const FieldRules::ValidatorRule &rule : FieldRules::validatorRules(block)) {
         for (const QString &name : rule.fields) {
-            auto *field = form->findChild<QLineEdit *>(name);
+            auto *field = index.find<QLineEdit>(name);
             if (!field) {
                 missing.append(name);
                 continue;

@@ -1,6 +1,7 @@
 // The program: the application, its style sheet and the main window.
 
 #include "app/korvenamain.h"
+#include "app/startup.h"
 #include "dialogs/korvenaresources.h"
 #include "dialogs/serialportsetting.h"
 
@@ -17,6 +18,7 @@ void discardMessageHandler(QtMsgType, const QMessageLogContext &, const QString 
 
 int main(int argc, char *argv[])
 {
+    prepareApplication();
     QApplication app(argc, argv);
     qInstallMessageHandler(discardMessageHandler);
 

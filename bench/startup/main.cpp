@@ -1,7 +1,7 @@
 // Start-up of the program as a user sees it: from the process's start to the
 // main window's first paint, and the peak memory (resident set) by then.
-// Each run is a fresh process that starts as the program does (resources,
-// the window, the application style sheet, shown), run 5 times offscreen and 5
+// Each run is a fresh process that starts as the program does (platform
+// settings, resources, the window, the application style sheet, shown), run 5 times offscreen and 5
 // times on an X server (Xvfb, started here when it is installed); medians.
 // Goals: <= 350 ms and <= 90 MB. Beside the figures, the median time of each
 // step of the start, as a first profile.
@@ -10,6 +10,7 @@
 //   bench_startup --once   one start, prints "<ns at first paint> <peak RSS KiB>"
 
 #include "app/korvenamain.h"
+#include "app/startup.h"
 #include "dialogs/korvenaresources.h"
 #include "worker/settingspath.h"
 
@@ -71,6 +72,7 @@ public:
 
 int once(int argc, char **argv)
 {
+    prepareApplication();
     QApplication app(argc, argv);
     stepNs[0] = monotonicNs();
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});

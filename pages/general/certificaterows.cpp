@@ -3,6 +3,7 @@
 #include "dialogs/filechooser.h"
 #include "dialogs/message.h"
 #include "link/settingsfile.h"
+#include "pages/formindex.h"
 #include "pages/maintenance/core/maintenancerequests.h"
 #include "pages/pagehost.h"
 #include "worker/records.h"
@@ -39,10 +40,11 @@ void CertificateRows::connectButtons()
 {
     // Set by set, and in each set kind by kind, Select, Import, Delete. The
     // AWS set reaches the same through the window's slots named after it.
+    const FormIndex form(host.hostWindow());
     for (RowSet set : {GatewayAwsRows, MqttTlsRows, GatewayMqttTlsRows}) {
         for (int k = 0; k < KindCount; ++k) {
             for (int a = 0; a < ActionCount; ++a) {
-                auto *button = qobject_cast<QAbstractButton *>(widget(set, Kind(k), buttonPart(Action(a))));
+                auto *button = form.find<QAbstractButton>(widgetName(set, Kind(k), buttonPart(Action(a))));
                 if (button)
                     connect(button, &QAbstractButton::clicked, this, [this, k, a] { run(Kind(k), Action(a)); });
             }

@@ -6,6 +6,7 @@
 #include "app/core/shellformat.h"
 #include "app/korvenamain.h"
 #include "link/timingpolicy.h"
+#include "pages/formindex.h"
 #include "pages/p4/core/p4rules.h"
 #include "pages/pagehost.h"
 #include "pages/workerrows.h"
@@ -85,8 +86,8 @@ void P4Page::applyProfile(const DeviceProfile &profile)
 
 void P4Page::setupP4Pages()
 {
-    QWidget *window = host.hostWindow();
-    auto widget = [window](const QString &name) { return window->findChild<QWidget *>(name); };
+    const FormIndex form(host.hostWindow());
+    auto widget = [&form](const QString &name) { return form.find<QWidget>(name); };
 
     const std::pair<QComboBox *, QStringList> serialData[] = {
         {ui.p4SerialDatabit_cbx, {"7", "8"}},
@@ -132,21 +133,21 @@ void P4Page::setupP4Pages()
     const std::array<int, 12> &codes = channelTypeCodes();
     for (int r = 0; r < P4ChannelRows::kRows; ++r) {
         ChannelRow &w = channelWidgets[size_t(r)];
-        w.frame = window->findChild<QFrame *>(rowName("p4Channel%d_frame", r));
-        w.id = window->findChild<QComboBox *>(rowName("p4ChannelId%d_cbx", r));
-        w.name = window->findChild<QLineEdit *>(rowName("p4ChannelName%d_lineedit", r));
-        w.slaveId = window->findChild<QLineEdit *>(rowName("p4ChannelSlaveID%d_lineedit", r));
-        w.address = window->findChild<QLineEdit *>(rowName("p4ChannelAddr%d_lineedt", r));
-        w.quantity = window->findChild<QLineEdit *>(rowName("p4ChannelNum%d_lineedit", r));
-        w.type = window->findChild<QComboBox *>(rowName("p4ChannelType%d_cbx", r));
-        w.sign = window->findChild<QCheckBox *>(r == 0 ? QStringLiteral("p4ChannelSign_cb")
+        w.frame = form.find<QFrame>(rowName("p4Channel%d_frame", r));
+        w.id = form.find<QComboBox>(rowName("p4ChannelId%d_cbx", r));
+        w.name = form.find<QLineEdit>(rowName("p4ChannelName%d_lineedit", r));
+        w.slaveId = form.find<QLineEdit>(rowName("p4ChannelSlaveID%d_lineedit", r));
+        w.address = form.find<QLineEdit>(rowName("p4ChannelAddr%d_lineedt", r));
+        w.quantity = form.find<QLineEdit>(rowName("p4ChannelNum%d_lineedit", r));
+        w.type = form.find<QComboBox>(rowName("p4ChannelType%d_cbx", r));
+        w.sign = form.find<QCheckBox>(r == 0 ? QStringLiteral("p4ChannelSign_cb")
                                                        : rowName("p4ChannelSign%d_cb", r));
-        w.value = window->findChild<QLineEdit *>(r == 0 ? QStringLiteral("p4ChannelCurVal_lineedit")
+        w.value = form.find<QLineEdit>(r == 0 ? QStringLiteral("p4ChannelCurVal_lineedit")
                                                         : rowName("p4ChannelCurVal%d_lineedit", r));
-        w.fetchFlag = window->findChild<QToolButton *>(rowName("p4ChannelFetchFlag%d_btn", r));
-        w.fetch = window->findChild<QPushButton *>(rowName("p4ChannelFetch%d_btn", r));
-        w.add = window->findChild<QToolButton *>(rowName("p4ChannelAdd%d_btn", r));
-        w.del = window->findChild<QToolButton *>(rowName("p4ChannelDel%d_btn", r));
+        w.fetchFlag = form.find<QToolButton>(rowName("p4ChannelFetchFlag%d_btn", r));
+        w.fetch = form.find<QPushButton>(rowName("p4ChannelFetch%d_btn", r));
+        w.add = form.find<QToolButton>(rowName("p4ChannelAdd%d_btn", r));
+        w.del = form.find<QToolButton>(rowName("p4ChannelDel%d_btn", r));
 
         for (int i = 0; i < int(codes.size()) && i < w.type->count(); ++i)
             w.type->setItemData(i, codes[size_t(i)], Qt::UserRole);

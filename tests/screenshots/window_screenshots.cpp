@@ -1,22 +1,35 @@
 // Pictures of the live window for review: the real main window, styled as the
-// program styles it and with the constructor's own hiding done, connected to
-// simulated devices (a cabled controller, an RK44-P4, a gateway and an NFC
-// sensor) one after the other. For each device every page of the main stack
-// is opened and every tab of it shown, one PNG per state; a page that does
-// not work yet shows what it shows.
+// program styles it and with the constructor's own hiding done, first as the
+// program starts (built, then styled, then shown) without a device, then
+// connected to simulated devices (a cabled controller, an RK44-P4, a gateway
+// and an NFC sensor) one after the other. For each every page of the main
+// stack is opened, and on it every tab and every inner page shown and every
+// scroll area scrolled to its end, one PNG per state; a page that does not
+// work yet shows what it shows. Two runs of one build give the same files,
+// byte for byte, so a change meant to keep every pixel is checked with cmp.
 //
 //   window_screenshots <output directory>
 //
-// Files: start.png (no device), then <device>-<nn>-<page>[-<tab>].png.
+// Files: start.png and serial-dialog.png (no device), nodevice-..., then
+// <device>-<nn>-<page>[-<view>].png.
 
 #include "tests/support/windowfixture.h"
+#include "tests/support/windowprobe.h"
+
+#include "app/korvenamain.h"
+#include "app/startup.h"
+#include "dialogs/serialportsetting.h"
+#include "worker/settingspath.h"
 
 #include "dialogs/korvenaresources.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 namespace {
@@ -56,37 +69,65 @@ bool save(QWidget *window, const QDir &dir, const QString &name)
     return true;
 }
 
-// The tab widgets of a page that the page shows, outermost first.
-QList<QTabWidget *> shownTabs(QWidget *page)
-{
-    QList<QTabWidget *> out;
-    for (QTabWidget *tabs : page->findChildren<QTabWidget *>()) {
-        if (tabs->isVisibleTo(page))
-            out.append(tabs);
-    }
-    return out;
-}
-
-bool picturePages(WindowFixture &f, const QString &device, const QDir &dir)
+// The scroll areas the window shows, each scrolled to its end and back.
+bool pictureScrolled(QWidget *window, const QDir &dir, const QString &base)
 {
     bool ok = true;
-    auto *stack = f.child<QStackedWidget>("stackedWidget");
+    int n = 0;
+    for (QScrollArea *area : window->findChildren<QScrollArea *>()) {
+        QScrollBar *bar = area->verticalScrollBar();
+        if (!area->isVisible() || bar->maximum() == 0)
+            continue;
+        bar->setValue(bar->maximum());
+        ok = save(window, dir, QStringLiteral("%1-scrolled%2").arg(base).arg(++n)) && ok;
+        bar->setValue(0);
+    }
+    return ok;
+}
+
+// Every view of a page: the page as it opens, then each tab of its tab
+// widgets and each page of its inner stacks that the page shows, one at a
+// time, and each shown scroll area scrolled.
+bool picturePage(QWidget *window, QWidget *page, const QDir &dir, const QString &base)
+{
+    bool ok = save(window, dir, base);
+    ok = pictureScrolled(window, dir, base) && ok;
+    for (QTabWidget *tabs : page->findChildren<QTabWidget *>()) {
+        if (!tabs->isVisible())
+            continue;
+        const int shown = tabs->currentIndex();
+        for (int t = 0; t < tabs->count(); ++t) {
+            tabs->setCurrentIndex(t);
+            const QString name = base + QLatin1Char('-') + fileSafe(tabs->tabText(t));
+            ok = save(window, dir, name) && ok;
+            ok = pictureScrolled(window, dir, name) && ok;
+        }
+        tabs->setCurrentIndex(shown);
+    }
+    for (QStackedWidget *stack : page->findChildren<QStackedWidget *>()) {
+        if (!stack->isVisible() || qobject_cast<QTabWidget *>(stack->parentWidget()))
+            continue;
+        const int shown = stack->currentIndex();
+        for (int i = 0; i < stack->count(); ++i) {
+            stack->setCurrentIndex(i);
+            const QString name = QStringLiteral("%1-%2").arg(base, stack->widget(i)->objectName());
+            ok = save(window, dir, name) && ok;
+            ok = pictureScrolled(window, dir, name) && ok;
+        }
+        stack->setCurrentIndex(shown);
+    }
+    return ok;
+}
+
+bool picturePages(QWidget *window, const QString &device, const QDir &dir)
+{
+    bool ok = true;
+    auto *stack = TestSupport::child<QStackedWidget>(window, "stackedWidget");
     for (int i = 0; i < stack->count(); ++i) {
         stack->setCurrentIndex(i);
         QWidget *page = stack->widget(i);
         const QString base = QStringLiteral("%1-%2-%3").arg(device).arg(i, 2, 10, QLatin1Char('0')).arg(page->objectName());
-        const QList<QTabWidget *> tabWidgets = shownTabs(page);
-        if (tabWidgets.isEmpty()) {
-            ok = save(f.window, dir, base) && ok;
-            continue;
-        }
-        for (QTabWidget *tabs : tabWidgets) {
-            for (int t = 0; t < tabs->count(); ++t) {
-                tabs->setCurrentIndex(t);
-                ok = save(f.window, dir, base + QLatin1Char('-') + fileSafe(tabs->tabText(t))) && ok;
-            }
-            tabs->setCurrentIndex(0);
-        }
+        ok = picturePage(window, page, dir, base) && ok;
     }
     stack->setCurrentIndex(0);
     return ok;
@@ -96,6 +137,7 @@ bool picturePages(WindowFixture &f, const QString &device, const QDir &dir)
 
 int main(int argc, char *argv[])
 {
+    prepareApplication();
     QApplication app(argc, argv);
     if (argc != 2) {
         QTextStream(stderr) << "usage: window_screenshots <output directory>\n";
@@ -137,7 +179,7 @@ int main(int argc, char *argv[])
             ok = false;
             continue;
         }
-        ok = picturePages(f, fileSafe(name), dir) && ok;
+        ok = picturePages(f.window, fileSafe(name), dir) && ok;
     }
     return ok ? 0 : 1;
 }
