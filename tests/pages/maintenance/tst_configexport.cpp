@@ -93,6 +93,7 @@ private slots:
     void cleanup();
 
     void p4FileHoldsWhatThePagesShow();
+    void fixedPlanShownIsCollected();
     void d4WithoutChannelSettings();
     void sensorOverNfcLeavesNothingPending();
     void cancelledDialogChangesNothing();
@@ -301,6 +302,42 @@ void TestConfigExport::p4FileHoldsWhatThePagesShow()
     QCOMPARE(readBack(binary), saved);
 
     expectOneDelivery(device);
+}
+
+// A region of fixed sub-bands shows the fixed plan on the Channel tab: that
+// plan is what the file holds, in its own form.
+void TestConfigExport::fixedPlanShownIsCollected()
+{
+    SimIdentity identity;
+    identity.set(QStringLiteral("firmware"), QStringLiteral("0200"));
+    identity.set(QStringLiteral("pn"), QStringLiteral("US915-0080-0001-0000-0000"));
+    QVERIFY(connectNode(QStringLiteral("RK44-P4"), identity));
+    openPage("general_btn");
+    openPage("lorawan_btn");
+    Ui_korvenaMain *u = ui();
+    QCOMPARE(u->loraChannel_stackedWidget->currentIndex(), 1);
+    QVERIFY(!u->fixedLoraChannelEnableIndex_lineedit->text().isEmpty());
+
+    // The simulated node enables channel 81, beyond the region's 72, which
+    // the plan's check refuses; the user's edit is what the file gets.
+    u->fixedLoraChannelEnableIndex_lineedit->setText("0-7,17,64");
+
+    const QString file = path("us915.json");
+    QCOMPARE(exportTo(file), QString("Success"));
+    expectNoBox();
+    expectNothingSent();
+    QCOMPARE(u->loraChannel_stackedWidget->currentIndex(), 1);
+
+    const QVariantMap channel = readBack(file).value("lorawan_apply").toMap().value("loraChannel").toMap();
+    QCOMPARE(sorted(channel.keys()),
+             (QStringList{"cm1", "cm2", "cm3", "cm4", "cm5", "cm6", "fixedFre", "frequenceIndex", "frequenceName"}));
+    QCOMPARE(channel.value("fixedFre"), QVariant(true));
+    QCOMPARE(channel.value("frequenceName").toString(), u->supportFre2_cbx->currentText().trimmed());
+    QCOMPARE(channel.value("frequenceIndex").toInt(), u->supportFre2_cbx->currentIndex());
+    const QStringList words{channel.value("cm1").toString(), channel.value("cm2").toString(),
+                            channel.value("cm3").toString(), channel.value("cm4").toString(),
+                            channel.value("cm5").toString(), channel.value("cm6").toString()};
+    QCOMPARE(words, (QStringList{"00ff", "0002", "0000", "0000", "0001", "0000"}));
 }
 
 // An RK44-D4 whose part number's fifth group is "0001" has no channel
