@@ -1,7 +1,6 @@
 // The main window's construction and end.
 
 #include "app/korvenamain.h"
-#include "app/pagepolish.h"
 #include "ui_korvenaMain.h"
 
 #include "app/fieldsetup.h"
@@ -55,8 +54,6 @@ void quitWhenIdle(dvpThread *worker)
 korvenaMain::korvenaMain(QWidget *parent)
     : QMainWindow(parent)
 {
-    // Before the forms: their hidden pages are styled when first shown.
-    auto *pagePolish = new PagePolish(this);
     ui = new Ui_korvenaMain;
     ui->setupUi(this);
     // The pages exist before anything below can emit a signal that the form
@@ -106,7 +103,6 @@ korvenaMain::korvenaMain(QWidget *parent)
     configImport = addPage(new ConfigImport(*ui, *this, this));
 
     setUpPages(Page::SensorFormStep);
-    pagePolish->formsBuilt();
 
     setMinimumSize(1225, 740);
     setMaximumSize(1225, 740);

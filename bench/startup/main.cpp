@@ -87,6 +87,7 @@ int once(int argc, char **argv)
     FirstPaint probe;
     window.installEventFilter(&probe);
     window.show();
+    window.raiseSerialDialog();
     stepNs[3] = monotonicNs();
     return app.exec();
 }

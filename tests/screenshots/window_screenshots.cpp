@@ -1,17 +1,18 @@
 // Pictures of the live window for review: the real main window, styled as the
 // program styles it and with the constructor's own hiding done, first as the
-// program starts (built, then styled, then shown) without a device, then
-// connected to simulated devices (a cabled controller, an RK44-P4, a gateway
-// and an NFC sensor) one after the other. For each every page of the main
-// stack is opened, and on it every tab and every inner page shown and every
-// scroll area scrolled to its end, one PNG per state; a page that does not
-// work yet shows what it shows. Two runs of one build give the same files,
-// byte for byte, so a change meant to keep every pixel is checked with cmp.
+// program starts (built, then styled, then shown, the serial dialog up)
+// without a device, then connected to simulated devices (a cabled
+// controller, an RK44-P4, a gateway and an NFC sensor) one after the other.
+// For each, every page of the main stack is opened, and on it every tab and
+// every inner page shown and every scroll area scrolled to its end, one PNG
+// per state; a page that does not work yet shows what it shows. Two runs give
+// the same files byte for byte, but for the device clock on the status page,
+// so a change meant to keep every pixel is checked by comparing the files.
 //
 //   window_screenshots <output directory>
 //
-// Files: start.png and serial-dialog.png (no device), nodevice-..., then
-// <device>-<nn>-<page>[-<view>].png.
+// Files: start.png, serial-dialog.png, nodevice-<nn>-<page>[-<view>].png,
+// then <device>-<nn>-<page>[-<view>].png.
 
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
@@ -19,6 +20,7 @@
 #include "app/korvenamain.h"
 #include "app/startup.h"
 #include "dialogs/serialportsetting.h"
+#include "link/settingsfile.h"
 #include "worker/settingspath.h"
 
 #include "dialogs/korvenaresources.h"
@@ -139,6 +141,9 @@ int main(int argc, char *argv[])
 {
     prepareApplication();
     QApplication app(argc, argv);
+    // A steady text cursor: a blinking one would show or not by the time of
+    // the picture.
+    QApplication::setCursorFlashTime(0);
     if (argc != 2) {
         QTextStream(stderr) << "usage: window_screenshots <output directory>\n";
         return 2;
@@ -148,20 +153,30 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "cannot create " << dir.path() << '\n';
         return 1;
     }
-    // As the program starts.
     initKorvenaResources();
     const QString styleSheet = applicationStyleSheet();
     if (styleSheet.isEmpty()) {
         QTextStream(stderr) << "the style sheet resource is missing\n";
         return 1;
     }
-    app.setStyleSheet(styleSheet);
-
     bool ok = true;
     {
-        WindowFixture f;
-        f.open();
-        ok = save(f.window, dir, QStringLiteral("start")) && ok;
+        // As the program starts once its settings file exists (the
+        // constructor shows the serial dialog): the window built, then
+        // styled, then shown.
+        QTemporaryDir settings;
+        SettingsPath::setDirectory(settings.path());
+        SettingsFile(SettingsFile::defaultPath()).writeFirstRunQuestions();
+        korvenaMain window;
+        app.setStyleSheet(styleSheet);
+        window.show();
+        window.raiseSerialDialog();
+        ok = save(&window, dir, QStringLiteral("start")) && ok;
+        SerialPortSetting *dialog = KorvenaMainProbe::serialSetting(&window);
+        ok = save(dialog, dir, QStringLiteral("serial-dialog")) && ok;
+        dialog->hide();
+        ok = picturePages(&window, QStringLiteral("nodevice"), dir) && ok;
+        SettingsPath::setDirectory(QString());
     }
     for (const Device &d : kDevices) {
         WindowFixture f;
