@@ -34,6 +34,10 @@ void ConfigImport::addReentryOperations(ReentryTable &operations)
 
 void ConfigImport::addWorkerRows(WorkerRows &rows)
 {
+    // A new connection ends an import of the one before: its parts belong
+    // to the device it was started for.
+    chainRunning = false;
+    waiting.clear();
     rows.fromWorker(&dvpThread::requestDone, this, &ConfigImport::requestDone);
 }
 

@@ -167,6 +167,7 @@ private slots:
     void refusedFilesSendNothing();
     void unreadablePathSaysSo();
     void failedPartStopsTheRest();
+    void newConnectionEndsTheImport();
     void nfcCancelSendsNothing();
     void refusedSensorFileAsksNoPassword();
     void rejectedPasswordImportsAgain();
@@ -440,6 +441,26 @@ void TestConfigImport::failedPartStopsTheRest()
     KorvenaMainProbe::p4Page(f->window)->openPage();
     QVERIFY(f->waitIdle());
     QCOMPARE(text("p4ReportInterval_lineedit"), QString("1200"));
+}
+
+void TestConfigImport::newConnectionEndsTheImport()
+{
+    QVERIFY(connect("RK44-P4"));
+    const QString path = write(p4Object(identityOf(f->window)));
+    CabledDevice *other = f->sim->addCabledDevice("RK44-P4");
+    QVERIFY(other);
+    other->setPassword(kPassword);
+    const QByteArray reportBefore = other->param(0x28);
+    f->requests.clear();
+    // The first part is on its way when the user connects to another device.
+    f->child<QLineEdit>("importConfigFile_lineEdit")->setText(path);
+    f->child<QPushButton>("importConfig_btn")->click();
+    QVERIFY(f->connectCabled(other, kPassword));
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->requests.kinds().count(ACCESS_WRITE_P4_PAGE), 1);
+    QVERIFY(!f->requests.kinds().contains(ACCESS_WRITE_LORAWAN));
+    QCOMPARE(other->param(0x28), reportBefore);
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
 }
 
 void TestConfigImport::nfcCancelSendsNothing()
