@@ -325,8 +325,16 @@ void CabledDevice::loadDefaults()
     put(0x06, {}, Record(112).u8(0, 1).u8(1, 0).u8(2, 1).u16(4, -5).u16(8, 3)
                       .u8(16, 1).u8(18, 0).u8(64, 1).bytes);
     put(0x51, {}, sensorData(m, id));
-    put(ThresholdRule, idx(1), Record(14).u8(0, 1).u16(1, 300).u16(3, -50).u16(5, 120).u16(7, 600)
-                                  .u8(9, 1).u16(10, 800).u16(12, 0).bytes);
+    // Alarm above 30.0 or below -5.0 after 2 minutes, checked again 10
+    // minutes later. The D4 models keep the bounds and the two times in the
+    // other order.
+    if (QByteArray(m.productName).contains("D4")) {
+        put(ThresholdRule, idx(1), Record(14).u8(0, 1).u16(1, -50).u16(3, 300).u16(5, 600).u16(7, 120)
+                                      .u8(9, 1).u16(10, 800).u16(12, 0).bytes);
+    } else {
+        put(ThresholdRule, idx(1), Record(14).u8(0, 1).u16(1, 300).u16(3, -50).u16(5, 120).u16(7, 600)
+                                      .u8(9, 1).u16(10, 800).u16(12, 0).bytes);
+    }
     put(0x53, idx(1), Record(4).u8(0, 1).u8(1, 0).u8(2, 1).u8(3, 0).bytes);
     put(0x53, idx(2), Record(4).u8(0, 1).u8(1, 2).u8(2, 0).u8(3, 1).bytes);
     put(0x54, idx(1), Record(2).u8(0, 1).u8(1, 0).bytes);

@@ -229,11 +229,12 @@ void TestDispatchSensor::readCabled()
     QCOMPARE(r.threshold.enable, QStringLiteral("1"));
     QCOMPARE(r.threshold.greater2, QStringLiteral("800"));
     QCOMPARE(r.threshold.less2, QStringLiteral("0"));
-    // The RK44-D4 keeps the bounds and the times the other way round.
-    QCOMPARE(r.threshold.greater, d4 ? QStringLiteral("-50") : QStringLiteral("300"));
-    QCOMPARE(r.threshold.less, d4 ? QStringLiteral("300") : QStringLiteral("-50"));
-    QCOMPARE(r.threshold.continueTime, d4 ? QStringLiteral("10") : QStringLiteral("2"));
-    QCOMPARE(r.threshold.lockTime, d4 ? QStringLiteral("2") : QStringLiteral("10"));
+    // The RK44-D4 keeps the bounds and the times the other way round on the
+    // wire; every model's rule reads the same.
+    QCOMPARE(r.threshold.greater, QStringLiteral("300"));
+    QCOMPARE(r.threshold.less, QStringLiteral("-50"));
+    QCOMPARE(r.threshold.continueTime, QStringLiteral("2"));
+    QCOMPARE(r.threshold.lockTime, QStringLiteral("10"));
     QCOMPARE(r.autoReport, d4 ? QStringLiteral("1") : QString());
     QCOMPARE(r.allowCalibration, d4 ? QStringLiteral("1") : QString());
     QCOMPARE(r.tempCalibration, d4 ? QStringLiteral("-5") : QString());

@@ -353,8 +353,7 @@ void TestConfigExport::d4WithoutChannelSettings()
     openPage("lorawan_btn");
     openPage("deviceSetting_btn");
     QCOMPARE(ui()->tabWidget_2->count(), 1);
-    // The simulated node's lock time is shorter than its continue time,
-    // which the page refuses; an edited value goes into the file.
+    // An edited value goes into the file.
     f->child<QLineEdit>("thresholdTempLockTime_lineedit")->setText("20");
     // A channel plan saved before stays out of a file that has none.
     cache().insert("lorawan_channel", QVariantMap{{"fre0", "868100000"}});

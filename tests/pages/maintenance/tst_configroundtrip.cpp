@@ -131,8 +131,6 @@ QList<QLineEdit *> TestConfigRoundTrip::editedFields(Family family)
         return {lineEdit("appEUI_lineedit"), lineEdit("p4ReportInterval_lineedit"), lineEdit("p4Description_lineEdit"),
                 lineEdit("p4MaxRespTime_lineedit"), lineEdit("frequency3_lineedit")};
     case D4:
-        // The simulated node's lock time is shorter than its continue time,
-        // which the page refuses: the source's file carries it put right.
         return {lineEdit("appEUI_lineedit"), lineEdit("loraReportingInterval_lineedit"),
                 lineEdit("thresholdTempLockTime_lineedit")};
     case Sv:

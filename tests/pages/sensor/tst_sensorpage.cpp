@@ -770,13 +770,17 @@ void TestSensorPage::cabledD4SaveReachesTheDevice()
     QVERIFY(f->waitIdle());
     fw<QLineEdit>("loraReportingInterval_lineedit")->setText("20");
     fw<QCheckBox>("intelligentReport_cb")->setChecked(true);
-    // The device's rule holds a continue time above its lock time; the
-    // save refuses that until it is put right.
+    // The device's rule, in the D4 order on the wire: an alarm after 2
+    // minutes, checked again after 10.
+    QCOMPARE(fw<QLineEdit>("thresholdTempContinueTime_lineedit")->text(), QString("2"));
+    QCOMPARE(fw<QLineEdit>("thresholdTempLockTime_lineedit")->text(), QString("10"));
+    // A continue time above the lock time is refused until it is put right.
+    fw<QLineEdit>("thresholdTempContinueTime_lineedit")->setText("12");
     QTest::mouseClick(fw<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return !f->boxes.seen.isEmpty(); }));
     QCOMPARE(f->boxes.seen, QStringList{"Attention: Invalid value! Valid value: continue time <= lock time"});
     f->boxes.seen.clear();
-    fw<QLineEdit>("thresholdTempLockTime_lineedit")->setText("10");
+    fw<QLineEdit>("thresholdTempContinueTime_lineedit")->setText("2");
     f->requests.clear();
     QTest::mouseClick(fw<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
     QVERIFY(f->waitIdle());
