@@ -2,10 +2,10 @@
 // simulator over real pseudo-terminals.
 
 #include "tests/support/devicelog.h"
+#include "tests/support/testimages.h"
 #include "tests/support/workerrig.h"
 
 #include "link/timingpolicy.h"
-#include "worker/aescipher.h"
 #include "worker/settingspath.h"
 
 #include "simulator.h"
@@ -18,26 +18,6 @@
 #include <ctime>
 
 namespace {
-
-const QString kTestImageKey = QStringLiteral("Kv7#test-key!01z");
-
-// A controller image: 16-byte header (first value, 4-byte tag, A, B, reserved)
-// and a data part with a recognisable pattern.
-QByteArray controllerImage(int dataBytes)
-{
-    QByteArray image;
-    auto u32 = [&image](quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            image.append(char((v >> (8 * i)) & 0xff));
-    };
-    u32(0x11223344);
-    image.append("RK44", 4);
-    u32(0xa1a2a3a4);
-    u32(0xb1b2b3b4);
-    for (int i = 0; i < dataBytes; ++i)
-        image.append(char((i * 7 + i / 251) & 0xff));
-    return image;
-}
 
 QByteArray lastSetPayload(const CabledDevice *device, int id)
 {
@@ -99,19 +79,8 @@ private:
 
     QString writeEnciphered(const QByteArray &plain, const QString &name)
     {
-        const QString plainPath = files.filePath(name + ".plain");
-        QFile f(plainPath);
-        f.open(QIODevice::WriteOnly);
-        f.write(plain);
-        f.close();
-        QByteArray enciphered;
-        AesCipher(kTestImageKey).decryptImageFile(AesCipher::Encipher, plainPath, enciphered);
         const QString path = files.filePath(name + ".bin");
-        QFile g(path);
-        g.open(QIODevice::WriteOnly);
-        g.write(enciphered);
-        g.close();
-        return path;
+        return TestImages::writeEnciphered(plain, path) ? path : QString();
     }
 
     static QVariantList upgradeList(const QString &path)
@@ -141,7 +110,7 @@ void TestWorkerOps::init()
 {
     rig = new WorkerRig;
     sim = rig->sim;
-    setImageKey(kTestImageKey);
+    setImageKey(TestImages::testKey());
 }
 
 void TestWorkerOps::cleanup()
@@ -156,7 +125,7 @@ void TestWorkerOps::cabledUpgradeSendsDecipheredImage()
     CabledDevice *d = connected("RK5277");
     QVERIFY(d);
     // 50 frames of 1000 bytes: progress in steps of 2 percent.
-    const QByteArray plain = controllerImage(50000);
+    const QByteArray plain = TestImages::controllerImage(50000);
     const QString path = writeEnciphered(plain, "rk5277");
     QSignalSpy progress(rig, &WorkerRig::upgradeProgress);
     QSignalSpy errors(rig, &WorkerRig::commandError);
@@ -204,7 +173,7 @@ void TestWorkerOps::upgradeFailures()
     // Long enough pauses to inject a fault while the worker waits.
     Timing::set(Timing::UpgradeReopenPause, 300);
     Timing::set(Timing::UpgradeEndPause, 300);
-    QString path = writeEnciphered(controllerImage(40000), "image");
+    QString path = writeEnciphered(TestImages::controllerImage(40000), "image");
     QSignalSpy progress(rig, &WorkerRig::upgradeProgress);
     if (fixture == QLatin1String("beginRefused"))
         QVERIFY(d->addFault("silent@image*1"));
@@ -235,7 +204,7 @@ void TestWorkerOps::upgradeWithoutKeySendsNothing()
 {
     CabledDevice *d = connected("RK5277");
     QVERIFY(d);
-    const QString path = writeEnciphered(controllerImage(2000), "nokey");
+    const QString path = writeEnciphered(TestImages::controllerImage(2000), "nokey");
     setImageKey(QString());
     QSignalSpy progress(rig, &WorkerRig::upgradeProgress);
     QSignalSpy errors(rig, &WorkerRig::commandError);
@@ -279,7 +248,7 @@ void TestWorkerOps::statusRefreshWaitsForUpgrade()
     CabledDevice *d = connected("RK5277");
     QVERIFY(d);
     Timing::set(Timing::UpgradeReopenPause, 300);
-    const QString path = writeEnciphered(controllerImage(3000), "refresh");
+    const QString path = writeEnciphered(TestImages::controllerImage(3000), "refresh");
     QSignalSpy progress(rig, &WorkerRig::upgradeProgress);
     QSignalSpy status(rig, &WorkerRig::getDevStatus);
     QSignalSpy errors(rig, &WorkerRig::commandError);
