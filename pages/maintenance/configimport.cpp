@@ -58,15 +58,16 @@ void ConfigImport::notice(const QString &text)
 void ConfigImport::import()
 {
     const QString path = ui.importConfigFile_lineEdit->text().trimmed();
-    {
-        QFile file(path);
-        if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-            notice(tr("Config file open failed"));
-            return;
-        }
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        notice(tr("Config file open failed"));
+        return;
     }
     QVariantMap device;
-    bool accepted = ConfigFile::readFile(path, &device);
+    bool accepted = ConfigFile::readFile(file, &device);
+    file.close();
+    // Every family's file is checked whole before anything is asked or sent.
+    accepted = accepted && acceptable(device);
     if (accepted) {
         switch (ConfigFile::familyOf(host.shared().lastDeviceInfo.productName)) {
         case ConfigFile::P4:
@@ -103,10 +104,7 @@ bool ConfigImport::importHB_SV(const QVariantMap &device)
 {
     if (!host.connectionState().nfcMode())
         return start(device, nullptr);
-    // The file is checked whole before the password is asked: a file that is
-    // refused asks nothing.
-    if (!acceptable(device))
-        return false;
+    // The file was checked before: a refused file asks nothing.
     QString password;
     if (!host.askNfcPassword(QLatin1String(kOperation), password))
         return true;
@@ -131,16 +129,11 @@ bool ConfigImport::acceptable(const QVariantMap &device) const
 
 bool ConfigImport::start(const QVariantMap &device, const QString *nfcPassword)
 {
-    if (!acceptable(device))
-        return false;
     const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
     const ConfigFile::Plan plan = ConfigFile::importPlan(device, record.productName, record.pn, nfcPassword);
     if (plan.refusal != ConfigFile::Accepted)
         return false;
-    const QStringList keys = ConfigFile::requiredMaps(ConfigFile::familyOf(record.productName));
-    waiting.clear();
-    for (int i = 0; i < plan.requests.size(); ++i)
-        waiting.append({plan.requests.at(i), keys.value(i)});
+    waiting = plan.requests;
     chainRunning = true;
     sendNext();
     return true;
@@ -153,13 +146,13 @@ void ConfigImport::sendNext()
         return;
     }
     running = waiting.takeFirst();
-    host.sendRequest(running.request.kind, QVariantList{running.request.map});
+    host.sendRequest(running.kind, QVariantList{running.map});
 }
 
 void ConfigImport::requestDone(int kind, bool ok)
 {
     // The ends of other requests (a status refresh, a page's read) pass by.
-    if (!chainRunning || kind != running.request.kind)
+    if (!chainRunning || kind != running.kind)
         return;
     if (ok) {
         sendNext();
@@ -169,5 +162,5 @@ void ConfigImport::requestDone(int kind, bool ok)
     waiting.clear();
     notice(tr("Import stopped: %1 could not be written. The parts before it were written; the parts after it "
               "were not sent.")
-               .arg(tr(ConfigCheck::partName(running.mapKey).toUtf8().constData())));
+               .arg(tr(ConfigCheck::partName(running.key).toUtf8().constData())));
 }

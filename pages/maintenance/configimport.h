@@ -39,23 +39,19 @@ public:
     void requestDone(int kind, bool ok);
 
 private:
-    struct Part {
-        ConfigFile::Request request;
-        QString mapKey;
-    };
-
     bool importP4(const QVariantMap &device);
     bool importD4(const QVariantMap &device);
     bool importHB_SV(const QVariantMap &device);
     // The file was written for the connected device, holds every part its
     // family needs, and every value in it passes the pages' rules.
     bool acceptable(const QVariantMap &device) const;
-    // Starts the chain of an acceptable file; false when the file is refused.
+    // Starts the chain of a file found acceptable; false when the file is
+    // refused.
     bool start(const QVariantMap &device, const QString *nfcPassword);
     void sendNext();
     void notice(const QString &text);
 
-    QList<Part> waiting;
-    Part running;
+    QList<ConfigFile::Request> waiting;
+    ConfigFile::Request running;
     bool chainRunning = false;
 };

@@ -198,7 +198,16 @@ bool readFile(const QString &path, QVariantMap *device)
     if (encoding == NoEncoding)
         return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize)
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return readFile(file, device);
+}
+
+bool readFile(QFile &file, QVariantMap *device)
+{
+    device->clear();
+    const Encoding encoding = encodingOf(file.fileName());
+    if (encoding == NoEncoding || file.size() > MaxFileSize)
         return false;
     // A file that grows while it is read is still cut at the limit.
     const QByteArray bytes = file.read(MaxFileSize + 1);
@@ -238,6 +247,7 @@ Plan importPlan(const QVariantMap &device, const QString &productName, const QSt
     const bool withPassword = nfcPassword && family == Sensor;
     for (const QString &key : keys) {
         Request request;
+        request.key = key;
         // Whichever map a file puts them in.
         request.map = blankPresentPasswords(clean.value(key).toMap());
         if (key == QLatin1String(kApply)) {

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+class QFile;
+
 namespace ConfigFile {
 
 enum Encoding { NoEncoding, Text, Binary };
@@ -60,11 +62,15 @@ bool writeFile(const QString &path, const QVariantMap &device, QString *error = 
 // Reads and decodes a file; false when it cannot be opened, is over
 // MaxFileSize, has no known ending or does not decode.
 bool readFile(const QString &path, QVariantMap *device);
+// The same for a file the caller has opened for reading; its name tells the
+// encoding.
+bool readFile(QFile &file, QVariantMap *device);
 
 // One request of an import: its kind and the map it carries.
 struct Request {
     int kind = -1;
     QVariantMap map;
+    QString key;  // the map's key in the device object
 };
 
 // Why an import plan was refused, or Accepted.
