@@ -2,6 +2,7 @@
 // simulator over real pseudo-terminals: the writes in order with the unused
 // numbers freed, the table read, the value texts, and the round trip.
 
+#include "tests/support/channelreplies.h"
 #include "tests/support/devicelog.h"
 #include "tests/support/workerrig.h"
 
@@ -42,18 +43,6 @@ QVariantMap row(int position, int num, const QString &name, int slave, int addr,
     const QString i = QString::number(position);
     return {{"num", num},           {"name" + i, name}, {"slaveid" + i, slave}, {"addr" + i, addr},
             {"quantity" + i, quantity}, {"type" + i, type}, {"sign" + i, sign},   {"dp" + i, dp}};
-}
-
-QByteArray valueReply(int sign, int type, int dp, const QList<quint32> &values)
-{
-    QByteArray b;
-    b.append(char(sign)).append(char(type)).append(char(dp)).append(char(values.size()));
-    for (quint32 v : values) {
-        char le[4];
-        qToLittleEndian<quint32>(v, le);
-        b.append(le, 4);
-    }
-    return b;
 }
 
 quint32 floatBits(float f)

@@ -2,6 +2,8 @@
 // channel writes, the value texts, the calibration scales both ways, and the
 // settings block and write order per sensor model.
 
+#include "tests/support/channelreplies.h"
+
 #include "worker/channeltable.h"
 #include "worker/sensorsettings.h"
 
@@ -41,18 +43,6 @@ QList<int> inUseOf(const QVector<ChannelTable::ChannelWrite> &writes)
     for (const auto &w : writes)
         out.append(w.definition.inUse);
     return out;
-}
-
-QByteArray valueReply(int sign, int type, int dp, const QList<quint32> &values)
-{
-    QByteArray b;
-    b.append(char(sign)).append(char(type)).append(char(dp)).append(char(values.size()));
-    for (quint32 v : values) {
-        char le[4];
-        qToLittleEndian<quint32>(v, le);
-        b.append(le, 4);
-    }
-    return b;
 }
 
 quint32 floatBits(float f)

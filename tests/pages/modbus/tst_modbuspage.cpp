@@ -6,6 +6,7 @@
 
 #include "link/timingpolicy.h"
 #include "pages/modbus/modbuspage.h"
+#include "tests/support/channelreplies.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
@@ -60,18 +61,6 @@ QByteArray definition(int inUse, const Channel &c)
 QByteArray index(int n)
 {
     return QByteArray(1, char(n));
-}
-
-QByteArray valueReply(int sign, int type, int dp, const QList<quint32> &values)
-{
-    QByteArray b;
-    b.append(char(sign)).append(char(type)).append(char(dp)).append(char(values.size()));
-    for (quint32 v : values) {
-        char le[4];
-        qToLittleEndian<quint32>(v, le);
-        b.append(le, 4);
-    }
-    return b;
 }
 
 // A serial gateway holding exactly these channels. The RK5587 is played by
