@@ -221,14 +221,23 @@ void LorawanPage::joinTypeChanged(int index)
         frame->setVisible(!otaa);
 }
 
+LorawanPage::ChannelBoxes LorawanPage::channelBoxes() const
+{
+    return {ui.channel0_cb, ui.channel1_cb, ui.channel2_cb, ui.channel3_cb,
+            ui.channel4_cb, ui.channel5_cb, ui.channel6_cb, ui.channel7_cb};
+}
+
+LorawanPage::ChannelEdits LorawanPage::channelEdits() const
+{
+    return {ui.frequency0_lineedit, ui.frequency1_lineedit, ui.frequency2_lineedit, ui.frequency3_lineedit,
+            ui.frequency4_lineedit, ui.frequency5_lineedit, ui.frequency6_lineedit, ui.frequency7_lineedit};
+}
+
 void LorawanPage::setLoraChannelData(GET_LORA_GENGERAL_INFO record)
 {
     using namespace LorawanPlans;
-    QCheckBox *const boxes[8] = {ui.channel0_cb, ui.channel1_cb, ui.channel2_cb, ui.channel3_cb,
-                                 ui.channel4_cb, ui.channel5_cb, ui.channel6_cb, ui.channel7_cb};
-    QLineEdit *const edits[8] = {ui.frequency0_lineedit, ui.frequency1_lineedit, ui.frequency2_lineedit,
-                                 ui.frequency3_lineedit, ui.frequency4_lineedit, ui.frequency5_lineedit,
-                                 ui.frequency6_lineedit, ui.frequency7_lineedit};
+    const ChannelBoxes boxes = channelBoxes();
+    const ChannelEdits edits = channelEdits();
 
     // 1. Every list channel off, at 0, its edit locked.
     for (int n = 0; n < 8; ++n) {
@@ -460,11 +469,8 @@ bool LorawanPage::saveAdvanced()
 
 void LorawanPage::checkAllChannels(bool checked)
 {
-    QCheckBox *const boxes[8] = {ui.channel0_cb, ui.channel1_cb, ui.channel2_cb, ui.channel3_cb,
-                                 ui.channel4_cb, ui.channel5_cb, ui.channel6_cb, ui.channel7_cb};
-    QLineEdit *const edits[8] = {ui.frequency0_lineedit, ui.frequency1_lineedit, ui.frequency2_lineedit,
-                                 ui.frequency3_lineedit, ui.frequency4_lineedit, ui.frequency5_lineedit,
-                                 ui.frequency6_lineedit, ui.frequency7_lineedit};
+    const ChannelBoxes boxes = channelBoxes();
+    const ChannelEdits edits = channelEdits();
     for (int n = 0; n < 8; ++n) {
         // A default channel stays as the region has it.
         if (!boxes[n]->isEnabled())
@@ -476,11 +482,8 @@ void LorawanPage::checkAllChannels(bool checked)
 
 void LorawanPage::channelBoxClicked(QObject *box)
 {
-    QCheckBox *const boxes[8] = {ui.channel0_cb, ui.channel1_cb, ui.channel2_cb, ui.channel3_cb,
-                                 ui.channel4_cb, ui.channel5_cb, ui.channel6_cb, ui.channel7_cb};
-    QLineEdit *const edits[8] = {ui.frequency0_lineedit, ui.frequency1_lineedit, ui.frequency2_lineedit,
-                                 ui.frequency3_lineedit, ui.frequency4_lineedit, ui.frequency5_lineedit,
-                                 ui.frequency6_lineedit, ui.frequency7_lineedit};
+    const ChannelBoxes boxes = channelBoxes();
+    const ChannelEdits edits = channelEdits();
     int checked = 0;
     for (QCheckBox *b : boxes)
         checked += b->isChecked() ? 1 : 0;
@@ -497,11 +500,8 @@ void LorawanPage::channelBoxClicked(QObject *box)
 
 bool LorawanPage::saveChannelList(Delivery delivery)
 {
-    QCheckBox *const boxes[8] = {ui.channel0_cb, ui.channel1_cb, ui.channel2_cb, ui.channel3_cb,
-                                 ui.channel4_cb, ui.channel5_cb, ui.channel6_cb, ui.channel7_cb};
-    QLineEdit *const edits[8] = {ui.frequency0_lineedit, ui.frequency1_lineedit, ui.frequency2_lineedit,
-                                 ui.frequency3_lineedit, ui.frequency4_lineedit, ui.frequency5_lineedit,
-                                 ui.frequency6_lineedit, ui.frequency7_lineedit};
+    const ChannelBoxes boxes = channelBoxes();
+    const ChannelEdits edits = channelEdits();
     LorawanSave::ListInput in;
     for (int n = 0; n < 8; ++n)
         in.channels.append({boxes[n]->isChecked(), edits[n]->text()});

@@ -14,7 +14,11 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <array>
+
+class QCheckBox;
 class QComboBox;
+class QLineEdit;
 
 class LorawanPage : public Page
 {
@@ -90,6 +94,13 @@ public:
     QVariantMap advancedMap() const { return loraAdvancedMap; }
 
 private:
+    // The list plan's eight channel boxes and frequency fields, channel 0
+    // first.
+    using ChannelBoxes = std::array<QCheckBox *, 8>;
+    using ChannelEdits = std::array<QLineEdit *, 8>;
+    ChannelBoxes channelBoxes() const;
+    ChannelEdits channelEdits() const;
+
     enum class Delivery { Send, Collect };
     bool saveBasic(Delivery delivery);
     bool saveChannelList(Delivery delivery);
