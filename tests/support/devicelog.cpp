@@ -62,6 +62,15 @@ QList<QByteArray> setPayloads(const CabledDevice *device, int id)
     return out;
 }
 
+void plantLoraRegisters(CabledDevice *device, int address, const QByteArray &bytes)
+{
+    QByteArray data;
+    data.append(char(address));
+    data.append(char(bytes.size()));
+    data.append(bytes);
+    device->setParam(0x50, data);
+}
+
 bool armAfter(CabledDevice *device, int type, int id, int count, const QString &fault)
 {
     if (count == 0)

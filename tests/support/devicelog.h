@@ -28,6 +28,10 @@ QStringList requestOrder(const CabledDevice *device, bool withIndex = false);
 // The payloads (after the id) of the SETs of one id, in order.
 QList<QByteArray> setPayloads(const CabledDevice *device, int id);
 
+// Writes bytes into a cabled device's LoRaWAN registers from address on, as
+// a SET would.
+void plantLoraRegisters(CabledDevice *device, int address, const QByteArray &bytes);
+
 // Arms a fault on the device once it has handled `count` requests of a type
 // and id (at once for a count of 0). False when the fault does not parse.
 bool armAfter(CabledDevice *device, int type, int id, int count, const QString &fault);

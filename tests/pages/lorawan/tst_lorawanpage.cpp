@@ -6,6 +6,7 @@
 
 #include "pages/lorawan/core/lorawanplans.h"
 #include "pages/lorawan/lorawanpage.h"
+#include "tests/support/devicelog.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
@@ -23,7 +24,6 @@
 namespace {
 
 const char kPassword[] = "123456";
-const quint8 kLoraRegisters = 0x50;
 
 QByteArray u32(quint32 v)
 {
@@ -34,48 +34,38 @@ QByteArray u32(quint32 v)
 }
 
 
-// Writes bytes into a cabled device's LoRaWAN registers, as a SET would.
-void plant(CabledDevice *device, int address, const QByteArray &bytes)
-{
-    QByteArray data;
-    data.append(char(address));
-    data.append(char(bytes.size()));
-    data.append(bytes);
-    device->setParam(kLoraRegisters, data);
-}
-
 // Values planted in a cabled device, by register, for the controller layout
 // (shift 0) or the node layout (the block from 176 moved 10 up).
 void plantValues(CabledDevice *device, bool node)
 {
     const int shift = node ? 10 : 0;
-    plant(device, 0, QByteArray(1, 0));              // working mode: class A
-    plant(device, 1, QByteArray(1, node ? 0 : 1));   // ABP (the node stores it inverted)
-    plant(device, 2, QByteArray(1, 0));              // ADR off
-    plant(device, 3, u32(0x123456));                 // network ID
-    plant(device, 7, u32(0x260b1234));               // device address
-    plant(device, 11, QByteArray::fromHex("a1b2c3d4e5f60708"));
-    plant(device, 19, QByteArray::fromHex("70b3d57ed0000abc"));
-    plant(device, 27, QByteArray::fromHex("00112233445566778899aabbccddeeff"));
-    plant(device, 43, QByteArray::fromHex("ffeeddccbbaa99887766554433221100"));
-    plant(device, 59, QByteArray::fromHex("0123456789abcdef0123456789abcdef"));
-    plant(device, 75, u32(1100));
-    plant(device, 79, u32(2200));
-    plant(device, 83, u32(5300));
-    plant(device, 91, QByteArray(1, 16));            // TX power
-    plant(device, 92, QByteArray(1, 99));            // application port
-    plant(device, 93, QByteArray(1, 2));             // regular uplinks confirmed
-    plant(device, 176 + shift, QByteArray(1, 3));    // data rate
-    plant(device, 177 + shift, u32(923300000));      // RX2 frequency
-    plant(device, 181 + shift, QByteArray(1, 2));    // RX2 data rate
-    plant(device, 182 + shift, u32(100));            // duty cycle
-    plant(device, 186 + shift, QByteArray(1, 1));    // duty cycle switch
-    plant(device, 187 + shift, QByteArray(1, 7));    // join trials
-    plant(device, 188 + shift, QByteArray(1, 2));    // retransmissions
-    plant(device, 189 + shift, u32(33));             // ACK timeout
-    plant(device, node ? 214 : 204, QByteArray(1, 12));  // RS232 port
-    plant(device, 248, u32(4660));
-    plant(device, 252, u32(22));
+    plantLoraRegisters(device, 0, QByteArray(1, 0));              // working mode: class A
+    plantLoraRegisters(device, 1, QByteArray(1, node ? 0 : 1));   // ABP (the node stores it inverted)
+    plantLoraRegisters(device, 2, QByteArray(1, 0));              // ADR off
+    plantLoraRegisters(device, 3, u32(0x123456));                 // network ID
+    plantLoraRegisters(device, 7, u32(0x260b1234));               // device address
+    plantLoraRegisters(device, 11, QByteArray::fromHex("a1b2c3d4e5f60708"));
+    plantLoraRegisters(device, 19, QByteArray::fromHex("70b3d57ed0000abc"));
+    plantLoraRegisters(device, 27, QByteArray::fromHex("00112233445566778899aabbccddeeff"));
+    plantLoraRegisters(device, 43, QByteArray::fromHex("ffeeddccbbaa99887766554433221100"));
+    plantLoraRegisters(device, 59, QByteArray::fromHex("0123456789abcdef0123456789abcdef"));
+    plantLoraRegisters(device, 75, u32(1100));
+    plantLoraRegisters(device, 79, u32(2200));
+    plantLoraRegisters(device, 83, u32(5300));
+    plantLoraRegisters(device, 91, QByteArray(1, 16));            // TX power
+    plantLoraRegisters(device, 92, QByteArray(1, 99));            // application port
+    plantLoraRegisters(device, 93, QByteArray(1, 2));             // regular uplinks confirmed
+    plantLoraRegisters(device, 176 + shift, QByteArray(1, 3));    // data rate
+    plantLoraRegisters(device, 177 + shift, u32(923300000));      // RX2 frequency
+    plantLoraRegisters(device, 181 + shift, QByteArray(1, 2));    // RX2 data rate
+    plantLoraRegisters(device, 182 + shift, u32(100));            // duty cycle
+    plantLoraRegisters(device, 186 + shift, QByteArray(1, 1));    // duty cycle switch
+    plantLoraRegisters(device, 187 + shift, QByteArray(1, 7));    // join trials
+    plantLoraRegisters(device, 188 + shift, QByteArray(1, 2));    // retransmissions
+    plantLoraRegisters(device, 189 + shift, u32(33));             // ACK timeout
+    plantLoraRegisters(device, node ? 214 : 204, QByteArray(1, 12));  // RS232 port
+    plantLoraRegisters(device, 248, u32(4660));
+    plantLoraRegisters(device, 252, u32(22));
 }
 
 // A record as a device sends it: numbers as text.

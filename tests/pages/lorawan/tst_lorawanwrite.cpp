@@ -5,6 +5,7 @@
 // the refused saves, the channel boxes and the region question.
 
 #include "pages/lorawan/lorawanpage.h"
+#include "tests/support/devicelog.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
@@ -35,16 +36,6 @@ quint32 registerU32(const QByteArray &registers, int at)
 quint16 registerU16(const QByteArray &registers, int at)
 {
     return quint16(quint8(registers.at(at)) | quint8(registers.at(at + 1)) << 8);
-}
-
-// Writes bytes into a cabled device's LoRaWAN registers, as a SET would.
-void plant(CabledDevice *device, int address, const QByteArray &bytes)
-{
-    QByteArray data;
-    data.append(char(address));
-    data.append(char(bytes.size()));
-    data.append(bytes);
-    device->setParam(0x50, data);
 }
 
 QByteArray sensorRegisters(NfcSimPort *nfc, int from, int count)
@@ -121,7 +112,7 @@ void TestLorawanWrite::cabledBasicSaveReachesTheDevice()
     CabledDevice *device = f->sim->addCabledDevice("RK4442");
     QVERIFY(device);
     device->setPassword(kPassword);
-    plant(device, 1, QByteArray(1, 1));   // ABP on the controller layout
+    plantLoraRegisters(device, 1, QByteArray(1, 1));   // ABP on the controller layout
     QVERIFY(f->connectCabled(device, kPassword));
     openPage(0);
     Ui_korvenaMain *u = ui();
@@ -506,7 +497,7 @@ void TestLorawanWrite::abpChecksFollowTheCombo()
     CabledDevice *device = f->sim->addCabledDevice("RK44-D4");
     QVERIFY(device);
     device->setPassword(kPassword);
-    plant(device, 1, QByteArray(1, 1));   // OTAA on the node layout
+    plantLoraRegisters(device, 1, QByteArray(1, 1));   // OTAA on the node layout
     QVERIFY(f->connectCabled(device, kPassword));
     openPage(0);
     Ui_korvenaMain *u = ui();

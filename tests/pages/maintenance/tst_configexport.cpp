@@ -36,17 +36,6 @@ namespace {
 
 const char kPassword[] = "123456";
 const char kMasked[] = "**********";
-const quint8 kLoraRegisters = 0x50;
-
-// Writes bytes into a cabled device's LoRaWAN registers, as a SET would.
-void plant(CabledDevice *device, int address, const QByteArray &bytes)
-{
-    QByteArray data;
-    data.append(char(address));
-    data.append(char(bytes.size()));
-    data.append(bytes);
-    device->setParam(kLoraRegisters, data);
-}
 
 // Counts how often a widget is shown.
 class ShowCounter : public QObject
@@ -152,9 +141,9 @@ CabledDevice *TestConfigExport::connectNode(const QString &model, const SimIdent
     if (!device)
         return nullptr;
     device->setPassword(kPassword);
-    plant(device, 11, QByteArray::fromHex("a1b2c3d4e5f60708"));                   // device EUI
-    plant(device, 19, QByteArray::fromHex("70b3d57ed0000abc"));                   // application EUI
-    plant(device, 59, QByteArray::fromHex("0123456789abcdef0123456789abcdef"));   // application key
+    plantLoraRegisters(device, 11, QByteArray::fromHex("a1b2c3d4e5f60708"));                   // device EUI
+    plantLoraRegisters(device, 19, QByteArray::fromHex("70b3d57ed0000abc"));                   // application EUI
+    plantLoraRegisters(device, 59, QByteArray::fromHex("0123456789abcdef0123456789abcdef"));   // application key
     return f->connectCabled(device, QLatin1String(kPassword)) ? device : nullptr;
 }
 
