@@ -1,6 +1,7 @@
 // The main window's construction and end.
 
 #include "app/korvenamain.h"
+#include "app/heldpolish.h"
 #include "ui_korvenaMain.h"
 
 #include "app/fieldsetup.h"
@@ -54,6 +55,8 @@ void quitWhenIdle(dvpThread *worker)
 korvenaMain::korvenaMain(QWidget *parent)
     : QMainWindow(parent)
 {
+    // Styled once, as the window is first shown, not on the way.
+    new HeldPolish(this);
     ui = new Ui_korvenaMain;
     ui->setupUi(this);
     // The pages exist before anything below can emit a signal that the form

@@ -25,9 +25,9 @@ int main(int argc, char *argv[])
     initKorvenaResources();
     korvenaMain window;
     // Without the resource the program runs unstyled, and says nothing. Set
-    // once the window is built, the sheet styles the finished widget tree in
-    // one pass; set before, it was applied again each time a widget of the
-    // form was put into its page. Both draw the same pixels.
+    // once the window is built, while its widgets wait to be polished until
+    // they are shown; set before, it was applied again each time a widget of
+    // the form was put into its page. Both draw the same pixels.
     const QString styleSheet = applicationStyleSheet();
     if (!styleSheet.isEmpty())
         app.setStyleSheet(styleSheet);

@@ -7,7 +7,12 @@ namespace {
 class MainFormWindow : public QMainWindow
 {
 public:
-    MainFormWindow() { ui.setupUi(this); }
+    explicit MainFormWindow(void (*beforeSetup)(QMainWindow *))
+    {
+        if (beforeSetup)
+            beforeSetup(this);
+        ui.setupUi(this);
+    }
 
 private:
     Ui_korvenaMain ui;
@@ -15,7 +20,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<QMainWindow> createMainForm()
+std::unique_ptr<QMainWindow> createMainForm(void (*beforeSetup)(QMainWindow *))
 {
-    return std::make_unique<MainFormWindow>();
+    return std::make_unique<MainFormWindow>(beforeSetup);
 }

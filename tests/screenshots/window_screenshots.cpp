@@ -9,10 +9,12 @@
 // the same files byte for byte, but for the device clock on the status page,
 // so a change meant to keep every pixel is checked by comparing the files.
 //
-//   window_screenshots <output directory>
+//   window_screenshots [--list-shown] <output directory>
 //
 // Files: start.png, serial-dialog.png, nodevice-<nn>-<page>[-<view>].png,
-// then <device>-<nn>-<page>[-<view>].png.
+// then <device>-<nn>-<page>[-<view>].png. With --list-shown, beside each
+// picture a .txt file lists every widget it shows: class, name, geometry and
+// font.
 
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
@@ -27,6 +29,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -59,6 +62,9 @@ QString fileSafe(QString text)
     return text;
 }
 
+// Whether each picture gets the list of the widgets it shows.
+bool listShown = false;
+
 bool save(QWidget *window, const QDir &dir, const QString &name)
 {
     QCoreApplication::processEvents();
@@ -68,6 +74,24 @@ bool save(QWidget *window, const QDir &dir, const QString &name)
         return false;
     }
     QTextStream(stdout) << path << '\n';
+    if (listShown) {
+        // Beside the picture, every widget it shows: what a picture cannot
+        // tell apart (a font, a pixel of size under a border) shows here.
+        QFile file(dir.filePath(name + QLatin1String(".txt")));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+            QTextStream(stderr) << "cannot write " << file.fileName() << '\n';
+            return false;
+        }
+        QTextStream out(&file);
+        const QList<QWidget *> all = window->findChildren<QWidget *>();
+        for (const QWidget *w : all) {
+            if (!w->isVisible())
+                continue;
+            const QRect g = w->geometry();
+            out << w->metaObject()->className() << ' ' << w->objectName() << ' ' << g.x() << ',' << g.y() << ' '
+                << g.width() << 'x' << g.height() << ' ' << w->font().toString() << '\n';
+        }
+    }
     return true;
 }
 
@@ -144,11 +168,12 @@ int main(int argc, char *argv[])
     // A steady text cursor: a blinking one would show or not by the time of
     // the picture.
     QApplication::setCursorFlashTime(0);
-    if (argc != 2) {
-        QTextStream(stderr) << "usage: window_screenshots <output directory>\n";
+    listShown = argc == 3 && QByteArray(argv[1]) == "--list-shown";
+    if (argc != 2 && !listShown) {
+        QTextStream(stderr) << "usage: window_screenshots [--list-shown] <output directory>\n";
         return 2;
     }
-    QDir dir(QString::fromLocal8Bit(argv[1]));
+    QDir dir(QString::fromLocal8Bit(argv[argc - 1]));
     if (!dir.mkpath(QStringLiteral("."))) {
         QTextStream(stderr) << "cannot create " << dir.path() << '\n';
         return 1;

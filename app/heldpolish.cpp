@@ -1,0 +1,140 @@
+#include "app/heldpolish.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QWidget>
+
+HeldPolish::HeldPolish(QWidget *window)
+    : QObject(window)
+    , window(window)
+{
+    qApp->installEventFilter(this);
+    // A window is polished on its first show, or else once the event loop
+    // runs.
+    QTimer::singleShot(0, this, [this] { this->window->ensurePolished(); });
+}
+
+HeldPolish::~HeldPolish()
+{
+    stopFiltering();
+}
+
+bool HeldPolish::isHeld(const QWidget *widget) const
+{
+    return held.contains(widget);
+}
+
+void HeldPolish::stopFiltering()
+{
+    if (filtering) {
+        filtering = false;
+        qApp->removeEventFilter(this);
+    }
+}
+
+bool HeldPolish::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    switch (event->type()) {
+    case QEvent::Polish:
+        if (building) {
+            if (widget == window) {
+                releaseWindow(event);
+                return true;
+            }
+            if (qobject_cast<QDialog *>(widget->window()))
+                return false;
+            // Qt has marked the widget polished before sending this; it gets
+            // the event again when it is to be shown.
+            held.insert(widget);
+            return true;
+        }
+        break;
+    case QEvent::StyleChange:
+        // A held widget is told of its style once it is polished; told now,
+        // it would work out its sizes from a style it does not have yet.
+        return held.contains(widget);
+    case QEvent::ZOrderChange:
+        // A stack raises the page it is about to show, then shows it: the
+        // page is polished before it is laid out and shown.
+        if (!building && !held.isEmpty()) {
+            if (qobject_cast<QStackedWidget *>(widget->parentWidget()) && !onHiddenPage(widget))
+                polishBranch(widget, true);
+        }
+        break;
+    case QEvent::Show:
+    case QEvent::ParentChange:
+        // A held widget shown or moved some other way than by its stack.
+        if (!building && held.contains(widget) && !onHiddenPage(widget))
+            polishBranch(widget, true);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+// The window is about to be shown: the window first, then what it shows; Qt
+// then goes on with whatever was never polished. The pages its stacks do
+// not show stay held.
+void HeldPolish::releaseWindow(QEvent *windowPolish)
+{
+    building = false;
+    QCoreApplication::sendEvent(window, windowPolish);
+    polishBranch(window, true);
+    // What was held but never put in the window.
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    for (QWidget *top : tops) {
+        if (top != window && !held.isEmpty())
+            polishBranch(top, false);
+    }
+    if (held.isEmpty())
+        stopFiltering();
+}
+
+// As QWidget::ensurePolished() does, with the style-change event a repolish
+// sends: the widget, then each child's whole branch, then the parent told
+// that its child is polished. Only widgets found in a live tree are sent
+// anything.
+void HeldPolish::polishBranch(QWidget *widget, bool skipHiddenPages)
+{
+    const bool wasHeld = held.remove(widget);
+    if (wasHeld) {
+        QEvent polish(QEvent::Polish);
+        QCoreApplication::sendEvent(widget, &polish);
+        QEvent change(QEvent::StyleChange);
+        QCoreApplication::sendEvent(widget, &change);
+    }
+    const auto *stack = skipHiddenPages ? qobject_cast<const QStackedWidget *>(widget) : nullptr;
+    const QObjectList children = widget->children();
+    for (QObject *child : children) {
+        if (!child->isWidgetType() || (stack && stack->currentWidget() != child && stack->indexOf(static_cast<QWidget *>(child)) >= 0))
+            continue;
+        polishBranch(static_cast<QWidget *>(child), skipHiddenPages);
+    }
+    if (wasHeld) {
+        if (QWidget *parent = widget->parentWidget()) {
+            QChildEvent polished(QEvent::ChildPolished, widget);
+            QCoreApplication::sendEvent(parent, &polished);
+        }
+    }
+    if (held.isEmpty() && !building)
+        stopFiltering();
+}
+
+// Whether the widget or one of its ancestors is a page that its stack does
+// not show.
+bool HeldPolish::onHiddenPage(const QWidget *widget) const
+{
+    for (const QWidget *w = widget; w->parentWidget(); w = w->parentWidget()) {
+        const auto *stack = qobject_cast<const QStackedWidget *>(w->parentWidget());
+        if (stack && stack->currentWidget() != w && stack->indexOf(const_cast<QWidget *>(w)) >= 0)
+            return true;
+    }
+    return false;
+}
