@@ -6,6 +6,7 @@
 
 #include "app/fieldsetup.h"
 #include "app/core/detachedrow.h"
+#include "app/core/namedslots.h"
 #include "app/menustyles.h"
 #include "dialogs/emptydelegate.h"
 #include "dialogs/passwordverify.h"
@@ -59,6 +60,9 @@ korvenaMain::korvenaMain(QWidget *parent)
     new HeldPolish(this);
     ui = new Ui_korvenaMain;
     ui->setupUi(this);
+    // The form's on_<widget>_<signal> slots, bound where setupUi would bind
+    // them.
+    connectSlotsByName(this);
     // The pages exist before anything below can emit a signal that the form
     // bound by name to one of their forwarders. One line per page, in the
     // order of the left menu, each apart from the others; a page that is not
