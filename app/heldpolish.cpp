@@ -42,13 +42,14 @@ bool HeldPolish::eventFilter(QObject *watched, QEvent *event)
     auto *widget = static_cast<QWidget *>(watched);
     switch (event->type()) {
     case QEvent::Polish:
-        if (building) {
-            if (widget == window) {
-                releaseWindow(event);
-                return true;
-            }
-            if (qobject_cast<QDialog *>(widget->window()))
-                return false;
+        if (building && widget == window) {
+            releaseWindow(event);
+            return true;
+        }
+        // While the window is built, anything but a dialog waits; once it is
+        // shown, what is on a page its stack does not show (Qt polishes a
+        // hidden page when it works out the stack's size).
+        if ((building || onHiddenPage(widget)) && !qobject_cast<QDialog *>(widget->window())) {
             // Qt has marked the widget polished before sending this; it gets
             // the event again when it is to be shown.
             held.insert(widget);

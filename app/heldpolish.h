@@ -9,7 +9,8 @@
 // widget under a sheet of its own once more for each such ancestor. Held
 // back, a widget is polished once, with the sheet, when it is first to be
 // shown: what the window shows when the window is first polished, a page of
-// a stack just before the stack shows it. Each gets what Qt's own repolish
+// a stack just before the stack shows it. Once the window is shown, what Qt
+// would polish on a page that its stack does not show waits as well. Each gets what Qt's own repolish
 // sends, in Qt's order: a parent, then each child's whole branch, then the
 // parent told of its polished child; and after its polish the style-change
 // event, which drops the sizes it had worked out before.

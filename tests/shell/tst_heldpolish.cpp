@@ -194,6 +194,9 @@ void tst_HeldPolish::pageIsPolishedBeforeItIsShown()
     QCOMPARE(w.firstEdit->font().pixelSize(), 21);
     QVERIFY(w.holder->isHeld(w.secondEdit));
     QVERIFY(!polished(w.secondEdit));
+    // Working out the stack's size would polish the rest of the hidden
+    // page; it waits too.
+    QVERIFY(!polished(w.secondBox));
 
     ShowProbe probe(w.second, w.secondEdit);
     w.stack->setCurrentWidget(w.second);
