@@ -168,8 +168,11 @@ int main(int argc, char **argv)
     }
     const QString display = QStringLiteral(":%1").arg(90 + QCoreApplication::applicationPid() % 100);
     QProcess server;
+    // -noreset: an X server whose last client leaves starts itself over,
+    // and the next client waits some 40 ms for it (measured with a bare
+    // QApplication); a desktop's server always has clients, so never does.
     server.start(xvfb, {display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1000x24"),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     if (!server.waitForStarted(10000)) {
         std::printf("X server   not measured: Xvfb did not start\n");
         return 0;
