@@ -24,7 +24,19 @@ HeldPolish::~HeldPolish()
 
 bool HeldPolish::isHeld(const QWidget *widget) const
 {
-    return held.contains(widget);
+    const auto it = held.constFind(widget);
+    return it != held.constEnd() && !it.value().isNull();
+}
+
+// Whether the widget was held; it is not any longer.
+bool HeldPolish::takeHeld(const QWidget *widget)
+{
+    const auto it = held.find(widget);
+    if (it == held.end())
+        return false;
+    const bool alive = !it.value().isNull();
+    held.erase(it);
+    return alive;
 }
 
 void HeldPolish::stopFiltering()
@@ -52,14 +64,14 @@ bool HeldPolish::eventFilter(QObject *watched, QEvent *event)
         if ((building || onHiddenPage(widget)) && !qobject_cast<QDialog *>(widget->window())) {
             // Qt has marked the widget polished before sending this; it gets
             // the event again when it is to be shown.
-            held.insert(widget);
+            held.insert(widget, widget);
             return true;
         }
         break;
     case QEvent::StyleChange:
         // A held widget is told of its style once it is polished; told now,
         // it would work out its sizes from a style it does not have yet.
-        return held.contains(widget);
+        return isHeld(widget);
     case QEvent::ZOrderChange:
         // A stack raises the page it is about to show, then shows it: the
         // page is polished before it is laid out and shown.
@@ -71,7 +83,7 @@ bool HeldPolish::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Show:
     case QEvent::ParentChange:
         // A held widget shown or moved some other way than by its stack.
-        if (!building && held.contains(widget) && !onHiddenPage(widget))
+        if (!building && isHeld(widget) && !onHiddenPage(widget))
             polishBranch(widget, true);
         break;
     default:
@@ -104,7 +116,7 @@ void HeldPolish::releaseWindow(QEvent *windowPolish)
 // anything.
 void HeldPolish::polishBranch(QWidget *widget, bool skipHiddenPages)
 {
-    const bool wasHeld = held.remove(widget);
+    const bool wasHeld = takeHeld(widget);
     if (wasHeld) {
         QEvent polish(QEvent::Polish);
         QCoreApplication::sendEvent(widget, &polish);

@@ -18,8 +18,9 @@
 // Dialogs are never held. A window that is not shown is polished, and what
 // it shows with it, once the event loop runs.
 
+#include <QHash>
 #include <QObject>
-#include <QSet>
+#include <QPointer>
 
 class QWidget;
 
@@ -39,10 +40,13 @@ private:
     void releaseWindow(QEvent *windowPolish);
     void polishBranch(QWidget *widget, bool skipHiddenPages);
     bool onHiddenPage(const QWidget *widget) const;
+    bool takeHeld(const QWidget *widget);
     void stopFiltering();
 
     QWidget *const window;
     bool building = true;   // the window has not been polished yet
     bool filtering = true;
-    QSet<const QWidget *> held;
+    // By address, with a guard: a widget deleted while it waited leaves an
+    // entry that a new widget at the same address must not inherit.
+    QHash<const QWidget *, QPointer<QWidget>> held;
 };

@@ -95,6 +95,7 @@ private slots:
     void formDrawsAsWhenStyledOnTheWay();
     void pageIsPolishedBeforeItIsShown();
     void widgetMovedOffAHiddenPageIsPolished();
+    void deletedWhileHeldLeavesNothingBehind();
     void dialogsAreNotHeld();
     void windowNeverShownIsPolishedWhenTheLoopRuns();
 };
@@ -216,6 +217,42 @@ void tst_HeldPolish::widgetMovedOffAHiddenPageIsPolished()
     QVERIFY(polished(w.secondEdit));
     QVERIFY(!w.holder->isHeld(w.secondEdit));
     QCOMPARE(w.secondEdit->font().pixelSize(), 21);
+}
+
+// A new widget made where a held one was deleted is not held: it is told of
+// its style changes.
+void tst_HeldPolish::deletedWhileHeldLeavesNothingBehind()
+{
+    SmallWindow w;
+    w.window.show();
+    // Both live in this one place, one after the other.
+    alignas(QLineEdit) unsigned char place[sizeof(QLineEdit)];
+    auto *old = new (place) QLineEdit(w.second);
+    old->ensurePolished();
+    QVERIFY(w.holder->isHeld(old));
+    old->~QLineEdit();
+
+    auto *fresh = new (place) QLineEdit(w.first);
+    QVERIFY(!w.holder->isHeld(fresh));
+    // Not polished half-built, as the entry's heir would be.
+    QVERIFY(!polished(fresh));
+    fresh->show();
+    QVERIFY(polished(fresh));
+    struct StyleChanges : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::StyleChange ? 1 : 0;
+            return false;
+        }
+    } changes;
+    fresh->installEventFilter(&changes);
+    fresh->setStyleSheet(QStringLiteral("QLineEdit { font-size: 9px; }"));
+    const int seen = changes.count;
+    const int pixels = fresh->font().pixelSize();
+    fresh->~QLineEdit();
+    QVERIFY(seen > 0);
+    QCOMPARE(pixels, 9);
 }
 
 void tst_HeldPolish::dialogsAreNotHeld()
