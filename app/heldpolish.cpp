@@ -100,7 +100,8 @@ void HeldPolish::releaseWindow(QEvent *windowPolish)
     building = false;
     QCoreApplication::sendEvent(window, windowPolish);
     polishBranch(window, true);
-    // What was held but never put in the window.
+    // Windows of their own that were held: the popup lists of the boxes
+    // (those of hidden pages too), anything built apart from the window.
     const QWidgetList tops = QApplication::topLevelWidgets();
     for (QWidget *top : tops) {
         if (top != window && !held.isEmpty())
