@@ -7,6 +7,17 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace {
+
+// Whether the widget is a page of a stack that shows another page.
+bool isHiddenPage(const QWidget *widget)
+{
+    const auto *stack = qobject_cast<const QStackedWidget *>(widget->parentWidget());
+    return stack && stack->currentWidget() != widget && stack->indexOf(const_cast<QWidget *>(widget)) >= 0;
+}
+
+} // namespace
+
 HeldPolish::HeldPolish(QWidget *window)
     : QObject(window)
     , window(window)
@@ -77,14 +88,14 @@ bool HeldPolish::eventFilter(QObject *watched, QEvent *event)
         // page is polished before it is laid out and shown.
         if (!building && !held.isEmpty()) {
             if (qobject_cast<QStackedWidget *>(widget->parentWidget()) && !onHiddenPage(widget))
-                polishBranch(widget, true);
+                polishShown(widget);
         }
         break;
     case QEvent::Show:
     case QEvent::ParentChange:
         // A held widget shown or moved some other way than by its stack.
         if (!building && isHeld(widget) && !onHiddenPage(widget))
-            polishBranch(widget, true);
+            polishShown(widget);
         break;
     default:
         break;
@@ -111,6 +122,15 @@ void HeldPolish::releaseWindow(QEvent *windowPolish)
         stopFiltering();
 }
 
+// A branch of the window that is about to be shown; once nothing waits, the
+// filter goes.
+void HeldPolish::polishShown(QWidget *widget)
+{
+    polishBranch(widget, true);
+    if (held.isEmpty())
+        stopFiltering();
+}
+
 // As QWidget::ensurePolished() does, with the style-change event a repolish
 // sends: the widget, then each child's whole branch, then the parent told
 // that its child is polished. Only widgets found in a live tree are sent
@@ -124,12 +144,11 @@ void HeldPolish::polishBranch(QWidget *widget, bool skipHiddenPages)
         QEvent change(QEvent::StyleChange);
         QCoreApplication::sendEvent(widget, &change);
     }
-    const auto *stack = skipHiddenPages ? qobject_cast<const QStackedWidget *>(widget) : nullptr;
     const QObjectList children = widget->children();
     for (QObject *child : children) {
-        if (!child->isWidgetType() || (stack && stack->currentWidget() != child && stack->indexOf(static_cast<QWidget *>(child)) >= 0))
-            continue;
-        polishBranch(static_cast<QWidget *>(child), skipHiddenPages);
+        auto *childWidget = qobject_cast<QWidget *>(child);
+        if (childWidget && !(skipHiddenPages && isHiddenPage(childWidget)))
+            polishBranch(childWidget, skipHiddenPages);
     }
     if (wasHeld) {
         if (QWidget *parent = widget->parentWidget()) {
@@ -137,17 +156,14 @@ void HeldPolish::polishBranch(QWidget *widget, bool skipHiddenPages)
             QCoreApplication::sendEvent(parent, &polished);
         }
     }
-    if (held.isEmpty() && !building)
-        stopFiltering();
 }
 
 // Whether the widget or one of its ancestors is a page that its stack does
 // not show.
 bool HeldPolish::onHiddenPage(const QWidget *widget) const
 {
-    for (const QWidget *w = widget; w->parentWidget(); w = w->parentWidget()) {
-        const auto *stack = qobject_cast<const QStackedWidget *>(w->parentWidget());
-        if (stack && stack->currentWidget() != w && stack->indexOf(const_cast<QWidget *>(w)) >= 0)
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (isHiddenPage(w))
             return true;
     }
     return false;

@@ -38,6 +38,7 @@ public:
 
 private:
     void releaseWindow(QEvent *windowPolish);
+    void polishShown(QWidget *widget);
     void polishBranch(QWidget *widget, bool skipHiddenPages);
     bool onHiddenPage(const QWidget *widget) const;
     bool takeHeld(const QWidget *widget);
