@@ -6,9 +6,13 @@
 
 #include "app/core/shellformat.h"
 #include "dialogs/message.h"
+#include "dialogs/passwordverify.h"
+#include "dialogs/serialportsetting.h"
 #include "dialogs/upgradewnd.h"
+#include "dialogs/waitingwnd.h"
 #include "link/settingsfile.h"
 
+#include <QCloseEvent>
 #include <QIcon>
 #include <QPushButton>
 
@@ -94,6 +98,19 @@ void korvenaMain::on_close_btn_clicked()
                             MESSAGE_CONFIRM_CLOSE, MESSAGE_BUTTONS_OK_CANCEL);
     if (box->exec() == 1)
         close();
+}
+
+void korvenaMain::closeEvent(QCloseEvent *event)
+{
+    // The helper windows go with the window, so the application ends with
+    // it, and the worker thread is stopped now, within its bounded wait,
+    // whatever exchange runs.
+    waitingWnd->hide();
+    upgradeWnd->hide();
+    serialSetting->hide();
+    passwordVerify->hide();
+    stopWorker();
+    QMainWindow::closeEvent(event);
 }
 
 void korvenaMain::demoCloseWnd()

@@ -6,6 +6,7 @@
 
 #include "app/core/connectphases.h"
 #include "app/core/detachedrow.h"
+#include "app/formbaseline.h"
 #include "dialogs/message.h"
 #include "dialogs/waitingwnd.h"
 #include "link/timingpolicy.h"
@@ -66,6 +67,7 @@ void korvenaMain::onSerialInfoSaveClicked(SerialInfo s)
 {
     if (workerThread->isRunning())
         closeSerialPort();
+    forgetDevice();
 
     connectionType = s.type;
     nfcMode = s.type == CONN_NFC;
@@ -97,10 +99,24 @@ void korvenaMain::onSerialInfoSaveClicked(SerialInfo s)
 void korvenaMain::closeSerialPort()
 {
     // The worker and its open port stay as they are; only their reports stop
-    // reaching the window.
+    // reaching the window, and no page asks anything of the device any more.
     if (workerThread->isRunning())
         removeConnectionSet();
+    statusRefreshTimer->stop();
+    rs232StatusTimer->stop();
     showSerialPageIdle();
+}
+
+void korvenaMain::forgetDevice()
+{
+    statusRefreshTimer->stop();
+    rs232StatusTimer->stop();
+    formBaseline->restore();
+    deviceProfile = DeviceProfile();
+    pageShared = PageShared();
+    deviceConnected = false;
+    for (Page *page : qAsConst(pages))
+        page->forgetDevice();
 }
 
 void korvenaMain::showSerialPageIdle()

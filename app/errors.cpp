@@ -14,7 +14,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -98,9 +100,61 @@ void korvenaMain::onWaitingVisible(bool visible)
         return;
     }
     show();
+    // Input that the window system delivers to the main window is dropped
+    // while the busy window shows (eventFilter); a close still gets through.
+    if (QWindow *handle = windowHandle())
+        handle->installEventFilter(this);
+    placeOverWindow(waitingWnd);
     waitingWnd->show();
-    if (!windowPos.isNull())
-        waitingWnd->move(windowPos);
+    waitingWnd->raise();
+}
+
+void korvenaMain::placeOverWindow(QWidget *helper)
+{
+    if (helper == waitingWnd) {
+        helper->setGeometry(geometry());
+    } else {
+        QRect r = helper->frameGeometry();
+        r.moveCenter(frameGeometry().center());
+        helper->move(r.topLeft());
+    }
+    // A window manager keeps a transient window above its parent.
+    helper->winId();
+    if (QWindow *own = windowHandle())
+        helper->windowHandle()->setTransientParent(own);
+}
+
+bool korvenaMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == waitingWnd || watched == upgradeWnd) && event->type() == QEvent::Show) {
+        // Sent before the window is mapped: the window manager gets the
+        // position with the window, not after it placed the window itself.
+        placeOverWindow(static_cast<QWidget *>(watched));
+        return false;
+    }
+    if (watched == windowHandle() && waitingWnd->isVisible()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void korvenaMain::onWaitingPosChanged(QPoint pos)

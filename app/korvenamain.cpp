@@ -1,6 +1,7 @@
 // The main window's construction and end.
 
 #include "app/korvenamain.h"
+#include "app/formbaseline.h"
 #include "app/heldpolish.h"
 #include "ui_korvenaMain.h"
 
@@ -123,6 +124,13 @@ korvenaMain::korvenaMain(QWidget *parent)
     serialSetting = new SerialPortSetting;
     upgradeWnd = new UpgradeWnd;
     waitingWnd = new WaitingWnd;
+    // The busy window blocks the main window's input itself (eventFilter),
+    // not by modality: a modal window would also swallow a close of the main
+    // window that the window system delivers while a request runs.
+    waitingWnd->setWindowModality(Qt::NonModal);
+    // Each time they show, both go over the main window, wherever it is.
+    waitingWnd->installEventFilter(this);
+    upgradeWnd->installEventFilter(this);
     passwordVerify = new PasswordVerify;
     // The worker waits on its own idle thread; the first connection starts it.
     workerThread = new QThread;
@@ -184,6 +192,9 @@ korvenaMain::korvenaMain(QWidget *parent)
 
     registerRecordTypes();
     pageShared.networkTypeIndex = -1;
+
+    // Everything above is what a first connection meets.
+    formBaseline = std::make_unique<FormBaseline>(this);
 
     loadConfig();
 }
@@ -315,6 +326,11 @@ void korvenaMain::openMenuPage(int stackIndex, const QString &menuFrame)
             frame->setStyleSheet(QLatin1String(menuFrame == QLatin1String(name) ? MenuStyles::kChosen
                                                                                   : MenuStyles::kPlain));
     }
+}
+
+void korvenaMain::restoreTabs()
+{
+    formBaseline->restoreTabs();
 }
 
 QNetworkAccessManager *korvenaMain::network()

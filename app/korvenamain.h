@@ -28,6 +28,8 @@
 #include <memory>
 
 class TitleBarDrag;
+class QCloseEvent;
+class QEvent;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QThread;
@@ -40,6 +42,7 @@ class PasswordVerify;
 class EmptyDelegate;
 class dvpThread;
 class KorvenaMainProbe;
+class FormBaseline;
 
 class korvenaMain : public QMainWindow, public PageHost
 {
@@ -82,6 +85,7 @@ public:
     QString rememberedFolder(const QString &key) const override;
     QTimer *pageTimer(PageTimer timer) override;
     void openMenuPage(int stackIndex, const QString &menuFrame) override;
+    void restoreTabs() override;
     QNetworkAccessManager *network() override;
     UpgradeWnd *upgradeWindow() override;
     void detachFromWorker() override;
@@ -122,6 +126,14 @@ private slots:
     void on_min_btn_2_released();
     void on_close_btn_clicked();
 
+protected:
+    // A close, from the close button or from the window system, ends the
+    // program at once, whatever runs (chrome.cpp).
+    void closeEvent(QCloseEvent *event) override;
+    // The busy window's input block and the helper windows' placement
+    // (errors.cpp).
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // Tests reach the window's state through this class (tests/support).
     friend class KorvenaMainProbe;
@@ -147,6 +159,15 @@ private:
     // when the thread has ended; the destructor then waits on without bound,
     // so the thread never outlives the window.
     bool stopWorker();
+
+    // The form as the constructor left it; a new connection puts it back.
+    std::unique_ptr<FormBaseline> formBaseline;
+    // A new connection begins: the form as built, the pages' kept state
+    // dropped, the page timers stopped (connection.cpp).
+    void forgetDevice();
+    // Puts the busy window over the whole main window and the upgrade window
+    // in its middle (errors.cpp).
+    void placeOverWindow(QWidget *helper);
 
     // ---- Window state ----
     QPoint windowPos;          // after the last drag of the window or the busy window; (0, 0): never

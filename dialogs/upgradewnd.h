@@ -7,7 +7,9 @@ class UpgradeWnd;
 }
 
 // The firmware-upgrade window: a warning above a progress bar. Driven by the
-// maintenance page; a progress of -1 closes it.
+// maintenance page; a progress of -1 closes it. It shows only while an
+// upgrade runs, and only the program closes it: a close from the window
+// system or the Escape key leaves it up.
 class UpgradeWnd : public DragDialog
 {
     Q_OBJECT
@@ -20,6 +22,10 @@ public:
 
 public slots:
     void onProgressChanged(int progress);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     Ui::UpgradeWnd *ui;

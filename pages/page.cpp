@@ -20,3 +20,7 @@ void Page::addReentryOperations(ReentryTable &)
 void Page::applyProfile(const DeviceProfile &)
 {
 }
+
+void Page::forgetDevice()
+{
+}

@@ -63,6 +63,12 @@ public:
     // an application mode): the page adapts its own widgets.
     virtual void applyProfile(const DeviceProfile &profile);
 
+    // A new connection begins: the window has put its form back as it was
+    // built, and the page drops what it kept of the previous device (shown
+    // records, applied profiles, chosen files, pending changes), so that the
+    // next device meets the page as a first connection does.
+    virtual void forgetDevice();
+
 protected:
     Ui_korvenaMain &ui;
     PageHost &host;

@@ -111,6 +111,12 @@ public:
     // the seven other menu frames the plain one.
     virtual void openMenuPage(int stackIndex, const QString &menuFrame) = 0;
 
+    // Puts every tab of the window's tab widgets back where the form built
+    // it, with its title; the current tab stays when it is still there. A
+    // status record does this first, so that the model removes the tabs it
+    // lacks from the full set, whatever an earlier device removed.
+    virtual void restoreTabs() = 0;
+
     // The window's network access manager (the cloud firmware requests).
     virtual QNetworkAccessManager *network() = 0;
 

@@ -891,3 +891,12 @@ EditorSnapshot CommandEditorPage::snapshot() const
     }
     return editor;
 }
+
+void CommandEditorPage::forgetDevice()
+{
+    editedCommandRow = 0;
+    // The new device's list is read when the list is first opened.
+    firstCommandListOpen = true;
+    profileApplied = false;
+    listsProfile = DeviceProfile();
+}

@@ -33,6 +33,7 @@ public:
 
     void setUp(SetUpStep step) override;
     void applyProfile(const DeviceProfile &profile) override;
+    void forgetDevice() override;
 
     // ---- Flow ----
     // on_setting_btn_clicked: the command list, read from the device on the

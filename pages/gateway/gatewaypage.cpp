@@ -195,6 +195,11 @@ void GatewayPage::tabBarClicked(int index)
 
 void GatewayPage::rs232StatusTick()
 {
+    // Only a serial gateway has the link whose status this reads.
+    if (host.profile().modelGroup != DeviceProfile::SerialGatewayGroup) {
+        host.pageTimer(PageHost::Rs232StatusTimer)->stop();
+        return;
+    }
     QVariantMap map;
     if (ui.tabWidget_3->currentIndex() == SERIAL_TAB_RS232) {
         map.insert(QStringLiteral("readIndex"), int(SERIAL_TAB_RS232));
@@ -720,4 +725,16 @@ void GatewayPage::saveBasic()
                             ui.modbusChannelNum4_lineedit, ui.modbusChannelNum5_lineedit, ui.modbusChannelNum6_lineedit,
                             ui.modbusChannelNum7_lineedit, ui.modbusChannelNum8_lineedit})
         edit->setEnabled(mode != CLOUD_MODE_IOT_CLOUD);
+}
+
+void GatewayPage::forgetDevice()
+{
+    for (int tab = 0; tab < 3; ++tab) {
+        shownTab[tab] = GET_MUDBUS_GENGERAL_INFO();
+        tabShown[tab] = false;
+    }
+    deviceModeUnlisted = false;
+    deviceMode = CLOUD_MODE_NONE;
+    appliedProfile = DeviceProfile();
+    profileApplied = false;
 }

@@ -25,6 +25,7 @@ public:
     void setUp(SetUpStep step) override;
     void addWorkerRows(WorkerRows &rows) override;
     void applyProfile(const DeviceProfile &profile) override;
+    void forgetDevice() override;
 
     // on_tabWidget_3_tabBarClicked: reads the clicked tab.
     void tabBarClicked(int index);

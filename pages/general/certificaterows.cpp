@@ -162,3 +162,9 @@ void CertificateRows::applySavedMode(QWidget *window, RowSet aws, RowSet tls, in
         }
     }
 }
+
+void CertificateRows::forgetChoices()
+{
+    for (CertificateFiles::RowState &row : rows)
+        row = CertificateFiles::RowState();
+}

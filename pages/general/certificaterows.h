@@ -34,6 +34,8 @@ public:
     void select(CertificateFiles::Kind kind);
     void import(CertificateFiles::Kind kind);
     void remove(CertificateFiles::Kind kind);
+    // Drops the files chosen and not yet imported (a new connection).
+    void forgetChoices();
 
     // The names of the files the device holds (empty: none) into the line
     // edits of the two sets. They are names to show only; Import never sends

@@ -702,3 +702,12 @@ void GeneralPage::saveApplication()
         edit->setStyleSheet(QLatin1String(SaveRules::kNormalLineEditStyle));
     host.sendRequest(ACCESS_WRITE_APPLICATION, QVariantList{ApplicationSave::request(f)});
 }
+
+void GeneralPage::forgetDevice()
+{
+    certificateRows.forgetChoices();
+    shownNetworkType = 0;
+    shownSmsCodeType = 0;
+    appliedProfile = DeviceProfile();
+    profileApplied = false;
+}

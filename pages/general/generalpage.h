@@ -30,6 +30,7 @@ public:
     void setUp(SetUpStep step) override;
     void addWorkerRows(WorkerRows &rows) override;
     void applyProfile(const DeviceProfile &profile) override;
+    void forgetDevice() override;
 
     // The TLS file rows of the General page and of the serial-gateway basic tab.
     CertificateRows &certificates() { return certificateRows; }

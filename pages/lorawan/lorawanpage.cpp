@@ -577,3 +577,19 @@ void LorawanPage::apply()
     shared.loraChannelModify = false;
     shared.loraAdvancedModify = false;
 }
+
+void LorawanPage::forgetDevice()
+{
+    loraReadIndex = -1;
+    loraJoinType = 0;
+    loraMinFrequency = 863.0f;
+    loraMaxFrequency = 870.0f;
+    loraDefaultChannels.clear();
+    loraBasicMap.clear();
+    loraChannelMap.clear();
+    loraAdvancedMap.clear();
+    keptVersion = -1;
+    keptDatarate = -1;
+    keptRx2Datarate = -1;
+    deviceRegion = -1;
+}

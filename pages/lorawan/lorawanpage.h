@@ -31,6 +31,7 @@ public:
     void addWorkerRows(WorkerRows &rows) override;
     void addReentryOperations(ReentryTable &operations) override;
     void applyProfile(const DeviceProfile &profile) override;
+    void forgetDevice() override;
 
     // on_lorawan_btn_clicked: shows the page and reads all tabs once a
     // status record has arrived.

@@ -228,3 +228,22 @@ void CloudRow::showBox(const QString &text)
     auto *box = new Message(host.hostWindow(), tr("Attention"), text, MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
     box->exec();
 }
+
+void CloudRow::forgetDevice()
+{
+    if (QNetworkReply *reply = queryReply) {
+        // Unheard: processFinished no longer takes it for this row's query.
+        queryReply = nullptr;
+        reply->abort();
+        reply->deleteLater();
+    }
+    download.reset();
+    // An image that was never checked goes; a checked one stays in the
+    // download folder for a later upgrade.
+    if (!imagePath.isEmpty() && imagePath != imageFinalPath)
+        QFile::remove(imagePath);
+    imagePath.clear();
+    imageFinalPath.clear();
+    downloadFailed = false;
+    info.clear();
+}

@@ -45,6 +45,9 @@ public:
     // The sensor rejected the password of a cloud upgrade: the checked image
     // is checked again and sent with the password asked for anew.
     void reenterUpgrade();
+    // A new connection: a query or download under way for the previous
+    // device ends unheard, and its offer and image are forgotten.
+    void forgetDevice();
 
     // The values of the last query answer that was JSON: "url", "md5",
     // "version" and "filename".

@@ -245,3 +245,8 @@ void MaintenancePage::reenterFactoryReset()
     host.showBusy(true);
     host.sendRequest(ACCESS_FACTORY_RESET, MaintenanceRequests::factoryReset(password));
 }
+
+void MaintenancePage::forgetDevice()
+{
+    cloud->forgetDevice();
+}

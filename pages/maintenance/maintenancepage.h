@@ -23,6 +23,7 @@ public:
     void setUp(SetUpStep step) override;
     void addReentryOperations(ReentryTable &operations) override;
     void addWorkerRows(WorkerRows &rows) override;
+    void forgetDevice() override;
 
     // on_upgrade_btn_clicked: the menu entry.
     void open();

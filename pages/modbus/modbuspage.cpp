@@ -624,3 +624,9 @@ void ModbusChannelPage::endConnectionStep()
     host.setDeviceConnected(false);
     host.showBusy(false);
 }
+
+void ModbusChannelPage::forgetDevice()
+{
+    channelRowMaps.clear();
+    deletedChannelIndex = -1;
+}

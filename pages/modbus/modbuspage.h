@@ -43,6 +43,7 @@ public:
     // A controller with a channel table: rows 2 to 8 hidden until its table
     // arrives; a LoRaWAN serial gateway: every quantity fixed at "1".
     void applyProfile(const DeviceProfile &profile) override;
+    void forgetDevice() override;
 
     // on_channel_btn_clicked: opens the page and reads the table, unless the
     // controller is in the cloud mode, which only says so.

@@ -486,3 +486,11 @@ void P4Page::gpio2TypeChanged(int index)
     if (f.counterValue)
         ui.p4GPIOCounterValue2_frame->setVisible(*f.counterValue);
 }
+
+void P4Page::forgetDevice()
+{
+    p4TabIndex = -1;
+    p4Rs232PowerSupported = false;
+    channelRows = P4ChannelRows();
+    showingChannelRows = false;
+}

@@ -41,6 +41,7 @@ public:
     void setUp(SetUpStep step) override;
     void addWorkerRows(WorkerRows &rows) override;
     void applyProfile(const DeviceProfile &profile) override;
+    void forgetDevice() override;
 
     // The General menu entry for an RK44-P4: shows the page and reads all
     // four tabs.

@@ -106,6 +106,9 @@ void StatusPage::powerSwitch()
 
 void StatusPage::receiveStatus(const GET_DEVICE_INFO &record)
 {
+    // The model takes away the tabs it lacks from the form's full set, not
+    // from what an earlier device left.
+    host.restoreTabs();
     host.shared().lastDeviceInfo = record;
     const StatusModel::RecordSetup setup = StatusModel::setUp(record, host.profile());
     // Every page adapts its own widgets to the new profile.
@@ -186,6 +189,9 @@ void StatusPage::showValues(const GET_DEVICE_INFO &shown, const StatusModel::Rec
                                                                                   : QStringLiteral("-"));
 
     ui.nfcStatusPower_btn->setText(StatusModel::powerButtonText(shown.powerStatus));
+    // The device ID fields of the General page and the serial-gateway basic tab.
+    ui.deviceName_lineEdit->setText(shown.serialNumber);
+    ui.mudbusDeviceName_lineEdit->setText(shown.serialNumber);
     ui.swver->setText(shown.swver);
     ui.hwver->setText(shown.hwver);
     ui.firmwareVerNow_label->setText(shown.swver);

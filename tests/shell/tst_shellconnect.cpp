@@ -349,8 +349,9 @@ void TestShellConnect::errorKinds()
         QCOMPARE(child<QLabel>(window, "actionStatus")->styleSheet(),
                  QString("color: rgb(255, 0, 0);font-size:12px;font-family:'Arial'"));
     QCOMPARE(KorvenaMainProbe::upgradeWnd(window)->isHidden(), upgradeClosed);
-    QCOMPARE(!KorvenaMainProbe::statusRefreshTimer(window)->isActive(), refreshStopped);
-    QVERIFY(KorvenaMainProbe::rs232StatusTimer(window)->isActive());
+    // A lost connection stops both page timers; other reports leave them.
+    QCOMPARE(!KorvenaMainProbe::statusRefreshTimer(window)->isActive(), refreshStopped || disconnect);
+    QCOMPARE(KorvenaMainProbe::rs232StatusTimer(window)->isActive(), !disconnect);
     // The password dialog opened (shown, or already closed by the answerer).
     QCOMPARE(KorvenaMainProbe::passwordVerify(window)->isVisible() || !f->password.asked.isEmpty(), passwordAsked);
 

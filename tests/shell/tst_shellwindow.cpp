@@ -440,11 +440,12 @@ void TestShellWindow::busyWindowFollowsDrag()
     window->move(50, 60);
     window->hide();
     KorvenaMainProbe::waitingWnd(window)->move(10, 10);
-    // Before any drag the busy window stays where it is; a hidden main window shows.
+    // Wherever it was, the busy window covers the main window; a hidden main
+    // window shows.
     window->onWaitingVisible(true);
     QVERIFY(window->isVisible());
     QVERIFY(KorvenaMainProbe::waitingWnd(window)->isVisible());
-    QCOMPARE(KorvenaMainProbe::waitingWnd(window)->pos(), QPoint(10, 10));
+    QCOMPARE(KorvenaMainProbe::waitingWnd(window)->geometry(), window->geometry());
     window->onWaitingVisible(false);
     QVERIFY(KorvenaMainProbe::waitingWnd(window)->isHidden());
 

@@ -364,21 +364,25 @@ void TestSensorPage::hbRules()
     QFETCH(bool, powerControl);
     QFETCH(bool, displayModes);
     f->open();
-    // What an earlier display left in the frames the rule may leave alone.
-    f->child<QWidget>("nfcDevStatus_frame")->hide();
-    f->child<QPushButton>("nfcReadStatus_btn")->show();
-    fw<QComboBox>("screenAutoSleepMode_cbx")->addItem(QStringLiteral("left over"));
+    // The frames the rule may leave alone are as the form built them: a new
+    // connection puts back whatever an earlier device left.
+    const bool statusFrameBuilt = shown(f->child<QWidget>("nfcDevStatus_frame"));
+    const bool readButtonBuilt = shown(f->child<QPushButton>("nfcReadStatus_btn"));
+    const auto modeItems = [this] {
+        QStringList items;
+        for (int i = 0; i < fw<QComboBox>("screenAutoSleepMode_cbx")->count(); ++i)
+            items << fw<QComboBox>("screenAutoSleepMode_cbx")->itemText(i);
+        return items;
+    };
+    const QStringList itemsBuilt = modeItems();
 
     NfcSimPort *reader = f->connectNfc(sensor(model, {"firmware=" + firmware, "oem=" + oem}));
     QVERIFY(reader);
     QCOMPARE(KorvenaMainProbe::lastDeviceInfo(f->window).swver.mid(1), firmware);
-    QCOMPARE(shown(f->child<QWidget>("nfcDevStatus_frame")), powerControl);
-    QCOMPARE(shown(f->child<QPushButton>("nfcReadStatus_btn")), !powerControl);
-    QStringList items;
-    for (int i = 0; i < fw<QComboBox>("screenAutoSleepMode_cbx")->count(); ++i)
-        items << fw<QComboBox>("screenAutoSleepMode_cbx")->itemText(i);
+    QCOMPARE(shown(f->child<QWidget>("nfcDevStatus_frame")), powerControl || statusFrameBuilt);
+    QCOMPARE(shown(f->child<QPushButton>("nfcReadStatus_btn")), !powerControl && readButtonBuilt);
     const ModelRow::Display display = model == "HB400" ? ModelRow::Hb400Display : ModelRow::Hb407Display;
-    QCOMPARE(items, displayModes ? displayModeItems(display) : QStringList{"left over"});
+    QCOMPARE(modeItems(), displayModes ? displayModeItems(display) : itemsBuilt);
     QCOMPARE(shown(fw<QWidget>("screenAutoSleep_frame")), displayModes || model == "HB407");
 
     // Without power control the sensor reads as on, whatever it says.

@@ -1,0 +1,464 @@
+// Devices one after the other in one window, as a user changes device without
+// restarting: each connection must meet the window as a first connection
+// does. Also the window's helper windows over the main window, a close that
+// the window system delivers while a request runs, and the device ID fields.
+
+#include "link/timingpolicy.h"
+#include "tests/support/devicelog.h"
+#include "tests/support/windowfixture.h"
+#include "tests/support/windowprobe.h"
+
+#include "dialogs/upgradewnd.h"
+#include "dialogs/waitingwnd.h"
+#include "worker/records.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+
+#include <qpa/qwindowsysteminterface.h>
+
+#include <memory>
+
+namespace {
+
+// The menu entries in the order of the left menu: frame and button.
+const std::pair<const char *, const char *> kMenu[] = {
+    {"status_frame", "status_btn"},        {"general_frame", "general_btn"},
+    {"application_frame", "application_btn"}, {"channel_frame", "channel_btn"},
+    {"lorawan_frame", "lorawan_btn"},      {"deviceSettings_frame", "deviceSetting_btn"},
+    {"setting_frame", "setting_btn"},      {"upgrade_frame", "upgrade_btn"},
+};
+
+// Texts that follow the clock, not the device.
+bool clockText(const QString &name)
+{
+    return name.contains(QLatin1String("localTime"), Qt::CaseInsensitive)
+        || name.contains(QLatin1String("DeviceTime"), Qt::CaseInsensitive);
+}
+
+// What the window shows: every named widget's visibility, enabled state,
+// style, and value; each tab widget's tabs; each stack's page.
+QStringList windowState(QWidget *window, const QString &step)
+{
+    QStringList out;
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || qobject_cast<QTabBar *>(w->parentWidget()))
+            continue;
+        QString value;
+        if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
+            QStringList titles;
+            for (int i = 0; i < tabs->count(); ++i)
+                titles.append(tabs->tabText(i));
+            value = titles.join('|') + QStringLiteral(" @") + QString::number(tabs->currentIndex());
+        } else if (auto *stack = qobject_cast<QStackedWidget *>(w)) {
+            value = QString::number(stack->currentIndex());
+        } else if (clockText(name)) {
+            value = QStringLiteral("(clock)");
+        } else if (auto *label = qobject_cast<QLabel *>(w)) {
+            value = label->text();
+        } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            value = edit->text();
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            value = button->text() + (button->isChecked() ? QStringLiteral(" [x]") : QString());
+        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            QStringList items;
+            for (int i = 0; i < combo->count(); ++i)
+                items.append(combo->itemText(i));
+            value = items.join('|') + QStringLiteral(" @") + QString::number(combo->currentIndex());
+        } else if (auto *text = qobject_cast<QTextEdit *>(w)) {
+            value = text->toPlainText();
+        } else if (auto *group = qobject_cast<QGroupBox *>(w)) {
+            value = group->isChecked() ? QStringLiteral("[x]") : QString();
+        }
+        out.append(QStringLiteral("%1 %2: %3%4 %5 {%6}")
+                       .arg(step, name, w->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"),
+                            w->isEnabled() ? QString() : QStringLiteral(" disabled"), value, w->styleSheet()));
+    }
+    // By name: a tab put back is its parent's last child, so the walk's
+    // order is no part of what the user sees.
+    out.sort();
+    return out;
+}
+
+// A device of a sequence: a cabled model, or an NFC reader with a sensor
+// ("nfc:SV500-VF8").
+struct Connected {
+    CabledDevice *cabled = nullptr;
+    NfcSimPort *reader = nullptr;
+};
+
+} // namespace
+
+class TestShellSequence : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void deviceSequence_data();
+    void deviceSequence();
+    void pageTimersEndWithConnection_data();
+    void pageTimersEndWithConnection();
+    void helperWindowsOverMainWindow();
+    void upgradeWindowStaysWhileUpgrading();
+    void busyWindowBlocksInput();
+    void closeWhileBusy_data();
+    void closeWhileBusy();
+    void deviceIdFields_data();
+    void deviceIdFields();
+
+private:
+    // Connects the device named by spec: a model already connected once in
+    // this window is connected again, as a user picks its port again.
+    bool connect(const QString &spec, Connected &device);
+    // Opens every menu entry the device has and every tab of those pages,
+    // and records what the window shows after each.
+    QStringList walk(const QString &device);
+    // What a user leaves behind on a device before changing to the next:
+    // a firmware image the device refuses, a red field, a tab chosen.
+    void leaveTraces();
+    void clickTab(QTabWidget *tabs, int index);
+
+    WindowFixture *f = nullptr;
+    QHash<QString, Connected> connected;
+};
+
+void TestShellSequence::init()
+{
+    f = new WindowFixture;
+    connected.clear();
+}
+
+void TestShellSequence::cleanup()
+{
+    delete f;
+    f = nullptr;
+}
+
+bool TestShellSequence::connect(const QString &spec, Connected &device)
+{
+    device = Connected();
+    if (connected.contains(spec)) {
+        device = connected.value(spec);
+        if (device.cabled)
+            return f->connectCabled(device.cabled, QStringLiteral("123456"));
+        f->open();
+        if (!TestSupport::saveInDialog(f->window, device.reader->name(), CONN_NFC, QString()))
+            return false;
+        return QTest::qWaitFor([&] { return f->labelText("serialStatus_label") == " NFC is connected."; }, 15000)
+            && f->waitIdle();
+    }
+    if (spec.startsWith(QLatin1String("nfc:"))) {
+        NfcReaderOptions options;
+        options.model = spec.mid(4);
+        device.reader = f->connectNfc(options);
+    } else {
+        device.cabled = f->connectCabled(spec);
+    }
+    if (!device.cabled && !device.reader)
+        return false;
+    connected.insert(spec, device);
+    return true;
+}
+
+void TestShellSequence::clickTab(QTabWidget *tabs, int index)
+{
+    QTabBar *bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+QStringList TestShellSequence::walk(const QString &device)
+{
+    QStringList out = windowState(f->window, device + QStringLiteral(" connected"));
+    for (const auto &entry : kMenu) {
+        if (f->child<QWidget>(entry.first)->isHidden())
+            continue;
+        QTest::mouseClick(f->child<QAbstractButton>(entry.second), Qt::LeftButton);
+        if (!f->waitIdle())
+            qWarning("%s did not end", entry.second);
+        const QString step = device + QLatin1Char(' ') + QLatin1String(entry.second);
+        out += windowState(f->window, step);
+        // Each tab of the page, as a user looks through them.
+        const auto *pages = f->child<QStackedWidget>("stackedWidget");
+        const QList<QTabWidget *> tabWidgets = pages->currentWidget()->findChildren<QTabWidget *>();
+        for (QTabWidget *tabs : tabWidgets) {
+            if (!tabs->isVisible())
+                continue;
+            for (int i = 0; i < tabs->count(); ++i) {
+                clickTab(tabs, i);
+                if (!f->waitIdle())
+                    qWarning("tab %d of %s did not end", i, qPrintable(tabs->objectName()));
+                out += windowState(f->window, step + QStringLiteral(" tab ") + tabs->tabText(i));
+            }
+        }
+    }
+    return out;
+}
+
+void TestShellSequence::leaveTraces()
+{
+    if (!f->child<QWidget>("upgrade_frame")->isHidden()) {
+        QTest::mouseClick(f->child<QAbstractButton>("upgrade_btn"), Qt::LeftButton);
+        f->child<QLineEdit>("browse_lineedit")->setText(QStringLiteral("/tmp/XX9999_V1.0.bin"));
+        QTest::mouseClick(f->child<QAbstractButton>("upgradeFirmware_btn"), Qt::LeftButton);
+        f->waitIdle();
+    }
+    // The last tab of the LoRaWAN page chosen.
+    if (!f->child<QWidget>("lorawan_frame")->isHidden()) {
+        QTest::mouseClick(f->child<QAbstractButton>("lorawan_btn"), Qt::LeftButton);
+        f->waitIdle();
+        auto *tabs = f->child<QTabWidget>("tabWidget_2");
+        clickTab(tabs, tabs->count() - 1);
+        f->waitIdle();
+    }
+}
+
+void TestShellSequence::deviceSequence_data()
+{
+    QTest::addColumn<QStringList>("sequence");
+    QTest::newRow("RK4442, SV500 over NFC, RK4442 again") << QStringList{"RK4442", "nfc:SV500-VF8", "RK4442"};
+    QTest::newRow("RK4442, RK44-P4") << QStringList{"RK4442", "RK44-P4"};
+    QTest::newRow("RK5587, RK4442") << QStringList{"RK5587", "RK4442"};
+    QTest::newRow("RK44-P4, RK4487") << QStringList{"RK44-P4", "RK4487"};
+    QTest::newRow("SV500 over NFC, RK5277") << QStringList{"nfc:SV500-VF8", "RK5277"};
+}
+
+void TestShellSequence::deviceSequence()
+{
+    QFETCH(QStringList, sequence);
+    const QString last = sequence.last();
+
+    // The last device alone, in a window of its own: a first connection.
+    Connected device;
+    QVERIFY(connect(last, device));
+    const QStringList first = walk(last);
+    const QStringList firstBoxes = f->boxes.seen;
+    cleanup();
+    init();
+
+    // The same device after the others, in one window.
+    for (int i = 0; i < sequence.size(); ++i) {
+        QVERIFY2(connect(sequence.at(i), device), qPrintable(sequence.at(i)));
+        if (i + 1 < sequence.size()) {
+            walk(sequence.at(i));
+            leaveTraces();
+        }
+    }
+    f->boxes.seen.clear();
+    const QStringList after = walk(last);
+
+    QStringList differences;
+    for (int i = 0; i < qMax(first.size(), after.size()); ++i) {
+        const QString a = first.value(i);
+        const QString b = after.value(i);
+        if (a != b)
+            differences.append(QStringLiteral("first: %1\n      after: %2").arg(a, b));
+    }
+    if (!differences.isEmpty())
+        QFAIL(qPrintable(QStringLiteral("%1 differences, the first:\n%2")
+                             .arg(differences.size())
+                             .arg(differences.mid(0, 15).join('\n'))));
+    QCOMPARE(f->boxes.seen, firstBoxes);
+}
+
+void TestShellSequence::pageTimersEndWithConnection_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::newRow("another device connected") << "RK4442";
+    QTest::newRow("the device pulled") << "vanish";
+}
+
+void TestShellSequence::pageTimersEndWithConnection()
+{
+    QFETCH(QString, then);
+    CabledDevice *gateway = f->connectCabled(QStringLiteral("RK5587"));
+    QVERIFY(gateway);
+    QTest::mouseClick(f->child<QAbstractButton>("general_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    auto *tabs = f->child<QTabWidget>("tabWidget_3");
+    clickTab(tabs, 2);
+    QVERIFY(f->waitIdle());
+    QTimer *rs232 = KorvenaMainProbe::rs232StatusTimer(f->window);
+    QVERIFY(rs232->isActive());
+
+    CabledDevice *next = nullptr;
+    if (then == QLatin1String("vanish")) {
+        // The port goes during the status read; the window reports the loss.
+        f->timing.set(Timing::LinkReplyWait, 300);
+        QVERIFY(gateway->addFault(QStringLiteral("vanish@get:0x72*1")));
+        QTest::mouseClick(f->child<QAbstractButton>("status_btn"), Qt::LeftButton);
+        QVERIFY(f->waitIdle(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(f->labelText("serialStatus_label"),
+                                  QStringLiteral("The device is disconnected from the computer. Please reconnect."),
+                                  30000);
+    } else {
+        next = f->connectCabled(then);
+        QVERIFY(next);
+    }
+    QVERIFY(!rs232->isActive());
+    QVERIFY(!KorvenaMainProbe::statusRefreshTimer(f->window)->isActive());
+
+    if (next) {
+        // Should the timer ever run on another model, its read does not go:
+        // a known request after it is the first the device hears.
+        next->clearLog();
+        f->requests.clear();
+        QSignalSpy fired(rs232, &QTimer::timeout);
+        rs232->start(1);
+        QTRY_VERIFY(fired.count() > 0);
+        QVERIFY(f->sendMarker());
+        QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_NONE}));
+        QVERIFY(!requestHeads(next).contains(QStringLiteral("in 04 21")));
+    }
+}
+
+void TestShellSequence::helperWindowsOverMainWindow()
+{
+    korvenaMain *window = f->open();
+    QVERIFY(f->connectCabled(QStringLiteral("RK4442")));
+    WaitingWnd *busy = KorvenaMainProbe::waitingWnd(window);
+    UpgradeWnd *upgrade = KorvenaMainProbe::upgradeWnd(window);
+    for (const QPoint &at : {QPoint(37, 21), QPoint(211, 143)}) {
+        window->move(at);
+        window->onWaitingVisible(true);
+        QVERIFY(busy->isVisible());
+        QCOMPARE(busy->geometry(), window->geometry());
+        QCOMPARE(busy->windowHandle()->transientParent(), window->windowHandle());
+        window->onWaitingVisible(false);
+
+        upgrade->show();
+        QCOMPARE(upgrade->frameGeometry().center(), window->frameGeometry().center());
+        QCOMPARE(upgrade->windowHandle()->transientParent(), window->windowHandle());
+        upgrade->hide();
+    }
+}
+
+void TestShellSequence::upgradeWindowStaysWhileUpgrading()
+{
+    korvenaMain *window = f->open();
+    UpgradeWnd *upgrade = KorvenaMainProbe::upgradeWnd(window);
+    upgrade->show();
+    QVERIFY(QTest::qWaitForWindowExposed(upgrade));
+    // A close from the window manager (Alt+F4) and Escape: still up.
+    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(upgrade->windowHandle());
+    QVERIFY(upgrade->isVisible());
+    QTest::keyClick(upgrade, Qt::Key_Escape);
+    QVERIFY(upgrade->isVisible());
+    // The program's own close at the upgrade's end still closes it.
+    upgrade->onProgressChanged(-1);
+    QVERIFY(upgrade->isHidden());
+}
+
+void TestShellSequence::busyWindowBlocksInput()
+{
+    korvenaMain *window = f->open();
+    CabledDevice *rk = f->connectCabled(QStringLiteral("RK4442"));
+    QVERIFY(rk);
+    f->requests.clear();
+    window->onWaitingVisible(true);
+    // A press through the window system on the Status entry reaches nothing.
+    QWidget *status = f->child<QWidget>("status_btn");
+    const QPoint at = status->mapTo(window, status->rect().center());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    window->onWaitingVisible(false);
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_NONE}));
+    // The same press without the busy window opens the page.
+    f->requests.clear();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->requests.kinds().value(0), int(ACCESS_READ_STATUS));
+}
+
+void TestShellSequence::closeWhileBusy_data()
+{
+    QTest::addColumn<QString>("during");
+    QTest::newRow("silent device's reply wait") << "silent";
+    QTest::newRow("status read") << "statusRead";
+    QTest::newRow("NFC exchange") << "nfc";
+}
+
+void TestShellSequence::closeWhileBusy()
+{
+    QFETCH(QString, during);
+    // Each exchange waits far beyond the close's bound: only waits that look
+    // at the stop request end it in time.
+    const int tenMinutes = 600000;
+    korvenaMain *window = f->open();
+    if (during == QLatin1String("nfc")) {
+        QVERIFY(f->connectNfc());
+        Timing::set(Timing::NfcFirstReplyPause, tenMinutes);
+        QTest::mouseClick(f->child<QAbstractButton>("nfcReadStatus_btn"), Qt::LeftButton);
+    } else {
+        CabledDevice *rk = f->connectCabled(QStringLiteral("RK4442"));
+        QVERIFY(rk);
+        Timing::set(Timing::LinkReplyWait, tenMinutes);
+        QVERIFY(rk->addFault(during == QLatin1String("silent") ? QStringLiteral("silent")
+                                                                 : QStringLiteral("slow=300@get")));
+        rk->clearLog();
+        QTest::mouseClick(f->child<QAbstractButton>("general_btn"), Qt::LeftButton);
+        QTRY_VERIFY(!requestHeads(rk).isEmpty());
+    }
+    WaitingWnd *busy = KorvenaMainProbe::waitingWnd(window);
+    QTRY_VERIFY(busy->isVisible());
+    QPointer<QThread> thread = KorvenaMainProbe::workerThread(window);
+    QVERIFY(thread && thread->isRunning());
+
+    // The window manager's close, as the platform delivers it.
+    Timing::set(Timing::WorkerShutdownWait, 5000);
+    QElapsedTimer clock;
+    clock.start();
+    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(window->windowHandle());
+    const qint64 ms = clock.elapsed();
+    QVERIFY(window->isHidden());
+    QVERIFY(busy->isHidden());
+    QVERIFY(thread.isNull());
+    // The figure, for the record: the goal is 300 ms.
+    qInfo("worker thread ended %lld ms after the close", ms);
+}
+
+void TestShellSequence::deviceIdFields_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("RK5777 General") << "RK5777" << "deviceName_lineEdit";
+    QTest::newRow("RK5277 General") << "RK5277" << "deviceName_lineEdit";
+    QTest::newRow("RK5587 Basic tab") << "RK5587" << "mudbusDeviceName_lineEdit";
+}
+
+void TestShellSequence::deviceIdFields()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, field);
+    CabledDevice *rk = f->connectCabled(model);
+    QVERIFY(rk);
+    QTest::mouseClick(f->child<QAbstractButton>("general_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    auto *edit = f->child<QLineEdit>(qPrintable(field));
+    QVERIFY(edit->isVisibleTo(f->window));
+    // The serial number the device holds (GET 0x72), up to its first zero.
+    const QByteArray held = rk->param(0x72);
+    const QString serial = QString::fromLatin1(held.left(held.indexOf('\0') < 0 ? held.size() : held.indexOf('\0')));
+    QVERIFY(!serial.isEmpty());
+    QCOMPARE(edit->text(), serial);
+}
+
+QTEST_MAIN(TestShellSequence)
+#include "tst_shellsequence.moc"
