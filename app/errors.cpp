@@ -124,6 +124,15 @@ void korvenaMain::placeOverWindow(QWidget *helper)
         helper->windowHandle()->setTransientParent(own);
 }
 
+void korvenaMain::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    // Moved by the window manager while a request runs: the busy window
+    // stays over it.
+    if (waitingWnd && waitingWnd->isVisible())
+        placeOverWindow(waitingWnd);
+}
+
 bool korvenaMain::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == waitingWnd || watched == upgradeWnd) && event->type() == QEvent::Show) {

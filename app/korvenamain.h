@@ -30,6 +30,7 @@
 class TitleBarDrag;
 class QCloseEvent;
 class QEvent;
+class QMoveEvent;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QThread;
@@ -133,6 +134,8 @@ protected:
     // The busy window's input block and the helper windows' placement
     // (errors.cpp).
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The busy window moves with the main window (errors.cpp).
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     // Tests reach the window's state through this class (tests/support).

@@ -340,6 +340,9 @@ void TestShellSequence::helperWindowsOverMainWindow()
         QVERIFY(busy->isVisible());
         QCOMPARE(busy->geometry(), window->geometry());
         QCOMPARE(busy->windowHandle()->transientParent(), window->windowHandle());
+        // Moved by the window manager while it shows: it follows.
+        window->move(at + QPoint(90, 40));
+        QCOMPARE(busy->geometry(), window->geometry());
         window->onWaitingVisible(false);
 
         upgrade->show();
