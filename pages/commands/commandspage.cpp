@@ -7,6 +7,7 @@
 #include "dialogs/message.h"
 #include "dialogs/picturedelegate.h"
 #include "link/settingsfile.h"
+#include "pages/commands/core/commandcheck.h"
 #include "pages/commands/core/commanddescription.h"
 #include "pages/commands/core/commandfiles.h"
 #include "pages/commands/core/commandmap.h"
@@ -91,6 +92,19 @@ void CommandsPage::readFromDevice()
 
 void CommandsPage::saveToDevice()
 {
+    // A command opened from a file was never checked by the editor; the
+    // whole list is judged before anything goes out.
+    QStringList channels;
+    for (int i = 0; i < ui.mudbusChannelStatus_cbx->count(); ++i)
+        channels << ui.mudbusChannelStatus_cbx->itemData(i).toString();
+    const CommandCheck::Refusal refusal =
+        CommandCheck::firstRefused(commandList, CommandCheck::offeredBy(host.profile(), channels));
+    if (refusal.row >= 0) {
+        Message *box = new Message(host.hostWindow(), tr("Attention"), CommandCheck::refusalText(refusal),
+                                   MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
+        box->show();
+        return;
+    }
     host.showBusy(true);
     Commands::toNormalForm(commandList, false);
     // The frames of this write are no save's frames.
