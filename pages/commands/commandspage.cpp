@@ -6,6 +6,7 @@
 #include "dialogs/filechooser.h"
 #include "dialogs/message.h"
 #include "dialogs/picturedelegate.h"
+#include "link/savedfile.h"
 #include "link/settingsfile.h"
 #include "pages/commands/core/commandcheck.h"
 #include "pages/commands/core/commanddescription.h"
@@ -125,9 +126,13 @@ void CommandsPage::saveToFile()
 
     // The ".txt" file carries the device password with every line, which the
     // controller's SMS commands need; the dialog says so.
-    const QString chosen = FileChooser::current().saveFileName(
-        host.hostWindow(), tr("Save File (the .txt file holds the device password)"), QStringLiteral("./"),
-        tr("File (*.txt)"));
+    const QString filters = tr("File (*.txt)");
+    QString chosenFilter;
+    const QString chosen = SavedFile::withFilterSuffix(
+        FileChooser::current().saveFileNameAndFilter(host.hostWindow(),
+                                                     tr("Save File (the .txt file holds the device password)"),
+                                                     QStringLiteral("./"), filters, &chosenFilter),
+        filters, chosenFilter);
     const QString base = CommandFiles::baseName(chosen);
     if (base.isEmpty())
         return;

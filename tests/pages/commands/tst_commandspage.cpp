@@ -11,6 +11,7 @@
 #include "pages/commands/core/commandfiles.h"
 #include "pages/commands/core/commandmap.h"
 #include "tests/commands/commandfixture.h"
+#include "tests/support/fullfilesystem.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 #include "worker/records.h"
@@ -28,6 +29,8 @@
 #include <QtTest>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 using namespace CommandFixture;
 using TestSupport::child;
@@ -69,6 +72,18 @@ private:
     }
 };
 
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
 QStringList textLines(const QString &path)
 {
     QFile f(path);
@@ -98,6 +113,8 @@ private slots:
     void shortReadKeepsTheOtherRows();
     void fileCommandRefusedBeforeSending_data();
     void fileCommandRefusedBeforeSending();
+    void savedFilesWholeOrNotAtAll_data();
+    void savedFilesWholeOrNotAtAll();
 
 private:
     // A model with its part number, or the model's own when empty.
@@ -512,6 +529,62 @@ void TestCommandsPage::fileCommandRefusedBeforeSending()
     QCOMPARE(boxes->seen.size(), 1);
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_COMMANDS});
     QTRY_VERIFY_WITH_TIMEOUT(device->requestCount(0x05, 0x05) >= 1, kSettle);
+}
+
+void TestCommandsPage::savedFilesWholeOrNotAtAll_data()
+{
+    QTest::addColumn<bool>("realFileSystem");
+    QTest::newRow("flush fails past a file size limit") << false;
+    QTest::newRow("full tmpfs") << true;
+}
+
+// A good pair of command files, then a save of other commands under the same
+// name on a disk that fills: both old files stay as they were, no piece of a
+// new one is left, and the page says it failed. The first save also shows
+// the name typed without an extension taking the filter's, the ".txt" (it
+// holds the device password) readable by its owner alone, and the ".dat"
+// with CR LF line ends.
+void TestCommandsPage::savedFilesWholeOrNotAtAll()
+{
+    QFETCH(bool, realFileSystem);
+    SmallFileSystem fs(256);
+    if (realFileSystem && !fs.mounted())
+        QSKIP(qPrintable(fs.reason()));
+    connect("RK4742");
+    const QString folder = realFileSystem ? fs.path() : filesDir->path();
+    const QString base = QDir(folder).filePath("cmd");
+    chooser.beforeSaveAnswer = [this] { QVERIFY(QTest::qWaitFor([this] { return !busy(); }, kSettle)); };
+    page()->replaceCommand(0, command({{"index", 8}}, {{"index", 4}, {"level", 0}, {"duration", ms(1000)}}));
+    chooser.answers << base;
+    click("saveToFile_btn");
+    QCOMPARE(labelText(window, "actionStatus"), QString("Success"));
+    const QByteArray oldTxt = contents(base + ".txt");
+    const QByteArray oldDat = contents(base + ".dat");
+    QVERIFY(oldTxt.startsWith("123456;"));
+    QCOMPARE(modeOf(base + ".txt"), 0600);
+    QVERIFY(oldDat.contains("[If_Action]\r\n"));
+    QCOMPARE(oldDat.count('\n'), oldDat.count("\r\n"));
+
+    // Other commands, so that the new files would differ.
+    for (int row = 1; row < 8; ++row)
+        page()->replaceCommand(row, command({{"index", 3}, {"inputLevel", row % 5}, {"continueForSec", ms(row * 1000)}},
+                                            {{"index", 4}, {"level", 0}, {"duration", ms(86400000)}}));
+    child<QLabel>(window, "actionStatus")->clear();
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (realFileSystem)
+            QVERIFY(fs.fill());
+        else
+            limit.reset(new FileSizeLimit(64));
+        chooser.answers << base + ".txt";
+        click("saveToFile_btn");
+    }
+    QCOMPARE(labelText(window, "actionStatus"), QString("Fail"));
+    QCOMPARE(contents(base + ".txt"), oldTxt);
+    QCOMPARE(contents(base + ".dat"), oldDat);
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll("filler");
+    QCOMPARE(left, (QStringList{"cmd.dat", "cmd.txt"}));
 }
 
 QTEST_MAIN(TestCommandsPage)
