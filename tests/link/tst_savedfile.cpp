@@ -4,6 +4,7 @@
 // chosen filter's extension.
 
 #include "link/savedfile.h"
+#include "link/settingsfile.h"
 #include "tests/support/fullfilesystem.h"
 
 #include <QDir>
@@ -43,6 +44,8 @@ class TestSavedFile : public QObject
 private slots:
     void failedFlushKeepsTheOldFile_data();
     void failedFlushKeepsTheOldFile();
+    void settingsFileKeptOnFullDisk_data();
+    void settingsFileKeptOnFullDisk();
     void ownerOnlyFromTheStart_data();
     void ownerOnlyFromTheStart();
     void filterSuffix_data();
@@ -104,6 +107,45 @@ void TestSavedFile::failedFlushKeepsTheOldFile()
         QVERIFY(QFile::remove(fs.filePath("filler")));
     QVERIFY(SavedFile::write(path, fresh));
     QCOMPARE(contents(path), fresh);
+}
+
+void TestSavedFile::settingsFileKeptOnFullDisk_data()
+{
+    failedFlushKeepsTheOldFile_data();
+}
+
+// config.ini is written through QSettings, whose own save has the same
+// fault; a write on a full disk leaves the file as it was and says so.
+void TestSavedFile::settingsFileKeptOnFullDisk()
+{
+    QFETCH(bool, realFileSystem);
+    QTemporaryDir plain;
+    SmallFileSystem fs;
+    if (realFileSystem && !fs.mounted())
+        QSKIP(qPrintable(fs.reason()));
+    const QString path = QDir(realFileSystem ? fs.path() : plain.path()).filePath("config.ini");
+    SettingsFile settings(path);
+    settings.writeFirstRunQuestions();
+    QVERIFY(settings.setCommandUnits(0, {{"outputDelayUnit1", 1}}));
+    const QByteArray good = contents(path);
+    QVERIFY(good.contains("TimeCbx0"));
+
+    QVariantMap units;
+    for (int i = 0; i < 200; ++i)
+        units.insert(QStringLiteral("unit%1").arg(i), i);
+    bool written = true;
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (realFileSystem)
+            QVERIFY(fs.fill());
+        else
+            limit.reset(new FileSizeLimit(good.size() + 16));
+        written = settings.setCommandUnits(1, units);
+    }
+    QVERIFY(!written);
+    QCOMPARE(contents(path), good);
+    QCOMPARE(settings.commandUnit(0, "outputDelayUnit1").toInt(), 1);
+    QVERIFY(!settings.commandUnit(1, "unit5").isValid());
 }
 
 void TestSavedFile::ownerOnlyFromTheStart_data()
