@@ -157,8 +157,9 @@ bool SettingsFile::write(const QString &group, const QList<QPair<QString, QVaria
 
 bool SettingsFile::holdsSecret(QSettings &settings)
 {
-    return !settings.value(latin1(kUpgradeGroup) + QLatin1Char('/') + latin1(kImageKey)).toString().isEmpty()
-           || !settings.value(latin1(kNfcReaderGroup) + QStringLiteral("/defaultPassword")).toString().isEmpty();
+    // A key present at all counts, empty or not: it is where a secret goes.
+    return settings.contains(latin1(kUpgradeGroup) + QLatin1Char('/') + latin1(kImageKey))
+           || settings.contains(latin1(kNfcReaderGroup) + QStringLiteral("/defaultPassword"));
 }
 
 void SettingsFile::keepSecretsPrivate() const
