@@ -18,6 +18,7 @@ void korvenaMain::loadConfig()
     QString savedPortName;
     // First run or not is decided by the file itself, before anything reads it.
     if (settings.exists()) {
+        settings.keepSecretsPrivate();
         savedPortName = settings.savedPortName();
         imageFilePath = settings.folder(SettingsFile::ImageFolder);
         ubootFilePath = settings.folder(SettingsFile::UbootFolder);

@@ -17,6 +17,11 @@ public:
     {
         return QFileDialog::getSaveFileName(parent, caption, folder, filter);
     }
+    QString saveFileNameAndFilter(QWidget *parent, const QString &caption, const QString &folder,
+                                  const QString &filter, QString *selectedFilter) override
+    {
+        return QFileDialog::getSaveFileName(parent, caption, folder, filter, selectedFilter);
+    }
     QString existingDirectory(QWidget *parent, const QString &caption, const QString &folder) override
     {
         return QFileDialog::getExistingDirectory(parent, caption, folder);
@@ -30,6 +35,14 @@ FileChooser *installed = nullptr;
 QString FileChooser::saveFileName(QWidget *, const QString &, const QString &, const QString &)
 {
     return QString();
+}
+
+QString FileChooser::saveFileNameAndFilter(QWidget *parent, const QString &caption, const QString &folder,
+                                           const QString &filter, QString *selectedFilter)
+{
+    if (selectedFilter)
+        selectedFilter->clear();
+    return saveFileName(parent, caption, folder, filter);
 }
 
 QString FileChooser::existingDirectory(QWidget *, const QString &, const QString &)

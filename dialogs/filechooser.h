@@ -22,6 +22,10 @@ public:
     // chooser answers Cancel.
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,
                                  const QString &filter);
+    // The same, also telling through selectedFilter which of the filters the
+    // user chose; a chooser that cannot tell leaves it empty (the first).
+    virtual QString saveFileNameAndFilter(QWidget *parent, const QString &caption, const QString &folder,
+                                          const QString &filter, QString *selectedFilter);
     // An existing folder; empty when the user cancelled. Arguments as for
     // QFileDialog::getExistingDirectory. Without an answer of its own a
     // chooser answers Cancel.

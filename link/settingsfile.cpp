@@ -1,16 +1,22 @@
 #include "link/settingsfile.h"
 
+#include "link/savedfile.h"
+
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSettings>
+#include <QTemporaryFile>
 
 namespace {
 
 QMutex directoryMutex;
+// Writers copy, edit and replace the file: one at a time in this process.
+QMutex writeMutex;
 QString directoryOverride;
 
 const char kSerialPortGroup[] = "SerialPortInfo";
@@ -34,6 +40,26 @@ constexpr QFile::Permissions kOthers = QFile::ReadGroup | QFile::WriteGroup | QF
 QString latin1(const char *text)
 {
     return QString::fromLatin1(text);
+}
+
+// The INI text holds exactly the expected keys with their values, as text.
+bool holdsExactly(const QByteArray &bytes, const QVariantMap &expected)
+{
+    QTemporaryFile check;
+    if (!check.open() || check.write(bytes) != bytes.size() || !check.flush())
+        return false;
+    check.close();
+    QSettings read(check.fileName(), QSettings::IniFormat);
+    if (read.status() != QSettings::NoError || read.allKeys().size() != expected.size())
+        return false;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const QVariant value = read.value(it.key());
+        const bool list = it.value().userType() == QMetaType::QStringList
+                          || it.value().userType() == QMetaType::QVariantList;
+        if (list ? value.toStringList() != it.value().toStringList() : value.toString() != it.value().toString())
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -71,37 +97,79 @@ QVariant SettingsFile::read(const QString &group, const QString &key) const
 
 bool SettingsFile::write(const QString &group, const QList<QPair<QString, QVariant>> &values)
 {
-    bool secret = false;
-    for (const auto &value : values)
-        secret = secret || (group == latin1(kUpgradeGroup) && value.first == latin1(kImageKey));
-    if (secret && !exists()) {
-        // Create the file private before the key goes in: QSettings then
-        // writes through a temporary file that takes the same permissions.
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.setPermissions(kOwnerOnly);
+    // The settings library edits a scratch copy, which then replaces the
+    // file whole: the library's own save reports success when a full disk
+    // cut the file short, and would leave that cut file in its place.
+    QMutexLocker lock(&writeMutex);
+    QTemporaryFile scratch;
+    if (!scratch.open())
+        return false;
+    QDateTime previousTime;
+    if (exists()) {
+        QFile current(path);
+        if (!current.open(QIODevice::ReadOnly))
+            return false;
+        previousTime = QFileInfo(current).lastModified();
+        const QByteArray bytes = current.readAll();
+        if (scratch.write(bytes) != bytes.size() || !scratch.flush())
+            return false;
     }
-    bool written = false;
+    scratch.close();
+    bool secret = false;
+    QVariantMap expected;
     {
-        QSettings settings(path, QSettings::IniFormat);
+        QSettings settings(scratch.fileName(), QSettings::IniFormat);
         settings.beginGroup(group);
         for (const auto &value : values)
             settings.setValue(value.first, value.second);
         settings.endGroup();
         settings.sync();
-        written = settings.status() == QSettings::NoError;
+        if (settings.status() != QSettings::NoError)
+            return false;
+        secret = holdsSecret(settings);
+        for (const QString &key : settings.allKeys())
+            expected.insert(key, settings.value(key));
     }
-    keepImageKeyPrivate();
-    return written;
+    QFile edited(scratch.fileName());
+    if (!edited.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = edited.readAll();
+    // The library's save of the scratch copy has the same fault: the copy is
+    // read back under a name it has never cached, and must hold every value.
+    if (!holdsExactly(bytes, expected))
+        return false;
+    // A file that holds a secret, or was made private, is never readable by
+    // others, not even while it is written.
+    const bool ownerOnly = secret || (exists() && !(QFile::permissions(path) & kOthers));
+    if (!SavedFile::write(path, bytes, ownerOnly ? SavedFile::OwnerOnly : SavedFile::Shared))
+        return false;
+    // Readers in this process keep the file's text while its size and time
+    // stay as they were: a new file of the same size, written within the
+    // same millisecond, must not look unchanged.
+    if (previousTime.isValid()) {
+        QFile written(path);
+        const QDateTime now = QFileInfo(path).lastModified();
+        if (now <= previousTime && written.open(QIODevice::ReadWrite))
+            written.setFileTime(previousTime.addMSecs(1), QFileDevice::FileModificationTime);
+    }
+    return true;
 }
 
-void SettingsFile::keepImageKeyPrivate() const
+bool SettingsFile::holdsSecret(QSettings &settings)
 {
-    // A key added by hand to a file that others may read is narrowed to the
-    // owner as soon as the program reads or writes the file.
+    // A key present at all counts, empty or not: it is where a secret goes.
+    return settings.contains(latin1(kUpgradeGroup) + QLatin1Char('/') + latin1(kImageKey))
+           || settings.contains(latin1(kNfcReaderGroup) + QStringLiteral("/defaultPassword"));
+}
+
+void SettingsFile::keepSecretsPrivate() const
+{
+    // An image key or NFC password added by hand to a file that others may
+    // read is narrowed to the owner as soon as the program looks at the file.
     if (!exists() || !(QFile::permissions(path) & kOthers))
         return;
-    if (read(latin1(kUpgradeGroup), latin1(kImageKey)).isValid())
+    QSettings settings(path, QSettings::IniFormat);
+    if (holdsSecret(settings))
         QFile::setPermissions(path, kOwnerOnly);
 }
 
@@ -209,7 +277,7 @@ void SettingsFile::setAiUnit(int analogInput, const QString &serialNumber, const
 QString SettingsFile::imageKey() const
 {
     const QString key = read(latin1(kUpgradeGroup), latin1(kImageKey)).toString();
-    keepImageKeyPrivate();
+    keepSecretsPrivate();
     return key;
 }
 
@@ -220,7 +288,9 @@ void SettingsFile::setImageKey(const QString &key)
 
 QString SettingsFile::defaultPassword() const
 {
-    return read(latin1(kNfcReaderGroup), QStringLiteral("defaultPassword")).toString();
+    const QString password = read(latin1(kNfcReaderGroup), QStringLiteral("defaultPassword")).toString();
+    keepSecretsPrivate();
+    return password;
 }
 
 void SettingsFile::setDefaultPassword(const QString &password)

@@ -3,14 +3,17 @@
 // The settings file "config.ini": its place and every group and key that the
 // program reads or writes. Nothing else opens the file. Each call opens it by
 // path through QSettings (INI format), enters one group and leaves it again,
-// so objects on different threads never share state; QSettings rewrites the
-// file atomically and synchronises distinct objects on one file.
+// so objects on different threads never share state. A write edits a scratch
+// copy with QSettings and replaces the file whole (or leaves it as it was,
+// and says so, when the disk is full); writes in this process go one at a
+// time.
 //
 // Keys and values are exactly those the program has always written, so a
 // file from an earlier version reads back unchanged.
 //
-// The firmware image key ([Upgrade] imageKey) is a secret kept in the clear:
-// whenever the file holds it, it is readable and writable by its owner only.
+// The firmware image key ([Upgrade] imageKey) and the NFC password
+// ([NFCReader] defaultPassword) are secrets kept in the clear: whenever the
+// file holds one, it is readable and writable by its owner only.
 
 #include <QList>
 #include <QPair>
@@ -18,6 +21,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+
+class QSettings;
 
 class SettingsFile
 {
@@ -107,6 +112,11 @@ public:
     // The stored value as QSettings gives it; invalid when absent.
     QVariant commandUnit(int row, const QString &key) const;
     void setCommandUnit(int row, const QString &key, int unitIndex);
+    // Narrows the file to its owner when it holds an image key or an NFC
+    // password (typed in by hand) and others may read it. The program calls
+    // it when it loads its settings; reading either secret does it too.
+    void keepSecretsPrivate() const;
+
     // Several keys of one row in one access; absent keys map to invalid values.
     QVariantMap commandUnits(int row, const QStringList &keys) const;
     // Writes the given keys of one row in one access; false when the file
@@ -117,7 +127,7 @@ private:
     QVariant read(const QString &group, const QString &key) const;
     bool write(const QString &group, const QList<QPair<QString, QVariant>> &values);
     int positiveMs(const QString &group, const QString &key, int fallbackMs) const;
-    void keepImageKeyPrivate() const;
+    static bool holdsSecret(QSettings &settings);
 
     QString path;
 };

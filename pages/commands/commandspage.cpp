@@ -6,7 +6,9 @@
 #include "dialogs/filechooser.h"
 #include "dialogs/message.h"
 #include "dialogs/picturedelegate.h"
+#include "link/savedfile.h"
 #include "link/settingsfile.h"
+#include "pages/commands/core/commandcheck.h"
 #include "pages/commands/core/commanddescription.h"
 #include "pages/commands/core/commandfiles.h"
 #include "pages/commands/core/commandmap.h"
@@ -91,6 +93,19 @@ void CommandsPage::readFromDevice()
 
 void CommandsPage::saveToDevice()
 {
+    // A command opened from a file was never checked by the editor; the
+    // whole list is judged before anything goes out.
+    QStringList channels;
+    for (int i = 0; i < ui.mudbusChannelStatus_cbx->count(); ++i)
+        channels << ui.mudbusChannelStatus_cbx->itemData(i).toString();
+    const CommandCheck::Refusal refusal =
+        CommandCheck::firstRefused(commandList, CommandCheck::offeredBy(host.profile(), channels));
+    if (refusal.row >= 0) {
+        Message *box = new Message(host.hostWindow(), tr("Attention"), CommandCheck::refusalText(refusal),
+                                   MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
+        box->show();
+        return;
+    }
     host.showBusy(true);
     Commands::toNormalForm(commandList, false);
     // The frames of this write are no save's frames.
@@ -111,9 +126,13 @@ void CommandsPage::saveToFile()
 
     // The ".txt" file carries the device password with every line, which the
     // controller's SMS commands need; the dialog says so.
-    const QString chosen = FileChooser::current().saveFileName(
-        host.hostWindow(), tr("Save File (the .txt file holds the device password)"), QStringLiteral("./"),
-        tr("File (*.txt)"));
+    const QString filters = tr("File (*.txt)");
+    QString chosenFilter;
+    const QString chosen = SavedFile::withFilterSuffix(
+        FileChooser::current().saveFileNameAndFilter(host.hostWindow(),
+                                                     tr("Save File (the .txt file holds the device password)"),
+                                                     QStringLiteral("./"), filters, &chosenFilter),
+        filters, chosenFilter);
     const QString base = CommandFiles::baseName(chosen);
     if (base.isEmpty())
         return;

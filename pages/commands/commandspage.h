@@ -37,7 +37,9 @@ public:
 
     // on_readFromDevice_btn_clicked: reads the 8 commands (kind 4).
     void readFromDevice();
-    // on_saveToDevice_btn_clicked: writes the marked commands (kind 3).
+    // on_saveToDevice_btn_clicked: writes the marked commands (kind 3), once
+    // every one of them passes the editor's rules and fits the device; else
+    // a box names the first that does not, and nothing is sent.
     void saveToDevice();
     // on_saveToFile_btn_clicked: asks the worker for the frames of the
     // commands without sending them, asks for a file name, and writes

@@ -2,6 +2,7 @@
 
 #include "app/core/detachedrow.h"
 #include "dialogs/filechooser.h"
+#include "link/savedfile.h"
 #include "pages/maintenance/core/configfile.h"
 #include "pages/pagehost.h"
 #include "ui_korvenaMain.h"
@@ -50,9 +51,13 @@ ConfigExport::Outcome ConfigExport::run()
     const QString partNumber = device.pn;
 
     const QString name = ExportPlan::defaultName(productName, partNumber, QDate::currentDate());
-    const QString path = FileChooser::current().saveFileName(host.hostWindow(), tr("Save File"),
-                                                             QStringLiteral("./") + name,
-                                                             tr("File (*.json);; File (*.dat);; ALL (*.*)"));
+    const QString filters = tr("File (*.json);; File (*.dat);; ALL (*.*)");
+    QString chosenFilter;
+    // The suggested name has no extension; the chosen filter's is added.
+    const QString path = SavedFile::withFilterSuffix(
+        FileChooser::current().saveFileNameAndFilter(host.hostWindow(), tr("Save File"), QStringLiteral("./") + name,
+                                                     filters, &chosenFilter),
+        filters, chosenFilter);
     if (path.isEmpty())
         return Cancelled;
 

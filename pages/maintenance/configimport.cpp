@@ -4,6 +4,7 @@
 #include "app/korvenamain.h"
 #include "dialogs/filechooser.h"
 #include "dialogs/message.h"
+#include "pages/lorawan/core/lorawanview.h"
 #include "pages/maintenance/core/configcheck.h"
 #include "pages/pagehost.h"
 #include "pages/workerrows.h"
@@ -124,6 +125,11 @@ bool ConfigImport::acceptable(const QVariantMap &device) const
     connected.pn = record.pn;
     connected.firmware = record.swver;
     connected.p4Rs232Power = host.profile().p4Rs232PowerSupported;
+    // The LoRaWAN page's data-rate list for this device (the form's own six
+    // when the profile sets none).
+    const QStringList dataRates = LorawanView::profileView(host.profile(), record.productName).dataRates;
+    if (!dataRates.isEmpty())
+        connected.dataRates = dataRates.size();
     return !ConfigCheck::check(device, connected);
 }
 

@@ -72,6 +72,7 @@ class TestCommandFiles : public QObject
 private slots:
     void datLayout();
     void datReadsBackAsText();
+    void lineEndsEitherWay();
     void savingTwiceKeepsOnlyTheSecond();
     void writeFailures();
     void iniRulesAsTheSettingsLibrary_data();
@@ -88,11 +89,29 @@ private:
     QTemporaryDir dir;
 };
 
+// The file is written with CR LF, as it travels between users' machines;
+// the reader takes LF alone as well.
+void TestCommandFiles::lineEndsEitherWay()
+{
+    const QByteArray crlf = CommandFiles::datFileBytes(fixture());
+    QVERIFY(crlf.startsWith("[If_Action]\r\n"));
+    QCOMPARE(crlf.count('\n'), crlf.count("\r\n"));
+    QByteArray lf = crlf;
+    lf.replace("\r\n", "\n");
+    const CommandFiles::Opened a = CommandFiles::parseDat(crlf);
+    const CommandFiles::Opened b = CommandFiles::parseDat(lf);
+    QVERIFY2(a.ok, qPrintable(a.error));
+    QVERIFY2(b.ok, qPrintable(b.error));
+    QCOMPARE(a.count, 8);
+    QCOMPARE(a.commands, b.commands);
+}
+
 void TestCommandFiles::datLayout()
 {
     const QString path = dir.filePath("layout.dat");
     QVERIFY(CommandFiles::writeDatFile(path, fixture()));
-    const QString text = read(path);
+    // Line ends are lineEndsEitherWay's.
+    const QString text = read(path).remove(QLatin1Char('\r'));
     for (const char *section : {"[If_Action]", "[Then1_Action]", "[Then2_Action]", "[Then3_Action]"})
         QVERIFY2(text.contains(QLatin1String(section)), section);
     QCOMPARE(text.count("size=8"), 4);

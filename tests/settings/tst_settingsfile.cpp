@@ -373,6 +373,14 @@ void TestSettingsFile::imageKeyKeepsTheFilePrivate_data()
         << withKey << Writer([](SettingsFile &s) { s.setAskAgain(SettingsFile::ResetQuestion, false); }) << true;
     QTest::newRow("key typed in by hand, then read for an upgrade")
         << withKey << Writer([](SettingsFile &s) { QCOMPARE(s.imageKey(), QString("0123456789abcdef")); }) << true;
+    const QByteArray withPassword = "[NFCReader]\ndefaultPassword=408120\n";
+    QTest::newRow("NFC password written into a shared file")
+        << withoutKey << Writer([](SettingsFile &s) { s.setDefaultPassword("408120"); }) << true;
+    QTest::newRow("NFC password typed in by hand, then read")
+        << withPassword << Writer([](SettingsFile &s) { QCOMPARE(s.defaultPassword(), QString("408120")); })
+        << true;
+    QTest::newRow("NFC password typed in by hand, then the settings loaded")
+        << withPassword << Writer([](SettingsFile &s) { s.keepSecretsPrivate(); }) << true;
     QTest::newRow("no key: a shared file stays as it is")
         << withoutKey << Writer([](SettingsFile &s) { s.setAskAgain(SettingsFile::ResetQuestion, false); })
         << false;

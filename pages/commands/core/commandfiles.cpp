@@ -1,5 +1,6 @@
 #include "pages/commands/core/commandfiles.h"
 
+#include "link/savedfile.h"
 #include "pages/commands/core/commandini.h"
 #include "pages/commands/core/commandmap.h"
 #include "worker/commandcodec.h"
@@ -7,7 +8,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryFile>
 
@@ -22,18 +22,6 @@ const char *const kActionArrays[] = {"Then1_Action", "Then2_Action", "Then3_Acti
 
 // The longest text the link sends as a trigger or a message.
 constexpr int kMostTextBytes = 253;
-
-bool saveBytes(const QString &path, const QByteArray &bytes, QIODevice::OpenMode mode)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | mode))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
 
 // What a value of the file may hold, by key.
 enum class Kind { Code, Time, Number, Clock, Text };
@@ -185,7 +173,9 @@ QString smsFileText(const QString &chunkText, const QString &password)
 
 bool writeSmsFile(const QString &path, const QString &chunkText, const QString &password)
 {
-    return saveBytes(path, smsFileText(chunkText, password).toLocal8Bit(), QIODevice::Text);
+    // Every line carries the device password: the file is the owner's alone.
+    return SavedFile::write(path, smsFileText(chunkText, password).toLocal8Bit(), SavedFile::OwnerOnly,
+                            QIODevice::Text);
 }
 
 QByteArray datFileBytes(const QVariantList &list)
@@ -224,13 +214,19 @@ QByteArray datFileBytes(const QVariantList &list)
     QFile written(scratch.fileName());
     if (!written.open(QIODevice::ReadOnly))
         return QByteArray();
-    return written.readAll();
+    // Command files travel between users' machines; the format's line end
+    // is CR LF whatever the platform. A value's own line breaks are escaped
+    // by the settings library, so every LF here ends a line.
+    QByteArray bytes = written.readAll();
+    bytes.replace("\r\n", "\n");
+    bytes.replace("\n", "\r\n");
+    return bytes;
 }
 
 bool writeDatFile(const QString &path, const QVariantList &list)
 {
     const QByteArray bytes = datFileBytes(list);
-    return !bytes.isEmpty() && saveBytes(path, bytes, QIODevice::NotOpen);
+    return !bytes.isEmpty() && SavedFile::write(path, bytes);
 }
 
 Opened parseDat(const QByteArray &bytes)

@@ -34,13 +34,15 @@ QString packSmsChunks(const QString &hexFrames);
 // the chunk, then one empty line.
 QString smsFileText(const QString &chunkText, const QString &password);
 
-// Writes the ".txt" file; an existing file is replaced only once the new
-// one is completely written. False when it could not be written.
+// Writes the ".txt" file, readable by its owner alone (it holds the device
+// password); an existing file is replaced only once the new one is
+// completely written. False when it could not be written.
 bool writeSmsFile(const QString &path, const QString &chunkText, const QString &password);
 
 // The INI text of the ".dat" file for the list (its arrays If_Action,
-// Then1_Action, Then2_Action, Then3_Action), made by the settings library;
-// empty when that failed. Times are written as whole milliseconds.
+// Then1_Action, Then2_Action, Then3_Action), made by the settings library,
+// with CR LF line ends; empty when that failed. Times are written as whole
+// milliseconds.
 QByteArray datFileBytes(const QVariantList &list);
 
 // Writes the ".dat" file, replacing an existing one only once the new one is

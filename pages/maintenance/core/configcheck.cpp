@@ -3,6 +3,7 @@
 #include "app/core/shellformat.h"
 #include "pages/lorawan/core/lorawanplans.h"
 #include "pages/lorawan/core/lorawansave.h"
+#include "pages/lorawan/core/lorawanview.h"
 #include "pages/maintenance/core/configfile.h"
 #include "pages/p4/core/p4rules.h"
 #include "pages/sensor/core/sensorsave.h"
@@ -191,6 +192,17 @@ private:
 
 // ---- RK44-P4 ----
 
+// The RK44-P4 keeps these values in 16-bit registers. A field its page hides
+// is not range-checked there, but it only ever holds what the device last
+// reported; a file's value outside the register would wrap on the device.
+void inRegister(Check &c, std::initializer_list<const char *> keys)
+{
+    for (const char *key : keys) {
+        if (c.ok())
+            c.whole(key, 0, 65535);
+    }
+}
+
 // The analog inputs' polling field is in use on firmware up to 1.44.
 bool aiPollInUse(const Device &d)
 {
@@ -251,6 +263,8 @@ void checkP4Ai(Check &c, const QVariantMap &device, const Device &d)
         c.fail(f->mark == P4Rules::Mark::AiPowerTime ? QStringLiteral("aiPowerTime")
                                                        : QStringLiteral("dataCollectInterval"),
                f->message);
+    // A field this firmware hides holds what the device last reported.
+    inRegister(c, {"dataCollectInterval", "aiPowerTime"});
 }
 
 void checkP4Gpio(Check &c)
@@ -347,6 +361,9 @@ void checkP4Serial(Check &c, const QVariantMap &device, const Device &d)
         c.fail(QStringLiteral("serial"), f->message);
         return;
     }
+    inRegister(c, {"dataCollectInterval", "executionInterval", "maxRespTime", "maxRetryTime", "serialPowerTime"});
+    if (!c.ok())
+        return;
     checkChannelRows(c, c.value("channelData").toList(), active);
 }
 
@@ -399,8 +416,15 @@ void checkLoraBasic(Check &c, const Device &d)
     c.oneOf("workingMode", {"0", "2"});
     const QString join = c.oneOf("joinType", {"0", "1", QLatin1String(kHidden)});
     in.joinTypeIndex = join == QLatin1String("1") ? 1 : 0;
-    c.whole("loraVersion", 0, 255);
-    c.whole("datarate", 0, 255);
+    // Both are items of the tab's lists: the version an item's value of the
+    // join type's list, the data rate an index of the device's list.
+    const qint64 version = c.whole("loraVersion", 0, 255);
+    bool listed = false;
+    for (const LorawanView::VersionItem &item : LorawanView::versionItems(in.joinTypeIndex))
+        listed = listed || item.value == version;
+    if (c.ok() && !listed)
+        c.fail(QStringLiteral("loraVersion"), QStringLiteral("not a LoRaWAN version of the join type"));
+    c.whole("datarate", 0, d.dataRates - 1);
     c.oneOf("comfirmMode", {"0", "1", "2", "3"});
     c.oneOf("adrMode", {"00", "01"});
     c.whole("linkwanFreMode", 1, 2);

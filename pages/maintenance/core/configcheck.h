@@ -27,6 +27,7 @@ struct Device {
     QString pn;            // the part number
     QString firmware;      // "01.05"
     bool p4Rs232Power = false;  // the RK44-P4's RS232 port has a power output
+    int dataRates = 6;          // the items of the LoRaWAN Basic tab's data-rate list
 };
 
 // The first value an import must not send: the map it stands in (a key of

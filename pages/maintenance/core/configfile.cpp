@@ -1,13 +1,13 @@
 #include "configfile.h"
 
 #include "binaryjson.h"
+#include "link/savedfile.h"
 #include "worker/records.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace ConfigFile {
 
@@ -175,20 +175,8 @@ bool writeFile(const QString &path, const QVariantMap &device, QString *error)
             *error = QStringLiteral("no known ending");
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = encode(withoutSecrets(device), encoding);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return SavedFile::write(path, encode(withoutSecrets(device), encoding), SavedFile::Shared, QIODevice::NotOpen,
+                            error);
 }
 
 bool readFile(const QString &path, QVariantMap *device)

@@ -72,7 +72,20 @@ bool ImageDownload::finish(QByteArray *errorBody)
 
 bool ImageDownload::commit(const QString &partPath, const QString &finalPath)
 {
-    if (QFile::exists(finalPath) && !QFile::remove(finalPath))
+    if (!QFile::exists(partPath))
         return false;
-    return QFile::rename(partPath, finalPath);
+    if (!QFile::exists(finalPath))
+        return QFile::rename(partPath, finalPath);
+    // The image already there is set aside, not removed, until the new one
+    // has its name: a rename that fails puts it back.
+    const QString kept = finalPath + QStringLiteral(".old");
+    QFile::remove(kept);
+    if (!QFile::rename(finalPath, kept))
+        return false;
+    if (!QFile::rename(partPath, finalPath)) {
+        QFile::rename(kept, finalPath);
+        return false;
+    }
+    QFile::remove(kept);
+    return true;
 }

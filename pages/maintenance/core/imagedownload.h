@@ -58,7 +58,8 @@ public:
     QString finalPath() const { return final; }
 
     // Gives a checked image its name: partPath() replaces any file at
-    // finalPath(). False when that failed.
+    // finalPath(). False when that failed; an image already at finalPath()
+    // is then left as it was.
     static bool commit(const QString &partPath, const QString &finalPath);
 
 private:

@@ -11,6 +11,7 @@
 #include "pages/commands/core/commandfiles.h"
 #include "pages/commands/core/commandmap.h"
 #include "tests/commands/commandfixture.h"
+#include "tests/support/fullfilesystem.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 #include "worker/records.h"
@@ -28,6 +29,8 @@
 #include <QtTest>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 using namespace CommandFixture;
 using TestSupport::child;
@@ -69,6 +72,18 @@ private:
     }
 };
 
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
 QStringList textLines(const QString &path)
 {
     QFile f(path);
@@ -96,9 +111,14 @@ private slots:
     void openRefused_data();
     void openRefused();
     void shortReadKeepsTheOtherRows();
+    void fileCommandRefusedBeforeSending_data();
+    void fileCommandRefusedBeforeSending();
+    void savedFilesWholeOrNotAtAll_data();
+    void savedFilesWholeOrNotAtAll();
 
 private:
-    void connect(const QString &model);
+    // A model with its part number, or the model's own when empty.
+    void connect(const QString &model, const QByteArray &partNumber = QByteArray());
     CommandsPage *page() { return KorvenaMainProbe::commandsPage(window); }
     // The command page's menu entry shows once a status page takes the
     // record; the buttons are pressed as the entry would let a user.
@@ -141,9 +161,18 @@ void TestCommandsPage::cleanup()
     filesDir = nullptr;
 }
 
-void TestCommandsPage::connect(const QString &model)
+void TestCommandsPage::connect(const QString &model, const QByteArray &partNumber)
 {
-    device = f->connectCabled(model);
+    if (partNumber.isEmpty()) {
+        device = f->connectCabled(model);
+    } else {
+        SimIdentity identity;
+        identity.partNumber = partNumber;
+        device = sim->addCabledDevice(model, identity);
+        QVERIFY(device);
+        device->setPassword("123456");
+        QVERIFY(f->connectCabled(device, QStringLiteral("123456")));
+    }
     QVERIFY(device);
     window = f->window;
     // No page takes the status record yet, which would hide the busy window.
@@ -190,15 +219,24 @@ void TestCommandsPage::tableAtConnection()
 
 void TestCommandsPage::filesOpenedWrittenAndReadBack_data()
 {
+    // An RK4742 with every feature: digital inputs, two outputs, SMS and
+    // cellular data. Its editor offers every condition and action of the
+    // first list; the second holds analog and Modbus conditions that no
+    // model offers beside two inputs, so it opens and saves as a file but
+    // is refused before it is sent.
     QTest::addColumn<QVariantList>("list");
-    QTest::newRow("conditions 1 to 8, every action kind") << conditionsOneToEight();
-    QTest::newRow("analog, Modbus and two-input conditions, empty rows") << analogModbusAndEmpty();
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("conditions 1 to 8, every action kind") << conditionsOneToEight() << QString();
+    QTest::newRow("analog, Modbus and two-input conditions, empty rows")
+        << analogModbusAndEmpty()
+        << "Attention: Command NO.1: This device does not support the condition of this command.";
 }
 
 void TestCommandsPage::filesOpenedWrittenAndReadBack()
 {
     QFETCH(QVariantList, list);
-    connect("RK5277");
+    QFETCH(QString, refusal);
+    connect("RK4742", "EU868-E000-0000");
     // The units of the rows, as the editor would have kept them.
     {
         SettingsFile settings;
@@ -240,6 +278,15 @@ void TestCommandsPage::filesOpenedWrittenAndReadBack()
 
     // Open the saved file and write it to the controller.
     open(base + ".dat");
+    if (!refusal.isEmpty()) {
+        f->requests.clear();
+        click("saveToDevice_btn");
+        QTRY_COMPARE_WITH_TIMEOUT(boxes->seen, QStringList{refusal}, kSettle);
+        QVERIFY(f->sendMarker());
+        QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+        QCOMPARE(device->requestCount(0x05, 0x05), 0);
+        return;
+    }
     click("saveToDevice_btn");
     QTRY_COMPARE_WITH_TIMEOUT(device->requestCount(0x05, 0x05), 8, kSettle);
     QTRY_VERIFY_WITH_TIMEOUT(!busy(), kSettle);
@@ -404,6 +451,140 @@ void TestCommandsPage::shortReadKeepsTheOtherRows()
     QCOMPARE(sentence(0), QString());
     for (int i = 1; i < 8; ++i)
         QCOMPARE(page()->commands().at(i), before.at(i));
+}
+
+void TestCommandsPage::fileCommandRefusedBeforeSending_data()
+{
+    // A file opens as leniently as ever; Save to device judges it. The
+    // RK4742 has two digital inputs and two outputs, no analog input, no
+    // Modbus channel and no cellular data (no alarm action).
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("box");
+    auto dat = [](const QVariantList &list) {
+        QVariantList all = list;
+        while (all.size() < 8)
+            all << QVariantMap();
+        return CommandFiles::datFileBytes(all);
+    };
+    const QVariantMap output1{{"index", 4}, {"level", 0}, {"duration", ms(1000)}};
+    QTest::newRow("restart on restart, written by hand")
+        << QByteArray("[If_Action]\r\n1\\index=8\r\nsize=1\r\n[Then1_Action]\r\n1\\index=6\r\nsize=1\r\n")
+        << "Attention: Command NO.1: Failed to save,Improper operation.";
+    QTest::newRow("analog condition on a model without analog inputs")
+        << dat({command({{"index", 9}, {"analogStatus", 0}, {"aboveValue", "10"}}, output1)})
+        << "Attention: Command NO.1: This device does not support the condition of this command.";
+    QTest::newRow("Modbus channel condition on a model without channels")
+        << dat({command({{"index", 11}, {"mudbusChannelStatus", "1"}, {"mudbusStatus", 1}}, output1)})
+        << "Attention: Command NO.1: This device does not support the condition of this command.";
+    QTest::newRow("alarm on a model without cellular data")
+        << dat({command({{"index", 8}}, {{"index", 3}})})
+        << "Attention: Command NO.1: This device does not support an action of this command.";
+    QTest::newRow("two identical input 1 rising triggers")
+        << dat({QVariantMap(), command({{"index", 3}, {"inputLevel", 0}}, output1),
+                command({{"index", 3}, {"inputLevel", 0}}, {{"index", 1}})})
+        << "Attention: Command NO.2: You have already created a command with the same trigger condition.";
+    QTest::newRow("Output1 in slots 1 and 3")
+        << dat({command({{"index", 3}, {"inputLevel", 1}}, output1, {}, output1)})
+        << "Attention: Command NO.1: Action can not be repeated.";
+    QTest::newRow("a hold time of 4000000000 ms")
+        << dat({command({{"index", 3}, {"inputLevel", 0}, {"continueForSec", "4000000000"}}, output1)})
+        << "Attention: Command NO.1: Invalid value. Please try again.";
+    QTest::newRow("an output that lasts a day and a millisecond")
+        << dat({command({{"index", 8}}, {{"index", 4}, {"level", 0}, {"duration", "86400001"}})})
+        << "Attention: Command NO.1: Invalid value. Please try again.";
+    QTest::newRow("a message condition without its text")
+        << dat({command({{"index", 7}, {"ussd", ""}}, output1)})
+        << "Attention: Command NO.1: A text of this command is empty.";
+}
+
+void TestCommandsPage::fileCommandRefusedBeforeSending()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, box);
+    connect("RK4742");
+    const QString path = filesDir->filePath("outside.dat");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), qint64(content.size()));
+    file.close();
+    open(path);
+    QVERIFY2(boxes->seen.isEmpty(), qPrintable(boxes->seen.join('|')));
+    QCOMPARE(labelText(window, "actionStatus"), QString("Success"));
+
+    f->requests.clear();
+    click("saveToDevice_btn");
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen, QStringList{box}, kSettle);
+    // Nothing went out before the marker sent after the refusal.
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+    QCOMPARE(device->requestCount(0x05, 0x05), 0);
+    QVERIFY(!busy());
+
+    // The same list, once its refused command is cleared, goes out.
+    const int refused = box.section("NO.", 1).section(':', 0, 0).toInt() - 1;
+    page()->replaceCommand(refused, QVariantMap{{"saveToDev", true}});
+    f->requests.clear();
+    click("saveToDevice_btn");
+    QVERIFY(f->waitIdle());
+    QCOMPARE(boxes->seen.size(), 1);
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_COMMANDS});
+    QTRY_VERIFY_WITH_TIMEOUT(device->requestCount(0x05, 0x05) >= 1, kSettle);
+}
+
+void TestCommandsPage::savedFilesWholeOrNotAtAll_data()
+{
+    QTest::addColumn<bool>("realFileSystem");
+    QTest::newRow("flush fails past a file size limit") << false;
+    QTest::newRow("full tmpfs") << true;
+}
+
+// A good pair of command files, then a save of other commands under the same
+// name on a disk that fills: both old files stay as they were, no piece of a
+// new one is left, and the page says it failed. The first save also shows
+// the name typed without an extension taking the filter's, the ".txt" (it
+// holds the device password) readable by its owner alone, and the ".dat"
+// with CR LF line ends.
+void TestCommandsPage::savedFilesWholeOrNotAtAll()
+{
+    QFETCH(bool, realFileSystem);
+    SmallFileSystem fs(256);
+    if (realFileSystem && !fs.mounted())
+        QSKIP(qPrintable(fs.reason()));
+    connect("RK4742");
+    const QString folder = realFileSystem ? fs.path() : filesDir->path();
+    const QString base = QDir(folder).filePath("cmd");
+    chooser.beforeSaveAnswer = [this] { QVERIFY(QTest::qWaitFor([this] { return !busy(); }, kSettle)); };
+    page()->replaceCommand(0, command({{"index", 8}}, {{"index", 4}, {"level", 0}, {"duration", ms(1000)}}));
+    chooser.answers << base;
+    click("saveToFile_btn");
+    QCOMPARE(labelText(window, "actionStatus"), QString("Success"));
+    const QByteArray oldTxt = contents(base + ".txt");
+    const QByteArray oldDat = contents(base + ".dat");
+    QVERIFY(oldTxt.startsWith("123456;"));
+    QCOMPARE(modeOf(base + ".txt"), 0600);
+    QVERIFY(oldDat.contains("[If_Action]\r\n"));
+    QCOMPARE(oldDat.count('\n'), oldDat.count("\r\n"));
+
+    // Other commands, so that the new files would differ.
+    for (int row = 1; row < 8; ++row)
+        page()->replaceCommand(row, command({{"index", 3}, {"inputLevel", row % 5}, {"continueForSec", ms(row * 1000)}},
+                                            {{"index", 4}, {"level", 0}, {"duration", ms(86400000)}}));
+    child<QLabel>(window, "actionStatus")->clear();
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (realFileSystem)
+            QVERIFY(fs.fill());
+        else
+            limit.reset(new FileSizeLimit(64));
+        chooser.answers << base + ".txt";
+        click("saveToFile_btn");
+    }
+    QCOMPARE(labelText(window, "actionStatus"), QString("Fail"));
+    QCOMPARE(contents(base + ".txt"), oldTxt);
+    QCOMPARE(contents(base + ".dat"), oldDat);
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll("filler");
+    QCOMPARE(left, (QStringList{"cmd.dat", "cmd.txt"}));
 }
 
 QTEST_MAIN(TestCommandsPage)

@@ -3,6 +3,11 @@
 // the checks of an offered image's address and name.
 
 #include "pages/maintenance/core/cloudfirmware.h"
+#include "pages/maintenance/core/imagedownload.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QTest>
 #include <QUrlQuery>
@@ -28,6 +33,8 @@ private slots:
     void downloadAddress();
     void digests_data();
     void digests();
+    void commitKeepsTheOldImage_data();
+    void commitKeepsTheOldImage();
 };
 
 void TestCloudFirmware::versionRule_data()
@@ -254,6 +261,40 @@ void TestCloudFirmware::digests()
     QCOMPARE(CloudFirmware::digestMatches(computed, offered), matches);
     // A missing file counts as empty.
     QCOMPARE(CloudFirmware::fileMd5(dir.filePath("missing.bin")), QString("d41d8cd98f00b204e9800998ecf8427e"));
+}
+
+void TestCloudFirmware::commitKeepsTheOldImage_data()
+{
+    QTest::addColumn<bool>("partThere");
+    QTest::addColumn<bool>("folderInTheWay");
+    QTest::newRow("checked image replaces the old one") << true << false;
+    QTest::newRow("no downloaded image") << false << false;
+    QTest::newRow("the name cannot be taken") << true << true;
+}
+
+// A downloaded image takes its name whole, or the image already there stays.
+void TestCloudFirmware::commitKeepsTheOldImage()
+{
+    QFETCH(bool, partThere);
+    QFETCH(bool, folderInTheWay);
+    QTemporaryDir dir;
+    const QString final = dir.filePath("fw.bin");
+    const QString part = final + ".part";
+    auto put = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    QVERIFY(put(final, "old image"));
+    if (partThere)
+        QVERIFY(put(part, "new image"));
+    // A folder where the old image is set aside makes the renames fail.
+    if (folderInTheWay)
+        QVERIFY(QDir(dir.path()).mkpath("fw.bin.old/inside"));
+    const bool replaced = ImageDownload::commit(part, final);
+    QCOMPARE(replaced, partThere && !folderInTheWay);
+    QFile f(final);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), replaced ? QByteArray("new image") : QByteArray("old image"));
 }
 
 QTEST_GUILESS_MAIN(TestCloudFirmware)

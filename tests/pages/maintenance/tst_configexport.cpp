@@ -9,9 +9,11 @@
 
 #include "pages/lorawan/core/lorawansave.h"
 #include "pages/maintenance/core/configfile.h"
+#include "pages/maintenance/core/exportplan.h"
 #include "pages/p4/p4page.h"
 #include "pages/sensor/sensorpage.h"
 #include "tests/support/devicelog.h"
+#include "tests/support/fullfilesystem.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
@@ -90,6 +92,9 @@ private slots:
     void unknownEndingWritesNothing_data();
     void unknownEndingWritesNothing();
     void exportBeforeAnyConnection();
+    void suggestedNameWritesJson();
+    void fullDiskKeepsTheOldBackup_data();
+    void fullDiskKeepsTheOldBackup();
 
 private:
     // A node of the model on a cable, its LoRaWAN keys planted, connected.
@@ -525,6 +530,67 @@ void TestConfigExport::exportBeforeAnyConnection()
     QVERIFY(!QFile::exists(file));
     expectNothingSent();
     expectOneDelivery(device);
+}
+
+// The dialog's suggested name has no extension, and a dialog that is not
+// the platform's own adds none: the export adds the chosen filter's (the
+// first, ".json") and writes the text form.
+void TestConfigExport::suggestedNameWritesJson()
+{
+    QVERIFY(connectP4());
+    openPage("general_btn");
+    openPage("lorawan_btn");
+    const GET_DEVICE_INFO &last = KorvenaMainProbe::lastDeviceInfo(f->window);
+    const QString name = ExportPlan::defaultName(last.productName, last.pn, QDate::currentDate());
+    QVERIFY(!name.contains('.'));
+
+    QCOMPARE(exportTo(path(name)), QString("Success"));
+    QCOMPARE(f->files.asked.last().start, "./" + name);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name + ".json"});
+    QVERIFY(contents(path(name + ".json")).startsWith('['));
+    QCOMPARE(readBack(path(name + ".json")).value("deviceName").toString(), last.productName);
+    expectNothingSent();
+}
+
+void TestConfigExport::fullDiskKeepsTheOldBackup_data()
+{
+    QTest::addColumn<bool>("realFileSystem");
+    QTest::newRow("flush fails past a file size limit") << false;
+    QTest::newRow("full tmpfs") << true;
+}
+
+// A disk that fills while the export writes: the good backup stays as it
+// was, no piece of the new one is left, and the export says it failed.
+void TestConfigExport::fullDiskKeepsTheOldBackup()
+{
+    QFETCH(bool, realFileSystem);
+    SmallFileSystem fs(64);
+    if (realFileSystem && !fs.mounted())
+        QSKIP(qPrintable(fs.reason()));
+    QVERIFY(connectP4());
+    openPage("general_btn");
+    openPage("lorawan_btn");
+    const QString folder = realFileSystem ? fs.path() : dir.path();
+    const QString file = QDir(folder).filePath("backup.json");
+    QCOMPARE(exportTo(file), QString("Success"));
+    const QByteArray good = contents(file);
+    QVERIFY(good.size() > 1000);
+
+    QString status;
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (realFileSystem)
+            QVERIFY(fs.fill());
+        else
+            limit.reset(new FileSizeLimit(256));
+        status = exportTo(file);
+    }
+    QCOMPARE(status, QString("Failed"));
+    QCOMPARE(contents(file), good);
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll("filler");
+    QCOMPARE(left, QStringList{"backup.json"});
+    expectNothingSent();
 }
 
 QTEST_MAIN(TestConfigExport)

@@ -142,10 +142,15 @@ QVariantMap sensorObject(const Identity &id, int reportMinutes)
             {"lorawan_apply", apply(loraBasic(false), listPlan("EU868", kEu868), id.modelName)}};
 }
 
+// key may name a value inside an inner map: "loraBasic/datarate".
 void setIn(QVariantMap &device, const QString &map, const QString &key, const QVariant &value)
 {
     QVariantMap inner = device.value(map).toMap();
-    inner.insert(key, value);
+    const int slash = key.indexOf('/');
+    if (slash < 0)
+        inner.insert(key, value);
+    else
+        setIn(inner, key.left(slash), key.mid(slash + 1), value);
     device.insert(map, inner);
 }
 
@@ -372,6 +377,24 @@ void TestConfigImport::refusedFilesSendNothing_data()
     QTest::newRow("channel outside region") << "a.json" << QByteArray("file") << "lorawan_apply" << "loraChannel"
                                             << QVariant(listPlan("EU868", QStringList(kEu868).replaceInStrings(
                                                                               "868100000", "902300000")));
+    // Values the pages can never send: an index past the data-rate list, a
+    // version no item of the join type's list carries, and on this firmware
+    // (02.01, which hides the analog polling field) a polling interval
+    // outside the device's 16-bit register, which would wrap there.
+    QTest::newRow("data rate 99") << "a.json" << QByteArray("file") << "lorawan_apply" << "loraBasic/datarate"
+                                  << QVariant(99);
+    QTest::newRow("data rate past the list") << "a.json" << QByteArray("file") << "lorawan_apply"
+                                             << "loraBasic/datarate" << QVariant(6);
+    QTest::newRow("LoRaWAN version 99") << "a.json" << QByteArray("file") << "lorawan_apply"
+                                        << "loraBasic/loraVersion" << QVariant(99);
+    QTest::newRow("LoRaWAN version 0") << "a.dat" << QByteArray("file") << "lorawan_apply"
+                                       << "loraBasic/loraVersion" << QVariant(0);
+    QTest::newRow("hidden AI polling interval -5") << "a.json" << QByteArray("file") << "44P4_ai"
+                                                   << "dataCollectInterval" << QVariant(-5);
+    QTest::newRow("hidden AI polling interval 99999999") << "a.json" << QByteArray("file") << "44P4_ai"
+                                                         << "dataCollectInterval" << QVariant(99999999);
+    QTest::newRow("hidden serial polling interval 70000") << "a.json" << QByteArray("file") << "44P4_serial"
+                                                          << "dataCollectInterval" << QVariant(70000);
     QTest::newRow("map missing") << "a.json" << QByteArray("file") << "44P4_gpio" << QString() << none;
     QTest::newRow("other model") << "a.json" << QByteArray("file") << "deviceName" << QString()
                                  << QVariant("RK44-D4");

@@ -1,0 +1,199 @@
+// Files written whole or not at all: a write that fails on the closing flush
+// (a full disk) leaves the old file as it was and says so, an owner-only
+// file is never readable by others, and a save dialog's name gets the
+// chosen filter's extension.
+
+#include "link/savedfile.h"
+#include "link/settingsfile.h"
+#include "tests/support/fullfilesystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+bool put(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+int modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+} // namespace
+
+class TestSavedFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void failedFlushKeepsTheOldFile_data();
+    void failedFlushKeepsTheOldFile();
+    void settingsFileKeptOnFullDisk_data();
+    void settingsFileKeptOnFullDisk();
+    void ownerOnlyFromTheStart_data();
+    void ownerOnlyFromTheStart();
+    void filterSuffix_data();
+    void filterSuffix();
+};
+
+void TestSavedFile::failedFlushKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("realFileSystem");
+    QTest::newRow("flush fails past a file size limit") << false;
+    QTest::newRow("full tmpfs") << true;
+}
+
+void TestSavedFile::failedFlushKeepsTheOldFile()
+{
+    QFETCH(bool, realFileSystem);
+    QTemporaryDir plain;
+    SmallFileSystem fs;
+    if (realFileSystem && !fs.mounted())
+        QSKIP(qPrintable(fs.reason()));
+    const QString folder = realFileSystem ? fs.path() : plain.path();
+    const QString path = QDir(folder).filePath("backup.json");
+    const QString unguarded = QDir(folder).filePath("unguarded.json");
+    const QByteArray old("previous backup\n");
+    QVERIFY(put(path, old));
+    QVERIFY(put(unguarded, old));
+    const QByteArray fresh(4000, 'n');
+
+    bool written = true;
+    bool committed = false;
+    QString error;
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (realFileSystem)
+            QVERIFY(fs.fill());
+        else
+            limit.reset(new FileSizeLimit(64));
+        QVERIFY(realFileSystem || limit->active());
+        written = SavedFile::write(path, fresh, SavedFile::Shared, QIODevice::NotOpen, &error);
+        // The fault this guards against: QSaveFile alone reports success and
+        // puts a cut file in place of the old one.
+        QSaveFile bare(unguarded);
+        QVERIFY(bare.open(QIODevice::WriteOnly));
+        QCOMPARE(bare.write(fresh), qint64(fresh.size()));
+        committed = bare.commit();
+    }
+    QVERIFY(committed);
+    QVERIFY(contents(unguarded) != fresh);
+    QVERIFY(!written);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(contents(path), old);
+    // No temporary file is left behind.
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll("filler");
+    QCOMPARE(left, (QStringList{"backup.json", "unguarded.json"}));
+
+    // With room again the same write goes through.
+    if (realFileSystem)
+        QVERIFY(QFile::remove(fs.filePath("filler")));
+    QVERIFY(SavedFile::write(path, fresh));
+    QCOMPARE(contents(path), fresh);
+}
+
+void TestSavedFile::settingsFileKeptOnFullDisk_data()
+{
+    failedFlushKeepsTheOldFile_data();
+}
+
+// config.ini is written through QSettings, whose own save has the same
+// fault; a write on a full disk leaves the file as it was and says so.
+void TestSavedFile::settingsFileKeptOnFullDisk()
+{
+    QFETCH(bool, realFileSystem);
+    QTemporaryDir plain;
+    SmallFileSystem fs;
+    if (realFileSystem && !fs.mounted())
+        QSKIP(qPrintable(fs.reason()));
+    const QString path = QDir(realFileSystem ? fs.path() : plain.path()).filePath("config.ini");
+    SettingsFile settings(path);
+    settings.writeFirstRunQuestions();
+    QVERIFY(settings.setCommandUnits(0, {{"outputDelayUnit1", 1}}));
+    const QByteArray good = contents(path);
+    QVERIFY(good.contains("TimeCbx0"));
+
+    QVariantMap units;
+    for (int i = 0; i < 200; ++i)
+        units.insert(QStringLiteral("unit%1").arg(i), i);
+    bool written = true;
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (realFileSystem)
+            QVERIFY(fs.fill());
+        else
+            limit.reset(new FileSizeLimit(good.size() + 16));
+        written = settings.setCommandUnits(1, units);
+    }
+    QVERIFY(!written);
+    QCOMPARE(contents(path), good);
+    QCOMPARE(settings.commandUnit(0, "outputDelayUnit1").toInt(), 1);
+    QVERIFY(!settings.commandUnit(1, "unit5").isValid());
+}
+
+void TestSavedFile::ownerOnlyFromTheStart_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("new file") << false;
+    QTest::newRow("replacing a file others could read") << true;
+}
+
+void TestSavedFile::ownerOnlyFromTheStart()
+{
+    QFETCH(bool, existing);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cmd.txt");
+    if (existing) {
+        QVERIFY(put(path, "old"));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                | QFile::ReadOther));
+        QCOMPARE(modeOf(path), 0644);
+    }
+    QVERIFY(SavedFile::write(path, "123456;AAAA\n\n", SavedFile::OwnerOnly, QIODevice::Text));
+    QCOMPARE(modeOf(path), 0600);
+    QCOMPARE(contents(path), QByteArray("123456;AAAA\n\n"));
+}
+
+void TestSavedFile::filterSuffix_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("result");
+    const QString filters = "File (*.json);; File (*.dat);; ALL (*.*)";
+    QTest::newRow("suggested name, first filter") << "./RK44P4-EU868-0000-0001_2026-12-13" << QString()
+                                                  << "./RK44P4-EU868-0000-0001_2026-12-13.json";
+    QTest::newRow("binary filter chosen") << "/tmp/backup" << " File (*.dat)" << "/tmp/backup.dat";
+    QTest::newRow("ALL adds nothing") << "/tmp/backup" << " ALL (*.*)" << "/tmp/backup";
+    QTest::newRow("typed extension kept") << "/tmp/backup.json" << " File (*.dat)" << "/tmp/backup.json";
+    QTest::newRow("other extension kept") << "/tmp/backup.DAT" << QString() << "/tmp/backup.DAT";
+    QTest::newRow("dot in a folder only") << "/tmp/v1.2/backup" << QString() << "/tmp/v1.2/backup.json";
+    QTest::newRow("cancelled") << QString() << QString() << QString();
+}
+
+void TestSavedFile::filterSuffix()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, selected);
+    QFETCH(QString, result);
+    QCOMPARE(SavedFile::withFilterSuffix(name, "File (*.json);; File (*.dat);; ALL (*.*)", selected), result);
+}
+
+QTEST_GUILESS_MAIN(TestSavedFile)
+#include "tst_savedfile.moc"
