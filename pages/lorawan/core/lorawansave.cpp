@@ -63,12 +63,17 @@ bool hexRefused(const Field &f)
     return f.visible && !f.text.contains(QLatin1String(kMasked)) && !hexDigits(f.text);
 }
 
-// A frequency in MHz with more decimals than the device's 100 Hz steps carry.
+// A frequency in MHz with more decimals than the device's 100 Hz steps carry
+// (trailing zeros carry nothing).
 bool tooManyDecimals(const QString &megahertz)
 {
-    const QString text = megahertz.trimmed();
+    QString text = megahertz.trimmed();
     const int point = text.indexOf(QLatin1Char('.'));
-    return point >= 0 && text.size() - point - 1 > 4;
+    if (point < 0)
+        return false;
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    return text.size() - point - 1 > 4;
 }
 
 QString hexWord(quint32 word)

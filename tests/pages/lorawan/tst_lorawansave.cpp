@@ -300,6 +300,7 @@ void TestLorawanSave::advancedChecks_data()
     QTest::newRow("RX2 five decimals") << QStringList{"rx2=869.52501"}
                                        << QStringList{kDecimals + " [rx2ChannelFreq_lineedit]"};
     QTest::newRow("RX2 four decimals") << QStringList{"rx2=869.5251"} << QStringList();
+    QTest::newRow("RX2 trailing zeros") << QStringList{"rx2=869.525000"} << QStringList();
     QTest::newRow("RX2 five decimals outside the band") << QStringList{"rx2=923.30001"}
                                                         << QStringList{kRange + "863 - 870 [rx2ChannelFreq_lineedit]"};
     QTest::newRow("RX2 zero") << QStringList{"rx2=0"} << QStringList{kRange + "863 - 870 [rx2ChannelFreq_lineedit]"};

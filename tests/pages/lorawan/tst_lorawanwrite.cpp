@@ -73,6 +73,8 @@ private slots:
     void abpChecksFollowTheCombo();
     void typedValuesReachTheDeviceAsTyped_data();
     void typedValuesReachTheDeviceAsTyped();
+    void typedKeyReachesTheSensorAsTyped_data();
+    void typedKeyReachesTheSensorAsTyped();
 
 private:
     Ui_korvenaMain *ui() { return KorvenaMainProbe::ui(f->window); }
@@ -593,6 +595,52 @@ void TestLorawanWrite::typedValuesReachTheDeviceAsTyped()
     emit u->tabWidget_2->tabBarClicked(tab);
     QVERIFY(f->waitIdle());
     QCOMPARE(edit->text(), typed);
+}
+
+// Over the NFC reader: a key with a blank among its digits is refused at the
+// tab's save, so no Apply is offered and the sensor keeps its key; a key of
+// hexadecimal digits reaches the sensor as typed.
+void TestLorawanWrite::typedKeyReachesTheSensorAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("blank among the digits") << "00112233445566778899aabbccddee 0" << true;
+    QTest::newRow("hexadecimal digits") << "00112233445566778899aabbccddeeff" << false;
+}
+
+void TestLorawanWrite::typedKeyReachesTheSensorAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    NfcReaderOptions options;
+    options.model = QStringLiteral("HB400");
+    NfcSimPort *nfc = f->connectNfc(options);
+    QVERIFY(nfc);
+    const QByteArray keyBefore = sensorRegisters(nfc, 59, 16);
+    openPage(0);
+    Ui_korvenaMain *u = ui();
+    QVERIFY(u->appKey_lineEdit->isVisible());
+    u->loraRs232Port_lineedit->setText("10");
+    u->appKey_lineEdit->clear();
+    typeText(u->appKey_lineEdit, typed);
+    QCOMPARE(u->appKey_lineEdit->text(), typed);
+    QTest::mouseClick(u->generalBasicSave_btn, Qt::LeftButton);
+    if (refused) {
+        QTRY_COMPARE(f->boxes.seen, QStringList{"Attention: Invalid value."});
+        QVERIFY(!u->loraApply_btn->isVisible());
+        QVERIFY(!f->window->shared().loraBasicModify);
+        QVERIFY(f->sendMarker());
+        QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+        QCOMPARE(sensorRegisters(nfc, 59, 16), keyBefore);
+        return;
+    }
+    QVERIFY(u->loraApply_btn->isVisible());
+    f->password.enter(kPassword);
+    u->loraApply_btn->click();
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_LORAWAN});
+    QVERIFY(f->boxes.seen.isEmpty());
+    QCOMPARE(sensorRegisters(nfc, 59, 16).toHex(), typed.toLatin1());
 }
 
 QTEST_MAIN(TestLorawanWrite)
