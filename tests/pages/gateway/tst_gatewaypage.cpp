@@ -137,9 +137,6 @@ CabledDevice *TestGatewayPage::openGateway(const QString &model)
     if (!device)
         return nullptr;
     // The General menu entry's page; the status record chose its inner view.
-    // A report interval within 5 polling intervals, which the basic tab's
-    // save requires (the simulator's own 600 s and 60 s are not).
-    device->setParam(PollingInterval, QByteArray::fromHex("78000000"));
     f->child<QStackedWidget>("stackedWidget")->setCurrentIndex(2);
     if (f->child<QStackedWidget>("general_stackedWidget")->currentIndex() != 1) {
         qWarning("the status record did not choose the serial-gateway tabs");
