@@ -13,6 +13,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QtTest>
 
 namespace {
@@ -55,7 +56,10 @@ QMap<QString, QString> pageValues(QWidget *page, QWidget *window, bool shownOnly
     }
     for (QComboBox *c : page->findChildren<QComboBox *>()) {
         if (!c->objectName().isEmpty() && (!shownOnly || c->isVisibleTo(window)))
-            s.insert(c->objectName(), QString::number(c->currentIndex()) + QLatin1Char(' ') + c->currentText());
+            // By its text and data: the item's place may differ in a list
+            // the page builds again.
+            s.insert(c->objectName(), c->currentText() + QStringLiteral(" [") + c->currentData().toString()
+                                          + QLatin1Char(']'));
     }
     for (QCheckBox *b : page->findChildren<QCheckBox *>()) {
         if (!b->objectName().isEmpty() && (!shownOnly || b->isVisibleTo(window)))
@@ -97,6 +101,7 @@ private:
     QTabWidget *shownTabs();
     QPushButton *shownSaveButton();
     void clickTab(QTabWidget *tabs, int index);
+    void commandSaved(QStringList *problems);
     // Saves what is shown, reads it again, and notes what changed or why
     // the save did not run.
     void saveAndCompare(const QString &where, const std::function<void()> &readAgain, QStringList *problems);
@@ -225,7 +230,49 @@ void TestUneditedSave::everyPageKeepsTheDevicesValues()
         }
     }
     QVERIFY(saved > 0);
+    commandSaved(&problems);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// The command editor: the device's first command opened and saved unchanged,
+// the list written to the device, read again and the command opened again.
+void TestUneditedSave::commandSaved(QStringList *problems)
+{
+    auto *entry = f->child<QPushButton>("setting_btn");
+    if (!entry->isVisibleTo(f->window))
+        return;
+    QTest::mouseClick(entry, Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    auto *table = f->child<QTableView>("tableView");
+    auto openFirst = [this, table] {
+        emit table->clicked(table->model()->index(0, 2));
+        return f->child<QStackedWidget>("stackedWidget")->currentIndex() == 7;
+    };
+    if (!openFirst()) {
+        problems->append(QStringLiteral("command editor: the first command does not open"));
+        return;
+    }
+    const QMap<QString, QString> before = pageValues(currentPage(), f->window, true);
+    f->boxes.seen.clear();
+    QTest::mouseClick(f->child<QPushButton>("settingEditSave_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    if (!f->boxes.seen.isEmpty()) {
+        problems->append(QStringLiteral("command editor: ") + f->boxes.seen.join(QStringLiteral(" / ")));
+        return;
+    }
+    f->requests.clear();
+    QTest::mouseClick(f->child<QPushButton>("saveToDevice_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    if (f->requests.size() == 0 || !f->boxes.seen.isEmpty()) {
+        problems->append(QStringLiteral("command list write: ") + f->boxes.seen.join(QStringLiteral(" / ")));
+        return;
+    }
+    f->boxes.seen.clear();
+    QTest::mouseClick(f->child<QPushButton>("readFromDevice_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QVERIFY(openFirst());
+    *problems += differences(QStringLiteral("command editor"), before, pageValues(currentPage(), f->window, false));
+    QTest::mouseClick(f->child<QPushButton>("settingEditCancel_btn"), Qt::LeftButton);
 }
 
 void TestUneditedSave::everySensorPageKeepsTheSensorsValues_data()
