@@ -902,6 +902,13 @@ void TestGatewayPage::typedValuesReachTheDeviceAsTyped_data()
         << "RK5587" << 2 << "rs232ServerAddr1_lineedit" << " dtu2.example.net " << none << "dtu2.example.net";
     QTest::newRow("RK5787 RS232 first address") << "RK5787" << 2 << "rs232ServerAddr1_lineedit" << "192.0.2.77"
                                                 << none << "192.0.2.77";
+    // The description edit takes no more than the device's 32 bytes, and
+    // never half a character.
+    QTest::newRow("RK5587 description, 48 Chinese")
+        << "RK5587" << 0 << "mudbusDescription_lineEdit" << QString::fromUtf8("泵站一号").repeated(12) << none
+        << QString::fromUtf8("泵站一号泵站一号泵站");
+    QTest::newRow("RK5787 description, 40 letters")
+        << "RK5787" << 0 << "mudbusDescription_lineEdit" << QString(40, 'h') << none << QString(32, 'h');
 }
 
 void TestGatewayPage::typedValuesReachTheDeviceAsTyped()
@@ -929,7 +936,8 @@ void TestGatewayPage::typedValuesReachTheDeviceAsTyped()
     QVERIFY(edit->isVisible());
     edit->clear();
     typeText(edit, typed);
-    QCOMPARE(edit->text(), typed);
+    // What the edit took of the typing: a description stops at its bytes.
+    QCOMPARE(edit->text(), field.contains("Description") ? shown : typed);
     f->requests.clear();
     click(save);
     QVERIFY(f->sendMarker());
