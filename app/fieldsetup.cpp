@@ -1,5 +1,6 @@
 #include "fieldsetup.h"
 
+#include "dialogs/bytelimitvalidator.h"
 #include "pages/formindex.h"
 
 #include <QComboBox>
@@ -58,7 +59,10 @@ QStringList apply(QWidget *form, FieldRules::Block block)
                 continue;
             }
             // Each field owns its own validator.
-            field->setValidator(new QRegExpValidator(QRegExp(rule.pattern, Qt::CaseSensitive), field));
+            if (const int limit = FieldRules::byteLimit(name))
+                field->setValidator(new ByteLimitValidator(QRegularExpression(rule.pattern), limit, field));
+            else
+                field->setValidator(new QRegExpValidator(QRegExp(rule.pattern, Qt::CaseSensitive), field));
         }
     }
     missing.removeDuplicates();

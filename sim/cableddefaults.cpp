@@ -74,20 +74,22 @@ struct RegionPlan {
     quint32 step;
     quint16 maskWord;
     int maskWords;  // words carried in the status block's channel mask
+    quint32 rx2;    // the region's RX2 downlink frequency
 };
 
 const RegionPlan kRegionPlans[] = {
-    {"CN470", 470300000, 200000, 0x00ff, 6},
-    {"EU433", 433175000, 200000, 0x0007, 1},
-    {"AS923", 923200000, 200000, 0x00ff, 1},
-    {"AU915", 915200000, 200000, 0xff00, 5},
-    {"EU868", 868100000, 200000, 0x00ff, 1},
-    {"KR920", 922100000, 200000, 0x00ff, 1},
-    {"IN865", 865062500, 340000, 0x0007, 1},
-    {"US915", 902300000, 200000, 0x00ff, 5},
-    {"US915_HYBRID", 902300000, 200000, 0xff00, 5},
-    {"CN779", 779500000, 200000, 0x0007, 1},
-    {"RU864", 868900000, 200000, 0x0003, 1},
+    {"CN470", 470300000, 200000, 0x00ff, 6, 505300000},
+    {"EU433", 433175000, 200000, 0x0007, 1, 434665000},
+    {"AS923", 923200000, 200000, 0x00ff, 1, 923200000},
+    {"AU915", 915200000, 200000, 0xff00, 5, 923300000},
+    {"EU868", 868100000, 200000, 0x00ff, 1, 869525000},
+    // The eighth list channel (923.5 MHz) lies above the band: it is off.
+    {"KR920", 922100000, 200000, 0x007f, 1, 921900000},
+    {"IN865", 865062500, 340000, 0x0007, 1, 866550000},
+    {"US915", 902300000, 200000, 0x00ff, 5, 923300000},
+    {"US915_HYBRID", 902300000, 200000, 0xff00, 5, 923300000},
+    {"CN779", 779500000, 200000, 0x0007, 1, 786000000},
+    {"RU864", 868900000, 200000, 0x0003, 1, 869100000},
 };
 
 const RegionPlan &planFor(const QByteArray &partNumber)
@@ -205,13 +207,15 @@ QByteArray factoryLoraRegisters(const SimModel &m, const SimIdentity &id, const 
     for (int k = 0; k < 8; ++k)
         r.u32(table + 5 * k, plan.first + quint32(k) * plan.step).u8(table + 5 * k + 4, 0x50);
     const int shift = node ? 10 : 0;
-    r.u8(176 + shift, 5).u32(177 + shift, 869525000).u8(181 + shift, 0).u32(182 + shift, 3600);
+    r.u8(176 + shift, 5).u32(177 + shift, plan.rx2).u8(181 + shift, 0).u32(182 + shift, 3600);
     r.u8(186 + shift, 0).u8(187 + shift, 3).u8(188 + shift, 3).u32(189 + shift, 60);
     r.u8(193 + shift, 1).u8(194 + shift, 0).u8(195 + shift, regionIndex(plan));
     r.u8(node ? 214 : 204, 10);
+    // Mask words 1 to 5 (word 0 is at 94), used by the regions with a fixed
+    // plan: there channel 65, in word 4, is on.
     const int masks = node ? 96 : 205;
     for (int k = 0; k < 5; ++k)
-        r.u16(masks + 2 * k, k == 4 ? 0x0002 : 0x0000);
+        r.u16(masks + 2 * k, k == 3 && plan.maskWords > 1 ? 0x0002 : 0x0000);
     r.u8(215, 0).u8(216, 1);
     r.u32(248, m.uplinkCounter).u32(252, m.downlinkCounter);
     return r.bytes;
@@ -253,7 +257,7 @@ void CabledDevice::loadDefaults()
     put(0x14, {}, "1234");
     put(0x15, {}, QByteArray(1, char(m.applicationMode)));
     put(0x16, {}, "*100#");
-    put(0x17, {}, Record().u32(0, 86400).bytes);
+    put(0x17, {}, Record().u32(0, 30).bytes);   // minutes: the regular report every half hour
     put(0x18, {}, QByteArray(1, 1));
     put(0x19, {}, QByteArray(1, 1));
     put(0x1a, {}, QByteArray(1, 0));
@@ -268,7 +272,9 @@ void CabledDevice::loadDefaults()
     // Cloud
     put(0x24, {}, "device-endpoint.iot.example.com");
     put(0x28, {}, Record().u32(0, m.family == SimFamily::Sensor ? 1200 : m.family == SimFamily::Node ? 900 : 600).bytes);
-    put(0x29, {}, Record().u32(0, 60).bytes);
+    // The controllers report every 600 s and must poll at least a fifth as often.
+    const bool controller = m.family == SimFamily::LoraController || m.family == SimFamily::CellularController;
+    put(0x29, {}, Record().u32(0, controller ? 120 : 60).bytes);
     put(0x2a, idx(1), Record().f32(0, 20.0f).bytes);
     put(0x2a, idx(2), Record().f32(0, 100.0f).bytes);
     put(0x2b, idx(1), Record().f32(0, 0.0f).bytes);

@@ -1,5 +1,6 @@
 #include "worker/channeltable.h"
 
+#include "link/devicetext.h"
 #include "worker/requestvalue.h"
 
 #include <QStringList>
@@ -44,8 +45,10 @@ ModbusChannel definitionOf(const QVariantMap &row, int position, DecimalPlaces d
     def.dataType = uint8_t(number(row, "type", position));
     def.isSigned = uint8_t(number(row, "sign", position));
     def.decimalPlaces = dp == DecimalPlaces::FromRow ? uint8_t(number(row, "dp", position)) : 0;
-    // The device keeps 15 name bytes and a terminating zero.
-    const QByteArray name = row.value(key("name", position)).toString().toLatin1().left(MODBUS_CHANNEL_NAME - 1);
+    // The device keeps 15 name bytes and a terminating zero, in UTF-8 as the
+    // read takes them; a character that does not fit whole is left out.
+    const QByteArray name =
+        DeviceText::utf8Within(row.value(key("name", position)).toString(), MODBUS_CHANNEL_NAME - 1);
     std::memcpy(def.name, name.constData(), size_t(name.size()));
     def.name[name.size()] = '\0';
     return def;

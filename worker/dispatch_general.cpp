@@ -7,6 +7,7 @@
 
 #include "worker/dvpthread.h"
 
+#include "link/devicetext.h"
 #include "link/qdvp.h"
 #include "link/timingpolicy.h"
 #include "worker/cloudsettings.h"
@@ -177,7 +178,7 @@ bool dvpThread::writeCloudBlockRefused(int mode, const QVariantMap &map, bool te
         const QByteArray block = serverBlock(map, textForm);
         // The description is a label only; a device that refuses it
         // still takes the server settings.
-        qdvp->dvp_set_description(mapText(map, "description").toLocal8Bit());
+        qdvp->dvp_set_description(DeviceText::utf8Within(mapText(map, "description"), DeviceText::kDescriptionBytes));
         return refused(qdvp->dvp_set_server_settings(block), tr("Server Settings"));
     }
     case CLOUD_MODE_MQTT: {
@@ -186,7 +187,7 @@ bool dvpThread::writeCloudBlockRefused(int mode, const QVariantMap &map, bool te
         wipe(block);
         if (refused(result, tr("MQTT Settings")))
             return true;
-        qdvp->dvp_set_description(mapText(map, "description").toLocal8Bit());
+        qdvp->dvp_set_description(DeviceText::utf8Within(mapText(map, "description"), DeviceText::kDescriptionBytes));
         return false;
     }
     case CLOUD_MODE_IOT_CLOUD:

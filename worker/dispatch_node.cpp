@@ -3,6 +3,7 @@
 
 #include "worker/dvpthread.h"
 
+#include "link/devicetext.h"
 #include "link/qdvp.h"
 #include "link/timingpolicy.h"
 #include "worker/channeltable.h"
@@ -287,7 +288,7 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
             emit passwordChanged(newPwd);
         }
         qdvp->dvp_set_output_enable(byteOf(m, "outEn1"), byteOf(m, "outEn2"));
-        qdvp->dvp_set_description(text(m, "description").toLocal8Bit());
+        qdvp->dvp_set_description(DeviceText::utf8Within(text(m, "description"), DeviceText::kDescriptionBytes));
         qdvp->dvp_set_report_interval(uint32_t(RequestValue::whole(m.value(QStringLiteral("reportingInterval")))));
         qdvp->dvp_set_keep_power(byteOf(m, "keepPower"));
     } else if (page == QLatin1String("ai")) {

@@ -1,5 +1,7 @@
 #include "fieldrules.h"
 
+#include "link/devicetext.h"
+
 namespace FieldRules {
 
 namespace {
@@ -158,6 +160,14 @@ const QStringList &noContextMenuFields(Block block)
         names("pinNum_lineEdit oldPwd_lineEdit newPwd_lineEdit reNewPwd_lineEdit mudbusOldPwd_lineedit "
               "mudbusNewPwd_lineedit mudbusReNewPwd_lineedit");
     return block == SecretsAndPhoneNumbers ? secrets : none;
+}
+
+int byteLimit(const QString &field)
+{
+    // The controllers' descriptions: 32 bytes on the device.
+    static const QStringList descriptions{QStringLiteral("description_lineEdit"),
+                                          QStringLiteral("mudbusDescription_lineEdit")};
+    return descriptions.contains(field) ? DeviceText::kDescriptionBytes : 0;
 }
 
 const QVector<ValidatorRule> &validatorRules(Block block)

@@ -42,6 +42,9 @@ const QVector<ComboValues> &comboValues(Block block);
 const QStringList &noContextMenuFields(Block block);
 
 const QVector<ValidatorRule> &validatorRules(Block block);
+// The bytes (UTF-8) a device keeps for a field's text, which its validator
+// also holds it to; 0 for a field without such a limit.
+int byteLimit(const QString &field);
 
 // The patterns by name, for the dialogs that share them.
 QString digitsPattern();         // "^[0-9]+$"

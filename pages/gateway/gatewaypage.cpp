@@ -695,6 +695,7 @@ void GatewayPage::saveBasic()
     in.serverPort1 = ui.mudbusServerPort1_lineedit->text();
     in.serverAddr2 = ui.mudbusServerAddr2_lineedit->text();
     in.serverPort2 = ui.mudbusServerPort2_lineedit->text();
+    in.serverPortsVisible = ui.mudbusTcpDestIpAddr_frame->isVisible();
     in.shown = shownTab[SERIAL_TAB_BASIC];
 
     const Verdict verdict = checkBasic(in);

@@ -566,6 +566,7 @@ void GeneralPage::receiveApplication(const GET_APPLICATION_INFO &r)
         ui.keepAliveInterval_lineedit->setText(QString::number(r.keepAliveInterval));
         ui.ReportBySMS_cb->setChecked(r.reportBySMS);
         reportBySmsClicked(r.reportBySMS);
+        shownContentFormat = r.contentFormat;
         ui.contentFormat_cbx->setCurrentIndex(ui.contentFormat_cbx->findData(r.contentFormat));
         const QString numbers[] = {r.reportNum1, r.reportNum2, r.reportNum3, r.reportNum4, r.reportNum5, r.reportNum6};
         QLineEdit *const edits[] = {ui.reportNumber1, ui.reportNumber2, ui.reportNumber3,
@@ -679,6 +680,8 @@ void GeneralPage::saveApplication()
     f.anyChangeReport = ui.anyChangeReport_cb->isChecked();
     f.reportBySms = ui.ReportBySMS_cb->isChecked();
     f.contentFormat = ui.contentFormat_cbx->currentData(Qt::UserRole);
+    if (ui.contentFormat_cbx->currentIndex() < 0 && shownContentFormat >= 0)
+        f.contentFormat = shownContentFormat;
     for (QLineEdit *edit : {ui.reportNumber1, ui.reportNumber2, ui.reportNumber3, ui.reportNumber4, ui.reportNumber5,
                             ui.reportNumber6})
         f.reportNumbers << edit->text();

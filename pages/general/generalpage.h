@@ -94,6 +94,9 @@ private:
     // them when the model's list has no item for them.
     int shownNetworkType = 0;
     int shownSmsCodeType = 0;
+    // The report content format the device last gave (-1: none read); sent
+    // back while the combo lists no item for it.
+    int shownContentFormat = -1;
     // The profile whose model widgets were applied last. The application
     // modes and analog values in it change between records (saves and
     // displays write them) and do not count.

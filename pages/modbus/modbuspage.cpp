@@ -1,7 +1,9 @@
 #include "modbuspage.h"
 
 #include "app/korvenamain.h"
+#include "dialogs/bytelimitvalidator.h"
 #include "dialogs/message.h"
+#include "link/devicetext.h"
 #include "link/timingpolicy.h"
 #include "pages/pagehost.h"
 #include "pages/workerrows.h"
@@ -131,7 +133,7 @@ void ModbusChannelPage::setupModbusChannelPage()
         connect(row.sign, &QCheckBox::clicked, this, [this, i] { edited(OtherEdit, i); });
         connect(row.decimals, &QLineEdit::textChanged, this, [this, i] { edited(OtherEdit, i); });
 
-        row.name->setValidator(new QRegularExpressionValidator(names, row.name));
+        row.name->setValidator(new ByteLimitValidator(names, DeviceText::kChannelNameBytes, row.name));
         for (QLineEdit *edit : {row.slaveId, row.address, row.quantity, row.decimals})
             edit->setValidator(new QRegularExpressionValidator(digits, edit));
     }
@@ -234,6 +236,13 @@ void ModbusChannelPage::edited(Edit edit, int r)
     modbusChannelGetData(edit, r);
 }
 
+int ModbusChannelPage::typeCode(const RowWidgets &row)
+{
+    if (row.type->currentIndex() < 0 && row.unlistedType >= 0)
+        return row.unlistedType;
+    return row.type->currentData().toInt();
+}
+
 Row ModbusChannelPage::rowValues(const RowWidgets &row) const
 {
     Row values;
@@ -242,7 +251,7 @@ Row ModbusChannelPage::rowValues(const RowWidgets &row) const
     values.slaveId = row.slaveId->text();
     values.address = row.address->text();
     values.quantity = row.quantity->text();
-    values.type = row.type->currentData().toInt();
+    values.type = typeCode(row);
     values.sign = row.sign->isChecked();
     values.decimals = row.decimals->text();
     values.value = row.value->text();
@@ -299,6 +308,7 @@ void ModbusChannelPage::clearRow(RowWidgets &row)
     row.slaveId->clear();
     row.address->clear();
     row.type->setCurrentIndex(typeIndex(2));
+    row.unlistedType = -1;
     row.sign->setChecked(false);
     row.decimals->clear();
 }
@@ -328,6 +338,7 @@ void ModbusChannelPage::refreshModbusChannelRows()
         // The type rule runs here; the sign and decimal places of the map
         // are set after it and win.
         row.type->setCurrentIndex(row.type->findData(f.row.type));
+        row.unlistedType = row.type->currentIndex() < 0 ? f.row.type : -1;
         row.sign->setChecked(f.row.sign);
         row.decimals->setText(f.row.decimals);
         row.value->setText(f.row.value);
@@ -594,9 +605,9 @@ void ModbusChannelPage::save()
 ChannelEntry ModbusChannelPage::entryOf(const RowWidgets &row) const
 {
     ChannelEntry entry;
-    entry.name = row.name->text();
+    entry.name = row.name->text().trimmed();
     entry.number = row.number->currentText();
-    entry.type = row.type->currentData().toInt();
+    entry.type = typeCode(row);
     return entry;
 }
 

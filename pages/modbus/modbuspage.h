@@ -86,7 +86,12 @@ private:
         QPropertyAnimation *fadeIn = nullptr;
         QPauseAnimation *hold = nullptr;
         QPropertyAnimation *fadeOut = nullptr;
+        // A register type the device holds that the type combo does not
+        // list (-1: none); sent back as it was until the user picks one.
+        int unlistedType = -1;
     };
+    // The type code a row sends: the combo's pick, else the device's own.
+    static int typeCode(const RowWidgets &row);
     // Which of a row's watched widgets changed.
     enum Edit { NoEdit, NumberEdit, TypeEdit, OtherEdit };
 

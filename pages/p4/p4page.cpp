@@ -5,6 +5,8 @@
 
 #include "app/core/shellformat.h"
 #include "app/korvenamain.h"
+#include "dialogs/bytelimitvalidator.h"
+#include "link/devicetext.h"
 #include "link/timingpolicy.h"
 #include "pages/formindex.h"
 #include "pages/p4/core/p4rules.h"
@@ -128,6 +130,9 @@ void P4Page::setupP4Pages()
 
     fadeWidget();
 
+    // The device keeps 32 bytes of description; the edit takes no more.
+    ui.p4Description_lineEdit->setValidator(
+        new ByteLimitValidator(DeviceText::kDescriptionBytes, ui.p4Description_lineEdit));
     const QRegularExpression namePattern(QStringLiteral("^[0-9a-zA-Z\\x{4E00}-\\x{9FA5}\\-_, ]+$"));
     const QRegularExpression digitsPattern(QStringLiteral("^[0-9+]+$"));
     const std::array<int, 12> &codes = channelTypeCodes();
@@ -174,7 +179,7 @@ void P4Page::setupP4Pages()
         }
         connect(w.sign, &QAbstractButton::clicked, this, [this, r](bool checked) { onP4ChannelSignClicked(r, checked); });
 
-        w.name->setValidator(new QRegularExpressionValidator(namePattern, w.name));
+        w.name->setValidator(new ByteLimitValidator(namePattern, DeviceText::kChannelNameBytes, w.name));
         for (QLineEdit *edit : {w.slaveId, w.address, w.quantity})
             edit->setValidator(new QRegularExpressionValidator(digitsPattern, edit));
     }
@@ -413,6 +418,10 @@ void P4Page::showSerial(const GET_P4_GENGERAL_INFO &r)
     ui.p4Rs485BridgePort_frame->setVisible(bridge && rs485);
     ui.p4Rs485BridgePort_lineedit->setText(r.serialRs485BridgePort);
 
+    deviceBaudRate = QString::number(r.baudrate);
+    deviceDataBits = QString::number(r.databits);
+    deviceStopBits = QString::number(r.stopbits);
+    deviceParity = QString::number(r.parity);
     ui.p4SerialBaudRate_cbx->setCurrentIndex(ui.p4SerialBaudRate_cbx->findText(QString::number(r.baudrate)));
     ui.p4SerialDatabit_cbx->setCurrentIndex(ui.p4SerialDatabit_cbx->findData(QString::number(r.databits)));
     ui.p4SerialStopbit_cbx->setCurrentIndex(ui.p4SerialStopbit_cbx->findData(QString::number(r.stopbits)));

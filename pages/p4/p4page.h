@@ -147,6 +147,9 @@ private:
 
     int p4TabIndex = -1;
     bool p4Rs232PowerSupported = false;
+    // The serial port's settings as the device last gave them: a combo that
+    // lists none of them sends the device's own back.
+    QString deviceBaudRate, deviceDataBits, deviceStopBits, deviceParity;
     P4ChannelRows channelRows;
     // Set while the rows are being shown: a row slot that runs then does nothing.
     bool showingChannelRows = false;

@@ -145,10 +145,15 @@ bool P4Page::saveSerial(Delivery delivery)
     SerialInput in;
     in.enable = ui.p4SerialEnable_cb->isChecked();
     in.type = ui.p4SerialType_cbx->currentText();
-    in.baudRate = ui.p4SerialBaudRate_cbx->currentText();
-    in.dataBits = ui.p4SerialDatabit_cbx->currentData().toString();
-    in.stopBits = ui.p4SerialStopbit_cbx->currentData().toString();
-    in.parity = ui.p4SerialParity_cbx->currentData().toString();
+    // A combo without a current item shows none of the device's values: the
+    // device's own goes back rather than an invalid port setting.
+    auto choice = [](const QComboBox *combo, const QString &chosen, const QString &device) {
+        return combo->currentIndex() >= 0 || device.isEmpty() ? chosen : device;
+    };
+    in.baudRate = choice(ui.p4SerialBaudRate_cbx, ui.p4SerialBaudRate_cbx->currentText(), deviceBaudRate);
+    in.dataBits = choice(ui.p4SerialDatabit_cbx, ui.p4SerialDatabit_cbx->currentData().toString(), deviceDataBits);
+    in.stopBits = choice(ui.p4SerialStopbit_cbx, ui.p4SerialStopbit_cbx->currentData().toString(), deviceStopBits);
+    in.parity = choice(ui.p4SerialParity_cbx, ui.p4SerialParity_cbx->currentData().toString(), deviceParity);
     in.pollInterval = field(ui.p4SerialDataPollInterval_lineedit);
     in.reportInterval = ui.p4ReportInterval_lineedit->text();
     in.executionInterval = field(ui.p4SerialFrameInterval_lineedit);

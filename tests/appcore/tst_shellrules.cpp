@@ -17,6 +17,8 @@ private slots:
     void validatorRows_data();
     void validatorRows();
     void everyFieldHasOneRule();
+    void descriptionsHoldTheDevicesBytes_data();
+    void descriptionsHoldTheDevicesBytes();
     void comboRows_data();
     void comboRows();
     void patternsMatchWholeText_data();
@@ -93,6 +95,23 @@ void TestShellRules::everyFieldHasOneRule()
     QCOMPARE(FieldRules::validatorRules(FieldRules::CommandAndSmsCodes).size(), 0);
     QCOMPARE(FieldRules::noContextMenuFields(FieldRules::SecretsAndPhoneNumbers).size(), 7);
     QVERIFY(FieldRules::noContextMenuFields(FieldRules::TimeUnitsAndInputRules).isEmpty());
+}
+
+void TestShellRules::descriptionsHoldTheDevicesBytes_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("General description") << "description_lineEdit" << 32;
+    QTest::newRow("serial gateway description") << "mudbusDescription_lineEdit" << 32;
+    QTest::newRow("broker address, no limit") << "brokerAddr_lineEdit" << 0;
+    QTest::newRow("unknown field") << "nothing_lineEdit" << 0;
+}
+
+void TestShellRules::descriptionsHoldTheDevicesBytes()
+{
+    QFETCH(QString, field);
+    QFETCH(int, bytes);
+    QCOMPARE(FieldRules::byteLimit(field), bytes);
 }
 
 void TestShellRules::comboRows_data()

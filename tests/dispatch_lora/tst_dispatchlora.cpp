@@ -182,7 +182,9 @@ void TestDispatchLora::readRequestsAndRecord()
     QCOMPARE(r.fre1, fre1);
     QCOMPARE(r.frequenceIndex, frequenceIndex);
     QCOMPARE(r.channemMask, QStringLiteral("00ff"));
-    QCOMPARE(r.cm5, QStringLiteral("0002"));
+    // EU868 keeps its channels in the list: the fixed plan's words are 0.
+    QCOMPARE(r.cm4, QStringLiteral("0000"));
+    QCOMPARE(r.cm5, QStringLiteral("0000"));
     QCOMPARE(r.rs232Port, QStringLiteral("10"));
     QCOMPARE(r.loraVersion, QStringLiteral("1"));
     QCOMPARE(r.linkwanFreMode, QStringLiteral("0"));

@@ -156,8 +156,12 @@ void TestNodeUnits::channelDefinitionFromRow_data()
     QTest::newRow("node sends dp 0") << int(ChannelTable::DecimalPlaces::Zero) << "Flow" << 0 << QByteArray("Flow");
     QTest::newRow("20-character name cut to 15") << int(ChannelTable::DecimalPlaces::FromRow)
                                                  << "ABCDEFGHIJKLMNOPQRST" << 2 << QByteArray("ABCDEFGHIJKLMNO");
-    QTest::newRow("Latin-1 name") << int(ChannelTable::DecimalPlaces::FromRow) << QString::fromUtf8("Dr\u00fcck") << 2
-                                  << QByteArray("Dr\xfc" "ck");
+    // In UTF-8, as the read takes it; cut between characters.
+    QTest::newRow("accented name") << int(ChannelTable::DecimalPlaces::FromRow) << QString::fromUtf8("Dr\u00fcck") << 2
+                                   << QByteArray("Dr\xc3\xbc" "ck");
+    QTest::newRow("Chinese name cut between characters")
+        << int(ChannelTable::DecimalPlaces::FromRow) << QString::fromUtf8("泵站一号泵站二号") << 2
+        << QString::fromUtf8("泵站一号泵").toUtf8();
 }
 
 void TestNodeUnits::channelDefinitionFromRow()

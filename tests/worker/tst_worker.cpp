@@ -196,7 +196,8 @@ void TestWorker::statusRecord_data()
                                    {"temperature", "-10.5°C (13.1 °F)"},
                                    {"humidity", "65%"},
                                    {"snr", "31"},
-                                   {"channelMask", "00ff"},
+                                   // KR920: the eighth list channel lies above the band.
+                                   {"channelMask", "007f"},
                                    // Only the RK44-P4 reads a pulse counter.
                                    {"counterValue", ""}});
     QTest::newRow("SV500") << "SV500" << QByteArray()

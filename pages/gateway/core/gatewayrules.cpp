@@ -2,6 +2,7 @@
 
 #include "pages/general/core/saverules.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <limits>
 
@@ -70,6 +71,30 @@ QString addressOrEmpty(const QString &text, int protocolVersion)
     return trimmed.isEmpty() ? emptyAddress(protocolVersion) : trimmed;
 }
 
+const char kInvalidAddress[] = "Please enter a valid address.";
+
+// A destination address as the device takes it: a host name or an IPv4
+// address, with no blank inside (blanks around it are trimmed away).
+bool validAddress(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return std::none_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isSpace(); });
+}
+
+// A destination port: 1 to 65535, as the General page's ports. An empty
+// port, or 0 beside an empty address (or the device's 0.0.0.0), is the
+// device's "no destination".
+bool validPort(const QString &port, const QString &address)
+{
+    const QString text = port.trimmed();
+    if (text.isEmpty())
+        return true;
+    const QString host = address.trimmed();
+    if ((host.isEmpty() || host == QLatin1String("0.0.0.0")) && text == QLatin1String("0"))
+        return true;
+    return !outside(text, 1, 65535);
+}
+
 QString portOrZero(const QString &text, const QString &shown)
 {
     const QString trimmed = text.trimmed();
@@ -100,17 +125,18 @@ void add(QVector<Visibility> &list, std::initializer_list<const char *> names, b
 
 } // namespace
 
-const char *const kRs232Marked[8] = {
+const char *const kRs232Marked[10] = {
     "rs232ListenPort_lineeedit",        "rs232KeepAliveInterval_lineeedit", "rs232KeppAliveRetryTimes_lineedit",
     "rs232PacketLength_lineedit",       "rs232SerialFrameInterval_lineedit", "rs232ReconnectInterval_lineedit",
-    "rs232ServerAddr1_lineedit",        "rs232ServerPort1_lineedit",
+    "rs232ServerAddr1_lineedit",        "rs232ServerPort1_lineedit",        "rs232ServerAddr2_lineedit",
+    "rs232ServerPort2_lineedit",
 };
 
-const char *const kBasicMarked[10] = {
+const char *const kBasicMarked[12] = {
     "modbusConnectStr_lineEdit",         "mudbusAwsServerAddr_lineEdit",      "mudbusDataPollingInterval_lineedit",
     "mudbusReportInterval_lineedit",     "mudbusKeepAliveInterval_lineedit",  "mudbusMqttUserCreUsername_linEdit",
     "mudbusMqttUserCrePwdlinEdit",       "mudbusHeartbeatInterval_lineEdit",  "mudbusTcpkeepAlive_lineedit",
-    "modbusAliyunKeepAliveInterval_lineEdit",
+    "modbusAliyunKeepAliveInterval_lineEdit", "mudbusServerPort1_lineedit",       "mudbusServerPort2_lineedit",
 };
 
 QString linkStatusStyle(const QString &text)
@@ -306,11 +332,24 @@ Verdict checkRs232(const Rs232Input &in)
         return fail(QStringLiteral("rs232SerialFrameInterval_lineedit"), rangeMessage(10, 65535));
     if (t.reconnect && outside(in.reconnect.text, 10, 60))
         return fail(QStringLiteral("rs232ReconnectInterval_lineedit"), rangeMessage(10, 60));
-    if (in.addr1.visible && in.addr1.text.isEmpty())
+    // Blanks alone are no address: the save sends the address trimmed.
+    if (in.addr1.visible && in.addr1.text.trimmed().isEmpty())
         return fail(QStringLiteral("rs232ServerAddr1_lineedit"),
                     QStringLiteral("Please add at least one destination IP addresses."));
     if (in.port1.visible && in.port1.text.isEmpty())
         return fail(QStringLiteral("rs232ServerPort1_lineedit"), QString());
+    const std::pair<const Field *, const char *> destinations[] = {
+        {&in.addr1, "rs232ServerAddr1_lineedit"}, {&in.addr2, "rs232ServerAddr2_lineedit"}};
+    for (const auto &d : destinations) {
+        if (d.first->visible && !validAddress(d.first->text))
+            return fail(QLatin1String(d.second), QLatin1String(kInvalidAddress));
+    }
+    const std::pair<const Field *, const char *> ports[] = {
+        {&in.port1, "rs232ServerPort1_lineedit"}, {&in.port2, "rs232ServerPort2_lineedit"}};
+    for (int i = 0; i < 2; ++i) {
+        if (ports[i].first->visible && !validPort(ports[i].first->text, destinations[i].first->text))
+            return fail(QLatin1String(ports[i].second), rangeMessage(1, 65535));
+    }
     return Verdict();
 }
 
@@ -419,6 +458,15 @@ Verdict checkBasic(const BasicInput &in)
         return fail(QStringLiteral("mudbusMqttUserCreUsername_linEdit"), QLatin1String(kRequired));
     if (in.mqttPassword.visible && in.mqttPassword.enabled && in.mqttPassword.text.isEmpty())
         return fail(QStringLiteral("mudbusMqttUserCrePwdlinEdit"), QLatin1String(kRequired));
+    if (in.serverPortsVisible) {
+        const std::pair<const QString *, const QString *> servers[] = {{&in.serverPort1, &in.serverAddr1},
+                                                                       {&in.serverPort2, &in.serverAddr2}};
+        const char *const names[] = {"mudbusServerPort1_lineedit", "mudbusServerPort2_lineedit"};
+        for (int i = 0; i < 2; ++i) {
+            if (!validPort(*servers[i].first, *servers[i].second))
+                return fail(QLatin1String(names[i]), rangeMessage(1, 65535));
+        }
+    }
     if (in.aliyunModel) {
         if (in.aliyunClientId.visible && in.aliyunClientId.text.isEmpty())
             return fail(QString(), QStringLiteral("Please enter Client ID."));

@@ -117,7 +117,7 @@ struct Rs232Input {
 };
 
 // The edits a check can mark, which every save first gives the normal style.
-extern const char *const kRs232Marked[8];
+extern const char *const kRs232Marked[10];
 
 Verdict checkRs232(const Rs232Input &in);
 QVariantMap rs232Map(const Rs232Input &in);
@@ -159,11 +159,12 @@ struct BasicInput {
     Field aliyunClientId, aliyunProductKey, aliyunDeviceSecret, aliyunKeepAlive;
     QString aliyunQoS;
     QString serverAddr1, serverPort1, serverAddr2, serverPort2;
+    bool serverPortsVisible = true;   // mudbusTcpDestIpAddr_frame
 
     GET_MUDBUS_GENGERAL_INFO shown;
 };
 
-extern const char *const kBasicMarked[10];
+extern const char *const kBasicMarked[12];
 
 // The checks of the basic tab's save, the password change first (as every
 // settings save checks it); passing them is not yet a new password: the

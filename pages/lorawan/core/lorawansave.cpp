@@ -12,6 +12,7 @@ namespace LorawanSave {
 namespace {
 
 const char kInvalid[] = "Invalid value.";
+const char kDecimals[] = "Please enter a frequency with no more than 4 decimal places.";
 const char kHints[] = "Please enter the enabled channel index according to the hints.";
 const char kMasked[] = "***";
 const char kExportMask[] = "**********";
@@ -43,6 +44,36 @@ bool overLimit(const QString &text, qint64 limit)
 {
     qint64 v = 0;
     return !wholeNumber(text, &v) || v < 0 || v > limit;
+}
+
+// Hexadecimal digits only. The edits also let blanks through, and a blank
+// would otherwise reach the device as a zero nibble.
+bool hexDigits(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    });
+}
+
+// A key field the device takes as typed: visible, and not the mask a sensor
+// shows for a stored key (that one is left unwritten).
+bool hexRefused(const Field &f)
+{
+    return f.visible && !f.text.contains(QLatin1String(kMasked)) && !hexDigits(f.text);
+}
+
+// A frequency in MHz with more decimals than the device's 100 Hz steps carry
+// (trailing zeros carry nothing).
+bool tooManyDecimals(const QString &megahertz)
+{
+    QString text = megahertz.trimmed();
+    const int point = text.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return false;
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    return text.size() - point - 1 > 4;
 }
 
 QString hexWord(quint32 word)
@@ -83,8 +114,12 @@ QList<Refusal> checkBasic(const BasicInput &in)
     const QString portRange = rangeMessage(QStringLiteral("1"), QStringLiteral("223")) + QLatin1Char('.');
     if (in.devEui.visible && in.devEui.text.size() < 16)
         return {refuse("Please enter a 16 character device EUI.", {"deviceEUI_lineedit"})};
+    if (hexRefused(in.devEui))
+        return {refuse(kInvalid, {"deviceEUI_lineedit"})};
     if (in.appEui.visible && in.appEui.text.size() < 16)
         return {refuse("Please enter a 16 character App EUI.", {"appEUI_lineedit"})};
+    if (hexRefused(in.appEui))
+        return {refuse(kInvalid, {"appEUI_lineedit"})};
     if (in.appPort.visible && in.appPort.text.isEmpty())
         return {refuse(kInvalid, {"ApplicationPort_lineedit"})};
     if (in.appPort.visible && !validPort(in.appPort.text))
@@ -101,6 +136,9 @@ QList<Refusal> checkBasic(const BasicInput &in)
             {&in.appSessionKey, "appSessionKey_lineEdit"},
         };
         QStringList empty;
+        // The network ID is sent as a number: an empty one is not zero.
+        if (in.networkId.visible && in.networkId.text.trimmed().isEmpty())
+            empty.append(QStringLiteral("networkID_lineEdit"));
         for (const auto &key : keys) {
             if (key.first->visible && key.first->text.isEmpty())
                 empty.append(QLatin1String(key.second));
@@ -116,11 +154,19 @@ QList<Refusal> checkBasic(const BasicInput &in)
             return {refuse("Please enter a 32 character netnwork session key.", {"networkSessionKey_lineEdit"})};
         if (wrongLength(in.appSessionKey, 32))
             return {refuse("Please enter a 32 character application session key.", {"appSessionKey_lineEdit"})};
+        const std::pair<const Field *, const char *> hexFields[] = {
+            {&in.networkId, "networkID_lineEdit"}, keys[0], keys[1], keys[2]};
+        for (const auto &key : hexFields) {
+            if (hexRefused(*key.first))
+                return {refuse(kInvalid, {QLatin1String(key.second)})};
+        }
     } else {
         if (in.appKey.visible && in.appKey.text.isEmpty())
             return {refuse(kInvalid)};
         if (in.appKey.visible && in.appKey.text.size() != 32)
             return {refuse("Please enter a 32 character application key.", {"appKey_lineEdit"})};
+        if (hexRefused(in.appKey))
+            return {refuse(kInvalid, {"appKey_lineEdit"})};
     }
     return {};
 }
@@ -213,7 +259,7 @@ QList<Refusal> checkAdvanced(const AdvancedInput &in)
 
     // The RX2 frequency: a positive number of MHz with at most four decimals
     // (the device takes 100 Hz steps), inside the region's band.
-    static const QRegularExpression frequency(QStringLiteral("^\\s*[0-9]+(\\.[0-9]{1,4})?\\s*$"));
+    static const QRegularExpression frequency(QStringLiteral("^\\s*[0-9]+(\\.[0-9]+)?\\s*$"));
     const bool bounded = in.bandLow <= in.bandHigh;
     const double rx2 = in.rx2Frequency.trimmed().toDouble();
     if (!frequency.match(in.rx2Frequency).hasMatch() || rx2 <= 0
@@ -222,6 +268,8 @@ QList<Refusal> checkAdvanced(const AdvancedInput &in)
             return {refuse(kInvalid, {QStringLiteral("rx2ChannelFreq_lineedit")})};
         return {{rangeMessage(number6(in.bandLow), number6(in.bandHigh)), {QStringLiteral("rx2ChannelFreq_lineedit")}}};
     }
+    if (tooManyDecimals(in.rx2Frequency))
+        return {refuse(kDecimals, {QStringLiteral("rx2ChannelFreq_lineedit")})};
 
     // The other numbers have no range, but are numbers.
     const std::pair<const QString *, const char *> wholes[] = {
@@ -282,6 +330,9 @@ QList<Refusal> checkList(const ListInput &in)
         // ones must also lie in the region's range.
         if (!ok || (c.checked && (mhz > in.maxFrequency || mhz < in.minFrequency)))
             return {{range, {}}};
+        // The device keeps 100 Hz steps; a finer frequency would be cut.
+        if (tooManyDecimals(c.text))
+            return {refuse(kDecimals)};
     }
     for (int a = 0; a < in.channels.size(); ++a) {
         for (int b = a + 1; b < in.channels.size(); ++b) {

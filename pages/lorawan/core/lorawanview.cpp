@@ -84,7 +84,15 @@ QString rx2MegahertzText(const QString &rx2Fre)
 {
     bool ok = false;
     const double hz = rx2Fre.toDouble(&ok);
-    return QString::number((ok ? hz : 0.0) / 1000000, 'g', 6);
+    // Every 100 Hz step the device keeps, so that a save without edits sends
+    // the same frequency back (six significant digits would drop the fourth
+    // decimal of 869.5251).
+    QString text = QString::number(qRound64((ok ? hz : 0.0) / 100) / 10000.0, 'f', 4);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
 }
 
 AdvancedView advancedView(const GET_LORA_GENGERAL_INFO &r)

@@ -122,7 +122,9 @@ QVariantMap rowMap(const Row &row, int suffix)
         number = 0;
     QVariantMap map;
     map.insert(QStringLiteral("num"), number);
-    map.insert(key("name", suffix), row.name);
+    // Surrounding blanks are not part of a name, on the device or in the
+    // command editor's list.
+    map.insert(key("name", suffix), row.name.trimmed());
     map.insert(key("slaveid", suffix), row.slaveId);
     map.insert(key("addr", suffix), row.address);
     map.insert(key("quantity", suffix), row.quantity);
@@ -245,7 +247,8 @@ RowError rowFieldError(RowField field, const QString &text)
     case ChannelNumberField:
         return inRange(text, 1, RowCount) ? NoRowError : ChannelNumberError;
     case NameField:
-        return text.isEmpty() ? NameError : NoRowError;
+        // Blanks alone are no name: the name goes to the device trimmed.
+        return text.trimmed().isEmpty() ? NameError : NoRowError;
     case SlaveIdField:
         return inRange(text, 0, 255) ? NoRowError : SlaveIdError;
     case AddressField:

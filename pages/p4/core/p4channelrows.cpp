@@ -25,8 +25,10 @@ constexpr int kDefaultTypeCode = 2; // Input Register(INT16)
 int P4ChannelRows::Row::typeCode() const
 {
     const auto &codes = P4Rules::channelTypeCodes();
-    // A combo without a current item reads as code 0.
-    return typeIndex >= 0 && typeIndex < int(codes.size()) ? codes[size_t(typeIndex)] : 0;
+    if (typeIndex >= 0 && typeIndex < int(codes.size()))
+        return codes[size_t(typeIndex)];
+    // A combo without a current item reads as the device's own code, else 0.
+    return unlistedTypeCode >= 0 ? unlistedTypeCode : 0;
 }
 
 P4ChannelRows::P4ChannelRows()
@@ -130,7 +132,7 @@ void P4ChannelRows::showFetched(int row, bool valid, int typeCode, bool sign, co
 {
     Row &r = rows[size_t(row)];
     if (valid) {
-        setType(r, P4Rules::channelTypeIndex(typeCode));
+        setDeviceType(r, typeCode);
         r.sign = sign;
         r.value = value;
     } else {
@@ -152,8 +154,17 @@ void P4ChannelRows::clearRow(Row &r, const QStringList &ids)
     r.sign = false;
 }
 
+void P4ChannelRows::setDeviceType(Row &r, int typeCode)
+{
+    const int index = P4Rules::channelTypeIndex(typeCode);
+    r.unlistedTypeCode = index < 0 ? typeCode : -1;
+    setType(r, index);
+}
+
 void P4ChannelRows::setType(Row &r, int index)
 {
+    if (index >= 0)
+        r.unlistedTypeCode = -1;
     if (index == r.typeIndex)
         return;
     r.typeIndex = index;
@@ -245,7 +256,7 @@ void P4ChannelRows::refill()
         r.slaveId = entry.value(key("slaveid", k)).toString();
         r.address = entry.value(key("addr", k)).toString();
         r.quantity = entry.value(key("quantity", k)).toString();
-        setType(r, P4Rules::channelTypeIndex(entry.value(key("type", k)).toInt()));
+        setDeviceType(r, entry.value(key("type", k)).toInt());
         r.sign = entry.value(key("sign", k)).toBool();
         r.value = entry.value(key("value", k)).toString();
         ++k;

@@ -37,6 +37,9 @@ public:
         QString address;
         QString quantity;
         int typeIndex = 0;       // the type combo's current item, -1 for none
+        // A type the device holds that the combo does not list (-1: none);
+        // the row sends it back until the user picks a type.
+        int unlistedTypeCode = -1;
         bool sign = false;
         bool signEnabled = true;
         QString value;           // the current value last fetched
@@ -87,6 +90,8 @@ private:
     // A row out of use: no channel, the given ids offered.
     static void clearRow(Row &r, const QStringList &ids);
     static void setType(Row &r, int index);
+    // A type code from the device, listed or not.
+    static void setDeviceType(Row &r, int typeCode);
     static void removeIdItem(Row &r, const QString &id);
 
     std::array<Row, kRows> rows;

@@ -336,6 +336,17 @@ QStringList dataRateItems(bool us915)
             QStringLiteral("3-SF9"),  QStringLiteral("4-SF8"),  QStringLiteral("5-SF7")};
 }
 
+QString dataRateText(const QStringList &rates, const QString &reported)
+{
+    bool ok = false;
+    const int rate = reported.trimmed().toInt(&ok, 10);
+    if (ok && rate >= 0 && rate < rates.size())
+        return rates.at(rate);
+    // A rate the region's list does not name (an US915 device reports DR4 to
+    // DR6 too) is still the device's: its number is shown rather than nothing.
+    return reported.trimmed();
+}
+
 QString registrationText(const QString &gsmStatus)
 {
     switch (number(gsmStatus)) {
@@ -403,8 +414,8 @@ LorawanView lorawanView(const GET_DEVICE_INFO &r)
     v.deviceStateStyle = GreenStyle;
     v.rssiSnr = r.snr + QLatin1Char('/') + r.rssi;
     v.channel = r.channel;
-    v.datarate = v.dataRates.value(number(r.datarate));
-    v.rx2Datarate = v.dataRates.value(number(r.rx2Datarate));
+    v.datarate = dataRateText(v.dataRates, r.datarate);
+    v.rx2Datarate = dataRateText(v.dataRates, r.rx2Datarate);
     v.uplinkCounter = r.uplinkCounter;
     v.downlinkCounter = r.downlinkCounter;
     v.temperature = r.temperature;

@@ -109,6 +109,9 @@ QString styleSheet(ValueStyle style);
 
 // The data-rate items for a part number text; the index is the data rate.
 QStringList dataRateItems(bool us915);
+// A reported data rate as the status view shows it: its item of the list, or
+// the number itself when the list has no item for it.
+QString dataRateText(const QStringList &rates, const QString &reported);
 
 // The network registration text for gsmStatus, or a null string when the
 // code is none of 0, 1, 2 (the label keeps its text).

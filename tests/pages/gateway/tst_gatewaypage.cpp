@@ -7,6 +7,7 @@
 
 #include "link/timingpolicy.h"
 #include "pages/gateway/core/gatewayrules.h"
+#include "tests/support/typing.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
@@ -101,6 +102,8 @@ private slots:
     void modeFramesOnTheWindow();
     void awsRecordFillsItsRows();
     void unlistedBaudRateIsKeptOnSave();
+    void typedValuesReachTheDeviceAsTyped_data();
+    void typedValuesReachTheDeviceAsTyped();
 
 private:
     // Connects the model, opens the serial-gateway tabs on the General page
@@ -134,9 +137,6 @@ CabledDevice *TestGatewayPage::openGateway(const QString &model)
     if (!device)
         return nullptr;
     // The General menu entry's page; the status record chose its inner view.
-    // A report interval within 5 polling intervals, which the basic tab's
-    // save requires (the simulator's own 600 s and 60 s are not).
-    device->setParam(PollingInterval, QByteArray::fromHex("78000000"));
     f->child<QStackedWidget>("stackedWidget")->setCurrentIndex(2);
     if (f->child<QStackedWidget>("general_stackedWidget")->currentIndex() != 1) {
         qWarning("the status record did not choose the serial-gateway tabs");
@@ -858,6 +858,101 @@ void TestGatewayPage::unlistedBaudRateIsKeptOnSave()
     QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_SERIAL}));
     QCOMPARE(f->requests.map(0).value("baudrate"), QVariant("2400"));
     QCOMPARE(device->param(UartConfig, portIndex(2)).left(4), QByteArray::fromHex("60090000"));
+}
+
+// A destination typed into the basic tab (TCP) or the RS232 tab (TCP
+// client) and saved: a port the device's 16 bits cannot hold, or an address
+// it cannot use, is refused with nothing sent; anything else is what the
+// tab shows when read again.
+void TestGatewayPage::typedValuesReachTheDeviceAsTyped_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");   // the box; empty: accepted
+    QTest::addColumn<QString>("shown");     // what a read shows afterwards
+
+    const QString ports = range("1-65535");
+    const QString none;
+    for (const char *model : {"RK5587", "RK5787"}) {
+        const QString m = QLatin1String(model);
+        for (const char *port : {"70000", "99999", "65536", "0"}) {
+            QTest::addRow("%s RS232 first port %s", model, port)
+                << m << 2 << "rs232ServerPort1_lineedit" << port << ports << none;
+            QTest::addRow("%s basic first server port %s", model, port)
+                << m << 0 << "mudbusServerPort1_lineedit" << port << ports << none;
+        }
+        QTest::addRow("%s RS232 second port 65536", model)
+            << m << 2 << "rs232ServerPort2_lineedit" << "65536" << ports << none;
+        QTest::addRow("%s RS232 first port 65535", model)
+            << m << 2 << "rs232ServerPort1_lineedit" << "65535" << none << "65535";
+        QTest::addRow("%s RS232 second port 1", model) << m << 2 << "rs232ServerPort2_lineedit" << "1" << none << "1";
+        QTest::addRow("%s basic second server port 99999", model)
+            << m << 0 << "mudbusServerPort2_lineedit" << "99999" << ports << none;
+        QTest::addRow("%s basic first server port 65535", model)
+            << m << 0 << "mudbusServerPort1_lineedit" << "65535" << none << "65535";
+    }
+    QTest::newRow("RK5587 RS232 first address of blanks")
+        << "RK5587" << 2 << "rs232ServerAddr1_lineedit" << "   "
+        << "Attention: Please add at least one destination IP addresses." << none;
+    QTest::newRow("RK5587 RS232 first address with a blank")
+        << "RK5587" << 2 << "rs232ServerAddr1_lineedit" << "a b" << "Attention: Please enter a valid address." << none;
+    QTest::newRow("RK5587 RS232 first address, blanks around")
+        << "RK5587" << 2 << "rs232ServerAddr1_lineedit" << " dtu2.example.net " << none << "dtu2.example.net";
+    QTest::newRow("RK5787 RS232 first address") << "RK5787" << 2 << "rs232ServerAddr1_lineedit" << "192.0.2.77"
+                                                << none << "192.0.2.77";
+    // The description edit takes no more than the device's 32 bytes, and
+    // never half a character.
+    QTest::newRow("RK5587 description, 48 Chinese")
+        << "RK5587" << 0 << "mudbusDescription_lineEdit" << QString::fromUtf8("泵站一号").repeated(12) << none
+        << QString::fromUtf8("泵站一号泵站一号泵站");
+    QTest::newRow("RK5787 description, 40 letters")
+        << "RK5787" << 0 << "mudbusDescription_lineEdit" << QString(40, 'h') << none << QString(32, 'h');
+}
+
+void TestGatewayPage::typedValuesReachTheDeviceAsTyped()
+{
+    QFETCH(QString, model);
+    QFETCH(int, tab);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QFETCH(QString, shown);
+    QVERIFY(openGateway(model));
+    clickTab(tab == 0 ? 1 : 0);
+    clickTab(tab);
+    if (tab == 0) {
+        // The TCP mode shows the server destinations.
+        auto *mode = f->child<QComboBox>("mudbusApplicationMode_cbx");
+        mode->setCurrentIndex(mode->findData(int(CLOUD_MODE_TCP)));
+        QVERIFY(f->child<QWidget>("mudbusTcpDestIpAddr_frame")->isVisible());
+    } else {
+        f->child<QCheckBox>("rs232Enable_cb")->click();
+        QCOMPARE(f->child<QComboBox>("rs232Protocol_cbx")->currentText(), QString("TCP"));
+    }
+    const char *save = tab == 0 ? "mudbusBasicSave_btn" : "rs232Save_btn";
+    auto *edit = f->child<QLineEdit>(field.toLatin1().constData());
+    QVERIFY(edit->isVisible());
+    edit->clear();
+    typeText(edit, typed);
+    // What the edit took of the typing: a description stops at its bytes.
+    QCOMPARE(edit->text(), field.contains("Description") ? shown : typed);
+    f->requests.clear();
+    click(save);
+    QVERIFY(f->sendMarker());
+    if (!refusal.isEmpty()) {
+        QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_NONE}));
+        QTRY_COMPARE(f->boxes.seen, QStringList{refusal});
+        QVERIFY(edit->styleSheet().contains("225,0,0"));
+        return;
+    }
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_SERIAL, ACCESS_NONE}));
+    QVERIFY(f->boxes.seen.isEmpty());
+    edit->clear();
+    clickTab(tab == 0 ? 1 : 0);
+    clickTab(tab);
+    QCOMPARE(edit->text(), shown);
 }
 
 QTEST_MAIN(TestGatewayPage)

@@ -409,6 +409,25 @@ void TestGatewayRules::rs232Checks_data()
     // A first port left empty is marked without a notice.
     QTest::newRow("first port empty") << "port1" << "" << 0 << "rs232ServerPort1_lineedit" << none;
     QTest::newRow("second destination never tested") << "addr2" << "" << 0 << none << none;
+    // Blanks alone are no address; a blank inside one is no host name.
+    QTest::newRow("first address of blanks") << "addr1" << "   " << 0 << "rs232ServerAddr1_lineedit"
+                                             << "Please add at least one destination IP addresses.";
+    QTest::newRow("first address with a blank") << "addr1" << "a b" << 0 << "rs232ServerAddr1_lineedit"
+                                                 << "Please enter a valid address.";
+    QTest::newRow("first address, blanks around") << "addr1" << " dtu.example.net " << 0 << none << none;
+    QTest::newRow("second address with a blank") << "addr2" << "a b" << 0 << "rs232ServerAddr2_lineedit"
+                                                  << "Please enter a valid address.";
+    // The device keeps a port in 16 bits: a larger one would wrap.
+    QTest::newRow("first port 70000") << "port1" << "70000" << 0 << "rs232ServerPort1_lineedit" << range("1-65535");
+    QTest::newRow("first port 65536") << "port1" << "65536" << 1 << "rs232ServerPort1_lineedit" << range("1-65535");
+    QTest::newRow("first port 0") << "port1" << "0" << 0 << "rs232ServerPort1_lineedit" << range("1-65535");
+    QTest::newRow("first port 65535") << "port1" << "65535" << 0 << none << none;
+    QTest::newRow("first port letters") << "port1" << "60x" << 0 << "rs232ServerPort1_lineedit" << range("1-65535");
+    QTest::newRow("second port 99999") << "port2" << "99999" << 0 << "rs232ServerPort2_lineedit" << range("1-65535");
+    QTest::newRow("second port 0, no address") << "port2" << "0" << 0 << none << none;
+    QTest::newRow("second port 0 with an address") << "port2+addr" << "0" << 0 << "rs232ServerPort2_lineedit"
+                                                   << range("1-65535");
+    QTest::newRow("ports not checked as a server") << "port1" << "70000" << 2 << none << none;
 }
 
 void TestGatewayRules::rs232Checks()
@@ -441,7 +460,10 @@ void TestGatewayRules::rs232Checks()
         : field == "reconnect"      ? &in.reconnect
         : field == "addr1"          ? &in.addr1
         : field == "port1"          ? &in.port1
+        : field.startsWith("port2") ? &in.port2
                                     : &in.addr2;
+    if (field == QLatin1String("port2+addr"))
+        in.addr2.text = QStringLiteral("198.51.100.7");
     f->text = text;
     const Verdict v = checkRs232(in);
     QCOMPARE(v.failed, !mark.isEmpty());
@@ -626,6 +648,14 @@ void TestGatewayRules::basicChecks_data()
                                          << range("1-3600") << false;
     QTest::newRow("Aliyun fields on another model") << "aliyun-off" << none << none << false;
     QTest::newRow("hidden Azure string") << "connect-hidden " << none << none << false;
+    QTest::newRow("server port 70000") << "server1 host 70000" << "mudbusServerPort1_lineedit" << range("1-65535")
+                                       << false;
+    QTest::newRow("server port 0 with an address") << "server2 host 0" << "mudbusServerPort2_lineedit"
+                                                   << range("1-65535") << false;
+    QTest::newRow("server port 0, no address") << "server2 0.0.0.0 0" << none << none << false;
+    QTest::newRow("server port empty") << "server1 host " << none << none << false;
+    QTest::newRow("server port 65535") << "server2 host 65535" << none << none << false;
+    QTest::newRow("server port hidden") << "server1-hidden host 70000" << none << none << false;
 }
 
 void TestGatewayRules::basicChecks()
@@ -674,6 +704,11 @@ void TestGatewayRules::basicChecks()
             in.mqttUsername.enabled = false;
         } else if (w == "mqttpwd") {
             in.mqttPassword = visible(arg(i + 1));
+        } else if (w.startsWith("server")) {
+            const bool first = w.startsWith("server1");
+            (first ? in.serverAddr1 : in.serverAddr2) = arg(i + 1);
+            (first ? in.serverPort1 : in.serverPort2) = arg(i + 2);
+            in.serverPortsVisible = !w.endsWith("-hidden");
         } else if (w == "aliyun" || w == "aliyun-off") {
             in.aliyunModel = w == "aliyun";
             const QString which = arg(i + 1);

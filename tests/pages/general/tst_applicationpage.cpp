@@ -37,6 +37,7 @@ private slots:
     void requestMap();
     void saveWithoutEditsWritesBackWhatWasRead();
     void refusedSettingIsReportedByName();
+    void unlistedContentFormatIsKept();
 
 private:
     bool openPage(const QString &model = QStringLiteral("RK4742"));
@@ -388,6 +389,33 @@ void TestApplicationPage::refusedSettingIsReportedByName()
     QCOMPARE(device->requestCount(5, 0x1a), 1);
     QCOMPARE(device->requestCount(5, 0x1f), 0);
     QVERIFY(f->labelText("actionStatus") != QLatin1String("Success"));
+}
+
+// A report content format the combo does not list goes back to the device
+// as it was on a save without edits.
+void TestApplicationPage::unlistedContentFormatIsKept()
+{
+    QVERIFY(openPage());
+    edit("controlCenterNum1")->setText("+4911");
+    edit("reportNumber1")->setText("+4912");
+    save();
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_APPLICATION});
+    const QByteArray format = QByteArray(1, char(7));
+    const quint8 formatParam = 0x1e;
+    device->setParam(formatParam, format);
+    QSignalSpy records(f->worker(), &dvpThread::getApplicationStatus);
+    QTest::mouseClick(f->child<QPushButton>("application_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.at(0).at(0).value<GET_APPLICATION_INFO>().contentFormat, 7);
+    QCOMPARE(f->child<QComboBox>("contentFormat_cbx")->currentIndex(), -1);
+
+    f->requests.clear();
+    save();
+    QCOMPARE(f->boxes.seen, QStringList());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_APPLICATION});
+    QCOMPARE(f->requests.map(0).value("contentFormat").toInt(), 7);
+    QCOMPARE(device->param(formatParam), format);
 }
 
 QTEST_MAIN(TestApplicationPage)

@@ -6,6 +6,7 @@
 // only when the device took it.
 
 #include "link/settingsfile.h"
+#include "tests/support/typing.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 #include "worker/dvpthread.h"
@@ -65,6 +66,8 @@ private slots:
     void certificateRowsAfterSave_data();
     void certificateRowsAfterSave();
     void passwordTakenOnlyWhenTheDeviceTookIt();
+    void typedDescriptionReachesTheDeviceAsShown_data();
+    void typedDescriptionReachesTheDeviceAsShown();
 
 private:
     // Connects the model, opens the General page and waits for its record.
@@ -802,6 +805,39 @@ void TestGeneralPage::passwordTakenOnlyWhenTheDeviceTookIt()
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_GENERAL});
     QCOMPARE(device->password(), QByteArray("654321"));
     QCOMPARE(password, QString("654321"));
+}
+
+// The description typed and saved: the edit takes no more than the device's
+// 32 bytes (UTF-8), cut between characters, and the device then holds what it
+// shows, which a read shows again.
+void TestGeneralPage::typedDescriptionReachesTheDeviceAsShown_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("held");
+
+    QTest::newRow("300 letters") << QString(300, 'd') << QString(32, 'd');
+    QTest::newRow("48 Chinese") << QString::fromUtf8("泵站一号").repeated(12) << QString::fromUtf8("泵站一号泵站一号泵站");
+    QTest::newRow("mixed") << QString::fromUtf8("Hall 3 泵站一号泵站一号泵站一号")
+                           << QString::fromUtf8("Hall 3 泵站一号泵站一号");
+}
+
+void TestGeneralPage::typedDescriptionReachesTheDeviceAsShown()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, held);
+    QVERIFY(openPage("RK5777"));
+    QLineEdit *description = edit("description_lineEdit");
+    QVERIFY(description->isVisibleTo(f->window));
+    description->clear();
+    typeText(description, typed);
+    QCOMPARE(description->text(), held);
+    save();
+    QCOMPARE(f->boxes.seen, QStringList());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_GENERAL});
+    QCOMPARE(QString::fromUtf8(device->param(0x36)), held);
+    description->clear();
+    QVERIFY(readAgain());
+    QCOMPARE(description->text(), held);
 }
 
 QTEST_MAIN(TestGeneralPage)

@@ -451,8 +451,11 @@ void TestLorawanPage::basicFill_data()
                                           << QStringList{"version=V1.0.2", "devAddr=26011f00"};
     QTest::newRow("rx2 in MHz") << "RK44-D4" << "0000" << QStringList{"rx2Fre=869525000"}
                                 << QStringList{"rx2=869.525"};
-    QTest::newRow("rx2 six digits") << "RK44-D4" << "0000" << QStringList{"rx2Fre=869525100"}
-                                    << QStringList{"rx2=869.525"};
+    // Every 100 Hz step the device holds, so that a save sends it back.
+    QTest::newRow("rx2 to 100 Hz") << "RK44-D4" << "0000" << QStringList{"rx2Fre=869525100"}
+                                   << QStringList{"rx2=869.5251"};
+    QTest::newRow("rx2 whole MHz") << "RK44-D4" << "0000" << QStringList{"rx2Fre=923000000"}
+                                   << QStringList{"rx2=923"};
     QTest::newRow("rx2 not a number") << "RK44-D4" << "0000" << QStringList{"rx2Fre=abc"}
                                       << QStringList{"rx2=0"};
     QTest::newRow("rx2 rate 5") << "RK44-D4" << "0000" << QStringList{"rx2Datarate=5"}

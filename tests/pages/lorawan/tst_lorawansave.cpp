@@ -12,6 +12,7 @@ namespace {
 
 const QString kRange = QStringLiteral("The value you entered is out of the valid range.Valid Range: ");
 const QString kInvalid = QStringLiteral("Invalid value.");
+const QString kDecimals = QStringLiteral("Please enter a frequency with no more than 4 decimal places.");
 const QString kHints = QStringLiteral("Please enter the enabled channel index according to the hints.");
 
 // A Basic tab that passes every check, under OTAA.
@@ -54,7 +55,7 @@ void change(BasicInput &in, const QString &item)
     const QMap<QString, Field *> fields = {
         {"devEui", &in.devEui},   {"appEui", &in.appEui},   {"appPort", &in.appPort},
         {"rs232Port", &in.rs232Port}, {"appKey", &in.appKey}, {"devAddr", &in.devAddr},
-        {"nwkSKey", &in.networkSessionKey}, {"appSKey", &in.appSessionKey},
+        {"nwkSKey", &in.networkSessionKey}, {"appSKey", &in.appSessionKey}, {"netId", &in.networkId},
     };
     if (item == QLatin1String("abp")) {
         chooseAbp(in);
@@ -179,6 +180,29 @@ void TestLorawanSave::basicChecks_data()
                                     << "Please enter a 32 character application key. [appKey_lineEdit]";
     QTest::newRow("OTAA masked key") << QStringList{"appKey=" + QString(32, '*')} << "";
     QTest::newRow("OTAA ignores ABP fields") << QStringList{"devAddr=", "nwkSKey="} << "";
+    // The edits let blanks through; a blank among the digits would reach the
+    // device as a zero nibble.
+    QTest::newRow("ABP address with a blank") << QStringList{"abp", "devAddr=1234 678"}
+                                              << "Invalid value. [devAddr_lineEdit]";
+    QTest::newRow("ABP address, trailing blank") << QStringList{"abp", "devAddr=1234567 "}
+                                                 << "Invalid value. [devAddr_lineEdit]";
+    QTest::newRow("ABP network key with a blank")
+        << QStringList{"abp", "nwkSKey=" + QString(29, '1') + "e 0"} << "Invalid value. [networkSessionKey_lineEdit]";
+    QTest::newRow("ABP application key with a blank")
+        << QStringList{"abp", "appSKey=00112233 4556677" + QString(16, '8')}
+        << "Invalid value. [appSessionKey_lineEdit]";
+    QTest::newRow("ABP upper-case hex passes") << QStringList{"abp", "devAddr=260B12AF"} << "";
+    QTest::newRow("ABP empty network ID") << QStringList{"abp", "netId="} << "Invalid value. [networkID_lineEdit]";
+    QTest::newRow("ABP blank network ID") << QStringList{"abp", "netId=   "} << "Invalid value. [networkID_lineEdit]";
+    QTest::newRow("ABP network ID with a blank") << QStringList{"abp", "netId=12 456"}
+                                                 << "Invalid value. [networkID_lineEdit]";
+    QTest::newRow("ABP short network ID passes") << QStringList{"abp", "netId=1f"} << "";
+    QTest::newRow("ABP hidden network ID passes") << QStringList{"abp", "netId=", "netId:hidden"} << "";
+    QTest::newRow("OTAA empty network ID passes") << QStringList{"netId="} << "";
+    QTest::newRow("App EUI with a blank") << QStringList{"appEui=70B3D57E D0000AB"}
+                                          << "Invalid value. [appEUI_lineedit]";
+    QTest::newRow("OTAA key with a blank") << QStringList{"appKey=" + QString(31, 'a').replace(4, 1, ' ') + "b"}
+                                           << "Invalid value. [appKey_lineEdit]";
 }
 
 void TestLorawanSave::basicChecks()
@@ -274,7 +298,11 @@ void TestLorawanSave::advancedChecks_data()
     QTest::newRow("RX2 not a number") << QStringList{"rx2=abc"}
                                       << QStringList{kRange + "863 - 870 [rx2ChannelFreq_lineedit]"};
     QTest::newRow("RX2 five decimals") << QStringList{"rx2=869.52501"}
-                                       << QStringList{kRange + "863 - 870 [rx2ChannelFreq_lineedit]"};
+                                       << QStringList{kDecimals + " [rx2ChannelFreq_lineedit]"};
+    QTest::newRow("RX2 four decimals") << QStringList{"rx2=869.5251"} << QStringList();
+    QTest::newRow("RX2 trailing zeros") << QStringList{"rx2=869.525000"} << QStringList();
+    QTest::newRow("RX2 five decimals outside the band") << QStringList{"rx2=923.30001"}
+                                                        << QStringList{kRange + "863 - 870 [rx2ChannelFreq_lineedit]"};
     QTest::newRow("RX2 zero") << QStringList{"rx2=0"} << QStringList{kRange + "863 - 870 [rx2ChannelFreq_lineedit]"};
     QTest::newRow("RX2 outside the band") << QStringList{"rx2=923.3"}
                                           << QStringList{kRange + "863 - 870 [rx2ChannelFreq_lineedit]"};
@@ -395,6 +423,11 @@ void TestLorawanSave::listChecks_data()
                                             << "";
     QTest::newRow("unchecked out of range passes") << QStringList{"x868.1", "-999", "-0"} + rest << 863.0 << 870.0
                                                    << "";
+    QTest::newRow("four decimals") << QStringList{"x867.1234", "-0", "-0"} + rest << 863.0 << 870.0 << "";
+    QTest::newRow("six decimals") << QStringList{"x868.1", "x867.123456", "-0"} + rest << 863.0 << 870.0
+                                  << kDecimals + " []";
+    QTest::newRow("unchecked, five decimals") << QStringList{"x868.1", "-867.12345", "-0"} + rest << 863.0 << 870.0
+                                              << kDecimals + " []";
     QTest::newRow("unchecked not a number") << QStringList{"x868.1", "-", "-0"} + rest << 863.0 << 870.0
                                             << kRange + "863 - 870 []";
 }

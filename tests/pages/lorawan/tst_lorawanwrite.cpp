@@ -6,6 +6,7 @@
 
 #include "pages/lorawan/lorawanpage.h"
 #include "tests/support/devicelog.h"
+#include "tests/support/typing.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
@@ -70,6 +71,10 @@ private slots:
     void checkAllAndOneBox();
     void unshownDeviceValuesAreKept();
     void abpChecksFollowTheCombo();
+    void typedValuesReachTheDeviceAsTyped_data();
+    void typedValuesReachTheDeviceAsTyped();
+    void typedKeyReachesTheSensorAsTyped_data();
+    void typedKeyReachesTheSensorAsTyped();
 
 private:
     Ui_korvenaMain *ui() { return KorvenaMainProbe::ui(f->window); }
@@ -513,6 +518,129 @@ void TestLorawanWrite::abpChecksFollowTheCombo()
     QCOMPARE(u->devAddr_lineEdit->styleSheet(), kErrorStyle);
     QCOMPARE(u->networkSessionKey_lineEdit->styleSheet(), kErrorStyle);
     QVERIFY(u->appSessionKey_lineEdit->styleSheet() != kErrorStyle);
+}
+
+// Each value typed into its edit and saved with the tab's button: a value the
+// device could not hold as typed is refused with nothing sent; any other is
+// what a read shows afterwards.
+void TestLorawanWrite::typedValuesReachTheDeviceAsTyped_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("abp");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");   // empty: accepted
+
+    const QString invalid = QStringLiteral("Invalid value.");
+    const QString decimals = QStringLiteral("Please enter a frequency with no more than 4 decimal places.");
+    QTest::newRow("device address with a blank") << 0 << true << "devAddr_lineEdit" << "1234 678" << invalid;
+    QTest::newRow("device address") << 0 << true << "devAddr_lineEdit" << "1234abcd" << "";
+    QTest::newRow("network session key with a blank")
+        << 0 << true << "networkSessionKey_lineEdit" << "000102030405060708090a0b0c0d0e 0" << invalid;
+    QTest::newRow("network session key")
+        << 0 << true << "networkSessionKey_lineEdit" << "000102030405060708090a0b0c0d0eff" << "";
+    QTest::newRow("application session key with a blank")
+        << 0 << true << "appSessionKey_lineEdit" << "00112233 45566778899aabbccddeeff" << invalid;
+    QTest::newRow("App EUI with a blank") << 0 << true << "appEUI_lineedit" << "00112233 4556677" << invalid;
+    QTest::newRow("App EUI") << 0 << true << "appEUI_lineedit" << "A0112233F4556677" << "";
+    QTest::newRow("empty network ID") << 0 << true << "networkID_lineEdit" << "" << invalid;
+    QTest::newRow("network ID with a blank") << 0 << true << "networkID_lineEdit" << "12 456" << invalid;
+    QTest::newRow("network ID") << 0 << true << "networkID_lineEdit" << "12ab56" << "";
+    QTest::newRow("application key with a blank")
+        << 0 << false << "appKey_lineEdit" << "00112233445566778899aabbccddee 0" << invalid;
+    QTest::newRow("application key") << 0 << false << "appKey_lineEdit" << "00112233445566778899aabbccddeeff" << "";
+    // The edit takes 8 characters, so typing stops at a fourth decimal (the
+    // check itself is in the page's core tests).
+    QTest::newRow("channel, typed past four decimals") << 1 << false << "frequency3_lineedit" << "867.123456"
+                                                       << "";
+    QTest::newRow("channel, four decimals") << 1 << false << "frequency3_lineedit" << "867.1234" << "";
+    QTest::newRow("RX2, five decimals") << 2 << false << "rx2ChannelFreq_lineedit" << "869.52512" << decimals;
+    QTest::newRow("RX2, four decimals") << 2 << false << "rx2ChannelFreq_lineedit" << "869.5251" << "";
+}
+
+void TestLorawanWrite::typedValuesReachTheDeviceAsTyped()
+{
+    QFETCH(int, tab);
+    QFETCH(bool, abp);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    CabledDevice *device = f->sim->addCabledDevice("RK4442");
+    QVERIFY(device);
+    device->setPassword(kPassword);
+    plantLoraRegisters(device, 1, QByteArray(1, abp ? 1 : 0));   // the join type, controller layout
+    QVERIFY(f->connectCabled(device, kPassword));
+    openPage(tab);
+    Ui_korvenaMain *u = ui();
+    QCOMPARE(u->joinType_cbx->currentText(), QString(abp ? "ABP" : "OTAA"));
+    const char *buttons[] = {"generalBasicSave_btn", "generalChannelSave_btn", "generalJTNSave_btn"};
+
+    QLineEdit *edit = f->child<QLineEdit>(field.toLatin1().constData());
+    QVERIFY(edit->isVisible() && edit->isEnabled());
+    edit->clear();
+    typeText(edit, typed);
+    typed.truncate(edit->maxLength());
+    QCOMPARE(edit->text(), typed);
+    QTest::mouseClick(f->child<QPushButton>(buttons[tab]), Qt::LeftButton);
+    QVERIFY(f->sendMarker());
+    if (!refusal.isEmpty()) {
+        QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+        QTRY_COMPARE(f->boxes.seen, QStringList{"Attention: " + refusal});
+        return;
+    }
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_LORAWAN, ACCESS_NONE}));
+    QVERIFY(f->boxes.seen.isEmpty());
+    // What the device now holds, read again into the cleared edit.
+    edit->clear();
+    emit u->tabWidget_2->tabBarClicked(tab);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(edit->text(), typed);
+}
+
+// Over the NFC reader: a key with a blank among its digits is refused at the
+// tab's save, so no Apply is offered and the sensor keeps its key; a key of
+// hexadecimal digits reaches the sensor as typed.
+void TestLorawanWrite::typedKeyReachesTheSensorAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("blank among the digits") << "00112233445566778899aabbccddee 0" << true;
+    QTest::newRow("hexadecimal digits") << "00112233445566778899aabbccddeeff" << false;
+}
+
+void TestLorawanWrite::typedKeyReachesTheSensorAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    NfcReaderOptions options;
+    options.model = QStringLiteral("HB400");
+    NfcSimPort *nfc = f->connectNfc(options);
+    QVERIFY(nfc);
+    const QByteArray keyBefore = sensorRegisters(nfc, 59, 16);
+    openPage(0);
+    Ui_korvenaMain *u = ui();
+    QVERIFY(u->appKey_lineEdit->isVisible());
+    u->loraRs232Port_lineedit->setText("10");
+    u->appKey_lineEdit->clear();
+    typeText(u->appKey_lineEdit, typed);
+    QCOMPARE(u->appKey_lineEdit->text(), typed);
+    QTest::mouseClick(u->generalBasicSave_btn, Qt::LeftButton);
+    if (refused) {
+        QTRY_COMPARE(f->boxes.seen, QStringList{"Attention: Invalid value."});
+        QVERIFY(!u->loraApply_btn->isVisible());
+        QVERIFY(!f->window->shared().loraBasicModify);
+        QVERIFY(f->sendMarker());
+        QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+        QCOMPARE(sensorRegisters(nfc, 59, 16), keyBefore);
+        return;
+    }
+    QVERIFY(u->loraApply_btn->isVisible());
+    f->password.enter(kPassword);
+    u->loraApply_btn->click();
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_LORAWAN});
+    QVERIFY(f->boxes.seen.isEmpty());
+    QCOMPARE(sensorRegisters(nfc, 59, 16).toHex(), typed.toLatin1());
 }
 
 QTEST_MAIN(TestLorawanWrite)

@@ -102,7 +102,7 @@ void TestModbusChannels::rowMapKeys()
 {
     Row row;
     row.number = "3";
-    row.name = "Pump";
+    row.name = " Pump ";   // sent trimmed
     row.slaveId = "12";
     row.address = "40001";
     row.quantity = "2";
@@ -339,6 +339,8 @@ void TestModbusChannels::rowRanges_data()
     QTest::newRow("no channel") << int(ChannelNumberField) << "" << int(ChannelNumberError) << "Valid Range：1-8.";
     QTest::newRow("name") << int(NameField) << "Pump 1" << 0 << "";
     QTest::newRow("no name") << int(NameField) << "" << int(NameError) << names;
+    QTest::newRow("blanks only") << int(NameField) << "   " << int(NameError) << names;
+    QTest::newRow("blanks around") << int(NameField) << " Pump " << 0 << "";
     QTest::newRow("slave 0") << int(SlaveIdField) << "0" << 0 << "";
     QTest::newRow("slave 255") << int(SlaveIdField) << "255" << 0 << "";
     QTest::newRow("slave 256") << int(SlaveIdField) << "256" << int(SlaveIdError) << "Valid Range：0-255.";

@@ -7,6 +7,7 @@
 #include "link/timingpolicy.h"
 #include "pages/modbus/modbuspage.h"
 #include "tests/support/channelreplies.h"
+#include "tests/support/typing.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
@@ -126,6 +127,9 @@ private slots:
     void rangeChecks_data();
     void rangeChecks();
     void lastRowFailureIsShown();
+    void typedNameReachesTheDeviceAsShown_data();
+    void typedNameReachesTheDeviceAsShown();
+    void unlistedTypeIsKeptOnSave();
 
 private:
     // Connects to the gateway and opens the channel page; the table is shown
@@ -748,6 +752,78 @@ void TestModbusPage::lastRowFailureIsShown()
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_CHANNELS});
     QVERIFY(name(1)->styleSheet() != QLatin1String(kRed));
     QCOMPARE(f->requests.map(0).value("channelData").toList().at(0).toMap().value("dp0"), QVariant(""));
+}
+
+// A name typed into row 1 and saved: blanks alone are refused with nothing
+// sent; blanks around a name are dropped; the edit takes no more than the
+// device's 15 bytes, cut between characters, and what it holds comes back
+// from the device unchanged (in UTF-8 both ways).
+void TestModbusPage::typedNameReachesTheDeviceAsShown_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("held");       // the edit's text after typing
+    QTest::addColumn<QString>("refusal");    // empty: accepted
+    QTest::addColumn<QString>("stored");     // the name as the device keeps it, and a read shows it
+
+    const QString names = QStringLiteral(
+        "Attention: Only 0-9, a-z, A-Z, Chinese characters, hyphen (-), uderscore (_) and blanks are allowed.");
+    QTest::newRow("blanks only") << "   " << "   " << names << "";
+    QTest::newRow("blanks around") << " Pump " << " Pump " << "" << "Pump";
+    QTest::newRow("Chinese") << QString::fromUtf8("泵站一号泵站二号") << QString::fromUtf8("泵站一号泵") << ""
+                             << QString::fromUtf8("泵站一号泵");
+    QTest::newRow("Chinese and Latin") << QString::fromUtf8("P2泵站一号") << QString::fromUtf8("P2泵站一号") << ""
+                                       << QString::fromUtf8("P2泵站一号");
+}
+
+void TestModbusPage::typedNameReachesTheDeviceAsShown()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, held);
+    QFETCH(QString, refusal);
+    QFETCH(QString, stored);
+    QVERIFY(openWith("RK5587", {{1, "A", 1, 10, 1, 2, 0, 0}}));
+    name(1)->clear();
+    typeText(name(1), typed);
+    QCOMPARE(name(1)->text(), held);
+    click(f->child<QPushButton>("modbusChannelSave_btn"));
+    QVERIFY(f->sendMarker());
+    if (!refusal.isEmpty()) {
+        QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+        QTRY_COMPARE(f->boxes.seen, QStringList{refusal});
+        QCOMPARE(device->param(ChannelDefinition, index(1)).mid(8, 1), QByteArray("A"));
+        return;
+    }
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_CHANNELS, ACCESS_NONE}));
+    QVERIFY(f->boxes.seen.isEmpty());
+    const QByteArray def = device->param(ChannelDefinition, index(1));
+    QCOMPARE(QString::fromUtf8(def.mid(8).left(def.mid(8).indexOf('\0'))), stored);
+    QCOMPARE(items(f->child<QComboBox>("mudbusChannelStatus_cbx")), QStringList{stored + "(1)"});
+
+    name(1)->clear();
+    click(f->child<QPushButton>("channel_btn"));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(name(1)->text(), stored);
+}
+
+// A register type the combo does not list goes back to the device as it
+// was on a save without edits, and so does every other field.
+void TestModbusPage::unlistedTypeIsKeptOnSave()
+{
+    QVERIFY(openWith("RK5587", {{1, "A", 1, 10, 1, 12, 0, 0}, {3, "B", 2, 20, 2, 3, 1, 1}}));
+    QCOMPARE(type(1)->currentIndex(), -1);
+    const QByteArray before1 = device->param(ChannelDefinition, index(1));
+    const QByteArray before3 = device->param(ChannelDefinition, index(3));
+    click(f->child<QPushButton>("modbusChannelSave_btn"));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_CHANNELS});
+    QCOMPARE(int(device->param(ChannelDefinition, index(1)).at(3)), 12);
+    QCOMPARE(device->param(ChannelDefinition, index(1)).toHex(), before1.toHex());
+    QCOMPARE(device->param(ChannelDefinition, index(3)).toHex(), before3.toHex());
+    // Once a type is picked, the pick is sent.
+    selectType(1, 4);
+    click(f->child<QPushButton>("modbusChannelSave_btn"));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(int(device->param(ChannelDefinition, index(1)).at(3)), 4);
 }
 
 QTEST_MAIN(TestModbusPage)

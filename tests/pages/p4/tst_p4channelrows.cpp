@@ -214,6 +214,8 @@ private slots:
     void typeRulesTheSignBox();
     void fetchedValueEntersTheCache();
     void keepFirstRowOnly();
+    void unlistedTypeIsKept_data();
+    void unlistedTypeIsKept();
 };
 
 void TestP4ChannelRows::randomSequencesFollowTheRows_data()
@@ -491,6 +493,43 @@ void TestP4ChannelRows::fetchedValueEntersTheCache()
     model.showFetched(1, false, 0, false, "ignored");
     QCOMPARE(model.row(1).value, QString());
     QCOMPARE(model.row(1).typeCode(), 5);
+}
+
+void TestP4ChannelRows::unlistedTypeIsKept_data()
+{
+    QTest::addColumn<QString>("change");   // what happens after the read
+    QTest::addColumn<int>("sent");         // the type code the cache then carries
+    QTest::newRow("nothing") << "" << 12;
+    QTest::newRow("another row edited") << "edit" << 12;
+    QTest::newRow("a row added and deleted") << "add-delete" << 12;
+    QTest::newRow("a type picked") << "pick" << 3;
+    QTest::newRow("a fetch with a listed type") << "fetch" << 5;
+}
+
+// A type the combo does not list, read from the device, stays the row's
+// type until the user or a fetch gives another.
+void TestP4ChannelRows::unlistedTypeIsKept()
+{
+    QFETCH(QString, change);
+    QFETCH(int, sent);
+    QVariantList read = deviceRead({1, 4});
+    QVariantMap first = read.at(0).toMap();
+    first.insert("type0", 12);
+    read[0] = first;
+    P4ChannelRows model;
+    model.display(read);
+    QCOMPARE(model.row(0).typeIndex, -1);
+    if (change == "edit")
+        model.edit(1, P4ChannelRows::SlaveId, "9");
+    else if (change == "add-delete") {
+        model.add();
+        model.remove(2);
+    } else if (change == "pick")
+        model.chooseType(0, P4Rules::channelTypeIndex(3));
+    else if (change == "fetch")
+        model.showFetched(0, true, 5, false, "1");
+    QCOMPARE(model.row(0).typeCode(), sent);
+    QCOMPARE(model.cache().at(0).toMap().value("type0").toInt(), sent);
 }
 
 void TestP4ChannelRows::keepFirstRowOnly()

@@ -5,6 +5,7 @@
 // the new password.
 
 #include "pages/p4/p4page.h"
+#include "tests/support/typing.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
@@ -31,7 +32,10 @@ const char kPassword[] = "123456";
 // Part number group 2 "0001": the counter input and the RS232 power output.
 const char kPartNumber[] = "EU868-0080-0001-0000-0000";
 
-enum SimParam : quint8 { Firmware = 0x74, PartNumber = 0x75, GpioConfig = 0x53, AiSettings = 0x55 };
+enum SimParam : quint8 {
+    Firmware = 0x74, PartNumber = 0x75, GpioConfig = 0x53, AiSettings = 0x55,
+    Description = 0x36, SerialPort = 0x03, ChannelDefinition = 0x2f,
+};
 
 QString rowName(const char *pattern, int row)
 {
@@ -79,6 +83,9 @@ private slots:
     void exportCollectsWithoutSending_data();
     void exportCollectsWithoutSending();
     void passwordTakenOnlyWhenAccepted();
+    void typedTextReachesTheDeviceAsShown_data();
+    void typedTextReachesTheDeviceAsShown();
+    void unlistedSerialValuesAreKeptOnSave();
 
 private:
     CabledDevice *connectP4(const char *firmware = "0200", const char *partNumber = kPartNumber);
@@ -842,6 +849,99 @@ void TestP4Page::passwordTakenOnlyWhenAccepted()
     click("p4ChangePwd_cb");
     QVERIFY(edit("p4OldPwd_lineedit")->text().isEmpty());
     QVERIFY(f->child<QWidget>("p4ChannelChangePwd_frame")->isHidden());
+}
+
+// The description and a channel name typed and saved: the edits take no more
+// than the device keeps (32 and 15 bytes, UTF-8), cut between characters,
+// and the device then holds what they show, which a read shows again.
+void TestP4Page::typedTextReachesTheDeviceAsShown_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("held");
+
+    QTest::newRow("description, 300 letters") << 0 << "p4Description_lineEdit" << QString(300, 'd') << QString(32, 'd');
+    QTest::newRow("description, 48 Chinese")
+        << 0 << "p4Description_lineEdit" << QString::fromUtf8("泵站一号").repeated(12)
+        << QString::fromUtf8("泵站一号泵站一号泵站");
+    QTest::newRow("channel name, Chinese") << 1 << "p4ChannelName1_lineedit" << QString::fromUtf8("泵站一号泵站二号")
+                                           << QString::fromUtf8("泵站一号泵");
+    QTest::newRow("channel name, Latin") << 1 << "p4ChannelName1_lineedit" << "Tank-level_north" << "Tank-level_nort";
+}
+
+void TestP4Page::typedTextReachesTheDeviceAsShown()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, held);
+    QVERIFY(connectP4());
+    openPage();
+    if (tab != 0) {
+        clickTab(tab);
+        QVERIFY(f->waitIdle());
+    }
+    QLineEdit *e = edit(field.toLatin1().constData());
+    e->clear();
+    typeText(e, typed);
+    QCOMPARE(e->text(), held);
+    f->requests.clear();
+    click(tab == 0 ? "p4BasicSave_btn" : "modbusChannelSave_btn_2");
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_P4_PAGE});
+    QTRY_VERIFY(noBoxOpen());
+    QCOMPARE(f->boxes.seen, QStringList());
+    QByteArray stored = tab == 0 ? device->param(Description)
+                                 : device->param(ChannelDefinition, QByteArray(1, char(1))).mid(8);
+    stored = stored.left(stored.indexOf('\0') < 0 ? stored.size() : stored.indexOf('\0'));
+    QCOMPARE(QString::fromUtf8(stored), held);
+
+    e->clear();
+    clickTab(tab == 0 ? 1 : 0);
+    QVERIFY(f->waitIdle());
+    clickTab(tab);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(e->text(), held);
+}
+
+// Port settings and a register type that the combos do not list go back to
+// the device as they were on a save without edits (an invalid port setting
+// is never written in their place).
+void TestP4Page::unlistedSerialValuesAreKeptOnSave()
+{
+    QVERIFY(connectP4());
+    QByteArray port = device->param(SerialPort, QByteArray(1, char(1)));
+    port[4] = char(6);   // data bits
+    port[5] = char(3);   // stop bits
+    port[6] = char(5);   // parity
+    device->setParam(SerialPort, port, QByteArray(1, char(1)));
+    QByteArray channel = device->param(ChannelDefinition, QByteArray(1, char(1)));
+    channel[3] = char(12);   // a register type the combo does not list
+    device->setParam(ChannelDefinition, channel, QByteArray(1, char(1)));
+    openPage();
+    clickTab(1);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(combo("p4SerialDatabit_cbx")->currentIndex(), -1);
+    QCOMPARE(combo("p4SerialStopbit_cbx")->currentIndex(), -1);
+    QCOMPARE(combo("p4SerialParity_cbx")->currentIndex(), -1);
+    QCOMPARE(combo("p4ChannelType1_cbx")->currentIndex(), -1);
+
+    f->requests.clear();
+    click("modbusChannelSave_btn_2");
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_P4_PAGE});
+    const QByteArray after = device->param(SerialPort, QByteArray(1, char(1)));
+    QCOMPARE(after.mid(0, 7).toHex(), port.mid(0, 7).toHex());
+    QCOMPARE(int(device->param(ChannelDefinition, QByteArray(1, char(1))).at(3)), 12);
+
+    // Picked values are sent.
+    combo("p4SerialParity_cbx")->setCurrentIndex(combo("p4SerialParity_cbx")->findData("2"));
+    combo("p4ChannelType1_cbx")->setCurrentIndex(5);   // Holding Register(INT16)
+    click("modbusChannelSave_btn_2");
+    QVERIFY(f->waitIdle());
+    QCOMPARE(int(device->param(SerialPort, QByteArray(1, char(1))).at(6)), 2);
+    QCOMPARE(int(device->param(ChannelDefinition, QByteArray(1, char(1))).at(3)), 3);
 }
 
 QTEST_MAIN(TestP4Page)

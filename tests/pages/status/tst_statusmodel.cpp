@@ -374,7 +374,11 @@ void TestStatusModel::lorawanView_data()
     QTest::newRow("on, not joined") << "RK4442" << "A-0080-0000-B-0000" << "1" << "0" << "0" << "RK4442-A" << "A-0080-B"
                                     << 6 << "De-Activate" << int(RedStyle) << "On" << "0-SF12";
     QTest::newRow("US915 rate 7") << "RK4477" << "A-0080-US915-0000-0000" << "1" << "1" << "7" << "RK4477-A"
-                                  << "A-0080-US915" << 4 << "Activate" << int(GreenStyle) << "On" << "";
+                                  << "A-0080-US915" << 4 << "Activate" << int(GreenStyle) << "On" << "7";
+    QTest::newRow("US915 rate 5") << "RK4487" << "US915-4000-0001-0000-0000" << "1" << "1" << "5" << "RK4487-US915"
+                                  << "US915-4000-0001" << 4 << "Activate" << int(GreenStyle) << "On" << "5";
+    QTest::newRow("EU868 rate 6") << "RK4442" << "A-0080-0000-B-0000" << "1" << "1" << "6" << "RK4442-A" << "A-0080-B"
+                                  << 6 << "Activate" << int(GreenStyle) << "On" << "6";
     QTest::newRow("US915 rate 3") << "RK4477" << "A-0080-US915-0000-0000" << "1" << "1" << "3" << "RK4477-A"
                                   << "A-0080-US915" << 4 << "Activate" << int(GreenStyle) << "On" << "3-SF7";
     QTest::newRow("AB 0000 CD 0000") << "RK4442" << "AB-0000-CD-0000-0001" << "x" << "1" << "0" << "RK4442-AB"

@@ -250,7 +250,10 @@ void TestStatusPage::us915GetsFourDataRates()
     const QStringList rates = StatusModel::dataRateItems(f->window->profile().us915);
     QCOMPARE(rates.size(), 4);
     const GET_DEVICE_INFO &record = KorvenaMainProbe::lastDeviceInfo(f->window);
-    QCOMPARE(f->labelText("datarate_label"), rates.value(record.datarate.toInt()));
+    // The simulated RK4487 reports DR5, which the four items do not name:
+    // its number is shown.
+    QCOMPARE(record.datarate, QString("5"));
+    QCOMPARE(f->labelText("datarate_label"), QString("5"));
     QCOMPARE(f->labelText("pnValue_label_2"), record.pn);
 }
 
