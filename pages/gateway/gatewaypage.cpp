@@ -1,6 +1,5 @@
 #include "gatewaypage.h"
 
-#include "app/korvenamain.h"
 #include "dialogs/message.h"
 #include "link/timingpolicy.h"
 #include "pages/general/certificaterows.h"
@@ -60,16 +59,8 @@ GatewayPage::GatewayPage(Ui_korvenaMain &ui, PageHost &host, QObject *parent)
 
 void GatewayPage::setUp(SetUpStep step)
 {
-    if (step == TimersStep) {
-        auto *window = static_cast<korvenaMain *>(host.hostWindow());
-        connect(host.pageTimer(PageHost::Rs232StatusTimer), &QTimer::timeout, window,
-                &korvenaMain::onRs232DTUExitSlot);
-    }
-}
-
-void GatewayPage::addWorkerRows(WorkerRows &rows)
-{
-    rows.fromWorker(&dvpThread::getMudbusGengeralStatus, &korvenaMain::onRecvMudbusGengeralStatus);
+    if (step == TimersStep)
+        connect(host.pageTimer(PageHost::Rs232StatusTimer), &QTimer::timeout, this, &GatewayPage::rs232StatusTick);
 }
 
 int &GatewayPage::serialTabIndex()

@@ -1,6 +1,5 @@
 #include "generalpage.h"
 
-#include "app/korvenamain.h"
 #include "dialogs/message.h"
 #include "link/settingsfile.h"
 #include "pages/general/core/applicationsave.h"
@@ -72,12 +71,6 @@ void GeneralPage::setUp(SetUpStep step)
 {
     if (step == CertificateButtonsStep)
         certificateRows.connectButtons();
-}
-
-void GeneralPage::addWorkerRows(WorkerRows &rows)
-{
-    rows.fromWorker(&dvpThread::getGengeralStatus, &korvenaMain::onRecvGengeralStatus);
-    rows.fromWorker(&dvpThread::getApplicationStatus, &korvenaMain::onRecvApplicatonStatus);
 }
 
 QWidget *GeneralPage::widget(const QString &name) const
