@@ -17,6 +17,12 @@
 //
 //   bench_statusreport [reports]  reports per figure (200)
 // (offscreen unless QT_QPA_PLATFORM says otherwise)
+//
+// Without a hardware counter, count the instructions with callgrind, which
+// instruments only the four measured runs and dumps each under its row's name:
+//   valgrind --tool=callgrind --instr-atstart=no bench_statusreport 20
+//   grep -H -e '^desc: Trigger' -e '^summary' callgrind.out.*
+// and divide each summary by the reports per figure.
 
 #include "app/korvenamain.h"
 #include "dialogs/korvenaresources.h"
@@ -40,6 +46,11 @@
 #include <ctime>
 #include <functional>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define KORVENA_CALLGRIND 1
+#endif
 
 #include <linux/perf_event.h>
 #include <sys/syscall.h>
@@ -107,8 +118,14 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-Figures measure(int reports, const InstructionCounter &counter, const std::function<void()> &report)
+Figures measure(const char *name, int reports, const InstructionCounter &counter, const std::function<void()> &report)
 {
+#ifdef KORVENA_CALLGRIND
+    CALLGRIND_START_INSTRUMENTATION;
+    CALLGRIND_ZERO_STATS;
+#else
+    Q_UNUSED(name)
+#endif
     std::vector<double> cpu, instructions;
     double sum = 0;
     for (int i = 0; i < reports; ++i) {
@@ -124,6 +141,10 @@ Figures measure(int reports, const InstructionCounter &counter, const std::funct
         if (i0 >= 0 && i1 >= 0)
             instructions.push_back(double(i1 - i0));
     }
+#ifdef KORVENA_CALLGRIND
+    CALLGRIND_DUMP_STATS_AT(name);
+    CALLGRIND_STOP_INSTRUMENTATION;
+#endif
     Figures f;
     f.cpuMs = median(cpu);
     f.cpuMeanMs = reports > 0 ? sum / reports : 0;
@@ -207,10 +228,10 @@ int main(int argc, char **argv)
             // After the window has taken the first record itself.
             QTimer::singleShot(0, &app, [&] {
                 cutOff();
-                cabledWindow = measure(reports, counter, [&] {
+                cabledWindow = measure("cabled-window", reports, counter, [&] {
                     handOver("onRecvDeviceStatus", "GET_DEVICE_INFO", &cabledRecord, &window);
                 });
-                cabledEmpty = measure(reports, counter, [&] {
+                cabledEmpty = measure("cabled-empty", reports, counter, [&] {
                     handOver("onRecvDeviceStatus", "GET_DEVICE_INFO", &cabledRecord, &empty);
                 });
                 emit KorvenaMainProbe::serialSetting(&window)->sendSerialInfo(nfc);
@@ -227,11 +248,11 @@ int main(int argc, char **argv)
         step = 3;
         QTimer::singleShot(0, &app, [&] {
             cutOff();
-            nfcWindow = measure(reports, counter, [&] {
+            nfcWindow = measure("nfc-window", reports, counter, [&] {
                 handOver("onRecvDeviceStatus", "GET_DEVICE_INFO", &nfcRecord, &window);
                 handOver("onRecvDeviceSettingStatus", "GET_DEVICE_SETTING_INFO", &settingsRecord, &window);
             });
-            nfcEmpty = measure(reports, counter, [&] {
+            nfcEmpty = measure("nfc-empty", reports, counter, [&] {
                 handOver("onRecvDeviceStatus", "GET_DEVICE_INFO", &nfcRecord, &empty);
                 handOver("onRecvDeviceSettingStatus", "GET_DEVICE_SETTING_INFO", &settingsRecord, &empty);
             });
@@ -252,6 +273,9 @@ int main(int argc, char **argv)
     printRow("cabled status record, empty slot", cabledEmpty, "");
     printRow("NFC status + settings record, main window", nfcWindow, "<= 5 ms, <= 10 M instructions");
     printRow("NFC status + settings record, empty slot", nfcEmpty, "");
+    if (nfcWindow.instructions < 0)
+        std::printf("instructions: n/a, no hardware counter for this thread; count them with callgrind (see the "
+                    "head of bench/statusreport/main.cpp)\n");
     return rc;
 }
 
