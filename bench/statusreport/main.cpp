@@ -11,7 +11,7 @@
 // requests are cut off from the worker and the records are handed to the
 // window's slots again and again; after each hand-over the events it posted
 // (layouts, repaints) are processed, inside the measured time, as the event
-// loop would.
+// loop would. One report before each run is left out of it (see measure()).
 // Goals: a cabled report <= 2 ms and <= 5 M instructions, an NFC report
 // (status and settings record) <= 5 ms and <= 10 M instructions.
 //
@@ -120,6 +120,11 @@ double median(std::vector<double> v)
 
 Figures measure(const char *name, int reports, const InstructionCounter &counter, const std::function<void()> &report)
 {
+    // One report first, unmeasured: what only the first one does (widgets
+    // polished when first shown) is not what every report costs.
+    report();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 #ifdef KORVENA_CALLGRIND
     CALLGRIND_START_INSTRUMENTATION;
     CALLGRIND_ZERO_STATS;
