@@ -72,7 +72,8 @@ bool SensorPage::save(Delivery delivery)
     const SensorSave::Failure failure = SensorSave::check(page);
     if (!failure.passed()) {
         for (const QString &name : failure.marked)
-            ui.deviceSetting_stackedWidgetPage->findChild<QLineEdit *>(name)->setStyleSheet(QLatin1String(kErrorEditStyle));
+            ui.deviceSetting_stackedWidgetPage->findChild<QLineEdit *>(name)->setStyleSheet(
+                QLatin1String(kErrorEditStyle));
         auto *box = new Message(host.hostWindow(), QCoreApplication::translate("korvenaMain", "Attention"),
                                 failure.message, MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
         box->show();
