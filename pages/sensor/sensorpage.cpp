@@ -3,6 +3,7 @@
 #include "app/core/reentrytable.h"
 #include "pages/formindex.h"
 #include "pages/pagehost.h"
+#include "pages/sensor/core/sensorrules.h"
 #include "pages/sensor/core/sensorsave.h"
 #include "pages/sensor/core/sensorsettingsview.h"
 #include "pages/sensor/core/sensorstatusview.h"
@@ -162,8 +163,17 @@ void SensorPage::resolveTables()
     // that a status or settings record shows.
     const FormIndex window(host.hostWindow());
     const FormIndex sensor(ui.deviceSetting_stackedWidgetPage);
-    auto inForm = [&](const char *name) { formWidgets.insert(name, sensor.find<QWidget>(QLatin1String(name))); };
-    auto inWindow = [&](const char *name) { windowWidgets.insert(name, window.find<QWidget>(QLatin1String(name))); };
+    auto found = [](QWidget *w, const char *name, const char *where) {
+        if (!w)
+            qWarning("%s has no %s", where, name);
+        return w;
+    };
+    auto inForm = [&](const char *name) {
+        formWidgets.insert(name, found(sensor.find<QWidget>(QLatin1String(name)), name, "sensor form"));
+    };
+    auto inWindow = [&](const char *name) {
+        windowWidgets.insert(name, found(window.find<QWidget>(QLatin1String(name)), name, "main window"));
+    };
     auto listIn = [](const FormIndex &index, const QStringList &names) {
         QVector<QWidget *> widgets;
         for (const QString &name : names)
@@ -203,6 +213,31 @@ void SensorPage::resolveTables()
         for (const char *name : {row.box, row.dataFrame, row.over, row.below, row.interval, row.duration, row.lock})
             inForm(name);
     }
+    // The rules that follow the form's switches.
+    for (const SensorRules::Mirror &m : SensorRules::mirrors())
+        inWindow(m.statusLabel);
+    for (const SensorRules::CollectionDependency &d : SensorRules::collectionDependencies()) {
+        for (const char *name : {d.box, d.frame, d.thresholdBox, d.thresholdFrame}) {
+            if (name)
+                inForm(name);
+        }
+    }
+    for (bool combined : {false, true}) {
+        for (const SensorRules::CalibrationGuard &g : SensorRules::calibrationGuards(combined)) {
+            inForm(g.frame);
+            inForm(g.box);
+        }
+    }
+    for (const SensorRules::ThresholdGuard &g : SensorRules::thresholdGuards()) {
+        for (const char *name : {g.collectionFrame, g.collectionBox, g.thresholdBox, g.thresholdFrame})
+            inForm(name);
+    }
+    for (const char *name : SensorRules::svCollectIntervalFrames)
+        inForm(name);
+    for (const char *name : SensorRules::hiddenDurationFrames)
+        inForm(name);
+    for (const char *name : SensorRules::sv500DurationFrames)
+        inForm(name);
     for (const QString &name : SensorSave::formWidgetNames())
         saveWidgets.append({name, sensor.find<QWidget>(name)});
     for (const QString &name : SensorSave::checkedEdits())
