@@ -24,11 +24,6 @@ const char kBlueActionStyle[] = "color: rgb(0, 0, 255);font-size:12px;font-famil
 const char kRedActionStyle[] = "color: rgb(255, 0, 0);font-size:12px;font-family:'Arial'";
 const char kRedStatusStyle[] = "color: rgb(255, 0, 0);font-size:16px;font-family:'Arial'";
 
-// The menu entries whose highlight a lost connection removes, in this order.
-const char *const kHighlightedMenuFrames[] = {
-    "application_frame", "setting_frame", "status_frame", "upgrade_frame", "general_frame", "channel_frame",
-};
-
 } // namespace
 
 void korvenaMain::showAttention(const QString &text, int kind)
@@ -55,10 +50,10 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
     if (r.disconnect)
         disconnectDevice(r.stopStatusRefresh);
     if (r.clearMenuHighlight) {
-        for (const char *name : kHighlightedMenuFrames) {
-            if (QWidget *frame = findChild<QWidget *>(QLatin1String(name)))
-                frame->setStyleSheet(QLatin1String(MenuStyles::kPlain));
-        }
+        // The menu entries whose highlight a lost connection removes, in this order.
+        for (QWidget *frame : {ui->application_frame, ui->setting_frame, ui->status_frame, ui->upgrade_frame,
+                               ui->general_frame, ui->channel_frame})
+            frame->setStyleSheet(QLatin1String(MenuStyles::kPlain));
     }
     if (r.closeUpgradeWindow)
         upgradeWnd->close();

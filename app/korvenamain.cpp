@@ -34,13 +34,17 @@
 #include <QThread>
 #include <QTimer>
 
+#include <array>
+
 namespace {
 
 // The frames of the left menu; a device's status read shows those its model has.
-const char *const kMenuFrames[] = {
-    "application_frame", "status_frame",  "general_frame", "setting_frame",
-    "upgrade_frame",     "channel_frame", "lorawan_frame", "deviceSettings_frame",
-};
+// The left menu's frames.
+std::array<QWidget *, 8> menuFrames(const Ui_korvenaMain *ui)
+{
+    return {ui->application_frame, ui->status_frame,  ui->general_frame, ui->setting_frame,
+            ui->upgrade_frame,     ui->channel_frame, ui->lorawan_frame, ui->deviceSettings_frame};
+}
 
 // Runs on the worker thread: ends its loop once no request runs.
 void quitWhenIdle(dvpThread *worker)
@@ -214,10 +218,8 @@ korvenaMain::~korvenaMain()
 
 void korvenaMain::hideMenuFrames()
 {
-    for (const char *name : kMenuFrames) {
-        if (QWidget *frame = findChild<QWidget *>(QLatin1String(name)))
-            frame->hide();
-    }
+    for (QWidget *frame : menuFrames(ui))
+        frame->hide();
 }
 
 void korvenaMain::raiseSerialDialog()
@@ -321,11 +323,9 @@ void korvenaMain::openMenuPage(int stackIndex, const QString &menuFrame)
     statusRefreshTimer->stop();
     rs232StatusTimer->stop();
     ui->stackedWidget->setCurrentIndex(stackIndex);
-    for (const char *name : kMenuFrames) {
-        if (QWidget *frame = findChild<QWidget *>(QLatin1String(name)))
-            frame->setStyleSheet(QLatin1String(menuFrame == QLatin1String(name) ? MenuStyles::kChosen
-                                                                                  : MenuStyles::kPlain));
-    }
+    for (QWidget *frame : menuFrames(ui))
+        frame->setStyleSheet(QLatin1String(menuFrame == frame->objectName() ? MenuStyles::kChosen
+                                                                             : MenuStyles::kPlain));
 }
 
 void korvenaMain::restoreTabs()

@@ -7,6 +7,7 @@
 #include "pages/commandeditor/core/editorsave.h"
 #include "pages/commands/commandspage.h"
 #include "pages/commands/core/commandmap.h"
+#include "pages/formindex.h"
 #include "pages/pagehost.h"
 #include "worker/records.h"
 
@@ -110,6 +111,10 @@ void CommandEditorPage::setUp(SetUpStep step)
     }
     for (QLineEdit *edit : ui.page->findChildren<QLineEdit *>())
         formLengths.insert(edit, edit->maxLength());
+    // What a save reads, walked as pointers.
+    const FormIndex window(host.hostWindow());
+    for (const QString &name : EditorSnapshot::fieldNames())
+        snapshotWidgets.append({name, window.find<QWidget>(name)});
     // Units from the settings file and the hint are shown as the text they are.
     for (QLabel *label : {ui.aboveUint_label, ui.withUint1_label, ui.withUint2_label, ui.timeToLocalTip_label,
                           ui.settingEditTitle_label})
@@ -281,11 +286,9 @@ void CommandEditorPage::resetCommandEditor()
     for (QLineEdit *edit : {ui.continuedSec_lineedit, ui.lockouttime_lineedit})
         edit->setText(QStringLiteral("0"));
     for (int k = 1; k <= 3; ++k) {
-        for (const char *stem : {"delayTimeSec%1_lineedit", "highLevelSec%1_lineedit", "durationSec%1_lineedit",
-                                 "lowLevelSec%1_lineedit", "durationWaveform%1_lineedit"}) {
-            if (QLineEdit *edit = host.hostWindow()->findChild<QLineEdit *>(QString::fromLatin1(stem).arg(k)))
-                edit->setText(QStringLiteral("0"));
-        }
+        const ActionRow r = actionRow(k);
+        for (QLineEdit *edit : {r.delay, r.high, r.duration, r.low, r.waveform})
+            edit->setText(QStringLiteral("0"));
     }
 
     for (QTextEdit *edit : {ui.ifContain_textedit, ui.thenContent1_textedit, ui.thenContent2_textedit,
@@ -431,13 +434,7 @@ void CommandEditorPage::loadActionRow(int row, const QVariantMap &action, const 
     const int stored = action.value(QStringLiteral("index")).toInt();
     combo->setCurrentIndex(combo->findData(stored));
     const int code = row == 1 ? actionCode(1) : stored;
-    const QString n = QString::number(row);
-    auto field = [this, &n](const char *stem) {
-        return host.hostWindow()->findChild<QLineEdit *>(QString::fromLatin1(stem).arg(n));
-    };
-    auto unitCombo = [this, &n](const char *stem) {
-        return host.hostWindow()->findChild<QComboBox *>(QString::fromLatin1(stem).arg(n));
-    };
+    const ActionRow r = actionRow(row);
 
     if (code == ACTION_OUTPUT1 || code == ACTION_OUTPUT2) {
         levelCombo(row)->setCurrentIndex(action.value(QStringLiteral("level")).toInt());
@@ -445,17 +442,17 @@ void CommandEditorPage::loadActionRow(int row, const QVariantMap &action, const 
         const char *durationKey = code == ACTION_OUTPUT1 ? "durationUnit1" : "durationUnit2";
         const int delayUnit = unitIndex(outputUnits.value(QLatin1String(delayKey)));
         const int durationUnit = unitIndex(outputUnits.value(QLatin1String(durationKey)));
-        putText(field("delayTimeSec%1_lineedit"), shownTime(action.value(QStringLiteral("delay")), delayUnit));
-        putText(field("durationSec%1_lineedit"), shownTime(action.value(QStringLiteral("duration")), durationUnit));
-        unitCombo("delayTimeSec%1_cbx")->setCurrentIndex(delayUnit);
-        unitCombo("durationSec%1_cbx")->setCurrentIndex(durationUnit);
-        QLineEdit *counter = field("durationWaveform%1_lineedit");
+        putText(r.delay, shownTime(action.value(QStringLiteral("delay")), delayUnit));
+        putText(r.duration, shownTime(action.value(QStringLiteral("duration")), durationUnit));
+        r.delayUnit->setCurrentIndex(delayUnit);
+        r.durationUnit->setCurrentIndex(durationUnit);
+        QLineEdit *counter = r.waveform;
         if (counter->isVisible())
             putText(counter, action.value(QStringLiteral("durationWF")).toString());
-        QLineEdit *high = field("highLevelSec%1_lineedit");
+        QLineEdit *high = r.high;
         if (high->isVisible())
             putText(high, shownTime(action.value(QStringLiteral("high")), 0));
-        QLineEdit *low = field("lowLevelSec%1_lineedit");
+        QLineEdit *low = r.low;
         if (low->isVisible())
             putText(low, shownTime(action.value(QStringLiteral("low")), 0));
     } else if (code == ACTION_SEND_CUSTOM_MESSAGE) {
@@ -670,6 +667,25 @@ void CommandEditorPage::filterText(QTextEdit *edit)
 
 // ---- Action side ----
 
+CommandEditorPage::ActionRow CommandEditorPage::actionRow(int row) const
+{
+    Q_ASSERT(row >= 1 && row <= 3);
+    if (row == 1)
+        return {ui.delayTime1_frame, ui.duration1_frame, ui.highLevel1_frame, ui.lowLevel1_frame,
+                ui.durationWaveform1_frame, ui.delayTimeSec1_lineedit, ui.durationSec1_lineedit,
+                ui.highLevelSec1_lineedit, ui.lowLevelSec1_lineedit, ui.durationWaveform1_lineedit,
+                ui.delayTimeSec1_cbx, ui.durationSec1_cbx};
+    if (row == 2)
+        return {ui.delayTime2_frame, ui.duration2_frame, ui.highLevel2_frame, ui.lowLevel2_frame,
+                ui.durationWaveform2_frame, ui.delayTimeSec2_lineedit, ui.durationSec2_lineedit,
+                ui.highLevelSec2_lineedit, ui.lowLevelSec2_lineedit, ui.durationWaveform2_lineedit,
+                ui.delayTimeSec2_cbx, ui.durationSec2_cbx};
+    return {ui.delayTime3_frame, ui.duration3_frame, ui.highLevel3_frame, ui.lowLevel3_frame,
+            ui.durationWaveform3_frame, ui.delayTimeSec3_lineedit, ui.durationSec3_lineedit,
+            ui.highLevelSec3_lineedit, ui.lowLevelSec3_lineedit, ui.durationWaveform3_lineedit,
+            ui.delayTimeSec3_cbx, ui.durationSec3_cbx};
+}
+
 QComboBox *CommandEditorPage::actionCombo(int row) const
 {
     return row == 1 ? ui.then1_cbx : row == 2 ? ui.then2_cbx : ui.then3_cbx;
@@ -800,13 +816,10 @@ void CommandEditorPage::actionChanged(int row)
 
 void CommandEditorPage::levelChanged(int row, int index)
 {
-    const QString n = QString::number(row);
-    auto frame = [this, &n](const char *stem) {
-        return host.hostWindow()->findChild<QWidget *>(QString::fromLatin1(stem).arg(n));
-    };
-    QWidget *delay = frame("delayTime%1_frame");
-    QWidget *duration = frame("duration%1_frame");
-    QWidget *others[] = {frame("highLevel%1_frame"), frame("lowLevel%1_frame"), frame("durationWaveform%1_frame")};
+    const ActionRow r = actionRow(row);
+    QWidget *delay = r.delayFrame;
+    QWidget *duration = r.durationFrame;
+    QWidget *others[] = {r.highFrame, r.lowFrame, r.waveformFrame};
     if (index == 0 || index == 1) {
         delay->show();
         duration->show();
@@ -868,8 +881,9 @@ void CommandEditorPage::deleteThirdRow()
 EditorSnapshot CommandEditorPage::snapshot() const
 {
     EditorSnapshot editor;
-    for (const QString &name : EditorSnapshot::fieldNames()) {
-        QWidget *w = host.hostWindow()->findChild<QWidget *>(name);
+    for (const auto &entry : snapshotWidgets) {
+        const QString &name = entry.first;
+        QWidget *w = entry.second;
         if (!w)
             continue;
         FieldState state;

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QVector>
 #include <QModelIndex>
+#include <QPair>
 #include <QString>
 #include <QTime>
 #include <QVariantMap>
@@ -23,6 +24,7 @@ class CommandsPage;
 class QComboBox;
 class QLineEdit;
 class QTextEdit;
+class QWidget;
 
 class CommandEditorPage : public Page
 {
@@ -79,6 +81,13 @@ public:
     EditorSnapshot snapshot() const;
 
 private:
+    // The widgets of action row 1, 2 or 3, from the form.
+    struct ActionRow {
+        QWidget *delayFrame, *durationFrame, *highFrame, *lowFrame, *waveformFrame;
+        QLineEdit *delay, *duration, *high, *low, *waveform;
+        QComboBox *delayUnit, *durationUnit;
+    };
+    ActionRow actionRow(int row) const;
     void openRow(int row);
     void deleteRow(int row);
     void resetCommandEditor();
@@ -111,4 +120,6 @@ private:
     DeviceProfile listsProfile;
     // The lengths the form gives the editor's fields.
     QHash<const QLineEdit *, int> formLengths;
+    // EditorSnapshot::fieldNames(), resolved once at set-up.
+    QVector<QPair<QString, QWidget *>> snapshotWidgets;
 };

@@ -1,7 +1,6 @@
 #include "pages/commands/commandspage.h"
 #include "ui_korvenaMain.h"
 
-#include "app/korvenamain.h"
 #include "dialogs/emptydelegate.h"
 #include "dialogs/filechooser.h"
 #include "dialogs/message.h"
@@ -45,12 +44,6 @@ CommandsPage::CommandsPage(Ui_korvenaMain &ui, PageHost &host, QObject *parent)
     editDelegate = new PictureDelegate(QStringLiteral(":/new/image/edit.png"), this);
     deleteDelegate = new PictureDelegate(QStringLiteral(":/new/image/delete.png"), this);
     commandList = Commands::emptyList();
-}
-
-void CommandsPage::addWorkerRows(WorkerRows &rows)
-{
-    rows.fromWorker(&dvpThread::getDevCommand, &korvenaMain::onRecvDeviceCommand);
-    rows.fromWorker(&dvpThread::sendSmsTxt, &korvenaMain::onGetSmsTxt);
 }
 
 void CommandsPage::initCommandTable()

@@ -1,10 +1,10 @@
 #include "gatewaypage.h"
 
-#include "app/korvenamain.h"
 #include "dialogs/message.h"
 #include "link/timingpolicy.h"
 #include "pages/general/certificaterows.h"
 #include "pages/general/core/saverules.h"
+#include "pages/formindex.h"
 #include "pages/pagehost.h"
 #include "pages/workerrows.h"
 #include "ui_korvenaMain.h"
@@ -60,16 +60,10 @@ GatewayPage::GatewayPage(Ui_korvenaMain &ui, PageHost &host, QObject *parent)
 
 void GatewayPage::setUp(SetUpStep step)
 {
-    if (step == TimersStep) {
-        auto *window = static_cast<korvenaMain *>(host.hostWindow());
-        connect(host.pageTimer(PageHost::Rs232StatusTimer), &QTimer::timeout, window,
-                &korvenaMain::onRs232DTUExitSlot);
-    }
-}
-
-void GatewayPage::addWorkerRows(WorkerRows &rows)
-{
-    rows.fromWorker(&dvpThread::getMudbusGengeralStatus, &korvenaMain::onRecvMudbusGengeralStatus);
+    if (step == TimersStep)
+        connect(host.pageTimer(PageHost::Rs232StatusTimer), &QTimer::timeout, this, &GatewayPage::rs232StatusTick);
+    if (step == LoraAndSensorPagesStep)
+        resolveTables();
 }
 
 int &GatewayPage::serialTabIndex()
@@ -93,11 +87,55 @@ Field GatewayPage::field(const QLineEdit *edit) const
 
 void GatewayPage::applyVisibility(const QVector<Visibility> &list)
 {
-    QWidget *window = host.hostWindow();
     for (const Visibility &v : list) {
-        if (QWidget *w = window->findChild<QWidget *>(QLatin1String(v.name)))
+        if (QWidget *w = tableWidget(v.name))
             w->setVisible(v.visible);
     }
+}
+
+// A name that set-up did not meet is looked up on its first use and kept.
+QWidget *GatewayPage::tableWidget(const char *name)
+{
+    auto it = tableWidgets.constFind(name);
+    if (it == tableWidgets.cend())
+        it = tableWidgets.insert(name, host.hostWindow()->findChild<QWidget *>(QLatin1String(name)));
+    return *it;
+}
+
+void GatewayPage::resolveTables()
+{
+    const FormIndex window(host.hostWindow());
+    auto resolve = [&](const char *name) {
+        if (!tableWidgets.contains(name))
+            tableWidgets.insert(name, window.find<QWidget>(QLatin1String(name)));
+    };
+    auto resolveAll = [&](const QVector<Visibility> &list) {
+        for (const Visibility &v : list)
+            resolve(v.name);
+    };
+    // Every model character, cloud mode and protocol that the tables tell apart.
+    const QChar models[] = {QChar(), QLatin1Char('4'), QLatin1Char('5'), QLatin1Char('7'), QLatin1Char('8')};
+    for (int mode = CLOUD_MODE_NONE; mode <= CLOUD_MODE_AZURE; ++mode) {
+        for (QChar model3 : models) {
+            resolveAll(modeFrames(mode, model3, false));
+            resolveAll(modeFrames(mode, model3, true));
+        }
+    }
+    for (int protocol = 0; protocol <= 4; ++protocol) {
+        for (QChar model3 : models)
+            resolveAll(protocolFrames(protocol, model3));
+    }
+    for (QChar c2 : models) {
+        for (QChar c3 : models) {
+            const QString name = QStringLiteral("RK") + c2 + c3 + QStringLiteral("7");
+            resolveAll(modelFrames(name, false));
+            resolveAll(modelFrames(name, true));
+        }
+    }
+    for (const char *name : kRs232Marked)
+        resolve(name);
+    for (const char *name : kBasicMarked)
+        resolve(name);
 }
 
 // ---- Profile ----
@@ -597,9 +635,8 @@ void GatewayPage::saveRs485()
 
 void GatewayPage::saveRs232()
 {
-    QWidget *window = host.hostWindow();
     for (const char *name : kRs232Marked)
-        window->findChild<QLineEdit *>(QLatin1String(name))->setStyleSheet(QLatin1String(kNormalEditStyle));
+        tableWidget(name)->setStyleSheet(QLatin1String(kNormalEditStyle));
     Rs232Input in;
     in.enabled = ui.rs232Enable_cb->isChecked();
     in.baudrate = ui.rs232BaudRate_cbx->currentText();
@@ -643,9 +680,8 @@ int GatewayPage::selectedMode() const
 
 void GatewayPage::saveBasic()
 {
-    QWidget *window = host.hostWindow();
     for (const char *name : kBasicMarked)
-        window->findChild<QLineEdit *>(QLatin1String(name))->setStyleSheet(QLatin1String(kNormalEditStyle));
+        tableWidget(name)->setStyleSheet(QLatin1String(kNormalEditStyle));
 
     const DeviceProfile &profile = host.profile();
     BasicInput in;

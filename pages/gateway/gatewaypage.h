@@ -11,6 +11,7 @@
 #include "pages/page.h"
 #include "worker/records.h"
 
+#include <QHash>
 #include <QString>
 
 class QWidget;
@@ -61,6 +62,9 @@ private:
     void hideLoraBasicFrames();
     void setAwsFramesEnabled(bool enabled);
     void applyVisibility(const QVector<GatewayRules::Visibility> &list);
+    // A widget named by a row of GatewayRules' tables; see tableWidgets.
+    QWidget *tableWidget(const char *name);
+    void resolveTables();
     void applyModelWidgets(const DeviceProfile &profile);
     int selectedMode() const;
     void setCurrentApplicationMode(int mode, bool deviceMode);
@@ -81,4 +85,8 @@ private:
     // aside, which the pages change between records).
     DeviceProfile appliedProfile;
     bool profileApplied = false;
+    // The widgets that GatewayRules' tables name, resolved at set-up and
+    // kept under the row's own name pointer (the tables' names are static),
+    // so that a click or a save walks pointers, not the window.
+    QHash<const char *, QWidget *> tableWidgets;
 };

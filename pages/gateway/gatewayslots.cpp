@@ -3,6 +3,8 @@
 
 #include "app/korvenamain.h"
 #include "pages/gateway/gatewaypage.h"
+#include "pages/workerrows.h"
+#include "worker/dvpthread.h"
 
 void korvenaMain::on_tabWidget_3_tabBarClicked(int index) { gatewayPage->tabBarClicked(index); }
 void korvenaMain::onRecvMudbusGengeralStatus(GET_MUDBUS_GENGERAL_INFO info) { gatewayPage->receiveRecord(info); }
@@ -20,3 +22,9 @@ void korvenaMain::on_rs232Enable_cb_clicked(bool checked) { gatewayPage->rs232En
 void korvenaMain::on_mudbusBasicSave_btn_clicked() { gatewayPage->saveBasic(); }
 void korvenaMain::on_rs485Save_btn_clicked() { gatewayPage->saveRs485(); }
 void korvenaMain::on_rs232Save_btn_clicked() { gatewayPage->saveRs232(); }
+
+// The page's rows of the connection set: worker signals to the forwarders above.
+void GatewayPage::addWorkerRows(WorkerRows &rows)
+{
+    rows.fromWorker(&dvpThread::getMudbusGengeralStatus, &korvenaMain::onRecvMudbusGengeralStatus);
+}

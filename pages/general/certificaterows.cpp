@@ -19,8 +19,27 @@ namespace {
 const SettingsFile::Folder kFolders[KindCount] = {SettingsFile::CaFolder, SettingsFile::ClientCertFolder,
                                                   SettingsFile::ClientKeyFolder};
 
+constexpr int kPartCount = DeleteButton + 1;
+
+} // namespace
+
+struct CertificateRows::Grid {
+    const QWidget *window = nullptr;
+    QWidget *widgets[RowSetCount][KindCount][kPartCount] = {};
+};
+
+namespace {
+
+// The grid of the window's certificate rows, while the rows object that
+// resolved it lives; the static helpers below serve the pages from it.
+const CertificateRows::Grid *resolvedGrid = nullptr;
+
 QWidget *named(QWidget *window, RowSet set, Kind kind, Part part)
 {
+    if (resolvedGrid && resolvedGrid->window == window)
+        return resolvedGrid->widgets[set][kind][part];
+    // Another window than the one whose rows were resolved (tests make
+    // several): looked up as it stands.
     return window->findChild<QWidget *>(widgetName(set, kind, part));
 }
 
@@ -36,11 +55,26 @@ CertificateRows::CertificateRows(PageHost &host, QObject *parent)
 {
 }
 
+CertificateRows::~CertificateRows()
+{
+    if (resolvedGrid == grid.get())
+        resolvedGrid = nullptr;
+}
+
 void CertificateRows::connectButtons()
 {
     // Set by set, and in each set kind by kind, Select, Import, Delete. The
     // AWS set reaches the same through the window's slots named after it.
     const FormIndex form(host.hostWindow());
+    grid = std::make_unique<Grid>();
+    grid->window = host.hostWindow();
+    for (int s = 0; s < RowSetCount; ++s) {
+        for (int k = 0; k < KindCount; ++k) {
+            for (int p = 0; p < kPartCount; ++p)
+                grid->widgets[s][k][p] = form.find<QWidget>(widgetName(RowSet(s), Kind(k), Part(p)));
+        }
+    }
+    resolvedGrid = grid.get();
     for (RowSet set : {GatewayAwsRows, MqttTlsRows, GatewayMqttTlsRows}) {
         for (int k = 0; k < KindCount; ++k) {
             for (int a = 0; a < ActionCount; ++a) {

@@ -15,6 +15,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 class PageHost;
 class QWidget;
 
@@ -24,6 +26,10 @@ class CertificateRows : public QObject
 
 public:
     CertificateRows(PageHost &host, QObject *parent);
+    ~CertificateRows() override;
+
+    // Every row's widgets, resolved once when the buttons are connected.
+    struct Grid;
 
     // Connects the three other sets' 27 buttons, each to the action of its
     // kind that the AWS set's button runs through the window's slot.
@@ -57,4 +63,5 @@ private:
 
     PageHost &host;
     CertificateFiles::RowState rows[CertificateFiles::KindCount];
+    std::unique_ptr<Grid> grid;
 };

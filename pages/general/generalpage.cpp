@@ -1,12 +1,12 @@
 #include "generalpage.h"
 
-#include "app/korvenamain.h"
 #include "dialogs/message.h"
 #include "link/settingsfile.h"
 #include "pages/general/core/applicationsave.h"
 #include "pages/general/core/generaldisplay.h"
 #include "pages/general/core/generalsave.h"
 #include "pages/general/core/saverules.h"
+#include "pages/formindex.h"
 #include "pages/pagehost.h"
 #include "pages/workerrows.h"
 #include "ui_korvenaMain.h"
@@ -72,12 +72,31 @@ void GeneralPage::setUp(SetUpStep step)
 {
     if (step == CertificateButtonsStep)
         certificateRows.connectButtons();
+    if (step == LoraAndSensorPagesStep)
+        resolveTables();
 }
 
-void GeneralPage::addWorkerRows(WorkerRows &rows)
+void GeneralPage::resolveTables()
 {
-    rows.fromWorker(&dvpThread::getGengeralStatus, &korvenaMain::onRecvGengeralStatus);
-    rows.fromWorker(&dvpThread::getApplicationStatus, &korvenaMain::onRecvApplicatonStatus);
+    const FormIndex window(host.hostWindow());
+    auto resolve = [&window](const QStringList &names) {
+        QWidgetList widgets;
+        for (const QString &name : names) {
+            if (QWidget *w = window.find<QWidget>(name))
+                widgets.append(w);
+        }
+        return widgets;
+    };
+    modeFrameWidgets = resolve(GeneralDisplay::modeFrames());
+    for (int mode = CLOUD_MODE_NONE; mode <= CLOUD_MODE_AZURE; ++mode)
+        modeShownWidgets.insert(mode, resolve(GeneralDisplay::shownForMode(mode)));
+    for (const QString &name : GeneralSave::gatingWidgets())
+        gatingWidgets.append({name, window.find<QWidget>(name)});
+    resetEditWidgets = resolve(GeneralSave::resetEdits());
+    for (QLineEdit *edit : host.hostWindow()->findChildren<QLineEdit *>()) {
+        if (!edit->objectName().isEmpty())
+            namedEdits.append(edit);
+    }
 }
 
 QWidget *GeneralPage::widget(const QString &name) const
@@ -85,18 +104,10 @@ QWidget *GeneralPage::widget(const QString &name) const
     return host.hostWindow()->findChild<QWidget *>(name);
 }
 
-void GeneralPage::setShown(const QStringList &names, bool shown)
+void GeneralPage::setShown(const QWidgetList &widgets, bool shown)
 {
-    for (const QString &name : names) {
-        if (QWidget *w = widget(name))
-            w->setVisible(shown);
-    }
-}
-
-bool GeneralPage::onScreen(const QString &name) const
-{
-    const QWidget *w = widget(name);
-    return w && w->isVisibleTo(host.hostWindow());
+    for (QWidget *w : widgets)
+        w->setVisible(shown);
 }
 
 int GeneralPage::cloudMode() const
@@ -137,7 +148,7 @@ void GeneralPage::applyGeneralProfile(const DeviceProfile &profile)
     const QString name = host.shared().lastDeviceInfo.productName;
 
     // The feature mask: the SMS widgets and the cloud modes on offer.
-    setShown({"smsCenterNum_label", "msgCenterNum_lineEdit", "smsCodeType_cbx", "smsCodeType_label"},
+    setShown({ui.smsCenterNum_label, ui.msgCenterNum_lineEdit, ui.smsCodeType_cbx, ui.smsCodeType_label},
              profile.smsSupported);
     QComboBox *modes = ui.cloudApplicationMode_cbx;
     for (const DeviceProfile::CloudMode &mode : profile.cloudModes(false)) {
@@ -147,16 +158,16 @@ void GeneralPage::applyGeneralProfile(const DeviceProfile &profile)
     modes->setCurrentIndex(-1);
 
     // The model name's characters.
-    setShown({"awsServerAddr_frame", "awsCAFile_frame", "awsCliCerFile_frame", "awsCliKeyFile_frame",
-              "cloudMode_frame", "inputSetting_gb"},
+    setShown({ui.awsServerAddr_frame, ui.awsCAFile_frame, ui.awsCliCerFile_frame, ui.awsCliKeyFile_frame,
+              ui.cloudMode_frame, ui.inputSetting_gb},
              false);
-    const QStringList cellularData{"apn_label", "apn_lineEdit", "pinPwd_label", "apnPwd_lineEdit", "pinUser_label",
-                                   "apnUser_lineEdit"};
+    const QWidgetList cellularData{ui.apn_label,     ui.apn_lineEdit,  ui.pinPwd_label, ui.apnPwd_lineEdit,
+                                   ui.pinUser_label, ui.apnUser_lineEdit};
     if (charAtIs(name, 2, '4')) {
-        setShown({"cloudMode_frame", "generalKeepAliveInterval_frame", "generalReportingIntl_frame"}, false);
+        setShown({ui.cloudMode_frame, ui.generalKeepAliveInterval_frame, ui.generalReportingIntl_frame}, false);
         setShown(cellularData, false);
     } else if (charAtIs(name, 2, '5')) {
-        setShown({"cloudMode_frame", "generalKeepAliveInterval_frame", "generalReportingIntl_frame"}, true);
+        setShown({ui.cloudMode_frame, ui.generalKeepAliveInterval_frame, ui.generalReportingIntl_frame}, true);
         setShown(cellularData, true);
         for (QLineEdit *edit : {ui.serverAddr1_lineedit, ui.serverAddr2_lineedit}) {
             const QRegularExpression pattern(profile.hostNameAddresses ? QStringLiteral(".*")
@@ -164,17 +175,17 @@ void GeneralPage::applyGeneralProfile(const DeviceProfile &profile)
             edit->setValidator(new QRegularExpressionValidator(pattern, edit));
         }
     }
-    const QStringList cellular{"networkType_cbx", "label_184", "pinNum_label", "pinNum_lineEdit"};
+    const QWidgetList cellular{ui.networkType_cbx, ui.label_184, ui.pinNum_label, ui.pinNum_lineEdit};
     if (profile.aliyunModel) {
         setShown(cellular, false);
-        setShown({"smsCenterNum_label", "msgCenterNum_lineEdit", "smsCodeType_label", "smsCodeType_cbx"}, false);
+        setShown({ui.smsCenterNum_label, ui.msgCenterNum_lineEdit, ui.smsCodeType_label, ui.smsCodeType_cbx}, false);
     } else {
         setShown(cellular, true);
     }
     ui.cellularSetting_gb->show();
 
     // The model groups.
-    const QStringList analogWidgets{"adcSetting_gb", "adcSetting_gb_2", "dataPollInterval_frame", "adcTip"};
+    const QWidgetList analogWidgets{ui.adcSetting_gb, ui.adcSetting_gb_2, ui.dataPollInterval_frame, ui.adcTip};
     switch (profile.modelGroup) {
     case DeviceProfile::AnalogGroup:
         setShown(analogWidgets, true);
@@ -219,9 +230,9 @@ void GeneralPage::openGeneral()
     host.openMenuPage(2, QStringLiteral("general_frame"));
     const DeviceProfile &p = host.profile();
     if (!p.cloudModel) {
-        setShown({"mudbusBasic1_frame", "generalKeepAliveInterval_frame", "generalReportingIntl_frame"}, false);
+        setShown({ui.mudbusBasic1_frame, ui.generalKeepAliveInterval_frame, ui.generalReportingIntl_frame}, false);
         if (p.loraDevice)
-            setShown({"generalReportingIntl_frame", "mudbusReporting_frame"}, true);
+            setShown({ui.generalReportingIntl_frame, ui.mudbusReporting_frame}, true);
     }
     // The RK44-P4 first, whatever its other flags: all of its tabs.
     if (host.shared().lastDeviceInfo.productName.contains(QLatin1String("P4"))) {
@@ -247,7 +258,7 @@ void GeneralPage::openGeneral()
         }
         return;
     }
-    if (onScreen(QStringLiteral("unit_lineEdit")))
+    if (ui.unit_lineEdit->isVisibleTo(host.hostWindow()))
         readAnalogUnits();
     ui.changePwd_cb->setChecked(false);
     ui.changePwd_frame->hide();
@@ -270,8 +281,8 @@ void GeneralPage::cloudModeChanged()
 {
     const int mode = cloudMode();
     const DeviceProfile &p = host.profile();
-    setShown(GeneralDisplay::modeFrames(), false);
-    setShown(GeneralDisplay::shownForMode(mode), true);
+    setShown(modeFrameWidgets, false);
+    setShown(modeShownWidgets.value(mode), true);
     if (mode == CLOUD_MODE_TCP || mode == CLOUD_MODE_UDP) {
         customHeartbeatClicked(false);
         requireResponseClicked(false);
@@ -282,7 +293,7 @@ void GeneralPage::cloudModeChanged()
         ui.dataPollInterval_frame->hide();
     if (p.loraDevice) {
         ui.deviceName_frame->hide();
-        setShown({"generalReportingIntl_frame", "dataPollInterval_frame"}, true);
+        setShown({ui.generalReportingIntl_frame, ui.dataPollInterval_frame}, true);
         ui.cellularSetting_gb->hide();
     }
     if (!p.cloudModel)
@@ -303,7 +314,7 @@ void GeneralPage::requireResponseClicked(bool checked)
     ui.requireResponse_cb->setChecked(checked);
     ui.responseContent_frame->setVisible(checked);
     const bool hideStatus = !checked && cloudMode() == CLOUD_MODE_UDP;
-    setShown({"serverStatusTitle_label", "serverStatus1_label", "serverStatus2_label"}, !hideStatus);
+    setShown({ui.serverStatusTitle_label, ui.serverStatus1_label, ui.serverStatus2_label}, !hideStatus);
     changePasswordClicked(ui.changePwd_cb->isChecked());
 }
 
@@ -341,7 +352,7 @@ void GeneralPage::receiveGeneral(const GET_GENGERAL_INFO &r)
     const DeviceProfile p = host.profile();
     QWidget *window = host.hostWindow();
     if (p.cloudModel) {
-        setShown({"cloudMode_frame", "generalKeepAliveInterval_frame", "generalReportingIntl_frame"}, true);
+        setShown({ui.cloudMode_frame, ui.generalKeepAliveInterval_frame, ui.generalReportingIntl_frame}, true);
         setCurrentApplicationMode(r.applicationMode);
         if (GeneralDisplay::shownMode(r.applicationMode)) {
             ui.cloudApplicationMode_cbx->setCurrentIndex(ui.cloudApplicationMode_cbx->findData(r.applicationMode));
@@ -373,8 +384,8 @@ void GeneralPage::receiveGeneral(const GET_GENGERAL_INFO &r)
             ui.cloudReportInterval_lineedit->setText(r.reportingInterval);
         }
     } else {
-        setShown({"awsServerAddr_frame", "awsCAFile_frame", "awsCliCerFile_frame", "awsCliKeyFile_frame",
-                  "cloudMode_frame"},
+        setShown({ui.awsServerAddr_frame, ui.awsCAFile_frame, ui.awsCliCerFile_frame, ui.awsCliKeyFile_frame,
+                  ui.cloudMode_frame},
                  false);
         if (p.loraDevice) {
             cloudModeChanged();
@@ -457,15 +468,13 @@ GeneralSave::Fields GeneralPage::generalFields() const
 {
     GeneralSave::Fields f;
     f.mode = cloudMode();
-    for (QLineEdit *edit : host.hostWindow()->findChildren<QLineEdit *>()) {
-        if (!edit->objectName().isEmpty())
-            f.text.insert(edit->objectName(), edit->text());
-    }
-    for (const QString &name : GeneralSave::gatingWidgets()) {
-        if (onScreen(name)) {
-            f.visible.insert(name);
-            if (widget(name)->isEnabled())
-                f.enabled.insert(name);
+    for (QLineEdit *edit : namedEdits)
+        f.text.insert(edit->objectName(), edit->text());
+    for (const auto &gating : gatingWidgets) {
+        if (gating.second && gating.second->isVisibleTo(host.hostWindow())) {
+            f.visible.insert(gating.first);
+            if (gating.second->isEnabled())
+                f.enabled.insert(gating.first);
         }
     }
     f.changePassword = ui.changePwd_cb->isChecked();
@@ -488,10 +497,8 @@ GeneralSave::Fields GeneralPage::generalFields() const
 
 void GeneralPage::saveGeneral()
 {
-    for (const QString &name : GeneralSave::resetEdits()) {
-        if (QWidget *w = widget(name))
-            w->setStyleSheet(QLatin1String(SaveRules::kNormalLineEditStyle));
-    }
+    for (QWidget *w : resetEditWidgets)
+        w->setStyleSheet(QLatin1String(SaveRules::kNormalLineEditStyle));
     const GeneralSave::Fields fields = generalFields();
     if (const std::optional<GeneralSave::Failure> failure = GeneralSave::validate(fields)) {
         for (const QString &name : failure->red) {
@@ -606,7 +613,7 @@ void GeneralPage::applicationModeChanged()
         ui.keepAliveInterval_frame->hide();
         ui.ussdPrefix_frame->show();
         ui.regularlyReport_cb->setEnabled(true);
-        setShown({"ackRequest_frame", "ackTimeout_frame", "maxRetries_frame"}, false);
+        setShown({ui.ackRequest_frame, ui.ackTimeout_frame, ui.maxRetries_frame}, false);
     } else if (mode == CLOUD_MODE_NONE && (p.ussdSupported || p.smsSupported)) {
         ui.keepAliveInterval_frame->hide();
         ui.ussdPrefix_frame->hide();
@@ -652,7 +659,7 @@ void GeneralPage::ackRequestClicked(bool checked)
 {
     if (currentCode(ui.applicationMode_cbx) != CLOUD_MODE_USSD || ui.applicationMode_cbx->currentIndex() < 0)
         return;
-    setShown({"ackTimeout_frame", "maxRetries_frame"}, checked);
+    setShown({ui.ackTimeout_frame, ui.maxRetries_frame}, checked);
     refitApplication();
 }
 

@@ -11,9 +11,15 @@
 #include "pages/page.h"
 #include "worker/records.h"
 
+#include <QHash>
+#include <QPair>
+#include <QVector>
+#include <QWidgetList>
+
 #include <functional>
 
 class QComboBox;
+class QLineEdit;
 class QWidget;
 
 namespace GeneralSave {
@@ -72,9 +78,10 @@ public:
     void saveApplication();
 
 private:
+    // A widget by name, for the names a refused save gives back.
     QWidget *widget(const QString &name) const;
-    void setShown(const QStringList &names, bool shown);
-    bool onScreen(const QString &name) const;
+    void setShown(const QWidgetList &widgets, bool shown);
+    void resolveTables();
     int cloudMode() const;
     void setCurrentApplicationMode(int mode);
     void showCloudFields(const GET_GENGERAL_INFO &record);
@@ -102,4 +109,12 @@ private:
     // displays write them) and do not count.
     DeviceProfile appliedProfile;
     bool profileApplied = false;
+    // Resolved once at set-up: the cloud modes' frames (GeneralDisplay), the
+    // widgets a save reads or resets (GeneralSave) and the window's named
+    // edits, so that a click or a save walks pointers.
+    QWidgetList modeFrameWidgets;
+    QHash<int, QWidgetList> modeShownWidgets;
+    QVector<QPair<QString, QWidget *>> gatingWidgets;
+    QWidgetList resetEditWidgets;
+    QList<QLineEdit *> namedEdits;
 };

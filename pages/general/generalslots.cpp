@@ -3,6 +3,8 @@
 
 #include "app/korvenamain.h"
 #include "pages/general/generalpage.h"
+#include "pages/workerrows.h"
+#include "worker/dvpthread.h"
 
 using CertificateFiles::CaFile;
 using CertificateFiles::ClientCertificate;
@@ -36,3 +38,10 @@ void korvenaMain::on_regularlyReport_cb_clicked(bool checked) { generalPage->reg
 void korvenaMain::on_ReportBySMS_cb_clicked(bool checked) { generalPage->reportBySmsClicked(checked); }
 void korvenaMain::on_ackRequest_cb_clicked(bool checked) { generalPage->ackRequestClicked(checked); }
 void korvenaMain::on_applicationSave_btn_clicked() { generalPage->saveApplication(); }
+
+// The page's rows of the connection set: worker signals to the forwarders above.
+void GeneralPage::addWorkerRows(WorkerRows &rows)
+{
+    rows.fromWorker(&dvpThread::getGengeralStatus, &korvenaMain::onRecvGengeralStatus);
+    rows.fromWorker(&dvpThread::getApplicationStatus, &korvenaMain::onRecvApplicatonStatus);
+}

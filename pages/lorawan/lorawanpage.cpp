@@ -1,11 +1,11 @@
 #include "lorawanpage.h"
 
-#include "app/korvenamain.h"
 #include "app/core/reentrytable.h"
 #include "dialogs/message.h"
 #include "pages/lorawan/core/lorawanplans.h"
 #include "pages/lorawan/core/lorawansave.h"
 #include "pages/lorawan/core/lorawanview.h"
+#include "pages/formindex.h"
 #include "pages/pagehost.h"
 #include "pages/workerrows.h"
 #include "ui_korvenaMain.h"
@@ -33,13 +33,20 @@ LorawanPage::LorawanPage(Ui_korvenaMain &ui, PageHost &host, QObject *parent)
 void LorawanPage::setUp(SetUpStep step)
 {
     if (step == LoraChannelBoxesStep) {
-        auto *window = qobject_cast<korvenaMain *>(host.hostWindow());
         for (QCheckBox *box : {ui.channel0_cb, ui.channel1_cb, ui.channel2_cb, ui.channel3_cb, ui.channel4_cb,
                                ui.channel5_cb, ui.channel6_cb, ui.channel7_cb})
-            connect(box, &QCheckBox::clicked, window, &korvenaMain::onCheckChannelAllClicked);
+            connect(box, &QCheckBox::clicked, this, [this, box] { channelBoxClicked(box); });
     }
-    if (step == LoraAndSensorPagesStep)
+    if (step == LoraAndSensorPagesStep) {
         setupLorawanPage();
+        // A profile walks these pointers; every profile gives the same rows.
+        const FormIndex window(host.hostWindow());
+        for (const ProfileView::Row &row : profileView(DeviceProfile(), QString()).rows)
+            profileRowWidgets.append(window.find<QWidget>(QLatin1String(row.name)));
+        deviceTypeCombo = window.find<QComboBox>(QStringLiteral("loraDeviceType_cbx"));
+        for (const char *name : LorawanSave::kAdvancedEdits)
+            advancedEdits.append(window.find<QLineEdit>(QLatin1String(name)));
+    }
 }
 
 void LorawanPage::addReentryOperations(ReentryTable &operations)
@@ -60,11 +67,6 @@ void LorawanPage::setupLorawanPage()
     connect(ui.loraVersion_cbx, QOverload<int>::of(&QComboBox::activated), this, [this] { keptVersion = -1; });
 }
 
-void LorawanPage::addWorkerRows(WorkerRows &rows)
-{
-    rows.fromWorker(&dvpThread::getLoraGengeralStatus, &korvenaMain::onRecvLoraGengeralStatus);
-}
-
 void LorawanPage::applyProfile(const DeviceProfile &profile)
 {
     const ProfileView view = profileView(profile, host.shared().lastDeviceInfo.productName);
@@ -82,9 +84,9 @@ void LorawanPage::applyProfile(const DeviceProfile &profile)
     else if (view.classAOffered && classAIndex < 0)
         ui.loraWorkingMode_cbx->insertItem(0, QCoreApplication::translate("korvenaMain", "Class A"));
 
-    for (const ProfileView::Row &row : view.rows) {
-        if (QWidget *widget = host.hostWindow()->findChild<QWidget *>(QLatin1String(row.name)))
-            widget->setVisible(row.visible);
+    for (int i = 0; i < view.rows.size() && i < profileRowWidgets.size(); ++i) {
+        if (QWidget *widget = profileRowWidgets[i]; widget && view.rows[i].applies)
+            widget->setVisible(view.rows[i].visible);
     }
 
     // Sensors have no Advanced tab.
@@ -336,8 +338,7 @@ void LorawanPage::region2Chosen(const QString &name)
 
 QString LorawanPage::deviceName() const
 {
-    const auto *combo = host.hostWindow()->findChild<QComboBox *>(QStringLiteral("loraDeviceType_cbx"));
-    return combo ? combo->currentText() : QString();
+    return deviceTypeCombo ? deviceTypeCombo->currentText() : QString();
 }
 
 void LorawanPage::showAttention(const QString &message)
@@ -436,8 +437,8 @@ bool LorawanPage::saveBasic(Delivery delivery)
 
 bool LorawanPage::saveAdvanced()
 {
-    for (const char *name : LorawanSave::kAdvancedEdits)
-        host.hostWindow()->findChild<QLineEdit *>(QLatin1String(name))->setStyleSheet(QLatin1String(kNormalEditStyle));
+    for (QLineEdit *edit : advancedEdits)
+        edit->setStyleSheet(QLatin1String(kNormalEditStyle));
 
     LorawanSave::AdvancedInput in;
     in.txPower = ui.txPower_lineedit->text();

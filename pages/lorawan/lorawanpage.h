@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <QVector>
 
 #include <array>
 
@@ -63,7 +64,7 @@ public:
     bool saveAdvanced();
     // on_channelAll_cb_clicked: every channel that is not a default one.
     void checkAllChannels(bool checked);
-    // onCheckChannelAllClicked, for the channel box that was clicked.
+    // A channel box of the list plan was clicked.
     void channelBoxClicked(QObject *box);
     // on_generalChannelSave_btn_clicked / on_fixedFreSave_btn_clicked: the
     // channel section in list or fixed-plan form. False when refused or when
@@ -122,6 +123,13 @@ private:
     // once on a cable or left for Apply.
     void sendOrDefer(int section, const QVariantMap &sectionMap, bool *modify);
     QString deviceName() const;
+
+    // The Basic tab's rows of LorawanView::profileView, row for row, and the
+    // sensor form's device type; resolved once at set-up.
+    QVector<QWidget *> profileRowWidgets;
+    QComboBox *deviceTypeCombo = nullptr;
+    // LorawanSave::kAdvancedEdits, edit for edit.
+    QVector<QLineEdit *> advancedEdits;
 
     int loraReadIndex = -1;
     int loraJoinType = 0;

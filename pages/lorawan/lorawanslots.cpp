@@ -3,6 +3,8 @@
 
 #include "app/korvenamain.h"
 #include "pages/lorawan/lorawanpage.h"
+#include "pages/workerrows.h"
+#include "worker/dvpthread.h"
 
 void korvenaMain::on_lorawan_btn_clicked() { lorawanPage->openPage(); }
 void korvenaMain::on_tabWidget_2_tabBarClicked(int index) { lorawanPage->tabBarClicked(index); }
@@ -17,3 +19,9 @@ void korvenaMain::onCheckChannelAllClicked() { lorawanPage->channelBoxClicked(se
 bool korvenaMain::on_generalChannelSave_btn_clicked() { return lorawanPage->saveChannelList(); }
 bool korvenaMain::on_fixedFreSave_btn_clicked() { return lorawanPage->saveFixedPlan(); }
 void korvenaMain::on_loraApply_btn_clicked() { lorawanPage->apply(); }
+
+// The page's rows of the connection set: worker signals to the forwarders above.
+void LorawanPage::addWorkerRows(WorkerRows &rows)
+{
+    rows.fromWorker(&dvpThread::getLoraGengeralStatus, &korvenaMain::onRecvLoraGengeralStatus);
+}

@@ -132,7 +132,10 @@ bool ConfigExport::collectLorawanConfig(bool withChannel)
     QVariantMap &cache = host.shared().exportCache;
     // The device-type selector of the device-settings form: a sensor's model
     // name, empty for the RK44 nodes.
-    const auto *deviceType = host.hostWindow()->findChild<QComboBox *>(QStringLiteral("loraDeviceType_cbx"));
+    if (!deviceTypeFound) {
+        deviceType = host.hostWindow()->findChild<QComboBox *>(QStringLiteral("loraDeviceType_cbx"));
+        deviceTypeFound = true;
+    }
     const QVariantMap apply = ExportPlan::applyMap(
         cache.value(QLatin1String(kLorawanBasic)).toMap(), cache.value(QLatin1String(kLorawanChannel)).toMap(),
         deviceType ? deviceType->currentText() : QString(), ui.supportFre_cbx->currentText(),

@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
+
 class DetachedRow;
 class PageHost;
 class Ui_korvenaMain;
@@ -69,4 +71,8 @@ private:
     Ui_korvenaMain &ui;
     PageHost &host;
     Sources sources;
+    // The device-settings form's device-type selector, found on the first
+    // export (the form is built after this object) and kept.
+    QComboBox *deviceType = nullptr;
+    bool deviceTypeFound = false;
 };

@@ -1,7 +1,6 @@
 #include "configimport.h"
 
 #include "app/core/reentrytable.h"
-#include "app/korvenamain.h"
 #include "dialogs/filechooser.h"
 #include "dialogs/message.h"
 #include "pages/lorawan/core/lorawanview.h"

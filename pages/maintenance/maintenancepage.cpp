@@ -1,7 +1,6 @@
 #include "maintenancepage.h"
 
 #include "app/core/reentrytable.h"
-#include "app/korvenamain.h"
 #include "pages/maintenance/cloudrow.h"
 #include "pages/maintenance/configexport.h"
 #include "dialogs/filechooser.h"
@@ -34,9 +33,8 @@ void MaintenancePage::setUp(SetUpStep step)
     if (step != NetworkRepliesStep)
         return;
     // Once for the whole run: every reply of the window's manager, the
-    // query's and the download's, reaches the window's onProcessFinished.
-    if (auto *window = qobject_cast<korvenaMain *>(host.hostWindow()))
-        connect(host.network(), &QNetworkAccessManager::finished, window, &korvenaMain::onProcessFinished);
+    // query's and the download's, reaches the page.
+    connect(host.network(), &QNetworkAccessManager::finished, this, &MaintenancePage::networkReplyFinished);
 }
 
 void MaintenancePage::addReentryOperations(ReentryTable &operations)
@@ -56,11 +54,6 @@ void MaintenancePage::checkForUpdate()
 void MaintenancePage::networkReplyFinished(QNetworkReply *reply)
 {
     cloud->processFinished(reply);
-}
-
-void MaintenancePage::addWorkerRows(WorkerRows &rows)
-{
-    rows.fromWorker(&dvpThread::upgradeProgress, &korvenaMain::onUpgradePregressChanged);
 }
 
 void MaintenancePage::open()

@@ -57,7 +57,7 @@ public:
     // on_checkForUpdate_btn_clicked: the firmware query, or under "Upgrade
     // Now" the digest check and the upgrade request (see CloudRow).
     void checkForUpdate();
-    // onProcessFinished: every reply of the window's network access manager.
+    // Every reply of the window's network access manager.
     void networkReplyFinished(QNetworkReply *reply);
     CloudRow *cloudRow() const { return cloud; }
 

@@ -4,6 +4,8 @@
 #include "app/korvenamain.h"
 #include "pages/maintenance/configexport.h"
 #include "pages/maintenance/maintenancepage.h"
+#include "pages/workerrows.h"
+#include "worker/dvpthread.h"
 
 #include <QNetworkReply>
 
@@ -18,3 +20,9 @@ void korvenaMain::on_reboot_btn_clicked() { maintenancePage->reboot(); }
 void korvenaMain::on_checkForUpdate_btn_clicked() { maintenancePage->checkForUpdate(); }
 void korvenaMain::onProcessFinished(QNetworkReply *reply) { maintenancePage->networkReplyFinished(reply); }
 void korvenaMain::on_exportConfig_btn_clicked() { maintenancePage->configExport()->run(); }
+
+// The page's rows of the connection set: worker signals to the forwarders above.
+void MaintenancePage::addWorkerRows(WorkerRows &rows)
+{
+    rows.fromWorker(&dvpThread::upgradeProgress, &korvenaMain::onUpgradePregressChanged);
+}

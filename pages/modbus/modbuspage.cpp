@@ -1,6 +1,5 @@
 #include "modbuspage.h"
 
-#include "app/korvenamain.h"
 #include "dialogs/bytelimitvalidator.h"
 #include "dialogs/message.h"
 #include "link/devicetext.h"
@@ -73,11 +72,6 @@ void ModbusChannelPage::setUp(SetUpStep step)
 {
     if (step == SerialBusPagesStep)
         setupModbusChannelPage();
-}
-
-void ModbusChannelPage::addWorkerRows(WorkerRows &rows)
-{
-    rows.fromWorker(&dvpThread::getMudbusChannelStatus, &korvenaMain::onRecvMudbusChannelStatus);
 }
 
 void ModbusChannelPage::collectRow(int r)

@@ -4,7 +4,6 @@
 #include "pages/p4/p4page.h"
 
 #include "app/core/shellformat.h"
-#include "app/korvenamain.h"
 #include "dialogs/bytelimitvalidator.h"
 #include "link/devicetext.h"
 #include "link/timingpolicy.h"
@@ -51,11 +50,6 @@ void P4Page::setUp(SetUpStep step)
 {
     if (step == SerialBusPagesStep)
         setupP4Pages();
-}
-
-void P4Page::addWorkerRows(WorkerRows &rows)
-{
-    rows.fromWorker(&dvpThread::getP4GengeralStatus, &korvenaMain::onRecvP4GengeralStatus);
 }
 
 void P4Page::applyProfile(const DeviceProfile &profile)

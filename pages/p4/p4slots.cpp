@@ -3,6 +3,8 @@
 
 #include "app/korvenamain.h"
 #include "pages/p4/p4page.h"
+#include "pages/workerrows.h"
+#include "worker/dvpthread.h"
 
 void korvenaMain::onRecvP4GengeralStatus(GET_P4_GENGERAL_INFO get_device_info) { p4Page->receive(get_device_info); }
 void korvenaMain::on_tabWidget_4_tabBarClicked(int index) { p4Page->readTab(index); }
@@ -25,3 +27,9 @@ void korvenaMain::on_p4SerialPower_cb_clicked(bool checked) { p4Page->serialPowe
 void korvenaMain::on_p4SerialEnable_cb_clicked(bool checked) { p4Page->serialEnableClicked(checked); }
 bool korvenaMain::on_modbusChannelSave_btn_2_clicked() { return p4Page->saveSerial(); }
 void korvenaMain::on_p4Rs232Save_btn_clicked() { p4Page->saveSerial(); }
+
+// The page's rows of the connection set: worker signals to the forwarders above.
+void P4Page::addWorkerRows(WorkerRows &rows)
+{
+    rows.fromWorker(&dvpThread::getP4GengeralStatus, &korvenaMain::onRecvP4GengeralStatus);
+}

@@ -1,14 +1,19 @@
 #include "sensorpage.h"
 
 #include "app/core/reentrytable.h"
-#include "app/korvenamain.h"
+#include "pages/formindex.h"
 #include "pages/pagehost.h"
+#include "pages/sensor/core/sensorrules.h"
+#include "pages/sensor/core/sensorsave.h"
+#include "pages/sensor/core/sensorsettingsview.h"
+#include "pages/sensor/core/sensorstatusview.h"
 #include "pages/workerrows.h"
 #include "ui_DeviceSettingModel.h"
 #include "ui_korvenaMain.h"
 #include "worker/dvpthread.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 
 namespace {
 
@@ -49,15 +54,11 @@ void SensorPage::setUp(SetUpStep step)
         break;
     case LoraAndSensorPagesStep:
         setupDeviceSettingPage();
+        resolveTables();
         break;
     default:
         break;
     }
-}
-
-void SensorPage::addWorkerRows(WorkerRows &rows)
-{
-    rows.fromWorker(&dvpThread::getDeviceSettingStatus, &korvenaMain::onRecvDeviceSettingStatus);
 }
 
 void SensorPage::addReentryOperations(ReentryTable &operations)
@@ -96,34 +97,149 @@ void SensorPage::applyProfile(const DeviceProfile &profile)
     }
 }
 
+namespace {
+
+QWidget *resolve(const QWidget *root, const char *name, const char *where)
+{
+    QWidget *w = root->findChild<QWidget *>(QLatin1String(name));
+    if (!w)
+        qWarning("%s has no %s", where, name);
+    return w;
+}
+
+} // namespace
+
+// A name that set-up did not resolve is looked up on its first use and kept:
+// still once in the program's life, never once per record.
 QWidget *SensorPage::formWidget(const char *name) const
 {
-    QWidget *w = ui.deviceSetting_stackedWidgetPage->findChild<QWidget *>(QLatin1String(name));
-    if (!w)
-        qWarning("sensor form has no %s", name);
-    return w;
+    auto it = formWidgets.constFind(name);
+    if (it == formWidgets.cend())
+        it = formWidgets.insert(name, resolve(ui.deviceSetting_stackedWidgetPage, name, "sensor form"));
+    return *it;
 }
 
 QWidget *SensorPage::windowWidget(const char *name) const
 {
-    QWidget *w = host.hostWindow()->findChild<QWidget *>(QLatin1String(name));
-    if (!w)
-        qWarning("main window has no %s", name);
-    return w;
+    auto it = windowWidgets.constFind(name);
+    if (it == windowWidgets.cend())
+        it = windowWidgets.insert(name, resolve(host.hostWindow(), name, "main window"));
+    return *it;
 }
 
 void SensorPage::setFormVisible(const QStringList &names, bool visible)
 {
-    for (const QString &name : names) {
-        if (QWidget *w = formWidget(name.toLatin1().constData()))
+    auto it = formLists.constFind(&names);
+    if (it == formLists.cend()) {
+        QVector<QWidget *> widgets;
+        for (const QString &name : names)
+            widgets.append(resolve(ui.deviceSetting_stackedWidgetPage, name.toLatin1().constData(), "sensor form"));
+        it = formLists.insert(&names, widgets);
+    }
+    for (QWidget *w : *it) {
+        if (w)
             w->setVisible(visible);
     }
 }
 
 void SensorPage::setWindowVisible(const QStringList &names, bool visible)
 {
-    for (const QString &name : names) {
-        if (QWidget *w = windowWidget(name.toLatin1().constData()))
+    auto it = windowLists.constFind(&names);
+    if (it == windowLists.cend()) {
+        QVector<QWidget *> widgets;
+        for (const QString &name : names)
+            widgets.append(resolve(host.hostWindow(), name.toLatin1().constData(), "main window"));
+        it = windowLists.insert(&names, widgets);
+    }
+    for (QWidget *w : *it) {
+        if (w)
             w->setVisible(visible);
     }
+}
+
+void SensorPage::resolveTables()
+{
+    // One walk of the window and one of the sensor form for all the tables
+    // that a status or settings record shows.
+    const FormIndex window(host.hostWindow());
+    const FormIndex sensor(ui.deviceSetting_stackedWidgetPage);
+    auto found = [](QWidget *w, const char *name, const char *where) {
+        if (!w)
+            qWarning("%s has no %s", where, name);
+        return w;
+    };
+    auto inForm = [&](const char *name) {
+        formWidgets.insert(name, found(sensor.find<QWidget>(QLatin1String(name)), name, "sensor form"));
+    };
+    auto inWindow = [&](const char *name) {
+        windowWidgets.insert(name, found(window.find<QWidget>(QLatin1String(name)), name, "main window"));
+    };
+    auto listIn = [](const FormIndex &index, const QStringList &names) {
+        QVector<QWidget *> widgets;
+        for (const QString &name : names)
+            widgets.append(index.find<QWidget>(name));
+        return widgets;
+    };
+
+    using namespace SensorStatusView;
+    using namespace SensorSettingsView;
+    windowLists.insert(&hiddenStatusFrames, listIn(window, hiddenStatusFrames));
+    windowLists.insert(&matchedHiddenFrames, listIn(window, matchedHiddenFrames));
+    formLists.insert(&hiddenFormFrames, listIn(sensor, hiddenFormFrames));
+    for (const ModelRow &row : modelRows()) {
+        windowLists.insert(&row.statusFrames, listIn(window, row.statusFrames));
+        formLists.insert(&row.formFrames, listIn(sensor, row.formFrames));
+        formLists.insert(&row.formHidden, listIn(sensor, row.formHidden));
+    }
+    for (const QStringList *list : {&kD4HiddenFrames, &kD4ShownFrames, &kP4HiddenFrames})
+        formLists.insert(list, listIn(sensor, *list));
+    for (const Reading &r : readings())
+        inWindow(r.label);
+    for (const CalibrationReading &r : calibrationReadings())
+        inForm(r.label);
+    for (const CollectionRow &row : collectionRows()) {
+        inForm(row.box);
+        inWindow(row.statusLabel);
+    }
+    for (const CalibrationRow &row : calibrationRows()) {
+        for (const char *name : {row.box, row.dataFrame, row.edit, row.finalLabel, row.rawLabel})
+            inForm(name);
+    }
+    for (const AbnormalRow &row : abnormalRows()) {
+        for (const char *name : {row.box, row.dataFrame, row.maxLabel, row.spin})
+            inForm(name);
+    }
+    for (const ThresholdRow &row : thresholdRows()) {
+        for (const char *name : {row.box, row.dataFrame, row.over, row.below, row.interval, row.duration, row.lock})
+            inForm(name);
+    }
+    // The rules that follow the form's switches.
+    for (const SensorRules::Mirror &m : SensorRules::mirrors())
+        inWindow(m.statusLabel);
+    for (const SensorRules::CollectionDependency &d : SensorRules::collectionDependencies()) {
+        for (const char *name : {d.box, d.frame, d.thresholdBox, d.thresholdFrame}) {
+            if (name)
+                inForm(name);
+        }
+    }
+    for (bool combined : {false, true}) {
+        for (const SensorRules::CalibrationGuard &g : SensorRules::calibrationGuards(combined)) {
+            inForm(g.frame);
+            inForm(g.box);
+        }
+    }
+    for (const SensorRules::ThresholdGuard &g : SensorRules::thresholdGuards()) {
+        for (const char *name : {g.collectionFrame, g.collectionBox, g.thresholdBox, g.thresholdFrame})
+            inForm(name);
+    }
+    for (const char *name : SensorRules::svCollectIntervalFrames)
+        inForm(name);
+    for (const char *name : SensorRules::hiddenDurationFrames)
+        inForm(name);
+    for (const char *name : SensorRules::sv500DurationFrames)
+        inForm(name);
+    for (const QString &name : SensorSave::formWidgetNames())
+        saveWidgets.append({name, sensor.find<QWidget>(name)});
+    for (const QString &name : SensorSave::checkedEdits())
+        checkedEdits.append(sensor.find<QLineEdit>(name));
 }

@@ -14,8 +14,10 @@
 #include "pages/page.h"
 #include "worker/records.h"
 
+#include <QHash>
 #include <QList>
 #include <QMetaObject>
+#include <QPair>
 #include <QVariantMap>
 #include <QVector>
 
@@ -119,13 +121,18 @@ private:
     // the calibration lists and the page's reactions.
     void setupDeviceSettingPage();
 
-    // A widget of the sensor settings form, or of the main window, by name.
+    // A widget of the sensor settings form, or of the main window, named by
+    // a row of one of the page's static tables. The tables are resolved once,
+    // at set-up, into pointers kept under the row's own name pointer (or the
+    // list's address), so that a record walks pointers and never searches
+    // the window by name.
     QWidget *formWidget(const char *name) const;
     QWidget *windowWidget(const char *name) const;
     template <typename T>
     T *form(const char *name) const { return qobject_cast<T *>(formWidget(name)); }
     void setFormVisible(const QStringList &names, bool visible);
     void setWindowVisible(const QStringList &names, bool visible);
+    void resolveTables();
 
     // The calibration previews, off while code fills the edits.
     void connectPreview(int row);
@@ -148,5 +155,13 @@ private:
     // The calibration rows' data frames, in the lists' order.
     QList<QWidget *> calibrationDataFrames;
     QVector<QMetaObject::Connection> previewConnections;
+    // See formWidget(): the resolved tables.
+    mutable QHash<const char *, QWidget *> formWidgets;
+    mutable QHash<const char *, QWidget *> windowWidgets;
+    mutable QHash<const QStringList *, QVector<QWidget *>> formLists;
+    mutable QHash<const QStringList *, QVector<QWidget *>> windowLists;
+    // SensorSave::formWidgetNames() and SensorSave::checkedEdits(), resolved.
+    QVector<QPair<QString, QWidget *>> saveWidgets;
+    QVector<QLineEdit *> checkedEdits;
     QMetaObject::Connection unitSwitchConnection;
 };

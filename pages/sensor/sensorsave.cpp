@@ -47,9 +47,9 @@ SensorSave::WidgetState stateOf(const QWidget *w)
 SensorSave::PageState SensorPage::pageState() const
 {
     SensorSave::PageState page;
-    for (const QString &name : SensorSave::formWidgetNames()) {
-        if (const QWidget *w = formWidget(name.toLatin1().constData()))
-            page.widgets.insert(name, stateOf(w));
+    for (const auto &entry : saveWidgets) {
+        if (entry.second)
+            page.widgets.insert(entry.first, stateOf(entry.second));
     }
     page.widgets.insert(QLatin1String(SensorSave::regionCombo), stateOf(ui.supportFre_cbx));
     const GET_DEVICE_INFO &last = host.shared().lastDeviceInfo;
@@ -65,14 +65,15 @@ bool SensorPage::collectForExport() { return save(Delivery::Collect); }
 
 bool SensorPage::save(Delivery delivery)
 {
-    for (const QString &name : SensorSave::checkedEdits())
-        form<QLineEdit>(name.toLatin1().constData())->setStyleSheet(QLatin1String(kNormalEditStyle));
+    for (QLineEdit *edit : checkedEdits)
+        edit->setStyleSheet(QLatin1String(kNormalEditStyle));
 
     const SensorSave::PageState page = pageState();
     const SensorSave::Failure failure = SensorSave::check(page);
     if (!failure.passed()) {
         for (const QString &name : failure.marked)
-            form<QLineEdit>(name.toLatin1().constData())->setStyleSheet(QLatin1String(kErrorEditStyle));
+            ui.deviceSetting_stackedWidgetPage->findChild<QLineEdit *>(name)->setStyleSheet(
+                QLatin1String(kErrorEditStyle));
         auto *box = new Message(host.hostWindow(), QCoreApplication::translate("korvenaMain", "Attention"),
                                 failure.message, MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
         box->show();

@@ -22,9 +22,6 @@ QString trMain(const char *text)
     return QCoreApplication::translate("korvenaMain", text);
 }
 
-const char *const kMenuShown[] = {"status_frame", "lorawan_frame", "deviceSettings_frame", "upgrade_frame"};
-const char *const kMenuHidden[] = {"updateReset_frame", "general_frame", "channel_frame", "setting_frame",
-                                   "application_frame"};
 
 } // namespace
 
@@ -41,10 +38,11 @@ void SensorPage::receiveNfcStatus(GET_DEVICE_INFO record)
     sensorForm->loraDeviceType_cbx->clear();
     sensorForm->loraDeviceType_cbx->addItem(model);
 
-    for (const char *name : kMenuShown)
-        windowWidget(name)->show();
-    for (const char *name : kMenuHidden)
-        windowWidget(name)->hide();
+    for (QWidget *frame : {ui.status_frame, ui.lorawan_frame, ui.deviceSettings_frame, ui.upgrade_frame})
+        frame->show();
+    for (QWidget *frame : {ui.updateReset_frame, ui.general_frame, ui.channel_frame, ui.setting_frame,
+                           ui.application_frame})
+        frame->hide();
 
     setWindowVisible(hiddenStatusFrames, false);
     setFormVisible(hiddenFormFrames, false);
@@ -57,9 +55,9 @@ void SensorPage::receiveNfcStatus(GET_DEVICE_INFO record)
     const ModelRow *row = modelRow(model);
     if (row) {
         setWindowVisible(row->statusFrames, true);
-        setWindowVisible({"channelMask_frame"}, true);
+        ui.channelMask_frame->show();
         setFormVisible(row->formFrames, true);
-        setFormVisible({"loraReportingInterval_frame"}, true);
+        sensorForm->loraReportingInterval_frame->show();
         setFormVisible(row->formHidden, false);
         if (row->display != ModelRow::NoDisplay) {
             if (hbShowsPowerControl(host.profile().oemVersion, record.swver)) {

@@ -1,8 +1,8 @@
 #include "statuspage.h"
 
 #include "app/core/reentrytable.h"
-#include "app/korvenamain.h"
 #include "link/timingpolicy.h"
+#include "pages/formindex.h"
 #include "pages/pagehost.h"
 #include "pages/status/core/statusmodel.h"
 #include "pages/workerrows.h"
@@ -34,11 +34,15 @@ void StatusPage::setUp(SetUpStep step)
 {
     if (step == TimersStep)
         connect(host.pageTimer(PageHost::StatusRefreshTimer), &QTimer::timeout, this, &StatusPage::refresh);
-}
-
-void StatusPage::addWorkerRows(WorkerRows &rows)
-{
-    rows.fromWorker(&dvpThread::getDevStatus, &korvenaMain::onRecvDeviceStatus);
+    if (step == LoraAndSensorPagesStep) {
+        // A record walks these pointers; the rows come in the same order for
+        // every record.
+        const FormIndex window(host.hostWindow());
+        for (size_t i = 0; i < menuFrameWidgets.size(); ++i)
+            menuFrameWidgets[i] = window.find<QWidget>(QLatin1String(StatusModel::menuFrames[i].frame));
+        for (const StatusModel::FrameVisibility &row : StatusModel::statusFrames(StatusModel::RecordSetup(), QString()))
+            statusFrameWidgets.push_back(window.find<QWidget>(QLatin1String(row.name)));
+    }
 }
 
 void StatusPage::addReentryOperations(ReentryTable &operations)
@@ -146,17 +150,18 @@ void StatusPage::receiveStatus(const GET_DEVICE_INFO &record)
 
 void StatusPage::showMenu(int entries)
 {
-    for (const StatusModel::MenuFrame &entry : StatusModel::menuFrames) {
-        if (QWidget *frame = host.hostWindow()->findChild<QWidget *>(QLatin1String(entry.frame)))
-            frame->setVisible(entries & entry.entry);
+    for (size_t i = 0; i < menuFrameWidgets.size(); ++i) {
+        if (QWidget *frame = menuFrameWidgets[i])
+            frame->setVisible(entries & StatusModel::menuFrames[i].entry);
     }
 }
 
 void StatusPage::showFrames(const StatusModel::RecordSetup &setup, const QString &productName)
 {
-    for (const StatusModel::FrameVisibility &row : StatusModel::statusFrames(setup, productName)) {
-        if (QWidget *widget = host.hostWindow()->findChild<QWidget *>(QLatin1String(row.name)))
-            widget->setVisible(row.visible);
+    const QVector<StatusModel::FrameVisibility> rows = StatusModel::statusFrames(setup, productName);
+    for (int i = 0; i < rows.size() && size_t(i) < statusFrameWidgets.size(); ++i) {
+        if (QWidget *widget = statusFrameWidgets[size_t(i)])
+            widget->setVisible(rows[i].visible);
     }
     // With the power button in view, Read has nothing to do: the refresh reads.
     ui.nfcReadStatus_btn->setVisible(!setup.powerControl);

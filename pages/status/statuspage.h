@@ -11,7 +11,11 @@
 #include "pages/page.h"
 #include "worker/records.h"
 
+#include <array>
 #include <functional>
+#include <vector>
+
+class QWidget;
 
 namespace StatusModel {
 struct RecordSetup;
@@ -61,4 +65,8 @@ private:
     void endConnectionStep();
 
     SensorView sensorView;
+    // The menu frames (StatusModel::menuFrames) and the rows of
+    // StatusModel::statusFrames, resolved once at set-up, row for row.
+    std::array<QWidget *, 8> menuFrameWidgets {};
+    std::vector<QWidget *> statusFrameWidgets;
 };

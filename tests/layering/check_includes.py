@@ -56,14 +56,37 @@ def violations():
     return found
 
 
+# A page reaches the window through PageHost and its form only; the window's
+# own header is for the name-bound forwarders (<page>slots.cpp), which define
+# korvenaMain's slots and the page's rows of the connection set.
+WINDOW_HEADER = "app/korvenamain.h"
+
+
+def window_header_users():
+    found = []
+    for folder, _, files in sorted(os.walk(os.path.join(ROOT, "pages"))):
+        for name in sorted(files):
+            if not SOURCE.search(name) or name.endswith("slots.cpp"):
+                continue
+            path = os.path.join(folder, name)
+            with open(path, encoding="utf-8", errors="replace") as f:
+                text = f.read()
+            for match in INCLUDE.finditer(text):
+                if match.group(1) == WINDOW_HEADER:
+                    line = text.count("\n", 0, match.start()) + 1
+                    found.append("%s:%d: a page file includes %s (only <page>slots.cpp may)"
+                                 % (os.path.relpath(path, ROOT), line, WINDOW_HEADER))
+    return found
+
+
 def main():
-    found = violations()
+    found = violations() + window_header_users()
     if found:
-        print("Includes that point up the layers:")
+        print("Includes that point up the layers, or pages that include the window:")
         print("\n".join(found))
         return 1
-    print("no include points up the layers (%s)" % ", ".join(
-        "%s/ uses none of %s" % (a, ", ".join(sorted(b))) for a, b in sorted(FORBIDDEN.items())))
+    print("no include points up the layers (%s); under pages/ only the slots files include %s" % (", ".join(
+        "%s/ uses none of %s" % (a, ", ".join(sorted(b))) for a, b in sorted(FORBIDDEN.items())), WINDOW_HEADER))
     return 0
 
 

@@ -140,10 +140,9 @@ ProfileView profileView(const DeviceProfile &profile, const QString &productName
         {"frame_56", !d4},
         {"loraRs232Port_frame", !d4},
         {"datarate_frame", !(d4 || p4)},
+        // The network ID row otherwise follows the join type.
+        {"networkId_frame", false, d4 || p4},
     };
-    // The network ID row otherwise follows the join type.
-    if (d4 || p4)
-        v.rows.append({"networkId_frame", false});
     return v;
 }
 

@@ -69,10 +69,13 @@ struct ProfileView {
     bool setDataRates = false;     // a LoRaWAN device: both data-rate combos get dataRates
     QStringList dataRates;
     bool classAOffered = true;     // loraWorkingMode_cbx offers "Class A"
-    // Rows of the Basic tab, each shown or hidden.
+    // Rows of the Basic tab, each shown or hidden; a row that does not apply
+    // is left as it is. Every profile gives the same rows in the same order,
+    // so that the page resolves their names once.
     struct Row {
         const char *name;
         bool visible;
+        bool applies = true;
     };
     QVector<Row> rows;
 };

@@ -149,6 +149,8 @@ namespace StatusModel {
 
 // The rows of the Status page whose visibility a controller record decides,
 // each with whether it is shown. Rows that belong to sensors only are hidden.
+// Every record gives the same rows in the same order, so that the page can
+// resolve their names once and walk its widgets by row.
 struct FrameVisibility {
     const char *name;
     bool visible;

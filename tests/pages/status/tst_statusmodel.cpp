@@ -198,6 +198,13 @@ void TestStatusModel::classification()
     QCOMPARE(s.profile.lorawanGateway, name == QLatin1String("RK4487"));
     // The OEM code takes the LoRaWAN Channel and Advanced tabs away.
     QCOMPARE(s.removeLorawanChannelTab, oem == QLatin1String("0001"));
+    // The page resolves the status rows once and walks them by position:
+    // every record gives the same rows in the same order.
+    const QVector<FrameVisibility> rows = statusFrames(s, name);
+    const QVector<FrameVisibility> resolved = statusFrames(RecordSetup(), QString());
+    QCOMPARE(rows.size(), resolved.size());
+    for (int i = 0; i < rows.size(); ++i)
+        QCOMPARE(QLatin1String(rows[i].name), QLatin1String(resolved[i].name));
 }
 
 void TestStatusModel::powerControl_data()
