@@ -18,6 +18,7 @@
 #include "link/timingpolicy.h"
 #include "pages/commandeditor/commandeditorpage.h"
 #include "pages/commands/commandspage.h"
+#include "pages/formindex.h"
 #include "pages/gateway/gatewaypage.h"
 #include "pages/general/generalpage.h"
 #include "pages/lorawan/lorawanpage.h"
@@ -199,6 +200,7 @@ korvenaMain::korvenaMain(QWidget *parent)
 
     // Everything above is what a first connection meets.
     formBaseline = std::make_unique<FormBaseline>(this);
+    formIndex = std::make_unique<FormIndex>(this);
 
     loadConfig();
 }
@@ -331,6 +333,11 @@ void korvenaMain::openMenuPage(int stackIndex, const QString &menuFrame)
 void korvenaMain::restoreTabs()
 {
     formBaseline->restoreTabs();
+}
+
+QWidget *korvenaMain::formWidget(const QString &name) const
+{
+    return formIndex ? formIndex->find<QWidget>(name) : nullptr;
 }
 
 QNetworkAccessManager *korvenaMain::network()

@@ -44,6 +44,7 @@ class EmptyDelegate;
 class dvpThread;
 class KorvenaMainProbe;
 class FormBaseline;
+class FormIndex;
 
 class korvenaMain : public QMainWindow, public PageHost
 {
@@ -87,6 +88,7 @@ public:
     QTimer *pageTimer(PageTimer timer) override;
     void openMenuPage(int stackIndex, const QString &menuFrame) override;
     void restoreTabs() override;
+    QWidget *formWidget(const QString &name) const override;
     QNetworkAccessManager *network() override;
     UpgradeWnd *upgradeWindow() override;
     void detachFromWorker() override;
@@ -165,6 +167,8 @@ private:
 
     // The form as the constructor left it; a new connection puts it back.
     std::unique_ptr<FormBaseline> formBaseline;
+    // The forms' widgets by name, made once with the baseline.
+    std::unique_ptr<FormIndex> formIndex;
     // A new connection begins: the form as built, the pages' kept state
     // dropped, the page timers stopped (connection.cpp).
     void forgetDevice();

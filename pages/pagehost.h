@@ -117,6 +117,11 @@ public:
     // lacks from the full set, whatever an earlier device removed.
     virtual void restoreTabs() = 0;
 
+    // A widget of the window's forms by its object name, from an index made
+    // once as the window was built: for the field names that a refused check
+    // returns. Null for a name the forms do not have.
+    virtual QWidget *formWidget(const QString &name) const = 0;
+
     // The window's network access manager (the cloud firmware requests).
     virtual QNetworkAccessManager *network() = 0;
 

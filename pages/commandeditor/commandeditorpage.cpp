@@ -195,7 +195,7 @@ void CommandEditorPage::save()
     const EditorSave::FieldCheck fields = EditorSave::checkFields(
         editor, {profile.analogLow1, profile.analogHigh1, profile.analogLow2, profile.analogHigh2});
     for (const QString &name : fields.marked) {
-        if (QWidget *field = host.hostWindow()->findChild<QWidget *>(name))
+        if (QWidget *field = host.formWidget(name))
             field->setStyleSheet(EditorSave::invalidFieldStyle());
     }
     if (!fields.message.isEmpty())

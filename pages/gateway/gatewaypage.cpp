@@ -590,7 +590,7 @@ void GatewayPage::showVerdict(const Verdict &verdict)
 {
     QWidget *window = host.hostWindow();
     if (!verdict.mark.isEmpty()) {
-        if (auto *edit = window->findChild<QLineEdit *>(verdict.mark)) {
+        if (auto *edit = qobject_cast<QLineEdit *>(host.formWidget(verdict.mark))) {
             edit->setStyleSheet(QLatin1String(kErrorEditStyle));
             if (verdict.focus)
                 edit->setFocus();

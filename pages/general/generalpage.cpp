@@ -101,7 +101,7 @@ void GeneralPage::resolveTables()
 
 QWidget *GeneralPage::widget(const QString &name) const
 {
-    return host.hostWindow()->findChild<QWidget *>(name);
+    return host.formWidget(name);
 }
 
 void GeneralPage::setShown(const QWidgetList &widgets, bool shown)

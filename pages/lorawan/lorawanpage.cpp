@@ -350,7 +350,7 @@ void LorawanPage::showAttention(const QString &message)
 void LorawanPage::refuse(const QString &message, const QStringList &fields)
 {
     for (const QString &name : fields) {
-        if (auto *edit = host.hostWindow()->findChild<QLineEdit *>(name))
+        if (auto *edit = qobject_cast<QLineEdit *>(host.formWidget(name)))
             edit->setStyleSheet(QLatin1String(kErrorEditStyle));
     }
     showAttention(QCoreApplication::translate("korvenaMain", message.toUtf8().constData()));

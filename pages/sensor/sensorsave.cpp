@@ -71,9 +71,10 @@ bool SensorPage::save(Delivery delivery)
     const SensorSave::PageState page = pageState();
     const SensorSave::Failure failure = SensorSave::check(page);
     if (!failure.passed()) {
-        for (const QString &name : failure.marked)
-            ui.deviceSetting_stackedWidgetPage->findChild<QLineEdit *>(name)->setStyleSheet(
-                QLatin1String(kErrorEditStyle));
+        for (const QString &name : failure.marked) {
+            if (QWidget *edit = host.formWidget(name))
+                edit->setStyleSheet(QLatin1String(kErrorEditStyle));
+        }
         auto *box = new Message(host.hostWindow(), QCoreApplication::translate("korvenaMain", "Attention"),
                                 failure.message, MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
         box->show();
