@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -29,6 +31,7 @@ private slots:
     void toolButtonPictureFollowsEnabledState();
     void dropDownHighlightIsLegible_data();
     void dropDownHighlightIsLegible();
+    void scrollBarHandleStandsOut();
 };
 
 void TestResources::pictureLoadsAtItsSize_data()
@@ -230,6 +233,30 @@ void TestResources::dropDownHighlightIsLegible()
     const QColor back = bare.pixelColor(bare.width() / 2, bare.height() / 2);
     QVERIFY2(back.blue() > back.red() + 80 && back.blue() > 150, qPrintable(back.name()));
     combo->hidePopup();
+}
+
+// A scroll bar on a white page: its handle darker than its groove, so the
+// bar reads as a handle that can be dragged.
+void TestResources::scrollBarHandleStandsOut()
+{
+    qApp->setStyleSheet(applicationStyleSheet());
+    QScrollArea area;
+    auto *contents = new QWidget;
+    contents->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255);"));
+    contents->resize(300, 2000);
+    area.setWidget(contents);
+    area.resize(320, 400);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QScrollBar *bar = area.verticalScrollBar();
+    QVERIFY(bar->isVisible() && bar->maximum() > 0);
+    bar->setValue(0);
+    const QImage image = bar->grab().toImage();
+    // The handle fills the top fifth of a bar showing a fifth of the page;
+    // the groove the rest.
+    const QColor handle = image.pixelColor(image.width() / 2, image.height() / 10);
+    const QColor groove = image.pixelColor(image.width() / 2, image.height() * 9 / 10);
+    QVERIFY2(groove.lightness() - handle.lightness() > 60, qPrintable(handle.name() + QLatin1Char(' ') + groove.name()));
 }
 
 QTEST_MAIN(TestResources)
