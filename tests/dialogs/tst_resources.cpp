@@ -173,10 +173,14 @@ void TestResources::dropDownHighlightIsLegible_data()
     QTest::addColumn<bool>("ownCombo");  // the program's wheel-less combo box
     QTest::addColumn<bool>("editable");
     QTest::addColumn<int>("row");
-    QTest::newRow("combo box, first row") << false << false << 0;
-    QTest::newRow("combo box, middle row") << false << false << 1;
-    QTest::newRow("program's combo box") << true << false << 2;
-    QTest::newRow("editable combo box") << false << true << 1;
+    // The box built under a window's own sheet before the application's
+    // sheet came, and first shown after it (the serial dialog on a first run).
+    QTest::addColumn<bool>("sheetAfterBuild");
+    QTest::newRow("combo box, first row") << false << false << 0 << false;
+    QTest::newRow("combo box, middle row") << false << false << 1 << false;
+    QTest::newRow("program's combo box") << true << false << 2 << false;
+    QTest::newRow("editable combo box") << false << true << 1 << false;
+    QTest::newRow("program's combo box, sheet after the window's") << true << false << 0 << true;
 }
 
 // The highlighted row of an open drop-down list: its text must stand out
@@ -186,11 +190,17 @@ void TestResources::dropDownHighlightIsLegible()
     QFETCH(bool, ownCombo);
     QFETCH(bool, editable);
     QFETCH(int, row);
-    qApp->setStyleSheet(applicationStyleSheet());
+    QFETCH(bool, sheetAfterBuild);
+    if (!sheetAfterBuild)
+        qApp->setStyleSheet(applicationStyleSheet());
     QWidget window;
+    if (sheetAfterBuild)
+        window.setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255);"));
     QComboBox *combo = ownCombo ? new MyCombobox(&window) : new QComboBox(&window);
     combo->setEditable(editable);
     combo->addItems({"RK4442", "NFC-SV500", "COM3"});
+    if (sheetAfterBuild)
+        qApp->setStyleSheet(applicationStyleSheet());
     // Wider than every item, so the list keeps its width whatever a row says.
     combo->setGeometry(10, 10, 300, 28);
     window.resize(340, 200);
