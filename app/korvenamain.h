@@ -175,6 +175,8 @@ private:
     // Puts the busy window over the whole main window and the upgrade window
     // in its middle (errors.cpp).
     void placeOverWindow(QWidget *helper);
+    // Shows the serial dialog, over the window once it is shown (settings.cpp).
+    void showSerialDialog();
 
     // ---- Window state ----
     QPoint windowPos;          // after the last drag of the window or the busy window; (0, 0): never

@@ -25,7 +25,7 @@ void korvenaMain::loadConfig()
         caFilePath = settings.folder(SettingsFile::CaFolder);
         cliCerFilePath = settings.folder(SettingsFile::ClientCertFolder);
         cliKeyFilePath = settings.folder(SettingsFile::ClientKeyFolder);
-        serialSetting->show();
+        showSerialDialog();
     } else {
         settings.writeFirstRunQuestions();
     }
@@ -37,6 +37,19 @@ void korvenaMain::on_serialInfobtn_clicked()
 {
     loadConfig();
     serialSetting->setWindowTitle(tr("SerialPort Information"));
+    showSerialDialog();
+}
+
+void korvenaMain::showSerialDialog()
+{
+    // Over the shown window, at a place the program asked for: a window
+    // manager that places a frameless window itself does not always tell
+    // the program where, and the drop-down lists of the dialog, which open
+    // at their boxes by the dialog's known place, would open elsewhere on
+    // the screen. Before the window is first shown, the window manager
+    // places the dialog as it places the window.
+    if (isVisible())
+        placeOverWindow(serialSetting);
     serialSetting->show();
 }
 

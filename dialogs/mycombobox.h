@@ -12,5 +12,6 @@ public:
     explicit MyCombobox(QWidget *parent = nullptr);
 
 protected:
+    bool event(QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 };

@@ -502,6 +502,9 @@ void ModbusChannelPage::receiveValue(const GET_CHANNEL_MUDBUS &record)
         row.type->setCurrentIndex(typeIndex(record.type.toInt()));
         row.sign->setChecked(record.sign.toInt() != 0);
         row.value->setText(record.value);
+        // Wider than its field (two registers read as "1234,1018"): shown
+        // from its start, not scrolled to its end.
+        row.value->setCursorPosition(0);
         row.quantity->setText(record.quantity);
         row.decimals->setText(record.dp);
     } else {

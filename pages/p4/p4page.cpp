@@ -5,6 +5,7 @@
 
 #include "app/core/shellformat.h"
 #include "dialogs/bytelimitvalidator.h"
+#include "dialogs/scrollend.h"
 #include "link/devicetext.h"
 #include "link/timingpolicy.h"
 #include "pages/formindex.h"
@@ -82,6 +83,9 @@ void P4Page::applyProfile(const DeviceProfile &profile)
 
 void P4Page::setupP4Pages()
 {
+    // The Serial tab scrolls as far as its last shown row, whatever the
+    // type and the channel rows hide.
+    new ScrollEnd(ui.p4Serial_scrollAreaWidget, {ui.layoutWidget_15, ui.p4ChannelSet_gb, ui.layoutWidget_25}, 10);
     const FormIndex form(host.hostWindow());
     auto widget = [&form](const QString &name) { return form.find<QWidget>(name); };
 

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -29,6 +31,7 @@ private slots:
     void toolButtonPictureFollowsEnabledState();
     void dropDownHighlightIsLegible_data();
     void dropDownHighlightIsLegible();
+    void scrollBarHandleStandsOut();
 };
 
 void TestResources::pictureLoadsAtItsSize_data()
@@ -170,10 +173,14 @@ void TestResources::dropDownHighlightIsLegible_data()
     QTest::addColumn<bool>("ownCombo");  // the program's wheel-less combo box
     QTest::addColumn<bool>("editable");
     QTest::addColumn<int>("row");
-    QTest::newRow("combo box, first row") << false << false << 0;
-    QTest::newRow("combo box, middle row") << false << false << 1;
-    QTest::newRow("program's combo box") << true << false << 2;
-    QTest::newRow("editable combo box") << false << true << 1;
+    // The box built under a window's own sheet before the application's
+    // sheet came, and first shown after it (the serial dialog on a first run).
+    QTest::addColumn<bool>("sheetAfterBuild");
+    QTest::newRow("combo box, first row") << false << false << 0 << false;
+    QTest::newRow("combo box, middle row") << false << false << 1 << false;
+    QTest::newRow("program's combo box") << true << false << 2 << false;
+    QTest::newRow("editable combo box") << false << true << 1 << false;
+    QTest::newRow("program's combo box, sheet after the window's") << true << false << 0 << true;
 }
 
 // The highlighted row of an open drop-down list: its text must stand out
@@ -183,11 +190,17 @@ void TestResources::dropDownHighlightIsLegible()
     QFETCH(bool, ownCombo);
     QFETCH(bool, editable);
     QFETCH(int, row);
-    qApp->setStyleSheet(applicationStyleSheet());
+    QFETCH(bool, sheetAfterBuild);
+    if (!sheetAfterBuild)
+        qApp->setStyleSheet(applicationStyleSheet());
     QWidget window;
+    if (sheetAfterBuild)
+        window.setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255);"));
     QComboBox *combo = ownCombo ? new MyCombobox(&window) : new QComboBox(&window);
     combo->setEditable(editable);
     combo->addItems({"RK4442", "NFC-SV500", "COM3"});
+    if (sheetAfterBuild)
+        qApp->setStyleSheet(applicationStyleSheet());
     // Wider than every item, so the list keeps its width whatever a row says.
     combo->setGeometry(10, 10, 300, 28);
     window.resize(340, 200);
@@ -230,6 +243,30 @@ void TestResources::dropDownHighlightIsLegible()
     const QColor back = bare.pixelColor(bare.width() / 2, bare.height() / 2);
     QVERIFY2(back.blue() > back.red() + 80 && back.blue() > 150, qPrintable(back.name()));
     combo->hidePopup();
+}
+
+// A scroll bar on a white page: its handle darker than its groove, so the
+// bar reads as a handle that can be dragged.
+void TestResources::scrollBarHandleStandsOut()
+{
+    qApp->setStyleSheet(applicationStyleSheet());
+    QScrollArea area;
+    auto *contents = new QWidget;
+    contents->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255);"));
+    contents->resize(300, 2000);
+    area.setWidget(contents);
+    area.resize(320, 400);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QScrollBar *bar = area.verticalScrollBar();
+    QVERIFY(bar->isVisible() && bar->maximum() > 0);
+    bar->setValue(0);
+    const QImage image = bar->grab().toImage();
+    // The handle fills the top fifth of a bar showing a fifth of the page;
+    // the groove the rest.
+    const QColor handle = image.pixelColor(image.width() / 2, image.height() / 10);
+    const QColor groove = image.pixelColor(image.width() / 2, image.height() * 9 / 10);
+    QVERIFY2(groove.lightness() - handle.lightness() > 60, qPrintable(handle.name() + QLatin1Char(' ') + groove.name()));
 }
 
 QTEST_MAIN(TestResources)

@@ -1,20 +1,23 @@
 // Pictures of the live window for review: the real main window, styled as the
-// program styles it and with the constructor's own hiding done, first as the
-// program starts (built, then styled, then shown, the serial dialog up)
-// without a device, then connected to simulated devices (a cabled
-// controller, an RK44-P4, a gateway and an NFC sensor) one after the other.
-// For each, every page of the main stack is opened, and on it every tab and
-// every inner page shown and every scroll area scrolled to its end, one PNG
-// per state; a page that does not work yet shows what it shows. Two runs give
-// the same files byte for byte, but for the device clock on the status page,
-// so a change meant to keep every pixel is checked by comparing the files.
+// program styles it and with the constructor's own hiding done. First the
+// first run (no settings file: the window on its serial page, the serial
+// dialog opened with its button, its port and type lists opened), then the
+// start with a settings file (the dialog up, its lists opened), then each
+// simulated device (a cabled controller, an RK44-P4, a gateway and an NFC
+// sensor) connected in turn: every page that device's menu offers opened by
+// its menu button, the command editor from the command list, every tab of a
+// page clicked, each once the reads it started have ended, and every shown
+// scroll area scrolled to its end. Inner pages are those the device shows.
+// Run offscreen, or under an X server with a window manager, where the
+// windows and lists are where the window manager puts them.
 //
 //   window_screenshots [--list-shown] <output directory>
 //
-// Files: start.png, serial-dialog.png, nodevice-<nn>-<page>[-<view>].png,
-// then <device>-<nn>-<page>[-<view>].png. With --list-shown, beside each
-// picture a .txt file lists every widget it shows: class, name, geometry and
-// font.
+// Files: firstrun-start.png, firstrun-serial-dialog.png and
+// firstrun-popup-<list>.png (the whole screen), start.png, serial-dialog.png
+// and start-popup-<list>.png, then <device>-<nn>-<page>[-<tab>][-scrolledN].png.
+// With --list-shown, beside each window picture a .txt file lists every
+// widget it shows: class, name, geometry and font.
 
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
@@ -23,19 +26,26 @@
 #include "app/startup.h"
 #include "dialogs/serialportsetting.h"
 #include "link/settingsfile.h"
-#include "worker/settingspath.h"
 
 #include "dialogs/korvenaresources.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QPainter>
+#include <QScreen>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace {
 
@@ -111,51 +121,155 @@ bool pictureScrolled(QWidget *window, const QDir &dir, const QString &base)
     return ok;
 }
 
-// Every view of a page: the page as it opens, then each tab of its tab
-// widgets and each page of its inner stacks that the page shows, one at a
-// time, and each shown scroll area scrolled.
-bool picturePage(QWidget *window, QWidget *page, const QDir &dir, const QString &base)
+// Waits until what the last click sent has been answered and shown.
+bool settle(WindowFixture &f, const QString &what)
 {
+    if (f.waitIdle())
+        return true;
+    QTextStream(stderr) << "the reads of " << what << " did not end\n";
+    return false;
+}
+
+// The page the window shows, as a user sees it: as it opens, then each tab
+// of its tab widgets clicked in turn (a tab may read the device), each time
+// once the reads have ended, and each shown scroll area scrolled.
+bool picturePage(WindowFixture &f, const QDir &dir, const QString &base)
+{
+    QWidget *window = f.window;
+    QWidget *page = TestSupport::child<QStackedWidget>(window, "stackedWidget")->currentWidget();
     bool ok = save(window, dir, base);
     ok = pictureScrolled(window, dir, base) && ok;
     for (QTabWidget *tabs : page->findChildren<QTabWidget *>()) {
         if (!tabs->isVisible())
             continue;
+        QTabBar *bar = tabs->tabBar();
         const int shown = tabs->currentIndex();
         for (int t = 0; t < tabs->count(); ++t) {
-            tabs->setCurrentIndex(t);
+            if (!bar->isTabVisible(t) || !bar->isTabEnabled(t))
+                continue;
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(t).center());
             const QString name = base + QLatin1Char('-') + fileSafe(tabs->tabText(t));
+            ok = settle(f, name) && ok;
             ok = save(window, dir, name) && ok;
             ok = pictureScrolled(window, dir, name) && ok;
         }
-        tabs->setCurrentIndex(shown);
-    }
-    for (QStackedWidget *stack : page->findChildren<QStackedWidget *>()) {
-        if (!stack->isVisible() || qobject_cast<QTabWidget *>(stack->parentWidget()))
-            continue;
-        const int shown = stack->currentIndex();
-        for (int i = 0; i < stack->count(); ++i) {
-            stack->setCurrentIndex(i);
-            const QString name = QStringLiteral("%1-%2").arg(base, stack->widget(i)->objectName());
-            ok = save(window, dir, name) && ok;
-            ok = pictureScrolled(window, dir, name) && ok;
-        }
-        stack->setCurrentIndex(shown);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(shown).center());
+        ok = settle(f, base) && ok;
     }
     return ok;
 }
 
-bool picturePages(QWidget *window, const QString &device, const QDir &dir)
+// The left menu: each entry's frame and the button that opens its page, in
+// the menu's order.
+struct MenuEntry {
+    const char *frame;
+    const char *button;
+};
+const MenuEntry kMenu[] = {
+    {"status_frame", "status_btn"},       {"general_frame", "general_btn"},
+    {"lorawan_frame", "lorawan_btn"},     {"deviceSettings_frame", "deviceSetting_btn"},
+    {"channel_frame", "channel_btn"},     {"setting_frame", "setting_btn"},
+    {"application_frame", "application_btn"}, {"upgrade_frame", "upgrade_btn"},
+};
+
+// Every page the connected device's menu offers, opened by its menu button
+// as a user opens it, and the command editor opened from the command list.
+// Inner pages and tabs are what the device shows; nothing is switched that
+// the user could not switch.
+bool picturePages(WindowFixture &f, const QString &device, const QDir &dir)
 {
     bool ok = true;
+    QWidget *window = f.window;
     auto *stack = TestSupport::child<QStackedWidget>(window, "stackedWidget");
-    for (int i = 0; i < stack->count(); ++i) {
-        stack->setCurrentIndex(i);
-        QWidget *page = stack->widget(i);
-        const QString base = QStringLiteral("%1-%2-%3").arg(device).arg(i, 2, 10, QLatin1Char('0')).arg(page->objectName());
-        ok = picturePage(window, page, dir, base) && ok;
+    for (const MenuEntry &entry : kMenu) {
+        if (TestSupport::child<QWidget>(window, entry.frame)->isHidden())
+            continue;
+        QTest::mouseClick(TestSupport::child<QPushButton>(window, entry.button), Qt::LeftButton);
+        ok = settle(f, QLatin1String(entry.button)) && ok;
+        auto base = [&] {
+            return QStringLiteral("%1-%2-%3")
+                .arg(device)
+                .arg(stack->currentIndex(), 2, 10, QLatin1Char('0'))
+                .arg(stack->currentWidget()->objectName());
+        };
+        ok = picturePage(f, dir, base()) && ok;
+        auto *commands = qobject_cast<QTableView *>(stack->currentWidget()->findChild<QTableView *>("tableView"));
+        if (commands && commands->isVisible() && commands->model() && commands->model()->rowCount() > 0) {
+            // The first command's Edit icon opens the editor.
+            const QRect edit = commands->visualRect(commands->model()->index(0, 2));
+            QTest::mouseClick(commands->viewport(), Qt::LeftButton, Qt::NoModifier, edit.center());
+            ok = settle(f, QStringLiteral("the command editor")) && ok;
+            ok = picturePage(f, dir, base()) && ok;
+            QTest::mouseClick(TestSupport::child<QPushButton>(window, "settingEditCancel_btn"), Qt::LeftButton);
+            ok = settle(f, QStringLiteral("the command list")) && ok;
+        }
     }
-    stack->setCurrentIndex(0);
+    return ok;
+}
+
+// The whole screen: what a window grab leaves out, such as an open
+// drop-down list and where it opened.
+bool saveScreen(const QDir &dir, const QString &name)
+{
+    QCoreApplication::processEvents();
+    const QString path = dir.filePath(name + QLatin1String(".png"));
+    QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    if (shot.isNull()) {
+        // No screen to read back (offscreen): the shown windows drawn where
+        // they are, the main window first, the dialog over it, a list over
+        // both.
+        QList<QWidget *> shown;
+        QRect all;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->isVisible()) {
+                shown.append(top);
+                all |= top->geometry();
+            }
+        }
+        shot = QPixmap(all.size());
+        shot.fill(Qt::black);
+        QPainter painter(&shot);
+        painter.translate(-all.topLeft());
+        auto layer = [](const QWidget *w) {
+            return qobject_cast<const korvenaMain *>(w) ? 0 : w->windowType() == Qt::Popup ? 2 : 1;
+        };
+        std::stable_sort(shown.begin(), shown.end(),
+                         [&](const QWidget *a, const QWidget *b) { return layer(a) < layer(b); });
+        for (QWidget *top : shown)
+            painter.drawPixmap(top->geometry().topLeft(), top->grab());
+    }
+    if (!shot.save(path)) {
+        QTextStream(stderr) << "cannot write " << path << '\n';
+        return false;
+    }
+    QTextStream(stdout) << path << '\n';
+    return true;
+}
+
+// The serial dialog's port and type lists, each opened as a click opens it,
+// pictured on the whole screen, the port list first.
+bool picturePopups(SerialPortSetting *dialog, const QDir &dir, const QString &base)
+{
+    bool ok = true;
+    for (const char *name : {"serialPort_cbx", "type_cbx"}) {
+        auto *combo = TestSupport::child<QComboBox>(dialog, name);
+        if (combo->count() == 0) {
+            QTextStream(stderr) << "the list of " << name << " is empty\n";
+            ok = false;
+            continue;
+        }
+        combo->showPopup();
+        QWidget *popup = combo->view()->window();
+        if (!QTest::qWaitForWindowExposed(popup)) {
+            QTextStream(stderr) << "the list of " << name << " did not show\n";
+            ok = false;
+        }
+        // The current row highlighted, as the pointer resting on it shows it.
+        combo->view()->setCurrentIndex(combo->model()->index(qMax(combo->currentIndex(), 0), 0));
+        QTest::qWait(50);
+        ok = saveScreen(dir, QStringLiteral("%1-popup-%2").arg(base, QLatin1String(name))) && ok;
+        combo->hidePopup();
+    }
     return ok;
 }
 
@@ -186,22 +300,44 @@ int main(int argc, char *argv[])
     }
     bool ok = true;
     {
+        // The first run: no settings file, so the window opens on its serial
+        // page without a dialog; the dialog comes with its button. The
+        // window built, then styled, then shown, as the program starts; the
+        // fixture gives it a settings folder and a simulated controller's
+        // port, and its own window is not made.
+        WindowFixture env;
+        env.sim->addCabledDevice(QStringLiteral("RK4442"));
+        app.setStyleSheet(QString());
+        korvenaMain window;
+        app.setStyleSheet(styleSheet);
+        window.show();
+        QTest::qWaitForWindowExposed(&window);
+        ok = save(&window, dir, QStringLiteral("firstrun-start")) && ok;
+        QTest::mouseClick(TestSupport::child<QPushButton>(&window, "serialInfobtn"), Qt::LeftButton);
+        SerialPortSetting *dialog = KorvenaMainProbe::serialSetting(&window);
+        QTest::qWaitForWindowExposed(dialog);
+        ok = saveScreen(dir, QStringLiteral("firstrun-serial-dialog")) && ok;
+        ok = picturePopups(dialog, dir, QStringLiteral("firstrun")) && ok;
+        dialog->hide();
+    }
+    {
         // As the program starts once its settings file exists (the
-        // constructor shows the serial dialog): the window built, then
-        // styled, then shown.
-        QTemporaryDir settings;
-        SettingsPath::setDirectory(settings.path());
+        // constructor shows the serial dialog).
+        WindowFixture env;
+        env.sim->addCabledDevice(QStringLiteral("RK4442"));
         SettingsFile(SettingsFile::defaultPath()).writeFirstRunQuestions();
+        app.setStyleSheet(QString());
         korvenaMain window;
         app.setStyleSheet(styleSheet);
         window.show();
         window.raiseSerialDialog();
+        QTest::qWaitForWindowExposed(&window);
         ok = save(&window, dir, QStringLiteral("start")) && ok;
         SerialPortSetting *dialog = KorvenaMainProbe::serialSetting(&window);
+        QTest::qWaitForWindowExposed(dialog);
         ok = save(dialog, dir, QStringLiteral("serial-dialog")) && ok;
+        ok = picturePopups(dialog, dir, QStringLiteral("start")) && ok;
         dialog->hide();
-        ok = picturePages(&window, QStringLiteral("nodevice"), dir) && ok;
-        SettingsPath::setDirectory(QString());
     }
     for (const Device &d : kDevices) {
         WindowFixture f;
@@ -219,7 +355,7 @@ int main(int argc, char *argv[])
             ok = false;
             continue;
         }
-        ok = picturePages(f.window, fileSafe(name), dir) && ok;
+        ok = picturePages(f, fileSafe(name), dir) && ok;
     }
     return ok ? 0 : 1;
 }

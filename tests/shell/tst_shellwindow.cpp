@@ -153,6 +153,10 @@ void TestShellWindow::firstRunWritesQuestions()
     auto *ports = child<QComboBox>(KorvenaMainProbe::serialSetting(window), "serialPort_cbx");
     QVERIFY(ports->findText("COM4") >= 0);
     QCOMPARE(ports->currentIndex(), -1);
+    // At a place the program chose, over the shown window: its lists open
+    // at their boxes by that place, whatever a window manager does.
+    const QPoint offset = KorvenaMainProbe::serialSetting(window)->frameGeometry().center() - window->frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
 }
 
 void TestShellWindow::secondRunShowsDialog()

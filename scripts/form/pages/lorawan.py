@@ -163,7 +163,10 @@ def channel_row(k):
                          style=fieldBoxStyle, items=DR6_BW),
                        sp(13, 13, "Expanding", "Minimum"),
                        margins=0),
-                   minw=353)),
+                   minw=353),
+                 # Thin top and bottom margins: with the default ones the row
+                 # leaves its fields and drop-downs a strip too low for their text.
+                 margins=(-1, 2, -1, 2)),
              minsize=(731, 41), title="", **extra)
 
 

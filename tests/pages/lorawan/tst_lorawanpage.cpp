@@ -10,6 +10,7 @@
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
+#include "dialogs/korvenaresources.h"
 #include "dialogs/waitingwnd.h"
 #include "ui_korvenaMain.h"
 #include "worker/records.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -140,6 +142,7 @@ private slots:
     void regionDefaultsLeaveTheCombosAlone();
     void regionCombosFollowEachOther();
     void fixedPlanPageSetUp();
+    void channelRowsShowTheirWholeText();
     void profileChangesThePage_data();
     void profileChangesThePage();
 
@@ -161,6 +164,7 @@ void TestLorawanPage::cleanup()
 {
     delete f;
     f = nullptr;
+    qApp->setStyleSheet(QString());
 }
 
 void TestLorawanPage::pretendStatusRead(const QString &productName)
@@ -706,6 +710,40 @@ void TestLorawanPage::regionCombosFollowEachOther()
     QCOMPARE(u->loraChannel_stackedWidget->currentIndex(), 1);
     QCOMPARE(u->fixedLoraChannelEnableIndex_lineedit->text(), QString("0-71"));
     QCOMPARE(u->fixedFrequency_lineedit->text(), QString("915.2 - 918.2"));
+}
+
+// The channel list of a list-plan region, styled as the program styles it:
+// each row's frequency and data-rate lists are tall enough for their text,
+// and the data-rate lists, shown for reading only, read in black.
+void TestLorawanPage::channelRowsShowTheirWholeText()
+{
+    qApp->setStyleSheet(applicationStyleSheet());
+    CabledDevice *device = f->sim->addCabledDevice("RK4442");   // EU868: the list page
+    QVERIFY(device);
+    device->setPassword(kPassword);
+    QVERIFY(f->connectCabled(device, kPassword));
+    f->child<QPushButton>("lorawan_btn")->click();
+    QVERIFY(f->waitIdle());
+    Ui_korvenaMain *u = ui();
+    QTabBar *tabs = u->tabWidget_2->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    QVERIFY(f->waitIdle());
+    QVERIFY(u->channel_scrollArea->isVisible());
+    for (int k = 0; k < 8; ++k) {
+        const QString n = QString::number(k);
+        QList<QWidget *> fields{f->child<QLineEdit>(qPrintable("frequency" + n + "_lineedit"))};
+        for (const char *stem : {"maxDatarate", "minDatarate"}) {
+            auto *combo = f->child<QComboBox>(qPrintable(QLatin1String(stem) + n + "_cbx"));
+            fields.append(combo);
+            QVERIFY(!combo->isEnabled());
+            const QColor text = combo->palette().color(QPalette::Disabled, QPalette::ButtonText);
+            QVERIFY2(text.lightness() < 80, qPrintable(combo->objectName() + ' ' + text.name()));
+        }
+        for (QWidget *field : fields) {
+            QVERIFY2(field->isVisible() && field->height() >= field->fontMetrics().height() + 2,
+                     qPrintable(QStringLiteral("%1 %2 high").arg(field->objectName()).arg(field->height())));
+        }
+    }
 }
 
 void TestLorawanPage::fixedPlanPageSetUp()

@@ -122,6 +122,7 @@ private slots:
     void typeRules();
     void fetchShowsOneValue();
     void failedFetchEmptiesTheValue();
+    void longValueShowsFromItsStart();
     void saveThenReadShowsTheSameChannels();
     void emptyTable();
     void rangeChecks_data();
@@ -586,6 +587,24 @@ void TestModbusPage::failedFetchEmptiesTheValue()
     // The rest of the row stays.
     QCOMPARE(name(2)->text(), QString("B"));
     QCOMPARE(type(2)->currentText(), QString("Holding Register(INT16)"));
+}
+
+// A value wider than its narrow field (two registers) is shown from its
+// first character, as a user reads it, not scrolled to its end.
+void TestModbusPage::longValueShowsFromItsStart()
+{
+    QVERIFY(openWith("RK4487", {{1, "A", 1, 10, 2, 2, 0, 0}}));
+    device->setParam(ChannelValue, valueReply(0, 2, 0, {1234, 1018}), index(1));
+    click(f->child<QPushButton>("modbusChannelFetch1_btn"));
+    QVERIFY(f->waitIdle());
+    QLineEdit *field = value(1);
+    QVERIFY2(field->text().startsWith(QLatin1String("1234")) && field->text().endsWith(QLatin1String("1018")),
+             qPrintable(field->text()));
+    QVERIFY(field->fontMetrics().horizontalAdvance(field->text()) > field->width());
+    QCOMPARE(field->cursorPosition(), 0);
+    // The view follows the cursor: at the field's left edge, not its right.
+    const int cursorX = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+    QVERIFY2(cursorX < field->width() / 2, qPrintable(QString::number(cursorX)));
 }
 
 // Edits, a new row and new polling settings go to the device; reading the

@@ -21,6 +21,8 @@
 #include <QParallelAnimationGroup>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -71,6 +73,8 @@ private slots:
     void aiSavesAndReadsBack();
     void gpioSavesAndTheCounterAnswers();
     void serialSavesItsChannels();
+    void serialTabEndsWithItsLastRow_data();
+    void serialTabEndsWithItsLastRow();
     void portTypeChangeRestartsTheNode();
     void counterButtonsFollowTheAnswers();
     void flashIsNotRestartedWhileShowing();
@@ -371,6 +375,45 @@ void TestP4Page::gpioSavesAndTheCounterAnswers()
     QCOMPARE(combo("p4GPIOType1_cbx")->currentIndex(), 1);
     QCOMPARE(combo("p4GPIOPower2_cbx")->currentIndex(), 1);
     QCOMPARE(f->child<QCheckBox>("p4GPIOCounterKeepLast2_cb")->isChecked(), !keep);
+}
+
+void TestP4Page::serialTabEndsWithItsLastRow_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("lastRow");
+    QTest::newRow("two channels") << QString() << "frame_49";
+    QTest::newRow("a third channel added") << "p4ChannelAdd2_btn" << "frame_49";
+    QTest::newRow("RS232, no channel table") << "rs232" << "p4Rs232Save_frame";
+}
+
+// Scrolled to its end, the Serial tab shows its last shown row at the
+// bottom of the view, not an empty view below it.
+void TestP4Page::serialTabEndsWithItsLastRow()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, lastRow);
+    QVERIFY(connectP4());
+    openPage();
+    clickTab(1);
+    QVERIFY(f->waitIdle());
+    if (action == QLatin1String("rs232"))
+        combo("p4SerialType_cbx")->setCurrentIndex(1);
+    else if (!action.isEmpty())
+        click(qPrintable(action));
+    auto *area = f->child<QScrollArea>("p4Serial_scrollArea");
+    QWidget *last = f->child<QWidget>(qPrintable(lastRow));
+    QVERIFY(area->isVisible() && last->isVisible());
+    QScrollBar *bar = area->verticalScrollBar();
+    // The gap between the last row and the end of the view, scrolled to
+    // the end; the heights follow the rows once their layouts have run.
+    auto gap = [&] {
+        QCoreApplication::processEvents();
+        bar->setValue(bar->maximum());
+        return area->viewport()->height() - last->mapTo(area->viewport(), QPoint(0, last->height())).y();
+    };
+    QTRY_VERIFY2(gap() >= 0 && (bar->maximum() == 0 || gap() <= 40),
+                 qPrintable(QStringLiteral("%1 pixels below %2, scroll range %3")
+                                .arg(gap()).arg(lastRow).arg(bar->maximum())));
 }
 
 void TestP4Page::serialSavesItsChannels()
