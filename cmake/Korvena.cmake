@@ -64,6 +64,11 @@ function(korvena_add_test name)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
     endif()
+    if(KORVENA_SANITIZE)
+        # Every allocation walks its whole stack (see below): a window test
+        # runs several times slower than in the ordinary build.
+        math(EXPR T_TIMEOUT "${T_TIMEOUT} * 4")
+    endif()
     set(env "QT_QPA_PLATFORM=offscreen")
     if(TARGET korvena-sim)
         list(APPEND env "KORVENA_SIM=$<TARGET_FILE:korvena-sim>")
