@@ -17,7 +17,6 @@
 #include <QTest>
 #include <QThread>
 
-
 namespace TestSupport {
 
 QString labelText(QWidget *parent, const char *name)
