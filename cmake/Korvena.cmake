@@ -36,8 +36,26 @@ macro(korvena_library name sources)
     endif()
 endmacro()
 
+# What a test run needs of the sanitizers, in the sanitizer and fuzz builds:
+# the suppressions of Qt's own leaks (scripts/lsan-qt.supp), and a stack for
+# each undefined behaviour. Empty in an ordinary build.
+function(korvena_sanitizer_environment out)
+    set(env)
+    if(KORVENA_SANITIZE OR KORVENA_FUZZ)
+        # The whole stack of each allocation, so that an entry naming a Qt
+        # frame matches (Qt has no frame pointers for the fast unwinder).
+        list(APPEND env "ASAN_OPTIONS=fast_unwind_on_malloc=0"
+                        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan-qt.supp:print_suppressions=0"
+                        "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    endif()
+    set(${out} "${env}" PARENT_SCOPE)
+endfunction()
+
 # korvena_add_test(NAME SOURCES a.cpp b.cpp LIBS korvena_core [TIMEOUT s])
-# One QtTest executable, registered with CTest, run offscreen.
+# One QtTest executable, registered with CTest, run offscreen. Each test is
+# labelled with its folder under tests/ ("worker", "pages", ...), and "core"
+# too when it links no widget library: the window-free tests, which
+# `ctest -L core` runs.
 function(korvena_add_test name)
     cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
@@ -46,11 +64,32 @@ function(korvena_add_test name)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
     endif()
+    if(KORVENA_SANITIZE)
+        # Every allocation walks its whole stack (see below): a window test
+        # runs several times slower than in the ordinary build.
+        math(EXPR T_TIMEOUT "${T_TIMEOUT} * 4")
+    endif()
     set(env "QT_QPA_PLATFORM=offscreen")
     if(TARGET korvena-sim)
         list(APPEND env "KORVENA_SIM=$<TARGET_FILE:korvena-sim>")
     endif()
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+    korvena_sanitizer_environment(sanitizer_env)
+    list(APPEND env ${sanitizer_env})
+
+    file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REGEX REPLACE "/.*" "" area "${area}")
+    set(labels ${area})
+    set(core TRUE)
+    foreach(lib ${T_LIBS})
+        if(NOT lib MATCHES "^(korvena_core|korvena_sim_engine|util|Qt5::(Core|Gui|Network|SerialPort))$")
+            set(core FALSE)
+        endif()
+    endforeach()
+    if(core)
+        list(APPEND labels core)
+    endif()
+    add_dependencies(korvena_tests_all ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}" LABELS "${labels}")
 endfunction()
 
 # korvena_add_bench(NAME SOURCES ... LIBS ...): built with everything, run by hand.
@@ -77,5 +116,10 @@ function(korvena_add_fuzz name)
         add_test(NAME ${name} COMMAND ${name} ${F_CORPUS})
     endif()
     add_dependencies(korvena_fuzz_all ${name})
+    add_dependencies(korvena_tests_all ${name})
+    korvena_sanitizer_environment(sanitizer_env)
     set_tests_properties(${name} PROPERTIES LABELS fuzz)
+    if(sanitizer_env)
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${sanitizer_env}")
+    endif()
 endfunction()

@@ -1,6 +1,7 @@
 #include "windowfixture.h"
 
 #include "windowprobe.h"
+#include "workeridle.h"
 
 #include "dialogs/korvenaresources.h"
 #include "dialogs/serialportsetting.h"
@@ -15,9 +16,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
-
-#include <atomic>
-#include <memory>
 
 namespace TestSupport {
 
@@ -169,29 +167,12 @@ bool WindowFixture::waitIdle(int timeoutMs)
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         const int sentBefore = requests.size();
-        if (workerThread()->isRunning()) {
-            // Asked on the worker's thread, queued behind everything sent to
-            // it so far; a call that arrives while a request waits runs inside
-            // that wait, where the worker is busy, so the question is repeated.
-            auto answer = std::make_shared<std::atomic<int>>(-1);
-            dvpThread *w = worker();
-            QMetaObject::invokeMethod(w, [w, answer] { answer->store(w->isBusy() ? 1 : 0); },
-                                      Qt::QueuedConnection);
-            while (answer->load() < 0) {
-                if (deadline.hasExpired()) {
-                    qWarning("the worker did not answer within %d ms", timeoutMs);
-                    return false;
-                }
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-                QThread::yieldCurrentThread();
-            }
-            if (answer->load() == 1) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-                QThread::msleep(1);
-                continue;
-            }
+        if (!TestSupport::waitWorkerIdle(worker(), workerThread(), int(deadline.remainingTime()))) {
+            qWarning("the worker was still busy after %d ms", timeoutMs);
+            return false;
         }
-        // The worker's reports reach the window; its reactions may send more.
+        // The worker's reports have reached the window; its reactions may
+        // have sent more, or be posted still.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         if (requests.size() == sentBefore)

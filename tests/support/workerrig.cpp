@@ -1,5 +1,7 @@
 #include "workerrig.h"
 
+#include "workeridle.h"
+
 #include "worker/settingspath.h"
 
 #include <QCoreApplication>
@@ -71,13 +73,9 @@ void WorkerRig::onWorker(const std::function<void()> &fn)
 
 void WorkerRig::settle()
 {
-    for (;;) {
-        bool busy = true;
-        onWorker([this, &busy] { busy = worker->isBusy(); });
-        if (!busy)
-            break;
-        QThread::msleep(2);
-    }
+    // Without a bound, as a request of a test may run long; the test's own
+    // time limit ends a worker that never comes back.
+    TestSupport::waitWorkerIdle(worker, &thread, -1);
     QCoreApplication::processEvents();
 }
 

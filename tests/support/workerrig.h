@@ -43,8 +43,8 @@ public:
     void onWorker(const std::function<void()> &fn);
 
     // Lets every queued call reach the worker and run to its end, and every
-    // signal it sent reach this thread. (A call made while the worker waits
-    // runs inside the wait, so "idle" is asked until it holds.)
+    // signal it sent reach this thread (workeridle.h: the wait follows the
+    // worker's end-of-request reports).
     void settle();
 
     // The serial dialog's records for a cabled device and for an NFC reader.
