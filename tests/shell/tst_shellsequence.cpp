@@ -124,9 +124,9 @@ private slots:
     void deviceIdFields();
 
 private:
-    // Connects the device named by spec: a model already connected once in
+    // Connects the device named by entry: a model already connected once in
     // this window is connected again, as a user picks its port again.
-    bool connect(const QString &spec, Connected &device);
+    bool connect(const QString &entry, Connected &device);
     // Opens every menu entry the device has and every tab of those pages,
     // and records what the window shows after each.
     QStringList walk(const QString &device);
@@ -151,11 +151,11 @@ void TestShellSequence::cleanup()
     f = nullptr;
 }
 
-bool TestShellSequence::connect(const QString &spec, Connected &device)
+bool TestShellSequence::connect(const QString &entry, Connected &device)
 {
     device = Connected();
-    if (connected.contains(spec)) {
-        device = connected.value(spec);
+    if (connected.contains(entry)) {
+        device = connected.value(entry);
         if (device.cabled)
             return f->connectCabled(device.cabled, QStringLiteral("123456"));
         f->open();
@@ -164,16 +164,16 @@ bool TestShellSequence::connect(const QString &spec, Connected &device)
         return QTest::qWaitFor([&] { return f->labelText("serialStatus_label") == " NFC is connected."; }, 15000)
             && f->waitIdle();
     }
-    if (spec.startsWith(QLatin1String("nfc:"))) {
+    if (entry.startsWith(QLatin1String("nfc:"))) {
         NfcReaderOptions options;
-        options.model = spec.mid(4);
+        options.model = entry.mid(4);
         device.reader = f->connectNfc(options);
     } else {
-        device.cabled = f->connectCabled(spec);
+        device.cabled = f->connectCabled(entry);
     }
     if (!device.cabled && !device.reader)
         return false;
-    connected.insert(spec, device);
+    connected.insert(entry, device);
     return true;
 }
 
