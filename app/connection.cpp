@@ -8,7 +8,9 @@
 #include "app/core/detachedrow.h"
 #include "app/formbaseline.h"
 #include "dialogs/message.h"
+#include "dialogs/passwordverify.h"
 #include "dialogs/waitingwnd.h"
+#include "link/settingsfile.h"
 #include "link/timingpolicy.h"
 #include "pages/workerrows.h"
 #include "worker/dvpthread.h"
@@ -112,6 +114,9 @@ void korvenaMain::forgetDevice()
     statusRefreshTimer->stop();
     rs232StatusTimer->stop();
     formBaseline->restore();
+    // The NFC password dialog offers the configured default again, not the
+    // password a previous sensor took.
+    passwordVerify->setPassword(SettingsFile().defaultPassword());
     deviceProfile = DeviceProfile();
     pageShared = PageShared();
     deviceConnected = false;

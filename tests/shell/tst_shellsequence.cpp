@@ -8,6 +8,7 @@
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
+#include "dialogs/passwordverify.h"
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
 #include "worker/records.h"
@@ -122,6 +123,7 @@ private slots:
     void closeWhileBusy();
     void deviceIdFields_data();
     void deviceIdFields();
+    void nfcPasswordNotOfferedToNextDevice();
 
 private:
     // Connects the device named by entry: a model already connected once in
@@ -461,6 +463,18 @@ void TestShellSequence::deviceIdFields()
     const QString serial = QString::fromLatin1(held.left(held.indexOf('\0') < 0 ? held.size() : held.indexOf('\0')));
     QVERIFY(!serial.isEmpty());
     QCOMPARE(edit->text(), serial);
+}
+
+void TestShellSequence::nfcPasswordNotOfferedToNextDevice()
+{
+    QVERIFY(f->connectNfc());
+    // As after a write the sensor accepted with a new password.
+    KorvenaMainProbe::passwordVerify(f->window)->setPassword(QStringLiteral("654321"));
+    QVERIFY(f->connectCabled(QStringLiteral("RK4442")));
+    QVERIFY(f->connectNfc());
+    // The dialog offers what it offers on a first connection: no default
+    // password is set in this settings file.
+    QCOMPARE(KorvenaMainProbe::passwordVerify(f->window)->findChild<QLineEdit *>("pwd_lineedit")->text(), QString());
 }
 
 QTEST_MAIN(TestShellSequence)
