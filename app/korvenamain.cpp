@@ -116,6 +116,9 @@ korvenaMain::korvenaMain(QWidget *parent)
     configImport = addPage(new ConfigImport(*ui, *this, this));
 
     setUpPages(Page::SensorFormStep);
+    // Every widget of both forms exists now; the pages resolve their tables
+    // from this one walk of the window.
+    formWidgets = std::make_unique<FormIndex>(this);
 
     setMinimumSize(1225, 740);
     setMaximumSize(1225, 740);
@@ -200,7 +203,6 @@ korvenaMain::korvenaMain(QWidget *parent)
 
     // Everything above is what a first connection meets.
     formBaseline = std::make_unique<FormBaseline>(this);
-    formIndex = std::make_unique<FormIndex>(this);
 
     loadConfig();
 }
@@ -335,9 +337,9 @@ void korvenaMain::restoreTabs()
     formBaseline->restoreTabs();
 }
 
-QWidget *korvenaMain::formWidget(const QString &name) const
+const FormIndex &korvenaMain::formIndex() const
 {
-    return formIndex ? formIndex->find<QWidget>(name) : nullptr;
+    return *formWidgets;
 }
 
 QNetworkAccessManager *korvenaMain::network()

@@ -88,7 +88,7 @@ public:
     QTimer *pageTimer(PageTimer timer) override;
     void openMenuPage(int stackIndex, const QString &menuFrame) override;
     void restoreTabs() override;
-    QWidget *formWidget(const QString &name) const override;
+    const FormIndex &formIndex() const override;
     QNetworkAccessManager *network() override;
     UpgradeWnd *upgradeWindow() override;
     void detachFromWorker() override;
@@ -167,8 +167,8 @@ private:
 
     // The form as the constructor left it; a new connection puts it back.
     std::unique_ptr<FormBaseline> formBaseline;
-    // The forms' widgets by name, made once with the baseline.
-    std::unique_ptr<FormIndex> formIndex;
+    // The forms' widgets by name, made once the sensor settings form exists.
+    std::unique_ptr<FormIndex> formWidgets;
     // A new connection begins: the form as built, the pages' kept state
     // dropped, the page timers stopped (connection.cpp).
     void forgetDevice();

@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+class FormIndex;
 class QNetworkAccessManager;
 class QTimer;
 class QWidget;
@@ -117,10 +118,11 @@ public:
     // lacks from the full set, whatever an earlier device removed.
     virtual void restoreTabs() = 0;
 
-    // A widget of the window's forms by its object name, from an index made
-    // once as the window was built: for the field names that a refused check
-    // returns. Null for a name the forms do not have.
-    virtual QWidget *formWidget(const QString &name) const = 0;
+    // The widgets of the window's forms (the main form and the sensor
+    // settings form) by object name, indexed once as the window is built,
+    // right after the sensor settings form exists: for set-up code that
+    // resolves its tables, and for the field names a refused check returns.
+    virtual const FormIndex &formIndex() const = 0;
 
     // The window's network access manager (the cloud firmware requests).
     virtual QNetworkAccessManager *network() = 0;

@@ -112,7 +112,7 @@ void CommandEditorPage::setUp(SetUpStep step)
     for (QLineEdit *edit : ui.page->findChildren<QLineEdit *>())
         formLengths.insert(edit, edit->maxLength());
     // What a save reads, walked as pointers.
-    const FormIndex window(host.hostWindow());
+    const FormIndex &window = host.formIndex();
     for (const QString &name : EditorSnapshot::fieldNames())
         snapshotWidgets.append({name, window.find<QWidget>(name)});
     // Units from the settings file and the hint are shown as the text they are.
@@ -195,7 +195,7 @@ void CommandEditorPage::save()
     const EditorSave::FieldCheck fields = EditorSave::checkFields(
         editor, {profile.analogLow1, profile.analogHigh1, profile.analogLow2, profile.analogHigh2});
     for (const QString &name : fields.marked) {
-        if (QWidget *field = host.formWidget(name))
+        if (QWidget *field = host.formIndex().find<QWidget>(name))
             field->setStyleSheet(EditorSave::invalidFieldStyle());
     }
     if (!fields.message.isEmpty())

@@ -98,13 +98,13 @@ QWidget *GatewayPage::tableWidget(const char *name)
 {
     auto it = tableWidgets.constFind(name);
     if (it == tableWidgets.cend())
-        it = tableWidgets.insert(name, host.hostWindow()->findChild<QWidget *>(QLatin1String(name)));
+        it = tableWidgets.insert(name, host.formIndex().find<QWidget>(QLatin1String(name)));
     return *it;
 }
 
 void GatewayPage::resolveTables()
 {
-    const FormIndex window(host.hostWindow());
+    const FormIndex &window = host.formIndex();
     auto resolve = [&](const char *name) {
         if (!tableWidgets.contains(name))
             tableWidgets.insert(name, window.find<QWidget>(QLatin1String(name)));
@@ -590,7 +590,7 @@ void GatewayPage::showVerdict(const Verdict &verdict)
 {
     QWidget *window = host.hostWindow();
     if (!verdict.mark.isEmpty()) {
-        if (auto *edit = qobject_cast<QLineEdit *>(host.formWidget(verdict.mark))) {
+        if (auto *edit = host.formIndex().find<QLineEdit>(verdict.mark)) {
             edit->setStyleSheet(QLatin1String(kErrorEditStyle));
             if (verdict.focus)
                 edit->setFocus();

@@ -65,7 +65,7 @@ void CertificateRows::connectButtons()
 {
     // Set by set, and in each set kind by kind, Select, Import, Delete. The
     // AWS set reaches the same through the window's slots named after it.
-    const FormIndex form(host.hostWindow());
+    const FormIndex &form = host.formIndex();
     grid = std::make_unique<Grid>();
     grid->window = host.hostWindow();
     for (int s = 0; s < RowSetCount; ++s) {

@@ -78,7 +78,7 @@ void GeneralPage::setUp(SetUpStep step)
 
 void GeneralPage::resolveTables()
 {
-    const FormIndex window(host.hostWindow());
+    const FormIndex &window = host.formIndex();
     auto resolve = [&window](const QStringList &names) {
         QWidgetList widgets;
         for (const QString &name : names) {
@@ -101,7 +101,7 @@ void GeneralPage::resolveTables()
 
 QWidget *GeneralPage::widget(const QString &name) const
 {
-    return host.formWidget(name);
+    return host.formIndex().find<QWidget>(name);
 }
 
 void GeneralPage::setShown(const QWidgetList &widgets, bool shown)

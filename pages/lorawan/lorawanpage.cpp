@@ -40,7 +40,7 @@ void LorawanPage::setUp(SetUpStep step)
     if (step == LoraAndSensorPagesStep) {
         setupLorawanPage();
         // A profile walks these pointers; every profile gives the same rows.
-        const FormIndex window(host.hostWindow());
+        const FormIndex &window = host.formIndex();
         for (const ProfileView::Row &row : profileView(DeviceProfile(), QString()).rows)
             profileRowWidgets.append(window.find<QWidget>(QLatin1String(row.name)));
         deviceTypeCombo = window.find<QComboBox>(QStringLiteral("loraDeviceType_cbx"));
@@ -350,7 +350,7 @@ void LorawanPage::showAttention(const QString &message)
 void LorawanPage::refuse(const QString &message, const QStringList &fields)
 {
     for (const QString &name : fields) {
-        if (auto *edit = qobject_cast<QLineEdit *>(host.formWidget(name)))
+        if (auto *edit = host.formIndex().find<QLineEdit>(name))
             edit->setStyleSheet(QLatin1String(kErrorEditStyle));
     }
     showAttention(QCoreApplication::translate("korvenaMain", message.toUtf8().constData()));

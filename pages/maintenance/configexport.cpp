@@ -4,6 +4,7 @@
 #include "dialogs/filechooser.h"
 #include "link/savedfile.h"
 #include "pages/maintenance/core/configfile.h"
+#include "pages/formindex.h"
 #include "pages/pagehost.h"
 #include "ui_korvenaMain.h"
 
@@ -132,10 +133,7 @@ bool ConfigExport::collectLorawanConfig(bool withChannel)
     QVariantMap &cache = host.shared().exportCache;
     // The device-type selector of the device-settings form: a sensor's model
     // name, empty for the RK44 nodes.
-    if (!deviceTypeFound) {
-        deviceType = host.hostWindow()->findChild<QComboBox *>(QStringLiteral("loraDeviceType_cbx"));
-        deviceTypeFound = true;
-    }
+    const auto *deviceType = host.formIndex().find<QComboBox>(QStringLiteral("loraDeviceType_cbx"));
     const QVariantMap apply = ExportPlan::applyMap(
         cache.value(QLatin1String(kLorawanBasic)).toMap(), cache.value(QLatin1String(kLorawanChannel)).toMap(),
         deviceType ? deviceType->currentText() : QString(), ui.supportFre_cbx->currentText(),

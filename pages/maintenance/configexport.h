@@ -71,8 +71,4 @@ private:
     Ui_korvenaMain &ui;
     PageHost &host;
     Sources sources;
-    // The device-settings form's device-type selector, found on the first
-    // export (the form is built after this object) and kept.
-    QComboBox *deviceType = nullptr;
-    bool deviceTypeFound = false;
 };

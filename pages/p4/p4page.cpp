@@ -86,7 +86,7 @@ void P4Page::setupP4Pages()
     // The Serial tab scrolls as far as its last shown row, whatever the
     // type and the channel rows hide.
     new ScrollEnd(ui.p4Serial_scrollAreaWidget, {ui.layoutWidget_15, ui.p4ChannelSet_gb, ui.layoutWidget_25}, 10);
-    const FormIndex form(host.hostWindow());
+    const FormIndex &form = host.formIndex();
     auto widget = [&form](const QString &name) { return form.find<QWidget>(name); };
 
     const std::pair<QComboBox *, QStringList> serialData[] = {

@@ -99,9 +99,9 @@ void SensorPage::applyProfile(const DeviceProfile &profile)
 
 namespace {
 
-QWidget *resolve(const QWidget *root, const char *name, const char *where)
+QWidget *resolve(const FormIndex &index, const char *name, const char *where)
 {
-    QWidget *w = root->findChild<QWidget *>(QLatin1String(name));
+    QWidget *w = index.find<QWidget>(QLatin1String(name));
     if (!w)
         qWarning("%s has no %s", where, name);
     return w;
@@ -115,7 +115,7 @@ QWidget *SensorPage::formWidget(const char *name) const
 {
     auto it = formWidgets.constFind(name);
     if (it == formWidgets.cend())
-        it = formWidgets.insert(name, resolve(ui.deviceSetting_stackedWidgetPage, name, "sensor form"));
+        it = formWidgets.insert(name, resolve(host.formIndex(), name, "sensor form"));
     return *it;
 }
 
@@ -123,7 +123,7 @@ QWidget *SensorPage::windowWidget(const char *name) const
 {
     auto it = windowWidgets.constFind(name);
     if (it == windowWidgets.cend())
-        it = windowWidgets.insert(name, resolve(host.hostWindow(), name, "main window"));
+        it = windowWidgets.insert(name, resolve(host.formIndex(), name, "main window"));
     return *it;
 }
 
@@ -133,7 +133,7 @@ void SensorPage::setFormVisible(const QStringList &names, bool visible)
     if (it == formLists.cend()) {
         QVector<QWidget *> widgets;
         for (const QString &name : names)
-            widgets.append(resolve(ui.deviceSetting_stackedWidgetPage, name.toLatin1().constData(), "sensor form"));
+            widgets.append(resolve(host.formIndex(), name.toLatin1().constData(), "sensor form"));
         it = formLists.insert(&names, widgets);
     }
     for (QWidget *w : *it) {
@@ -148,7 +148,7 @@ void SensorPage::setWindowVisible(const QStringList &names, bool visible)
     if (it == windowLists.cend()) {
         QVector<QWidget *> widgets;
         for (const QString &name : names)
-            widgets.append(resolve(host.hostWindow(), name.toLatin1().constData(), "main window"));
+            widgets.append(resolve(host.formIndex(), name.toLatin1().constData(), "main window"));
         it = windowLists.insert(&names, widgets);
     }
     for (QWidget *w : *it) {
@@ -161,8 +161,8 @@ void SensorPage::resolveTables()
 {
     // One walk of the window and one of the sensor form for all the tables
     // that a status or settings record shows.
-    const FormIndex window(host.hostWindow());
-    const FormIndex sensor(ui.deviceSetting_stackedWidgetPage);
+    const FormIndex &window = host.formIndex();
+    const FormIndex &sensor = window;
     auto found = [](QWidget *w, const char *name, const char *where) {
         if (!w)
             qWarning("%s has no %s", where, name);

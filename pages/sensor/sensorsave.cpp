@@ -6,6 +6,7 @@
 #include "pages/sensor/sensorpage.h"
 
 #include "dialogs/message.h"
+#include "pages/formindex.h"
 #include "pages/pagehost.h"
 #include "pages/sensor/core/sensorsave.h"
 #include "ui_DeviceSettingModel.h"
@@ -72,7 +73,7 @@ bool SensorPage::save(Delivery delivery)
     const SensorSave::Failure failure = SensorSave::check(page);
     if (!failure.passed()) {
         for (const QString &name : failure.marked) {
-            if (QWidget *edit = host.formWidget(name))
+            if (QWidget *edit = host.formIndex().find<QWidget>(name))
                 edit->setStyleSheet(QLatin1String(kErrorEditStyle));
         }
         auto *box = new Message(host.hostWindow(), QCoreApplication::translate("korvenaMain", "Attention"),

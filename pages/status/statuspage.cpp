@@ -37,7 +37,7 @@ void StatusPage::setUp(SetUpStep step)
     if (step == LoraAndSensorPagesStep) {
         // A record walks these pointers; the rows come in the same order for
         // every record.
-        const FormIndex window(host.hostWindow());
+        const FormIndex &window = host.formIndex();
         for (size_t i = 0; i < menuFrameWidgets.size(); ++i)
             menuFrameWidgets[i] = window.find<QWidget>(QLatin1String(StatusModel::menuFrames[i].frame));
         for (const StatusModel::FrameVisibility &row : StatusModel::statusFrames(StatusModel::RecordSetup(), QString()))
