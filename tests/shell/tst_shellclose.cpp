@@ -19,6 +19,9 @@
 #include "dialogs/serialportsetting.h"
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
+#include "pages/page.h"
+#include "pages/workerrows.h"
+#include "worker/dvpthread.h"
 #include "worker/records.h"
 
 #include <QAbstractButton>
@@ -37,6 +40,7 @@
 #include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -72,6 +76,22 @@ QStringList shownWindows()
     return shown;
 }
 
+// A page of the window's side that notes the worker's end-of-request
+// reports reaching it once the close has begun.
+class ReportProbe : public Page
+{
+public:
+    explicit ReportProbe(korvenaMain *window)
+        : Page(*KorvenaMainProbe::ui(window), *window, window)
+    {
+    }
+    void addWorkerRows(WorkerRows &rows) override { rows.fromWorker(&dvpThread::requestDone, this, &ReportProbe::note); }
+    void note(int kind, bool) { if (closing) late.append(kind); }
+
+    bool closing = false;
+    QList<int> late;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(During)
@@ -98,6 +118,7 @@ private:
     static void keepRunning(int ms);
 
     WindowFixture *f = nullptr;
+    ReportProbe *probe = nullptr;
     // Taken by closeDuring() at the close.
     int boxesAtClose = 0;
     int passwordsAtClose = 0;
@@ -107,8 +128,13 @@ private:
 
 void TestShellClose::init()
 {
+    boxesAtClose = 0;
+    passwordsAtClose = 0;
+    closeMs = -1;
+    endMs = -1;
     f = new WindowFixture;
-    f->open();
+    probe = new ReportProbe(f->open());
+    KorvenaMainProbe::addPage(f->window, probe);
 }
 
 void TestShellClose::cleanup()
@@ -136,6 +162,11 @@ int TestShellClose::closeDuring(const std::function<void()> &trigger, const std:
         closer.stop();
         boxesAtClose = f->boxes.seen.size();
         passwordsAtClose = f->password.asked.size();
+        // A report the worker sent just before the close, still queued for
+        // the window when it comes.
+        dvpThread *worker = KorvenaMainProbe::dvpWorker(window);
+        std::thread([worker] { emit worker->requestDone(ACCESS_NONE, false); }).join();
+        probe->closing = true;
         clock.start();
         QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
             window->windowHandle());
@@ -276,6 +307,9 @@ void TestShellClose::closeAtAnyMoment()
     QVERIFY(window->isHidden());
     QCOMPARE(shownWindows(), QStringList());
     QVERIFY(thread.isNull());
+    // No report reached the window's side after the close, neither one
+    // queued before it nor one of the request the close stopped.
+    QCOMPARE(probe->late, QList<int>());
     // Nothing opened after the close: no box, no password dialog.
     QCOMPARE(f->boxes.seen.size(), boxesAtClose);
     QCOMPARE(f->password.asked.size(), passwordsAtClose);
@@ -330,6 +364,8 @@ void TestShellClose::closeWaitsForUpgrade()
     QCOMPARE(shownWindows(), QStringList());
     QVERIFY(thread.isNull());
     QCOMPARE(f->boxes.seen.size(), boxesAtClose);
+    // The upgrade's own end reached nothing once its result had closed the window.
+    QVERIFY(!probe->late.contains(ACCESS_UPGRADE));
 }
 
 void TestShellClose::busyWindowStaysWhileReading()
