@@ -15,9 +15,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
-#include <QTimer>
 #include <QGuiApplication>
 #include <QShowEvent>
+#include <QTimer>
 #include <QWindow>
 
 namespace {

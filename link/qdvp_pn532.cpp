@@ -114,6 +114,7 @@ void qdvp::pn532_parse_response(const uint8_t *buf, int len)
         break;
     case Pn532::AnswerInListPassiveTarget:
         // An answer that lists no target (D5 4B 00) is no tag in the field.
+        // The identifier tells one tag from another between two operations.
         if (Pn532::targetCount(answer) > 0) {
             targetPresent = true;
             tagUid = Pn532::targetUid(answer);

@@ -247,10 +247,12 @@ void TestNfcFormats::answerParse_data()
     QTest::newRow("bad start code") << badStart << false << 0 << QByteArray() << 0 << QByteArray();
     QTest::newRow("ack then garbage") << kAck + hex("01") + sam << false << 0 << QByteArray() << 0 << QByteArray();
     QTest::newRow("ack only") << kAck << false << 0 << QByteArray() << 0 << QByteArray();
-    QTest::newRow("cut before dcs") << (kAck + answerFrame(0x4B, uid7)).left(25) << false << 0 << QByteArray() << 0 << QByteArray();
+    QTest::newRow("cut before dcs") << (kAck + answerFrame(0x4B, uid7)).left(25) << false << 0 << QByteArray() << 0
+                                    << QByteArray();
     QTest::newRow("empty") << QByteArray() << false << 0 << QByteArray() << 0 << QByteArray();
     // LEN and LCS agree but announce more bytes than arrived.
-    QTest::newRow("length beyond buffer") << hex("00 00 FF 40 C0 D5 43 00") << false << 0 << QByteArray() << 0 << QByteArray();
+    QTest::newRow("length beyond buffer") << hex("00 00 FF 40 C0 D5 43 00") << false << 0 << QByteArray() << 0
+                                          << QByteArray();
 }
 
 void TestNfcFormats::answerParse()

@@ -85,7 +85,10 @@ public:
         : Page(*KorvenaMainProbe::ui(window), *window, window)
     {
     }
-    void addWorkerRows(WorkerRows &rows) override { rows.fromWorker(&dvpThread::requestDone, this, &ReportProbe::note); }
+    void addWorkerRows(WorkerRows &rows) override
+    {
+        rows.fromWorker(&dvpThread::requestDone, this, &ReportProbe::note);
+    }
     void note(int kind, bool) { if (closing) late.append(kind); }
 
     bool closing = false;
