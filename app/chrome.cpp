@@ -5,6 +5,7 @@
 #include "ui_korvenaMain.h"
 
 #include "app/core/shellformat.h"
+#include "dialogs/dialogrun.h"
 #include "dialogs/message.h"
 #include "dialogs/passwordverify.h"
 #include "dialogs/serialportsetting.h"
@@ -12,9 +13,12 @@
 #include "dialogs/waitingwnd.h"
 #include "link/settingsfile.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QIcon>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -102,15 +106,47 @@ void korvenaMain::on_close_btn_clicked()
 
 void korvenaMain::closeEvent(QCloseEvent *event)
 {
-    // The helper windows go with the window, so the application ends with
-    // it, and the worker thread is stopped now, within its bounded wait,
-    // whatever exchange runs.
-    waitingWnd->hide();
-    upgradeWnd->hide();
-    serialSetting->hide();
-    passwordVerify->hide();
-    stopWorker();
+    // An upgrade stopped half-way leaves the device without firmware: a
+    // window-system close waits for the upgrade's result, and the upgrade
+    // window says so. The close button asked already, and stops it.
+    if (event->spontaneous() && upgradeWnd->isVisible()) {
+        event->ignore();
+        closeAfterUpgrade = true;
+        upgradeWnd->noteCloseWaits();
+        return;
+    }
+    endProgram();
     QMainWindow::closeEvent(event);
+}
+
+void korvenaMain::endProgram()
+{
+    if (closing)
+        return;
+    closing = true;
+    DialogRun::endProgram();
+    // The window disconnects from the worker before it stops it, and drops
+    // the reports the worker queued before: none reaches a closing window.
+    removeConnectionSet();
+    for (QObject *receiver : qAsConst(reportReceivers))
+        QCoreApplication::removePostedEvents(receiver, QEvent::MetaCall);
+    statusRefreshTimer->stop();
+    rs232StatusTimer->stop();
+    // The other windows go with the window, so that the application ends
+    // with it; a dialog or box that waits for an answer gets Cancel, and the
+    // code that waited for it finds the window closing.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        if (w == this || !w->isVisible() || w->windowType() == Qt::Desktop)
+            continue;
+        if (auto *dialog = qobject_cast<QDialog *>(w))
+            dialog->reject();
+        else
+            w->hide();
+    }
+    // The worker thread is stopped now, within its bounded wait, whatever
+    // exchange runs.
+    stopWorker();
 }
 
 void korvenaMain::demoCloseWnd()

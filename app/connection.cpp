@@ -38,6 +38,10 @@ void korvenaMain::makeConnectionSet()
         connect(dvpWorker, &dvpThread::passwordChanged, this, &korvenaMain::acceptDevicePassword),
         connect(dvpWorker, &dvpThread::retConnect, this, &korvenaMain::onRecvConnectRet),
         connect(dvpWorker, &dvpThread::waitingVisible, this, &korvenaMain::onWaitingVisible),
+        connect(dvpWorker, &dvpThread::sensorChanged, this, &korvenaMain::onSensorChanged),
+        // Before the maintenance page's row: a close that waits for the
+        // upgrade ends the program before the page shows the result.
+        connect(dvpWorker, &dvpThread::upgradeProgress, this, &korvenaMain::onUpgradeResult),
         connect(workerThread, &QThread::finished, dvpWorker, &QObject::deleteLater),
         connect(this, &korvenaMain::deviceType, dvpWorker, &dvpThread::connectToDevice),
         connect(workerThread, &QThread::started, dvpWorker, &dvpThread::threadStart),
@@ -46,6 +50,8 @@ void korvenaMain::makeConnectionSet()
     for (Page *page : qAsConst(pages))
         page->addWorkerRows(rows);
     connectionSet += rows.rows();
+    reportReceivers = rows.receivers();
+    reportReceivers.prepend(this);
 }
 
 QMetaObject::Connection korvenaMain::connectRequests()
@@ -67,29 +73,16 @@ void korvenaMain::removeConnectionSet()
 
 void korvenaMain::onSerialInfoSaveClicked(SerialInfo s)
 {
+    if (closing)
+        return;
     if (workerThread->isRunning())
         closeSerialPort();
-    forgetDevice();
 
     connectionType = s.type;
     nfcMode = s.type == CONN_NFC;
-    // The NFC controls in the title bars of the status, LoRaWAN and sensor pages.
-    ui->nfcStatus_frame->setVisible(nfcMode);
-    ui->nfcLora_frame->setVisible(nfcMode);
-    ui->nfcLora_frame_2->setVisible(nfcMode);
-
+    connectionPassword = s.password;
+    meetNewDevice();
     onWaitingVisible(true);
-
-    ui->rs232ServerStatus1_label->clear();
-    ui->rs232ServerStatus2_label->clear();
-    ui->upgrade_btn->setEnabled(true);
-
-    ui->serialStatus_label->setText(tr(" PC Serial port is connected."));
-    ui->serialStatus_label->setStyleSheet(QLatin1String(kBlackStatusStyle));
-
-    initCommandTable();
-
-    devicePassword = s.password;
 
     makeConnectionSet();
     if (!workerThread->isRunning())
@@ -102,7 +95,8 @@ void korvenaMain::closeSerialPort()
 {
     // The worker and its open port stay as they are; only their reports stop
     // reaching the window, and no page asks anything of the device any more.
-    if (workerThread->isRunning())
+    // After a close the worker is gone and the set with it.
+    if (workerThread && workerThread->isRunning())
         removeConnectionSet();
     statusRefreshTimer->stop();
     rs232StatusTimer->stop();
@@ -124,6 +118,50 @@ void korvenaMain::forgetDevice()
         page->forgetDevice();
 }
 
+void korvenaMain::meetNewDevice()
+{
+    forgetDevice();
+    // The NFC controls in the title bars of the status, LoRaWAN and sensor pages.
+    ui->nfcStatus_frame->setVisible(nfcMode);
+    ui->nfcLora_frame->setVisible(nfcMode);
+    ui->nfcLora_frame_2->setVisible(nfcMode);
+
+    ui->rs232ServerStatus1_label->clear();
+    ui->rs232ServerStatus2_label->clear();
+    ui->upgrade_btn->setEnabled(true);
+
+    ui->serialStatus_label->setText(tr(" PC Serial port is connected."));
+    ui->serialStatus_label->setStyleSheet(QLatin1String(kBlackStatusStyle));
+
+    initCommandTable();
+
+    devicePassword = connectionPassword;
+}
+
+void korvenaMain::onSensorChanged()
+{
+    // The worker sends it before the new sensor's phase report and record,
+    // which then set the window up as on a first connection.
+    meetNewDevice();
+}
+
+void korvenaMain::onUpgradeResult(int progress)
+{
+    if (!closeAfterUpgrade)
+        return;
+    switch (progress) {
+    case UPGRADE_BEGIN_FAILED:
+    case UPGRADE_DONE:
+    case UPGRADE_TRANSFER_FAILED:
+    case UPGRADE_NO_MEMORY:
+    case UPGRADE_FILE_ERROR:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
 void korvenaMain::showSerialPageIdle()
 {
     ui->stackedWidget->setCurrentIndex(0);
@@ -140,6 +178,8 @@ void korvenaMain::failurePath()
 
 void korvenaMain::onRecvConnectRet(int ret, int ok)
 {
+    if (closing)
+        return;
     const bool onSerialPage = ui->stackedWidget->currentIndex() == 0;
     const ConnectPhases::Outcome out = ConnectPhases::outcome(ret, ok, nfcMode, onSerialPage);
 
@@ -151,6 +191,9 @@ void korvenaMain::onRecvConnectRet(int ret, int ok)
         const QString text = QCoreApplication::translate(ConnectPhases::kContext, out.text);
         if (out.shown == ConnectPhases::Shown::Box) {
             showAttention(text, MESSAGE_RESULT);
+            // The box may have been answered by the window's close.
+            if (closing)
+                return;
         } else {
             showSerialStatus(text, out.style == ConnectPhases::LabelStyle::Red);
         }

@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
 
@@ -36,6 +38,8 @@ void korvenaMain::showAttention(const QString &text, int kind)
 
 void korvenaMain::onCommandError(int ret, int type, QString desc)
 {
+    if (closing)
+        return;
     waitingWnd->hide();
     if (ret > 0)
         showActionStatus(tr(ErrorReports::kFailedStatus));
@@ -46,6 +50,9 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
         if (text.contains(QLatin1String("%1")))
             text = text.arg(desc);
         showAttention(text, MESSAGE_NOTICE);
+        // The box may have been answered by the window's close.
+        if (closing)
+            return;
     }
     if (r.disconnect)
         disconnectDevice(r.stopStatusRefresh);
@@ -55,19 +62,30 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
                                ui->general_frame, ui->channel_frame})
             frame->setStyleSheet(QLatin1String(MenuStyles::kPlain));
     }
-    if (r.closeUpgradeWindow)
+    if (r.closeUpgradeWindow) {
         upgradeWnd->close();
+        // A close that waited for the upgrade happens now.
+        if (closing)
+            return;
+    }
     if (r.reenterPassword)
         nfcReinputPwd();
     if (r.handPassword)
         passwordVerify->setPassword(devicePassword);
     if (r.showPcTime)
         ui->nfcDeviceTime_label->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    if (r.readSensorAgain) {
+        onWaitingVisible(true);
+        emit accessDevice(ACCESS_READ_STATUS, QVariantList());
+    }
 }
 
 void korvenaMain::disconnectDevice(bool stopStatusRefresh)
 {
     closeSerialPort();
+    // The footer shows no versions of a device that is gone.
+    ui->swver->clear();
+    ui->hwver->clear();
     if (stopStatusRefresh)
         statusRefreshTimer->stop();
     ui->serialInfobtn->hide();
@@ -84,6 +102,8 @@ void korvenaMain::showSerialStatus(const QString &text, bool red)
 
 void korvenaMain::nfcReinputPwd()
 {
+    if (closing)
+        return;
     // The operations are the pages' own (Page::addReentryOperations).
     reenterPassword(passwordVerify, reentryOperations);
 }
@@ -94,11 +114,11 @@ void korvenaMain::onWaitingVisible(bool visible)
         waitingWnd->hide();
         return;
     }
-    show();
+    if (closing)
+        return;
     // Input that the window system delivers to the main window is dropped
     // while the busy window shows (eventFilter); a close still gets through.
-    if (QWindow *handle = windowHandle())
-        handle->installEventFilter(this);
+    show();
     placeOverWindow(waitingWnd);
     waitingWnd->show();
     waitingWnd->raise();
@@ -128,6 +148,33 @@ void korvenaMain::moveEvent(QMoveEvent *event)
         placeOverWindow(waitingWnd);
 }
 
+void korvenaMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Input that the window system delivers to the main window is dropped
+    // while another window of the program shows (eventFilter). A modal
+    // window would block input too, but the platform would also drop a
+    // window-system close of the main window for as long as it shows.
+    if (QWindow *handle = windowHandle())
+        handle->installEventFilter(this);
+}
+
+bool korvenaMain::inputBlocked() const
+{
+    const QWindow *own = windowHandle();
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (const QWindow *w : windows) {
+        if (w == own || !w->isVisible())
+            continue;
+        // The window's own drop-down lists, menus and tool tips.
+        const Qt::WindowType type = w->type();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop)
+            continue;
+        return true;
+    }
+    return false;
+}
+
 bool korvenaMain::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == waitingWnd || watched == upgradeWnd) && event->type() == QEvent::Show) {
@@ -136,7 +183,13 @@ bool korvenaMain::eventFilter(QObject *watched, QEvent *event)
         placeOverWindow(static_cast<QWidget *>(watched));
         return false;
     }
-    if (watched == windowHandle() && waitingWnd->isVisible()) {
+    if (watched == upgradeWnd && event->type() == QEvent::Hide && closeAfterUpgrade && !closing) {
+        // The upgrade has ended, whatever its result: the close that waited
+        // for it happens now.
+        close();
+        return false;
+    }
+    if (watched == windowHandle()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -153,7 +206,9 @@ bool korvenaMain::eventFilter(QObject *watched, QEvent *event)
         case QEvent::TabletRelease:
         case QEvent::TabletMove:
         case QEvent::ContextMenu:
-            return true;
+            if (inputBlocked())
+                return true;
+            break;
         default:
             break;
         }

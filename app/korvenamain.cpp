@@ -9,6 +9,7 @@
 #include "app/core/detachedrow.h"
 #include "app/core/namedslots.h"
 #include "app/menustyles.h"
+#include "dialogs/dialogrun.h"
 #include "dialogs/emptydelegate.h"
 #include "dialogs/passwordverify.h"
 #include "dialogs/serialportsetting.h"
@@ -34,6 +35,7 @@
 #include <QNetworkAccessManager>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <array>
 
@@ -62,6 +64,8 @@ void quitWhenIdle(dvpThread *worker)
 korvenaMain::korvenaMain(QWidget *parent)
     : QMainWindow(parent)
 {
+    // A new window is a new run of the program, whatever a closed one left.
+    DialogRun::startProgram();
     // Styled once, as the window is first shown, not on the way.
     new HeldPolish(this);
     ui = new Ui_korvenaMain;
@@ -132,10 +136,12 @@ korvenaMain::korvenaMain(QWidget *parent)
     serialSetting = new SerialPortSetting;
     upgradeWnd = new UpgradeWnd;
     waitingWnd = new WaitingWnd;
-    // The busy window blocks the main window's input itself (eventFilter),
+    // The main window blocks its own input while these show (eventFilter),
     // not by modality: a modal window would also swallow a close of the main
-    // window that the window system delivers while a request runs.
-    waitingWnd->setWindowModality(Qt::NonModal);
+    // window that the window system delivers meanwhile.
+    for (QWidget *helper : {static_cast<QWidget *>(serialSetting), static_cast<QWidget *>(upgradeWnd),
+                            static_cast<QWidget *>(waitingWnd)})
+        helper->setWindowModality(Qt::NonModal);
     // Each time they show, both go over the main window, wherever it is.
     waitingWnd->installEventFilter(this);
     upgradeWnd->installEventFilter(this);
@@ -209,12 +215,22 @@ korvenaMain::korvenaMain(QWidget *parent)
 
 korvenaMain::~korvenaMain()
 {
+    // The input filters look at the helper windows: they go before the
+    // windows do, so that no event of the teardown reaches them.
+    if (QWindow *handle = windowHandle())
+        handle->removeEventFilter(this);
+    waitingWnd->removeEventFilter(this);
+    upgradeWnd->removeEventFilter(this);
     stopWorker();
     delete ui;
     delete serialSetting;
     delete upgradeWnd;
     delete waitingWnd;
     delete passwordVerify;
+    serialSetting = nullptr;
+    upgradeWnd = nullptr;
+    waitingWnd = nullptr;
+    passwordVerify = nullptr;
     delete emptyDelegate;
     delete statusRefreshTimer;
     delete rs232StatusTimer;
@@ -229,6 +245,9 @@ void korvenaMain::hideMenuFrames()
 void korvenaMain::raiseSerialDialog()
 {
     if (serialSetting->isVisible()) {
+        // Kept above the window it blocks by the window manager too.
+        if (QWindow *own = windowHandle())
+            serialSetting->windowHandle()->setTransientParent(own);
         serialSetting->raise();
         serialSetting->activateWindow();
     }
@@ -259,6 +278,11 @@ void korvenaMain::showBusy(bool visible)
 bool korvenaMain::askNfcPassword(const QString &operation, QString &password)
 {
     passwordVerify->setOperation(operation);
+    // The window takes no input while the dialog shows: the window manager
+    // keeps the dialog above it.
+    passwordVerify->winId();
+    if (QWindow *own = windowHandle())
+        passwordVerify->windowHandle()->setTransientParent(own);
     if (passwordVerify->exec() != QDialog::Accepted)
         return false;
     password = passwordVerify->password;

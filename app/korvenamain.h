@@ -29,6 +29,7 @@
 
 class TitleBarDrag;
 class QCloseEvent;
+class QShowEvent;
 class QEvent;
 class QMoveEvent;
 class QNetworkAccessManager;
@@ -105,6 +106,12 @@ public slots:
     void onSerialInfoSaveClicked(SerialInfo s);
     void closeSerialPort();
     void onRecvConnectRet(int ret, int ok);
+    // A status read found another sensor on the NFC reader: the window starts
+    // over for it as for a new connection.
+    void onSensorChanged();
+    // The worker's upgrade progress: a close that waits for the upgrade's
+    // end happens once the result is in.
+    void onUpgradeResult(int progress);
 
     // ---- Error reports and busy window (errors.cpp) ----
     void onCommandError(int ret, int type, QString desc);
@@ -131,11 +138,14 @@ private slots:
 
 protected:
     // A close, from the close button or from the window system, ends the
-    // program at once, whatever runs (chrome.cpp).
+    // program at once, whatever runs or shows; a window-system close during
+    // a firmware upgrade waits for the upgrade's result (chrome.cpp).
     void closeEvent(QCloseEvent *event) override;
-    // The busy window's input block and the helper windows' placement
-    // (errors.cpp).
+    // The main window's input block while another window of the program
+    // shows, and the helper windows' placement (errors.cpp).
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The input block goes on the native window once it exists (errors.cpp).
+    void showEvent(QShowEvent *event) override;
     // The busy window moves with the main window (errors.cpp).
     void moveEvent(QMoveEvent *event) override;
 
@@ -164,6 +174,22 @@ private:
     // when the thread has ended; the destructor then waits on without bound,
     // so the thread never outlives the window.
     bool stopWorker();
+    // The program ends with the window (chrome.cpp): no worker report
+    // reaches the window any more, not even one queued before the worker
+    // stopped; no dialog opens any more; every other window of the program
+    // goes, a dialog answered as by Cancel; then the worker is stopped.
+    void endProgram();
+    // Set by endProgram(): code that was under way when the window closed
+    // (the steps after a box the close answered) stops there.
+    bool closing = false;
+    // A window-system close came during a firmware upgrade.
+    bool closeAfterUpgrade = false;
+    // The receivers of the connection set's reports, whose queued reports a
+    // close drops.
+    QVector<QObject *> reportReceivers;
+    // True while another window of the program shows over the main window:
+    // the busy window, a box, a dialog (not a drop-down list or a tool tip).
+    bool inputBlocked() const;
 
     // The form as the constructor left it; a new connection puts it back.
     std::unique_ptr<FormBaseline> formBaseline;
@@ -172,6 +198,9 @@ private:
     // A new connection begins: the form as built, the pages' kept state
     // dropped, the page timers stopped (connection.cpp).
     void forgetDevice();
+    // A new device meets the window as on a first connection of the type
+    // chosen: forgetDevice(), then the window set up for the connection.
+    void meetNewDevice();
     // Puts the busy window over the whole main window and the upgrade window
     // in its middle (errors.cpp).
     void placeOverWindow(QWidget *helper);
@@ -185,6 +214,8 @@ private:
     bool nfcMode = false;
     int connectionType = CONN_SERIAL;
     QString devicePassword;
+    // The password the connection was made with (the serial dialog's).
+    QString connectionPassword;
     QString configFilePath;
     // Folders of the file last chosen in each file dialog ("ImageFilePath").
     QString imageFilePath;

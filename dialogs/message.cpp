@@ -1,6 +1,7 @@
 #include "message.h"
 #include "ui_message.h"
 
+#include "dialogs/dialogrun.h"
 #include "dialogs/titlebardrag.h"
 #include "link/settingsfile.h"
 
@@ -35,7 +36,6 @@ Message::Message(QWidget *parent, const QString &title, const QString &text, int
     , kind(kind)
 {
     ui->setupUi(this);
-    setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     new TitleBarDrag(this, ui->titleBar);
@@ -64,6 +64,18 @@ Message::Message(QWidget *parent, const QString &title, const QString &text, int
 Message::~Message()
 {
     delete ui;
+}
+
+int Message::exec()
+{
+    return DialogRun::exec(this);
+}
+
+void Message::setVisible(bool visible)
+{
+    if (visible && DialogRun::programEnding())
+        return;
+    QDialog::setVisible(visible);
 }
 
 void Message::on_question_okBtn_clicked()

@@ -24,7 +24,9 @@ enum MessageButtons {
 
 // The message box of the whole program: a frameless white box with a blue
 // title bar. Created with new, shown with show() or exec(); it deletes itself
-// once closed, so callers use nothing of it after exec() returns.
+// once closed, so callers use nothing of it after exec() returns. It is not
+// modal (dialogs/dialogrun.h): its parent window takes no input while it
+// shows. Once the program is ending it no longer shows, and exec() answers 0.
 class Message : public QDialog
 {
     Q_OBJECT
@@ -33,6 +35,9 @@ public:
     Message(QWidget *parent, const QString &title, const QString &text, int kind, int buttons,
             bool showCheck = false);
     ~Message() override;
+
+    int exec() override;
+    void setVisible(bool visible) override;
 
 private slots:
     void on_question_okBtn_clicked();

@@ -1,6 +1,7 @@
 #include "passwordverify.h"
 #include "ui_passwordverify.h"
 
+#include "dialogs/dialogrun.h"
 #include "dialogs/titlebardrag.h"
 #include "link/settingsfile.h"
 
@@ -26,7 +27,9 @@ PasswordVerify::PasswordVerify(QWidget *parent)
 {
     ui->setupUi(this);
     new TitleBarDrag(this, ui->titleBar);
-    setWindowModality(Qt::ApplicationModal);
+    // The main window blocks its own input while the dialog shows; a modal
+    // dialog would keep a window-system close from ending the program.
+    setWindowModality(Qt::NonModal);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     ui->wrongPwd_label->hide();
     shakeAnimation = new QPropertyAnimation(this, "pos", this);
@@ -39,6 +42,11 @@ PasswordVerify::PasswordVerify(QWidget *parent)
 PasswordVerify::~PasswordVerify()
 {
     delete ui;
+}
+
+int PasswordVerify::exec()
+{
+    return DialogRun::exec(this);
 }
 
 void PasswordVerify::setOperation(const QString &name)

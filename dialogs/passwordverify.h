@@ -20,6 +20,9 @@ public:
     explicit PasswordVerify(QWidget *parent = nullptr);
     ~PasswordVerify() override;
 
+    // Not modal (dialogs/dialogrun.h); 0 at once when the program is ending.
+    int exec() override;
+
     // Names the asking operation; called right before exec().
     void setOperation(const QString &name);
     // The device's current password: kept, and put trimmed into the field.

@@ -10,6 +10,7 @@ UpgradeWnd::UpgradeWnd(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    ui->closeNote_label->hide();
 }
 
 UpgradeWnd::~UpgradeWnd()
@@ -20,6 +21,11 @@ UpgradeWnd::~UpgradeWnd()
 void UpgradeWnd::setText(const QString &text)
 {
     ui->label->setText(text);
+}
+
+void UpgradeWnd::noteCloseWaits()
+{
+    ui->closeNote_label->show();
 }
 
 void UpgradeWnd::onProgressChanged(int progress)

@@ -19,6 +19,9 @@ public:
     ~UpgradeWnd() override;
 
     void setText(const QString &text);
+    // Shows, below the warning, that a close of the program waits for the
+    // upgrade's end; the window keeps the note for the rest of the program.
+    void noteCloseWaits();
 
 public slots:
     void onProgressChanged(int progress);

@@ -3,6 +3,7 @@
 
 #include "dialogs/titlebardrag.h"
 
+#include <QCloseEvent>
 #include <QMovie>
 
 WaitingWnd::WaitingWnd(QWidget *parent)
@@ -23,4 +24,13 @@ WaitingWnd::WaitingWnd(QWidget *parent)
 WaitingWnd::~WaitingWnd()
 {
     delete ui;
+}
+
+void WaitingWnd::closeEvent(QCloseEvent *event)
+{
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QWidget>
 
+class QCloseEvent;
 class QMovie;
 
 namespace Ui {
@@ -22,6 +23,11 @@ public:
 
 signals:
     void mouseClickChanged(QPoint pos);
+
+protected:
+    // Only the program hides it, once the request has ended: a close from the
+    // window system (Alt+F4, a window manager's close) leaves it up.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     Ui::WaitingWnd *ui;

@@ -87,4 +87,14 @@ void storeCrc(uint8_t *image)
     qToLittleEndian<quint32>(blockCrc(image), image + NFC_CRC_OFFSET);
 }
 
+QByteArray sensorIdentity(const uint8_t *image)
+{
+    QByteArray identity;
+    for (const Field f : {ProductName, SerialNumber}) {
+        const FieldInfo &info = field(f);
+        identity.append(reinterpret_cast<const char *>(image + imageOffset(info)), info.size);
+    }
+    return identity;
+}
+
 } // namespace NfcImage

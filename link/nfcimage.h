@@ -6,6 +6,7 @@
 // The fields are data (fields()); everything that reads or writes the image
 // takes its offsets from there.
 
+#include <QByteArray>
 #include <QVector>
 
 #include <cstdint>
@@ -124,5 +125,10 @@ uint32_t blockCrc(const uint8_t *image);
 bool crcMatches(const uint8_t *image);
 // Stores blockCrc() at NFC_CRC_OFFSET.
 void storeCrc(uint8_t *image);
+
+// Who the sensor of an image is: the bytes of its product name and serial
+// number fields. Two images read from one sensor give the same bytes; the
+// PC's edits never touch them.
+QByteArray sensorIdentity(const uint8_t *image);
 
 } // namespace NfcImage

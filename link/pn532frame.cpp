@@ -149,4 +149,16 @@ int targetCount(const Answer &answer)
     return uint8_t(answer.data.at(0));
 }
 
+QByteArray targetUid(const Answer &answer)
+{
+    // NbTg, Tg, SENS_RES (2), SEL_RES, NFCIDLength, NFCID1.
+    constexpr int kLengthAt = 5;
+    if (targetCount(answer) < 1 || answer.data.size() <= kLengthAt)
+        return QByteArray();
+    const int length = uint8_t(answer.data.at(kLengthAt));
+    if (length == 0 || answer.data.size() < kLengthAt + 1 + length)
+        return QByteArray();
+    return answer.data.mid(kLengthAt + 1, length);
+}
+
 } // namespace Pn532

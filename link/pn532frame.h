@@ -71,4 +71,10 @@ CommThru parseCommThru(const uint8_t *data, int len);
 // byte); 0 when the answer carries no data.
 int targetCount(const Answer &answer);
 
+// The identifier (NFCID1) of the first target an InListPassiveTarget answer
+// lists: Tg, SENS_RES (2 bytes) and SEL_RES come before its length byte.
+// Empty when the answer lists no target or is too short for the length it
+// gives.
+QByteArray targetUid(const Answer &answer);
+
 } // namespace Pn532

@@ -298,6 +298,8 @@ public:
     // the trace is on; setWaitTrace also empties it).
     bool isSamConfigured() const { return samConfigured; }
     bool isTargetPresent() const { return targetPresent; }
+    // The identifier of the tag the last detection found; empty when it found none.
+    const QByteArray &targetUid() const { return tagUid; }
     bool isCommThruOk() const { return commThruOk; }
     bool isWriteReady() const { return writeReady; }
     bool isReadReady() const { return readReady; }
@@ -409,6 +411,7 @@ private:
     // each exchange that judges them, so no earlier answer can stand in.
     bool samConfigured = false;
     bool targetPresent = false;
+    QByteArray tagUid;
     uint8_t sramData[64] = {};
     uint8_t sramLength = 0;
     bool commThruOk = false;

@@ -114,8 +114,11 @@ void qdvp::pn532_parse_response(const uint8_t *buf, int len)
         break;
     case Pn532::AnswerInListPassiveTarget:
         // An answer that lists no target (D5 4B 00) is no tag in the field.
-        if (Pn532::targetCount(answer) > 0)
+        // The identifier tells one tag from another between two operations.
+        if (Pn532::targetCount(answer) > 0) {
             targetPresent = true;
+            tagUid = Pn532::targetUid(answer);
+        }
         break;
     case Pn532::AnswerInRelease:
         samConfigured = false;
@@ -178,6 +181,7 @@ int qdvp::pn532_sam_configuration()
 int qdvp::pn532_in_list_passive_target()
 {
     targetPresent = false;
+    tagUid.clear();
     const QByteArray frame = Pn532::inListPassiveTargetFrame();
     pn532_write(bytesOf(frame), uint16_t(frame.size()));
     uint8_t answer[Pn532::AnswerCapacity];

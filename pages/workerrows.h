@@ -44,13 +44,24 @@ public:
     void fromWorker(Signal signal, Receiver *receiver, Slot slot)
     {
         made.append(QObject::connect(worker, signal, receiver, slot));
+        addReceiver(receiver);
     }
 
     // The rows made so far, in order.
     const QVector<QMetaObject::Connection> &rows() const { return made; }
+    // The receivers of the rows other than the window, each once: a close
+    // drops the reports still queued to them.
+    const QVector<QObject *> &receivers() const { return reached; }
 
 private:
+    void addReceiver(QObject *receiver)
+    {
+        if (!reached.contains(receiver))
+            reached.append(receiver);
+    }
+
     dvpThread *worker;
     korvenaMain *window;
     QVector<QMetaObject::Connection> made;
+    QVector<QObject *> reached;
 };

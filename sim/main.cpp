@@ -52,6 +52,7 @@ QString commandHelp()
         "NFC readers also take:\n"
         "  fault DEVICE NAME    switch a named fault on (\"fault DEVICE NAME off\": off)\n"
         "  tag DEVICE in|out    put the sensor's tag into the field or take it away\n"
+        "  tag DEVICE swap MODEL[,FIELD=VALUE...]  another sensor's tag in the field instead\n"
         "  sensor DEVICE        print the sensor's power, clock, intervals and password\n"
         "  quit");
 }
@@ -103,6 +104,19 @@ void runReaderCommand(NfcSimPort *r, const QStringList &words, QTextStream &out)
             out << "unknown fault; faults: " << NfcReaderDevice::faultNames().join(QStringLiteral(", ")) << "\n";
     } else if (verb == QLatin1String("clear")) {
         dev->clearFaults();
+    } else if (verb == QLatin1String("tag") && words.size() > 3 && words.at(2) == QLatin1String("swap")) {
+        const QStringList parts = words.at(3).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        SimIdentity id;
+        QString error;
+        bool ok = true;
+        const QStringList rest = id.take(parts.mid(1), &error, &ok);
+        if (!ok || !rest.isEmpty())
+            out << (ok ? QStringLiteral("not an identity field: ") + rest.join(QLatin1Char(' ')) : error) << "\n";
+        else if (!dev->swapSensor(parts.value(0), id, &error))
+            out << error << "\n";
+        else
+            out << r->name() << "  " << dev->model().name << " tag " << dev->tagUid().toHex() << "  "
+                << dev->identity().summary() << "\n";
     } else if (verb == QLatin1String("tag") && words.size() > 2) {
         dev->setTagPresent(words.at(2) != QLatin1String("out"));
     } else if (verb == QLatin1String("vanish")) {

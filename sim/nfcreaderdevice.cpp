@@ -33,6 +33,7 @@ NfcReaderDevice::NfcReaderDevice(const Options &options, QObject *parent)
     : QObject(parent)
     , m_nowMs([this] { return m_timer.elapsed(); })
     , m_model(&modelFor(options.model))
+    , m_password(options.password)
     , m_sensor(*m_model)
     , m_tag(&m_sensor, [this] { return m_nowMs(); })
     , m_reader(&m_tag)
@@ -226,6 +227,42 @@ bool NfcReaderDevice::identityFits(const QString &model, const SimIdentity &iden
 {
     SensorImage probe(modelFor(model));
     return probe.applyIdentity(identity, modelFor(model).isSv(), error);
+}
+
+bool NfcReaderDevice::swapSensor(const QString &model, const SimIdentity &identity, QString *error)
+{
+    const SensorModel *next = SensorModel::find(model);
+    if (!next) {
+        if (error)
+            *error = QStringLiteral("unknown sensor model \"%1\"; models: %2")
+                         .arg(model, SensorModel::names().join(QStringLiteral(", ")));
+        return false;
+    }
+    if (!identityFits(model, identity, error))
+        return false;
+    QMutexLocker locker(&m_lock);
+    const NfcSensor::Timing timing = m_sensor.timing();
+    m_model = next;
+    m_sensor = NfcSensor(*m_model);
+    m_sensor.setClockSource([this] { return m_nowMs(); });
+    m_sensor.timing() = timing;
+    if (!m_password.isEmpty()) {
+        m_sensor.image().setPassword(m_password);
+        m_sensor.setFactoryPassword(m_password);
+    }
+    if (!identity.isEmpty())
+        m_sensor.image().applyIdentity(identity, m_model->isSv());
+    m_sensor.imageEdited();
+    applyFaultsLocked();
+    // The default identifier with the swap's number in its last two bytes:
+    // no two tags of one reader share an identifier.
+    ++m_swaps;
+    QByteArray uid = NtagTag::defaultUid();
+    uid[5] = char(uint8_t(uid.at(5)) ^ uint8_t(m_swaps >> 8));
+    uid[6] = char(uint8_t(uid.at(6)) ^ uint8_t(m_swaps));
+    m_tag.setUid(uid);
+    m_tag.select();
+    return true;
 }
 
 void NfcReaderDevice::editImage(const std::function<void(SensorImage &)> &edit)

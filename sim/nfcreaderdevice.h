@@ -65,6 +65,13 @@ public:
     bool setIdentity(const SimIdentity &identity, QString *error = nullptr);
     // Whether an identity fits a sensor model (an SV sensor has no OEM group).
     static bool identityFits(const QString &model, const SimIdentity &identity, QString *error = nullptr);
+    // Another sensor's tag in the field in place of this one, as a user
+    // swaps sensors on the reader: a fresh sensor of the model (default
+    // image, the reader's password, the identity's fields, the same faults
+    // and timing) behind a tag with an identifier of its own. The reader
+    // keeps its port and name. False, with a reason, for an unknown model or
+    // an identity that does not fit it.
+    bool swapSensor(const QString &model, const SimIdentity &identity, QString *error = nullptr);
     SensorImage image() const;
     // Replaces the image; its CRC is made to match unless keepCrc is set.
     void setImage(const SensorImage &image, bool keepCrc = false);
@@ -118,6 +125,8 @@ private:
     QElapsedTimer m_timer;
     std::function<qint64()> m_nowMs;
     const SensorModel *m_model;
+    QByteArray m_password;
+    int m_swaps = 0;
     NfcSensor m_sensor;
     NtagTag m_tag;
     Pn532Reader m_reader;

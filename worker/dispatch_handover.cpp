@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <cstring>
+
 namespace {
 
 // Register 205 (the LoRaWAN region index) in the parameter block.
@@ -20,14 +22,30 @@ void dvpThread::kindReadStatus(const QVariantList &)
 {
     GET_DEVICE_INFO gdi;
     if (connectionType == CONN_NFC) {
-        if (checkDevBeforeOpt() != 0)
+        if (detectTag() != 0)
             return;
         gdi.statusRead = true;
-        const int r = qdvp->nfc_read_image(nfcImage);
+        // Read aside: a read that fails half-way leaves the held image whole,
+        // so that it never mixes two reads, or two sensors.
+        uint8_t read[NFC_IMAGE_SIZE] = {};
+        const int r = qdvp->nfc_read_image(read);
+        if (r == 0) {
+            const QByteArray uid = qdvp->targetUid();
+            const QByteArray identity = NfcImage::sensorIdentity(read);
+            if (!heldTagUid.isEmpty() && (uid != heldTagUid || identity != heldSensor)) {
+                // Another sensor on the reader: the window starts over before
+                // it gets this one's record.
+                forgetDevice();
+                emit sensorChanged();
+            }
+            std::memcpy(nfcImage, read, sizeof read);
+            heldTagUid = uid;
+            heldSensor = identity;
+            // The region the sensor holds, for the image write's region check.
+            sensorRegion = nfcImage[NFC_PARAM_OFFSET + kRegionRegisterOffset];
+        }
         qdvp->nfc_map_param_image(nfcImage + NFC_PARAM_OFFSET);
         qdvp->nfc_set_image_base(nfcImage);
-        // The region the sensor holds, for the image write's region check.
-        sensorRegion = r == 0 ? nfcImage[NFC_PARAM_OFFSET + kRegionRegisterOffset] : -1;
         emit retConnect(CONNECT_NFC_READ, r);
         if (r == 0)
             getStatusPageData(gdi);

@@ -109,6 +109,10 @@ void dvpThread::runConnect(const SerialInfo &s)
         return;
     }
     emit retConnect(CONNECT_PORT, 0);
+    // A new connection holds no sensor's image and nothing of the last device.
+    forgetDevice();
+    heldTagUid.clear();
+    heldSensor.clear();
     connectionType = s.type;
     if (s.type == CONN_NFC) {
         qdvp->dvp_set_mode(DVP_MODE_LOOPBACK);
@@ -120,6 +124,13 @@ void dvpThread::runConnect(const SerialInfo &s)
     nfcSession = false;
     qdvp->dvp_set_mode(DVP_MODE_SERIAL);
     emit retConnect(CONNECT_LOGIN, loginAgain());
+}
+
+void dvpThread::forgetDevice()
+{
+    lastJoinType.clear();
+    lastLinkwanFreMode.clear();
+    sensorRegion = -1;
 }
 
 int dvpThread::loginAgain()

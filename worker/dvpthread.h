@@ -74,6 +74,11 @@ public:
     // last read or written through the tag), -1 when unknown. The image's own
     // register follows the page's edits, so it cannot tell a changed region.
     int sensorRegion = -1;
+    // The sensor whose image nfcImage holds, from the last status read that
+    // delivered a whole image in this connection: its tag's identifier and
+    // its identity (NfcImage::sensorIdentity). Empty before such a read.
+    QByteArray heldTagUid;
+    QByteArray heldSensor;
 
     // Shared conversions.
     static QString bytesToString(const uint8_t *bytes, int len);
@@ -99,7 +104,25 @@ public:
     void upgradeDevice(const QVariantList &list);
     void resetDevice(const QVariantList &list, bool reportReset);
     void setDeviceTime(const QVariantList &list, const QString &productName);
+    // The reader set up and a tag selected: 0, or the phase that failed was
+    // reported through retConnect and the reader released.
+    int detectTag();
+    // Every operation that writes to a sensor starts here: detectTag(), then
+    // the tag is checked to carry the sensor whose image is held (see
+    // sameSensorAsHeld). 0 when the operation may go on; otherwise the
+    // failure was reported and the reader released, and nothing may be
+    // written.
     int checkDevBeforeOpt();
+    // With a tag selected: 0 when it is the held image's sensor. Another
+    // sensor, or no image held, is reported as commandError(NFC_SENSOR_CHANGED,
+    // CMDERR_NFC_WRITE) and gives NFC_SENSOR_CHANGED; a parameter read that
+    // fails is reported as a lost tag (retConnect(CONNECT_NFC_TAG, 1)) and
+    // gives 1.
+    int sameSensorAsHeld();
+    // What the worker keeps of one device (the LoRaWAN join type and
+    // frequency mode last read): dropped when another device comes, so that
+    // it meets the worker as a first connection does.
+    void forgetDevice();
     void nfcSetDevTime(const QVariantList &list);
     void nfcOnOffDevice(const QVariantList &list);
     // Writes the image to the sensor; true when the sensor took it.
@@ -145,6 +168,9 @@ signals:
     void upgradeProgress(int progress);
     void waitingVisible(bool visible);
     void commandError(int count, int type, QString desc = QString());
+    // A status read found another sensor on the reader than the one whose
+    // image was held; sent before that read's phase report and record.
+    void sensorChanged();
     // The device took a new password (a password SET it accepted); the next
     // login uses it.
     void passwordChanged(QString password);

@@ -37,7 +37,7 @@ QString fieldText(const QByteArray &bytes)
 
 } // namespace
 
-int dvpThread::checkDevBeforeOpt()
+int dvpThread::detectTag()
 {
     int r = qdvp->pn532_sam_configuration();
     emit retConnect(CONNECT_NFC_READER, r);
@@ -50,6 +50,37 @@ int dvpThread::checkDevBeforeOpt()
         return r;
     }
     return 0;
+}
+
+int dvpThread::checkDevBeforeOpt()
+{
+    const int r = detectTag();
+    return r != 0 ? r : sameSensorAsHeld();
+}
+
+int dvpThread::sameSensorAsHeld()
+{
+    // Another tag shows at once: its identifier comes with the detection
+    // every operation makes anyway. A sensor behind the same identifier (a
+    // tag moved to another sensor, a reader that reports no identifier) is
+    // told by its own identity, which takes one parameter read: the write
+    // that follows sends a whole parameter block, and a block of another
+    // sensor would take that sensor's serial number, keys and region.
+    bool same = !heldTagUid.isEmpty() && qdvp->targetUid() == heldTagUid;
+    if (same) {
+        uint8_t onTag[NFC_IMAGE_SIZE] = {};
+        if (qdvp->nfc_read_params(onTag) != 0) {
+            qdvp->pn532_deinit();
+            emit retConnect(CONNECT_NFC_TAG, 1);
+            return 1;
+        }
+        same = NfcImage::sensorIdentity(onTag) == heldSensor;
+    }
+    if (same)
+        return 0;
+    qdvp->pn532_deinit();
+    emit commandError(NFC_SENSOR_CHANGED, CMDERR_NFC_WRITE, QString());
+    return NFC_SENSOR_CHANGED;
 }
 
 void dvpThread::nfcSetDevTime(const QVariantList &list)

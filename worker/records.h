@@ -64,6 +64,10 @@ enum CommandErrorType {
     CMDERR_NFC_TIME_SYNC = 15,
 };
 
+// The count of commandError(count, CMDERR_NFC_WRITE) when the tag on the
+// reader is not the sensor whose image the worker holds: nothing was written.
+constexpr int NFC_SENSOR_CHANGED = 10;
+
 // Connection phases of retConnect(ret, ok).
 enum ConnectPhase {
     CONNECT_PORT = 0,

@@ -86,9 +86,13 @@ void dvpThread::upgradeDevice(const QVariantList &list)
 
     if (nfcSession) {
         imageSize = uint32_t(fileLength);
-        if (checkDevBeforeOpt() != 0) {
+        const int checked = checkDevBeforeOpt();
+        if (checked != 0) {
             // The phase report alone would leave the upgrade window waiting.
-            emit upgradeProgress(UPGRADE_TRANSFER_FAILED);
+            // Another sensor on the reader has a report of its own, after
+            // which the window reads that sensor: no transfer was tried.
+            if (checked != NFC_SENSOR_CHANGED)
+                emit upgradeProgress(UPGRADE_TRANSFER_FAILED);
             qdvp->dvp_set_auto_monitor(true);
             return;
         }

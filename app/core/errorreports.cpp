@@ -6,6 +6,8 @@
 
 namespace ErrorReports {
 
+static_assert(NfcSensorChanged == NFC_SENSOR_CHANGED, "the worker's code for another sensor on the reader");
+
 namespace {
 
 Reaction box(const char *text)
@@ -74,6 +76,12 @@ Reaction reactionFor(int type, int ret)
         case NfcOtherDevice:
             // The worker's text is the whole message.
             return box("%1");
+        case NfcSensorChanged:
+            r = box(QT_TRANSLATE_NOOP("korvenaMain", "The sensor on the NFC reader has changed. Nothing was "
+                                                     "written to it; the new sensor is read now."));
+            r.closeUpgradeWindow = true;
+            r.readSensorAgain = true;
+            return r;
         case NfcOk:
             r.handPassword = true;
             return r;

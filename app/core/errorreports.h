@@ -24,6 +24,8 @@ struct Reaction {
     bool handPassword = false;
     // The sensor took the PC's time: show it on the status page.
     bool showPcTime = false;
+    // Another sensor is on the reader: read it, as a new connection does.
+    bool readSensorAgain = false;
 };
 
 // The result codes of the NFC operations.
@@ -32,6 +34,7 @@ enum NfcResult {
     NfcLinkFailed = 1,
     NfcPasswordRejected = 3,
     NfcOtherDevice = 9,
+    NfcSensorChanged = 10,
 };
 
 // A ret above 0 marks the action status with this text.

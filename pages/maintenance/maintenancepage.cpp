@@ -117,6 +117,9 @@ void MaintenancePage::showReconnectNotice()
     ui.reconnect_frame->show();
     ui.serialStatus_label->setText(tr("The device is disconnected from the computer. Please reconnect."));
     ui.serialStatus_label->setStyleSheet(QLatin1String(kRedNote));
+    // The footer shows no versions of a device the window left.
+    ui.swver->clear();
+    ui.hwver->clear();
 }
 
 void MaintenancePage::resetCloudRow()

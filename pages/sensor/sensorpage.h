@@ -47,6 +47,8 @@ public:
     void addWorkerRows(WorkerRows &rows) override;
     void addReentryOperations(ReentryTable &operations) override;
     void applyProfile(const DeviceProfile &profile) override;
+    // The settings kept for the Write button belong to the device that goes.
+    void forgetDevice() override;
 
     // The sensor status view: one status record of an SV or HB sensor (its
     // part number as the Status page shows it). Ends by asking for the

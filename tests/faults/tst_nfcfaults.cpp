@@ -200,36 +200,39 @@ void TestNfcFaults::faultThroughTheWindow_data()
     QTest::newRow("status: reader silent") << StatusRead << "silentReader" << noReader << kConnected << "Fail" << false;
     QTest::newRow("status: no tag") << StatusRead << "noTag" << noTag << kConnected << "Fail" << false;
 
+    // Every write first reads who the sensor on the reader is: a sensor whose
+    // reads fail (a wrong first-reply length, late postings) cannot show it
+    // is the one the pages were read from, so nothing is written, and the
+    // user is told as for a tag that left.
+
     // The clock.
     QTest::newRow("clock: password refused") << ClockSync << "wrongPassword" << "" << kConnected << "Failed" << true;
-    QTest::newRow("clock: wrong first-reply length") << ClockSync << "wrongFirstReplyLength" << "" << kConnected
-                                                     << "Failed" << true;
-    QTest::newRow("clock: slow posting")
-        << ClockSync << "slowPosting"
-        << "Attention: Time sync failed. Please put the NFC antenna close to the NFC reader." << kConnected
-        << "Failed" << false;
+    QTest::newRow("clock: wrong first-reply length") << ClockSync << "wrongFirstReplyLength" << noTag << kConnected
+                                                     << "Fail" << false;
+    QTest::newRow("clock: slow posting") << ClockSync << "slowPosting" << noTag << kConnected << "Fail" << false;
     QTest::newRow("clock: reader silent") << ClockSync << "silentReader" << noReader << kConnected << "Fail" << false;
     QTest::newRow("clock: no tag") << ClockSync << "noTag" << noTag << kConnected << "Fail" << false;
 
     // The power switch.
     QTest::newRow("power: password refused") << Power << "wrongPassword" << "" << kConnected << "Failed" << true;
-    QTest::newRow("power: wrong first-reply length") << Power << "wrongFirstReplyLength" << "" << kConnected
-                                                     << "Failed" << true;
-    QTest::newRow("power: slow posting") << Power << "slowPosting" << "Attention: Failed to write." << kConnected
-                                         << "Failed" << false;
+    QTest::newRow("power: wrong first-reply length") << Power << "wrongFirstReplyLength" << noTag << kConnected
+                                                     << "Fail" << false;
+    QTest::newRow("power: slow posting") << Power << "slowPosting" << noTag << kConnected << "Fail" << false;
     QTest::newRow("power: reader silent") << Power << "silentReader" << noReader << kConnected << "Fail" << false;
     QTest::newRow("power: no tag") << Power << "noTag" << noTag << kConnected << "Fail" << false;
 
     // The upgrade: a transfer that fails ends with the reconnect notice; a
     // missing reader or tag says so too.
     QTest::newRow("upgrade: password refused") << Upgrade << "wrongPassword" << "" << kConnected << "Failed" << true;
-    QTest::newRow("upgrade: wrong first-reply length") << Upgrade << "wrongFirstReplyLength" << "" << kConnected
-                                                       << "Failed" << true;
+    QTest::newRow("upgrade: wrong first-reply length") << Upgrade << "wrongFirstReplyLength"
+                                                       << noTag + "\n" + imageFailed << kDisconnected << "Fail"
+                                                       << false;
     QTest::newRow("upgrade: tag removed mid-write") << Upgrade << "tagRemovedMidWrite" << imageFailed
                                                     << kDisconnected << "" << false;
     QTest::newRow("upgrade: no final reply") << Upgrade << "noFinalReply" << imageFailed << kDisconnected << ""
                                              << false;
-    QTest::newRow("upgrade: slow posting") << Upgrade << "slowPosting" << imageFailed << kDisconnected << "" << false;
+    QTest::newRow("upgrade: slow posting") << Upgrade << "slowPosting" << noTag + "\n" + imageFailed << kDisconnected
+                                           << "Fail" << false;
     QTest::newRow("upgrade: reader silent") << Upgrade << "silentReader" << noReader + "\n" + imageFailed
                                             << kDisconnected << "Fail" << false;
     QTest::newRow("upgrade: no tag") << Upgrade << "noTag" << noTag + "\n" + imageFailed << kDisconnected << "Fail"
@@ -238,10 +241,7 @@ void TestNfcFaults::faultThroughTheWindow_data()
     // The factory reset.
     QTest::newRow("reset: password refused") << FactoryReset << "wrongPassword" << "" << kConnected << "Failed"
                                              << true;
-    // The reset's answer late: its box, and the serial page without a menu
-    // (the sensor did reset).
-    QTest::newRow("reset: slow posting") << FactoryReset << "slowPosting" << "Attention: Fail to reset!"
-                                         << kConnected << "" << false;
+    QTest::newRow("reset: slow posting") << FactoryReset << "slowPosting" << noTag << kConnected << "Fail" << false;
     QTest::newRow("reset: reader silent") << FactoryReset << "silentReader" << noReader << kConnected << "Fail" << false;
     QTest::newRow("reset: no tag") << FactoryReset << "noTag" << noTag << kConnected << "Fail" << false;
 }

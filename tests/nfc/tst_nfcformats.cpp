@@ -213,34 +213,46 @@ void TestNfcFormats::answerParse_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<int>("targets");
+    QTest::addColumn<QByteArray>("uid");
 
     const QByteArray sam = answerFrame(0x15, {});
     const QByteArray uid7 = hex("01 01 00 44 00 07 04 11 22 33 44 55 66");
-    QTest::newRow("ack and sam") << kAck + sam << true << 0x15 << QByteArray() << 0;
-    QTest::newRow("sam alone") << sam << true << 0x15 << QByteArray() << 0;
-    QTest::newRow("tag with 7-byte uid") << kAck + answerFrame(0x4B, uid7) << true << 0x4B << uid7 << 1;
-    QTest::newRow("no target") << kAck + answerFrame(0x4B, hex("00")) << true << 0x4B << hex("00") << 0;
+    QTest::newRow("ack and sam") << kAck + sam << true << 0x15 << QByteArray() << 0 << QByteArray();
+    QTest::newRow("sam alone") << sam << true << 0x15 << QByteArray() << 0 << QByteArray();
+    QTest::newRow("tag with 7-byte uid") << kAck + answerFrame(0x4B, uid7) << true << 0x4B << uid7 << 1
+                                         << hex("04 11 22 33 44 55 66");
+    const QByteArray uid4 = hex("01 01 00 04 08 04 A1 B2 C3 D4");
+    QTest::newRow("tag with 4-byte uid") << answerFrame(0x4B, uid4) << true << 0x4B << uid4 << 1 << hex("A1 B2 C3 D4");
+    // The length byte announces more than the answer carries.
+    const QByteArray cutUid = hex("01 01 00 44 00 07 04 11 22");
+    QTest::newRow("uid cut short") << answerFrame(0x4B, cutUid) << true << 0x4B << cutUid << 1 << QByteArray();
+    const QByteArray noLength = hex("01 01 00 44 00");
+    QTest::newRow("uid length missing") << answerFrame(0x4B, noLength) << true << 0x4B << noLength << 1
+                                        << QByteArray();
+    QTest::newRow("no target") << kAck + answerFrame(0x4B, hex("00")) << true << 0x4B << hex("00") << 0 << QByteArray();
     QTest::newRow("comm thru") << answerFrame(0x43, hex("00 AA BB 29 CC")) << true << 0x43
-                               << hex("00 AA BB 29 CC") << 0;
+                               << hex("00 AA BB 29 CC") << 0 << QByteArray();
 
     QByteArray badLcs = kAck + sam;
     badLcs[6 + 4] = char(0xFD);
-    QTest::newRow("bad lcs") << badLcs << false << 0 << QByteArray() << 0;
+    QTest::newRow("bad lcs") << badLcs << false << 0 << QByteArray() << 0 << QByteArray();
     QByteArray badTfi = kAck + sam;
     badTfi[6 + 5] = char(0xD4);
-    QTest::newRow("bad tfi") << badTfi << false << 0 << QByteArray() << 0;
+    QTest::newRow("bad tfi") << badTfi << false << 0 << QByteArray() << 0 << QByteArray();
     QByteArray badDcs = kAck + sam;
     badDcs[6 + 7] = char(0x17);
-    QTest::newRow("bad dcs") << badDcs << false << 0 << QByteArray() << 0;
+    QTest::newRow("bad dcs") << badDcs << false << 0 << QByteArray() << 0 << QByteArray();
     QByteArray badStart = sam;
     badStart[2] = char(0xFE);
-    QTest::newRow("bad start code") << badStart << false << 0 << QByteArray() << 0;
-    QTest::newRow("ack then garbage") << kAck + hex("01") + sam << false << 0 << QByteArray() << 0;
-    QTest::newRow("ack only") << kAck << false << 0 << QByteArray() << 0;
-    QTest::newRow("cut before dcs") << (kAck + answerFrame(0x4B, uid7)).left(25) << false << 0 << QByteArray() << 0;
-    QTest::newRow("empty") << QByteArray() << false << 0 << QByteArray() << 0;
+    QTest::newRow("bad start code") << badStart << false << 0 << QByteArray() << 0 << QByteArray();
+    QTest::newRow("ack then garbage") << kAck + hex("01") + sam << false << 0 << QByteArray() << 0 << QByteArray();
+    QTest::newRow("ack only") << kAck << false << 0 << QByteArray() << 0 << QByteArray();
+    QTest::newRow("cut before dcs") << (kAck + answerFrame(0x4B, uid7)).left(25) << false << 0 << QByteArray() << 0
+                                    << QByteArray();
+    QTest::newRow("empty") << QByteArray() << false << 0 << QByteArray() << 0 << QByteArray();
     // LEN and LCS agree but announce more bytes than arrived.
-    QTest::newRow("length beyond buffer") << hex("00 00 FF 40 C0 D5 43 00") << false << 0 << QByteArray() << 0;
+    QTest::newRow("length beyond buffer") << hex("00 00 FF 40 C0 D5 43 00") << false << 0 << QByteArray() << 0
+                                          << QByteArray();
 }
 
 void TestNfcFormats::answerParse()
@@ -250,6 +262,7 @@ void TestNfcFormats::answerParse()
     QFETCH(int, code);
     QFETCH(QByteArray, data);
     QFETCH(int, targets);
+    QFETCH(QByteArray, uid);
     const Pn532::Answer answer = Pn532::parseAnswer(u8(bytes), bytes.size());
     QCOMPARE(answer.valid, valid);
     if (valid) {
@@ -257,6 +270,7 @@ void TestNfcFormats::answerParse()
         QCOMPARE(answer.data.toHex(' '), data.toHex(' '));
     }
     QCOMPARE(Pn532::targetCount(answer), targets);
+    QCOMPARE(Pn532::targetUid(answer).toHex(' '), uid.toHex(' '));
 }
 
 void TestNfcFormats::commThru_data()

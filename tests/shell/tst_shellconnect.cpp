@@ -363,6 +363,9 @@ void TestShellConnect::errorKinds()
         QCOMPARE(labelText(window, "serialStatus_label"),
                  QString("The device is disconnected from the computer. Please reconnect."));
         QCOMPARE(child<QLabel>(window, "serialStatus_label")->styleSheet(), QString(kRedStatus));
+        // The footer shows no versions of the device that is gone.
+        QCOMPARE(labelText(window, "swver"), QString());
+        QCOMPARE(labelText(window, "hwver"), QString());
         // The connection set is gone: the worker's reports reach nothing.
         boxes->seen.clear();
         emit KorvenaMainProbe::dvpWorker(window)->commandError(-1, CMDERR_SET_COMMAND, QString());
@@ -371,6 +374,9 @@ void TestShellConnect::errorKinds()
     } else {
         QCOMPARE(pages->currentIndex(), 2);
         QCOMPARE(visibleMenuFrames(window), (QStringList{"status_frame", "general_frame", "upgrade_frame"}));
+        // The device's versions stay in the footer.
+        QVERIFY(!labelText(window, "swver").isEmpty());
+        QVERIFY(!labelText(window, "hwver").isEmpty());
         QVERIFY(child<QWidget>(window, "reconnect_frame")->isHidden());
     }
     // Kind 2 also takes the highlight off the chosen menu entry.

@@ -3,6 +3,7 @@
 // does. Also the window's helper windows over the main window, a close that
 // the window system delivers while a request runs, and the device ID fields.
 
+#include "link/nfcimage.h"
 #include "link/timingpolicy.h"
 #include "tests/support/devicelog.h"
 #include "tests/support/windowfixture.h"
@@ -114,6 +115,10 @@ private slots:
 
     void deviceSequence_data();
     void deviceSequence();
+    void tagSwapMeetsPagesAsFirstConnection_data();
+    void tagSwapMeetsPagesAsFirstConnection();
+    void tagSwapWritesNothing_data();
+    void tagSwapWritesNothing();
     void pageTimersEndWithConnection_data();
     void pageTimersEndWithConnection();
     void helperWindowsOverMainWindow();
@@ -136,6 +141,8 @@ private:
     // a firmware image the device refuses, a red field, a tab chosen.
     void leaveTraces();
     void clickTab(QTabWidget *tabs, int index);
+    // Compares two walks row by row; fails with the first differences.
+    void compareWalks(const QStringList &first, const QStringList &after);
 
     WindowFixture *f = nullptr;
     QHash<QString, Connected> connected;
@@ -265,6 +272,14 @@ void TestShellSequence::deviceSequence()
     f->boxes.seen.clear();
     const QStringList after = walk(last);
 
+    compareWalks(first, after);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(f->boxes.seen, firstBoxes);
+}
+
+void TestShellSequence::compareWalks(const QStringList &first, const QStringList &after)
+{
     QStringList differences;
     for (int i = 0; i < qMax(first.size(), after.size()); ++i) {
         const QString a = first.value(i);
@@ -276,7 +291,120 @@ void TestShellSequence::deviceSequence()
         QFAIL(qPrintable(QStringLiteral("%1 differences, the first:\n%2")
                              .arg(differences.size())
                              .arg(differences.mid(0, 15).join('\n'))));
+}
+
+void TestShellSequence::tagSwapMeetsPagesAsFirstConnection_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    // Both ways: the rows of the one that the other lacks, and those it has.
+    QTest::newRow("SV500 then HB400") << "SV500-VF8" << "HB400";
+    QTest::newRow("HB400 then SV500") << "HB400" << "SV500-VF8";
+}
+
+void TestShellSequence::tagSwapMeetsPagesAsFirstConnection()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+
+    // The second sensor alone, in a window of its own: a first connection.
+    Connected device;
+    QVERIFY(connect(QStringLiteral("nfc:") + second, device));
+    const QStringList firstConnection = walk(second);
+    const QStringList firstBoxes = f->boxes.seen;
+    cleanup();
+    init();
+
+    // One NFC connection: the first sensor, looked through and left with
+    // traces; its tag swapped for the second sensor's, then Status Read.
+    QVERIFY(connect(QStringLiteral("nfc:") + first, device));
+    walk(first);
+    leaveTraces();
+    QVERIFY(device.reader->device()->swapSensor(second, SimIdentity()));
+    QTest::mouseClick(f->child<QAbstractButton>("status_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    f->boxes.seen.clear();
+    QTest::mouseClick(f->child<QAbstractButton>("nfcReadStatus_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+
+    compareWalks(firstConnection, walk(second));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(f->boxes.seen, firstBoxes);
+}
+
+void TestShellSequence::tagSwapWritesNothing_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");   // a model: another sensor's tag; empty: the first with another serial
+    QTest::addColumn<QString>("action");
+    QTest::newRow("Save, swap, Write") << "SV500-VF8" << "HB400" << "save swap write";
+    QTest::newRow("swap, Save + Write without Read") << "SV500-VF8" << "" << "swap save write";
+    QTest::newRow("swap, LoRaWAN Basic Save + Apply") << "HB400" << "SV500-VF8" << "swap apply";
+}
+
+void TestShellSequence::tagSwapWritesNothing()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, action);
+    const QString secondSerial = QStringLiteral("BBBB000000000002");
+
+    NfcReaderOptions options;
+    options.model = first;
+    NfcSimPort *reader = f->connectNfc(options);
+    QVERIFY(reader);
+    NfcReaderDevice *sensor = reader->device();
+    const bool lorawan = action.contains(QLatin1String("apply"));
+    QTest::mouseClick(f->child<QAbstractButton>(lorawan ? "lorawan_btn" : "deviceSetting_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+
+    const auto swap = [&] {
+        SimIdentity identity;
+        QVERIFY(identity.set(QStringLiteral("serial"), secondSerial));
+        if (second.isEmpty())
+            QVERIFY(sensor->setIdentity(identity));
+        else
+            QVERIFY(sensor->swapSensor(second, identity));
+    };
+    const auto save = [&] {
+        if (lorawan) {
+            QTest::mouseClick(f->child<QAbstractButton>("generalBasicSave_btn"), Qt::LeftButton);
+        } else {
+            auto *interval = f->child<QLineEdit>("loraReportingInterval_lineedit");
+            interval->clear();
+            QTest::keyClicks(interval, QStringLiteral("17"));
+            QTest::mouseClick(f->child<QAbstractButton>("deviceSettingSave_btn"), Qt::LeftButton);
+        }
+    };
+    if (action.startsWith(QLatin1String("save"))) {
+        save();
+        swap();
+    } else {
+        swap();
+        save();
+    }
+    QVERIFY(f->boxes.seen.isEmpty());
+    auto *write = f->child<QAbstractButton>(lorawan ? "loraApply_btn" : "nfcWriteDevSetting_btn");
+    QVERIFY(write->isVisible());
+
+    const QByteArray before = sensor->image().bytes().mid(NFC_PARAM_OFFSET, NFC_PARAM_SIZE + 4);
+    sensor->clearLogs();
+    f->password.enter(QStringLiteral("123456"));
+    QTest::mouseClick(write, Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+
+    // Nothing written to the sensor on the reader, and the user told so.
+    for (const NfcSensor::Message &m : sensor->messageLog())
+        QCOMPARE(int(m.direction), int(NfcSensor::DirRead));
+    QCOMPARE(sensor->image().bytes().mid(NFC_PARAM_OFFSET, NFC_PARAM_SIZE + 4), before);
+    QCOMPARE(f->boxes.seen,
+             QStringList{"Attention: The sensor on the NFC reader has changed. Nothing was written to it; the new "
+                         "sensor is read now."});
+    // The sensor on the reader is the one the pages show now.
+    QCOMPARE(KorvenaMainProbe::lastDeviceInfo(f->window).serialNumber, secondSerial);
+    QCOMPARE(f->labelText("serialNumberValue_label_2"), secondSerial);
+    QCOMPARE(f->labelText("serialStatus_label"), QStringLiteral(" NFC is connected."));
 }
 
 void TestShellSequence::pageTimersEndWithConnection_data()

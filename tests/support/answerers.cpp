@@ -42,10 +42,13 @@ void BoxAnswerer::answerOpenBoxes()
         seen.append(part<QLabel>(box, "titleTips")->text() + QStringLiteral(": ")
                     + part<QLabel>(box, "messageTips")->text());
         QPushButton *button = part<QPushButton>(box, "tip_okBtn");
+        Answer a = answer;
         if (!button->isVisible()) {
-            const Answer a = next.isEmpty() ? answer : next.takeFirst();
+            a = next.isEmpty() ? answer : next.takeFirst();
             button = part<QPushButton>(box, a == PressOk ? "question_okBtn" : "question_cancelBtn");
         }
+        if (a == LeaveOpen)
+            continue;
         QTest::mouseClick(button, Qt::LeftButton);
     }
 }
@@ -89,6 +92,9 @@ void PasswordAnswerer::answerOpenDialog()
         case CloseWindow:
             dialog->close();
             break;
+        case LeaveOpen:
+            // Answered by nobody: noted once for this showing.
+            continue;
         }
         // A refused entry leaves it open: the next step answers it. A closed
         // dialog's showing is over now, even if it opens again before the

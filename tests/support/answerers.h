@@ -20,14 +20,17 @@ class BoxAnswerer : public QObject
     Q_OBJECT
 
 public:
-    enum Answer { PressOk, PressCancel };
+    // LeaveOpen notes the box and answers nothing: a test does something
+    // else while it shows (a close of the main window, say).
+    enum Answer { PressOk, PressCancel, LeaveOpen };
 
     explicit BoxAnswerer(QObject *parent = nullptr);
 
     // Texts of the boxes answered so far, in order ("title: text").
     QStringList seen;
     // The answers for the next questions, taken one per question; once they
-    // are used up every question gets `answer`. A box with only OK gets OK.
+    // are used up every question gets `answer`. A box with only OK gets OK,
+    // or stays open while `answer` is LeaveOpen.
     QList<Answer> next;
     Answer answer = PressOk;
 
@@ -48,7 +51,7 @@ class PasswordAnswerer : public QObject
     Q_OBJECT
 
 public:
-    enum Action { Enter, PressClose, CloseWindow };
+    enum Action { Enter, PressClose, CloseWindow, LeaveOpen };
 
     struct Step {
         Action action = PressClose;
@@ -72,6 +75,7 @@ public:
     void enter(const QString &password) { steps.append({Enter, password}); }
     void pressClose() { steps.append({PressClose, QString()}); }
     void closeWindow() { steps.append({CloseWindow, QString()}); }
+    void leaveOpen() { steps.append({LeaveOpen, QString()}); }
 
     QList<Asked> asked;
     QList<Step> steps;

@@ -61,6 +61,7 @@ void WorkerRig::startWorker()
     connect(worker, &dvpThread::upgradeProgress, this, &WorkerRig::upgradeProgress);
     connect(worker, &dvpThread::waitingVisible, this, &WorkerRig::waitingVisible);
     connect(worker, &dvpThread::commandError, this, &WorkerRig::commandError);
+    connect(worker, &dvpThread::sensorChanged, this, &WorkerRig::sensorChanged);
     connect(worker, &dvpThread::sendSmsTxt, this, &WorkerRig::sendSmsTxt);
     connect(worker, &dvpThread::requestDone, this, &WorkerRig::requestDone);
     thread.start();

@@ -101,6 +101,7 @@ signals:
     void upgradeProgress(int progress);
     void waitingVisible(bool visible);
     void commandError(int count, int type, QString desc);
+    void sensorChanged();
     void sendSmsTxt(QString txt);
     void requestDone(int kind, bool ok);
 

@@ -61,6 +61,10 @@ private slots:
     void power();
     void imageWriteCommandByte_data();
     void imageWriteCommandByte();
+    void anotherSensorIsNotWritten_data();
+    void anotherSensorIsNotWritten();
+    void statusReadTellsAnotherSensor();
+    void failedReadKeepsHeldImage();
 
 private:
     QTemporaryDir files;
@@ -107,6 +111,34 @@ private:
         if (plainOut)
             *plainOut = plain;
         return path;
+    }
+
+    // What a write could change on the sensor: its parameter block with
+    // its CRC, and the counts of the commands that carry no block.
+    struct SensorState {
+        QByteArray block;
+        int resets = 0;
+        int clockSets = 0;
+        int firmwares = 0;
+        bool powerOn = false;
+        bool operator==(const SensorState &o) const
+        {
+            return block == o.block && resets == o.resets && clockSets == o.clockSets && firmwares == o.firmwares
+                   && powerOn == o.powerOn;
+        }
+    };
+    SensorState sensorState() const
+    {
+        NfcReaderDevice *d = reader->device();
+        return {d->image().bytes().mid(NFC_PARAM_OFFSET, NFC_PARAM_SIZE + 4), d->factoryResetCount(),
+                d->timeSetCount(), d->firmwareCount(), d->powerOn()};
+    }
+    int writeMessages() const
+    {
+        int n = 0;
+        for (const NfcSensor::Message &m : reader->device()->messageLog())
+            n += m.direction == NfcSensor::DirWrite ? 1 : 0;
+        return n;
     }
 
     bool readImage()
@@ -407,6 +439,8 @@ void TestWorkerNfc::factoryReset()
     QFETCH(QString, password);
     QFETCH(int, resets);
     QVERIFY(connectReader());
+    // A write goes only to the sensor whose image was read.
+    QVERIFY(readImage());
     QSignalSpy errors(rig, &WorkerRig::commandError);
     QSignalSpy progress(rig, &WorkerRig::upgradeProgress);
     QSignalSpy phases(rig, &WorkerRig::retConnect);
@@ -552,6 +586,143 @@ void TestWorkerNfc::imageWriteCommandByte()
     QCOMPARE(reader->device()->lastCommandByte(), commandByte);
     if (!newRegion.isEmpty())
         QCOMPARE(int(reader->device()->image().regionIndex()), int(names.indexOf(newRegion)));
+}
+
+void TestWorkerNfc::anotherSensorIsNotWritten_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QVariantMap>("map");
+    QTest::addColumn<QString>("swap");
+
+    QVariantMap settings;
+    settings.insert(QStringLiteral("writeToFlash"), true);
+    settings.insert(QStringLiteral("reportingInterval"), 1234);
+    QVariantMap password = settings;
+    password.insert(QStringLiteral("oldPwd"), QStringLiteral("123456"));
+    password.insert(QStringLiteral("newPwd"), QStringLiteral("654321"));
+    QVariantMap lorawan;
+    lorawan.insert(QStringLiteral("writeToFlash"), true);
+    lorawan.insert(QStringLiteral("basicModify"), true);
+    QVariantMap power;
+    power.insert(QStringLiteral("powerOn"), false);
+    const struct {
+        const char *name;
+        int kind;
+        QVariantMap map;
+    } operations[] = {
+        {"sensor settings Write", ACCESS_WRITE_SENSOR_SETTINGS, settings},
+        {"password change", ACCESS_WRITE_SENSOR_SETTINGS, password},
+        {"LoRaWAN Apply", ACCESS_WRITE_LORAWAN, lorawan},
+        {"upgrade", ACCESS_UPGRADE, QVariantMap()},
+        {"factory reset", ACCESS_FACTORY_RESET, QVariantMap()},
+        {"clock", ACCESS_SYNC_TIME, QVariantMap()},
+        {"power", ACCESS_POWER, power},
+    };
+    // Another tag, and the same tag with another sensor's identity behind it
+    // (the simulator's own way to swap: the serial number changed).
+    for (const char *swap : {"another tag", "another serial"}) {
+        for (const auto &op : operations)
+            QTest::addRow("%s, %s", op.name, swap) << op.kind << op.map << QString::fromLatin1(swap);
+    }
+}
+
+void TestWorkerNfc::anotherSensorIsNotWritten()
+{
+    QFETCH(int, kind);
+    QFETCH(QVariantMap, map);
+    QFETCH(QString, swap);
+    QVERIFY(connectReader("SV500-VF8"));
+    QVERIFY(readImage());
+    if (kind == ACCESS_UPGRADE)
+        map.insert(QStringLiteral("imageName"), writeSensorImage(QStringLiteral("swap")));
+    SimIdentity other;
+    QVERIFY(other.set(QStringLiteral("serial"), QStringLiteral("BBBB000000000002")));
+    if (swap == QLatin1String("another tag")) {
+        const QByteArray firstUid = reader->device()->tagUid();
+        QVERIFY(reader->device()->swapSensor(QStringLiteral("HB400"), other));
+        QVERIFY(reader->device()->tagUid() != firstUid);
+    } else {
+        QVERIFY(reader->device()->setIdentity(other));
+    }
+    reader->device()->clearLogs();
+    const SensorState before = sensorState();
+
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    QSignalSpy progress(rig, &WorkerRig::upgradeProgress);
+    QSignalSpy done(rig, &WorkerRig::requestDone);
+    emit rig->accessDevice(kind, withPassword(QStringLiteral("123456"), map));
+    rig->settle();
+
+    QCOMPARE(errorPairs(errors), (QList<QPair<int, int>>{{NFC_SENSOR_CHANGED, CMDERR_NFC_WRITE}}));
+    QCOMPARE(writeMessages(), 0);
+    QVERIFY(sensorState() == before);
+    // No transfer was tried, so none failed.
+    QVERIFY(!ints(progress).contains(UPGRADE_TRANSFER_FAILED));
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(done.at(0).at(1).toBool(), false);
+}
+
+void TestWorkerNfc::statusReadTellsAnotherSensor()
+{
+    QVERIFY(connectReader("HB400"));
+    QSignalSpy changed(rig, &WorkerRig::sensorChanged);
+    QStringList order;
+    connect(rig, &WorkerRig::sensorChanged, this, [&] { order.append(QStringLiteral("changed")); });
+    connect(rig, &WorkerRig::getDevStatus, this, [&] { order.append(QStringLiteral("record")); });
+    QVERIFY(readImage());
+    QVERIFY(readImage());
+    // The same sensor read again is no news.
+    QCOMPARE(changed.size(), 0);
+
+    QVERIFY(reader->device()->swapSensor(QStringLiteral("SV500-VF8"), SimIdentity()));
+    QVERIFY(readImage());
+    QCOMPARE(order, (QStringList{"record", "record", "changed", "record"}));
+    QCOMPARE(rig->lastStatus.productName, QStringLiteral("SV500"));
+
+    // The sensor read now is the one written to.
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    const int before = reader->device()->timeSetCount();
+    emit rig->accessDevice(ACCESS_SYNC_TIME, withPassword(QStringLiteral("123456")));
+    rig->settle();
+    QCOMPARE(errorPairs(errors), (QList<QPair<int, int>>{{0, CMDERR_NFC_TIME_SYNC}}));
+    QCOMPARE(reader->device()->timeSetCount(), before + 1);
+
+    // A new connection holds no image: its first read is no change either.
+    changed.clear();
+    QVERIFY(reader->device()->swapSensor(QStringLiteral("HB407"), SimIdentity()));
+    emit rig->deviceType(WorkerRig::nfc(reader->path()));
+    rig->settle();
+    QVERIFY(readImage());
+    QCOMPARE(changed.size(), 0);
+}
+
+void TestWorkerNfc::failedReadKeepsHeldImage()
+{
+    QVERIFY(connectReader("SV500-VF8"));
+    QVERIFY(readImage());
+    QByteArray held;
+    rig->onWorker([&] { held = QByteArray(reinterpret_cast<const char *>(rig->worker->nfcImage), NFC_IMAGE_SIZE); });
+
+    // Another sensor whose image arrives broken: nothing of it is held, and
+    // the window is not told of a change it cannot show.
+    QVERIFY(reader->device()->swapSensor(QStringLiteral("HB400"), SimIdentity()));
+    QVERIFY(reader->device()->setFault(QStringLiteral("badCrc")));
+    QSignalSpy changed(rig, &WorkerRig::sensorChanged);
+    QVERIFY(!readImage());
+    QCOMPARE(changed.size(), 0);
+    QByteArray after;
+    rig->onWorker([&] { after = QByteArray(reinterpret_cast<const char *>(rig->worker->nfcImage), NFC_IMAGE_SIZE); });
+    QCOMPARE(after, held);
+
+    // The held image is still the first sensor's: the one on the reader is
+    // not written.
+    QVERIFY(reader->device()->setFault(QStringLiteral("badCrc"), false));
+    reader->device()->clearLogs();
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    emit rig->accessDevice(ACCESS_SYNC_TIME, withPassword(QStringLiteral("123456")));
+    rig->settle();
+    QCOMPARE(errorPairs(errors), (QList<QPair<int, int>>{{NFC_SENSOR_CHANGED, CMDERR_NFC_WRITE}}));
+    QCOMPARE(writeMessages(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestWorkerNfc)
