@@ -1,7 +1,9 @@
 // The widget-free rules of the application shell: field rules as data, the
-// password re-entry table, the reader port and the default password setting.
+// password re-entry table, the reader port and the default password setting,
+// the file dialogs' filter lists.
 
 #include "app/core/fieldrules.h"
+#include "app/core/filefilters.h"
 #include "app/core/nfcreaderport.h"
 #include "app/core/reentrytable.h"
 
@@ -29,6 +31,9 @@ private slots:
 
     void readerPort_data();
     void readerPort();
+
+    void dialogFilters_data();
+    void dialogFilters();
 };
 
 void TestShellRules::validatorRows_data()
@@ -223,6 +228,43 @@ void TestShellRules::readerPort()
     QCOMPARE(NfcReaderPort::isReader(entry), reader);
     const QList<PortEntry> ports = {PortEntry{"COM1", "", "", "cable"}, entry, PortEntry{"COM9", "", "", "USB-SERIAL"}};
     QCOMPARE(NfcReaderPort::firstReader(ports), reader ? 1 : 2);
+}
+
+void TestShellRules::dialogFilters_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("patternsRead");  // Qt's dialog finds each filter's patterns
+    // The program's own lists: the images' list ends with a separator that
+    // made Qt's dialog match nothing; the others reach it as they are, but
+    // for the blank after each separator.
+    QTest::newRow("image") << "File (*.bin);" << "File (*.bin)" << true;
+    QTest::newRow("CA certificate") << "File (*.pem *.crt);; File(*.*)" << "File (*.pem *.crt);;File(*.*)" << true;
+    QTest::newRow("client key") << "File (*.key);; File(*.*)" << "File (*.key);;File(*.*)" << true;
+    QTest::newRow("configuration") << "File (*.json);; File (*.dat);; ALL (*.*)"
+                                   << "File (*.json);;File (*.dat);;ALL (*.*)" << true;
+    QTest::newRow("command text") << "File (*.txt)" << "File (*.txt)" << true;
+    QTest::newRow("command file") << "File (*.dat);; ALL (*.*)" << "File (*.dat);;ALL (*.*)" << true;
+    // The same kind of slip elsewhere in a list.
+    QTest::newRow("separators and blanks") << "File (*.bin) ; ;" << "File (*.bin)" << true;
+    QTest::newRow("empty filter between") << "File (*.bin);;;;ALL (*.*);;" << "File (*.bin);;ALL (*.*)" << true;
+    QTest::newRow("bare patterns") << "*.bin *.hex;" << "*.bin *.hex" << false;
+    // Words are the list's own: nothing but separators is taken away.
+    QTest::newRow("text after the patterns kept") << "File (*.bin) new" << "File (*.bin) new" << false;
+    QTest::newRow("empty") << "" << "" << false;
+}
+
+void TestShellRules::dialogFilters()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, dialog);
+    QFETCH(bool, patternsRead);
+    QCOMPARE(FileFilters::forDialog(given), dialog);
+    // How Qt's dialog reads a filter: the patterns inside the parentheses
+    // that close it; otherwise the whole filter is taken as patterns.
+    const QRegExp named(QStringLiteral(R"(^(.*)\(([a-zA-Z0-9_.,*? +;#\-\[\]@\{\}/!<>\$%&=^~:\|]*)\)$)"));
+    for (const QString &filter : dialog.split(QStringLiteral(";;"), Qt::SkipEmptyParts))
+        QCOMPARE(named.exactMatch(filter), patternsRead);
 }
 
 QTEST_MAIN(TestShellRules)
