@@ -120,8 +120,9 @@ korvenaMain::korvenaMain(QWidget *parent)
     // from this one walk of the window.
     formWidgets = std::make_unique<FormIndex>(this);
 
-    setMinimumSize(1225, 740);
-    setMaximumSize(1225, 740);
+    // The form's size, or the screen's free area where the form is larger
+    // (app/screenfit.cpp).
+    fitToScreen(screenArea());
     // The form's frame at the top is the title bar (chrome.cpp).
     setWindowFlags(Qt::FramelessWindowHint);
     ui->label_14->setText(QStringLiteral("   Korvena V6.18"));

@@ -20,6 +20,7 @@
 #include <QMetaObject>
 #include <QModelIndex>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QTime>
 #include <QVariantList>
@@ -177,6 +178,18 @@ private:
     void placeOverWindow(QWidget *helper);
     // Shows the serial dialog, over the window once it is shown (settings.cpp).
     void showSerialDialog();
+
+    // ---- Screen (screenfit.cpp) ----
+    // The free area of the window's screen (WindowFit::screenArea() when a
+    // test set one).
+    QRect screenArea() const;
+    // Gives the window the form's size, or, where the free area is smaller,
+    // the area's size with the page area and the menu in scroll areas and the
+    // window inside the area. Once, by the constructor.
+    void fitToScreen(const QRect &available);
+    // The scroll areas of a window smaller than its form; null otherwise.
+    class QScrollArea *pageArea = nullptr;
+    class QScrollArea *menuArea = nullptr;
 
     // ---- Window state ----
     QPoint windowPos;          // after the last drag of the window or the busy window; (0, 0): never
