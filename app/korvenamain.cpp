@@ -11,6 +11,7 @@
 #include "app/menustyles.h"
 #include "dialogs/emptydelegate.h"
 #include "dialogs/passwordverify.h"
+#include "dialogs/keyboardclicks.h"
 #include "dialogs/serialportsetting.h"
 #include "dialogs/titlebardrag.h"
 #include "dialogs/upgradewnd.h"
@@ -64,6 +65,9 @@ korvenaMain::korvenaMain(QWidget *parent)
 {
     // Styled once, as the window is first shown, not on the way.
     new HeldPolish(this);
+    // Return presses the focused button, and the keys that turn a tab click
+    // it, in every window of the program.
+    new KeyboardClicks(this);
     ui = new Ui_korvenaMain;
     ui->setupUi(this);
     // The form's on_<widget>_<signal> slots, bound where setupUi would bind

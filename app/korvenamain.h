@@ -139,6 +139,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The busy window moves with the main window (errors.cpp).
     void moveEvent(QMoveEvent *event) override;
+    // Tab and Shift+Tab walk keyboardCycle() (keyboard.cpp).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // Tests reach the window's state through this class (tests/support).
@@ -187,6 +189,12 @@ private:
     // the area's size with the page area and the menu in scroll areas and the
     // window inside the area. Once, by the constructor.
     void fitToScreen(const QRect &available);
+    // ---- Keyboard (keyboard.cpp) ----
+    // The widgets Tab walks, in order: the shown page's fields as a reader
+    // meets them, its Save buttons, its tab bars, the menu's entries and the
+    // title bar's buttons; each shown and enabled.
+    QVector<QWidget *> keyboardCycle() const;
+
     // The scroll areas of a window smaller than its form; null otherwise.
     class QScrollArea *pageArea = nullptr;
     class QScrollArea *menuArea = nullptr;

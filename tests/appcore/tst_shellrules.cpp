@@ -1,9 +1,10 @@
 // The widget-free rules of the application shell: field rules as data, the
 // password re-entry table, the reader port and the default password setting,
-// the file dialogs' filter lists.
+// the file dialogs' filter lists, the keyboard's reading order.
 
 #include "app/core/fieldrules.h"
 #include "app/core/filefilters.h"
+#include "app/core/readingorder.h"
 #include "app/core/nfcreaderport.h"
 #include "app/core/reentrytable.h"
 
@@ -34,7 +35,12 @@ private slots:
 
     void dialogFilters_data();
     void dialogFilters();
+
+    void readingOrder_data();
+    void readingOrder();
 };
+
+Q_DECLARE_METATYPE(QVector<ReadingOrder::Node>)
 
 void TestShellRules::validatorRows_data()
 {
@@ -265,6 +271,55 @@ void TestShellRules::dialogFilters()
     const QRegExp named(QStringLiteral(R"(^(.*)\(([a-zA-Z0-9_.,*? +;#\-\[\]@\{\}/!<>\$%&=^~:\|]*)\)$)"));
     for (const QString &filter : dialog.split(QStringLiteral(";;"), Qt::SkipEmptyParts))
         QCOMPARE(named.exactMatch(filter), patternsRead);
+}
+
+void TestShellRules::readingOrder_data()
+{
+    using ReadingOrder::Node;
+    QTest::addColumn<QVector<Node>>("nodes");
+    QTest::addColumn<QVector<int>>("order");
+    const auto field = [](int parent, QRect place) { return Node{parent, place, ReadingOrder::Field}; };
+    const auto box = [](int parent, QRect place) { return Node{parent, place, ReadingOrder::Container}; };
+
+    // Created in another order than they are shown, as a form's widgets are.
+    QTest::newRow("rows top to bottom, each left to right")
+        << QVector<Node>{field(-1, {0, 40, 100, 20}), field(-1, {200, 2, 100, 20}), field(-1, {0, 0, 100, 20})}
+        << QVector<int>{2, 1, 0};
+    QTest::newRow("a row's fields a few pixels apart in height")
+        << QVector<Node>{field(-1, {300, 0, 100, 30}), field(-1, {0, 6, 100, 20}), field(-1, {150, 3, 100, 24})}
+        << QVector<int>{1, 2, 0};
+    QTest::newRow("a field below the row's first is the next row")
+        << QVector<Node>{field(-1, {0, 0, 100, 20}), field(-1, {200, 15, 100, 20})} << QVector<int>{0, 1};
+    QTest::newRow("two boxes side by side, one after the other")
+        << QVector<Node>{box(-1, {210, 0, 200, 300}), field(0, {10, 10, 100, 20}), field(0, {10, 50, 100, 20}),
+                         box(-1, {0, 0, 200, 300}), field(3, {10, 50, 100, 20}), field(3, {10, 10, 100, 20})}
+        << QVector<int>{5, 4, 1, 2};
+    QTest::newRow("a box below a field, read after it")
+        << QVector<Node>{box(-1, {0, 100, 400, 100}), field(0, {0, 0, 50, 20}), field(-1, {300, 0, 100, 20})}
+        << QVector<int>{2, 1};
+    QTest::newRow("a field that holds fields comes first")
+        << QVector<Node>{field(-1, {0, 0, 400, 200}), field(0, {10, 30, 100, 20})} << QVector<int>{0, 1};
+    QTest::newRow("Save after every field, wherever it stands")
+        << QVector<Node>{Node{-1, {300, 0, 80, 20}, ReadingOrder::Save}, field(-1, {0, 40, 100, 20}),
+                         box(-1, {0, 100, 400, 100}), field(2, {0, 0, 100, 20})}
+        << QVector<int>{1, 3, 0};
+    QTest::newRow("the tab bar after the Save buttons")
+        << QVector<Node>{Node{-1, {0, 0, 300, 30}, ReadingOrder::TabBar}, box(-1, {0, 30, 400, 300}),
+                         Node{1, {0, 250, 80, 20}, ReadingOrder::Save}, field(1, {0, 10, 100, 20}),
+                         Node{1, {100, 250, 80, 20}, ReadingOrder::Save}}
+        << QVector<int>{3, 2, 4, 0};
+    QTest::newRow("frames alone take no stop") << QVector<Node>{box(-1, {0, 0, 10, 10}), box(0, {0, 0, 5, 5})}
+                                               << QVector<int>{};
+    QTest::newRow("a node that names no parent in the tree is left out")
+        << QVector<Node>{field(-1, {0, 0, 10, 10}), field(7, {0, 0, 10, 10}), field(1, {0, 0, 10, 10})}
+        << QVector<int>{0};
+}
+
+void TestShellRules::readingOrder()
+{
+    QFETCH(QVector<ReadingOrder::Node>, nodes);
+    QFETCH(QVector<int>, order);
+    QCOMPARE(ReadingOrder::order(nodes), order);
 }
 
 QTEST_MAIN(TestShellRules)

@@ -14,13 +14,17 @@
 
 class PasswordVerify;
 
-// Message boxes: OK (or Cancel for a question), noting "title: text".
+// Message boxes: OK (or Cancel for a question), noting "title: text". With
+// PressReturn the box gets the Return key at its focused widget, as a user
+// at the keyboard answers it; a box that Return leaves open is noted in
+// notClosedByReturn and then closed with its Cancel (or OK), so that a test
+// fails instead of waiting.
 class BoxAnswerer : public QObject
 {
     Q_OBJECT
 
 public:
-    enum Answer { PressOk, PressCancel };
+    enum Answer { PressOk, PressCancel, PressReturn };
 
     explicit BoxAnswerer(QObject *parent = nullptr);
 
@@ -30,6 +34,7 @@ public:
     // are used up every question gets `answer`. A box with only OK gets OK.
     QList<Answer> next;
     Answer answer = PressOk;
+    QStringList notClosedByReturn;
 
 private:
     void answerOpenBoxes();
