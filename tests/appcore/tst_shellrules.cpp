@@ -5,6 +5,7 @@
 #include "app/core/fieldrules.h"
 #include "app/core/filefilters.h"
 #include "app/core/readingorder.h"
+#include "link/serialinfo.h"
 #include "app/core/nfcreaderport.h"
 #include "app/core/reentrytable.h"
 
@@ -32,6 +33,8 @@ private slots:
 
     void readerPort_data();
     void readerPort();
+    void portsOfType_data();
+    void portsOfType();
 
     void dialogFilters_data();
     void dialogFilters();
@@ -234,6 +237,43 @@ void TestShellRules::readerPort()
     QCOMPARE(NfcReaderPort::isReader(entry), reader);
     const QList<PortEntry> ports = {PortEntry{"COM1", "", "", "cable"}, entry, PortEntry{"COM9", "", "", "USB-SERIAL"}};
     QCOMPARE(NfcReaderPort::firstReader(ports), reader ? 1 : 2);
+}
+
+void TestShellRules::portsOfType_data()
+{
+    QTest::addColumn<QStringList>("descriptions");  // of COM1, COM2, ... in order
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QList<int>>("typesOf");         // typeOf each port
+    const QStringList mixed = {"cable", "USB-SERIAL CH340", "FTDI cable", "USB-SERIAL"};
+    QTest::newRow("General: the cables") << mixed << int(CONN_SERIAL) << QStringList{"COM1", "COM3"}
+                                         << QList<int>{CONN_SERIAL, CONN_NFC, CONN_SERIAL, CONN_NFC};
+    QTest::newRow("NFC: the readers") << mixed << int(CONN_NFC) << QStringList{"COM2", "COM4"}
+                                      << QList<int>{CONN_SERIAL, CONN_NFC, CONN_SERIAL, CONN_NFC};
+    QTest::newRow("NFC without a reader: every port") << QStringList{"cable", "FTDI"} << int(CONN_NFC)
+                                                      << QStringList{"COM1", "COM2"} << QList<int>{-1, -1};
+    QTest::newRow("General with readers only: every port") << QStringList{"USB-SERIAL"} << int(CONN_SERIAL)
+                                                           << QStringList{"COM1"} << QList<int>{CONN_NFC};
+    QTest::newRow("no ports") << QStringList() << int(CONN_NFC) << QStringList() << QList<int>();
+}
+
+void TestShellRules::portsOfType()
+{
+    QFETCH(QStringList, descriptions);
+    QFETCH(int, type);
+    QFETCH(QStringList, listed);
+    QFETCH(QList<int>, typesOf);
+    QList<PortEntry> ports;
+    for (int i = 0; i < descriptions.size(); ++i)
+        ports.append(PortEntry{QString("COM%1").arg(i + 1), "", "Maker", descriptions.at(i)});
+    QStringList names;
+    for (const PortEntry &p : NfcReaderPort::portsOfType(ports, type))
+        names << p.name;
+    QCOMPARE(names, listed);
+    QList<int> types;
+    for (const PortEntry &p : ports)
+        types << NfcReaderPort::typeOf(ports, p);
+    QCOMPARE(types, typesOf);
 }
 
 void TestShellRules::dialogFilters_data()
