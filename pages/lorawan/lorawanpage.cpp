@@ -20,6 +20,15 @@ using namespace LorawanView;
 
 namespace {
 
+// A data rate that the region's list does not name (an US915 device's 5) is
+// still the device's, kept for an unedited save: the list, which has no item
+// for it, shows its number where its current item would stand, as the status
+// page shows it. A rate the list names, or the user's pick, shows as itself.
+void showKeptRate(QComboBox *rates, int kept)
+{
+    rates->setPlaceholderText(kept >= 0 && rates->currentIndex() < 0 ? QString::number(kept) : QString());
+}
+
 // The pattern of the enabled-index edit: digits, ",", "-" and the letters of "all".
 const char kEnabledIndexPattern[] = "^[0-9allALL,-]+$";
 
@@ -62,8 +71,14 @@ void LorawanPage::setupLorawanPage()
     ui.frame_96->hide();
 
     // A value the user picks replaces the one kept from the device.
-    connect(ui.datarate_cbx, QOverload<int>::of(&QComboBox::activated), this, [this] { keptDatarate = -1; });
-    connect(ui.rx2Datarate_cbx, QOverload<int>::of(&QComboBox::activated), this, [this] { keptRx2Datarate = -1; });
+    connect(ui.datarate_cbx, QOverload<int>::of(&QComboBox::activated), this, [this] {
+        keptDatarate = -1;
+        showKeptRate(ui.datarate_cbx, keptDatarate);
+    });
+    connect(ui.rx2Datarate_cbx, QOverload<int>::of(&QComboBox::activated), this, [this] {
+        keptRx2Datarate = -1;
+        showKeptRate(ui.rx2Datarate_cbx, keptRx2Datarate);
+    });
     connect(ui.loraVersion_cbx, QOverload<int>::of(&QComboBox::activated), this, [this] { keptVersion = -1; });
 }
 
@@ -160,6 +175,7 @@ void LorawanPage::fillBasic(const GET_LORA_GENGERAL_INFO &record)
     ui.ApplicationPort_lineedit->setText(v.appPort);
     ui.datarate_cbx->setCurrentIndex(v.datarateIndex);
     keptDatarate = ui.datarate_cbx->currentIndex() == v.datarateIndex ? -1 : v.datarateIndex;
+    showKeptRate(ui.datarate_cbx, keptDatarate);
     ui.loraRs232Port_lineedit->setText(v.rs232Port);
     ui.adrMode_cb->setChecked(v.adr);
     ui.appKey_lineEdit->setText(v.appKey);
@@ -197,6 +213,7 @@ void LorawanPage::fillAdvanced(const GET_LORA_GENGERAL_INFO &record)
         ui.rx2Datarate_cbx->setCurrentIndex(v.rx2DatarateIndex);
     const bool rx2Shown = v.setRx2Datarate && ui.rx2Datarate_cbx->currentIndex() == v.rx2DatarateIndex;
     keptRx2Datarate = rx2Shown ? -1 : v.rx2DatarateIndex;
+    showKeptRate(ui.rx2Datarate_cbx, keptRx2Datarate);
     ui.ackTimeout_lineedit->setText(v.ackTimeout);
     ui.dutyCycleSwitch_cb->setChecked(v.dutyCycleSwitch);
     ui.dutyCycle_lineedit->setText(v.dutyCycle);
@@ -592,5 +609,7 @@ void LorawanPage::forgetDevice()
     keptVersion = -1;
     keptDatarate = -1;
     keptRx2Datarate = -1;
+    showKeptRate(ui.datarate_cbx, keptDatarate);
+    showKeptRate(ui.rx2Datarate_cbx, keptRx2Datarate);
     deviceRegion = -1;
 }
