@@ -21,12 +21,26 @@ using namespace LorawanView;
 namespace {
 
 // A data rate that the region's list does not name (an US915 device's 5) is
-// still the device's, kept for an unedited save: the list, which has no item
-// for it, shows its number where its current item would stand, as the status
-// page shows it. A rate the list names, or the user's pick, shows as itself.
+// still the device's, kept for an unedited save: the list shows its number,
+// as the status page does, as an item of its own after the region's rates,
+// chosen while the device holds it. Any other choice drops the item.
+constexpr int kKeptRateRole = Qt::UserRole + 1;
+
 void showKeptRate(QComboBox *rates, int kept)
 {
-    rates->setPlaceholderText(kept >= 0 && rates->currentIndex() < 0 ? QString::number(kept) : QString());
+    const int last = rates->count() - 1;
+    if (last >= 0 && rates->itemData(last, kKeptRateRole).toBool())
+        rates->removeItem(last);
+    if (kept < 0)
+        return;
+    rates->addItem(QString::number(kept));
+    rates->setItemData(rates->count() - 1, true, kKeptRateRole);
+    rates->setCurrentIndex(rates->count() - 1);
+}
+
+bool isKeptRate(const QComboBox *rates, int index)
+{
+    return rates->itemData(index, kKeptRateRole).toBool();
 }
 
 // The pattern of the enabled-index edit: digits, ",", "-" and the letters of "all".
@@ -71,11 +85,15 @@ void LorawanPage::setupLorawanPage()
     ui.frame_96->hide();
 
     // A value the user picks replaces the one kept from the device.
-    connect(ui.datarate_cbx, QOverload<int>::of(&QComboBox::activated), this, [this] {
+    connect(ui.datarate_cbx, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
+        if (isKeptRate(ui.datarate_cbx, index))
+            return;
         keptDatarate = -1;
         showKeptRate(ui.datarate_cbx, keptDatarate);
     });
-    connect(ui.rx2Datarate_cbx, QOverload<int>::of(&QComboBox::activated), this, [this] {
+    connect(ui.rx2Datarate_cbx, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
+        if (isKeptRate(ui.rx2Datarate_cbx, index))
+            return;
         keptRx2Datarate = -1;
         showKeptRate(ui.rx2Datarate_cbx, keptRx2Datarate);
     });
@@ -90,6 +108,8 @@ void LorawanPage::applyProfile(const DeviceProfile &profile)
             combo->clear();
             combo->addItems(view.dataRates);
         }
+        showKeptRate(ui.datarate_cbx, keptDatarate);
+        showKeptRate(ui.rx2Datarate_cbx, keptRx2Datarate);
     }
 
     const QString classA = QStringLiteral("Class A");
@@ -173,6 +193,7 @@ void LorawanPage::fillBasic(const GET_LORA_GENGERAL_INFO &record)
     ui.deviceEUI_lineedit->setText(v.devEui);
     ui.appEUI_lineedit->setText(v.appEui);
     ui.ApplicationPort_lineedit->setText(v.appPort);
+    showKeptRate(ui.datarate_cbx, -1);
     ui.datarate_cbx->setCurrentIndex(v.datarateIndex);
     keptDatarate = ui.datarate_cbx->currentIndex() == v.datarateIndex ? -1 : v.datarateIndex;
     showKeptRate(ui.datarate_cbx, keptDatarate);
@@ -209,6 +230,7 @@ void LorawanPage::fillAdvanced(const GET_LORA_GENGERAL_INFO &record)
     ui.joinTrials_lineedit->setText(v.joinTrials);
     ui.retx_lineedit->setText(v.retx);
     ui.rx2ChannelFreq_lineedit->setText(v.rx2Frequency);
+    showKeptRate(ui.rx2Datarate_cbx, -1);
     if (v.setRx2Datarate)
         ui.rx2Datarate_cbx->setCurrentIndex(v.rx2DatarateIndex);
     const bool rx2Shown = v.setRx2Datarate && ui.rx2Datarate_cbx->currentIndex() == v.rx2DatarateIndex;

@@ -33,6 +33,14 @@ BoxAnswerer::BoxAnswerer(QObject *parent)
     poll.start();
 }
 
+void BoxAnswerer::setHeld(bool held)
+{
+    if (held)
+        poll.stop();
+    else
+        poll.start();
+}
+
 void BoxAnswerer::answerOpenBoxes()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -71,6 +79,14 @@ PasswordAnswerer::PasswordAnswerer(QObject *parent)
     poll.setInterval(2);
     connect(&poll, &QTimer::timeout, this, &PasswordAnswerer::answerOpenDialog);
     poll.start();
+}
+
+void PasswordAnswerer::setHeld(bool held)
+{
+    if (held)
+        poll.stop();
+    else
+        poll.start();
 }
 
 void PasswordAnswerer::answerOpenDialog()

@@ -28,6 +28,9 @@ public:
 
     explicit BoxAnswerer(QObject *parent = nullptr);
 
+    // While held, a box is left open for the caller (to picture it).
+    void setHeld(bool held);
+
     // Texts of the boxes answered so far, in order ("title: text").
     QStringList seen;
     // The answers for the next questions, taken one per question; once they
@@ -69,6 +72,9 @@ public:
     };
 
     explicit PasswordAnswerer(QObject *parent = nullptr);
+
+    // While held, the dialog is left open for the caller (to picture it).
+    void setHeld(bool held);
 
     // The answers for the next times the dialog opens, one each. With none
     // left, an opened dialog is closed with its close button (and noted),
