@@ -499,9 +499,12 @@ int main(int argc, char *argv[])
         ok = picturePopups(dialog, dir, QStringLiteral("start")) && ok;
         // The type turned to NFC and back: each lists its own ports.
         auto *type = TestSupport::child<QComboBox>(dialog, "type_cbx");
+        // Each list opened once the dialog has laid its rows out again.
         type->setCurrentIndex(CONN_NFC);
+        QTest::qWait(50);
         ok = picturePopups(dialog, dir, QStringLiteral("start-nfc")) && ok;
         type->setCurrentIndex(CONN_SERIAL);
+        QTest::qWait(50);
         ok = picturePopups(dialog, dir, QStringLiteral("start-general-again")) && ok;
         dialog->hide();
     }
