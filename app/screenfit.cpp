@@ -9,6 +9,8 @@
 
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QStyle>
 
 namespace {
@@ -77,6 +79,11 @@ void korvenaMain::fitToScreen(const QRect &available)
     const QRect pages = ui->stackedWidget->geometry().adjusted(0, 0, -dx, -dy);
     pageArea = scrollingPlace(ui->stackedWidget, pages, false);
     pageArea->stackUnder(ui->line_2);
+    // Each page opens at its top left, wherever the last one was left.
+    connect(ui->stackedWidget, &QStackedWidget::currentChanged, pageArea, [area = pageArea] {
+        area->horizontalScrollBar()->setValue(0);
+        area->verticalScrollBar()->setValue(0);
+    });
     // The menu takes the height left below the logo and scrolls when its
     // entries need more.
     const QRect menu(ui->meun_frame->x(), ui->meun_frame->y(), ui->meun_frame->width(),

@@ -305,8 +305,9 @@ bool pictureWindowItOpens(const QDir &dir, const QString &name, const std::funct
                 continue;
             pictured = true;
             poll.stop();
+            // Mapped and drawn by the window system, not only shown.
             QTest::qWaitForWindowExposed(window);
-            QTest::qWait(100);
+            QTest::qWait(300);
             ok = saveScreen(dir, name);
             if (close)
                 close(window);
@@ -395,7 +396,12 @@ bool pictureNewcomerStates(WindowFixture &f, SimPort *port, const QString &devic
         FileChooser::setCurrent(nullptr);
         FileDialogWatcher browse(folder.path());
         browse.choose = QStringLiteral("RK4442-0203.bin");
-        browse.beforeAnswer = [&](QFileDialog *) { ok = saveScreen(dir, base + QLatin1String("browse-dialog")) && ok; };
+        browse.beforeAnswer = [&](QFileDialog *dialog) {
+            // Mapped and drawn by the window system, not only listed.
+            QTest::qWaitForWindowExposed(dialog);
+            QTest::qWait(300);
+            ok = saveScreen(dir, base + QLatin1String("browse-dialog")) && ok;
+        };
         QTest::mouseClick(TestSupport::child<QPushButton>(window, "brows_btn"), Qt::LeftButton);
         QTest::qWaitFor([&] { return browse.answered; }, 20000);
         FileChooser::setCurrent(&f.files);

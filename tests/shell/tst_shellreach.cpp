@@ -178,6 +178,14 @@ void TestShellReach::windowFitsTheScreen()
     auto *upgrade = child<QWidget>(window, "upgradeFirmware_btn");
     pages->ensureWidgetVisible(upgrade);
     QVERIFY(clickable(window, upgrade));
+
+    // Another page opens at its top left.
+    pages->horizontalScrollBar()->setValue(pages->horizontalScrollBar()->maximum());
+    pages->verticalScrollBar()->setValue(pages->verticalScrollBar()->maximum());
+    QTest::mouseClick(child<QPushButton>(window, "status_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(pages->horizontalScrollBar()->value(), 0);
+    QCOMPARE(pages->verticalScrollBar()->value(), 0);
 }
 
 void TestShellReach::windowFitsThePlatformsScreen()

@@ -70,10 +70,11 @@ void FileDialogWatcher::look()
         if (info.isFile() && (rows->flags(index) & Qt::ItemIsEnabled))
             listed << index.data().toString();
     }
+    // No second look while the caller's step runs (it may wait for events).
+    poll.stop();
     if (beforeAnswer)
         beforeAnswer(dialog);
     answered = true;
-    poll.stop();
     if (choose.isEmpty()) {
         dialog->reject();
     } else {
