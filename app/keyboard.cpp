@@ -105,6 +105,11 @@ QVector<QWidget *> korvenaMain::keyboardCycle() const
 
 bool korvenaMain::focusNextPrevChild(bool next)
 {
+    // Qt also asks here when the focused widget is being hidden (a row, a
+    // page turned): the focus then goes where Qt puts it, and no page
+    // scrolls to a field the user did not go to.
+    if (const QWidget *focused = QApplication::focusWidget(); focused && !focused->isVisible())
+        return QMainWindow::focusNextPrevChild(next);
     const QVector<QWidget *> cycle = keyboardCycle();
     if (cycle.isEmpty())
         return QMainWindow::focusNextPrevChild(next);
