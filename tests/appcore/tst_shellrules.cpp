@@ -5,6 +5,7 @@
 #include "app/core/fieldrules.h"
 #include "app/core/filefilters.h"
 #include "app/core/readingorder.h"
+#include "app/core/windowfit.h"
 #include "link/serialinfo.h"
 #include "app/core/nfcreaderport.h"
 #include "app/core/reentrytable.h"
@@ -41,6 +42,9 @@ private slots:
 
     void readingOrder_data();
     void readingOrder();
+
+    void windowFit_data();
+    void windowFit();
 };
 
 Q_DECLARE_METATYPE(QVector<ReadingOrder::Node>)
@@ -360,6 +364,41 @@ void TestShellRules::readingOrder()
     QFETCH(QVector<ReadingOrder::Node>, nodes);
     QFETCH(QVector<int>, order);
     QCOMPARE(ReadingOrder::order(nodes), order);
+}
+
+void TestShellRules::windowFit_data()
+{
+    QTest::addColumn<QRect>("available");  // the screen's free area, in scaled pixels
+    QTest::addColumn<bool>("reduced");
+    QTest::addColumn<QRect>("window");      // where it opens when reduced, its size in any case
+    const int bar = 14;
+    QTest::newRow("1600 x 1000: the form's size") << QRect(0, 0, 1600, 1000) << false << QRect(0, 0, 1225, 740);
+    QTest::newRow("just the form") << QRect(0, 0, 1225, 740) << false << QRect(0, 0, 1225, 740);
+    QTest::newRow("no screen") << QRect() << false << QRect(0, 0, 1225, 740);
+    // Only lower: as wide as the form and its page area's scroll bar.
+    QTest::newRow("1280 x 720") << QRect(0, 0, 1280, 720) << true << QRect(20, 0, 1225 + bar, 720);
+    QTest::newRow("1280 x 720, a panel above") << QRect(0, 32, 1280, 688) << true << QRect(20, 32, 1239, 688);
+    QTest::newRow("only lower, no room for the bar") << QRect(0, 0, 1230, 700) << true << QRect(0, 0, 1230, 700);
+    QTest::newRow("only narrower") << QRect(0, 0, 1100, 1000) << true << QRect(0, 123, 1100, 740 + bar);
+    QTest::newRow("1600 x 1000 at 150 %") << QRect(0, 0, 1066, 666) << true << QRect(0, 0, 1066, 666);
+    QTest::newRow("1600 x 1000 at 200 %") << QRect(0, 0, 800, 500) << true << QRect(0, 0, 800, 500);
+    QTest::newRow("a second screen at 200 %") << QRect(1600, 0, 800, 500) << true << QRect(1600, 0, 800, 500);
+    QTest::newRow("below the smallest: its title bar at the top left")
+        << QRect(100, 50, 400, 300) << true << QRect(100, 50, 480, 360);
+}
+
+void TestShellRules::windowFit()
+{
+    QFETCH(QRect, available);
+    QFETCH(bool, reduced);
+    QFETCH(QRect, window);
+    const WindowFit::Plan plan = WindowFit::plan(available, 14);
+    QCOMPARE(plan.reduced, reduced);
+    QCOMPARE(plan.size, window.size());
+    QCOMPARE(plan.narrower, 1225 - window.width());
+    QCOMPARE(plan.shorter, 740 - window.height());
+    if (reduced)
+        QCOMPARE(plan.topLeft, window.topLeft());
 }
 
 QTEST_MAIN(TestShellRules)
