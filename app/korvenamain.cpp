@@ -12,6 +12,7 @@
 #include "dialogs/dialogrun.h"
 #include "dialogs/emptydelegate.h"
 #include "dialogs/passwordverify.h"
+#include "dialogs/keyboardclicks.h"
 #include "dialogs/serialportsetting.h"
 #include "dialogs/titlebardrag.h"
 #include "dialogs/upgradewnd.h"
@@ -68,6 +69,9 @@ korvenaMain::korvenaMain(QWidget *parent)
     DialogRun::startProgram();
     // Styled once, as the window is first shown, not on the way.
     new HeldPolish(this);
+    // Return presses the focused button, and the keys that turn a tab click
+    // it, in every window of the program.
+    new KeyboardClicks(this);
     ui = new Ui_korvenaMain;
     ui->setupUi(this);
     // The form's on_<widget>_<signal> slots, bound where setupUi would bind
@@ -124,8 +128,9 @@ korvenaMain::korvenaMain(QWidget *parent)
     // from this one walk of the window.
     formWidgets = std::make_unique<FormIndex>(this);
 
-    setMinimumSize(1225, 740);
-    setMaximumSize(1225, 740);
+    // The form's size, or the screen's free area where the form is larger
+    // (app/screenfit.cpp).
+    fitToScreen(screenArea());
     // The form's frame at the top is the title bar (chrome.cpp).
     setWindowFlags(Qt::FramelessWindowHint);
     ui->label_14->setText(QStringLiteral("   Korvena V6.18"));

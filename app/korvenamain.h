@@ -20,6 +20,7 @@
 #include <QMetaObject>
 #include <QModelIndex>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QTime>
 #include <QVariantList>
@@ -148,6 +149,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     // The busy window moves with the main window (errors.cpp).
     void moveEvent(QMoveEvent *event) override;
+    // Tab and Shift+Tab walk keyboardCycle() (keyboard.cpp).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // Tests reach the window's state through this class (tests/support).
@@ -206,6 +209,24 @@ private:
     void placeOverWindow(QWidget *helper);
     // Shows the serial dialog, over the window once it is shown (settings.cpp).
     void showSerialDialog();
+
+    // ---- Screen (screenfit.cpp) ----
+    // The free area of the window's screen (WindowFit::screenArea() when a
+    // test set one).
+    QRect screenArea() const;
+    // Gives the window the form's size, or, where the free area is smaller,
+    // the area's size with the page area and the menu in scroll areas and the
+    // window inside the area. Once, by the constructor.
+    void fitToScreen(const QRect &available);
+    // ---- Keyboard (keyboard.cpp) ----
+    // The widgets Tab walks, in order: the shown page's fields as a reader
+    // meets them, its Save buttons, its tab bars, the menu's entries and the
+    // title bar's buttons; each shown and enabled.
+    QVector<QWidget *> keyboardCycle() const;
+
+    // The scroll areas of a window smaller than its form; null otherwise.
+    class QScrollArea *pageArea = nullptr;
+    class QScrollArea *menuArea = nullptr;
 
     // ---- Window state ----
     QPoint windowPos;          // after the last drag of the window or the busy window; (0, 0): never

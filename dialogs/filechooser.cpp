@@ -1,26 +1,30 @@
 #include "filechooser.h"
 
+#include "app/core/filefilters.h"
+
 #include <QFileDialog>
 
 namespace {
 
+// Every filter list passes FileFilters::forDialog on its way into the
+// dialog: the pages keep their texts, the dialog lists the files they name.
 class DialogChooser : public FileChooser
 {
 public:
     QString openFileName(QWidget *parent, const QString &caption, const QString &folder,
                          const QString &filter) override
     {
-        return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+        return QFileDialog::getOpenFileName(parent, caption, folder, FileFilters::forDialog(filter));
     }
     QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,
                          const QString &filter) override
     {
-        return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+        return QFileDialog::getSaveFileName(parent, caption, folder, FileFilters::forDialog(filter));
     }
     QString saveFileNameAndFilter(QWidget *parent, const QString &caption, const QString &folder,
                                   const QString &filter, QString *selectedFilter) override
     {
-        return QFileDialog::getSaveFileName(parent, caption, folder, filter, selectedFilter);
+        return QFileDialog::getSaveFileName(parent, caption, folder, FileFilters::forDialog(filter), selectedFilter);
     }
     QString existingDirectory(QWidget *parent, const QString &caption, const QString &folder) override
     {

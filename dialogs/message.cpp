@@ -59,6 +59,15 @@ Message::Message(QWidget *parent, const QString &title, const QString &text, int
         ui->question_okBtn->show();
         ui->tip_okBtn->hide();
     }
+
+    // The keyboard answers the box: its OK has the focus as it opens and is
+    // its default button, so Return presses it wherever the focus has gone
+    // since (the check box), and Escape closes it as Cancel does. The
+    // attention picture is a button of the form, but no stop for Tab.
+    ui->toolButton_2->setFocusPolicy(Qt::NoFocus);
+    QPushButton *ok = buttons == MESSAGE_BUTTONS_OK_CANCEL ? ui->question_okBtn : ui->tip_okBtn;
+    ok->setDefault(true);
+    ok->setFocus(Qt::OtherFocusReason);
 }
 
 Message::~Message()

@@ -66,31 +66,43 @@ SerialPortSetting::~SerialPortSetting()
 
 void SerialPortSetting::setPorts(const QList<PortEntry> &ports, const QString &savedPortName)
 {
-    ui->serialPort_cbx->clear();
     portList = ports;
-    bool savedIsReader = false;
+    // The saved port decides the type where the ports tell: a reader port is
+    // "NFC", a cable port beside a reader "General".
     for (const PortEntry &port : ports) {
-        ui->serialPort_cbx->addItem(port.name);
-        if (port.name == savedPortName && NfcReaderPort::isReader(port))
-            savedIsReader = true;
+        if (port.name != savedPortName)
+            continue;
+        const int type = NfcReaderPort::typeOf(ports, port);
+        if (type >= 0 && type != ui->type_cbx->currentIndex())
+            ui->type_cbx->setCurrentIndex(type);
+        break;
     }
-    // Every port stays listed, whatever the type; the saved port wins over the
-    // reader port that choosing "NFC" preselects.
-    if (savedIsReader)
-        ui->type_cbx->setCurrentIndex(CONN_NFC);
+    showPortsOfType(ui->type_cbx->currentIndex());
+    // A saved port that is not listed leaves the list without a choice.
     ui->serialPort_cbx->setCurrentIndex(ui->serialPort_cbx->findText(savedPortName));
+}
+
+void SerialPortSetting::showPortsOfType(int type)
+{
+    // The port chosen under the type shown so far is kept for it, so that
+    // turning back to it brings it back.
+    if (shownType >= 0 && !ui->serialPort_cbx->currentText().isEmpty())
+        chosenPort[shownType] = ui->serialPort_cbx->currentText();
+    shownType = type;
+    ui->serialPort_cbx->clear();
+    for (const PortEntry &port : NfcReaderPort::portsOfType(portList, type))
+        ui->serialPort_cbx->addItem(port.name);
+    // The port last chosen under this type, else the first of its ports.
+    const int kept = ui->serialPort_cbx->findText(chosenPort.value(type));
+    ui->serialPort_cbx->setCurrentIndex(kept >= 0 ? kept : 0);
 }
 
 void SerialPortSetting::on_type_cbx_currentIndexChanged(int index)
 {
-    if (index == CONN_SERIAL) {
-        ui->serial_frame->show();
-    } else if (index == CONN_NFC) {
-        const int reader = NfcReaderPort::firstReader(portList);
-        if (reader >= 0)
-            ui->serialPort_cbx->setCurrentIndex(reader);
-        ui->serial_frame->hide();
-    }
+    if (index != CONN_SERIAL && index != CONN_NFC)
+        return;
+    showPortsOfType(index);
+    ui->serial_frame->setVisible(index == CONN_SERIAL);
 }
 
 void SerialPortSetting::on_save_btn_clicked()

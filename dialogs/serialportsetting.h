@@ -4,6 +4,7 @@
 #include "worker/records.h"
 
 #include <QDialog>
+#include <QMap>
 #include <QPoint>
 
 namespace Ui {
@@ -22,8 +23,10 @@ public:
     explicit SerialPortSetting(QWidget *parent = nullptr);
     ~SerialPortSetting() override;
 
-    // Lists every port and selects savedPortName when it is among them; a saved
-    // reader port switches the type to "NFC".
+    // Lists the ports of the chosen type ("NFC": the reader ports, "General":
+    // the others; every port where none is of the type) and selects
+    // savedPortName when it is among them; a saved reader port switches the
+    // type to "NFC", a saved cable port beside a reader to "General".
     void setPorts(const QList<PortEntry> &ports, const QString &savedPortName);
 
 signals:
@@ -34,6 +37,13 @@ private slots:
     void on_type_cbx_currentIndexChanged(int index);
 
 private:
+    // Fills the port list with the ports of the type.
+    void showPortsOfType(int type);
+
     Ui::SerialPortSetting *ui;
     QList<PortEntry> portList;
+    // The type whose ports the list shows (-1: none yet), and the port last
+    // chosen under each type.
+    int shownType = -1;
+    QMap<int, QString> chosenPort;
 };

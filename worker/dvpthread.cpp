@@ -55,6 +55,17 @@ void dvpThread::threadStart()
     // Both objects live on the worker thread: the progress slot runs directly
     // inside the image stream.
     connect(qdvp, &::qdvp::getImageSize, this, &dvpThread::getImageProgress);
+    // A port that went away (its own hang-up or read error, or the port
+    // monitor) is told at once, whether a request runs or not: otherwise a
+    // window that asks nothing of the device (the maintenance page) would
+    // look connected until its next request failed. Told after a running
+    // call, whose own reports come first.
+    connect(qdvp, &::qdvp::portLost, this, [this] {
+        if (callRunning)
+            portLostInCall = true;
+        else
+            emit commandError(-1, CMDERR_LINK_LOST);
+    });
 }
 
 void dvpThread::connectToDevice(SerialInfo s)
@@ -95,6 +106,10 @@ void dvpThread::runQueued(const PendingCall &call)
             requestFailed = false;
             runRequest(next.type, next.list);
             emit requestDone(next.type, !requestFailed);
+        }
+        if (portLostInCall) {
+            portLostInCall = false;
+            emit commandError(-1, CMDERR_LINK_LOST);
         }
     }
     callRunning = false;

@@ -265,6 +265,8 @@ private:
 
     QQueue<PendingCall> pending;
     bool callRunning = false;
+    // The port went away while a call ran; told once the call has ended.
+    bool portLostInCall = false;
     // The running request has reported a failure.
     bool requestFailed = false;
 };

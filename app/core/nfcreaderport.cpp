@@ -1,5 +1,7 @@
 #include "nfcreaderport.h"
 
+#include "link/serialinfo.h"
+
 namespace NfcReaderPort {
 
 bool isReader(const PortEntry &port)
@@ -14,6 +16,23 @@ int firstReader(const QList<PortEntry> &ports)
             return i;
     }
     return -1;
+}
+
+QList<PortEntry> portsOfType(const QList<PortEntry> &ports, int type)
+{
+    QList<PortEntry> chosen;
+    for (const PortEntry &port : ports) {
+        if (isReader(port) == (type == CONN_NFC))
+            chosen.append(port);
+    }
+    return chosen.isEmpty() ? ports : chosen;
+}
+
+int typeOf(const QList<PortEntry> &ports, const PortEntry &port)
+{
+    if (isReader(port))
+        return CONN_NFC;
+    return firstReader(ports) >= 0 ? CONN_SERIAL : -1;
 }
 
 } // namespace NfcReaderPort

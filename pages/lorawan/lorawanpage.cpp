@@ -20,6 +20,29 @@ using namespace LorawanView;
 
 namespace {
 
+// A data rate that the region's list does not name (an US915 device's 5) is
+// still the device's, kept for an unedited save: the list shows its number,
+// as the status page does, as an item of its own after the region's rates,
+// chosen while the device holds it. Any other choice drops the item.
+constexpr int kKeptRateRole = Qt::UserRole + 1;
+
+void showKeptRate(QComboBox *rates, int kept)
+{
+    const int last = rates->count() - 1;
+    if (last >= 0 && rates->itemData(last, kKeptRateRole).toBool())
+        rates->removeItem(last);
+    if (kept < 0)
+        return;
+    rates->addItem(QString::number(kept));
+    rates->setItemData(rates->count() - 1, true, kKeptRateRole);
+    rates->setCurrentIndex(rates->count() - 1);
+}
+
+bool isKeptRate(const QComboBox *rates, int index)
+{
+    return rates->itemData(index, kKeptRateRole).toBool();
+}
+
 // The pattern of the enabled-index edit: digits, ",", "-" and the letters of "all".
 const char kEnabledIndexPattern[] = "^[0-9allALL,-]+$";
 
@@ -62,8 +85,18 @@ void LorawanPage::setupLorawanPage()
     ui.frame_96->hide();
 
     // A value the user picks replaces the one kept from the device.
-    connect(ui.datarate_cbx, QOverload<int>::of(&QComboBox::activated), this, [this] { keptDatarate = -1; });
-    connect(ui.rx2Datarate_cbx, QOverload<int>::of(&QComboBox::activated), this, [this] { keptRx2Datarate = -1; });
+    connect(ui.datarate_cbx, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
+        if (isKeptRate(ui.datarate_cbx, index))
+            return;
+        keptDatarate = -1;
+        showKeptRate(ui.datarate_cbx, keptDatarate);
+    });
+    connect(ui.rx2Datarate_cbx, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
+        if (isKeptRate(ui.rx2Datarate_cbx, index))
+            return;
+        keptRx2Datarate = -1;
+        showKeptRate(ui.rx2Datarate_cbx, keptRx2Datarate);
+    });
     connect(ui.loraVersion_cbx, QOverload<int>::of(&QComboBox::activated), this, [this] { keptVersion = -1; });
 }
 
@@ -75,6 +108,8 @@ void LorawanPage::applyProfile(const DeviceProfile &profile)
             combo->clear();
             combo->addItems(view.dataRates);
         }
+        showKeptRate(ui.datarate_cbx, keptDatarate);
+        showKeptRate(ui.rx2Datarate_cbx, keptRx2Datarate);
     }
 
     const QString classA = QStringLiteral("Class A");
@@ -158,8 +193,10 @@ void LorawanPage::fillBasic(const GET_LORA_GENGERAL_INFO &record)
     ui.deviceEUI_lineedit->setText(v.devEui);
     ui.appEUI_lineedit->setText(v.appEui);
     ui.ApplicationPort_lineedit->setText(v.appPort);
+    showKeptRate(ui.datarate_cbx, -1);
     ui.datarate_cbx->setCurrentIndex(v.datarateIndex);
     keptDatarate = ui.datarate_cbx->currentIndex() == v.datarateIndex ? -1 : v.datarateIndex;
+    showKeptRate(ui.datarate_cbx, keptDatarate);
     ui.loraRs232Port_lineedit->setText(v.rs232Port);
     ui.adrMode_cb->setChecked(v.adr);
     ui.appKey_lineEdit->setText(v.appKey);
@@ -193,10 +230,12 @@ void LorawanPage::fillAdvanced(const GET_LORA_GENGERAL_INFO &record)
     ui.joinTrials_lineedit->setText(v.joinTrials);
     ui.retx_lineedit->setText(v.retx);
     ui.rx2ChannelFreq_lineedit->setText(v.rx2Frequency);
+    showKeptRate(ui.rx2Datarate_cbx, -1);
     if (v.setRx2Datarate)
         ui.rx2Datarate_cbx->setCurrentIndex(v.rx2DatarateIndex);
     const bool rx2Shown = v.setRx2Datarate && ui.rx2Datarate_cbx->currentIndex() == v.rx2DatarateIndex;
     keptRx2Datarate = rx2Shown ? -1 : v.rx2DatarateIndex;
+    showKeptRate(ui.rx2Datarate_cbx, keptRx2Datarate);
     ui.ackTimeout_lineedit->setText(v.ackTimeout);
     ui.dutyCycleSwitch_cb->setChecked(v.dutyCycleSwitch);
     ui.dutyCycle_lineedit->setText(v.dutyCycle);
@@ -592,5 +631,7 @@ void LorawanPage::forgetDevice()
     keptVersion = -1;
     keptDatarate = -1;
     keptRx2Datarate = -1;
+    showKeptRate(ui.datarate_cbx, keptDatarate);
+    showKeptRate(ui.rx2Datarate_cbx, keptRx2Datarate);
     deviceRegion = -1;
 }

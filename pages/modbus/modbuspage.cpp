@@ -2,6 +2,7 @@
 
 #include "dialogs/bytelimitvalidator.h"
 #include "dialogs/message.h"
+#include "dialogs/valuefield.h"
 #include "link/devicetext.h"
 #include "link/timingpolicy.h"
 #include "pages/pagehost.h"
@@ -335,7 +336,7 @@ void ModbusChannelPage::refreshModbusChannelRows()
         row.unlistedType = row.type->currentIndex() < 0 ? f.row.type : -1;
         row.sign->setChecked(f.row.sign);
         row.decimals->setText(f.row.decimals);
-        row.value->setText(f.row.value);
+        ValueField::show(row.value, f.row.value);
     }
     --quiet;
     modbusChannelGetData();
@@ -501,14 +502,12 @@ void ModbusChannelPage::receiveValue(const GET_CHANNEL_MUDBUS &record)
         // places come after the type and win.
         row.type->setCurrentIndex(typeIndex(record.type.toInt()));
         row.sign->setChecked(record.sign.toInt() != 0);
-        row.value->setText(record.value);
-        // Wider than its field (two registers read as "1234,1018"): shown
-        // from its start, not scrolled to its end.
-        row.value->setCursorPosition(0);
+        // Two registers read as "1234,1018": the whole value, not its start.
+        ValueField::show(row.value, record.value);
         row.quantity->setText(record.quantity);
         row.decimals->setText(record.dp);
     } else {
-        row.value->clear();
+        ValueField::show(row.value, QString());
     }
     row.fetchFlag->setEnabled(record.valid != 0);
     startFlash(row);
@@ -637,4 +636,7 @@ void ModbusChannelPage::forgetDevice()
 {
     channelRowMaps.clear();
     deletedChannelIndex = -1;
+    // The form's empty value fields, at the form's width.
+    for (RowWidgets &row : channelRows)
+        ValueField::show(row.value, QString());
 }

@@ -6,6 +6,7 @@
 #include "app/core/shellformat.h"
 #include "dialogs/bytelimitvalidator.h"
 #include "dialogs/scrollend.h"
+#include "dialogs/valuefield.h"
 #include "link/devicetext.h"
 #include "link/timingpolicy.h"
 #include "pages/formindex.h"
@@ -500,4 +501,9 @@ void P4Page::forgetDevice()
     p4Rs232PowerSupported = false;
     channelRows = P4ChannelRows();
     showingChannelRows = false;
+    // The form's empty value fields, at the form's width.
+    for (ChannelRow &row : channelWidgets) {
+        if (row.value)
+            ValueField::show(row.value, QString());
+    }
 }

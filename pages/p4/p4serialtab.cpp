@@ -7,6 +7,7 @@
 #include "pages/p4/core/p4rules.h"
 #include "pages/p4/p4styles.h"
 #include "pages/pagehost.h"
+#include "dialogs/valuefield.h"
 #include "ui_korvenaMain.h"
 
 #include <QCheckBox>
@@ -106,7 +107,7 @@ void P4Page::showChannelRows()
         w.type->setCurrentIndex(row.typeIndex);
         w.sign->setChecked(row.sign);
         w.sign->setEnabled(row.signEnabled);
-        setEditText(w.value, row.value);
+        ValueField::show(w.value, row.value);
 
         const bool inUse = channelRows.inUse(r);
         if (r == 0) {

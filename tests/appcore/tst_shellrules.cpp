@@ -1,7 +1,12 @@
 // The widget-free rules of the application shell: field rules as data, the
-// password re-entry table, the reader port and the default password setting.
+// password re-entry table, the reader port and the default password setting,
+// the file dialogs' filter lists, the keyboard's reading order.
 
 #include "app/core/fieldrules.h"
+#include "app/core/filefilters.h"
+#include "app/core/readingorder.h"
+#include "app/core/windowfit.h"
+#include "link/serialinfo.h"
 #include "app/core/nfcreaderport.h"
 #include "app/core/reentrytable.h"
 
@@ -29,7 +34,20 @@ private slots:
 
     void readerPort_data();
     void readerPort();
+    void portsOfType_data();
+    void portsOfType();
+
+    void dialogFilters_data();
+    void dialogFilters();
+
+    void readingOrder_data();
+    void readingOrder();
+
+    void windowFit_data();
+    void windowFit();
 };
+
+Q_DECLARE_METATYPE(QVector<ReadingOrder::Node>)
 
 void TestShellRules::validatorRows_data()
 {
@@ -223,6 +241,164 @@ void TestShellRules::readerPort()
     QCOMPARE(NfcReaderPort::isReader(entry), reader);
     const QList<PortEntry> ports = {PortEntry{"COM1", "", "", "cable"}, entry, PortEntry{"COM9", "", "", "USB-SERIAL"}};
     QCOMPARE(NfcReaderPort::firstReader(ports), reader ? 1 : 2);
+}
+
+void TestShellRules::portsOfType_data()
+{
+    QTest::addColumn<QStringList>("descriptions");  // of COM1, COM2, ... in order
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QList<int>>("typesOf");         // typeOf each port
+    const QStringList mixed = {"cable", "USB-SERIAL CH340", "FTDI cable", "USB-SERIAL"};
+    QTest::newRow("General: the cables") << mixed << int(CONN_SERIAL) << QStringList{"COM1", "COM3"}
+                                         << QList<int>{CONN_SERIAL, CONN_NFC, CONN_SERIAL, CONN_NFC};
+    QTest::newRow("NFC: the readers") << mixed << int(CONN_NFC) << QStringList{"COM2", "COM4"}
+                                      << QList<int>{CONN_SERIAL, CONN_NFC, CONN_SERIAL, CONN_NFC};
+    QTest::newRow("NFC without a reader: every port") << QStringList{"cable", "FTDI"} << int(CONN_NFC)
+                                                      << QStringList{"COM1", "COM2"} << QList<int>{-1, -1};
+    QTest::newRow("General with readers only: every port") << QStringList{"USB-SERIAL"} << int(CONN_SERIAL)
+                                                           << QStringList{"COM1"} << QList<int>{CONN_NFC};
+    QTest::newRow("no ports") << QStringList() << int(CONN_NFC) << QStringList() << QList<int>();
+}
+
+void TestShellRules::portsOfType()
+{
+    QFETCH(QStringList, descriptions);
+    QFETCH(int, type);
+    QFETCH(QStringList, listed);
+    QFETCH(QList<int>, typesOf);
+    QList<PortEntry> ports;
+    for (int i = 0; i < descriptions.size(); ++i)
+        ports.append(PortEntry{QString("COM%1").arg(i + 1), "", "Maker", descriptions.at(i)});
+    QStringList names;
+    for (const PortEntry &p : NfcReaderPort::portsOfType(ports, type))
+        names << p.name;
+    QCOMPARE(names, listed);
+    QList<int> types;
+    for (const PortEntry &p : ports)
+        types << NfcReaderPort::typeOf(ports, p);
+    QCOMPARE(types, typesOf);
+}
+
+void TestShellRules::dialogFilters_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("patternsRead");  // Qt's dialog finds each filter's patterns
+    // The program's own lists: the images' list ends with a separator that
+    // made Qt's dialog match nothing; the others reach it as they are, but
+    // for the blank after each separator.
+    QTest::newRow("image") << "File (*.bin);" << "File (*.bin)" << true;
+    QTest::newRow("CA certificate") << "File (*.pem *.crt);; File(*.*)" << "File (*.pem *.crt);;File(*.*)" << true;
+    QTest::newRow("client key") << "File (*.key);; File(*.*)" << "File (*.key);;File(*.*)" << true;
+    QTest::newRow("configuration") << "File (*.json);; File (*.dat);; ALL (*.*)"
+                                   << "File (*.json);;File (*.dat);;ALL (*.*)" << true;
+    QTest::newRow("command text") << "File (*.txt)" << "File (*.txt)" << true;
+    QTest::newRow("command file") << "File (*.dat);; ALL (*.*)" << "File (*.dat);;ALL (*.*)" << true;
+    // The same kind of slip elsewhere in a list.
+    QTest::newRow("separators and blanks") << "File (*.bin) ; ;" << "File (*.bin)" << true;
+    QTest::newRow("empty filter between") << "File (*.bin);;;;ALL (*.*);;" << "File (*.bin);;ALL (*.*)" << true;
+    QTest::newRow("bare patterns") << "*.bin *.hex;" << "*.bin *.hex" << false;
+    // Words are the list's own: nothing but separators is taken away.
+    QTest::newRow("text after the patterns kept") << "File (*.bin) new" << "File (*.bin) new" << false;
+    QTest::newRow("empty") << "" << "" << false;
+}
+
+void TestShellRules::dialogFilters()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, dialog);
+    QFETCH(bool, patternsRead);
+    QCOMPARE(FileFilters::forDialog(given), dialog);
+    // How Qt's dialog reads a filter: the patterns inside the parentheses
+    // that close it; otherwise the whole filter is taken as patterns.
+    const QRegExp named(QStringLiteral(R"(^(.*)\(([a-zA-Z0-9_.,*? +;#\-\[\]@\{\}/!<>\$%&=^~:\|]*)\)$)"));
+    for (const QString &filter : dialog.split(QStringLiteral(";;"), Qt::SkipEmptyParts))
+        QCOMPARE(named.exactMatch(filter), patternsRead);
+}
+
+void TestShellRules::readingOrder_data()
+{
+    using ReadingOrder::Node;
+    QTest::addColumn<QVector<Node>>("nodes");
+    QTest::addColumn<QVector<int>>("order");
+    const auto field = [](int parent, QRect place) { return Node{parent, place, ReadingOrder::Field}; };
+    const auto box = [](int parent, QRect place) { return Node{parent, place, ReadingOrder::Container}; };
+
+    // Created in another order than they are shown, as a form's widgets are.
+    QTest::newRow("rows top to bottom, each left to right")
+        << QVector<Node>{field(-1, {0, 40, 100, 20}), field(-1, {200, 2, 100, 20}), field(-1, {0, 0, 100, 20})}
+        << QVector<int>{2, 1, 0};
+    QTest::newRow("a row's fields a few pixels apart in height")
+        << QVector<Node>{field(-1, {300, 0, 100, 30}), field(-1, {0, 6, 100, 20}), field(-1, {150, 3, 100, 24})}
+        << QVector<int>{1, 2, 0};
+    QTest::newRow("a field below the row's first is the next row")
+        << QVector<Node>{field(-1, {0, 0, 100, 20}), field(-1, {200, 15, 100, 20})} << QVector<int>{0, 1};
+    QTest::newRow("two boxes side by side, one after the other")
+        << QVector<Node>{box(-1, {210, 0, 200, 300}), field(0, {10, 10, 100, 20}), field(0, {10, 50, 100, 20}),
+                         box(-1, {0, 0, 200, 300}), field(3, {10, 50, 100, 20}), field(3, {10, 10, 100, 20})}
+        << QVector<int>{5, 4, 1, 2};
+    QTest::newRow("a box below a field, read after it")
+        << QVector<Node>{box(-1, {0, 100, 400, 100}), field(0, {0, 0, 50, 20}), field(-1, {300, 0, 100, 20})}
+        << QVector<int>{2, 1};
+    QTest::newRow("a field that holds fields comes first")
+        << QVector<Node>{field(-1, {0, 0, 400, 200}), field(0, {10, 30, 100, 20})} << QVector<int>{0, 1};
+    QTest::newRow("Save after every field, wherever it stands")
+        << QVector<Node>{Node{-1, {300, 0, 80, 20}, ReadingOrder::Save}, field(-1, {0, 40, 100, 20}),
+                         box(-1, {0, 100, 400, 100}), field(2, {0, 0, 100, 20})}
+        << QVector<int>{1, 3, 0};
+    QTest::newRow("the tab bar after the Save buttons")
+        << QVector<Node>{Node{-1, {0, 0, 300, 30}, ReadingOrder::TabBar}, box(-1, {0, 30, 400, 300}),
+                         Node{1, {0, 250, 80, 20}, ReadingOrder::Save}, field(1, {0, 10, 100, 20}),
+                         Node{1, {100, 250, 80, 20}, ReadingOrder::Save}}
+        << QVector<int>{3, 2, 4, 0};
+    QTest::newRow("frames alone take no stop") << QVector<Node>{box(-1, {0, 0, 10, 10}), box(0, {0, 0, 5, 5})}
+                                               << QVector<int>{};
+    QTest::newRow("a node that names no parent in the tree is left out")
+        << QVector<Node>{field(-1, {0, 0, 10, 10}), field(7, {0, 0, 10, 10}), field(1, {0, 0, 10, 10})}
+        << QVector<int>{0};
+}
+
+void TestShellRules::readingOrder()
+{
+    QFETCH(QVector<ReadingOrder::Node>, nodes);
+    QFETCH(QVector<int>, order);
+    QCOMPARE(ReadingOrder::order(nodes), order);
+}
+
+void TestShellRules::windowFit_data()
+{
+    QTest::addColumn<QRect>("available");  // the screen's free area, in scaled pixels
+    QTest::addColumn<bool>("reduced");
+    QTest::addColumn<QRect>("window");      // where it opens when reduced, its size in any case
+    const int bar = 14;
+    QTest::newRow("1600 x 1000: the form's size") << QRect(0, 0, 1600, 1000) << false << QRect(0, 0, 1225, 740);
+    QTest::newRow("just the form") << QRect(0, 0, 1225, 740) << false << QRect(0, 0, 1225, 740);
+    QTest::newRow("no screen") << QRect() << false << QRect(0, 0, 1225, 740);
+    // Only lower: as wide as the form and its page area's scroll bar.
+    QTest::newRow("1280 x 720") << QRect(0, 0, 1280, 720) << true << QRect(20, 0, 1225 + bar, 720);
+    QTest::newRow("1280 x 720, a panel above") << QRect(0, 32, 1280, 688) << true << QRect(20, 32, 1239, 688);
+    QTest::newRow("only lower, no room for the bar") << QRect(0, 0, 1230, 700) << true << QRect(0, 0, 1230, 700);
+    QTest::newRow("only narrower") << QRect(0, 0, 1100, 1000) << true << QRect(0, 123, 1100, 740 + bar);
+    QTest::newRow("1600 x 1000 at 150 %") << QRect(0, 0, 1066, 666) << true << QRect(0, 0, 1066, 666);
+    QTest::newRow("1600 x 1000 at 200 %") << QRect(0, 0, 800, 500) << true << QRect(0, 0, 800, 500);
+    QTest::newRow("a second screen at 200 %") << QRect(1600, 0, 800, 500) << true << QRect(1600, 0, 800, 500);
+    QTest::newRow("below the smallest: its title bar at the top left")
+        << QRect(100, 50, 400, 300) << true << QRect(100, 50, 480, 360);
+}
+
+void TestShellRules::windowFit()
+{
+    QFETCH(QRect, available);
+    QFETCH(bool, reduced);
+    QFETCH(QRect, window);
+    const WindowFit::Plan plan = WindowFit::plan(available, 14);
+    QCOMPARE(plan.reduced, reduced);
+    QCOMPARE(plan.size, window.size());
+    QCOMPARE(plan.narrower, 1225 - window.width());
+    QCOMPARE(plan.shorter, 740 - window.height());
+    if (reduced)
+        QCOMPARE(plan.topLeft, window.topLeft());
 }
 
 QTEST_MAIN(TestShellRules)

@@ -152,12 +152,15 @@ void TestSerialPortSetting::portsComeFromTheDirectory()
     QVERIFY(names.contains("/dev/pts/91"));
     QVERIFY(names.contains("/dev/pts/92"));
 
+    // Each type lists its own ports: the cable under "General", the reader
+    // under "NFC".
     SerialPortSetting dlg;
     dlg.setPorts(ports, QString());
-    QCOMPARE(listed(dlg), names);
+    QVERIFY(listed(dlg).contains("/dev/pts/91"));
+    QVERIFY(!listed(dlg).contains("/dev/pts/92"));
     child<QComboBox>(&dlg, "type_cbx")->setCurrentIndex(CONN_NFC);
     QCOMPARE(child<QComboBox>(&dlg, "serialPort_cbx")->currentText(), QString("/dev/pts/92"));
-    QCOMPARE(listed(dlg), names);
+    QVERIFY(!listed(dlg).contains("/dev/pts/91"));
 
     // The saved reader port alone switches the type.
     SerialPortSetting again;
@@ -190,10 +193,11 @@ void TestSerialPortSetting::simulatorReaderIsRecognised()
 
     SerialPortSetting dlg;
     dlg.setPorts(simulated, "RK4442");
-    QCOMPARE(listed(dlg), (QStringList{"NFC-SV500", "RK4442"}));
+    QCOMPARE(listed(dlg), (QStringList{"RK4442"}));
     QCOMPARE(child<QComboBox>(&dlg, "serialPort_cbx")->currentText(), QString("RK4442"));
     QCOMPARE(child<QComboBox>(&dlg, "type_cbx")->currentIndex(), int(CONN_SERIAL));
     child<QComboBox>(&dlg, "type_cbx")->setCurrentIndex(CONN_NFC);
+    QCOMPARE(listed(dlg), (QStringList{"NFC-SV500"}));
     QCOMPARE(child<QComboBox>(&dlg, "serialPort_cbx")->currentText(), QString("NFC-SV500"));
     const SerialInfo s = savedRecord(dlg);
     QCOMPARE(s.portName, QString("NFC-SV500"));
@@ -207,24 +211,35 @@ void TestSerialPortSetting::portList_data()
     QTest::addColumn<QString>("saved");
     QTest::addColumn<int>("typeBefore");  // chosen before setPorts
     QTest::addColumn<QList<int>>("typeAfter");  // chosen in turn after setPorts
+    QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QString>("current");
     QTest::addColumn<int>("type");
 
     const QList<int> none;
-    QTest::newRow("general, saved cable port") << readerInTheMiddle << "COM5" << 0 << none << "COM5" << 0;
-    QTest::newRow("choosing NFC preselects the reader") << readerInTheMiddle << "COM5" << 0 << QList<int>{1}
-                                                        << "COM3" << 1;
-    QTest::newRow("NFC then General keeps every port") << readerInTheMiddle << "COM5" << 0 << QList<int>{1, 0}
-                                                       << "COM3" << 0;
-    QTest::newRow("NFC before the ports, saved port wins") << readerInTheMiddle << "COM5" << 1 << none << "COM5"
-                                                           << 1;
-    QTest::newRow("saved reader switches to NFC") << readerInTheMiddle << "COM3" << 0 << none << "COM3" << 1;
-    QTest::newRow("saved reader after another reader") << twoReaders << "COM6" << 0 << none << "COM6" << 1;
-    QTest::newRow("saved cable port keeps NFC") << twoReaders << "COM8" << 1 << none << "COM8" << 1;
-    QTest::newRow("saved port not listed") << readerInTheMiddle << "COM9" << 0 << none << "" << 0;
-    QTest::newRow("nothing saved") << twoReaders << "" << 0 << none << "" << 0;
+    const QStringList cables = {"COM1", "COM5"};
+    const QStringList reader = {"COM3"};
+    QTest::newRow("general, saved cable port") << readerInTheMiddle << "COM5" << 0 << none << cables << "COM5" << 0;
+    QTest::newRow("choosing NFC lists the reader") << readerInTheMiddle << "COM5" << 0 << QList<int>{1} << reader
+                                                   << "COM3" << 1;
+    QTest::newRow("NFC then General: the cables, the one chosen before")
+        << readerInTheMiddle << "COM5" << 0 << QList<int>{1, 0} << cables << "COM5" << 0;
+    QTest::newRow("NFC then General, nothing chosen before: the first cable")
+        << readerInTheMiddle << "COM9" << 1 << QList<int>{0} << cables << "COM1" << 0;
+    QTest::newRow("NFC before the ports, a saved cable port wins") << readerInTheMiddle << "COM5" << 1 << none
+                                                                   << cables << "COM5" << 0;
+    QTest::newRow("saved reader switches to NFC") << readerInTheMiddle << "COM3" << 0 << none << reader << "COM3"
+                                                  << 1;
+    QTest::newRow("saved reader after another reader") << twoReaders << "COM6" << 0 << none
+                                                       << QStringList{"COM2", "COM6"} << "COM6" << 1;
+    QTest::newRow("saved cable port beside readers") << twoReaders << "COM8" << 1 << none
+                                                     << QStringList{"COM4", "COM8"} << "COM8" << 0;
+    QTest::newRow("saved port not listed") << readerInTheMiddle << "COM9" << 0 << none << cables << "" << 0;
+    QTest::newRow("nothing saved") << twoReaders << "" << 0 << none << QStringList{"COM4", "COM8"} << "" << 0;
+    // Ports that do not tell: every port under either type.
     QTest::newRow("NFC without a reader") << QList<PortEntry>{port("COM1", "cable")} << "COM1" << 0
-                                          << QList<int>{1} << "COM1" << 1;
+                                          << QList<int>{1} << QStringList{"COM1"} << "COM1" << 1;
+    QTest::newRow("General with readers only") << QList<PortEntry>{port("COM2", "USB-SERIAL CH340")} << "COM2"
+                                               << 0 << QList<int>{0} << QStringList{"COM2"} << "COM2" << 0;
 }
 
 void TestSerialPortSetting::portList()
@@ -233,6 +248,7 @@ void TestSerialPortSetting::portList()
     QFETCH(QString, saved);
     QFETCH(int, typeBefore);
     QFETCH(QList<int>, typeAfter);
+    QFETCH(QStringList, shown);
     QFETCH(QString, current);
     QFETCH(int, type);
 
@@ -241,13 +257,10 @@ void TestSerialPortSetting::portList()
     auto *typeCombo = child<QComboBox>(&dlg, "type_cbx");
     typeCombo->setCurrentIndex(typeBefore);
     dlg.setPorts(ports, saved);
-    for (int type : typeAfter)
-        typeCombo->setCurrentIndex(type);
+    for (int t : typeAfter)
+        typeCombo->setCurrentIndex(t);
 
-    QStringList all;
-    for (const PortEntry &p : ports)
-        all << p.name;
-    QCOMPARE(listed(dlg), all);
+    QCOMPARE(listed(dlg), shown);
     QCOMPARE(child<QComboBox>(&dlg, "serialPort_cbx")->currentText(), current);
     QCOMPARE(typeCombo->currentIndex(), type);
     QCOMPARE(child<QFrame>(&dlg, "serial_frame")->isVisible(), type == CONN_SERIAL);

@@ -224,9 +224,11 @@ void TestCabledFaults::faultThroughTheWindow_data()
                                                           << true;
     QTest::newRow("upgrade: an image frame refused with 0xF6") << Upgrade << "reply-f6@image+2*1" << false
                                                                << imageFailed << true;
+    // A port that went away takes the window back to the serial page once
+    // the action's own box has said what failed.
     QTest::newRow("upgrade: the port pulled at the begin marker") << Upgrade << "vanish@image*1" << false
                                                                   << "Attention: Sorry,update failure:unknow error!"
-                                                                  << false;
+                                                                  << true;
     QTest::newRow("upgrade: image answers split in two writes") << Upgrade << "split-reply=30@image" << true
                                                                 << "Attention: " + kLongDone << true;
 
@@ -234,7 +236,7 @@ void TestCabledFaults::faultThroughTheWindow_data()
     QTest::newRow("reset: no answer") << FactoryReset << "silent@reset" << false << "Attention: Fail to reset!"
                                       << false;
     QTest::newRow("reset: the port pulled") << FactoryReset << "vanish@reset*1" << false
-                                            << "Attention: Fail to reset!" << false;
+                                            << "Attention: Fail to reset!" << true;
 }
 
 void TestCabledFaults::faultThroughTheWindow()

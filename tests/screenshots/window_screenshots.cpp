@@ -19,18 +19,29 @@
 // With --list-shown, beside each window picture a .txt file lists every
 // widget it shows: class, name, geometry and font.
 
+#include "tests/support/filedialogwatcher.h"
+#include "tests/support/testimages.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
 #include "app/korvenamain.h"
 #include "app/startup.h"
+#include "dialogs/filechooser.h"
+#include "dialogs/message.h"
+#include "dialogs/passwordverify.h"
 #include "dialogs/serialportsetting.h"
+#include "dialogs/upgradewnd.h"
 #include "link/settingsfile.h"
 
 #include "dialogs/korvenaresources.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QPushButton>
 #include <QPainter>
 #include <QScreen>
@@ -46,6 +57,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -273,6 +285,159 @@ bool picturePopups(SerialPortSetting *dialog, const QDir &dir, const QString &ba
     return ok;
 }
 
+// Runs the action, and pictures the whole screen once a window of type T
+// that it opens is shown, then lets close answer it. The action may run the
+// window modally (it returns once close has answered) or show it and return.
+template <typename T>
+bool pictureWindowItOpens(const QDir &dir, const QString &name, const std::function<void()> &action,
+                          const std::function<void(T *)> &close, const std::function<bool(T *)> &ready = {})
+{
+    bool pictured = false;
+    bool ok = true;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (pictured)
+            return;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *window = qobject_cast<T *>(w);
+            if (!window || !window->isVisible() || (ready && !ready(window)))
+                continue;
+            pictured = true;
+            poll.stop();
+            // Mapped and drawn by the window system, not only shown.
+            QTest::qWaitForWindowExposed(window);
+            QTest::qWait(300);
+            ok = saveScreen(dir, name);
+            if (close)
+                close(window);
+            return;
+        }
+    });
+    poll.start();
+    action();
+    if (!QTest::qWaitFor([&] { return pictured; }, 20000)) {
+        QTextStream(stderr) << "no window came up for " << name << '\n';
+        return false;
+    }
+    return ok;
+}
+
+// A device page opened by its menu button, once its reads have ended.
+bool openPage(WindowFixture &f, const char *menuButton)
+{
+    QTest::mouseClick(TestSupport::child<QPushButton>(f.window, menuButton), Qt::LeftButton);
+    return settle(f, QLatin1String(menuButton));
+}
+
+// What a newcomer met that the page sweep does not show, for the device of
+// the run: a message box answered with Return, the keyboard's focus on a
+// Save, a fetched two-register value, the upgrade's Browse dialog over a
+// folder of images and its window, the NFC password dialog, and the serial
+// page after the device went away. Named <device>-x-<state>.
+bool pictureNewcomerStates(WindowFixture &f, SimPort *port, const QString &device, const QDir &dir)
+{
+    bool ok = true;
+    QWidget *window = f.window;
+    const QString base = device + QLatin1String("-x-");
+    if (device == QLatin1String("RK4487")) {
+        // The General page's Save reached with Tab from the first field.
+        ok = openPage(f, "general_btn") && ok;
+        QApplication::setActiveWindow(window);
+        QTest::qWaitForWindowActive(window);
+        auto *first = TestSupport::child<QLineEdit>(window, "mudbusReportInterval_lineedit");
+        first->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ok = save(window, dir, base + QLatin1String("keyboard-save-focused")) && ok;
+
+        // A box: an interval of 0 refused; Return on its OK closes it.
+        f.boxes.setHeld(true);
+        first->setText(QStringLiteral("0"));
+        ok = pictureWindowItOpens<Message>(
+                 dir, base + QLatin1String("message-box"),
+                 [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
+                 [](Message *box) { QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return); })
+            && ok;
+        f.boxes.setHeld(false);
+        QTest::mouseClick(TestSupport::child<QPushButton>(window, "general_btn"), Qt::LeftButton);
+        ok = settle(f, QStringLiteral("the General page read again")) && ok;
+
+        // Channel 1 holds two registers.
+        ok = openPage(f, "channel_btn") && ok;
+        QTest::mouseClick(TestSupport::child<QPushButton>(window, "modbusChannelFetch1_btn"), Qt::LeftButton);
+        ok = settle(f, QStringLiteral("the channel fetch")) && ok;
+        ok = save(window, dir, base + QLatin1String("channel-fetched")) && ok;
+
+        // The device unplugged while the maintenance page is open.
+        ok = openPage(f, "upgrade_btn") && ok;
+        port->vanish();
+        if (!QTest::qWaitFor([&] {
+                return TestSupport::labelText(window, "serialStatus_label")
+                    == QLatin1String("The device is disconnected from the computer. Please reconnect.");
+            }, 10000)) {
+            QTextStream(stderr) << "the window did not notice the device going away\n";
+            ok = false;
+        }
+        ok = save(window, dir, base + QLatin1String("device-gone")) && ok;
+    } else if (device == QLatin1String("RK4442")) {
+        // The upgrade's Browse dialog over a folder of images, then the
+        // upgrade of the one chosen.
+        QTemporaryDir folder;
+        SettingsFile().setImageKey(TestImages::testKey());
+        const QByteArray image = TestImages::controllerImage(60000);
+        for (const char *name : {"RK4442-0203.bin", "RK4487-0205.bin", "RK5X77-0118.bin", "SV500-0110.bin"})
+            TestImages::writeEnciphered(image, folder.filePath(QLatin1String(name)));
+        QFile notes(folder.filePath(QStringLiteral("release notes.txt")));
+        if (notes.open(QIODevice::WriteOnly))
+            notes.write("Firmware 02.03\n");
+        notes.close();
+        ok = openPage(f, "upgrade_btn") && ok;
+        FileChooser::setCurrent(nullptr);
+        FileDialogWatcher browse(folder.path());
+        browse.choose = QStringLiteral("RK4442-0203.bin");
+        browse.beforeAnswer = [&](QFileDialog *dialog) {
+            // Mapped and drawn by the window system, not only listed.
+            QTest::qWaitForWindowExposed(dialog);
+            QTest::qWait(300);
+            ok = saveScreen(dir, base + QLatin1String("browse-dialog")) && ok;
+        };
+        QTest::mouseClick(TestSupport::child<QPushButton>(window, "brows_btn"), Qt::LeftButton);
+        QTest::qWaitFor([&] { return browse.answered; }, 20000);
+        FileChooser::setCurrent(&f.files);
+        if (!browse.answered || browse.timedOut || browse.listed.size() != 4) {
+            QTextStream(stderr) << "the Browse dialog listed " << browse.listed.join(QStringLiteral(", ")) << '\n';
+            ok = false;
+        }
+        UpgradeWnd *upgrade = KorvenaMainProbe::upgradeWnd(f.window);
+        ok = pictureWindowItOpens<UpgradeWnd>(
+                 dir, base + QLatin1String("upgrade-window"),
+                 [&] { QTest::mouseClick(TestSupport::child<QPushButton>(window, "upgradeFirmware_btn"),
+                                         Qt::LeftButton); },
+                 {}, [](UpgradeWnd *w) { return w->findChild<QProgressBar *>()->value() >= 30; })
+            && ok;
+        ok = settle(f, QStringLiteral("the upgrade")) && ok;
+        QTest::qWaitFor([&] { return upgrade->isHidden(); }, 20000);
+    } else if (device == QLatin1String("SV500-VF8")) {
+        // The sensor's settings kept by Save, then Write asks for the password.
+        ok = openPage(f, "deviceSetting_btn") && ok;
+        QTest::mouseClick(TestSupport::child<QPushButton>(window, "deviceSettingSave_btn"), Qt::LeftButton);
+        ok = settle(f, QStringLiteral("the sensor's Save")) && ok;
+        f.password.setHeld(true);
+        ok = pictureWindowItOpens<PasswordVerify>(
+                 dir, base + QLatin1String("password-dialog"),
+                 [&] { QTest::mouseClick(TestSupport::child<QPushButton>(window, "nfcWriteDevSetting_btn"),
+                                         Qt::LeftButton); },
+                 [](PasswordVerify *dialog) {
+                     QTest::mouseClick(TestSupport::child<QPushButton>(dialog, "close_btn"), Qt::LeftButton);
+                 })
+            && ok;
+        f.password.setHeld(false);
+        ok = settle(f, QStringLiteral("the closed password dialog")) && ok;
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -325,6 +490,7 @@ int main(int argc, char *argv[])
         // constructor shows the serial dialog).
         WindowFixture env;
         env.sim->addCabledDevice(QStringLiteral("RK4442"));
+        env.sim->addNfcReader();
         SettingsFile(SettingsFile::defaultPath()).writeFirstRunQuestions();
         app.setStyleSheet(QString());
         korvenaMain window;
@@ -337,25 +503,35 @@ int main(int argc, char *argv[])
         QTest::qWaitForWindowExposed(dialog);
         ok = save(dialog, dir, QStringLiteral("serial-dialog")) && ok;
         ok = picturePopups(dialog, dir, QStringLiteral("start")) && ok;
+        // The type turned to NFC and back: each lists its own ports.
+        auto *type = TestSupport::child<QComboBox>(dialog, "type_cbx");
+        // Each list opened once the dialog has laid its rows out again.
+        type->setCurrentIndex(CONN_NFC);
+        QTest::qWait(50);
+        ok = picturePopups(dialog, dir, QStringLiteral("start-nfc")) && ok;
+        type->setCurrentIndex(CONN_SERIAL);
+        QTest::qWait(50);
+        ok = picturePopups(dialog, dir, QStringLiteral("start-general-again")) && ok;
         dialog->hide();
     }
     for (const Device &d : kDevices) {
         WindowFixture f;
         const QString name = QString::fromLatin1(d.model);
-        bool connected = false;
+        SimPort *port = nullptr;
         if (d.nfc) {
             NfcReaderOptions options;
             options.model = name;
-            connected = f.connectNfc(options) != nullptr;
+            port = f.connectNfc(options);
         } else {
-            connected = f.connectCabled(name) != nullptr;
+            port = f.connectCabled(name);
         }
-        if (!connected) {
+        if (!port) {
             QTextStream(stderr) << "could not connect to the simulated " << name << '\n';
             ok = false;
             continue;
         }
         ok = picturePages(f, fileSafe(name), dir) && ok;
+        ok = pictureNewcomerStates(f, port, name, dir) && ok;
     }
     return ok ? 0 : 1;
 }

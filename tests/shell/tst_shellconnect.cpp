@@ -68,6 +68,8 @@ private slots:
     void errorKinds_data();
     void errorKinds();
     void tagLostOnAPageShowsABox();
+    void vanishedPortIsNoticed_data();
+    void vanishedPortIsNoticed();
     void powerStep_data();
     void powerStep();
     void closeEndsWorker_data();
@@ -414,6 +416,45 @@ void TestShellConnect::tagLostOnAPageShowsABox()
     QCOMPARE(labelText(window, "serialStatus_label"), QString(" NFC is connected."));
     QCOMPARE(labelText(window, "actionStatus"), QString("Fail"));
     QCOMPARE(child<QStackedWidget>(window, "stackedWidget")->currentIndex(), 4);
+}
+
+void TestShellConnect::vanishedPortIsNoticed_data()
+{
+    QTest::addColumn<QString>("model");  // empty: the NFC reader with a sensor's tag
+    // The RK4442 (hardware 1.x) has no port monitor: its port's own hang-up
+    // tells; the RK4487's monitor runs as well.
+    QTest::newRow("RK4442, no monitor") << "RK4442";
+    QTest::newRow("RK4487, monitor running") << "RK4487";
+    QTest::newRow("NFC reader") << "";
+}
+
+void TestShellConnect::vanishedPortIsNoticed()
+{
+    QFETCH(QString, model);
+    SimPort *port = nullptr;
+    if (model.isEmpty()) {
+        port = f->connectNfc();
+    } else {
+        port = f->connectCabled(model);
+    }
+    QVERIFY(port);
+    window = f->window;
+    // The maintenance page asks nothing of the device while it is open.
+    QTest::mouseClick(child<QPushButton>(window, "upgrade_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(child<QStackedWidget>(window, "stackedWidget")->currentIndex(), 9);
+    f->requests.clear();
+
+    port->vanish();
+    // At once from the port's own error; the bound is for a busy machine.
+    QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"),
+                              QString("The device is disconnected from the computer. Please reconnect."), 5000);
+    QCOMPARE(child<QStackedWidget>(window, "stackedWidget")->currentIndex(), 0);
+    QVERIFY(!child<QWidget>(window, "reconnect_frame")->isHidden());
+    QVERIFY(visibleMenuFrames(window).isEmpty());
+    QVERIFY(boxes->seen.isEmpty());
+    // Noticed without asking the device anything.
+    QCOMPARE(f->requests.kinds(), QList<int>());
 }
 
 void TestShellConnect::powerStep_data()

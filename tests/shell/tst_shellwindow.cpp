@@ -209,7 +209,13 @@ void TestShellWindow::portListSortsAndFilters()
         if (name.startsWith("COM") || name == rk->name() || name == reader->name())
             ours.append(name);
     }
-    QCOMPARE(ours, (QStringList{"NFC-SV500", "COM2", "COM3", "COM10", "RK4442"}));
+    // Under "General", the cables; the reader is the "NFC" type's.
+    QCOMPARE(ours, (QStringList{"COM2", "COM3", "COM10", "RK4442"}));
+    auto *type = child<QComboBox>(KorvenaMainProbe::serialSetting(window), "type_cbx");
+    type->setCurrentIndex(CONN_NFC);
+    QCOMPARE(ports->count(), 1);
+    QCOMPARE(ports->itemText(0), QString("NFC-SV500"));
+    type->setCurrentIndex(CONN_SERIAL);
 
     // A port announced later is listed at the next settings load.
     announce("COM1", "Maker");
@@ -253,7 +259,8 @@ void TestShellWindow::twoRunsKeepTheChosenPort()
             QVERIFY(KorvenaMainProbe::serialSetting(window)->isVisible());
             QCOMPARE(ports->currentText(), QString("RK4442"));
         }
-        QVERIFY(ports->findText("NFC-SV500") >= 0);
+        // The reader is listed under its own type.
+        QCOMPARE(ports->findText("NFC-SV500"), -1);
         QVERIFY(saveInDialog(window, "RK4442", CONN_SERIAL, QString::fromLatin1(rk->password())));
         // The saved name opens this run's device.
         QTRY_VERIFY_WITH_TIMEOUT(rk->requestCount(0x01) >= 1, 10000);

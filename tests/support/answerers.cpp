@@ -21,6 +21,7 @@ T *part(QObject *parent, const char *name)
 }
 
 const char kAnswered[] = "answeredByTest";
+const char kReturnSent[] = "returnSentByTest";
 
 } // namespace
 
@@ -32,23 +33,44 @@ BoxAnswerer::BoxAnswerer(QObject *parent)
     poll.start();
 }
 
+void BoxAnswerer::setHeld(bool held)
+{
+    if (held)
+        poll.stop();
+    else
+        poll.start();
+}
+
 void BoxAnswerer::answerOpenBoxes()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
         auto *box = qobject_cast<Message *>(w);
+        if (box && box->isVisible() && box->property(kReturnSent).toBool()) {
+            box->setProperty(kReturnSent, false);
+            notClosedByReturn.append(seen.last());
+            QPushButton *close = part<QPushButton>(box, "tip_okBtn");
+            if (!close->isVisible())
+                close = part<QPushButton>(box, "question_cancelBtn");
+            QTest::mouseClick(close, Qt::LeftButton);
+            continue;
+        }
         if (!box || !box->isVisible() || box->property(kAnswered).toBool())
             continue;
         box->setProperty(kAnswered, true);
         seen.append(part<QLabel>(box, "titleTips")->text() + QStringLiteral(": ")
                     + part<QLabel>(box, "messageTips")->text());
         QPushButton *button = part<QPushButton>(box, "tip_okBtn");
-        Answer a = answer;
-        if (!button->isVisible()) {
-            a = next.isEmpty() ? answer : next.takeFirst();
-            button = part<QPushButton>(box, a == PressOk ? "question_okBtn" : "question_cancelBtn");
-        }
+        const bool question = !button->isVisible();
+        const Answer a = question && !next.isEmpty() ? next.takeFirst() : answer;
         if (a == LeaveOpen)
             continue;
+        if (a == PressReturn) {
+            box->setProperty(kReturnSent, true);
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+            continue;
+        }
+        if (question)
+            button = part<QPushButton>(box, a == PressCancel ? "question_cancelBtn" : "question_okBtn");
         QTest::mouseClick(button, Qt::LeftButton);
     }
 }
@@ -59,6 +81,14 @@ PasswordAnswerer::PasswordAnswerer(QObject *parent)
     poll.setInterval(2);
     connect(&poll, &QTimer::timeout, this, &PasswordAnswerer::answerOpenDialog);
     poll.start();
+}
+
+void PasswordAnswerer::setHeld(bool held)
+{
+    if (held)
+        poll.stop();
+    else
+        poll.start();
 }
 
 void PasswordAnswerer::answerOpenDialog()

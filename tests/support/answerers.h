@@ -14,7 +14,11 @@
 
 class PasswordVerify;
 
-// Message boxes: OK (or Cancel for a question), noting "title: text".
+// Message boxes: OK (or Cancel for a question), noting "title: text". With
+// PressReturn the box gets the Return key at its focused widget, as a user
+// at the keyboard answers it; a box that Return leaves open is noted in
+// notClosedByReturn and then closed with its Cancel (or OK), so that a test
+// fails instead of waiting.
 class BoxAnswerer : public QObject
 {
     Q_OBJECT
@@ -22,9 +26,12 @@ class BoxAnswerer : public QObject
 public:
     // LeaveOpen notes the box and answers nothing: a test does something
     // else while it shows (a close of the main window, say).
-    enum Answer { PressOk, PressCancel, LeaveOpen };
+    enum Answer { PressOk, PressCancel, LeaveOpen, PressReturn };
 
     explicit BoxAnswerer(QObject *parent = nullptr);
+
+    // While held, a box is left open for the caller (to picture it).
+    void setHeld(bool held);
 
     // Texts of the boxes answered so far, in order ("title: text").
     QStringList seen;
@@ -33,6 +40,7 @@ public:
     // or stays open while `answer` is LeaveOpen.
     QList<Answer> next;
     Answer answer = PressOk;
+    QStringList notClosedByReturn;
 
 private:
     void answerOpenBoxes();
@@ -67,6 +75,9 @@ public:
     };
 
     explicit PasswordAnswerer(QObject *parent = nullptr);
+
+    // While held, the dialog is left open for the caller (to picture it).
+    void setHeld(bool held);
 
     // The answers for the next times the dialog opens, one each. With none
     // left, an opened dialog is closed with its close button (and noted),

@@ -3,6 +3,7 @@
 #include "windowprobe.h"
 #include "workeridle.h"
 
+#include "app/core/windowfit.h"
 #include "dialogs/korvenaresources.h"
 #include "dialogs/serialportsetting.h"
 #include "worker/dvpthread.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,6 +79,13 @@ WindowFixture::WindowFixture()
     // serial dialog lists them from there.
     qputenv("KORVENA_PORTS_DIR", portsDir.path().toLocal8Bit());
     sim = new Simulator;
+    // The offscreen platform's one screen is 800 x 600, smaller than any
+    // desktop the window meets; there the window is fitted as on a screen
+    // of 1600 x 1000 (the pictures' X server), so that it keeps the form's
+    // size. Under an X server its screen counts. A test of the fit sets
+    // its own area before the window is made.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        WindowFit::setScreenArea(QRect(0, 0, 1600, 1000));
 }
 
 WindowFixture::~WindowFixture()
@@ -85,6 +94,7 @@ WindowFixture::~WindowFixture()
     window = nullptr;
     delete sim;
     SettingsPath::setDirectory(QString());
+    WindowFit::setScreenArea(QRect());
 }
 
 korvenaMain *WindowFixture::open()

@@ -20,6 +20,8 @@ public:
     static QTimer *rs232StatusTimer(korvenaMain *w) { return w->rs232StatusTimer; }
     static QTimer *actionStatusTimer(korvenaMain *w) { return w->actionStatusTimer; }
     static bool stopWorker(korvenaMain *w) { return w->stopWorker(); }
+    static QScrollArea *pageArea(korvenaMain *w) { return w->pageArea; }
+    static QScrollArea *menuArea(korvenaMain *w) { return w->menuArea; }
 
     static QPoint &windowPos(korvenaMain *w) { return w->windowPos; }
     static bool dragging(korvenaMain *w) { return w->titleDrag->isDragging(); }

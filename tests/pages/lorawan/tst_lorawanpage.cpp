@@ -435,8 +435,9 @@ void TestLorawanPage::basicFill_data()
                                       << QStringList{"join=ABP", "loraJoinType=1"};
     QTest::newRow("empty data rate") << "RK44-D4" << "0000" << QStringList{"datarate="}
                                      << QStringList{"datarate=0-SF12"};
+    // A rate the list does not name shows its number, after the list's rates.
     QTest::newRow("data rate without item") << "RK44-D4" << "0000" << QStringList{"datarate=9"}
-                                            << QStringList{"datarateIndex=-1"};
+                                            << QStringList{"datarate=9", "datarateIndex=6"};
     QTest::newRow("working mode empty") << "RK44-D4" << "0000" << QStringList{"workingMode="}
                                         << QStringList{"class=Class A"};
     QTest::newRow("working mode 2") << "RK44-D4" << "0000" << QStringList{"workingMode=2"}
@@ -465,9 +466,9 @@ void TestLorawanPage::basicFill_data()
     QTest::newRow("rx2 rate 5") << "RK44-D4" << "0000" << QStringList{"rx2Datarate=5"}
                                 << QStringList{"rx2Datarate=5"};
     QTest::newRow("rx2 rate 6 kept") << "RK44-D4" << "0000" << QStringList{"rx2Datarate=6"}
-                                     << QStringList{"rx2Datarate=4"};
+                                     << QStringList{"rx2DatarateText=6"};
     QTest::newRow("rx2 rate 8 kept") << "RK44-D4" << "0000" << QStringList{"rx2Datarate=8"}
-                                     << QStringList{"rx2Datarate=4"};
+                                     << QStringList{"rx2DatarateText=8"};
 }
 
 void TestLorawanPage::basicFill()
@@ -536,6 +537,8 @@ void TestLorawanPage::basicFill()
             actual = u->rx2ChannelFreq_lineedit->text();
         else if (name == "rx2Datarate")
             actual = QString::number(u->rx2Datarate_cbx->currentIndex());
+        else if (name == "rx2DatarateText")
+            actual = u->rx2Datarate_cbx->currentText();
         else
             QFAIL(qPrintable(name));
         QCOMPARE(actual, value);

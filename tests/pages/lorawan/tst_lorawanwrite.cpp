@@ -70,6 +70,7 @@ private slots:
     void closedPasswordDialogSendsNothing();
     void checkAllAndOneBox();
     void unshownDeviceValuesAreKept();
+    void unlistedRateShowsItsNumber();
     void abpChecksFollowTheCombo();
     void typedValuesReachTheDeviceAsTyped_data();
     void typedValuesReachTheDeviceAsTyped();
@@ -473,8 +474,13 @@ void TestLorawanWrite::unshownDeviceValuesAreKept()
     r.loraVersion = "2";
     r.datarate = "5";
     page()->receiveLora(r);
-    QCOMPARE(u->rx2Datarate_cbx->currentIndex(), 2);
     QCOMPARE(u->loraVersion_cbx->currentIndex(), -1);
+    // The US915 list names rates 0 to 3: each field shows the device's own
+    // number after the region's rates, not a rate of the list.
+    QCOMPARE(u->datarate_cbx->count(), 5);
+    QCOMPARE(u->datarate_cbx->currentIndex(), 4);
+    QCOMPARE(u->datarate_cbx->currentText(), QString("5"));
+    QCOMPARE(u->rx2Datarate_cbx->currentText(), QString("8"));
 
     QVERIFY(save("on_generalJTNSave_btn_clicked"));
     QCOMPARE(f->requests.map(f->requests.size() - 1).value("loraAdvanced").toMap().value("rx2Datarate").toInt(), 8);
@@ -488,11 +494,53 @@ void TestLorawanWrite::unshownDeviceValuesAreKept()
     QCOMPARE(basic.value("loraVersion").toInt(), 2);
     QCOMPARE(basic.value("datarate").toInt(), 5);
 
-    // Once the user picks, the pick is sent.
+    // Picking the device's own number again keeps it; picking a rate of the
+    // list sends the pick, and the number's item goes.
+    u->datarate_cbx->setCurrentIndex(4);
+    emit u->datarate_cbx->activated(4);
+    QVERIFY(save("on_generalBasicSave_btn_clicked"));
+    QCOMPARE(f->requests.map(f->requests.size() - 1).value("loraBasic").toMap().value("datarate").toInt(), 5);
+    u->datarate_cbx->setCurrentIndex(3);
+    emit u->datarate_cbx->activated(3);
+    QCOMPARE(u->datarate_cbx->count(), 4);
+    QCOMPARE(u->datarate_cbx->currentText(), QString("3-SF7"));
+    QVERIFY(save("on_generalBasicSave_btn_clicked"));
+    QCOMPARE(f->requests.map(f->requests.size() - 1).value("loraBasic").toMap().value("datarate").toInt(), 3);
     emit u->rx2Datarate_cbx->activated(1);
     u->rx2Datarate_cbx->setCurrentIndex(1);
     QVERIFY(save("on_generalJTNSave_btn_clicked"));
     QCOMPARE(f->requests.map(f->requests.size() - 1).value("loraAdvanced").toMap().value("rx2Datarate").toInt(), 1);
+}
+
+// The simulated RK4487 is a US915 controller at data rate 5, which the US915
+// list (0-SF10 to 3-SF7) does not name: the Datarate field shows the number,
+// and an unedited save leaves the device's data rate as it was.
+void TestLorawanWrite::unlistedRateShowsItsNumber()
+{
+    CabledDevice *device = f->connectCabled("RK4487");
+    QVERIFY(device);
+    openPage(0);
+    Ui_korvenaMain *u = ui();
+    QCOMPARE(u->datarate_cbx->count(), 5);
+    QCOMPARE(u->datarate_cbx->itemText(3), QString("3-SF7"));
+    QCOMPARE(u->datarate_cbx->currentText(), QString("5"));
+    QVERIFY(u->datarate_cbx->isVisible());
+
+    const QByteArray before = device->loraRegisters();
+    QVERIFY(save("on_generalBasicSave_btn_clicked"));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_LORAWAN});
+    QCOMPARE(f->requests.map(0).value("loraBasic").toMap().value("datarate").toInt(), 5);
+    // The device's data rate (register 176 on the controller's layout) is
+    // the 5 it held.
+    QCOMPARE(int(before.at(176)), 5);
+    QCOMPARE(int(device->loraRegisters().at(176)), 5);
+
+    // Read again, it shows the same.
+    emit u->tabWidget_2->tabBarClicked(0);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(u->datarate_cbx->count(), 5);
+    QCOMPARE(u->datarate_cbx->currentText(), QString("5"));
 }
 
 // A record read as OTAA, the combo then set to ABP: the ABP keys are

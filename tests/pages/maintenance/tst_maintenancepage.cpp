@@ -107,6 +107,7 @@ private slots:
     void resetQuestion_data();
     void resetQuestion();
     void cabledUpgradeShowsEveryStep();
+    void keyAddedWhileRunningAndTypedPath();
     void sensorUpgradeAsksForThePassword();
     void tagTakenAwayMidUpgrade();
 
@@ -718,6 +719,39 @@ void TestMaintenancePage::cabledUpgradeShowsEveryStep()
     QVERIFY(child<QWidget>(window, "reconnect_frame")->isVisible());
     QCOMPARE(TestSupport::labelText(window, "serialStatus_label"),
              QString("The device is disconnected from the computer. Please reconnect."));
+}
+
+// As the guide tells a newcomer: the image key put into config.ini while the
+// program runs is taken by the next upgrade, and a path typed into the image
+// field (blanks around it) is the image.
+void TestMaintenancePage::keyAddedWhileRunningAndTypedPath()
+{
+    CabledDevice *rk = f->connectCabled("RK5277");
+    QVERIFY(rk);
+    const QString path = writeEnciphered(TestImages::controllerImage(4000), "images", "RK5X77");
+    QVERIFY(!path.isEmpty());
+    auto *field = child<QLineEdit>(window, "browse_lineedit");
+    field->clear();
+    QTest::keyClicks(field, "  " + path + " ");
+
+    // No key yet: refused, nothing of the image sent.
+    QVERIFY(settings().value("Upgrade/imageKey").toString().isEmpty());
+    click("upgradeFirmware_btn");
+    QVERIFY(f->waitIdle(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), 30000);
+    QVERIFY2(f->boxes.seen.join('\n').contains("No firmware image key is set"), qPrintable(f->boxes.seen.join('\n')));
+    QCOMPARE(rk->imageDataFrames(), 0);
+
+    // The key written into the file by hand, the program still running.
+    settings().setValue("Upgrade/imageKey", TestImages::testKey());
+    f->boxes.seen.clear();
+    f->requests.clear();
+    click("upgradeFirmware_btn");
+    QVERIFY(f->waitIdle(60000));
+    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen.size(), 1, 30000);
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: " + kLongDone});
+    QCOMPARE(f->requests.map(0).value("imageName").toString(), path);
+    QVERIFY(rk->imageComplete());
 }
 
 // Through the reader: the password is asked before anything goes out; the

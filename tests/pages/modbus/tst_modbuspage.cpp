@@ -122,7 +122,7 @@ private slots:
     void typeRules();
     void fetchShowsOneValue();
     void failedFetchEmptiesTheValue();
-    void longValueShowsFromItsStart();
+    void longValueShowsWhole();
     void saveThenReadShowsTheSameChannels();
     void emptyTable();
     void rangeChecks_data();
@@ -589,22 +589,46 @@ void TestModbusPage::failedFetchEmptiesTheValue()
     QCOMPARE(type(2)->currentText(), QString("Holding Register(INT16)"));
 }
 
-// A value wider than its narrow field (two registers) is shown from its
-// first character, as a user reads it, not scrolled to its end.
-void TestModbusPage::longValueShowsFromItsStart()
+// A value wider than the form's narrow field (two registers) shows whole:
+// the field takes room from the row's end, the row's buttons stay where a
+// click reaches them, and a shorter value gives the room back.
+void TestModbusPage::longValueShowsWhole()
 {
     QVERIFY(openWith("RK4487", {{1, "A", 1, 10, 2, 2, 0, 0}}));
+    QLineEdit *field = value(1);
+    const int formWidth = field->width();
+    const int formPixels = QFontInfo(field->font()).pixelSize();
     device->setParam(ChannelValue, valueReply(0, 2, 0, {1234, 1018}), index(1));
     click(f->child<QPushButton>("modbusChannelFetch1_btn"));
     QVERIFY(f->waitIdle());
-    QLineEdit *field = value(1);
-    QVERIFY2(field->text().startsWith(QLatin1String("1234")) && field->text().endsWith(QLatin1String("1018")),
-             qPrintable(field->text()));
-    QVERIFY(field->fontMetrics().horizontalAdvance(field->text()) > field->width());
+    QCOMPARE(field->text(), QString("1234,1018"));
+    // Every character inside the field, in type that still reads.
+    field->ensurePolished();
+    QTRY_VERIFY2(QFontMetrics(field->font()).horizontalAdvance(field->text()) + 6 <= field->width(),
+                 qPrintable(QString("%1 in %2").arg(QFontMetrics(field->font()).horizontalAdvance(field->text()))
+                                .arg(field->width())));
+    QVERIFY(QFontInfo(field->font()).pixelSize() * 10 >= formPixels * 7);
     QCOMPARE(field->cursorPosition(), 0);
-    // The view follows the cursor: at the field's left edge, not its right.
-    const int cursorX = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
-    QVERIFY2(cursorX < field->width() / 2, qPrintable(QString::number(cursorX)));
+    QCOMPARE(field->toolTip(), QString("1234,1018"));
+    // Nothing of the row moved under another part or out of it.
+    QWidget *window = f->window;
+    for (QWidget *part : {static_cast<QWidget *>(f->child<QPushButton>("modbusChannelFetch1_btn")),
+                          static_cast<QWidget *>(field), static_cast<QWidget *>(button("Del", 1))}) {
+        const QPoint middle = part->mapTo(window, part->rect().center());
+        QVERIFY2(window->childAt(middle) == part || part->isAncestorOf(window->childAt(middle)),
+                 qPrintable(part->objectName()));
+    }
+    const QRect fetch = f->child<QPushButton>("modbusChannelFetch1_btn")->geometry();
+    QVERIFY(fetch.right() < f->child<QWidget>("mudbusbusChannelData1_widget")->width());
+
+    // A short value: the form's field again.
+    device->setParam(ChannelValue, valueReply(0, 2, 0, {7, 8}), index(1));
+    click(f->child<QPushButton>("modbusChannelFetch1_btn"));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(field->text(), QString("7,8"));
+    QTRY_COMPARE(field->width(), formWidth);
+    field->ensurePolished();
+    QCOMPARE(QFontInfo(field->font()).pixelSize(), formPixels);
 }
 
 // Edits, a new row and new polling settings go to the device; reading the
