@@ -436,7 +436,7 @@ void TestDispatchNode::writeBasic()
                                         {"oldPwd", ""},
                                         {"newPwd", "654321"},
                                         {"outEn1", 0},
-                                        {"outEn2", 257},
+                                        {"outEn2", 1},
                                         {"description", "North well"},
                                         {"reportingInterval", 3600},
                                         {"keepPower", 1}});
