@@ -49,6 +49,8 @@ QVector<DescribedValue> gather()
         const RequestField &r = SettingFields::row(key);
         out.append({QStringLiteral("settings"), QLatin1String(r.key), r.setting, r.field});
     }
+    out.append({QStringLiteral("p4"), QLatin1String(SettingFields::P4PollInterval.key), SettingFields::P4PollInterval.setting,
+                SettingFields::P4PollInterval.field});
     out.append({QStringLiteral("settings"), QStringLiteral("oldPwd"), QT_TRANSLATE_NOOP("dvpThread", "Password"),
                 SettingFields::PasswordField});
     out.append({QStringLiteral("settings"), QStringLiteral("newPwd"), QT_TRANSLATE_NOOP("dvpThread", "Password"),

@@ -47,10 +47,7 @@ int whole(const QVariantMap &m, const char *key)
     return int(RequestValue::whole(m.value(QLatin1String(key))));
 }
 
-// The node's polling interval of the analog inputs and of the Modbus
-// channels is a 16-bit field in both blocks.
-const RequestField kPollInterval{"dataCollectInterval", QT_TRANSLATE_NOOP("dvpThread", "Data Polling Interval"),
-                                 DeviceField::unsignedInt(2)};
+const RequestField &kPollInterval = SettingFields::P4PollInterval;
 
 // The value of a key that the write has checked against its description.
 qint64 checked(const QVariantMap &m, const char *key)

@@ -93,6 +93,8 @@ const QHash<QString, const RequestField *> &index()
 } // namespace
 
 const DeviceField PasswordField = DeviceField::text(PASSWORD_FIELD, DeviceField::Encoding::Latin1);
+const RequestField P4PollInterval{"dataCollectInterval", QT_TRANSLATE_NOOP("dvpThread", "Data Polling Interval"),
+                                  DeviceField::unsignedInt(2)};
 
 const RequestField *find(const QString &key)
 {

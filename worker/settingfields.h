@@ -33,4 +33,9 @@ std::optional<float> floatValue(const QVariantMap &map, const char *key);
 // characters, as the login sends them.
 extern const DeviceField PasswordField;
 
+// The RK44-P4's polling interval of the analog inputs and of the Modbus
+// channels ("dataCollectInterval" of its pages): a 16-bit field in both
+// blocks, where the controllers' is 32-bit.
+extern const RequestField P4PollInterval;
+
 } // namespace SettingFields

@@ -1,5 +1,8 @@
 #include "generalpage.h"
 
+#include "app/core/editfields.h"
+#include "dialogs/bytelimitvalidator.h"
+
 #include "dialogs/message.h"
 #include "link/settingsfile.h"
 #include "pages/general/core/applicationsave.h"
@@ -172,7 +175,12 @@ void GeneralPage::applyGeneralProfile(const DeviceProfile &profile)
         for (QLineEdit *edit : {ui.serverAddr1_lineedit, ui.serverAddr2_lineedit}) {
             const QRegularExpression pattern(profile.hostNameAddresses ? QStringLiteral(".*")
                                                                        : QLatin1String(kIpv4Pattern));
-            edit->setValidator(new QRegularExpressionValidator(pattern, edit));
+            // A host name within the bytes the device keeps for it.
+            const DeviceField *field = EditFields::fieldOf(edit->objectName(), profile.hostNameAddresses);
+            if (field && field->isText())
+                edit->setValidator(new ByteLimitValidator(pattern, *field, edit));
+            else
+                edit->setValidator(new QRegularExpressionValidator(pattern, edit));
         }
     }
     const QWidgetList cellular{ui.networkType_cbx, ui.label_184, ui.pinNum_label, ui.pinNum_lineEdit};
@@ -511,6 +519,8 @@ void GeneralPage::saveGeneral()
         return;
     }
 
+    if (refusedByDevice())
+        return;
     // The new password, if any, becomes the window's once the device has
     // taken it (the worker reports that).
     const QVariantMap map = GeneralSave::request(fields);
@@ -706,10 +716,12 @@ void GeneralPage::saveApplication()
             showAttention(failure->message);
         return;
     }
-    host.showBusy(true);
     for (QLineEdit *edit : {ui.ussdPrefix_lineedit, ui.regularlyReport_lineedit, ui.ackTimeout_lineEdit,
                             ui.maxRetries_lineEdit})
         edit->setStyleSheet(QLatin1String(SaveRules::kNormalLineEditStyle));
+    if (refusedByDevice())
+        return;
+    host.showBusy(true);
     host.sendRequest(ACCESS_WRITE_APPLICATION, QVariantList{ApplicationSave::request(f)});
 }
 

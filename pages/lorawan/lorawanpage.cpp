@@ -426,6 +426,8 @@ bool LorawanPage::saveBasic(Delivery delivery)
         refuse(refusals.first().message, refusals.first().fields);
         return false;
     }
+    if (delivery == Delivery::Send && refusedByDevice())
+        return false;
     const QVariantMap section = LorawanSave::basicSection(in);
     if (delivery == Delivery::Send) {
         loraBasicMap = section;
@@ -459,7 +461,7 @@ bool LorawanPage::saveAdvanced()
     const QList<LorawanSave::Refusal> refusals = LorawanSave::checkAdvanced(in);
     for (const LorawanSave::Refusal &r : refusals)
         refuse(r.message, r.fields);
-    if (!refusals.isEmpty())
+    if (!refusals.isEmpty() || refusedByDevice())
         return false;
     const QVariantMap section = LorawanSave::advancedSection(in);
     loraAdvancedMap = section;

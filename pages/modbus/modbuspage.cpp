@@ -581,6 +581,8 @@ void ModbusChannelPage::save()
         return;
     }
 
+    if (refusedByDevice())
+        return;
     modbusChannelGetData();
     QVariantMap request;
     request.insert(QStringLiteral("executionInterval"), polling[0]->text().trimmed());
