@@ -39,9 +39,9 @@ QVector<BlockField> textFormOf(QVector<BlockField> fields, const char *address1,
 {
     for (BlockField &f : fields) {
         if (qstrcmp(f.value.key, address1) == 0)
-            f = {{f.value.key, f.value.setting, D::addressText(textBytes)}, at1};
+            f = {{f.value.key, f.value.setting, D::addressText(textBytes)}, at1, textBytes + 1};
         else if (qstrcmp(f.value.key, address2) == 0)
-            f = {{f.value.key, f.value.setting, D::addressText(textBytes)}, at2};
+            f = {{f.value.key, f.value.setting, D::addressText(textBytes)}, at2, textBytes + 1};
     }
     return fields;
 }
@@ -103,7 +103,7 @@ const QVector<BlockField> kRs232ByteForm = {
     {{"frameInterval", QT_TRANSLATE_NOOP("dvpThread", "Serial Frame Interval"), D::unsignedInt(2)}, Uart::FrameInterval},
     // A zero byte ends the register string inside its 32-byte field.
     {{"registerString", QT_TRANSLATE_NOOP("dvpThread", "Register String"), D::text(Uart::RegisterStringSize - 1, Utf8)},
-     Uart::RegisterString},
+     Uart::RegisterString, Uart::RegisterStringSize},
     {{"serverAddr1", QT_TRANSLATE_NOOP("dvpThread", "Server Address 1"), D::address4()}, Uart::Server1Bytes},
     {{"serverPort1", QT_TRANSLATE_NOOP("dvpThread", "Server Port 1"), D::unsignedInt(2)}, Uart::Server1BytePort},
     {{"serverAddr2", QT_TRANSLATE_NOOP("dvpThread", "Server Address 2"), D::address4()}, Uart::Server2Bytes},
@@ -135,13 +135,16 @@ QVariant valueOf(const QVariantMap &map, const BlockField &f)
 bool fill(QByteArray &block, const QVariantMap &map, const QVector<BlockField> &fields, const QSet<QString> &skip = {})
 {
     for (const BlockField &f : fields) {
-        if (skip.contains(QLatin1String(f.value.key)))
+        // The byte form has no room for the bridge bytes.
+        if (skip.contains(QLatin1String(f.value.key)) || f.offset >= block.size())
             continue;
         QByteArray bytes;
-        if (!f.value.field.encode(valueOf(map, f), &bytes) || f.offset + bytes.size() > block.size()) {
+        if (!f.value.field.encode(valueOf(map, f), &bytes) || f.offset + qMax(bytes.size(), f.width) > block.size()) {
             wipe(block);
             return false;
         }
+        if (f.width > 0)
+            block.replace(f.offset, f.width, QByteArray(f.width, '\0'));
         block.replace(f.offset, bytes.size(), bytes);
         wipe(bytes);
     }
@@ -251,19 +254,18 @@ QByteArray aliyunBlock(const QVariantMap &map)
     return fill(block, map, kAliyunFields) ? block : QByteArray();
 }
 
-std::optional<UartConfig> rs485Config(const QVariantMap &map)
+std::optional<UartConfig> rs485Config(const QVariantMap &map, bool textForm, const UartConfig &base)
 {
-    // The block in the text form's layout: only that form carries the
-    // bridge bytes; the byte form drops them.
-    QByteArray block(UART_CONFIG_TEXT_FORM, '\0');
+    // Only the text form carries the bridge bytes; the byte form drops them.
+    QByteArray block = ParamCodec::encodeUartConfig(base, textForm);
     if (!fill(block, map, kRs485Fields))
         return std::nullopt;
-    return configOf(block, true);
+    return configOf(block, textForm);
 }
 
-std::optional<UartConfig> rs232Config(const QVariantMap &map, bool textForm)
+std::optional<UartConfig> rs232Config(const QVariantMap &map, bool textForm, const UartConfig &base)
 {
-    QByteArray block(textForm ? UART_CONFIG_TEXT_FORM : UART_CONFIG_BYTE_FORM, '\0');
+    QByteArray block = ParamCodec::encodeUartConfig(base, textForm);
     // As a TCP or UDP server the device listens on the port of server 1,
     // which then goes in place of that server's port.
     const int protocol = map.value(QStringLiteral("protocol")).toInt();

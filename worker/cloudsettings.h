@@ -29,6 +29,7 @@ inline bool textAddressForm(int protocolVersion) { return protocolVersion > kLas
 struct BlockField {
     RequestField value;
     int offset;
+    int width = 0;  // a text's whole field, cleared before the text goes in; 0: the value's own bytes
 };
 
 // The fields of each block, in block order. The server addresses are four
@@ -53,9 +54,12 @@ QByteArray mqttBlock(const QVariantMap &map);
 QByteArray aliyunBlock(const QVariantMap &map);
 
 // The serial-port blocks of the serial gateways' RS485 (port 1) and RS232
-// (port 2) tabs; nothing when a value does not fit.
-std::optional<UartConfig> rs485Config(const QVariantMap &map);
-std::optional<UartConfig> rs232Config(const QVariantMap &map, bool textForm);
+// (port 2) tabs, in the address form given: the block the device holds
+// (base) with the tab's values put in, so that what the tab does not show
+// stays as it was; nothing when a value does not fit.
+std::optional<UartConfig> rs485Config(const QVariantMap &map, bool textForm = true,
+                                      const UartConfig &base = UartConfig());
+std::optional<UartConfig> rs232Config(const QVariantMap &map, bool textForm, const UartConfig &base = UartConfig());
 
 // Members of a record filled from a block; Record is GET_GENGERAL_INFO or
 // GET_MUDBUS_GENGERAL_INFO, which name these members alike. A block shorter

@@ -412,7 +412,13 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
         record.readType = P4_READ_COUNTER;
         emit getP4GengeralStatus(record);
     } else if (page == QLatin1String("serial")) {
+        // The port's block holds more than the page shows: the page's values
+        // go into the block the node holds, so the rest stays as it was.
         UartConfig port;
+        if (qdvp->dvp_get_uartcfg(kSerialPort, &port) != 0) {
+            emit commandError(-1, CMDERR_SET_FIELD, tr("Serial Port"));
+            return;
+        }
         port.enable = byteOf(m, "serialEnable");
         port.baudrate = uint32_t(checked(m, "baudrate"));
         port.databits = byteOf(m, "databits");

@@ -80,11 +80,19 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
     auto number = [&map](const char *key) { return SettingFields::integer(map, key).value_or(0); };
     auto bytes = [&map](const char *key) { return SettingFields::text(map, key).value_or(QByteArray()); };
 
+    // The serial-port block holds more than a tab shows: the tab's values
+    // go into the block the device holds, so the rest stays as it was. A
+    // block that cannot be read is not written from zeros.
+    auto deviceBlock = [this](uint8_t port, UartConfig *base) { return qdvp->dvp_get_uartcfg(port, base) == 0; };
+
     switch (mapInt(map, "readIndex")) {
     case SERIAL_TAB_RS485: {
         if (misfitReported(blockMisfit(map, rs485Fields())))
             return;
-        const std::optional<UartConfig> cfg = rs485Config(map);
+        UartConfig base;
+        if (!deviceBlock(kRs485Port, &base) && refused(1, tr("RS485 Settings")))
+            return;
+        const std::optional<UartConfig> cfg = rs485Config(map, textForm, base);
         if (refused(cfg ? qdvp->dvp_set_uartcfg(*cfg, kRs485Port, textForm) : 1, tr("RS485 Settings")))
             return;
         break;
@@ -99,7 +107,10 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
                      fields.end());
         if (misfitReported(blockMisfit(map, fields)))
             return;
-        const std::optional<UartConfig> cfg = rs232Config(map, textForm);
+        UartConfig base;
+        if (!deviceBlock(kRs232Port, &base) && refused(1, tr("RS232 Settings")))
+            return;
+        const std::optional<UartConfig> cfg = rs232Config(map, textForm, base);
         if (refused(cfg ? qdvp->dvp_set_uartcfg(*cfg, kRs232Port, textForm) : 1, tr("RS232 Settings")))
             return;
         break;

@@ -338,7 +338,7 @@ void TestDispatchSerial::rs485RoundTrip()
     QVERIFY(d);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     rig->request(ACCESS_WRITE_SERIAL, rs485Map());
-    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 5:03"));
+    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 4:03 5:03"));
     const QByteArray sent = setPayloads(d, 0x03).value(0);
     QCOMPARE(sent.size(), payload);
     QCOMPARE(sent.at(0), '\1');
@@ -381,12 +381,15 @@ void TestDispatchSerial::rs232RoundTrip()
     CabledDevice *d = attached(model);
     QVERIFY(d);
     QSignalSpy error(rig, &WorkerRig::commandError);
+    const QByteArray held = d->param(0x03, QByteArray(1, 2));
     rig->request(ACCESS_WRITE_SERIAL, rs232Map(protocol, address1, address2));
     QCOMPARE(errorTexts(error), QStringList());
     const QByteArray sent = setPayloads(d, 0x03).value(0);
     QCOMPARE(sent.at(0), '\2');
-    if (sent.size() == 188)  // the text form's bridge bytes are never the map's
-        QCOMPARE(sent.right(2), QByteArray(2, '\0'));
+    // The text form's bridge bytes are never the map's: the tab does not
+    // show them, so they go back as the device held them.
+    if (sent.size() == 188)
+        QCOMPARE(sent.right(2), held.right(2));
     d->clearLog();
     bool ok = false;
     const GET_MUDBUS_GENGERAL_INFO gmi = readTab(2, &ok);

@@ -290,8 +290,15 @@ void TestConfigCheck::values_data()
     QTest::newRow("lora serial port empty") << P4 << "lorawan_apply/loraBasic/rs232Port" << QVariant("") << false;
     QTest::newRow("lora join type 2") << P4 << "lorawan_apply/loraBasic/joinType" << QVariant("2") << false;
     QTest::newRow("lora abp masked keys") << P4 << "lorawan_apply/loraBasic/joinType" << QVariant("1") << true;
-    QTest::newRow("lora confirm mode 4") << P4 << "lorawan_apply/loraBasic/comfirmMode" << QVariant("4") << false;
-    QTest::newRow("lora adr 02") << P4 << "lorawan_apply/loraBasic/adrMode" << QVariant("02") << false;
+    // A byte the device held that the tab's boxes cannot show goes back as
+    // it was: a file of it is the tab's own; a value past the byte is not.
+    QTest::newRow("lora confirm mode 7 of the device") << P4 << "lorawan_apply/loraBasic/comfirmMode" << QVariant("7") << true;
+    QTest::newRow("lora confirm mode 256") << P4 << "lorawan_apply/loraBasic/comfirmMode" << QVariant("256") << false;
+    QTest::newRow("lora adr 02 of the device") << P4 << "lorawan_apply/loraBasic/adrMode" << QVariant("02") << true;
+    QTest::newRow("lora adr text") << P4 << "lorawan_apply/loraBasic/adrMode" << QVariant("on") << false;
+    QTest::newRow("lora class B of the device") << P4 << "lorawan_apply/loraBasic/workingMode" << QVariant("1") << true;
+    QTest::newRow("lora CN470 mode 0 of the device") << P4 << "lorawan_apply/loraBasic/linkwanFreMode" << QVariant(0)
+                                                     << true;
     QTest::newRow("lora data rate text") << P4 << "lorawan_apply/loraBasic/datarate" << QVariant("fast") << false;
     QTest::newRow("lora basic not an object") << P4 << "lorawan_apply/loraBasic" << QVariant("x") << false;
     QTest::newRow("lora advanced") << P4 << "lorawan_apply/advancedModify" << QVariant(true) << false;
