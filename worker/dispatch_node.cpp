@@ -67,38 +67,6 @@ uint16_t u16Of(const QVariantMap &m, const char *key)
     return uint16_t(checked(m, key));
 }
 
-// The rows of a P4 page's write, by its "setType"; channelRows tells whether
-// the serial page's channel table goes too.
-QVector<const RequestField *> pageRows(const QString &page, const QVariantMap &m, bool rs232, bool withPower)
-{
-    if (page == QLatin1String("basic"))
-        return SettingFields::rows({"outEn1", "outEn2", "description", "reportingInterval", "keepPower"});
-    if (page == QLatin1String("ai")) {
-        QVector<const RequestField *> rows{&kPollInterval};
-        return rows + SettingFields::rows({"aiPowerTime", "ai1Enable", "ai1type", "ai2Enable", "ai2type"});
-    }
-    if (page == QLatin1String("gpio")) {
-        QVector<const RequestField *> rows =
-            SettingFields::rows({"gpio1Enable", "gpio1Type", "gpio1Pull", "gpio2Enable", "gpio2Type", "gpio2Pull"});
-        if (SettingFields::integer(m, "gpio2Type") == std::optional<qint64>(kGpioCounterMode))
-            rows += SettingFields::rows({"gpioKeepLastValue"});
-        return rows;
-    }
-    if (page == QLatin1String("serial")) {
-        QVector<const RequestField *> rows =
-            SettingFields::rows({"serialEnable", "baudrate", "databits", "stopbits", "parity"});
-        if (rs232 && withPower)
-            rows += SettingFields::rows({"serialPower"});
-        if (!rs232 && SettingFields::integer(m, "serialEnable").value_or(1) != 0) {
-            rows += SettingFields::rows({"executionInterval", "maxRespTime", "maxRetryTime"});
-            rows.append(&kPollInterval);
-            rows += SettingFields::rows({"serialPowerTime", "serialRs485BridgeEnable", "serialRs485BridgePort"});
-        }
-        return rows;
-    }
-    return {};
-}
-
 QString text(const QVariantMap &m, const char *key)
 {
     return m.value(QLatin1String(key)).toString();
@@ -346,12 +314,7 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
             emit commandError(-1, CMDERR_PASSWORD, QString());
             return;
         }
-        const RequestField *bad = RequestFields::firstMisfit(m, pageRows(page, m, rs232, hasSerialPower));
-        const char *setting = bad ? bad->setting : nullptr;
-        const bool channels = page == QLatin1String("serial") && !rs232 && SettingFields::integer(m, "serialEnable") != std::optional<qint64>(0);
-        if (!setting && channels)
-            setting = ChannelTable::misfit(rows, ChannelTable::DecimalPlaces::Zero);
-        if (setting) {
+        if (const char *setting = SettingFields::p4Misfit(m, hasSerialPower)) {
             emit commandError(-1, CMDERR_SET_FIELD, tr(setting));
             return;
         }

@@ -1,5 +1,7 @@
 #include "worker/settingfields.h"
 
+#include "worker/channeltable.h"
+
 #include <QHash>
 
 namespace SettingFields {
@@ -126,6 +128,56 @@ std::optional<qint64> integer(const QVariantMap &map, const char *key)
 std::optional<QByteArray> text(const QVariantMap &map, const char *key)
 {
     return row(key).field.textBytes(map.value(QLatin1String(key)).toString());
+}
+
+namespace {
+
+// The rows of a P4 page's write, by its "setType"; channelRows tells whether
+// the serial page's channel table goes too.
+QVector<const RequestField *> pageRows(const QString &page, const QVariantMap &m, bool rs232, bool withPower)
+{
+    if (page == QLatin1String("basic"))
+        return rows({"outEn1", "outEn2", "description", "reportingInterval", "keepPower"});
+    if (page == QLatin1String("ai")) {
+        QVector<const RequestField *> out{&P4PollInterval};
+        return out + rows({"aiPowerTime", "ai1Enable", "ai1type", "ai2Enable", "ai2type"});
+    }
+    if (page == QLatin1String("gpio")) {
+        QVector<const RequestField *> out =
+            rows({"gpio1Enable", "gpio1Type", "gpio1Pull", "gpio2Enable", "gpio2Type", "gpio2Pull"});
+        if (integer(m, "gpio2Type") == std::optional<qint64>(qint64(2)))
+            out += rows({"gpioKeepLastValue"});
+        return out;
+    }
+    if (page == QLatin1String("serial")) {
+        QVector<const RequestField *> out =
+            rows({"serialEnable", "baudrate", "databits", "stopbits", "parity"});
+        if (rs232 && withPower)
+            out += rows({"serialPower"});
+        if (!rs232 && integer(m, "serialEnable").value_or(1) != 0) {
+            out += rows({"executionInterval", "maxRespTime", "maxRetryTime"});
+            out.append(&P4PollInterval);
+            out += rows({"serialPowerTime", "serialRs485BridgeEnable", "serialRs485BridgePort"});
+        }
+        return out;
+    }
+    return {};
+}
+
+
+} // namespace
+
+const char *p4Misfit(const QVariantMap &m, bool withPower)
+{
+    const QString page = m.value(QStringLiteral("setType")).toString();
+    const bool rs232 = m.value(QStringLiteral("serialType")).toString().contains(QLatin1String("232"));
+    const RequestField *bad = RequestFields::firstMisfit(m, pageRows(page, m, rs232, withPower));
+    if (bad)
+        return bad->setting;
+    const bool channels = page == QLatin1String("serial") && !rs232 && integer(m, "serialEnable") != std::optional<qint64>(0);
+    if (channels)
+        return ChannelTable::misfit(m.value(QStringLiteral("channelData")).toList(), ChannelTable::DecimalPlaces::Zero);
+    return nullptr;
 }
 
 std::optional<float> floatValue(const QVariantMap &map, const char *key)

@@ -38,4 +38,9 @@ extern const DeviceField PasswordField;
 // blocks, where the controllers' is 32-bit.
 extern const RequestField P4PollInterval;
 
+// The setting of the first value an RK44-P4 page write ("setType" basic,
+// ai, gpio or serial, and the serial page's channel table) would send that
+// does not fit, or null; withPower: the node has the serial power switch.
+const char *p4Misfit(const QVariantMap &request, bool withPower);
+
 } // namespace SettingFields

@@ -7,6 +7,9 @@
 #include "pages/maintenance/core/configfile.h"
 #include "pages/p4/core/p4rules.h"
 #include "pages/sensor/core/sensorsave.h"
+#include "worker/loraregisters.h"
+#include "worker/sensorsettings.h"
+#include "worker/settingfields.h"
 
 #include <QRegularExpression>
 #include <QVariantList>
@@ -753,6 +756,29 @@ std::optional<Failure> check(const QVariantMap &device, const Device &connected)
             checkDeviceSetting(mc, connected);
         else if (key == QLatin1String("lorawan_apply"))
             checkApply(mc, connected);
+        // Last, what the device holds of every value the map's write sends:
+        // a file's value the device cannot hold as given fails the import
+        // before anything is sent, as the page's own typing would.
+        if (mc.ok()) {
+            const QVariantMap m = value.toMap();
+            const char *bad = nullptr;
+            if (key.startsWith(QLatin1String("44P4_")))
+                bad = SettingFields::p4Misfit(m, true);
+            else if (key == QLatin1String("lorawan_apply")) {
+                // An empty plan does not change the channels, as the import sends it.
+                QVariantMap apply = m;
+                if (apply.value(QStringLiteral("loraChannel")).toMap().isEmpty())
+                    apply.insert(QStringLiteral("channelModify"), false);
+                bad = LoraRegisters::misfit(apply, LoraRegisters::layoutFor(connected.productName));
+            }
+            else if (key == QLatin1String("deviceSetting")) {
+                const SensorSettings::ModelPlan &plan = SensorSettings::planFor(m.value(QStringLiteral("productpn")).toString());
+                const bool d4 = connected.productName.contains(QLatin1String("44D4"));
+                bad = SensorSettings::misfit(m, d4 ? SensorSettings::d4Steps() : plan.steps, plan);
+            }
+            if (bad)
+                mc.fail(key, QStringLiteral("a value the device cannot hold: %1").arg(QLatin1String(bad)));
+        }
         if (!mc.ok())
             return mc.failure();
     }

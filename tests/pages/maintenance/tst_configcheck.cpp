@@ -229,6 +229,13 @@ void TestConfigCheck::values_data()
     QTest::newRow("p4 report low") << P4 << "44P4_basic/reportingInterval" << QVariant("59") << false;
     QTest::newRow("p4 report high") << P4 << "44P4_basic/reportingInterval" << QVariant("65536") << false;
     QTest::newRow("p4 report text") << P4 << "44P4_basic/reportingInterval" << QVariant("ten") << false;
+    // A file's value the device cannot hold as given is refused, never cut.
+    QTest::newRow("p4 description of 300") << P4 << "44P4_basic/description" << QVariant(QString(300, 'd')) << false;
+    QTest::newRow("p4 description of 33 bytes") << P4 << "44P4_basic/description"
+                                                << QVariant(QString::fromUtf8("\u6cf5").repeated(11)) << false;
+    QTest::newRow("p4 description of 32 bytes") << P4 << "44P4_basic/description"
+                                                << QVariant(QString::fromUtf8("\u6cf5").repeated(10) + "ab") << true;
+    QTest::newRow("p4 output 2") << P4 << "44P4_basic/keepPower" << QVariant(256) << false;
     QTest::newRow("p4 report empty") << P4 << "44P4_basic/reportingInterval" << QVariant("") << false;
     QTest::newRow("p4 report fraction") << P4 << "44P4_basic/reportingInterval" << QVariant(600.5) << false;
     QTest::newRow("p4 report boolean") << P4 << "44P4_basic/reportingInterval" << QVariant(true) << false;

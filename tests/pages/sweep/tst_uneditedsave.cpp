@@ -474,6 +474,16 @@ void plantSerialGateway(CabledDevice *d, bool textForm)
     d->setParam(0x03, port, QByteArray(1, 2));
 }
 
+// Command 1 also sends a message longer than the editor lets a user type.
+void plantCommand(CabledDevice *d)
+{
+    QByteArray head = d->param(0x05, QByteArray(1, 1));
+    head.replace(10, 4, u32(0x1 | 0x4));
+    d->setParam(0x05, head, QByteArray(1, 1));
+    d->setParam(0x0a, QByteArray("Input 1 went high at the north pump house, the operator on call is asked to look at it"),
+                QByteArray(1, 1));
+}
+
 void plantChannels(CabledDevice *d)
 {
     QByteArray channel = d->param(0x2f, QByteArray(1, 1));
@@ -496,6 +506,10 @@ QStringList byteDifferences(const QMap<QString, QByteArray> &before, const QMap<
         const QByteArray a = before.value(k);
         const QByteArray b = after.value(k);
         if (a == b || allowed.contains(k))
+            continue;
+        // A command slot the device never held is written empty: an empty
+        // record is what it read as.
+        if (a.isEmpty() && b.count('\0') == b.size())
             continue;
         // A free channel slot stays free: the channel table's write marks
         // every number no row uses as unused, repeating the last definition
@@ -577,12 +591,31 @@ void TestUneditedSave::plantedValuesSurviveAnUneditedSave()
     if (model.endsWith(QLatin1String("87")))
         plantSerialGateway(d, textForm);
     plantChannels(d);
+    const bool commands = model.at(3) != QLatin1Char('4') && !node;
+    if (commands)
+        plantCommand(d);
     QVERIFY(f->connectCabled(d, QStringLiteral("123456")));
     const QMap<QString, QByteArray> before = d->storedValues();
 
     QStringList problems;
     saveEverything(&problems);
     QVERIFY(f->waitIdle());
+    auto *editor = f->child<QPushButton>("setting_btn");
+    if (editor->isVisibleTo(f->window)) {
+        // The command editor: the device's first command opened, saved
+        // unchanged, and the list written to the device.
+        QTest::mouseClick(editor, Qt::LeftButton);
+        QVERIFY(f->waitIdle());
+        auto *table = f->child<QTableView>("tableView");
+        emit table->clicked(table->model()->index(0, 2));
+        f->boxes.seen.clear();
+        QTest::mouseClick(f->child<QPushButton>("settingEditSave_btn"), Qt::LeftButton);
+        QVERIFY(f->waitIdle());
+        QTest::mouseClick(f->child<QPushButton>("saveToDevice_btn"), Qt::LeftButton);
+        QVERIFY(f->waitIdle());
+        if (!f->boxes.seen.isEmpty())
+            problems << QStringLiteral("command editor: ") + f->boxes.seen.join(QStringLiteral(" / "));
+    }
 
     // Rewrites the saves make by design, each with its reason.
     QMap<QString, QString> allowed;
