@@ -445,6 +445,18 @@ QString DeviceField::requestText(qint64 deviceUnits) const
     return QString::number(double(deviceUnits) / double(unitScale), 'g', 17);
 }
 
+QString DeviceField::floatText(float value)
+{
+    if (!std::isfinite(value))
+        return QString::number(double(value));
+    for (int decimals = 2; decimals <= 12; ++decimals) {
+        const QString text = QString::number(double(value), 'f', decimals);
+        if (text.toFloat() == value)
+            return text;
+    }
+    return QString::number(double(value), 'g', 9);
+}
+
 namespace RequestFields {
 
 const RequestField *firstMisfit(const QVariantMap &map, const QVector<const RequestField *> &rows, QString *why)

@@ -103,6 +103,11 @@ public:
     // The request number of device units, exactly: "8695250.5" for units
     // 869525050 at scale 100.
     QString requestText(qint64 units) const;
+    // A device float as fixed-point text with at least two decimals ("20.00",
+    // "-12.75") and as many more as it takes for the text to be the same
+    // float again: a value shown this way and saved unedited is the device's
+    // own.
+    static QString floatText(float value);
 
 private:
     constexpr DeviceField(Kind kind, int bytes, qint64 lowest, qint64 highest, qint64 scale)

@@ -209,9 +209,10 @@ QVariant duration(uint32_t v)
     return QVariant(uint(v));
 }
 
+// Two decimals, and more where the device's float needs them.
 QString threshold(float v)
 {
-    return QString::asprintf("%.2f", double(v));
+    return DeviceField::floatText(v);
 }
 
 } // namespace

@@ -29,9 +29,11 @@ QString mapText(const QVariantMap &map, const char *key)
     return map.value(QLatin1String(key)).toString();
 }
 
+// Two decimals, and more where the device's float needs them to come back
+// the same when saved unedited.
 QString floatText(float v)
 {
-    return QString::asprintf("%.2f", double(v));
+    return DeviceField::floatText(v);
 }
 
 bool charAtIs(const QString &text, int i, char c)

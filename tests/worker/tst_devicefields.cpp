@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 
 Q_DECLARE_METATYPE(DeviceField)
 
@@ -45,6 +46,8 @@ private slots:
     void encodes();
     void requestTextReadsBackExactly_data();
     void requestTextReadsBackExactly();
+    void floatTextReadsBackAsTheSameFloat_data();
+    void floatTextReadsBackAsTheSameFloat();
     void everyDescribedValueAtItsLimits_data();
     void everyDescribedValueAtItsLimits();
 };
@@ -202,6 +205,32 @@ void TestDeviceFields::requestTextReadsBackExactly()
     // A value shown this way and saved unedited is the device's own.
     QCOMPARE(field.units(text), std::optional<qint64>(units));
     QCOMPARE(field.units(QVariant(text.toDouble())), std::optional<qint64>(units));
+}
+
+void TestDeviceFields::floatTextReadsBackAsTheSameFloat_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << 20.0f << "20.00";
+    QTest::newRow("two decimals") << -12.75f << "-12.75";
+    QTest::newRow("a tenth") << 0.1f << "0.10";
+    QTest::newRow("three decimals") << 20.123f << "20.123";
+    QTest::newRow("a float between two hundredths") << 4.0051f << "4.0051";
+    QTest::newRow("zero") << 0.0f << "0.00";
+}
+
+// A float the device holds shown so that an unedited save writes the same
+// float back: two decimals where they do, more where they do not.
+void TestDeviceFields::floatTextReadsBackAsTheSameFloat()
+{
+    QFETCH(float, value);
+    QFETCH(QString, text);
+    QCOMPARE(DeviceField::floatText(value), text);
+    QByteArray bytes;
+    QVERIFY(DeviceField::float32().encode(text, &bytes));
+    float back = 0;
+    std::memcpy(&back, bytes.constData(), sizeof back);
+    QCOMPARE(back, value);
 }
 
 void TestDeviceFields::everyDescribedValueAtItsLimits_data()

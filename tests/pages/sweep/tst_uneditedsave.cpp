@@ -13,6 +13,8 @@
 
 #include <QtEndian>
 
+#include <cstring>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -474,6 +476,20 @@ void plantSerialGateway(CabledDevice *d, bool textForm)
     d->setParam(0x03, port, QByteArray(1, 2));
 }
 
+// The analog inputs' scales as floats that two decimals do not show.
+void plantAnalogScales(CabledDevice *d)
+{
+    auto f32 = [](float v) {
+        quint32 raw = 0;
+        std::memcpy(&raw, &v, sizeof raw);
+        return u32(raw);
+    };
+    d->setParam(0x2a, f32(20.123f), QByteArray(1, 1));
+    d->setParam(0x2b, f32(4.0051f), QByteArray(1, 1));
+    d->setParam(0x2a, f32(99.99f), QByteArray(1, 2));
+    d->setParam(0x2b, f32(-40.5f), QByteArray(1, 2));
+}
+
 // Command 1 also sends a message longer than the editor lets a user type.
 void plantCommand(CabledDevice *d)
 {
@@ -591,6 +607,8 @@ void TestUneditedSave::plantedValuesSurviveAnUneditedSave()
     if (model.endsWith(QLatin1String("87")))
         plantSerialGateway(d, textForm);
     plantChannels(d);
+    if (model.at(4) == QLatin1Char('7'))
+        plantAnalogScales(d);
     const bool commands = model.at(3) != QLatin1Char('4') && !node;
     if (commands)
         plantCommand(d);
