@@ -1,5 +1,6 @@
 #include "fieldsetup.h"
 
+#include "app/core/editfields.h"
 #include "dialogs/bytelimitvalidator.h"
 #include "pages/formindex.h"
 
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QRegExp>
 #include <QRegExpValidator>
+#include <QRegularExpressionValidator>
 #include <QWidget>
 
 namespace FieldSetup {
@@ -66,6 +68,34 @@ QStringList apply(QWidget *form, FieldRules::Block block)
         }
     }
     missing.removeDuplicates();
+    return missing;
+}
+
+QStringList applyDeviceLimits(QWidget *form)
+{
+    const FormIndex index(form);
+    QStringList missing;
+    for (const EditFields::Edit &e : EditFields::edits()) {
+        auto *edit = index.find<QLineEdit>(QLatin1String(e.edit));
+        // The address edits take either form's text: the form is the
+        // connected device's.
+        const DeviceField *field = EditFields::fieldOf(QLatin1String(e.edit), true);
+        if (!edit || !field) {
+            missing.append(QLatin1String(e.edit));
+            continue;
+        }
+        const int shown = EditFields::displayLength(*field);
+        if (shown > 0 && edit->maxLength() < shown)
+            edit->setMaxLength(shown);
+        if (!field->isText())
+            continue;
+        QRegularExpression pattern(QStringLiteral("^.*$"));
+        if (auto *v = qobject_cast<const QRegularExpressionValidator *>(edit->validator()))
+            pattern = v->regularExpression();
+        else if (auto *v = qobject_cast<const QRegExpValidator *>(edit->validator()))
+            pattern = QRegularExpression(v->regExp().pattern());
+        edit->setValidator(new ByteLimitValidator(pattern, *field, edit));
+    }
     return missing;
 }
 

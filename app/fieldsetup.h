@@ -17,4 +17,11 @@ namespace FieldSetup {
 // too few items); an empty list when every field was there.
 QStringList apply(QWidget *form, FieldRules::Block block);
 
+// Gives every described edit (app/core/editfields.h) the limits of what the
+// device holds: a text edit a validator of the device's bytes and encoding
+// (on top of the pattern it already has), and every edit a maximum length
+// that shows each value the device can hold whole. Returns the edits the
+// form lacks.
+QStringList applyDeviceLimits(QWidget *form);
+
 } // namespace FieldSetup

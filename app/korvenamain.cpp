@@ -208,6 +208,7 @@ korvenaMain::korvenaMain(QWidget *parent)
     FieldSetup::apply(this, FieldRules::TimeUnitsAndInputRules);
     setUpPages(Page::LoraAndSensorPagesStep);
     FieldSetup::apply(this, FieldRules::SecretsAndPhoneNumbers);
+    FieldSetup::applyDeviceLimits(this);
 
     registerRecordTypes();
     pageShared.networkTypeIndex = -1;

@@ -175,7 +175,9 @@ void putF32(QByteArray &out, float v)
 
 QByteArray field(const QByteArray &text, int size)
 {
-    QByteArray f = text.left(size);
+    if (text.size() > size)
+        return QByteArray();
+    QByteArray f = text;
     f.append(QByteArray(size - f.size(), '\0'));
     return f;
 }
@@ -459,8 +461,11 @@ QByteArray encodeModbusChannel(const ModbusChannel &v)
     putU8(out, v.isSigned);
     putU8(out, v.decimalPlaces);
     putU16(out, v.address);
-    // At most 15 characters and a terminating zero in the 16-byte field.
-    out.append(field(QByteArray(v.name).left(MODBUS_CHANNEL_NAME - 1), MODBUS_CHANNEL_NAME));
+    // At most 15 bytes and a terminating zero in the 16-byte field.
+    const QByteArray name(v.name);
+    if (name.size() > MODBUS_CHANNEL_NAME - 1)
+        return QByteArray();
+    out.append(field(name, MODBUS_CHANNEL_NAME));
     return out;
 }
 

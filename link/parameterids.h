@@ -294,7 +294,8 @@ float f32(const uint8_t *p);
 void putU16(QByteArray &out, uint16_t v);
 void putU32(QByteArray &out, uint32_t v);
 void putF32(QByteArray &out, float v);
-// A text cut to `field` bytes and padded with zero bytes to it.
+// A text padded with zero bytes to `field` bytes; a longer text is never
+// cut: it gives a null array, which the callers refuse.
 QByteArray field(const QByteArray &text, int field);
 
 // Each decoder reads at most len bytes of buf; missing bytes read as zero.
@@ -317,7 +318,7 @@ QByteArray encodeAnalogCondition(const AnalogCondition &v);
 ModbusCondition decodeModbusCondition(const uint8_t *buf, int len);
 QByteArray encodeModbusCondition(const ModbusCondition &v);
 ModbusChannel decodeModbusChannel(const uint8_t *buf, int len);
-QByteArray encodeModbusChannel(const ModbusChannel &v);   // 24 bytes, name of at most 15
+QByteArray encodeModbusChannel(const ModbusChannel &v);   // 24 bytes; null for a name over 15 bytes
 ModbusSettings decodeModbusSettings(const uint8_t *buf, int len, bool p4);
 QByteArray encodeModbusSettings(const ModbusSettings &v, bool p4);
 ThresholdRule decodeThresholdRule(const uint8_t *buf, int len, bool d4);

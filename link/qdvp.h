@@ -164,7 +164,7 @@ public:
     int dvp_get_mqtt_settings(QByteArray *block);     // MqttBlock, 176 bytes
     int dvp_set_mqtt_settings(const QByteArray &block);
     int dvp_get_description(QByteArray *text);
-    int dvp_set_description(const QByteArray &text);  // cut to 32 bytes
+    int dvp_set_description(const QByteArray &text);  // at most 32 bytes
     int dvp_get_server_settings(QByteArray *block);   // ServerBlock, 274 bytes
     int dvp_set_server_settings(const QByteArray &block);
     int dvp_get_aliyun_settings(QByteArray *block);   // AliyunBlock, 134 bytes

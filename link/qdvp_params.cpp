@@ -266,6 +266,9 @@ int qdvp::dvp_get_connection_status(uint8_t *v)
 
 int qdvp::dvp_set_password(const QByteArray &oldPassword, const QByteArray &newPassword)
 {
+    // A password longer than its field is refused, never cut to another one.
+    if (oldPassword.size() > PASSWORD_FIELD || newPassword.size() > PASSWORD_FIELD)
+        return 1;
     return setById(PARAM_PASSWORD, {},
                    ParamCodec::field(oldPassword, PASSWORD_FIELD) + ParamCodec::field(newPassword, PASSWORD_FIELD));
 }
@@ -429,6 +432,8 @@ int qdvp::dvp_get_apn(QByteArray *apn, QByteArray *user, QByteArray *password)
 
 int qdvp::dvp_set_apn(const QByteArray &apn, const QByteArray &user, const QByteArray &password)
 {
+    if (apn.size() > APN_FIELD || user.size() > APN_FIELD || password.size() > APN_FIELD)
+        return 1;
     return setById(PARAM_APN, {},
                    ParamCodec::field(apn, APN_FIELD) + ParamCodec::field(user, APN_FIELD)
                        + ParamCodec::field(password, APN_FIELD));
@@ -472,7 +477,8 @@ int qdvp::dvp_get_description(QByteArray *text)
 
 int qdvp::dvp_set_description(const QByteArray &text)
 {
-    return setById(PARAM_DESCRIPTION, {}, text.left(32));
+    // The id takes 32 bytes at most; a longer text is refused by the table.
+    return setById(PARAM_DESCRIPTION, {}, text);
 }
 
 // ---- Commands, serial ports, Modbus, LoRaWAN, sensors, node ----
@@ -626,7 +632,10 @@ int qdvp::dvp_get_modbus_channel(ModbusChannel *def, uint8_t channel)
 
 int qdvp::dvp_set_modbus_channel(const ModbusChannel &def, uint8_t channel)
 {
-    return setById(PARAM_MODBUS_CHANNEL, argBytes({channel}), ParamCodec::encodeModbusChannel(def));
+    const QByteArray record = ParamCodec::encodeModbusChannel(def);
+    if (record.isNull())
+        return 1;
+    return setById(PARAM_MODBUS_CHANNEL, argBytes({channel}), record);
 }
 
 int qdvp::dvp_get_modbus_settings(ModbusSettings *v)

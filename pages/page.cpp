@@ -1,5 +1,17 @@
 #include "page.h"
 
+#include "app/core/editfields.h"
+#include "dialogs/message.h"
+#include "pages/formindex.h"
+#include "pages/general/core/saverules.h"
+#include "pages/pagehost.h"
+#include "ui_korvenaMain.h"
+#include "worker/cloudsettings.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QStackedWidget>
+
 Page::Page(Ui_korvenaMain &ui, PageHost &host, QObject *parent)
     : QObject(parent), ui(ui), host(host)
 {
@@ -23,4 +35,40 @@ void Page::applyProfile(const DeviceProfile &)
 
 void Page::forgetDevice()
 {
+}
+
+bool Page::refusedByDevice()
+{
+    // Resolved once, at the first save: the described edits of the whole form.
+    if (!describedResolved) {
+        for (const EditFields::Edit &e : EditFields::edits()) {
+            if (auto *edit = host.formIndex().find<QLineEdit>(QLatin1String(e.edit)))
+                describedEdits.append(edit);
+        }
+        describedResolved = true;
+    }
+    QWidget *window = host.hostWindow();
+    QWidget *page = ui.stackedWidget->currentWidget();
+    const bool textForm = CloudSettings::textAddressForm(host.shared().lastDeviceInfo.int28);
+    for (QLineEdit *edit : qAsConst(describedEdits)) {
+        if (!page || !page->isAncestorOf(edit) || !edit->isVisibleTo(window) || !edit->isEnabled())
+            continue;
+        const DeviceField *field = EditFields::fieldOf(edit->objectName(), textForm);
+        if (!field)
+            continue;
+        // Texts go as typed; numbers and addresses without the blanks around.
+        const QString text = field->kind() == DeviceField::Kind::Text ? edit->text() : edit->text().trimmed();
+        const std::optional<QString> notice = EditFields::refusal(*field, text);
+        if (!notice)
+            continue;
+        edit->setStyleSheet(QLatin1String(SaveRules::kErrorLineEditStyle));
+        edit->setFocus(Qt::OtherFocusReason);
+        const QByteArray message = notice->toUtf8();
+        auto *box = new Message(window, QCoreApplication::translate("korvenaMain", "Attention"),
+                                QCoreApplication::translate("korvenaMain", message.constData()), MESSAGE_NOTICE,
+                                MESSAGE_BUTTONS_OK);
+        box->show();
+        return true;
+    }
+    return false;
 }

@@ -18,8 +18,10 @@
 #include "app/core/deviceprofile.h"
 
 #include <QObject>
+#include <QVector>
 
 class PageHost;
+class QLineEdit;
 class ReentryTable;
 class Ui_korvenaMain;
 class WorkerRows;
@@ -70,6 +72,17 @@ public:
     virtual void forgetDevice();
 
 protected:
+    // The last check of a save: the first edit of the shown page (visible
+    // and enabled) whose text its device value cannot hold as given (a
+    // number past its field, a text past its bytes or with a character its
+    // encoding lacks, an incomplete address) gets the red border and its
+    // notice; true then, and nothing is to be sent.
+    bool refusedByDevice();
+
     Ui_korvenaMain &ui;
     PageHost &host;
+
+private:
+    QVector<QLineEdit *> describedEdits;
+    bool describedResolved = false;
 };

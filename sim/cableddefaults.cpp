@@ -306,8 +306,9 @@ void CabledDevice::loadDefaults()
     else
         put(ModbusSettings, {}, Record(6).u16(0, 30).u16(2, 500).u16(4, 3).bytes);
 
-    // Commands: command 1 switches output 1 when input 1 goes high.
-    put(0x05, idx(1), Record(14).u8(0, 1).u32(2, 0x1).u32(6, 0).u32(10, 0x1).bytes);
+    // Commands: command 1 switches output 1 when input 1 goes high: the
+    // rising-edge bit of input 1, as its trigger record (level 0) says.
+    put(0x05, idx(1), Record(14).u8(0, 1).u32(2, 0x2).u32(6, 0).u32(10, 0x1).bytes);
     put(0x07, idx(1, 1), Record(9).u8(0, 0).u32(1, 5).u32(5, 60).bytes);
     put(0x08, idx(1, 1), Record(17).u8(0, 1).u32(1, 0).u32(5, 10).bytes);
     put(0x09, idx(1), "PUMP ON");

@@ -150,6 +150,24 @@ QByteArray CabledDevice::loraRegisters() const
     return lora;
 }
 
+QMap<QString, QByteArray> CabledDevice::storedValues() const
+{
+    QMutexLocker l(&state);
+    QMap<QString, QByteArray> values;
+    for (auto it = store.cbegin(); it != store.cend(); ++it) {
+        const SimParams::Entry *entry = SimParams::find(quint8(it.key().at(0)));
+        if (entry && entry->kind == SimParams::Kind::ReadOnly)
+            continue;
+        const quint8 id = quint8(it.key().at(0));
+        if (id == SimParams::StatusData || id == SimParams::ModbusValue || id == SimParams::GpioCounter
+            || id == SimParams::ProductName || id == SimParams::PartNumber)
+            continue;
+        values.insert(QString::fromLatin1(it.key().toHex()), it.value());
+    }
+    values.insert(QStringLiteral("lora"), lora);
+    return values;
+}
+
 void CabledDevice::restoreFactorySettings()
 {
     QMutexLocker l(&state);

@@ -72,6 +72,11 @@ public:
     // read-only ids too (identity, live values, the status block).
     void setParam(quint8 id, const QByteArray &data, const QByteArray &index = {});
     QByteArray loraRegisters() const;
+    // Everything the device keeps, for a test that compares a device before
+    // and after: each stored value under its id and index bytes in hex
+    // ("37", "2f03"), the LoRaWAN registers under "lora". Live values
+    // (status block, clock, sensor data) are left out.
+    QMap<QString, QByteArray> storedValues() const;
     void restoreFactorySettings();
 
     bool addFault(const QString &fault, QString *error = nullptr);

@@ -1,8 +1,5 @@
 #include "worker/channeltable.h"
 
-#include "link/devicetext.h"
-#include "worker/requestvalue.h"
-
 #include <QStringList>
 #include <QVector>
 #include <QtEndian>
@@ -25,38 +22,92 @@ bool isFloatType(uint8_t type)
     return type == 5 || type == 7;
 }
 
+using D = DeviceField;
+
 QString key(const char *word, int position)
 {
     return QLatin1String(word) + QString::number(position);
 }
 
-int number(const QVariantMap &row, const char *word, int position)
+// The device keeps 15 name bytes and a terminating zero, in UTF-8 as the
+// read takes them.
+const QVector<RequestField> kRowFields = {
+    {"name", QT_TRANSLATE_NOOP("dvpThread", "Channel Name"), D::text(MODBUS_CHANNEL_NAME - 1, D::Encoding::Utf8)},
+    {"slaveid", QT_TRANSLATE_NOOP("dvpThread", "Slave ID"), D::unsignedInt(1)},
+    {"addr", QT_TRANSLATE_NOOP("dvpThread", "Register Address"), D::unsignedInt(2)},
+    {"quantity", QT_TRANSLATE_NOOP("dvpThread", "Quantity"), D::unsignedInt(1)},
+    {"type", QT_TRANSLATE_NOOP("dvpThread", "Data Type"), D::unsignedInt(1)},
+    {"sign", QT_TRANSLATE_NOOP("dvpThread", "Sign"), D::unsignedInt(1)},
+    {"dp", QT_TRANSLATE_NOOP("dvpThread", "Decimal Places"), D::unsignedInt(1)},
+};
+
+const RequestField &rowField(const char *word)
 {
-    return int(RequestValue::whole(row.value(key(word, position))));
+    for (const RequestField &f : kRowFields)
+        if (qstrcmp(f.key, word) == 0)
+            return f;
+    Q_UNREACHABLE();
 }
 
-ModbusChannel definitionOf(const QVariantMap &row, int position, DecimalPlaces dp)
+std::optional<qint64> number(const QVariantMap &row, const char *word, int position)
+{
+    return rowField(word).field.units(row.value(key(word, position)));
+}
+
+std::optional<ModbusChannel> definitionOf(const QVariantMap &row, int position, DecimalPlaces dp)
 {
     ModbusChannel def;
     def.inUse = 1;
-    def.slaveId = uint8_t(number(row, "slaveid", position));
-    def.address = uint16_t(number(row, "addr", position));
-    def.quantity = uint8_t(number(row, "quantity", position));
-    def.dataType = uint8_t(number(row, "type", position));
-    def.isSigned = uint8_t(number(row, "sign", position));
-    def.decimalPlaces = dp == DecimalPlaces::FromRow ? uint8_t(number(row, "dp", position)) : 0;
-    // The device keeps 15 name bytes and a terminating zero, in UTF-8 as the
-    // read takes them; a character that does not fit whole is left out.
-    const QByteArray name =
-        DeviceText::utf8Within(row.value(key("name", position)).toString(), MODBUS_CHANNEL_NAME - 1);
-    std::memcpy(def.name, name.constData(), size_t(name.size()));
-    def.name[name.size()] = '\0';
+    const auto slave = number(row, "slaveid", position);
+    const auto address = number(row, "addr", position);
+    const auto quantity = number(row, "quantity", position);
+    const auto type = number(row, "type", position);
+    const auto sign = number(row, "sign", position);
+    const auto places = dp == DecimalPlaces::FromRow ? number(row, "dp", position) : std::optional<qint64>(0);
+    const auto name = rowField("name").field.textBytes(row.value(key("name", position)).toString());
+    if (!slave || !address || !quantity || !type || !sign || !places || !name)
+        return std::nullopt;
+    def.slaveId = uint8_t(*slave);
+    def.address = uint16_t(*address);
+    def.quantity = uint8_t(*quantity);
+    def.dataType = int(*type);
+    def.isSigned = uint8_t(*sign);
+    def.decimalPlaces = uint8_t(*places);
+    std::memcpy(def.name, name->constData(), size_t(name->size()));
+    def.name[name->size()] = '\0';
     return def;
 }
 
 } // namespace
 
-QVector<ChannelWrite> planWrites(const QVariantList &rows, DecimalPlaces dp)
+const RequestField NumberField{"num", QT_TRANSLATE_NOOP("dvpThread", "Channel"), D::bounded(1, 0, LastChannel)};
+
+const QVector<RequestField> &rowFields()
+{
+    return kRowFields;
+}
+
+const char *misfit(const QVariantList &rows, DecimalPlaces dp, QString *why)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        const QVariantMap row = rows.at(i).toMap();
+        const std::optional<qint64> channel = NumberField.field.units(row.value(QStringLiteral("num")), why);
+        if (!channel)
+            return NumberField.setting;
+        if (*channel == 0)
+            continue;
+        for (const RequestField &f : kRowFields) {
+            if (dp == DecimalPlaces::Zero && qstrcmp(f.key, "dp") == 0)
+                continue;
+            QByteArray unused;
+            if (!f.field.encode(row.value(key(f.key, i)), &unused, why))
+                return f.setting;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<QVector<ChannelWrite>> planWrites(const QVariantList &rows, DecimalPlaces dp)
 {
     QVector<uint8_t> free;
     for (int n = FirstChannel; n <= LastChannel; ++n)
@@ -66,14 +117,19 @@ QVector<ChannelWrite> planWrites(const QVariantList &rows, DecimalPlaces dp)
     ModbusChannel last;
     for (int i = 0; i < rows.size(); ++i) {
         const QVariantMap row = rows.at(i).toMap();
-        const uint8_t channel = uint8_t(RequestValue::whole(row.value(QStringLiteral("num"))));
+        const std::optional<qint64> channel = NumberField.field.units(row.value(QStringLiteral("num")));
+        if (!channel)
+            return std::nullopt;
         // The page sends one empty row for an empty table.
-        if (channel == 0)
+        if (*channel == 0)
             continue;
         // By number, not by text: a "03" must not free the channel just written.
-        free.removeOne(channel);
-        last = definitionOf(row, i, dp);
-        out.append({channel, last});
+        free.removeOne(uint8_t(*channel));
+        const std::optional<ModbusChannel> def = definitionOf(row, i, dp);
+        if (!def)
+            return std::nullopt;
+        last = *def;
+        out.append({uint8_t(*channel), last});
     }
     for (const uint8_t n : qAsConst(free)) {
         ModbusChannel unused = last;

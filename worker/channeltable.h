@@ -4,6 +4,7 @@
 // exchange it with the worker: row maps, the order of the channel-definition
 // writes, and the texts of a channel's live values.
 
+#include "link/devicefield.h"
 #include "link/parameterids.h"
 
 #include <QByteArray>
@@ -11,6 +12,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <QVector>
+
+#include <optional>
 
 #include <cstdint>
 
@@ -31,12 +34,23 @@ struct ChannelWrite {
     ModbusChannel definition;
 };
 
+// What a channel definition holds of a row's keys ("name", "slaveid",
+// "addr", "quantity", "type", "sign", "dp", each followed by the row's
+// position in the list), and of its "num": 0 (no channel) or 1 to 8.
+const QVector<RequestField> &rowFields();
+extern const RequestField NumberField;
+
+// The setting of the first value of the rows that a channel definition
+// cannot hold (untranslated, "dvpThread" context), or null.
+const char *misfit(const QVariantList &rows, DecimalPlaces dp, QString *why = nullptr);
+
 // The writes that put a table on the device: every row in list order under
 // its own "num", then each number 1 to 8 that no row used, ascending, marked
 // free (inUse 0) and otherwise repeating the last definition written (zeros
 // when none was). A row whose "num" is missing or 0 names no channel and is
-// left out, so nothing is ever written to channel 0.
-QVector<ChannelWrite> planWrites(const QVariantList &rows, DecimalPlaces dp);
+// left out, so nothing is ever written to channel 0. Nothing when a value
+// does not fit (see misfit).
+std::optional<QVector<ChannelWrite>> planWrites(const QVariantList &rows, DecimalPlaces dp);
 
 // The row map of a channel read from the device, at its position in the list.
 QVariantMap rowMap(int position, int number, const ModbusChannel &def, DecimalPlaces dp);

@@ -4,6 +4,7 @@
 #include "worker/dvpthread.h"
 #include "worker/records.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <cstring>
@@ -12,29 +13,148 @@ namespace CloudSettings {
 
 namespace {
 
-// A text field of a zeroed block: at most maxBytes of text, and whatever room
-// the field has left stays zero, which ends the text on the device.
-void putText(QByteArray &block, int offset, const QByteArray &text, int maxBytes)
+using D = DeviceField;
+constexpr D::Encoding Utf8 = D::Encoding::Utf8;
+
+// Texts the device keeps in these blocks are read back as UTF-8, so they are
+// written in it. A text ends at a zero byte, so one that must end inside its
+// field holds a byte less than the field.
+const QVector<BlockField> kServerByteForm = {
+    {{"tcpKeepAlive", QT_TRANSLATE_NOOP("dvpThread", "TCP Keep Alive"), D::unsignedInt(1)}, ServerBlock::TcpKeepAlive},
+    {{"customHeartbeatMode", QT_TRANSLATE_NOOP("dvpThread", "Custom Heartbeat"), D::unsignedInt(1)}, ServerBlock::HeartbeatMode},
+    {{"requireResponse", QT_TRANSLATE_NOOP("dvpThread", "Require Response"), D::unsignedInt(1)}, ServerBlock::RequireResponse},
+    {{"customContent", QT_TRANSLATE_NOOP("dvpThread", "Custom Heartbeat Content"), D::text(ServerBlock::HeartbeatSize - 1, Utf8)},
+     ServerBlock::Heartbeat},
+    {{"responseContent", QT_TRANSLATE_NOOP("dvpThread", "Response Content"), D::text(ServerBlock::ResponseSize - 1, Utf8)},
+     ServerBlock::Response},
+    {{"heartbeatInterval", QT_TRANSLATE_NOOP("dvpThread", "Heartbeat Interval"), D::unsignedInt(2)}, ServerBlock::HeartbeatInterval},
+    {{"serverPort1", QT_TRANSLATE_NOOP("dvpThread", "Server Port 1"), D::unsignedInt(2)}, ServerBlock::Server1Port},
+    {{"serverPort2", QT_TRANSLATE_NOOP("dvpThread", "Server Port 2"), D::unsignedInt(2)}, ServerBlock::Server2Port},
+    {{"serverAddr1", QT_TRANSLATE_NOOP("dvpThread", "Server Address 1"), D::address4()}, ServerBlock::Server1Bytes},
+    {{"serverAddr2", QT_TRANSLATE_NOOP("dvpThread", "Server Address 2"), D::address4()}, ServerBlock::Server2Bytes},
+};
+
+QVector<BlockField> textFormOf(QVector<BlockField> fields, const char *address1, int at1, const char *address2, int at2,
+                               int textBytes)
 {
-    const QByteArray cut = text.left(maxBytes);
-    block.replace(offset, cut.size(), cut);
+    for (BlockField &f : fields) {
+        if (qstrcmp(f.value.key, address1) == 0)
+            f = {{f.value.key, f.value.setting, D::addressText(textBytes)}, at1, textBytes + 1};
+        else if (qstrcmp(f.value.key, address2) == 0)
+            f = {{f.value.key, f.value.setting, D::addressText(textBytes)}, at2, textBytes + 1};
+    }
+    return fields;
 }
 
-void putU8(QByteArray &block, int offset, int value)
-{
-    block[offset] = char(value & 0xff);
+const QVector<BlockField> kMqttFields = {
+    {{"mqttTlsEnable", QT_TRANSLATE_NOOP("dvpThread", "TLS"), D::unsignedInt(1)}, MqttBlock::TlsEnable},
+    {{"mqttUserCre", QT_TRANSLATE_NOOP("dvpThread", "User Credentials"), D::unsignedInt(1)}, MqttBlock::UserEnable},
+    {{"brokerAddr", QT_TRANSLATE_NOOP("dvpThread", "Broker Address"), D::text(MqttBlock::BrokerSize - 1, Utf8)}, MqttBlock::Broker},
+    {{"clientID", QT_TRANSLATE_NOOP("dvpThread", "Client ID"), D::text(MqttBlock::ClientIdSize - 1, Utf8)}, MqttBlock::ClientId},
+    {{"mqttUsername", QT_TRANSLATE_NOOP("dvpThread", "Username"), D::text(MqttBlock::UserNameSize - 1, Utf8)}, MqttBlock::UserName},
+    {{"mqttPwd", QT_TRANSLATE_NOOP("dvpThread", "Password"), D::text(MqttBlock::PasswordSize - 1, Utf8)}, MqttBlock::Password},
+    {{"brokerPort", QT_TRANSLATE_NOOP("dvpThread", "Broker Port"), D::unsignedInt(2)}, MqttBlock::BrokerPort},
+    {{"connectTimeout", QT_TRANSLATE_NOOP("dvpThread", "Connect Timeout"), D::unsignedInt(4)}, MqttBlock::ConnectTimeout},
+    {{"mqttKeepAliveInterval", QT_TRANSLATE_NOOP("dvpThread", "Keep Alive Interval"), D::unsignedInt(4)}, MqttBlock::KeepAlive},
+};
+
+// The client id and the device secret may fill their fields without a
+// terminator; the device reads them by their field width. The product key
+// holds 16 of its field's 32 bytes.
+const QVector<BlockField> kAliyunFields = {
+    {{"aliyunQoS", QT_TRANSLATE_NOOP("dvpThread", "QoS"), D::unsignedInt(4)}, AliyunBlock::Qos},
+    {{"aliyunKeepAliveInterval", QT_TRANSLATE_NOOP("dvpThread", "Keep Alive Interval"), D::unsignedInt(2)}, AliyunBlock::KeepAlive},
+    {{"aliyunClientID", QT_TRANSLATE_NOOP("dvpThread", "Client ID"), D::text(AliyunBlock::ClientIdSize, Utf8)}, AliyunBlock::ClientId},
+    {{"aliyunProductKey", QT_TRANSLATE_NOOP("dvpThread", "Product Key"), D::text(16, Utf8)}, AliyunBlock::ProductKey},
+    {{"aliyunDeviceSecret", QT_TRANSLATE_NOOP("dvpThread", "Device Secret"), D::text(AliyunBlock::DeviceSecretSize, Utf8)},
+     AliyunBlock::DeviceSecret},
+};
+
+// The serial-port block's offsets (the layout of ParamCodec::encodeUartConfig).
+namespace Uart {
+enum : int { Baudrate = 0, Databits = 4, Stopbits = 5, Parity = 6, Enable = 9, DtuProtocol = 10, KeepAlive = 11,
+             Reconnect = 13, Retry = 15, PacketLength = 17, FrameInterval = 19, RegisterString = 21,
+             RegisterStringSize = 32, Server1Bytes = 53, Server1BytePort = 57, Server2Bytes = 59,
+             Server2BytePort = 63, Server1Text = 53, Server1TextPort = 117, Server2Text = 119, Server2TextPort = 183,
+             AddressTextSize = 64, BridgeEnable = 185, BridgePort = 186 };
 }
 
-void putU16(QByteArray &block, int offset, int value)
+const QVector<BlockField> kRs485Fields = {
+    {{"baudrate", QT_TRANSLATE_NOOP("dvpThread", "Baud Rate"), D::unsignedInt(4)}, Uart::Baudrate},
+    {{"databits", QT_TRANSLATE_NOOP("dvpThread", "Data Bits"), D::unsignedInt(1)}, Uart::Databits},
+    {{"stopbits", QT_TRANSLATE_NOOP("dvpThread", "Stop Bits"), D::unsignedInt(1)}, Uart::Stopbits},
+    {{"parity", QT_TRANSLATE_NOOP("dvpThread", "Parity"), D::unsignedInt(1)}, Uart::Parity},
+    {{"enable", QT_TRANSLATE_NOOP("dvpThread", "Enable"), D::unsignedInt(1)}, Uart::Enable},
+    {{"bridgeLoraWanEnable", QT_TRANSLATE_NOOP("dvpThread", "Bridge LoRaWAN"), D::unsignedInt(1)}, Uart::BridgeEnable},
+    {{"bridgeLoraWanPort", QT_TRANSLATE_NOOP("dvpThread", "Bridge LoRaWAN Port"), D::unsignedInt(1)}, Uart::BridgePort},
+};
+
+const QVector<BlockField> kRs232ByteForm = {
+    {{"baudrate", QT_TRANSLATE_NOOP("dvpThread", "Baud Rate"), D::unsignedInt(4)}, Uart::Baudrate},
+    {{"databits", QT_TRANSLATE_NOOP("dvpThread", "Data Bits"), D::unsignedInt(1)}, Uart::Databits},
+    {{"stopbits", QT_TRANSLATE_NOOP("dvpThread", "Stop Bits"), D::unsignedInt(1)}, Uart::Stopbits},
+    {{"parity", QT_TRANSLATE_NOOP("dvpThread", "Parity"), D::unsignedInt(1)}, Uart::Parity},
+    {{"enable", QT_TRANSLATE_NOOP("dvpThread", "Enable"), D::unsignedInt(1)}, Uart::Enable},
+    {{"protocol", QT_TRANSLATE_NOOP("dvpThread", "Protocol"), D::unsignedInt(1)}, Uart::DtuProtocol},
+    {{"keepAliveInterval", QT_TRANSLATE_NOOP("dvpThread", "Keep Alive Interval"), D::unsignedInt(2)}, Uart::KeepAlive},
+    {{"reconnectInterval", QT_TRANSLATE_NOOP("dvpThread", "Reconnect Interval"), D::unsignedInt(2)}, Uart::Reconnect},
+    {{"keppAliveRetryTimes", QT_TRANSLATE_NOOP("dvpThread", "Keep Alive Retry Times"), D::unsignedInt(2)}, Uart::Retry},
+    {{"packetLength", QT_TRANSLATE_NOOP("dvpThread", "Packet Length"), D::unsignedInt(2)}, Uart::PacketLength},
+    {{"frameInterval", QT_TRANSLATE_NOOP("dvpThread", "Serial Frame Interval"), D::unsignedInt(2)}, Uart::FrameInterval},
+    // A zero byte ends the register string inside its 32-byte field.
+    {{"registerString", QT_TRANSLATE_NOOP("dvpThread", "Register String"), D::text(Uart::RegisterStringSize - 1, Utf8)},
+     Uart::RegisterString, Uart::RegisterStringSize},
+    {{"serverAddr1", QT_TRANSLATE_NOOP("dvpThread", "Server Address 1"), D::address4()}, Uart::Server1Bytes},
+    {{"serverPort1", QT_TRANSLATE_NOOP("dvpThread", "Server Port 1"), D::unsignedInt(2)}, Uart::Server1BytePort},
+    {{"serverAddr2", QT_TRANSLATE_NOOP("dvpThread", "Server Address 2"), D::address4()}, Uart::Server2Bytes},
+    {{"serverPort2", QT_TRANSLATE_NOOP("dvpThread", "Server Port 2"), D::unsignedInt(2)}, Uart::Server2BytePort},
+    // As a TCP or UDP server the device listens on the port of server 1.
+    {{"linstenPort", QT_TRANSLATE_NOOP("dvpThread", "Listen Port"), D::unsignedInt(2)}, Uart::Server1BytePort},
+};
+
+QVector<BlockField> rs232TextForm()
 {
-    block[offset] = char(value & 0xff);
-    block[offset + 1] = char((value >> 8) & 0xff);
+    QVector<BlockField> fields = textFormOf(kRs232ByteForm, "serverAddr1", Uart::Server1Text, "serverAddr2",
+                                            Uart::Server2Text, Uart::AddressTextSize - 1);
+    for (BlockField &f : fields) {
+        if (qstrcmp(f.value.key, "serverPort1") == 0 || qstrcmp(f.value.key, "linstenPort") == 0)
+            f.offset = Uart::Server1TextPort;
+        else if (qstrcmp(f.value.key, "serverPort2") == 0)
+            f.offset = Uart::Server2TextPort;
+    }
+    return fields;
 }
 
-void putU32(QByteArray &block, int offset, quint32 value)
+QVariant valueOf(const QVariantMap &map, const BlockField &f)
 {
-    for (int i = 0; i < 4; ++i)
-        block[offset + i] = char((value >> (8 * i)) & 0xff);
+    return map.value(QLatin1String(f.value.key));
+}
+
+// Puts every field's bytes at its offset of a zeroed block; false when one
+// does not fit (nothing is kept of the block then).
+bool fill(QByteArray &block, const QVariantMap &map, const QVector<BlockField> &fields, const QSet<QString> &skip = {})
+{
+    for (const BlockField &f : fields) {
+        // The byte form has no room for the bridge bytes.
+        if (skip.contains(QLatin1String(f.value.key)) || f.offset >= block.size())
+            continue;
+        QByteArray bytes;
+        if (!f.value.field.encode(valueOf(map, f), &bytes) || f.offset + qMax(bytes.size(), f.width) > block.size()) {
+            wipe(block);
+            return false;
+        }
+        if (f.width > 0)
+            block.replace(f.offset, f.width, QByteArray(f.width, '\0'));
+        block.replace(f.offset, bytes.size(), bytes);
+        wipe(bytes);
+    }
+    return true;
+}
+
+QString dottedAddress(const QByteArray &bytes, int offset)
+{
+    return QString::asprintf("%d.%d.%d.%d", byteAt(bytes, offset), byteAt(bytes, offset + 1),
+                             byteAt(bytes, offset + 2), byteAt(bytes, offset + 3));
 }
 
 quint32 u32At(const QByteArray &bytes, int offset)
@@ -50,9 +170,10 @@ int u16At(const QByteArray &bytes, int offset)
     return byteAt(bytes, offset) | byteAt(bytes, offset + 1) << 8;
 }
 
+// Four-byte fields hold unsigned numbers.
 QString u32Text(const QByteArray &bytes, int offset)
 {
-    return QString::number(qint32(u32At(bytes, offset)));
+    return QString::number(u32At(bytes, offset));
 }
 
 QString u16Text(const QByteArray &bytes, int offset)
@@ -65,155 +186,94 @@ QString u8Text(const QByteArray &bytes, int offset)
     return QString::number(byteAt(bytes, offset));
 }
 
-// Four address bytes, first part first, from an IPv4 text.
-void putAddressBytes(uint8_t out[4], const QString &address)
+// The serial-port record of a filled block in the layout of its form.
+UartConfig configOf(const QByteArray &block, bool textForm)
 {
-    const QStringList parts = address.split(QLatin1Char('.'), Qt::KeepEmptyParts);
-    for (int i = 0; i < 4 && i < parts.size(); ++i)
-        out[i] = uint8_t(parts.at(i).toInt());
-}
-
-QString dottedAddress(const QByteArray &bytes, int offset)
-{
-    return QString::asprintf("%d.%d.%d.%d", byteAt(bytes, offset), byteAt(bytes, offset + 1),
-                             byteAt(bytes, offset + 2), byteAt(bytes, offset + 3));
-}
-
-// One server of the server block: its address in the form the device takes,
-// and its port; an address the byte form cannot carry leaves both zero.
-void putServer(QByteArray &block, bool textForm, const QString &address, int port, int bytesAt, int textAt,
-               int portAt)
-{
-    if (textForm) {
-        putText(block, textAt, address.toLocal8Bit(), ServerBlock::AddressTextSize - 1);
-    } else {
-        if (!dvpThread::isValidIp(address))
-            return;
-        uint8_t bytes[4] = {};
-        putAddressBytes(bytes, address);
-        block.replace(bytesAt, 4, reinterpret_cast<const char *>(bytes), 4);
-    }
-    putU16(block, portAt, port);
-}
-
-// The same rule for the serial-port block's servers.
-void putUartServer(UartConfig &cfg, bool textForm, int server, const QString &address, int port)
-{
-    uint8_t *bytes = server == 1 ? cfg.server1Bytes : cfg.server2Bytes;
-    char *text = server == 1 ? cfg.server1Text : cfg.server2Text;
-    uint16_t &portField = server == 1 ? cfg.server1Port : cfg.server2Port;
-    if (textForm) {
-        const QByteArray cut = address.toLocal8Bit().left(ServerBlock::AddressTextSize - 1);
-        std::memcpy(text, cut.constData(), size_t(cut.size()));
-    } else {
-        if (!dvpThread::isValidIp(address))
-            return;
-        putAddressBytes(bytes, address);
-    }
-    portField = uint16_t(port);
-}
-
-int num(const QVariantMap &map, const char *key)
-{
-    return map.value(QLatin1String(key)).toInt();
-}
-
-QString text(const QVariantMap &map, const char *key)
-{
-    return map.value(QLatin1String(key)).toString();
+    UartConfig cfg = ParamCodec::decodeUartConfig(reinterpret_cast<const uint8_t *>(block.constData()), block.size());
+    cfg.textForm = textForm;
+    return cfg;
 }
 
 } // namespace
 
+const QVector<BlockField> &serverFields(bool textForm)
+{
+    static const QVector<BlockField> text =
+        textFormOf(kServerByteForm, "serverAddr1", ServerBlock::Server1Text, "serverAddr2", ServerBlock::Server2Text,
+                   ServerBlock::AddressTextSize - 1);
+    return textForm ? text : kServerByteForm;
+}
+
+const QVector<BlockField> &mqttFields()
+{
+    return kMqttFields;
+}
+
+const QVector<BlockField> &aliyunFields()
+{
+    return kAliyunFields;
+}
+
+const QVector<BlockField> &rs485Fields()
+{
+    return kRs485Fields;
+}
+
+const QVector<BlockField> &rs232Fields(bool textForm)
+{
+    static const QVector<BlockField> text = rs232TextForm();
+    return textForm ? text : kRs232ByteForm;
+}
+
+const BlockField *misfit(const QVariantMap &map, const QVector<BlockField> &fields, QString *why)
+{
+    for (const BlockField &f : fields) {
+        QByteArray bytes;
+        if (!f.value.field.encode(valueOf(map, f), &bytes, why))
+            return &f;
+        wipe(bytes);
+    }
+    return nullptr;
+}
+
 QByteArray serverBlock(const QVariantMap &map, bool textForm)
 {
-    using namespace ServerBlock;
-    QByteArray block(Size, '\0');
-    putU8(block, TcpKeepAlive, num(map, "tcpKeepAlive"));
-    putU8(block, HeartbeatMode, num(map, "customHeartbeatMode"));
-    putU8(block, RequireResponse, num(map, "requireResponse"));
-    putText(block, Heartbeat, text(map, "customContent").toLocal8Bit(), HeartbeatSize - 1);
-    putText(block, Response, text(map, "responseContent").toLocal8Bit(), ResponseSize - 1);
-    putU16(block, HeartbeatInterval, num(map, "heartbeatInterval"));
-    putServer(block, textForm, text(map, "serverAddr1"), num(map, "serverPort1"), Server1Bytes, Server1Text,
-              Server1Port);
-    putServer(block, textForm, text(map, "serverAddr2"), num(map, "serverPort2"), Server2Bytes, Server2Text,
-              Server2Port);
-    return block;
+    QByteArray block(ServerBlock::Size, '\0');
+    return fill(block, map, serverFields(textForm)) ? block : QByteArray();
 }
 
 QByteArray mqttBlock(const QVariantMap &map)
 {
-    using namespace MqttBlock;
-    QByteArray block(Size, '\0');
-    putU8(block, TlsEnable, num(map, "mqttTlsEnable"));
-    putU8(block, UserEnable, num(map, "mqttUserCre"));
-    putText(block, Broker, text(map, "brokerAddr").toLocal8Bit(), BrokerSize - 1);
-    putText(block, ClientId, text(map, "clientID").toLocal8Bit(), ClientIdSize - 1);
-    putText(block, UserName, text(map, "mqttUsername").toLocal8Bit(), UserNameSize - 1);
-    QByteArray password = text(map, "mqttPwd").toLocal8Bit();
-    putText(block, Password, password, PasswordSize - 1);
-    wipe(password);
-    putU16(block, BrokerPort, num(map, "brokerPort"));
-    putU32(block, ConnectTimeout, quint32(num(map, "connectTimeout")));
-    putU32(block, KeepAlive, quint32(num(map, "mqttKeepAliveInterval")));
-    return block;
+    QByteArray block(MqttBlock::Size, '\0');
+    return fill(block, map, kMqttFields) ? block : QByteArray();
 }
 
 QByteArray aliyunBlock(const QVariantMap &map)
 {
-    using namespace AliyunBlock;
-    QByteArray block(Size, '\0');
-    putU32(block, Qos, quint32(num(map, "aliyunQoS")));
-    putU16(block, KeepAlive, num(map, "aliyunKeepAliveInterval"));
-    // The client id and the device secret may fill their fields without a
-    // terminator; the device reads them by their field width.
-    putText(block, ClientId, text(map, "aliyunClientID").toLocal8Bit(), ClientIdSize);
-    putText(block, ProductKey, text(map, "aliyunProductKey").toLocal8Bit(), 16);
-    QByteArray secret = text(map, "aliyunDeviceSecret").toLocal8Bit();
-    putText(block, DeviceSecret, secret, DeviceSecretSize);
-    wipe(secret);
-    return block;
+    QByteArray block(AliyunBlock::Size, '\0');
+    return fill(block, map, kAliyunFields) ? block : QByteArray();
 }
 
-UartConfig rs485Config(const QVariantMap &map)
+std::optional<UartConfig> rs485Config(const QVariantMap &map, bool textForm, const UartConfig &base)
 {
-    UartConfig cfg;
-    cfg.enable = uint8_t(num(map, "enable"));
-    cfg.baudrate = uint32_t(num(map, "baudrate"));
-    cfg.databits = uint8_t(num(map, "databits"));
-    cfg.stopbits = uint8_t(num(map, "stopbits"));
-    cfg.parity = uint8_t(num(map, "parity"));
-    cfg.dtuProtocol = 0;
     // Only the text form carries the bridge bytes; the byte form drops them.
-    cfg.bridgeEnable = uint8_t(num(map, "bridgeLoraWanEnable"));
-    cfg.bridgePort = uint8_t(num(map, "bridgeLoraWanPort"));
-    return cfg;
+    QByteArray block = ParamCodec::encodeUartConfig(base, textForm);
+    if (!fill(block, map, kRs485Fields))
+        return std::nullopt;
+    return configOf(block, textForm);
 }
 
-UartConfig rs232Config(const QVariantMap &map, bool textForm)
+std::optional<UartConfig> rs232Config(const QVariantMap &map, bool textForm, const UartConfig &base)
 {
-    UartConfig cfg;
-    cfg.enable = uint8_t(num(map, "enable"));
-    cfg.baudrate = uint32_t(num(map, "baudrate"));
-    cfg.databits = uint8_t(num(map, "databits"));
-    cfg.stopbits = uint8_t(num(map, "stopbits"));
-    cfg.parity = uint8_t(num(map, "parity"));
-    const int protocol = num(map, "protocol");
-    cfg.dtuProtocol = uint8_t(protocol);
-    cfg.keepAliveInterval = uint16_t(num(map, "keepAliveInterval"));
-    cfg.keepAliveRetry = uint16_t(num(map, "keppAliveRetryTimes"));
-    cfg.packetLength = uint16_t(num(map, "packetLength"));
-    cfg.frameInterval = uint16_t(num(map, "frameInterval"));
-    cfg.reconnectInterval = uint16_t(num(map, "reconnectInterval"));
-    const QByteArray reg = text(map, "registerString").toLatin1().left(31);
-    std::memcpy(cfg.registerString, reg.constData(), size_t(reg.size()));
-    putUartServer(cfg, textForm, 1, text(map, "serverAddr1"), num(map, "serverPort1"));
-    putUartServer(cfg, textForm, 2, text(map, "serverAddr2"), num(map, "serverPort2"));
-    // As a TCP or UDP server the device listens on the port of server 1.
-    if (protocol == 2 || protocol == 3)
-        cfg.server1Port = uint16_t(num(map, "linstenPort"));
-    return cfg;
+    QByteArray block = ParamCodec::encodeUartConfig(base, textForm);
+    // As a TCP or UDP server the device listens on the port of server 1,
+    // which then goes in place of that server's port.
+    const int protocol = map.value(QStringLiteral("protocol")).toInt();
+    const bool listens = protocol == 2 || protocol == 3;
+    const QSet<QString> skip{listens ? QStringLiteral("serverPort1") : QStringLiteral("linstenPort")};
+    if (!fill(block, map, rs232Fields(textForm), skip))
+        return std::nullopt;
+    return configOf(block, textForm);
 }
 
 template <typename Record> void readServerBlock(Record &r, const QByteArray &block, bool textForm)

@@ -4,12 +4,16 @@
 // General page and the serial gateways: built from a request map, read back
 // into a record, and the link-state texts. Kinds 9/10 and 17/18 share them.
 
+#include "link/devicefield.h"
 #include "link/parameterids.h"
 
 #include <QByteArray>
 #include <QPair>
 #include <QString>
 #include <QVariantMap>
+#include <QVector>
+
+#include <optional>
 
 class qdvp;
 
@@ -20,18 +24,42 @@ namespace CloudSettings {
 constexpr int kLastByteFormVersion = 18;
 inline bool textAddressForm(int protocolVersion) { return protocolVersion > kLastByteFormVersion; }
 
-// A zeroed server block (274 bytes) from the map's server keys. In the byte
-// form an address that is not IPv4 leaves its bytes and its port zero.
+// A value of a block: its request key, setting and description, and the
+// offset of its bytes in the block.
+struct BlockField {
+    RequestField value;
+    int offset;
+    int width = 0;  // a text's whole field, cleared before the text goes in; 0: the value's own bytes
+};
+
+// The fields of each block, in block order. The server addresses are four
+// bytes up to protocol version 18 and texts above.
+const QVector<BlockField> &serverFields(bool textForm);
+const QVector<BlockField> &mqttFields();
+const QVector<BlockField> &aliyunFields();
+// The fields of the serial-port blocks' request keys: the RS485 tab's
+// (port 1) and the RS232 tab's (port 2), by address form.
+const QVector<BlockField> &rs485Fields();
+const QVector<BlockField> &rs232Fields(bool textForm);
+
+// The first field whose request value does not fit, or null.
+const BlockField *misfit(const QVariantMap &map, const QVector<BlockField> &fields, QString *why = nullptr);
+
+// A zeroed server block (274 bytes) from the map's server keys; empty when
+// a value does not fit (an address that is not complete, a text too long).
 QByteArray serverBlock(const QVariantMap &map, bool textForm);
-// A zeroed MQTT block (176 bytes) from the map's MQTT keys.
+// A zeroed MQTT block (176 bytes) from the map's MQTT keys; empty likewise.
 QByteArray mqttBlock(const QVariantMap &map);
-// A zeroed Aliyun block (134 bytes) from the map's Aliyun keys.
+// A zeroed Aliyun block (134 bytes) from the map's Aliyun keys; empty likewise.
 QByteArray aliyunBlock(const QVariantMap &map);
 
 // The serial-port blocks of the serial gateways' RS485 (port 1) and RS232
-// (port 2) tabs.
-UartConfig rs485Config(const QVariantMap &map);
-UartConfig rs232Config(const QVariantMap &map, bool textForm);
+// (port 2) tabs, in the address form given: the block the device holds
+// (base) with the tab's values put in, so that what the tab does not show
+// stays as it was; nothing when a value does not fit.
+std::optional<UartConfig> rs485Config(const QVariantMap &map, bool textForm = true,
+                                      const UartConfig &base = UartConfig());
+std::optional<UartConfig> rs232Config(const QVariantMap &map, bool textForm, const UartConfig &base = UartConfig());
 
 // Members of a record filled from a block; Record is GET_GENGERAL_INFO or
 // GET_MUDBUS_GENGERAL_INFO, which name these members alike. A block shorter

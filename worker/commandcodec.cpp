@@ -1,6 +1,5 @@
 #include "worker/commandcodec.h"
 
-#include "worker/requestvalue.h"
 
 #include <QStringList>
 
@@ -130,22 +129,79 @@ const struct {
 };
 constexpr int kModbusChannels = 8;
 
+using D = DeviceField;
+
+const RequestField kCommandFields[] = {
+    {"index", QT_TRANSLATE_NOOP("dvpThread", "Command"), D::unsignedInt(1)},
+    {"inputLevel", QT_TRANSLATE_NOOP("dvpThread", "Input Trigger"), D::unsignedInt(1)},
+    {"mudbusChannelStatus", QT_TRANSLATE_NOOP("dvpThread", "Modbus Channel"), D::unsignedInt(1)},
+    {"timeisDay", QT_TRANSLATE_NOOP("dvpThread", "Day"), D::unsignedInt(1)},
+    {"setLockTime", QT_TRANSLATE_NOOP("dvpThread", "Lockout Time"), D::unsignedInt(4)},
+    {"continueForSec", QT_TRANSLATE_NOOP("dvpThread", "Continue Time"), D::unsignedInt(4)},
+    {"continueForSecAnalog", QT_TRANSLATE_NOOP("dvpThread", "Continue Time"), D::unsignedInt(4)},
+    {"continueForSecMudbus", QT_TRANSLATE_NOOP("dvpThread", "Continue Time"), D::unsignedInt(4)},
+    {"analogStatus", QT_TRANSLATE_NOOP("dvpThread", "Analog Condition"), D::unsignedInt(1)},
+    {"mudbusStatus", QT_TRANSLATE_NOOP("dvpThread", "Modbus Condition"), D::unsignedInt(1)},
+    {"aboveValue", QT_TRANSLATE_NOOP("dvpThread", "Threshold"), D::float32()},
+    {"belowValue", QT_TRANSLATE_NOOP("dvpThread", "Threshold"), D::float32()},
+    // The frame's 8-bit payload length leaves 253 bytes for a text.
+    {"ussd", QT_TRANSLATE_NOOP("dvpThread", "Message Text"), D::text(253, D::Encoding::Latin1)},
+    {"level", QT_TRANSLATE_NOOP("dvpThread", "Output Level"), D::unsignedInt(1)},
+    {"delay", QT_TRANSLATE_NOOP("dvpThread", "Delay Time"), D::unsignedInt(4)},
+    {"duration", QT_TRANSLATE_NOOP("dvpThread", "Duration"), D::unsignedInt(4)},
+    {"low", QT_TRANSLATE_NOOP("dvpThread", "Low Level Time"), D::unsignedInt(4)},
+    {"high", QT_TRANSLATE_NOOP("dvpThread", "High Level Time"), D::unsignedInt(4)},
+};
+// A time of day, "hh:mm".
+const RequestField kHourField{"timeisTime", QT_TRANSLATE_NOOP("dvpThread", "Time"), D::bounded(1, 0, 23)};
+const RequestField kMinuteField{"timeisTime", QT_TRANSLATE_NOOP("dvpThread", "Time"), D::bounded(1, 0, 59)};
+
 QVariant key(const QVariantMap &map, const char *name)
 {
     return map.value(QLatin1String(name));
 }
 
-uint32_t integerKey(const QVariantMap &map, const char *name)
-{
-    return integer(key(map, name));
-}
+// Reads a map's values through their descriptions and keeps the first
+// setting that did not fit.
+struct Reader {
+    const char *misfit = nullptr;
 
-float floatKey(const QVariantMap &map, const char *name)
-{
-    bool ok = false;
-    const float v = key(map, name).toFloat(&ok);
-    return ok ? v : 0.0f;
-}
+    qint64 number(const QVariantMap &map, const char *name)
+    {
+        const RequestField *f = commandField(QLatin1String(name));
+        const std::optional<qint64> v = f ? f->field.units(key(map, name)) : std::optional<qint64>();
+        if (!v) {
+            note(f);
+            return 0;
+        }
+        return *v;
+    }
+    float floating(const QVariantMap &map, const char *name)
+    {
+        const RequestField *f = commandField(QLatin1String(name));
+        const std::optional<float> v = f ? f->field.floatValue(key(map, name)) : std::optional<float>();
+        if (!v) {
+            note(f);
+            return 0.0f;
+        }
+        return *v;
+    }
+    QByteArray text(const QVariantMap &map, const char *name)
+    {
+        const RequestField *f = commandField(QLatin1String(name));
+        const std::optional<QByteArray> v = f ? f->field.textBytes(key(map, name).toString()) : std::optional<QByteArray>();
+        if (!v) {
+            note(f);
+            return QByteArray();
+        }
+        return *v;
+    }
+    void note(const RequestField *f)
+    {
+        if (!misfit)
+            misfit = f ? f->setting : QT_TRANSLATE_NOOP("dvpThread", "Command");
+    }
+};
 
 // Durations from the device: unchanged, unsigned.
 QVariant duration(uint32_t v)
@@ -153,9 +209,10 @@ QVariant duration(uint32_t v)
     return QVariant(uint(v));
 }
 
+// Two decimals, and more where the device's float needs them.
 QString threshold(float v)
 {
-    return QString::asprintf("%.2f", double(v));
+    return DeviceField::floatText(v);
 }
 
 } // namespace
@@ -192,18 +249,28 @@ ThresholdUse modbusThresholds(int mode)
     return mode >= 0 && mode < count ? kModbusThresholds[mode] : ThresholdUse{false, false};
 }
 
-uint32_t integer(const QVariant &value)
+const RequestField *commandField(const QString &name)
 {
-    return uint32_t(RequestValue::whole(value));
+    for (const RequestField &f : kCommandFields)
+        if (name == QLatin1String(f.key))
+            return &f;
+    return nullptr;
 }
 
-QVector<Request> plan(const QVariantMap &command)
+uint32_t integer(const QVariant &value)
 {
+    return uint32_t(DeviceField::unsignedInt(4).units(value).value_or(0));
+}
+
+QVector<Request> plan(const QVariantMap &command, const char **misfit)
+{
+    Reader read;
+    QVector<Request> requests = [&] {
     QVector<Request> requests;
     const QVariantMap condition = command.value(QStringLiteral("if_cbx")).toMap();
     Request head;
     head.kind = Request::Head;
-    const int conditionIndex = int(integerKey(condition, "index"));
+    const int conditionIndex = int(read.number(condition, "index"));
     if (conditionIndex == CONDITION_NONE) {
         requests.append(head);  // enable 0, every mask 0
         return requests;
@@ -215,8 +282,8 @@ QVector<Request> plan(const QVariantMap &command)
             step = &s;
 
     if (step) {
-        const int trigger = int(integerKey(condition, "inputLevel"));
-        const int channel = int(integerKey(condition, "mudbusChannelStatus"));
+        const int trigger = int(read.number(condition, "inputLevel"));
+        const int channel = int(read.number(condition, "mudbusChannelStatus"));
         uint32_t bits = 0;
         switch (step->source) {
         case BitSource::None:
@@ -239,7 +306,7 @@ QVector<Request> plan(const QVariantMap &command)
         }
         (step->anyMask ? head.head.anyMask : head.head.allMask) = bits;
 
-        const uint32_t lockTime = integerKey(condition, "setLockTime");
+        const uint32_t lockTime = uint32_t(read.number(condition, "setLockTime"));
         Request r;
         switch (step->request) {
         case ConditionRequest::None:
@@ -247,10 +314,14 @@ QVector<Request> plan(const QVariantMap &command)
         case ConditionRequest::Time: {
             r.kind = Request::Time;
             const QStringList parts = key(condition, "timeisTime").toString().split(QLatin1Char(':'));
+            const std::optional<qint64> hour = kHourField.field.units(parts.value(0));
+            const std::optional<qint64> minute = kMinuteField.field.units(parts.value(1));
+            if (parts.size() > 2 || !hour || !minute)
+                read.note(&kHourField);
             r.time.flag = 1;
-            r.time.hour = uint8_t(parts.value(0).toInt());
-            r.time.minute = uint8_t(parts.value(1).toInt());
-            r.time.weekday = uint8_t(integerKey(condition, "timeisDay"));
+            r.time.hour = uint8_t(hour.value_or(0));
+            r.time.minute = uint8_t(minute.value_or(0));
+            r.time.weekday = uint8_t(read.number(condition, "timeisDay"));
             requests.append(r);
             break;
         }
@@ -259,7 +330,7 @@ QVector<Request> plan(const QVariantMap &command)
         case ConditionRequest::BothInputs: {
             r.kind = Request::Input;
             r.input.level = uint8_t(trigger);
-            r.input.continueFor = isLevelTrigger(trigger) ? 0 : integerKey(condition, "continueForSec");
+            r.input.continueFor = isLevelTrigger(trigger) ? 0 : uint32_t(read.number(condition, "continueForSec"));
             r.input.lockTime = lockTime;
             r.number = step->request == ConditionRequest::Input2 ? 2 : 1;
             requests.append(r);
@@ -271,33 +342,33 @@ QVector<Request> plan(const QVariantMap &command)
         }
         case ConditionRequest::TriggerText:
             r.kind = Request::TriggerText;
-            r.text = key(condition, "ussd").toString().toLatin1();
+            r.text = read.text(condition, "ussd");
             requests.append(r);
             break;
         case ConditionRequest::Analog1:
         case ConditionRequest::Analog2: {
             r.kind = Request::Analog;
             r.number = step->request == ConditionRequest::Analog1 ? 1 : 2;
-            const int mode = int(integerKey(condition, "analogStatus"));
+            const int mode = int(read.number(condition, "analogStatus"));
             const ThresholdUse use = analogThresholds(mode);
             r.analog.status = uint8_t(mode);
             r.analog.lockTime = lockTime;
-            r.analog.continueFor = integerKey(condition, "continueForSecAnalog");
-            r.analog.above = use.above ? floatKey(condition, "aboveValue") : 0.0f;
-            r.analog.below = use.below ? floatKey(condition, "belowValue") : 0.0f;
+            r.analog.continueFor = uint32_t(read.number(condition, "continueForSecAnalog"));
+            r.analog.above = use.above ? read.floating(condition, "aboveValue") : 0.0f;
+            r.analog.below = use.below ? read.floating(condition, "belowValue") : 0.0f;
             requests.append(r);
             break;
         }
         case ConditionRequest::Modbus: {
             r.kind = Request::Modbus;
             r.number = uint8_t(channel);  // sent as the map holds it, also outside 1 to 8
-            const int mode = int(integerKey(condition, "mudbusStatus"));
+            const int mode = int(read.number(condition, "mudbusStatus"));
             const ThresholdUse use = modbusThresholds(mode);
             r.modbus.status = uint8_t(mode);
-            r.modbus.continueFor = integerKey(condition, "continueForSecMudbus");
+            r.modbus.continueFor = uint32_t(read.number(condition, "continueForSecMudbus"));
             r.modbus.lockTime = lockTime;
-            r.modbus.above = use.above ? floatKey(condition, "aboveValue") : 0.0f;
-            r.modbus.below = use.below ? floatKey(condition, "belowValue") : 0.0f;
+            r.modbus.above = use.above ? read.floating(condition, "aboveValue") : 0.0f;
+            r.modbus.below = use.below ? read.floating(condition, "belowValue") : 0.0f;
             requests.append(r);
             break;
         }
@@ -306,7 +377,7 @@ QVector<Request> plan(const QVariantMap &command)
 
     for (const char *slot : {"then1_cbx", "then2_cbx", "then3_cbx"}) {
         const QVariantMap action = command.value(QLatin1String(slot)).toMap();
-        const int index = int(integerKey(action, "index"));
+        const int index = int(read.number(action, "index"));
         for (const ActionStep &a : kActionSteps) {
             if (a.index != index)
                 continue;
@@ -319,18 +390,18 @@ QVector<Request> plan(const QVariantMap &command)
             case ActionRequest::CustomText:
                 r.kind = Request::MessageText;
                 r.text = a.request == ActionRequest::StatusText ? QByteArray(StatusMessageText)
-                                                                : key(action, "ussd").toString().toLatin1();
+                                                                : read.text(action, "ussd");
                 requests.append(r);
                 break;
             case ActionRequest::Output1:
             case ActionRequest::Output2:
                 r.kind = Request::Output;
                 r.number = a.request == ActionRequest::Output1 ? 1 : 2;
-                r.output.level = levelByte(int(integerKey(action, "level")));
-                r.output.delay = integerKey(action, "delay");
-                r.output.duration = integerKey(action, "duration");
-                r.output.low = integerKey(action, "low");
-                r.output.high = integerKey(action, "high");
+                r.output.level = levelByte(int(read.number(action, "level")));
+                r.output.delay = uint32_t(read.number(action, "delay"));
+                r.output.duration = uint32_t(read.number(action, "duration"));
+                r.output.low = uint32_t(read.number(action, "low"));
+                r.output.high = uint32_t(read.number(action, "high"));
                 requests.append(r);
                 break;
             }
@@ -339,6 +410,10 @@ QVector<Request> plan(const QVariantMap &command)
 
     head.head.enable = 1;
     requests.append(head);
+    return requests;
+    }();
+    if (misfit)
+        *misfit = read.misfit;
     return requests;
 }
 

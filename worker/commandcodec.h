@@ -5,6 +5,7 @@
 // command map turns into, and the way back from the device's records to a
 // command map. The tables are data in commandcodec.cpp.
 
+#include "link/devicefield.h"
 #include "link/parameterids.h"
 
 #include <QByteArray>
@@ -91,8 +92,14 @@ struct ThresholdUse {
 ThresholdUse analogThresholds(int mode);   // "analogStatus"
 ThresholdUse modbusThresholds(int mode);   // "mudbusStatus"
 
-// A command map's integer: numbers and their texts; a float, or a text with
-// a fraction, rounded to the nearest; anything else 0. Cut to 32 bits.
+// What the device holds of each key of the condition and action maps: the
+// times 32-bit, the codes one byte, the thresholds floats, the texts at
+// most 253 Latin-1 bytes (the reads take them back as Latin-1).
+const RequestField *commandField(const QString &key);
+
+// A command map's integer: numbers and their texts that are whole numbers
+// (a float or a text with a fraction only when the fraction is zero); 0 for
+// anything else. Wider than 32 bits: 0.
 uint32_t integer(const QVariant &value);
 
 // One request of a command write, in send order.
@@ -110,8 +117,10 @@ struct Request {
 };
 // The requests of one command map ("if_cbx" and the three action maps):
 // the condition's, each action slot's, then the head record. A command
-// without a condition is its head record alone, enable 0.
-QVector<Request> plan(const QVariantMap &command);
+// without a condition is its head record alone, enable 0. A value the
+// device cannot hold as given sets *misfit to its setting (untranslated,
+// "dvpThread" context) and the requests are not to be sent.
+QVector<Request> plan(const QVariantMap &command, const char **misfit = nullptr);
 
 // ---- The way back ----
 

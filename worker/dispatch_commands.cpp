@@ -157,10 +157,23 @@ bool readCommand(::qdvp *link, uint8_t n, QVariantMap *command)
 
 void dvpThread::kindWriteCommands(const QVariantList &list)
 {
+    const int count = qMin(list.size(), kMostCommands);
+    // Every command's values are checked before the first byte goes: one the
+    // device cannot hold as given fails the whole write, named by command.
+    for (int i = 0; i < count; ++i) {
+        const QVariantMap command = list.at(i).toMap();
+        if (!command.value(QStringLiteral("saveToDev")).toBool())
+            continue;
+        const char *misfit = nullptr;
+        CommandCodec::plan(command, &misfit);
+        if (misfit) {
+            emit commandError(-1, CMDERR_SET_FIELD, tr("Command %1 %2").arg(i + 1).arg(tr(misfit)));
+            return;
+        }
+    }
     // The frames are kept as text either way: the command text file is made
     // of them, whether or not they went to the device.
     qdvp->dvp_set_hex_log(true);
-    const int count = qMin(list.size(), kMostCommands);
     for (int i = 0; i < count; ++i) {
         const QVariantMap command = list.at(i).toMap();
         qdvp->dvp_set_no_send(command.value(QStringLiteral("isOnlyRkp")).toBool());

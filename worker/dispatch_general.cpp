@@ -7,10 +7,10 @@
 
 #include "worker/dvpthread.h"
 
-#include "link/devicetext.h"
 #include "link/qdvp.h"
 #include "link/timingpolicy.h"
 #include "worker/cloudsettings.h"
+#include "worker/settingfields.h"
 
 #include <QFile>
 
@@ -29,14 +29,11 @@ QString mapText(const QVariantMap &map, const char *key)
     return map.value(QLatin1String(key)).toString();
 }
 
-int mapInt(const QVariantMap &map, const char *key)
-{
-    return map.value(QLatin1String(key)).toInt();
-}
-
+// Two decimals, and more where the device's float needs them to come back
+// the same when saved unedited.
 QString floatText(float v)
 {
-    return QString::asprintf("%.2f", double(v));
+    return DeviceField::floatText(v);
 }
 
 bool charAtIs(const QString &text, int i, char c)
@@ -56,15 +53,63 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
         emit commandError(-1, CMDERR_SET_FIELD, desc);
         return true;
     };
+    const bool textForm = textAddressForm(protocolVersion);
+    const QString oldPwd = mapText(map, "oldPwd");
+    const QString newPwd = mapText(map, "newPwd");
+    const std::optional<qint64> requestedMode = SettingFields::integer(map, "applicationMode");
+    const int mode = int(requestedMode.value_or(CLOUD_MODE_NONE));
+
+    // Every value this write sends is checked before the first byte goes:
+    // one that the device cannot hold as given fails the whole write.
+    {
+        if (!oldPwd.isEmpty() && (!SettingFields::PasswordField.accepts(oldPwd) || !SettingFields::PasswordField.accepts(newPwd))) {
+            emit commandError(-1, CMDERR_PASSWORD, QString());
+            return;
+        }
+        QVector<const RequestField *> rows;
+        if (!charAtIs(productName, 4, '4'))
+            rows += SettingFields::rows({"dataCollectInterval"});
+        if (hasReportInterval || isSeries5)
+            rows += SettingFields::rows({"reportingInterval"});
+        if (!hasReportInterval)
+            rows += SettingFields::rows({"pinCode", "networkType"});
+        if (isSeries5) {
+            rows += SettingFields::rows({"applicationMode", "apn", "apnUser", "apnPwd"});
+            if (mode == CLOUD_MODE_AWS) {
+                rows += SettingFields::rows({"keepAliveInterval"});
+                if (!mapText(map, "awsServerAddr").isEmpty())
+                    rows += SettingFields::rows({"awsServerAddr"});
+            }
+        }
+        if (supportSms) {
+            rows += SettingFields::rows({"smsCodeType"});
+            if (!mapText(map, "msgCenterNum").isEmpty())
+                rows += SettingFields::rows({"msgCenterNum"});
+        }
+        if (hasAnalogInput)
+            rows += SettingFields::rows({"osh", "osl", "osh2", "osl2"});
+        if (const RequestField *bad = RequestFields::firstMisfit(map, rows)) {
+            emit commandError(-1, CMDERR_SET_FIELD, tr(bad->setting));
+            return;
+        }
+        if (isSeries5 && mode != CLOUD_MODE_AWS) {
+            if (const char *setting = cloudBlockMisfit(mode, map, textForm)) {
+                emit commandError(-1, CMDERR_SET_FIELD, tr(setting));
+                return;
+            }
+        }
+    }
+    auto number = [&map](const char *key) { return SettingFields::integer(map, key).value_or(0); };
+    auto bytes = [&map](const char *key) { return SettingFields::text(map, key).value_or(QByteArray()); };
 
     const QString deviceName = mapText(map, "deviceName");
-    if (!deviceName.isEmpty() && refused(qdvp->dvp_set_device_name(deviceName.toLatin1()), tr("device name")))
+    // The device keeps its own name: the request is the id alone.
+    if (!deviceName.isEmpty() && refused(qdvp->dvp_set_device_name(QByteArray()), tr("device name")))
         return;
 
-    const QString oldPwd = mapText(map, "oldPwd");
     if (!oldPwd.isEmpty()) {
-        const QString newPwd = mapText(map, "newPwd");
-        if (qdvp->dvp_set_password(oldPwd.toLatin1(), newPwd.toLatin1()) != 0) {
+        if (qdvp->dvp_set_password(*SettingFields::PasswordField.textBytes(oldPwd),
+                                   *SettingFields::PasswordField.textBytes(newPwd)) != 0) {
             emit commandError(-1, CMDERR_PASSWORD, QString());
             return;
         }
@@ -72,45 +117,42 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
         emit passwordChanged(newPwd);
     }
 
-    const int collect = mapInt(map, "dataCollectInterval");
-    if (collect != 0 && !charAtIs(productName, 4, '4')
-        && refused(qdvp->dvp_set_collect_interval(uint32_t(collect)), tr("Data Polling Interval")))
+    const qint64 collect = charAtIs(productName, 4, '4') ? 0 : number("dataCollectInterval");
+    if (collect != 0 && refused(qdvp->dvp_set_collect_interval(uint32_t(collect)), tr("Data Polling Interval")))
         return;
 
-    const int reporting = mapInt(map, "reportingInterval");
+    const uint32_t reporting = uint32_t(number("reportingInterval"));
     if (hasReportInterval) {
-        if (refused(qdvp->dvp_set_report_interval(uint32_t(reporting)), tr("Reporting Interval")))
+        if (refused(qdvp->dvp_set_report_interval(reporting), tr("Reporting Interval")))
             return;
     } else {
-        if (refused(qdvp->dvp_set_pin_code(mapText(map, "pinCode").toLatin1()), tr("PIN code")))
+        if (refused(qdvp->dvp_set_pin_code(bytes("pinCode")), tr("PIN code")))
             return;
-        if (refused(qdvp->dvp_set_network_type(uint8_t(mapInt(map, "networkType"))), tr("network type")))
+        if (refused(qdvp->dvp_set_network_type(uint8_t(number("networkType"))), tr("network type")))
             return;
     }
 
-    const int mode = mapInt(map, "applicationMode");
     if (isSeries5) {
-        if (refused(qdvp->dvp_set_report_interval(uint32_t(reporting)), tr("Reporting Interval")))
+        if (refused(qdvp->dvp_set_report_interval(reporting), tr("Reporting Interval")))
             return;
         switch (mode) {
         case CLOUD_MODE_AWS: {
-            if (refused(qdvp->dvp_set_keepalive_interval(uint32_t(mapInt(map, "keepAliveInterval"))),
+            if (refused(qdvp->dvp_set_keepalive_interval(uint32_t(number("keepAliveInterval"))),
                         tr("Keep Alive Interval")))
                 return;
             const QString aws = mapText(map, "awsServerAddr");
-            if (!aws.isEmpty() && refused(qdvp->dvp_set_server_address(aws.toLatin1()), tr("Server Address")))
+            if (!aws.isEmpty() && refused(qdvp->dvp_set_server_address(bytes("awsServerAddr")), tr("Server Address")))
                 return;
             break;
         }
         default:
             // None and Azure IoT Hub have no block of their own.
-            if (writeCloudBlockRefused(mode, map, textAddressForm(protocolVersion)))
+            if (writeCloudBlockRefused(mode, map, textForm))
                 return;
             break;
         }
-        QByteArray apnPwd = mapText(map, "apnPwd").toLatin1();
-        const int apnResult =
-            qdvp->dvp_set_apn(mapText(map, "apn").toLatin1(), mapText(map, "apnUser").toLatin1(), apnPwd);
+        QByteArray apnPwd = bytes("apnPwd");
+        const int apnResult = qdvp->dvp_set_apn(bytes("apn"), bytes("apnUser"), apnPwd);
         wipe(apnPwd);
         if (refused(apnResult, tr("APN")))
             return;
@@ -118,9 +160,9 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
 
     if (supportSms) {
         const QString centre = mapText(map, "msgCenterNum");
-        if (!centre.isEmpty() && refused(qdvp->dvp_set_sms_center_number(centre.toLatin1()), tr("SMS center number")))
+        if (!centre.isEmpty() && refused(qdvp->dvp_set_sms_center_number(bytes("msgCenterNum")), tr("SMS center number")))
             return;
-        if (refused(qdvp->dvp_set_sms_encoding(uint8_t(mapInt(map, "smsCodeType"))), tr("SMS encoding method")))
+        if (refused(qdvp->dvp_set_sms_encoding(uint8_t(number("smsCodeType"))), tr("SMS encoding method")))
             return;
     }
 
@@ -138,7 +180,7 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
             {"osl2", false, 2, QT_TR_NOOP("osl2")},
         };
         for (const Scale &s : kScales) {
-            const float v = map.value(QLatin1String(s.key)).toFloat();
+            const float v = SettingFields::floatValue(map, s.key).value_or(0.0f);
             const int r = s.high ? qdvp->dvp_set_analog_scale_high(s.input, v)
                                  : qdvp->dvp_set_analog_scale_low(s.input, v);
             if (refused(r, tr(s.desc)))
@@ -164,6 +206,37 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
     emit waitingVisible(false);
 }
 
+const char *dvpThread::cloudBlockMisfit(int mode, const QVariantMap &map, bool textForm)
+{
+    const QVector<const RequestField *> description = SettingFields::rows({"description"});
+    const BlockField *bad = nullptr;
+    switch (mode) {
+    case CLOUD_MODE_TCP:
+    case CLOUD_MODE_UDP:
+        bad = misfit(map, serverFields(textForm));
+        break;
+    case CLOUD_MODE_MQTT:
+        bad = misfit(map, mqttFields());
+        break;
+    case CLOUD_MODE_IOT_CLOUD: {
+        const RequestField *r = RequestFields::firstMisfit(map, SettingFields::rows({"keepAliveInterval"}));
+        return r ? r->setting : nullptr;
+    }
+    case CLOUD_MODE_ALIYUN:
+        bad = misfit(map, aliyunFields());
+        break;
+    default:
+        return nullptr;
+    }
+    if (bad)
+        return bad->value.setting;
+    if (mode == CLOUD_MODE_TCP || mode == CLOUD_MODE_UDP || mode == CLOUD_MODE_MQTT) {
+        if (const RequestField *r = RequestFields::firstMisfit(map, description))
+            return r->setting;
+    }
+    return nullptr;
+}
+
 bool dvpThread::writeCloudBlockRefused(int mode, const QVariantMap &map, bool textForm)
 {
     auto refused = [this](int result, const QString &desc) {
@@ -172,29 +245,40 @@ bool dvpThread::writeCloudBlockRefused(int mode, const QVariantMap &map, bool te
         emit commandError(-1, CMDERR_SET_FIELD, desc);
         return true;
     };
+    // The blocks come out empty for a value that does not fit; the write
+    // checked them all before its first request, so an empty one is refused
+    // here without being sent.
+    const QByteArray description = SettingFields::text(map, "description").value_or(QByteArray());
     switch (mode) {
     case CLOUD_MODE_TCP:
     case CLOUD_MODE_UDP: {
         const QByteArray block = serverBlock(map, textForm);
+        if (block.isEmpty())
+            return refused(1, tr("Server Settings"));
         // The description is a label only; a device that refuses it
         // still takes the server settings.
-        qdvp->dvp_set_description(DeviceText::utf8Within(mapText(map, "description"), DeviceText::kDescriptionBytes));
+        qdvp->dvp_set_description(description);
         return refused(qdvp->dvp_set_server_settings(block), tr("Server Settings"));
     }
     case CLOUD_MODE_MQTT: {
         QByteArray block = mqttBlock(map);
+        if (block.isEmpty())
+            return refused(1, tr("MQTT Settings"));
         const int result = qdvp->dvp_set_mqtt_settings(block);
         wipe(block);
         if (refused(result, tr("MQTT Settings")))
             return true;
-        qdvp->dvp_set_description(DeviceText::utf8Within(mapText(map, "description"), DeviceText::kDescriptionBytes));
+        qdvp->dvp_set_description(description);
         return false;
     }
     case CLOUD_MODE_IOT_CLOUD:
-        return refused(qdvp->dvp_set_keepalive_interval(uint32_t(mapInt(map, "keepAliveInterval"))),
+        return refused(qdvp->dvp_set_keepalive_interval(
+                           uint32_t(SettingFields::integer(map, "keepAliveInterval").value_or(0))),
                        tr("Keep Alive Interval"));
     case CLOUD_MODE_ALIYUN: {
         QByteArray block = aliyunBlock(map);
+        if (block.isEmpty())
+            return refused(1, tr("Aliyun Settings"));
         const int result = qdvp->dvp_set_aliyun_settings(block);
         wipe(block);
         return refused(result, tr("Aliyun Settings"));

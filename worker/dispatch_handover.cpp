@@ -3,6 +3,7 @@
 
 #include "worker/dvpthread.h"
 
+#include "link/devicefield.h"
 #include "link/nfcimage.h"
 #include "link/qdvp.h"
 #include "link/timingpolicy.h"
@@ -85,7 +86,13 @@ void dvpThread::kindPower(const QVariantList &list)
         nfcOnOffDevice(list);
         return;
     }
-    const int powerOn = requestMap(list).value(QStringLiteral("powerOn")).toInt();
+    // The power byte is 0 (off) or 1 (on); anything else is not sent.
+    const std::optional<qint64> power = DeviceField::bounded(1, 0, 1).units(requestMap(list).value(QStringLiteral("powerOn")));
+    if (!power) {
+        emit commandError(-1, CMDERR_SET_FIELD, tr("Power"));
+        return;
+    }
+    const int powerOn = int(*power);
     const int r = qdvp->dvp_set_power(uint8_t(powerOn));
     if (powerOn != 0) {
         // A refused power-on is reported as such; the device stays off.

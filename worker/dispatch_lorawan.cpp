@@ -29,9 +29,12 @@ QVariantMap channelMap(const QVariantList &list)
 }
 
 // Writes one field from its request value, with the link routine of its width.
+// The write has checked every value first; one that does not fit is not sent.
 int writeField(::qdvp *link, const Field &f, const QVariant &value, LoraLayout layout)
 {
-    const QByteArray bytes = encode(f, value, layout);
+    QByteArray bytes;
+    if (!encode(f, value, layout, &bytes))
+        return 1;
     const uint8_t at = uint8_t(address(f, layout));
     if (bytes.size() == 1)
         return link->dvp_set_lora_register_u8(uint8_t(bytes.at(0)), at);
@@ -54,6 +57,14 @@ void dvpThread::kindWriteLorawan(const QVariantList &list)
         return;
     }
     const LoraLayout layout = layoutFor(productName);
+    // A value that does not fit its registers fails the whole write before
+    // anything is sent.
+    if (const char *setting = misfit(m, layout)) {
+        if (nfcSession && writeToFlash)
+            qdvp->pn532_deinit();
+        emit commandError(-1, CMDERR_SET_FIELD, tr(setting));
+        return;
+    }
     EndingFlags ending;
     bool regionChanged = false;
 
@@ -127,7 +138,8 @@ void dvpThread::kindWriteLorawan(const QVariantList &list)
             ending.factoryReset = false;
             ending.reload = true;
         } else {
-            qdvp->dvp_set_lora_region(region.toLatin1());
+            // Checked with the other values: a name that does not fit never gets here.
+            qdvp->dvp_set_lora_region(RegionNameField.textBytes(region).value_or(QByteArray()));
             delayMs(Timing::ms(Timing::RegionNamePause));
             regionChanged = true;
             applyRegionChange(ending, productName, firmwareVersion, cabled);
@@ -162,8 +174,11 @@ int dvpThread::setLoraChannelMask(const QVariantList &list)
 {
     const QVariantMap channel = channelMap(list);
     const QByteArray first = maskWord(channel.value(QStringLiteral("cm1")));
-    qdvp->dvp_set_lora_registers(bytesOf(first), MaskWordAddress, uint16_t(first.size()));
     const QByteArray words = fixedPlanWords(channel);
+    // The write checked both; a plan that does not fit is not sent in part.
+    if (first.isEmpty() || words.isEmpty())
+        return 1;
+    qdvp->dvp_set_lora_registers(bytesOf(first), MaskWordAddress, uint16_t(first.size()));
     qdvp->dvp_set_lora_registers(bytesOf(words), uint8_t(maskWordsAddress(layoutFor(productName))),
                                  uint16_t(words.size()));
     return 1;
@@ -172,6 +187,8 @@ int dvpThread::setLoraChannelMask(const QVariantList &list)
 int dvpThread::setLoraChannelFrequency(const QVariantList &list)
 {
     const QByteArray plan = listPlan(channelMap(list), layoutFor(productName));
+    if (plan.isEmpty())
+        return 1;
     return qdvp->dvp_set_lora_registers(bytesOf(plan), MaskWordAddress, uint16_t(plan.size()));
 }
 

@@ -8,6 +8,7 @@
 #include "link/timingpolicy.h"
 #include "worker/channeltable.h"
 #include "worker/requestvalue.h"
+#include "worker/settingfields.h"
 
 namespace {
 
@@ -22,15 +23,25 @@ constexpr int kReadChannelValue = 2;
 void dvpThread::kindWriteChannels(const QVariantList &list)
 {
     const QVariantMap m = requestMap(list);
+    const QVariantList rows = m.value(QStringLiteral("channelData")).toList();
+    // Every value is checked before the first byte goes.
+    const RequestField *badSetting =
+        RequestFields::firstMisfit(m, SettingFields::rows({"executionInterval", "maxRespTime", "maxRetryTime"}));
+    const char *bad = badSetting ? badSetting->setting : ChannelTable::misfit(rows, ChannelTable::DecimalPlaces::FromRow);
+    const std::optional<QVector<ChannelTable::ChannelWrite>> writes =
+        ChannelTable::planWrites(rows, ChannelTable::DecimalPlaces::FromRow);
+    if (bad || !writes) {
+        emit commandError(-1, CMDERR_SET_FIELD, tr(bad ? bad : "Set Channel"));
+        return;
+    }
     ModbusSettings settings;
-    settings.executionInterval = uint16_t(RequestValue::whole(m.value(QStringLiteral("executionInterval"))));
-    settings.maxResponseTime = uint16_t(RequestValue::whole(m.value(QStringLiteral("maxRespTime"))));
-    settings.maxRetry = uint16_t(RequestValue::whole(m.value(QStringLiteral("maxRetryTime"))));
+    settings.executionInterval = uint16_t(SettingFields::integer(m, "executionInterval").value_or(0));
+    settings.maxResponseTime = uint16_t(SettingFields::integer(m, "maxRespTime").value_or(0));
+    settings.maxRetry = uint16_t(SettingFields::integer(m, "maxRetryTime").value_or(0));
     // A refused polling block does not keep the channels from being written.
     qdvp->dvp_set_modbus_settings(settings);
 
-    const QVariantList rows = m.value(QStringLiteral("channelData")).toList();
-    for (const ChannelTable::ChannelWrite &w : ChannelTable::planWrites(rows, ChannelTable::DecimalPlaces::FromRow)) {
+    for (const ChannelTable::ChannelWrite &w : *writes) {
         if (qdvp->dvp_set_modbus_channel(w.definition, w.channel) != 0) {
             emit commandError(-1, CMDERR_WRITE_ITEM, tr("Set Channel"));
             return;
@@ -78,9 +89,11 @@ void dvpThread::kindReadChannelValue(const QVariantList &list)
     record.readType = int(RequestValue::whole(m.value(QStringLiteral("readType"))));
     if (record.readType == kReadChannelValue) {
         // The page puts the row's channel number under "name".
-        const uint8_t channel = uint8_t(RequestValue::whole(m.value(QStringLiteral("name"))));
+        // A number that names no channel is not asked for.
+        const std::optional<qint64> channel = ChannelTable::NumberField.field.units(m.value(QStringLiteral("name")));
         QByteArray reply;
-        if (qdvp->dvp_get_modbus_value(channel, &reply, kValueReplyBuffer) != 0)
+        if (!channel || *channel == 0
+            || qdvp->dvp_get_modbus_value(uint8_t(*channel), &reply, kValueReplyBuffer) != 0)
             reply.clear();
         record.index = int(RequestValue::whole(m.value(QStringLiteral("index"))));
         record.valid = reply.size();

@@ -3,11 +3,11 @@
 
 #include "worker/dvpthread.h"
 
-#include "link/devicetext.h"
 #include "link/qdvp.h"
 #include "link/timingpolicy.h"
 #include "worker/channeltable.h"
 #include "worker/requestvalue.h"
+#include "worker/settingfields.h"
 
 namespace {
 
@@ -47,14 +47,24 @@ int whole(const QVariantMap &m, const char *key)
     return int(RequestValue::whole(m.value(QLatin1String(key))));
 }
 
+const RequestField &kPollInterval = SettingFields::P4PollInterval;
+
+// The value of a key that the write has checked against its description.
+qint64 checked(const QVariantMap &m, const char *key)
+{
+    if (qstrcmp(key, kPollInterval.key) == 0)
+        return kPollInterval.field.units(m.value(QLatin1String(key))).value_or(0);
+    return SettingFields::integer(m, key).value_or(0);
+}
+
 uint8_t byteOf(const QVariantMap &m, const char *key)
 {
-    return uint8_t(whole(m, key));
+    return uint8_t(checked(m, key));
 }
 
 uint16_t u16Of(const QVariantMap &m, const char *key)
 {
-    return uint16_t(whole(m, key));
+    return uint16_t(checked(m, key));
 }
 
 QString text(const QVariantMap &m, const char *key)
@@ -103,18 +113,33 @@ void dvpThread::kindReadP4Item(const QVariantList &list)
         record.ai2Value = readAi(2);
         break;
     case P4_READ_CHANNEL: {
-        ModbusChannel def;
-        def.inUse = 1;
-        def.slaveId = byteOf(m, "slaveid");
-        def.address = u16Of(m, "addr");
-        def.quantity = byteOf(m, "quantity");
-        def.dataType = byteOf(m, "type");
-        def.isSigned = byteOf(m, "sign");
+        // The read's arguments are the row's definition, as the channel
+        // table holds it; a value that does not fit is not asked for.
+        auto field = [&m](const char *word) {
+            for (const RequestField &f : ChannelTable::rowFields())
+                if (qstrcmp(f.key, word) == 0)
+                    return f.field.units(m.value(QLatin1String(word)));
+            return std::optional<qint64>();
+        };
+        const auto slave = field("slaveid");
+        const auto address = field("addr");
+        const auto quantity = field("quantity");
+        const auto type = field("type");
+        const auto sign = field("sign");
         // The page puts the row's channel number under "name".
-        const uint8_t channel = byteOf(m, "name");
+        const auto channel = ChannelTable::NumberField.field.units(m.value(QStringLiteral("name")));
         QByteArray reply;
-        if (qdvp->dvp_get_modbus_channel_value(channel, def, &reply, kChannelValueReply) != 0)
-            reply.clear();
+        if (slave && address && quantity && type && sign && channel && *channel != 0) {
+            ModbusChannel def;
+            def.inUse = 1;
+            def.slaveId = uint8_t(*slave);
+            def.address = uint16_t(*address);
+            def.quantity = uint8_t(*quantity);
+            def.dataType = int(*type);
+            def.isSigned = uint8_t(*sign);
+            if (qdvp->dvp_get_modbus_channel_value(uint8_t(*channel), def, &reply, kChannelValueReply) != 0)
+                reply.clear();
+        }
         record.index = whole(m, "index");
         record.valid = reply.size();
         if (!reply.isEmpty()) {
@@ -131,7 +156,11 @@ void dvpThread::kindReadP4Item(const QVariantList &list)
         readCounter();
         break;
     case P4_COUNTER_START_STOP:
-        qdvp->dvp_set_gpio_counter(kCounterGpio, uint32_t(whole(m, "start")));
+        // Only a counter action the device knows is sent.
+        if (const std::optional<qint64> action = SettingFields::integer(m, "start"))
+            qdvp->dvp_set_gpio_counter(kCounterGpio, uint32_t(*action));
+        else
+            emit commandError(-1, CMDERR_SET_FIELD, tr(SettingFields::row("start").setting));
         break;
     case P4_COUNTER_CLEAR:
         qdvp->dvp_set_gpio_counter(kCounterGpio, COUNTER_ACTION_CLEAR);
@@ -274,12 +303,29 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
     const QVariantMap m = requestMap(list);
     emit waitingVisible(true);
     const QString page = text(m, "setType");
+    const bool rs232 = text(m, "serialType").contains(QLatin1String("232"));
+    const QVariantList rows = m.value(QStringLiteral("channelData")).toList();
+
+    // Every value the page's write sends is checked before the first byte goes.
+    {
+        const QString oldPwd = text(m, "oldPwd");
+        if (page == QLatin1String("basic") && !oldPwd.isEmpty()
+            && (!SettingFields::PasswordField.accepts(oldPwd) || !SettingFields::PasswordField.accepts(text(m, "newPwd")))) {
+            emit commandError(-1, CMDERR_PASSWORD, QString());
+            return;
+        }
+        if (const char *setting = SettingFields::p4Misfit(m, hasSerialPower)) {
+            emit commandError(-1, CMDERR_SET_FIELD, tr(setting));
+            return;
+        }
+    }
 
     if (page == QLatin1String("basic")) {
         const QString oldPwd = text(m, "oldPwd");
         if (!oldPwd.isEmpty()) {
             const QString newPwd = text(m, "newPwd");
-            if (qdvp->dvp_set_password(oldPwd.toLatin1(), newPwd.toLatin1()) != 0) {
+            if (qdvp->dvp_set_password(*SettingFields::PasswordField.textBytes(oldPwd),
+                                       *SettingFields::PasswordField.textBytes(newPwd)) != 0) {
                 emit commandError(-1, CMDERR_PASSWORD, QString());
                 return;
             }
@@ -288,8 +334,8 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
             emit passwordChanged(newPwd);
         }
         qdvp->dvp_set_output_enable(byteOf(m, "outEn1"), byteOf(m, "outEn2"));
-        qdvp->dvp_set_description(DeviceText::utf8Within(text(m, "description"), DeviceText::kDescriptionBytes));
-        qdvp->dvp_set_report_interval(uint32_t(RequestValue::whole(m.value(QStringLiteral("reportingInterval")))));
+        qdvp->dvp_set_description(SettingFields::text(m, "description").value_or(QByteArray()));
+        qdvp->dvp_set_report_interval(uint32_t(checked(m, "reportingInterval")));
         qdvp->dvp_set_keep_power(byteOf(m, "keepPower"));
     } else if (page == QLatin1String("ai")) {
         AiSettings settings;
@@ -316,7 +362,7 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
         gpio2.type = byteOf(m, "gpio2Type");
         gpio2.pull = byteOf(m, "gpio2Pull");
         // Keeping the last value only means something to the counter.
-        gpio2.keepLast = whole(m, "gpio2Type") == kGpioCounterMode ? byteOf(m, "gpioKeepLastValue") : 0;
+        gpio2.keepLast = checked(m, "gpio2Type") == kGpioCounterMode ? byteOf(m, "gpioKeepLastValue") : 0;
         qdvp->dvp_set_gpio_config(kGpio2, gpio2);
 
         GET_P4_GENGERAL_INFO record;
@@ -329,16 +375,21 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
         record.readType = P4_READ_COUNTER;
         emit getP4GengeralStatus(record);
     } else if (page == QLatin1String("serial")) {
+        // The port's block holds more than the page shows: the page's values
+        // go into the block the node holds, so the rest stays as it was.
         UartConfig port;
+        if (qdvp->dvp_get_uartcfg(kSerialPort, &port) != 0) {
+            emit commandError(-1, CMDERR_SET_FIELD, tr("Serial Port"));
+            return;
+        }
         port.enable = byteOf(m, "serialEnable");
-        port.baudrate = uint32_t(RequestValue::whole(m.value(QStringLiteral("baudrate"))));
+        port.baudrate = uint32_t(checked(m, "baudrate"));
         port.databits = byteOf(m, "databits");
         port.stopbits = byteOf(m, "stopbits");
         port.parity = byteOf(m, "parity");
-        const bool rs232 = text(m, "serialType").contains(QLatin1String("232"));
         port.portType = rs232 ? kPortRs232 : kPortRs485;
         if (rs232 && hasSerialPower)
-            port.dtuProtocol = m.value(QStringLiteral("serialPower")).toBool() ? 1 : 0;
+            port.dtuProtocol = byteOf(m, "serialPower") != 0 ? 1 : 0;
         qdvp->dvp_set_uartcfg(port, kSerialPort, false);
 
         if (!rs232 && port.enable != 0) {
@@ -352,8 +403,9 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
             settings.bridgePort = byteOf(m, "serialRs485BridgePort");
             qdvp->dvp_set_modbus_settings(settings);
 
-            const QVariantList rows = m.value(QStringLiteral("channelData")).toList();
-            for (const ChannelTable::ChannelWrite &w : ChannelTable::planWrites(rows, ChannelTable::DecimalPlaces::Zero)) {
+            const std::optional<QVector<ChannelTable::ChannelWrite>> writes =
+                ChannelTable::planWrites(rows, ChannelTable::DecimalPlaces::Zero);
+            for (const ChannelTable::ChannelWrite &w : writes.value_or(QVector<ChannelTable::ChannelWrite>())) {
                 if (qdvp->dvp_set_modbus_channel(w.definition, w.channel) != 0) {
                     emit commandError(-1, CMDERR_WRITE_ITEM, tr("Set Channel"));
                     return;

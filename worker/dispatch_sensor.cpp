@@ -7,7 +7,7 @@
 #include "worker/dvpthread.h"
 
 #include "link/qdvp.h"
-#include "worker/requestvalue.h"
+#include "worker/settingfields.h"
 #include "worker/sensorsettings.h"
 
 using namespace SensorSettings;
@@ -15,11 +15,11 @@ using namespace SensorSettings;
 namespace {
 
 constexpr uint8_t kThresholdRule = 1;
-constexpr int kSecondsPerMinute = 60;
 
-int whole(const QVariantMap &m, const char *key)
+// A request value the write has checked, in the device's units.
+qint64 units(const QVariantMap &m, const char *key)
 {
-    return int(RequestValue::whole(m.value(QLatin1String(key))));
+    return deviceUnits(m, key);
 }
 
 bool isD4(const QString &productName)
@@ -47,7 +47,7 @@ void dvpThread::kindReadSensorSettings(const QVariantList &)
     AbnormalFilter filter;
     qdvp->dvp_get_abnormal_filter(&filter);
     record.abnormal.enable = QString::number(filter.enable);
-    record.abnormal.range = QString::number(int16_t(filter.range));
+    record.abnormal.range = QString::number(filter.range);
     record.abnormal.value = QString::number(filter.value);
 
     uint32_t collectInterval = 0;
@@ -62,8 +62,10 @@ void dvpThread::kindReadSensorSettings(const QVariantList &)
     record.threshold.less = QString::number(rule.less);
     record.threshold.greater2 = QString::number(rule.greater2);
     record.threshold.less2 = QString::number(rule.less2);
-    record.threshold.continueTime = QString::number(rule.continueTime / kSecondsPerMinute);
-    record.threshold.lockTime = QString::number(rule.lockTime / kSecondsPerMinute);
+    // In minutes, exactly: a device time that is no whole number of minutes
+    // shows its fraction rather than being cut to one.
+    record.threshold.continueTime = requestField(QStringLiteral("thresholdContinue"))->field.requestText(rule.continueTime);
+    record.threshold.lockTime = requestField(QStringLiteral("thresholdLock"))->field.requestText(rule.lockTime);
 
     if (isD4(productName)) {
         bool autoReport = false;
@@ -90,9 +92,27 @@ void dvpThread::kindWriteSensorSettings(const QVariantList &list)
     }
 
     const QString newPwd = m.value(QStringLiteral("newPwd")).toString();
+    const QString oldPwd = m.value(QStringLiteral("oldPwd")).toString();
+    const ModelPlan &plan = planFor(m.value(QStringLiteral("productpn")).toString());
+    const QVector<Step> &steps = isD4(productName) ? d4Steps() : plan.steps;
+    // Every value is checked before the first byte goes (into the sensor's
+    // image over the reader, or to a cabled device).
+    const bool passwordFits =
+        newPwd.isEmpty() || (SettingFields::PasswordField.accepts(oldPwd) && SettingFields::PasswordField.accepts(newPwd));
+    const char *bad = misfit(m, steps, plan);
+    if (!passwordFits || bad) {
+        if (commit)
+            qdvp->pn532_deinit();
+        if (!passwordFits)
+            emit commandError(-1, CMDERR_PASSWORD, QString());
+        else
+            emit commandError(-1, CMDERR_SET_FIELD, tr(bad));
+        return;
+    }
+
     if (!newPwd.isEmpty()) {
-        const QString oldPwd = m.value(QStringLiteral("oldPwd")).toString();
-        if (qdvp->dvp_set_password(oldPwd.toLatin1(), newPwd.toLatin1()) != 0) {
+        if (qdvp->dvp_set_password(*SettingFields::PasswordField.textBytes(oldPwd),
+                                   *SettingFields::PasswordField.textBytes(newPwd)) != 0) {
             emit commandError(-1, CMDERR_PASSWORD, QString());
             return;
         }
@@ -103,55 +123,56 @@ void dvpThread::kindWriteSensorSettings(const QVariantList &list)
             emit passwordChanged(newPwd);
     }
 
-    const ModelPlan &plan = planFor(m.value(QStringLiteral("productpn")).toString());
-    const QVector<Step> &steps = isD4(productName) ? d4Steps() : plan.steps;
     // Only the password change is judged: the other settings are independent
     // of each other, and a sensor that refuses one still takes the rest.
     for (const Step step : steps) {
         switch (step) {
         case Step::ReportInterval:
-            qdvp->dvp_set_report_interval(uint32_t(RequestValue::whole(m.value(QStringLiteral("reportingInterval")))));
+            qdvp->dvp_set_report_interval(uint32_t(units(m, "reportingInterval")));
             break;
         case Step::AutoReport:
-            qdvp->dvp_set_auto_report(uint8_t(whole(m, "autoReport")) != 0);
+            qdvp->dvp_set_auto_report(units(m, "autoReport") != 0);
             break;
         case Step::TempHumiCalibration: {
             TempHumiCalibration calibration;
-            calibration.tempEnable = uint8_t(whole(m, "allowCalibration"));
-            calibration.temp = int16_t(whole(m, "tempCalibration"));
+            calibration.tempEnable = uint8_t(units(m, "allowCalibration"));
+            calibration.temp = int16_t(units(m, "tempCalibration"));
             calibration.humiEnable = calibration.tempEnable;
-            calibration.humi = int16_t(whole(m, "humiCalibration"));
+            calibration.humi = int16_t(units(m, "humiCalibration"));
             qdvp->dvp_set_temp_humi_calibration(calibration);
             break;
         }
         case Step::ScreenAutoSleep:
-            qdvp->dvp_set_screen_auto_sleep(uint8_t(whole(m, "screenAutoSleep")));
+            qdvp->dvp_set_screen_auto_sleep(uint8_t(units(m, "screenAutoSleep")));
             break;
         case Step::CollectInterval:
-            qdvp->dvp_set_collect_interval(
-                uint32_t(RequestValue::whole(m.value(QStringLiteral("thresholdDataCollectInterval")))));
+            qdvp->dvp_set_collect_interval(uint32_t(units(m, "thresholdDataCollectInterval")));
             break;
         case Step::AbnormalFilter: {
             AbnormalFilter filter;
-            filter.enable = uint8_t(whole(m, "abnormalEnable"));
-            filter.range = uint16_t(whole(m, "abnormalRange"));
-            filter.value = uint8_t(whole(m, "abnormalValue"));
+            filter.enable = uint8_t(units(m, "abnormalEnable"));
+            filter.range = uint16_t(units(m, "abnormalRange"));
+            filter.value = uint8_t(units(m, "abnormalValue"));
             qdvp->dvp_set_abnormal_filter(filter);
             break;
         }
-        case Step::SettingsBlock:
-            qdvp->dvp_set_sensor_settings(encodeBlock(m, plan));
+        case Step::SettingsBlock: {
+            const QByteArray block = encodeBlock(m, plan);
+            if (!block.isEmpty())
+                qdvp->dvp_set_sensor_settings(block);
             break;
+        }
         case Step::ThresholdRule: {
             ThresholdRule rule;
-            rule.mode = uint8_t(whole(m, "thresholdMode"));
-            rule.enable = uint8_t(whole(m, "thresholdEnable"));
-            rule.greater = int16_t(whole(m, "thresholdGreater"));
-            rule.less = int16_t(whole(m, "thresholdLess"));
-            rule.greater2 = int16_t(whole(m, "thresholdGreater2"));
-            rule.less2 = int16_t(whole(m, "thresholdLess2"));
-            rule.continueTime = uint16_t(whole(m, "thresholdContinue") * kSecondsPerMinute);
-            rule.lockTime = uint16_t(whole(m, "thresholdLock") * kSecondsPerMinute);
+            rule.mode = uint8_t(units(m, "thresholdMode"));
+            rule.enable = uint8_t(units(m, "thresholdEnable"));
+            rule.greater = int16_t(units(m, "thresholdGreater"));
+            rule.less = int16_t(units(m, "thresholdLess"));
+            rule.greater2 = int16_t(units(m, "thresholdGreater2"));
+            rule.less2 = int16_t(units(m, "thresholdLess2"));
+            // The device's seconds of the request's minutes.
+            rule.continueTime = uint16_t(units(m, "thresholdContinue"));
+            rule.lockTime = uint16_t(units(m, "thresholdLock"));
             qdvp->dvp_set_threshold_rule(kThresholdRule, rule);
             break;
         }

@@ -8,6 +8,9 @@
 
 #include "link/qdvp.h"
 #include "worker/cloudsettings.h"
+#include "worker/settingfields.h"
+
+#include <algorithm>
 
 using namespace CloudSettings;
 
@@ -62,27 +65,93 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
         emit commandError(-1, CMDERR_SET_FIELD, desc);
         return true;
     };
+    // A value the device cannot hold as given fails the tab's whole write
+    // before its first byte is sent.
+    auto misfitReported = [this](const char *setting) {
+        if (!setting)
+            return false;
+        emit commandError(-1, CMDERR_SET_FIELD, tr(setting));
+        return true;
+    };
+    auto blockMisfit = [](const QVariantMap &m, const QVector<BlockField> &fields) -> const char * {
+        const BlockField *bad = misfit(m, fields);
+        return bad ? bad->value.setting : nullptr;
+    };
+    auto number = [&map](const char *key) { return SettingFields::integer(map, key).value_or(0); };
+    auto bytes = [&map](const char *key) { return SettingFields::text(map, key).value_or(QByteArray()); };
+
+    // The serial-port block holds more than a tab shows: the tab's values
+    // go into the block the device holds, so the rest stays as it was. A
+    // block that cannot be read is not written from zeros.
+    auto deviceBlock = [this](uint8_t port, UartConfig *base) { return qdvp->dvp_get_uartcfg(port, base) == 0; };
 
     switch (mapInt(map, "readIndex")) {
-    case SERIAL_TAB_RS485:
-        if (refused(qdvp->dvp_set_uartcfg(rs485Config(map), kRs485Port, textForm), tr("RS485 Settings")))
+    case SERIAL_TAB_RS485: {
+        if (misfitReported(blockMisfit(map, rs485Fields())))
+            return;
+        UartConfig base;
+        if (!deviceBlock(kRs485Port, &base) && refused(1, tr("RS485 Settings")))
+            return;
+        const std::optional<UartConfig> cfg = rs485Config(map, textForm, base);
+        if (refused(cfg ? qdvp->dvp_set_uartcfg(*cfg, kRs485Port, textForm) : 1, tr("RS485 Settings")))
             return;
         break;
-    case SERIAL_TAB_RS232:
-        if (refused(qdvp->dvp_set_uartcfg(rs232Config(map, textForm), kRs232Port, textForm), tr("RS232 Settings")))
+    }
+    case SERIAL_TAB_RS232: {
+        // As a TCP or UDP server the listening port stands for server 1's.
+        QVector<BlockField> fields = rs232Fields(textForm);
+        const int protocol = mapInt(map, "protocol");
+        const char *unused = protocol == 2 || protocol == 3 ? "serverPort1" : "linstenPort";
+        fields.erase(std::remove_if(fields.begin(), fields.end(),
+                                    [unused](const BlockField &f) { return qstrcmp(f.value.key, unused) == 0; }),
+                     fields.end());
+        if (misfitReported(blockMisfit(map, fields)))
+            return;
+        UartConfig base;
+        if (!deviceBlock(kRs232Port, &base) && refused(1, tr("RS232 Settings")))
+            return;
+        const std::optional<UartConfig> cfg = rs232Config(map, textForm, base);
+        if (refused(cfg ? qdvp->dvp_set_uartcfg(*cfg, kRs232Port, textForm) : 1, tr("RS232 Settings")))
             return;
         break;
+    }
     case SERIAL_TAB_BASIC: {
-        const int mode = mapInt(map, "applicationMode");
-        const int reporting = mapInt(map, "reportingInterval");
+        const std::optional<qint64> requestedMode = SettingFields::integer(map, "applicationMode");
+        const int mode = int(requestedMode.value_or(CLOUD_MODE_NONE));
+        const QString oldPwd = mapText(map, "oldPwd");
+        const QString newPwd = mapText(map, "newPwd");
+        {
+            if (!oldPwd.isEmpty()
+                && (!SettingFields::PasswordField.accepts(oldPwd) || !SettingFields::PasswordField.accepts(newPwd))) {
+                emit commandError(-1, CMDERR_PASSWORD, QString());
+                return;
+            }
+            QVector<const RequestField *> rows = SettingFields::rows({"reportingInterval"});
+            if (isSeries5) {
+                rows += SettingFields::rows({"applicationMode"});
+                if (mode == CLOUD_MODE_AWS)
+                    rows += SettingFields::rows({"keepAliveInterval", "awsServerAddr"});
+            }
+            if (!charAtIs(productName, 4, '4'))
+                rows += SettingFields::rows({"dataCollectInterval"});
+            if (supportSms && !mapText(map, "msgCenterNum").isEmpty())
+                rows += SettingFields::rows({"msgCenterNum"});
+            if (!hasReportInterval)
+                rows += SettingFields::rows({"pinCode", "networkType", "apn", "apnUser", "apnPwd"});
+            const RequestField *bad = RequestFields::firstMisfit(map, rows);
+            if (misfitReported(bad ? bad->setting : nullptr))
+                return;
+            if (isSeries5 && mode != CLOUD_MODE_AWS && misfitReported(cloudBlockMisfit(mode, map, textForm)))
+                return;
+        }
+        const uint32_t reporting = uint32_t(number("reportingInterval"));
         if (isSeries5) {
             switch (mode) {
             case CLOUD_MODE_AWS:
-                if (refused(qdvp->dvp_set_keepalive_interval(uint32_t(mapInt(map, "keepAliveInterval"))),
+                if (refused(qdvp->dvp_set_keepalive_interval(uint32_t(number("keepAliveInterval"))),
                             tr("Keep Alive Interval"))
-                    || refused(qdvp->dvp_set_report_interval(uint32_t(reporting)), tr("Reporting Interval"))
-                    || refused(qdvp->dvp_set_server_address(mapText(map, "awsServerAddr").toLatin1()),
-                               tr("Server Address")))
+                    || refused(qdvp->dvp_set_report_interval(reporting), tr("Reporting Interval"))
+                    || refused(qdvp->dvp_set_server_address(bytes("awsServerAddr")), tr("Server Address")))
                     return;
                 break;
             default:
@@ -93,23 +162,22 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
         }
 
         if (!charAtIs(productName, 4, '4')
-            && refused(qdvp->dvp_set_collect_interval(uint32_t(mapInt(map, "dataCollectInterval"))),
+            && refused(qdvp->dvp_set_collect_interval(uint32_t(number("dataCollectInterval"))),
                        tr("Data Polling Interval")))
             return;
 
         if (supportSms) {
             const QString centre = mapText(map, "msgCenterNum");
             if (!centre.isEmpty()
-                && refused(qdvp->dvp_set_sms_center_number(centre.toLatin1()), tr("SMS center number")))
+                && refused(qdvp->dvp_set_sms_center_number(bytes("msgCenterNum")), tr("SMS center number")))
                 return;
-            if (refused(qdvp->dvp_set_regular_report_time(uint32_t(reporting)), tr("Reporting Interval")))
+            if (refused(qdvp->dvp_set_regular_report_time(reporting), tr("Reporting Interval")))
                 return;
         }
 
-        const QString oldPwd = mapText(map, "oldPwd");
         if (!oldPwd.isEmpty()) {
-            const QString newPwd = mapText(map, "newPwd");
-            if (qdvp->dvp_set_password(oldPwd.toLatin1(), newPwd.toLatin1()) != 0) {
+            if (qdvp->dvp_set_password(*SettingFields::PasswordField.textBytes(oldPwd),
+                                       *SettingFields::PasswordField.textBytes(newPwd)) != 0) {
                 emit commandError(-1, CMDERR_PASSWORD, QString());
                 return;
             }
@@ -118,18 +186,17 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
         }
 
         if (!hasReportInterval) {
-            if (refused(qdvp->dvp_set_pin_code(mapText(map, "pinCode").toLatin1()), tr("PIN code"))
-                || refused(qdvp->dvp_set_network_type(uint8_t(mapInt(map, "networkType"))), tr("network type")))
+            if (refused(qdvp->dvp_set_pin_code(bytes("pinCode")), tr("PIN code"))
+                || refused(qdvp->dvp_set_network_type(uint8_t(number("networkType"))), tr("network type")))
                 return;
-            QByteArray apnPwd = mapText(map, "apnPwd").toLatin1();
-            const int apnResult =
-                qdvp->dvp_set_apn(mapText(map, "apn").toLatin1(), mapText(map, "apnUser").toLatin1(), apnPwd);
+            QByteArray apnPwd = bytes("apnPwd");
+            const int apnResult = qdvp->dvp_set_apn(bytes("apn"), bytes("apnUser"), apnPwd);
             wipe(apnPwd);
             if (refused(apnResult, tr("APN")))
                 return;
         }
 
-        if (refused(qdvp->dvp_set_report_interval(uint32_t(reporting)), tr("Reporting Interval")))
+        if (refused(qdvp->dvp_set_report_interval(reporting), tr("Reporting Interval")))
             return;
 
         if (isSeries5 && mode != applicationMode) {

@@ -6,6 +6,7 @@
 
 #include "link/qdvp.h"
 #include "worker/cloudsettings.h"
+#include "worker/settingfields.h"
 
 using CloudSettings::deviceText;
 
@@ -18,16 +19,6 @@ constexpr int kReportNumbers = 6;
 const char *const kReportNumberKeys[kReportNumbers] = {"reportNum1", "reportNum2", "reportNum3",
                                                        "reportNum4", "reportNum5", "reportNum6"};
 
-QString mapText(const QVariantMap &map, const char *key)
-{
-    return map.value(QLatin1String(key)).toString();
-}
-
-int mapInt(const QVariantMap &map, const char *key)
-{
-    return map.value(QLatin1String(key)).toInt();
-}
-
 } // namespace
 
 void dvpThread::kindWriteApplication(const QVariantList &list)
@@ -39,20 +30,49 @@ void dvpThread::kindWriteApplication(const QVariantList &list)
         emit commandError(-1, CMDERR_SET_FIELD, desc);
         return true;
     };
-    const int mode = mapInt(map, "applicationMode");
+    auto number = [&map](const char *key) { return SettingFields::integer(map, key).value_or(0); };
+    auto bytes = [&map](const char *key) { return SettingFields::text(map, key).value_or(QByteArray()); };
+    const int mode = int(number("applicationMode"));
+    const qint64 controlled = number("ControlledBySMS");
+    const qint64 bySms = number("reportBySMS");
+
+    // Every value the write sends is checked before the first byte goes.
+    {
+        QVector<const RequestField *> rows = SettingFields::rows({"applicationMode"});
+        if (supportUssd || supportSms) {
+            if (mode == CLOUD_MODE_USSD)
+                rows += SettingFields::rows({"ussdPrefix"});
+            else if (mode == CLOUD_MODE_IOT_CLOUD)
+                rows += SettingFields::rows({"keepAliveInterval"});
+            rows += SettingFields::rows({"ControlledBySMS"});
+            if (controlled != 0)
+                rows += SettingFields::rows({"ControlCenterNum1", "ControlCenterNum2"});
+            rows += SettingFields::rows({"replyControlSucc", "replyControlFail", "regularlyReportTime",
+                                         "anyChangeReport", "reportBySMS"});
+            if (bySms != 0)
+                rows += SettingFields::rows({"contentFormat", "reportNum1", "reportNum2", "reportNum3", "reportNum4",
+                                             "reportNum5", "reportNum6"});
+        }
+        if (supportElaws)
+            rows += SettingFields::rows({"regularlyReportTime"});
+        if (const RequestField *bad = RequestFields::firstMisfit(map, rows)) {
+            emit commandError(-1, CMDERR_SET_FIELD, tr(bad->setting));
+            return;
+        }
+    }
 
     if (qdvp->dvp_set_application_mode(uint8_t(mode)) != 0) {
         emit commandError(-1, CMDERR_SET_APPLICATION, QString());
         return;
     }
 
-    const uint32_t reportTime = uint32_t(mapInt(map, "regularlyReportTime"));
+    const uint32_t reportTime = uint32_t(number("regularlyReportTime"));
     if (supportUssd || supportSms) {
         int result = 0;
         if (mode == CLOUD_MODE_USSD)
-            result = qdvp->dvp_set_ussd_prefix(mapText(map, "ussdPrefix").toLatin1());
+            result = qdvp->dvp_set_ussd_prefix(bytes("ussdPrefix"));
         else if (mode == CLOUD_MODE_IOT_CLOUD)
-            result = qdvp->dvp_set_report_interval(uint32_t(mapInt(map, "keepAliveInterval")));
+            result = qdvp->dvp_set_report_interval(uint32_t(number("keepAliveInterval")));
         if (result != 0) {
             emit commandError(-1, CMDERR_SET_APPLICATION, QString());
             return;
@@ -60,33 +80,31 @@ void dvpThread::kindWriteApplication(const QVariantList &list)
 
         // Each further setting that the device refuses ends the write with
         // its name; nothing after it is sent.
-        const int controlled = mapInt(map, "ControlledBySMS");
         if (refused(qdvp->dvp_set_controlled_by_sms(uint8_t(controlled)), tr("Receive SMS Command")))
             return;
         if (controlled != 0) {
-            if (refused(qdvp->dvp_set_control_center_number(1, mapText(map, "ControlCenterNum1").toLatin1()),
+            if (refused(qdvp->dvp_set_control_center_number(1, bytes("ControlCenterNum1")),
                         tr("Control Center Number 1"))
-                || refused(qdvp->dvp_set_control_center_number(2, mapText(map, "ControlCenterNum2").toLatin1()),
+                || refused(qdvp->dvp_set_control_center_number(2, bytes("ControlCenterNum2")),
                            tr("Control Center Number 2")))
                 return;
         }
-        if (refused(qdvp->dvp_set_reply_control_success(uint8_t(mapInt(map, "replyControlSucc"))),
+        if (refused(qdvp->dvp_set_reply_control_success(uint8_t(number("replyControlSucc"))),
                     tr("Successful Setup Confirmation"))
-            || refused(qdvp->dvp_set_reply_control_fail(uint8_t(mapInt(map, "replyControlFail"))),
+            || refused(qdvp->dvp_set_reply_control_fail(uint8_t(number("replyControlFail"))),
                        tr("Setup Failure Confirmation"))
             || refused(qdvp->dvp_set_regular_report_time(reportTime), tr("Regular Report Interval"))
-            || refused(qdvp->dvp_set_any_change_report(uint8_t(mapInt(map, "anyChangeReport"))),
+            || refused(qdvp->dvp_set_any_change_report(uint8_t(number("anyChangeReport"))),
                        tr("Any Changes Report")))
             return;
-        const int bySms = mapInt(map, "reportBySMS");
         if (refused(qdvp->dvp_set_report_by_sms(uint8_t(bySms)), tr("Report by SMS")))
             return;
         if (bySms != 0) {
-            if (refused(qdvp->dvp_set_content_format(uint8_t(mapInt(map, "contentFormat"))),
+            if (refused(qdvp->dvp_set_content_format(uint8_t(number("contentFormat"))),
                         tr("SMS Messaging Format")))
                 return;
             for (int n = 0; n < kReportNumbers; ++n) {
-                if (refused(qdvp->dvp_set_report_number(uint8_t(n + 1), mapText(map, kReportNumberKeys[n]).toLatin1()),
+                if (refused(qdvp->dvp_set_report_number(uint8_t(n + 1), bytes(kReportNumberKeys[n])),
                             tr("Report Number %1").arg(n + 1)))
                     return;
             }

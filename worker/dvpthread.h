@@ -213,6 +213,9 @@ public:
     // shared by the general and serial-gateway writes. True when the device
     // refused it; the refusal is reported by name.
     bool writeCloudBlockRefused(int mode, const QVariantMap &map, bool textForm);
+    // The setting of the first value of that cloud block (and the
+    // description sent with it) that the device cannot hold, or null.
+    static const char *cloudBlockMisfit(int mode, const QVariantMap &map, bool textForm);
     // dispatch_sms.cpp
     void kindWriteApplication(const QVariantList &list);    // 23
     void kindReadApplication(const QVariantList &list);     // 24

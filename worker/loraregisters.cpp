@@ -1,7 +1,6 @@
 #include "worker/loraregisters.h"
 
 #include "worker/dvpthread.h"
-#include "worker/requestvalue.h"
 
 #include <QtEndian>
 
@@ -20,41 +19,54 @@ using F = ReadForm;
 // the region index) 10 registers up to make room for mask words 2 to 6. The
 // write goes to each layout's own address, as the read does: the node's
 // registers 177 to 189 and 204 are its channel slots, data rate and RX2.
+using D = DeviceField;
+
+// Every number the registers hold is unsigned: one byte, or four bytes
+// little-endian. The RX2 frequency travels in the page's units of 100 Hz
+// and is stored in Hz, so a request value may carry a fraction of those
+// units as long as it is a whole number of Hz.
 const QVector<Field> kFields = {
-    {"workingMode", &R::workingMode, 0, 0, 1, W::HexInOrder, F::Decimal},
-    {"joinType", &R::joinType, 1, 1, 1, W::JoinType, F::JoinType},
-    {"adrMode", &R::adrMode, 2, 2, 1, W::Decimal, F::Decimal},
-    {"networkId", &R::networkId, 3, 3, 4, W::HexReversed, F::Hex06},
-    {"devAddr", &R::devAddr, 7, 7, 4, W::HexReversed, F::Hex08},
-    {"devEui", &R::devEui, 11, 11, 8, W::HexInOrder, F::HexBytes},
-    {"appEui", &R::appEui, 19, 19, 8, W::HexInOrder, F::HexBytes},
-    {"networkSessionkey", &R::networkSessionkey, 27, 27, 16, W::HexInOrder, F::HexBytes},
-    {"appSessionKey", &R::appSessionKey, 43, 43, 16, W::HexInOrder, F::HexBytes},
-    {"appKey", &R::appKey, 59, 59, 16, W::HexInOrder, F::HexBytes},
-    {"receiveDelay1", &R::receiveDelay1, 75, 75, 4, W::Decimal, F::Decimal},
-    {"receiveDelay2", &R::receiveDelay2, 79, 79, 4, W::Decimal, F::Decimal},
-    {"joinDelay1", &R::joinDelay1, 83, 83, 4, W::Decimal, F::Decimal},
-    {"str14", &R::str14, 87, 87, 4, W::None, F::Decimal},
-    {"txPower", &R::txPower, 91, 91, 1, W::Decimal, F::Decimal},
-    {"appPort", &R::appPort, 92, 92, 1, W::Decimal, F::Decimal},
-    {"comfirmMode", &R::comfirmMode, 93, 93, 1, W::Decimal, F::Decimal},
-    {"channemMask", &R::channemMask, 94, 94, 2, W::HexReversed, F::Hex04},
-    {"datarate", &R::datarate, 176, 186, 1, W::Decimal, F::Decimal},
-    {"rx2Fre", &R::rx2Fre, 177, 187, 4, W::Rx2Hz, F::Decimal},
-    {"rx2Datarate", &R::rx2Datarate, 181, 191, 1, W::Decimal, F::Decimal},
-    {"dutyCycle", &R::dutyCycle, 182, 192, 4, W::Decimal, F::Decimal},
-    {"dutyCycleSwitch", &R::dutyCycleSwitch, 186, 196, 1, W::Decimal, F::Decimal},
-    {"joinTrials", &R::joinTrials, 187, 197, 1, W::Decimal, F::Decimal},
-    {"retx", &R::retx, 188, 198, 1, W::Decimal, F::Decimal},
-    {"actTimeout", &R::actTimeout, 189, 199, 4, W::Decimal, F::Decimal},
-    {"str37", &R::str37, 193, 203, 1, W::None, F::Decimal},
-    {"str38", &R::str38, 194, 204, 1, W::None, F::Decimal},
-    {"frequenceIndex", &R::frequenceIndex, 195, 205, 1, W::None, F::Decimal},
-    {"rs232Port", &R::rs232Port, 204, 214, 1, W::Decimal, F::Decimal},
-    {"linkwanFreMode", &R::linkwanFreMode, 215, 215, 1, W::Decimal, F::Decimal},
-    {"loraVersion", &R::loraVersion, 216, 216, 1, W::HexInOrder, F::Decimal},
-    {"uplinkFrameCounter", &R::uplinkFrameCounter, 248, 248, 4, W::Decimal, F::Decimal},
-    {"downlinkFrameCounter", &R::downlinkFrameCounter, 252, 252, 4, W::Decimal, F::Decimal},
+    {"workingMode", &R::workingMode, 0, 0, 1, W::Decimal, F::Decimal, QT_TRANSLATE_NOOP("dvpThread", "Working Mode"), D::unsignedInt(1)},
+    {"joinType", &R::joinType, 1, 1, 1, W::JoinType, F::JoinType, QT_TRANSLATE_NOOP("dvpThread", "Join Type"), D::unsignedInt(1)},
+    {"adrMode", &R::adrMode, 2, 2, 1, W::Decimal, F::Decimal, QT_TRANSLATE_NOOP("dvpThread", "ADR"), D::unsignedInt(1)},
+    {"networkId", &R::networkId, 3, 3, 4, W::HexReversed, F::Hex06, QT_TRANSLATE_NOOP("dvpThread", "Network ID"), D::hexNumber(4)},
+    {"devAddr", &R::devAddr, 7, 7, 4, W::HexReversed, F::Hex08, QT_TRANSLATE_NOOP("dvpThread", "Device Address"), D::hexNumber(4)},
+    {"devEui", &R::devEui, 11, 11, 8, W::HexInOrder, F::HexBytes, QT_TRANSLATE_NOOP("dvpThread", "Device EUI"), D::hexBytes(8)},
+    {"appEui", &R::appEui, 19, 19, 8, W::HexInOrder, F::HexBytes, QT_TRANSLATE_NOOP("dvpThread", "App EUI"), D::hexBytes(8)},
+    {"networkSessionkey", &R::networkSessionkey, 27, 27, 16, W::HexInOrder, F::HexBytes,
+     QT_TRANSLATE_NOOP("dvpThread", "Network Session Key"), D::hexBytes(16)},
+    {"appSessionKey", &R::appSessionKey, 43, 43, 16, W::HexInOrder, F::HexBytes,
+     QT_TRANSLATE_NOOP("dvpThread", "Application Session Key"), D::hexBytes(16)},
+    {"appKey", &R::appKey, 59, 59, 16, W::HexInOrder, F::HexBytes, QT_TRANSLATE_NOOP("dvpThread", "Application Key"), D::hexBytes(16)},
+    {"receiveDelay1", &R::receiveDelay1, 75, 75, 4, W::Decimal, F::Decimal, QT_TRANSLATE_NOOP("dvpThread", "Receive Delay1"), D::unsignedInt(4)},
+    {"receiveDelay2", &R::receiveDelay2, 79, 79, 4, W::Decimal, F::Decimal, QT_TRANSLATE_NOOP("dvpThread", "Receive Delay2"), D::unsignedInt(4)},
+    {"joinDelay1", &R::joinDelay1, 83, 83, 4, W::Decimal, F::Decimal, QT_TRANSLATE_NOOP("dvpThread", "Join Delay1"), D::unsignedInt(4)},
+    {"str14", &R::str14, 87, 87, 4, W::None, F::Decimal, nullptr, D()},
+    {"txPower", &R::txPower, 91, 91, 1, W::Decimal, F::Decimal, QT_TRANSLATE_NOOP("dvpThread", "TX Power"), D::unsignedInt(1)},
+    {"appPort", &R::appPort, 92, 92, 1, W::Decimal, F::Decimal, QT_TRANSLATE_NOOP("dvpThread", "Application Port"), D::unsignedInt(1)},
+    {"comfirmMode", &R::comfirmMode, 93, 93, 1, W::Decimal, F::Decimal, QT_TRANSLATE_NOOP("dvpThread", "Confirmed Mode"), D::unsignedInt(1)},
+    {"channemMask", &R::channemMask, 94, 94, 2, W::HexReversed, F::Hex04, QT_TRANSLATE_NOOP("dvpThread", "Channel Mask"), D::hexNumber(2)},
+    {"datarate", &R::datarate, 176, 186, 1, W::Decimal, F::Decimal, QT_TRANSLATE_NOOP("dvpThread", "Data Rate"), D::unsignedInt(1)},
+    {"rx2Fre", &R::rx2Fre, 177, 187, 4, W::Rx2Hz, F::Decimal, QT_TRANSLATE_NOOP("dvpThread", "RX2 Channel Frequency"),
+     D::unsignedInt(4, 100)},
+    {"rx2Datarate", &R::rx2Datarate, 181, 191, 1, W::Decimal, F::Decimal, QT_TRANSLATE_NOOP("dvpThread", "RX2 Datarate"), D::unsignedInt(1)},
+    {"dutyCycle", &R::dutyCycle, 182, 192, 4, W::Decimal, F::Decimal, QT_TRANSLATE_NOOP("dvpThread", "Duty Cycle"), D::unsignedInt(4)},
+    {"dutyCycleSwitch", &R::dutyCycleSwitch, 186, 196, 1, W::Decimal, F::Decimal, QT_TRANSLATE_NOOP("dvpThread", "Duty Cycle Switch"),
+     D::unsignedInt(1)},
+    {"joinTrials", &R::joinTrials, 187, 197, 1, W::Decimal, F::Decimal, QT_TRANSLATE_NOOP("dvpThread", "Join Trials"), D::unsignedInt(1)},
+    {"retx", &R::retx, 188, 198, 1, W::Decimal, F::Decimal, QT_TRANSLATE_NOOP("dvpThread", "ReTx"), D::unsignedInt(1)},
+    {"actTimeout", &R::actTimeout, 189, 199, 4, W::Decimal, F::Decimal, QT_TRANSLATE_NOOP("dvpThread", "ACK Timeout"), D::unsignedInt(4)},
+    {"str37", &R::str37, 193, 203, 1, W::None, F::Decimal, nullptr, D()},
+    {"str38", &R::str38, 194, 204, 1, W::None, F::Decimal, nullptr, D()},
+    {"frequenceIndex", &R::frequenceIndex, 195, 205, 1, W::None, F::Decimal, nullptr, D()},
+    {"rs232Port", &R::rs232Port, 204, 214, 1, W::Decimal, F::Decimal, QT_TRANSLATE_NOOP("dvpThread", "RS232 Port"), D::unsignedInt(1)},
+    {"linkwanFreMode", &R::linkwanFreMode, 215, 215, 1, W::Decimal, F::Decimal, QT_TRANSLATE_NOOP("dvpThread", "CN470 Frequency Mode"),
+     D::unsignedInt(1)},
+    {"loraVersion", &R::loraVersion, 216, 216, 1, W::Decimal, F::Decimal, QT_TRANSLATE_NOOP("dvpThread", "LoRaWAN Version"), D::unsignedInt(1)},
+    {"uplinkFrameCounter", &R::uplinkFrameCounter, 248, 248, 4, W::Decimal, F::Decimal,
+     QT_TRANSLATE_NOOP("dvpThread", "Uplink Frame Counter"), D::unsignedInt(4)},
+    {"downlinkFrameCounter", &R::downlinkFrameCounter, 252, 252, 4, W::Decimal, F::Decimal,
+     QT_TRANSLATE_NOOP("dvpThread", "Downlink Frame Counter"), D::unsignedInt(4)},
 };
 
 const QVector<BasicKey> kBasicWriteOrder = {
@@ -92,13 +104,6 @@ const QVector<RegionChangeRow> kRegionChangeRows = {
     {{"44D4", "44P4"}, RegionChangeRule::ByFirmwareMajor},
     {{nullptr, nullptr}, RegionChangeRule::FactoryReset},
 };
-
-QByteArray littleEndian32(quint32 v)
-{
-    QByteArray out(4, '\0');
-    qToLittleEndian(v, out.data());
-    return out;
-}
 
 bool allValid(const QByteArray &valid, int from, int count)
 {
@@ -148,33 +153,22 @@ const QVector<const char *> &advancedWriteOrder()
     return kAdvancedWriteOrder;
 }
 
+bool encode(const Field &f, const QVariant &value, LoraLayout layout, QByteArray *out, QString *why)
+{
+    if (f.write == WriteForm::None || !f.device.isValid())
+        return false;
+    if (f.write == WriteForm::JoinType && layout == LoraLayout::Node) {
+        // The node keeps 1 minus the join type: the register's value must fit.
+        const std::optional<qint64> v = DeviceField::bounded(4, -0x7fffffffLL, 0x7fffffffLL).units(value, why);
+        return v && f.device.encode(QVariant(1 - *v), out, why);
+    }
+    return f.device.encode(value, out, why);
+}
+
 QByteArray encode(const Field &f, const QVariant &value, LoraLayout layout)
 {
-    // Hex texts are converted into a cleared 256-byte buffer and the
-    // register's length is sent, so a short text leaves zeros behind it.
-    uint8_t buffer[RegisterCount] = {};
-    switch (f.write) {
-    case WriteForm::None:
-        return QByteArray();
-    case WriteForm::HexInOrder:
-        dvpThread::stringToHex(value.toString(), buffer, RegisterCount);
-        return QByteArray(reinterpret_cast<const char *>(buffer), f.size);
-    case WriteForm::HexReversed:
-        dvpThread::stringToHexReverse(value.toString(), buffer, RegisterCount);
-        return QByteArray(reinterpret_cast<const char *>(buffer), f.size);
-    case WriteForm::Decimal:
-    case WriteForm::JoinType: {
-        qint64 v = RequestValue::whole(value);
-        if (f.write == WriteForm::JoinType && layout == LoraLayout::Node)
-            v = 1 - v;
-        const QByteArray bytes = littleEndian32(quint32(v));
-        return bytes.left(f.size);
-    }
-    case WriteForm::Rx2Hz:
-        // The page sends the frequency in units of 100 Hz; the register holds Hz.
-        return littleEndian32(quint32(RequestValue::whole(value) * 100)).left(f.size);
-    }
-    return QByteArray();
+    QByteArray bytes;
+    return encode(f, value, layout, &bytes) ? bytes : QByteArray();
 }
 
 QString decode(const Field &f, const uint8_t *bytes, LoraLayout layout)
@@ -184,7 +178,7 @@ QString decode(const Field &f, const uint8_t *bytes, LoraLayout layout)
     case ReadForm::Decimal:
         if (f.size == 1)
             return QString::number(bytes[0]);
-        return QString::number(qint32(word));
+        return QString::number(word);
     case ReadForm::JoinType:
         return QString::number(layout == LoraLayout::Node ? 1 - int(bytes[0]) : int(bytes[0]));
     case ReadForm::Hex06:
@@ -239,18 +233,27 @@ int channelTableAddress(LoraLayout layout)
     return layout == LoraLayout::Node ? 106 : 96;
 }
 
+const DeviceField MaskWordField = DeviceField::hexNumber(2);
+const DeviceField ChannelFrequencyField = DeviceField::unsignedInt(4);
+// The region name goes as the part-number id's text, which is read back as UTF-8.
+const DeviceField RegionNameField = DeviceField::text(30, DeviceField::Encoding::Utf8);
+
 QByteArray maskWord(const QVariant &hexText)
 {
-    uint8_t bytes[2] = {};
-    dvpThread::stringToHexReverse(hexText.toString(), bytes, 2);
-    return QByteArray(reinterpret_cast<const char *>(bytes), 2);
+    QByteArray bytes;
+    return MaskWordField.encode(hexText, &bytes) ? bytes : QByteArray();
 }
 
 QByteArray fixedPlanWords(const QVariantMap &channel)
 {
     QByteArray words;
-    for (const char *key : {"cm2", "cm3", "cm4", "cm5", "cm6"})
-        words += maskWord(channel.value(QLatin1String(key)));
+    for (const char *key : {"cm2", "cm3", "cm4", "cm5", "cm6"}) {
+        // A word the map does not name enables no channel.
+        const QByteArray word = maskWord(channel.value(QLatin1String(key), QStringLiteral("0")));
+        if (word.isEmpty())
+            return QByteArray();
+        words += word;
+    }
     return words;
 }
 
@@ -258,16 +261,65 @@ QByteArray listPlan(const QVariantMap &channel, LoraLayout layout)
 {
     const int table = channelTableAddress(layout) - MaskWordAddress;
     QByteArray plan(table + ChannelSlots * ChannelSlotSize, '\0');
-    plan.replace(0, 2, maskWord(channel.value(QStringLiteral("channemMask"))));
+    const QByteArray mask = maskWord(channel.value(QStringLiteral("channemMask")));
+    if (mask.isEmpty())
+        return QByteArray();
+    plan.replace(0, 2, mask);
     for (int i = 0; i < ListedChannels; ++i) {
-        const qint64 hz = RequestValue::whole(channel.value(QStringLiteral("fre%1").arg(i)));
-        if (hz == 0)
+        QByteArray slot;
+        if (!ChannelFrequencyField.encode(channel.value(QStringLiteral("fre%1").arg(i)), &slot))
+            return QByteArray();
+        if (slot == QByteArray(4, '\0'))
             continue;
-        QByteArray slot = littleEndian32(quint32(hz));
         slot.append(char(ChannelSlotMark));
         plan.replace(table + i * ChannelSlotSize, ChannelSlotSize, slot);
     }
     return plan;
+}
+
+const char *misfit(const QVariantMap &request, LoraLayout layout, QString *why)
+{
+    QByteArray unused;
+    auto fits = [&](const char *key, const QVariant &value) {
+        const Field *f = field(QLatin1String(key));
+        return !f || encode(*f, value, layout, &unused, why);
+    };
+    if (request.value(QStringLiteral("basicModify")).toBool()) {
+        const QVariantMap basic = request.value(QStringLiteral("loraBasic")).toMap();
+        for (const BasicKey &key : kBasicWriteOrder) {
+            const QVariant value = basic.value(QLatin1String(key.key));
+            const QString text = value.toString();
+            if (text == QLatin1String(HiddenValue) || (key.masked && text.contains(QLatin1String(MaskedMark))))
+                continue;
+            if (!fits(key.key, value))
+                return field(QLatin1String(key.key))->setting;
+        }
+        for (const char *key : {"linkwanFreMode", "joinType"}) {
+            const QVariant value = basic.value(QLatin1String(key));
+            if (value.toString() != QLatin1String(HiddenValue) && !fits(key, value))
+                return field(QLatin1String(key))->setting;
+        }
+    }
+    if (request.value(QStringLiteral("advancedModify")).toBool()) {
+        const QVariantMap advanced = request.value(QStringLiteral("loraAdvanced")).toMap();
+        for (const char *key : kAdvancedWriteOrder) {
+            if (!fits(key, advanced.value(QLatin1String(key))))
+                return field(QLatin1String(key))->setting;
+        }
+    }
+    if (request.value(QStringLiteral("channelModify")).toBool()) {
+        const QVariantMap channel = request.value(QStringLiteral("loraChannel")).toMap();
+        const char *plan = QT_TRANSLATE_NOOP("dvpThread", "Channel");
+        if (channel.value(QStringLiteral("fixedFre")).toBool()) {
+            if (maskWord(channel.value(QStringLiteral("cm1"))).isEmpty() || fixedPlanWords(channel).isEmpty())
+                return plan;
+        } else if (listPlan(channel, layout).isEmpty()) {
+            return plan;
+        }
+        if (!RegionNameField.accepts(channel.value(QStringLiteral("frequenceName"))))
+            return QT_TRANSLATE_NOOP("dvpThread", "Frequency Plan");
+    }
+    return nullptr;
 }
 
 const QVector<RegionChangeRow> &regionChangeRows()

@@ -6,6 +6,7 @@
 // ranges, the two channel plans, and how a write ends. The same map is the
 // layout of the register block of a sensor's NFC parameter image.
 
+#include "link/devicefield.h"
 #include "worker/records.h"
 
 #include <QByteArray>
@@ -30,19 +31,20 @@ extern const char *const MaskedMark;
 
 LoraLayout layoutFor(const QString &productName);
 
-// How the write turns a request value into register bytes.
+// How the write turns a request value into register bytes; what fits is the
+// field's DeviceField.
 enum class WriteForm {
     None,         // read only
     HexInOrder,   // hex text, two digits a byte, in text order
-    HexReversed,  // hex text, last byte first
-    Decimal,      // an integer: its low byte, or 4 bytes little-endian
+    HexReversed,  // hex text of a number, stored little-endian
+    Decimal,      // an unsigned integer, little-endian
     JoinType,     // decimal; the node layout stores 1 minus the value
     Rx2Hz,        // the page's units of 100 Hz, stored in Hz
 };
 
 // How the read turns register bytes into record text.
 enum class ReadForm {
-    Decimal,   // one byte unsigned, four bytes signed 32-bit
+    Decimal,   // unsigned, one or four bytes
     JoinType,  // decimal; the node layout reads 1 minus the register
     Hex06,     // "%06x" of the 4 bytes as an unsigned number
     Hex08,     // "%08x" of the 4 bytes
@@ -58,6 +60,8 @@ struct Field {
     int size;
     WriteForm write;
     ReadForm read;
+    const char *setting;  // the name a refused write gives ("Set %1 failed.")
+    DeviceField device;   // what the register holds of a request value
 };
 
 // Every single field of the register space (the channel table and mask
@@ -77,7 +81,10 @@ const QVector<BasicKey> &basicWriteOrder();
 // "loraAdvanced" keys in write order.
 const QVector<const char *> &advancedWriteOrder();
 
-// The bytes a field's register receives for a request value.
+// The bytes a field's register receives for a request value; false (and
+// nothing in *out) when the value does not fit the register.
+bool encode(const Field &f, const QVariant &value, LoraLayout layout, QByteArray *out, QString *why = nullptr);
+// The same, or an empty array when the value does not fit.
 QByteArray encode(const Field &f, const QVariant &value, LoraLayout layout);
 // The record text of a field from its register bytes (size bytes).
 QString decode(const Field &f, const uint8_t *bytes, LoraLayout layout);
@@ -104,14 +111,28 @@ constexpr uint8_t ChannelSlotMark = 0x50;  // the fifth byte of a used slot
 int maskWordsAddress(LoraLayout layout);    // mask words 2 to 6
 int channelTableAddress(LoraLayout layout);
 
-// A mask word's hex text as its 2 register bytes.
+// A mask word: four hex digits at most, its 2 register bytes little-endian.
+extern const DeviceField MaskWordField;
+// A list channel's frequency in Hz ("fre0" to "fre7"); 0 leaves the slot empty.
+extern const DeviceField ChannelFrequencyField;
+// The region name the channel saves send ("frequenceName").
+extern const DeviceField RegionNameField;
+
+// A mask word's hex text as its 2 register bytes; empty when it is no mask word.
 QByteArray maskWord(const QVariant &hexText);
-// The fixed plan's mask words 2 to 6 ("cm2" to "cm6"), 10 bytes.
+// The fixed plan's mask words 2 to 6 ("cm2" to "cm6"), 10 bytes; empty when
+// one is no mask word.
 QByteArray fixedPlanWords(const QVariantMap &channel);
 // The list plan from register 94: mask word 1 ("channemMask"), on the node
 // layout mask words 2 to 6 as zeros, and the 16 slots ("fre0" to "fre7", the
-// last 8 slots empty). 82 bytes on the controller layout, 92 on the node.
+// last 8 slots empty). 82 bytes on the controller layout, 92 on the node;
+// empty when a value does not fit.
 QByteArray listPlan(const QVariantMap &channel, LoraLayout layout);
+
+// The setting of the first value a LoRaWAN write of this map would send that
+// does not fit its registers (untranslated, "dvpThread" context), or null
+// when every one fits. The write sends nothing then.
+const char *misfit(const QVariantMap &request, LoraLayout layout, QString *why = nullptr);
 
 // ---- Endings ----
 enum class Ending {

@@ -1,7 +1,6 @@
 #include "worker/sensorsettings.h"
 
 #include "link/parameterids.h"
-#include "worker/requestvalue.h"
 
 #include <QtEndian>
 
@@ -112,14 +111,69 @@ int16_t i16At(const QByteArray &block, int offset)
     return int16_t(uint16_t(byteAt(block, offset) | byteAt(block, offset + 1) << 8));
 }
 
-int valueOf(const QVariantMap &request, const Source &s)
+using D = DeviceField;
+constexpr int kSecondsPerMinute = 60;
+
+const QVector<RequestField> kRequestFields = {
+    {"reportingInterval", QT_TRANSLATE_NOOP("dvpThread", "Reporting Interval"), D::unsignedInt(4)},
+    {"autoReport", QT_TRANSLATE_NOOP("dvpThread", "Auto Report"), D::unsignedInt(1)},
+    {"allowCalibration", QT_TRANSLATE_NOOP("dvpThread", "Calibration"), D::unsignedInt(1)},
+    {"tempCalibration", QT_TRANSLATE_NOOP("dvpThread", "Temperature Calibration"), D::signedInt(2)},
+    {"humiCalibration", QT_TRANSLATE_NOOP("dvpThread", "Humidity Calibration"), D::signedInt(2)},
+    {"screenAutoSleep", QT_TRANSLATE_NOOP("dvpThread", "Screen Auto Sleep"), D::unsignedInt(1)},
+    {"thresholdDataCollectInterval", QT_TRANSLATE_NOOP("dvpThread", "Data Collect Interval"), D::unsignedInt(4)},
+    {"abnormalEnable", QT_TRANSLATE_NOOP("dvpThread", "Abnormal Value Filter"), D::unsignedInt(1)},
+    {"abnormalRange", QT_TRANSLATE_NOOP("dvpThread", "Abnormal Range"), D::unsignedInt(2)},
+    {"abnormalValue", QT_TRANSLATE_NOOP("dvpThread", "Abnormal Value"), D::unsignedInt(1)},
+    {"tempUint", QT_TRANSLATE_NOOP("dvpThread", "Temperature Unit"), D::unsignedInt(1)},
+    {"thresholdMode", QT_TRANSLATE_NOOP("dvpThread", "Threshold Mode"), D::unsignedInt(1)},
+    {"thresholdEnable", QT_TRANSLATE_NOOP("dvpThread", "Threshold"), D::unsignedInt(1)},
+    {"thresholdGreater", QT_TRANSLATE_NOOP("dvpThread", "Threshold"), D::signedInt(2)},
+    {"thresholdLess", QT_TRANSLATE_NOOP("dvpThread", "Threshold"), D::signedInt(2)},
+    {"thresholdGreater2", QT_TRANSLATE_NOOP("dvpThread", "Threshold"), D::signedInt(2)},
+    {"thresholdLess2", QT_TRANSLATE_NOOP("dvpThread", "Threshold"), D::signedInt(2)},
+    {"thresholdContinue", QT_TRANSLATE_NOOP("dvpThread", "Threshold Continue Time"), D::unsignedInt(2, kSecondsPerMinute)},
+    {"thresholdLock", QT_TRANSLATE_NOOP("dvpThread", "Threshold Lock Time"), D::unsignedInt(2, kSecondsPerMinute)},
+};
+
+// The slot values of the settings block: switches one byte, calibration
+// values raw and signed 16-bit.
+const RequestField kSwitchField{nullptr, QT_TRANSLATE_NOOP("dvpThread", "Sensor Settings"), D::unsignedInt(1)};
+const RequestField kCalibrationField{nullptr, QT_TRANSLATE_NOOP("dvpThread", "Calibration"), D::signedInt(2)};
+
+std::optional<qint64> valueOf(const QVariantMap &request, const Source &s, const RequestField &as)
 {
-    return s.key ? int(RequestValue::whole(request.value(QLatin1String(s.key)))) : s.constant;
+    return s.key ? as.field.units(request.value(QLatin1String(s.key))) : std::optional<qint64>(s.constant);
 }
 
-void putI16(QByteArray &block, int offset, int v)
+void putI16(QByteArray &block, int offset, qint64 v)
 {
     qToLittleEndian<quint16>(uint16_t(v), reinterpret_cast<uchar *>(block.data() + offset));
+}
+
+// The keys each step sends.
+QVector<const char *> stepKeys(Step step)
+{
+    switch (step) {
+    case Step::ReportInterval:
+        return {"reportingInterval"};
+    case Step::AutoReport:
+        return {"autoReport"};
+    case Step::TempHumiCalibration:
+        return {"allowCalibration", "tempCalibration", "humiCalibration"};
+    case Step::ScreenAutoSleep:
+        return {"screenAutoSleep"};
+    case Step::CollectInterval:
+        return {"thresholdDataCollectInterval"};
+    case Step::AbnormalFilter:
+        return {"abnormalEnable", "abnormalRange", "abnormalValue"};
+    case Step::SettingsBlock:
+        return {"tempUint"};
+    case Step::ThresholdRule:
+        return {"thresholdMode", "thresholdEnable", "thresholdGreater", "thresholdLess", "thresholdGreater2",
+                "thresholdLess2", "thresholdContinue", "thresholdLock"};
+    }
+    return {};
 }
 
 } // namespace
@@ -182,17 +236,63 @@ const QVector<Step> &d4Steps()
     return kD4Steps;
 }
 
+const RequestField *requestField(const QString &key)
+{
+    for (const RequestField &f : kRequestFields)
+        if (key == QLatin1String(f.key))
+            return &f;
+    return nullptr;
+}
+
+qint64 deviceUnits(const QVariantMap &request, const char *key)
+{
+    const RequestField *f = requestField(QLatin1String(key));
+    return f ? f->field.units(request.value(QLatin1String(key))).value_or(0) : 0;
+}
+
+const char *misfit(const QVariantMap &request, const QVector<Step> &steps, const ModelPlan &plan, QString *why)
+{
+    for (const Step step : steps) {
+        for (const char *key : stepKeys(step)) {
+            const RequestField *f = requestField(QLatin1String(key));
+            QByteArray unused;
+            if (f && !f->field.encode(request.value(QLatin1String(key)), &unused, why))
+                return f->setting;
+        }
+        if (step != Step::SettingsBlock)
+            continue;
+        for (const SlotFill &fill : plan.slotFills) {
+            if (!valueOf(request, fill.collect, kSwitchField) || !valueOf(request, fill.enable, kSwitchField))
+                return kSwitchField.setting;
+            if (!valueOf(request, fill.value, kCalibrationField)
+                || (fill.value2.key && !valueOf(request, fill.value2, kCalibrationField)))
+                return kCalibrationField.setting;
+        }
+    }
+    return nullptr;
+}
+
 QByteArray encodeBlock(const QVariantMap &request, const ModelPlan &plan)
 {
     QByteArray block(Size, '\0');
-    block[TempUnit] = char(uint8_t(RequestValue::whole(request.value(QStringLiteral("tempUint")))));
+    const std::optional<qint64> unit = requestField(QStringLiteral("tempUint"))->field.units(request.value(QStringLiteral("tempUint")));
+    if (!unit)
+        return QByteArray();
+    block[TempUnit] = char(uint8_t(*unit));
     for (const SlotFill &f : plan.slotFills) {
         const int base = SlotSize * f.slot;
-        block[base + CollectEnable] = char(uint8_t(valueOf(request, f.collect)));
-        block[base + CalibrationEnable] = char(uint8_t(valueOf(request, f.enable)));
-        putI16(block, base + Calibration, valueOf(request, f.value));
+        const std::optional<qint64> collect = valueOf(request, f.collect, kSwitchField);
+        const std::optional<qint64> enable = valueOf(request, f.enable, kSwitchField);
+        const std::optional<qint64> value = valueOf(request, f.value, kCalibrationField);
+        const std::optional<qint64> value2 =
+            f.value2.key ? valueOf(request, f.value2, kCalibrationField) : std::optional<qint64>(0);
+        if (!collect || !enable || !value || !value2)
+            return QByteArray();
+        block[base + CollectEnable] = char(uint8_t(*collect));
+        block[base + CalibrationEnable] = char(uint8_t(*enable));
+        putI16(block, base + Calibration, *value);
         if (f.value2.key)
-            putI16(block, base + SecondCalibration, valueOf(request, f.value2));
+            putI16(block, base + SecondCalibration, *value2);
     }
     return block;
 }

@@ -5,6 +5,7 @@
 // calibration value is scaled for the page, which request keys fill which
 // slot for each sensor model, and the order of the writes per model.
 
+#include "link/devicefield.h"
 #include "worker/records.h"
 
 #include <QByteArray>
@@ -91,8 +92,23 @@ const ModelPlan &planFor(const QString &productpn);
 // no settings block.
 const QVector<Step> &d4Steps();
 
+// What the device holds of each request key of the sensor settings write:
+// the single values, the block's temperature unit and slot values (its
+// calibration values raw, signed 16-bit), and the threshold rule (its two
+// times in minutes, kept by the device in 16-bit seconds).
+const RequestField *requestField(const QString &key);
+
+// The setting of the first value the steps would send that does not fit
+// (untranslated, "dvpThread" context), or null.
+const char *misfit(const QVariantMap &request, const QVector<Step> &steps, const ModelPlan &plan,
+                   QString *why = nullptr);
+
+// A checked request value in the device's units (0 for a value that does
+// not fit: misfit() refuses such a request first).
+qint64 deviceUnits(const QVariantMap &request, const char *key);
+
 // The block a sensor model writes: the temperature unit and the plan's slots,
-// every other byte 0.
+// every other byte 0; empty when a value does not fit.
 QByteArray encodeBlock(const QVariantMap &request, const ModelPlan &plan);
 
 } // namespace SensorSettings

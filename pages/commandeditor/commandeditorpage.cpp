@@ -353,7 +353,7 @@ void CommandEditorPage::loadCommandIntoEditor(int row)
         break;
     }
     case CONDITION_MESSAGE_RECEIVED:
-        ui.ifContain_textedit->setPlainText(value("ussd").toString());
+        showDeviceText(ui.ifContain_textedit, value("ussd").toString());
         break;
     case CONDITION_ANALOG1:
     case CONDITION_ANALOG2: {
@@ -458,8 +458,18 @@ void CommandEditorPage::loadActionRow(int row, const QVariantMap &action, const 
     } else if (code == ACTION_SEND_CUSTOM_MESSAGE) {
         QTextEdit *text = row == 1 ? ui.thenContent1_textedit : row == 2 ? ui.thenContent2_textedit
                                                                           : ui.thenContent3_textedit;
-        text->setPlainText(action.value(QStringLiteral("ussd")).toString());
+        showDeviceText(text, action.value(QStringLiteral("ussd")).toString());
     }
+}
+
+void CommandEditorPage::showDeviceText(QTextEdit *edit, const QString &text)
+{
+    // A command's text as it stands: the typing filter's characters and
+    // length are for what the user types, and an unedited command writes
+    // back the text it was given whole.
+    filteringText = true;
+    edit->setPlainText(text);
+    filteringText = false;
 }
 
 void CommandEditorPage::fillLockout(int kind, const QVariantMap &condition)

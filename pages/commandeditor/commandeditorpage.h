@@ -107,6 +107,8 @@ private:
     // one call of the channel source.
     QVector<EditorLists::ChannelRow> modbusChannelRows() const;
     void filterText(QTextEdit *edit);
+    // Shows a stored command's text whole, past the typing filter.
+    void showDeviceText(QTextEdit *edit, const QString &text);
 
     CommandsPage &commands;
     ChannelSource channelSource;

@@ -1,5 +1,8 @@
 #include "gatewaypage.h"
 
+#include "app/core/editfields.h"
+#include "dialogs/bytelimitvalidator.h"
+
 #include "dialogs/message.h"
 #include "link/timingpolicy.h"
 #include "pages/general/certificaterows.h"
@@ -198,7 +201,12 @@ void GatewayPage::applyModelWidgets(const DeviceProfile &profile)
         const QValidator *old = edit->validator();
         if (profile.cloudModel) {
             const QString pattern = profile.hostNameAddresses ? QStringLiteral(".*") : QLatin1String(kIpv4Pattern);
-            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+            // A host name within the bytes the device keeps for it.
+            const DeviceField *field = EditFields::fieldOf(edit->objectName(), profile.hostNameAddresses);
+            if (field && field->isText())
+                edit->setValidator(new ByteLimitValidator(QRegularExpression(pattern), *field, edit));
+            else
+                edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
         } else {
             edit->setValidator(nullptr);
         }
@@ -608,6 +616,8 @@ void GatewayPage::showVerdict(const Verdict &verdict)
 
 void GatewayPage::sendWrite(const QVariantMap &map)
 {
+    if (refusedByDevice())
+        return;
     host.showBusy(true);
     host.sendRequest(ACCESS_WRITE_SERIAL, QVariantList{map});
 }

@@ -1,5 +1,8 @@
 #include "generalpage.h"
 
+#include "app/core/editfields.h"
+#include "dialogs/bytelimitvalidator.h"
+
 #include "dialogs/message.h"
 #include "link/settingsfile.h"
 #include "pages/general/core/applicationsave.h"
@@ -72,8 +75,13 @@ void GeneralPage::setUp(SetUpStep step)
 {
     if (step == CertificateButtonsStep)
         certificateRows.connectButtons();
-    if (step == LoraAndSensorPagesStep)
+    if (step == LoraAndSensorPagesStep) {
         resolveTables();
+        connect(ui.cloudApplicationMode_cbx, QOverload<int>::of(&QComboBox::activated), this,
+                [this] { keptCloudMode.reset(); });
+        connect(ui.applicationMode_cbx, QOverload<int>::of(&QComboBox::activated), this,
+                [this] { keptApplicationMode.reset(); });
+    }
 }
 
 void GeneralPage::resolveTables()
@@ -172,7 +180,12 @@ void GeneralPage::applyGeneralProfile(const DeviceProfile &profile)
         for (QLineEdit *edit : {ui.serverAddr1_lineedit, ui.serverAddr2_lineedit}) {
             const QRegularExpression pattern(profile.hostNameAddresses ? QStringLiteral(".*")
                                                                        : QLatin1String(kIpv4Pattern));
-            edit->setValidator(new QRegularExpressionValidator(pattern, edit));
+            // A host name within the bytes the device keeps for it.
+            const DeviceField *field = EditFields::fieldOf(edit->objectName(), profile.hostNameAddresses);
+            if (field && field->isText())
+                edit->setValidator(new ByteLimitValidator(pattern, *field, edit));
+            else
+                edit->setValidator(new QRegularExpressionValidator(pattern, edit));
         }
     }
     const QWidgetList cellular{ui.networkType_cbx, ui.label_184, ui.pinNum_label, ui.pinNum_lineEdit};
@@ -354,6 +367,10 @@ void GeneralPage::receiveGeneral(const GET_GENGERAL_INFO &r)
     if (p.cloudModel) {
         setShown({ui.cloudMode_frame, ui.generalKeepAliveInterval_frame, ui.generalReportingIntl_frame}, true);
         setCurrentApplicationMode(r.applicationMode);
+        // A mode the list does not show is written back as the device holds it.
+        const bool listed = GeneralDisplay::shownMode(r.applicationMode)
+            && ui.cloudApplicationMode_cbx->findData(r.applicationMode) >= 0;
+        keptCloudMode = listed ? std::nullopt : std::optional<int>(r.applicationMode);
         if (GeneralDisplay::shownMode(r.applicationMode)) {
             ui.cloudApplicationMode_cbx->setCurrentIndex(ui.cloudApplicationMode_cbx->findData(r.applicationMode));
             cloudModeChanged();
@@ -467,7 +484,7 @@ void GeneralPage::showCloudFields(const GET_GENGERAL_INFO &r)
 GeneralSave::Fields GeneralPage::generalFields() const
 {
     GeneralSave::Fields f;
-    f.mode = cloudMode();
+    f.mode = keptCloudMode.value_or(cloudMode());
     for (QLineEdit *edit : namedEdits)
         f.text.insert(edit->objectName(), edit->text());
     for (const auto &gating : gatingWidgets) {
@@ -511,6 +528,8 @@ void GeneralPage::saveGeneral()
         return;
     }
 
+    if (refusedByDevice())
+        return;
     // The new password, if any, becomes the window's once the device has
     // taken it (the worker reports that).
     const QVariantMap map = GeneralSave::request(fields);
@@ -558,6 +577,8 @@ void GeneralPage::receiveApplication(const GET_APPLICATION_INFO &r)
 {
     ui.applicationMode_cbx->setCurrentIndex(0);
     ui.applicationMode_cbx->setCurrentIndex(ui.applicationMode_cbx->findData(r.applicationMode));
+    keptApplicationMode = ui.applicationMode_cbx->currentIndex() < 0 ? std::optional<int>(r.applicationMode)
+                                                                    : std::nullopt;
     applicationModeChanged();
     const DeviceProfile &p = host.profile();
     if (p.ussdSupported || p.smsSupported) {
@@ -669,6 +690,8 @@ void GeneralPage::saveApplication()
     const QVariant mode = ui.applicationMode_cbx->currentData(Qt::UserRole);
     if (mode.isValid())
         f.mode = mode.toInt();
+    if (keptApplicationMode)
+        f.mode = *keptApplicationMode;
     f.ussdPrefix = ui.ussdPrefix_lineedit->text();
     f.keepAliveInterval = ui.keepAliveInterval_lineedit->text();
     f.ackRequest = ui.ackRequest_cb->isChecked();
@@ -706,10 +729,12 @@ void GeneralPage::saveApplication()
             showAttention(failure->message);
         return;
     }
-    host.showBusy(true);
     for (QLineEdit *edit : {ui.ussdPrefix_lineedit, ui.regularlyReport_lineedit, ui.ackTimeout_lineEdit,
                             ui.maxRetries_lineEdit})
         edit->setStyleSheet(QLatin1String(SaveRules::kNormalLineEditStyle));
+    if (refusedByDevice())
+        return;
+    host.showBusy(true);
     host.sendRequest(ACCESS_WRITE_APPLICATION, QVariantList{ApplicationSave::request(f)});
 }
 
@@ -718,6 +743,8 @@ void GeneralPage::forgetDevice()
     certificateRows.forgetChoices();
     shownNetworkType = 0;
     shownSmsCodeType = 0;
+    keptCloudMode.reset();
+    keptApplicationMode.reset();
     appliedProfile = DeviceProfile();
     profileApplied = false;
 }

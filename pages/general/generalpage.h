@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 // The General page of the plain RK controllers (stacked page 2, inner page 0
 // of general_stackedWidget) and the Application page (stacked page 8): the
 // cellular, cloud, password and analog settings with their TLS file rows,
@@ -104,6 +106,11 @@ private:
     // The report content format the device last gave (-1: none read); sent
     // back while the combo lists no item for it.
     int shownContentFormat = -1;
+    // The cloud mode and SMS application mode of the last records when the
+    // mode lists do not show them (a mode the list lacks, such as Azure):
+    // the saves write them back until the user picks a mode.
+    std::optional<int> keptCloudMode;
+    std::optional<int> keptApplicationMode;
     // The profile whose model widgets were applied last. The application
     // modes and analog values in it change between records (saves and
     // displays write them) and do not count.

@@ -12,6 +12,8 @@
 #include "worker/dvpthread.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 #include <QIcon>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -98,6 +100,14 @@ void LorawanPage::setupLorawanPage()
         showKeptRate(ui.rx2Datarate_cbx, keptRx2Datarate);
     });
     connect(ui.loraVersion_cbx, QOverload<int>::of(&QComboBox::activated), this, [this] { keptVersion = -1; });
+    connect(ui.loraWorkingMode_cbx, QOverload<int>::of(&QComboBox::activated), this, [this] { workingModeTouched = true; });
+    connect(ui.freCN470_cbx, QOverload<int>::of(&QComboBox::activated), this, [this] { cn470Touched = true; });
+    connect(ui.joinType_cbx, QOverload<int>::of(&QComboBox::activated), this, [this] { joinTypeTouched = true; });
+    connect(ui.adrMode_cb, &QAbstractButton::clicked, this, [this] { adrTouched = true; });
+    for (QAbstractButton *box : {static_cast<QAbstractButton *>(ui.loraRegularConfirmed_cb),
+                                 static_cast<QAbstractButton *>(ui.loraAlarmConfirm_cb)})
+        connect(box, &QAbstractButton::clicked, this, [this] { confirmTouched = true; });
+    connect(ui.dutyCycleSwitch_cb, &QAbstractButton::clicked, this, [this] { dutyCycleSwitchTouched = true; });
 }
 
 void LorawanPage::applyProfile(const DeviceProfile &profile)
@@ -189,6 +199,8 @@ void LorawanPage::receiveLora(const GET_LORA_GENGERAL_INFO &record)
 void LorawanPage::fillBasic(const GET_LORA_GENGERAL_INFO &record)
 {
     const BasicView v = basicView(record, isSensor(host.shared().lastDeviceInfo.productName), host.profile().oemVersion);
+    shownBasic = v;
+    workingModeTouched = adrTouched = confirmTouched = cn470Touched = joinTypeTouched = false;
     ui.appKey_lineEdit->setStyleSheet(QLatin1String(kNormalEditStyle));
     ui.deviceEUI_lineedit->setText(v.devEui);
     ui.appEUI_lineedit->setText(v.appEui);
@@ -223,6 +235,8 @@ void LorawanPage::fillBasic(const GET_LORA_GENGERAL_INFO &record)
 void LorawanPage::fillAdvanced(const GET_LORA_GENGERAL_INFO &record)
 {
     const AdvancedView v = advancedView(record);
+    shownAdvanced = v;
+    dutyCycleSwitchTouched = false;
     ui.txPower_lineedit->setText(v.txPower);
     ui.receDelay1_lineedit->setText(v.receiveDelay1);
     ui.receDelay2_lineedit->setText(v.receiveDelay2);
@@ -459,12 +473,32 @@ bool LorawanPage::saveBasic(Delivery delivery)
     in.adr = ui.adrMode_cb->isChecked();
     in.cn470ModeText = ui.freCN470_cbx->currentText();
     in.sameFrequencyText = QCoreApplication::translate("korvenaMain", "同频");
+    // What the device holds that the tab cannot show goes back as it was:
+    // a value the widget has no state for, until the user changes the
+    // widget, and a hidden row's value always.
+    QWidget *window = host.hostWindow();
+    const BasicView &d = shownBasic;
+    auto kept = [](const std::optional<int> &device, bool shown, bool touched, std::initializer_list<int> showable) {
+        if (!device)
+            return std::optional<int>();
+        const bool representable = std::find(showable.begin(), showable.end(), *device) != showable.end();
+        return (!shown || (!touched && !representable)) ? device : std::optional<int>();
+    };
+    in.keptWorkingMode = kept(d.deviceWorkingMode, ui.loraWorkingMode_frame->isVisibleTo(window), workingModeTouched, {0, 2});
+    in.keptAdr = kept(d.deviceAdr, true, adrTouched, {0, 1});
+    in.keptConfirmMode = kept(d.deviceConfirmMode, true, confirmTouched, {0, 1, 2, 3});
+    in.keptCn470Mode = kept(d.deviceCn470Mode, ui.freCN470_frame->isVisibleTo(window), cn470Touched, {1, 2});
+    in.keptJoinType = kept(d.deviceJoinType, true, joinTypeTouched, {0, 1});
+    if (!ui.loraVersion_frame->isVisibleTo(window) && d.deviceVersion)
+        in.loraVersion = *d.deviceVersion;
 
     const QList<LorawanSave::Refusal> refusals = LorawanSave::checkBasic(in);
     if (!refusals.isEmpty()) {
         refuse(refusals.first().message, refusals.first().fields);
         return false;
     }
+    if (delivery == Delivery::Send && refusedByDevice())
+        return false;
     const QVariantMap section = LorawanSave::basicSection(in);
     if (delivery == Delivery::Send) {
         loraBasicMap = section;
@@ -493,12 +527,17 @@ bool LorawanPage::saveAdvanced()
     in.downlinkFrameCounter = ui.downlinkFrameCounter_lineEdit->text();
     in.rx2Datarate = keptRx2Datarate >= 0 ? keptRx2Datarate : ui.rx2Datarate_cbx->currentIndex();
     in.dutyCycleSwitch = ui.dutyCycleSwitch_cb->isChecked();
+    const std::optional<int> &switchByte = shownAdvanced.deviceDutyCycleSwitch;
+    if (switchByte && !dutyCycleSwitchTouched && *switchByte != 0 && *switchByte != 1)
+        in.keptDutyCycleSwitch = switchByte;
+    in.deviceRx2Hz = shownAdvanced.rx2Hz;
+    in.shownRx2Frequency = shownAdvanced.rx2Frequency;
     LorawanSave::regionBand(deviceRegion, &in.bandLow, &in.bandHigh);
 
     const QList<LorawanSave::Refusal> refusals = LorawanSave::checkAdvanced(in);
     for (const LorawanSave::Refusal &r : refusals)
         refuse(r.message, r.fields);
-    if (!refusals.isEmpty())
+    if (!refusals.isEmpty() || refusedByDevice())
         return false;
     const QVariantMap section = LorawanSave::advancedSection(in);
     loraAdvancedMap = section;
@@ -634,4 +673,6 @@ void LorawanPage::forgetDevice()
     showKeptRate(ui.datarate_cbx, keptDatarate);
     showKeptRate(ui.rx2Datarate_cbx, keptRx2Datarate);
     deviceRegion = -1;
+    shownBasic = BasicView();
+    shownAdvanced = AdvancedView();
 }

@@ -8,6 +8,7 @@
 // still wait for the sensor (NFC mode).
 
 #include "pages/page.h"
+#include "pages/lorawan/core/lorawanview.h"
 #include "worker/records.h"
 
 #include <QString>
@@ -154,4 +155,13 @@ private:
     // The region index of the last device record, whose band the RX2
     // frequency must lie in; -1 before the first.
     int deviceRegion = -1;
+
+    // The device's bytes of the rows that a widget may not show (a class the
+    // list lacks, a confirm mode or ADR byte no box stands for, a hidden
+    // row), from the last record, and whether the user has since changed
+    // the widget: until then the saves write the device's byte back.
+    LorawanView::BasicView shownBasic;
+    LorawanView::AdvancedView shownAdvanced;
+    bool workingModeTouched = false, adrTouched = false, confirmTouched = false, cn470Touched = false,
+         joinTypeTouched = false, dutyCycleSwitchTouched = false;
 };

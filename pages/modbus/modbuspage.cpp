@@ -580,6 +580,8 @@ void ModbusChannelPage::save()
         return;
     }
 
+    if (refusedByDevice())
+        return;
     modbusChannelGetData();
     QVariantMap request;
     request.insert(QStringLiteral("executionInterval"), polling[0]->text().trimmed());

@@ -130,7 +130,9 @@ private:
     bool saveAi(Delivery delivery);
     bool saveGpio(Delivery delivery);
     bool saveSerial(Delivery delivery);
-    void deliver(Delivery delivery, const QVariantMap &map, const QString &exportKey);
+    // Sends (or only collects) a page's map; false when a value the device
+    // cannot hold kept it from being sent.
+    bool deliver(Delivery delivery, const QVariantMap &map, const QString &exportKey);
     void attention(const QString &text);
     bool inView(const QWidget *widget) const;
 

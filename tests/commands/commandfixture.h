@@ -64,7 +64,7 @@ inline QVariantList analogModbusAndEmpty()
                   {"continueForSecAnalog", ms(0)}, {"setLockTime", ms(0)}},
                  {{"index", 2}, {"ussd", "@@double, and a comma"}});
     b << command({{"index", 11}, {"mudbusChannelStatus", "3"}, {"mudbusStatus", 4}, {"aboveValue", 2},
-                  {"belowValue", 1}, {"continueForSecMudbus", ms(1234.6)}, {"setLockTime", ms(3000000)}},
+                  {"belowValue", 1}, {"continueForSecMudbus", ms(1234)}, {"setLockTime", ms(3000000)}},
                  {{"index", 5}, {"level", 3}});
     b << command({{"index", 11}, {"mudbusChannelStatus", "8"}, {"mudbusStatus", 0}, {"setLockTime", 0}},
                  {{"index", 3}});

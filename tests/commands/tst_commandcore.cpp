@@ -320,7 +320,8 @@ void TestCommandCore::timeText_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("float of 20 minutes") << QVariant(float(1200000)) << "1200000";
     QTest::newRow("double of an hour") << QVariant(3600000.0) << "3600000";
-    QTest::newRow("float with a fraction rounds as the write does") << QVariant(float(1234.6)) << "1235";
+    QTest::newRow("float with a fraction is not rounded") << QVariant(float(1234.6)) << "1234.6";
+    QTest::newRow("text with a fraction is not rounded") << QVariant("1234.6") << "1234.6";
     QTest::newRow("int") << QVariant(60) << "60";
     QTest::newRow("unsigned from a device read") << QVariant(uint(4000000000u)) << "4000000000";
     QTest::newRow("exponent text of an older file") << QVariant("1.2e+06") << "1200000";

@@ -123,7 +123,8 @@ void TestCommandFiles::datLayout()
     QVERIFY(text.contains("1\\setLockTime=1200000\n"));
     QVERIFY(text.contains("1\\duration=3600000\n"));
     QVERIFY(text.contains("3\\setLockTime=4000000000\n"));
-    QVERIFY(text.contains("4\\continueForSecMudbus=1235\n"));
+    // A fraction is kept as it is, never rounded into another time.
+    QVERIFY(text.contains("4\\continueForSecMudbus=1234.6\n"));
     QVERIFY(!text.contains("e+"));
     // A comma is quoted; a leading "@" doubled, as the settings library does.
     QVERIFY(text.contains("2\\ussd=\"open, now\"\n"));

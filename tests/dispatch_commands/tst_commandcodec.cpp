@@ -63,6 +63,8 @@ class TestCommandCodec : public QObject
 private slots:
     void plan_data();
     void plan();
+    void planRefusesWhatDoesNotFit_data();
+    void planRefusesWhatDoesNotFit();
     void integerForms_data();
     void integerForms();
     void conditionMatch_data();
@@ -130,16 +132,58 @@ void TestCommandCodec::plan_data()
     QTest::newRow("two messages, the later stays") << command({{"index", 8}}, {{"index", 2}, {"ussd", "A"}},
                                                               {{"index", 2}, {"ussd", "B"}})
                                                    << QStringList{"message A", "message B", "head 1 2000 0 4"};
-    QTest::newRow("durations as floats and texts") << command({{"index", 3}, {"inputLevel", 0}, {"continueForSec", 1234.6},
+    QTest::newRow("durations as floats and texts") << command({{"index", 3}, {"inputLevel", 0}, {"continueForSec", 1234.0},
                                                               {"setLockTime", "1500.0"}})
-                                                   << QStringList{"input1 0 1235 1500", "head 1 2 0 0"};
+                                                   << QStringList{"input1 0 1234 1500", "head 1 2 0 0"};
 }
 
 void TestCommandCodec::plan()
 {
     QFETCH(QVariantMap, map);
     QFETCH(QStringList, requests);
-    QCOMPARE(summary(CommandCodec::plan(map)), requests);
+    const char *misfit = "none";
+    QCOMPARE(summary(CommandCodec::plan(map, &misfit)), requests);
+    QVERIFY(!misfit);
+}
+
+// A value the device cannot hold as given names its setting, and the
+// command is not to be sent: nothing is rounded, cut or re-encoded.
+void TestCommandCodec::planRefusesWhatDoesNotFit_data()
+{
+    QTest::addColumn<QVariantMap>("map");
+    QTest::addColumn<QString>("setting");
+    QTest::newRow("duration with a fraction") << command({{"index", 3}, {"inputLevel", 0}, {"continueForSec", 1234.6}})
+                                              << "Continue Time";
+    QTest::newRow("lockout past 32 bits") << command({{"index", 3}, {"inputLevel", 0}, {"setLockTime", "4294967296"}})
+                                          << "Lockout Time";
+    QTest::newRow("trigger text in Chinese") << command({{"index", 7}, {"ussd", QString::fromUtf8("\u6cf5\u7ad9")}})
+                                             << "Message Text";
+    QTest::newRow("trigger text of 254 bytes") << command({{"index", 7}, {"ussd", QString(254, QLatin1Char('t'))}})
+                                               << "Message Text";
+    QTest::newRow("message text in Chinese") << command({{"index", 8}}, {{"index", 2}, {"ussd", QString::fromUtf8("\u6cf5")}})
+                                             << "Message Text";
+    QTest::newRow("output delay as text") << command({{"index", 8}}, {{"index", 4}, {"level", 0}, {"delay", "ten"}})
+                                          << "Delay Time";
+    QTest::newRow("hour 25") << command({{"index", 1}, {"timeisTime", "25:00"}}) << "Time";
+    QTest::newRow("minute 60") << command({{"index", 1}, {"timeisTime", "12:60"}}) << "Time";
+    QTest::newRow("threshold not a number") << command({{"index", 9}, {"analogStatus", 0}, {"aboveValue", "high"}})
+                                            << "Threshold";
+    QTest::newRow("Modbus channel 256") << command({{"index", 11}, {"mudbusChannelStatus", 256}}) << "Modbus Channel";
+}
+
+void TestCommandCodec::planRefusesWhatDoesNotFit()
+{
+    QFETCH(QVariantMap, map);
+    QFETCH(QString, setting);
+    const char *misfit = nullptr;
+    CommandCodec::plan(map, &misfit);
+    QVERIFY(misfit);
+    QCOMPARE(QString::fromLatin1(misfit), setting);
+    // Latin-1 texts that fit go as their Latin-1 bytes.
+    const QVariantMap accented = command({{"index", 7}, {"ussd", QString::fromUtf8("Pumpe S\u00fcd")}});
+    const QVector<CommandCodec::Request> r = CommandCodec::plan(accented, &misfit);
+    QVERIFY(!misfit);
+    QCOMPARE(r.first().text, QByteArray("Pumpe S\xfc" "d"));
 }
 
 void TestCommandCodec::integerForms_data()
@@ -148,8 +192,10 @@ void TestCommandCodec::integerForms_data()
     QTest::addColumn<uint>("expected");
     QTest::newRow("int") << QVariant(60) << 60u;
     QTest::newRow("text") << QVariant("60") << 60u;
-    QTest::newRow("float rounds") << QVariant(1234.6) << 1235u;
-    QTest::newRow("text with fraction") << QVariant("1234.6") << 1235u;
+    // Nothing is rounded: a fraction has no value.
+    QTest::newRow("float with a fraction") << QVariant(1234.6) << 0u;
+    QTest::newRow("text with fraction") << QVariant("1234.6") << 0u;
+    QTest::newRow("whole float") << QVariant(1234.0) << 1234u;
     QTest::newRow("exponent text") << QVariant("1.5e3") << 1500u;
     QTest::newRow("not a number") << QVariant("abc") << 0u;
     QTest::newRow("missing") << QVariant() << 0u;

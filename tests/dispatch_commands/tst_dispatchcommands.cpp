@@ -223,32 +223,40 @@ void TestDispatchCommands::textLengthLimit_data()
 {
     QTest::addColumn<int>("length");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("253 bytes") << 253 << true;
-    QTest::newRow("254 bytes refused") << 254 << false;
+    QTest::addColumn<QString>("ussd");
+    QTest::newRow("253 bytes") << 253 << true << QString();
+    QTest::newRow("254 bytes refused") << 254 << false << QString();
+    // Read back as Latin-1, so written as Latin-1: a character it lacks is
+    // refused, not sent as "?".
+    QTest::newRow("Latin-1 accents") << 0 << true << QString::fromUtf8("Pumpe S\u00fcd");
+    QTest::newRow("Chinese refused") << 0 << false << QString::fromUtf8("\u6cf5\u7ad9\u4e00\u53f7");
 }
 
 void TestDispatchCommands::textLengthLimit()
 {
     QFETCH(int, length);
     QFETCH(bool, accepted);
+    QFETCH(QString, ussd);
     CabledDevice *d = rig->connectedDevice("RK5277");
     QVERIFY(d);
     QSignalSpy text(rig, &WorkerRig::sendSmsTxt);
     QSignalSpy errors(rig, &WorkerRig::commandError);
-    const QString ussd(length, QLatin1Char('a'));
+    if (ussd.isEmpty())
+        ussd = QString(length, QLatin1Char('a'));
     writeCommands({command({{"index", 2}}), command({{"index", 7}, {"ussd", ussd}}), command({{"index", 2}})});
     if (accepted) {
         QCOMPARE(errors.size(), 0);
         QCOMPARE(text.size(), 1);
-        QCOMPARE(d->param(0x09, QByteArray(1, 2)), QByteArray(length, 'a'));
+        QCOMPARE(d->param(0x09, QByteArray(1, 2)), ussd.toLatin1());
         QCOMPARE(setCommandNumbers(d), (QList<int>{1, 2, 2, 3}));
     } else {
         QCOMPARE(errors.size(), 1);
         QCOMPARE(errors.at(0).at(0).toInt(), -1);
-        QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_SET_COMMAND));
+        QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_SET_FIELD));
+        QCOMPARE(errors.at(0).at(2).toString(), QStringLiteral("Command 2 Message Text"));
         QCOMPARE(text.size(), 0);
-        // Command 1 is written; nothing of command 2 or 3 reaches the device.
-        QCOMPARE(setCommandNumbers(d), QList<int>{1});
+        // Checked before the first byte: nothing of any command reaches the device.
+        QCOMPARE(setCommandNumbers(d), QList<int>{});
     }
 }
 

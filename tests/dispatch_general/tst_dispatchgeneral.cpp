@@ -17,7 +17,7 @@ QVariantMap generalMap(int mode)
         {"applicationMode", mode}, {"keepAliveInterval", 300}, {"awsServerAddr", "abc.iot.example.com"},
         {"tcpKeepAlive", 1}, {"customHeartbeatMode", 1}, {"requireResponse", 1}, {"customContent", "PING"},
         {"responseContent", "PONG"}, {"heartbeatInterval", 600}, {"serverAddr1", "192.0.2.44"},
-        {"serverPort1", 5020}, {"serverAddr2", "cloud.example.net"}, {"serverPort2", 5021},
+        {"serverPort1", 5020}, {"serverAddr2", "198.51.100.9"}, {"serverPort2", 5021},
         {"mqttTlsEnable", 1}, {"mqttUserCre", 1}, {"brokerAddr", "broker.example.net"}, {"clientID", "gw-7"},
         {"mqttUsername", "operator"}, {"mqttPwd", "Mq77-secret"}, {"brokerPort", 8883}, {"connectTimeout", 45},
         {"mqttKeepAliveInterval", 75}, {"aliyunQoS", 1}, {"aliyunKeepAliveInterval", 90},
@@ -116,6 +116,9 @@ private slots:
     void writeGeneralRoundTrip();
     void writeGeneralErrors_data();
     void writeGeneralErrors();
+    void writeGeneralRefusesWhatDoesNotFit_data();
+    void writeGeneralRefusesWhatDoesNotFit();
+    void textsGoInTheEncodingTheyAreReadWith();
     void refusedPasswordKeepsTheOldOne();
     void readGeneralOrder();
     void readGeneralErrors_data();
@@ -199,11 +202,10 @@ void TestDispatchGeneral::writeGeneralOrder()
     QCOMPARE(typeIds(d).join(' '),
              QStringLiteral("1 5:29 5:14 5:12 5:28 5:36 5:37 5:33 5:13 5:1b 5:2a 5:2b 5:2a 5:2b 5:15 1"));
     QCOMPARE(visibility(waiting), QList<bool>{false});
-    // The byte form: server 1 as four bytes with its port, server 2 (a host
-    // name) neither address nor port.
+    // The byte form: both servers as four bytes with their ports.
     const QByteArray block = d->param(0x37);
-    QCOMPARE(block.mid(138, 8), QByteArray::fromHex("c000022c00000000"));
-    QCOMPARE(block.mid(134, 4), QByteArray::fromHex("9c130000"));
+    QCOMPARE(block.mid(138, 8), QByteArray::fromHex("c000022cc6336409"));
+    QCOMPARE(block.mid(134, 4), QByteArray::fromHex("9c139d13"));
     QCOMPARE(block.mid(146, 64), QByteArray(64, '\0'));
 }
 
@@ -289,13 +291,13 @@ void TestDispatchGeneral::writeGeneralRoundTrip_data()
     };
     QTest::newRow("TCP, byte form") << "RK5277" << QByteArray() << 2
         << with({{"applicationMode", 2}, {"serverAddr1", "192.0.2.44"}, {"serverPort1", "5020"},
-                 {"serverAddr2", "0.0.0.0"}, {"serverPort2", "0"}, {"customContent", "PING"},
+                 {"serverAddr2", "198.51.100.9"}, {"serverPort2", "5021"}, {"customContent", "PING"},
                  {"responseContent", "PONG"}, {"heartbeatInterval", "600"}, {"tcpKeepAlive", "1"},
                  {"requireResponse", "1"}, {"description", "North gate"}, {"serverStatus1", "Connected"},
                  {"serverStatus2", "Disconnected"}});
     QTest::newRow("UDP, text form") << "RK5777" << QByteArray() << 3
         << with({{"applicationMode", 3}, {"serverAddr1", "192.0.2.44"}, {"serverPort1", "5020"},
-                 {"serverAddr2", "cloud.example.net"}, {"serverPort2", "5021"}, {"description", "North gate"}});
+                 {"serverAddr2", "198.51.100.9"}, {"serverPort2", "5021"}, {"description", "North gate"}});
     QTest::newRow("AWS") << "RK5777" << QByteArray() << 4
         << with({{"applicationMode", 4}, {"keepAliveInterval", "300"}, {"awsServerAddr", "abc.iot.example.com"}});
     QTest::newRow("own cloud") << "RK5777" << QByteArray() << 5
@@ -395,6 +397,86 @@ void TestDispatchGeneral::writeGeneralErrors()
     QCOMPARE(errorTexts(error), QStringList{report});
     QCOMPARE(typeIds(d).last(), lastRequest);
     QCOMPARE(visibility(waiting), QList<bool>());
+}
+
+// A value the device cannot hold as given fails the whole write, named,
+// before its first byte: the device's log holds the entry login alone.
+void TestDispatchGeneral::writeGeneralRefusesWhatDoesNotFit_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("report");
+    const QString chinese24 = QString::fromUtf8("\u6cf5\u7ad9\u4e00\u53f7").repeated(6);
+    QTest::newRow("host name as four bytes") << "RK5277" << 2 << "serverAddr2" << QVariant("cloud.example.net")
+                                             << "-1,4,Server Address 2";
+    QTest::newRow("three-part address") << "RK5277" << 2 << "serverAddr1" << QVariant("1.2.3") << "-1,4,Server Address 1";
+    QTest::newRow("trailing dot") << "RK5277" << 3 << "serverAddr1" << QVariant("192.168.1.") << "-1,4,Server Address 1";
+    QTest::newRow("70-character host") << "RK5777" << 2 << "serverAddr1" << QVariant(QString(70, 'h'))
+                                       << "-1,4,Server Address 1";
+    QTest::newRow("heartbeat of 72 bytes") << "RK5777" << 2 << "customContent" << QVariant(chinese24)
+                                           << "-1,4,Custom Heartbeat Content";
+    QTest::newRow("broker of 72 bytes") << "RK5777" << 6 << "brokerAddr" << QVariant(chinese24) << "-1,4,Broker Address";
+    QTest::newRow("description of 33 bytes") << "RK5777" << 2 << "description" << QVariant(QString(33, 'd'))
+                                             << "-1,4,Description";
+    QTest::newRow("reporting 2^32") << "RK5777" << 2 << "reportingInterval" << QVariant("4294967296")
+                                    << "-1,4,Reporting Interval";
+    QTest::newRow("polling 1.5") << "RK5777" << 2 << "dataCollectInterval" << QVariant("1.5")
+                                 << "-1,4,Data Polling Interval";
+    QTest::newRow("heartbeat interval 65536") << "RK5777" << 2 << "heartbeatInterval" << QVariant(65536)
+                                              << "-1,4,Heartbeat Interval";
+    QTest::newRow("APN user past 31 bytes") << "RK5777" << 2 << "apnUser" << QVariant(QString(32, 'u')) << "-1,4,APN";
+    QTest::newRow("PIN past 8 bytes") << "RK5777" << 2 << "pinCode" << QVariant("123456789") << "-1,4,PIN code";
+    QTest::newRow("osh not a float") << "RK5777" << 2 << "osh" << QVariant("1e40") << "-1,4,osh1";
+    QTest::newRow("Aliyun product key 17") << "5877" << 7 << "aliyunProductKey" << QVariant(QString(17, 'k'))
+                                           << "-1,4,Product Key";
+    QTest::newRow("password of 7") << "RK5777" << 2 << "newPwd" << QVariant("1234567") << "-1,5,";
+}
+
+void TestDispatchGeneral::writeGeneralRefusesWhatDoesNotFit()
+{
+    QFETCH(QString, model);
+    QFETCH(int, mode);
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(QString, report);
+    const bool renamed = model == QLatin1String("5877");
+    CabledDevice *d = attached(renamed ? QStringLiteral("RK5777") : model, renamed ? model.toLatin1() : QByteArray());
+    QVERIFY(d);
+    QVariantMap map = generalMap(mode);
+    map.insert("deviceName", "gateway");
+    if (key == QLatin1String("newPwd"))
+        map.insert("oldPwd", "123456");
+    map.insert(key, value);
+    QSignalSpy error(rig, &WorkerRig::commandError);
+    rig->request(ACCESS_WRITE_GENERAL, map);
+    QCOMPARE(errorTexts(error), QStringList{report});
+    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1"));
+}
+
+// Texts go in UTF-8, the encoding the read takes them back with, up to the
+// last byte of their fields.
+void TestDispatchGeneral::textsGoInTheEncodingTheyAreReadWith()
+{
+    CabledDevice *d = attached("RK5777");
+    QVERIFY(d);
+    const QVariantMap texts{{"apnUser", QString::fromUtf8("\u5bc6\u7801abc")},
+                            {"apnPwd", QString::fromUtf8("b\u00e9n\u00e9dicte")},
+                            {"description", QString::fromUtf8("\u6cf5\u7ad9\u4e00\u53f7\u6cf5\u7ad9\u4e00\u53f7ab")},
+                            {"customContent", QString::fromUtf8("\u6cf5\u7ad9").repeated(10) + QStringLiteral("abc")},
+                            {"responseContent", QString(63, QLatin1Char('r'))}};
+    QVariantMap map = generalMap(CLOUD_MODE_TCP);
+    for (auto it = texts.begin(); it != texts.end(); ++it)
+        map.insert(it.key(), it.value());
+    QSignalSpy error(rig, &WorkerRig::commandError);
+    rig->request(ACCESS_WRITE_GENERAL, map);
+    QCOMPARE(errorTexts(error), QStringList());
+    bool ok = false;
+    const GET_GENGERAL_INFO gdi = readGeneral(&ok);
+    QVERIFY(ok);
+    compareSubset(fields(gdi), texts);
+    QCOMPARE(d->param(0x33).mid(31, 31), QString::fromUtf8("\u5bc6\u7801abc").toUtf8().leftJustified(31, '\0'));
 }
 
 void TestDispatchGeneral::refusedPasswordKeepsTheOldOne()

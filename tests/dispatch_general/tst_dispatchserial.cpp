@@ -18,7 +18,7 @@ QVariantMap basicMap(int mode)
         {"apn", "iot.apn"}, {"apnUser", "apnuser"}, {"apnPwd", "Apn-secret"}, {"description", "Pump house"},
         {"tcpKeepAlive", 1}, {"customHeartbeatMode", 1}, {"requireResponse", 0}, {"customContent", "PING"},
         {"responseContent", "PONG"}, {"heartbeatInterval", 600}, {"serverAddr1", "192.0.2.44"},
-        {"serverPort1", 5020}, {"serverAddr2", "cloud.example.net"}, {"serverPort2", 5021},
+        {"serverPort1", 5020}, {"serverAddr2", "198.51.100.9"}, {"serverPort2", 5021},
         {"brokerAddr", "broker.example.net"}, {"clientID", "gw-9"}, {"mqttUsername", "operator"},
         {"mqttPwd", "Mq77-secret"}, {"brokerPort", 8883}, {"connectTimeout", 45}, {"mqttKeepAliveInterval", 75},
         {"mqttUserCre", 1}, {"mqttTlsEnable", 0}, {"aliyunClientID", "ali-client"}, {"aliyunProductKey", "a1Key"},
@@ -108,6 +108,9 @@ private slots:
     void rs485RoundTrip();
     void rs232RoundTrip_data();
     void rs232RoundTrip();
+    void tabsRefuseWhatDoesNotFit_data();
+    void tabsRefuseWhatDoesNotFit();
+    void registerStringInUtf8();
     void dtuLinkStates_data();
     void dtuLinkStates();
     void readAllTabsInOrder();
@@ -275,11 +278,11 @@ void TestDispatchSerial::basicRoundTrip_data()
     };
     QTest::newRow("TCP, byte form") << "RK5277" << QByteArray() << 2
         << with({{"applicationMode", 2}, {"serverAddr1", "192.0.2.44"}, {"serverPort1", "5020"},
-                 {"serverAddr2", "0.0.0.0"}, {"serverPort2", "0"}, {"description", "Pump house"},
+                 {"serverAddr2", "198.51.100.9"}, {"serverPort2", "5021"}, {"description", "Pump house"},
                  {"customContent", "PING"}, {"heartbeatInterval", "600"}, {"serverStatus1", "Connected"},
                  {"serverStatus2", "Disconnected"}, {"keepAliveInterval", "120"}});
     QTest::newRow("UDP, text form") << "RK5777" << QByteArray() << 3
-        << with({{"applicationMode", 3}, {"serverAddr1", "192.0.2.44"}, {"serverAddr2", "cloud.example.net"},
+        << with({{"applicationMode", 3}, {"serverAddr1", "192.0.2.44"}, {"serverAddr2", "198.51.100.9"},
                  {"serverPort2", "5021"}, {"awsServerAddr", "device-endpoint.iot.example.com"}});
     QTest::newRow("AWS") << "RK5777" << QByteArray() << 4
         << with({{"applicationMode", 4}, {"keepAliveInterval", "300"}, {"awsServerAddr", "abc.iot.example.com"}});
@@ -335,7 +338,7 @@ void TestDispatchSerial::rs485RoundTrip()
     QVERIFY(d);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     rig->request(ACCESS_WRITE_SERIAL, rs485Map());
-    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 5:03"));
+    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 4:03 5:03"));
     const QByteArray sent = setPayloads(d, 0x03).value(0);
     QCOMPARE(sent.size(), payload);
     QCOMPARE(sent.at(0), '\1');
@@ -359,10 +362,7 @@ void TestDispatchSerial::rs232RoundTrip_data()
     QTest::newRow("byte form, TCP") << "RK5277" << 0 << "192.0.2.99" << "198.51.100.1"
         << QVariantMap{{"rs232ServerAddr1", "192.0.2.99"}, {"rs232ServerPort1", "6100"},
                        {"rs232ServerAddr2", "198.51.100.1"}, {"rs232ServerPort2", "6101"}};
-    QTest::newRow("byte form, bad address") << "RK5277" << 0 << "300.1.2.3" << "host.example"
-        << QVariantMap{{"rs232ServerAddr1", "0.0.0.0"}, {"rs232ServerPort1", "0"},
-                       {"rs232ServerAddr2", "0.0.0.0"}, {"rs232ServerPort2", "0"}};
-    QTest::newRow("byte form, UDP server listens") << "RK5277" << 3 << "300.1.2.3" << "198.51.100.1"
+    QTest::newRow("byte form, UDP server listens") << "RK5277" << 3 << "0.0.0.0" << "198.51.100.1"
         << QVariantMap{{"rs232ServerAddr1", "0.0.0.0"}, {"rs232ServerPort1", "7100"}};
     QTest::newRow("text form, host names") << "RK5777" << 1 << "dtu.example.net" << "backup.example.net"
         << QVariantMap{{"rs232ServerAddr1", "dtu.example.net"}, {"rs232ServerPort1", "6100"},
@@ -381,12 +381,15 @@ void TestDispatchSerial::rs232RoundTrip()
     CabledDevice *d = attached(model);
     QVERIFY(d);
     QSignalSpy error(rig, &WorkerRig::commandError);
+    const QByteArray held = d->param(0x03, QByteArray(1, 2));
     rig->request(ACCESS_WRITE_SERIAL, rs232Map(protocol, address1, address2));
     QCOMPARE(errorTexts(error), QStringList());
     const QByteArray sent = setPayloads(d, 0x03).value(0);
     QCOMPARE(sent.at(0), '\2');
-    if (sent.size() == 188)  // the text form's bridge bytes are never the map's
-        QCOMPARE(sent.right(2), QByteArray(2, '\0'));
+    // The text form's bridge bytes are never the map's: the tab does not
+    // show them, so they go back as the device held them.
+    if (sent.size() == 188)
+        QCOMPARE(sent.right(2), held.right(2));
     d->clearLog();
     bool ok = false;
     const GET_MUDBUS_GENGERAL_INFO gmi = readTab(2, &ok);
@@ -405,6 +408,78 @@ void TestDispatchSerial::rs232RoundTrip()
     expected.insert("rs232RegisterString", "REG-77");
     expected.insert("networkType", 0);  // the basic tab stays unread
     compareSubset(fields(gmi), expected);
+}
+
+// A value the device cannot hold as given fails the tab's write, named,
+// before its first byte: the log holds the entry login alone.
+void TestDispatchSerial::tabsRefuseWhatDoesNotFit_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("register string of 40") << "RK5587" << 2 << "registerString" << QVariant(QString(40, 'r'))
+                                           << "-1,4,Register String";
+    QTest::newRow("register string of 33 bytes in Chinese")
+        << "RK5587" << 2 << "registerString" << QVariant(QString::fromUtf8("\u6cf5\u7ad9\u4e00\u53f7").repeated(3))
+        << "-1,4,Register String";
+    QTest::newRow("RS232 destination 1.2.3, byte form") << "RK5787" << 2 << "serverAddr1" << QVariant("1.2.3")
+                                                       << "-1,4,Server Address 1";
+    QTest::newRow("RS232 destination with a trailing dot") << "RK5787" << 2 << "serverAddr2" << QVariant("192.168.1.")
+                                                          << "-1,4,Server Address 2";
+    QTest::newRow("RS232 host of 70, text form") << "RK5587" << 2 << "serverAddr1" << QVariant(QString(70, 'h'))
+                                                << "-1,4,Server Address 1";
+    QTest::newRow("RS232 packet length 65536") << "RK5587" << 2 << "packetLength" << QVariant(65536)
+                                              << "-1,4,Packet Length";
+    QTest::newRow("RS485 bridge port 256") << "RK5587" << 1 << "bridgeLoraWanPort" << QVariant(256)
+                                          << "-1,4,Bridge LoRaWAN Port";
+    QTest::newRow("basic: host name as four bytes") << "RK5787" << 0 << "serverAddr2" << QVariant("cloud.example.net")
+                                                   << "-1,4,Server Address 2";
+    QTest::newRow("basic: heartbeat of 72 bytes")
+        << "RK5587" << 0 << "customContent" << QVariant(QString::fromUtf8("\u6cf5\u7ad9\u4e00\u53f7").repeated(6))
+        << "-1,4,Custom Heartbeat Content";
+    QTest::newRow("basic: reporting 1.5") << "RK5587" << 0 << "reportingInterval" << QVariant("1.5")
+                                         << "-1,4,Reporting Interval";
+}
+
+void TestDispatchSerial::tabsRefuseWhatDoesNotFit()
+{
+    QFETCH(QString, model);
+    QFETCH(int, tab);
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(QString, report);
+    CabledDevice *d = attached(model);
+    QVERIFY(d);
+    QVariantMap map = tab == 0 ? basicMap(CLOUD_MODE_TCP)
+                    : tab == 1 ? rs485Map()
+                               : rs232Map(0, QStringLiteral("192.0.2.99"), QStringLiteral("198.51.100.1"));
+    map.insert(key, value);
+    QSignalSpy error(rig, &WorkerRig::commandError);
+    rig->request(ACCESS_WRITE_SERIAL, map);
+    QCOMPARE(errorTexts(error), QStringList{report});
+    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1"));
+}
+
+// The register string is read back as UTF-8, so it goes in UTF-8, up to its
+// 31st byte.
+void TestDispatchSerial::registerStringInUtf8()
+{
+    CabledDevice *d = attached("RK5587");
+    QVERIFY(d);
+    for (const QString &text : {QString::fromUtf8("Pumpe-S\u00fcd"), QString::fromUtf8("\u6cf5\u7ad9\u4e00\u53f7"),
+                                QString(31, QLatin1Char('r'))}) {
+        QVariantMap map = rs232Map(0, QStringLiteral("dtu.example.net"), QString());
+        map.insert("registerString", text);
+        QSignalSpy error(rig, &WorkerRig::commandError);
+        rig->request(ACCESS_WRITE_SERIAL, map);
+        QCOMPARE(errorTexts(error), QStringList());
+        bool ok = false;
+        const GET_MUDBUS_GENGERAL_INFO gmi = readTab(2, &ok);
+        QVERIFY(ok);
+        QCOMPARE(gmi.rs232RegisterString, text);
+    }
 }
 
 void TestDispatchSerial::dtuLinkStates_data()

@@ -386,18 +386,24 @@ void TestDispatchLora::hiddenAndMaskedKeys_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("address");
     QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("refusal");  // the setting a refused write names
 
-    QTest::newRow("devEui masked") << "devEui" << "24e124***0017" << 11 << false;
-    QTest::newRow("appKey masked") << "appKey" << "***" << 59 << false;
-    QTest::newRow("devAddr masked") << "devAddr" << "26***" << 7 << false;
-    QTest::newRow("networkSessionkey masked") << "networkSessionkey" << "***" << 27 << false;
-    QTest::newRow("appSessionKey masked") << "appSessionKey" << "***" << 43 << false;
-    QTest::newRow("appEui is not a masked key") << "appEui" << "70b3***" << 19 << true;
-    QTest::newRow("devEui plain") << "devEui" << "24e1246415090017" << 11 << true;
-    QTest::newRow("sentinel") << "appPort" << "NOT VISIBLE VANTIREELVARONA" << 92 << false;
-    QTest::newRow("sentinel in lower case") << "appPort" << "not visible vantireelvarona" << 92 << true;
-    QTest::newRow("sentinel one character off") << "appPort" << "NOT VISIBLE VANTIREELVARONB" << 92 << true;
-    QTest::newRow("sentinel inside a longer text") << "appPort" << "NOT VISIBLE VANTIREELVARONA " << 92 << true;
+    QTest::newRow("devEui masked") << "devEui" << "24e124***0017" << 11 << false << "";
+    QTest::newRow("appKey masked") << "appKey" << "***" << 59 << false << "";
+    QTest::newRow("devAddr masked") << "devAddr" << "26***" << 7 << false << "";
+    QTest::newRow("networkSessionkey masked") << "networkSessionkey" << "***" << 27 << false << "";
+    QTest::newRow("appSessionKey masked") << "appSessionKey" << "***" << 43 << false << "";
+    QTest::newRow("devEui plain") << "devEui" << "24e1246415090017" << 11 << true << "";
+    QTest::newRow("sentinel") << "appPort" << "NOT VISIBLE VANTIREELVARONA" << 92 << false << "";
+    // Not skipped either: taken as values, which the registers cannot hold,
+    // so the write is refused whole rather than sent as zeros.
+    QTest::newRow("appEui is not a masked key") << "appEui" << "70b3***" << 19 << false << "App EUI";
+    QTest::newRow("sentinel in lower case") << "appPort" << "not visible vantireelvarona" << 92 << false
+                                            << "Application Port";
+    QTest::newRow("sentinel one character off") << "appPort" << "NOT VISIBLE VANTIREELVARONB" << 92 << false
+                                                << "Application Port";
+    QTest::newRow("sentinel inside a longer text") << "appPort" << "NOT VISIBLE VANTIREELVARONA " << 92 << false
+                                                   << "Application Port";
 }
 
 void TestDispatchLora::hiddenAndMaskedKeys()
@@ -406,6 +412,7 @@ void TestDispatchLora::hiddenAndMaskedKeys()
     QFETCH(QString, value);
     QFETCH(int, address);
     QFETCH(bool, written);
+    QFETCH(QString, refusal);
     CabledDevice *d = rig->connectedDevice("RK4442");
     QVERIFY(d);
     GET_LORA_GENGERAL_INFO before;
@@ -414,7 +421,13 @@ void TestDispatchLora::hiddenAndMaskedKeys()
     QVariantMap basic = hiddenBasic();
     basic.insert("linkwanFreMode", before.linkwanFreMode);
     basic.insert(key, value);
+    QSignalSpy errors(rig, &WorkerRig::commandError);
     write({{"basicModify", true}, {"loraBasic", basic}});
+    QCOMPARE(errors.size(), refusal.isEmpty() ? 0 : 1);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(errors.at(0).at(2).toString(), refusal);
+        QCOMPARE(d->requestCount(5), 0);
+    }
     QCOMPARE(writtenAddresses(d).contains(address), written);
     // Nothing else is written: every other key is hidden and the frequency
     // mode is the one read.

@@ -20,6 +20,8 @@ private slots:
     void rx2FrequencyInHz();
     void fieldRoundTrip_data();
     void fieldRoundTrip();
+    void writeRefusesWhatDoesNotFit_data();
+    void writeRefusesWhatDoesNotFit();
     void writtenFieldsStayOffOtherRegisters_data();
     void writtenFieldsStayOffOtherRegisters();
     void regionChangeEndings_data();
@@ -125,8 +127,10 @@ void TestLorawanUnits::fieldRoundTrip_data()
     QTest::newRow("appKey") << "appKey" << true << QVariant("5572404C696E6B4C6F52613230313823")
                             << QByteArray::fromHex("5572404c696e6b4c6f52613230313823")
                             << "5572404c696e6b4c6f52613230313823";
-    QTest::newRow("short hex leaves zeros") << "appEui" << false << QVariant("70b3") << QByteArray::fromHex("70b3000000000000")
-                                            << "70b3000000000000";
+    QTest::newRow("network id of three digits") << "networkId" << false << QVariant("123")
+                                                << QByteArray::fromHex("23010000") << "000123";
+    QTest::newRow("network id of five digits") << "networkId" << true << QVariant("12345")
+                                               << QByteArray::fromHex("45230100") << "012345";
     QTest::newRow("networkId reversed") << "networkId" << false << QVariant("000013")
                                         << QByteArray::fromHex("13000000") << "000013";
     QTest::newRow("devAddr reversed") << "devAddr" << false << QVariant("260b1234")
@@ -137,7 +141,8 @@ void TestLorawanUnits::fieldRoundTrip_data()
     QTest::newRow("joinType node missing") << "joinType" << true << QVariant() << QByteArray::fromHex("01") << "0";
     QTest::newRow("delay 4 bytes") << "receiveDelay1" << false << QVariant(1000) << QByteArray::fromHex("e8030000")
                                    << "1000";
-    QTest::newRow("signed 4 bytes") << "dutyCycle" << true << QVariant(-2) << QByteArray::fromHex("feffffff") << "-2";
+    QTest::newRow("unsigned 4 bytes") << "dutyCycle" << true << QVariant("4294967295") << QByteArray::fromHex("ffffffff")
+                                      << "4294967295";
     QTest::newRow("byte") << "txPower" << false << QVariant("14") << QByteArray::fromHex("0e") << "14";
     QTest::newRow("missing decimal") << "appPort" << false << QVariant() << QByteArray::fromHex("00") << "0";
     QTest::newRow("mask word") << "channemMask" << false << QVariant("00ff") << QByteArray::fromHex("ff00") << "00ff";
@@ -157,6 +162,59 @@ void TestLorawanUnits::fieldRoundTrip()
     const QByteArray written = encode(*f, value, layout);
     QCOMPARE(written.toHex(), bytes.toHex());
     QCOMPARE(decode(*f, reinterpret_cast<const uint8_t *>(written.constData()), layout), readBack);
+}
+
+void TestLorawanUnits::writeRefusesWhatDoesNotFit_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("setting");
+    QTest::newRow("ReTx 300 is not 44") << "loraAdvanced" << "retx" << QVariant("300") << "ReTx";
+    QTest::newRow("ReTx 256 is not 0") << "loraAdvanced" << "retx" << QVariant("256") << "ReTx";
+    QTest::newRow("duty cycle 1.5 is not 2") << "loraAdvanced" << "dutyCycle" << QVariant("1.5") << "Duty Cycle";
+    QTest::newRow("duty cycle 2^32 is not 0") << "loraAdvanced" << "dutyCycle" << QVariant("4294967296") << "Duty Cycle";
+    QTest::newRow("join trials 256") << "loraAdvanced" << "joinTrials" << QVariant(256) << "Join Trials";
+    QTest::newRow("RX2 finer than a Hz") << "loraAdvanced" << "rx2Fre" << QVariant("8681000.001") << "RX2 Channel Frequency";
+    QTest::newRow("short App EUI is not padded") << "loraBasic" << "appEui" << QVariant("70b3") << "App EUI";
+    QTest::newRow("network id of nine digits") << "loraBasic" << "networkId" << QVariant("123456789") << "Network ID";
+    QTest::newRow("port 256") << "loraBasic" << "appPort" << QVariant("256") << "Application Port";
+    QTest::newRow("list channel past 32 bits") << "loraChannel" << "fre3" << QVariant("4294967296") << "Channel";
+    QTest::newRow("mask word of five digits") << "loraChannel" << "channemMask" << QVariant("1ffff") << "Channel";
+}
+
+void TestLorawanUnits::writeRefusesWhatDoesNotFit()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(QString, setting);
+    for (const LoraLayout layout : {LoraLayout::Controller, LoraLayout::Node}) {
+        // Every other value of the section fits.
+        QVariantMap part;
+        if (section == QLatin1String("loraBasic"))
+            part = QVariantMap{{"devEui", "24e1246415090017"}, {"appEui", "70b3d57ed0000001"}, {"appPort", "85"},
+                               {"rs232Port", "10"}, {"workingMode", "2"}, {"loraVersion", 1},
+                               {"appKey", QString(32, QLatin1Char('a'))}, {"networkId", "13"},
+                               {"devAddr", "260b1234"}, {"networkSessionkey", QString(32, QLatin1Char('b'))},
+                               {"appSessionKey", QString(32, QLatin1Char('c'))}, {"datarate", 5},
+                               {"adrMode", "01"}, {"comfirmMode", "0"}, {"linkwanFreMode", 2}, {"joinType", "0"}};
+        if (section == QLatin1String("loraChannel"))
+            part = QVariantMap{{"channemMask", "00ff"}, {"frequenceName", "EU868"}, {"fre0", "868100000"}};
+        part.insert(key, value);
+        const QVariantMap request{{"basicModify", section == QLatin1String("loraBasic")},
+                                  {"advancedModify", section == QLatin1String("loraAdvanced")},
+                                  {"channelModify", section == QLatin1String("loraChannel")},
+                                  {section, part}};
+        const char *bad = misfit(request, layout);
+        QVERIFY(bad);
+        QCOMPARE(QString::fromLatin1(bad), setting);
+        if (const Field *f = field(key)) {
+            QByteArray out("kept");
+            QVERIFY(!encode(*f, value, layout, &out));
+            QCOMPARE(out, QByteArray("kept"));
+        }
+    }
 }
 
 void TestLorawanUnits::writtenFieldsStayOffOtherRegisters_data()

@@ -73,7 +73,8 @@ private slots:
 
     void writeTable_data();
     void writeTable();
-    void writeCutsLongName();
+    void writeRefusesWhatDoesNotFit_data();
+    void writeRefusesWhatDoesNotFit();
     void writeReloadsOnLoraControllers();
     void refusedChannelWriteStops();
     void readTable_data();
@@ -136,11 +137,11 @@ void TestDispatchModbus::writeTable()
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     QSignalSpy errors(rig, &WorkerRig::commandError);
     rig->request(ACCESS_WRITE_CHANNELS,
-                 {{"executionInterval", 45}, {"maxRespTime", 70000}, {"maxRetryTime", "4"}, {"channelData", rows}});
+                 {{"executionInterval", 45}, {"maxRespTime", 65535}, {"maxRetryTime", "4"}, {"channelData", rows}});
 
-    // The polling settings first (the long fields cut to 16 bits), then the channels.
+    // The polling settings first, then the channels.
     QCOMPARE(requestOrder(d).first(), QStringLiteral("set 30"));
-    QCOMPARE(setPayloads(d, 0x30), QList<QByteArray>{QByteArray::fromHex("2d0070110400")});
+    QCOMPARE(setPayloads(d, 0x30), QList<QByteArray>{QByteArray::fromHex("2d00ffff0400")});
     QCOMPARE(channelWrites(d), writes);
     QCOMPARE(d->requestCount(0x10), 0);
     QCOMPARE(errors.size(), 0);
@@ -160,16 +161,42 @@ void TestDispatchModbus::writeTable()
     }
 }
 
-void TestDispatchModbus::writeCutsLongName()
+// Nothing is cut, wrapped or rounded to fit: the whole write is refused,
+// named, before its first byte.
+void TestDispatchModbus::writeRefusesWhatDoesNotFit_data()
 {
+    QTest::addColumn<QVariantMap>("map");
+    QTest::addColumn<QString>("setting");
+    const QVariantList longName{row(0, 2, "ABCDEFGHIJKLMNOPQRST", 1, 1, 1, 0, 0, 0)};
+    const QVariantList chineseName{row(0, 2, QString::fromUtf8("\u6cf5\u7ad9\u4e00\u53f7\u6cf5\u7ad9"), 1, 1, 1, 0, 0, 0)};
+    const QVariantList wideSlave{row(0, 2, "Flow", 256, 1, 1, 0, 0, 0)};
+    const QVariantList wideAddress{row(0, 2, "Flow", 1, 65536, 1, 0, 0, 0)};
+    const QVariantList channel9{row(0, 9, "Flow", 1, 1, 1, 0, 0, 0)};
+    const QVariantList fine{row(0, 2, "Flow", 1, 1, 1, 0, 0, 0)};
+    QTest::newRow("20-character name") << QVariantMap{{"channelData", longName}} << "Channel Name";
+    QTest::newRow("18-byte Chinese name") << QVariantMap{{"channelData", chineseName}} << "Channel Name";
+    QTest::newRow("slave 256") << QVariantMap{{"channelData", wideSlave}} << "Slave ID";
+    QTest::newRow("address 65536") << QVariantMap{{"channelData", wideAddress}} << "Register Address";
+    QTest::newRow("channel 9") << QVariantMap{{"channelData", channel9}} << "Channel";
+    QTest::newRow("response time 70000") << QVariantMap{{"maxRespTime", 70000}, {"channelData", fine}}
+                                         << "Max Response Time";
+    QTest::newRow("interval 1.5") << QVariantMap{{"executionInterval", "1.5"}, {"channelData", fine}}
+                                  << "Execution Interval";
+}
+
+void TestDispatchModbus::writeRefusesWhatDoesNotFit()
+{
+    QFETCH(QVariantMap, map);
+    QFETCH(QString, setting);
     CabledDevice *d = rig->connectedDevice("RK5277");
     QVERIFY(d);
-    rig->request(ACCESS_WRITE_CHANNELS,
-                 {{"channelData", QVariantList{row(0, 2, "ABCDEFGHIJKLMNOPQRST", 1, 1, 1, 0, 0, 0)}}});
-    const QList<QByteArray> sets = setPayloads(d, 0x2f);
-    QCOMPARE(sets.size(), 8);
-    QCOMPARE(sets.first().size(), 25);
-    QCOMPARE(sets.first().mid(9, 16), QByteArray("ABCDEFGHIJKLMNO").append('\0'));
+    d->clearLog();
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    rig->request(ACCESS_WRITE_CHANNELS, map);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_SET_FIELD));
+    QCOMPARE(errors.at(0).at(2).toString(), setting);
+    QCOMPARE(d->requestCount(5), 0);
 }
 
 void TestDispatchModbus::writeReloadsOnLoraControllers()

@@ -436,7 +436,7 @@ void TestDispatchNode::writeBasic()
                                         {"oldPwd", ""},
                                         {"newPwd", "654321"},
                                         {"outEn1", 0},
-                                        {"outEn2", 257},
+                                        {"outEn2", 1},
                                         {"description", "North well"},
                                         {"reportingInterval", 3600},
                                         {"keepPower", 1}});
@@ -548,18 +548,18 @@ void TestDispatchNode::writeSerial_data()
 
     QTest::newRow("RS485 with rows for 2 and 7")
         << "RS485" << 1 << QVariantList{channelRow(0, 2, "Flow", 4, 100), channelRow(1, 7, "Heat", 5, 200)}
-        << QStringList{"set 03", "set 30", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f"}
+        << QStringList{"get 03", "set 03", "set 30", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f"}
         << QStringList{"2:1", "7:1", "1:0", "3:0", "4:0", "5:0", "6:0", "8:0"};
     QTest::newRow("RS485, empty table")
-        << "RS485" << 1 << QVariantList{} << QStringList{"set 03", "set 30", "set 2f", "set 2f", "set 2f", "set 2f",
+        << "RS485" << 1 << QVariantList{} << QStringList{"get 03", "set 03", "set 30", "set 2f", "set 2f", "set 2f", "set 2f",
                                                          "set 2f", "set 2f", "set 2f", "set 2f"}
         << QStringList{"1:0", "2:0", "3:0", "4:0", "5:0", "6:0", "7:0", "8:0"};
     QTest::newRow("RS485, one empty map writes no channel 0")
         << "RS485" << 1 << QVariantList{QVariantMap()}
-        << QStringList{"set 03", "set 30", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f"}
+        << QStringList{"get 03", "set 03", "set 30", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f"}
         << QStringList{"1:0", "2:0", "3:0", "4:0", "5:0", "6:0", "7:0", "8:0"};
     QTest::newRow("RS485, port off") << "RS485" << 0 << QVariantList{channelRow(0, 2, "Flow", 4, 100)}
-                                     << QStringList{"set 03"} << QStringList{};
+                                     << QStringList{"get 03", "set 03"} << QStringList{};
 }
 
 void TestDispatchNode::writeSerial()
@@ -581,10 +581,14 @@ void TestDispatchNode::writeSerial()
     QCOMPARE(waiting.size(), 2);
     QCOMPARE(waiting.last().at(0).toBool(), false);
 
-    // Port 1 in the byte form: RS485 carries no power byte.
+    // Port 1 in the byte form: RS485 sets no power byte, which goes back as
+    // the node holds it (on), as does the rest of the block the page does
+    // not show (the keep-alive at 11, the register string at 21).
     const QByteArray port = setPayloads(d, 0x03).first();
     QCOMPARE(port.size(), 66);
-    QCOMPARE(port.left(12).toHex(), QByteArray("01004b000008020100000" + QByteArray::number(enable) + "00"));
+    QCOMPARE(port.left(12).toHex(), QByteArray("01004b000008020100000" + QByteArray::number(enable) + "01"));
+    QCOMPARE(port.mid(12, 2).toHex(), QByteArray("3c00"));
+    QVERIFY(port.mid(22, 4) == "REG-");
     if (enable) {
         QCOMPARE(setPayloads(d, 0x30).first().toHex(), QByteArray("28008403020078000700010c"));
         if (!rows.isEmpty() && rows.first().toMap().contains("num")) {
@@ -602,10 +606,11 @@ void TestDispatchNode::serialPowerOnlyWithTheCapability()
     QVERIFY(d);
     rig->onWorker([this] { rig->worker->nodeSerialType = 1; });
     rig->request(ACCESS_WRITE_P4_PAGE, serialPage("RS232", 1, {channelRow(0, 2, "Flow", 4, 100)}));
-    QCOMPARE(requestOrder(d), QStringList{"set 03"});
+    QCOMPARE(requestOrder(d), (QStringList{"get 03", "set 03"}));
     QCOMPARE(setPayloads(d, 0x03).first().mid(9, 3).toHex(), QByteArray("010101"));
 
-    // Without it the power byte is 0.
+    // Without it the page has no power switch: the byte goes back as the
+    // node holds it (off here), never set from a switch the page lacks.
     CabledDevice *plain = sim->addCabledDevice("RK44-P4");
     QVERIFY(plain);
     plain->setParam(0x75, "EU868-0000-0000");
@@ -621,8 +626,13 @@ void TestDispatchNode::serialPowerOnlyWithTheCapability()
         rig->worker->nodeSerialType = 1;
     });
     QVERIFY(!power);
+    QByteArray port = plain->param(0x03, index(1));
+    port[10] = 0;
+    plain->setParam(0x03, port, index(1));
     plain->clearLog();
-    rig->request(ACCESS_WRITE_P4_PAGE, serialPage("RS232", 1));
+    QVariantMap on = serialPage("RS232", 1);
+    on.insert("serialPower", true);
+    rig->request(ACCESS_WRITE_P4_PAGE, on);
     QCOMPARE(setPayloads(plain, 0x03).first().mid(9, 3).toHex(), QByteArray("010100"));
 }
 
@@ -641,7 +651,8 @@ void TestDispatchNode::portTypeChangeRestarts()
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     rig->request(ACCESS_WRITE_P4_PAGE, serialPage("RS232", 1));
     QCOMPARE(d->logLines().filter(QRegularExpression("^in ")),
-             (QStringList{"in 01 -- 313233343536", "in 05 03 " + QString::fromLatin1(setPayloads(d, 0x03).first().toHex().prepend("03")),
+             (QStringList{"in 01 -- 313233343536", "in 04 03 0301",
+                          "in 05 03 " + QString::fromLatin1(setPayloads(d, 0x03).first().toHex().prepend("03")),
                           "in 02 --", "in 01 -- 313233343536"}));
     QCOMPARE(errors.size(), 0);
     QCOMPARE(waiting.size(), 2);

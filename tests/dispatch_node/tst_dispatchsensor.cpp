@@ -73,7 +73,7 @@ QVariantMap settingsMap(const QString &productpn)
             {"thresholdLess2", -5},
             {"thresholdContinue", 3},
             {"thresholdLock", 15},
-            {"autoReport", 256 + 1},
+            {"autoReport", 1},
             {"allowCalibration", 1},
             {"tempCalibration", -12},
             {"humiCalibration", 30}};
@@ -248,10 +248,13 @@ void TestDispatchSensor::readScalesSlotZero_data()
     QTest::addColumn<QStringList>("texts");   // temp, soil, liquid, distance, pressure, PAR, continue
 
     QTest::newRow("raw -15, 150 s") << -15 << 150
-                                    << QStringList{"-1.5", "-7.5", "-0.15", "-0.015", "-15", "-1.5", "2"};
-    QTest::newRow("raw 1, 59 s") << 1 << 59 << QStringList{"0.1", "0.5", "0.01", "0.001", "1", "0.1", "0"};
+                                    << QStringList{"-1.5", "-7.5", "-0.15", "-0.015", "-15", "-1.5", "2.5"};
+    // Minutes exactly: a time that is no whole number of minutes is not cut to one.
+    QTest::newRow("raw 1, 59 s") << 1 << 59
+                                 << QStringList{"0.1", "0.5", "0.01", "0.001", "1", "0.1", "0.98333333333333328"};
     QTest::newRow("raw 32767, 65535 s")
-        << 32767 << 65535 << QStringList{"3276.7", "16383.5", "327.67", "32.767", "32767", "3276.7", "1092"};
+        << 32767 << 65535 << QStringList{"3276.7", "16383.5", "327.67", "32.767", "32767", "3276.7", "1092.25"};
+    QTest::newRow("raw 0, 120 s") << 0 << 120 << QStringList{"0", "0", "0", "0", "0", "0", "2"};
 }
 
 void TestDispatchSensor::readScalesSlotZero()
@@ -319,17 +322,31 @@ void TestDispatchSensor::writeD4Fields()
     CabledDevice *d = rig->connectedDevice("RK44-D4");
     QVERIFY(d);
     rig->request(ACCESS_WRITE_SENSOR_SETTINGS, settingsMap("KR920-0000-D4"));
-    // Auto report by its low byte (257 is on), the allow byte twice.
+    // Auto report on, the allow byte twice.
     QCOMPARE(setPayloads(d, 0x56).first().toHex(), QByteArray("0200"));
     QCOMPARE(setPayloads(d, 0x61).first().toHex(), QByteArray("01f4ff011e00"));
     // The D4 rule: mode, less, greater, lock and continue time in seconds.
     QCOMPARE(setPayloads(d, 0x52).first().toHex(), QByteArray("01" "02" "9cff" "5e01" "8403" "b400"));
 
     QVariantMap off = settingsMap("KR920-0000-D4");
-    off.insert("autoReport", 256);
+    off.insert("autoReport", 0);
     d->clearLog();
     rig->request(ACCESS_WRITE_SENSOR_SETTINGS, off);
     QCOMPARE(setPayloads(d, 0x56).first().toHex(), QByteArray("0000"));
+
+    // A value past its field is refused, named, before anything is sent:
+    // 256 is not "off" by its low byte, nor is a calibration of 40000 cut.
+    for (const auto &bad : {std::make_pair("autoReport", QVariant(256)), std::make_pair("tempCalibration", QVariant(40000)),
+                            std::make_pair("thresholdLock", QVariant(1093)), std::make_pair("thresholdContinue", QVariant("0.001"))}) {
+        QVariantMap wrong = settingsMap("KR920-0000-D4");
+        wrong.insert(bad.first, bad.second);
+        d->clearLog();
+        QSignalSpy errors(rig, &WorkerRig::commandError);
+        rig->request(ACCESS_WRITE_SENSOR_SETTINGS, wrong);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_SET_FIELD));
+        QCOMPARE(d->requestCount(5), 0);
+    }
 }
 
 void TestDispatchSensor::writeSensorFields()

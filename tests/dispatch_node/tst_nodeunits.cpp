@@ -124,14 +124,17 @@ void TestNodeUnits::channelWriteOrder()
     QFETCH(QList<int>, channels);
     QFETCH(QList<int>, inUse);
     const auto writes = ChannelTable::planWrites(rows, ChannelTable::DecimalPlaces::FromRow);
-    QCOMPARE(channelsOf(writes), channels);
-    QCOMPARE(inUseOf(writes), inUse);
+    QVERIFY(writes);
+    QCOMPARE(channelsOf(*writes), channels);
+    QCOMPARE(inUseOf(*writes), inUse);
 }
 
 void TestNodeUnits::freeChannelsRepeatLastDefinition()
 {
-    const auto writes = ChannelTable::planWrites({row(0, 2, 9, 40, "A"), row(1, 5, 17, 300, "Last")},
-                                                 ChannelTable::DecimalPlaces::FromRow);
+    const auto planned = ChannelTable::planWrites({row(0, 2, 9, 40, "A"), row(1, 5, 17, 300, "Last")},
+                                                  ChannelTable::DecimalPlaces::FromRow);
+    QVERIFY(planned);
+    const QVector<ChannelTable::ChannelWrite> &writes = *planned;
     QCOMPARE(writes.size(), 8);
     for (int k = 2; k < writes.size(); ++k) {
         const ModbusChannel &d = writes.at(k).definition;
@@ -142,7 +145,8 @@ void TestNodeUnits::freeChannelsRepeatLastDefinition()
     }
     // A skipped row is not "the last one written".
     const auto skipped = ChannelTable::planWrites({row(0, 3, 9, 40), QVariantMap()}, ChannelTable::DecimalPlaces::FromRow);
-    QCOMPARE(int(skipped.last().definition.slaveId), 9);
+    QVERIFY(skipped);
+    QCOMPARE(int(skipped->last().definition.slaveId), 9);
 }
 
 void TestNodeUnits::channelDefinitionFromRow_data()
@@ -154,14 +158,21 @@ void TestNodeUnits::channelDefinitionFromRow_data()
 
     QTest::newRow("gateway keeps dp") << int(ChannelTable::DecimalPlaces::FromRow) << "Flow" << 2 << QByteArray("Flow");
     QTest::newRow("node sends dp 0") << int(ChannelTable::DecimalPlaces::Zero) << "Flow" << 0 << QByteArray("Flow");
-    QTest::newRow("20-character name cut to 15") << int(ChannelTable::DecimalPlaces::FromRow)
-                                                 << "ABCDEFGHIJKLMNOPQRST" << 2 << QByteArray("ABCDEFGHIJKLMNO");
-    // In UTF-8, as the read takes it; cut between characters.
+    QTest::newRow("15-character name") << int(ChannelTable::DecimalPlaces::FromRow) << "ABCDEFGHIJKLMNO" << 2
+                                       << QByteArray("ABCDEFGHIJKLMNO");
+    // In UTF-8, as the read takes it.
     QTest::newRow("accented name") << int(ChannelTable::DecimalPlaces::FromRow) << QString::fromUtf8("Dr\u00fcck") << 2
                                    << QByteArray("Dr\xc3\xbc" "ck");
-    QTest::newRow("Chinese name cut between characters")
-        << int(ChannelTable::DecimalPlaces::FromRow) << QString::fromUtf8("泵站一号泵站二号") << 2
-        << QString::fromUtf8("泵站一号泵").toUtf8();
+    QTest::newRow("Chinese name of 15 bytes") << int(ChannelTable::DecimalPlaces::FromRow)
+                                              << QString::fromUtf8("泵站一号泵") << 2
+                                              << QString::fromUtf8("泵站一号泵").toUtf8();
+    // A name the device cannot hold is refused, never cut.
+    QTest::newRow("16-character name") << int(ChannelTable::DecimalPlaces::FromRow) << "ABCDEFGHIJKLMNOP" << 2
+                                       << QByteArray();
+    QTest::newRow("200-character name") << int(ChannelTable::DecimalPlaces::Zero) << QString(200, QLatin1Char('n'))
+                                        << 0 << QByteArray();
+    QTest::newRow("Chinese name straddling the 15th byte") << int(ChannelTable::DecimalPlaces::FromRow)
+                                                           << QString::fromUtf8("a泵站一号泵") << 2 << QByteArray();
 }
 
 void TestNodeUnits::channelDefinitionFromRow()
@@ -170,9 +181,17 @@ void TestNodeUnits::channelDefinitionFromRow()
     QFETCH(QString, name);
     QFETCH(int, decimalPlaces);
     QFETCH(QByteArray, storedName);
-    const auto writes = ChannelTable::planWrites({row(0, 1, 12, 40001 & 0xFFFF, name)},
-                                                 ChannelTable::DecimalPlaces(dpMode));
-    const ModbusChannel &d = writes.first().definition;
+    const QVariantList rows{row(0, 1, 12, 40001 & 0xFFFF, name)};
+    const auto writes = ChannelTable::planWrites(rows, ChannelTable::DecimalPlaces(dpMode));
+    if (storedName.isNull()) {
+        QVERIFY(!writes);
+        QCOMPARE(QString::fromLatin1(ChannelTable::misfit(rows, ChannelTable::DecimalPlaces(dpMode))),
+                 QStringLiteral("Channel Name"));
+        return;
+    }
+    QVERIFY(writes);
+    QVERIFY(!ChannelTable::misfit(rows, ChannelTable::DecimalPlaces(dpMode)));
+    const ModbusChannel &d = writes->first().definition;
     QCOMPARE(int(d.inUse), 1);
     QCOMPARE(int(d.slaveId), 12);
     QCOMPARE(int(d.address), 40001);
@@ -360,7 +379,7 @@ void TestNodeUnits::blockFromRequest()
     m.insert("dataCollectionTemp", 1);
     m.insert("calibrationTempEnable", true);
     m.insert("calibrationTempValue", -15);
-    m.insert("calibrationTempValue2", 5.556);
+    m.insert("calibrationTempValue2", 6.0);
     m.insert("dataCollectionHumi", 0);
     m.insert("calibrationHumiEnable", 1);
     m.insert("calibrationHumiValue", "7");
@@ -398,6 +417,16 @@ void TestNodeUnits::blockFromRequest()
     QCOMPARE(i16(b, 84), int16_t(12));
     QCOMPARE(int(b.at(96)), 0);
     QCOMPARE(i16(b, 100), int16_t(-1));
+    // A raw value is never rounded or held to the 16 bits: no block then,
+    // and the write names the setting before anything is sent.
+    const SensorSettings::ModelPlan &hb = SensorSettings::planFor("HB407");
+    for (const QVariant &bad : {QVariant(5.556), QVariant("32768"), QVariant("-32769"), QVariant("x")}) {
+        QVariantMap wrong = m;
+        wrong.insert("calibrationTempValue2", bad);
+        QVERIFY(SensorSettings::encodeBlock(wrong, hb).isEmpty());
+        QCOMPARE(QString::fromLatin1(SensorSettings::misfit(wrong, hb.steps, hb)), QStringLiteral("Calibration"));
+    }
+    QVERIFY(!SensorSettings::misfit(m, hb.steps, hb));
     // Reserved bytes stay 0.
     for (int s = 0; s < 7; ++s) {
         QCOMPARE(int(b.at(16 * s + 3)), 0);

@@ -488,11 +488,11 @@ void TestLink::requestBytes_data()
     QTest::newRow("password with a 4-character new one")
         << QByteArray() << LinkOp([](qdvp &l) { return l.dvp_set_password("123456", "abcd"); })
         << hx("11") + "123456" + "abcd" + hx("00 00");
-    QTest::newRow("password cut to 6")
-        << QByteArray() << LinkOp([](qdvp &l) { return l.dvp_set_password("1234567", "abcdefgh"); })
+    QTest::newRow("passwords of 6")
+        << QByteArray() << LinkOp([](qdvp &l) { return l.dvp_set_password("123456", "abcdef"); })
         << hx("11") + "123456" + "abcdef";
-    QTest::newRow("description of 40 characters")
-        << QByteArray() << LinkOp([](qdvp &l) { return l.dvp_set_description(QByteArray(40, 'd')); })
+    QTest::newRow("description of 32 characters")
+        << QByteArray() << LinkOp([](qdvp &l) { return l.dvp_set_description(QByteArray(32, 'd')); })
         << hx("36") + QByteArray(32, 'd');
     QTest::newRow("description of 31 characters")
         << QByteArray() << LinkOp([](qdvp &l) { return l.dvp_set_description(QByteArray(31, 'd')); })
@@ -572,7 +572,7 @@ void TestLink::requestBytes_data()
                return l.dvp_set_command_modbus_condition(8, 3, c);
            })
         << hx("31 08 03 04 02000000 01000000 00000000 00000000");
-    QTest::newRow("modbus channel: name of at most 15")
+    QTest::newRow("modbus channel: name of 15")
         << QByteArray() << LinkOp([](qdvp &l) {
                ModbusChannel c;
                c.inUse = 1;
@@ -582,7 +582,7 @@ void TestLink::requestBytes_data()
                c.isSigned = 1;
                c.decimalPlaces = 3;
                c.address = 0x1234;
-               qstrncpy(c.name, "ABCDEFGHIJKLMNOP", sizeof c.name);
+               qstrncpy(c.name, "ABCDEFGHIJKLMNO", sizeof c.name);
                return l.dvp_set_modbus_channel(c, 4);
            })
         << hx("2f 04 01 09 02 05 01 03 34 12") + QByteArray("ABCDEFGHIJKLMNO") + hx("00");
@@ -677,6 +677,20 @@ void TestLink::overlongTextsAreRefused_data()
         << LinkOp([](qdvp &l) { return l.dvp_set_mqtt_settings(QByteArray(177, 'q')); });
     QTest::newRow("certificate beyond 255 blocks")
         << LinkOp([](qdvp &l) { return l.dvp_set_ca_cert(QByteArray(256 * 128, 'c')); });
+    // Nothing is cut to fit its field: a cut password is another password,
+    // a cut text another text.
+    QTest::newRow("password of 7") << LinkOp([](qdvp &l) { return l.dvp_set_password("1234567", "abcdef"); });
+    QTest::newRow("new password of 8") << LinkOp([](qdvp &l) { return l.dvp_set_password("123456", "abcdefgh"); });
+    QTest::newRow("description of 33 bytes")
+        << LinkOp([](qdvp &l) { return l.dvp_set_description(QByteArray(33, 'd')); });
+    QTest::newRow("APN of 32 bytes")
+        << LinkOp([](qdvp &l) { return l.dvp_set_apn(QByteArray(32, 'a'), "u", "p"); });
+    QTest::newRow("Modbus channel name of 16") << LinkOp([](qdvp &l) {
+        ModbusChannel c;
+        c.inUse = 1;
+        qstrncpy(c.name, "ABCDEFGHIJKLMNOP", sizeof c.name);
+        return l.dvp_set_modbus_channel(c, 4);
+    });
 }
 
 void TestLink::overlongTextsAreRefused()

@@ -1,6 +1,6 @@
 #include "pages/commands/core/commandmap.h"
 
-#include "worker/requestvalue.h"
+#include "link/devicefield.h"
 
 namespace Commands {
 
@@ -56,15 +56,22 @@ QString timeText(const QVariant &value)
 {
     if (!value.isValid())
         return QString();
-    if (value.type() == QVariant::String) {
-        const QString text = value.toString();
-        bool number = false;
-        text.trimmed().toDouble(&number);
-        return number ? QString::number(RequestValue::whole(value)) : text;
+    // Whole numbers only, as the device holds them; anything else as it is.
+    if (const std::optional<qint64> whole = DeviceField::signedInt(7).units(value)) {
+        if (value.type() != QVariant::String || !value.toString().trimmed().isEmpty())
+            return QString::number(*whole);
     }
-    bool number = false;
-    value.toDouble(&number);
-    return number ? QString::number(RequestValue::whole(value)) : value.toString();
+    // The editor's floats: the shortest text that is the same float.
+    if (int(value.type()) == QMetaType::Float) {
+        const float f = value.toFloat();
+        for (int digits = 6; digits < 9; ++digits) {
+            const QString text = QString::number(double(f), 'g', digits);
+            if (text.toFloat() == f)
+                return text;
+        }
+        return QString::number(double(f), 'g', 9);
+    }
+    return value.toString();
 }
 
 QVariantList emptyList()

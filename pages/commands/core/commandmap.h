@@ -33,11 +33,12 @@ const QStringList &outputUnitKeys();
 // which is whole as well).
 bool isTimeKey(const QString &key);
 
-// A time value as text: a number (the editor stores floats) as a decimal
-// integer, rounded as the command write rounds it, so that a 20-minute
-// lock-out is written 1200000 and never 1.2e+06; a text that reads as a
-// number likewise; an absent value or empty text stays empty; any other text
-// is left as it is.
+// A time value as text: a whole number (the editor stores floats) as a
+// decimal integer, so that a 20-minute lock-out is written 1200000 and never
+// 1.2e+06; a text that reads as one likewise; a number with a fraction as
+// its shortest text, never rounded (the editor's checks refuse it, as the
+// write would); an absent value or empty text stays empty; any other text is
+// left as it is.
 QString timeText(const QVariant &value);
 
 // 8 empty maps: the list after a connection.

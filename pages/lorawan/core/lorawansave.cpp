@@ -1,5 +1,7 @@
 #include "lorawansave.h"
 
+#include "link/devicefield.h"
+#include "worker/describedvalues.h"
 #include "pages/lorawan/core/lorawanplans.h"
 
 #include <QRegularExpression>
@@ -180,8 +182,9 @@ QVariantMap basicSection(const BasicInput &in)
     m.insert(QStringLiteral("appPort"), in.appPort.text.trimmed());
     m.insert(QStringLiteral("rs232Port"), in.rs232Port.text.trimmed());
     m.insert(QStringLiteral("workingMode"),
-             QLatin1String(in.workingModeText == QLatin1String("Class A") ? "0" : "2"));
-    m.insert(QStringLiteral("joinType"), QString::number(in.joinTypeIndex));
+             in.keptWorkingMode ? QString::number(*in.keptWorkingMode)
+                                     : QLatin1String(in.workingModeText == QLatin1String("Class A") ? "0" : "2"));
+    m.insert(QStringLiteral("joinType"), QString::number(in.keptJoinType.value_or(in.joinTypeIndex)));
     m.insert(QStringLiteral("loraVersion"), in.loraVersion);
     m.insert(QStringLiteral("appKey"), in.appKey.text);
     m.insert(QStringLiteral("networkId"), in.networkId.text.trimmed());
@@ -190,10 +193,11 @@ QVariantMap basicSection(const BasicInput &in)
     m.insert(QStringLiteral("appSessionKey"), in.appSessionKey.text.trimmed());
     m.insert(QStringLiteral("datarate"), in.datarate);
     m.insert(QStringLiteral("comfirmMode"),
-             QString::number((in.regularConfirmed ? 2 : 0) | (in.alarmConfirmed ? 1 : 0)));
-    m.insert(QStringLiteral("adrMode"), QLatin1String(in.adr ? "01" : "00"));
+             QString::number(in.keptConfirmMode.value_or((in.regularConfirmed ? 2 : 0) | (in.alarmConfirmed ? 1 : 0))));
+    m.insert(QStringLiteral("adrMode"),
+             in.keptAdr ? QString::number(*in.keptAdr) : QLatin1String(in.adr ? "01" : "00"));
     const bool same = !in.sameFrequencyText.isEmpty() && in.cn470ModeText.contains(in.sameFrequencyText);
-    m.insert(QStringLiteral("linkwanFreMode"), same ? 1 : 2);
+    m.insert(QStringLiteral("linkwanFreMode"), in.keptCn470Mode.value_or(same ? 1 : 2));
     return m;
 }
 
@@ -212,9 +216,11 @@ const char *const kAdvancedEdits[9] = {
     "retx_lineedit",      "rx2ChannelFreq_lineedit", "ackTimeout_lineedit", "dutyCycle_lineedit",
 };
 
-float rx2Units(const QString &megahertz)
+double rx2Units(const QString &megahertz)
 {
-    return megahertz.trimmed().toFloat() * 10000.0f;
+    // MHz in units of 100 Hz: four decimals, read exactly.
+    const std::optional<qint64> units = DeviceField::unsignedInt(7, 10000).units(megahertz);
+    return units ? double(*units) : 0.0;
 }
 
 bool regionBand(int regionIndex, double *low, double *high)
@@ -287,6 +293,31 @@ QList<Refusal> checkAdvanced(const AdvancedInput &in)
     in.dutyCycle.trimmed().toDouble(&ok);
     if (!ok)
         return {refuse(kInvalid, {QStringLiteral("dutyCycle_lineedit")})};
+    // Last, what the registers hold: a number past its register, or with a
+    // fraction it cannot keep, is refused with the register's range.
+    const struct {
+        const QString *text;
+        const char *key;
+        const char *field;
+    } registers[] = {
+        {&in.txPower, "txPower", "txPower_lineedit"},
+        {&in.joinDelay, "joinDelay1", "joinDelay_lineedit"},
+        {&in.receiveDelay1, "receiveDelay1", "receDelay1_lineedit"},
+        {&in.receiveDelay2, "receiveDelay2", "receDelay2_lineedit"},
+        {&in.joinTrials, "joinTrials", "joinTrials_lineedit"},
+        {&in.retx, "retx", "retx_lineedit"},
+        {&in.ackTimeout, "actTimeout", "ackTimeout_lineedit"},
+        {&in.dutyCycle, "dutyCycle", "dutyCycle_lineedit"},
+        {&in.uplinkFrameCounter, "uplinkFrameCounter", "uplinkFrameCounter_lineEdit"},
+        {&in.downlinkFrameCounter, "downlinkFrameCounter", "downlinkFrameCounter_lineEdit"},
+    };
+    for (const auto &r : registers) {
+        const DescribedValue *v = DescribedValues::find(QStringLiteral("lorawan"), QLatin1String(r.key));
+        if (v && !v->field.accepts(r.text->trimmed()))
+            return {{rangeMessage(QString::number(v->field.requestMinimum()), QString::number(v->field.requestMaximum()))
+                         + QLatin1Char('.'),
+                     {QLatin1String(r.field)}}};
+    }
     return {};
 }
 
@@ -302,9 +333,16 @@ QVariantMap advancedSection(const AdvancedInput &in)
     m.insert(QStringLiteral("joinTrials"), in.joinTrials);
     m.insert(QStringLiteral("retx"), in.retx);
     m.insert(QStringLiteral("rx2Datarate"), in.rx2Datarate);
-    m.insert(QStringLiteral("rx2Fre"), rx2Units(in.rx2Frequency));
+    // An unedited frequency goes back in the device's own Hz, which may lie
+    // between two 100 Hz steps.
+    const std::optional<qint64> deviceHz = DeviceField::unsignedInt(4).units(in.deviceRx2Hz);
+    if (!in.deviceRx2Hz.isEmpty() && deviceHz && in.rx2Frequency == in.shownRx2Frequency)
+        m.insert(QStringLiteral("rx2Fre"), double(*deviceHz) / 100.0);
+    else
+        m.insert(QStringLiteral("rx2Fre"), rx2Units(in.rx2Frequency));
     m.insert(QStringLiteral("actTimeout"), in.ackTimeout);
-    m.insert(QStringLiteral("dutyCycleSwitch"), QLatin1String(in.dutyCycleSwitch ? "01" : "00"));
+    m.insert(QStringLiteral("dutyCycleSwitch"), in.keptDutyCycleSwitch ? QString::number(*in.keptDutyCycleSwitch)
+                                                                             : QLatin1String(in.dutyCycleSwitch ? "01" : "00"));
     m.insert(QStringLiteral("dutyCycle"), in.dutyCycle);
     return m;
 }
@@ -313,8 +351,9 @@ QVariantMap advancedSection(const AdvancedInput &in)
 
 QString channelHertzText(const QString &megahertz)
 {
-    const float units = megahertz.trimmed().toFloat() * 10000.0f;
-    return QString::number(double(units), 'f', 0) + QStringLiteral("00");
+    // Exactly: the checks allow four decimals, the device's 100 Hz steps.
+    const std::optional<qint64> units = DeviceField::unsignedInt(7, 10000).units(megahertz);
+    return QString::number(units.value_or(0)) + QStringLiteral("00");
 }
 
 QList<Refusal> checkList(const ListInput &in)

@@ -12,6 +12,8 @@
 #include <QVariantMap>
 #include <QVector>
 
+#include <optional>
+
 namespace LorawanSave {
 
 // A refused save: the message (untranslated) and the edits that get the red
@@ -45,6 +47,14 @@ struct BasicInput {
     bool adr = false;
     QString cn470ModeText;              // freCN470_cbx's text
     QString sameFrequencyText;          // the translated "同频"
+    // Values the device holds that the tab cannot show (an item its list
+    // lacks, a byte no box stands for, a hidden row): written back as the
+    // device reported them; -1 where the tab's own widget decides.
+    std::optional<int> keptWorkingMode;
+    std::optional<int> keptAdr;
+    std::optional<int> keptConfirmMode;
+    std::optional<int> keptCn470Mode;   // "linkwanFreMode"
+    std::optional<int> keptJoinType;
 };
 
 // The first failing check of the Basic tab, in order; none when all pass.
@@ -62,6 +72,11 @@ struct AdvancedInput {
         dutyCycle, uplinkFrameCounter, downlinkFrameCounter;
     int rx2Datarate = 0;                // the RX2 data rate to send (see the page)
     bool dutyCycleSwitch = false;
+    std::optional<int> keptDutyCycleSwitch;  // a switch byte the box cannot show, written back
+    // The RX2 frequency the device holds (Hz) and the text the tab showed
+    // for it: an unedited frequency goes back to the exact Hz.
+    QString deviceRx2Hz;
+    QString shownRx2Frequency;
     // The device region's band (MHz) that the RX2 frequency must lie in; an
     // empty range (low > high) allows any positive frequency.
     double bandLow = 1;
@@ -76,9 +91,9 @@ extern const char *const kAdvancedEdits[9];
 QList<Refusal> checkAdvanced(const AdvancedInput &in);
 QVariantMap advancedSection(const AdvancedInput &in);
 
-// The RX2 frequency in units of 100 Hz, computed in single precision as the
-// device's LoRaWAN write takes it.
-float rx2Units(const QString &megahertz);
+// The RX2 frequency in units of 100 Hz, exactly (MHz with at most four
+// decimals); 0 for a text that is no such frequency.
+double rx2Units(const QString &megahertz);
 
 // The band of a region (MHz, the regional parameters' edges) that an RX2
 // frequency must lie in; false for a region index without one.

@@ -26,6 +26,17 @@ bool classCOnly(const DeviceProfile &profile, const QString &productName)
 
 } // namespace
 
+namespace {
+
+std::optional<int> recorded(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+} // namespace
+
 int number(const QString &text)
 {
     bool ok = false;
@@ -72,6 +83,12 @@ BasicView basicView(const GET_LORA_GENGERAL_INFO &r, bool sensor, const QString 
     v.workingModeText = QLatin1String(number(r.workingMode) == 0 ? kClassA : kClassC);
     if (pnVariantCode == QLatin1String("0001"))
         v.cn470ModeIndex = number(r.linkwanFreMode) == 1 ? 0 : 1;
+    v.deviceWorkingMode = recorded(r.workingMode);
+    v.deviceAdr = recorded(r.adrMode);
+    v.deviceConfirmMode = recorded(r.comfirmMode);
+    v.deviceCn470Mode = recorded(r.linkwanFreMode);
+    v.deviceJoinType = recorded(r.joinType);
+    v.deviceVersion = recorded(r.loraVersion);
     if (sensor) {
         v.showVersion = true;
         v.version = number(r.loraVersion);
@@ -110,6 +127,8 @@ AdvancedView advancedView(const GET_LORA_GENGERAL_INFO &r)
     v.rx2DatarateIndex = rx2Datarate;
     v.ackTimeout = r.actTimeout;
     v.dutyCycleSwitch = number(r.dutyCycleSwitch) == 1;
+    v.deviceDutyCycleSwitch = recorded(r.dutyCycleSwitch);
+    v.rx2Hz = r.rx2Fre;
     v.dutyCycle = r.dutyCycle;
     v.uplinkFrameCounter = r.uplinkFrameCounter;
     v.downlinkFrameCounter = r.downlinkFrameCounter;

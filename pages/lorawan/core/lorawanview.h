@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
 namespace LorawanView {
 
 // Which tabs a record fills (loraReadIndex).
@@ -47,6 +49,11 @@ struct BasicView {
     int cn470ModeIndex = -1;       // freCN470_cbx; -1: unchanged
     bool showVersion = false;      // sensors select the version item of value version
     int version = 0;
+    // The device's own bytes of the rows whose widgets may not show them (a
+    // list that lacks the value, a box that stands for 0 and 1 only, a
+    // hidden row); nothing where the record left the field empty.
+    std::optional<int> deviceWorkingMode, deviceAdr, deviceConfirmMode, deviceCn470Mode, deviceJoinType,
+        deviceVersion;
 };
 // The Basic tab of a record; pnVariantCode "0001" shows the CN470 mode.
 BasicView basicView(const GET_LORA_GENGERAL_INFO &record, bool sensor, const QString &pnVariantCode);
@@ -57,6 +64,8 @@ struct AdvancedView {
     bool setRx2Datarate = false;   // false: rx2Datarate_cbx stays as it is
     int rx2DatarateIndex = 0;
     bool dutyCycleSwitch = false;
+    std::optional<int> deviceDutyCycleSwitch;  // the device's own switch byte
+    QString rx2Hz;                             // the device's RX2 frequency in Hz
 };
 AdvancedView advancedView(const GET_LORA_GENGERAL_INFO &record);
 

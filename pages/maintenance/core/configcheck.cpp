@@ -7,6 +7,9 @@
 #include "pages/maintenance/core/configfile.h"
 #include "pages/p4/core/p4rules.h"
 #include "pages/sensor/core/sensorsave.h"
+#include "worker/loraregisters.h"
+#include "worker/sensorsettings.h"
+#include "worker/settingfields.h"
 
 #include <QRegularExpression>
 #include <QVariantList>
@@ -413,21 +416,25 @@ void checkLoraBasic(Check &c, const Device &d)
             in.rs232Port = f;
     }
     in.networkId = {c.text("networkId"), false};
-    c.oneOf("workingMode", {"0", "2"});
+    // The class, confirm mode, ADR, CN470 mode and version: a value of the
+    // tab's widgets, or one the device held that they cannot show, which
+    // the tab writes back as it was (one register byte).
+    c.whole("workingMode", 0, 255);
     const QString join = c.oneOf("joinType", {"0", "1", QLatin1String(kHidden)});
     in.joinTypeIndex = join == QLatin1String("1") ? 1 : 0;
-    // Both are items of the tab's lists: the version an item's value of the
-    // join type's list, the data rate an index of the device's list.
+    // A version is one of the lists' items (of either join type: a hidden
+    // row writes back the device's own).
     const qint64 version = c.whole("loraVersion", 0, 255);
     bool listed = false;
-    for (const LorawanView::VersionItem &item : LorawanView::versionItems(in.joinTypeIndex))
-        listed = listed || item.value == version;
+    for (int joinType : {0, 1})
+        for (const LorawanView::VersionItem &item : LorawanView::versionItems(joinType))
+            listed = listed || item.value == version;
     if (c.ok() && !listed)
-        c.fail(QStringLiteral("loraVersion"), QStringLiteral("not a LoRaWAN version of the join type"));
+        c.fail(QStringLiteral("loraVersion"), QStringLiteral("not a LoRaWAN version"));
     c.whole("datarate", 0, d.dataRates - 1);
-    c.oneOf("comfirmMode", {"0", "1", "2", "3"});
-    c.oneOf("adrMode", {"00", "01"});
-    c.whole("linkwanFreMode", 1, 2);
+    c.whole("comfirmMode", 0, 255);
+    c.whole("adrMode", 0, 255);
+    c.whole("linkwanFreMode", 0, 255);
     if (!c.ok())
         return;
     const QList<LorawanSave::Refusal> refusals = LorawanSave::checkBasic(in);
@@ -749,6 +756,29 @@ std::optional<Failure> check(const QVariantMap &device, const Device &connected)
             checkDeviceSetting(mc, connected);
         else if (key == QLatin1String("lorawan_apply"))
             checkApply(mc, connected);
+        // Last, what the device holds of every value the map's write sends:
+        // a file's value the device cannot hold as given fails the import
+        // before anything is sent, as the page's own typing would.
+        if (mc.ok()) {
+            const QVariantMap m = value.toMap();
+            const char *bad = nullptr;
+            if (key.startsWith(QLatin1String("44P4_")))
+                bad = SettingFields::p4Misfit(m, true);
+            else if (key == QLatin1String("lorawan_apply")) {
+                // An empty plan does not change the channels, as the import sends it.
+                QVariantMap apply = m;
+                if (apply.value(QStringLiteral("loraChannel")).toMap().isEmpty())
+                    apply.insert(QStringLiteral("channelModify"), false);
+                bad = LoraRegisters::misfit(apply, LoraRegisters::layoutFor(connected.productName));
+            }
+            else if (key == QLatin1String("deviceSetting")) {
+                const SensorSettings::ModelPlan &plan = SensorSettings::planFor(m.value(QStringLiteral("productpn")).toString());
+                const bool d4 = connected.productName.contains(QLatin1String("44D4"));
+                bad = SensorSettings::misfit(m, d4 ? SensorSettings::d4Steps() : plan.steps, plan);
+            }
+            if (bad)
+                mc.fail(key, QStringLiteral("a value the device cannot hold: %1").arg(QLatin1String(bad)));
+        }
         if (!mc.ok())
             return mc.failure();
     }

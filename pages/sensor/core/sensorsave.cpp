@@ -426,20 +426,22 @@ bool shownAndChecked(const PageState &page, const char *box)
 }
 
 // A temperature from the field in the unit shown, in tenths of a degree
-// Celsius and Fahrenheit.
+// Celsius and Fahrenheit. The value typed goes in its own unit as typed
+// (the write refuses a fraction of a tenth); the other unit is a conversion
+// the device keeps in whole tenths, so it is the nearest one.
 QPair<double, double> temperatureTenths(double x, int unit)
 {
     if (unit == 0)
-        return {x * 10, (x * 1.8 + 32) * 10};
-    return {r4((x - 32) / 1.8 * 100) / 100 * 10, x * 10};
+        return {x * 10, double(qRound64((x * 1.8 + 32) * 10))};
+    return {double(qRound64(r4((x - 32) / 1.8 * 100) / 100 * 10)), x * 10};
 }
 
 // A calibration offset in tenths of either unit (no 32 term).
 QPair<double, double> offsetTenths(double x, int unit)
 {
     if (unit == 0)
-        return {x * 10, x * 10 * 1.8};
-    return {r4(x / 1.8 * 100) / 100 * 10, x * 10};
+        return {x * 10, double(qRound64(x * 10 * 1.8))};
+    return {double(qRound64(r4(x / 1.8 * 100) / 100 * 10)), x * 10};
 }
 
 struct ThresholdMapRow {

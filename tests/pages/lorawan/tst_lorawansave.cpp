@@ -81,7 +81,7 @@ AdvancedInput validAdvanced()
     in.retx = QStringLiteral("1");
     in.rx2Frequency = QStringLiteral("869.525");
     in.ackTimeout = QStringLiteral("60");
-    in.dutyCycle = QStringLiteral("1.5");
+    in.dutyCycle = QStringLiteral("15");
     in.uplinkFrameCounter = QStringLiteral("4660");
     in.downlinkFrameCounter = QStringLiteral("22");
     in.rx2Datarate = 0;
@@ -318,6 +318,15 @@ void TestLorawanSave::advancedChecks_data()
     QTest::newRow("downlink counter letters") << QStringList{"down=12x"}
                                               << QStringList{"Invalid value. [downlinkFrameCounter_lineEdit]"};
     QTest::newRow("duty cycle dot") << QStringList{"dutyCycle=."} << QStringList{"Invalid value. [dutyCycle_lineedit]"};
+    // What the registers hold: ReTx is one byte, the duty cycle a whole
+    // 32-bit number; nothing is wrapped or rounded to fit.
+    QTest::newRow("ReTx 300") << QStringList{"retx=300"} << QStringList{kRange + "0 - 255. [retx_lineedit]"};
+    QTest::newRow("ReTx 255") << QStringList{"retx=255"} << QStringList();
+    QTest::newRow("duty cycle 1.5") << QStringList{"dutyCycle=1.5"}
+                                    << QStringList{kRange + "0 - 4294967295. [dutyCycle_lineedit]"};
+    QTest::newRow("duty cycle 2^32") << QStringList{"dutyCycle=4294967296"}
+                                     << QStringList{kRange + "0 - 4294967295. [dutyCycle_lineedit]"};
+    QTest::newRow("uplink counter 2^32 - 1") << QStringList{"up=4294967295"} << QStringList();
 }
 
 void TestLorawanSave::advancedChecks()
@@ -363,10 +372,10 @@ void TestLorawanSave::advancedSectionMap()
     QCOMPARE(m.value("joinTrials").toString(), QString("3"));
     QCOMPARE(m.value("retx").toString(), QString("1"));
     QCOMPARE(m.value("rx2Datarate").toInt(), 8);
-    QCOMPARE(int(m.value("rx2Fre").type()), int(QMetaType::Float));
+    QCOMPARE(m.value("rx2Fre").toDouble(), 8695250.0);
     QCOMPARE(m.value("actTimeout").toString(), QString("60"));
     QCOMPARE(m.value("dutyCycleSwitch").toString(), QString("01"));
-    QCOMPARE(m.value("dutyCycle").toString(), QString("1.5"));
+    QCOMPARE(m.value("dutyCycle").toString(), QString("15"));
     QCOMPARE(m.size(), 13);
 }
 
@@ -380,18 +389,28 @@ void TestLorawanSave::rx2InPlainDigits_data()
     QTest::newRow("505.3") << "505.3" << "5053000";
     QTest::newRow("434.665") << "434.665" << "4346650";
     QTest::newRow("921.9") << "921.9" << "9219000";
+    // Read exactly, where single precision was a step off.
+    QTest::newRow("869.5251") << "869.5251" << "8695251";
+    QTest::newRow("923.3999") << "923.3999" << "9233999";
 }
 
 void TestLorawanSave::rx2InPlainDigits()
 {
     QFETCH(QString, megahertz);
     QFETCH(QString, units);
-    const float value = rx2Units(megahertz);
-    QCOMPARE(value, units.toFloat());
-    QCOMPARE(QString::number(double(value), 'f', 0), units);
+    const double value = rx2Units(megahertz);
+    QCOMPARE(value, units.toDouble());
+    QCOMPARE(QString::number(value, 'f', 0), units);
     AdvancedInput in = validAdvanced();
     in.rx2Frequency = megahertz;
-    QCOMPARE(advancedSection(in).value("rx2Fre").toFloat(), value);
+    QCOMPARE(advancedSection(in).value("rx2Fre").toDouble(), value);
+    // The frequency the device holds goes back exactly while the text shown
+    // for it is unedited, also between two 100 Hz steps.
+    in.deviceRx2Hz = QStringLiteral("869525050");
+    in.shownRx2Frequency = megahertz;
+    QCOMPARE(advancedSection(in).value("rx2Fre").toDouble(), 8695250.5);
+    in.rx2Frequency = QStringLiteral("869.5");
+    QCOMPARE(advancedSection(in).value("rx2Fre").toDouble(), 8695000.0);
 }
 
 void TestLorawanSave::listChecks_data()

@@ -229,6 +229,13 @@ void TestConfigCheck::values_data()
     QTest::newRow("p4 report low") << P4 << "44P4_basic/reportingInterval" << QVariant("59") << false;
     QTest::newRow("p4 report high") << P4 << "44P4_basic/reportingInterval" << QVariant("65536") << false;
     QTest::newRow("p4 report text") << P4 << "44P4_basic/reportingInterval" << QVariant("ten") << false;
+    // A file's value the device cannot hold as given is refused, never cut.
+    QTest::newRow("p4 description of 300") << P4 << "44P4_basic/description" << QVariant(QString(300, 'd')) << false;
+    QTest::newRow("p4 description of 33 bytes") << P4 << "44P4_basic/description"
+                                                << QVariant(QString::fromUtf8("\u6cf5").repeated(11)) << false;
+    QTest::newRow("p4 description of 32 bytes") << P4 << "44P4_basic/description"
+                                                << QVariant(QString::fromUtf8("\u6cf5").repeated(10) + "ab") << true;
+    QTest::newRow("p4 output 2") << P4 << "44P4_basic/keepPower" << QVariant(256) << false;
     QTest::newRow("p4 report empty") << P4 << "44P4_basic/reportingInterval" << QVariant("") << false;
     QTest::newRow("p4 report fraction") << P4 << "44P4_basic/reportingInterval" << QVariant(600.5) << false;
     QTest::newRow("p4 report boolean") << P4 << "44P4_basic/reportingInterval" << QVariant(true) << false;
@@ -290,8 +297,15 @@ void TestConfigCheck::values_data()
     QTest::newRow("lora serial port empty") << P4 << "lorawan_apply/loraBasic/rs232Port" << QVariant("") << false;
     QTest::newRow("lora join type 2") << P4 << "lorawan_apply/loraBasic/joinType" << QVariant("2") << false;
     QTest::newRow("lora abp masked keys") << P4 << "lorawan_apply/loraBasic/joinType" << QVariant("1") << true;
-    QTest::newRow("lora confirm mode 4") << P4 << "lorawan_apply/loraBasic/comfirmMode" << QVariant("4") << false;
-    QTest::newRow("lora adr 02") << P4 << "lorawan_apply/loraBasic/adrMode" << QVariant("02") << false;
+    // A byte the device held that the tab's boxes cannot show goes back as
+    // it was: a file of it is the tab's own; a value past the byte is not.
+    QTest::newRow("lora confirm mode 7 of the device") << P4 << "lorawan_apply/loraBasic/comfirmMode" << QVariant("7") << true;
+    QTest::newRow("lora confirm mode 256") << P4 << "lorawan_apply/loraBasic/comfirmMode" << QVariant("256") << false;
+    QTest::newRow("lora adr 02 of the device") << P4 << "lorawan_apply/loraBasic/adrMode" << QVariant("02") << true;
+    QTest::newRow("lora adr text") << P4 << "lorawan_apply/loraBasic/adrMode" << QVariant("on") << false;
+    QTest::newRow("lora class B of the device") << P4 << "lorawan_apply/loraBasic/workingMode" << QVariant("1") << true;
+    QTest::newRow("lora CN470 mode 0 of the device") << P4 << "lorawan_apply/loraBasic/linkwanFreMode" << QVariant(0)
+                                                     << true;
     QTest::newRow("lora data rate text") << P4 << "lorawan_apply/loraBasic/datarate" << QVariant("fast") << false;
     QTest::newRow("lora basic not an object") << P4 << "lorawan_apply/loraBasic" << QVariant("x") << false;
     QTest::newRow("lora advanced") << P4 << "lorawan_apply/advancedModify" << QVariant(true) << false;

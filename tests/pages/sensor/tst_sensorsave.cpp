@@ -432,7 +432,7 @@ void TestSensorSave::mapTemperature_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<double>("value2");
     QTest::newRow("0.5 C") << 0 << "0.5" << 5.0 << 9.0;
-    QTest::newRow("1 F") << 1 << "1" << 5.556 << 10.0;
+    QTest::newRow("1 F") << 1 << "1" << 6.0 << 10.0;  // the Celsius tenths of 1 F, the nearest the device keeps
 }
 
 void TestSensorSave::mapTemperature()
@@ -461,7 +461,7 @@ void TestSensorSave::mapBoundsAndMode_data()
     QTest::addColumn<QVariantList>("bounds");  // greater, less, greater2, less2 as stored (absent: invalid)
     QTest::newRow("C 25 / -20") << "Temp" << 0 << "25" << "-20" << 4
                                 << QVariantList{250.0, -200.0, 770.0, -40.0};
-    QTest::newRow("F 80 over") << "Temp" << 1 << "80" << "" << 2 << QVariantList{266.7, QString(), 800.0, QString()};
+    QTest::newRow("F 80 over") << "Temp" << 1 << "80" << "" << 2 << QVariantList{267.0, QString(), 800.0, QString()};
     QTest::newRow("C 10 / 30 exchanged") << "Temp" << 0 << "10" << "30" << 3
                                          << QVariantList{300.0, 100.0, 860.0, 500.0};
     QTest::newRow("empty over") << "Temp" << 0 << "" << "10" << 1

@@ -2,10 +2,18 @@
 // (each of its tabs) opened, saved without an edit, and read again. The save
 // must pass its own checks on the device's values, and the read must show
 // every value as it was: a save without edits changes nothing on the device.
+// And with devices that hold values other than the simulator's defaults in
+// their fields (values the lists lack, hidden rows, the widest numbers and
+// texts, characters of several bytes): the device's own bytes after the
+// saves are the bytes before, but for the rewrites named below.
 
 #include "tests/support/windowfixture.h"
 
 #include "link/timingpolicy.h"
+
+#include <QtEndian>
+
+#include <cstring>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -94,6 +102,10 @@ private slots:
     void everyPageKeepsTheDevicesValues();
     void everySensorPageKeepsTheSensorsValues_data();
     void everySensorPageKeepsTheSensorsValues();
+    void plantedValuesSurviveAnUneditedSave_data();
+    void plantedValuesSurviveAnUneditedSave();
+    void plantedSensorValuesSurviveAnUneditedSave_data();
+    void plantedSensorValuesSurviveAnUneditedSave();
 
 private:
     QWidget *currentPage() { return f->child<QStackedWidget>("stackedWidget")->currentWidget(); }
@@ -105,6 +117,9 @@ private:
     // Saves what is shown, reads it again, and notes what changed or why
     // the save did not run.
     void saveAndCompare(const QString &where, const std::function<void()> &readAgain, QStringList *problems);
+    // Opens every settings page and tab the device offers and saves each as
+    // it shows; what refused or did not end is noted.
+    void saveEverything(QStringList *problems);
 
     WindowFixture *f = nullptr;
 };
@@ -349,6 +364,348 @@ void TestUneditedSave::everySensorPageKeepsTheSensorsValues()
     } else if (problems.isEmpty()) {
         problems << QStringLiteral("LoRaWAN: no Apply after the saves");
     }
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+namespace {
+
+QByteArray u32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian(v, reinterpret_cast<uchar *>(b.data()));
+    return b;
+}
+
+QByteArray u16(quint16 v)
+{
+    QByteArray b(2, '\0');
+    qToLittleEndian(v, reinterpret_cast<uchar *>(b.data()));
+    return b;
+}
+
+// A field's text at an offset of a zeroed block.
+void put(QByteArray &block, int offset, const QByteArray &bytes)
+{
+    block.replace(offset, bytes.size(), bytes);
+}
+
+const QByteArray kChinese21 = QString::fromUtf8("\u6cf5\u7ad9\u4e00").repeated(7).toUtf8();  // 63 bytes
+const QByteArray kHost63 = QByteArray("gateway-") + QByteArray(43, 'h') + ".example.net";   // 63 bytes
+
+// The LoRaWAN registers set to values other than the factory's: a class the
+// list lacks (B), a confirm mode and ADR byte no box stands for, the version
+// the controllers' hidden row holds, an RX2 frequency off the 100 Hz steps,
+// the widest numbers.
+void plantLora(CabledDevice *d, bool node)
+{
+    const int shift = node ? 10 : 0;
+    auto set = [d](int address, const QByteArray &bytes) {
+        QByteArray index(1, char(address));
+        index.append(char(bytes.size()));
+        d->setParam(0x50, bytes, index);
+    };
+    set(0, QByteArray(1, node ? 0 : 1));   // the nodes offer class A alone
+    set(2, QByteArray(1, 2));
+    set(3, u32(0xfedcba98));
+    set(83, u32(4294967295u));
+    set(91, QByteArray(1, 20));
+    set(93, QByteArray(1, 7));
+    set(177 + shift, u32(869525050));
+    set(182 + shift, u32(4294967295u));
+    set(186 + shift, QByteArray(1, 2));
+    set(187 + shift, QByteArray(1, char(255)));
+    set(188 + shift, QByteArray(1, char(255)));
+    set(189 + shift, u32(4294967295u));
+    set(216, QByteArray(1, 3));
+    set(248, u32(4294967295u));
+    set(252, u32(4000000000u));
+}
+
+void plantCloud(CabledDevice *d, bool textForm, int mode)
+{
+    d->setParam(0x15, QByteArray(1, char(mode)));
+    d->setParam(0x36, QString::fromUtf8("\u6cf5\u7ad9\u4e00\u53f7\u6cf5\u7ad9\u4e00\u53f7\u6cf5\u7ad9").toUtf8());
+    QByteArray apn(93, '\0');
+    put(apn, 0, "internet.m2m.example");
+    put(apn, 31, QString::fromUtf8("\u5bc6\u7801abc").toUtf8());
+    put(apn, 62, QString::fromUtf8("b\u00e9n\u00e9dicte").toUtf8());
+    d->setParam(0x33, apn);
+    QByteArray server(274, '\0');
+    server[0] = 1;
+    server[1] = 1;
+    server[2] = 1;
+    put(server, 3, kChinese21);
+    put(server, 67, QByteArray(63, 'r'));
+    put(server, 132, u16(3600));
+    put(server, 134, u16(65535));
+    put(server, 136, u16(1));
+    if (textForm) {
+        put(server, 146, kHost63);
+        put(server, 210, "203.0.113.254");
+    } else {
+        put(server, 138, QByteArray::fromHex("cb0071fe"));
+        put(server, 142, QByteArray::fromHex("c63364fe"));
+    }
+    d->setParam(0x37, server);
+    QByteArray mqtt(176, '\0');
+    mqtt[0] = 1;
+    mqtt[1] = 1;
+    put(mqtt, 2, "mqtt-" + QByteArray(46, 'b') + ".example.net");
+    put(mqtt, 66, QByteArray(32, 'c'));
+    put(mqtt, 99, QString::fromUtf8("\u64cd\u4f5c\u5458").toUtf8() + QByteArray(23, 'u'));
+    put(mqtt, 132, QByteArray(32, 'p'));
+    put(mqtt, 166, u16(65535));
+    put(mqtt, 168, u32(9999));
+    put(mqtt, 172, u32(9999));
+    d->setParam(0x35, mqtt);
+}
+
+void plantSerialGateway(CabledDevice *d, bool textForm)
+{
+    QByteArray port = d->param(0x03, QByteArray(1, 2));
+    put(port, 21, QByteArray(32, '\0'));
+    put(port, 21, QString::fromUtf8("Pumpe-S\u00fcd \u6cf5\u7ad9").toUtf8());
+    if (textForm) {
+        put(port, 53, QByteArray(64, '\0'));
+        put(port, 53, kHost63);
+        put(port, 117, u16(65535));
+    } else {
+        put(port, 53, QByteArray::fromHex("cb0071fe"));
+        put(port, 57, u16(65535));
+    }
+    d->setParam(0x03, port, QByteArray(1, 2));
+}
+
+// The analog inputs' scales as floats that two decimals do not show.
+void plantAnalogScales(CabledDevice *d)
+{
+    auto f32 = [](float v) {
+        quint32 raw = 0;
+        std::memcpy(&raw, &v, sizeof raw);
+        return u32(raw);
+    };
+    d->setParam(0x2a, f32(20.123f), QByteArray(1, 1));
+    d->setParam(0x2b, f32(4.0051f), QByteArray(1, 1));
+    d->setParam(0x2a, f32(99.99f), QByteArray(1, 2));
+    d->setParam(0x2b, f32(-40.5f), QByteArray(1, 2));
+}
+
+// Command 1 also sends a message longer than the editor lets a user type.
+void plantCommand(CabledDevice *d)
+{
+    QByteArray head = d->param(0x05, QByteArray(1, 1));
+    head.replace(10, 4, u32(0x1 | 0x4));
+    d->setParam(0x05, head, QByteArray(1, 1));
+    d->setParam(0x0a, QByteArray("Input 1 went high at the north pump house, the operator on call is asked to look at it"),
+                QByteArray(1, 1));
+}
+
+void plantChannels(CabledDevice *d)
+{
+    QByteArray channel = d->param(0x2f, QByteArray(1, 1));
+    put(channel, 8, QByteArray(16, '\0'));
+    put(channel, 8, QString::fromUtf8("\u6cf5\u7ad9\u4e00\u53f7\u6cf5").toUtf8());  // 15 bytes
+    d->setParam(0x2f, channel, QByteArray(1, 1));
+}
+
+// The byte differences of two stored states, by key.
+QStringList byteDifferences(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after,
+                            const QMap<QString, QString> &allowed)
+{
+    QStringList d;
+    QSet<QString> keys;
+    for (const QString &k : before.keys())
+        keys.insert(k);
+    for (const QString &k : after.keys())
+        keys.insert(k);
+    for (const QString &k : keys) {
+        const QByteArray a = before.value(k);
+        const QByteArray b = after.value(k);
+        if (a == b || allowed.contains(k))
+            continue;
+        // A command slot the device never held is written empty: an empty
+        // record is what it read as.
+        if (a.isEmpty() && b.count('\0') == b.size())
+            continue;
+        // A free channel slot stays free: the channel table's write marks
+        // every number no row uses as unused, repeating the last definition
+        // there, as the write's order prescribes.
+        if (k.startsWith(QLatin1String("2f")) && a.leftJustified(1, '\0').at(0) == 0 && b.leftJustified(1, '\0').at(0) == 0)
+            continue;
+        QStringList bytes;
+        for (int i = 0; i < qMax(a.size(), b.size()); ++i) {
+            if (i >= a.size() || i >= b.size() || a.at(i) != b.at(i))
+                bytes << QStringLiteral("%1: %2 -> %3")
+                             .arg(i)
+                             .arg(QString::fromLatin1(a.mid(i, 1).toHex()))
+                             .arg(QString::fromLatin1(b.mid(i, 1).toHex()));
+        }
+        d << k + QStringLiteral(" changed at ") + bytes.mid(0, 12).join(QStringLiteral(", "));
+    }
+    return d;
+}
+
+} // namespace
+
+void TestUneditedSave::saveEverything(QStringList *problems)
+{
+    for (const char *entry : kEntries) {
+        auto *button = f->child<QPushButton>(entry);
+        if (!button->isVisibleTo(f->window))
+            continue;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(f->waitIdle());
+        auto save = [this, problems](const QString &where) {
+            QPushButton *saveButton = shownSaveButton();
+            if (!saveButton) {
+                problems->append(where + QStringLiteral(": no Save button shown"));
+                return;
+            }
+            f->boxes.seen.clear();
+            QTest::mouseClick(saveButton, Qt::LeftButton);
+            if (!f->waitIdle())
+                problems->append(where + QStringLiteral(": the save did not end"));
+            else if (!f->boxes.seen.isEmpty())
+                problems->append(where + QStringLiteral(": ") + f->boxes.seen.join(QStringLiteral(" / ")));
+        };
+        QTabWidget *tabs = shownTabs();
+        if (!tabs) {
+            save(QLatin1String(entry));
+            continue;
+        }
+        for (int t = 0; t < tabs->count(); ++t) {
+            if (!tabs->isTabEnabled(t) || !tabs->tabBar()->isTabVisible(t))
+                continue;
+            clickTab(tabs, t);
+            save(QLatin1String(entry) + QStringLiteral(" tab ") + tabs->tabText(t));
+        }
+    }
+}
+
+void TestUneditedSave::plantedValuesSurviveAnUneditedSave_data()
+{
+    QTest::addColumn<QString>("model");
+    // Analog controller, addresses as text, in TCP mode; cellular controller,
+    // addresses as bytes, in a mode the list lacks (Azure); the serial
+    // gateways in both forms; a LoRaWAN controller; the two RK44 nodes.
+    for (const char *model : {"RK5777", "RK5277", "RK5587", "RK5787", "RK4442", "RK44-P4", "RK44-D4"})
+        QTest::newRow(model) << model;
+}
+
+void TestUneditedSave::plantedValuesSurviveAnUneditedSave()
+{
+    QFETCH(QString, model);
+    CabledDevice *d = f->sim->addCabledDevice(model);
+    QVERIFY(d);
+    d->setPassword("123456");
+    const bool textForm = d->model().protocolVersion > 18;
+    const bool node = model.startsWith(QLatin1String("RK44-"));
+    if (model.at(3) == QLatin1Char('4') || node)
+        plantLora(d, node);
+    if (model.at(2) == QLatin1Char('5'))
+        plantCloud(d, textForm, model == QLatin1String("RK5277") ? CLOUD_MODE_AZURE : CLOUD_MODE_TCP);
+    if (model.endsWith(QLatin1String("87")))
+        plantSerialGateway(d, textForm);
+    plantChannels(d);
+    if (model.at(4) == QLatin1Char('7'))
+        plantAnalogScales(d);
+    const bool commands = model.at(3) != QLatin1Char('4') && !node;
+    if (commands)
+        plantCommand(d);
+    QVERIFY(f->connectCabled(d, QStringLiteral("123456")));
+    const QMap<QString, QByteArray> before = d->storedValues();
+
+    QStringList problems;
+    saveEverything(&problems);
+    QVERIFY(f->waitIdle());
+    auto *editor = f->child<QPushButton>("setting_btn");
+    if (editor->isVisibleTo(f->window)) {
+        // The command editor: the device's first command opened, saved
+        // unchanged, and the list written to the device.
+        QTest::mouseClick(editor, Qt::LeftButton);
+        QVERIFY(f->waitIdle());
+        auto *table = f->child<QTableView>("tableView");
+        emit table->clicked(table->model()->index(0, 2));
+        f->boxes.seen.clear();
+        QTest::mouseClick(f->child<QPushButton>("settingEditSave_btn"), Qt::LeftButton);
+        QVERIFY(f->waitIdle());
+        QTest::mouseClick(f->child<QPushButton>("saveToDevice_btn"), Qt::LeftButton);
+        QVERIFY(f->waitIdle());
+        if (!f->boxes.seen.isEmpty())
+            problems << QStringLiteral("command editor: ") + f->boxes.seen.join(QStringLiteral(" / "));
+    }
+
+    // Rewrites the saves make by design, each with its reason.
+    QMap<QString, QString> allowed;
+    if (model.endsWith(QLatin1String("87")))
+        allowed.insert(QStringLiteral("17"),
+                       QStringLiteral("the serial gateways' Basic save writes the reporting interval to the regular "
+                                      "report time as well"));
+    problems += byteDifferences(before, d->storedValues(), allowed);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+void TestUneditedSave::plantedSensorValuesSurviveAnUneditedSave_data()
+{
+    QTest::addColumn<QString>("model");
+    for (const char *model : {"SV500-VF8", "HB400"})
+        QTest::newRow(model) << model;
+}
+
+// Over the NFC reader: the LoRaWAN registers of the sensor's image planted,
+// every page saved and applied, the image's parameter block compared.
+void TestUneditedSave::plantedSensorValuesSurviveAnUneditedSave()
+{
+    QFETCH(QString, model);
+    NfcReaderOptions options;
+    options.model = model;
+    NfcSimPort *reader = f->connectNfc(options);
+    QVERIFY(reader);
+    reader->device()->editImage([](SensorImage &image) {
+        const int regs = SensorImage::ParamOffset + SensorImage::BlockLoraRegisters;
+        QByteArray bytes = image.bytes();
+        auto set = [&bytes, regs](int address, const QByteArray &value) { bytes.replace(regs + address, value.size(), value); };
+        set(2, QByteArray(1, 2));
+        set(3, u32(0x00a1b2c3));
+        set(93, QByteArray(1, 7));
+        set(187, u32(869525050));
+        set(196, QByteArray(1, 2));
+        set(216, QByteArray(1, 3));
+        image.setBytes(bytes);
+        image.updateCrc();
+    });
+    // The window reads the planted image.
+    QTest::mouseClick(f->child<QPushButton>("deviceSetting_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QTest::mouseClick(f->child<QPushButton>("nfcReadDevSetting_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    const QByteArray before = reader->device()->image().paramBlock();
+
+    QStringList problems;
+    QTest::mouseClick(f->child<QPushButton>("lorawan_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QTabWidget *tabs = f->child<QTabWidget>("tabWidget_2");
+    for (int t = 0; t < tabs->count(); ++t) {
+        clickTab(tabs, t);
+        f->boxes.seen.clear();
+        QPushButton *save = shownSaveButton();
+        QVERIFY(save);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY(f->waitIdle());
+        if (!f->boxes.seen.isEmpty())
+            problems << QStringLiteral("LoRaWAN tab %1: ").arg(t) + f->boxes.seen.join(QStringLiteral(" / "));
+    }
+    auto *apply = f->child<QPushButton>("loraApply_btn");
+    QVERIFY(apply->isVisibleTo(f->window));
+    f->password.enter(QStringLiteral("123456"));
+    QTest::mouseClick(apply, Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    if (!f->boxes.seen.isEmpty())
+        problems << QStringLiteral("LoRaWAN apply: ") + f->boxes.seen.join(QStringLiteral(" / "));
+
+    const QMap<QString, QByteArray> blockBefore{{QStringLiteral("parameter block"), before}};
+    const QMap<QString, QByteArray> blockAfter{{QStringLiteral("parameter block"), reader->device()->image().paramBlock()}};
+    problems += byteDifferences(blockBefore, blockAfter, {});
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 

@@ -1,0 +1,144 @@
+#pragma once
+
+// What the device holds for one value that a request writes: an integer of a
+// width and sign (with narrower bounds where the device takes fewer values,
+// and a unit the request's number is multiplied by), a 32-bit float, a text
+// of so many bytes in the encoding the program reads it back with, a server
+// address (four bytes, or a text), or a hexadecimal value (a number, or bytes
+// in order).
+//
+// encode() is the one way from a request value to device bytes: a value that
+// does not fit is refused, never cut, wrapped, rounded or re-encoded. The
+// pages take their limits from the same description.
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <QVector>
+
+#include <optional>
+
+class DeviceField
+{
+public:
+    enum class Kind : quint8 {
+        Integer,    // little-endian, `bytes` wide; request number × scale = device units
+        Float,      // IEEE 754 single precision, little-endian
+        Text,       // at most `maxBytes` bytes of `encoding`; no zero byte inside
+        Address4,   // IPv4 "a.b.c.d", four bytes, first part first
+        AddressText,// a host name or a complete IPv4 address, at most `maxBytes`
+        HexNumber,  // 1 to 2 × `bytes` hex digits: a number, little-endian
+        HexBytes,   // exactly 2 × `bytes` hex digits: the bytes in text order
+    };
+    enum class Encoding : quint8 { Utf8, Latin1 };
+
+    constexpr DeviceField() = default;
+
+    // A whole number in `bytes` bytes, every value of the width.
+    static constexpr DeviceField unsignedInt(int bytes, qint64 scale = 1)
+    {
+        return DeviceField(Kind::Integer, bytes, 0, widthMax(bytes), scale);
+    }
+    static constexpr DeviceField signedInt(int bytes, qint64 scale = 1)
+    {
+        return DeviceField(Kind::Integer, bytes, -widthMax(bytes) / 2 - 1, widthMax(bytes) / 2, scale);
+    }
+    // A whole number in `bytes` bytes that the device takes only from low to
+    // high (device units).
+    static constexpr DeviceField bounded(int bytes, qint64 low, qint64 high, qint64 scale = 1)
+    {
+        return DeviceField(Kind::Integer, bytes, low, high, scale);
+    }
+    static constexpr DeviceField float32() { return DeviceField(Kind::Float, 4, 0, 0, 1); }
+    // A text of at most maxBytes bytes once encoded.
+    static constexpr DeviceField text(int maxBytes, Encoding encoding)
+    {
+        DeviceField f(Kind::Text, maxBytes, 0, 0, 1);
+        f.textEncoding = encoding;
+        return f;
+    }
+    static constexpr DeviceField address4() { return DeviceField(Kind::Address4, 4, 0, 0, 1); }
+    static constexpr DeviceField addressText(int maxBytes) { return DeviceField(Kind::AddressText, maxBytes, 0, 0, 1); }
+    static constexpr DeviceField hexNumber(int bytes) { return DeviceField(Kind::HexNumber, bytes, 0, 0, 1); }
+    static constexpr DeviceField hexBytes(int bytes) { return DeviceField(Kind::HexBytes, bytes, 0, 0, 1); }
+
+    constexpr Kind kind() const { return fieldKind; }
+    constexpr bool isValid() const { return width > 0; }
+    constexpr bool isInteger() const { return fieldKind == Kind::Integer; }
+    constexpr bool isText() const { return fieldKind == Kind::Text || fieldKind == Kind::AddressText; }
+    // Integers: bytes on the wire. Texts: the most bytes the text may take.
+    constexpr int bytes() const { return width; }
+    constexpr Encoding encoding() const { return fieldKind == Kind::Text ? textEncoding : Encoding::Utf8; }
+    // Integers: the device's bounds, in device units.
+    constexpr qint64 minimum() const { return low; }
+    constexpr qint64 maximum() const { return high; }
+    // Device units per request unit.
+    constexpr qint64 scale() const { return unitScale; }
+    // The bounds in the request's (and the page's) units: the smallest and
+    // the largest whole request number whose device units fit.
+    qint64 requestMinimum() const;
+    qint64 requestMaximum() const;
+
+    // The device's bytes of a request value: integers and floats
+    // little-endian in their width, texts and text addresses their bytes
+    // without padding, the other kinds their fixed bytes. False (and *why
+    // says what did not fit) when the value does not fit; *out is then left
+    // as it was.
+    bool encode(const QVariant &value, QByteArray *out, QString *why = nullptr) const;
+
+    // Integers: the device units of a request value, when the value is a
+    // number (an empty text or no value reads 0), value × scale is whole and
+    // the result lies within the bounds.
+    std::optional<qint64> units(const QVariant &value, QString *why = nullptr) const;
+    // Floats: the value as the device's float, when it is a finite number
+    // that a float holds.
+    std::optional<float> floatValue(const QVariant &value, QString *why = nullptr) const;
+    // Texts and text addresses: the encoded bytes, when every character is
+    // one the encoding carries, none is a zero character, and they fit.
+    std::optional<QByteArray> textBytes(const QString &text, QString *why = nullptr) const;
+    // Whether a request value (a page's text) encodes.
+    bool accepts(const QVariant &value) const;
+
+    // The request number of device units, exactly: "8695250.5" for units
+    // 869525050 at scale 100.
+    QString requestText(qint64 units) const;
+    // A device float as fixed-point text with at least two decimals ("20.00",
+    // "-12.75") and as many more as it takes for the text to be the same
+    // float again: a value shown this way and saved unedited is the device's
+    // own.
+    static QString floatText(float value);
+
+private:
+    constexpr DeviceField(Kind kind, int bytes, qint64 lowest, qint64 highest, qint64 scale)
+        : fieldKind(kind), width(bytes), low(lowest), high(highest), unitScale(scale)
+    {
+    }
+    // The largest unsigned value of a width (bytes below 8).
+    static constexpr qint64 widthMax(int bytes) { return bytes >= 8 ? 0x7fffffffffffffffLL : (qint64(1) << (8 * bytes)) - 1; }
+
+    Kind fieldKind = Kind::Integer;
+    Encoding textEncoding = Encoding::Utf8;
+    int width = 0;
+    qint64 low = 0;
+    qint64 high = 0;
+    qint64 unitScale = 1;
+};
+
+// A value a request writes: its request-map key, the setting's name as the
+// failure says it ("Set %1 failed."), and what the device holds.
+struct RequestField
+{
+    const char *key;
+    const char *setting;
+    DeviceField field;
+};
+
+namespace RequestFields {
+
+// The first of rows whose value in map (an absent key reads as no value)
+// does not fit, or null when all do.
+const RequestField *firstMisfit(const QVariantMap &map, const QVector<const RequestField *> &rows,
+                                QString *why = nullptr);
+
+} // namespace RequestFields

@@ -1,0 +1,320 @@
+// What the device holds of each value a request writes: the encoders take a
+// value that fits as the device's exact bytes and refuse one that does not,
+// never cutting, wrapping, rounding or re-encoding it. Every described value
+// is tried at its limits and one past them.
+
+#include "link/devicefield.h"
+#include "worker/describedvalues.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <cstring>
+
+Q_DECLARE_METATYPE(DeviceField)
+
+namespace {
+
+using D = DeviceField;
+
+// A row's expected bytes; a null array means "refused".
+QByteArray refused()
+{
+    return QByteArray();
+}
+
+QString utf8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// A text of n bytes in the field's encoding, of the character c (one byte in
+// both encodings).
+QString ascii(int n)
+{
+    return QString(n, QLatin1Char('a'));
+}
+
+} // namespace
+
+class TestDeviceFields : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void encodes_data();
+    void encodes();
+    void requestTextReadsBackExactly_data();
+    void requestTextReadsBackExactly();
+    void floatTextReadsBackAsTheSameFloat_data();
+    void floatTextReadsBackAsTheSameFloat();
+    void everyDescribedValueAtItsLimits_data();
+    void everyDescribedValueAtItsLimits();
+};
+
+void TestDeviceFields::encodes_data()
+{
+    QTest::addColumn<DeviceField>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const D u1 = D::unsignedInt(1);
+    const D u2 = D::unsignedInt(2);
+    const D u4 = D::unsignedInt(4);
+    const D s2 = D::signedInt(2);
+    // Integers: the exact number, or nothing.
+    QTest::newRow("byte 0") << u1 << QVariant("0") << QByteArray::fromHex("00");
+    QTest::newRow("byte 255") << u1 << QVariant("255") << QByteArray::fromHex("ff");
+    QTest::newRow("byte 256 does not wrap to 0") << u1 << QVariant("256") << refused();
+    QTest::newRow("byte 300 does not wrap to 44") << u1 << QVariant("300") << refused();
+    QTest::newRow("byte -1") << u1 << QVariant("-1") << refused();
+    QTest::newRow("byte from an int") << u1 << QVariant(200) << QByteArray::fromHex("c8");
+    QTest::newRow("byte from a bool") << u1 << QVariant(true) << QByteArray::fromHex("01");
+    QTest::newRow("blanks around") << u1 << QVariant(" 7 ") << QByteArray::fromHex("07");
+    QTest::newRow("empty text reads 0") << u1 << QVariant("") << QByteArray::fromHex("00");
+    QTest::newRow("no value reads 0") << u1 << QVariant() << QByteArray::fromHex("00");
+    QTest::newRow("leading zero") << u1 << QVariant("01") << QByteArray::fromHex("01");
+    QTest::newRow("1.5 is not rounded to 2") << u4 << QVariant("1.5") << refused();
+    QTest::newRow("double 1.5 is not rounded") << u4 << QVariant(1.5) << refused();
+    QTest::newRow("2.0 is 2") << u4 << QVariant("2.0") << QByteArray::fromHex("02000000");
+    QTest::newRow("double 2.0 is 2") << u4 << QVariant(2.0) << QByteArray::fromHex("02000000");
+    QTest::newRow("exponent") << u2 << QVariant("1e3") << QByteArray::fromHex("e803");
+    QTest::newRow("not a number") << u2 << QVariant("1+2") << refused();
+    QTest::newRow("hex text is not a number") << u2 << QVariant("0x10") << refused();
+    QTest::newRow("32-bit limit") << u4 << QVariant("4294967295") << QByteArray::fromHex("ffffffff");
+    QTest::newRow("4294967296 does not wrap to 0") << u4 << QVariant("4294967296") << refused();
+    QTest::newRow("huge number") << u4 << QVariant("123456789012345678901234567890") << refused();
+    QTest::newRow("16-bit 65535") << u2 << QVariant(65535) << QByteArray::fromHex("ffff");
+    QTest::newRow("16-bit 65536") << u2 << QVariant(65536) << refused();
+    QTest::newRow("signed low end") << s2 << QVariant("-32768") << QByteArray::fromHex("0080");
+    QTest::newRow("signed high end") << s2 << QVariant("32767") << QByteArray::fromHex("ff7f");
+    QTest::newRow("signed one past high") << s2 << QVariant("32768") << refused();
+    QTest::newRow("signed one past low") << s2 << QVariant("-32769") << refused();
+    QTest::newRow("bounded top") << D::bounded(1, 0, 8) << QVariant("8") << QByteArray::fromHex("08");
+    QTest::newRow("bounded past top") << D::bounded(1, 0, 8) << QVariant("9") << refused();
+    // A unit: the RX2 frequency in 100 Hz steps stored in Hz, and minutes
+    // stored in seconds.
+    const D hz = D::unsignedInt(4, 100);
+    QTest::newRow("100 Hz units") << hz << QVariant("8695250") << QByteArray::fromHex("08e6d333");
+    QTest::newRow("half a 100 Hz unit is 50 Hz") << hz << QVariant("8695250.5") << QByteArray::fromHex("3ae6d333");
+    QTest::newRow("a fraction of a Hz") << hz << QVariant("8695250.555") << refused();
+    QTest::newRow("Hz limit") << hz << QVariant("42949672.95") << QByteArray::fromHex("ffffffff");
+    QTest::newRow("one Hz past") << hz << QVariant("42949672.96") << refused();
+    const D minutes = D::unsignedInt(2, 60);
+    QTest::newRow("minutes") << minutes << QVariant("2") << QByteArray::fromHex("7800");
+    QTest::newRow("a minute and a half") << minutes << QVariant("1.5") << QByteArray::fromHex("5a00");
+    QTest::newRow("minutes limit") << minutes << QVariant("1092") << QByteArray::fromHex("f0ff");
+    QTest::newRow("one minute past") << minutes << QVariant("1093") << refused();
+    QTest::newRow("seconds as a double of minutes") << minutes << QVariant(100 / 60.0) << QByteArray::fromHex("6400");
+    // Floats.
+    QTest::newRow("float") << D::float32() << QVariant("20.5") << QByteArray::fromHex("0000a441");
+    QTest::newRow("float too large") << D::float32() << QVariant("1e39") << refused();
+    QTest::newRow("float not a number") << D::float32() << QVariant("nan") << refused();
+    QTest::newRow("float text") << D::float32() << QVariant("abc") << refused();
+
+    // Texts: their bytes in the encoding the read takes them back with.
+    const D utf5 = D::text(5, D::Encoding::Utf8);
+    QTest::newRow("text at the limit") << utf5 << QVariant("Pumpe") << QByteArray("Pumpe");
+    QTest::newRow("text one byte past") << utf5 << QVariant("Pumpen") << refused();
+    QTest::newRow("two-byte letter") << utf5 << QVariant(utf8("S\u00fcd")) << QByteArray("S\xc3\xbc" "d");
+    QTest::newRow("three-byte character fits exactly") << utf5 << QVariant(utf8("ab\u6cf5")) << QByteArray("ab\xe6\xb3\xb5");
+    QTest::newRow("three-byte character straddles the limit") << utf5 << QVariant(utf8("abc\u6cf5")) << refused();
+    QTest::newRow("pair of surrogates is one character") << utf5 << QVariant(utf8("a\xF0\x9F\x98\x80"))
+                                                         << QByteArray("a\xF0\x9F\x98\x80");
+    QTest::newRow("lone surrogate") << utf5 << QVariant(QString(QChar(0xd800))) << refused();
+    QTest::newRow("zero character ends the text early") << utf5 << QVariant(QString::fromLatin1("a\0b", 3)) << refused();
+    QTest::newRow("empty text") << utf5 << QVariant("") << QByteArray("");
+    const D latin6 = D::text(6, D::Encoding::Latin1);
+    QTest::newRow("Latin-1 accented") << latin6 << QVariant(utf8("b\u00e9n\u00e9di")) << QByteArray("b\xe9n\xe9" "di");
+    QTest::newRow("Latin-1 past its bytes") << latin6 << QVariant(utf8("b\u00e9n\u00e9dicte")) << refused();
+    QTest::newRow("Latin-1 cannot carry Chinese") << latin6 << QVariant(utf8("\u5bc6\u7801abc")) << refused();
+
+    // Addresses: complete or refused.
+    QTest::newRow("IPv4") << D::address4() << QVariant("192.168.1.20") << QByteArray::fromHex("c0a80114");
+    QTest::newRow("IPv4 zero") << D::address4() << QVariant("0.0.0.0") << QByteArray::fromHex("00000000");
+    QTest::newRow("three parts") << D::address4() << QVariant("1.2.3") << refused();
+    QTest::newRow("empty last part") << D::address4() << QVariant("192.168.1.") << refused();
+    QTest::newRow("part over 255") << D::address4() << QVariant("256.1.1.1") << refused();
+    QTest::newRow("host name in four bytes") << D::address4() << QVariant("dtu.example.net") << refused();
+    QTest::newRow("empty as four bytes") << D::address4() << QVariant("") << refused();
+    const D host = D::addressText(63);
+    QTest::newRow("host name") << host << QVariant("dtu.example.net") << QByteArray("dtu.example.net");
+    QTest::newRow("address as text") << host << QVariant("198.51.100.7") << QByteArray("198.51.100.7");
+    QTest::newRow("no address") << host << QVariant("") << QByteArray("");
+    QTest::newRow("incomplete address as text") << host << QVariant("1.2.3") << refused();
+    QTest::newRow("trailing dot as text") << host << QVariant("192.168.1.") << refused();
+    QTest::newRow("63-character host") << host << QVariant(ascii(63)) << ascii(63).toLatin1();
+    QTest::newRow("64-character host") << host << QVariant(ascii(64)) << refused();
+    QTest::newRow("70-character host") << host << QVariant(ascii(70)) << refused();
+    QTest::newRow("blank in a host") << host << QVariant("a b") << refused();
+
+    // Hexadecimal numbers, little-endian, and bytes in order.
+    const D net = D::hexNumber(4);
+    QTest::newRow("network id 123") << net << QVariant("123") << QByteArray::fromHex("23010000");
+    QTest::newRow("network id 12345") << net << QVariant("12345") << QByteArray::fromHex("45230100");
+    QTest::newRow("network id 000013") << net << QVariant("000013") << QByteArray::fromHex("13000000");
+    QTest::newRow("eight digits") << net << QVariant("260b1234") << QByteArray::fromHex("34120b26");
+    QTest::newRow("nine digits") << net << QVariant("123456789") << refused();
+    QTest::newRow("not hex") << net << QVariant("12g4") << refused();
+    QTest::newRow("no digits") << net << QVariant("") << refused();
+    const D eui = D::hexBytes(8);
+    QTest::newRow("EUI") << eui << QVariant("24e1246415090017") << QByteArray::fromHex("24e1246415090017");
+    QTest::newRow("short EUI is not padded") << eui << QVariant("70b3") << refused();
+    QTest::newRow("long EUI is not cut") << eui << QVariant("24e12464150900171") << refused();
+}
+
+void TestDeviceFields::encodes()
+{
+    QFETCH(DeviceField, field);
+    QFETCH(QVariant, value);
+    QFETCH(QByteArray, bytes);
+    QByteArray out("untouched");
+    QString why;
+    const bool ok = field.encode(value, &out, &why);
+    if (bytes.isNull()) {
+        QVERIFY2(!ok, qPrintable(QStringLiteral("took it as %1").arg(QString::fromLatin1(out.toHex()))));
+        QCOMPARE(out, QByteArray("untouched"));
+        QVERIFY(!why.isEmpty());
+        QVERIFY(!field.accepts(value));
+    } else {
+        QVERIFY2(ok, qPrintable(why));
+        QCOMPARE(out.toHex(), bytes.toHex());
+        QVERIFY(field.accepts(value));
+    }
+}
+
+void TestDeviceFields::requestTextReadsBackExactly_data()
+{
+    QTest::addColumn<DeviceField>("field");
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << D::unsignedInt(4) << qint64(4294967295LL) << "4294967295";
+    QTest::newRow("Hz in 100 Hz units") << D::unsignedInt(4, 100) << qint64(869525050) << "8695250.5";
+    QTest::newRow("whole 100 Hz units") << D::unsignedInt(4, 100) << qint64(869525000) << "8695250";
+    QTest::newRow("seconds in minutes") << D::unsignedInt(2, 60) << qint64(90) << "1.5";
+    QTest::newRow("seconds with no short decimal") << D::unsignedInt(2, 60) << qint64(100) << "1.6666666666666667";
+    QTest::newRow("signed") << D::signedInt(2) << qint64(-32768) << "-32768";
+}
+
+void TestDeviceFields::requestTextReadsBackExactly()
+{
+    QFETCH(DeviceField, field);
+    QFETCH(qint64, units);
+    QFETCH(QString, text);
+    QCOMPARE(field.requestText(units), text);
+    // A value shown this way and saved unedited is the device's own.
+    QCOMPARE(field.units(text), std::optional<qint64>(units));
+    QCOMPARE(field.units(QVariant(text.toDouble())), std::optional<qint64>(units));
+}
+
+void TestDeviceFields::floatTextReadsBackAsTheSameFloat_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << 20.0f << "20.00";
+    QTest::newRow("two decimals") << -12.75f << "-12.75";
+    QTest::newRow("a tenth") << 0.1f << "0.10";
+    QTest::newRow("three decimals") << 20.123f << "20.123";
+    QTest::newRow("a float between two hundredths") << 4.0051f << "4.0051";
+    QTest::newRow("zero") << 0.0f << "0.00";
+}
+
+// A float the device holds shown so that an unedited save writes the same
+// float back: two decimals where they do, more where they do not.
+void TestDeviceFields::floatTextReadsBackAsTheSameFloat()
+{
+    QFETCH(float, value);
+    QFETCH(QString, text);
+    QCOMPARE(DeviceField::floatText(value), text);
+    QByteArray bytes;
+    QVERIFY(DeviceField::float32().encode(text, &bytes));
+    float back = 0;
+    std::memcpy(&back, bytes.constData(), sizeof back);
+    QCOMPARE(back, value);
+}
+
+void TestDeviceFields::everyDescribedValueAtItsLimits_data()
+{
+    QTest::addColumn<DeviceField>("field");
+    QTest::addColumn<QString>("setting");
+    for (const DescribedValue &v : DescribedValues::all()) {
+        QVERIFY2(v.field.isValid(), qPrintable(v.area + QLatin1Char('/') + v.key));
+        QVERIFY2(v.setting && *v.setting, qPrintable(v.area + QLatin1Char('/') + v.key));
+        QTest::newRow(qPrintable(v.area + QLatin1Char('/') + v.key)) << v.field << QString::fromLatin1(v.setting);
+    }
+}
+
+void TestDeviceFields::everyDescribedValueAtItsLimits()
+{
+    QFETCH(DeviceField, field);
+    QByteArray out;
+    switch (field.kind()) {
+    case D::Kind::Integer: {
+        const qint64 low = field.requestMinimum();
+        const qint64 high = field.requestMaximum();
+        for (qint64 v : {low, high}) {
+            QVERIFY2(field.encode(QString::number(v), &out), qPrintable(QString::number(v)));
+            QCOMPARE(out.size(), field.bytes());
+            // The bytes are the number's, little-endian, whatever the unit.
+            qint64 back = 0;
+            for (int i = field.bytes() - 1; i >= 0; --i)
+                back = (back << 8) | quint8(out.at(i));
+            if (field.minimum() < 0 && field.bytes() < 8 && (back >> (8 * field.bytes() - 1)))
+                back -= qint64(1) << (8 * field.bytes());
+            QCOMPARE(back, v * field.scale());
+        }
+        QVERIFY(!field.accepts(QString::number(low - 1)));
+        QVERIFY(!field.accepts(QString::number(high + 1)));
+        // Nothing is rounded to fit.
+        QVERIFY(!field.accepts(QString::number(high) + QStringLiteral(".") + QString(8, QLatin1Char('3'))));
+        break;
+    }
+    case D::Kind::Float:
+        QVERIFY(field.encode(QStringLiteral("-65535.25"), &out));
+        QCOMPARE(out.size(), 4);
+        QVERIFY(!field.accepts(QStringLiteral("1e40")));
+        QVERIFY(!field.accepts(QStringLiteral("x")));
+        break;
+    case D::Kind::Text:
+    case D::Kind::AddressText: {
+        const int n = field.bytes();
+        QVERIFY(field.encode(ascii(n), &out));
+        QCOMPARE(out.size(), n);
+        QVERIFY(!field.accepts(ascii(n + 1)));
+        if (field.kind() == D::Kind::Text && field.encoding() == D::Encoding::Utf8 && n >= 3) {
+            // A three-byte character that would end one byte past the limit.
+            QVERIFY(field.accepts(ascii(n - 3) + utf8("\u6cf5")));
+            QVERIFY(!field.accepts(ascii(n - 2) + utf8("\u6cf5")));
+        }
+        if (field.kind() == D::Kind::Text && field.encoding() == D::Encoding::Latin1) {
+            QVERIFY(field.accepts(QString(n, QChar(0xe9))));
+            QVERIFY(!field.accepts(utf8("\u6cf5")));
+        }
+        break;
+    }
+    case D::Kind::Address4:
+        QVERIFY(field.encode(QStringLiteral("255.255.255.255"), &out));
+        QCOMPARE(out, QByteArray(4, '\xff'));
+        QVERIFY(!field.accepts(QStringLiteral("255.255.255.256")));
+        QVERIFY(!field.accepts(QStringLiteral("255.255.255")));
+        break;
+    case D::Kind::HexNumber: {
+        const QString top(2 * field.bytes(), QLatin1Char('f'));
+        QVERIFY(field.encode(top, &out));
+        QCOMPARE(out, QByteArray(field.bytes(), '\xff'));
+        QVERIFY(!field.accepts(QStringLiteral("1") + top));
+        break;
+    }
+    case D::Kind::HexBytes: {
+        const QString full(2 * field.bytes(), QLatin1Char('a'));
+        QVERIFY(field.encode(full, &out));
+        QCOMPARE(out.size(), field.bytes());
+        QVERIFY(!field.accepts(full + QLatin1Char('a')));
+        QVERIFY(!field.accepts(full.left(full.size() - 1)));
+        break;
+    }
+    }
+}
+
+QTEST_MAIN(TestDeviceFields)
+#include "tst_devicefields.moc"

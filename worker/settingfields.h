@@ -1,0 +1,46 @@
+#pragma once
+
+// The single-value settings that the General (9), serial-gateway (17), SMS
+// application (23) and RK44-P4 (13) writes send, each as one request-map key
+// and what the device holds of it. The blocks' fields are in
+// cloudsettings.h, the LoRaWAN registers in loraregisters.h, the channel
+// table in channeltable.h, the sensor settings in sensorsettings.h and the
+// commands in commandcodec.h.
+
+#include "link/devicefield.h"
+#include "link/parameterids.h"
+
+#include <QVariantMap>
+
+namespace SettingFields {
+
+// Looks a row up by its request key; null for a key without one.
+const RequestField *find(const QString &key);
+// The row of a key; the key must have one.
+const RequestField &row(const char *key);
+
+// The rows of keys, in the order given (unknown keys are left out).
+QVector<const RequestField *> rows(std::initializer_list<const char *> keys);
+
+// The value of a key as the device's integer (the request value checked
+// against its row first: nothing when it does not fit).
+std::optional<qint64> integer(const QVariantMap &map, const char *key);
+// The value of a key as the device's text bytes; nothing when it does not fit.
+std::optional<QByteArray> text(const QVariantMap &map, const char *key);
+std::optional<float> floatValue(const QVariantMap &map, const char *key);
+
+// The two passwords of a password change: each at most 6 Latin-1
+// characters, as the login sends them.
+extern const DeviceField PasswordField;
+
+// The RK44-P4's polling interval of the analog inputs and of the Modbus
+// channels ("dataCollectInterval" of its pages): a 16-bit field in both
+// blocks, where the controllers' is 32-bit.
+extern const RequestField P4PollInterval;
+
+// The setting of the first value an RK44-P4 page write ("setType" basic,
+// ai, gpio or serial, and the serial page's channel table) would send that
+// does not fit, or null; withPower: the node has the serial power switch.
+const char *p4Misfit(const QVariantMap &request, bool withPower);
+
+} // namespace SettingFields
