@@ -70,6 +70,10 @@ public:
     virtual void forgetDevice();
 
 protected:
+    // True when the parts (ReadLedger::Part) do not show what the device
+    // holds, after telling the user so: the save then sends nothing.
+    bool unread(unsigned parts);
+
     Ui_korvenaMain &ui;
     PageHost &host;
 };

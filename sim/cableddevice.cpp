@@ -150,6 +150,24 @@ QByteArray CabledDevice::loraRegisters() const
     return lora;
 }
 
+QMap<QString, QByteArray> CabledDevice::settingsSnapshot() const
+{
+    QMutexLocker l(&state);
+    QMap<QString, QByteArray> out;
+    for (auto it = store.begin(); it != store.end(); ++it) {
+        QString key = QStringLiteral("param");
+        for (const char byte : it.key())
+            key += QStringLiteral(" %1").arg(quint8(byte), 2, 16, QLatin1Char('0'));
+        out.insert(key, it.value());
+    }
+    out.insert(QStringLiteral("lora"), lora);
+    for (auto it = certificates.begin(); it != certificates.end(); ++it)
+        out.insert(QStringLiteral("certificate %1").arg(it.key(), 2, 16, QLatin1Char('0')), it.value());
+    out.insert(QStringLiteral("password"), loginPassword);
+    out.insert(QStringLiteral("clock"), QByteArray::number(clockOffsetSecs) + ' ' + QByteArray::number(timeZoneTenths));
+    return out;
+}
+
 void CabledDevice::restoreFactorySettings()
 {
     QMutexLocker l(&state);

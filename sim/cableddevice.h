@@ -72,6 +72,12 @@ public:
     // read-only ids too (identity, live values, the status block).
     void setParam(quint8 id, const QByteArray &data, const QByteArray &index = {});
     QByteArray loraRegisters() const;
+    // Everything a SET or a factory reset can change, by name: "param 28" or
+    // "param 03 01" (id and index bytes in hex), "lora" (the 256 registers),
+    // "certificate 25", "password", "clock" (its offset from the host's
+    // clock and its zone). Two snapshots that compare equal mean the
+    // device holds the same settings.
+    QMap<QString, QByteArray> settingsSnapshot() const;
     void restoreFactorySettings();
 
     bool addFault(const QString &fault, QString *error = nullptr);

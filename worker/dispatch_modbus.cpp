@@ -26,8 +26,10 @@ void dvpThread::kindWriteChannels(const QVariantList &list)
     settings.executionInterval = uint16_t(RequestValue::whole(m.value(QStringLiteral("executionInterval"))));
     settings.maxResponseTime = uint16_t(RequestValue::whole(m.value(QStringLiteral("maxRespTime"))));
     settings.maxRetry = uint16_t(RequestValue::whole(m.value(QStringLiteral("maxRetryTime"))));
-    // A refused polling block does not keep the channels from being written.
-    qdvp->dvp_set_modbus_settings(settings);
+    // A refused polling block ends the save: the channels are not written
+    // behind a setting the device did not take.
+    if (setRefused(qdvp->dvp_set_modbus_settings(settings), tr("Modbus Settings")))
+        return;
 
     const QVariantList rows = m.value(QStringLiteral("channelData")).toList();
     for (const ChannelTable::ChannelWrite &w : ChannelTable::planWrites(rows, ChannelTable::DecimalPlaces::FromRow)) {
@@ -49,7 +51,8 @@ void dvpThread::kindReadChannels(const QVariantList &list)
     const QVariantMap m = requestMap(list);
     GET_CHANNEL_MUDBUS record;
     ModbusSettings settings;
-    qdvp->dvp_get_modbus_settings(&settings);
+    // Not reported on its own; a failure leaves the page unfilled.
+    noteRead(qdvp->dvp_get_modbus_settings(&settings));
     record.executionInterval = settings.executionInterval;
     record.maxRespTime = settings.maxResponseTime;
     record.maxRetryTime = settings.maxRetry;

@@ -84,22 +84,32 @@ void CommandsPage::readFromDevice()
     host.sendRequest(ACCESS_READ_COMMANDS, QVariantList());
 }
 
-void CommandsPage::saveToDevice()
+bool CommandsPage::refused(const QVariantList &list)
 {
     // A command opened from a file was never checked by the editor; the
-    // whole list is judged before anything goes out.
+    // whole list is judged before anything goes out, to the device or into
+    // a file the controller takes by SMS.
     QStringList channels;
     for (int i = 0; i < ui.mudbusChannelStatus_cbx->count(); ++i)
         channels << ui.mudbusChannelStatus_cbx->itemData(i).toString();
     const CommandCheck::Refusal refusal =
-        CommandCheck::firstRefused(commandList, CommandCheck::offeredBy(host.profile(), channels));
-    if (refusal.row >= 0) {
-        Message *box = new Message(host.hostWindow(), tr("Attention"), CommandCheck::refusalText(refusal),
-                                   MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
-        box->show();
+        CommandCheck::firstRefused(list, CommandCheck::offeredBy(host.profile(), channels));
+    if (refusal.row < 0)
+        return false;
+    Message *box = new Message(host.hostWindow(), tr("Attention"), CommandCheck::refusalText(refusal), MESSAGE_NOTICE,
+                               MESSAGE_BUTTONS_OK);
+    box->show();
+    return true;
+}
+
+void CommandsPage::saveToDevice()
+{
+    if (refused(commandList))
         return;
-    }
     host.showBusy(true);
+    // The rows the table shows empty are cleared on the controller too, so
+    // that it holds no command the table does not show.
+    Commands::markEmptyRows(commandList);
     Commands::toNormalForm(commandList, false);
     // The frames of this write are no save's frames.
     awaitingSaveFrames = false;
@@ -110,6 +120,11 @@ void CommandsPage::saveToDevice()
 
 void CommandsPage::saveToFile()
 {
+    // The file holds every row, as the save below marks them.
+    QVariantList asFile = commandList;
+    Commands::toNormalForm(asFile, true);
+    if (refused(asFile))
+        return;
     host.showBusy(true);
     Commands::toNormalForm(commandList, true);
     awaitingSaveFrames = true;
@@ -219,10 +234,20 @@ Commands::CommandNames CommandsPage::editorNames() const
 
 void CommandsPage::saveSettingCommand(const QString &baseName)
 {
-    bool written = CommandFiles::writeSmsFile(baseName + QStringLiteral(".txt"), smsChunkText,
-                                              host.connectionState().devicePassword);
-    written = CommandFiles::writeDatFile(baseName + QStringLiteral(".dat"), commandList) && written;
+    // The two files are one save: both are replaced, or neither is.
+    if (!CommandFiles::writeFilePair(baseName, smsChunkText, host.connectionState().devicePassword, commandList)) {
+        host.showActionStatus(tr("Fail"));
+        return;
+    }
+    host.showActionStatus(tr("Success"));
+    // The files are whole; only the units the program keeps beside them in
+    // its settings file may be missing, and that is what the user is told.
     SettingsFile settings;
-    written = Commands::storeOutputUnits(settings, commandList) && written;
-    host.showActionStatus(written ? tr("Success") : tr("Fail"));
+    if (!Commands::storeOutputUnits(settings, commandList)) {
+        Message *box = new Message(host.hostWindow(), tr("Attention"),
+                                   tr("The command files were saved, but their output units could not be stored "
+                                      "in config.ini."),
+                                   MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
+        box->show();
+    }
 }

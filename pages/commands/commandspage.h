@@ -68,8 +68,13 @@ public:
 
 private:
     Commands::CommandNames editorNames() const;
-    // Writes both files for the base name, stores the output units and
-    // reports: "Success" only when every write succeeded.
+    // True, after the box naming the first refused command, when the list
+    // may not go out (CommandCheck).
+    bool refused(const QVariantList &list);
+    // Writes both files for the base name (both or neither), then stores
+    // the output units: "Success" once the files are written, "Fail" when
+    // they are not, and a box of its own when only the units could not be
+    // stored.
     void saveSettingCommand(const QString &baseName);
 
     QStandardItemModel *commandModel = nullptr;

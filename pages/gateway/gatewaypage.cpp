@@ -614,6 +614,8 @@ void GatewayPage::sendWrite(const QVariantMap &map)
 
 void GatewayPage::saveRs485()
 {
+    if (unread(ReadLedger::GatewayRs485))
+        return;
     ui.rs485BridgePort_lineedit->setStyleSheet(QLatin1String(kNormalEditStyle));
     Rs485Input in;
     in.enabled = ui.rs485Enabel_cb->isChecked();
@@ -635,6 +637,8 @@ void GatewayPage::saveRs485()
 
 void GatewayPage::saveRs232()
 {
+    if (unread(ReadLedger::GatewayRs232))
+        return;
     for (const char *name : kRs232Marked)
         tableWidget(name)->setStyleSheet(QLatin1String(kNormalEditStyle));
     Rs232Input in;
@@ -680,6 +684,8 @@ int GatewayPage::selectedMode() const
 
 void GatewayPage::saveBasic()
 {
+    if (unread(ReadLedger::GatewayBasic))
+        return;
     for (const char *name : kBasicMarked)
         tableWidget(name)->setStyleSheet(QLatin1String(kNormalEditStyle));
 

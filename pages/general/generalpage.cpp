@@ -497,6 +497,8 @@ GeneralSave::Fields GeneralPage::generalFields() const
 
 void GeneralPage::saveGeneral()
 {
+    if (unread(ReadLedger::General))
+        return;
     for (QWidget *w : resetEditWidgets)
         w->setStyleSheet(QLatin1String(SaveRules::kNormalLineEditStyle));
     const GeneralSave::Fields fields = generalFields();
@@ -665,6 +667,8 @@ void GeneralPage::ackRequestClicked(bool checked)
 
 void GeneralPage::saveApplication()
 {
+    if (unread(ReadLedger::Application))
+        return;
     ApplicationSave::Fields f;
     const QVariant mode = ui.applicationMode_cbx->currentData(Qt::UserRole);
     if (mode.isValid())

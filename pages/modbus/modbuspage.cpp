@@ -527,6 +527,8 @@ void ModbusChannelPage::fetchValue(int r)
 
 void ModbusChannelPage::save()
 {
+    if (unread(ReadLedger::ModbusChannels))
+        return;
     const QString rowStyle = QLatin1String(kRowField);
     for (RowWidgets &row : channelRows) {
         row.number->setStyleSheet(rowStyle);

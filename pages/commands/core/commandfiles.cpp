@@ -229,6 +229,22 @@ bool writeDatFile(const QString &path, const QVariantList &list)
     return !bytes.isEmpty() && SavedFile::write(path, bytes);
 }
 
+bool writeFilePair(const QString &base, const QString &chunkText, const QString &password, const QVariantList &list,
+                   QString *error)
+{
+    const QByteArray dat = datFileBytes(list);
+    if (dat.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the command list could not be made into text");
+        return false;
+    }
+    // Every line of the SMS form carries the device password.
+    return SavedFile::writeTogether({{base + QStringLiteral(".txt"), smsFileText(chunkText, password).toLocal8Bit(),
+                                      SavedFile::OwnerOnly},
+                                     {base + QStringLiteral(".dat"), dat, SavedFile::Shared}},
+                                    error);
+}
+
 Opened parseDat(const QByteArray &bytes)
 {
     const CommandIni::Parsed ini = CommandIni::parse(bytes);

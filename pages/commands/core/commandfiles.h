@@ -49,6 +49,12 @@ QByteArray datFileBytes(const QVariantList &list);
 // completely written. False when it could not be written.
 bool writeDatFile(const QString &path, const QVariantList &list);
 
+// Writes "<base>.txt" (its SMS form, owner-only) and "<base>.dat" together:
+// both are replaced, or neither is. False, with error set, when they could
+// not be written (an empty list text counts as a failure).
+bool writeFilePair(const QString &base, const QString &chunkText, const QString &password, const QVariantList &list,
+                   QString *error = nullptr);
+
 // A command file read back.
 struct Opened {
     bool ok = false;
