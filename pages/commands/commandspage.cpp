@@ -76,6 +76,7 @@ void CommandsPage::initCommandTable()
     awaitingSaveFrames = false;
     saveFramesArrived = false;
     pendingBaseName.clear();
+    tableKnown = false;
 }
 
 void CommandsPage::readFromDevice()
@@ -104,12 +105,21 @@ bool CommandsPage::refused(const QVariantList &list)
 
 void CommandsPage::saveToDevice()
 {
+    // Until the table holds the controller's commands (read) or a whole
+    // plan (a file), a row it shows empty may hide a command the controller
+    // keeps: after the save the controller would hold commands the table
+    // does not show.
+    if (!tableKnown) {
+        Message *box = new Message(host.hostWindow(), tr("Attention"),
+                                   tr("The table does not show the device's commands yet. Read them from the device "
+                                      "(or open a command file) before saving to the device."),
+                                   MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
+        box->show();
+        return;
+    }
     if (refused(commandList))
         return;
     host.showBusy(true);
-    // The rows the table shows empty are cleared on the controller too, so
-    // that it holds no command the table does not show.
-    Commands::markEmptyRows(commandList);
     Commands::toNormalForm(commandList, false);
     // The frames of this write are no save's frames.
     awaitingSaveFrames = false;
@@ -168,6 +178,7 @@ void CommandsPage::openFromFile()
     for (int row = 0; row < Commands::CommandCount; ++row)
         commandModel->setData(commandModel->index(row, 1), QStringLiteral(" "), Qt::EditRole);
     commandList = opened.commands;
+    tableKnown = true;
     configCommandTableview(commandList);
 }
 
@@ -176,6 +187,7 @@ void CommandsPage::receiveCommands(const QVariantList &commands)
     const QVariantList rows = Commands::fromDeviceRead(commands, SettingsFile());
     configCommandTableview(rows);
     Commands::replaceReadRows(commandList, rows);
+    tableKnown = true;
     host.showBusy(false);
 }
 

@@ -38,8 +38,9 @@ public:
     // on_readFromDevice_btn_clicked: reads the 8 commands (kind 4).
     void readFromDevice();
     // on_saveToDevice_btn_clicked: writes the marked commands (kind 3), once
-    // every one of them passes the editor's rules and fits the device; else
-    // a box names the first that does not, and nothing is sent.
+    // the table shows the controller's commands or a command file's whole
+    // plan, and every command passes the editor's rules and fits the device;
+    // else a box says why, and nothing is sent.
     void saveToDevice();
     // on_saveToFile_btn_clicked: asks the worker for the frames of the
     // commands without sending them, asks for a file name, and writes
@@ -89,4 +90,8 @@ private:
     bool awaitingSaveFrames = false;
     bool saveFramesArrived = false;
     QString pendingBaseName;
+    // The table shows the controller's commands (read since the connection)
+    // or a whole plan (a command file opened): a save to the device then
+    // leaves the controller holding what the table shows.
+    bool tableKnown = false;
 };

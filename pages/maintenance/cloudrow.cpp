@@ -126,7 +126,7 @@ void CloudRow::startDownload()
     auto next = std::make_unique<ImageDownload>();
     if (!next->start(host.network(), url, SettingsFile::firmwareDownloadFolder(), name,
                      Timing::ms(Timing::CloudReplyWait))) {
-        showStoreFailure(next->storeError());
+        ui.checkForUpdate_btn->setEnabled(true);
         return;
     }
     download = std::move(next);

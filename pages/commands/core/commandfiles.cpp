@@ -296,9 +296,13 @@ Opened openDatFile(const QString &path, const SettingsFile &settings)
     Opened opened = parseDat(file.read(MaxDatFileSize + 1));
     if (!opened.ok)
         return opened;
-    for (int i = 0; i < opened.count; ++i) {
+    for (int i = 0; i < opened.commands.size(); ++i) {
         QVariantMap command = opened.commands.at(i).toMap();
-        command.insert(QStringLiteral("outputmap"), Commands::outputUnits(settings, i));
+        if (i < opened.count)
+            command.insert(QStringLiteral("outputmap"), Commands::outputUnits(settings, i));
+        // The file is the whole plan: the rows it leaves empty are cleared
+        // on the controller too, so that no command of before stays beside
+        // those of the file.
         command.insert(QStringLiteral("saveToDev"), true);
         opened.commands[i] = command;
     }

@@ -72,8 +72,9 @@ struct Opened {
 Opened parseDat(const QByteArray &bytes);
 
 // Opens a ".dat" file: parseDat, then each command's output units from the
-// settings file's "TimeCbx<row>" group and "saveToDev" true, so the next
-// write to the controller sends every opened command.
+// settings file's "TimeCbx<row>" group, and "saveToDev" true on all 8 rows,
+// so the next write to the controller sends every opened command and
+// clears the rows the file leaves empty.
 Opened openDatFile(const QString &path, const SettingsFile &settings);
 
 } // namespace CommandFiles

@@ -88,27 +88,6 @@ void toNormalForm(QVariantList &list, bool forFile)
     }
 }
 
-bool isEmptyRow(const QVariantMap &command)
-{
-    const QVariant condition = command.value(QStringLiteral("if_cbx"));
-    if (!condition.isValid())
-        return true;
-    const QVariantMap map = condition.toMap();
-    const QVariant index = map.value(QStringLiteral("index"));
-    return !index.isValid() || index.toInt() == 0;
-}
-
-void markEmptyRows(QVariantList &list)
-{
-    for (QVariant &element : list) {
-        QVariantMap command = element.toMap();
-        if (!isEmptyRow(command))
-            continue;
-        command.insert(QStringLiteral("saveToDev"), true);
-        element = command;
-    }
-}
-
 QVariantList fromDeviceRead(const QVariantList &received, const SettingsFile &settings)
 {
     QVariantList rows;

@@ -49,15 +49,6 @@ QVariantList emptyList();
 // ("isOnlyRkp" true); a write to the device keeps "saveToDev" and sends.
 void toNormalForm(QVariantList &list, bool forFile);
 
-// Whether a row holds no command: no condition map, or the empty condition.
-// The table shows such a row empty.
-bool isEmptyRow(const QVariantMap &command);
-
-// Marks every empty row for the device ("saveToDev" true), in place, so
-// that a write to the controller clears the commands the table shows as
-// empty: the controller then holds exactly what the table shows.
-void markEmptyRows(QVariantList &list);
-
 // The answer of a device read made into list rows: each received map with
 // the row's six condition units and four output units from the settings
 // file added as text ("" where the file has none). No "saveToDev": a command

@@ -22,7 +22,7 @@ ImageDownload::~ImageDownload()
     }
     if (file.isOpen()) {
         file.close();
-        file.remove();
+        QFile::remove(part);
     }
 }
 
@@ -96,7 +96,7 @@ bool ImageDownload::finish(QByteArray *errorBody)
     }
     file.close();
     if (!written) {
-        file.remove();
+        QFile::remove(part);
         if (errorBody)
             *errorBody = rest;
         return false;

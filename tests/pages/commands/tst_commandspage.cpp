@@ -211,9 +211,12 @@ void TestCommandsPage::tableAtConnection()
     }
     QCOMPARE(page()->commands().size(), 8);
 
-    // Nothing is marked: a write right after the connection sends no command.
+    // The table does not show the controller's commands yet: a write right
+    // after the connection is refused, and sends no command.
     click("saveToDevice_btn");
-    QTRY_VERIFY_WITH_TIMEOUT(!busy(), kSettle);
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes->seen.isEmpty(), kSettle);
+    QVERIFY(boxes->seen.last().contains("does not show the device's commands"));
+    QVERIFY(f->sendMarker());
     QCOMPARE(device->requestCount(0x05, 0x05), 0);
 }
 
@@ -250,10 +253,27 @@ void TestCommandsPage::filesOpenedWrittenAndReadBack()
         QCOMPARE(wire(page()->commands().at(i).toMap()), wire(list.at(i).toMap()));
     QCOMPARE(labelText(window, "actionStatus"), QString("Success"));
 
-    // Save as file into a folder whose name holds ".txt": the conversion
-    // sends no command to the controller.
     QVERIFY(QDir(filesDir->path()).mkpath("plans.txt"));
     const QString base = filesDir->filePath("plans.txt/saved");
+    if (!refusal.isEmpty()) {
+        // What the editor refuses is refused on every path: saved as a file
+        // (the controller would take it by SMS) as written to the device.
+        for (const char *button : {"saveToFile_btn", "saveToDevice_btn"}) {
+            boxes->seen.clear();
+            f->requests.clear();
+            click(button);
+            QTRY_COMPARE_WITH_TIMEOUT(boxes->seen, QStringList{refusal}, kSettle);
+            QVERIFY(f->sendMarker());
+            QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+        }
+        QVERIFY(!QFile::exists(base + ".txt"));
+        QVERIFY(!QFile::exists(base + ".dat"));
+        QCOMPARE(device->requestCount(0x05, 0x05), 0);
+        return;
+    }
+
+    // Save as file into a folder whose name holds ".txt": the conversion
+    // sends no command to the controller.
     chooser.answers << base + ".txt";
     click("saveToFile_btn");
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(base + ".dat"), kSettle);
@@ -278,15 +298,6 @@ void TestCommandsPage::filesOpenedWrittenAndReadBack()
 
     // Open the saved file and write it to the controller.
     open(base + ".dat");
-    if (!refusal.isEmpty()) {
-        f->requests.clear();
-        click("saveToDevice_btn");
-        QTRY_COMPARE_WITH_TIMEOUT(boxes->seen, QStringList{refusal}, kSettle);
-        QVERIFY(f->sendMarker());
-        QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
-        QCOMPARE(device->requestCount(0x05, 0x05), 0);
-        return;
-    }
     click("saveToDevice_btn");
     QTRY_COMPARE_WITH_TIMEOUT(device->requestCount(0x05, 0x05), 8, kSettle);
     QTRY_VERIFY_WITH_TIMEOUT(!busy(), kSettle);
@@ -565,9 +576,10 @@ void TestCommandsPage::savedFilesWholeOrNotAtAll()
     QVERIFY(oldDat.contains("[If_Action]\r\n"));
     QCOMPARE(oldDat.count('\n'), oldDat.count("\r\n"));
 
-    // Other commands, so that the new files would differ.
-    for (int row = 1; row < 8; ++row)
-        page()->replaceCommand(row, command({{"index", 3}, {"inputLevel", row % 5}, {"continueForSec", ms(row * 1000)}},
+    // Other commands, so that the new files would differ; each on a
+    // trigger of its own, as the editor allows.
+    for (int row = 1; row < 4; ++row)
+        page()->replaceCommand(row, command({{"index", 3}, {"inputLevel", row}, {"continueForSec", ms(row * 1000)}},
                                             {{"index", 4}, {"level", 0}, {"duration", ms(86400000)}}));
     child<QLabel>(window, "actionStatus")->clear();
     {
