@@ -51,7 +51,7 @@ bool ImageDownload::start(QNetworkAccessManager *manager, const QUrl &url, const
         return false;
     }
     file.setFileName(part);
-    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         storeWhy = file.errorString();
         ::unlink(path.constData());
@@ -71,9 +71,23 @@ void ImageDownload::takeData()
     if (status < 200 || status > 299 || running->error() != QNetworkReply::NoError)
         return;
     const QByteArray data = running->readAll();
-    if (!writeFailed && file.write(data) != data.size()) {
-        writeFailed = true;
-        storeWhy = file.errorString();
+    if (writeFailed)
+        return;
+    // Written to the file's own descriptor: a short write is tried again,
+    // so that a full disk ends with the system's reason, not a count.
+    const char *at = data.constData();
+    qint64 left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(file.handle(), at, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            writeFailed = true;
+            storeWhy = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
+            return;
+        }
+        at += n;
+        left -= n;
     }
 }
 
@@ -89,10 +103,10 @@ bool ImageDownload::finish(QByteArray *errorBody)
     const QByteArray rest = (ok || !reply->isOpen()) ? QByteArray() : reply->readAll();
     reply->deleteLater();
     bool written = ok && !writeFailed;
-    if (written && !file.flush()) {
-        // The last bytes reach the disk only here: a full disk shows now.
+    if (written && ::fsync(file.handle()) != 0) {
+        // The last bytes reach the disk only here: a full disk may show now.
         written = false;
-        storeWhy = file.errorString();
+        storeWhy = QString::fromLocal8Bit(std::strerror(errno));
     }
     file.close();
     if (!written) {
