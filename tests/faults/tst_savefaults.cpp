@@ -131,10 +131,10 @@ CabledDevice *TestSaveFaults::connectedTo(const QString &wanted)
     dropWindow();
     f.reset(new WindowFixture);
     // Only the rows' own requests go out; an unanswered SET is given up
-    // after a second.
+    // after 600 ms.
     f->timing.set(Timing::StatusRefresh, 600000);
     f->timing.set(Timing::DtuStatusRefresh, 600000);
-    f->timing.set(Timing::LinkReplyWait, 1000);
+    f->timing.set(Timing::LinkReplyWait, 600);
     device = f->connectCabled(wanted);
     if (device)
         model = wanted;
@@ -342,7 +342,7 @@ void TestSaveFaults::connectionClockRefused()
     dropWindow();
     f.reset(new WindowFixture);
     f->timing.set(Timing::StatusRefresh, 600000);
-    f->timing.set(Timing::LinkReplyWait, 1000);
+    f->timing.set(Timing::LinkReplyWait, 600);
     CabledDevice *rk = f->sim->addCabledDevice("RK4742");
     QVERIFY(rk);
     rk->setPassword(kPassword);
