@@ -606,8 +606,9 @@ void GatewayPage::showVerdict(const Verdict &verdict)
     }
 }
 
-void GatewayPage::sendWrite(const QVariantMap &map)
+void GatewayPage::sendWrite(const QVariantMap &map, int modeBefore)
 {
+    modesBeforeWrites.append(modeBefore);
     host.showBusy(true);
     host.sendRequest(ACCESS_WRITE_SERIAL, QVariantList{map});
 }
@@ -748,12 +749,14 @@ void GatewayPage::saveBasic()
 
     const int mode = in.mode;
     DeviceProfile withMode = profile;
+    const int modeBefore = profile.deviceApplicationMode;
     withMode.deviceApplicationMode = mode;
     host.setProfile(withMode);
     serialTabIndex() = SERIAL_TAB_BASIC;
     // A new password becomes the window's once the device has taken it (the
     // worker's report), not here.
-    sendWrite(basicMap(in));
+    // Should the write fail, the device's own mode comes back (requestDone).
+    sendWrite(basicMap(in), modeBefore);
 
     // The file rows follow the saved mode.
     setCurrentApplicationMode(mode, false);
@@ -780,4 +783,18 @@ void GatewayPage::forgetDevice()
     deviceMode = CLOUD_MODE_NONE;
     appliedProfile = DeviceProfile();
     profileApplied = false;
+    modesBeforeWrites.clear();
+}
+
+void GatewayPage::requestDone(int kind, bool ok)
+{
+    if (kind != ACCESS_WRITE_SERIAL || modesBeforeWrites.isEmpty())
+        return;
+    const int before = modesBeforeWrites.takeFirst();
+    // The mode is the Basic write's last SET: a write that failed left it.
+    if (ok || before < 0)
+        return;
+    DeviceProfile p = host.profile();
+    p.deviceApplicationMode = before;
+    host.setProfile(p);
 }

@@ -529,6 +529,9 @@ void GeneralPage::saveGeneral()
         if (!ui.unit2_lineEdit->text().isEmpty())
             settings.setAiUnit(2, serial, ui.unit2_lineEdit->text().trimmed());
     }
+    // The page follows the saved mode at once; should the write fail, the
+    // device's own mode comes back (requestDone).
+    modesBeforeWrites.append(p.deviceApplicationMode);
     p.deviceApplicationMode = fields.mode;
     host.showBusy(true);
     host.sendRequest(ACCESS_WRITE_GENERAL, QVariantList{map});
@@ -724,4 +727,18 @@ void GeneralPage::forgetDevice()
     shownSmsCodeType = 0;
     appliedProfile = DeviceProfile();
     profileApplied = false;
+    modesBeforeWrites.clear();
+}
+
+void GeneralPage::requestDone(int kind, bool ok)
+{
+    if (kind != ACCESS_WRITE_GENERAL || modesBeforeWrites.isEmpty())
+        return;
+    const int before = modesBeforeWrites.takeFirst();
+    // The mode is the write's last SET: a write that failed left it as it was.
+    if (ok)
+        return;
+    DeviceProfile p = host.profile();
+    p.deviceApplicationMode = before;
+    host.setProfile(p);
 }
