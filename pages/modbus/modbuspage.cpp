@@ -481,6 +481,7 @@ void ModbusChannelPage::receiveTable(const GET_CHANNEL_MUDBUS &record)
             inUse.append(entryOf(row));
     }
     fillCommandChannels(inUse);
+    readChannels = inUse;
     const QString names = channelNamesText(inUse);
     ui.channelNameStatus_label->setText(names);
     ui.channelNameStatus_label_2->setText(names);
@@ -599,6 +600,7 @@ void ModbusChannelPage::save()
 
     host.showBusy(true);
     host.sendRequest(ACCESS_WRITE_CHANNELS, {request});
+    ++writesRunning;
 }
 
 ChannelEntry ModbusChannelPage::entryOf(const RowWidgets &row) const
@@ -635,8 +637,20 @@ void ModbusChannelPage::endConnectionStep()
     host.showBusy(false);
 }
 
+void ModbusChannelPage::requestDone(int kind, bool ok)
+{
+    if (kind != ACCESS_WRITE_CHANNELS || writesRunning == 0)
+        return;
+    --writesRunning;
+    // The editor offers no channel the device did not take.
+    if (!ok)
+        fillCommandChannels(readChannels);
+}
+
 void ModbusChannelPage::forgetDevice()
 {
     channelRowMaps.clear();
+    readChannels.clear();
+    writesRunning = 0;
     deletedChannelIndex = -1;
 }
