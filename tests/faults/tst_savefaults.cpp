@@ -268,17 +268,17 @@ void TestSaveFaults::failedSetIsNeverAGoodSave_data()
     };
     for (const Save &s : saves) {
         for (const auto &fault : faults) {
-            QString spec = QLatin1String(fault.fault);
+            QString faultText = QLatin1String(fault.fault);
             // A refusal takes a bare id; the other faults a request.
             QString at = QLatin1String(s.refusedSet);
-            if (!at.isEmpty() && spec.startsWith(QLatin1String("refuse-set")))
-                spec = spec.arg(at);
+            if (!at.isEmpty() && faultText.startsWith(QLatin1String("refuse-set")))
+                faultText = faultText.arg(at);
             else if (!at.isEmpty())
-                spec = spec.arg(QStringLiteral(":") + at.mid(1));
+                faultText = faultText.arg(QStringLiteral(":") + at.mid(1));
             else
-                spec = spec.arg(QString());
+                faultText = faultText.arg(QString());
             QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(s.name), QLatin1String(fault.name))))
-                << s.model << s.open << s.save << spec << QString::fromLatin1(s.box) << s.changedBefore;
+                << s.model << s.open << s.save << faultText << QString::fromLatin1(s.box) << s.changedBefore;
         }
     }
 }
