@@ -156,10 +156,11 @@ void dvpThread::resetDevice(const QVariantList &list, bool reportReset)
         if (r == 0) {
             delayMs(Timing::ms(Timing::NfcResetPause));
             emit waitingVisible(false);
-        } else if (r == 1) {
-            emit upgradeProgress(RESET_FAILED);
         } else if (r == 3) {
             emit commandError(3, CMDERR_NFC_WRITE, QString());
+        } else {
+            // Refused, or the tag gone on the way: either way not reset.
+            emit upgradeProgress(RESET_FAILED);
         }
         qdvp->pn532_deinit();
         return;
