@@ -565,6 +565,11 @@ bool LorawanPage::saveFixedPlan(Delivery delivery)
 void LorawanPage::apply()
 {
     PageShared &shared = host.shared();
+    // A new status read dropped what was pending: nothing to write.
+    if (!shared.loraBasicModify && !shared.loraChannelModify && !shared.loraAdvancedModify) {
+        ui.loraApply_btn->hide();
+        return;
+    }
     LorawanSave::Pending pending;
     pending.basic = shared.loraBasicModify;
     pending.channel = shared.loraChannelModify;
