@@ -42,6 +42,10 @@ void korvenaMain::makeConnectionSet()
         // Before the maintenance page's row: a close that waits for the
         // upgrade ends the program before the page shows the result.
         connect(dvpWorker, &dvpThread::upgradeProgress, this, &korvenaMain::onUpgradeResult),
+        connect(dvpWorker, &dvpThread::requestStarted, this,
+                [this](int kind, const QVariant &readIndex) { pageShared.readLedger.started(kind, readIndex); }),
+        connect(dvpWorker, &dvpThread::requestDone, this,
+                [this](int kind, bool ok) { pageShared.readLedger.done(kind, ok); }),
         connect(workerThread, &QThread::finished, dvpWorker, &QObject::deleteLater),
         connect(this, &korvenaMain::deviceType, dvpWorker, &dvpThread::connectToDevice),
         connect(workerThread, &QThread::started, dvpWorker, &dvpThread::threadStart),

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+#include <QVector>
 
 namespace SavedFile {
 
@@ -24,6 +25,20 @@ enum Access { Shared, OwnerOnly };
 // mode may add QIODevice::Text (line ends as the platform writes them).
 bool write(const QString &path, const QByteArray &bytes, Access access = Shared,
            QIODevice::OpenMode mode = QIODevice::NotOpen, QString *error = nullptr);
+
+// One file of a set written together.
+struct Part {
+    QString path;
+    QByteArray bytes;
+    Access access = Shared;
+};
+
+// Writes files that belong together (a command file and its SMS form) as
+// one: each goes whole into a new temporary file beside its path first;
+// only once every one of them is complete do they take their names, and
+// when one cannot, those already replaced get their old content back. So
+// either every path holds its new content, or every path is as it was.
+bool writeTogether(const QVector<Part> &parts, QString *error = nullptr);
 
 // The name a save dialog returned, with the extension of the filter the
 // user chose added when the name's file part has none (a dialog that is not

@@ -72,3 +72,14 @@ bool Page::refusedByDevice()
     }
     return false;
 }
+
+bool Page::unread(unsigned parts)
+{
+    if (host.shared().readLedger.filled(parts))
+        return false;
+    auto *box = new Message(host.hostWindow(), QCoreApplication::translate("korvenaMain", "Attention"),
+                            QCoreApplication::translate("korvenaMain", ReadLedger::unreadText()), MESSAGE_NOTICE,
+                            MESSAGE_BUTTONS_OK);
+    box->show();
+    return true;
+}

@@ -79,6 +79,10 @@ protected:
     // notice; true then, and nothing is to be sent.
     bool refusedByDevice();
 
+    // True when the parts (ReadLedger::Part) do not show what the device
+    // holds, after telling the user so: the save then sends nothing.
+    bool unread(unsigned parts);
+
     Ui_korvenaMain &ui;
     PageHost &host;
 

@@ -5,6 +5,7 @@
 // touches nothing else of the window.
 
 #include "app/core/deviceprofile.h"
+#include "app/core/readledger.h"
 #include "worker/records.h"
 
 #include <QString>
@@ -46,6 +47,9 @@ struct PageShared {
     bool loraBasicModify = false;
     bool loraChannelModify = false;
     bool loraAdvancedModify = false;
+    // Which parts of the settings pages show what the device holds; the
+    // window feeds it the worker's request starts and ends.
+    ReadLedger readLedger;
 };
 
 class PageHost

@@ -168,6 +168,17 @@ QMap<QString, QByteArray> CabledDevice::storedValues() const
     return values;
 }
 
+QMap<QString, QByteArray> CabledDevice::settingsSnapshot() const
+{
+    QMap<QString, QByteArray> out = storedValues();
+    QMutexLocker l(&state);
+    for (auto it = certificates.begin(); it != certificates.end(); ++it)
+        out.insert(QStringLiteral("certificate %1").arg(it.key(), 2, 16, QLatin1Char('0')), it.value());
+    out.insert(QStringLiteral("password"), loginPassword);
+    out.insert(QStringLiteral("clock"), QByteArray::number(clockOffsetSecs) + ' ' + QByteArray::number(timeZoneTenths));
+    return out;
+}
+
 void CabledDevice::restoreFactorySettings()
 {
     QMutexLocker l(&state);

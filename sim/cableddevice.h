@@ -77,6 +77,11 @@ public:
     // ("37", "2f03"), the LoRaWAN registers under "lora". Live values
     // (status block, clock, sensor data) are left out.
     QMap<QString, QByteArray> storedValues() const;
+    // Everything a SET or a factory reset can change: storedValues(), and
+    // "certificate 25" (by id), "password", "clock" (its offset from the
+    // host's clock and its zone). Two snapshots that compare equal mean the
+    // device holds the same settings.
+    QMap<QString, QByteArray> settingsSnapshot() const;
     void restoreFactorySettings();
 
     bool addFault(const QString &fault, QString *error = nullptr);

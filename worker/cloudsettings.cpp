@@ -321,29 +321,31 @@ template <typename Record> void readAliyunBlock(Record &r, const QByteArray &blo
 }
 
 template <typename Record>
-void readCloudSettings(qdvp *link, Record &r, bool textForm, bool withData, bool withAliyun)
+bool readCloudSettings(qdvp *link, Record &r, bool textForm, bool withData, bool withAliyun)
 {
+    bool answered = true;
     if (withData) {
         QByteArray description, server, mqtt;
-        link->dvp_get_description(&description);
+        answered = link->dvp_get_description(&description) == 0 && answered;
         r.description = deviceText(description, 0, 32);
-        link->dvp_get_server_settings(&server);
+        answered = link->dvp_get_server_settings(&server) == 0 && answered;
         readServerBlock(r, server, textForm);
         uint8_t links = 0;
         link->dvp_get_connection_status(&links);
         const auto states = serverLinkStates(links);
         r.serverStatus1 = states.first;
         r.serverStatus2 = states.second;
-        link->dvp_get_mqtt_settings(&mqtt);
+        answered = link->dvp_get_mqtt_settings(&mqtt) == 0 && answered;
         readMqttBlock(r, mqtt);
         wipe(mqtt);
     }
     if (withAliyun) {
         QByteArray aliyun;
-        link->dvp_get_aliyun_settings(&aliyun);
+        answered = link->dvp_get_aliyun_settings(&aliyun) == 0 && answered;
         readAliyunBlock(r, aliyun);
         wipe(aliyun);
     }
+    return answered;
 }
 
 template void readServerBlock(GET_GENGERAL_INFO &, const QByteArray &, bool);
@@ -352,8 +354,8 @@ template void readMqttBlock(GET_GENGERAL_INFO &, const QByteArray &);
 template void readMqttBlock(GET_MUDBUS_GENGERAL_INFO &, const QByteArray &);
 template void readAliyunBlock(GET_GENGERAL_INFO &, const QByteArray &);
 template void readAliyunBlock(GET_MUDBUS_GENGERAL_INFO &, const QByteArray &);
-template void readCloudSettings(qdvp *, GET_GENGERAL_INFO &, bool, bool, bool);
-template void readCloudSettings(qdvp *, GET_MUDBUS_GENGERAL_INFO &, bool, bool, bool);
+template bool readCloudSettings(qdvp *, GET_GENGERAL_INFO &, bool, bool, bool);
+template bool readCloudSettings(qdvp *, GET_MUDBUS_GENGERAL_INFO &, bool, bool, bool);
 
 QPair<QString, QString> serverLinkStates(uint8_t value)
 {

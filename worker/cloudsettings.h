@@ -70,10 +70,11 @@ template <typename Record> void readAliyunBlock(Record &r, const QByteArray &blo
 
 // Reads the description, server block, link states and MQTT block (when
 // withData) and the Aliyun block (when withAliyun) into the record, in that
-// order; the secret-holding buffers are wiped after use. Results are not
-// examined: a refused read leaves its members empty.
+// order; the secret-holding buffers are wiped after use. A refused read
+// leaves its members empty; false when a settings read (not the link
+// states) went unanswered or was refused.
 template <typename Record>
-void readCloudSettings(qdvp *link, Record &r, bool textForm, bool withData, bool withAliyun);
+bool readCloudSettings(qdvp *link, Record &r, bool textForm, bool withData, bool withAliyun);
 
 // The server link states of the connection-status byte: bit 0 server 1,
 // bit 1 server 2; a value above 3 gives two empty texts.

@@ -255,9 +255,10 @@ bool dvpThread::writeCloudBlockRefused(int mode, const QVariantMap &map, bool te
         const QByteArray block = serverBlock(map, textForm);
         if (block.isEmpty())
             return refused(1, tr("Server Settings"));
-        // The description is a label only; a device that refuses it
-        // still takes the server settings.
-        qdvp->dvp_set_description(description);
+        // The description is judged like every other setting: a refused one
+        // would otherwise stay as it was behind a save that looked good.
+        if (refused(qdvp->dvp_set_description(description), tr("Description")))
+            return true;
         return refused(qdvp->dvp_set_server_settings(block), tr("Server Settings"));
     }
     case CLOUD_MODE_MQTT: {
@@ -268,8 +269,7 @@ bool dvpThread::writeCloudBlockRefused(int mode, const QVariantMap &map, bool te
         wipe(block);
         if (refused(result, tr("MQTT Settings")))
             return true;
-        qdvp->dvp_set_description(description);
-        return false;
+        return refused(qdvp->dvp_set_description(description), tr("Description"));
     }
     case CLOUD_MODE_IOT_CLOUD:
         return refused(qdvp->dvp_set_keepalive_interval(
@@ -316,7 +316,8 @@ void dvpThread::kindReadGeneral(const QVariantList &)
         gdi.reportingInterval = QString::number(qint32(reporting));
 
         QByteArray apn, apnUser, apnPwd;
-        qdvp->dvp_get_apn(&apn, &apnUser, &apnPwd);
+        // Not reported on its own; a failure leaves the page unfilled.
+        noteRead(qdvp->dvp_get_apn(&apn, &apnUser, &apnPwd));
         gdi.apn = deviceText(apn, 0, APN_FIELD);
         gdi.apnUser = deviceText(apnUser, 0, APN_FIELD);
         gdi.apnPwd = deviceText(apnPwd, 0, APN_FIELD);
@@ -340,7 +341,7 @@ void dvpThread::kindReadGeneral(const QVariantList &)
                 return;
             gdi.awsServerAddr = deviceText(aws, 0, aws.size());
         }
-        readCloudSettings(qdvp, gdi, textAddressForm(protocolVersion), supportData, hasAliyun);
+        noteRead(readCloudSettings(qdvp, gdi, textAddressForm(protocolVersion), supportData, hasAliyun) ? 0 : 1);
     }
 
     if (hasReportInterval) {
@@ -350,7 +351,7 @@ void dvpThread::kindReadGeneral(const QVariantList &)
         gdi.reportingInterval = QString::number(qint32(reporting));
     } else {
         QByteArray pin;
-        qdvp->dvp_get_pin_code(&pin);
+        noteRead(qdvp->dvp_get_pin_code(&pin));
         gdi.pinCode = deviceText(pin, 0, 8);
         uint8_t network = 0;
         if (failed(qdvp->dvp_get_network_type(&network), tr("Network Type")))

@@ -66,7 +66,7 @@ void dvpThread::kindSyncTime(const QVariantList &list)
     const QStringList fields = QString::fromUtf8(part).split(QLatin1Char('-'), Qt::KeepEmptyParts);
     if (fields.size() >= 2)
         setSupportModel(fields.at(1));
-    setDeviceTime(list, productName);
+    setRefused(setDeviceTime(list, productName), tr("Device Time"));
 }
 
 void dvpThread::kindUpgrade(const QVariantList &list)

@@ -23,6 +23,52 @@ const uint8_t *bytesOf(const QByteArray &bytes)
     return reinterpret_cast<const uint8_t *>(bytes.constData());
 }
 
+// The LoRaWAN page's caption of each written field, for the "Set … failed."
+// text of a register the module refused or left unanswered.
+struct FieldCaption {
+    const char *key;
+    const char *caption;
+};
+const FieldCaption kFieldCaptions[] = {
+    {"devEui", QT_TRANSLATE_NOOP("dvpThread", "Device EUI")},
+    {"appEui", QT_TRANSLATE_NOOP("dvpThread", "App EUI")},
+    {"appPort", QT_TRANSLATE_NOOP("dvpThread", "Application Port")},
+    {"rs232Port", QT_TRANSLATE_NOOP("dvpThread", "RS232 Port")},
+    {"workingMode", QT_TRANSLATE_NOOP("dvpThread", "Working Mode")},
+    {"loraVersion", QT_TRANSLATE_NOOP("dvpThread", "LoRaWAN Version")},
+    {"appKey", QT_TRANSLATE_NOOP("dvpThread", "Application Key")},
+    {"networkId", QT_TRANSLATE_NOOP("dvpThread", "Network ID")},
+    {"devAddr", QT_TRANSLATE_NOOP("dvpThread", "Device Address")},
+    {"networkSessionkey", QT_TRANSLATE_NOOP("dvpThread", "Network Session Key")},
+    {"appSessionKey", QT_TRANSLATE_NOOP("dvpThread", "Application Session Key")},
+    {"datarate", QT_TRANSLATE_NOOP("dvpThread", "Datarate")},
+    {"adrMode", QT_TRANSLATE_NOOP("dvpThread", "ADR Mode")},
+    {"comfirmMode", QT_TRANSLATE_NOOP("dvpThread", "Regular Report Confirmed")},
+    {"linkwanFreMode", QT_TRANSLATE_NOOP("dvpThread", "Support Frequency")},
+    {"joinType", QT_TRANSLATE_NOOP("dvpThread", "Join Type")},
+    {"txPower", QT_TRANSLATE_NOOP("dvpThread", "TXPower")},
+    {"joinDelay1", QT_TRANSLATE_NOOP("dvpThread", "Join Delay1")},
+    {"receiveDelay1", QT_TRANSLATE_NOOP("dvpThread", "Receive Delay1")},
+    {"receiveDelay2", QT_TRANSLATE_NOOP("dvpThread", "Receive Delay2")},
+    {"joinTrials", QT_TRANSLATE_NOOP("dvpThread", "Join Trials")},
+    {"retx", QT_TRANSLATE_NOOP("dvpThread", "ReTx")},
+    {"rx2Datarate", QT_TRANSLATE_NOOP("dvpThread", "RX2 Datarate")},
+    {"rx2Fre", QT_TRANSLATE_NOOP("dvpThread", "RX2 Channel Frequency")},
+    {"actTimeout", QT_TRANSLATE_NOOP("dvpThread", "ACK Timeout")},
+    {"dutyCycle", QT_TRANSLATE_NOOP("dvpThread", "Duty Cycle")},
+    {"dutyCycleSwitch", QT_TRANSLATE_NOOP("dvpThread", "Duty Cycle Switch")},
+    {"uplinkFrameCounter", QT_TRANSLATE_NOOP("dvpThread", "Uplink Frame Counter")},
+    {"downlinkFrameCounter", QT_TRANSLATE_NOOP("dvpThread", "Downlink Frame Counter")},
+};
+
+QString captionOf(const char *key)
+{
+    for (const FieldCaption &c : kFieldCaptions)
+        if (qstrcmp(c.key, key) == 0)
+            return QCoreApplication::translate("dvpThread", c.caption);
+    return QString::fromLatin1(key);
+}
+
 QVariantMap channelMap(const QVariantList &list)
 {
     return dvpThread::requestMap(list).value(QStringLiteral("loraChannel")).toMap();
@@ -68,9 +114,17 @@ void dvpThread::kindWriteLorawan(const QVariantList &list)
     EndingFlags ending;
     bool regionChanged = false;
 
-    // Results of the register writes are not examined: a register the module
-    // does not take is not worth stopping the others for, and the ending
-    // makes the module load what it has.
+    // Every register write is judged: the first one the module refuses or
+    // leaves unanswered ends the write with the field's name. Nothing after
+    // it is sent, the ending neither, so the module never loads a half-made
+    // configuration; over the reader the image is then not written.
+    auto refused = [this, writeToFlash](int result, const char *key) {
+        if (!setRefused(result, captionOf(key)))
+            return false;
+        if (nfcSession && writeToFlash)
+            qdvp->pn532_deinit();
+        return true;
+    };
     if (m.value(QStringLiteral("basicModify")).toBool()) {
         const QVariantMap basic = m.value(QStringLiteral("loraBasic")).toMap();
         for (const BasicKey &key : basicWriteOrder()) {
@@ -80,14 +134,16 @@ void dvpThread::kindWriteLorawan(const QVariantList &list)
                 continue;
             if (key.masked && text.contains(QLatin1String(MaskedMark)))
                 continue;
-            writeField(qdvp, *field(QLatin1String(key.key)), value, layout);
+            if (refused(writeField(qdvp, *field(QLatin1String(key.key)), value, layout), key.key))
+                return;
         }
 
         const QVariant mode = basic.value(QStringLiteral("linkwanFreMode"));
         if (mode.toString() == lastLinkwanFreMode) {
             ending.reload = false;
         } else {
-            writeField(qdvp, *field(QStringLiteral("linkwanFreMode")), mode, layout);
+            if (refused(writeField(qdvp, *field(QStringLiteral("linkwanFreMode")), mode, layout), "linkwanFreMode"))
+                return;
             lastLinkwanFreMode = mode.toString();
             ending.reload = true;
         }
@@ -97,7 +153,8 @@ void dvpThread::kindWriteLorawan(const QVariantList &list)
         QString joinText;
         if (join.toString() != QLatin1String(HiddenValue)) {
             joinText = layout == LoraLayout::Node ? QString::number(1 - join.toInt()) : join.toString();
-            writeField(qdvp, *field(QStringLiteral("joinType")), join, layout);
+            if (refused(writeField(qdvp, *field(QStringLiteral("joinType")), join, layout), "joinType"))
+                return;
         }
         m.insert(QStringLiteral("deviceCmd"), 0);
         if (joinText == lastJoinType) {
@@ -118,18 +175,23 @@ void dvpThread::kindWriteLorawan(const QVariantList &list)
 
     if (m.value(QStringLiteral("advancedModify")).toBool()) {
         const QVariantMap advanced = m.value(QStringLiteral("loraAdvanced")).toMap();
-        for (const char *key : advancedWriteOrder())
-            writeField(qdvp, *field(QLatin1String(key)), advanced.value(QLatin1String(key)), layout);
+        for (const char *key : advancedWriteOrder()) {
+            if (refused(writeField(qdvp, *field(QLatin1String(key)), advanced.value(QLatin1String(key)), layout), key))
+                return;
+        }
         ending.reload = true;
     }
 
     if (m.value(QStringLiteral("channelModify")).toBool()) {
         const QVariantMap channel = m.value(QStringLiteral("loraChannel")).toMap();
         m.insert(QStringLiteral("deviceCmd"), NFC_WRITE_PLAIN);
-        if (channel.value(QStringLiteral("fixedFre")).toBool())
-            setLoraChannelMask(list);
-        else
-            setLoraChannelFrequency(list);
+        const int planResult = channel.value(QStringLiteral("fixedFre")).toBool() ? setLoraChannelMask(list)
+                                                                                 : setLoraChannelFrequency(list);
+        if (setRefused(planResult, tr("Channel"))) {
+            if (nfcSession && writeToFlash)
+                qdvp->pn532_deinit();
+            return;
+        }
         const QString region = channel.value(QStringLiteral("frequenceName")).toString();
         // The image write judges a region change by this name against the
         // region the sensor holds; it reads it from the top of the map.
@@ -139,15 +201,21 @@ void dvpThread::kindWriteLorawan(const QVariantList &list)
             ending.reload = true;
         } else {
             // Checked with the other values: a name that does not fit never gets here.
-            qdvp->dvp_set_lora_region(RegionNameField.textBytes(region).value_or(QByteArray()));
+            if (setRefused(qdvp->dvp_set_lora_region(RegionNameField.textBytes(region).value_or(QByteArray())),
+                           tr("Support Frequency"))) {
+                if (nfcSession && writeToFlash)
+                    qdvp->pn532_deinit();
+                return;
+            }
             delayMs(Timing::ms(Timing::RegionNamePause));
             regionChanged = true;
             applyRegionChange(ending, productName, firmwareVersion, cabled);
         }
     }
 
-    if (nfcSession && writeToFlash)
-        nfcWriteFlash(QVariantList{m}, regionChanged);
+    // A sensor that did not take the image keeps its settings: no ending.
+    if (nfcSession && writeToFlash && !nfcWriteFlash(QVariantList{m}, regionChanged))
+        return;
 
     switch (endingFor(ending)) {
     case Ending::FactoryReset:
@@ -178,10 +246,10 @@ int dvpThread::setLoraChannelMask(const QVariantList &list)
     // The write checked both; a plan that does not fit is not sent in part.
     if (first.isEmpty() || words.isEmpty())
         return 1;
-    qdvp->dvp_set_lora_registers(bytesOf(first), MaskWordAddress, uint16_t(first.size()));
-    qdvp->dvp_set_lora_registers(bytesOf(words), uint8_t(maskWordsAddress(layoutFor(productName))),
-                                 uint16_t(words.size()));
-    return 1;
+    if (qdvp->dvp_set_lora_registers(bytesOf(first), MaskWordAddress, uint16_t(first.size())) != 0)
+        return 1;
+    return qdvp->dvp_set_lora_registers(bytesOf(words), uint8_t(maskWordsAddress(layoutFor(productName))),
+                                        uint16_t(words.size()));
 }
 
 int dvpThread::setLoraChannelFrequency(const QVariantList &list)

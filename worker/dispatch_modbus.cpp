@@ -38,8 +38,10 @@ void dvpThread::kindWriteChannels(const QVariantList &list)
     settings.executionInterval = uint16_t(SettingFields::integer(m, "executionInterval").value_or(0));
     settings.maxResponseTime = uint16_t(SettingFields::integer(m, "maxRespTime").value_or(0));
     settings.maxRetry = uint16_t(SettingFields::integer(m, "maxRetryTime").value_or(0));
-    // A refused polling block does not keep the channels from being written.
-    qdvp->dvp_set_modbus_settings(settings);
+    // A refused polling block ends the save: the channels are not written
+    // behind a setting the device did not take.
+    if (setRefused(qdvp->dvp_set_modbus_settings(settings), tr("Modbus Settings")))
+        return;
 
     for (const ChannelTable::ChannelWrite &w : *writes) {
         if (qdvp->dvp_set_modbus_channel(w.definition, w.channel) != 0) {
@@ -60,7 +62,8 @@ void dvpThread::kindReadChannels(const QVariantList &list)
     const QVariantMap m = requestMap(list);
     GET_CHANNEL_MUDBUS record;
     ModbusSettings settings;
-    qdvp->dvp_get_modbus_settings(&settings);
+    // Not reported on its own; a failure leaves the page unfilled.
+    noteRead(qdvp->dvp_get_modbus_settings(&settings));
     record.executionInterval = settings.executionInterval;
     record.maxRespTime = settings.maxResponseTime;
     record.maxRetryTime = settings.maxRetry;

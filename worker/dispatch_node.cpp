@@ -157,13 +157,16 @@ void dvpThread::kindReadP4Item(const QVariantList &list)
         break;
     case P4_COUNTER_START_STOP:
         // Only a counter action the device knows is sent.
-        if (const std::optional<qint64> action = SettingFields::integer(m, "start"))
-            qdvp->dvp_set_gpio_counter(kCounterGpio, uint32_t(*action));
-        else
+        if (const std::optional<qint64> action = SettingFields::integer(m, "start")) {
+            if (setRefused(qdvp->dvp_set_gpio_counter(kCounterGpio, uint32_t(*action)), tr("Counter")))
+                return;
+        } else {
             emit commandError(-1, CMDERR_SET_FIELD, tr(SettingFields::row("start").setting));
+        }
         break;
     case P4_COUNTER_CLEAR:
-        qdvp->dvp_set_gpio_counter(kCounterGpio, COUNTER_ACTION_CLEAR);
+        if (setRefused(qdvp->dvp_set_gpio_counter(kCounterGpio, COUNTER_ACTION_CLEAR), tr("Counter")))
+            return;
         readCounter();
         break;
     default:
@@ -181,24 +184,26 @@ void dvpThread::kindReadP4Page(const QVariantList &list)
     GET_P4_GENGERAL_INFO record;
 
     if (wanted(P4_TAB_BASIC)) {
+        // The settings reads are not reported on their own; a failed one
+        // leaves the tab unfilled, so its zeros are never saved back.
         QByteArray description;
-        qdvp->dvp_get_description(&description);
+        noteRead(qdvp->dvp_get_description(&description));
         record.description = QString::fromUtf8(description.left(32));
         uint32_t interval = 0;
-        qdvp->dvp_get_report_interval(&interval);
+        noteRead(qdvp->dvp_get_report_interval(&interval));
         record.reportingInterval = QString::number(int32_t(interval));
         uint8_t out1 = 0, out2 = 0;
-        qdvp->dvp_get_output_enable(&out1, &out2);
+        noteRead(qdvp->dvp_get_output_enable(&out1, &out2));
         record.outEn1 = QString::number(out1);
         record.outEn2 = QString::number(out2);
         uint8_t keepPower = 0;
-        qdvp->dvp_get_keep_power(&keepPower);
+        noteRead(qdvp->dvp_get_keep_power(&keepPower));
         record.keepPower = QString::number(keepPower);
     }
 
     if (wanted(P4_TAB_GPIO)) {
         GpioConfig gpio1;
-        qdvp->dvp_get_gpio_config(kGpio1, &gpio1);
+        noteRead(qdvp->dvp_get_gpio_config(kGpio1, &gpio1));
         record.gpio1Enable = gpio1.enable;
         record.gpio1Type = gpio1.type;
         record.gpio1Pull = gpio1.pull;
@@ -206,7 +211,7 @@ void dvpThread::kindReadP4Page(const QVariantList &list)
         qdvp->dvp_get_output_status(kGpio1, &level);
         record.gpio1Status = QString::number(level);
         GpioConfig gpio2;
-        qdvp->dvp_get_gpio_config(kGpio2, &gpio2);
+        noteRead(qdvp->dvp_get_gpio_config(kGpio2, &gpio2));
         record.gpio2Enable = gpio2.enable;
         record.gpio2Type = gpio2.type;
         record.gpio2Pull = gpio2.pull;
@@ -260,7 +265,7 @@ void dvpThread::kindReadP4Page(const QVariantList &list)
 
     if (wanted(P4_TAB_SERIAL)) {
         UartConfig port;
-        qdvp->dvp_get_uartcfg(kSerialPort, &port);
+        noteRead(qdvp->dvp_get_uartcfg(kSerialPort, &port));
         record.baudrate = int(port.baudrate);
         record.databits = port.databits;
         record.stopbits = port.stopbits;
@@ -271,7 +276,7 @@ void dvpThread::kindReadP4Page(const QVariantList &list)
         nodeSerialType = port.portType;
 
         ModbusSettings settings;
-        qdvp->dvp_get_modbus_settings(&settings);
+        noteRead(qdvp->dvp_get_modbus_settings(&settings));
         record.executionInterval = QString::number(settings.executionInterval);
         record.maxRespTime = QString::number(settings.maxResponseTime);
         record.maxRetryTime = QString::number(settings.maxRetry);
@@ -320,6 +325,9 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
         }
     }
 
+    // Every SET is judged: the first one the node refuses or leaves
+    // unanswered ends the save with its setting's name, and nothing after it
+    // is sent.
     if (page == QLatin1String("basic")) {
         const QString oldPwd = text(m, "oldPwd");
         if (!oldPwd.isEmpty()) {
@@ -333,37 +341,45 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
             loginPassword = newPwd;
             emit passwordChanged(newPwd);
         }
-        qdvp->dvp_set_output_enable(byteOf(m, "outEn1"), byteOf(m, "outEn2"));
-        qdvp->dvp_set_description(SettingFields::text(m, "description").value_or(QByteArray()));
-        qdvp->dvp_set_report_interval(uint32_t(checked(m, "reportingInterval")));
-        qdvp->dvp_set_keep_power(byteOf(m, "keepPower"));
+        if (setRefused(qdvp->dvp_set_output_enable(byteOf(m, "outEn1"), byteOf(m, "outEn2")), tr("Digital Output"))
+            || setRefused(qdvp->dvp_set_description(SettingFields::text(m, "description").value_or(QByteArray())),
+                          tr("Description"))
+            || setRefused(qdvp->dvp_set_report_interval(uint32_t(checked(m, "reportingInterval"))),
+                          tr("Reporting Interval"))
+            || setRefused(qdvp->dvp_set_keep_power(byteOf(m, "keepPower")), tr("Keep Power")))
+            return;
     } else if (page == QLatin1String("ai")) {
         AiSettings settings;
         settings.pollInterval = u16Of(m, "dataCollectInterval");
         settings.powerTime = u16Of(m, "aiPowerTime");
-        qdvp->dvp_set_ai_settings(settings);
+        if (setRefused(qdvp->dvp_set_ai_settings(settings), tr("Analog Input")))
+            return;
         AiConfig ai1;
         ai1.enable = byteOf(m, "ai1Enable");
         ai1.type = byteOf(m, "ai1type");
-        qdvp->dvp_set_ai_config(1, ai1);
+        if (setRefused(qdvp->dvp_set_ai_config(1, ai1), tr("Analog Input 1")))
+            return;
         AiConfig ai2;
         ai2.enable = byteOf(m, "ai2Enable");
         ai2.type = byteOf(m, "ai2type");
-        qdvp->dvp_set_ai_config(2, ai2);
+        if (setRefused(qdvp->dvp_set_ai_config(2, ai2), tr("Analog Input 2")))
+            return;
     } else if (page == QLatin1String("gpio")) {
         GpioConfig gpio1;
         gpio1.enable = byteOf(m, "gpio1Enable");
         gpio1.type = byteOf(m, "gpio1Type");
         gpio1.pull = byteOf(m, "gpio1Pull");
         gpio1.keepLast = 0;
-        qdvp->dvp_set_gpio_config(kGpio1, gpio1);
+        if (setRefused(qdvp->dvp_set_gpio_config(kGpio1, gpio1), tr("GPIO 1")))
+            return;
         GpioConfig gpio2;
         gpio2.enable = byteOf(m, "gpio2Enable");
         gpio2.type = byteOf(m, "gpio2Type");
         gpio2.pull = byteOf(m, "gpio2Pull");
         // Keeping the last value only means something to the counter.
         gpio2.keepLast = checked(m, "gpio2Type") == kGpioCounterMode ? byteOf(m, "gpioKeepLastValue") : 0;
-        qdvp->dvp_set_gpio_config(kGpio2, gpio2);
+        if (setRefused(qdvp->dvp_set_gpio_config(kGpio2, gpio2), tr("GPIO 2")))
+            return;
 
         GET_P4_GENGERAL_INFO record;
         uint32_t count = 0;
@@ -390,7 +406,8 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
         port.portType = rs232 ? kPortRs232 : kPortRs485;
         if (rs232 && hasSerialPower)
             port.dtuProtocol = byteOf(m, "serialPower") != 0 ? 1 : 0;
-        qdvp->dvp_set_uartcfg(port, kSerialPort, false);
+        if (setRefused(qdvp->dvp_set_uartcfg(port, kSerialPort, false), tr("Serial")))
+            return;
 
         if (!rs232 && port.enable != 0) {
             ModbusSettings settings;
@@ -401,7 +418,8 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
             settings.powerTime = u16Of(m, "serialPowerTime");
             settings.bridgeEnable = byteOf(m, "serialRs485BridgeEnable");
             settings.bridgePort = byteOf(m, "serialRs485BridgePort");
-            qdvp->dvp_set_modbus_settings(settings);
+            if (setRefused(qdvp->dvp_set_modbus_settings(settings), tr("Modbus Settings")))
+                return;
 
             const std::optional<QVector<ChannelTable::ChannelWrite>> writes =
                 ChannelTable::planWrites(rows, ChannelTable::DecimalPlaces::Zero);

@@ -31,31 +31,33 @@ bool isD4(const QString &productName)
 
 void dvpThread::kindReadSensorSettings(const QVariantList &)
 {
-    // Nothing is judged: a failed read shows the zero of its buffer.
+    // No read is reported on its own: a failed one shows the zero of its
+    // buffer, and the request ends as failed, so the page does not take
+    // the record for the sensor's settings.
     GET_DEVICE_SETTING_INFO record;
     uint32_t reportInterval = 0;
-    qdvp->dvp_get_report_interval(&reportInterval);
+    noteRead(qdvp->dvp_get_report_interval(&reportInterval));
     record.reportingInterval = QString::number(int32_t(reportInterval));
     uint8_t screenSleep = 0;
-    qdvp->dvp_get_screen_auto_sleep(&screenSleep);
+    noteRead(qdvp->dvp_get_screen_auto_sleep(&screenSleep));
     record.screenAutoSleep = QString::number(screenSleep);
 
     QByteArray block(SensorSettingsBlock::Size, '\0');
-    qdvp->dvp_get_sensor_settings(&block);
+    noteRead(qdvp->dvp_get_sensor_settings(&block));
     decodeBlock(block, productName.contains(QLatin1String("HB")), &record);
 
     AbnormalFilter filter;
-    qdvp->dvp_get_abnormal_filter(&filter);
+    noteRead(qdvp->dvp_get_abnormal_filter(&filter));
     record.abnormal.enable = QString::number(filter.enable);
     record.abnormal.range = QString::number(filter.range);
     record.abnormal.value = QString::number(filter.value);
 
     uint32_t collectInterval = 0;
-    qdvp->dvp_get_collect_interval(&collectInterval);
+    noteRead(qdvp->dvp_get_collect_interval(&collectInterval));
     record.thresholdDataCollectInterval = QString::number(int32_t(collectInterval));
 
     ThresholdRule rule;
-    qdvp->dvp_get_threshold_rule(kThresholdRule, &rule);
+    noteRead(qdvp->dvp_get_threshold_rule(kThresholdRule, &rule));
     record.threshold.mode = QString::number(rule.mode);
     record.threshold.enable = QString::number(rule.enable);
     record.threshold.greater = QString::number(rule.greater);
@@ -69,10 +71,10 @@ void dvpThread::kindReadSensorSettings(const QVariantList &)
 
     if (isD4(productName)) {
         bool autoReport = false;
-        qdvp->dvp_get_auto_report(&autoReport);
+        noteRead(qdvp->dvp_get_auto_report(&autoReport));
         record.autoReport = QString::number(autoReport ? 1 : 0);
         TempHumiCalibration calibration;
-        qdvp->dvp_get_temp_humi_calibration(&calibration);
+        noteRead(qdvp->dvp_get_temp_humi_calibration(&calibration));
         record.allowCalibration = QString::number(calibration.tempEnable);
         record.tempCalibration = QString::number(calibration.temp);
         record.humiCalibration = QString::number(calibration.humi);
@@ -123,15 +125,20 @@ void dvpThread::kindWriteSensorSettings(const QVariantList &list)
             emit passwordChanged(newPwd);
     }
 
-    // Only the password change is judged: the other settings are independent
-    // of each other, and a sensor that refuses one still takes the rest.
+    // Every SET is judged: the first one the sensor refuses or leaves
+    // unanswered ends the write with its setting's name, and nothing after
+    // it is sent (over the reader the image is then not written either).
     for (const Step step : steps) {
+        int result = 0;
+        QString desc;
         switch (step) {
         case Step::ReportInterval:
-            qdvp->dvp_set_report_interval(uint32_t(units(m, "reportingInterval")));
+            result = qdvp->dvp_set_report_interval(uint32_t(units(m, "reportingInterval")));
+            desc = tr("Reporting Interval");
             break;
         case Step::AutoReport:
-            qdvp->dvp_set_auto_report(units(m, "autoReport") != 0);
+            result = qdvp->dvp_set_auto_report(units(m, "autoReport") != 0);
+            desc = tr("Auto Report");
             break;
         case Step::TempHumiCalibration: {
             TempHumiCalibration calibration;
@@ -139,27 +146,33 @@ void dvpThread::kindWriteSensorSettings(const QVariantList &list)
             calibration.temp = int16_t(units(m, "tempCalibration"));
             calibration.humiEnable = calibration.tempEnable;
             calibration.humi = int16_t(units(m, "humiCalibration"));
-            qdvp->dvp_set_temp_humi_calibration(calibration);
+            result = qdvp->dvp_set_temp_humi_calibration(calibration);
+            desc = tr("Calibration");
             break;
         }
         case Step::ScreenAutoSleep:
-            qdvp->dvp_set_screen_auto_sleep(uint8_t(units(m, "screenAutoSleep")));
+            result = qdvp->dvp_set_screen_auto_sleep(uint8_t(units(m, "screenAutoSleep")));
+            desc = tr("Screen Smart Mode");
             break;
         case Step::CollectInterval:
-            qdvp->dvp_set_collect_interval(uint32_t(units(m, "thresholdDataCollectInterval")));
+            result = qdvp->dvp_set_collect_interval(uint32_t(units(m, "thresholdDataCollectInterval")));
+            desc = tr("Data Collecting Interval");
             break;
         case Step::AbnormalFilter: {
             AbnormalFilter filter;
             filter.enable = uint8_t(units(m, "abnormalEnable"));
             filter.range = uint16_t(units(m, "abnormalRange"));
             filter.value = uint8_t(units(m, "abnormalValue"));
-            qdvp->dvp_set_abnormal_filter(filter);
+            result = qdvp->dvp_set_abnormal_filter(filter);
+            desc = tr("Abnormal Value Prevention");
             break;
         }
         case Step::SettingsBlock: {
             const QByteArray block = encodeBlock(m, plan);
-            if (!block.isEmpty())
-                qdvp->dvp_set_sensor_settings(block);
+            if (!block.isEmpty()) {
+                result = qdvp->dvp_set_sensor_settings(block);
+                desc = tr("Sensor Settings");
+            }
             break;
         }
         case Step::ThresholdRule: {
@@ -173,9 +186,15 @@ void dvpThread::kindWriteSensorSettings(const QVariantList &list)
             // The device's seconds of the request's minutes.
             rule.continueTime = uint16_t(units(m, "thresholdContinue"));
             rule.lockTime = uint16_t(units(m, "thresholdLock"));
-            qdvp->dvp_set_threshold_rule(kThresholdRule, rule);
+            result = qdvp->dvp_set_threshold_rule(kThresholdRule, rule);
+            desc = tr("Threshold Settings");
             break;
         }
+        }
+        if (setRefused(result, desc)) {
+            if (commit)
+                qdvp->pn532_deinit();
+            return;
         }
     }
 

@@ -260,7 +260,7 @@ void dvpThread::kindReadSerial(const QVariantList &list)
                     gmi.awsServerAddr = deviceText(aws, 0, aws.size());
                 }
             }
-            readCloudSettings(qdvp, gmi, textForm, supportData, hasAliyun);
+            noteRead(readCloudSettings(qdvp, gmi, textForm, supportData, hasAliyun) ? 0 : 1);
         }
 
         uint8_t network = 0;
@@ -270,7 +270,7 @@ void dvpThread::kindReadSerial(const QVariantList &list)
 
         if (!hasReportInterval) {
             QByteArray pin;
-            qdvp->dvp_get_pin_code(&pin);
+            noteRead(qdvp->dvp_get_pin_code(&pin));
             gmi.pinCode = deviceText(pin, 0, 8);
         } else {
             uint32_t reporting = 0;
@@ -280,7 +280,7 @@ void dvpThread::kindReadSerial(const QVariantList &list)
         }
 
         QByteArray apn, apnUser, apnPwd;
-        qdvp->dvp_get_apn(&apn, &apnUser, &apnPwd);
+        noteRead(qdvp->dvp_get_apn(&apn, &apnUser, &apnPwd));
         gmi.apn = deviceText(apn, 0, APN_FIELD);
         gmi.apnUser = deviceText(apnUser, 0, APN_FIELD);
         gmi.apnPwd = deviceText(apnPwd, 0, APN_FIELD);
@@ -294,7 +294,9 @@ void dvpThread::kindReadSerial(const QVariantList &list)
 
     if (tab == SERIAL_TAB_RS485 || tab == SERIAL_TAB_ALL) {
         UartConfig cfg;
-        qdvp->dvp_get_uartcfg(kRs485Port, &cfg);
+        // Not reported on its own; a failure leaves the tab unfilled, so
+        // its zeros are never saved as the device's settings.
+        noteRead(qdvp->dvp_get_uartcfg(kRs485Port, &cfg));
         gmi.rs485Enable = cfg.enable;
         gmi.rs485BaudRate = int(cfg.baudrate);
         gmi.rs485Databit = cfg.databits;
@@ -310,7 +312,9 @@ void dvpThread::kindReadSerial(const QVariantList &list)
         UartConfig cfg;
         // The reply's length tells its layout; a failed read leaves a zeroed
         // block in the device's own form.
-        const bool asText = qdvp->dvp_get_uartcfg(kRs232Port, &cfg) == 0 ? cfg.textForm : textForm;
+        const int cfgResult = qdvp->dvp_get_uartcfg(kRs232Port, &cfg);
+        noteRead(cfgResult);
+        const bool asText = cfgResult == 0 ? cfg.textForm : textForm;
         gmi.rs232Enable = cfg.enable;
         gmi.rs232BaudRate = int(cfg.baudrate);
         gmi.rs232Databit = cfg.databits;

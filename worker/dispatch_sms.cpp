@@ -153,7 +153,7 @@ void dvpThread::kindReadApplication(const QVariantList &)
         if (!readFlag(&::qdvp::dvp_get_controlled_by_sms, &gai.ControlledBySMS))
             return;
         QByteArray centre1, centre2;
-        qdvp->dvp_get_control_center_number(1, &centre1);
+        noteRead(qdvp->dvp_get_control_center_number(1, &centre1));
         gai.ControlCenterNum1 = deviceText(centre1, 0, kNumberField);
         if (failed(qdvp->dvp_get_control_center_number(2, &centre2)))
             return;
@@ -178,7 +178,7 @@ void dvpThread::kindReadApplication(const QVariantList &)
                                                   &gai.reportNum4, &gai.reportNum5, &gai.reportNum6};
         for (int n = 0; n < kReportNumbers; ++n) {
             QByteArray number;
-            qdvp->dvp_get_report_number(uint8_t(n + 1), &number);
+            noteRead(qdvp->dvp_get_report_number(uint8_t(n + 1), &number));
             *numbers[n] = deviceText(number, 0, kNumberField);
         }
     }

@@ -26,6 +26,22 @@ dvpThread::dvpThread()
     // request that makes them.
     connect(this, &dvpThread::commandError, this, [this](int count, int type) { noteReport(count, type); },
             Qt::DirectConnection);
+    // An upgrade or reset that failed is reported through the progress.
+    connect(this, &dvpThread::upgradeProgress, this,
+            [this](int progress) {
+                switch (progress) {
+                case UPGRADE_BEGIN_FAILED:
+                case UPGRADE_TRANSFER_FAILED:
+                case UPGRADE_NO_MEMORY:
+                case UPGRADE_FILE_ERROR:
+                case RESET_FAILED:
+                    requestFailed = true;
+                    break;
+                default:
+                    break;
+                }
+            },
+            Qt::DirectConnection);
     connect(this, &dvpThread::retConnect, this,
             [this](int phase, int result) {
                 if (phase != CONNECT_PORT && result != 0)
@@ -39,6 +55,20 @@ void dvpThread::noteReport(int count, int type)
     // The NFC operations report their success through the same signal.
     const bool nfcResult = type == CMDERR_NFC_WRITE || type == CMDERR_NFC_TIME_SYNC;
     if (!(nfcResult && count == 0))
+        requestFailed = true;
+}
+
+bool dvpThread::setRefused(int result, const QString &desc)
+{
+    if (result == 0)
+        return false;
+    emit commandError(-1, CMDERR_SET_FIELD, desc);
+    return true;
+}
+
+void dvpThread::noteRead(int result)
+{
+    if (result != 0)
         requestFailed = true;
 }
 
@@ -104,6 +134,7 @@ void dvpThread::runQueued(const PendingCall &call)
             runConnect(next.serial);
         } else {
             requestFailed = false;
+            emit requestStarted(next.type, requestMap(next.list).value(QStringLiteral("readIndex")));
             runRequest(next.type, next.list);
             emit requestDone(next.type, !requestFailed);
         }

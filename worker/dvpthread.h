@@ -25,6 +25,7 @@
 #include <QObject>
 #include <QQueue>
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 
 #include <cstdint>
@@ -103,7 +104,9 @@ public:
     void setProductNameFlags();
     void upgradeDevice(const QVariantList &list);
     void resetDevice(const QVariantList &list, bool reportReset);
-    void setDeviceTime(const QVariantList &list, const QString &productName);
+    // Sets the device clock; the result of a cabled clock SET (0 when none
+    // was sent, or when a sensor's own report already told the outcome).
+    int setDeviceTime(const QVariantList &list, const QString &productName);
     // The reader set up and a tag selected: 0, or the phase that failed was
     // reported through retConnect and the reader released.
     int detectTag();
@@ -123,7 +126,7 @@ public:
     // frequency mode last read): dropped when another device comes, so that
     // it meets the worker as a first connection does.
     void forgetDevice();
-    void nfcSetDevTime(const QVariantList &list);
+    int nfcSetDevTime(const QVariantList &list);
     void nfcOnOffDevice(const QVariantList &list);
     // Writes the image to the sensor; true when the sensor took it.
     bool nfcWriteFlash(const QVariantList &list, bool checkLora);
@@ -140,6 +143,17 @@ public:
 
     // True while a request or a connection runs (also inside its waits).
     bool isBusy() const { return callRunning; }
+
+    // A write of the running request that the device refused, did not
+    // answer, or that a lost link did not carry (result not 0): reports the
+    // setting by name, as the pages' "Set … failed." text, and returns true;
+    // the caller then sends nothing more of the request.
+    bool setRefused(int result, const QString &desc);
+    // A read that fills a page's fields but whose failure is not shown on
+    // its own: a result other than 0 marks the running request as failed,
+    // without a report, so that the page does not take the zeros left in
+    // the record for the device's values.
+    void noteRead(int result);
 
     // Login with loginPassword; the link's raw result.
     int loginAgain();
@@ -175,11 +189,17 @@ signals:
     // login uses it.
     void passwordChanged(QString password);
     void sendSmsTxt(QString txt);
+    // Emitted as a request starts to run, after those before it have ended:
+    // its kind and its map's "readIndex" (a null QVariant when it has none),
+    // which tells a read's part of a page.
+    void requestStarted(int kind, QVariant readIndex);
     // Emitted once every request has run to its end (its waits included),
     // before the next one starts: its kind, and false when the request
     // reported a failure on the way (a commandError that is not the success
-    // report of an NFC operation, or a failed connection phase), or could not
-    // run at all (no link, the entry login failed).
+    // report of an NFC operation, a failed connection phase, or an upgrade or
+    // reset progress that says it failed), a read it
+    // made failed (noteRead), or it could not run at all (no link, the entry
+    // login failed).
     void requestDone(int kind, bool ok);
 
 public:
@@ -227,7 +247,7 @@ public:
     void kindWriteLorawan(const QVariantList &list);        // 14
     void kindReadLorawan(const QVariantList &list);         // 15
     // The two channel plans of the LoRaWAN write, from the "loraChannel" map
-    // of element 0: the fixed plan's mask words (returns 1) and the list
+    // of element 0: the fixed plan's mask words and the list
     // plan's mask word and channel table (returns its write's result).
     int setLoraChannelMask(const QVariantList &list);
     int setLoraChannelFrequency(const QVariantList &list);

@@ -83,10 +83,10 @@ int dvpThread::sameSensorAsHeld()
     return NFC_SENSOR_CHANGED;
 }
 
-void dvpThread::nfcSetDevTime(const QVariantList &list)
+int dvpThread::nfcSetDevTime(const QVariantList &list)
 {
     if (list.isEmpty())
-        return;
+        return 0;
     const QDateTime now = QDateTime::currentDateTime();
     const uint32_t unixTime = uint32_t(now.toSecsSinceEpoch());
     const int16_t zone = int16_t(zoneTenths(now));
@@ -94,17 +94,20 @@ void dvpThread::nfcSetDevTime(const QVariantList &list)
         DeviceTime v;
         v.unixTime = unixTime;
         v.zoneTenths = zone;
-        qdvp->dvp_set_device_time(v);
-        emit waitingVisible(false);
-        return;
+        const int r = qdvp->dvp_set_device_time(v);
+        if (r == 0)
+            emit waitingVisible(false);
+        return r;
     }
+    // The tag's own reports (the phase, or the clock's result) say how it went.
     if (checkDevBeforeOpt() != 0)
-        return;
+        return 0;
     const QByteArray password = requestMap(list).value(QStringLiteral("password")).toString().toLatin1();
     const int r = qdvp->nfc_set_time(bytesOf(password), password.size(), unixTime, zone);
     qdvp->pn532_deinit();
     emit commandError(r, CMDERR_NFC_TIME_SYNC, QString());
     emit waitingVisible(false);
+    return 0;
 }
 
 void dvpThread::nfcOnOffDevice(const QVariantList &list)

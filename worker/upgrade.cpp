@@ -160,10 +160,11 @@ void dvpThread::resetDevice(const QVariantList &list, bool reportReset)
         if (r == 0) {
             delayMs(Timing::ms(Timing::NfcResetPause));
             emit waitingVisible(false);
-        } else if (r == 1) {
-            emit upgradeProgress(RESET_FAILED);
         } else if (r == 3) {
             emit commandError(3, CMDERR_NFC_WRITE, QString());
+        } else {
+            // Refused, or the tag gone on the way: either way not reset.
+            emit upgradeProgress(RESET_FAILED);
         }
         qdvp->pn532_deinit();
         return;
@@ -192,23 +193,23 @@ void dvpThread::resetDevice(const QVariantList &list, bool reportReset)
         emit commandError(-1, CMDERR_CONNECT, QString());
         return;
     }
+    // The reset is done whatever the clock does: the login report below
+    // makes the window set the clock again, and that request reports it.
     setDeviceTime(list, productName);
     emit retConnect(CONNECT_LOGIN, 0);
     if (reportReset)
         emit upgradeProgress(RESET_DONE);
 }
 
-void dvpThread::setDeviceTime(const QVariantList &list, const QString &name)
+int dvpThread::setDeviceTime(const QVariantList &list, const QString &name)
 {
-    if (isSensorName(name)) {
-        nfcSetDevTime(list);
-        return;
-    }
+    if (isSensorName(name))
+        return nfcSetDevTime(list);
     auto at = [&name](int i) { return i < name.size() ? name.at(i) : QChar(); };
     if (at(2) == QLatin1Char('5'))
-        return;
+        return 0;
     if (at(2) == QLatin1Char('4') && at(3) == QLatin1Char('4'))
-        return;
+        return 0;
     const QDateTime utc = QDateTime::currentDateTime().toUTC();
     DeviceDateTime v;
     v.second = uint8_t(utc.time().second());
@@ -218,5 +219,5 @@ void dvpThread::setDeviceTime(const QVariantList &list, const QString &name)
     v.month = uint8_t(utc.date().month());
     v.year = uint16_t(utc.date().year());
     v.weekday = uint8_t(utc.date().dayOfWeek());
-    qdvp->dvp_set_device_datetime(v);
+    return qdvp->dvp_set_device_datetime(v);
 }

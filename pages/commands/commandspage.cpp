@@ -76,6 +76,7 @@ void CommandsPage::initCommandTable()
     awaitingSaveFrames = false;
     saveFramesArrived = false;
     pendingBaseName.clear();
+    tableKnown = false;
 }
 
 void CommandsPage::readFromDevice()
@@ -84,21 +85,40 @@ void CommandsPage::readFromDevice()
     host.sendRequest(ACCESS_READ_COMMANDS, QVariantList());
 }
 
-void CommandsPage::saveToDevice()
+bool CommandsPage::refused(const QVariantList &list)
 {
     // A command opened from a file was never checked by the editor; the
-    // whole list is judged before anything goes out.
+    // whole list is judged before anything goes out, to the device or into
+    // a file the controller takes by SMS.
     QStringList channels;
     for (int i = 0; i < ui.mudbusChannelStatus_cbx->count(); ++i)
         channels << ui.mudbusChannelStatus_cbx->itemData(i).toString();
     const CommandCheck::Refusal refusal =
-        CommandCheck::firstRefused(commandList, CommandCheck::offeredBy(host.profile(), channels));
-    if (refusal.row >= 0) {
-        Message *box = new Message(host.hostWindow(), tr("Attention"), CommandCheck::refusalText(refusal),
+        CommandCheck::firstRefused(list, CommandCheck::offeredBy(host.profile(), channels));
+    if (refusal.row < 0)
+        return false;
+    Message *box = new Message(host.hostWindow(), tr("Attention"), CommandCheck::refusalText(refusal), MESSAGE_NOTICE,
+                               MESSAGE_BUTTONS_OK);
+    box->show();
+    return true;
+}
+
+void CommandsPage::saveToDevice()
+{
+    // Until the table holds the controller's commands (read) or a whole
+    // plan (a file), a row it shows empty may hide a command the controller
+    // keeps: after the save the controller would hold commands the table
+    // does not show.
+    if (!tableKnown) {
+        Message *box = new Message(host.hostWindow(), tr("Attention"),
+                                   tr("The table does not show the device's commands yet. Read them from the device "
+                                      "(or open a command file) before saving to the device."),
                                    MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
         box->show();
         return;
     }
+    if (refused(commandList))
+        return;
     host.showBusy(true);
     Commands::toNormalForm(commandList, false);
     // The frames of this write are no save's frames.
@@ -110,6 +130,11 @@ void CommandsPage::saveToDevice()
 
 void CommandsPage::saveToFile()
 {
+    // The file holds every row, as the save below marks them.
+    QVariantList asFile = commandList;
+    Commands::toNormalForm(asFile, true);
+    if (refused(asFile))
+        return;
     host.showBusy(true);
     Commands::toNormalForm(commandList, true);
     awaitingSaveFrames = true;
@@ -153,6 +178,7 @@ void CommandsPage::openFromFile()
     for (int row = 0; row < Commands::CommandCount; ++row)
         commandModel->setData(commandModel->index(row, 1), QStringLiteral(" "), Qt::EditRole);
     commandList = opened.commands;
+    tableKnown = true;
     configCommandTableview(commandList);
 }
 
@@ -161,6 +187,7 @@ void CommandsPage::receiveCommands(const QVariantList &commands)
     const QVariantList rows = Commands::fromDeviceRead(commands, SettingsFile());
     configCommandTableview(rows);
     Commands::replaceReadRows(commandList, rows);
+    tableKnown = true;
     host.showBusy(false);
 }
 
@@ -219,10 +246,20 @@ Commands::CommandNames CommandsPage::editorNames() const
 
 void CommandsPage::saveSettingCommand(const QString &baseName)
 {
-    bool written = CommandFiles::writeSmsFile(baseName + QStringLiteral(".txt"), smsChunkText,
-                                              host.connectionState().devicePassword);
-    written = CommandFiles::writeDatFile(baseName + QStringLiteral(".dat"), commandList) && written;
+    // The two files are one save: both are replaced, or neither is.
+    if (!CommandFiles::writeFilePair(baseName, smsChunkText, host.connectionState().devicePassword, commandList)) {
+        host.showActionStatus(tr("Fail"));
+        return;
+    }
+    host.showActionStatus(tr("Success"));
+    // The files are whole; only the units the program keeps beside them in
+    // its settings file may be missing, and that is what the user is told.
     SettingsFile settings;
-    written = Commands::storeOutputUnits(settings, commandList) && written;
-    host.showActionStatus(written ? tr("Success") : tr("Fail"));
+    if (!Commands::storeOutputUnits(settings, commandList)) {
+        Message *box = new Message(host.hostWindow(), tr("Attention"),
+                                   tr("The command files were saved, but their output units could not be stored "
+                                      "in config.ini."),
+                                   MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
+        box->show();
+    }
 }

@@ -38,8 +38,9 @@ public:
     // on_readFromDevice_btn_clicked: reads the 8 commands (kind 4).
     void readFromDevice();
     // on_saveToDevice_btn_clicked: writes the marked commands (kind 3), once
-    // every one of them passes the editor's rules and fits the device; else
-    // a box names the first that does not, and nothing is sent.
+    // the table shows the controller's commands or a command file's whole
+    // plan, and every command passes the editor's rules and fits the device;
+    // else a box says why, and nothing is sent.
     void saveToDevice();
     // on_saveToFile_btn_clicked: asks the worker for the frames of the
     // commands without sending them, asks for a file name, and writes
@@ -68,8 +69,13 @@ public:
 
 private:
     Commands::CommandNames editorNames() const;
-    // Writes both files for the base name, stores the output units and
-    // reports: "Success" only when every write succeeded.
+    // True, after the box naming the first refused command, when the list
+    // may not go out (CommandCheck).
+    bool refused(const QVariantList &list);
+    // Writes both files for the base name (both or neither), then stores
+    // the output units: "Success" once the files are written, "Fail" when
+    // they are not, and a box of its own when only the units could not be
+    // stored.
     void saveSettingCommand(const QString &baseName);
 
     QStandardItemModel *commandModel = nullptr;
@@ -84,4 +90,8 @@ private:
     bool awaitingSaveFrames = false;
     bool saveFramesArrived = false;
     QString pendingBaseName;
+    // The table shows the controller's commands (read since the connection)
+    // or a whole plan (a command file opened): a save to the device then
+    // leaves the controller holding what the table shows.
+    bool tableKnown = false;
 };

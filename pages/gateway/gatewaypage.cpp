@@ -614,16 +614,17 @@ void GatewayPage::showVerdict(const Verdict &verdict)
     }
 }
 
-void GatewayPage::sendWrite(const QVariantMap &map)
+void GatewayPage::sendWrite(const QVariantMap &map, int modeBefore)
 {
-    if (refusedByDevice())
-        return;
+    modesBeforeWrites.append(modeBefore);
     host.showBusy(true);
     host.sendRequest(ACCESS_WRITE_SERIAL, QVariantList{map});
 }
 
 void GatewayPage::saveRs485()
 {
+    if (unread(ReadLedger::GatewayRs485))
+        return;
     ui.rs485BridgePort_lineedit->setStyleSheet(QLatin1String(kNormalEditStyle));
     Rs485Input in;
     in.enabled = ui.rs485Enabel_cb->isChecked();
@@ -639,12 +640,17 @@ void GatewayPage::saveRs485()
         showVerdict(verdict);
         return;
     }
+    // The last check: every value as the device holds it.
+    if (refusedByDevice())
+        return;
     serialTabIndex() = SERIAL_TAB_RS485;
     sendWrite(rs485Map(in));
 }
 
 void GatewayPage::saveRs232()
 {
+    if (unread(ReadLedger::GatewayRs232))
+        return;
     for (const char *name : kRs232Marked)
         tableWidget(name)->setStyleSheet(QLatin1String(kNormalEditStyle));
     Rs232Input in;
@@ -675,6 +681,9 @@ void GatewayPage::saveRs232()
         showVerdict(verdict);
         return;
     }
+    // The last check: every value as the device holds it.
+    if (refusedByDevice())
+        return;
     serialTabIndex() = SERIAL_TAB_RS232;
     sendWrite(rs232Map(in));
 }
@@ -690,6 +699,8 @@ int GatewayPage::selectedMode() const
 
 void GatewayPage::saveBasic()
 {
+    if (unread(ReadLedger::GatewayBasic))
+        return;
     for (const char *name : kBasicMarked)
         tableWidget(name)->setStyleSheet(QLatin1String(kNormalEditStyle));
 
@@ -749,15 +760,20 @@ void GatewayPage::saveBasic()
         showVerdict(verdict);
         return;
     }
+    // The last check: every value as the device holds it.
+    if (refusedByDevice())
+        return;
 
     const int mode = in.mode;
     DeviceProfile withMode = profile;
+    const int modeBefore = profile.deviceApplicationMode;
     withMode.deviceApplicationMode = mode;
     host.setProfile(withMode);
     serialTabIndex() = SERIAL_TAB_BASIC;
     // A new password becomes the window's once the device has taken it (the
     // worker's report), not here.
-    sendWrite(basicMap(in));
+    // Should the write fail, the device's own mode comes back (requestDone).
+    sendWrite(basicMap(in), modeBefore);
 
     // The file rows follow the saved mode.
     setCurrentApplicationMode(mode, false);
@@ -784,4 +800,18 @@ void GatewayPage::forgetDevice()
     deviceMode = CLOUD_MODE_NONE;
     appliedProfile = DeviceProfile();
     profileApplied = false;
+    modesBeforeWrites.clear();
+}
+
+void GatewayPage::requestDone(int kind, bool ok)
+{
+    if (kind != ACCESS_WRITE_SERIAL || modesBeforeWrites.isEmpty())
+        return;
+    const int before = modesBeforeWrites.takeFirst();
+    // The mode is the Basic write's last SET: a write that failed left it.
+    if (ok || before < 0)
+        return;
+    DeviceProfile p = host.profile();
+    p.deviceApplicationMode = before;
+    host.setProfile(p);
 }

@@ -54,6 +54,10 @@ public:
     void saveRs485();
     void saveRs232();
 
+    // dvpThread::requestDone: a Basic write that failed did not change the
+    // device's mode; the profile gets its mode back.
+    void requestDone(int kind, bool ok);
+
 private:
     void showBasic(const GET_MUDBUS_GENGERAL_INFO &r);
     void showRs485(const GET_MUDBUS_GENGERAL_INFO &r);
@@ -69,7 +73,9 @@ private:
     int selectedMode() const;
     void setCurrentApplicationMode(int mode, bool deviceMode);
     void showVerdict(const GatewayRules::Verdict &verdict);
-    void sendWrite(const QVariantMap &map);
+    // Sends a tab's write; modeBefore is the device's mode a failed Basic
+    // write gives back to the profile (-1: a tab that writes no mode).
+    void sendWrite(const QVariantMap &map, int modeBefore = -1);
     bool shown(const QWidget *widget) const;
     GatewayRules::Field field(const class QLineEdit *edit) const;
     int &serialTabIndex();
@@ -89,4 +95,7 @@ private:
     // kept under the row's own name pointer (the tables' names are static),
     // so that a click or a save walks pointers, not the window.
     QHash<const char *, QWidget *> tableWidgets;
+    // For each write sent and not yet ended, the device's mode before it
+    // (-1 for a tab that writes no mode).
+    QList<int> modesBeforeWrites;
 };

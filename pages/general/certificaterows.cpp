@@ -133,8 +133,40 @@ void CertificateRows::select(Kind kind)
     setButtons(kind, ImportButton, true);
 }
 
+CertificateRows::Sent CertificateRows::before(Kind kind) const
+{
+    Sent s{kind, rows[kind], false, false, {}};
+    if (QWidget *b = widget(RowSet(0), kind, ImportButton))
+        s.importEnabled = b->isEnabled();
+    if (QWidget *b = widget(RowSet(0), kind, DeleteButton))
+        s.deleteEnabled = b->isEnabled();
+    for (int set = 0; set < RowSetCount; ++set) {
+        if (auto *edit = qobject_cast<QLineEdit *>(widget(RowSet(set), kind, LineEdit)))
+            s.names[set] = edit->text();
+    }
+    return s;
+}
+
+void CertificateRows::requestDone(int kind, bool ok)
+{
+    if (kind != ACCESS_CERT_FILE || sent.isEmpty())
+        return;
+    const Sent s = sent.takeFirst();
+    // The device said why; the rows must not look as if it took the file.
+    if (ok)
+        return;
+    rows[s.kind] = s.state;
+    setButtons(s.kind, ImportButton, s.importEnabled);
+    setButtons(s.kind, DeleteButton, s.deleteEnabled);
+    for (int set = 0; set < RowSetCount; ++set) {
+        if (auto *edit = qobject_cast<QLineEdit *>(widget(RowSet(set), s.kind, LineEdit)))
+            edit->setText(s.names[set]);
+    }
+}
+
 void CertificateRows::import(Kind kind)
 {
+    const Sent was = before(kind);
     QString path;
     if (!importChosen(rows[kind], path)) {
         // Nothing to send: the buttons stay as they are.
@@ -146,11 +178,13 @@ void CertificateRows::import(Kind kind)
     }
     setButtons(kind, DeleteButton, true);
     setButtons(kind, ImportButton, false);
+    sent.append(was);
     host.sendRequest(ACCESS_CERT_FILE, QVariantList{importRequest(kind, path)});
 }
 
 void CertificateRows::remove(Kind kind)
 {
+    sent.append(before(kind));
     setButtons(kind, ImportButton, false);
     setButtons(kind, DeleteButton, false);
     for (int s = 0; s < RowSetCount; ++s) {
@@ -201,4 +235,5 @@ void CertificateRows::forgetChoices()
 {
     for (CertificateFiles::RowState &row : rows)
         row = CertificateFiles::RowState();
+    sent.clear();
 }

@@ -13,7 +13,9 @@
 
 #include "pages/general/core/certificatefiles.h"
 
+#include <QList>
 #include <QObject>
+#include <QString>
 
 #include <memory>
 
@@ -42,6 +44,10 @@ public:
     void remove(CertificateFiles::Kind kind);
     // Drops the files chosen and not yet imported (a new connection).
     void forgetChoices();
+    // dvpThread::requestDone: a file request that the device did not take
+    // puts the rows back as they were before it: the chosen file ready for
+    // Import again, or the deleted file's name and its Delete.
+    void requestDone(int kind, bool ok);
 
     // The names of the files the device holds (empty: none) into the line
     // edits of the two sets. They are names to show only; Import never sends
@@ -61,7 +67,18 @@ private:
     // One button of a kind, in all four sets.
     void setButtons(CertificateFiles::Kind kind, CertificateFiles::Part button, bool enabled);
 
+    // A file request sent and not yet ended, with what its rows showed.
+    struct Sent {
+        CertificateFiles::Kind kind;
+        CertificateFiles::RowState state;
+        bool importEnabled;
+        bool deleteEnabled;
+        QString names[CertificateFiles::RowSetCount];
+    };
+    Sent before(CertificateFiles::Kind kind) const;
+
     PageHost &host;
     CertificateFiles::RowState rows[CertificateFiles::KindCount];
     std::unique_ptr<Grid> grid;
+    QList<Sent> sent;
 };

@@ -514,6 +514,8 @@ GeneralSave::Fields GeneralPage::generalFields() const
 
 void GeneralPage::saveGeneral()
 {
+    if (unread(ReadLedger::General))
+        return;
     for (QWidget *w : resetEditWidgets)
         w->setStyleSheet(QLatin1String(SaveRules::kNormalLineEditStyle));
     const GeneralSave::Fields fields = generalFields();
@@ -546,6 +548,9 @@ void GeneralPage::saveGeneral()
         if (!ui.unit2_lineEdit->text().isEmpty())
             settings.setAiUnit(2, serial, ui.unit2_lineEdit->text().trimmed());
     }
+    // The page follows the saved mode at once; should the write fail, the
+    // device's own mode comes back (requestDone).
+    modesBeforeWrites.append(p.deviceApplicationMode);
     p.deviceApplicationMode = fields.mode;
     host.showBusy(true);
     host.sendRequest(ACCESS_WRITE_GENERAL, QVariantList{map});
@@ -686,6 +691,8 @@ void GeneralPage::ackRequestClicked(bool checked)
 
 void GeneralPage::saveApplication()
 {
+    if (unread(ReadLedger::Application))
+        return;
     ApplicationSave::Fields f;
     const QVariant mode = ui.applicationMode_cbx->currentData(Qt::UserRole);
     if (mode.isValid())
@@ -747,4 +754,18 @@ void GeneralPage::forgetDevice()
     keptApplicationMode.reset();
     appliedProfile = DeviceProfile();
     profileApplied = false;
+    modesBeforeWrites.clear();
+}
+
+void GeneralPage::requestDone(int kind, bool ok)
+{
+    if (kind != ACCESS_WRITE_GENERAL || modesBeforeWrites.isEmpty())
+        return;
+    const int before = modesBeforeWrites.takeFirst();
+    // The mode is the write's last SET: a write that failed left it as it was.
+    if (ok)
+        return;
+    DeviceProfile p = host.profile();
+    p.deviceApplicationMode = before;
+    host.setProfile(p);
 }

@@ -79,6 +79,10 @@ public:
     // on_applicationSave_btn_clicked.
     void saveApplication();
 
+    // dvpThread::requestDone: a general write that failed did not change
+    // the device's mode; the profile gets its mode back.
+    void requestDone(int kind, bool ok);
+
 private:
     // A widget by name, for the names a refused save gives back.
     QWidget *widget(const QString &name) const;
@@ -124,4 +128,6 @@ private:
     QVector<QPair<QString, QWidget *>> gatingWidgets;
     QWidgetList resetEditWidgets;
     QList<QLineEdit *> namedEdits;
+    // The device's mode before each general write sent and not yet ended.
+    QList<int> modesBeforeWrites;
 };

@@ -184,10 +184,11 @@ void LorawanPage::receiveLora(const GET_LORA_GENGERAL_INFO &record)
         resetToDefaults();
         return;
     }
-    ui.loraApply_btn->hide();
-    ui.nfcWriteDevSetting_btn->hide();
-    deviceRegion = LorawanPlans::regionIndex(record.frequenceIndex);
     const PageShared &shared = host.shared();
+    // Sections saved over the reader and not yet written keep Apply; the
+    // sensor settings' Write stays until those are written.
+    ui.loraApply_btn->setVisible(shared.loraBasicModify || shared.loraChannelModify || shared.loraAdvancedModify);
+    deviceRegion = LorawanPlans::regionIndex(record.frequenceIndex);
     if ((loraReadIndex == TabAll || loraReadIndex == TabBasic) && !shared.loraBasicModify)
         fillBasic(record);
     if ((loraReadIndex == TabAll || loraReadIndex == TabAdvanced) && !host.shared().loraAdvancedModify)
@@ -446,6 +447,8 @@ bool LorawanPage::collectFixedPlan() { return saveFixedPlan(Delivery::Collect); 
 
 bool LorawanPage::saveBasic(Delivery delivery)
 {
+    if (delivery == Delivery::Send && unread(ReadLedger::LoraBasic))
+        return false;
     QLineEdit *const edits[] = {ui.deviceEUI_lineedit, ui.appEUI_lineedit,           ui.ApplicationPort_lineedit,
                                 ui.loraRs232Port_lineedit, ui.appKey_lineEdit,         ui.devAddr_lineEdit,
                                 ui.networkID_lineEdit,     ui.networkSessionKey_lineEdit, ui.appSessionKey_lineEdit};
@@ -510,6 +513,8 @@ bool LorawanPage::saveBasic(Delivery delivery)
 
 bool LorawanPage::saveAdvanced()
 {
+    if (unread(ReadLedger::LoraAdvanced))
+        return false;
     for (QLineEdit *edit : advancedEdits)
         edit->setStyleSheet(QLatin1String(kNormalEditStyle));
 
@@ -579,6 +584,8 @@ void LorawanPage::channelBoxClicked(QObject *box)
 
 bool LorawanPage::saveChannelList(Delivery delivery)
 {
+    if (delivery == Delivery::Send && unread(ReadLedger::LoraChannel))
+        return false;
     const ChannelBoxes boxes = channelBoxes();
     const ChannelEdits edits = channelEdits();
     LorawanSave::ListInput in;
@@ -607,6 +614,8 @@ bool LorawanPage::saveChannelList(Delivery delivery)
 
 bool LorawanPage::saveFixedPlan(Delivery delivery)
 {
+    if (delivery == Delivery::Send && unread(ReadLedger::LoraChannel))
+        return false;
     const QString text = ui.fixedLoraChannelEnableIndex_lineedit->text();
     if (text.isEmpty()) {
         showAttention(tr("Please enable at least one channel."));
@@ -634,6 +643,11 @@ bool LorawanPage::saveFixedPlan(Delivery delivery)
 void LorawanPage::apply()
 {
     PageShared &shared = host.shared();
+    // A new status read dropped what was pending: nothing to write.
+    if (!shared.loraBasicModify && !shared.loraChannelModify && !shared.loraAdvancedModify) {
+        ui.loraApply_btn->hide();
+        return;
+    }
     LorawanSave::Pending pending;
     pending.basic = shared.loraBasicModify;
     pending.channel = shared.loraChannelModify;
@@ -644,13 +658,30 @@ void LorawanPage::apply()
     QVariantMap map = LorawanSave::applyMap(pending, deviceName(), ui.supportFre_cbx->currentText(),
                                             ui.supportFre_cbx->currentIndex());
     QString password;
-    if (!host.askNfcPassword(QStringLiteral("loraApply_btn"), password))
+    if (!host.askNfcPassword(QStringLiteral("loraApply_btn"), password)) {
+        // The saved sections are still pending: Apply stays for them.
+        showAttention(tr("The LoRaWAN settings were not written to the sensor. Press Apply to write them."));
         return;
+    }
     map.insert(QStringLiteral("password"), password.trimmed());
     map.insert(QStringLiteral("writeToFlash"), true);
     password.fill(QChar());
     host.showBusy(true);
     host.sendRequest(ACCESS_WRITE_LORAWAN, QVariantList{map});
+    ++appliesRunning;
+}
+
+void LorawanPage::requestDone(int kind, bool ok)
+{
+    // Only the ends of this page's own applies: an import sends the same kind.
+    if (kind != ACCESS_WRITE_LORAWAN || appliesRunning == 0)
+        return;
+    --appliesRunning;
+    // A write that failed has told the user why; what was saved stays
+    // pending for the next Apply.
+    if (!ok)
+        return;
+    PageShared &shared = host.shared();
     ui.loraApply_btn->hide();
     shared.loraBasicModify = false;
     shared.loraChannelModify = false;
@@ -675,4 +706,5 @@ void LorawanPage::forgetDevice()
     deviceRegion = -1;
     shownBasic = BasicView();
     shownAdvanced = AdvancedView();
+    appliesRunning = 0;
 }

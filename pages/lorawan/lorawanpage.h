@@ -84,6 +84,9 @@ public:
     // on_loraApply_btn_clicked: the sections saved through the NFC reader,
     // written to the sensor with the password asked for.
     void apply();
+    // dvpThread::requestDone: the end of an Apply; the saved sections stay
+    // pending, and Apply with them, until the sensor has taken them.
+    void requestDone(int kind, bool ok);
 
     // The page's state, for the saves and for tests.
     int readIndex() const { return loraReadIndex; }
@@ -129,6 +132,8 @@ private:
     // sensor form's device type; resolved once at set-up.
     QVector<QWidget *> profileRowWidgets;
     QComboBox *deviceTypeCombo = nullptr;
+    // Applies sent and not yet ended.
+    int appliesRunning = 0;
     // LorawanSave::kAdvancedEdits, edit for edit.
     QVector<QLineEdit *> advancedEdits;
 

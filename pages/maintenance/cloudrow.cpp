@@ -9,6 +9,7 @@
 #include "ui_korvenaMain.h"
 #include "worker/records.h"
 
+#include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -71,8 +72,14 @@ void CloudRow::endDownload()
 {
     QByteArray errorBody;
     downloadFailed = !download->finish(&errorBody);
-    if (downloadFailed)
-        showFailure(errorBody);
+    if (!downloadFailed)
+        return;
+    // The network did its part; the disk did not take the image.
+    if (!download->storeError().isEmpty()) {
+        showStoreFailure(download->storeError());
+        return;
+    }
+    showFailure(errorBody);
 }
 
 void CloudRow::handleQueryReply(QNetworkReply *reply)
@@ -214,6 +221,14 @@ void CloudRow::showFailure(const QByteArray &body)
         showBox(tr("Network connection error!"));
         break;
     }
+    ui.checkForUpdate_btn->setEnabled(true);
+}
+
+void CloudRow::showStoreFailure(const QString &why)
+{
+    ui.checkForUpdate_btn->setText(tr("Up to date"));
+    showBox(tr("The firmware image could not be stored in the download folder (%1): %2")
+                .arg(QDir::toNativeSeparators(SettingsFile::firmwareDownloadFolder()), why));
     ui.checkForUpdate_btn->setEnabled(true);
 }
 

@@ -66,6 +66,8 @@ private:
     // An error answer: back to idle under "Up to date", with the text its
     // body calls for; the button is enabled once the box is closed.
     void showFailure(const QByteArray &body);
+    // The image could not be stored on the disk (why, in the system's words).
+    void showStoreFailure(const QString &why);
     void showBox(const QString &text);
     // Idle under "Up to date", the button enabled.
     void setUpToDate();

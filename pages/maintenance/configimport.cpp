@@ -3,6 +3,7 @@
 #include "app/core/reentrytable.h"
 #include "dialogs/filechooser.h"
 #include "dialogs/message.h"
+#include "pages/lorawan/core/lorawansave.h"
 #include "pages/lorawan/core/lorawanview.h"
 #include "pages/maintenance/core/configcheck.h"
 #include "pages/pagehost.h"
@@ -66,6 +67,10 @@ void ConfigImport::import()
     QVariantMap device;
     bool accepted = ConfigFile::readFile(file, &device);
     file.close();
+    // The region goes first: a file that would change it where the LoRaWAN
+    // page would not, or in a way that resets the device, is refused whole.
+    if (accepted && !regionAccepted(device))
+        return;
     // Every family's file is checked whole before anything is asked or sent.
     accepted = accepted && acceptable(device);
     if (accepted) {
@@ -113,11 +118,9 @@ bool ConfigImport::importHB_SV(const QVariantMap &device)
     return started;
 }
 
-bool ConfigImport::acceptable(const QVariantMap &device) const
+ConfigCheck::Device ConfigImport::connectedDevice() const
 {
     const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
-    if (ConfigFile::importPlan(device, record.productName, record.pn).refusal != ConfigFile::Accepted)
-        return false;
     ConfigCheck::Device connected;
     connected.productName = record.productName;
     connected.modelName = record.modelName;
@@ -129,7 +132,45 @@ bool ConfigImport::acceptable(const QVariantMap &device) const
     const QStringList dataRates = LorawanView::profileView(host.profile(), record.productName).dataRates;
     if (!dataRates.isEmpty())
         connected.dataRates = dataRates.size();
-    return !ConfigCheck::check(device, connected);
+    // The worker judges a region change by the part number's first part.
+    connected.region = record.pn.section(QLatin1Char('-'), 0, 0);
+    connected.regionChangeResets = LorawanSave::asksBeforeRegionChange(record.productName, record.swver);
+    return connected;
+}
+
+bool ConfigImport::regionAccepted(QVariantMap &device)
+{
+    const ConfigCheck::Device connected = connectedDevice();
+    const ConfigCheck::RegionPlan region = ConfigCheck::importRegion(device, connected);
+    switch (region.change) {
+    case ConfigCheck::RegionPlan::NotOffered:
+        notice(tr("The configuration file is for the LoRaWAN region \"%1\", which this device cannot be set to. "
+                  "Nothing was imported.")
+                   .arg(region.name));
+        return false;
+    case ConfigCheck::RegionPlan::NeedsReset:
+        notice(tr("The configuration file is for the LoRaWAN region %1; the device is set to %2. Changing the region "
+                  "resets the device, which would discard the imported settings. Change the region on the LoRaWAN "
+                  "page first, then import the file again. Nothing was imported.")
+                   .arg(region.name, connected.region));
+        return false;
+    case ConfigCheck::RegionPlan::Change:
+    case ConfigCheck::RegionPlan::NoChange:
+        // Written as the LoRaWAN page names it: "EU868 " is the device's
+        // own EU868, not a change.
+        if (!region.name.isEmpty())
+            device = ConfigCheck::withRegionName(device, region.name);
+        return true;
+    }
+    return false;
+}
+
+bool ConfigImport::acceptable(const QVariantMap &device) const
+{
+    const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
+    if (ConfigFile::importPlan(device, record.productName, record.pn).refusal != ConfigFile::Accepted)
+        return false;
+    return !ConfigCheck::check(device, connectedDevice());
 }
 
 bool ConfigImport::start(const QVariantMap &device, const QString *nfcPassword)

@@ -12,6 +12,7 @@
 // sensor rejects brings the dialog back and the import starts over with the
 // file then named in the path field.
 
+#include "pages/maintenance/core/configcheck.h"
 #include "pages/maintenance/core/configfile.h"
 #include "pages/page.h"
 
@@ -45,6 +46,11 @@ private:
     // The file was written for the connected device, holds every part its
     // family needs, and every value in it passes the pages' rules.
     bool acceptable(const QVariantMap &device) const;
+    ConfigCheck::Device connectedDevice() const;
+    // The file's LoRaWAN region against the device's: false, with the box
+    // that says why, when the import is refused for it; otherwise the
+    // region names in device are spelled as the LoRaWAN page spells them.
+    bool regionAccepted(QVariantMap &device);
     // Starts the chain of a file found acceptable; false when the file is
     // refused.
     bool start(const QVariantMap &device, const QString *nfcPassword);

@@ -482,6 +482,7 @@ void ModbusChannelPage::receiveTable(const GET_CHANNEL_MUDBUS &record)
             inUse.append(entryOf(row));
     }
     fillCommandChannels(inUse);
+    readChannels = inUse;
     const QString names = channelNamesText(inUse);
     ui.channelNameStatus_label->setText(names);
     ui.channelNameStatus_label_2->setText(names);
@@ -526,6 +527,8 @@ void ModbusChannelPage::fetchValue(int r)
 
 void ModbusChannelPage::save()
 {
+    if (unread(ReadLedger::ModbusChannels))
+        return;
     const QString rowStyle = QLatin1String(kRowField);
     for (RowWidgets &row : channelRows) {
         row.number->setStyleSheet(rowStyle);
@@ -598,6 +601,7 @@ void ModbusChannelPage::save()
 
     host.showBusy(true);
     host.sendRequest(ACCESS_WRITE_CHANNELS, {request});
+    ++writesRunning;
 }
 
 ChannelEntry ModbusChannelPage::entryOf(const RowWidgets &row) const
@@ -634,9 +638,21 @@ void ModbusChannelPage::endConnectionStep()
     host.showBusy(false);
 }
 
+void ModbusChannelPage::requestDone(int kind, bool ok)
+{
+    if (kind != ACCESS_WRITE_CHANNELS || writesRunning == 0)
+        return;
+    --writesRunning;
+    // The editor offers no channel the device did not take.
+    if (!ok)
+        fillCommandChannels(readChannels);
+}
+
 void ModbusChannelPage::forgetDevice()
 {
     channelRowMaps.clear();
+    readChannels.clear();
+    writesRunning = 0;
     deletedChannelIndex = -1;
     // The form's empty value fields, at the form's width.
     for (RowWidgets &row : channelRows)

@@ -65,6 +65,10 @@ public:
     // Row r's (1 to 8) flash animation.
     QParallelAnimationGroup *flashAnimation(int row) const;
 
+    // dvpThread::requestDone: a table write that failed leaves the command
+    // editor's channel list as the device's last read table gave it.
+    void requestDone(int kind, bool ok);
+
 private:
     struct RowWidgets {
         QFrame *frame = nullptr;
@@ -135,4 +139,8 @@ private:
     // Above 0 while the page fills the rows itself: their edit signals do not
     // run the rebuild (the type rule still runs).
     int quiet = 0;
+    // The channels of the table as last read from the device, and the
+    // table writes sent and not yet ended.
+    QVector<ModbusChannels::ChannelEntry> readChannels;
+    int writesRunning = 0;
 };

@@ -130,9 +130,10 @@ private:
     bool saveAi(Delivery delivery);
     bool saveGpio(Delivery delivery);
     bool saveSerial(Delivery delivery);
-    // Sends (or only collects) a page's map; false when a value the device
-    // cannot hold kept it from being sent.
-    bool deliver(Delivery delivery, const QVariantMap &map, const QString &exportKey);
+    // Sends the tab's map (when delivery is Send, the tab shows what the
+    // node holds, the ReadLedger part, and every value fits the device) and
+    // keeps it for the export; false when the send was refused.
+    bool deliver(Delivery delivery, const QVariantMap &map, const QString &exportKey, unsigned part);
     void attention(const QString &text);
     bool inView(const QWidget *widget) const;
 

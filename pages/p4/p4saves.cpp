@@ -39,10 +39,12 @@ void P4Page::attention(const QString &text)
     box->show();
 }
 
-bool P4Page::deliver(Delivery delivery, const QVariantMap &map, const QString &exportKey)
+bool P4Page::deliver(Delivery delivery, const QVariantMap &map, const QString &exportKey, unsigned part)
 {
     if (delivery == Delivery::Send) {
-        if (refusedByDevice())
+        // A tab whose read failed or still runs would send the form's own
+        // values as the node's.
+        if (unread(part) || refusedByDevice())
             return false;
         host.sendRequest(ACCESS_WRITE_P4_PAGE, {map});
     }
@@ -86,7 +88,7 @@ bool P4Page::saveBasic(Delivery delivery)
     }
     // The window takes the new password when the worker reports that the
     // device accepted it, not here.
-    return deliver(delivery, basicMap(in), QLatin1String(kBasicKey));
+    return deliver(delivery, basicMap(in), QLatin1String(kBasicKey), ReadLedger::P4Basic);
 }
 
 bool P4Page::saveAi(Delivery delivery)
@@ -112,7 +114,7 @@ bool P4Page::saveAi(Delivery delivery)
         attention(failure->message);
         return false;
     }
-    return deliver(delivery, aiMap(in), QLatin1String(kAiKey));
+    return deliver(delivery, aiMap(in), QLatin1String(kAiKey), ReadLedger::P4Ai);
 }
 
 bool P4Page::saveGpio(Delivery delivery)
@@ -125,7 +127,7 @@ bool P4Page::saveGpio(Delivery delivery)
     in.gpio1PullIndex = ui.p4GPIOPower1_cbx->currentIndex();
     in.gpio2PullIndex = ui.p4GPIOPower2_cbx->currentIndex();
     in.keepLastValue = ui.p4GPIOCounterKeepLast2_cb->isChecked();
-    return deliver(delivery, gpioMap(in), QLatin1String(kGpioKey));
+    return deliver(delivery, gpioMap(in), QLatin1String(kGpioKey), ReadLedger::P4Gpio);
 }
 
 bool P4Page::saveSerial(Delivery delivery)
@@ -200,7 +202,7 @@ bool P4Page::saveSerial(Delivery delivery)
         return false;
     }
 
-    return deliver(delivery, serialMap(in), QLatin1String(kSerialKey));
+    return deliver(delivery, serialMap(in), QLatin1String(kSerialKey), ReadLedger::P4Serial);
 }
 
 bool P4Page::collectForExport()

@@ -97,11 +97,6 @@ void SensorPage::applyProfile(const DeviceProfile &profile)
     }
 }
 
-void SensorPage::forgetDevice()
-{
-    nfcWriteMap.clear();
-}
-
 namespace {
 
 QWidget *resolve(const FormIndex &index, const char *name, const char *where)

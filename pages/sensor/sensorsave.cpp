@@ -66,6 +66,8 @@ bool SensorPage::collectForExport() { return save(Delivery::Collect); }
 
 bool SensorPage::save(Delivery delivery)
 {
+    if (delivery == Delivery::Send && unread(ReadLedger::SensorSettings))
+        return false;
     for (QLineEdit *edit : checkedEdits)
         edit->setStyleSheet(QLatin1String(kNormalEditStyle));
 
@@ -100,11 +102,38 @@ bool SensorPage::save(Delivery delivery)
 void SensorPage::writeSensorSettings()
 {
     QString password;
-    if (!host.askNfcPassword(QStringLiteral("nfcWriteDevSetting_btn"), password))
+    if (!host.askNfcPassword(QStringLiteral("nfcWriteDevSetting_btn"), password)) {
+        // Closed at first or after a rejected password: the sensor still
+        // holds its old settings, and Write stays for them.
+        ui.nfcWriteDevSetting_btn->show();
+        auto *box = new Message(host.hostWindow(), QCoreApplication::translate("korvenaMain", "Attention"),
+                                tr("The settings were not written to the sensor. Press Write to write them."),
+                                MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
+        box->show();
         return;
+    }
     nfcWriteMap.insert(QStringLiteral("password"), password.trimmed());
     nfcWriteMap.insert(QStringLiteral("writeToFlash"), true);
     host.showBusy(true);
     host.sendRequest(ACCESS_WRITE_SENSOR_SETTINGS, QVariantList{nfcWriteMap});
-    ui.nfcWriteDevSetting_btn->hide();
+    // Write goes only once the sensor has taken the settings (requestDone).
+    ++writesRunning;
+}
+
+void SensorPage::requestDone(int kind, bool ok)
+{
+    // Only the ends of this page's own writes: an import sends the same kind.
+    if (kind != ACCESS_WRITE_SENSOR_SETTINGS || writesRunning == 0)
+        return;
+    --writesRunning;
+    // A refused, unanswered or interrupted write has told the user why; the
+    // button stays until a write ends well.
+    if (ok)
+        ui.nfcWriteDevSetting_btn->hide();
+}
+
+void SensorPage::forgetDevice()
+{
+    nfcWriteMap.clear();
+    writesRunning = 0;
 }

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 #include <sys/stat.h>
 
 namespace {
@@ -50,6 +52,8 @@ private slots:
     void ownerOnlyFromTheStart();
     void filterSuffix_data();
     void filterSuffix();
+    void pairReplacedBothOrNeither_data();
+    void pairReplacedBothOrNeither();
 };
 
 void TestSavedFile::failedFlushKeepsTheOldFile_data()
@@ -193,6 +197,72 @@ void TestSavedFile::filterSuffix()
     QFETCH(QString, selected);
     QFETCH(QString, result);
     QCOMPARE(SavedFile::withFilterSuffix(name, "File (*.json);; File (*.dat);; ALL (*.*)", selected), result);
+}
+
+void TestSavedFile::pairReplacedBothOrNeither_data()
+{
+    QTest::addColumn<bool>("oldFiles");   // both paths hold a file before
+    QTest::addColumn<QString>("blocked"); // "": nothing in the way; "second name": a folder holds the second
+                                          // path; "disk": no file may grow past 16 bytes
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("both new") << false << QString() << true;
+    QTest::newRow("both replaced") << true << QString() << true;
+    QTest::newRow("second name held by a folder, first new") << false << "second name" << false;
+    QTest::newRow("second name held by a folder, first replaced") << true << "second name" << false;
+    QTest::newRow("disk full, both replaced") << true << "disk" << false;
+}
+
+// Two files that belong together (a command file and its SMS form) are
+// replaced both, or neither: a second file that cannot take its name puts
+// the first one back as it was, and no temporary file is left behind.
+void TestSavedFile::pairReplacedBothOrNeither()
+{
+    QFETCH(bool, oldFiles);
+    QFETCH(QString, blocked);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    const QString first = dir.filePath("cmd.txt");
+    const QString second = dir.filePath("cmd.dat");
+    if (oldFiles) {
+        QVERIFY(put(first, "old txt"));
+        QVERIFY(blocked == "second name" || put(second, "old dat"));
+    }
+    if (blocked == "second name")
+        QVERIFY(QDir(dir.path()).mkpath("cmd.dat/inside"));
+    const QByteArray newFirst(64, 't');
+    const QByteArray newSecond(64, 'd');
+    QString error;
+    bool ok = false;
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (blocked == "disk")
+            limit.reset(new FileSizeLimit(16));
+        ok = SavedFile::writeTogether({{first, newFirst, SavedFile::OwnerOnly}, {second, newSecond, SavedFile::Shared}},
+                                      &error);
+    }
+    QCOMPARE(ok, written);
+    QCOMPARE(error.isEmpty(), written);
+    if (written) {
+        QCOMPARE(contents(first), newFirst);
+        QCOMPARE(contents(second), newSecond);
+        QCOMPARE(modeOf(first), 0600);
+    } else if (oldFiles) {
+        QCOMPARE(contents(first), QByteArray("old txt"));
+        if (blocked != "second name")
+            QCOMPARE(contents(second), QByteArray("old dat"));
+    } else {
+        QVERIFY(!QFile::exists(first));
+    }
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.sort();
+    QStringList expected;
+    if (written || oldFiles)
+        expected << "cmd.txt";
+    if (written || oldFiles || blocked == "second name")
+        expected << "cmd.dat";
+    expected.sort();
+    QCOMPARE(left, expected);
 }
 
 QTEST_GUILESS_MAIN(TestSavedFile)

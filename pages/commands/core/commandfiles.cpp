@@ -229,6 +229,22 @@ bool writeDatFile(const QString &path, const QVariantList &list)
     return !bytes.isEmpty() && SavedFile::write(path, bytes);
 }
 
+bool writeFilePair(const QString &base, const QString &chunkText, const QString &password, const QVariantList &list,
+                   QString *error)
+{
+    const QByteArray dat = datFileBytes(list);
+    if (dat.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the command list could not be made into text");
+        return false;
+    }
+    // Every line of the SMS form carries the device password.
+    return SavedFile::writeTogether({{base + QStringLiteral(".txt"), smsFileText(chunkText, password).toLocal8Bit(),
+                                      SavedFile::OwnerOnly},
+                                     {base + QStringLiteral(".dat"), dat, SavedFile::Shared}},
+                                    error);
+}
+
 Opened parseDat(const QByteArray &bytes)
 {
     const CommandIni::Parsed ini = CommandIni::parse(bytes);
@@ -280,9 +296,13 @@ Opened openDatFile(const QString &path, const SettingsFile &settings)
     Opened opened = parseDat(file.read(MaxDatFileSize + 1));
     if (!opened.ok)
         return opened;
-    for (int i = 0; i < opened.count; ++i) {
+    for (int i = 0; i < opened.commands.size(); ++i) {
         QVariantMap command = opened.commands.at(i).toMap();
-        command.insert(QStringLiteral("outputmap"), Commands::outputUnits(settings, i));
+        if (i < opened.count)
+            command.insert(QStringLiteral("outputmap"), Commands::outputUnits(settings, i));
+        // The file is the whole plan: the rows it leaves empty are cleared
+        // on the controller too, so that no command of before stays beside
+        // those of the file.
         command.insert(QStringLiteral("saveToDev"), true);
         opened.commands[i] = command;
     }

@@ -49,6 +49,12 @@ QByteArray datFileBytes(const QVariantList &list);
 // completely written. False when it could not be written.
 bool writeDatFile(const QString &path, const QVariantList &list);
 
+// Writes "<base>.txt" (its SMS form, owner-only) and "<base>.dat" together:
+// both are replaced, or neither is. False, with error set, when they could
+// not be written (an empty list text counts as a failure).
+bool writeFilePair(const QString &base, const QString &chunkText, const QString &password, const QVariantList &list,
+                   QString *error = nullptr);
+
 // A command file read back.
 struct Opened {
     bool ok = false;
@@ -66,8 +72,9 @@ struct Opened {
 Opened parseDat(const QByteArray &bytes);
 
 // Opens a ".dat" file: parseDat, then each command's output units from the
-// settings file's "TimeCbx<row>" group and "saveToDev" true, so the next
-// write to the controller sends every opened command.
+// settings file's "TimeCbx<row>" group, and "saveToDev" true on all 8 rows,
+// so the next write to the controller sends every opened command and
+// clears the rows the file leaves empty.
 Opened openDatFile(const QString &path, const SettingsFile &settings);
 
 } // namespace CommandFiles

@@ -733,6 +733,63 @@ QString partName(const QString &mapKey)
     return mapKey;
 }
 
+namespace {
+
+// A known region's own name for a text that names it with blanks around it
+// or in other letters' case; empty for any other text.
+QString regionSpelling(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    for (const LorawanPlans::Region *region : LorawanPlans::regions()) {
+        const QString name = QLatin1String(region->name);
+        if (trimmed.compare(name, Qt::CaseInsensitive) == 0)
+            return name;
+    }
+    return QString();
+}
+
+} // namespace
+
+RegionPlan importRegion(const QVariantMap &device, const Device &connected)
+{
+    RegionPlan plan;
+    const QVariantMap apply = device.value(QStringLiteral("lorawan_apply")).toMap();
+    const QVariantMap channel = apply.value(QStringLiteral("loraChannel")).toMap();
+    // Without a channel plan the write sends no region.
+    if (!apply.value(QStringLiteral("channelModify")).toBool() || channel.isEmpty())
+        return plan;
+    const QString text = channel.value(QStringLiteral("frequenceName")).toString();
+    plan.name = regionSpelling(text);
+    const QString own = regionSpelling(connected.region);
+    const LorawanPlans::Region *ownRegion = LorawanPlans::regionNamed(own);
+    if (plan.name.isEmpty() || !ownRegion || !ownRegion->group.contains(plan.name)) {
+        plan.change = RegionPlan::NotOffered;
+        plan.name = text;
+        return plan;
+    }
+    if (plan.name == own)
+        plan.change = RegionPlan::NoChange;
+    else
+        plan.change = connected.regionChangeResets ? RegionPlan::NeedsReset : RegionPlan::Change;
+    return plan;
+}
+
+QVariantMap withRegionName(QVariantMap device, const QString &name)
+{
+    const QString applyKey = QStringLiteral("lorawan_apply");
+    if (!device.contains(applyKey))
+        return device;
+    QVariantMap apply = device.value(applyKey).toMap();
+    QVariantMap channel = apply.value(QStringLiteral("loraChannel")).toMap();
+    if (!channel.isEmpty()) {
+        channel.insert(QStringLiteral("frequenceName"), name);
+        apply.insert(QStringLiteral("loraChannel"), channel);
+    }
+    apply.insert(QStringLiteral("frequenceName"), name);
+    device.insert(applyKey, apply);
+    return device;
+}
+
 std::optional<Failure> check(const QVariantMap &device, const Device &connected)
 {
     const ConfigFile::Family family = ConfigFile::familyOf(connected.productName);

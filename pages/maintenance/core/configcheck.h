@@ -28,7 +28,32 @@ struct Device {
     QString firmware;      // "01.05"
     bool p4Rs232Power = false;  // the RK44-P4's RS232 port has a power output
     int dataRates = 6;          // the items of the LoRaWAN Basic tab's data-rate list
+    // The LoRaWAN region the device is set to (the first part of its part
+    // number, as the worker compares it), and whether a change of it makes
+    // the LoRaWAN page ask first because the device resets (and so loses
+    // what an import wrote before it).
+    QString region;
+    bool regionChangeResets = false;
 };
+
+// What an import does to the device's LoRaWAN region: the region its
+// channel plan names, spelled as the LoRaWAN page spells it (blanks around
+// it and the letters' case do not make another region).
+struct RegionPlan {
+    enum Kind {
+        NoChange,    // no channel plan written, or the device's own region
+        Change,      // another region the LoRaWAN page offers this device; no reset
+        NeedsReset,  // such a region, but the change resets the device
+        NotOffered,  // a region the page does not offer this device, or none at all
+    };
+    Kind change = NoChange;
+    QString name;  // the region as the page names it; the file's text for NotOffered
+};
+RegionPlan importRegion(const QVariantMap &device, const Device &connected);
+
+// The device object with the region names of its LoRaWAN apply map (its own
+// and its channel plan's) set to name.
+QVariantMap withRegionName(QVariantMap device, const QString &name);
 
 // The first value an import must not send: the map it stands in (a key of
 // the device object), its key inside that map ("channelData/2/slaveid2" for

@@ -3,9 +3,16 @@
 #include "cloudfirmware.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 ImageDownload::~ImageDownload()
 {
@@ -15,7 +22,7 @@ ImageDownload::~ImageDownload()
     }
     if (file.isOpen()) {
         file.close();
-        file.remove();
+        QFile::remove(part);
     }
 }
 
@@ -25,11 +32,31 @@ bool ImageDownload::start(QNetworkAccessManager *manager, const QUrl &url, const
     final = QDir(folder).filePath(name);
     part = final + QStringLiteral(".part");
     writeFailed = false;
-    if (!QDir().mkpath(folder))
+    storeWhy.clear();
+    if (!QDir().mkpath(folder)) {
+        storeWhy = QStringLiteral("the folder %1 cannot be made").arg(folder);
         return false;
+    }
+    // A left-over part, or whatever else holds the name (a link included:
+    // the link goes, not what it points at), is removed; the part is then
+    // made new, and an open never follows a link planted in between.
+    const QByteArray path = QFile::encodeName(part);
+    if (::unlink(path.constData()) != 0 && errno != ENOENT) {
+        storeWhy = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        storeWhy = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
     file.setFileName(part);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        storeWhy = file.errorString();
+        ::unlink(path.constData());
         return false;
+    }
     running = manager->get(QNetworkRequest(url));
     CloudFirmware::limitIdleTime(running, idleMs);
     return true;
@@ -44,8 +71,24 @@ void ImageDownload::takeData()
     if (status < 200 || status > 299 || running->error() != QNetworkReply::NoError)
         return;
     const QByteArray data = running->readAll();
-    if (file.write(data) != data.size())
-        writeFailed = true;
+    if (writeFailed)
+        return;
+    // Written to the file's own descriptor: a short write is tried again,
+    // so that a full disk ends with the system's reason, not a count.
+    const char *at = data.constData();
+    qint64 left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(file.handle(), at, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            writeFailed = true;
+            storeWhy = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
+            return;
+        }
+        at += n;
+        left -= n;
+    }
 }
 
 bool ImageDownload::finish(QByteArray *errorBody)
@@ -59,10 +102,15 @@ bool ImageDownload::finish(QByteArray *errorBody)
     running = nullptr;
     const QByteArray rest = (ok || !reply->isOpen()) ? QByteArray() : reply->readAll();
     reply->deleteLater();
-    const bool written = ok && !writeFailed && file.flush();
+    bool written = ok && !writeFailed;
+    if (written && ::fsync(file.handle()) != 0) {
+        // The last bytes reach the disk only here: a full disk may show now.
+        written = false;
+        storeWhy = QString::fromLocal8Bit(std::strerror(errno));
+    }
     file.close();
     if (!written) {
-        file.remove();
+        QFile::remove(part);
         if (errorBody)
             *errorBody = rest;
         return false;

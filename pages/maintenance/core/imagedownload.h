@@ -32,10 +32,11 @@ public:
     ImageDownload(const ImageDownload &) = delete;
     ImageDownload &operator=(const ImageDownload &) = delete;
 
-    // Creates the folder when needed, opens "<folder>/<name>.part" for
-    // writing (truncating an old one) and sends the GET, with no header set,
-    // given up after idleMs without data. False, with nothing sent, when the
-    // file cannot be opened.
+    // Creates the folder when needed, creates "<folder>/<name>.part" anew (an
+    // old one, or a link of that name, is removed first; the new file is
+    // never opened through a link someone put there meanwhile) and sends the
+    // GET, with no header set, given up after idleMs without data. False,
+    // with nothing sent and storeError() set, when the file cannot be made.
     bool start(QNetworkAccessManager *manager, const QUrl &url, const QString &folder, const QString &name,
                int idleMs);
 
@@ -51,6 +52,11 @@ public:
     // partPath(). Otherwise the partial file is removed and errorBody holds
     // the error answer's body (when given).
     bool finish(QByteArray *errorBody = nullptr);
+
+    // Why the image could not be stored (the folder or file not made, a
+    // write or the final flush failed, as on a full disk), in the system's
+    // words; empty when nothing went wrong on the disk.
+    QString storeError() const { return storeWhy; }
 
     // Where the download is written: "<folder>/<name>.part".
     QString partPath() const { return part; }
@@ -68,4 +74,5 @@ private:
     QString part;
     QString final;
     bool writeFailed = false;
+    QString storeWhy;
 };

@@ -115,6 +115,8 @@ private slots:
     void fileCommandRefusedBeforeSending();
     void savedFilesWholeOrNotAtAll_data();
     void savedFilesWholeOrNotAtAll();
+    void fileReplacesTheWholePlan();
+    void unitsNotStoredIsSaidApart();
 
 private:
     // A model with its part number, or the model's own when empty.
@@ -211,9 +213,12 @@ void TestCommandsPage::tableAtConnection()
     }
     QCOMPARE(page()->commands().size(), 8);
 
-    // Nothing is marked: a write right after the connection sends no command.
+    // The table does not show the controller's commands yet: a write right
+    // after the connection is refused, and sends no command.
     click("saveToDevice_btn");
-    QTRY_VERIFY_WITH_TIMEOUT(!busy(), kSettle);
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes->seen.isEmpty(), kSettle);
+    QVERIFY(boxes->seen.last().contains("does not show the device's commands"));
+    QVERIFY(f->sendMarker());
     QCOMPARE(device->requestCount(0x05, 0x05), 0);
 }
 
@@ -250,10 +255,27 @@ void TestCommandsPage::filesOpenedWrittenAndReadBack()
         QCOMPARE(wire(page()->commands().at(i).toMap()), wire(list.at(i).toMap()));
     QCOMPARE(labelText(window, "actionStatus"), QString("Success"));
 
-    // Save as file into a folder whose name holds ".txt": the conversion
-    // sends no command to the controller.
     QVERIFY(QDir(filesDir->path()).mkpath("plans.txt"));
     const QString base = filesDir->filePath("plans.txt/saved");
+    if (!refusal.isEmpty()) {
+        // What the editor refuses is refused on every path: saved as a file
+        // (the controller would take it by SMS) as written to the device.
+        for (const char *button : {"saveToFile_btn", "saveToDevice_btn"}) {
+            boxes->seen.clear();
+            f->requests.clear();
+            click(button);
+            QTRY_COMPARE_WITH_TIMEOUT(boxes->seen, QStringList{refusal}, kSettle);
+            QVERIFY(f->sendMarker());
+            QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+        }
+        QVERIFY(!QFile::exists(base + ".txt"));
+        QVERIFY(!QFile::exists(base + ".dat"));
+        QCOMPARE(device->requestCount(0x05, 0x05), 0);
+        return;
+    }
+
+    // Save as file into a folder whose name holds ".txt": the conversion
+    // sends no command to the controller.
     chooser.answers << base + ".txt";
     click("saveToFile_btn");
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(base + ".dat"), kSettle);
@@ -278,15 +300,6 @@ void TestCommandsPage::filesOpenedWrittenAndReadBack()
 
     // Open the saved file and write it to the controller.
     open(base + ".dat");
-    if (!refusal.isEmpty()) {
-        f->requests.clear();
-        click("saveToDevice_btn");
-        QTRY_COMPARE_WITH_TIMEOUT(boxes->seen, QStringList{refusal}, kSettle);
-        QVERIFY(f->sendMarker());
-        QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
-        QCOMPARE(device->requestCount(0x05, 0x05), 0);
-        return;
-    }
     click("saveToDevice_btn");
     QTRY_COMPARE_WITH_TIMEOUT(device->requestCount(0x05, 0x05), 8, kSettle);
     QTRY_VERIFY_WITH_TIMEOUT(!busy(), kSettle);
@@ -565,9 +578,10 @@ void TestCommandsPage::savedFilesWholeOrNotAtAll()
     QVERIFY(oldDat.contains("[If_Action]\r\n"));
     QCOMPARE(oldDat.count('\n'), oldDat.count("\r\n"));
 
-    // Other commands, so that the new files would differ.
-    for (int row = 1; row < 8; ++row)
-        page()->replaceCommand(row, command({{"index", 3}, {"inputLevel", row % 5}, {"continueForSec", ms(row * 1000)}},
+    // Other commands, so that the new files would differ; each on a
+    // trigger of its own, as the editor allows.
+    for (int row = 1; row < 4; ++row)
+        page()->replaceCommand(row, command({{"index", 3}, {"inputLevel", row}, {"continueForSec", ms(row * 1000)}},
                                             {{"index", 4}, {"level", 0}, {"duration", ms(86400000)}}));
     child<QLabel>(window, "actionStatus")->clear();
     {
@@ -585,6 +599,68 @@ void TestCommandsPage::savedFilesWholeOrNotAtAll()
     QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     left.removeAll("filler");
     QCOMPARE(left, (QStringList{"cmd.dat", "cmd.txt"}));
+}
+
+// A file of one command opened over a controller that holds three, then
+// saved to it: the controller holds that one command and the rows the table
+// shows empty are empty there too, as a read shows.
+void TestCommandsPage::fileReplacesTheWholePlan()
+{
+    connect("RK4742");
+    auto plan = [](int commands) {
+        QVariantList list;
+        for (int row = 0; row < 8; ++row)
+            list << QVariantMap();
+        for (int row = 0; row < commands; ++row)
+            list[row] = command({{"index", 3}, {"inputLevel", row + 1}, {"continueForSec", ms(1000)}},
+                                {{"index", 4}, {"level", 0}, {"duration", ms(1000)}});
+        return list;
+    };
+    const QByteArray emptyHead = device->param(0x05, QByteArray(1, char(8)));
+    const QString three = filesDir->filePath("three.dat");
+    const QString one = filesDir->filePath("one.dat");
+    QVERIFY(CommandFiles::writeDatFile(three, plan(3)));
+    QVERIFY(CommandFiles::writeDatFile(one, plan(1)));
+    open(three);
+    click("saveToDevice_btn");
+    QVERIFY(f->waitIdle());
+    for (int n = 1; n <= 3; ++n)
+        QVERIFY(device->param(0x05, QByteArray(1, char(n))) != emptyHead);
+
+    open(one);
+    click("saveToDevice_btn");
+    QVERIFY(f->waitIdle());
+    QVERIFY2(boxes->seen.isEmpty(), qPrintable(boxes->seen.join('|')));
+    QVERIFY(device->param(0x05, QByteArray(1, char(1))) != emptyHead);
+    for (int n = 2; n <= 8; ++n)
+        QCOMPARE(device->param(0x05, QByteArray(1, char(n))), emptyHead);
+    click("readFromDevice_btn");
+    QVERIFY(f->waitIdle());
+    QVERIFY(!sentence(0).isEmpty());
+    for (int row = 1; row < 8; ++row)
+        QCOMPARE(sentence(row), QString());
+}
+
+// The files are written, but config.ini cannot take the output units: the
+// files' save is a good one, and the box says what was not stored.
+void TestCommandsPage::unitsNotStoredIsSaidApart()
+{
+    connect("RK4742");
+    page()->replaceCommand(0, command({{"index", 8}}, {{"index", 4}, {"level", 0}, {"duration", ms(1000)}}));
+    const QString config = f->settingsDir.filePath("config.ini");
+    QFile::remove(config);
+    QVERIFY(QDir(f->settingsDir.path()).mkpath("config.ini/held"));
+    const QString base = filesDir->filePath("cmd");
+    chooser.beforeSaveAnswer = [this] { QVERIFY(QTest::qWaitFor([this] { return !busy(); }, kSettle)); };
+    chooser.answers << base;
+    click("saveToFile_btn");
+    QCOMPARE(labelText(window, "actionStatus"), QString("Success"));
+    QVERIFY(QFile::exists(base + ".txt"));
+    QVERIFY(QFile::exists(base + ".dat"));
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen,
+                              QStringList{"Attention: The command files were saved, but their output units could not "
+                                          "be stored in config.ini."},
+                              kSettle);
 }
 
 QTEST_MAIN(TestCommandsPage)

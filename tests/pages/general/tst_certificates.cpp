@@ -4,6 +4,7 @@
 // chose is ever read.
 
 #include "link/settingsfile.h"
+#include "link/timingpolicy.h"
 #include "tests/support/devicelog.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
@@ -67,6 +68,8 @@ private slots:
     void importWithoutChoiceSendsNothing();
     void onlyTheChosenFileIsRead();
     void selectKeepsTheDeleteButtons();
+    void refusedFileLeavesTheRowsAsTheyWere_data();
+    void refusedFileLeavesTheRowsAsTheyWere();
 
 private:
     QWidget *w(const char *set, const KindRow &kind, const char *suffix);
@@ -259,6 +262,55 @@ void TestCertificates::selectKeepsTheDeleteButtons()
         QWidget *import = w(s, k, "ImportFile_btn");
         QVERIFY(del->isEnabledTo(del->parentWidget()));
         QVERIFY(import->isEnabledTo(import->parentWidget()));
+    }
+}
+
+void TestCertificates::refusedFileLeavesTheRowsAsTheyWere_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("refused") << "refuse-set*1";
+    QTest::newRow("unanswered") << "silent@set*1";
+}
+
+// The device does not take an imported file, or a deletion: the box says so,
+// and the rows do not look as if it had: the chosen file is ready for Import
+// again; the deleted file's name and its Delete are back.
+void TestCertificates::refusedFileLeavesTheRowsAsTheyWere()
+{
+    QFETCH(QString, fault);
+    f->timing.set(Timing::LinkReplyWait, 600);
+    const KindRow &k = kKinds[0];
+    const QString path = file("device.pem", fileOf(100, 'p'));
+    f->files.next << path;
+    qobject_cast<QAbstractButton *>(w("aws", k, "SelectFile_btn"))->click();
+    QVERIFY(device->addFault(fault));
+    qobject_cast<QAbstractButton *>(w("aws", k, "ImportFile_btn"))->click();
+    QVERIFY(f->waitIdle());
+    device->clearFaults();
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: CA Update failed."});
+    for (const char *s : kSets) {
+        QCOMPARE(edit(s, k)->text(), path);
+        QVERIFY(w(s, k, "ImportFile_btn")->isEnabled());
+        QVERIFY(!w(s, k, "DelFile_btn")->isEnabled());
+    }
+    // Import again, and it goes.
+    f->boxes.seen.clear();
+    qobject_cast<QAbstractButton *>(w("aws", k, "ImportFile_btn"))->click();
+    QVERIFY(f->waitIdle());
+    QVERIFY(f->boxes.seen.isEmpty());
+    QVERIFY(w("aws", k, "DelFile_btn")->isEnabled());
+
+    // A deletion the device does not take.
+    for (const char *s : kSets)
+        edit(s, k)->setText("ca");
+    QVERIFY(device->addFault(fault));
+    qobject_cast<QAbstractButton *>(w("aws", k, "DelFile_btn"))->click();
+    QVERIFY(f->waitIdle());
+    device->clearFaults();
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: CA Update failed."});
+    for (const char *s : kSets) {
+        QCOMPARE(edit(s, k)->text(), QString("ca"));
+        QVERIFY(w(s, k, "DelFile_btn")->isEnabled());
     }
 }
 

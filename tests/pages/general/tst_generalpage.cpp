@@ -68,6 +68,7 @@ private slots:
     void passwordTakenOnlyWhenTheDeviceTookIt();
     void typedDescriptionReachesTheDeviceAsShown_data();
     void typedDescriptionReachesTheDeviceAsShown();
+    void refusedModeLeavesTheDevicesMode();
 
 private:
     // Connects the model, opens the General page and waits for its record.
@@ -838,6 +839,27 @@ void TestGeneralPage::typedDescriptionReachesTheDeviceAsShown()
     description->clear();
     QVERIFY(readAgain());
     QCOMPARE(description->text(), held);
+}
+
+// A save that switches the device to the maker's cloud, whose mode SET the
+// device refuses: the box names it, and the pages that follow the device's
+// mode (the Modbus page, the command editor) keep the device's own.
+void TestGeneralPage::refusedModeLeavesTheDevicesMode()
+{
+    QVERIFY(openPage("RK5777", CLOUD_MODE_TCP));
+    QCOMPARE(KorvenaMainProbe::profile(f->window).deviceApplicationMode, int(CLOUD_MODE_TCP));
+    fillValid(CLOUD_MODE_IOT_CLOUD);
+    QVERIFY(device->addFault("refuse-set@0x15*1"));
+    save();
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: Set Application Mode failed."});
+    QCOMPARE(KorvenaMainProbe::profile(f->window).deviceApplicationMode, int(CLOUD_MODE_TCP));
+    QCOMPARE(device->param(0x15), QByteArray(1, char(CLOUD_MODE_TCP)));
+
+    f->boxes.seen.clear();
+    save();
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+    QCOMPARE(KorvenaMainProbe::profile(f->window).deviceApplicationMode, int(CLOUD_MODE_IOT_CLOUD));
+    QCOMPARE(device->param(0x15), QByteArray(1, char(CLOUD_MODE_IOT_CLOUD)));
 }
 
 QTEST_MAIN(TestGeneralPage)

@@ -388,8 +388,8 @@ void TestLorawanPage::recordFillsOnlyTheTabsOfItsIndex()
     QCOMPARE(ui()->supportFre_cbx->currentText(), QString("EU868"));
 }
 
-// A tab saved over NFC and not yet written keeps the user's values; the
-// apply button hides with every record.
+// A tab saved over NFC and not yet written keeps the user's values, and
+// Apply stays for it; a record with nothing pending hides Apply.
 void TestLorawanPage::pendingTabsAreNotOverwritten()
 {
     pretendStatusRead("SV500");
@@ -403,7 +403,7 @@ void TestLorawanPage::pendingTabsAreNotOverwritten()
     QCOMPARE(ui()->ApplicationPort_lineedit->text(), QString("7"));
     QCOMPARE(ui()->txPower_lineedit->text(), QString("11"));
     QCOMPARE(ui()->supportFre_cbx->currentText(), QString("RU864"));
-    QVERIFY(ui()->loraApply_btn->isHidden());
+    QVERIFY(!ui()->loraApply_btn->isHidden());
 
     f->window->shared().loraBasicModify = false;
     f->window->shared().loraAdvancedModify = true;
@@ -414,6 +414,12 @@ void TestLorawanPage::pendingTabsAreNotOverwritten()
     QCOMPARE(ui()->ApplicationPort_lineedit->text(), QString("8"));
     QCOMPARE(ui()->txPower_lineedit->text(), QString("11"));
     QCOMPARE(ui()->supportFre_cbx->currentText(), QString("RU864"));
+    QVERIFY(!ui()->loraApply_btn->isHidden());
+
+    f->window->shared().loraAdvancedModify = false;
+    f->window->shared().loraChannelModify = false;
+    page()->receiveLora(r);
+    QVERIFY(ui()->loraApply_btn->isHidden());
 }
 
 void TestLorawanPage::basicFill_data()

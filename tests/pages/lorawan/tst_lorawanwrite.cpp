@@ -366,8 +366,8 @@ void TestLorawanWrite::nfcSavesWaitForApply()
 }
 
 // The sensor rejects the first password: the dialog asks again and Apply
-// runs once more with the new password; the sections of the first attempt
-// reach the sensor with it.
+// runs once more with the new password and the same sections, which stay
+// pending until the sensor has taken them.
 void TestLorawanWrite::rejectedPasswordAsksAgain()
 {
     NfcReaderOptions options;
@@ -389,10 +389,12 @@ void TestLorawanWrite::rejectedPasswordAsksAgain()
     QCOMPARE(f->requests.map(0).value("advancedModify").toBool(), true);
     const QVariantMap again = f->requests.map(1);
     QCOMPARE(again.value("password").toString(), QString(kPassword));
-    QCOMPARE(again.value("advancedModify").toBool(), false);
+    QCOMPARE(again.value("advancedModify").toBool(), true);
     QCOMPARE(again.value("basicModify").toBool(), false);
-    QVERIFY(!again.contains("loraAdvanced"));
+    QCOMPARE(again.value("loraAdvanced"), f->requests.map(0).value("loraAdvanced"));
     QCOMPARE(nfc->device()->image().loraRegister(91), quint8(7));
+    QVERIFY(!ui()->loraApply_btn->isVisible());
+    QVERIFY(!f->window->shared().loraAdvancedModify);
 }
 
 void TestLorawanWrite::closedPasswordDialogSendsNothing()
@@ -481,6 +483,10 @@ void TestLorawanWrite::unshownDeviceValuesAreKept()
     QCOMPARE(u->datarate_cbx->currentIndex(), 4);
     QCOMPARE(u->datarate_cbx->currentText(), QString("5"));
     QCOMPARE(u->rx2Datarate_cbx->currentText(), QString("8"));
+    // The records above stand for a read that ended well.
+    ReadLedger &ledger = f->window->shared().readLedger;
+    ledger.started(ACCESS_READ_LORAWAN, -1);
+    ledger.done(ACCESS_READ_LORAWAN, true);
 
     QVERIFY(save("on_generalJTNSave_btn_clicked"));
     QCOMPARE(f->requests.map(f->requests.size() - 1).value("loraAdvanced").toMap().value("rx2Datarate").toInt(), 8);

@@ -6,6 +6,7 @@
 // check, and the upgrade request that follows, end to end on the simulator
 // for a cabled sensor and a sensor behind the NFC reader.
 
+#include "tests/support/fullfilesystem.h"
 #include "tests/support/httpsserver.h"
 #include "tests/support/testimages.h"
 #include "tests/support/windowfixture.h"
@@ -21,6 +22,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
@@ -96,6 +99,8 @@ private slots:
     void hostileOffers_data();
     void hostileOffers();
     void unwritableFolderDownloadsNothing();
+    void fullDiskDuringTheDownloadSaysSo();
+    void partIsNeverOpenedThroughALink();
     void busyWindowStaysForTheDevice();
     void passwordClosedStaysReady();
     void rejectedPasswordRepeatsTheCloudUpgrade();
@@ -525,6 +530,52 @@ void TestCloudRow::unwritableFolderDownloadsNothing()
     QVERIFY(clickAndWait());
     QCOMPARE(server->requests.size(), 2);
     QCOMPARE(server->requests.at(1).path(), QByteArray("/v1/things/S1/firmware"));
+}
+
+// The disk fills while the image arrives: the box says the image could not
+// be stored, and why, rather than blaming the network; nothing of it stays.
+void TestCloudRow::fullDiskDuringTheDownloadSaysSo()
+{
+    QVERIFY(image.size() > 64);
+    server->serve("/files/fw.bin", HttpsServer::Response::ok(image, "application/octet-stream"));
+    server->serve("/v1/things/S1/firmware",
+                  HttpsServer::Response::json(offer("v1.8", server->base() + "/files/fw.bin", md5(image), "fw")));
+    {
+        FileSizeLimit limit(image.size() / 2);
+        QVERIFY(limit.active());
+        QVERIFY(clickAndWait());
+    }
+    QCOMPARE(server->requests.size(), 2);
+    QCOMPARE(f->boxes.seen.size(), 1);
+    QVERIFY2(f->boxes.seen.at(0).startsWith("Attention: The firmware image could not be stored in the download "
+                                            "folder ("),
+             qPrintable(f->boxes.seen.at(0)));
+    QVERIFY2(f->boxes.seen.at(0).endsWith("): File too large"), qPrintable(f->boxes.seen.at(0)));
+    QCOMPARE(button()->text(), QString("Up to date"));
+    QCOMPARE(filesUnder(folder()), (QMap<QString, QString>()));
+}
+
+// Whatever holds the part's name (here a link someone planted, pointing at
+// another file) is not written through: the download makes its part anew,
+// and the file the link pointed at keeps its content.
+void TestCloudRow::partIsNeverOpenedThroughALink()
+{
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath("victim");
+    QFile file(victim);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not an image");
+    file.close();
+    QVERIFY(QDir().mkpath(folder()));
+    QVERIFY(QFile::link(victim, folder() + "/fw.bin.part"));
+    QVERIFY(downloadReady());
+    QCOMPARE(QFile(victim).size(), qint64(12));
+    QFile victimAgain(victim);
+    QVERIFY(victimAgain.open(QIODevice::ReadOnly));
+    QCOMPARE(victimAgain.readAll(), QByteArray("not an image"));
+    const QFileInfo part(folder() + "/fw.bin.part");
+    QVERIFY(!part.isSymLink());
+    QCOMPARE(filesUnder(folder()), (QMap<QString, QString>{{"fw.bin.part", md5(image)}}));
 }
 
 // The busy window belongs to device requests: a cloud answer leaves it as it is.

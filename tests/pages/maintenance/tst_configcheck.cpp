@@ -211,6 +211,8 @@ private slots:
     void failureNamesMapAndKey();
     void everyFamilyNeedsItsMaps_data();
     void everyFamilyNeedsItsMaps();
+    void regionOfAnImport_data();
+    void regionOfAnImport();
 };
 
 void TestConfigCheck::values_data()
@@ -451,6 +453,63 @@ void TestConfigCheck::everyFamilyNeedsItsMaps()
     Device other = connected(family);
     other.productName = QStringLiteral("RK5277");
     QVERIFY(check(object(family), other));
+}
+
+void TestConfigCheck::regionOfAnImport_data()
+{
+    QTest::addColumn<QString>("deviceRegion");
+    QTest::addColumn<bool>("resets");     // the device resets on a region change
+    QTest::addColumn<QVariant>("planRegion");  // the channel plan's region; an invalid one: no plan
+    QTest::addColumn<int>("change");
+    QTest::addColumn<QString>("name");
+
+    using R = ConfigCheck::RegionPlan;
+    QTest::newRow("no channel plan") << "EU868" << true << QVariant() << int(R::NoChange) << QString();
+    QTest::newRow("own region") << "EU868" << true << QVariant("EU868") << int(R::NoChange) << "EU868";
+    QTest::newRow("own region, trailing blank") << "EU868" << true << QVariant("EU868 ") << int(R::NoChange)
+                                                << "EU868";
+    QTest::newRow("own region, small letters and blanks") << "EU868" << true << QVariant(" eu868\t")
+                                                          << int(R::NoChange) << "EU868";
+    QTest::newRow("offered, no reset") << "EU868" << false << QVariant("RU864") << int(R::Change) << "RU864";
+    QTest::newRow("offered, in other letters") << "EU868" << false << QVariant("ru864") << int(R::Change) << "RU864";
+    QTest::newRow("offered, but it resets") << "EU868" << true << QVariant("IN865") << int(R::NeedsReset) << "IN865";
+    QTest::newRow("never offered this device") << "EU868" << false << QVariant("AS923") << int(R::NotOffered)
+                                               << "AS923";
+    QTest::newRow("KR920 device, EU868 plan") << "KR920" << false << QVariant("EU868") << int(R::NotOffered)
+                                              << "EU868";
+    QTest::newRow("no known region in the file") << "EU868" << false << QVariant("EU86") << int(R::NotOffered)
+                                                 << "EU86";
+    QTest::newRow("an empty name") << "EU868" << false << QVariant("") << int(R::NotOffered) << "";
+    QTest::newRow("device of no known region") << "XX999" << false << QVariant("EU868") << int(R::NotOffered)
+                                               << "EU868";
+    QTest::newRow("within a name") << "EU868" << false << QVariant("EU868X") << int(R::NotOffered) << "EU868X";
+}
+
+void TestConfigCheck::regionOfAnImport()
+{
+    QFETCH(QString, deviceRegion);
+    QFETCH(bool, resets);
+    QFETCH(QVariant, planRegion);
+    QFETCH(int, change);
+    QFETCH(QString, name);
+
+    ConfigCheck::Device device;
+    device.region = deviceRegion;
+    device.regionChangeResets = resets;
+    QVariantMap apply{{"channelModify", planRegion.isValid()}, {"frequenceName", planRegion}};
+    if (planRegion.isValid())
+        apply.insert("loraChannel", QVariantMap{{"frequenceName", planRegion}, {"fixedFre", false}});
+    const QVariantMap file{{"lorawan_apply", apply}};
+    const ConfigCheck::RegionPlan plan = ConfigCheck::importRegion(file, device);
+    QCOMPARE(int(plan.change), change);
+    QCOMPARE(plan.name, name);
+
+    // Spelled as the page spells it, in both places the write reads it.
+    if (plan.change != ConfigCheck::RegionPlan::NotOffered && !plan.name.isEmpty()) {
+        const QVariantMap renamed = ConfigCheck::withRegionName(file, plan.name).value("lorawan_apply").toMap();
+        QCOMPARE(renamed.value("frequenceName").toString(), name);
+        QCOMPARE(renamed.value("loraChannel").toMap().value("frequenceName").toString(), name);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestConfigCheck)

@@ -65,6 +65,10 @@ QVariantMap apply(const QVariantMap &basic, const QVariantMap &channel, const QS
 
 const QStringList kEu868{"868100000", "868300000", "868500000", "867100000",
                          "867300000", "867500000", "867700000", "867900000"};
+const QStringList kIn865{"865062500", "865402500", "865985000", "866100000",
+                         "866300000", "866500000", "866700000", "866900000"};
+const QStringList kAs923{"923200000", "923400000", "922200000", "922400000",
+                         "922600000", "922800000", "923000000", "922000000"};
 
 QVariantMap p4Object(const Identity &id)
 {
@@ -178,9 +182,12 @@ private slots:
     void rejectedPasswordImportsAgain();
     void passwordChangeIsNotReplayed_data();
     void passwordChangeIsNotReplayed();
+    void regionOfTheFile_data();
+    void regionOfTheFile();
+    void sensorRegionNotOfferedOverNfc();
 
 private:
-    CabledDevice *connect(const QString &model, const QString &pn = QString());
+    CabledDevice *connect(const QString &model, const QString &pn = QString(), const QString &firmware = QString());
     QString write(const QVariantMap &device, const QString &name = QStringLiteral("backup.json"));
     QString writeBytes(const QByteArray &bytes, const QString &name);
     // Types the path and presses Import; waits until every part has run.
@@ -214,11 +221,13 @@ void TestConfigImport::cleanup()
     f = nullptr;
 }
 
-CabledDevice *TestConfigImport::connect(const QString &model, const QString &pn)
+CabledDevice *TestConfigImport::connect(const QString &model, const QString &pn, const QString &firmware)
 {
     SimIdentity id;
     if (!pn.isEmpty())
         id.set("pn", pn);
+    if (!firmware.isEmpty())
+        id.set("firmware", firmware);
     CabledDevice *device = f->sim->addCabledDevice(model, id);
     if (!device)
         return nullptr;
@@ -568,6 +577,105 @@ void TestConfigImport::passwordChangeIsNotReplayed()
     QVERIFY(f->sendMarker());
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
     QVERIFY(f->boxes.seen.isEmpty());
+}
+
+void TestConfigImport::regionOfTheFile_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("pn");
+    QTest::addColumn<QString>("firmware");
+    QTest::addColumn<QString>("region");     // the file's channel plan's region, as written
+    QTest::addColumn<QStringList>("plan");   // its frequencies in Hz
+    QTest::addColumn<QString>("box");        // the refusal, or empty: imported
+    QTest::addColumn<QString>("holds");      // the region the device holds afterwards
+
+    const QString notOffered = "Attention: The configuration file is for the LoRaWAN region \"%1\", which this "
+                               "device cannot be set to. Nothing was imported.";
+    const QString resets = "Attention: The configuration file is for the LoRaWAN region %1; the device is set to "
+                           "%2. Changing the region resets the device, which would discard the imported settings. "
+                           "Change the region on the LoRaWAN page first, then import the file again. Nothing was "
+                           "imported.";
+    const QString eu868 = "EU868-0000-0000-0000-0000";
+    QTest::newRow("P4 1.44: its own region with a trailing blank") << "RK44-P4" << eu868 << "01.44" << "EU868 "
+                                                                   << kEu868 << QString() << "EU868";
+    QTest::newRow("P4 1.44: its own region in small letters") << "RK44-P4" << eu868 << "01.44" << " eu868"
+                                                              << kEu868 << QString() << "EU868";
+    QTest::newRow("P4: a region the page never offers it") << "RK44-P4" << eu868 << "01.44" << "AS923" << kAs923
+                                                           << notOffered.arg("AS923") << "EU868";
+    QTest::newRow("P4 1.44: an offered region, whose change resets it")
+        << "RK44-P4" << eu868 << "01.44" << "IN865" << kIn865 << resets.arg("IN865", "EU868") << "EU868";
+    QTest::newRow("P4 2.01: an offered region, changed without a reset")
+        << "RK44-P4" << eu868 << "02.01" << "IN865" << kIn865 << QString() << "IN865";
+    QTest::newRow("D4 KR920: an EU868 plan") << "RK44-D4" << "KR920-0000-0000-0000-0000" << "01.05" << "EU868"
+                                             << kEu868 << notOffered.arg("EU868") << "KR920";
+    QTest::newRow("P4: no region at all") << "RK44-P4" << eu868 << "01.44" << "  " << kEu868 << notOffered.arg("  ")
+                                          << "EU868";
+}
+
+// The region a file names passes the LoRaWAN page's own rules: the device's
+// own region however it is spelled is no change, a region the page does not
+// offer the device is refused whole, and a change that resets the device (and
+// would discard what the import wrote before it) is refused with the way
+// round it. Whatever is refused sends nothing; whatever goes leaves the
+// file's values on the device.
+void TestConfigImport::regionOfTheFile()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, pn);
+    QFETCH(QString, firmware);
+    QFETCH(QString, region);
+    QFETCH(QStringList, plan);
+    QFETCH(QString, box);
+    QFETCH(QString, holds);
+
+    CabledDevice *device = connect(model, pn, firmware);
+    QVERIFY(device);
+    const Identity id = identityOf(f->window);
+    QVariantMap object = model == "RK44-P4" ? p4Object(id) : d4Object(id, 25);
+    QVariantMap applyMap = object.value("lorawan_apply").toMap();
+    applyMap = apply(applyMap.value("loraBasic").toMap(), listPlan(region, plan), "");
+    object.insert("lorawan_apply", applyMap);
+    const QString path = write(object);
+    const QMap<QString, QByteArray> before = device->settingsSnapshot();
+    f->requests.clear();
+    import(path);
+    QVERIFY(f->sendMarker());
+    const QString heldRegion = QString::fromLatin1(device->param(0x75)).section('-', 0, 0);
+    QCOMPARE(heldRegion, holds);
+    QCOMPARE(device->requestCount(SimFrame::FactoryReset), 0);
+    if (!box.isEmpty()) {
+        QCOMPARE(f->boxes.seen, QStringList{box});
+        QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+        QCOMPARE(device->settingsSnapshot(), before);
+        return;
+    }
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+    QCOMPARE(device->requestCount(SimFrame::Set, 0x75), holds == id.pn.section('-', 0, 0) ? 0 : 1);
+    // The file's values are on the device.
+    KorvenaMainProbe::lorawanPage(f->window)->openPage();
+    QVERIFY(f->waitIdle());
+    QCOMPARE(text("appEUI_lineedit"), QString("70B3D57ED00000AB"));
+    QCOMPARE(text("frequency3_lineedit"), QString::number(plan.at(3).toLongLong() / 1.0e6));
+}
+
+// Over the NFC reader the same: an SV500 of EU868 refuses an AS923 plan
+// before its password is asked, and its tag is not written.
+void TestConfigImport::sensorRegionNotOfferedOverNfc()
+{
+    NfcSimPort *reader = f->connectNfc();
+    QVERIFY(reader);
+    QVariantMap object = sensorObject(identityOf(f->window), 45);
+    object.insert("lorawan_apply", apply(loraBasic(false), listPlan("AS923", kAs923), identityOf(f->window).modelName));
+    const QString path = write(object);
+    const QByteArray before = reader->device()->image().paramBlock();
+    f->requests.clear();
+    import(path);
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: The configuration file is for the LoRaWAN region \"AS923\", which "
+                                        "this device cannot be set to. Nothing was imported."});
+    QCOMPARE(f->password.asked.size(), 0);
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+    QCOMPARE(reader->device()->image().paramBlock(), before);
 }
 
 QTEST_MAIN(TestConfigImport)

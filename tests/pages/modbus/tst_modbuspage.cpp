@@ -124,6 +124,7 @@ private slots:
     void failedFetchEmptiesTheValue();
     void longValueShowsWhole();
     void saveThenReadShowsTheSameChannels();
+    void refusedTableLeavesTheEditorsChannels();
     void emptyTable();
     void rangeChecks_data();
     void rangeChecks();
@@ -633,6 +634,20 @@ void TestModbusPage::longValueShowsWhole()
 
 // Edits, a new row and new polling settings go to the device; reading the
 // table back shows the same channels.
+// A table save whose channel write the device refuses: the box names it,
+// and the command editor offers the channels the device last showed, not
+// the table that did not reach it.
+void TestModbusPage::refusedTableLeavesTheEditorsChannels()
+{
+    QVERIFY(openWith("RK5587", {{1, "A", 1, 10, 1, 2, 0, 0}, {3, "B", 2, 20, 2, 3, 1, 1}}));
+    name(1)->setText("Tank");
+    QVERIFY(device->addFault("refuse-set@0x2f*1"));
+    click(f->child<QPushButton>("modbusChannelSave_btn"));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: Set Channel failed."});
+    QCOMPARE(items(f->child<QComboBox>("mudbusChannelStatus_cbx")), (QStringList{"A(1)", "B(3)"}));
+}
+
 void TestModbusPage::saveThenReadShowsTheSameChannels()
 {
     QVERIFY(openWith("RK5587", {{1, "A", 1, 10, 1, 2, 0, 0}, {3, "B", 2, 20, 2, 3, 1, 1}}));

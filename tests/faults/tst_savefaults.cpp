@@ -1,0 +1,535 @@
+// Every save that writes to a device, through the real window and the real
+// worker, with the simulated device refusing the save's first SET, leaving
+// it unanswered, or losing its line at it: the device's own settings read
+// back from the simulator are those it held before (or differ only where a
+// row names it), nothing after the failed SET is sent, and the window says
+// which setting failed and never shows a good save. One connected window per
+// model serves its rows; a lost line is connected again for the next row.
+//
+// Also the saves of a page whose read failed or still runs, and the NFC
+// sensor's Write and the LoRaWAN Apply over the reader when the sensor
+// refuses the password, leaves a write unanswered or loses the tag.
+
+#include "tests/support/devicelog.h"
+#include "tests/support/windowfixture.h"
+#include "tests/support/windowprobe.h"
+
+#include "dialogs/waitingwnd.h"
+#include "link/timingpolicy.h"
+#include "worker/dvpthread.h"
+#include "pages/commands/core/commandfiles.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const char kPassword[] = "123456";
+constexpr int kSettle = 30000;
+const QString kUnread = QStringLiteral("Attention: The settings shown were not read from the device: the read failed "
+                                       "or has not ended. Nothing was saved. Open the page again to read them.");
+
+// What a step of a row does: "click:<button>", "tab:<tab widget>:<index>",
+// "set:<edit>=<text>", "pick:<combo>=<item text>", "check:<box>",
+// "open:<command file>" (the commands page's Open, answered with a one-command
+// file written for the row).
+using Steps = QStringList;
+
+QStringList changedKeys(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after)
+{
+    QStringList keys;
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        if (before.value(it.key()) != it.value())
+            keys << it.key();
+    }
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        if (!after.contains(it.key()))
+            keys << it.key();
+    }
+    return keys;
+}
+
+int setCount(const CabledDevice *device)
+{
+    return device->requestCount(SimFrame::Set);
+}
+
+} // namespace
+
+class TestSaveFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void cleanupTestCase();
+
+    void failedSetIsNeverAGoodSave_data();
+    void failedSetIsNeverAGoodSave();
+
+    void connectionClockRefused_data();
+    void connectionClockRefused();
+
+    void halfReadTabSendsNothing_data();
+    void halfReadTabSendsNothing();
+    void readStillRunningSendsNothing();
+
+    void nfcWriteStaysUntilWritten_data();
+    void nfcWriteStaysUntilWritten();
+
+private:
+    // The window connected to a device of the model, kept over the rows of
+    // that model; a new one for another model or after a lost line.
+    CabledDevice *connectedTo(const QString &model);
+    void run(const Steps &steps);
+    QWidget *widget(const QString &name) { return TestSupport::child<QWidget>(f->window, qPrintable(name)); }
+    void dropWindow();
+
+    std::unique_ptr<WindowFixture> f;
+    CabledDevice *device = nullptr;
+    QString model;
+    QTemporaryDir files;
+};
+
+void TestSaveFaults::cleanup()
+{
+    if (!device)
+        return;
+    // A row that stopped half-way leaves no fault armed and no line lost for
+    // the next one.
+    device->clearFaults();
+    if (QTest::currentTestFailed()) {
+        device->comeBack();
+        if (!f->connectCabled(device, kPassword))
+            model.clear();
+    }
+}
+
+void TestSaveFaults::cleanupTestCase()
+{
+    dropWindow();
+}
+
+void TestSaveFaults::dropWindow()
+{
+    f.reset();
+    device = nullptr;
+    model.clear();
+}
+
+CabledDevice *TestSaveFaults::connectedTo(const QString &wanted)
+{
+    if (f && model == wanted && device && f->labelText("serialStatus_label") == " Serial port is connected.")
+        return device;
+    dropWindow();
+    f.reset(new WindowFixture);
+    // Only the rows' own requests go out; an unanswered SET is given up
+    // after 600 ms.
+    f->timing.set(Timing::StatusRefresh, 600000);
+    f->timing.set(Timing::DtuStatusRefresh, 600000);
+    f->timing.set(Timing::LinkReplyWait, 600);
+    device = f->connectCabled(wanted);
+    if (device)
+        model = wanted;
+    return device;
+}
+
+void TestSaveFaults::run(const Steps &steps)
+{
+    for (const QString &step : steps) {
+        const QString kind = step.section(QLatin1Char(':'), 0, 0);
+        const QString rest = step.section(QLatin1Char(':'), 1);
+        if (kind == QLatin1String("click")) {
+            QTest::mouseClick(TestSupport::child<QPushButton>(f->window, qPrintable(rest)), Qt::LeftButton);
+            QVERIFY(f->waitIdle());
+        } else if (kind == QLatin1String("tab")) {
+            auto *tabs = TestSupport::child<QTabWidget>(f->window, qPrintable(rest.section(QLatin1Char(':'), 0, 0)));
+            const int index = rest.section(QLatin1Char(':'), 1).toInt();
+            QTabBar *bar = tabs->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+            QVERIFY(f->waitIdle());
+            QCOMPARE(tabs->currentIndex(), index);
+        } else if (kind == QLatin1String("tabof")) {
+            // The tab that holds a widget, wherever the model put it.
+            auto *tabs = TestSupport::child<QTabWidget>(f->window, qPrintable(rest.section(QLatin1Char(':'), 0, 0)));
+            QWidget *inside = widget(rest.section(QLatin1Char(':'), 1));
+            int index = -1;
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (tabs->widget(i)->isAncestorOf(inside))
+                    index = i;
+            }
+            QVERIFY2(index >= 0, qPrintable(step));
+            QTabBar *bar = tabs->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+            QVERIFY(f->waitIdle());
+            QCOMPARE(tabs->currentIndex(), index);
+        } else if (kind == QLatin1String("set")) {
+            auto *edit = qobject_cast<QLineEdit *>(widget(rest.section(QLatin1Char('='), 0, 0)));
+            QVERIFY2(edit, qPrintable(step));
+            edit->setText(rest.section(QLatin1Char('='), 1));
+        } else if (kind == QLatin1String("pick")) {
+            auto *combo = qobject_cast<QComboBox *>(widget(rest.section(QLatin1Char('='), 0, 0)));
+            QVERIFY2(combo, qPrintable(step));
+            const int index = combo->findText(rest.section(QLatin1Char('='), 1));
+            QVERIFY2(index >= 0, qPrintable(step));
+            combo->setCurrentIndex(index);
+        } else if (kind == QLatin1String("check")) {
+            auto *box = qobject_cast<QCheckBox *>(widget(rest));
+            QVERIFY2(box, qPrintable(step));
+            box->click();
+        } else if (kind == QLatin1String("open")) {
+            // A plan of one command, as a user keeps it in a file.
+            QVariantList plan;
+            for (int row = 0; row < 8; ++row)
+                plan << QVariantMap();
+            plan[0] = QVariantMap{{"if_cbx", QVariantMap{{"index", 3}, {"inputLevel", 1}, {"continueForSec", "0"}}},
+                                  {"then1_cbx", QVariantMap{{"index", 4}, {"level", 0}, {"duration", "1000"}}}};
+            const QString path = files.filePath(rest);
+            QVERIFY(CommandFiles::writeDatFile(path, plan));
+            f->files.next << path;
+            QTest::mouseClick(TestSupport::child<QPushButton>(f->window, "openFromFile_btn"), Qt::LeftButton);
+        } else {
+            QFAIL(qPrintable("unknown step " + step));
+        }
+    }
+}
+
+void TestSaveFaults::failedSetIsNeverAGoodSave_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<Steps>("open");      // the page opened and read, the value typed
+    QTest::addColumn<QString>("save");    // the save button
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("box");     // what the window says
+    QTest::addColumn<QStringList>("mayChange");  // settings the SETs before the failed one may write
+
+    struct Save {
+        const char *name;
+        const char *model;
+        Steps open;
+        const char *save;
+        const char *box;           // on a failed first SET
+        const char *refusedSet;    // the SET whose refusal is this row's (empty: the first)
+        QStringList changedBefore; // what the SETs before that one wrote
+    };
+    const QList<Save> saves = {
+        {"General", "RK5277", {"click:general_btn", "set:dataPollInterval_lineEdit=61"}, "generalSave_btn",
+         "Set Data Polling Interval failed.", "", {}},
+        {"General password", "RK5277",
+         {"click:general_btn", "check:changePwd_cb", "set:oldPwd_lineEdit=123456", "set:newPwd_lineEdit=654321",
+          "set:reNewPwd_lineEdit=654321"},
+         "generalSave_btn", "Password Error", "@0x11", {}},
+        {"SMS", "RK4742", {"click:application_btn", "set:regularlyReport_lineedit=1000"}, "applicationSave_btn",
+         "Set Application failed.", "", {}},
+        {"gateway Basic", "RK5587", {"click:general_btn", "tab:tabWidget_3:0", "set:mudbusDescription_lineEdit=Energy meters hall 2"},
+         "mudbusBasicSave_btn", "Set MQTT Settings failed.", "", {}},
+        {"gateway RS485", "RK5587", {"click:general_btn", "tab:tabWidget_3:1", "pick:rs485BaudRate_cbx=19200"},
+         "rs485Save_btn", "Set RS485 Settings failed.", "", {}},
+        {"gateway RS232", "RK5587",
+         {"click:general_btn", "tab:tabWidget_3:2", "set:rs232KeepAliveInterval_lineeedit=61"}, "rs232Save_btn",
+         "Set RS232 Settings failed.", "", {}},
+        {"Modbus channels", "RK5587", {"click:channel_btn", "set:executionInterval_lineedit=500"},
+         "modbusChannelSave_btn", "Set Modbus Settings failed.", "", {}},
+        {"RK44-P4 Basic", "RK44-P4", {"click:general_btn", "tab:tabWidget_4:0", "set:p4ReportInterval_lineedit=61"},
+         "p4BasicSave_btn", "Set Digital Output failed.", "", {}},
+        {"RK44-P4 GPIO", "RK44-P4", {"click:general_btn", "tab:tabWidget_4:2"}, "p4GPIOSave_btn",
+         "Set GPIO 1 failed.", "", {}},
+        {"RK44-P4 serial", "RK44-P4", {"click:general_btn", "tab:tabWidget_4:1"}, "modbusChannelSave_btn_2",
+         "Set Serial failed.", "", {}},
+        {"RK44-P4 AI", "RK44-P4", {"click:general_btn", "tab:tabWidget_4:3"}, "p4AISave_btn",
+         "Set Analog Input failed.", "", {}},
+        {"LoRaWAN Basic", "RK4442", {"click:lorawan_btn", "tab:tabWidget_2:0", "set:ApplicationPort_lineedit=42"},
+         "generalBasicSave_btn", "Set Device EUI failed.", "", {}},
+        {"LoRaWAN Advanced", "RK4442", {"click:lorawan_btn", "tab:tabWidget_2:2", "set:txPower_lineedit=10"},
+         "generalJTNSave_btn", "Set TXPower failed.", "", {}},
+        {"LoRaWAN channels", "RK4442", {"click:lorawan_btn", "tab:tabWidget_2:1", "set:frequency3_lineedit=867.1"},
+         "generalChannelSave_btn", "Set Channel failed.", "", {}},
+        {"LoRaWAN region", "RK4442", {"click:lorawan_btn", "tab:tabWidget_2:1", "pick:supportFre_cbx=IN865"},
+         "generalChannelSave_btn", "Set Support Frequency failed.", "@0x75", {"lora"}},
+        {"RK44-D4 settings", "RK44-D4", {"click:deviceSetting_btn", "set:loraReportingInterval_lineedit=20"},
+         "deviceSettingSave_btn", "Set Reporting Interval failed.", "", {}},
+        {"commands", "RK4742", {"click:setting_btn", "click:readFromDevice_btn", "open:plan.dat"},
+         "saveToDevice_btn", "Set command failed.", "", {}},
+    };
+    const struct {
+        const char *name;
+        const char *fault;
+    } faults[] = {
+        {"refused", "refuse-set%1*1"},
+        {"unanswered", "silent@set%1"},
+        {"cable pulled", "vanish@set%1*1"},
+    };
+    for (const Save &s : saves) {
+        for (const auto &fault : faults) {
+            QString faultText = QLatin1String(fault.fault);
+            // A refusal takes a bare id; the other faults a request.
+            QString at = QLatin1String(s.refusedSet);
+            if (!at.isEmpty() && faultText.startsWith(QLatin1String("refuse-set")))
+                faultText = faultText.arg(at);
+            else if (!at.isEmpty())
+                faultText = faultText.arg(QStringLiteral(":") + at.mid(1));
+            else
+                faultText = faultText.arg(QString());
+            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(s.name), QLatin1String(fault.name))))
+                << s.model << s.open << s.save << faultText << QString::fromLatin1(s.box) << s.changedBefore;
+        }
+    }
+}
+
+void TestSaveFaults::failedSetIsNeverAGoodSave()
+{
+    QFETCH(QString, model);
+    QFETCH(Steps, open);
+    QFETCH(QString, save);
+    QFETCH(QString, fault);
+    QFETCH(QString, box);
+    QFETCH(QStringList, mayChange);
+
+    QVERIFY(connectedTo(model));
+    run(open);
+    if (QTest::currentTestFailed())
+        return;
+    f->boxes.seen.clear();
+    TestSupport::child<QLabel>(f->window, "actionStatus")->clear();
+    const QMap<QString, QByteArray> before = device->settingsSnapshot();
+    const int setsBefore = setCount(device);
+    QVERIFY(device->addFault(fault));
+
+    QTest::mouseClick(TestSupport::child<QPushButton>(f->window, qPrintable(save)), Qt::LeftButton);
+    QVERIFY(f->waitIdle(kSettle));
+
+    // The failed setting is named; nothing looks like a good save.
+    QVERIFY2(!f->boxes.seen.isEmpty(), "no box");
+    QCOMPARE(f->boxes.seen.last(), "Attention: " + box);
+    QVERIFY(f->labelText("actionStatus") != "Success");
+    QVERIFY(KorvenaMainProbe::waitingWnd(f->window)->isHidden());
+    // The device holds what it held, but what the SETs before the failed one
+    // wrote; none after it was sent.
+    device->clearFaults();
+    const QStringList changed = changedKeys(before, device->settingsSnapshot());
+    for (const QString &key : changed)
+        QVERIFY2(mayChange.contains(key), qPrintable("changed: " + changed.join(", ")));
+    QCOMPARE(device->requestCount(SimFrame::FactoryReset), 0);
+    if (mayChange.isEmpty())
+        QCOMPARE(setCount(device) - setsBefore, 1);
+
+    if (fault.startsWith(QLatin1String("vanish"))) {
+        // The line comes back, and the user connects again.
+        device->comeBack();
+        QVERIFY(f->connectCabled(device, kPassword));
+    }
+}
+
+void TestSaveFaults::connectionClockRefused_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("refused") << "refuse-set@0x0b*1";
+    QTest::newRow("unanswered") << "silent@set:0x0b*1";
+}
+
+// The clock of a controller that keeps one is set as the connection starts:
+// a refused or unanswered clock is said, and the device keeps its own.
+void TestSaveFaults::connectionClockRefused()
+{
+    QFETCH(QString, fault);
+    dropWindow();
+    f.reset(new WindowFixture);
+    f->timing.set(Timing::StatusRefresh, 600000);
+    f->timing.set(Timing::LinkReplyWait, 600);
+    CabledDevice *rk = f->sim->addCabledDevice("RK4742");
+    QVERIFY(rk);
+    rk->setPassword(kPassword);
+    QVERIFY(rk->addFault(fault));
+    const QByteArray clockBefore = rk->settingsSnapshot().value("clock");
+    QVERIFY(f->connectCabled(rk, kPassword));
+    QVERIFY(f->waitIdle(kSettle));
+    QCOMPARE(rk->requestCount(SimFrame::Set, 0x0b), 1);
+    QCOMPARE(rk->settingsSnapshot().value("clock"), clockBefore);
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: Set Device Time failed."});
+    dropWindow();
+}
+
+void TestSaveFaults::halfReadTabSendsNothing_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<Steps>("open");
+    QTest::addColumn<QString>("fault");   // the read's fault
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<Steps>("again");     // the read that ends well
+
+    QTest::newRow("gateway RS485, its read refused") << "RK5587" << Steps{"click:general_btn"}
+                                                      << "refuse-get@0x03*1" << "rs485Save_btn"
+                                                      << Steps{"tab:tabWidget_3:1"};
+    QTest::newRow("gateway RS232, its read unanswered") << "RK5587" << Steps{"click:general_btn"}
+                                                         << "silent@get:0x03*1" << "rs232Save_btn"
+                                                         << Steps{"tab:tabWidget_3:2"};
+    QTest::newRow("RK44-P4 serial, its read refused") << "RK44-P4" << Steps{"click:general_btn"}
+                                                       << "refuse-get@0x03*1" << "modbusChannelSave_btn_2"
+                                                       << Steps{"tab:tabWidget_4:1"};
+    QTest::newRow("Modbus channels, polling read refused") << "RK5587" << Steps{} << "refuse-get@0x30*1"
+                                                            << "modbusChannelSave_btn" << Steps{"click:channel_btn"};
+    QTest::newRow("RK44-D4 settings, a read refused") << "RK44-D4" << Steps{} << "refuse-get@0x52*1"
+                                                       << "deviceSettingSave_btn" << Steps{"click:deviceSetting_btn"};
+    QTest::newRow("General, APN read refused") << "RK5277" << Steps{} << "refuse-get@0x33*1" << "generalSave_btn"
+                                               << Steps{"click:general_btn"};
+}
+
+// A read that failed on the way leaves its tab showing zeros or the form's
+// own values: its Save says so and sends nothing; once a read ends well the
+// same Save writes.
+void TestSaveFaults::halfReadTabSendsNothing()
+{
+    QFETCH(QString, model);
+    QFETCH(Steps, open);
+    QFETCH(QString, fault);
+    QFETCH(QString, save);
+    QFETCH(Steps, again);
+
+    QVERIFY(connectedTo(model));
+    run(open);
+    QVERIFY(device->addFault(fault));
+    run(again);
+    device->clearFaults();
+    f->boxes.seen.clear();
+    f->requests.clear();
+    const int setsBefore = setCount(device);
+    QTest::mouseClick(TestSupport::child<QPushButton>(f->window, qPrintable(save)), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), kSettle);
+    QCOMPARE(f->boxes.seen.last(), kUnread);
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+    QCOMPARE(setCount(device), setsBefore);
+
+    // Read again, and the save goes out.
+    f->boxes.seen.clear();
+    run(again);
+    f->requests.clear();
+    QTest::mouseClick(TestSupport::child<QPushButton>(f->window, qPrintable(save)), Qt::LeftButton);
+    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+    QVERIFY(setCount(device) > setsBefore);
+}
+
+// The serial gateway is slow: while the RS485 tab's read still runs the tab
+// shows the form's own values, and a save then (should the busy window not
+// hold the user back) sends nothing.
+void TestSaveFaults::readStillRunningSendsNothing()
+{
+    QVERIFY(connectedTo("RK5587"));
+    run({"click:general_btn"});
+    QVERIFY(device->addFault("slow=1500@get:0x03*1"));
+    QTabBar *bar = TestSupport::child<QTabWidget>(f->window, "tabWidget_3")->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+    QTRY_VERIFY_WITH_TIMEOUT(f->worker()->isBusy(), kSettle);
+    f->boxes.seen.clear();
+    const int setsBefore = setCount(device);
+    QVERIFY(QMetaObject::invokeMethod(f->window, "on_rs485Save_btn_clicked"));
+    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), kSettle);
+    QCOMPARE(f->boxes.seen.last(), kUnread);
+    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->sendMarker());
+    QCOMPARE(setCount(device), setsBefore);
+    device->clearFaults();
+}
+
+void TestSaveFaults::nfcWriteStaysUntilWritten_data()
+{
+    QTest::addColumn<QString>("write");    // "sensor" (the settings' Write) or "lorawan" (Apply)
+    QTest::addColumn<QString>("fault");    // the reader's or sensor's fault; "dialog closed": none typed
+    QTest::addColumn<QString>("box");      // the last box, or empty
+    QTest::addColumn<bool>("untouched");   // the sensor surely kept its settings
+
+    const QString notWritten = "Attention: The settings were not written to the sensor. Press Write to write them.";
+    const QString loraNotWritten =
+        "Attention: The LoRaWAN settings were not written to the sensor. Press Apply to write them.";
+    const QString failed = "Attention: Failed to write.";
+    const QString noTag = "Attention: Please put the NFC antenna close to the NFC reader.";
+    QTest::newRow("sensor: wrong password, then the dialog closed") << "sensor" << "wrongPassword" << notWritten
+                                                                    << true;
+    QTest::newRow("sensor: the dialog closed") << "sensor" << "dialog closed" << notWritten << true;
+    // The sensor may have taken the data part it never confirmed: the
+    // outcome is unknown, and it is not shown as a good one.
+    QTest::newRow("sensor: no final reply") << "sensor" << "noFinalReply" << failed << false;
+    QTest::newRow("sensor: tag removed mid-write") << "sensor" << "tagRemovedMidWrite" << failed << true;
+    QTest::newRow("sensor: no tag") << "sensor" << "noTag" << noTag << true;
+    QTest::newRow("LoRaWAN: wrong password, then the dialog closed") << "lorawan" << "wrongPassword"
+                                                                     << loraNotWritten << true;
+    QTest::newRow("LoRaWAN: no final reply") << "lorawan" << "noFinalReply" << failed << false;
+    QTest::newRow("LoRaWAN: no tag") << "lorawan" << "noTag" << noTag << true;
+}
+
+// Over the reader, Save keeps the settings and Write (or Apply) writes them.
+// A write that did not reach the sensor leaves the button and the settings
+// for the next try, and says so; a good write then takes the button away.
+void TestSaveFaults::nfcWriteStaysUntilWritten()
+{
+    QFETCH(QString, write);
+    QFETCH(QString, fault);
+    QFETCH(QString, box);
+    QFETCH(bool, untouched);
+
+    dropWindow();
+    f.reset(new WindowFixture);
+    f->timing.set(Timing::StatusRefresh, 600000);
+    f->timing.set(Timing::ReaderReadWait, 1000);
+    const bool sensor = write == QLatin1String("sensor");
+    NfcSimPort *reader = f->connectNfc();
+    QVERIFY(reader);
+    KorvenaMainProbe::waitingWnd(f->window)->hide();
+    const char *button = sensor ? "nfcWriteDevSetting_btn" : "loraApply_btn";
+    if (sensor) {
+        run({"click:deviceSetting_btn", "set:loraReportingInterval_lineedit=20"});
+        QTest::mouseClick(TestSupport::child<QPushButton>(f->window, "deviceSettingSave_btn"), Qt::LeftButton);
+    } else {
+        run({"click:lorawan_btn", "tabof:tabWidget_2:ApplicationPort_lineedit", "set:ApplicationPort_lineedit=42"});
+        QTest::mouseClick(TestSupport::child<QPushButton>(f->window, "generalBasicSave_btn"), Qt::LeftButton);
+    }
+    QVERIFY(f->waitIdle());
+    QVERIFY(!TestSupport::child<QPushButton>(f->window, button)->isHidden());
+    f->boxes.seen.clear();
+    TestSupport::child<QLabel>(f->window, "actionStatus")->clear();
+    const QByteArray before = reader->device()->image().paramBlock();
+
+    if (fault == QLatin1String("dialog closed")) {
+        f->password.pressClose();
+    } else {
+        QVERIFY(reader->device()->setFault(fault));
+        f->password.enter(kPassword);
+        // A rejected password brings the dialog back: closed then.
+        if (fault == QLatin1String("wrongPassword"))
+            f->password.pressClose();
+    }
+    QTest::mouseClick(TestSupport::child<QPushButton>(f->window, button), Qt::LeftButton);
+    QVERIFY(f->waitIdle(kSettle));
+    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), kSettle);
+    QCOMPARE(f->boxes.seen.last(), box);
+    QVERIFY(!TestSupport::child<QPushButton>(f->window, button)->isHidden());
+    QVERIFY(f->labelText("actionStatus") != "Success");
+    reader->device()->clearFaults();
+    reader->device()->setTagPresent(true);
+    if (untouched)
+        QCOMPARE(reader->device()->image().paramBlock(), before);
+
+    // The next Write takes them, and the button goes.
+    f->boxes.seen.clear();
+    f->password.enter(kPassword);
+    QTest::mouseClick(TestSupport::child<QPushButton>(f->window, button), Qt::LeftButton);
+    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::child<QPushButton>(f->window, button)->isHidden(), kSettle);
+    if (sensor)
+        QCOMPARE(reader->device()->image().reportInterval(), quint16(20 * 60));
+    else
+        QCOMPARE(reader->device()->image().loraRegister(92), quint8(42));
+    dropWindow();
+}
+
+QTEST_MAIN(TestSaveFaults)
+#include "tst_savefaults.moc"

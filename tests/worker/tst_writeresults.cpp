@@ -1,0 +1,182 @@
+// Every request kind that writes, through the real worker against the
+// simulator, with the device refusing or leaving unanswered the write's
+// first SET: the request reports the setting by name, sends nothing after it
+// and ends as failed; and a read whose result the page does not report on
+// its own ends as failed when it fails, without a box.
+
+#include "tests/support/devicelog.h"
+#include "tests/support/workerrig.h"
+
+#include <QtTest>
+
+namespace {
+
+QVariantMap loraAdvanced()
+{
+    return {{"txPower", "10"},         {"joinDelay1", "5000"},  {"receiveDelay1", "1000"},
+            {"receiveDelay2", "2000"}, {"joinTrials", "3"},     {"retx", "1"},
+            {"rx2Datarate", 0},        {"rx2Fre", "8695250"},   {"actTimeout", "60"},
+            {"dutyCycle", "0"},        {"dutyCycleSwitch", 0},  {"uplinkFrameCounter", "0"},
+            {"downlinkFrameCounter", "0"}};
+}
+
+QVariantMap regionChange()
+{
+    QVariantMap channel{{"fixedFre", false},   {"frequenceName", "IN865"}, {"frequenceIndex", 6},
+                        {"channemMask", "0007"}, {"fre0", "865062500"}, {"fre1", "865402500"},
+                        {"fre2", "865985000"}};
+    for (int n = 3; n < 8; ++n)
+        channel.insert(QStringLiteral("fre%1").arg(n), "0");
+    return {{"channelModify", true}, {"loraChannel", channel}};
+}
+
+} // namespace
+
+class TestWriteResults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void failedSetEndsTheRequest_data();
+    void failedSetEndsTheRequest();
+    void unreportedReadEndsAsFailed_data();
+    void unreportedReadEndsAsFailed();
+
+private:
+    WorkerRig *rig = nullptr;
+};
+
+void TestWriteResults::init()
+{
+    rig = new WorkerRig;
+    rig->timing.set(Timing::LinkReplyWait, 500);
+}
+
+void TestWriteResults::cleanup()
+{
+    delete rig;
+    rig = nullptr;
+}
+
+void TestWriteResults::failedSetEndsTheRequest_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QVariantMap>("map");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("report");  // "count,type,desc" of the one commandError
+    QTest::addColumn<int>("setsBefore");  // SETs the device took before the failed one
+
+    const QString field = QString::number(CMDERR_SET_FIELD);
+    QTest::newRow("general, refused") << "RK5277" << int(ACCESS_WRITE_GENERAL)
+                                      << QVariantMap{{"dataCollectInterval", 61}, {"reportingInterval", 600}}
+                                      << "refuse-set*1" << "-1," + field + ",Data Polling Interval" << 0;
+    QTest::newRow("general, unanswered") << "RK5277" << int(ACCESS_WRITE_GENERAL)
+                                         << QVariantMap{{"dataCollectInterval", 61}, {"reportingInterval", 600}}
+                                         << "silent@set" << "-1," + field + ",Data Polling Interval" << 0;
+    QTest::newRow("P4 basic") << "RK44-P4" << int(ACCESS_WRITE_P4_PAGE)
+                              << QVariantMap{{"setType", "basic"}, {"reportingInterval", 1200}, {"outEn1", 1}}
+                              << "refuse-set*1" << "-1," + field + ",Digital Output" << 0;
+    QTest::newRow("P4 basic, the description refused") << "RK44-P4" << int(ACCESS_WRITE_P4_PAGE)
+                                                       << QVariantMap{{"setType", "basic"}, {"description", "x"}}
+                                                       << "refuse-set@0x36" << "-1," + field + ",Description" << 1;
+    QTest::newRow("P4 GPIO") << "RK44-P4" << int(ACCESS_WRITE_P4_PAGE) << QVariantMap{{"setType", "gpio"}}
+                             << "refuse-set*1" << "-1," + field + ",GPIO 1" << 0;
+    QTest::newRow("P4 AI, the second input refused") << "RK44-P4" << int(ACCESS_WRITE_P4_PAGE)
+                                                     << QVariantMap{{"setType", "ai"}} << "refuse-set+2*1"
+                                                     << "-1," + field + ",Analog Input 2" << 2;
+    QTest::newRow("P4 counter cleared") << "RK44-P4" << int(ACCESS_READ_P4_ITEM) << QVariantMap{{"readType", 7}}
+                                        << "refuse-set*1" << "-1," + field + ",Counter" << 0;
+    QTest::newRow("LoRaWAN Advanced") << "RK4442" << int(ACCESS_WRITE_LORAWAN)
+                                      << QVariantMap{{"advancedModify", true}, {"loraAdvanced", loraAdvanced()}}
+                                      << "refuse-set*1" << "-1," + field + ",TXPower" << 0;
+    QTest::newRow("LoRaWAN Advanced, the sixth register unanswered")
+        << "RK4442" << int(ACCESS_WRITE_LORAWAN)
+        << QVariantMap{{"advancedModify", true}, {"loraAdvanced", loraAdvanced()}} << "silent@set+5"
+        << "-1," + field + ",ReTx" << 5;
+    QTest::newRow("LoRaWAN region refused") << "RK4442" << int(ACCESS_WRITE_LORAWAN) << regionChange()
+                                            << "refuse-set@0x75" << "-1," + field + ",Support Frequency" << 1;
+    QTest::newRow("Modbus polling") << "RK5587" << int(ACCESS_WRITE_CHANNELS)
+                                    << QVariantMap{{"executionInterval", 2000}, {"maxRespTime", 500},
+                                                   {"maxRetryTime", 3}}
+                                    << "refuse-set*1" << "-1," + field + ",Modbus Settings" << 0;
+    QTest::newRow("RK44-D4 settings") << "RK44-D4" << int(ACCESS_WRITE_SENSOR_SETTINGS)
+                                      << QVariantMap{{"productpn", "RK44-D4"}, {"reportingInterval", 1200}}
+                                      << "refuse-set*1" << "-1," + field + ",Reporting Interval" << 0;
+    QTest::newRow("clock") << "RK4742" << int(ACCESS_SYNC_TIME) << QVariantMap{{"productName", "RK4742"}}
+                           << "refuse-set@0x0b" << "-1," + field + ",Device Time" << 0;
+}
+
+void TestWriteResults::failedSetEndsTheRequest()
+{
+    QFETCH(QString, model);
+    QFETCH(int, kind);
+    QFETCH(QVariantMap, map);
+    QFETCH(QString, fault);
+    QFETCH(QString, report);
+    QFETCH(int, setsBefore);
+
+    CabledDevice *device = rig->connectedDevice(model);
+    QVERIFY(device);
+    QVERIFY(device->addFault(fault));
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    QSignalSpy done(rig, &WorkerRig::requestDone);
+    rig->request(kind, map);
+    QCOMPARE(errorTexts(errors), QStringList{report});
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(done.at(0).at(0).toInt(), kind);
+    QCOMPARE(done.at(0).at(1).toBool(), false);
+    // The failed SET was the last one sent; no reset, no reboot after it.
+    QCOMPARE(device->requestCount(SimFrame::Set), setsBefore + 1);
+    QCOMPARE(device->requestCount(SimFrame::FactoryReset), 0);
+    QCOMPARE(device->requestCount(SimFrame::Reboot), 0);
+}
+
+void TestWriteResults::unreportedReadEndsAsFailed_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QVariantMap>("map");
+    QTest::addColumn<QString>("fault");
+
+    QTest::newRow("gateway RS485") << "RK5587" << int(ACCESS_READ_SERIAL) << QVariantMap{{"readIndex", 1}}
+                                   << "refuse-get@0x03*1";
+    QTest::newRow("gateway basic, APN") << "RK5587" << int(ACCESS_READ_SERIAL) << QVariantMap{{"readIndex", 0}}
+                                        << "refuse-get@0x33*1";
+    QTest::newRow("general, PIN code") << "RK4742" << int(ACCESS_READ_GENERAL) << QVariantMap() << "refuse-get@0x14*1";
+    QTest::newRow("P4 serial, polling") << "RK44-P4" << int(ACCESS_READ_P4_PAGE) << QVariantMap{{"readIndex", 1}}
+                                        << "refuse-get@0x30*1";
+    QTest::newRow("Modbus polling") << "RK5587" << int(ACCESS_READ_CHANNELS) << QVariantMap() << "refuse-get@0x30*1";
+    QTest::newRow("sensor threshold") << "RK44-D4" << int(ACCESS_READ_SENSOR_SETTINGS) << QVariantMap()
+                                      << "refuse-get@0x52*1";
+}
+
+// The record still comes (the page shows what it shows), but the request
+// ends as failed, so the page takes nothing of it for the device's values.
+void TestWriteResults::unreportedReadEndsAsFailed()
+{
+    QFETCH(QString, model);
+    QFETCH(int, kind);
+    QFETCH(QVariantMap, map);
+    QFETCH(QString, fault);
+
+    CabledDevice *device = rig->connectedDevice(model);
+    QVERIFY(device);
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    QSignalSpy done(rig, &WorkerRig::requestDone);
+    rig->request(kind, map);
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(done.at(0).at(1).toBool(), true);
+    QVERIFY(device->addFault(fault));
+    rig->request(kind, map);
+    QCOMPARE(errors.size(), 0);
+    QCOMPARE(done.size(), 2);
+    QCOMPARE(done.at(1).at(0).toInt(), kind);
+    QCOMPARE(done.at(1).at(1).toBool(), false);
+}
+
+QTEST_MAIN(TestWriteResults)
+#include "tst_writeresults.moc"
