@@ -259,6 +259,12 @@ int CabledDevice::imageDataFrames() const
     return dataFrames;
 }
 
+int CabledDevice::skippedBytes() const
+{
+    QMutexLocker l(&state);
+    return receiver.skippedBytes();
+}
+
 void CabledDevice::logFrame(SimLogEntry::Direction direction, quint8 type, int id, const QByteArray &payload)
 {
     // A long session (the command line left running) keeps the recent part.
@@ -322,11 +328,16 @@ int CabledDevice::deviceBaud() const
 void CabledDevice::bytesReceived(const QByteArray &bytes)
 {
     const int own = deviceBaud();
-    if (own > 0 && lineBaud() != own) {
-        receiver.reset();
-        return;  // framing errors only
+    const bool garbled = own > 0 && lineBaud() != own;
+    QList<SimFrame::Frame> frames;
+    {
+        QMutexLocker l(&state);
+        if (garbled) {
+            receiver.reset();
+            return;  // framing errors only
+        }
+        frames = receiver.feed(bytes);
     }
-    const QList<SimFrame::Frame> frames = receiver.feed(bytes);
     for (const SimFrame::Frame &f : frames)
         handleFrame(f);
 }
@@ -386,7 +397,10 @@ void CabledDevice::handleFrame(const SimFrame::Frame &frame)
         queueWrite(writes.at(i), delayMs + i * splitGapMs);
     emit requestHandled(frame.type, id);
     if (vanishForMs >= 0) {
-        receiver.reset();
+        {
+            QMutexLocker l(&state);
+            receiver.reset();
+        }
         vanish();
         if (vanishForMs > 0)
             QTimer::singleShot(vanishForMs, this, &SimPort::comeBack);

@@ -99,6 +99,9 @@ public:
     SimImageInfo imageInfo() const;
     bool imageComplete() const;
     int imageDataFrames() const;
+    // Bytes the device's receiver threw away: noise before a frame, or the
+    // start of a frame its receive time-out cut off.
+    int skippedBytes() const;
 
 signals:
     // Emitted on the I/O thread after each request was handled.
