@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QRegExp>
 #include <QRegExpValidator>
-#include <QWidget>
 
 namespace FieldSetup {
 
@@ -37,9 +36,8 @@ void applyComboValues(const FormIndex &index, const FieldRules::ComboValues &row
 
 } // namespace
 
-QStringList apply(QWidget *form, FieldRules::Block block)
+QStringList apply(const FormIndex &index, FieldRules::Block block)
 {
-    const FormIndex index(form);
     QStringList missing;
     for (const FieldRules::ComboValues &row : FieldRules::comboValues(block))
         applyComboValues(index, row, &missing);

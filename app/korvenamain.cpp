@@ -183,7 +183,7 @@ korvenaMain::korvenaMain(QWidget *parent)
     connect(actionStatusTimer, &QTimer::timeout, this, &korvenaMain::onActionStatusTimeout);
     setUpPages(Page::TimersStep);
 
-    FieldSetup::apply(this, FieldRules::CommandAndSmsCodes);
+    FieldSetup::apply(*formWidgets, FieldRules::CommandAndSmsCodes);
     ui->upgradeBootloader_frame->hide();
 
     setUpPages(Page::CertificateButtonsStep);
@@ -191,12 +191,12 @@ korvenaMain::korvenaMain(QWidget *parent)
     // The bridge's port row shows exactly while the bridge is ticked.
     connect(ui->rs485Bridge_cb, &QAbstractButton::clicked, ui->rs485BridgePort_frame, &QWidget::setVisible);
 
-    FieldSetup::apply(this, FieldRules::SerialLineCodes);
+    FieldSetup::apply(*formWidgets, FieldRules::SerialLineCodes);
     setUpPages(Page::SerialBusPagesStep);
     setUpPages(Page::LoraChannelBoxesStep);
-    FieldSetup::apply(this, FieldRules::TimeUnitsAndInputRules);
+    FieldSetup::apply(*formWidgets, FieldRules::TimeUnitsAndInputRules);
     setUpPages(Page::LoraAndSensorPagesStep);
-    FieldSetup::apply(this, FieldRules::SecretsAndPhoneNumbers);
+    FieldSetup::apply(*formWidgets, FieldRules::SecretsAndPhoneNumbers);
 
     registerRecordTypes();
     pageShared.networkTypeIndex = -1;
