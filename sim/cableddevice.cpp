@@ -265,6 +265,18 @@ int CabledDevice::skippedBytes() const
     return receiver.skippedBytes();
 }
 
+void CabledDevice::setReceiveTimeout(int ms)
+{
+    QMutexLocker l(&state);
+    receiver.setStaleGap(ms);
+}
+
+int CabledDevice::partialFrameBytes() const
+{
+    QMutexLocker l(&state);
+    return receiver.pending();
+}
+
 void CabledDevice::logFrame(SimLogEntry::Direction direction, quint8 type, int id, const QByteArray &payload)
 {
     // A long session (the command line left running) keeps the recent part.
@@ -336,7 +348,7 @@ void CabledDevice::bytesReceived(const QByteArray &bytes)
             receiver.reset();
             return;  // framing errors only
         }
-        frames = receiver.feed(bytes);
+        frames = receiver.feed(bytes, lineIdleMs());
     }
     for (const SimFrame::Frame &f : frames)
         handleFrame(f);
@@ -490,9 +502,15 @@ CabledDevice::Outcome CabledDevice::answerImage(const QByteArray &payload)
         image.clear();
         info = SimImageInfo();
         dataFrames = 0;
+        cutBeforeImage = receiver.cutFrames();
         result(0);
     } else if (payload == kImageEnd) {
-        if (imageState == ImageState::Receiving) {
+        if (imageState == ImageState::Receiving && receiver.cutFrames() != cutBeforeImage) {
+            // A device that lost part of the image on the way (a frame its
+            // receive time-out cut) keeps its old firmware and says so.
+            imageState = ImageState::Idle;
+            result(1);
+        } else if (imageState == ImageState::Receiving) {
             imageState = ImageState::Done;
             result(0);
             startRestart();  // the new firmware starts
