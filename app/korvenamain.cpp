@@ -32,6 +32,7 @@
 #include "worker/dvpthread.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QThread>
 #include <QTimer>
 
@@ -148,8 +149,9 @@ korvenaMain::korvenaMain(QWidget *parent)
     deviceConnected = false;
     nfcMode = false;
 
-    networkManager = new QNetworkAccessManager(this);
-
+    // The network access manager comes with the first cloud firmware
+    // request (network()): made here, it would load the network bearer
+    // plugins on every start, for a row most starts never use.
     setUpPages(Page::NetworkRepliesStep);
     connect(serialSetting, &SerialPortSetting::sendSerialInfo, this, &korvenaMain::onSerialInfoSaveClicked);
     connect(waitingWnd, &WaitingWnd::mouseClickChanged, this, &korvenaMain::onWaitingPosChanged);
@@ -202,7 +204,7 @@ korvenaMain::korvenaMain(QWidget *parent)
     pageShared.networkTypeIndex = -1;
 
     // Everything above is what a first connection meets.
-    formBaseline = std::make_unique<FormBaseline>(this);
+    formBaseline = std::make_unique<FormBaseline>(*formWidgets);
 
     loadConfig();
 }
@@ -344,6 +346,11 @@ const FormIndex &korvenaMain::formIndex() const
 
 QNetworkAccessManager *korvenaMain::network()
 {
+    if (!networkManager) {
+        networkManager = new QNetworkAccessManager(this);
+        // Every reply, the query's and the download's, once for the whole run.
+        connect(networkManager, &QNetworkAccessManager::finished, this, &korvenaMain::onProcessFinished);
+    }
     return networkManager;
 }
 

@@ -84,7 +84,11 @@ void SerialPortSetting::setPorts(const QList<PortEntry> &ports, const QString &s
 void SerialPortSetting::on_type_cbx_currentIndexChanged(int index)
 {
     if (index == CONN_SERIAL) {
-        ui->serial_frame->show();
+        // Only when hidden: a show styles the frame at once, and the first
+        // item's arrival, while the dialog is built, would style it with the
+        // plain style before the application's sheet comes.
+        if (ui->serial_frame->isHidden())
+            ui->serial_frame->show();
     } else if (index == CONN_NFC) {
         const int reader = NfcReaderPort::firstReader(portList);
         if (reader >= 0)
