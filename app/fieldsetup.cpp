@@ -10,7 +10,6 @@
 #include <QRegExp>
 #include <QRegExpValidator>
 #include <QRegularExpressionValidator>
-#include <QWidget>
 
 namespace FieldSetup {
 
@@ -39,9 +38,8 @@ void applyComboValues(const FormIndex &index, const FieldRules::ComboValues &row
 
 } // namespace
 
-QStringList apply(QWidget *form, FieldRules::Block block)
+QStringList apply(const FormIndex &index, FieldRules::Block block)
 {
-    const FormIndex index(form);
     QStringList missing;
     for (const FieldRules::ComboValues &row : FieldRules::comboValues(block))
         applyComboValues(index, row, &missing);
@@ -71,9 +69,8 @@ QStringList apply(QWidget *form, FieldRules::Block block)
     return missing;
 }
 
-QStringList applyDeviceLimits(QWidget *form)
+QStringList applyDeviceLimits(const FormIndex &index)
 {
-    const FormIndex index(form);
     QStringList missing;
     for (const EditFields::Edit &e : EditFields::edits()) {
         auto *edit = index.find<QLineEdit>(QLatin1String(e.edit));

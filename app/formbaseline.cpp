@@ -1,5 +1,7 @@
 #include "app/formbaseline.h"
 
+#include "pages/formindex.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -15,6 +17,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+
+#include <utility>
 
 namespace {
 
@@ -34,9 +38,10 @@ bool sameIcon(const QIcon &a, const QIcon &b)
 
 } // namespace
 
-FormBaseline::FormBaseline(QWidget *root)
+FormBaseline::FormBaseline(const FormIndex &form)
 {
-    const QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    const QList<QWidget *> widgets = form.all<QWidget>();
+    states.reserve(widgets.size());
     for (QWidget *w : widgets) {
         if (!formWidget(w))
             continue;
@@ -108,7 +113,7 @@ FormBaseline::FormBaseline(QWidget *root)
             s.hScroll = area->horizontalScrollBar()->value();
             s.vScroll = area->verticalScrollBar()->value();
         }
-        states.append(s);
+        states.append(std::move(s));
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QVariantList>
 #include <QVector>
 
+class FormIndex;
 class QTabWidget;
 class QValidator;
 class QWidget;
@@ -26,8 +27,9 @@ class QWidget;
 class FormBaseline
 {
 public:
-    // Takes the state of root's named widgets as they are now.
-    explicit FormBaseline(QWidget *root);
+    // Takes the state of the window's named widgets, from the window's index
+    // of its forms, as they are now.
+    explicit FormBaseline(const FormIndex &form);
 
     // Every widget as it was taken: tabs, current pages and tabs, values,
     // lists, styles, visibility, enabled state and scroll positions.

@@ -34,6 +34,7 @@
 #include "worker/dvpthread.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -159,8 +160,9 @@ korvenaMain::korvenaMain(QWidget *parent)
     deviceConnected = false;
     nfcMode = false;
 
-    networkManager = new QNetworkAccessManager(this);
-
+    // The network access manager comes with the first cloud firmware
+    // request (network()): made here, it would load the network bearer
+    // plugins on every start, for a row most starts never use.
     setUpPages(Page::NetworkRepliesStep);
     connect(serialSetting, &SerialPortSetting::sendSerialInfo, this, &korvenaMain::onSerialInfoSaveClicked);
     connect(waitingWnd, &WaitingWnd::mouseClickChanged, this, &korvenaMain::onWaitingPosChanged);
@@ -194,7 +196,7 @@ korvenaMain::korvenaMain(QWidget *parent)
     connect(actionStatusTimer, &QTimer::timeout, this, &korvenaMain::onActionStatusTimeout);
     setUpPages(Page::TimersStep);
 
-    FieldSetup::apply(this, FieldRules::CommandAndSmsCodes);
+    FieldSetup::apply(*formWidgets, FieldRules::CommandAndSmsCodes);
     ui->upgradeBootloader_frame->hide();
 
     setUpPages(Page::CertificateButtonsStep);
@@ -202,19 +204,19 @@ korvenaMain::korvenaMain(QWidget *parent)
     // The bridge's port row shows exactly while the bridge is ticked.
     connect(ui->rs485Bridge_cb, &QAbstractButton::clicked, ui->rs485BridgePort_frame, &QWidget::setVisible);
 
-    FieldSetup::apply(this, FieldRules::SerialLineCodes);
+    FieldSetup::apply(*formWidgets, FieldRules::SerialLineCodes);
     setUpPages(Page::SerialBusPagesStep);
     setUpPages(Page::LoraChannelBoxesStep);
-    FieldSetup::apply(this, FieldRules::TimeUnitsAndInputRules);
+    FieldSetup::apply(*formWidgets, FieldRules::TimeUnitsAndInputRules);
     setUpPages(Page::LoraAndSensorPagesStep);
-    FieldSetup::apply(this, FieldRules::SecretsAndPhoneNumbers);
-    FieldSetup::applyDeviceLimits(this);
+    FieldSetup::apply(*formWidgets, FieldRules::SecretsAndPhoneNumbers);
+    FieldSetup::applyDeviceLimits(*formWidgets);
 
     registerRecordTypes();
     pageShared.networkTypeIndex = -1;
 
     // Everything above is what a first connection meets.
-    formBaseline = std::make_unique<FormBaseline>(this);
+    formBaseline = std::make_unique<FormBaseline>(*formWidgets);
 
     loadConfig();
 }
@@ -374,6 +376,11 @@ const FormIndex &korvenaMain::formIndex() const
 
 QNetworkAccessManager *korvenaMain::network()
 {
+    if (!networkManager) {
+        networkManager = new QNetworkAccessManager(this);
+        // Every reply, the query's and the download's, once for the whole run.
+        connect(networkManager, &QNetworkAccessManager::finished, this, &korvenaMain::onProcessFinished);
+    }
     return networkManager;
 }
 

@@ -69,7 +69,11 @@ function(korvena_add_test name)
         # runs several times slower than in the ordinary build.
         math(EXPR T_TIMEOUT "${T_TIMEOUT} * 4")
     endif()
-    set(env "QT_QPA_PLATFORM=offscreen")
+    # Qt's own watchdog ends a test function after 5 minutes; it follows the
+    # test's limit instead, so that a sanitized run (four times the limit)
+    # is not cut short by it.
+    math(EXPR watchdog_ms "${T_TIMEOUT} * 1000")
+    set(env "QT_QPA_PLATFORM=offscreen" "QTEST_FUNCTION_TIMEOUT=${watchdog_ms}")
     if(TARGET korvena-sim)
         list(APPEND env "KORVENA_SIM=$<TARGET_FILE:korvena-sim>")
     endif()

@@ -13,19 +13,36 @@ ScrollEnd::ScrollEnd(QWidget *content, const QList<QWidget *> &fitted, int botto
 {
     for (QWidget *w : fitted)
         w->installEventFilter(this);
+    content->installEventFilter(this);
 }
 
-bool ScrollEnd::eventFilter(QObject *, QEvent *event)
+bool ScrollEnd::eventFilter(QObject *watched, QEvent *event)
 {
-    // After the layout has placed its rows; once for a burst of changes.
-    if (event->type() == QEvent::LayoutRequest && !fitQueued) {
-        fitQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            fitQueued = false;
-            fit();
-        });
+    if (event->type() == QEvent::LayoutRequest && watched != content) {
+        // A content the window does not show waits until it does: a fit
+        // lays out, and so styles, the whole hidden page (at start-up every
+        // page but the first is hidden).
+        if (content->isVisible())
+            queueFit();
+        else
+            fitWhenShown = true;
+    } else if (event->type() == QEvent::Show && watched == content && fitWhenShown) {
+        fitWhenShown = false;
+        queueFit();
     }
     return false;
+}
+
+void ScrollEnd::queueFit()
+{
+    // After the layout has placed its rows; once for a burst of changes.
+    if (fitQueued)
+        return;
+    fitQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        fitQueued = false;
+        fit();
+    });
 }
 
 // The lowest edge of what the widget shows, in its own coordinates: for a

@@ -12,7 +12,8 @@ class QWidget;
 // then runs on into an empty view. Each time a layout inside the content is
 // redone (a row shown or hidden), each box takes the height down to its
 // lowest shown child, then the content to its own, plus the margin below
-// that the form gave it. The widths and the places stay as built.
+// that the form gave it. The widths and the places stay as built. While the
+// content is hidden, the fit waits until it is shown.
 class ScrollEnd : public QObject
 {
 public:
@@ -27,10 +28,12 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void queueFit();
     int shownBottom(const QWidget *widget) const;
 
     QWidget *const content;
     const QList<QWidget *> fitted;
     const int bottomMargin;
     bool fitQueued = false;
+    bool fitWhenShown = false;
 };

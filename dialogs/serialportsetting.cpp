@@ -102,7 +102,13 @@ void SerialPortSetting::on_type_cbx_currentIndexChanged(int index)
     if (index != CONN_SERIAL && index != CONN_NFC)
         return;
     showPortsOfType(index);
-    ui->serial_frame->setVisible(index == CONN_SERIAL);
+    // Shown only when hidden: a show styles the frame at once, and the first
+    // item's arrival, while the dialog is built, would style it with the
+    // plain style before the application's sheet comes.
+    if (index == CONN_SERIAL && ui->serial_frame->isHidden())
+        ui->serial_frame->show();
+    else if (index == CONN_NFC)
+        ui->serial_frame->hide();
 }
 
 void SerialPortSetting::on_save_btn_clicked()

@@ -3,10 +3,16 @@
 // The settings file "config.ini": its place and every group and key that the
 // program reads or writes. Nothing else opens the file. Each call opens it by
 // path through QSettings (INI format), enters one group and leaves it again,
-// so objects on different threads never share state. A write edits a scratch
-// copy with QSettings and replaces the file whole (or leaves it as it was,
-// and says so, when the disk is full); writes in this process go one at a
-// time.
+// so objects on different threads never share state.
+//
+// A write changes the lines of the keys it writes (or adds them, a new key
+// after the last line of its group) and leaves every other byte of the file
+// as it was: a file edited by hand keeps its other keys as they were read,
+// its comments and its layout. The file is replaced whole. A write that
+// could not keep the other keys as they were read (a file so odd that the
+// edit would change how the rest of it reads), or could not be saved (a
+// full disk), returns false and leaves the file as it was; writes in this
+// process go one at a time.
 //
 // Keys and values are exactly those the program has always written, so a
 // file from an earlier version reads back unchanged.
@@ -21,8 +27,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
-
-class QSettings;
 
 class SettingsFile
 {
@@ -51,7 +55,7 @@ public:
     // "portName", trimmed; empty when absent.
     QString savedPortName() const;
     // Writes "baudrate", "parity", "databits", "stopbits", "portName", "type".
-    void saveSerialPort(const SerialPort &port);
+    bool saveSerialPort(const SerialPort &port);
     // "upgradeWait": the pause after each firmware data frame, for tuning by
     // hand. Anything but a whole number from 1 up gives fallbackMs.
     int upgradeWaitMs(int fallbackMs) const;
@@ -65,15 +69,15 @@ public:
     static const char *questionKey(Question question);  // "again", "deleteCommand", "reset"
     // True means ask; false or absent means go on without asking.
     bool askAgain(Question question) const;
-    void setAskAgain(Question question, bool ask);
+    bool setAskAgain(Question question, bool ask);
     // The first run's content: the three questions, each true, in that order.
-    void writeFirstRunQuestions();
+    bool writeFirstRunQuestions();
 
     // [ImageFilePath]: the folder of the file last chosen in each file dialog.
     enum Folder { ImageFolder, UbootFolder, CaFolder, ClientCertFolder, ClientKeyFolder };
     static const char *folderKey(Folder folder);  // "imageFilePath", "ubootFilePath", ...
     QString folder(Folder folder) const;
-    void setFolder(Folder folder, const QString &path);
+    bool setFolder(Folder folder, const QString &path);
 
     // [AiUnit]: the units of a controller's two analog inputs, per device. The
     // key is "A" (input 1) or "B" (input 2) followed by the serial number with
@@ -83,25 +87,25 @@ public:
     static QString aiUnitKey(int analogInput, const QString &serialNumber);
     // The stored text, empty when absent.
     QString aiUnit(int analogInput, const QString &serialNumber) const;
-    void setAiUnit(int analogInput, const QString &serialNumber, const QString &unit);
+    bool setAiUnit(int analogInput, const QString &serialNumber, const QString &unit);
 
     // [Upgrade] "imageKey": the firmware image key; the program has none built in.
     QString imageKey() const;
-    void setImageKey(const QString &key);
+    bool setImageKey(const QString &key);
 
     // [NFCReader] "defaultPassword": the NFC sensor password offered until the
     // user types another; empty while unset, as nothing is built in.
     QString defaultPassword() const;
-    void setDefaultPassword(const QString &password);
+    bool setDefaultPassword(const QString &password);
 
     // [CloudFirmware]: the firmware service. "serviceAddress" is its https
     // address (scheme, host and port); nothing is built in, so without it no
     // query is sent. "allowOtherDownloadHosts" true lets an offered image come
     // from another https host than the service's; false or absent refuses it.
     QString cloudServiceAddress() const;
-    void setCloudServiceAddress(const QString &address);
+    bool setCloudServiceAddress(const QString &address);
     bool cloudAllowOtherDownloadHosts() const;
-    void setCloudAllowOtherDownloadHosts(bool allow);
+    bool setCloudAllowOtherDownloadHosts(bool allow);
     // The folder the program downloads firmware images into: "firmware"
     // beside the settings file. Not created here.
     static QString firmwareDownloadFolder();
@@ -111,7 +115,7 @@ public:
     static QString commandUnitsGroup(int row);  // "TimeCbx" + row
     // The stored value as QSettings gives it; invalid when absent.
     QVariant commandUnit(int row, const QString &key) const;
-    void setCommandUnit(int row, const QString &key, int unitIndex);
+    bool setCommandUnit(int row, const QString &key, int unitIndex);
     // Narrows the file to its owner when it holds an image key or an NFC
     // password (typed in by hand) and others may read it. The program calls
     // it when it loads its settings; reading either secret does it too.
@@ -127,7 +131,6 @@ private:
     QVariant read(const QString &group, const QString &key) const;
     bool write(const QString &group, const QList<QPair<QString, QVariant>> &values);
     int positiveMs(const QString &group, const QString &key, int fallbackMs) const;
-    static bool holdsSecret(QSettings &settings);
 
     QString path;
 };

@@ -128,7 +128,8 @@ public:
     // resolves its tables, and for the field names a refused check returns.
     virtual const FormIndex &formIndex() const = 0;
 
-    // The window's network access manager (the cloud firmware requests).
+    // The window's network access manager (the cloud firmware requests),
+    // made at the first call; its replies reach the maintenance page.
     virtual QNetworkAccessManager *network() = 0;
 
     // The main window, as the parent of the page's message boxes and dialogs.

@@ -288,6 +288,24 @@ int CabledDevice::imageDataFrames() const
     return dataFrames;
 }
 
+int CabledDevice::skippedBytes() const
+{
+    QMutexLocker l(&state);
+    return receiver.skippedBytes();
+}
+
+void CabledDevice::setReceiveTimeout(int ms)
+{
+    QMutexLocker l(&state);
+    receiver.setStaleGap(ms);
+}
+
+int CabledDevice::partialFrameBytes() const
+{
+    QMutexLocker l(&state);
+    return receiver.pending();
+}
+
 void CabledDevice::logFrame(SimLogEntry::Direction direction, quint8 type, int id, const QByteArray &payload)
 {
     // A long session (the command line left running) keeps the recent part.
@@ -351,11 +369,16 @@ int CabledDevice::deviceBaud() const
 void CabledDevice::bytesReceived(const QByteArray &bytes)
 {
     const int own = deviceBaud();
-    if (own > 0 && lineBaud() != own) {
-        receiver.reset();
-        return;  // framing errors only
+    const bool garbled = own > 0 && lineBaud() != own;
+    QList<SimFrame::Frame> frames;
+    {
+        QMutexLocker l(&state);
+        if (garbled) {
+            receiver.reset();
+            return;  // framing errors only
+        }
+        frames = receiver.feed(bytes, lineIdleMs());
     }
-    const QList<SimFrame::Frame> frames = receiver.feed(bytes);
     for (const SimFrame::Frame &f : frames)
         handleFrame(f);
 }
@@ -415,7 +438,10 @@ void CabledDevice::handleFrame(const SimFrame::Frame &frame)
         queueWrite(writes.at(i), delayMs + i * splitGapMs);
     emit requestHandled(frame.type, id);
     if (vanishForMs >= 0) {
-        receiver.reset();
+        {
+            QMutexLocker l(&state);
+            receiver.reset();
+        }
         vanish();
         if (vanishForMs > 0)
             QTimer::singleShot(vanishForMs, this, &SimPort::comeBack);
@@ -505,9 +531,15 @@ CabledDevice::Outcome CabledDevice::answerImage(const QByteArray &payload)
         image.clear();
         info = SimImageInfo();
         dataFrames = 0;
+        cutBeforeImage = receiver.cutFrames();
         result(0);
     } else if (payload == kImageEnd) {
-        if (imageState == ImageState::Receiving) {
+        if (imageState == ImageState::Receiving && receiver.cutFrames() != cutBeforeImage) {
+            // A device that lost part of the image on the way (a frame its
+            // receive time-out cut) keeps its old firmware and says so.
+            imageState = ImageState::Idle;
+            result(1);
+        } else if (imageState == ImageState::Receiving) {
             imageState = ImageState::Done;
             result(0);
             startRestart();  // the new firmware starts

@@ -93,6 +93,12 @@ public:
     void setDeviceBaud(int baud);
     int deviceBaud() const;
 
+    // How long the line may stay silent inside a frame before the device
+    // drops what it has of it (200 ms).
+    void setReceiveTimeout(int ms);
+    // Bytes of a frame the device has begun to receive and not finished.
+    int partialFrameBytes() const;
+
     // How long the device is deaf after a reboot, factory reset or image end.
     void setRestartTime(int ms);
     bool isRestarting() const;
@@ -109,6 +115,10 @@ public:
     SimImageInfo imageInfo() const;
     bool imageComplete() const;
     int imageDataFrames() const;
+    // Bytes the device's receiver threw away: noise before a frame, or the
+    // start of a frame its receive time-out cut off. A frame cut during an
+    // image makes the device refuse the image's end marker.
+    int skippedBytes() const;
 
 signals:
     // Emitted on the I/O thread after each request was handled.
@@ -164,4 +174,5 @@ private:
     QByteArray image;
     SimImageInfo info;
     int dataFrames = 0;
+    int cutBeforeImage = 0;  // frames the receiver had cut when the image began
 };

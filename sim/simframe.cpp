@@ -21,13 +21,13 @@ void Receiver::reset()
     buffer.clear();
 }
 
-QList<Frame> Receiver::feed(const QByteArray &bytes)
+QList<Frame> Receiver::feed(const QByteArray &bytes, qint64 lineIdleMs)
 {
-    if (!buffer.isEmpty() && lastByte.isValid() && lastByte.elapsed() > staleGapMs) {
+    if (!buffer.isEmpty() && lineIdleMs > staleGapMs) {
         skipped += buffer.size();
+        ++cut;
         buffer.clear();
     }
-    lastByte.start();
     buffer.append(bytes);
 
     QList<Frame> frames;

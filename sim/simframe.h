@@ -5,7 +5,6 @@
 // looking for the next 7E, because 7E is not escaped inside a payload.
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QList>
 
 namespace SimFrame {
@@ -39,22 +38,28 @@ struct Frame {
 };
 
 // Collects bytes as they arrive and hands out whole frames. Bytes that
-// cannot start a frame are skipped one at a time; an unfinished frame that
-// sat longer than the gap is dropped when new bytes arrive, as a device's
-// receive time-out would.
+// cannot start a frame are skipped one at a time; an unfinished frame is
+// dropped when the line was silent longer than the gap before new bytes, as
+// a device's receive time-out would. The silence is the line's (the caller
+// says how long it was), not the time the simulator took to come round to
+// the bytes: on a loaded machine its thread may wait far longer than that
+// for a core while the rest of a frame sits in the pseudo-terminal.
 class Receiver {
 public:
     explicit Receiver(int staleGapMs = 200) : staleGapMs(staleGapMs) {}
-    QList<Frame> feed(const QByteArray &bytes);
+    QList<Frame> feed(const QByteArray &bytes, qint64 lineIdleMs);
     int pending() const { return buffer.size(); }
+    void setStaleGap(int ms) { staleGapMs = ms; }
     int skippedBytes() const { return skipped; }
+    // Unfinished frames dropped for the line's silence.
+    int cutFrames() const { return cut; }
     void reset();
 
 private:
     QByteArray buffer;
-    QElapsedTimer lastByte;
     int staleGapMs;
     int skipped = 0;
+    int cut = 0;
 };
 
 } // namespace SimFrame

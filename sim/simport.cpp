@@ -277,6 +277,10 @@ void SimPort::onReadable()
     }
     if (received.isEmpty())
         return;
+    // An unpaced line carries bytes at once: its silences are the host's.
+    const qint64 now = nowUs();
+    idleBeforeUs = lastReadUs < 0 ? 0 : now - lastReadUs;
+    lastReadUs = now;
     bytesReceived(received);
 }
 
@@ -305,6 +309,7 @@ bool SimPort::readSlice(qint64 startUs)
         return false;
     }
     received.truncate(int(n));
+    idleBeforeUs = qMax<qint64>(0, startUs - inFreeAtUs);
     inFreeAtUs = startUs + lineTimeUs(n);
     // Nothing more is taken until these bytes have had their line time.
     if (notifier)

@@ -67,6 +67,11 @@ public:
 
 protected:
     virtual void bytesReceived(const QByteArray &bytes) = 0;
+    // Inside bytesReceived(): how long the line was silent before these
+    // bytes began, in line time. Bytes that waited in the pseudo-terminal
+    // while the device took earlier ones (or while the simulator's thread
+    // waited for a core) followed those without a gap: 0.
+    qint64 lineIdleMs() const { return idleBeforeUs / 1000; }
     virtual QString description() const;
     virtual QString manufacturer() const;
     // Queues one write, delayMs after the bytes received so far have come in
@@ -107,6 +112,8 @@ private:
     std::deque<Pending> queue;
     QElapsedTimer clock;
     qint64 inFreeAtUs = 0;   // when the bytes received so far have all come in
+    qint64 lastReadUs = -1;  // unpaced: when the last bytes were read
+    qint64 idleBeforeUs = 0; // see lineIdleMs()
     qint64 outFreeAtMs = 0;  // when the answers queued so far have all gone out
     qint64 lastDueMs = 0;
 };

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMetaMethod>
 #include <QObject>
+#include <QSet>
 #include <QVector>
 #include <QtDebug>
 
@@ -41,13 +42,24 @@ int connectSlotsByName(QObject *owner)
     if (!owner)
         return 0;
     const QMetaObject *mo = owner->metaObject();
+    // The object names the slots can mean ("a" and "a_b" for
+    // "on_a_b_clicked()"): a window has thousands of named objects and few
+    // slots, so only the objects so named are kept.
+    QSet<QString> meant;
+    for (int i = 0; i < mo->methodCount(); ++i) {
+        const QByteArray slot = mo->method(i).methodSignature();
+        if (!slot.startsWith("on_"))
+            continue;
+        for (int underscore = slot.indexOf('_', 3); underscore >= 0; underscore = slot.indexOf('_', underscore + 1))
+            meant.insert(QString::fromLatin1(slot.constData() + 3, underscore - 3));
+    }
     const QObjectList list = owner->findChildren<QObject *>(QString()) << owner;
     QHash<QByteArray, QVector<int>> byName;
-    byName.reserve(list.size());
+    byName.reserve(meant.size());
     for (int j = 0; j < list.size(); ++j) {
-        const QByteArray name = list.at(j)->objectName().toLatin1();
-        if (!name.isEmpty())
-            byName[name].append(j);
+        const QString name = list.at(j)->objectName();
+        if (!name.isEmpty() && meant.contains(name))
+            byName[name.toLatin1()].append(j);
     }
 
     int connected = 0;

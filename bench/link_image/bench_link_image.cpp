@@ -8,7 +8,16 @@
 // Printed beside it: the bytes on the wire at 11520 bytes a second plus the
 // mandated waits, which no program can beat. Goal: 1.0 <= ratio <= 1.03.
 //
+// The loop mode runs the same upgrade again and again, with every core kept
+// busy by spinning processes of its own, and checks each image the device
+// received against the one sent: an image that arrived damaged must never
+// end in "done". A failed run prints what the device received (bytes and
+// data frames, the first offset that differs, the bytes its receiver threw
+// away, the frames it heard). Goal: every run intact and done, or failed and
+// reported so; no damaged image reported done.
+//
 // Run: build/bench/link_image/bench_link_image [data bytes (32768)]
+//      build/bench/link_image/bench_link_image --loop RUNS [--busy N (cores)] [data bytes]
 
 #include "link/timingpolicy.h"
 #include "simulator.h"
@@ -19,14 +28,23 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +55,8 @@ const int kFrameOverhead = 5;
 // Result replies (login, image frames): one result byte.
 const int kResultReply = kFrameOverhead + 1;
 const int kKeepAliveEvery = 30;
+// A fifth-series controller with a software version takes 1000-byte chunks.
+const int kChunk = 1000;
 
 void putU32(QByteArray &b, quint32 v)
 {
@@ -44,12 +64,199 @@ void putU32(QByteArray &b, quint32 v)
         b.append(char((v >> (8 * i)) & 0xff));
 }
 
+struct Run {
+    int result = 0;          // the worker's last upgrade progress code
+    double seconds = 0;      // request to result
+    bool intact = false;
+    int bytesReceived = 0;   // image data bytes the device kept
+    int framesReceived = 0;  // data frames the device kept
+    int firstDifference = -1;
+    int skippedBytes = 0;    // bytes the device's receiver threw away
+    int imageFrames = 0;     // image frames (markers, info, data) the device heard
+    int keepAlives = 0;
+};
+
+// One upgrade against a fresh simulated device and a fresh worker.
+Run upgradeOnce(const QString &imagePath, const QByteArray &plainData, int expectedFrames)
+{
+    Run run;
+    Simulator sim;
+    sim.setLinePacing(true);
+    CabledDevice *device = sim.addCabledDevice(QStringLiteral("RK5277"));
+    if (!device) {
+        std::fprintf(stderr, "no simulated device\n");
+        run.result = 1;
+        return run;
+    }
+    device->setPassword("123456");
+
+    QThread thread;
+    auto *worker = new dvpThread;
+    worker->moveToThread(&thread);
+    QObject::connect(&thread, &QThread::started, worker, &dvpThread::threadStart);
+    thread.start();
+
+    SerialInfo s;
+    s.portName = device->path();
+    s.baudrate = kBaud;
+    s.databits = 8;
+    s.parity = 0;
+    s.stopbits = 1;
+    s.password = QStringLiteral("123456");
+    s.type = CONN_SERIAL;
+
+    QEventLoop loop;
+    QElapsedTimer clock;
+    int step = 0;  // 0 connecting, 1 status read, 2 upgrade
+    QObject::connect(worker, &dvpThread::retConnect, &loop, [&](int ret, int ok) {
+        if (ret != CONNECT_LOGIN)
+            return;
+        if (ok != 0) {
+            std::fprintf(stderr, "login failed: %d\n", ok);
+            run.result = 1;
+            loop.quit();
+            return;
+        }
+        // The status read tells the worker the model, which sets the frame size.
+        step = 1;
+        QMetaObject::invokeMethod(worker, [worker] { worker->getInfo(ACCESS_READ_STATUS, {}); });
+    });
+    QObject::connect(worker, &dvpThread::getDevStatus, &loop, [&](GET_DEVICE_INFO) {
+        if (step != 1)
+            return;
+        step = 2;
+        QVariantMap map;
+        map.insert(QStringLiteral("imageName"), imagePath);
+        device->clearLog();
+        clock.start();
+        QMetaObject::invokeMethod(worker, [worker, map] { worker->getInfo(ACCESS_UPGRADE, {map}); });
+    });
+    QObject::connect(worker, &dvpThread::upgradeProgress, &loop, [&](int progress) {
+        if (progress >= 0)
+            return;
+        run.seconds = double(clock.nsecsElapsed()) / 1e9;
+        run.result = progress;
+        loop.quit();
+    });
+    QObject::connect(worker, &dvpThread::commandError, &loop, [&](int count, int type, const QString &) {
+        std::fprintf(stderr, "worker error %d (kind %d)\n", count, type);
+    });
+    QMetaObject::invokeMethod(worker, [worker, s] { worker->connectToDevice(s); });
+    loop.exec();
+    thread.requestInterruption();
+    thread.quit();
+    thread.wait();
+    delete worker;
+
+    const QByteArray received = device->receivedImage();
+    run.bytesReceived = received.size();
+    run.framesReceived = device->imageDataFrames();
+    run.intact = received == plainData && run.framesReceived == expectedFrames;
+    const int common = int(std::min(received.size(), plainData.size()));
+    for (int i = 0; i < common && run.firstDifference < 0; ++i) {
+        if (received.at(i) != plainData.at(i))
+            run.firstDifference = i;
+    }
+    if (run.firstDifference < 0 && received.size() != plainData.size())
+        run.firstDifference = common;
+    run.skippedBytes = device->skippedBytes();
+    run.imageFrames = device->requestCount(0x03);
+    run.keepAlives = device->requestCount(0x06);
+    return run;
+}
+
+// The load on the machine: the 1-minute load average, and how busy each
+// core was between two readings of /proc/stat.
+double loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return f.readAll().split(' ').value(0).toDouble();
+}
+
+struct CoreTimes {
+    std::vector<qint64> busy;
+    std::vector<qint64> total;
+};
+
+CoreTimes coreTimes()
+{
+    CoreTimes t;
+    QFile f(QStringLiteral("/proc/stat"));
+    if (!f.open(QIODevice::ReadOnly))
+        return t;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        // "cpuN user nice system idle iowait irq softirq steal ..."
+        if (!line.startsWith("cpu") || line.startsWith("cpu "))
+            continue;
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        qint64 total = 0;
+        for (int i = 1; i < fields.size() && i <= 8; ++i)
+            total += fields.at(i).toLongLong();
+        const qint64 idle = fields.value(4).toLongLong() + fields.value(5).toLongLong();
+        t.busy.push_back(total - idle);
+        t.total.push_back(total);
+    }
+    return t;
+}
+
+// The least busy core's share of busy time between two readings, in percent.
+double leastBusyCore(const CoreTimes &before, const CoreTimes &after)
+{
+    double least = 100;
+    for (size_t i = 0; i < before.busy.size() && i < after.busy.size(); ++i) {
+        const qint64 total = after.total[i] - before.total[i];
+        if (total > 0)
+            least = std::min(least, 100.0 * double(after.busy[i] - before.busy[i]) / double(total));
+    }
+    return least;
+}
+
+int spin()
+{
+    // A busy loop that ends with the benchmark, however the benchmark ends.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() == 1)
+        return 0;
+    volatile unsigned long n = 0;
+    for (;;)
+        n = n + 1;
+}
+
+void printRun(int index, const Run &r, int dataBytes, int frames, double load, double leastBusy)
+{
+    std::printf("run %d: result %d after %.2f s, image %s, load %.1f, least busy core %.0f %%", index, r.result,
+                r.seconds, r.intact ? "intact" : "DAMAGED", load, leastBusy);
+    if (!r.intact || r.result != UPGRADE_DONE) {
+        std::printf("; the device kept %d of %d bytes in %d of %d data frames, first difference at %d, its "
+                    "receiver threw away %d bytes, it heard %d image frames and %d keep-alives",
+                    r.bytesReceived, dataBytes, r.framesReceived, frames, r.firstDifference, r.skippedBytes,
+                    r.imageFrames, r.keepAlives);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && QByteArray(argv[1]) == "--spin")
+        return spin();
     QCoreApplication app(argc, argv);
-    const int dataBytes = argc > 1 ? qMax(1, std::atoi(argv[1])) : 32768;
+    QStringList args = app.arguments().mid(1);
+    int loops = 0;
+    int busy = QThread::idealThreadCount();
+    if (args.value(0) == QLatin1String("--loop")) {
+        loops = qMax(1, args.value(1).toInt());
+        args = args.mid(2);
+        if (args.value(0) == QLatin1String("--busy")) {
+            busy = qMax(0, args.value(1).toInt());
+            args = args.mid(2);
+        }
+    }
+    const int dataBytes = args.isEmpty() ? 32768 : qMax(1, args.value(0).toInt());
     registerRecordTypes();
     Timing::reset();
     QTemporaryDir dir;
@@ -80,79 +287,55 @@ int main(int argc, char **argv)
             return 1;
         f.write(enciphered);
     }
+    const QByteArray plainData = plain.mid(16);
+    const int frames = (dataBytes + kChunk - 1) / kChunk;
 
-    Simulator sim;
-    sim.setLinePacing(true);
-    CabledDevice *device = sim.addCabledDevice(QStringLiteral("RK5277"));
-    if (!device) {
-        std::fprintf(stderr, "no simulated device\n");
-        return 1;
-    }
-    device->setPassword("123456");
-
-    QThread thread;
-    auto *worker = new dvpThread;
-    worker->moveToThread(&thread);
-    QObject::connect(&thread, &QThread::started, worker, &dvpThread::threadStart);
-    thread.start();
-
-    SerialInfo s;
-    s.portName = device->path();
-    s.baudrate = kBaud;
-    s.databits = 8;
-    s.parity = 0;
-    s.stopbits = 1;
-    s.password = QStringLiteral("123456");
-    s.type = CONN_SERIAL;
-
-    QElapsedTimer clock;
-    double measured = 0;
-    int result = 0;
-    int step = 0;  // 0 connecting, 1 status read, 2 upgrade
-    QObject::connect(worker, &dvpThread::retConnect, &app, [&](int ret, int ok) {
-        if (ret != CONNECT_LOGIN)
-            return;
-        if (ok != 0) {
-            std::fprintf(stderr, "login failed: %d\n", ok);
-            app.exit(1);
-            return;
+    if (loops > 0) {
+        std::vector<std::unique_ptr<QProcess>> spinners;
+        for (int i = 0; i < busy; ++i) {
+            spinners.push_back(std::make_unique<QProcess>());
+            spinners.back()->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--spin")});
         }
-        // The status read tells the worker the model, which sets the frame size.
-        step = 1;
-        QMetaObject::invokeMethod(worker, [worker] { worker->getInfo(ACCESS_READ_STATUS, {}); });
-    });
-    QObject::connect(worker, &dvpThread::getDevStatus, &app, [&](GET_DEVICE_INFO) {
-        if (step != 1)
-            return;
-        step = 2;
-        QVariantMap map;
-        map.insert(QStringLiteral("imageName"), imagePath);
-        device->clearLog();
-        clock.start();
-        QMetaObject::invokeMethod(worker, [worker, map] { worker->getInfo(ACCESS_UPGRADE, {map}); });
-    });
-    QObject::connect(worker, &dvpThread::upgradeProgress, &app, [&](int progress) {
-        if (progress >= 0)
-            return;
-        measured = double(clock.nsecsElapsed()) / 1e9;
-        result = progress;
-        app.quit();
-    });
-    QObject::connect(worker, &dvpThread::commandError, &app, [&](int count, int type, const QString &) {
-        std::fprintf(stderr, "worker error %d (kind %d)\n", count, type);
-    });
-    QMetaObject::invokeMethod(worker, [worker, s] { worker->connectToDevice(s); });
-    app.exec();
-    thread.requestInterruption();
-    thread.quit();
-    thread.wait();
-    delete worker;
+        std::printf("%d upgrades of %d bytes in %d frames, RK5277 at %d baud, %d busy processes on %d cores\n",
+                    loops, dataBytes, frames, kBaud, busy, QThread::idealThreadCount());
+        int good = 0;
+        int damagedDone = 0;
+        int reportedFailed = 0;
+        double loadLow = 1e9;
+        double loadHigh = 0;
+        double leastBusy = 100;
+        for (int i = 1; i <= loops; ++i) {
+            const CoreTimes before = coreTimes();
+            const Run r = upgradeOnce(imagePath, plainData, frames);
+            const double load = loadAverage();
+            const double busyShare = leastBusyCore(before, coreTimes());
+            loadLow = std::min(loadLow, load);
+            loadHigh = std::max(loadHigh, load);
+            leastBusy = std::min(leastBusy, busyShare);
+            printRun(i, r, dataBytes, frames, load, busyShare);
+            if (r.result == UPGRADE_DONE && r.intact)
+                ++good;
+            else if (r.result == UPGRADE_DONE)
+                ++damagedDone;
+            else
+                ++reportedFailed;
+        }
+        for (auto &p : spinners) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+        std::printf("%d runs under load average %.1f to %.1f, every core at least %.0f %% busy in each run: "
+                    "%d intact and done, %d failed and reported failed, %d damaged but reported done "
+                    "(goal 0)\n",
+                    loops, loadLow, loadHigh, leastBusy, good, reportedFailed, damagedDone);
+        return damagedDone == 0 ? 0 : 1;
+    }
+
+    const Run r = upgradeOnce(imagePath, plainData, frames);
 
     // What had to cross the line, one exchange after another: the re-login,
     // the begin marker, the info frame, the data frames, the keep-alives and
     // the end marker, each request with its reply.
-    const int chunk = 1000;  // a fifth-series controller with a software version
-    const int frames = (dataBytes + chunk - 1) / chunk;
     const int keepAlives = frames / kKeepAliveEvery;
     const double wireBytes = (kFrameOverhead + 6 + kResultReply)                   // login
         + (kFrameOverhead + 21 + kResultReply)                                     // begin marker
@@ -164,11 +347,13 @@ int main(int argc, char **argv)
     const double waits = (Timing::ms(Timing::UpgradeReopenPause) + double(frames) * Timing::ms(Timing::UpgradeFrameGap)
                           + Timing::ms(Timing::UpgradeEndPause) + Timing::ms(Timing::UpgradeDonePause))
         / 1000.0;
-    const bool intact = device->receivedImage() == plain.mid(16) && device->imageDataFrames() == frames;
     std::printf("RK5277 at %d baud: %d bytes in %d frames of %d, %d keep-alives, result %d, image %s\n", kBaud,
-                dataBytes, frames, chunk, keepAlives, result, intact ? "intact" : "DAMAGED");
-    const double ratio = measured / (wire + waits);
-    std::printf("wire %.3f s + mandated waits %.3f s = %.3f s; measured %.3f s\n", wire, waits, wire + waits, measured);
+                dataBytes, frames, kChunk, keepAlives, r.result, r.intact ? "intact" : "DAMAGED");
+    if (!r.intact)
+        printRun(1, r, dataBytes, frames, loadAverage(), -1);
+    const double ratio = r.seconds / (wire + waits);
+    std::printf("wire %.3f s + mandated waits %.3f s = %.3f s; measured %.3f s\n", wire, waits, wire + waits,
+                r.seconds);
     std::printf("ratio %.4f (goal 1.0 <= ratio <= 1.03)\n", ratio);
-    return (result == UPGRADE_DONE && intact) ? 0 : 1;
+    return (r.result == UPGRADE_DONE && r.intact) ? 0 : 1;
 }

@@ -19,10 +19,14 @@
 // (offscreen unless QT_QPA_PLATFORM says otherwise)
 //
 // Without a hardware counter, count the instructions with callgrind, which
-// instruments only the four measured runs and dumps each under its row's name:
-//   valgrind --tool=callgrind --instr-atstart=no bench_statusreport 20
-//   grep -H -e '^desc: Trigger' -e '^summary' callgrind.out.*
-// and divide each summary by the reports per figure.
+// instruments only the four measured runs and dumps each under its row's name,
+// one file per thread:
+//   valgrind --tool=callgrind --instr-atstart=no --separate-threads=yes bench_statusreport 20
+//   grep -H -e '^desc: Trigger' -e '^summary' callgrind.out.*.*-01
+// and divide each summary by the reports per figure. The files are
+// callgrind.out.<pid>.<dump>-<thread>; thread 1 is the GUI thread. Without
+// --separate-threads the worker's and the simulator's threads are counted
+// too.
 
 #include "app/korvenamain.h"
 #include "dialogs/korvenaresources.h"

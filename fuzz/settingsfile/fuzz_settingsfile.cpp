@@ -1,14 +1,18 @@
 // "config.ini" is a text file anyone may edit by hand; whatever it holds,
-// every reader of the settings file class gives a usable value, and a write
-// into it reads back. Input: a flags byte, then the file text, a serial
-// number and a unit text, separated by 0xFF bytes.
+// every reader of the settings file class gives a usable value, and every
+// write is made or refused as the class promises: made, the file reads as
+// it did with the written keys changed and read back; refused, the file is
+// as it was. A file in the form the settings library itself writes always
+// takes a write. Input: a flags byte, then the file text, a serial number
+// and a unit text, separated by 0xFF bytes.
 //   bit 0: store the unit for the serial number (input 1 or 2 by bit 1);
 //   bit 2: store the unit text as the image key;
 //   bit 3: store units of a command row (bits 4 to 6).
 #include "link/settingsfile.h"
 
+#include <QDataStream>
 #include <QFile>
-#include <QSet>
+#include <QMap>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -58,11 +62,72 @@ void checkEncodedSerial(const QString &serial)
         std::abort();
 }
 
-QSet<QString> groups(const QString &path)
+QByteArray fileBytes(const QString &path)
 {
-    QSettings settings(path, QSettings::IniFormat);
-    const QStringList list = settings.childGroups();
-    return QSet<QString>(list.begin(), list.end());
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A value as its stream bytes: equal to itself whatever it holds (a stored
+// NaN is not, as a value).
+QByteArray streamed(const QVariant &value)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << value;
+    return bytes;
+}
+
+// Every key the settings library reads from the text, with its value, read
+// under a name it has never cached.
+QVariantMap reading(const QTemporaryDir &dir, const QByteArray &text)
+{
+    static int copies = 0;
+    const QString copy = dir.filePath(QStringLiteral("reading%1.ini").arg(copies++));
+    {
+        QFile f(copy);
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+            std::abort();
+    }
+    QVariantMap keys;
+    {
+        QSettings settings(copy, QSettings::IniFormat);
+        const QStringList all = settings.allKeys();
+        for (const QString &key : all)
+            keys.insert(key, settings.value(key));
+    }
+    QFile::remove(copy);
+    return keys;
+}
+
+// One write, held to the promise: made, the file reads as before with the
+// written keys (full names) changed to the texts given; refused, the file
+// is byte for byte as it was.
+template <typename Write>
+bool checkWrite(const QTemporaryDir &dir, const QString &path, const QMap<QString, QString> &written, Write write)
+{
+    const QByteArray text = fileBytes(path);
+    QVariantMap expected = reading(dir, text);
+    const bool stored = write();
+    const QByteArray now = fileBytes(path);
+    if (!stored) {
+        if (now != text)
+            std::abort();
+        return false;
+    }
+    const QVariantMap after = reading(dir, now);
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        if (after.value(it.key()).toString() != it.value())
+            std::abort();
+        expected.insert(it.key(), after.value(it.key()));
+    }
+    if (after.keys() != expected.keys())
+        std::abort();
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (streamed(it.value()) != streamed(expected.value(it.key())))
+            std::abort();
+    }
+    return true;
 }
 
 } // namespace
@@ -86,16 +151,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
             std::abort();
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    }
-
-    // A file QSettings cannot parse may refuse writes (whether it does
-    // depends on what QSettings cached of it), so only a well-formed one is
-    // held to its writes reading back.
-    bool wellFormed = false;
-    {
-        QSettings probe(path, QSettings::IniFormat);
-        probe.allKeys();
-        wellFormed = probe.status() == QSettings::NoError;
     }
 
     SettingsFile settings(path);
@@ -126,40 +181,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     checkEncodedSerial(serial);
 
-    if ((flags & 1) && wellFormed) {
+    if (flags & 1) {
         // A device's serial number names one key of the unit group, never a
         // group of its own, and the unit reads back.
-        const QSet<QString> before = groups(path);
         const int input = (flags & 2) ? 2 : 1;
-        settings.setAiUnit(input, serial, unit);
-        if (settings.aiUnit(input, serial) != unit)
+        const QString unitKey = QStringLiteral("AiUnit/") + SettingsFile::aiUnitKey(input, serial);
+        if (checkWrite(dir, path, {{unitKey, unit}}, [&] { return settings.setAiUnit(input, serial, unit); })
+            && settings.aiUnit(input, serial) != unit)
             std::abort();
-        QSet<QString> after = groups(path);
-        after.remove(QStringLiteral("AiUnit"));
-        if (!before.contains(after))
+
+        // The same keys in the library's own form take the write.
+        const QString canonical = dir.filePath(QStringLiteral("canonical%1.ini").arg(runs));
+        {
+            QSettings original(path, QSettings::IniFormat);
+            QSettings library(canonical, QSettings::IniFormat);
+            const QStringList keys = original.allKeys();
+            for (const QString &k : keys)
+                library.setValue(k, original.value(k));
+        }
+        SettingsFile own(canonical);
+        if (!checkWrite(dir, canonical, {{unitKey, unit}}, [&] { return own.setAiUnit(input, serial, unit); }))
             std::abort();
+        QFile::remove(canonical);
     }
-    if ((flags & 4) && wellFormed) {
-        settings.setImageKey(unit);
-        if (settings.imageKey() != unit)
-            std::abort();
-        if (QFile::permissions(path) & (QFile::ReadOther | QFile::ReadGroup | QFile::WriteOther | QFile::WriteGroup))
-            std::abort();
+    if (flags & 4) {
+        if (checkWrite(dir, path, {{QStringLiteral("Upgrade/imageKey"), unit}},
+                       [&] { return settings.setImageKey(unit); })) {
+            if (settings.imageKey() != unit)
+                std::abort();
+            if (QFile::permissions(path) & (QFile::ReadOther | QFile::ReadGroup | QFile::WriteOther | QFile::WriteGroup))
+                std::abort();
+        }
     }
     if (flags & 8) {
         // A command row's units go in beside whatever the file holds.
         const int row = (flags >> 4) & 7;
         const int index = unit.size() % 5;
-        const bool stored = settings.setCommandUnits(row, {{unitKeys.at(0), index}, {unitKeys.at(1), index + 1}});
-        if (wellFormed && !stored)
-            std::abort();
+        const QString group = SettingsFile::commandUnitsGroup(row) + QLatin1Char('/');
+        const bool stored = checkWrite(
+            dir, path,
+            {{group + unitKeys.at(0), QString::number(index)}, {group + unitKeys.at(1), QString::number(index + 1)}},
+            [&] { return settings.setCommandUnits(row, {{unitKeys.at(0), index}, {unitKeys.at(1), index + 1}}); });
         if (stored
             && (settings.commandUnit(row, unitKeys.at(0)).toInt() != index
                 || settings.commandUnit(row, unitKeys.at(1)).toInt() != index + 1))
-            std::abort();
-        // A refused write leaves the file as it was.
-        QFile f(path);
-        if (!stored && (!f.open(QIODevice::ReadOnly) || f.readAll() != text))
             std::abort();
     }
     QFile::remove(path);

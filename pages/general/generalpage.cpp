@@ -101,10 +101,7 @@ void GeneralPage::resolveTables()
     for (const QString &name : GeneralSave::gatingWidgets())
         gatingWidgets.append({name, window.find<QWidget>(name)});
     resetEditWidgets = resolve(GeneralSave::resetEdits());
-    for (QLineEdit *edit : host.hostWindow()->findChildren<QLineEdit *>()) {
-        if (!edit->objectName().isEmpty())
-            namedEdits.append(edit);
-    }
+    namedEdits = window.all<QLineEdit>();
 }
 
 QWidget *GeneralPage::widget(const QString &name) const

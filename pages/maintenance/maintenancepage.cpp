@@ -28,15 +28,6 @@ MaintenancePage::MaintenancePage(Ui_korvenaMain &ui, PageHost &host, QObject *pa
 {
 }
 
-void MaintenancePage::setUp(SetUpStep step)
-{
-    if (step != NetworkRepliesStep)
-        return;
-    // Once for the whole run: every reply of the window's manager, the
-    // query's and the download's, reaches the page.
-    connect(host.network(), &QNetworkAccessManager::finished, this, &MaintenancePage::networkReplyFinished);
-}
-
 void MaintenancePage::addReentryOperations(ReentryTable &operations)
 {
     operations.add(QStringLiteral("reset_btn"), [this] { reenterFactoryReset(); });

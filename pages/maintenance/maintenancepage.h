@@ -20,7 +20,6 @@ class MaintenancePage : public Page
 public:
     MaintenancePage(Ui_korvenaMain &ui, PageHost &host, QObject *parent);
 
-    void setUp(SetUpStep step) override;
     void addReentryOperations(ReentryTable &operations) override;
     void addWorkerRows(WorkerRows &rows) override;
     void forgetDevice() override;
@@ -57,7 +56,7 @@ public:
     // on_checkForUpdate_btn_clicked: the firmware query, or under "Upgrade
     // Now" the digest check and the upgrade request (see CloudRow).
     void checkForUpdate();
-    // Every reply of the window's network access manager.
+    // Every reply of the window's network access manager (onProcessFinished).
     void networkReplyFinished(QNetworkReply *reply);
     CloudRow *cloudRow() const { return cloud; }
 

@@ -5,6 +5,7 @@
 #include "dialogs/valuefield.h"
 #include "link/devicetext.h"
 #include "link/timingpolicy.h"
+#include "pages/formindex.h"
 #include "pages/pagehost.h"
 #include "pages/workerrows.h"
 #include "ui_korvenaMain.h"
@@ -54,10 +55,10 @@ QString rowName(const char *stem, const char *end, int r, bool numberedInRowOne)
 }
 
 template <typename T>
-T *rowWidget(QWidget *page, const QString &name)
+T *rowWidget(const FormIndex &form, QWidget *page, const QString &name)
 {
-    T *w = page->findChild<T *>(name);
-    if (!w)
+    T *w = form.find<T>(name);
+    if (!w || !page->isAncestorOf(w))
         qFatal("the channel page has no %s", qPrintable(name));
     return w;
 }
@@ -78,21 +79,22 @@ void ModbusChannelPage::setUp(SetUpStep step)
 void ModbusChannelPage::collectRow(int r)
 {
     QWidget *page = ui.page_8;
+    const FormIndex &form = host.formIndex();
     RowWidgets row;
-    row.frame = rowWidget<QFrame>(page, rowName("modbusChannel", "_frame", r, true));
-    row.add = rowWidget<QToolButton>(page, rowName("modbusChannelAdd", "_btn", r, true));
-    row.del = rowWidget<QToolButton>(page, rowName("modbusChannelDel", "_btn", r, true));
-    row.number = rowWidget<QComboBox>(page, rowName("modbusChannelId", "_cbx", r, false));
-    row.name = rowWidget<QLineEdit>(page, rowName("modbusChannelName", "_lineedit", r, false));
-    row.slaveId = rowWidget<QLineEdit>(page, rowName("modbusChannelSlaveID", "_lineedit", r, false));
-    row.address = rowWidget<QLineEdit>(page, rowName("modbusChannelAddr", "_lineedt", r, false));
-    row.quantity = rowWidget<QLineEdit>(page, rowName("modbusChannelNum", "_lineedit", r, false));
-    row.type = rowWidget<QComboBox>(page, rowName("modbusChannelType", "_cbx", r, false));
-    row.sign = rowWidget<QCheckBox>(page, rowName("modbusChannelSign", "_cb", r, false));
-    row.decimals = rowWidget<QLineEdit>(page, rowName("modbusChannelDp", "_lineedit", r, false));
-    row.value = rowWidget<QLineEdit>(page, rowName("modbusChannelCurVal", "_lineedit", r, false));
-    row.fetchFlag = rowWidget<QToolButton>(page, rowName("modbusChannelFetchFlag", "_btn", r, true));
-    row.fetch = rowWidget<QPushButton>(page, rowName("modbusChannelFetch", "_btn", r, true));
+    row.frame = rowWidget<QFrame>(form, page, rowName("modbusChannel", "_frame", r, true));
+    row.add = rowWidget<QToolButton>(form, page, rowName("modbusChannelAdd", "_btn", r, true));
+    row.del = rowWidget<QToolButton>(form, page, rowName("modbusChannelDel", "_btn", r, true));
+    row.number = rowWidget<QComboBox>(form, page, rowName("modbusChannelId", "_cbx", r, false));
+    row.name = rowWidget<QLineEdit>(form, page, rowName("modbusChannelName", "_lineedit", r, false));
+    row.slaveId = rowWidget<QLineEdit>(form, page, rowName("modbusChannelSlaveID", "_lineedit", r, false));
+    row.address = rowWidget<QLineEdit>(form, page, rowName("modbusChannelAddr", "_lineedt", r, false));
+    row.quantity = rowWidget<QLineEdit>(form, page, rowName("modbusChannelNum", "_lineedit", r, false));
+    row.type = rowWidget<QComboBox>(form, page, rowName("modbusChannelType", "_cbx", r, false));
+    row.sign = rowWidget<QCheckBox>(form, page, rowName("modbusChannelSign", "_cb", r, false));
+    row.decimals = rowWidget<QLineEdit>(form, page, rowName("modbusChannelDp", "_lineedit", r, false));
+    row.value = rowWidget<QLineEdit>(form, page, rowName("modbusChannelCurVal", "_lineedit", r, false));
+    row.fetchFlag = rowWidget<QToolButton>(form, page, rowName("modbusChannelFetchFlag", "_btn", r, true));
+    row.fetch = rowWidget<QPushButton>(form, page, rowName("modbusChannelFetch", "_btn", r, true));
     channelRows.append(row);
 }
 
@@ -103,7 +105,7 @@ void ModbusChannelPage::setupModbusChannelPage()
     for (int r = 1; r <= RowCount; ++r)
         collectRow(r);
     for (int r = RowCount + 1; r <= FormRowCount; ++r)
-        rowWidget<QFrame>(ui.page_8, rowName("modbusChannel", "_frame", r, true))->hide();
+        rowWidget<QFrame>(host.formIndex(), ui.page_8, rowName("modbusChannel", "_frame", r, true))->hide();
 
     const QRegularExpression names(QStringLiteral("^[0-9a-zA-Z\\x{4e00}-\\x{9fa5}\\-_, ]+$"));
     const QRegularExpression digits(QStringLiteral("^[0-9+]+$"));

@@ -3,6 +3,7 @@
 
 #include "app/core/fieldrules.h"
 #include "app/fieldsetup.h"
+#include "pages/formindex.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -62,8 +63,9 @@ void TestFieldSetup::initTestCase()
     buildForm(&form);
     for (const char *level : {"level1_cbx", "level2_cbx", "level3_cbx"})
         form.findChild<QComboBox *>(level)->setCurrentIndex(2);
+    const FormIndex index(&form);
     for (FieldRules::Block block : kBlocks)
-        QCOMPARE(FieldSetup::apply(&form, block), QStringList());
+        QCOMPARE(FieldSetup::apply(index, block), QStringList());
 }
 
 void TestFieldSetup::comboValues_data()
@@ -211,7 +213,7 @@ void TestFieldSetup::missingFieldsAreReported()
     auto *sms = new QComboBox(&partial);
     sms->setObjectName("smsCodeType_cbx");
     sms->addItems({"7 BIT", "8 BIT"});  // one item short
-    const QStringList missing = FieldSetup::apply(&partial, FieldRules::CommandAndSmsCodes);
+    const QStringList missing = FieldSetup::apply(FormIndex(&partial), FieldRules::CommandAndSmsCodes);
     QVERIFY(missing.contains("smsCodeType_cbx[2]"));
     QVERIFY(missing.contains("if_cbx"));
     QVERIFY(!missing.contains("smsCodeType_cbx"));

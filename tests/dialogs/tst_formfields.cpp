@@ -4,6 +4,7 @@
 
 #include "app/core/fieldrules.h"
 #include "app/fieldsetup.h"
+#include "pages/formindex.h"
 #include "mainform.h"
 
 #include <QComboBox>
@@ -41,9 +42,10 @@ QString baseName(const QString &reported)
 void TestFormFields::initTestCase()
 {
     form = createMainForm();
+    const FormIndex index(form.get());
     for (auto block : {FieldRules::CommandAndSmsCodes, FieldRules::SerialLineCodes, FieldRules::TimeUnitsAndInputRules,
                        FieldRules::SecretsAndPhoneNumbers})
-        missing += FieldSetup::apply(form.get(), block);
+        missing += FieldSetup::apply(index, block);
 }
 
 void TestFormFields::presentFieldsTakeTheirRules()

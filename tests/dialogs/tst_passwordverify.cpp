@@ -1,6 +1,8 @@
 // The password dialog, its shake, and the re-run of the operation whose
 // password the sensor rejected.
 
+#include "tests/support/animationclock.h"
+
 #include "app/core/reentrytable.h"
 #include "dialogs/korvenaresources.h"
 #include "dialogs/passwordreentry.h"
@@ -93,6 +95,8 @@ void TestPasswordVerify::init()
 
 void TestPasswordVerify::cleanup()
 {
+    // The field's clear-button fade ends with the test.
+    AnimationClock::endAll();
     SettingsFile::setDirectory(QString());
     delete dir;
 }

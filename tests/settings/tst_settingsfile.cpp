@@ -1,7 +1,8 @@
 // The settings file through its one class: each group written and read back,
-// the exact text QSettings puts in the file, a file written by an earlier
-// version read unchanged, the fallbacks of the hand-tuned waits and the
-// private permissions of a file that holds the image key.
+// the exact text each write puts in the file, a file written by an earlier
+// version read unchanged, a file edited by hand keeping its keys as they were
+// read, the fallbacks of the hand-tuned waits and the private permissions of
+// a file that holds the image key.
 
 #include "link/settingsfile.h"
 
@@ -14,7 +15,10 @@
 
 using Writer = std::function<void(SettingsFile &)>;
 using Reader = std::function<QVariant(const SettingsFile &)>;
+// A write that says whether it was made.
+using Store = std::function<bool(SettingsFile &)>;
 Q_DECLARE_METATYPE(Writer)
+Q_DECLARE_METATYPE(Store)
 Q_DECLARE_METATYPE(Reader)
 
 namespace {
@@ -54,6 +58,8 @@ private slots:
     void eachGroupWritesItsKeys();
     void earlierFileReadsBackUnchanged();
     void earlierFileKeepsItsBytesThroughWrites();
+    void handEditedFileKeepsItsKeys_data();
+    void handEditedFileKeepsItsKeys();
     void absentKeys();
     void tunedWaits_data();
     void tunedWaits();
@@ -87,7 +93,7 @@ void TestSettingsFile::eachGroupWritesItsKeys_data()
     QTest::newRow("SerialPortInfo: the serial dialog's Save")
         << Writer([port](SettingsFile &s) { s.saveSerialPort(port); })
         << Reader([](const SettingsFile &s) { return s.savedPortName(); }) << QVariant("COM10")
-        << QByteArray("[SerialPortInfo]\nbaudrate=9600\ndatabits=5\nparity=3\nportName=\"COM10 \"\nstopbits=1\ntype=0\n");
+        << QByteArray("[SerialPortInfo]\nbaudrate=9600\nparity=3\ndatabits=5\nstopbits=1\nportName=\"COM10 \"\ntype=0\n");
     QTest::newRow("CloseTipAgain: first run")
         << Writer([](SettingsFile &s) { s.writeFirstRunQuestions(); })
         << Reader([](const SettingsFile &s) {
@@ -117,7 +123,7 @@ void TestSettingsFile::eachGroupWritesItsKeys_data()
                                   s.folder(SettingsFile::CaFolder)};
            })
         << QVariant(QStringList{"/boot", "/k e y", ""})
-        << QByteArray("[ImageFilePath]\ncliKeyFilePath=/k e y\nubootFilePath=/boot\n");
+        << QByteArray("[ImageFilePath]\nubootFilePath=/boot\ncliKeyFilePath=/k e y\n");
     QTest::newRow("AiUnit: per serial number, both inputs")
         << Writer([](SettingsFile &s) {
                s.setAiUnit(1, QStringLiteral("6123"), QStringLiteral("kPa"));
@@ -129,7 +135,7 @@ void TestSettingsFile::eachGroupWritesItsKeys_data()
                                   s.aiUnit(1, QStringLiteral("7000")), s.aiUnit(2, QStringLiteral("7000"))};
            })
         << QVariant(QStringList{"kPa", "bar", "V", ""})
-        << QByteArray("[AiUnit]\nA6123=kPa\nA7000=V\nB6123=bar\n");
+        << QByteArray("[AiUnit]\nA6123=kPa\nB6123=bar\nA7000=V\n");
     QTest::newRow("AiUnit: a serial number with a slash")
         << Writer([](SettingsFile &s) { s.setAiUnit(2, QStringLiteral("a/b"), QStringLiteral("mA")); })
         << Reader([](const SettingsFile &s) { return s.aiUnit(2, QStringLiteral("a/b")); }) << QVariant("mA")
@@ -157,8 +163,8 @@ void TestSettingsFile::eachGroupWritesItsKeys_data()
                                    row3.value("durationUnit2").isValid()};
            })
         << QVariant(QVariantList{2, 1, false, 2, 1, false})
-        << QByteArray("[TimeCbx0]\nlocktimeUnit=2\n\n[TimeCbx3]\ndurationUnit1=2\noutputDelayUnit1=1\n\n"
-                      "[TimeCbx7]\ndurationUnit1=1\n");
+        << QByteArray("[TimeCbx0]\nlocktimeUnit=2\n\n[TimeCbx7]\ndurationUnit1=1\n\n"
+                      "[TimeCbx3]\ndurationUnit1=2\noutputDelayUnit1=1\n");
 }
 
 void TestSettingsFile::eachGroupWritesItsKeys()
@@ -252,6 +258,74 @@ void TestSettingsFile::earlierFileKeepsItsBytesThroughWrites()
     settings.setCommandUnit(0, "outputDelayUnit1", 2);
 
     QCOMPARE(contents(path), earlier);
+}
+
+void TestSettingsFile::handEditedFileKeepsItsKeys_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<Store>("write");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<int>("added");         // keys the file holds that it did not hold before
+    QTest::addColumn<QByteArray>("after");  // the whole file once written
+
+    const auto unit = [](int input, const char *serial, const char *text) {
+        return Store([=](SettingsFile &s) { return s.setAiUnit(input, serial, text); });
+    };
+    QTest::newRow("an empty group and a key with a slash")
+        << QByteArray("[]\nD/x=\n") << unit(2, "", "") << true << 1 << QByteArray("[]\nD/x=\n\n[AiUnit]\nB=\n");
+    QTest::newRow("comments, blank lines and spaces around the equals sign")
+        << QByteArray("; the lab PC\n[SerialPortInfo]\nportName = COM3 ; the USB one\n\n[Mine]\nx=1\n")
+        << Store([](SettingsFile &s) { return s.setFolder(SettingsFile::ImageFolder, "/img"); }) << true << 1
+        << QByteArray("; the lab PC\n[SerialPortInfo]\nportName = COM3 ; the USB one\n\n[Mine]\nx=1\n\n"
+                      "[ImageFilePath]\nimageFilePath=/img\n");
+    QTest::newRow("a new key goes after its group's last line, comment and all")
+        << QByteArray("[CloseTipAgain]\nagain=true ; asked\n\n[Upgrade]\nwait=1\n")
+        << Store([](SettingsFile &s) { return s.setAskAgain(SettingsFile::ResetQuestion, false); }) << true << 1
+        << QByteArray("[CloseTipAgain]\nagain=true ; asked\nreset=false\n\n[Upgrade]\nwait=1\n");
+    QTest::newRow("a group twice: the key is changed where it stands")
+        << QByteArray("[AiUnit]\nA61=V\n[X]\ny=2\n[AiUnit]\nB61=mA\n") << unit(1, "61", "kPa") << true << 0
+        << QByteArray("[AiUnit]\nA61=kPa\n[X]\ny=2\n[AiUnit]\nB61=mA\n");
+    QTest::newRow("a group twice: a new key goes into the last one")
+        << QByteArray("[AiUnit]\nA61=V\n[X]\ny=2\n[AiUnit]\nB61=mA\n") << unit(1, "62", "bar") << true << 1
+        << QByteArray("[AiUnit]\nA61=V\n[X]\ny=2\n[AiUnit]\nB61=mA\nA62=bar\n");
+    QTest::newRow("a key twice: the one that counts is changed")
+        << QByteArray("[TimeCbx2]\nlocktimeUnit=1\nlocktimeUnit=3\n")
+        << Store([](SettingsFile &s) { return s.setCommandUnit(2, "locktimeUnit", 0); }) << true << 0
+        << QByteArray("[TimeCbx2]\nlocktimeUnit=1\nlocktimeUnit=0\n");
+    QTest::newRow("Windows line ends")
+        << QByteArray("[CloseTipAgain]\r\nagain=true\r\nreset=true\r\n")
+        << Store([](SettingsFile &s) { return s.setAskAgain(SettingsFile::CloseQuestion, false); }) << true << 0
+        << QByteArray("[CloseTipAgain]\r\nagain=false\r\nreset=true\r\n");
+    QTest::newRow("no line end at the end")
+        << QByteArray("[Mine]\nx=1") << Store([](SettingsFile &s) { return s.setDefaultPassword("408120"); }) << true << 1
+        << QByteArray("[Mine]\nx=1\n\n[NFCReader]\ndefaultPassword=408120\n");
+    QTest::newRow("a quoted value left open would swallow the new lines")
+        << QByteArray("[Mine]\nx=\"open") << Store([](SettingsFile &s) { return s.setDefaultPassword("408120"); })
+        << false << 0 << QByteArray("[Mine]\nx=\"open");
+}
+
+void TestSettingsFile::handEditedFileKeepsItsKeys()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(Store, write);
+    QFETCH(bool, stored);
+    QFETCH(int, added);
+    QFETCH(QByteArray, after);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config.ini");
+    writeText(path, before, kShared);
+    const QStringList keysBefore = QSettings(path, QSettings::IniFormat).allKeys();
+    SettingsFile settings(path);
+    QCOMPARE(write(settings), stored);
+    QCOMPARE(contents(path), after);
+    // Read under another name, which the settings library has not cached.
+    const QString copy = dir.filePath("copy.ini");
+    QVERIFY(QFile::copy(path, copy));
+    QSettings reread(copy, QSettings::IniFormat);
+    for (const QString &key : keysBefore)
+        QVERIFY2(reread.allKeys().contains(key), qPrintable(key));
+    QCOMPARE(reread.allKeys().size(), keysBefore.size() + added);
 }
 
 void TestSettingsFile::absentKeys()

@@ -3,6 +3,7 @@
 // restart and every named fault.
 
 #include "tests/support/ptyline.h"
+#include "simframe.h"
 #include "simulator.h"
 
 #include <QCryptographicHash>
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QSerialPort>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 #include <QtTest>
 
@@ -74,6 +76,10 @@ private slots:
     void noAnswerTo_data();
     void noAnswerTo();
     void framesByLengthNotByDelimiter();
+    void receiveTimeoutCountsTheLinesSilence_data();
+    void receiveTimeoutCountsTheLinesSilence();
+    void frameSurvivesAStalledSimulator();
+    void imageWithACutFrameIsRefused();
     void imageReception_data();
     void imageReception();
     void imageOutOfOrderIsRefused();
@@ -803,6 +809,85 @@ void TestSimCabled::framesByLengthNotByDelimiter()
     line.write(hex("7e04060070ff"));
     QCOMPARE(line.readFor(100), QByteArray());
     QCOMPARE(line.exchange(keepAlive), hex("7e8605007e"));
+}
+
+void TestSimCabled::receiveTimeoutCountsTheLinesSilence_data()
+{
+    QTest::addColumn<qint64>("silenceMs");  // the line's silence inside the frame
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("skipped");
+    QTest::addColumn<int>("cut");
+    QTest::newRow("no silence") << qint64(0) << 1 << 0 << 0;
+    QTest::newRow("silence up to the time-out") << qint64(200) << 1 << 0 << 0;
+    // The start is dropped, and the rest up to its closing delimiter, which
+    // might start a frame.
+    QTest::newRow("longer silence") << qint64(201) << 0 << 1004 << 1;
+}
+
+void TestSimCabled::receiveTimeoutCountsTheLinesSilence()
+{
+    QFETCH(qint64, silenceMs);
+    QFETCH(int, frames);
+    QFETCH(int, skipped);
+    QFETCH(int, cut);
+    const QByteArray frame = PtyLine::frame(0x03, QByteArray(1000, '\x11'));
+    SimFrame::Receiver receiver;
+    QCOMPARE(receiver.feed(frame.left(500), 5000).size(), 0);
+    QCOMPARE(receiver.feed(frame.mid(500), silenceMs).size(), frames);
+    QCOMPARE(receiver.skippedBytes(), skipped);
+    QCOMPARE(receiver.cutFrames(), cut);
+}
+
+void TestSimCabled::frameSurvivesAStalledSimulator()
+{
+    // A frame written whole waits in the pseudo-terminal while the device
+    // takes it at line rate; a simulator thread kept from its core meanwhile
+    // (a loaded machine) is no silence on the line, and the frame arrives
+    // whole. The device's time-out is made short, so a short stall shows it.
+    Simulator sim;
+    sim.setLinePacing(true);
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
+    d->setReceiveTimeout(20);
+    PtyLine line;
+    QVERIFY(line.open(d->path(), 9600));
+    QTRY_COMPARE(d->lineBaud(), 9600);
+    QCOMPARE(line.exchange(PtyLine::frame(0x03, "elvarona image begin@"), 3000), hex("7e830600007e"));
+    QCOMPARE(line.exchange(PtyLine::frame(0x03, le32(1) + "RK52" + le32(2) + le32(3)), 3000), hex("7e830600007e"));
+    const QByteArray data(1000, '\x5a');
+    line.write(PtyLine::frame(0x03, data));
+    // At 9600 baud the frame takes about a second to come in.
+    QTRY_VERIFY(d->partialFrameBytes() > 0);
+    d->runOnIoThread([] { QThread::msleep(60); });
+    QTRY_COMPARE_WITH_TIMEOUT(d->imageDataFrames(), 1, 5000);
+    QCOMPARE(d->receivedImage(), data);
+    QCOMPARE(d->skippedBytes(), 0);
+}
+
+void TestSimCabled::imageWithACutFrameIsRefused()
+{
+    // The host stops inside a data frame for longer than the device's
+    // receive time-out: the device drops that frame, and refuses the end
+    // marker instead of taking an image with a hole in it.
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
+    d->setReceiveTimeout(20);
+    PtyLine line;
+    QVERIFY(line.open(d->path()));
+    QCOMPARE(line.exchange(PtyLine::frame(0x03, "elvarona image begin@")), hex("7e830600007e"));
+    QCOMPARE(line.exchange(PtyLine::frame(0x03, le32(1) + "RK52" + le32(2) + le32(3))), hex("7e830600007e"));
+    line.write(PtyLine::frame(0x03, QByteArray(1000, '\x01')));
+    QTRY_COMPARE(d->imageDataFrames(), 1);
+    const QByteArray cutFrame = PtyLine::frame(0x03, QByteArray(1000, '\x02'));
+    line.write(cutFrame.left(400));
+    QTRY_COMPARE(d->partialFrameBytes(), 400);
+    // The line's silence: longer than the device's time-out.
+    QTest::qWait(60);
+    line.write(cutFrame.mid(400));
+    line.write(PtyLine::frame(0x03, QByteArray(1000, '\x03')));
+    QTRY_COMPARE(d->imageDataFrames(), 2);
+    QCOMPARE(line.exchange(PtyLine::frame(0x03, "elvarona image end@")), hex("7e830600017e"));
+    QVERIFY(!d->imageComplete());
+    QCOMPARE(d->receivedImage(), QByteArray(1000, '\x01') + QByteArray(1000, '\x03'));
 }
 
 void TestSimCabled::imageReception_data()

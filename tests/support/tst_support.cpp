@@ -2,6 +2,7 @@
 // file chooser seam hands out the test's paths, the timing scope restores
 // the policy, and the window fixture's idle wait waits for the worker.
 
+#include "animationclock.h"
 #include "answerers.h"
 #include "devicelog.h"
 #include "fileanswerer.h"
@@ -19,6 +20,7 @@ class TestRigSupport : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void timingScopeRestores();
     void fileAnswererStandsInForTheDialogs();
     void boxAnswererTakesItsAnswersInOrder();
@@ -80,6 +82,12 @@ void TestRigSupport::boxAnswererTakesItsAnswersInOrder()
     notice->exec();
     QCOMPARE(results, (QList<int>{0, 1}));
     QCOMPARE(boxes.seen, (QStringList{"Attention: first", "Attention: second", "Attention: third"}));
+}
+
+void TestRigSupport::cleanup()
+{
+    // The password field's clear-button fade ends with the test.
+    AnimationClock::endAll();
 }
 
 void TestRigSupport::passwordAnswerer_data()

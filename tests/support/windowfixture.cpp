@@ -1,5 +1,6 @@
 #include "windowfixture.h"
 
+#include "animationclock.h"
 #include "windowprobe.h"
 #include "workeridle.h"
 
@@ -92,6 +93,9 @@ WindowFixture::~WindowFixture()
 {
     delete window;
     window = nullptr;
+    // The password field's clear-button fade outlives the window by up to
+    // 160 ms; it must not outlive the test.
+    AnimationClock::endAll();
     delete sim;
     SettingsPath::setDirectory(QString());
     WindowFit::setScreenArea(QRect());

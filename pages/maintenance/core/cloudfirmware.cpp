@@ -111,7 +111,8 @@ QString downloadName(const QUrl &url)
 
 bool isSafeFileName(const QString &name)
 {
-    if (name.isEmpty() || name.contains(QLatin1String("..")))
+    // "." names the folder itself, not a file in it.
+    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
         return false;
     for (const QChar c : name) {
         const ushort u = c.unicode();

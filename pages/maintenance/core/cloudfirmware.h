@@ -62,7 +62,7 @@ bool failed(const QNetworkReply *reply);
 QString downloadName(const QUrl &url);
 
 // A name the program will write in its download folder: only ASCII letters,
-// digits, ".", "_" and "-", not empty, and no "..".
+// digits, ".", "_" and "-", not empty, not ".", and no "..".
 bool isSafeFileName(const QString &name);
 
 // Whether an offered image may be fetched from url: https, and on the

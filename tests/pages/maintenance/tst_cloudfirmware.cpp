@@ -193,6 +193,8 @@ void TestCloudFirmware::fileNames_data()
     QTest::newRow("encoded separator") << "https://h/files/..%2Fx" << "../x" << false;
     QTest::newRow("encoded backslash") << "https://h/files/..%5Cx" << "..\\x" << false;
     QTest::newRow("dot dot") << "https://h/files/.." << ".." << false;
+    QTest::newRow("dot: the folder itself") << "https://h/files/." << "." << false;
+    QTest::newRow("a name starting with a dot") << "https://h/files/.fw.bin" << ".fw.bin" << true;
     QTest::newRow("dots inside") << "https://h/files/a..b" << "a..b" << false;
     QTest::newRow("folder only") << "https://h/files/" << "" << false;
     QTest::newRow("blank") << "https://h/files/a%20b" << "a b" << false;
