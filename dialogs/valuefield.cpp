@@ -49,6 +49,13 @@ int besideText(const QLineEdit *field)
 
 void show(QLineEdit *field, const QString &text)
 {
+    // A field that never showed a value keeps its form's width: an empty
+    // text needs nothing measured (the page's set-up shows every row so).
+    if (text.isEmpty() && field->property(kFormWidth).toInt() <= 0) {
+        field->clear();
+        field->setToolTip(QString());
+        return;
+    }
     if (field->text() != text) {
         field->setText(text);
         // Read from its start, as a number is read.

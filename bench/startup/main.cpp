@@ -9,6 +9,7 @@
 //   bench_startup [runs (5)]
 //   bench_startup --once   one start, prints "<ns at first paint> <peak RSS KiB>"
 
+#include "app/core/windowfit.h"
 #include "app/korvenamain.h"
 #include "app/startup.h"
 #include "dialogs/korvenaresources.h"
@@ -78,6 +79,12 @@ int once(int argc, char **argv)
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     SettingsPath::setDirectory(qEnvironmentVariable("KORVENA_BENCH_SETTINGS"));
     initKorvenaResources();
+    // The offscreen platform's one screen is 800 x 600, smaller than the
+    // form: the window would fit itself into it with scrolling page areas,
+    // which no desktop the program is made for asks. A desktop's free area,
+    // as the window tests give it.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        WindowFit::setScreenArea(QRect(0, 0, 1600, 1000));
     stepNs[1] = monotonicNs();
     korvenaMain window;
     const QString styleSheet = applicationStyleSheet();
