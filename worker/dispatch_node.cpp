@@ -365,19 +365,29 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
         if (setRefused(qdvp->dvp_set_ai_config(2, ai2), tr("Analog Input 2")))
             return;
     } else if (page == QLatin1String("gpio")) {
+        // The keep-last byte shows on the page only for GPIO 2 as a counter;
+        // where it does not show, the node keeps its own, so each record is
+        // read first and only the page's fields change.
         GpioConfig gpio1;
+        if (qdvp->dvp_get_gpio_config(kGpio1, &gpio1) != 0) {
+            emit commandError(-1, CMDERR_SET_FIELD, tr("GPIO 1"));
+            return;
+        }
         gpio1.enable = byteOf(m, "gpio1Enable");
         gpio1.type = byteOf(m, "gpio1Type");
         gpio1.pull = byteOf(m, "gpio1Pull");
-        gpio1.keepLast = 0;
         if (setRefused(qdvp->dvp_set_gpio_config(kGpio1, gpio1), tr("GPIO 1")))
             return;
         GpioConfig gpio2;
+        if (qdvp->dvp_get_gpio_config(kGpio2, &gpio2) != 0) {
+            emit commandError(-1, CMDERR_SET_FIELD, tr("GPIO 2"));
+            return;
+        }
         gpio2.enable = byteOf(m, "gpio2Enable");
         gpio2.type = byteOf(m, "gpio2Type");
         gpio2.pull = byteOf(m, "gpio2Pull");
-        // Keeping the last value only means something to the counter.
-        gpio2.keepLast = checked(m, "gpio2Type") == kGpioCounterMode ? byteOf(m, "gpioKeepLastValue") : 0;
+        if (checked(m, "gpio2Type") == kGpioCounterMode)
+            gpio2.keepLast = byteOf(m, "gpioKeepLastValue");
         if (setRefused(qdvp->dvp_set_gpio_config(kGpio2, gpio2), tr("GPIO 2")))
             return;
 

@@ -509,14 +509,19 @@ void TestDispatchNode::writeAiAndGpio()
                                         {"ai2type", 0}});
     QCOMPARE(requestLines(d), (QStringList{"in 05 55 552c010900", "in 05 54 540100" "01", "in 05 54 540201" "00"}));
 
-    // GPIO2 not in counter mode: keep-last-value goes as 0 whatever the page says.
+    // The keep-last byte where the page shows no box for it (GPIO 1, GPIO 2
+    // not a counter) stays the node's own, whatever the map says: each
+    // record is read before it is written.
+    d->setParam(0x53, QByteArray::fromHex("01000001"), QByteArray(1, 1));
+    d->setParam(0x53, QByteArray::fromHex("01020001"), QByteArray(1, 2));
     d->clearLog();
     GET_P4_GENGERAL_INFO r;
     QVERIFY(record(ACCESS_WRITE_P4_PAGE,
                    {{"setType", "gpio"}, {"gpio1Enable", 1}, {"gpio1Type", 1}, {"gpio1Pull", 2},
-                    {"gpio2Enable", 1}, {"gpio2Type", 1}, {"gpio2Pull", 1}, {"gpioKeepLastValue", 1}},
+                    {"gpio2Enable", 1}, {"gpio2Type", 1}, {"gpio2Pull", 1}, {"gpioKeepLastValue", 0}},
                    &r));
-    QCOMPARE(requestLines(d), (QStringList{"in 05 53 530101010200", "in 05 53 530201010100", "in 04 60 6002"}));
+    QCOMPARE(requestLines(d), (QStringList{"in 04 53 5301", "in 05 53 530101010201", "in 04 53 5302",
+                                           "in 05 53 530201010101", "in 04 60 6002"}));
     QCOMPARE(r.readMode, SINGLE_READ_MARK);
     QCOMPARE(r.readType, 5);
     QCOMPARE(r.counterValue, QStringLiteral("1234"));

@@ -500,6 +500,14 @@ void plantCommand(CabledDevice *d)
                 QByteArray(1, 1));
 }
 
+// The keep-last byte of both GPIO records, where the page shows no box for
+// it: GPIO 1 never, GPIO 2 while it is not a counter (type 1, an input).
+void plantGpio(CabledDevice *d)
+{
+    d->setParam(0x53, QByteArray::fromHex("01000101"), QByteArray(1, 1));
+    d->setParam(0x53, QByteArray::fromHex("01010001"), QByteArray(1, 2));
+}
+
 void plantChannels(CabledDevice *d)
 {
     QByteArray channel = d->param(0x2f, QByteArray(1, 1));
@@ -607,6 +615,8 @@ void TestUneditedSave::plantedValuesSurviveAnUneditedSave()
     if (model.endsWith(QLatin1String("87")))
         plantSerialGateway(d, textForm);
     plantChannels(d);
+    if (model == QLatin1String("RK44-P4"))
+        plantGpio(d);
     if (model.at(4) == QLatin1Char('7'))
         plantAnalogScales(d);
     const bool commands = model.at(3) != QLatin1Char('4') && !node;
