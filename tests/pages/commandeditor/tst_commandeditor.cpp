@@ -1020,7 +1020,7 @@ void TestCommandEditor::uneditedSaveKeepsTheDeviceBytes_data()
     // The texts as other tools leave them: UTF-8 of several bytes a
     // character (a no-break space's second byte among them), a carriage
     // return, and the frame's 253 bytes.
-    const QByteArray message = QByteArray("Pumpe S\xc3\xbcd \xc3\xa0 \xe6\xb3\xb5\r\n") + QByteArray(229, 'x');
+    const QByteArray message = QByteArray("Pumpe S\xc3\xbc" "d \xc3\xa0 \xe6\xb3\xb5\r\n") + QByteArray(234, 'x');
     QByteArray trigger;
     while (trigger.size() + 3 <= 253)
         trigger += "\xe6\xb3\xb5";
