@@ -453,12 +453,10 @@ void CommandEditorPage::loadActionRow(int row, const QVariantMap &action, const 
         QLineEdit *counter = r.waveform;
         if (counter->isVisible())
             putStored(counter, action.value(QStringLiteral("durationWF")).toString());
-        QLineEdit *high = r.high;
-        if (high->isVisible())
-            putStored(high, shownTime(action.value(QStringLiteral("high")), 0));
-        QLineEdit *low = r.low;
-        if (low->isVisible())
-            putStored(low, shownTime(action.value(QStringLiteral("low")), 0));
+        // The level times are shown by no level; the stored ones are kept
+        // for Save all the same.
+        putStored(r.high, shownTime(action.value(QStringLiteral("high")), 0));
+        putStored(r.low, shownTime(action.value(QStringLiteral("low")), 0));
     } else if (code == ACTION_SEND_CUSTOM_MESSAGE) {
         QTextEdit *text = row == 1 ? ui.thenContent1_textedit : row == 2 ? ui.thenContent2_textedit
                                                                           : ui.thenContent3_textedit;

@@ -345,9 +345,12 @@ QVariantMap buildCommand(const EditorSnapshot &editor)
                                                                        : editor.code(slotName("then%1_cbx", row));
         action.insert(QStringLiteral("index"), code);
         if (row == 1 || code != ACTION_NONE) {
+            // A time the row hides takes no part, and goes as 0; one the
+            // stored command held there goes back as the device holds it.
             auto shownTime = [&editor, row](const char *field, const char *unit) {
                 const QString name = slotName(field, row);
-                return editor.visible(name) ? timeValue(editor, name, slotName(unit, row)) : QVariant(0.0);
+                return editor.visible(name) || !editor.at(name).edited ? timeValue(editor, name, slotName(unit, row))
+                                                                       : QVariant(0.0);
             };
             action.insert(QStringLiteral("level"), editor.index(slotName("level%1_cbx", row)));
             action.insert(QStringLiteral("delay"), shownTime("delayTimeSec%1_lineedit", "delayTimeSec%1_cbx"));

@@ -1037,6 +1037,15 @@ void TestCommandEditor::uneditedSaveKeepsTheDeviceBytes_data()
                {0x09, "\x02", trigger},
                {0x08, QByteArray("\x02\x01", 2), record({{1, 0}, {4, 4294967}, {4, 59999}, {4, 0}, {4, 0}})}}
         << QList<int>{0, 1};
+    // Times the editor hides: the level times of every level, the delay
+    // and duration of an output that changes state.
+    QTest::newRow("output times the editor does not show")
+        << "RK4742"
+        << QVector<Planted>{
+               {0x05, "\x03", record({{1, 1}, {1, 0}, {4, 0x2000}, {4, 0}, {4, 0x3}})},
+               {0x08, QByteArray("\x03\x01", 2), record({{1, 4}, {4, 7}, {4, 9}, {4, 11}, {4, 13}})},
+               {0x08, QByteArray("\x03\x02", 2), record({{1, 0}, {4, 1500}, {4, 2500}, {4, 0xffffffff}, {4, 1}})}}
+        << QList<int>{2};
     QTest::newRow("an analog range at the float's ends")
         << "RK5777"
         << QVector<Planted>{
