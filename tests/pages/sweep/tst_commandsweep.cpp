@@ -286,8 +286,10 @@ void TestCommandSweep::sweep(const QString &where, QStringList *problems, int *t
         ++*tried;
         const Field &field = *it.key();
         if (!f->window->findChild<QWidget *>(field.widget)->isVisibleTo(f->window)) {
-            // The editor's rebuilt lists may lack the action the first list
-            // offered (a message action): the command as read holds it.
+            // The controller keeps the actions as a mask: read back, they
+            // fill the rows in its own order (outputs first), and a value
+            // typed in one row may stand in another. The command as read
+            // holds it.
             const QString stored = field.form == Form::Time ? QString::number(it.value().toLongLong() * 1000) : it.value();
             bool held = false;
             for (const QVariant &part : read)
