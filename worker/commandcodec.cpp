@@ -151,6 +151,8 @@ const RequestField kCommandFields[] = {
     {"duration", QT_TRANSLATE_NOOP("dvpThread", "Duration"), D::unsignedInt(4)},
     {"low", QT_TRANSLATE_NOOP("dvpThread", "Low Level Time"), D::unsignedInt(4)},
     {"high", QT_TRANSLATE_NOOP("dvpThread", "High Level Time"), D::unsignedInt(4)},
+    // The waveform counter: the device keeps it in the duration field.
+    {"durationWF", QT_TRANSLATE_NOOP("dvpThread", "Counter"), D::unsignedInt(4)},
 };
 // A time of day, "hh:mm".
 const RequestField kHourField{"timeisTime", QT_TRANSLATE_NOOP("dvpThread", "Time"), D::bounded(1, 0, 23)};

@@ -4,6 +4,7 @@
 #include "app/core/shellformat.h"
 #include "dialogs/message.h"
 #include "link/settingsfile.h"
+#include "pages/commandeditor/core/editorfields.h"
 #include "pages/commandeditor/core/editorsave.h"
 #include "pages/commands/commandspage.h"
 #include "pages/commands/core/commandmap.h"
@@ -68,17 +69,6 @@ bool zeroTime(const QVariant &ms)
     return Commands::timeText(ms).toLongLong() == 0;
 }
 
-// A stored value goes in whole, even when it is longer than a user may type
-// (a time with all its decimals, a threshold as the device gives it): cut, it
-// would be saved back as another value. Opening a command restores the
-// form's lengths.
-void putText(QLineEdit *edit, const QString &text)
-{
-    if (text.size() > edit->maxLength())
-        edit->setMaxLength(text.size());
-    edit->setText(text);
-}
-
 void fillItems(QComboBox *combo, const Items &items)
 {
     combo->clear();
@@ -109,12 +99,21 @@ void CommandEditorPage::setUp(SetUpStep step)
         edit->setAcceptRichText(false);
         connect(edit, &QTextEdit::textChanged, this, [this, edit] { filterText(edit); });
     }
+    // A typed time or count takes no more digits than its largest value.
+    const FormIndex &form = host.formIndex();
+    for (const EditorFields::Field &field : EditorFields::fields()) {
+        const int typed = EditorFields::typedLength(field);
+        auto *edit = form.find<QLineEdit>(field.widget);
+        if (edit && typed > 0)
+            edit->setMaxLength(typed);
+        if (auto *unit = field.unit.isEmpty() ? nullptr : form.find<QComboBox>(field.unit); edit && unit)
+            unitCombos.insert(edit, unit);
+    }
     for (QLineEdit *edit : ui.page->findChildren<QLineEdit *>())
         formLengths.insert(edit, edit->maxLength());
     // What a save reads, walked as pointers.
-    const FormIndex &window = host.formIndex();
     for (const QString &name : EditorSnapshot::fieldNames())
-        snapshotWidgets.append({name, window.find<QWidget>(name)});
+        snapshotWidgets.append({name, form.find<QWidget>(name)});
     // Units from the settings file and the hint are shown as the text they are.
     for (QLabel *label : {ui.aboveUint_label, ui.withUint1_label, ui.withUint2_label, ui.timeToLocalTip_label,
                           ui.settingEditTitle_label})
@@ -169,6 +168,9 @@ void CommandEditorPage::openRow(int row)
     ui.settingEditTitle_label->setText(QStringLiteral("Configuration for command NO.%1").arg(row + 1));
     resetCommandEditor();
     loadCommandIntoEditor(row);
+    // A stored time stays the command's own while its unit stays as well.
+    for (auto it = unitCombos.cbegin(); it != unitCombos.cend(); ++it)
+        storedUnits.insert(it.key(), it.value()->currentIndex());
 }
 
 void CommandEditorPage::deleteRow(int row)
@@ -243,6 +245,8 @@ void CommandEditorPage::refillTriggers()
 
 void CommandEditorPage::resetCommandEditor()
 {
+    storedTexts.clear();
+    storedUnits.clear();
     const QList<QLineEdit *> styled{
         ui.durationSec1_lineedit,     ui.delayTimeSec1_lineedit,      ui.durationWaveform1_lineedit,
         ui.lowLevelSec1_lineedit,     ui.highLevelSec1_lineedit,      ui.durationSec2_lineedit,
@@ -346,7 +350,7 @@ void CommandEditorPage::loadCommandIntoEditor(int row)
         if (zeroTime(value("continueForSec")))
             ui.continuedSec_frame->setVisible(level != TRIGGER_HIGH_LEVEL && level != TRIGGER_LOW_LEVEL);
         const int unit = unitIndex(value("inputContinueUnit"));
-        putText(ui.continuedSec_lineedit, shownTime(value("continueForSec"), unit));
+        putStored(ui.continuedSec_lineedit, shownTime(value("continueForSec"), unit));
         fillLockout(0, condition);
         ui.continueTime_cbx->setCurrentIndex(unit);
         ui.setLockoutTime_cbx->setCurrentIndex(unitIndex(value("locktimeUnit")));
@@ -360,14 +364,14 @@ void CommandEditorPage::loadCommandIntoEditor(int row)
         const int status = value("analogStatus").toInt();
         ui.analogStatus_cbx->setCurrentIndex(status);
         const int unit = unitIndex(value("inputContinueAnalogUnit"));
-        putText(ui.continuedSecAnalog_lineedit, shownTime(value("continueForSecAnalog"), unit));
+        putStored(ui.continuedSecAnalog_lineedit, shownTime(value("continueForSecAnalog"), unit));
         if (status == ANALOG_ABOVE) {
-            putText(ui.aboveMa_lineedit, value("aboveValue").toString());
+            putStored(ui.aboveMa_lineedit, value("aboveValue").toString());
         } else if (status == ANALOG_BELOW) {
-            putText(ui.aboveMa_lineedit, value("belowValue").toString());
+            putStored(ui.aboveMa_lineedit, value("belowValue").toString());
         } else if (status == ANALOG_WITHIN) {
-            putText(ui.withMa1_lineedit, value("belowValue").toString());
-            putText(ui.withMa2_lineedit, value("aboveValue").toString());
+            putStored(ui.withMa1_lineedit, value("belowValue").toString());
+            putStored(ui.withMa2_lineedit, value("aboveValue").toString());
         }
         fillLockout(1, condition);
         ui.continueTimeAnalog_cbx->setCurrentIndex(unit);
@@ -385,14 +389,14 @@ void CommandEditorPage::loadCommandIntoEditor(int row)
         const int status = value("mudbusStatus").toInt();
         ui.mudbusStatus_cbx->setCurrentIndex(ui.mudbusStatus_cbx->findData(status));
         const int unit = unitIndex(value("inputContinueMudbusUnit"));
-        putText(ui.continuedSecMudbus_lineedit, shownTime(value("continueForSecMudbus"), unit));
+        putStored(ui.continuedSecMudbus_lineedit, shownTime(value("continueForSecMudbus"), unit));
         if (status == CHANNEL_ABOVE) {
-            putText(ui.mudbusAboveMa_lineedit, value("aboveValue").toString());
+            putStored(ui.mudbusAboveMa_lineedit, value("aboveValue").toString());
         } else if (status == CHANNEL_BELOW) {
-            putText(ui.mudbusAboveMa_lineedit, value("belowValue").toString());
+            putStored(ui.mudbusAboveMa_lineedit, value("belowValue").toString());
         } else if (status == CHANNEL_WITHIN) {
-            putText(ui.mudbusWithMa1_lineedit, value("belowValue").toString());
-            putText(ui.mudbusWithMa2_lineedit, value("aboveValue").toString());
+            putStored(ui.mudbusWithMa1_lineedit, value("belowValue").toString());
+            putStored(ui.mudbusWithMa2_lineedit, value("aboveValue").toString());
         }
         fillLockout(2, condition);
         ui.continueTimeMudbus_cbx->setCurrentIndex(unit);
@@ -442,19 +446,17 @@ void CommandEditorPage::loadActionRow(int row, const QVariantMap &action, const 
         const char *durationKey = code == ACTION_OUTPUT1 ? "durationUnit1" : "durationUnit2";
         const int delayUnit = unitIndex(outputUnits.value(QLatin1String(delayKey)));
         const int durationUnit = unitIndex(outputUnits.value(QLatin1String(durationKey)));
-        putText(r.delay, shownTime(action.value(QStringLiteral("delay")), delayUnit));
-        putText(r.duration, shownTime(action.value(QStringLiteral("duration")), durationUnit));
+        putStored(r.delay, shownTime(action.value(QStringLiteral("delay")), delayUnit));
+        putStored(r.duration, shownTime(action.value(QStringLiteral("duration")), durationUnit));
         r.delayUnit->setCurrentIndex(delayUnit);
         r.durationUnit->setCurrentIndex(durationUnit);
         QLineEdit *counter = r.waveform;
         if (counter->isVisible())
-            putText(counter, action.value(QStringLiteral("durationWF")).toString());
-        QLineEdit *high = r.high;
-        if (high->isVisible())
-            putText(high, shownTime(action.value(QStringLiteral("high")), 0));
-        QLineEdit *low = r.low;
-        if (low->isVisible())
-            putText(low, shownTime(action.value(QStringLiteral("low")), 0));
+            putStored(counter, action.value(QStringLiteral("durationWF")).toString());
+        // The level times are shown by no level; the stored ones are kept
+        // for Save all the same.
+        putStored(r.high, shownTime(action.value(QStringLiteral("high")), 0));
+        putStored(r.low, shownTime(action.value(QStringLiteral("low")), 0));
     } else if (code == ACTION_SEND_CUSTOM_MESSAGE) {
         QTextEdit *text = row == 1 ? ui.thenContent1_textedit : row == 2 ? ui.thenContent2_textedit
                                                                           : ui.thenContent3_textedit;
@@ -466,10 +468,26 @@ void CommandEditorPage::showDeviceText(QTextEdit *edit, const QString &text)
 {
     // A command's text as it stands: the typing filter's characters and
     // length are for what the user types, and an unedited command writes
-    // back the text it was given whole.
+    // back the text it was given whole. The edit's plain text is not always
+    // the text it was given (a no-break space reads back as a space, a
+    // carriage return as a line end): while it shows what it was given, the
+    // device's own text is what Save takes.
     filteringText = true;
     edit->setPlainText(text);
     filteringText = false;
+    storedTexts.insert(edit, {edit->toPlainText(), text});
+}
+
+void CommandEditorPage::putStored(QLineEdit *edit, const QString &text)
+{
+    // A stored value goes in whole, even when it is longer than a user may
+    // type (a time with all its decimals, a threshold as the device gives
+    // it): cut, it would be saved back as another value. Opening a command
+    // restores the form's lengths.
+    if (text.size() > edit->maxLength())
+        edit->setMaxLength(text.size());
+    edit->setText(text);
+    storedTexts.insert(edit, {text, text});
 }
 
 void CommandEditorPage::fillLockout(int kind, const QVariantMap &condition)
@@ -482,7 +500,7 @@ void CommandEditorPage::fillLockout(int kind, const QVariantMap &condition)
     const bool locked = !zeroTime(time);
     boxes[kind]->setChecked(locked);
     frames[kind]->setVisible(locked);
-    putText(fields[kind], locked ? shownTime(time, unitIndex(condition.value(QLatin1String(unitKeys[kind]))))
+    putStored(fields[kind], locked ? shownTime(time, unitIndex(condition.value(QLatin1String(unitKeys[kind]))))
                                  : QStringLiteral("0"));
 }
 
@@ -898,14 +916,21 @@ EditorSnapshot CommandEditorPage::snapshot() const
             continue;
         FieldState state;
         state.visible = w->isVisible();
+        const auto stored = storedTexts.constFind(w);
         if (auto *line = qobject_cast<QLineEdit *>(w)) {
             state.text = line->text();
+            state.edited = stored == storedTexts.constEnd() || stored->first != state.text;
+            if (QComboBox *unit = unitCombos.value(line))
+                state.edited = state.edited || storedUnits.value(line, -1) != unit->currentIndex();
         } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
             state.index = combo->currentIndex();
             state.text = combo->currentText();
             state.data = combo->currentData();
         } else if (auto *text = qobject_cast<QTextEdit *>(w)) {
             state.text = text->toPlainText();
+            state.edited = stored == storedTexts.constEnd() || stored->first != state.text;
+            if (!state.edited)
+                state.text = stored->second;
         } else if (auto *box = qobject_cast<QAbstractButton *>(w)) {
             state.checked = box->isChecked();
         } else if (auto *time = qobject_cast<QDateTimeEdit *>(w)) {

@@ -107,6 +107,8 @@ private:
     // one call of the channel source.
     QVector<EditorLists::ChannelRow> modbusChannelRows() const;
     void filterText(QTextEdit *edit);
+    // Shows a stored command's value whole in a line edit.
+    void putStored(QLineEdit *edit, const QString &text);
     // Shows a stored command's text whole, past the typing filter.
     void showDeviceText(QTextEdit *edit, const QString &text);
 
@@ -122,6 +124,14 @@ private:
     DeviceProfile listsProfile;
     // The lengths the form gives the editor's fields.
     QHash<const QLineEdit *, int> formLengths;
+    // What the editor showed of the stored command, per edit: the text
+    // shown and the command's own text. Save reads a field that still
+    // shows it as unedited.
+    QHash<const QWidget *, QPair<QString, QString>> storedTexts;
+    // The unit combo of each time edit (resolved at set-up), and the unit
+    // each showed once the command was loaded.
+    QHash<const QWidget *, QComboBox *> unitCombos;
+    QHash<const QWidget *, int> storedUnits;
     // EditorSnapshot::fieldNames(), resolved once at set-up.
     QVector<QPair<QString, QWidget *>> snapshotWidgets;
 };

@@ -44,6 +44,7 @@ CommandsPage::CommandsPage(Ui_korvenaMain &ui, PageHost &host, QObject *parent)
     editDelegate = new PictureDelegate(QStringLiteral(":/new/image/edit.png"), this);
     deleteDelegate = new PictureDelegate(QStringLiteral(":/new/image/delete.png"), this);
     commandList = Commands::emptyList();
+    heldCommands = Commands::emptyList();
 }
 
 void CommandsPage::initCommandTable()
@@ -63,6 +64,7 @@ void CommandsPage::initCommandTable()
     commandModel->setRowCount(Commands::CommandCount);
 
     commandList.clear();
+    heldCommands = Commands::emptyList();
     for (int row = 0; row < Commands::CommandCount; ++row) {
         commandModel->setData(commandModel->index(row, 0), row + 1, Qt::EditRole);
         commandModel->item(row, 0)->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
@@ -93,8 +95,9 @@ bool CommandsPage::refused(const QVariantList &list)
     QStringList channels;
     for (int i = 0; i < ui.mudbusChannelStatus_cbx->count(); ++i)
         channels << ui.mudbusChannelStatus_cbx->itemData(i).toString();
-    const CommandCheck::Refusal refusal =
-        CommandCheck::firstRefused(list, CommandCheck::offeredBy(host.profile(), channels));
+    CommandCheck::Offered offered = CommandCheck::offeredBy(host.profile(), channels);
+    offered.held = heldCommands;
+    const CommandCheck::Refusal refusal = CommandCheck::firstRefused(list, offered);
     if (refusal.row < 0)
         return false;
     Message *box = new Message(host.hostWindow(), tr("Attention"), CommandCheck::refusalText(refusal), MESSAGE_NOTICE,
@@ -187,6 +190,7 @@ void CommandsPage::receiveCommands(const QVariantList &commands)
     const QVariantList rows = Commands::fromDeviceRead(commands, SettingsFile());
     configCommandTableview(rows);
     Commands::replaceReadRows(commandList, rows);
+    Commands::replaceReadRows(heldCommands, rows);
     tableKnown = true;
     host.showBusy(false);
 }

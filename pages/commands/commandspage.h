@@ -83,6 +83,8 @@ private:
     PictureDelegate *editDelegate = nullptr;
     PictureDelegate *deleteDelegate = nullptr;
     QVariantList commandList;
+    // The controller's commands as last read since the connection.
+    QVariantList heldCommands;
     QString smsChunkText;
 
     // A save as file between its request and its files: the frames of its

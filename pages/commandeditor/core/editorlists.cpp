@@ -1,5 +1,7 @@
 #include "pages/commandeditor/core/editorlists.h"
 
+#include "pages/commandeditor/core/editorfields.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 
@@ -175,14 +177,16 @@ bool messageCharAllowed(QChar c)
 
 FilteredText filterMessage(const QString &text, int cursor)
 {
+    // The characters and the length are those the device's text takes too.
+    static const int limit = EditorFields::typedLength(*EditorFields::find(QStringLiteral("ifContain_textedit")));
     FilteredText out{text, qBound(0, cursor, text.size())};
     for (int i = out.cursor - 1; i >= 0; --i) {
-        if (!messageCharAllowed(out.text.at(i))) {
+        if (!EditorFields::messageCharAllowed(out.text.at(i))) {
             out.text.remove(i, 1);
             out.cursor = i;
         }
     }
-    const int surplus = out.text.size() - MessageLimit;
+    const int surplus = out.text.size() - limit;
     if (surplus > 0) {
         // Typing and pasting always leave the surplus before the cursor; a
         // text put in whole (a loaded command) may not, and then the cut

@@ -1,11 +1,13 @@
 #include "pages/commandeditor/core/editorsave.h"
 
+#include "pages/commandeditor/core/editorfields.h"
 #include "pages/commandeditor/core/editorlists.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <cmath>
+#include <climits>
 #include <limits>
 
 using namespace EditorLists;
@@ -17,40 +19,6 @@ namespace {
 QString tr(const char *text)
 {
     return QCoreApplication::translate("korvenaMain", text);
-}
-
-struct TimeField {
-    const char *field;
-    const char *unit;
-};
-
-// The duration fields in the order Save examines them.
-const QVector<TimeField> &durationFields()
-{
-    static const QVector<TimeField> fields = [] {
-        QVector<TimeField> list{
-            {"continuedSec_lineedit", "continueTime_cbx"},
-            {"lockouttime_lineedit", "setLockoutTime_cbx"},
-            {"continuedSecAnalog_lineedit", "continueTimeAnalog_cbx"},
-            {"lockouttimeAnalog_lineedit", "setLockoutTimeAnalog_cbx"},
-            {"continuedSecMudbus_lineedit", "continueTimeMudbus_cbx"},
-            {"lockouttimeMudbus_lineedit", "setLockoutTimeMudbus_cbx"},
-            {"delayTimeSec1_lineedit", "delayTimeSec1_cbx"},
-            {"highLevelSec1_lineedit", "highLevelSec1_cbx"},
-            {"durationSec1_lineedit", "durationSec1_cbx"},
-            {"lowLevelSec1_lineedit", "lowLevelSec1_cbx"},
-            {"delayTimeSec2_lineedit", "delayTimeSec2_cbx"},
-            {"highLevelSec2_lineedit", "highLevelSec2_cbx"},
-            {"durationSec2_lineedit", "durationSec2_cbx"},
-            {"lowLevelSec2_lineedit", "lowLevelSec2_cbx"},
-            {"delayTimeSec3_lineedit", "delayTimeSec3_cbx"},
-            {"highLevelSec3_lineedit", "highLevelSec3_cbx"},
-            {"durationSec3_lineedit", "durationSec3_cbx"},
-            {"lowLevelSec3_lineedit", "lowLevelSec3_cbx"},
-        };
-        return list;
-    }();
-    return fields;
 }
 
 QString slotName(const char *stem, int row)
@@ -88,11 +56,15 @@ int unitIndexOf(const EditorSnapshot &editor, const QString &unit)
     return qMax(0, editor.index(unit));
 }
 
-bool readThreshold(const QString &text, float *value)
+// A threshold as the device's float; an empty text is none.
+bool readThreshold(const EditorSnapshot &editor, const QString &field, float *value)
 {
-    bool ok = false;
-    *value = text.trimmed().toFloat(&ok);
-    return ok && std::isfinite(*value);
+    const QString text = editor.text(field).trimmed();
+    const EditorFields::Field *row = EditorFields::find(field);
+    const std::optional<float> f = row && !text.isEmpty() ? EditorFields::deviceField(*row).floatValue(text)
+                                                          : std::optional<float>();
+    *value = f.value_or(0.0f);
+    return bool(f);
 }
 
 struct LockoutGroup {
@@ -160,20 +132,34 @@ FieldCheck checkFields(const EditorSnapshot &editor, const AnalogScale &scale)
     FieldCheck check;
     bool missing = false;
     bool outOfRange = false;
-    for (const TimeField &time : durationFields()) {
-        const QString field = QLatin1String(time.field);
+    for (const EditorFields::Field &time : EditorFields::fields()) {
+        const QString &field = time.widget;
         if (!editor.visible(field))
             continue;
         const QString text = editor.text(field).trimmed();
+        if (time.form == EditorFields::Form::Counter) {
+            if (!EditorFields::deviceField(time).units(text)) {
+                check.marked << field;
+                outOfRange = true;
+            }
+            continue;
+        }
+        if (time.form != EditorFields::Form::Time)
+            continue;
         if (text.isEmpty()) {
             check.marked << field;
             missing = true;
             continue;
         }
         double figure = 0;
-        const double limit = unitLimit(editor.text(QLatin1String(time.unit)));
-        // A text that is no number is out of any range: it is never saved as 0.
-        if (!readFigure(text, &figure) || (limit > 0 && figure > limit)) {
+        const FieldState &unit = editor.at(time.unit);
+        const qint64 factor = unit.data.toLongLong();
+        // A text that is no number is out of any range: it is never saved as
+        // 0. The editor's day holds for a typed figure; the stored command's
+        // own time, shown unchanged, goes back as the device holds it.
+        const bool read = readFigure(text, &figure);
+        if (!read || (editor.at(field).edited && figure > EditorFields::timeLimit(time, unit.text, factor))
+            || !EditorFields::milliseconds(time, figure, factor)) {
             check.marked << field;
             outOfRange = true;
         }
@@ -195,17 +181,22 @@ FieldCheck checkFields(const EditorSnapshot &editor, const AnalogScale &scale)
             high = 20;
         }
         const int comparison = editor.index(QStringLiteral("analogStatus_cbx"));
+        // The scale holds for typed thresholds; the stored command's own,
+        // shown unchanged, go back as the device holds them.
+        const QString single = QStringLiteral("aboveMa_lineedit");
+        const QString lower = QStringLiteral("withMa1_lineedit");
+        const QString upper = QStringLiteral("withMa2_lineedit");
         if (comparison == ANALOG_ABOVE || comparison == ANALOG_BELOW) {
             float v = 0;
-            if (!readThreshold(editor.text(QStringLiteral("aboveMa_lineedit")), &v) || v < low || v > high)
-                return refuse({QStringLiteral("aboveMa_lineedit")});
+            if (!readThreshold(editor, single, &v) || (editor.at(single).edited && (v < low || v > high)))
+                return refuse({single});
         } else if (comparison == ANALOG_WITHIN) {
             float a = 0;
             float b = 0;
-            const bool numbers = readThreshold(editor.text(QStringLiteral("withMa1_lineedit")), &a)
-                                 & readThreshold(editor.text(QStringLiteral("withMa2_lineedit")), &b);
-            if (!numbers || !(a < b) || a < low || b > high)
-                return refuse({QStringLiteral("withMa1_lineedit"), QStringLiteral("withMa2_lineedit")});
+            const bool numbers = readThreshold(editor, lower, &a) & readThreshold(editor, upper, &b);
+            const bool typed = editor.at(lower).edited || editor.at(upper).edited;
+            if (!numbers || (typed && (!(a < b) || a < low || b > high)))
+                return refuse({lower, upper});
         }
     }
 
@@ -216,12 +207,14 @@ FieldCheck checkFields(const EditorSnapshot &editor, const AnalogScale &scale)
         float a = 0;
         float b = 0;
         if ((comparison == CHANNEL_ABOVE || comparison == CHANNEL_BELOW)
-            && !readThreshold(editor.text(QStringLiteral("mudbusAboveMa_lineedit")), &a))
+            && !readThreshold(editor, QStringLiteral("mudbusAboveMa_lineedit"), &a))
             return refuse({QStringLiteral("mudbusAboveMa_lineedit")});
         if (comparison == CHANNEL_WITHIN) {
-            const bool numbers = readThreshold(editor.text(QStringLiteral("mudbusWithMa1_lineedit")), &a)
-                                 & readThreshold(editor.text(QStringLiteral("mudbusWithMa2_lineedit")), &b);
-            if (!numbers || !(a < b))
+            const QString lower = QStringLiteral("mudbusWithMa1_lineedit");
+            const QString upper = QStringLiteral("mudbusWithMa2_lineedit");
+            const bool numbers = readThreshold(editor, lower, &a) & readThreshold(editor, upper, &b);
+            const bool typed = editor.at(lower).edited || editor.at(upper).edited;
+            if (!numbers || (typed && !(a < b)))
                 return refuse({QStringLiteral("mudbusWithMa1_lineedit"), QStringLiteral("mudbusWithMa2_lineedit")});
         }
     }
@@ -232,12 +225,19 @@ FieldCheck checkFields(const EditorSnapshot &editor, const AnalogScale &scale)
         return check;
     }
 
-    for (const char *name : {"ifContain_textedit", "thenContent1_textedit", "thenContent2_textedit",
-                             "thenContent3_textedit"}) {
-        const QString field = QLatin1String(name);
-        if (editor.visible(field) && editor.text(field).isEmpty()) {
+    for (const EditorFields::Field &text : EditorFields::fields()) {
+        const QString &field = text.widget;
+        if (text.form != EditorFields::Form::Text || !editor.visible(field))
+            continue;
+        if (editor.text(field).isEmpty()) {
             check.marked << field;
             missing = true;
+        } else if (const std::optional<QString> notice = EditorFields::textRefusal(text, editor.text(field))) {
+            const QByteArray message = notice->toUtf8();
+            check.marked << field;
+            check.message = tr(message.constData());
+            check.stop = true;
+            return check;
         }
     }
     if (missing) {
@@ -345,15 +345,22 @@ QVariantMap buildCommand(const EditorSnapshot &editor)
                                                                        : editor.code(slotName("then%1_cbx", row));
         action.insert(QStringLiteral("index"), code);
         if (row == 1 || code != ACTION_NONE) {
+            // A time the row hides takes no part, and goes as 0; one the
+            // stored command held there goes back as the device holds it.
             auto shownTime = [&editor, row](const char *field, const char *unit) {
                 const QString name = slotName(field, row);
-                return editor.visible(name) ? timeValue(editor, name, slotName(unit, row)) : QVariant(0.0);
+                return editor.visible(name) || !editor.at(name).edited ? timeValue(editor, name, slotName(unit, row))
+                                                                       : QVariant(0.0);
             };
             action.insert(QStringLiteral("level"), editor.index(slotName("level%1_cbx", row)));
             action.insert(QStringLiteral("delay"), shownTime("delayTimeSec%1_lineedit", "delayTimeSec%1_cbx"));
             const QString counter = slotName("durationWaveform%1_lineedit", row);
-            action.insert(QStringLiteral("durationWF"),
-                          editor.visible(counter) ? editor.text(counter).trimmed().toInt() : 0);
+            // The count as the device holds it; Save refused one it does not.
+            const EditorFields::Field *counterField = EditorFields::find(counter);
+            const qint64 count = editor.visible(counter) && counterField
+                                     ? EditorFields::deviceField(*counterField).units(editor.text(counter).trimmed()).value_or(0)
+                                     : 0;
+            action.insert(QStringLiteral("durationWF"), count <= INT_MAX ? QVariant(int(count)) : QVariant(uint(count)));
             action.insert(QStringLiteral("duration"), shownTime("durationSec%1_lineedit", "durationSec%1_cbx"));
             action.insert(QStringLiteral("high"), shownTime("highLevelSec%1_lineedit", "highLevelSec%1_cbx"));
             action.insert(QStringLiteral("low"), shownTime("lowLevelSec%1_lineedit", "lowLevelSec%1_cbx"));

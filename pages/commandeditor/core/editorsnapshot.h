@@ -16,6 +16,10 @@ struct FieldState {
     int index = -1;      // combo: current index
     QVariant data;       // combo: current item data
     bool checked = false;  // check box
+    // Text changed from what the editor showed of the stored command: the
+    // editor's own ranges hold for what the user types, the device's for
+    // every value.
+    bool edited = true;
 };
 
 class EditorSnapshot

@@ -25,6 +25,11 @@ struct Offered {
     QSet<int> actions;
     QStringList channels;          // the channel numbers of its Modbus channel list
     EditorSave::AnalogScale scale;
+    // The controller's commands as last read (rows 0-7; empty before a
+    // read). A value a command holds as the controller holds it there is
+    // the controller's own: it goes back whatever the editor's ranges for
+    // typed values say, as long as the controller can hold it.
+    QVariantList held;
 };
 // The conditions and actions the editor's lists give for the profile (an
 // action of either of its two action lists), the

@@ -20,9 +20,6 @@ namespace {
 const char *const kConditionArray = "If_Action";
 const char *const kActionArrays[] = {"Then1_Action", "Then2_Action", "Then3_Action"};
 
-// The longest text the link sends as a trigger or a message.
-constexpr int kMostTextBytes = 253;
-
 // What a value of the file may hold, by key.
 enum class Kind { Code, Time, Number, Clock, Text };
 struct Rule {
@@ -71,25 +68,24 @@ bool passes(const Rule &rule, const QString &text)
         return ok && code >= rule.least && code <= rule.most;
     }
     case Kind::Time: {
+        // Opening stays lenient about a fraction (the check before a write
+        // refuses it); the time itself must lie within what the device holds.
+        const RequestField *described = CommandCodec::commandField(QLatin1String(rule.key));
         const double v = text.trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(v))
+        if (!described || !ok || !std::isfinite(v))
             return false;
         const qint64 ms = RequestValue::whole(QVariant(text));
-        return ms >= 0 && ms <= qint64(0xffffffffu);
+        return ms >= described->field.requestMinimum() && ms <= described->field.requestMaximum();
     }
-    case Kind::Number: {
-        const double v = text.trimmed().toDouble(&ok);
-        return ok && std::isfinite(v) && std::fabs(v) <= 3.4e38;
+    case Kind::Number:
+    case Kind::Text: {
+        // What the device holds of the key: a float, a text of its bytes.
+        const RequestField *described = CommandCodec::commandField(QLatin1String(rule.key));
+        return described && described->field.accepts(rule.kind == Kind::Text ? text : text.trimmed());
     }
     case Kind::Clock: {
         static const QRegularExpression clock(QStringLiteral("^([01]?[0-9]|2[0-3]):[0-5][0-9]$"));
         return clock.match(text).hasMatch();
-    }
-    case Kind::Text: {
-        for (const QChar c : text)
-            if (c.unicode() > 0xff)
-                return false;
-        return text.size() <= kMostTextBytes;
     }
     }
     return false;

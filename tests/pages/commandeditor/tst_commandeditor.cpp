@@ -18,6 +18,9 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <cfloat>
+#include <cstring>
+
 namespace {
 
 constexpr int kRestart = 6;
@@ -46,7 +49,35 @@ void select(QComboBox *combo, int code)
     combo->setCurrentIndex(at);
 }
 
+
+// A command record of the controller as it stores it: little-endian fields
+// of the given widths (1 or 4 bytes; a float given as its bits).
+QByteArray record(std::initializer_list<std::pair<int, quint32>> fields)
+{
+    QByteArray bytes;
+    for (const auto &field : fields)
+        for (int i = 0; i < field.first; ++i)
+            bytes.append(char((field.second >> (8 * i)) & 0xff));
+    return bytes;
+}
+
+quint32 bitsOf(float v)
+{
+    quint32 bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+// A parameter of a command as the simulated controller holds it.
+struct Planted {
+    quint8 id;
+    QByteArray index;
+    QByteArray bytes;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(QVector<Planted>)
 
 class TestCommandEditor : public QObject
 {
@@ -84,6 +115,8 @@ private slots:
     void fractionalUnitsFromTheDevice();
     void refusalChangesNothing_data();
     void refusalChangesNothing();
+    void uneditedSaveKeepsTheDeviceBytes_data();
+    void uneditedSaveKeepsTheDeviceBytes();
 
 private:
     // A controller with USSD, SMS and data (part number mask E000) unless
@@ -977,6 +1010,92 @@ void TestCommandEditor::refusalChangesNothing()
         openRow(1);
         QVERIFY(marked->styleSheet().startsWith("QLineEdit"));
     }
+}
+
+void TestCommandEditor::uneditedSaveKeepsTheDeviceBytes_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QVector<Planted>>("planted");
+    QTest::addColumn<QList<int>>("rows");
+    // The texts as other tools leave them: UTF-8 of several bytes a
+    // character (a no-break space's second byte among them), a carriage
+    // return, and the frame's 253 bytes.
+    const QByteArray message = QByteArray("Pumpe S\xc3\xbc" "d \xc3\xa0 \xe6\xb3\xb5\r\n") + QByteArray(234, 'x');
+    QByteArray trigger;
+    while (trigger.size() + 3 <= 253)
+        trigger += "\xe6\xb3\xb5";
+    trigger += 'z';
+    QTest::newRow("inputs, outputs and texts at their widths")
+        << "RK4742"
+        << QVector<Planted>{
+               {0x05, "\x01", record({{1, 1}, {1, 0}, {4, 0x2}, {4, 0}, {4, 0x7}})},
+               {0x07, QByteArray("\x01\x01", 2), record({{1, 0}, {4, 0xffffffff}, {4, 0xfffffffe}})},
+               {0x08, QByteArray("\x01\x01", 2), record({{1, 1}, {4, 0xffffffff}, {4, 86400001}, {4, 0}, {4, 0}})},
+               {0x08, QByteArray("\x01\x02", 2), record({{1, 0}, {4, 1}, {4, 0xfffffffd}, {4, 0}, {4, 0}})},
+               {0x0a, "\x01", message},
+               {0x05, "\x02", record({{1, 1}, {1, 0}, {4, 0x400}, {4, 0}, {4, 0x1}})},
+               {0x09, "\x02", trigger},
+               {0x08, QByteArray("\x02\x01", 2), record({{1, 0}, {4, 4294967}, {4, 59999}, {4, 0}, {4, 0}})}}
+        << QList<int>{0, 1};
+    // Times the editor hides: the level times of every level, the delay
+    // and duration of an output that changes state.
+    QTest::newRow("output times the editor does not show")
+        << "RK4742"
+        << QVector<Planted>{
+               {0x05, "\x03", record({{1, 1}, {1, 0}, {4, 0x2000}, {4, 0}, {4, 0x3}})},
+               {0x08, QByteArray("\x03\x01", 2), record({{1, 4}, {4, 7}, {4, 9}, {4, 11}, {4, 13}})},
+               {0x08, QByteArray("\x03\x02", 2), record({{1, 0}, {4, 1500}, {4, 2500}, {4, 0xffffffff}, {4, 1}})}}
+        << QList<int>{2};
+    QTest::newRow("an analog range at the float's ends")
+        << "RK5777"
+        << QVector<Planted>{
+               {0x05, "\x01", record({{1, 1}, {1, 0}, {4, 0x4000}, {4, 0}, {4, 0x1}})},
+               {0x2c, QByteArray("\x01\x01", 2),
+                record({{1, 2}, {4, 0xffffffff}, {4, 123456789}, {4, bitsOf(FLT_MAX)}, {4, bitsOf(-FLT_MAX)}})},
+               {0x08, QByteArray("\x01\x01", 2), record({{1, 1}, {4, 0xffffffff}, {4, 1}, {4, 0}, {4, 0}})}}
+        << QList<int>{0};
+}
+
+void TestCommandEditor::uneditedSaveKeepsTheDeviceBytes()
+{
+    QFETCH(QString, model);
+    QFETCH(QVector<Planted>, planted);
+    QFETCH(QList<int>, rows);
+    SimIdentity id;
+    id.partNumber = "EU868-E000-0000";
+    CabledDevice *device = f->sim->addCabledDevice(model, id);
+    QVERIFY(device);
+    for (const Planted &p : planted)
+        device->setParam(p.id, p.bytes, p.index);
+    QVERIFY(f->connectCabled(device, QStringLiteral("123456")));
+    window = f->window;
+    ui = KorvenaMainProbe::ui(window);
+    ui->setting_btn->click();
+    QVERIFY(f->waitIdle());
+
+    // Each planted command opened and saved as it stands, then the list
+    // written to the controller.
+    for (int row : rows) {
+        openRow(row);
+        f->boxes.seen.clear();
+        ui->settingEditSave_btn->click();
+        QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+        QCOMPARE(ui->stackedWidget->currentIndex(), 6);
+    }
+    f->requests.clear();
+    f->boxes.seen.clear();
+    ui->saveToDevice_btn->click();
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_COMMANDS});
+    for (const QString &box : f->boxes.seen)
+        QVERIFY2(box.contains("Success"), qPrintable(box));
+    QVERIFY(device->requestCount(0x05, 0x05) >= rows.size());
+    for (const Planted &p : planted)
+        QVERIFY2(device->param(p.id, p.index) == p.bytes,
+                 qPrintable(QStringLiteral("0x%1 %2: wrote %3, held %4")
+                                .arg(p.id, 2, 16, QLatin1Char('0'))
+                                .arg(QString::fromLatin1(p.index.toHex()), QString::fromLatin1(device->param(p.id, p.index).toHex()),
+                                     QString::fromLatin1(p.bytes.toHex()))));
 }
 
 QTEST_MAIN(TestCommandEditor)

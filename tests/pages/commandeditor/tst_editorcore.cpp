@@ -5,10 +5,13 @@
 // The sentences here are the editor's own; the command list renders its rows
 // with a renderer of its own, tested with its own examples.
 
+#include "pages/commandeditor/core/editorfields.h"
 #include "pages/commandeditor/core/editorlists.h"
 #include "pages/commandeditor/core/editorsave.h"
 
 #include <QtTest>
+
+#include <cfloat>
 
 using namespace EditorLists;
 
@@ -107,6 +110,41 @@ Editor digitalInput(const QString &hold, int unit, bool holdShown = true)
     return e;
 }
 
+
+// The editor showing one typed field with text: its condition page or action
+// row, its unit in seconds, the partner of a range at a value that passes.
+// edited false: the field (and its partner) still show the stored command.
+Editor showing(const EditorFields::Field &field, const QString &text, bool edited, int unit = 0)
+{
+    Editor e;
+    const QString &w = field.widget;
+    auto put = [&e, edited](const QString &name, const QString &value) {
+        e.text(qPrintable(name), value);
+        e.snapshot[name].edited = edited;
+    };
+    if (w.startsWith(QLatin1String("mudbus"))) {
+        const bool range = w.contains(QLatin1String("With"));
+        e.condition(11, "Modbus Channel").combo("mudbusChannelStatus_cbx", 0, "Flow(1)", 1);
+        e.combo("mudbusStatus_cbx", range ? 2 : 0, range ? "within" : "above", range ? 4 : 2);
+        if (range)
+            put(w.endsWith(QLatin1String("1_lineedit")) ? QStringLiteral("mudbusWithMa2_lineedit")
+                                                      : QStringLiteral("mudbusWithMa1_lineedit"),
+                w.endsWith(QLatin1String("1_lineedit")) ? QString::number(double(FLT_MAX), 'f', 0)
+                                                      : QString::number(double(-FLT_MAX), 'f', 0));
+    } else if (w.startsWith(QLatin1String("withMa")) || w.startsWith(QLatin1String("aboveMa"))) {
+        const bool range = w.startsWith(QLatin1String("withMa"));
+        e.condition(9, "Analog1").combo("analogStatus_cbx", range ? 2 : 0, range ? "within" : "above", QVariant());
+        if (range)
+            put(w == QLatin1String("withMa1_lineedit") ? QStringLiteral("withMa2_lineedit")
+                                                      : QStringLiteral("withMa1_lineedit"),
+                w == QLatin1String("withMa1_lineedit") ? QStringLiteral("20") : QStringLiteral("4"));
+    }
+    if (!field.unit.isEmpty())
+        e.unit(qPrintable(field.unit), unit);
+    put(w, text);
+    return e;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Items)
@@ -156,6 +194,8 @@ private slots:
     void commandStage();
     void emptyCommand_data();
     void emptyCommand();
+    void everyFieldAtAndPastItsLimits_data();
+    void everyFieldAtAndPastItsLimits();
 };
 
 void TestEditorCore::conditionItems_data()
@@ -868,6 +908,74 @@ void TestEditorCore::emptyCommand()
     Editor e;
     e.condition(condition, "x").combo("then1_cbx", actionIndex, "", actionIndex < 0 ? QVariant() : QVariant(6));
     QCOMPARE(EditorSave::isEmptyCommand(e.snapshot), empty);
+}
+
+void TestEditorCore::everyFieldAtAndPastItsLimits_data()
+{
+    QTest::addColumn<EditorSnapshot>("editor");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("message");  // "-": passes
+    const QString invalid = QStringLiteral("Invalid value.");
+    const QString again = QStringLiteral("Invalid value. Please try again.");
+    const QString pass = QStringLiteral("-");
+    const QString e233(253, QChar(0xe9));
+    for (const EditorFields::Field &f : EditorFields::fields()) {
+        auto row = [&](const char *what, const QString &text, bool edited, const QString &message, int unit = 0) {
+            QTest::addRow("%s %s", qPrintable(f.widget), what) << showing(f, text, edited, unit).snapshot << f.widget
+                                                                << message;
+        };
+        const bool analog = !f.widget.startsWith(QLatin1String("mudbus"));
+        switch (f.form) {
+        case EditorFields::Form::Time:
+            // The editor's day for what is typed, the device's 32 bits of
+            // milliseconds for what it stored.
+            row("a day", "86400", true, pass);
+            row("a day and a second, typed", "86401", true, again);
+            row("the device's largest, stored", "4294967.295", false, pass);
+            row("a millisecond past the device's largest, stored", "4294967.296", false, again);
+            row("a fraction of the device's millisecond", "1500.5", false, again, 1);
+            break;
+        case EditorFields::Form::Counter:
+            row("the device's largest", "4294967295", true, pass);
+            row("one past the device's largest", "4294967296", true, again);
+            break;
+        case EditorFields::Form::Threshold:
+            if (analog) {
+                row("at the scale's end", f.widget == QLatin1String("withMa1_lineedit") ? "4" : "20", true, pass);
+                row("past the scale, typed", f.widget == QLatin1String("withMa1_lineedit") ? "3.9" : "20.1", true,
+                    invalid);
+            }
+            row("the float's largest, stored",
+                QString::number(f.widget.contains(QLatin1String("ithMa1")) ? double(-FLT_MAX) : double(FLT_MAX), 'f', 0),
+                false, pass);
+            row("past the float's range, stored", "3.5e38", false, invalid);
+            row("no number", "1,5", true, invalid);
+            break;
+        case EditorFields::Form::Text:
+            row("the editor's 60 characters", QString(60, QLatin1Char('a')), true, pass);
+            row("the device's 253 bytes, stored", e233, false, pass);
+            row("a byte past the device's, stored", e233 + QLatin1Char('a'), false,
+                "The text is too long: the device keeps at most 253 bytes.");
+            row("a character the device's encoding lacks", QString::fromUtf8("Pumpe \u6cf5"), true,
+                QString::fromUtf8("The device cannot store the character \"\u6cf5\"."));
+            break;
+        }
+    }
+}
+
+void TestEditorCore::everyFieldAtAndPastItsLimits()
+{
+    QFETCH(EditorSnapshot, editor);
+    QFETCH(QString, field);
+    QFETCH(QString, message);
+    const EditorSave::FieldCheck check = EditorSave::checkFields(editor, {});
+    if (message == QLatin1String("-")) {
+        QVERIFY2(!check.stop, qPrintable(check.message + check.marked.join(QLatin1Char(' '))));
+        return;
+    }
+    QVERIFY(check.stop);
+    QVERIFY2(check.marked.contains(field), qPrintable(check.marked.join(QLatin1Char(' '))));
+    QCOMPARE(check.message, message);
 }
 
 QTEST_GUILESS_MAIN(TestEditorCore)

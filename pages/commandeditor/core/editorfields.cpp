@@ -1,0 +1,127 @@
+#include "pages/commandeditor/core/editorfields.h"
+
+#include "app/core/editfields.h"
+#include "pages/commandeditor/core/editorlists.h"
+#include "pages/commandeditor/core/editorsave.h"
+#include "worker/commandcodec.h"
+
+#include <cmath>
+
+namespace EditorFields {
+
+namespace {
+
+QVector<Field> makeFields()
+{
+    QVector<Field> list{
+        {QStringLiteral("continuedSec_lineedit"), QStringLiteral("continueTime_cbx"), "continueForSec", Form::Time},
+        {QStringLiteral("lockouttime_lineedit"), QStringLiteral("setLockoutTime_cbx"), "setLockTime", Form::Time},
+        {QStringLiteral("ifContain_textedit"), QString(), "ussd", Form::Text},
+        // The analog thresholds: a single one is the upper for "above", the
+        // lower for "below"; a range is lower, then upper.
+        {QStringLiteral("aboveMa_lineedit"), QString(), "aboveValue", Form::Threshold},
+        {QStringLiteral("withMa1_lineedit"), QString(), "belowValue", Form::Threshold},
+        {QStringLiteral("withMa2_lineedit"), QString(), "aboveValue", Form::Threshold},
+        {QStringLiteral("continuedSecAnalog_lineedit"), QStringLiteral("continueTimeAnalog_cbx"),
+         "continueForSecAnalog", Form::Time},
+        {QStringLiteral("lockouttimeAnalog_lineedit"), QStringLiteral("setLockoutTimeAnalog_cbx"), "setLockTime",
+         Form::Time},
+        {QStringLiteral("mudbusAboveMa_lineedit"), QString(), "aboveValue", Form::Threshold},
+        {QStringLiteral("mudbusWithMa1_lineedit"), QString(), "belowValue", Form::Threshold},
+        {QStringLiteral("mudbusWithMa2_lineedit"), QString(), "aboveValue", Form::Threshold},
+        {QStringLiteral("continuedSecMudbus_lineedit"), QStringLiteral("continueTimeMudbus_cbx"),
+         "continueForSecMudbus", Form::Time},
+        {QStringLiteral("lockouttimeMudbus_lineedit"), QStringLiteral("setLockoutTimeMudbus_cbx"), "setLockTime",
+         Form::Time},
+    };
+    for (int row = 1; row <= 3; ++row) {
+        auto name = [row](const char *stem) { return QString::fromLatin1(stem).arg(row); };
+        list.append({name("thenContent%1_textedit"), QString(), "ussd", Form::Text});
+        list.append({name("delayTimeSec%1_lineedit"), name("delayTimeSec%1_cbx"), "delay", Form::Time});
+        list.append({name("highLevelSec%1_lineedit"), name("highLevelSec%1_cbx"), "high", Form::Time});
+        list.append({name("durationSec%1_lineedit"), name("durationSec%1_cbx"), "duration", Form::Time});
+        list.append({name("lowLevelSec%1_lineedit"), name("lowLevelSec%1_cbx"), "low", Form::Time});
+        list.append({name("durationWaveform%1_lineedit"), QString(), "durationWF", Form::Counter});
+    }
+    return list;
+}
+
+int digits(qint64 v)
+{
+    return QString::number(v).size();
+}
+
+} // namespace
+
+const QVector<Field> &fields()
+{
+    static const QVector<Field> list = makeFields();
+    return list;
+}
+
+const Field *find(const QString &widget)
+{
+    for (const Field &f : fields())
+        if (f.widget == widget)
+            return &f;
+    return nullptr;
+}
+
+const DeviceField &deviceField(const Field &field)
+{
+    const RequestField *described = CommandCodec::commandField(QLatin1String(field.key));
+    Q_ASSERT(described);
+    return described->field;
+}
+
+double timeLimit(const Field &field, const QString &unitText, qint64 factor)
+{
+    const double device = double(deviceField(field).requestMaximum()) / double(qMax<qint64>(1, factor));
+    const double day = EditorSave::unitLimit(unitText);
+    return day > 0 ? qMin(day, device) : device;
+}
+
+int typedLength(const Field &field)
+{
+    switch (field.form) {
+    case Form::Time:
+        return digits(qint64(timeLimit(field, QStringLiteral("ms"), 1)));
+    case Form::Counter:
+        return digits(deviceField(field).requestMaximum());
+    case Form::Text:
+        // Every character the filter takes is one byte of the device's text.
+        return qMin(EditorLists::MessageLimit, deviceField(field).bytes());
+    case Form::Threshold:
+        break;
+    }
+    return 0;
+}
+
+bool messageCharAllowed(QChar c)
+{
+    static const Field *text = find(QStringLiteral("ifContain_textedit"));
+    return EditorLists::messageCharAllowed(c) && deviceField(*text).accepts(QString(c));
+}
+
+std::optional<QString> textRefusal(const Field &field, const QString &text)
+{
+    // An empty text is the editor's own question (a missing text).
+    if (text.isEmpty())
+        return std::nullopt;
+    return EditFields::refusal(deviceField(field), text);
+}
+
+std::optional<qint64> milliseconds(const Field &field, double figure, qint64 factor)
+{
+    // In milliseconds, the device's own unit, a figure is whole: no
+    // rounding makes another time of it. A coarser unit's figure stands
+    // for its milliseconds rounded once, as the editor shows them.
+    if (factor == 1 && figure != std::floor(figure))
+        return std::nullopt;
+    const qint64 ms = EditorSave::toMilliseconds(figure, factor);
+    if (!deviceField(field).units(QVariant(ms)))
+        return std::nullopt;
+    return ms;
+}
+
+} // namespace EditorFields
