@@ -20,6 +20,8 @@
 #include <QVariantMap>
 #include <QVector>
 
+struct GET_DEVICE_SETTING_INFO;
+
 namespace SensorSave {
 
 struct WidgetState {
@@ -36,6 +38,15 @@ struct PageState {
     QString modelName;   // product name joined with the part number
     QString pn;
     bool nfcMode = false;
+    // The times the last settings record showed, by edit: the text shown
+    // and the device's seconds it stands for. An edit still showing that
+    // text is the device's value, and a save writes those seconds back
+    // (the page shows whole minutes where the device may hold any second).
+    struct ReadValue {
+        QString text;
+        qint64 seconds = 0;
+    };
+    QHash<QString, ReadValue> read;
 
     // The named widget's state; an empty, hidden one for a name not collected.
     const WidgetState &operator[](const char *name) const;
@@ -89,6 +100,9 @@ struct CalibrationLimit {
 // The rows in the order checked; the temperature row depends on whether the
 // display model name holds "D4". The last two are the RK44-D4's pair.
 QVector<CalibrationLimit> calibrationLimits(const QString &modelName);
+
+// The times a settings record shows, for PageState::read.
+QHash<QString, PageState::ReadValue> readValues(const GET_DEVICE_SETTING_INFO &record);
 
 // The settings map of a page that passed its checks.
 QVariantMap settingsMap(const PageState &page);
