@@ -698,6 +698,35 @@ QVariantMap settingsMap(const PageState &page)
     return m;
 }
 
+std::optional<SensorLimits::Range> limitOf(const PageState &page, const QString &edit)
+{
+    const SensorLimits::Edit *e = SensorLimits::find(edit);
+    if (!e || SensorLimits::field(*e).isText())
+        return std::nullopt;
+    const bool celsius = celsiusShown(page);
+    if (edit == QLatin1String("loraReportingInterval_lineedit")) {
+        const Range r = reportIntervalRange(page.productName, page.modelName);
+        return SensorLimits::held(*e, r.low, r.high, celsius);
+    }
+    for (const CalibrationLimit &l : calibrationLimits(page.modelName)) {
+        if (edit == QLatin1String(l.edit))
+            return SensorLimits::held(*e, l.low, l.high, celsius);
+    }
+    for (const ThresholdWidgets &t : kThresholds) {
+        if (edit == name("threshold", t.stem, "Grater_lineedit") || edit == name("threshold", t.stem, "Less_lineedit")) {
+            const PairBounds b = pagePairBounds(page, t.stem);
+            if (!b.message.isEmpty())
+                return SensorLimits::held(*e, number(b.low), number(b.high), celsius);
+        }
+        if (edit == name("threshold", t.stem, "CollectInterval_lineedit"))
+            return SensorLimits::held(*e, t.minInterval, 30, celsius);
+        if (t.timeRanges
+            && (edit == name("threshold", t.stem, "ContinueTime_lineedit") || edit == name("threshold", t.stem, "LockTime_lineedit")))
+            return SensorLimits::held(*e, 0, 30, celsius);
+    }
+    return SensorLimits::held(*e, -1e300, 1e300, celsius);
+}
+
 QHash<QString, PageState::ReadValue> readValues(const GET_DEVICE_SETTING_INFO &record)
 {
     const SensorSettingsView::Shown shown = SensorSettingsView::show(record);

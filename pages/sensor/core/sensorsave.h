@@ -20,6 +20,10 @@
 #include <QVariantMap>
 #include <QVector>
 
+#include "pages/sensor/core/sensorlimits.h"
+
+#include <optional>
+
 struct GET_DEVICE_SETTING_INFO;
 
 namespace SensorSave {
@@ -100,6 +104,12 @@ struct CalibrationLimit {
 // The rows in the order checked; the temperature row depends on whether the
 // display model name holds "D4". The last two are the RK44-D4's pair.
 QVector<CalibrationLimit> calibrationLimits(const QString &modelName);
+
+// The range a save takes for a numeric edit, in the page's units: the
+// page's own range for the device's names, the unit shown and the part
+// number, held to what the device keeps (SensorLimits::held); the device's
+// own where the page has none. Nothing for an edit without a description.
+std::optional<SensorLimits::Range> limitOf(const PageState &page, const QString &edit);
 
 // The times a settings record shows, for PageState::read.
 QHash<QString, PageState::ReadValue> readValues(const GET_DEVICE_SETTING_INFO &record);
