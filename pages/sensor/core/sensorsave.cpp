@@ -53,7 +53,7 @@ std::optional<qint64> deviceSeconds(const PageState &page, const QString &edit, 
     const QString text = page[edit].text;
     const auto read = page.read.constFind(edit);
     if (read != page.read.constEnd() && read->text == text)
-        return read->seconds;
+        return read->units;
     // A row that writes nothing of its own has no description: its minutes
     // stand for seconds all the same.
     static const DeviceField kMinutes = DeviceField::unsignedInt(4, 60);
@@ -669,6 +669,14 @@ QVariantMap settingsMap(const PageState &page)
         m.insert("thresholdLess", stored(belowText));
     }
 
+    // The Fahrenheit twins where no temperature row computed them: the
+    // device's own, not zeros.
+    for (const char *key : {"thresholdGreater2", "thresholdLess2"}) {
+        const auto held = page.read.constFind(QLatin1String(key));
+        if (!m.contains(QLatin1String(key)) && held != page.read.constEnd())
+            m.insert(key, held->units);
+    }
+
     int mode = 0;
     if (m.value("thresholdEnable").toBool()) {
         const QString g = m.value("thresholdGreater").toString();
@@ -748,6 +756,10 @@ QHash<QString, PageState::ReadValue> readValues(const GET_DEVICE_SETTING_INFO &r
             }
         }
     }
+    // The twins as the page orders the bounds (mode 3 keeps them the other
+    // way round on the device).
+    read.insert(QStringLiteral("thresholdGreater2"), {QString(), qint64(shown.rule.greater2.toLongLong())});
+    read.insert(QStringLiteral("thresholdLess2"), {QString(), qint64(shown.rule.less2.toLongLong())});
     return read;
 }
 

@@ -42,13 +42,16 @@ struct PageState {
     QString modelName;   // product name joined with the part number
     QString pn;
     bool nfcMode = false;
-    // The times the last settings record showed, by edit: the text shown
-    // and the device's seconds it stands for. An edit still showing that
-    // text is the device's value, and a save writes those seconds back
-    // (the page shows whole minutes where the device may hold any second).
+    // What the last settings record showed, by edit: the text shown and
+    // the device's units (seconds) it stands for. An edit still showing that
+    // text is the device's value, and a save writes those units back (the
+    // page shows whole minutes where the device may hold any second). By
+    // request key, the values no row shows ("thresholdGreater2" and
+    // "thresholdLess2" in the page's order), which a save that computes none
+    // writes back as they were.
     struct ReadValue {
         QString text;
-        qint64 seconds = 0;
+        qint64 units = 0;
     };
     QHash<QString, ReadValue> read;
 
@@ -111,7 +114,7 @@ QVector<CalibrationLimit> calibrationLimits(const QString &modelName);
 // own where the page has none. Nothing for an edit without a description.
 std::optional<SensorLimits::Range> limitOf(const PageState &page, const QString &edit);
 
-// The times a settings record shows, for PageState::read.
+// What a settings record shows, for PageState::read.
 QHash<QString, PageState::ReadValue> readValues(const GET_DEVICE_SETTING_INFO &record);
 
 // The settings map of a page that passed its checks.

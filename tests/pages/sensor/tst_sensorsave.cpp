@@ -88,6 +88,9 @@ private slots:
     void firstFailureOnly();
     void temperatureCalibrationByUnit_data();
     void temperatureCalibrationByUnit();
+    void typingStopsAtTheDevicesLimit_data();
+    void typingStopsAtTheDevicesLimit();
+    void everyDeviceValueShowsWhole();
     void uneditedTimesWriteTheDevicesSeconds_data();
     void uneditedTimesWriteTheDevicesSeconds();
     void thresholdPair_data();
@@ -324,6 +327,61 @@ void TestSensorSave::temperatureCalibrationByUnit()
     Page p("SV500", "SV500-868-VF8");
     p.unit(unit).text("calibrationSettingTemp_lineedit", value);
     QCOMPARE(check(p.state).message, message);
+}
+
+void TestSensorSave::typingStopsAtTheDevicesLimit_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("typing");
+    const int invalid = int(SensorLimits::Typing::Invalid);
+    const int intermediate = int(SensorLimits::Typing::Intermediate);
+    const int acceptable = int(SensorLimits::Typing::Acceptable);
+    QTest::newRow("PAR bound at the limit") << "thresholdPARGrater_lineedit" << "3276.7" << acceptable;
+    QTest::newRow("PAR bound a tenth past") << "thresholdPARGrater_lineedit" << "3276.8" << invalid;
+    QTest::newRow("PAR bound between tenths") << "thresholdPARGrater_lineedit" << "0.05" << intermediate;
+    QTest::newRow("minus alone") << "thresholdPARLess_lineedit" << "-" << intermediate;
+    QTest::newRow("PAR bound below the limit") << "thresholdPARLess_lineedit" << "-3276.9" << invalid;
+    QTest::newRow("distance calibration") << "calibrationSettingDistance_lineedit" << "32.768" << invalid;
+    QTest::newRow("humidity between halves") << "calibrationSettingHumi_lineedit" << "0.3" << intermediate;
+    QTest::newRow("CO2 bound any text") << "thresholdCo2Grater_lineedit" << "abc" << intermediate;
+    QTest::newRow("lock time past 16 bits of seconds") << "thresholdTempLockTime_lineedit" << "1093" << invalid;
+    QTest::newRow("lock time 1092.25") << "thresholdTempLockTime_lineedit" << "1092.25" << acceptable;
+    QTest::newRow("password Latin-1") << "channelNewPwd_lineedit" << QString::fromUtf8("abc\u00e9") << acceptable;
+    QTest::newRow("password omega") << "channelNewPwd_lineedit" << QString::fromUtf8("abc\u03a9") << invalid;
+    QTest::newRow("password of 7") << "channelNewPwd_lineedit" << "abcdefg" << invalid;
+}
+
+void TestSensorSave::typingStopsAtTheDevicesLimit()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(int, typing);
+    const SensorLimits::Edit *e = SensorLimits::find(edit);
+    QVERIFY(e);
+    QCOMPARE(int(SensorLimits::typing(*e, text)), typing);
+}
+
+// Every value the device can hold shows whole in its edit's length, and its
+// text goes back to the same device units.
+void TestSensorSave::everyDeviceValueShowsWhole()
+{
+    for (const SensorLimits::Edit &e : SensorLimits::edits()) {
+        const DeviceField f = SensorLimits::field(e);
+        if (!f.isInteger())
+            continue;
+        const int length = SensorLimits::displayLength(e);
+        // The ends, and the units next to them and to zero, where a unit no
+        // decimal shows takes the most digits.
+        for (const qint64 u : {f.minimum(), f.minimum() + 1, qint64(-1), qint64(1), qint64(7), f.maximum() - 1,
+                               f.maximum()}) {
+            if (u < f.minimum() || u > f.maximum())
+                continue;
+            const QString shown = SensorLimits::text(e, u);
+            QVERIFY2(shown.size() <= length, qPrintable(QLatin1String(e.edit) + " " + shown));
+            QCOMPARE(f.units(shown), std::optional<qint64>(u));
+        }
+    }
 }
 
 void TestSensorSave::uneditedTimesWriteTheDevicesSeconds_data()

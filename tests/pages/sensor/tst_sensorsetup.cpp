@@ -155,6 +155,7 @@ private slots:
     void editRules_data();
     void editRules();
     void editsWithoutRule();
+    void describedEditsShowEveryDeviceValue();
     void focusAndMenus();
     void framesFollowClicks_data();
     void framesFollowClicks();
@@ -260,6 +261,16 @@ void SensorSetupTest::editsWithoutRule()
     }
     QVERIFY(described > 0);
     QCOMPARE(validators.size(), 42 + described);   // one validator object per edit
+}
+
+// The form's lengths are at least what shows any value the device holds.
+void SensorSetupTest::describedEditsShowEveryDeviceValue()
+{
+    for (const SensorLimits::Edit &e : SensorLimits::edits()) {
+        auto *edit = widget<QLineEdit>(e.edit);
+        QVERIFY2(edit, e.edit);
+        QVERIFY2(edit->maxLength() >= SensorLimits::displayLength(e), e.edit);
+    }
 }
 
 void SensorSetupTest::focusAndMenus()
