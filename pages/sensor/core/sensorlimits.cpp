@@ -69,10 +69,13 @@ QVector<Edit> buildEdits()
     return rows;
 }
 
-bool isPowerOfTen(qint64 n)
+// A scale whose units every decimal shows exactly (halves, tenths, fifths).
+bool showsExactly(qint64 n)
 {
-    while (n > 1 && n % 10 == 0)
-        n /= 10;
+    while (n > 1 && n % 2 == 0)
+        n /= 2;
+    while (n > 1 && n % 5 == 0)
+        n /= 5;
     return n == 1;
 }
 
@@ -150,8 +153,14 @@ int displayLength(const Edit &e)
     const DeviceField f = field(e);
     if (!f.isInteger())
         return f.bytes();
-    if (isPowerOfTen(f.scale()))
-        return qMax(text(e, f.minimum()).size(), text(e, f.maximum()).size());
+    if (showsExactly(f.scale())) {
+        // The widest texts lie at the ends: the most digits, and next to an
+        // end the most decimals.
+        int widest = 0;
+        for (const qint64 u : {f.minimum(), f.minimum() + 1, f.maximum() - 1, f.maximum()})
+            widest = qMax(widest, text(e, u).size());
+        return widest;
+    }
     // Units no decimal shows exactly: the closest double in 17 digits, a
     // point and a leading "0." at most.
     return (f.minimum() < 0 ? 1 : 0) + 20;

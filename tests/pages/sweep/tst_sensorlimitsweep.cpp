@@ -78,14 +78,21 @@ void TestSensorLimitSweep::cleanup()
 
 void TestSensorLimitSweep::showEveryRow()
 {
-    for (QCheckBox *box : f->window->findChildren<QCheckBox *>()) {
-        const QString name = box->objectName();
-        const bool row = (name.startsWith(QLatin1String("calibrationSetting")) && !name.contains(QLatin1String("Abnormal")))
-                         || name.startsWith(QLatin1String("thresholdSetting"))
-                         || name.startsWith(QLatin1String("dataCollection")) || name == QLatin1String("loraAllowCalibration_cb");
-        if (row && shown(box) && box->isEnabled() && !box->isChecked()) {
-            box->click();
-            QVERIFY(f->waitIdle());
+    // The collection first: a calibration or threshold of a quantity not
+    // collected is refused.
+    const QList<QCheckBox *> boxes = f->window->findChildren<QCheckBox *>();
+    for (const bool collection : {true, false}) {
+        for (QCheckBox *box : boxes) {
+            const QString name = box->objectName();
+            const bool row = collection ? name.startsWith(QLatin1String("dataCollection"))
+                                        : (name.startsWith(QLatin1String("calibrationSetting"))
+                                           && !name.contains(QLatin1String("Abnormal")))
+                                              || name.startsWith(QLatin1String("thresholdSetting"))
+                                              || name == QLatin1String("loraAllowCalibration_cb");
+            if (row && shown(box) && box->isEnabled() && !box->isChecked()) {
+                box->click();
+                QVERIFY(f->waitIdle());
+            }
         }
     }
 }
@@ -120,11 +127,14 @@ void TestSensorLimitSweep::everyDescribedSensorEditAtAndPastItsLimit_data()
 {
     QTest::addColumn<QString>("model");
     QTest::addColumn<bool>("nfc");
-    // A temperature sensor, the HB display sensor's many rows, a sensor whose
-    // threshold the device holds narrower than the page, and the RK44-D4.
+    // A soil sensor, the HB display sensor's calibration rows (its
+    // temperature held by the Fahrenheit twin), the sensors whose threshold
+    // and calibration the device holds narrower than the page, and the
+    // RK44-D4.
     QTest::newRow("SV500-VF8") << "SV500-VF8" << true;
     QTest::newRow("HB400") << "HB400" << true;
     QTest::newRow("SV500-PAR") << "SV500-PAR" << true;
+    QTest::newRow("SV500-WQN") << "SV500-WQN" << true;
     QTest::newRow("RK44-D4") << "RK44-D4" << false;
 }
 
@@ -227,7 +237,11 @@ void TestSensorLimitSweep::everyDescribedSensorEditAtAndPastItsLimit()
             problems << name + QStringLiteral(": saved \"") + it.value() + QStringLiteral("\", reads back \"")
                             + it.key()->text() + QLatin1Char('"');
     }
-    qInfo("%s: %d edits past their limits, %d read back", qPrintable(model), int(atLimit.size()), compared);
+    QStringList names;
+    for (QLineEdit *edit : atLimit.keys())
+        names << edit->objectName();
+    qInfo("%s: %d edits past their limits, %d read back: %s", qPrintable(model), int(atLimit.size()), compared,
+          qPrintable(names.join(QLatin1Char(' '))));
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
