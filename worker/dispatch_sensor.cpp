@@ -37,7 +37,7 @@ void dvpThread::kindReadSensorSettings(const QVariantList &)
     GET_DEVICE_SETTING_INFO record;
     uint32_t reportInterval = 0;
     noteRead(qdvp->dvp_get_report_interval(&reportInterval));
-    record.reportingInterval = QString::number(int32_t(reportInterval));
+    record.reportingInterval = QString::number(reportInterval);
     uint8_t screenSleep = 0;
     noteRead(qdvp->dvp_get_screen_auto_sleep(&screenSleep));
     record.screenAutoSleep = QString::number(screenSleep);
@@ -54,7 +54,7 @@ void dvpThread::kindReadSensorSettings(const QVariantList &)
 
     uint32_t collectInterval = 0;
     noteRead(qdvp->dvp_get_collect_interval(&collectInterval));
-    record.thresholdDataCollectInterval = QString::number(int32_t(collectInterval));
+    record.thresholdDataCollectInterval = QString::number(collectInterval);
 
     ThresholdRule rule;
     noteRead(qdvp->dvp_get_threshold_rule(kThresholdRule, &rule));

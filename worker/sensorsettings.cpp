@@ -244,6 +244,11 @@ const RequestField *requestField(const QString &key)
     return nullptr;
 }
 
+const RequestField &calibrationValueField()
+{
+    return kCalibrationField;
+}
+
 qint64 deviceUnits(const QVariantMap &request, const char *key)
 {
     const RequestField *f = requestField(QLatin1String(key));

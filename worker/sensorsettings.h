@@ -97,6 +97,9 @@ const QVector<Step> &d4Steps();
 // calibration values raw, signed 16-bit), and the threshold rule (its two
 // times in minutes, kept by the device in 16-bit seconds).
 const RequestField *requestField(const QString &key);
+// What the device holds of a calibration value of a settings block slot
+// (raw, signed 16-bit).
+const RequestField &calibrationValueField();
 
 // The setting of the first value the steps would send that does not fit
 // (untranslated, "dvpThread" context), or null.

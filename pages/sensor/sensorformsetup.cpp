@@ -4,7 +4,10 @@
 
 #include "pages/sensor/sensorpage.h"
 
+#include "pages/formindex.h"
+#include "pages/pagehost.h"
 #include "pages/sensor/core/sensorinputrules.h"
+#include "pages/sensor/core/sensorlimits.h"
 #include "ui_DeviceSettingModel.h"
 #include "ui_korvenaMain.h"
 
@@ -196,6 +199,59 @@ void attachRule(QLineEdit *edit, Rule rule)
     edit->setValidator(new QRegExpValidator(QRegExp(pattern(rule)), edit));
 }
 
+// An edit's own rule (any text where it has none) and what the device holds
+// of its value: a keystroke that takes a number past the device's limit, or
+// a text past what the device keeps, is not taken, and only a value the
+// device keeps exactly is complete.
+class DeviceValueValidator : public QRegExpValidator
+{
+public:
+    DeviceValueValidator(const QRegExp &rule, const SensorLimits::Edit &edit, QObject *parent)
+        : QRegExpValidator(rule, parent), described(edit)
+    {
+    }
+
+    State validate(QString &input, int &pos) const override
+    {
+        const State own = QRegExpValidator::validate(input, pos);
+        if (own == Invalid)
+            return Invalid;
+        switch (SensorLimits::typing(described, input)) {
+        case SensorLimits::Typing::Invalid:
+            return Invalid;
+        case SensorLimits::Typing::Intermediate:
+            return Intermediate;
+        case SensorLimits::Typing::Acceptable:
+            break;
+        }
+        return own;
+    }
+
+private:
+    SensorLimits::Edit described;
+};
+
+// Every described edit takes its limits from the description of its value:
+// a length that shows any value the device holds whole, and a validator
+// that keeps its own rule and adds the device's.
+void applyDeviceLimits(const FormIndex &index)
+{
+    for (const SensorLimits::Edit &e : SensorLimits::edits()) {
+        auto *edit = index.find<QLineEdit>(QLatin1String(e.edit));
+        if (!edit)
+            continue;
+        const int shown = SensorLimits::displayLength(e);
+        if (edit->maxLength() < shown)
+            edit->setMaxLength(shown);
+        QRegExp rule(QStringLiteral(".*"));
+        const QValidator *own = edit->validator();
+        if (auto *regExp = qobject_cast<const QRegExpValidator *>(own))
+            rule = regExp->regExp();
+        edit->setValidator(new DeviceValueValidator(rule, e, edit));
+        delete own;
+    }
+}
+
 } // namespace
 
 void SensorPage::setupDeviceSettingPage()
@@ -218,6 +274,7 @@ void SensorPage::setupDeviceSettingPage()
 
     for (const EditRule &r : kValueRules)
         attachRule(form.*r.edit, r.rule);
+    applyDeviceLimits(host.formIndex());
     for (QSpinBox *Form::*spin : kAbnormalValues)
         (form.*spin)->setFocusPolicy(Qt::NoFocus);
 

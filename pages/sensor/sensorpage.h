@@ -12,6 +12,7 @@
 
 #include "forms/sensorform.h"
 #include "pages/page.h"
+#include "pages/sensor/core/sensorsave.h"
 #include "worker/records.h"
 
 #include <QHash>
@@ -119,6 +120,9 @@ public:
     QVariantMap nfcWriteMap;
     // Writes of nfcWriteMap sent and not yet ended.
     int writesRunning = 0;
+
+    // The times the last settings record showed (SensorSave::PageState::read).
+    QHash<QString, SensorSave::PageState::ReadValue> readTimes;
 
 private:
     enum class Delivery { Send, Collect };

@@ -4,6 +4,7 @@
 
 #include "pages/pagehost.h"
 #include "pages/sensor/core/sensornumbers.h"
+#include "pages/sensor/core/sensorsave.h"
 #include "pages/sensor/core/sensorsettingsview.h"
 #include "ui_DeviceSettingModel.h"
 #include "ui_korvenaMain.h"
@@ -40,6 +41,7 @@ void SensorPage::receiveSettings(const GET_DEVICE_SETTING_INFO &record)
 {
     const GET_DEVICE_INFO &last = host.shared().lastDeviceInfo;
     const Shown shown = show(record);
+    readTimes = SensorSave::readValues(record);
     sensorForm->loraReportingInterval_lineedit->setText(shown.reportMinutes);
 
     if (isD4(last.productName))

@@ -58,6 +58,7 @@ SensorSave::PageState SensorPage::pageState() const
     page.modelName = last.modelName;
     page.pn = last.pn;
     page.nfcMode = host.connectionState().nfcMode();
+    page.read = readTimes;
     return page;
 }
 
@@ -136,4 +137,5 @@ void SensorPage::forgetDevice()
 {
     nfcWriteMap.clear();
     writesRunning = 0;
+    readTimes.clear();
 }

@@ -1,11 +1,16 @@
 #include "pages/sensor/core/sensorsave.h"
 
+#include "app/core/editfields.h"
+#include "pages/sensor/core/sensorlimits.h"
 #include "pages/sensor/core/sensornumbers.h"
+#include "pages/sensor/core/sensorsettingsview.h"
+#include "worker/settingfields.h"
 
 #include <QCoreApplication>
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 using namespace SensorNumbers;
 
@@ -31,6 +36,43 @@ bool toWhole(const QString &text, int *value)
     bool ok = false;
     *value = text.toInt(&ok, 10);
     return ok;
+}
+
+bool celsiusShown(const PageState &page)
+{
+    return page["loraTempUnit_cbx"].value == 0;
+}
+
+// The device's seconds of a minutes edit: those of the settings record
+// while the edit still shows what the record showed, else those of the
+// whole minutes typed; nothing for a text that is neither or that the
+// device cannot hold.
+enum class Minutes { Whole, AnyExactSecond };
+std::optional<qint64> deviceSeconds(const PageState &page, const QString &edit, Minutes typed = Minutes::Whole)
+{
+    const QString text = page[edit].text;
+    const auto read = page.read.constFind(edit);
+    if (read != page.read.constEnd() && read->text == text)
+        return read->units;
+    // A row that writes nothing of its own has no description: its minutes
+    // stand for seconds all the same.
+    static const DeviceField kMinutes = DeviceField::unsignedInt(4, 60);
+    const SensorLimits::Edit *e = SensorLimits::find(edit);
+    const DeviceField field = e ? SensorLimits::field(*e) : kMinutes;
+    if (typed == Minutes::AnyExactSecond)
+        return text.trimmed().isEmpty() ? std::nullopt : field.units(text);
+    int minutes = 0;
+    if (!toWhole(text, &minutes))
+        return std::nullopt;
+    return field.units(QString::number(minutes));
+}
+
+// The edit's text is a number the device holds (for the unit shown); an
+// edit that writes nothing of its own holds anything.
+bool deviceHolds(const PageState &page, const QString &edit)
+{
+    const SensorLimits::Edit *e = SensorLimits::find(edit);
+    return !e || SensorLimits::units(*e, page[edit].text, celsiusShown(page)).has_value();
 }
 
 // A threshold row: its widgets and bounds.
@@ -62,7 +104,7 @@ struct PairBounds {
     QString message;
 };
 
-PairBounds pairBounds(const PageState &page, const char *stem)
+PairBounds pagePairBounds(const PageState &page, const char *stem)
 {
     const QString s = QLatin1String(stem);
     if (s == QLatin1String("Temp")) {
@@ -96,6 +138,22 @@ PairBounds pairBounds(const PageState &page, const char *stem)
             return {f.low, f.high, trMain(kPairMessage).arg(QLatin1String(f.low), QLatin1String(f.high))};
     }
     return {};
+}
+
+// The page's bounds of a threshold row held to what the device keeps of
+// them (the over edit stands for both).
+PairBounds pairBounds(const PageState &page, const char *stem)
+{
+    PairBounds b = pagePairBounds(page, stem);
+    const SensorLimits::Edit *e = SensorLimits::find(name("threshold", stem, "Grater_lineedit"));
+    if (!e || b.message.isEmpty())
+        return b;
+    const double low = number(b.low);
+    const double high = number(b.high);
+    const SensorLimits::Range r = SensorLimits::held(*e, low, high, celsiusShown(page));
+    if (r.narrowed)
+        b = {r.lowText, r.highText, SensorLimits::rangeNotice(b.message, low, high, r)};
+    return b;
 }
 
 } // namespace
@@ -274,7 +332,7 @@ QVector<CalibrationLimit> calibrationLimits(const QString &modelName)
 
 namespace {
 
-bool withinLimit(const CalibrationLimit &limit, const QString &text)
+bool withinLimit(const CalibrationLimit &limit, const SensorLimits::Range &range, const QString &text)
 {
     double value = 0;
     if (limit.integer) {
@@ -285,7 +343,7 @@ bool withinLimit(const CalibrationLimit &limit, const QString &text)
     } else if (!toNumber(text, &value)) {
         return false;
     }
-    return value >= limit.low && value <= limit.high;
+    return value >= range.low && value <= range.high;
 }
 
 Failure fail(const QStringList &marked, const QString &message)
@@ -302,8 +360,14 @@ Failure checkCalibration(const PageState &page)
         const bool d4Pair = edit.startsWith(QLatin1String("lora"));
         // The RK44-D4's pair is checked whenever its switch is shown and on.
         const bool checked = d4Pair ? allow.shown && allow.checked : page[edit].shown;
-        if (checked && !withinLimit(limit, page[edit].text))
-            return fail({edit}, trMain(limit.message));
+        if (!checked)
+            continue;
+        // The page's range, held to what the device keeps of the value (and
+        // of its Fahrenheit twin).
+        const SensorLimits::Edit *e = SensorLimits::find(edit);
+        const SensorLimits::Range range = SensorLimits::held(*e, limit.low, limit.high, celsiusShown(page));
+        if (!withinLimit(limit, range, page[edit].text) || !deviceHolds(page, edit))
+            return fail({edit}, SensorLimits::rangeNotice(trMain(limit.message), limit.low, limit.high, range));
     }
     return {};
 }
@@ -320,20 +384,25 @@ Failure checkThreshold(const PageState &page, const ThresholdWidgets &t)
     const PairBounds bounds = pairBounds(page, t.stem);
     if (!checkThresholdPair(page[over].text, page[below].text, bounds.high, bounds.low))
         return fail({over, below}, bounds.message);
+    // A set bound is one the device keeps exactly.
+    for (const QString &edit : {over, below}) {
+        if (!page[edit].text.isEmpty() && !deviceHolds(page, edit))
+            return fail({over, below}, bounds.message);
+    }
 
     const bool intervalShown = page[intervalFrame].shown;
     if (intervalShown) {
+        const std::optional<qint64> seconds = deviceSeconds(page, interval, Minutes::AnyExactSecond);
         double minutes = 0;
-        if (!toNumber(page[interval].text, &minutes) || minutes < t.minInterval || minutes > 30)
+        if (!toNumber(page[interval].text, &minutes) || !seconds || *seconds < t.minInterval * 60 || *seconds > 30 * 60)
             return fail({interval}, t.minInterval == 2 ? trMain("Valid Range\uff1a2-30.") : trMain("Valid Range\uff1a1-30."));
     }
     if (page[interval].shown) {
-        // Only a whole, positive interval divides a continue time.
-        int cont = 0;
-        int step = 0;
-        const bool contWhole = toWhole(page[continueTime].text, &cont);
-        const bool stepWhole = toWhole(page[interval].text, &step);
-        const bool passes = contWhole && (cont == 0 || (stepWhole && step > 0 && cont % step == 0));
+        // Only a whole, positive interval divides a continue time; both in
+        // the device's seconds.
+        const std::optional<qint64> cont = deviceSeconds(page, continueTime);
+        const std::optional<qint64> step = deviceSeconds(page, interval);
+        const bool passes = cont && (*cont == 0 || (step && *step > 0 && *cont % *step == 0));
         if (!passes)
             return fail({continueTime, interval},
                         trMain("Invalid value! Valid: 0 or integer multiple of collecting interval."));
@@ -368,8 +437,8 @@ Failure checkTimes(const PageState &page, const char *suffix, const char *messag
         const QString edit = name("threshold", t.stem, suffix);
         if (!page[edit].shown)
             continue;
-        int minutes = 0;
-        if (!toWhole(page[edit].text, &minutes) || minutes < 0 || minutes > 30)
+        const std::optional<qint64> seconds = deviceSeconds(page, edit);
+        if (!seconds || *seconds < 0 || *seconds > 30 * 60)
             return fail({edit}, trMain(message));
     }
     return {};
@@ -382,8 +451,8 @@ Failure check(const PageState &page)
     const WidgetState &report = page["loraReportingInterval_lineedit"];
     if (report.shown) {
         const Range range = reportIntervalRange(page.productName, page.modelName);
-        int minutes = 0;
-        if (!toWhole(report.text, &minutes) || minutes < range.low || minutes > range.high)
+        const std::optional<qint64> seconds = deviceSeconds(page, QStringLiteral("loraReportingInterval_lineedit"));
+        if (!seconds || *seconds < range.low * 60 || *seconds > range.high * 60)
             return fail({"loraReportingInterval_lineedit"}, range.message);
     }
 
@@ -395,6 +464,14 @@ Failure check(const PageState &page)
             return fail({}, trMain("New Password and Confirm Password do not match."));
         if (newPwd.size() != 6)
             return fail({}, trMain("Please enter a 6-character password."));
+        // Six characters the device keeps as its six bytes.
+        QStringList passwords{newPwd};
+        if (!page.nfcMode)
+            passwords.prepend(page["channelOldPwd_lineedit"].text);
+        for (const QString &password : passwords) {
+            if (const std::optional<QString> refused = EditFields::refusal(SettingFields::PasswordField, password))
+                return fail({}, *refused);
+        }
     }
 
     const Failure calibration = checkCalibration(page);
@@ -468,7 +545,10 @@ QVariantMap settingsMap(const PageState &page)
     m.insert("newPwd", page["channelNewPwd_lineedit"].text);
     m.insert("reNewPwd", page["channelNewPwd_lineedit"].text);
     m.insert("autoReport", page["intelligentReport_cb"].checked ? QStringLiteral("1") : QStringLiteral("0"));
-    m.insert("reportingInterval", whole(page["loraReportingInterval_lineedit"].text) * 60);
+    auto seconds = [&page](const QString &edit) {
+        return deviceSeconds(page, edit).value_or(qint64(whole(page[edit].text)) * 60);
+    };
+    m.insert("reportingInterval", seconds(QStringLiteral("loraReportingInterval_lineedit")));
     m.insert("tempUint", unit);
     m.insert("screenAutoSleep", page["screenAutoSleep_cb"].checked);
     const bool tempHumi = shownAndChecked(page, "dataCollectionTempHumi_cb");
@@ -557,10 +637,10 @@ QVariantMap settingsMap(const PageState &page)
             continue;
         const QString overText = page[name("threshold", r.stem, "Grater_lineedit")].text;
         const QString belowText = page[name("threshold", r.stem, "Less_lineedit")].text;
-        const WidgetState &interval = page[name("threshold", r.stem, "CollectInterval_lineedit")];
-        const int seconds = (interval.shown ? whole(interval.text) : whole(page["loraReportingInterval_lineedit"].text)) * 60;
+        const QString interval = name("threshold", r.stem, "CollectInterval_lineedit");
         m.insert("thresholdEnable", page[name("thresholdSetting", r.stem, "_cb")].checked);
-        m.insert("thresholdDataCollectInterval", seconds);
+        m.insert("thresholdDataCollectInterval",
+                 seconds(page[interval].shown ? interval : QStringLiteral("loraReportingInterval_lineedit")));
         m.insert("thresholdContinue", page[name("threshold", r.stem, "ContinueTime_lineedit")].text);
         m.insert("thresholdLock", page[name("threshold", r.stem, "LockTime_lineedit")].text);
         if (r.factor < 0) {
@@ -587,6 +667,14 @@ QVariantMap settingsMap(const PageState &page)
         };
         m.insert("thresholdGreater", stored(overText));
         m.insert("thresholdLess", stored(belowText));
+    }
+
+    // The Fahrenheit twins where no temperature row computed them: the
+    // device's own, not zeros.
+    for (const char *key : {"thresholdGreater2", "thresholdLess2"}) {
+        const auto held = page.read.constFind(QLatin1String(key));
+        if (!m.contains(QLatin1String(key)) && held != page.read.constEnd())
+            m.insert(key, held->units);
     }
 
     int mode = 0;
@@ -616,6 +704,63 @@ QVariantMap settingsMap(const PageState &page)
     m.insert("frequenceName", page[regionCombo].text.trimmed());
     m.insert("frequenceIndex", page[regionCombo].value);
     return m;
+}
+
+std::optional<SensorLimits::Range> limitOf(const PageState &page, const QString &edit)
+{
+    const SensorLimits::Edit *e = SensorLimits::find(edit);
+    if (!e || SensorLimits::field(*e).isText())
+        return std::nullopt;
+    const bool celsius = celsiusShown(page);
+    if (edit == QLatin1String("loraReportingInterval_lineedit")) {
+        const Range r = reportIntervalRange(page.productName, page.modelName);
+        return SensorLimits::held(*e, r.low, r.high, celsius);
+    }
+    for (const CalibrationLimit &l : calibrationLimits(page.modelName)) {
+        if (edit == QLatin1String(l.edit))
+            return SensorLimits::held(*e, l.low, l.high, celsius);
+    }
+    for (const ThresholdWidgets &t : kThresholds) {
+        if (edit == name("threshold", t.stem, "Grater_lineedit") || edit == name("threshold", t.stem, "Less_lineedit")) {
+            const PairBounds b = pagePairBounds(page, t.stem);
+            if (!b.message.isEmpty())
+                return SensorLimits::held(*e, number(b.low), number(b.high), celsius);
+        }
+        if (edit == name("threshold", t.stem, "CollectInterval_lineedit"))
+            return SensorLimits::held(*e, t.minInterval, 30, celsius);
+        if (t.timeRanges
+            && (edit == name("threshold", t.stem, "ContinueTime_lineedit") || edit == name("threshold", t.stem, "LockTime_lineedit")))
+            return SensorLimits::held(*e, 0, 30, celsius);
+    }
+    return SensorLimits::held(*e, -1e300, 1e300, celsius);
+}
+
+QHash<QString, PageState::ReadValue> readValues(const GET_DEVICE_SETTING_INFO &record)
+{
+    const SensorSettingsView::Shown shown = SensorSettingsView::show(record);
+    QHash<QString, PageState::ReadValue> read;
+    read.insert(QStringLiteral("loraReportingInterval_lineedit"),
+                {shown.reportMinutes, qint64(record.reportingInterval.toLongLong())});
+    for (const ThresholdWidgets &t : kThresholds) {
+        read.insert(name("threshold", t.stem, "CollectInterval_lineedit"),
+                    {shown.collectInterval, qint64(record.thresholdDataCollectInterval.toLongLong())});
+        const struct {
+            const char *suffix;
+            QString text;
+        } times[] = {{"ContinueTime_lineedit", shown.rule.continueTime}, {"LockTime_lineedit", shown.rule.lockTime}};
+        for (const auto &time : times) {
+            const QString edit = name("threshold", t.stem, time.suffix);
+            if (const SensorLimits::Edit *e = SensorLimits::find(edit)) {
+                if (const std::optional<qint64> s = SensorLimits::units(*e, time.text, false))
+                    read.insert(edit, {time.text, *s});
+            }
+        }
+    }
+    // The twins as the page orders the bounds (mode 3 keeps them the other
+    // way round on the device).
+    read.insert(QStringLiteral("thresholdGreater2"), {QString(), qint64(shown.rule.greater2.toLongLong())});
+    read.insert(QStringLiteral("thresholdLess2"), {QString(), qint64(shown.rule.less2.toLongLong())});
+    return read;
 }
 
 QVariantMap exportCopy(const QVariantMap &settings)

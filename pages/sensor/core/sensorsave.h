@@ -20,6 +20,12 @@
 #include <QVariantMap>
 #include <QVector>
 
+#include "pages/sensor/core/sensorlimits.h"
+
+#include <optional>
+
+struct GET_DEVICE_SETTING_INFO;
+
 namespace SensorSave {
 
 struct WidgetState {
@@ -36,6 +42,18 @@ struct PageState {
     QString modelName;   // product name joined with the part number
     QString pn;
     bool nfcMode = false;
+    // What the last settings record showed, by edit: the text shown and
+    // the device's units (seconds) it stands for. An edit still showing that
+    // text is the device's value, and a save writes those units back (the
+    // page shows whole minutes where the device may hold any second). By
+    // request key, the values no row shows ("thresholdGreater2" and
+    // "thresholdLess2" in the page's order), which a save that computes none
+    // writes back as they were.
+    struct ReadValue {
+        QString text;
+        qint64 units = 0;
+    };
+    QHash<QString, ReadValue> read;
 
     // The named widget's state; an empty, hidden one for a name not collected.
     const WidgetState &operator[](const char *name) const;
@@ -89,6 +107,15 @@ struct CalibrationLimit {
 // The rows in the order checked; the temperature row depends on whether the
 // display model name holds "D4". The last two are the RK44-D4's pair.
 QVector<CalibrationLimit> calibrationLimits(const QString &modelName);
+
+// The range a save takes for a numeric edit, in the page's units: the
+// page's own range for the device's names, the unit shown and the part
+// number, held to what the device keeps (SensorLimits::held); the device's
+// own where the page has none. Nothing for an edit without a description.
+std::optional<SensorLimits::Range> limitOf(const PageState &page, const QString &edit);
+
+// What a settings record shows, for PageState::read.
+QHash<QString, PageState::ReadValue> readValues(const GET_DEVICE_SETTING_INFO &record);
 
 // The settings map of a page that passed its checks.
 QVariantMap settingsMap(const PageState &page);

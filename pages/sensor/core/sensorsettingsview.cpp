@@ -1,5 +1,6 @@
 #include "pages/sensor/core/sensorsettingsview.h"
 
+#include "pages/sensor/core/sensorlimits.h"
 #include "pages/sensor/core/sensornumbers.h"
 
 #include <utility>
@@ -157,7 +158,9 @@ Shown show(const GET_DEVICE_SETTING_INFO &record)
         s.over << (s.mode == 1 ? QString() : bound(s.rule.greater, row.divide, row.factor));
         s.below << (s.mode == 2 ? QString() : bound(s.rule.less, row.divide, row.factor));
     }
-    s.collectInterval = minutes(record.thresholdDataCollectInterval);
+    // Exactly: the save takes the text back to the device's seconds.
+    s.collectInterval = SensorLimits::text(*SensorLimits::find(QStringLiteral("thresholdTempCollectInterval_lineedit")),
+                                           record.thresholdDataCollectInterval.trimmed().toLongLong());
     s.tempUnit = whole(record.tempUint);
     s.calibrationC = number(record.calibrationTemp.value);
     s.calibrationF = number(record.calibrationTemp.value2);

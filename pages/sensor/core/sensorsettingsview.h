@@ -88,7 +88,7 @@ struct Shown {
     int abnormalValue = 0;
     bool thresholdEnabled = false;    // the nine rows
     QStringList over, below;          // thresholdRows() order, empty where the mode leaves a bound out
-    QString collectInterval;          // minutes, six significant digits
+    QString collectInterval;          // minutes, exactly
     int tempUnit = 0;
     double calibrationC = 0;          // the temperature calibration in either unit
     double calibrationF = 0;

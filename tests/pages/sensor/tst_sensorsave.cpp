@@ -2,6 +2,9 @@
 // their bounds at the edges, and the settings map with its conversions.
 
 #include "pages/sensor/core/sensorsave.h"
+#include "pages/sensor/core/sensorsettingsview.h"
+#include "link/devicefield.h"
+#include "worker/records.h"
 
 #include <QtTest>
 
@@ -83,6 +86,13 @@ private slots:
     void calibrationLimits_data();
     void calibrationLimits();
     void firstFailureOnly();
+    void temperatureCalibrationByUnit_data();
+    void temperatureCalibrationByUnit();
+    void typingStopsAtTheDevicesLimit_data();
+    void typingStopsAtTheDevicesLimit();
+    void everyDeviceValueShowsWhole();
+    void uneditedTimesWriteTheDevicesSeconds_data();
+    void uneditedTimesWriteTheDevicesSeconds();
     void thresholdPair_data();
     void thresholdPair();
     void thresholdBounds_data();
@@ -152,6 +162,14 @@ void TestSensorSave::passwords_data()
     QTest::newRow("equal of 5") << true << false << "123456" << "abcde" << "abcde" << six;
     QTest::newRow("good") << true << false << "123456" << "abcdef" << "abcdef" << "";
     QTest::newRow("no change") << false << false << "1" << "2" << "3" << "";
+    // The device keeps six Latin-1 bytes.
+    const QString omega = QString::fromUtf8("The device cannot store the character \"\u03a9\".");
+    QTest::newRow("new not Latin-1") << true << true << "" << QString::fromUtf8("abcde\u03a9")
+                                     << QString::fromUtf8("abcde\u03a9") << omega;
+    QTest::newRow("old not Latin-1") << true << false << QString::fromUtf8("12345\u03a9") << "abcdef" << "abcdef"
+                                     << omega;
+    QTest::newRow("Latin-1 letter") << true << false << "123456" << QString::fromUtf8("abcde\u00e9")
+                                    << QString::fromUtf8("abcde\u00e9") << "";
 }
 
 void TestSensorSave::passwords()
@@ -180,11 +198,15 @@ void TestSensorSave::calibrationLimits_data()
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("message");
-    const QString temp = range("Temperature Valid Range：-3276-3276.");
+    // In Celsius the device keeps the offset in Fahrenheit tenths as well,
+    // which holds 1820.4 at most: its limit is named instead of the page's.
+    const QString temp = range("Temperature Valid Range：-1820.4-1820.4.");
     const QString tempD4 = range("Temperature Valid Range：-100-100.");
     const QString sv = "SV500-868-VF8";
-    QTest::newRow("temp 3276") << sv << "calibrationSettingTemp_lineedit" << "3276" << "";
-    QTest::newRow("temp -3276") << sv << "calibrationSettingTemp_lineedit" << "-3276" << "";
+    QTest::newRow("temp 1820.4") << sv << "calibrationSettingTemp_lineedit" << "1820.4" << "";
+    QTest::newRow("temp -1820.4") << sv << "calibrationSettingTemp_lineedit" << "-1820.4" << "";
+    QTest::newRow("temp 1820.5") << sv << "calibrationSettingTemp_lineedit" << "1820.5" << temp;
+    QTest::newRow("temp 3276") << sv << "calibrationSettingTemp_lineedit" << "3276" << temp;
     QTest::newRow("temp 3276.5") << sv << "calibrationSettingTemp_lineedit" << "3276.5" << temp;
     QTest::newRow("temp D4 100") << "SV800-868-D4-868" << "calibrationSettingTemp_lineedit" << "100" << "";
     QTest::newRow("temp D4 -100.5") << "SV800-868-D4-868" << "calibrationSettingTemp_lineedit" << "-100.5" << tempD4;
@@ -217,9 +239,21 @@ void TestSensorSave::calibrationLimits_data()
     QTest::newRow("soil 16000") << sv << "calibrationSettingSoil_lineedit" << "16000" << "";
     QTest::newRow("liquid 327.01") << sv << "calibrationSettingLiquid_lineedit" << "327.01"
                                    << range("Liquid Level Valid Range：-327-327.");
-    QTest::newRow("distance -327") << sv << "calibrationSettingDistance_lineedit" << "-327" << "";
-    QTest::newRow("distance -327.001") << sv << "calibrationSettingDistance_lineedit" << "-327.001"
-                                       << range("Distance/Level Valid Range：-327-327.");
+    // Thousandths of a metre in 16 bits: the device's limit is named.
+    const QString distance = range("Distance/Level Valid Range：-32.768-32.767.");
+    QTest::newRow("distance -32.768") << sv << "calibrationSettingDistance_lineedit" << "-32.768" << "";
+    QTest::newRow("distance 32.767") << sv << "calibrationSettingDistance_lineedit" << "32.767" << "";
+    QTest::newRow("distance 32.768") << sv << "calibrationSettingDistance_lineedit" << "32.768" << distance;
+    QTest::newRow("distance -327") << sv << "calibrationSettingDistance_lineedit" << "-327" << distance;
+    QTest::newRow("distance -327.001") << sv << "calibrationSettingDistance_lineedit" << "-327.001" << distance;
+    // Values between the device's steps: halves of a percent, tenths.
+    QTest::newRow("humi 0.5") << sv << "calibrationSettingHumi_lineedit" << "0.5" << "";
+    QTest::newRow("humi 0.3") << sv << "calibrationSettingHumi_lineedit" << "0.3"
+                              << range("Humidity Valid Range：-100-100.");
+    QTest::newRow("soil 0.25") << sv << "calibrationSettingSoil_lineedit" << "0.25"
+                               << range("Soil Valid Range：-16000-16000.");
+    QTest::newRow("par 0.05") << sv << "calibrationSettingPAR_lineedit" << "0.05"
+                              << range("PAR Valid Range：-3276-3276.");
     QTest::newRow("par 3276.01") << sv << "calibrationSettingPAR_lineedit" << "3276.01"
                                  << range("PAR Valid Range：-3276-3276.");
     QTest::newRow("D4 temperature 70") << "RK44-D4" << "loraTempCaliVal_lineedit" << "70" << "";
@@ -267,7 +301,142 @@ void TestSensorSave::firstFailureOnly()
     p.text("loraReportingInterval_lineedit", "10").threshold("PAR", "", "");
     const Failure f = check(p.state);
     QCOMPARE(f.marked, QStringList{"calibrationSettingTemp_lineedit"});
-    QCOMPARE(f.message, range("Temperature Valid Range：-3276-3276."));
+    QCOMPARE(f.message, range("Temperature Valid Range：-1820.4-1820.4."));
+}
+
+void TestSensorSave::temperatureCalibrationByUnit_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    const QString celsius = range("Temperature Valid Range：-1820.4-1820.4.");
+    const QString page = range("Temperature Valid Range：-3276-3276.");
+    QTest::newRow("C 1820.4") << 0 << "1820.4" << "";
+    QTest::newRow("C -1820.5") << 0 << "-1820.5" << celsius;
+    // In Fahrenheit the Celsius twin is the smaller one: the page's range.
+    QTest::newRow("F 3276") << 1 << "3276" << "";
+    QTest::newRow("F -3276") << 1 << "-3276" << "";
+    QTest::newRow("F 3276.5") << 1 << "3276.5" << page;
+}
+
+void TestSensorSave::temperatureCalibrationByUnit()
+{
+    QFETCH(int, unit);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    Page p("SV500", "SV500-868-VF8");
+    p.unit(unit).text("calibrationSettingTemp_lineedit", value);
+    QCOMPARE(check(p.state).message, message);
+}
+
+void TestSensorSave::typingStopsAtTheDevicesLimit_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("typing");
+    const int invalid = int(SensorLimits::Typing::Invalid);
+    const int intermediate = int(SensorLimits::Typing::Intermediate);
+    const int acceptable = int(SensorLimits::Typing::Acceptable);
+    QTest::newRow("PAR bound at the limit") << "thresholdPARGrater_lineedit" << "3276.7" << acceptable;
+    QTest::newRow("PAR bound a tenth past") << "thresholdPARGrater_lineedit" << "3276.8" << invalid;
+    QTest::newRow("PAR bound between tenths") << "thresholdPARGrater_lineedit" << "0.05" << intermediate;
+    QTest::newRow("minus alone") << "thresholdPARLess_lineedit" << "-" << intermediate;
+    QTest::newRow("PAR bound below the limit") << "thresholdPARLess_lineedit" << "-3276.9" << invalid;
+    QTest::newRow("distance calibration") << "calibrationSettingDistance_lineedit" << "32.768" << invalid;
+    QTest::newRow("humidity between halves") << "calibrationSettingHumi_lineedit" << "0.3" << intermediate;
+    QTest::newRow("CO2 bound any text") << "thresholdCo2Grater_lineedit" << "abc" << intermediate;
+    QTest::newRow("lock time past 16 bits of seconds") << "thresholdTempLockTime_lineedit" << "1093" << invalid;
+    QTest::newRow("lock time 1092.25") << "thresholdTempLockTime_lineedit" << "1092.25" << acceptable;
+    QTest::newRow("password Latin-1") << "channelNewPwd_lineedit" << QString::fromUtf8("abc\u00e9") << acceptable;
+    QTest::newRow("password omega") << "channelNewPwd_lineedit" << QString::fromUtf8("abc\u03a9") << invalid;
+    QTest::newRow("password of 7") << "channelNewPwd_lineedit" << "abcdefg" << invalid;
+}
+
+void TestSensorSave::typingStopsAtTheDevicesLimit()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(int, typing);
+    const SensorLimits::Edit *e = SensorLimits::find(edit);
+    QVERIFY(e);
+    QCOMPARE(int(SensorLimits::typing(*e, text)), typing);
+}
+
+// Every value the device can hold shows whole in its edit's length, and its
+// text goes back to the same device units.
+void TestSensorSave::everyDeviceValueShowsWhole()
+{
+    for (const SensorLimits::Edit &e : SensorLimits::edits()) {
+        const DeviceField f = SensorLimits::field(e);
+        if (!f.isInteger())
+            continue;
+        const int length = SensorLimits::displayLength(e);
+        // The ends, and the units next to them and to zero, where a unit no
+        // decimal shows takes the most digits.
+        for (const qint64 u : {f.minimum(), f.minimum() + 1, qint64(-1), qint64(1), qint64(7), f.maximum() - 1,
+                               f.maximum()}) {
+            if (u < f.minimum() || u > f.maximum())
+                continue;
+            const QString shown = SensorLimits::text(e, u);
+            QVERIFY2(shown.size() <= length, qPrintable(QLatin1String(e.edit) + " " + shown));
+            QCOMPARE(f.units(shown), std::optional<qint64>(u));
+        }
+    }
+}
+
+void TestSensorSave::uneditedTimesWriteTheDevicesSeconds_data()
+{
+    QTest::addColumn<QString>("report");    // device seconds
+    QTest::addColumn<QString>("interval");
+    QTest::addColumn<QString>("cont");
+    QTest::addColumn<QString>("lock");
+    QTest::newRow("whole minutes") << "600" << "300" << "600" << "1200";
+    QTest::newRow("seconds between minutes") << "90" << "90" << "90" << "150";
+    QTest::newRow("thirds of a minute") << "100" << "80" << "160" << "1780";
+}
+
+// A settings record's times shown on the page and saved unedited: the map
+// carries the device's seconds, whatever minutes the page shows them in.
+void TestSensorSave::uneditedTimesWriteTheDevicesSeconds()
+{
+    QFETCH(QString, report);
+    QFETCH(QString, interval);
+    QFETCH(QString, cont);
+    QFETCH(QString, lock);
+    GET_DEVICE_SETTING_INFO r;
+    r.reportingInterval = report;
+    r.thresholdDataCollectInterval = interval;
+    r.threshold.mode = "4";
+    r.threshold.enable = "1";
+    r.threshold.greater = "300";
+    r.threshold.less = "100";
+    // As the worker gives them: minutes of the device's seconds, exactly.
+    const DeviceField minutes = DeviceField::unsignedInt(2, 60);
+    r.threshold.continueTime = minutes.requestText(cont.toLongLong());
+    r.threshold.lockTime = minutes.requestText(lock.toLongLong());
+    const SensorSettingsView::Shown shown = SensorSettingsView::show(r);
+
+    Page p("SV500", "SV500-868-VF8");
+    p.state.read = readValues(r);
+    p.text("loraReportingInterval_lineedit", shown.reportMinutes);
+    p.threshold("Temp", "30", "10", shown.collectInterval, shown.rule.continueTime, shown.rule.lockTime);
+    const Failure f = check(p.state);
+    QVERIFY2(f.passed(), qPrintable(f.message));
+    QVariantMap m = settingsMap(p.state);
+    QCOMPARE(m.value("reportingInterval").toLongLong(), report.toLongLong());
+    QCOMPARE(m.value("thresholdDataCollectInterval").toLongLong(), interval.toLongLong());
+    QCOMPARE(minutes.units(m.value("thresholdContinue")), std::optional<qint64>(cont.toLongLong()));
+    QCOMPARE(minutes.units(m.value("thresholdLock")), std::optional<qint64>(lock.toLongLong()));
+
+    // Typed over, the page's own whole minutes hold again.
+    p.text("loraReportingInterval_lineedit", "7").text("thresholdTempCollectInterval_lineedit", "2");
+    p.text("thresholdTempContinueTime_lineedit", "4").text("thresholdTempLockTime_lineedit", "6");
+    QVERIFY2(check(p.state).passed(), qPrintable(check(p.state).message));
+    m = settingsMap(p.state);
+    QCOMPARE(m.value("reportingInterval").toLongLong(), 420);
+    QCOMPARE(m.value("thresholdDataCollectInterval").toLongLong(), 120);
+    p.text("thresholdTempContinueTime_lineedit", "1.5");
+    QCOMPARE(check(p.state).message, range("Invalid value! Valid: 0 or integer multiple of collecting interval."));
 }
 
 void TestSensorSave::thresholdPair_data()
@@ -336,8 +505,16 @@ void TestSensorSave::thresholdBounds_data()
     QTest::newRow("CO2 400 and 5000") << "SV500-CO2" << "" << 0 << "Co2" << "5000" << "400" << "";
     QTest::newRow("CO2 399") << "SV500-CO2" << "" << 0 << "Co2" << "" << "399"
                              << range("Valid Range：400-5000") + tail;
+    // Tenths in 16 bits: the device's 3276.7 is named for the page's 4000.
+    QTest::newRow("PAR 3276.7") << "SV500-PAR" << "" << 0 << "PAR" << "3276.7" << "" << "";
+    QTest::newRow("PAR 3276.8") << "SV500-PAR" << "" << 0 << "PAR" << "3276.8" << ""
+                                << range("Valid Range：0-3276.7") + tail;
     QTest::newRow("PAR 4000.5") << "SV500-PAR" << "" << 0 << "PAR" << "4000.5" << ""
-                                << range("Valid Range：0-4000") + tail;
+                                << range("Valid Range：0-3276.7") + tail;
+    QTest::newRow("PAR 0.05") << "SV500-PAR" << "" << 0 << "PAR" << "" << "0.05"
+                              << range("Valid Range：0-3276.7") + tail;
+    QTest::newRow("CO2 450.5") << "SV500-CO2" << "" << 0 << "Co2" << "450.5" << ""
+                               << range("Valid Range：400-5000") + tail;
     QTest::newRow("illumination 32767") << "SV500-BXH" << "" << 0 << "Illumination" << "32767" << "" << "";
     QTest::newRow("both empty") << "SV500-JJ" << "" << 0 << "Pressure" << "" << ""
                                 << range("Valid Range：0-1600") + tail;

@@ -8,6 +8,7 @@
 
 #include "dialogs/korvenaresources.h"
 #include "pages/sensor/core/sensorinputrules.h"
+#include "pages/sensor/core/sensorlimits.h"
 #include "pages/sensor/sensorpage.h"
 
 #include <QCheckBox>
@@ -154,6 +155,7 @@ private slots:
     void editRules_data();
     void editRules();
     void editsWithoutRule();
+    void describedEditsShowEveryDeviceValue();
     void focusAndMenus();
     void framesFollowClicks_data();
     void framesFollowClicks();
@@ -223,7 +225,9 @@ void SensorSetupTest::editRules()
     QCOMPARE(validator->parent(), edit);
 }
 
-// 42 edits have a rule of their own; the others take any text.
+// 42 edits have a rule of their own. The other edits whose value reaches the
+// device take any text but a number past what the device holds (or a text
+// the device cannot keep); the rest have no validator.
 void SensorSetupTest::editsWithoutRule()
 {
     QSet<QString> ruled;
@@ -232,6 +236,7 @@ void SensorSetupTest::editsWithoutRule()
     QCOMPARE(ruled.size(), 42);
     QWidget *form = widget("tabWidget");
     QSet<const QValidator *> validators;
+    int described = 0;
     for (QLineEdit *edit : form->findChildren<QLineEdit *>()) {
         if (edit->objectName().startsWith(QLatin1String("qt_")))
             continue;
@@ -239,9 +244,33 @@ void SensorSetupTest::editsWithoutRule()
             validators.insert(edit->validator());
             continue;
         }
-        QVERIFY2(!edit->validator(), qPrintable(edit->objectName()));
+        const SensorLimits::Edit *limits = SensorLimits::find(edit->objectName());
+        if (!limits) {
+            QVERIFY2(!edit->validator(), qPrintable(edit->objectName()));
+            continue;
+        }
+        ++described;
+        const QValidator *v = edit->validator();
+        QVERIFY2(v, qPrintable(edit->objectName()));
+        validators.insert(v);
+        QString any = QStringLiteral("any text");
+        QString past = QString::number(SensorLimits::field(*limits).requestMaximum() + 1);
+        int pos = 0;
+        QVERIFY2(v->validate(any, pos) != QValidator::Invalid, qPrintable(edit->objectName()));
+        QVERIFY2(v->validate(past, pos) == QValidator::Invalid, qPrintable(edit->objectName()));
     }
-    QCOMPARE(validators.size(), 42);   // one validator object per edit
+    QVERIFY(described > 0);
+    QCOMPARE(validators.size(), 42 + described);   // one validator object per edit
+}
+
+// The form's lengths are at least what shows any value the device holds.
+void SensorSetupTest::describedEditsShowEveryDeviceValue()
+{
+    for (const SensorLimits::Edit &e : SensorLimits::edits()) {
+        auto *edit = widget<QLineEdit>(e.edit);
+        QVERIFY2(edit, e.edit);
+        QVERIFY2(edit->maxLength() >= SensorLimits::displayLength(e), e.edit);
+    }
 }
 
 void SensorSetupTest::focusAndMenus()

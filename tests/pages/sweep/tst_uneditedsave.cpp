@@ -9,6 +9,7 @@
 
 #include "tests/support/windowfixture.h"
 
+#include "link/parameterids.h"
 #include "link/timingpolicy.h"
 
 #include <QtEndian>
@@ -106,6 +107,8 @@ private slots:
     void plantedValuesSurviveAnUneditedSave();
     void plantedSensorValuesSurviveAnUneditedSave_data();
     void plantedSensorValuesSurviveAnUneditedSave();
+    void sensorTimesBetweenMinutesSurviveAnUneditedSave_data();
+    void sensorTimesBetweenMinutesSurviveAnUneditedSave();
 
 private:
     QWidget *currentPage() { return f->child<QStackedWidget>("stackedWidget")->currentWidget(); }
@@ -716,6 +719,73 @@ void TestUneditedSave::plantedSensorValuesSurviveAnUneditedSave()
     const QMap<QString, QByteArray> blockBefore{{QStringLiteral("parameter block"), before}};
     const QMap<QString, QByteArray> blockAfter{{QStringLiteral("parameter block"), reader->device()->image().paramBlock()}};
     problems += byteDifferences(blockBefore, blockAfter, {});
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+void TestUneditedSave::sensorTimesBetweenMinutesSurviveAnUneditedSave_data()
+{
+    QTest::addColumn<QString>("model");
+    // The SV500 hides the continue and lock times, the SV800 and the HB
+    // sensors show them; the HB sensors keep no collecting interval of their
+    // own.
+    for (const char *model : {"SV500-VF8", "SV800-KD400", "HB400"})
+        QTest::newRow(model) << model;
+}
+
+// The sensor keeps its report and collecting intervals and the threshold's
+// continue and lock times in seconds; the page shows them in minutes. Planted
+// as seconds that are no whole number of minutes, they are the sensor's
+// after a save and write with no edit.
+void TestUneditedSave::sensorTimesBetweenMinutesSurviveAnUneditedSave()
+{
+    QFETCH(QString, model);
+    NfcReaderOptions options;
+    options.model = model;
+    NfcSimPort *reader = f->connectNfc(options);
+    QVERIFY(reader);
+    reader->device()->editImage([](SensorImage &image) {
+        image.setBlockU16(SensorImage::BlockReportInterval, 90);
+        image.setBlockU16(SensorImage::BlockCollectInterval, 90);
+        // The rule: over 6.0 and below 2.0 °C (mode 4; 30 and 10 % on the
+        // humidity row) with their Fahrenheit twins, on, 90 s continue and
+        // 150 s lock.
+        const int rule = SensorImage::BlockThreshold;
+        image.setBlockByte(rule, 4);
+        image.setBlockU16(rule + 1, 60);
+        image.setBlockU16(rule + 3, 20);
+        image.setBlockU16(rule + 5, 90);
+        image.setBlockU16(rule + 7, 150);
+        image.setBlockByte(rule + 9, 1);
+        image.setBlockU16(rule + 10, 428);
+        image.setBlockU16(rule + 12, 356);
+        image.updateCrc();
+    });
+    QTest::mouseClick(f->child<QPushButton>("deviceSetting_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QTest::mouseClick(f->child<QPushButton>("nfcReadDevSetting_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    const QByteArray before = reader->device()->image().paramBlock();
+
+    f->boxes.seen.clear();
+    QTest::mouseClick(f->child<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    auto *write = f->child<QPushButton>("nfcWriteDevSetting_btn");
+    QVERIFY2(f->boxes.seen.isEmpty() && write->isVisibleTo(f->window), qPrintable(f->boxes.seen.join(" / ")));
+    f->password.enter(QStringLiteral("123456"));
+    QTest::mouseClick(write, Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(" / ")));
+
+    // The rule and the two intervals; the settings block's fixed switches
+    // are the plans' own and not this test's.
+    const QByteArray after = reader->device()->image().paramBlock();
+    auto times = [](const QByteArray &block) {
+        return QMap<QString, QByteArray>{
+            {QStringLiteral("threshold rule"), block.mid(SensorImage::BlockThreshold, THRESHOLD_RULE_SIZE)},
+            {QStringLiteral("collecting interval"), block.mid(SensorImage::BlockCollectInterval, 2)},
+            {QStringLiteral("report interval"), block.mid(SensorImage::BlockReportInterval, 2)}};
+    };
+    const QStringList problems = byteDifferences(times(before), times(after), {});
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
