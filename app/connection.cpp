@@ -45,7 +45,11 @@ void korvenaMain::makeConnectionSet()
         connect(dvpWorker, &dvpThread::requestStarted, this,
                 [this](int kind, const QVariant &readIndex) { pageShared.readLedger.started(kind, readIndex); }),
         connect(dvpWorker, &dvpThread::requestDone, this,
-                [this](int kind, bool ok) { pageShared.readLedger.done(kind, ok); }),
+                [this](int kind, bool ok) {
+                    pageShared.readLedger.done(kind, ok);
+                    if (detachWhenDone)
+                        closeSerialPort();
+                }),
         connect(workerThread, &QThread::finished, dvpWorker, &QObject::deleteLater),
         connect(this, &korvenaMain::deviceType, dvpWorker, &dvpThread::connectToDevice),
         connect(workerThread, &QThread::started, dvpWorker, &dvpThread::threadStart),
@@ -100,6 +104,7 @@ void korvenaMain::closeSerialPort()
     // The worker and its open port stay as they are; only their reports stop
     // reaching the window, and no page asks anything of the device any more.
     // After a close the worker is gone and the set with it.
+    detachWhenDone = false;
     if (workerThread && workerThread->isRunning())
         removeConnectionSet();
     statusRefreshTimer->stop();

@@ -396,6 +396,10 @@ UpgradeWnd *korvenaMain::upgradeWindow()
 
 void korvenaMain::detachFromWorker()
 {
+    if (pageShared.readLedger.running()) {
+        detachWhenDone = true;
+        return;
+    }
     closeSerialPort();
 }
 

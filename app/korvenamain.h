@@ -185,6 +185,10 @@ private:
     // Set by endProgram(): code that was under way when the window closed
     // (the steps after a box the close answered) stops there.
     bool closing = false;
+    // The page asked to leave the worker while a request ran: done when that
+    // request ends, so that the worker's reports of it (a port that went
+    // away among them) still reach the window.
+    bool detachWhenDone = false;
     // A window-system close came during a firmware upgrade.
     bool closeAfterUpgrade = false;
     // The receivers of the connection set's reports, whose queued reports a

@@ -140,6 +140,8 @@ public:
 
     // korvenaMain::closeSerialPort: the window stops listening to the worker
     // (the whole connection set goes), shows the serial page and hides the
-    // menu; the worker and its port stay as they are.
+    // menu; the worker and its port stay as they are. Asked while a request
+    // runs, it is done when that request ends, so that the request's last
+    // reports (a port that went away) still reach the window.
     virtual void detachFromWorker() = 0;
 };

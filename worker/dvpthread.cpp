@@ -136,6 +136,12 @@ void dvpThread::runQueued(const PendingCall &call)
             requestFailed = false;
             emit requestStarted(next.type, requestMap(next.list).value(QStringLiteral("readIndex")));
             runRequest(next.type, next.list);
+            // A port lost on the way is told before the request's end, which
+            // a window may wait for to leave the worker.
+            if (portLostInCall) {
+                portLostInCall = false;
+                emit commandError(-1, CMDERR_LINK_LOST);
+            }
             emit requestDone(next.type, !requestFailed);
         }
         if (portLostInCall) {

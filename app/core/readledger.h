@@ -47,6 +47,8 @@ public:
     void done(int kind, bool ok);
     // True when every one of the parts is filled.
     bool filled(unsigned parts) const { return parts != NoPart && (filledParts & parts) == parts; }
+    // A request of the worker has started and not yet ended.
+    bool running() const { return runningKind >= 0; }
     // A new connection: nothing is filled.
     void forget();
 
