@@ -123,6 +123,10 @@ private:
     // Opens every settings page and tab the device offers and saves each as
     // it shows; what refused or did not end is noted.
     void saveEverything(QStringList *problems);
+    // Connects a sensor of the model over the NFC reader, plants values in
+    // its image and has the window read them (Device Settings, Read); null
+    // when the connection or the read failed.
+    NfcSimPort *plantAndRead(const QString &model, const std::function<void(SensorImage &)> &plant);
 
     WindowFixture *f = nullptr;
 };
@@ -658,6 +662,25 @@ void TestUneditedSave::plantedValuesSurviveAnUneditedSave()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
+NfcSimPort *TestUneditedSave::plantAndRead(const QString &model, const std::function<void(SensorImage &)> &plant)
+{
+    NfcReaderOptions options;
+    options.model = model;
+    NfcSimPort *reader = f->connectNfc(options);
+    if (!reader)
+        return nullptr;
+    reader->device()->editImage([&plant](SensorImage &image) {
+        plant(image);
+        image.updateCrc();
+    });
+    // The window reads the planted image.
+    QTest::mouseClick(f->child<QPushButton>("deviceSetting_btn"), Qt::LeftButton);
+    if (!f->waitIdle())
+        return nullptr;
+    QTest::mouseClick(f->child<QPushButton>("nfcReadDevSetting_btn"), Qt::LeftButton);
+    return f->waitIdle() ? reader : nullptr;
+}
+
 void TestUneditedSave::plantedSensorValuesSurviveAnUneditedSave_data()
 {
     QTest::addColumn<QString>("model");
@@ -670,11 +693,7 @@ void TestUneditedSave::plantedSensorValuesSurviveAnUneditedSave_data()
 void TestUneditedSave::plantedSensorValuesSurviveAnUneditedSave()
 {
     QFETCH(QString, model);
-    NfcReaderOptions options;
-    options.model = model;
-    NfcSimPort *reader = f->connectNfc(options);
-    QVERIFY(reader);
-    reader->device()->editImage([](SensorImage &image) {
+    NfcSimPort *reader = plantAndRead(model, [](SensorImage &image) {
         const int regs = SensorImage::ParamOffset + SensorImage::BlockLoraRegisters;
         QByteArray bytes = image.bytes();
         auto set = [&bytes, regs](int address, const QByteArray &value) { bytes.replace(regs + address, value.size(), value); };
@@ -685,13 +704,8 @@ void TestUneditedSave::plantedSensorValuesSurviveAnUneditedSave()
         set(196, QByteArray(1, 2));
         set(216, QByteArray(1, 3));
         image.setBytes(bytes);
-        image.updateCrc();
     });
-    // The window reads the planted image.
-    QTest::mouseClick(f->child<QPushButton>("deviceSetting_btn"), Qt::LeftButton);
-    QVERIFY(f->waitIdle());
-    QTest::mouseClick(f->child<QPushButton>("nfcReadDevSetting_btn"), Qt::LeftButton);
-    QVERIFY(f->waitIdle());
+    QVERIFY(reader);
     const QByteArray before = reader->device()->image().paramBlock();
 
     QStringList problems;
@@ -739,11 +753,7 @@ void TestUneditedSave::sensorTimesBetweenMinutesSurviveAnUneditedSave_data()
 void TestUneditedSave::sensorTimesBetweenMinutesSurviveAnUneditedSave()
 {
     QFETCH(QString, model);
-    NfcReaderOptions options;
-    options.model = model;
-    NfcSimPort *reader = f->connectNfc(options);
-    QVERIFY(reader);
-    reader->device()->editImage([](SensorImage &image) {
+    NfcSimPort *reader = plantAndRead(model, [](SensorImage &image) {
         image.setBlockU16(SensorImage::BlockReportInterval, 90);
         image.setBlockU16(SensorImage::BlockCollectInterval, 90);
         // The rule: over 6.0 and below 2.0 °C (mode 4; 30 and 10 % on the
@@ -758,12 +768,8 @@ void TestUneditedSave::sensorTimesBetweenMinutesSurviveAnUneditedSave()
         image.setBlockByte(rule + 9, 1);
         image.setBlockU16(rule + 10, 428);
         image.setBlockU16(rule + 12, 356);
-        image.updateCrc();
     });
-    QTest::mouseClick(f->child<QPushButton>("deviceSetting_btn"), Qt::LeftButton);
-    QVERIFY(f->waitIdle());
-    QTest::mouseClick(f->child<QPushButton>("nfcReadDevSetting_btn"), Qt::LeftButton);
-    QVERIFY(f->waitIdle());
+    QVERIFY(reader);
     const QByteArray before = reader->device()->image().paramBlock();
 
     f->boxes.seen.clear();
