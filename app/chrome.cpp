@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QIcon>
+#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QTimer>
 
@@ -130,8 +131,10 @@ void korvenaMain::endProgram()
     removeConnectionSet();
     for (QObject *receiver : qAsConst(reportReceivers))
         QCoreApplication::removePostedEvents(receiver, QEvent::MetaCall);
-    statusRefreshTimer->stop();
-    rs232StatusTimer->stop();
+    // Every request still waiting ends here, unheard by the device's side.
+    endAllRequests(RequestEnd::Closing);
+    endUnsentRequests();
+    dropEventSources();
     // The other windows go with the window, so that the application ends
     // with it; a dialog or box that waits for an answer gets Cancel, and the
     // code that waited for it finds the window closing.
@@ -147,6 +150,19 @@ void korvenaMain::endProgram()
     // The worker thread is stopped now, within its bounded wait, whatever
     // exchange runs.
     stopWorker();
+}
+
+void korvenaMain::dropEventSources()
+{
+    // A reply that ends from now on (a download the page cancels among them)
+    // reaches no page.
+    if (networkManager)
+        disconnect(networkManager, nullptr, this, nullptr);
+    for (Page *page : qAsConst(pages))
+        page->windowClosing();
+    statusRefreshTimer->stop();
+    rs232StatusTimer->stop();
+    actionStatusTimer->stop();
 }
 
 void korvenaMain::demoCloseWnd()

@@ -33,6 +33,8 @@ void korvenaMain::makeConnectionSet()
     connectionSet = {
         // kRequestRow: the one row that detachRequests() takes off for a while.
         connectRequests(),
+        // Right after it: a request the row took to the worker waits for its end.
+        connect(this, &korvenaMain::accessDevice, this, &korvenaMain::noteRequestSent),
         connect(dvpWorker, &dvpThread::commandError, this, &korvenaMain::onCommandError),
         // The window keeps a new password only once the device has taken it.
         connect(dvpWorker, &dvpThread::passwordChanged, this, &korvenaMain::acceptDevicePassword),
@@ -47,6 +49,7 @@ void korvenaMain::makeConnectionSet()
         connect(dvpWorker, &dvpThread::requestDone, this,
                 [this](int kind, bool ok) {
                     pageShared.readLedger.done(kind, ok);
+                    endRequest(kind, ok);
                     if (detachWhenDone)
                         closeSerialPort();
                 }),
@@ -92,6 +95,8 @@ void korvenaMain::onSerialInfoSaveClicked(SerialInfo s)
     meetNewDevice();
     onWaitingVisible(true);
 
+    requestLedger.beginConnection();
+    deviceGone = false;
     makeConnectionSet();
     if (!workerThread->isRunning())
         workerThread->start(QThread::InheritPriority);
@@ -105,8 +110,16 @@ void korvenaMain::closeSerialPort()
     // reaching the window, and no page asks anything of the device any more.
     // After a close the worker is gone and the set with it.
     detachWhenDone = false;
+    const bool wasLive = !connectionSet.isEmpty();
     if (workerThread && workerThread->isRunning())
         removeConnectionSet();
+    if (wasLive && connectionSet.isEmpty()) {
+        deviceGone = true;
+        // What waits for this connection's answers ends now: no report of
+        // the worker reaches the window any more.
+        closeConnectionDialogs();
+        endAllRequests(closing ? RequestEnd::Closing : RequestEnd::Lost);
+    }
     statusRefreshTimer->stop();
     rs232StatusTimer->stop();
     showSerialPageIdle();
@@ -156,19 +169,11 @@ void korvenaMain::onSensorChanged()
 
 void korvenaMain::onUpgradeResult(int progress)
 {
-    if (!closeAfterUpgrade)
-        return;
-    switch (progress) {
-    case UPGRADE_BEGIN_FAILED:
-    case UPGRADE_DONE:
-    case UPGRADE_TRANSFER_FAILED:
-    case UPGRADE_NO_MEMORY:
-    case UPGRADE_FILE_ERROR:
+    // A good upgrade ends the program at once, before the page says it. A
+    // failed one is said first: the close follows the upgrade request's end
+    // once its box has been answered (closeIfUpgradeOver).
+    if (closeAfterUpgrade && progress == UPGRADE_DONE)
         close();
-        break;
-    default:
-        break;
-    }
 }
 
 void korvenaMain::showSerialPageIdle()
@@ -189,8 +194,11 @@ void korvenaMain::onRecvConnectRet(int ret, int ok)
 {
     if (closing)
         return;
+    requestLedger.connectionHeard();
     const bool onSerialPage = ui->stackedWidget->currentIndex() == 0;
     const ConnectPhases::Outcome out = ConnectPhases::outcome(ret, ok, nfcMode, onSerialPage);
+    if (out.requestRefused)
+        requestLedger.refuseRunning();
 
     if (out.closePort)
         closeSerialPort();
@@ -214,7 +222,7 @@ void korvenaMain::onRecvConnectRet(int ret, int ok)
         ui->templateModelHint_label_2->clear();
     }
     for (const int kind : out.requests)
-        emit accessDevice(kind, QVariantList());
+        sendRequest(kind, QVariantList());
     if (out.powerStep)
         powerStep();
     if (out.failurePath)
@@ -236,8 +244,8 @@ void korvenaMain::powerStep()
         ui->nfcDevStatus_label->setStyleSheet(QLatin1String(kPowerOnStyle));
         waitingWnd->hide();
     } else {
-        emit accessDevice(ACCESS_READ_STATUS, QVariantList());
+        sendRequest(ACCESS_READ_STATUS, QVariantList());
     }
     if (p4OrD4)
-        emit accessDevice(ACCESS_READ_STATUS, QVariantList());
+        sendRequest(ACCESS_READ_STATUS, QVariantList());
 }

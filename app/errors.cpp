@@ -45,6 +45,9 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
         showActionStatus(tr(ErrorReports::kFailedStatus));
 
     const ErrorReports::Reaction r = ErrorReports::reactionFor(type, ret);
+    // Before the box: the request's end may come while it shows.
+    if (r.requestRefused)
+        requestLedger.refuseRunning();
     if (r.box) {
         QString text = QCoreApplication::translate("korvenaMain", r.box);
         if (text.contains(QLatin1String("%1")))
@@ -76,7 +79,7 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
         ui->nfcDeviceTime_label->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     if (r.readSensorAgain) {
         onWaitingVisible(true);
-        emit accessDevice(ACCESS_READ_STATUS, QVariantList());
+        sendRequest(ACCESS_READ_STATUS, QVariantList());
     }
 }
 
@@ -181,12 +184,6 @@ bool korvenaMain::eventFilter(QObject *watched, QEvent *event)
         // Sent before the window is mapped: the window manager gets the
         // position with the window, not after it placed the window itself.
         placeOverWindow(static_cast<QWidget *>(watched));
-        return false;
-    }
-    if (watched == upgradeWnd && event->type() == QEvent::Hide && closeAfterUpgrade && !closing) {
-        // The upgrade has ended, whatever its result: the close that waited
-        // for it happens now.
-        close();
         return false;
     }
     if (watched == windowHandle()) {

@@ -229,6 +229,10 @@ korvenaMain::~korvenaMain()
         handle->removeEventFilter(this);
     waitingWnd->removeEventFilter(this);
     upgradeWnd->removeEventFilter(this);
+    // A window destroyed without a close: nothing of what the pages started
+    // may reach them while they and the form go.
+    if (!closing)
+        dropEventSources();
     stopWorker();
     delete ui;
     delete serialSetting;
@@ -273,11 +277,6 @@ void korvenaMain::setUpPages(Page::SetUpStep step)
         page->setUp(step);
 }
 
-void korvenaMain::sendRequest(int kind, const QVariantList &list)
-{
-    emit accessDevice(kind, list);
-}
-
 void korvenaMain::showBusy(bool visible)
 {
     onWaitingVisible(visible);
@@ -303,6 +302,7 @@ ConnectionState korvenaMain::connectionState() const
     state.type = connectionType;
     state.deviceConnected = deviceConnected;
     state.devicePassword = devicePassword;
+    state.live = !connectionSet.isEmpty();
     return state;
 }
 

@@ -12,6 +12,7 @@
 // (defined in pages/<page>/<page>slots.cpp), and the pointer to the page.
 
 #include "app/core/reentrytable.h"
+#include "app/core/requestledger.h"
 #include "pages/page.h"
 #include "pages/pagehost.h"
 #include "worker/records.h"
@@ -20,6 +21,7 @@
 #include <QMetaObject>
 #include <QModelIndex>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QTime>
@@ -30,6 +32,7 @@
 
 class TitleBarDrag;
 class QCloseEvent;
+class QDialog;
 class QShowEvent;
 class QEvent;
 class QMoveEvent;
@@ -77,8 +80,9 @@ public:
     void nfcReinputPwd() override;
 
     // ---- What the pages may use of the window (PageHost, korvenamain.cpp) ----
-    void sendRequest(int kind, const QVariantList &list) override;
+    void sendRequest(int kind, const QVariantList &list, RequestEnded ended = RequestEnded()) override;
     void showBusy(bool visible) override;
+    int askForConnection(QDialog *question) override;
     bool askNfcPassword(const QString &operation, QString &password) override;
     ConnectionState connectionState() const override;
     void setDeviceConnected(bool connected) override;
@@ -194,6 +198,47 @@ private:
     // The receivers of the connection set's reports, whose queued reports a
     // close drops.
     QVector<QObject *> reportReceivers;
+    // The close lets go of every source of events besides the worker: the
+    // network manager's replies, the pages' own sources, the window's timers.
+    void dropEventSources();
+
+    // ---- The requests' ends (requests.cpp) ----
+    // The requests of the connection that have not ended yet.
+    RequestLedger requestLedger;
+    // The end function of the request sendRequest is emitting, and whether
+    // the connection set took it to the worker (noteRequestSent).
+    RequestEnded sendingEnded;
+    bool sendingTaken = false;
+    // Requests that reached no worker, ending once sendRequest has returned.
+    struct UnsentRequest {
+        int kind;
+        RequestEnded ended;
+    };
+    QVector<UnsentRequest> unsentRequests;
+    // A connection of the window went away (closeSerialPort with the set in
+    // place); a new one clears it. A request made meanwhile says so.
+    bool deviceGone = false;
+    // The questions of the connection that show (askForConnection).
+    QVector<QPointer<QDialog>> connectionQuestions;
+    // The connection set's row after the request row: the request the
+    // window just emitted went to the worker.
+    void noteRequestSent(int kind);
+    // The worker's requestDone: the oldest request's end.
+    void endRequest(int kind, bool ok);
+    // Ends every request of the connection that has not ended, as how.
+    void endAllRequests(RequestEnd how);
+    // The requests that reached no worker end, and the window says once that
+    // the device is gone.
+    void endUnsentRequests();
+    // After a request's end: the busy window goes once nothing waits any
+    // more, and a close that waited for an upgrade happens once it ended.
+    void afterRequestEnd(int kind);
+    // The connection went: its password dialog and questions close as by
+    // Cancel.
+    void closeConnectionDialogs();
+    // A close that waited for an upgrade happens once no upgrade runs any
+    // more and what it said has been answered.
+    void closeIfUpgradeOver();
     // True while another window of the program shows over the main window:
     // the busy window, a box, a dialog (not a drop-down list or a tool tip).
     bool inputBlocked() const;

@@ -4,10 +4,29 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
+#include <QVector>
+
+#include <utility>
 
 namespace {
 
 bool ending = false;
+// The dialogs waiting in exec(), and what runs once none does.
+int waiting = 0;
+struct Waiter {
+    QPointer<QObject> context;
+    std::function<void()> then;
+};
+QVector<Waiter> whenNone;
+
+void runWhenNone()
+{
+    for (Waiter &w : std::exchange(whenNone, QVector<Waiter>())) {
+        if (w.context)
+            QTimer::singleShot(0, w.context.data(), std::move(w.then));
+    }
+}
 
 // Ends the wait when the dialog is hidden by the program, answered or not
 // (a window manager's minimising hides it only spontaneously).
@@ -48,8 +67,12 @@ int exec(QDialog *dialog)
     HideWatch watch(&loop);
     dialog->installEventFilter(&watch);
     dialog->show();
-    if (dialog->isVisible())
+    if (dialog->isVisible()) {
+        ++waiting;
         loop.exec(QEventLoop::DialogExec);
+        if (--waiting == 0)
+            runWhenNone();
+    }
     if (!guard)
         return QDialog::Rejected;
     dialog->removeEventFilter(&watch);
@@ -60,6 +83,13 @@ int exec(QDialog *dialog)
     if (deleteOnClose)
         delete dialog;
     return result;
+}
+
+void whenNoneWaits(QObject *context, std::function<void()> then)
+{
+    whenNone.append({context, std::move(then)});
+    if (waiting == 0)
+        runWhenNone();
 }
 
 void endProgram()

@@ -13,7 +13,10 @@
 // the close, the steps after a box that the close answered) is not shown, and
 // its run answers as a Cancel does.
 
+#include <functional>
+
 class QDialog;
+class QObject;
 
 namespace DialogRun {
 
@@ -23,6 +26,11 @@ namespace DialogRun {
 // is ending. A dialog that deletes itself on close is deleted before the
 // return, as exec() does.
 int exec(QDialog *dialog);
+
+// Runs then, on context's thread, once no dialog waits for its answer in
+// exec(): soon when none waits, otherwise soon after the last wait has ended
+// and the code that waited for it has gone on. Dropped when context goes.
+void whenNoneWaits(QObject *context, std::function<void()> then);
 
 // The main window has closed: the program is ending.
 void endProgram();

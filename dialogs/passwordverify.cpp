@@ -95,6 +95,11 @@ void PasswordVerify::on_enter_btn_clicked()
 
 void PasswordVerify::on_close_btn_clicked()
 {
+    cancel();
+}
+
+void PasswordVerify::cancel()
+{
     ui->wrongPwd_label->hide();
     close();
 }

@@ -29,6 +29,8 @@ public:
     void setPassword(const QString &text);
     // "Wrong Password", an empty field, and a short shake.
     void shake();
+    // Closes the dialog as its close button does: exec() answers 0.
+    void cancel();
 
     // Read by callers after exec() accepted.
     QString password;

@@ -37,6 +37,10 @@ void Page::forgetDevice()
 {
 }
 
+void Page::windowClosing()
+{
+}
+
 bool Page::refusedByDevice()
 {
     // Resolved once, at the first save: the described edits of the whole form.

@@ -16,6 +16,7 @@
 // What a page may use of the window is PageHost; the form it gets as ui.
 
 #include "app/core/deviceprofile.h"
+#include "app/core/requestledger.h"
 
 #include <QObject>
 #include <QVector>
@@ -70,6 +71,12 @@ public:
     // records, applied profiles, chosen files, pending changes), so that the
     // next device meets the page as a first connection does.
     virtual void forgetDevice();
+
+    // The window closes: the page lets go of every source of events it
+    // started itself (a network reply, a timer of its own), so that nothing
+    // of it reaches the closing window; what those would have written is
+    // dropped (a download's partial file goes).
+    virtual void windowClosing();
 
 protected:
     // The last check of a save: the first edit of the shown page (visible

@@ -6,6 +6,7 @@
 
 #include "app/core/deviceprofile.h"
 #include "app/core/readledger.h"
+#include "app/core/requestledger.h"
 #include "worker/records.h"
 
 #include <QString>
@@ -13,6 +14,7 @@
 #include <QVariantMap>
 
 class FormIndex;
+class QDialog;
 class QNetworkAccessManager;
 class QTimer;
 class QWidget;
@@ -23,6 +25,9 @@ struct ConnectionState {
     int type = CONN_SERIAL;   // SerialInfo::type of the current connection
     bool deviceConnected = false;  // a connection step is under way whose record has not arrived yet
     QString devicePassword;   // the device password as last accepted
+    // The window listens to a device connection: a request made now reaches
+    // the worker. False before the first connection and once it has gone.
+    bool live = false;
 
     bool nfcMode() const { return type == CONN_NFC; }
 };
@@ -61,10 +66,26 @@ public:
     // list), which the connection set carries to dvpThread::getInfo. While
     // the configuration export collects the pages' maps the signal reaches
     // nobody.
-    virtual void sendRequest(int kind, const QVariantList &list) = 0;
+    //
+    // Every request ends exactly once, however it ends (see RequestEnd), and
+    // ended, when given, hears how: whatever the page took away until the
+    // answer (a button, a pending Write) comes back there. A request that
+    // reaches no worker (the connection is gone) ends at once, after
+    // sendRequest has returned, and the window says that the device is gone.
+    // The busy window goes once no request of the connection waits any more.
+    // With RequestEnd::Closing and RequestEnd::Lost, ended shows nothing: the
+    // window is closing, or the serial page already says the device is gone.
+    virtual void sendRequest(int kind, const QVariantList &list, RequestEnded ended = RequestEnded()) = 0;
 
     // Shows or hides the busy window (korvenaMain::onWaitingVisible).
     virtual void showBusy(bool visible) = 0;
+
+    // Runs a question that belongs to the device connection (a reset's or a
+    // region change's question before its request) as a dialog run
+    // (DialogRun::exec) and returns its answer. Should the connection go
+    // while it shows, it closes as by Cancel. The NFC password dialog
+    // (askNfcPassword) follows the connection the same way.
+    virtual int askForConnection(QDialog *question) = 0;
 
     // The action status beside the version labels: "Success" in blue, any
     // other text in red, cleared after a while.
@@ -73,7 +94,8 @@ public:
     // Asks for the NFC sensor's password on behalf of the button named
     // operation (its object name, which the password re-entry looks up), as a
     // modal run of the window's one password dialog. True when the user
-    // confirmed a password; it is then in password.
+    // confirmed a password; it is then in password. False when the dialog
+    // was closed, also by the connection going.
     virtual bool askNfcPassword(const QString &operation, QString &password) = 0;
 
     // The sensor rejected the password: the dialog shakes and the operation

@@ -79,11 +79,17 @@ Outcome outcome(int phase, int ok, bool nfc, bool onSerialPage)
                                          "Device failed to connected.Please ensure that the device is on.");
         break;
     case CONNECT_NFC_READER:
-        return onSerialPageOrBox(QT_TRANSLATE_NOOP("korvenaMain", "Unable to idendify NFC card reader"),
-                                 onSerialPage);
+        out = onSerialPageOrBox(QT_TRANSLATE_NOOP("korvenaMain", "Unable to idendify NFC card reader"),
+                                onSerialPage);
+        // Every operation on a sensor starts with the reader and the tag:
+        // without them nothing reached the sensor.
+        out.requestRefused = true;
+        return out;
     case CONNECT_NFC_TAG:
-        return onSerialPageOrBox(
+        out = onSerialPageOrBox(
             QT_TRANSLATE_NOOP("korvenaMain", "Please put the NFC antenna close to the NFC reader."), onSerialPage);
+        out.requestRefused = true;
+        return out;
     case CONNECT_NFC_READ:
         // The label's text starts with a blank, the box's does not.
         out = onSerialPageOrBox(

@@ -40,6 +40,9 @@ struct Outcome {
     bool powerStep = false;
     // Hide the busy window, stop the refresh timers and show "Fail", after the text.
     bool failurePath = false;
+    // The request that runs was stopped before anything reached the device,
+    // and the text says why: its page adds no word of its own.
+    bool requestRefused = false;
 };
 
 // nfc: the connection runs through the NFC reader. onSerialPage: the window

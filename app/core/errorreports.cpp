@@ -74,13 +74,17 @@ Reaction reactionFor(int type, int ret)
         case NfcLinkFailed:
             return box(QT_TRANSLATE_NOOP("korvenaMain", "Failed to write."));
         case NfcOtherDevice:
-            // The worker's text is the whole message.
-            return box("%1");
+            // The worker's text is the whole message. The sensor was read,
+            // not written.
+            r = box("%1");
+            r.requestRefused = true;
+            return r;
         case NfcSensorChanged:
             r = box(QT_TRANSLATE_NOOP("korvenaMain", "The sensor on the NFC reader has changed. Nothing was "
                                                      "written to it; the new sensor is read now."));
             r.closeUpgradeWindow = true;
             r.readSensorAgain = true;
+            r.requestRefused = true;
             return r;
         case NfcOk:
             r.handPassword = true;

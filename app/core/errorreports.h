@@ -26,6 +26,9 @@ struct Reaction {
     bool showPcTime = false;
     // Another sensor is on the reader: read it, as a new connection does.
     bool readSensorAgain = false;
+    // The request that runs was stopped before anything reached the device,
+    // and the box says why: its page adds no word of its own.
+    bool requestRefused = false;
 };
 
 // The result codes of the NFC operations.

@@ -143,7 +143,12 @@ void CommandsPage::saveToFile()
     awaitingSaveFrames = true;
     saveFramesArrived = false;
     pendingBaseName.clear();
-    host.sendRequest(ACCESS_WRITE_COMMANDS, commandList);
+    host.sendRequest(ACCESS_WRITE_COMMANDS, commandList, [this](RequestEnd) {
+        // Its frames come before its end: a save whose frames never came
+        // (no connection, a refused command) writes no file.
+        awaitingSaveFrames = false;
+        pendingBaseName.clear();
+    });
 
     // The ".txt" file carries the device password with every line, which the
     // controller's SMS commands need; the dialog says so.

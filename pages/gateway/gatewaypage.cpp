@@ -616,9 +616,9 @@ void GatewayPage::showVerdict(const Verdict &verdict)
 
 void GatewayPage::sendWrite(const QVariantMap &map, int modeBefore)
 {
-    modesBeforeWrites.append(modeBefore);
     host.showBusy(true);
-    host.sendRequest(ACCESS_WRITE_SERIAL, QVariantList{map});
+    host.sendRequest(ACCESS_WRITE_SERIAL, QVariantList{map},
+                     [this, modeBefore](RequestEnd end) { writeEnded(end, modeBefore); });
 }
 
 void GatewayPage::saveRs485()
@@ -772,7 +772,7 @@ void GatewayPage::saveBasic()
     serialTabIndex() = SERIAL_TAB_BASIC;
     // A new password becomes the window's once the device has taken it (the
     // worker's report), not here.
-    // Should the write fail, the device's own mode comes back (requestDone).
+    // Should the write fail, the device's own mode comes back (writeEnded).
     sendWrite(basicMap(in), modeBefore);
 
     // The file rows follow the saved mode.
@@ -800,18 +800,14 @@ void GatewayPage::forgetDevice()
     deviceMode = CLOUD_MODE_NONE;
     appliedProfile = DeviceProfile();
     profileApplied = false;
-    modesBeforeWrites.clear();
 }
 
-void GatewayPage::requestDone(int kind, bool ok)
+void GatewayPage::writeEnded(RequestEnd end, int modeBefore)
 {
-    if (kind != ACCESS_WRITE_SERIAL || modesBeforeWrites.isEmpty())
-        return;
-    const int before = modesBeforeWrites.takeFirst();
-    // The mode is the Basic write's last SET: a write that failed left it.
-    if (ok || before < 0)
+    // The window is closing, or the device has gone with its profile.
+    if (end == RequestEnd::Done || modeBefore < 0 || end == RequestEnd::Closing || !host.connectionState().live)
         return;
     DeviceProfile p = host.profile();
-    p.deviceApplicationMode = before;
+    p.deviceApplicationMode = modeBefore;
     host.setProfile(p);
 }

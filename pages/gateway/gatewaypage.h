@@ -7,6 +7,7 @@
 // was asked for last (PageShared::serialTabIndex); while the RS232 tab is in
 // use a timer re-reads its two link states. Each tab saves on its own.
 
+#include "app/core/requestledger.h"
 #include "pages/gateway/core/gatewayrules.h"
 #include "pages/page.h"
 #include "worker/records.h"
@@ -54,11 +55,12 @@ public:
     void saveRs485();
     void saveRs232();
 
-    // dvpThread::requestDone: a Basic write that failed did not change the
-    // device's mode; the profile gets its mode back.
-    void requestDone(int kind, bool ok);
-
 private:
+    // The end of a write: a Basic write that did not end well did not change
+    // the device's mode (the mode is its last SET); the profile gets its
+    // mode back. modeBefore is -1 for a tab that writes no mode.
+    void writeEnded(RequestEnd end, int modeBefore);
+
     void showBasic(const GET_MUDBUS_GENGERAL_INFO &r);
     void showRs485(const GET_MUDBUS_GENGERAL_INFO &r);
     void showRs232(const GET_MUDBUS_GENGERAL_INFO &r);
@@ -95,7 +97,4 @@ private:
     // kept under the row's own name pointer (the tables' names are static),
     // so that a click or a save walks pointers, not the window.
     QHash<const char *, QWidget *> tableWidgets;
-    // For each write sent and not yet ended, the device's mode before it
-    // (-1 for a tab that writes no mode).
-    QList<int> modesBeforeWrites;
 };

@@ -27,5 +27,4 @@ void korvenaMain::on_rs232Save_btn_clicked() { gatewayPage->saveRs232(); }
 void GatewayPage::addWorkerRows(WorkerRows &rows)
 {
     rows.fromWorker(&dvpThread::getMudbusGengeralStatus, &korvenaMain::onRecvMudbusGengeralStatus);
-    rows.fromWorker(&dvpThread::requestDone, this, &GatewayPage::requestDone);
 }

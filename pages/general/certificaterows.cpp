@@ -147,13 +147,10 @@ CertificateRows::Sent CertificateRows::before(Kind kind) const
     return s;
 }
 
-void CertificateRows::requestDone(int kind, bool ok)
+void CertificateRows::fileRequestEnded(const Sent &s, RequestEnd end)
 {
-    if (kind != ACCESS_CERT_FILE || sent.isEmpty())
-        return;
-    const Sent s = sent.takeFirst();
     // The device said why; the rows must not look as if it took the file.
-    if (ok)
+    if (end == RequestEnd::Done || end == RequestEnd::Closing)
         return;
     rows[s.kind] = s.state;
     setButtons(s.kind, ImportButton, s.importEnabled);
@@ -178,20 +175,21 @@ void CertificateRows::import(Kind kind)
     }
     setButtons(kind, DeleteButton, true);
     setButtons(kind, ImportButton, false);
-    sent.append(was);
-    host.sendRequest(ACCESS_CERT_FILE, QVariantList{importRequest(kind, path)});
+    host.sendRequest(ACCESS_CERT_FILE, QVariantList{importRequest(kind, path)},
+                     [this, was](RequestEnd end) { fileRequestEnded(was, end); });
 }
 
 void CertificateRows::remove(Kind kind)
 {
-    sent.append(before(kind));
+    const Sent was = before(kind);
     setButtons(kind, ImportButton, false);
     setButtons(kind, DeleteButton, false);
     for (int s = 0; s < RowSetCount; ++s) {
         if (auto *edit = qobject_cast<QLineEdit *>(widget(RowSet(s), kind, LineEdit)))
             edit->clear();
     }
-    host.sendRequest(ACCESS_CERT_FILE, QVariantList{deleteRequest(kind)});
+    host.sendRequest(ACCESS_CERT_FILE, QVariantList{deleteRequest(kind)},
+                     [this, was](RequestEnd end) { fileRequestEnded(was, end); });
 }
 
 void CertificateRows::showStoredNames(QWidget *window, RowSet aws, RowSet tls, const QString &ca,
@@ -235,5 +233,4 @@ void CertificateRows::forgetChoices()
 {
     for (CertificateFiles::RowState &row : rows)
         row = CertificateFiles::RowState();
-    sent.clear();
 }

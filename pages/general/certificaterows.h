@@ -11,6 +11,7 @@
 // show the names of the files the device holds, and set the rows after a
 // save.
 
+#include "app/core/requestledger.h"
 #include "pages/general/core/certificatefiles.h"
 
 #include <QList>
@@ -44,10 +45,6 @@ public:
     void remove(CertificateFiles::Kind kind);
     // Drops the files chosen and not yet imported (a new connection).
     void forgetChoices();
-    // dvpThread::requestDone: a file request that the device did not take
-    // puts the rows back as they were before it: the chosen file ready for
-    // Import again, or the deleted file's name and its Delete.
-    void requestDone(int kind, bool ok);
 
     // The names of the files the device holds (empty: none) into the line
     // edits of the two sets. They are names to show only; Import never sends
@@ -76,9 +73,12 @@ private:
         QString names[CertificateFiles::RowSetCount];
     };
     Sent before(CertificateFiles::Kind kind) const;
+    // The end of a file request: one the device did not take puts the rows
+    // back as they were before it: the chosen file ready for Import again,
+    // or the deleted file's name and its Delete.
+    void fileRequestEnded(const Sent &s, RequestEnd end);
 
     PageHost &host;
     CertificateFiles::RowState rows[CertificateFiles::KindCount];
     std::unique_ptr<Grid> grid;
-    QList<Sent> sent;
 };

@@ -546,11 +546,12 @@ void GeneralPage::saveGeneral()
             settings.setAiUnit(2, serial, ui.unit2_lineEdit->text().trimmed());
     }
     // The page follows the saved mode at once; should the write fail, the
-    // device's own mode comes back (requestDone).
-    modesBeforeWrites.append(p.deviceApplicationMode);
+    // device's own mode comes back (writeEnded).
+    const int modeBefore = p.deviceApplicationMode;
     p.deviceApplicationMode = fields.mode;
     host.showBusy(true);
-    host.sendRequest(ACCESS_WRITE_GENERAL, QVariantList{map});
+    host.sendRequest(ACCESS_WRITE_GENERAL, QVariantList{map},
+                     [this, modeBefore](RequestEnd end) { writeEnded(end, modeBefore); });
 
     p.currentApplicationMode = fields.mode;
     host.setProfile(p);
@@ -751,18 +752,14 @@ void GeneralPage::forgetDevice()
     keptApplicationMode.reset();
     appliedProfile = DeviceProfile();
     profileApplied = false;
-    modesBeforeWrites.clear();
 }
 
-void GeneralPage::requestDone(int kind, bool ok)
+void GeneralPage::writeEnded(RequestEnd end, int modeBefore)
 {
-    if (kind != ACCESS_WRITE_GENERAL || modesBeforeWrites.isEmpty())
-        return;
-    const int before = modesBeforeWrites.takeFirst();
-    // The mode is the write's last SET: a write that failed left it as it was.
-    if (ok)
+    // The window is closing, or the device has gone with its profile.
+    if (end == RequestEnd::Done || end == RequestEnd::Closing || !host.connectionState().live)
         return;
     DeviceProfile p = host.profile();
-    p.deviceApplicationMode = before;
+    p.deviceApplicationMode = modeBefore;
     host.setProfile(p);
 }

@@ -9,6 +9,7 @@
 // starts the reads of the RK44-P4 and serial-gateway pages, whose records
 // those pages show.
 
+#include "app/core/requestledger.h"
 #include "pages/general/certificaterows.h"
 #include "pages/page.h"
 #include "worker/records.h"
@@ -79,11 +80,12 @@ public:
     // on_applicationSave_btn_clicked.
     void saveApplication();
 
-    // dvpThread::requestDone: a general write that failed did not change
-    // the device's mode; the profile gets its mode back.
-    void requestDone(int kind, bool ok);
-
 private:
+    // The end of a general write: one that did not end well did not change
+    // the device's mode (the mode is its last SET); the profile gets its mode
+    // back.
+    void writeEnded(RequestEnd end, int modeBefore);
+
     // A widget by name, for the names a refused save gives back.
     QWidget *widget(const QString &name) const;
     void setShown(const QWidgetList &widgets, bool shown);
@@ -128,6 +130,4 @@ private:
     QVector<QPair<QString, QWidget *>> gatingWidgets;
     QWidgetList resetEditWidgets;
     QList<QLineEdit *> namedEdits;
-    // The device's mode before each general write sent and not yet ended.
-    QList<int> modesBeforeWrites;
 };

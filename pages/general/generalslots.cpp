@@ -44,6 +44,4 @@ void GeneralPage::addWorkerRows(WorkerRows &rows)
 {
     rows.fromWorker(&dvpThread::getGengeralStatus, &korvenaMain::onRecvGengeralStatus);
     rows.fromWorker(&dvpThread::getApplicationStatus, &korvenaMain::onRecvApplicatonStatus);
-    rows.fromWorker(&dvpThread::requestDone, &certificates(), &CertificateRows::requestDone);
-    rows.fromWorker(&dvpThread::requestDone, this, &GeneralPage::requestDone);
 }

@@ -420,7 +420,7 @@ bool LorawanPage::regionChangeDeclined(QComboBox *regionCombo)
     auto *box = new Message(host.hostWindow(), tr("Attention"),
                             tr("To make changes of frequency take effect，the module will automatically reset."),
                             MESSAGE_NOTICE, MESSAGE_BUTTONS_OK_CANCEL);
-    if (box->exec() == 1)
+    if (host.askForConnection(box) == 1)
         return false;
     regionCombo->setCurrentIndex(0);
     return true;
@@ -659,6 +659,10 @@ void LorawanPage::apply()
                                             ui.supportFre_cbx->currentIndex());
     QString password;
     if (!host.askNfcPassword(QStringLiteral("loraApply_btn"), password)) {
+        // The reader went away while the dialog showed: the serial page says
+        // so, and there is no Apply to press any more.
+        if (!host.connectionState().live)
+            return;
         // The saved sections are still pending: Apply stays for them.
         showAttention(tr("The LoRaWAN settings were not written to the sensor. Press Apply to write them."));
         return;
@@ -667,19 +671,14 @@ void LorawanPage::apply()
     map.insert(QStringLiteral("writeToFlash"), true);
     password.fill(QChar());
     host.showBusy(true);
-    host.sendRequest(ACCESS_WRITE_LORAWAN, QVariantList{map});
-    ++appliesRunning;
+    host.sendRequest(ACCESS_WRITE_LORAWAN, QVariantList{map}, [this](RequestEnd end) { applyEnded(end); });
 }
 
-void LorawanPage::requestDone(int kind, bool ok)
+void LorawanPage::applyEnded(RequestEnd end)
 {
-    // Only the ends of this page's own applies: an import sends the same kind.
-    if (kind != ACCESS_WRITE_LORAWAN || appliesRunning == 0)
-        return;
-    --appliesRunning;
     // A write that failed has told the user why; what was saved stays
     // pending for the next Apply.
-    if (!ok)
+    if (end != RequestEnd::Done)
         return;
     PageShared &shared = host.shared();
     ui.loraApply_btn->hide();
@@ -706,5 +705,4 @@ void LorawanPage::forgetDevice()
     deviceRegion = -1;
     shownBasic = BasicView();
     shownAdvanced = AdvancedView();
-    appliesRunning = 0;
 }

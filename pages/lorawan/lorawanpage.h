@@ -7,6 +7,7 @@
 // record fills the tabs of the last read index, except tabs whose changes
 // still wait for the sensor (NFC mode).
 
+#include "app/core/requestledger.h"
 #include "pages/page.h"
 #include "pages/lorawan/core/lorawanview.h"
 #include "worker/records.h"
@@ -84,9 +85,6 @@ public:
     // on_loraApply_btn_clicked: the sections saved through the NFC reader,
     // written to the sensor with the password asked for.
     void apply();
-    // dvpThread::requestDone: the end of an Apply; the saved sections stay
-    // pending, and Apply with them, until the sensor has taken them.
-    void requestDone(int kind, bool ok);
 
     // The page's state, for the saves and for tests.
     int readIndex() const { return loraReadIndex; }
@@ -127,13 +125,14 @@ private:
     // once on a cable or left for Apply.
     void sendOrDefer(int section, const QVariantMap &sectionMap, bool *modify);
     QString deviceName() const;
+    // The end of an Apply; the saved sections stay pending, and Apply with
+    // them, until the sensor has taken them.
+    void applyEnded(RequestEnd end);
 
     // The Basic tab's rows of LorawanView::profileView, row for row, and the
     // sensor form's device type; resolved once at set-up.
     QVector<QWidget *> profileRowWidgets;
     QComboBox *deviceTypeCombo = nullptr;
-    // Applies sent and not yet ended.
-    int appliesRunning = 0;
     // LorawanSave::kAdvancedEdits, edit for edit.
     QVector<QLineEdit *> advancedEdits;
 

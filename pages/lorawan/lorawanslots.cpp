@@ -24,5 +24,4 @@ void korvenaMain::on_loraApply_btn_clicked() { lorawanPage->apply(); }
 void LorawanPage::addWorkerRows(WorkerRows &rows)
 {
     rows.fromWorker(&dvpThread::getLoraGengeralStatus, &korvenaMain::onRecvLoraGengeralStatus);
-    rows.fromWorker(&dvpThread::requestDone, this, &LorawanPage::requestDone);
 }

@@ -21,12 +21,17 @@ const char kUpgradeNow[] = "Upgrade Now";
 
 } // namespace
 
-CloudRow::CloudRow(Ui_korvenaMain &ui, PageHost &host, QObject *parent)
-    : QObject(parent), ui(ui), host(host)
+CloudRow::CloudRow(Ui_korvenaMain &ui, PageHost &host, UpgradeSender sendUpgrade, QObject *parent)
+    : QObject(parent), ui(ui), host(host), sendUpgrade(std::move(sendUpgrade))
 {
 }
 
-CloudRow::~CloudRow() = default;
+CloudRow::~CloudRow()
+{
+    // The download's end, which its abort sends at once, must not reach a
+    // row that is going.
+    cancelTransfers();
+}
 
 void CloudRow::click()
 {
@@ -188,18 +193,17 @@ void CloudRow::verifyAndSend()
     }
 
     QVariantMap request;
-    UpgradeWnd *window = host.upgradeWindow();
     if (host.connectionState().nfcMode()) {
         QString password;
         if (!host.askNfcPassword(QStringLiteral("checkForUpdate_btn"), password))
             return;
         request.insert(QStringLiteral("password"), password);
-        window->setText(tr("Upgrading. Please keep the device close to the NFC reader during the upgrade, the "
-                           "device will restart automatically when the upgrade is complete."));
+        host.upgradeWindow()->setText(
+            tr("Upgrading. Please keep the device close to the NFC reader during the upgrade, the "
+               "device will restart automatically when the upgrade is complete."));
     }
     request.insert(QStringLiteral("imageName"), imagePath);
-    host.sendRequest(ACCESS_UPGRADE, QVariantList{request});
-    window->show();
+    sendUpgrade(request);
 }
 
 void CloudRow::reenterUpgrade()
@@ -242,6 +246,28 @@ void CloudRow::showBox(const QString &text)
 {
     auto *box = new Message(host.hostWindow(), tr("Attention"), text, MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
     box->exec();
+}
+
+void CloudRow::cancelTransfers()
+{
+    // Taken out of the row first: the abort below ends the replies at once,
+    // and their ends find nothing of the row's to go on with.
+    if (QNetworkReply *reply = queryReply) {
+        queryReply = nullptr;
+        disconnect(reply, nullptr, this, nullptr);
+        reply->abort();
+        reply->deleteLater();
+    }
+    if (std::unique_ptr<ImageDownload> running = std::move(download)) {
+        if (QNetworkReply *reply = running->reply())
+            disconnect(reply, nullptr, this, nullptr);
+        // Aborts the reply and removes the partial file.
+        running.reset();
+    }
+    if (!imagePath.isEmpty() && imagePath != imageFinalPath)
+        QFile::remove(imagePath);
+    imagePath.clear();
+    imageFinalPath.clear();
 }
 
 void CloudRow::forgetDevice()

@@ -24,6 +24,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class PageHost;
@@ -35,7 +36,11 @@ class CloudRow : public QObject
     Q_OBJECT
 
 public:
-    CloudRow(Ui_korvenaMain &ui, PageHost &host, QObject *parent);
+    // sendUpgrade sends the upgrade request of a checked image and shows the
+    // upgrade window (the maintenance page's, which both rows share).
+    using UpgradeSender = std::function<void(const QVariantMap &request)>;
+
+    CloudRow(Ui_korvenaMain &ui, PageHost &host, UpgradeSender sendUpgrade, QObject *parent);
     ~CloudRow() override;
 
     // on_checkForUpdate_btn_clicked.
@@ -48,6 +53,9 @@ public:
     // A new connection: a query or download under way for the previous
     // device ends unheard, and its offer and image are forgotten.
     void forgetDevice();
+    // The window closes: a query or download under way is cancelled without
+    // a word, and an image not checked yet (a download's ".part") goes.
+    void cancelTransfers();
 
     // The values of the last query answer that was JSON: "url", "md5",
     // "version" and "filename".
@@ -74,6 +82,7 @@ private:
 
     Ui_korvenaMain &ui;
     PageHost &host;
+    UpgradeSender sendUpgrade;
     QVariantMap info;
     QPointer<QNetworkReply> queryReply;
     std::unique_ptr<ImageDownload> download;

@@ -7,9 +7,8 @@
 #include "pages/lorawan/core/lorawanview.h"
 #include "pages/maintenance/core/configcheck.h"
 #include "pages/pagehost.h"
-#include "pages/workerrows.h"
 #include "ui_korvenaMain.h"
-#include "worker/dvpthread.h"
+#include "worker/records.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -27,19 +26,23 @@ void ConfigImport::addReentryOperations(ReentryTable &operations)
     operations.add(QLatin1String(kOperation), [this] {
         // The rejected write ended the chain that asked; the import starts
         // over from the file.
-        chainRunning = false;
-        waiting.clear();
+        stopChain();
         import();
     });
 }
 
-void ConfigImport::addWorkerRows(WorkerRows &rows)
+void ConfigImport::forgetDevice()
 {
-    // A new connection ends an import of the one before: its parts belong
-    // to the device it was started for.
+    // A new connection, or another sensor on the reader, ends an import of
+    // the device before: its parts belong to the device it was started for.
+    stopChain();
+}
+
+void ConfigImport::stopChain()
+{
     chainRunning = false;
     waiting.clear();
-    rows.fromWorker(&dvpThread::requestDone, this, &ConfigImport::requestDone);
+    ++chainNumber;
 }
 
 void ConfigImport::browse()
@@ -179,8 +182,10 @@ bool ConfigImport::start(const QVariantMap &device, const QString *nfcPassword)
     const ConfigFile::Plan plan = ConfigFile::importPlan(device, record.productName, record.pn, nfcPassword);
     if (plan.refusal != ConfigFile::Accepted)
         return false;
+    stopChain();
     waiting = plan.requests;
     chainRunning = true;
+    partsWritten = 0;
     sendNext();
     return true;
 }
@@ -192,21 +197,35 @@ void ConfigImport::sendNext()
         return;
     }
     running = waiting.takeFirst();
-    host.sendRequest(running.kind, QVariantList{running.map});
+    const int chain = chainNumber;
+    host.sendRequest(running.kind, QVariantList{running.map}, [this, chain](RequestEnd end) { partEnded(chain, end); });
 }
 
-void ConfigImport::requestDone(int kind, bool ok)
+void ConfigImport::partEnded(int chain, RequestEnd end)
 {
-    // The ends of other requests (a status refresh, a page's read) pass by.
-    if (!chainRunning || kind != running.kind)
+    if (!chainRunning || chain != chainNumber)
         return;
-    if (ok) {
+    if (end == RequestEnd::Done) {
+        // Over the reader a part without "writeToFlash" only edits the
+        // sensor's image; the part that writes it carries them all.
+        if (!host.connectionState().nfcMode() || running.map.value(QStringLiteral("writeToFlash")).toBool())
+            ++partsWritten;
         sendNext();
         return;
     }
-    chainRunning = false;
-    waiting.clear();
-    notice(tr("Import stopped: %1 could not be written. The parts before it were written; the parts after it "
-              "were not sent.")
-               .arg(tr(ConfigCheck::partName(running.key).toUtf8().constData())));
+    stopChain();
+    // A part stopped before anything reached the device, lost with the
+    // connection, never sent, or cut by the close: its own report, the
+    // serial page or the window's box has said it all.
+    if (end != RequestEnd::Failed)
+        return;
+    const QString part = tr(ConfigCheck::partName(running.key).toUtf8().constData());
+    if (partsWritten == 0)
+        notice(tr("Import stopped: %1 could not be written. Nothing was written to the device; the parts after it "
+                  "were not sent.")
+                   .arg(part));
+    else
+        notice(tr("Import stopped: %1 could not be written. The parts before it were written; the parts after it "
+                  "were not sent.")
+                   .arg(part));
 }

@@ -6,7 +6,9 @@
 // device's own pages would send, and then writes its parts one at a time:
 // each request goes out once the one before it has ended well. The first
 // part that fails stops the import, and the user is told which part it was
-// (the parts before it stay written).
+// (the parts before it stay written). A part stopped before anything reached
+// the device (another sensor on the reader, no tag) or lost with the
+// connection is told by that report alone.
 //
 // Over the NFC reader the sensor's password is asked first; a password the
 // sensor rejects brings the dialog back and the import starts over with the
@@ -26,7 +28,7 @@ public:
     ConfigImport(Ui_korvenaMain &ui, PageHost &host, QObject *parent);
 
     void addReentryOperations(ReentryTable &operations) override;
-    void addWorkerRows(WorkerRows &rows) override;
+    void forgetDevice() override;
 
     // on_importConfigBrowse_btn_clicked: the chosen file's path goes into
     // importConfigFile_lineEdit; a cancelled dialog leaves it as it was.
@@ -34,10 +36,6 @@ public:
     // on_importConfig_btn_clicked, and the operation "importConfig_btn" that
     // a rejected NFC password runs again.
     void import();
-
-    // dvpThread::requestDone: the end of a request; the next part goes out
-    // when it was the running part's and ended well.
-    void requestDone(int kind, bool ok);
 
 private:
     bool importP4(const QVariantMap &device);
@@ -55,9 +53,17 @@ private:
     // refused.
     bool start(const QVariantMap &device, const QString *nfcPassword);
     void sendNext();
+    // The end of the running part of chain: the next part goes out when it
+    // ended well.
+    void partEnded(int chain, RequestEnd end);
+    void stopChain();
     void notice(const QString &text);
 
     QList<ConfigFile::Request> waiting;
     ConfigFile::Request running;
     bool chainRunning = false;
+    // Each chain's number: an end of an earlier chain's part changes nothing.
+    int chainNumber = 0;
+    // Parts of the running chain that the device took.
+    int partsWritten = 0;
 };

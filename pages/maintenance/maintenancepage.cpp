@@ -24,7 +24,10 @@ const char kPlainNote[] = "font-size:13px;font-family:'Arial'";
 } // namespace
 
 MaintenancePage::MaintenancePage(Ui_korvenaMain &ui, PageHost &host, QObject *parent)
-    : Page(ui, host, parent), cloud(new CloudRow(ui, host, this)), exporter(new ConfigExport(ui, host, this))
+    : Page(ui, host, parent)
+    , cloud(new CloudRow(
+          ui, host, [this](const QVariantMap &request) { sendUpgrade(request); }, this))
+    , exporter(new ConfigExport(ui, host, this))
 {
 }
 
@@ -91,8 +94,20 @@ void MaintenancePage::upgradeFirmware()
                            "the device will automactically restart."));
     }
     request.insert(QStringLiteral("imageName"), path);
-    host.sendRequest(ACCESS_UPGRADE, QVariantList{request});
-    window->show();
+    sendUpgrade(request);
+}
+
+void MaintenancePage::sendUpgrade(const QVariantMap &request)
+{
+    const int upgrade = ++upgradesSent;
+    host.sendRequest(ACCESS_UPGRADE, QVariantList{request}, [this, upgrade](RequestEnd end) {
+        // Its result closed the window already; an upgrade that ended
+        // without one (never sent, cut off with the connection) closes it
+        // here. A newer upgrade (a password asked again) keeps it.
+        if (end != RequestEnd::Closing && upgrade == upgradesSent)
+            host.upgradeWindow()->close();
+    });
+    host.upgradeWindow()->show();
 }
 
 void MaintenancePage::showResult(const QString &text)
@@ -192,7 +207,7 @@ void MaintenancePage::factoryReset()
                                 tr("This operation will reset the device to the factory default, please backup "
                                    "and save the configuration before running the reset."),
                                 MESSAGE_CONFIRM_RESET, MESSAGE_BUTTONS_OK_CANCEL, true);
-        if (box->exec() != 1)
+        if (host.askForConnection(box) != 1)
             return;
     }
     if (host.connectionState().nfcMode()) {
@@ -236,4 +251,9 @@ void MaintenancePage::reenterFactoryReset()
 void MaintenancePage::forgetDevice()
 {
     cloud->forgetDevice();
+}
+
+void MaintenancePage::windowClosing()
+{
+    cloud->cancelTransfers();
 }

@@ -23,6 +23,7 @@ public:
     void addReentryOperations(ReentryTable &operations) override;
     void addWorkerRows(WorkerRows &rows) override;
     void forgetDevice() override;
+    void windowClosing() override;
 
     // on_upgrade_btn_clicked: the menu entry.
     void open();
@@ -77,7 +78,13 @@ private:
     void showReconnectNotice();
     // The cloud firmware row back to its idle state.
     void resetCloudRow();
+    // Sends the upgrade request (the file row's or the cloud row's) and shows
+    // the upgrade window, which goes again with the request's end.
+    void sendUpgrade(const QVariantMap &request);
 
     CloudRow *cloud = nullptr;
     ConfigExport *exporter = nullptr;
+    // Upgrade requests sent so far: only the latest one's end closes the
+    // upgrade window.
+    int upgradesSent = 0;
 };

@@ -602,8 +602,7 @@ void ModbusChannelPage::save()
     fillCommandChannels(shown);
 
     host.showBusy(true);
-    host.sendRequest(ACCESS_WRITE_CHANNELS, {request});
-    ++writesRunning;
+    host.sendRequest(ACCESS_WRITE_CHANNELS, {request}, [this](RequestEnd end) { writeEnded(end); });
 }
 
 ChannelEntry ModbusChannelPage::entryOf(const RowWidgets &row) const
@@ -640,13 +639,10 @@ void ModbusChannelPage::endConnectionStep()
     host.showBusy(false);
 }
 
-void ModbusChannelPage::requestDone(int kind, bool ok)
+void ModbusChannelPage::writeEnded(RequestEnd end)
 {
-    if (kind != ACCESS_WRITE_CHANNELS || writesRunning == 0)
-        return;
-    --writesRunning;
     // The editor offers no channel the device did not take.
-    if (!ok)
+    if (end != RequestEnd::Done && end != RequestEnd::Closing)
         fillCommandChannels(readChannels);
 }
 
@@ -654,7 +650,6 @@ void ModbusChannelPage::forgetDevice()
 {
     channelRowMaps.clear();
     readChannels.clear();
-    writesRunning = 0;
     deletedChannelIndex = -1;
     // The form's empty value fields, at the form's width.
     for (RowWidgets &row : channelRows)

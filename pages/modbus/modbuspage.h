@@ -13,6 +13,7 @@
 // always rows 1 to n. Row 1's frame is never hidden: an empty table hides
 // and disables row 1's data part instead, leaving its add and delete buttons.
 
+#include "app/core/requestledger.h"
 #include "pages/modbus/core/modbuschannels.h"
 #include "pages/page.h"
 #include "worker/records.h"
@@ -65,11 +66,11 @@ public:
     // Row r's (1 to 8) flash animation.
     QParallelAnimationGroup *flashAnimation(int row) const;
 
-    // dvpThread::requestDone: a table write that failed leaves the command
-    // editor's channel list as the device's last read table gave it.
-    void requestDone(int kind, bool ok);
-
 private:
+    // The end of a table write: one that did not end well leaves the command
+    // editor's channel list as the device's last read table gave it.
+    void writeEnded(RequestEnd end);
+
     struct RowWidgets {
         QFrame *frame = nullptr;
         QToolButton *add = nullptr;
@@ -139,8 +140,6 @@ private:
     // Above 0 while the page fills the rows itself: their edit signals do not
     // run the rebuild (the type rule still runs).
     int quiet = 0;
-    // The channels of the table as last read from the device, and the
-    // table writes sent and not yet ended.
+    // The channels of the table as last read from the device.
     QVector<ModbusChannels::ChannelEntry> readChannels;
-    int writesRunning = 0;
 };

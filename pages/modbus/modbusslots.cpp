@@ -14,5 +14,4 @@ void korvenaMain::onRecvMudbusChannelStatus(GET_CHANNEL_MUDBUS get_device_info) 
 void ModbusChannelPage::addWorkerRows(WorkerRows &rows)
 {
     rows.fromWorker(&dvpThread::getMudbusChannelStatus, &korvenaMain::onRecvMudbusChannelStatus);
-    rows.fromWorker(&dvpThread::requestDone, this, &ModbusChannelPage::requestDone);
 }

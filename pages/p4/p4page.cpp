@@ -265,18 +265,20 @@ void P4Page::readTab(int index)
     host.sendRequest(ACCESS_READ_P4_PAGE, {QVariantMap{{QStringLiteral("readIndex"), index}}});
 }
 
-void P4Page::readItem(int item, const QVariantMap &extra)
+void P4Page::readItem(int item, const QVariantMap &extra, RequestEnded ended)
 {
     QVariantMap map = extra;
     map.insert(QStringLiteral("readType"), item);
-    host.sendRequest(ACCESS_READ_P4_ITEM, {map});
+    host.sendRequest(ACCESS_READ_P4_ITEM, {map}, std::move(ended));
 }
 
 void P4Page::counterRequest(int item, const QVariantMap &extra)
 {
-    // The counter's answer gives them back.
+    // Held until the request ends, however it ends: a refused or unanswered
+    // counter action, or one the connection took with it, gives them back
+    // as its answer does.
     setCounterButtonsEnabled(false);
-    readItem(item, extra);
+    readItem(item, extra, [this](RequestEnd) { setCounterButtonsEnabled(true); });
 }
 
 void P4Page::setCounterButtonsEnabled(bool enabled)

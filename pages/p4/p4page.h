@@ -11,6 +11,7 @@
 // The channel table of the Serial tab is P4ChannelRows; the row widgets only
 // show it, and every change the user makes to them goes through it.
 
+#include "app/core/requestledger.h"
 #include "pages/p4/core/p4channelrows.h"
 #include "pages/page.h"
 #include "worker/records.h"
@@ -116,7 +117,7 @@ private:
     QParallelAnimationGroup *makeFlash(QWidget *button);
     static void runFlash(QParallelAnimationGroup *group);
 
-    void readItem(int item, const QVariantMap &extra = {});
+    void readItem(int item, const QVariantMap &extra = {}, RequestEnded ended = RequestEnded());
     void counterRequest(int item, const QVariantMap &extra = {});
     void setCounterButtonsEnabled(bool enabled);
 

@@ -51,10 +51,6 @@ public:
     // The settings kept for the Write button belong to the device that goes.
     void forgetDevice() override;
 
-    // dvpThread::requestDone: the end of a Write keeps the Write button
-    // until the sensor has taken the settings.
-    void requestDone(int kind, bool ok);
-
     // The sensor status view: one status record of an SV or HB sensor (its
     // part number as the Status page shows it). Ends by asking for the
     // sensor's settings.
@@ -118,8 +114,6 @@ public:
     // The settings map of the last save over the NFC reader, with the
     // password and write flag of the last write.
     QVariantMap nfcWriteMap;
-    // Writes of nfcWriteMap sent and not yet ended.
-    int writesRunning = 0;
 
     // The times the last settings record showed (SensorSave::PageState::read).
     QHash<QString, SensorSave::PageState::ReadValue> readTimes;

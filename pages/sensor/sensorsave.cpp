@@ -104,6 +104,10 @@ void SensorPage::writeSensorSettings()
 {
     QString password;
     if (!host.askNfcPassword(QStringLiteral("nfcWriteDevSetting_btn"), password)) {
+        // The reader went away while the dialog showed: the serial page says
+        // so, and there is no Write to press any more.
+        if (!host.connectionState().live)
+            return;
         // Closed at first or after a rejected password: the sensor still
         // holds its old settings, and Write stays for them.
         ui.nfcWriteDevSetting_btn->show();
@@ -116,26 +120,17 @@ void SensorPage::writeSensorSettings()
     nfcWriteMap.insert(QStringLiteral("password"), password.trimmed());
     nfcWriteMap.insert(QStringLiteral("writeToFlash"), true);
     host.showBusy(true);
-    host.sendRequest(ACCESS_WRITE_SENSOR_SETTINGS, QVariantList{nfcWriteMap});
-    // Write goes only once the sensor has taken the settings (requestDone).
-    ++writesRunning;
-}
-
-void SensorPage::requestDone(int kind, bool ok)
-{
-    // Only the ends of this page's own writes: an import sends the same kind.
-    if (kind != ACCESS_WRITE_SENSOR_SETTINGS || writesRunning == 0)
-        return;
-    --writesRunning;
-    // A refused, unanswered or interrupted write has told the user why; the
-    // button stays until a write ends well.
-    if (ok)
-        ui.nfcWriteDevSetting_btn->hide();
+    // Write goes only once the sensor has taken the settings. A refused,
+    // unanswered or interrupted write has told the user why; the button
+    // stays until a write ends well.
+    host.sendRequest(ACCESS_WRITE_SENSOR_SETTINGS, QVariantList{nfcWriteMap}, [this](RequestEnd end) {
+        if (end == RequestEnd::Done)
+            ui.nfcWriteDevSetting_btn->hide();
+    });
 }
 
 void SensorPage::forgetDevice()
 {
     nfcWriteMap.clear();
-    writesRunning = 0;
     readTimes.clear();
 }

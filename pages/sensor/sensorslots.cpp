@@ -14,5 +14,4 @@ void korvenaMain::on_nfcWriteDevSetting_btn_clicked() { sensorPage->writeSensorS
 void SensorPage::addWorkerRows(WorkerRows &rows)
 {
     rows.fromWorker(&dvpThread::getDeviceSettingStatus, &korvenaMain::onRecvDeviceSettingStatus);
-    rows.fromWorker(&dvpThread::requestDone, this, &SensorPage::requestDone);
 }

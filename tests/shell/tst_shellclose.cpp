@@ -5,15 +5,20 @@
 // close comes through the platform as the window system delivers it, inside
 // the application's own loop as the program's main() runs it, and the event
 // loop runs on afterwards as a user's does. Also the busy window, which the
-// window system cannot close while a read runs.
+// window system cannot close while a read runs; a close during a cloud
+// download, which goes without a word and without its partial file; an
+// upgrade that fails while the close waits for it, said before the end; and
+// Qt's own file dialog, open over the window when the close comes.
 
 #include "link/settingsfile.h"
 #include "link/timingpolicy.h"
 #include "tests/support/devicelog.h"
+#include "tests/support/httpsserver.h"
 #include "tests/support/testimages.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
+#include "dialogs/filechooser.h"
 #include "dialogs/message.h"
 #include "dialogs/passwordverify.h"
 #include "dialogs/serialportsetting.h"
@@ -26,8 +31,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabBar>
@@ -95,6 +103,30 @@ public:
     QList<int> late;
 };
 
+// Notes, as each message box shows, what running() says then.
+class BoxShowNote : public QObject
+{
+public:
+    explicit BoxShowNote(std::function<bool()> running) : running(std::move(running))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~BoxShowNote() override { qApp->removeEventFilter(this); }
+
+    QList<bool> programRan;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<Message *>(watched))
+            programRan.append(running());
+        return false;
+    }
+
+private:
+    std::function<bool()> running;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(During)
@@ -110,13 +142,18 @@ private slots:
     void closeAtAnyMoment_data();
     void closeAtAnyMoment();
     void closeWaitsForUpgrade();
+    void closeWaitsForAFailedUpgradeAndSaysIt();
+    void closeDuringACloudDownload();
+    void closeWithAFileDialogOpen_data();
+    void closeWithAFileDialogOpen();
     void busyWindowStaysWhileReading();
 
 private:
     // Runs the application's loop as main() does: trigger starts the user's
     // action; once ready() holds, the window system closes the main window.
     // Returns the application's exit code, -1 when the bound passed first.
-    int closeDuring(const std::function<void()> &trigger, const std::function<bool()> &ready);
+    int closeDuring(const std::function<void()> &trigger, const std::function<bool()> &ready,
+                    int boundMs = kSessionBound);
     // The event loop runs on for ms, as a user's does.
     static void keepRunning(int ms);
 
@@ -153,7 +190,8 @@ void TestShellClose::keepRunning(int ms)
     loop.exec();
 }
 
-int TestShellClose::closeDuring(const std::function<void()> &trigger, const std::function<bool()> &ready)
+int TestShellClose::closeDuring(const std::function<void()> &trigger, const std::function<bool()> &ready,
+                                int boundMs)
 {
     korvenaMain *window = f->window;
     QElapsedTimer clock;
@@ -178,7 +216,7 @@ int TestShellClose::closeDuring(const std::function<void()> &trigger, const std:
     QTimer bound;
     bound.setSingleShot(true);
     connect(&bound, &QTimer::timeout, this, [] { QCoreApplication::exit(-1); });
-    bound.start(kSessionBound);
+    bound.start(boundMs);
     // Inside the loop: a trigger that opens a box or a dialog waits in it,
     // and the close comes while it does.
     QTimer::singleShot(0, this, [&] {
@@ -369,6 +407,137 @@ void TestShellClose::closeWaitsForUpgrade()
     QCOMPARE(f->boxes.seen.size(), boxesAtClose);
     // The upgrade's own end reached nothing once its result had closed the window.
     QVERIFY(!probe->late.contains(ACCESS_UPGRADE));
+}
+
+void TestShellClose::closeWaitsForAFailedUpgradeAndSaysIt()
+{
+    korvenaMain *window = f->window;
+    SettingsFile().setImageKey(TestImages::testKey());
+    QTemporaryDir images;
+    const QString path = images.filePath(QStringLiteral("4442/RK4442.bin"));
+    QVERIFY(TestImages::writeEnciphered(TestImages::controllerImage(8000), path));
+    CabledDevice *rk = f->connectCabled(QStringLiteral("RK4442"));
+    QVERIFY(rk);
+    Timing::set(Timing::UpgradeFrameGap, 50);
+    UpgradeWnd *upgrade = KorvenaMainProbe::upgradeWnd(window);
+    QPointer<QThread> thread = KorvenaMainProbe::workerThread(window);
+
+    const auto trigger = [=] {
+        QTest::mouseClick(f->child<QAbstractButton>("upgrade_btn"), Qt::LeftButton);
+        f->child<QLineEdit>("browse_lineedit")->setText(path);
+        QTest::mouseClick(f->child<QAbstractButton>("upgradeFirmware_btn"), Qt::LeftButton);
+    };
+    const auto ready = [=] { return upgrade->isVisible() && rk->imageDataFrames() >= 2; };
+    // Once the close waits, the device stops answering: the image's end is
+    // never taken.
+    bool silenced = false;
+    QTimer silence;
+    silence.setInterval(5);
+    connect(&silence, &QTimer::timeout, this, [&] {
+        if (closeMs >= 0 && !silenced)
+            silenced = rk->addFault(QStringLiteral("silent"));
+    });
+    silence.start();
+    // The box says the result while the program still runs.
+    BoxShowNote note([=] { return window->isVisible() && thread; });
+    const int code = closeDuring(trigger, ready);
+    QCOMPARE(code, 0);
+    QVERIFY(silenced);
+    keepRunning(kUserLoopAfterClose);
+
+    QVERIFY(!rk->imageComplete());
+    // The failure, said once, before the program ended; then nothing more.
+    QCOMPARE(f->boxes.seen.mid(boxesAtClose),
+             QStringList{"Attention: Sorry,update failure:the image file is not available!"});
+    QCOMPARE(note.programRan, QList<bool>{true});
+    QVERIFY(window->isHidden());
+    QCOMPARE(shownWindows(), QStringList());
+    QVERIFY(thread.isNull());
+}
+
+void TestShellClose::closeDuringACloudDownload()
+{
+    korvenaMain *window = f->window;
+    // The service offers a newer image whose download stalls after its
+    // first bytes; nothing gives it up while the test runs.
+    f->timing.set(Timing::CloudReplyWait, kTenMinutes);
+    TestCa::instance().trust();
+    HttpsServer server;
+    QVERIFY(server.start(TestCa::instance().serverCertificate, TestCa::instance().serverKey));
+    SettingsFile().setCloudServiceAddress(server.base());
+    const QByteArray image(64 * 1024, 'k');
+    HttpsServer::Response stalled = HttpsServer::Response::ok(image, "application/octet-stream");
+    stalled.mode = HttpsServer::Response::HangMidway;
+    stalled.breakAfter = 4096;
+    server.serve("/files/fw.bin", stalled);
+    server.serve("/v1/things/S1/firmware",
+                 HttpsServer::Response::json(QStringLiteral(R"({"url":"%1/files/fw.bin","md5":"0","version":"v1.8",)"
+                                                            R"("filename":"fw"})")
+                                                 .arg(server.base())
+                                                 .toUtf8()));
+    GET_DEVICE_INFO &device = KorvenaMainProbe::lastDeviceInfo(window);
+    device.serialNumber = QStringLiteral("S1");
+    device.productName = QStringLiteral("SV500");
+    f->child<QLabel>("firmwareVerNow_label")->setText(QStringLiteral("01.07"));
+    const QString part = QDir(SettingsFile::firmwareDownloadFolder()).filePath(QStringLiteral("fw.bin.part"));
+
+    const auto trigger = [=] { f->child<QAbstractButton>("checkForUpdate_btn")->click(); };
+    // The image is on its way: the server has its request, and the partial
+    // file is made.
+    const auto ready = [&] { return server.requests.size() == 2 && QFileInfo::exists(part); };
+    const int code = closeDuring(trigger, ready);
+    QCOMPARE(code, 0);
+    keepRunning(kUserLoopAfterClose);
+
+    QVERIFY(window->isHidden());
+    QCOMPARE(shownWindows(), QStringList());
+    QCOMPARE(f->boxes.seen.size(), boxesAtClose);
+    // The cancelled download left nothing in the download folder.
+    QVERIFY(!QFileInfo::exists(part));
+    // The window goes as the program's end deletes it: nothing of the
+    // download reaches its pages on the way.
+    delete f->window;
+    f->window = nullptr;
+    QCOMPARE(f->boxes.seen.size(), boxesAtClose);
+}
+
+void TestShellClose::closeWithAFileDialogOpen_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Browse, firmware image") << "brows_btn";
+    QTest::newRow("import, configuration file") << "importConfigBrowse_btn";
+    QTest::newRow("export, configuration file") << "exportConfig_btn";
+    QTest::newRow("certificate file") << "awsCASelectFile_btn";
+    QTest::newRow("command file, open") << "openFromFile_btn";
+    QTest::newRow("command file, save") << "saveToFile_btn";
+}
+
+void TestShellClose::closeWithAFileDialogOpen()
+{
+    QFETCH(QString, button);
+    korvenaMain *window = f->window;
+    // Qt's own file dialog, as the program runs it.
+    FileChooser::setCurrent(nullptr);
+    const auto dialogShown = [] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QFileDialog *>(w) && w->isVisible())
+                return true;
+        }
+        return false;
+    };
+    const auto trigger = [=] {
+        // Pressed as a user does; the button's page need not show for it.
+        f->child<QAbstractButton>(qPrintable(button))->click();
+    };
+    // Without the close, the program would wait in the dialog for good: the
+    // bound only keeps a failing run short.
+    const int code = closeDuring(trigger, dialogShown, 15000);
+    QCOMPARE(code, 0);
+    keepRunning(kUserLoopAfterClose);
+
+    QVERIFY(window->isHidden());
+    QCOMPARE(shownWindows(), QStringList());
+    QCOMPARE(f->boxes.seen.size(), boxesAtClose);
 }
 
 void TestShellClose::busyWindowStaysWhileReading()

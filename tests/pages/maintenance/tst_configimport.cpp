@@ -180,6 +180,8 @@ private slots:
     void nfcCancelSendsNothing();
     void refusedSensorFileAsksNoPassword();
     void rejectedPasswordImportsAgain();
+    void refusedBeforeSendingSaysOnlyThat_data();
+    void refusedBeforeSendingSaysOnlyThat();
     void passwordChangeIsNotReplayed_data();
     void passwordChangeIsNotReplayed();
     void regionOfTheFile_data();
@@ -542,6 +544,47 @@ void TestConfigImport::rejectedPasswordImportsAgain()
     QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
     readTag();
     QCOMPARE(formText("loraReportingInterval_lineedit"), QString("45"));
+}
+
+void TestConfigImport::refusedBeforeSendingSaysOnlyThat_data()
+{
+    QTest::addColumn<QString>("change");  // what happens at the reader after the file was written
+    QTest::addColumn<QString>("box");
+    QTest::newRow("another sensor put on the reader")
+        << "swap"
+        << "Attention: The sensor on the NFC reader has changed. Nothing was written to it; the new sensor is read now.";
+    QTest::newRow("the tag taken away") << "tag out"
+                                        << "Attention: Please put the NFC antenna close to the NFC reader.";
+}
+
+void TestConfigImport::refusedBeforeSendingSaysOnlyThat()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, box);
+    NfcSimPort *reader = f->connectNfc();
+    QVERIFY(reader);
+    NfcReaderDevice *sensor = reader->device();
+    const QString path = write(sensorObject(identityOf(f->window), 45));
+    f->child<QPushButton>("upgrade_btn")->click();
+    QVERIFY(f->waitIdle());
+    if (change == QLatin1String("swap")) {
+        SimIdentity other;
+        QVERIFY(other.set(QStringLiteral("serial"), QStringLiteral("BBBB000000000002")));
+        QVERIFY(sensor->swapSensor(QStringLiteral("SV500-VF8"), other));
+    } else {
+        sensor->setTagPresent(false);
+    }
+    const QByteArray before = sensor->image().bytes();
+    sensor->clearLogs();
+    f->password.enter(kPassword);
+    import(path);
+
+    // Nothing reached the sensor, and one box says why: the import adds
+    // nothing of its own about parts written.
+    for (const NfcSensor::Message &m : sensor->messageLog())
+        QCOMPARE(int(m.direction), int(NfcSensor::DirRead));
+    QCOMPARE(sensor->image().bytes(), before);
+    QCOMPARE(f->boxes.seen, QStringList{box});
 }
 
 void TestConfigImport::passwordChangeIsNotReplayed_data()

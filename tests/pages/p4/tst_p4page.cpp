@@ -77,6 +77,8 @@ private slots:
     void serialTabEndsWithItsLastRow();
     void portTypeChangeRestartsTheNode();
     void counterButtonsFollowTheAnswers();
+    void counterButtonsComeBackOnEveryEnd_data();
+    void counterButtonsComeBackOnEveryEnd();
     void flashIsNotRestartedWhileShowing();
     void channelFetch();
     void answersFillTheTabAskedLast();
@@ -540,6 +542,56 @@ void TestP4Page::counterButtonsFollowTheAnswers()
     QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_READ_P4_ITEM, ACCESS_READ_P4_ITEM, ACCESS_READ_P4_ITEM}));
     QCOMPARE(f->requests.map(1), (QVariantMap{{"readType", 5}}));
     QCOMPARE(f->requests.map(2), (QVariantMap{{"readType", 7}}));
+}
+
+void TestP4Page::counterButtonsComeBackOnEveryEnd_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("fault");   // the node's fault for the action's request
+    QTest::addColumn<QString>("box");     // what the window says; empty: nothing
+    QTest::newRow("Clear refused") << "p4GPIOCounterClear2_btn" << "refuse-set*1" << "Attention: Set Counter failed.";
+    QTest::newRow("Start refused") << "p4GPIOCounterStart2_btn" << "refuse-set*1" << "Attention: Set Counter failed.";
+    QTest::newRow("Clear unanswered") << "p4GPIOCounterClear2_btn" << "silent@set*1"
+                                      << "Attention: Set Counter failed.";
+    // The read's failure shows the zero of its buffer, as every item read does.
+    QTest::newRow("Refresh unanswered") << "p4GPIOCounterRefresh2_btn" << "silent@get*1" << "";
+}
+
+void TestP4Page::counterButtonsComeBackOnEveryEnd()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, fault);
+    QFETCH(QString, box);
+    f->timing.set(Timing::LinkReplyWait, 300);
+    QVERIFY(connectP4());
+    openPage();
+    const char *const buttons[] = {"p4GPIOCounterRefresh2_btn", "p4GPIOCounterStart2_btn", "p4GPIOCounterClear2_btn"};
+    auto enabled = [&] {
+        QString e;
+        for (const char *b : buttons)
+            e += f->child<QWidget>(b)->isEnabled() ? '1' : '0';
+        return e;
+    };
+
+    QVERIFY(device->addFault(fault));
+    f->boxes.seen.clear();
+    f->requests.clear();
+    click(qPrintable(button));
+    QCOMPARE(enabled(), QString("000"));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->boxes.seen, box.isEmpty() ? QStringList() : QStringList{box});
+    // Given back with the request's end, though no answer came.
+    QCOMPARE(enabled(), QString("111"));
+
+    // And they work: the counter answers the next press.
+    device->clearFaults();
+    click("p4GPIOCounterRefresh2_btn");
+    QCOMPARE(enabled(), QString("000"));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(enabled(), QString("111"));
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_READ_P4_ITEM, ACCESS_READ_P4_ITEM}));
+    QCOMPARE(f->requests.map(1), (QVariantMap{{"readType", 5}}));
+    QCOMPARE(f->boxes.seen, box.isEmpty() ? QStringList() : QStringList{box});
 }
 
 void TestP4Page::flashIsNotRestartedWhileShowing()

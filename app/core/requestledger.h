@@ -1,0 +1,76 @@
+#pragma once
+
+// The requests of the window's device connection that have not ended yet, in
+// the order they went to the worker. The worker serves them one after the
+// other and reports the end of each (dvpThread::requestDone), so an end
+// belongs to the oldest request; a connection that goes ends all of them at
+// once. That way every request ends exactly once, however it ends, and the
+// page that sent it hears how through the function it gave with it: the
+// busy window, a disabled button or a pending Write comes back on that one
+// report.
+//
+//     ledger.sent(ACCESS_READ_P4_ITEM, [this](RequestEnd) { buttons back });
+//     ... the worker's end:
+//     RequestLedger::Entry e;
+//     RequestEnd how;
+//     if (ledger.end(kind, ok, &e, &how) && e.ended)
+//         e.ended(how);
+
+#include <QVector>
+
+#include <functional>
+
+// How a request ended, as its page hears it.
+enum class RequestEnd {
+    Done,     // it ran to its end and the device took or answered it
+    Failed,   // it failed on the way (refused, unanswered, a read that failed); a report said how
+    Refused,  // stopped before anything reached the device, and a report said why
+    Lost,     // the connection went while it waited or ran: what it did is not known
+    NotSent,  // the connection was gone when it was made: nothing was sent
+    Closing,  // the window closed first: nothing is to be shown any more
+};
+
+using RequestEnded = std::function<void(RequestEnd)>;
+
+class RequestLedger
+{
+public:
+    struct Entry {
+        int kind = -1;
+        RequestEnded ended;
+        // A report said that it was stopped before anything reached the device.
+        bool refused = false;
+    };
+
+    // A new connection of the window: nothing of an earlier one is kept, and
+    // the ends the worker still reports before the new connection's first
+    // report belong to requests of the earlier one (it serves them before it
+    // connects), not to this one's.
+    void beginConnection();
+    // The worker's first report of the connection (a phase) has arrived.
+    void connectionHeard();
+
+    // A request went to the worker, to end with ended (which may be empty).
+    void sent(int kind, RequestEnded ended);
+    // The running request (the oldest) was stopped before anything reached
+    // the device, and the user has been told why.
+    void refuseRunning();
+
+    // The worker's end of a request of the kind: true, with the request
+    // taken out and how it ended, when it is the oldest of this connection;
+    // false for an end of no request here (an earlier connection's, or a
+    // kind that is not the oldest's), which changes nothing.
+    bool end(int kind, bool ok, Entry *entry, RequestEnd *how);
+
+    // Every request not ended yet, oldest first; the ledger is empty after.
+    QVector<Entry> takeAll();
+
+    bool idle() const { return entries.isEmpty(); }
+    int size() const { return entries.size(); }
+    // True when a request of the kind has not ended yet.
+    bool holds(int kind) const;
+
+private:
+    QVector<Entry> entries;
+    bool heard = true;
+};
