@@ -114,8 +114,9 @@ public slots:
     // A status read found another sensor on the NFC reader: the window starts
     // over for it as for a new connection.
     void onSensorChanged();
-    // The worker's upgrade progress: a close that waits for the upgrade's
-    // end happens once the result is in.
+    // The worker's upgrade progress: a close that waits for a good upgrade
+    // happens at once; one that waits for a failed upgrade happens once the
+    // upgrade request has ended and the result's box has been answered.
     void onUpgradeResult(int progress);
 
     // ---- Error reports and busy window (errors.cpp) ----
@@ -143,8 +144,10 @@ private slots:
 
 protected:
     // A close, from the close button or from the window system, ends the
-    // program at once, whatever runs or shows; a window-system close during
-    // a firmware upgrade waits for the upgrade's result (chrome.cpp).
+    // program at once, whatever runs or shows (an open file dialog is
+    // answered as by Cancel); a window-system close during a firmware upgrade
+    // waits for the upgrade's result, and a failure is said before the end
+    // (chrome.cpp).
     void closeEvent(QCloseEvent *event) override;
     // The main window's input block while another window of the program
     // shows, and the helper windows' placement (errors.cpp).

@@ -20,12 +20,26 @@ struct Waiter {
 };
 QVector<Waiter> whenNone;
 
+// Runs w soon, unless a dialog has begun to wait meanwhile: then once that
+// wait has ended.
+void runSoon(Waiter w)
+{
+    QObject *context = w.context.data();
+    if (!context)
+        return;
+    QTimer::singleShot(0, context, [w]() mutable {
+        if (waiting > 0) {
+            whenNone.append(std::move(w));
+            return;
+        }
+        w.then();
+    });
+}
+
 void runWhenNone()
 {
-    for (Waiter &w : std::exchange(whenNone, QVector<Waiter>())) {
-        if (w.context)
-            QTimer::singleShot(0, w.context.data(), std::move(w.then));
-    }
+    for (Waiter &w : std::exchange(whenNone, QVector<Waiter>()))
+        runSoon(std::move(w));
 }
 
 // Ends the wait when the dialog is hidden by the program, answered or not
@@ -66,13 +80,13 @@ int exec(QDialog *dialog)
     QEventLoop loop;
     HideWatch watch(&loop);
     dialog->installEventFilter(&watch);
+    // Counted from before the show: showing may already deliver events.
+    ++waiting;
     dialog->show();
-    if (dialog->isVisible()) {
-        ++waiting;
+    if (dialog->isVisible())
         loop.exec(QEventLoop::DialogExec);
-        if (--waiting == 0)
-            runWhenNone();
-    }
+    if (--waiting == 0)
+        runWhenNone();
     if (!guard)
         return QDialog::Rejected;
     dialog->removeEventFilter(&watch);

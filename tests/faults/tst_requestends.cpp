@@ -280,7 +280,7 @@ void TestRequestEnds::requestOnAGoneConnection_data()
                                   << QList<int>{ACCESS_WRITE_APPLICATION} << QStringList();
     QTest::newRow("24 SMS read") << "RK4742" << Steps{} << Steps{"press:application_btn"}
                                  << QList<int>{ACCESS_READ_APPLICATION} << QStringList();
-    QTest::newRow("25 certificate import") << "RK5277" << Steps{"click:general_btn", "choose:awsCASelectFile_btn=ca.pem"}
+    QTest::newRow("25 certificate import") << "RK5777" << Steps{"choose:awsCASelectFile_btn=ca.pem"}
                                            << Steps{"press:awsCAImportFile_btn"} << QList<int>{ACCESS_CERT_FILE}
                                            << QStringList{"awsCAImportFile_btn"};
     QTest::newRow("26 power switch, sensor") << "nfc" << Steps{"click:status_btn"}
