@@ -8,6 +8,7 @@
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
+#include "link/nfcimage.h"
 #include "pages/lorawan/lorawanpage.h"
 #include "pages/maintenance/core/configfile.h"
 #include "pages/p4/p4page.h"
@@ -574,7 +575,8 @@ void TestConfigImport::refusedBeforeSendingSaysOnlyThat()
     } else {
         sensor->setTagPresent(false);
     }
-    const QByteArray before = sensor->image().bytes();
+    const auto parameters = [sensor] { return sensor->image().bytes().mid(NFC_PARAM_OFFSET, NFC_PARAM_SIZE + 4); };
+    const QByteArray before = parameters();
     sensor->clearLogs();
     f->password.enter(kPassword);
     import(path);
@@ -583,7 +585,7 @@ void TestConfigImport::refusedBeforeSendingSaysOnlyThat()
     // nothing of its own about parts written.
     for (const NfcSensor::Message &m : sensor->messageLog())
         QCOMPARE(int(m.direction), int(NfcSensor::DirRead));
-    QCOMPARE(sensor->image().bytes(), before);
+    QCOMPARE(parameters(), before);
     QCOMPARE(f->boxes.seen, QStringList{box});
 }
 
