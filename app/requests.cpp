@@ -128,10 +128,13 @@ void korvenaMain::closeIfUpgradeOver()
 
 int korvenaMain::askForConnection(QDialog *question)
 {
-    connectionQuestions.append(question);
+    const QPointer<QDialog> asked(question);
+    connectionQuestions.append(asked);
     const int answer = question->exec();
+    // A box deletes itself once answered: only the guard still tells.
     connectionQuestions.removeAll(QPointer<QDialog>());
-    connectionQuestions.removeAll(question);
+    if (asked)
+        connectionQuestions.removeAll(asked);
     return answer;
 }
 
