@@ -13,6 +13,7 @@
 #include "pages/sensor/core/sensorlimits.h"
 #include "pages/sensor/core/sensorsave.h"
 #include "pages/sensor/sensorpage.h"
+#include "link/nfcimage.h"
 #include "link/timingpolicy.h"
 #include "sim/nfcreaderdevice.h"
 #include "sim/nfcsimport.h"
@@ -182,7 +183,12 @@ void TestSensorLimitSweep::everyDescribedSensorEditAtAndPastItsLimit()
 
     // One step past: refused, the edit marked, nothing written.
     QStringList problems;
-    const QByteArray imageBefore = reader ? reader->device()->image().bytes() : QByteArray();
+    // What a write would change: the parameter block, not the sensor's own
+    // clock, which runs on in the image while the loop runs.
+    const auto parameters = [reader] {
+        return reader ? reader->device()->image().bytes().mid(NFC_PARAM_OFFSET, NFC_PARAM_SIZE + 4) : QByteArray();
+    };
+    const QByteArray imageBefore = parameters();
     for (auto it = atLimit.begin(); it != atLimit.end(); ++it) {
         QLineEdit *edit = it.key();
         const SensorLimits::Edit *e = SensorLimits::find(edit->objectName());
@@ -206,7 +212,7 @@ void TestSensorLimitSweep::everyDescribedSensorEditAtAndPastItsLimit()
             problems << where + QStringLiteral(": no notice");
         if (!edit->styleSheet().contains(QLatin1String("225,0,0")))
             problems << where + QStringLiteral(": not marked (") + f->boxes.seen.join(QStringLiteral(" / ")) + QLatin1Char(')');
-        if (reader && reader->device()->image().bytes() != imageBefore)
+        if (reader && parameters() != imageBefore)
             problems << where + QStringLiteral(": the tag's image changed");
         edit->setText(it.value());
     }
