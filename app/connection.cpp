@@ -6,6 +6,7 @@
 
 #include "app/core/connectphases.h"
 #include "app/core/detachedrow.h"
+#include "app/core/errorreports.h"
 #include "app/formbaseline.h"
 #include "dialogs/message.h"
 #include "dialogs/passwordverify.h"
@@ -47,6 +48,8 @@ void korvenaMain::makeConnectionSet()
         connect(dvpWorker, &dvpThread::requestDone, this,
                 [this](int kind, bool ok) {
                     pageShared.readLedger.done(kind, ok);
+                    if (ok && ErrorReports::endsFailureText(kind))
+                        clearFailureStatus();
                     if (detachWhenDone)
                         closeSerialPort();
                 }),
@@ -164,6 +167,7 @@ void korvenaMain::onUpgradeResult(int progress)
     case UPGRADE_TRANSFER_FAILED:
     case UPGRADE_NO_MEMORY:
     case UPGRADE_FILE_ERROR:
+    case UPGRADE_NOT_STARTED:
         close();
         break;
     default:

@@ -5,6 +5,7 @@
 #include "pages/maintenance/configexport.h"
 #include "dialogs/filechooser.h"
 #include "dialogs/message.h"
+#include "dialogs/settingsnotice.h"
 #include "dialogs/upgradewnd.h"
 #include "link/settingsfile.h"
 #include "pages/maintenance/core/imagecode.h"
@@ -59,7 +60,8 @@ void MaintenancePage::browseImage()
         QStringLiteral("File (*.bin);"));
     if (path.isEmpty())
         return;
-    SettingsFile().setFolder(SettingsFile::ImageFolder, MaintenanceRequests::folderOf(path));
+    if (!SettingsFile().setFolder(SettingsFile::ImageFolder, MaintenanceRequests::folderOf(path)))
+        SettingsNotice::notStored(host.hostWindow(), tr("The folder of the file chosen is not remembered"));
     ui.browse_lineedit->setText(path);
     ui.updateStatus_label->clear();
 }
@@ -156,13 +158,19 @@ void MaintenancePage::showUpgradeProgress(int progress)
         window->close();
         showResult(tr("Sorry,update failure:the image file is not available!"));
         break;
+    case UPGRADE_NOT_STARTED:
+        // The cause has its own report.
+        window->close();
+        break;
     case RESET_DONE: {
         showResult(tr("Reset successfully!"));
         // The remembered analog units of this device only.
         const QString serial = host.shared().lastDeviceInfo.serialNumber;
         SettingsFile settings;
-        settings.setAiUnit(1, serial, QString());
-        settings.setAiUnit(2, serial, QString());
+        const bool first = settings.setAiUnit(1, serial, QString());
+        if (!(settings.setAiUnit(2, serial, QString()) && first))
+            SettingsNotice::notStored(host.hostWindow(),
+                                      tr("The reset device's analog input units are still remembered"));
         resetCloudRow();
         break;
     }
@@ -209,7 +217,8 @@ void MaintenancePage::browseBootloader()
         QStringLiteral("File (*.bin);"));
     if (path.isEmpty())
         return;
-    SettingsFile().setFolder(SettingsFile::UbootFolder, MaintenanceRequests::folderOf(path));
+    if (!SettingsFile().setFolder(SettingsFile::UbootFolder, MaintenanceRequests::folderOf(path)))
+        SettingsNotice::notStored(host.hostWindow(), tr("The folder of the file chosen is not remembered"));
     ui.browseUboot_lineedit->setText(path);
     ui.updateStatusUboot_label->clear();
 }

@@ -209,12 +209,17 @@ void TestShellWindow::portListSortsAndFilters()
         if (name.startsWith("COM") || name == rk->name() || name == reader->name())
             ours.append(name);
     }
-    // Under "General", the cables; the reader is the "NFC" type's.
-    QCOMPARE(ours, (QStringList{"COM2", "COM3", "COM10", "RK4442"}));
+    // Under "General" every port, the reader too: a description is only a
+    // hint of what is behind a port.
+    QCOMPARE(ours, (QStringList{"NFC-SV500", "COM2", "COM3", "COM10", "RK4442"}));
+    const int generalCount = ports->count();
     auto *type = child<QComboBox>(KorvenaMainProbe::serialSetting(window), "type_cbx");
     type->setCurrentIndex(CONN_NFC);
-    QCOMPARE(ports->count(), 1);
+    // Under "NFC" the same ports, the likely reader first and chosen.
+    QCOMPARE(ports->count(), generalCount);
     QCOMPARE(ports->itemText(0), QString("NFC-SV500"));
+    QCOMPARE(ports->currentText(), QString("NFC-SV500"));
+    QVERIFY(ports->findText("RK4442") > 0);
     type->setCurrentIndex(CONN_SERIAL);
 
     // A port announced later is listed at the next settings load.
@@ -259,8 +264,11 @@ void TestShellWindow::twoRunsKeepTheChosenPort()
             QVERIFY(KorvenaMainProbe::serialSetting(window)->isVisible());
             QCOMPARE(ports->currentText(), QString("RK4442"));
         }
-        // The reader is listed under its own type.
-        QCOMPARE(ports->findText("NFC-SV500"), -1);
+        // The reader is listed too, and the type is the one saved with the
+        // port.
+        QVERIFY(ports->findText("NFC-SV500") >= 0);
+        QCOMPARE(child<QComboBox>(KorvenaMainProbe::serialSetting(window), "type_cbx")->currentIndex(),
+                 int(CONN_SERIAL));
         QVERIFY(saveInDialog(window, "RK4442", CONN_SERIAL, QString::fromLatin1(rk->password())));
         // The saved name opens this run's device.
         QTRY_VERIFY_WITH_TIMEOUT(rk->requestCount(0x01) >= 1, 10000);
