@@ -6,6 +6,7 @@
 #include "link/savedfile.h"
 #include "link/settingsfile.h"
 #include "tests/support/fullfilesystem.h"
+#include "tests/support/nohardlinks.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,9 +16,6 @@
 
 #include <memory>
 
-#include <cerrno>
-
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,29 +53,7 @@ QStringList entries(const QString &folder)
     return names;
 }
 
-// A file system without hard links, as the FAT and exFAT of USB sticks are:
-// while set, link() fails the way they make it fail.
-bool linksRefused = false;
-
-class NoHardLinks
-{
-public:
-    NoHardLinks() { linksRefused = true; }
-    ~NoHardLinks() { linksRefused = false; }
-};
-
 } // namespace
-
-// The program's calls of link() reach this one (the core library is linked
-// into the test): it refuses while linksRefused is set, and links otherwise.
-extern "C" int link(const char *from, const char *to) __THROW
-{
-    if (linksRefused) {
-        errno = EPERM;
-        return -1;
-    }
-    return ::linkat(AT_FDCWD, from, AT_FDCWD, to, 0);
-}
 
 class TestSavedFile : public QObject
 {
@@ -339,6 +315,7 @@ void TestSavedFile::pairWithoutHardLinks()
     const QByteArray newSecond(16, 'd');
     QString error;
     bool ok = false;
+    int linksRefused = 0;
     {
         NoHardLinks fat;
         // Files up to 32 bytes may be written: the new ones and the first
@@ -349,7 +326,10 @@ void TestSavedFile::pairWithoutHardLinks()
         QVERIFY(!secondCopyFails || limit->active());
         ok = SavedFile::writeTogether({{first, newFirst, SavedFile::OwnerOnly}, {second, newSecond, SavedFile::Shared}},
                                       &error);
+        linksRefused = fat.refused();
     }
+    // The old files were there to keep: the save met the refusal.
+    QCOMPARE(linksRefused > 0, oldFiles);
     QCOMPARE(ok, !secondCopyFails);
     QCOMPARE(error.isEmpty(), !secondCopyFails);
     if (ok) {
