@@ -8,6 +8,7 @@
 #include "dialogs/message.h"
 #include "dialogs/passwordreentry.h"
 #include "dialogs/passwordverify.h"
+#include "dialogs/serialportsetting.h"
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
 #include "link/timingpolicy.h"

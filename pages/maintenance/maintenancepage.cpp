@@ -77,7 +77,10 @@ void MaintenancePage::upgradeFirmware()
         ui.updateStatus_label->setStyleSheet(QLatin1String(kRedNote));
         return;
     }
+    // A refusal shown for an earlier click no longer holds: the image
+    // passed, and its note goes rather than stay beside the upgrade.
     ui.updateStatus_label->setStyleSheet(QLatin1String(kPlainNote));
+    ui.updateStatus_label->clear();
 
     QVariantMap request;
     UpgradeWnd *window = host.upgradeWindow();

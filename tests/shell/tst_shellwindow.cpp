@@ -29,6 +29,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QWindow>
+
+#include <algorithm>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTest>
@@ -631,9 +633,13 @@ void TestShellWindow::dialogComesForwardOnAClick()
         QVERIFY(QTest::qWaitFor([&] { return shown->isVisible(); }, 5000));
         QCOMPARE(shown->windowType(), Qt::Dialog);
         QCOMPARE(shown->windowHandle()->transientParent(), window->windowHandle());
-        // The window has the keyboard, as after a click on it.
+        // The window gets the keyboard, as after a click on it: the dialog
+        // takes it back.
+        QSignalSpy focus(qApp, &QGuiApplication::focusWindowChanged);
         window->activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(window));
+        QTRY_VERIFY(std::any_of(focus.cbegin(), focus.cend(), [this](const QList<QVariant> &change) {
+            return change.at(0).value<QWindow *>() == window->windowHandle();
+        }));
         QTRY_COMPARE(QApplication::activeWindow(), shown);
         // A click on the window reaches nothing of it, and brings the dialog
         // forward again.

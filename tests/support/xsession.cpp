@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QThread>
+#include <QVector>
 
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>

@@ -451,9 +451,13 @@ void TestMaintenancePage::upgradeRequest()
     else
         f->password.enter(password);
     child<QLineEdit>(window, "browse_lineedit")->setText(path);
+    // As an earlier refused click left it: a click that passes takes the
+    // note away, where it stayed (in black) beside the upgrade.
+    auto *label = child<QLabel>(window, "updateStatus_label");
+    label->setText("The image file is not available!");
+    label->setStyleSheet("color: rgb(255, 0, 0);font-size:13px;font-family:'Arial'");
     click("upgradeFirmware_btn");
 
-    auto *label = child<QLabel>(window, "updateStatus_label");
     QCOMPARE(label->text(), note);
     QCOMPARE(label->styleSheet(), QString(note.isEmpty() ? "font-size:13px;font-family:'Arial'"
                                                           : "color: rgb(255, 0, 0);font-size:13px;font-family:'Arial'"));
