@@ -16,29 +16,34 @@ bool openForReading(QFile &file, const QString &path, QString *why)
             *why = text;
         return false;
     };
+    file.close();
     if (path.isEmpty())
         return fail(QStringLiteral("no file named"));
-    // Without waiting: a pipe's open would block until a writer comes.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    // Looked at without waiting: a pipe's open would block until a writer
+    // comes.
+    const QByteArray native = QFile::encodeName(path);
+    const int probe = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (probe < 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    struct stat looked {};
+    const bool regular = ::fstat(probe, &looked) == 0 && S_ISREG(looked.st_mode);
+    if (!regular) {
+        ::close(probe);
         return fail(QStringLiteral("not a regular file"));
     }
-    // Reads of a regular file then behave as usual.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        const QString text = QString::fromLocal8Bit(std::strerror(errno));
-        ::close(fd);
-        return fail(text);
-    }
-    file.close();
+    // Opened by its name, so that the file keeps it (readers tell a file's
+    // form by its name), and only while the name still leads to the file
+    // looked at.
     file.setFileName(path);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return fail(file.errorString());
+    const bool opened = file.open(QIODevice::ReadOnly);
+    struct stat now {};
+    const bool same = opened && ::fstat(file.handle(), &now) == 0 && now.st_dev == looked.st_dev
+        && now.st_ino == looked.st_ino;
+    ::close(probe);
+    if (!same) {
+        const QString text = opened ? QStringLiteral("the file changed while it was opened") : file.errorString();
+        file.close();
+        return fail(text);
     }
     return true;
 }

@@ -633,8 +633,11 @@ void TestShellWindow::dialogComesForwardOnAClick()
         QVERIFY(QTest::qWaitFor([&] { return shown->isVisible(); }, 5000));
         QCOMPARE(shown->windowType(), Qt::Dialog);
         QCOMPARE(shown->windowHandle()->transientParent(), window->windowHandle());
+        // It opens with the keyboard.
+        QTRY_COMPARE(QApplication::activeWindow(), shown);
         // The window gets the keyboard, as after a click on it: the dialog
         // takes it back.
+        qRegisterMetaType<QWindow *>();
         QSignalSpy focus(qApp, &QGuiApplication::focusWindowChanged);
         window->activateWindow();
         QTRY_VERIFY(std::any_of(focus.cbegin(), focus.cend(), [this](const QList<QVariant> &change) {
@@ -720,18 +723,18 @@ void TestShellWindow::goodWriteClearsAFailureText()
 
 void TestShellWindow::menuWordsOpenThePage_data()
 {
-    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("model");  // one whose menu has the entry
     QTest::addColumn<QString>("icon");
     QTest::addColumn<QString>("words");
-    for (const QString &model : {QString("RK4442"), QString("RK44-P4")}) {
-        const QList<QPair<const char *, const char *>> entries = {
-            {"status_btn", "status_label"},         {"general_btn", "general_label"},
-            {"lorawan_btn", "lorawan_label"},       {"deviceSetting_btn", "deviceSetting_label"},
-            {"channel_btn", "channel_label_2"},     {"setting_btn", "command_label"},
-            {"application_btn", "application_label"}, {"upgrade_btn", "upgrade_label"}};
-        for (const auto &entry : entries)
-            QTest::newRow(qPrintable(model + " " + entry.second)) << model << entry.first << entry.second;
-    }
+    QTest::newRow("Status") << "RK4442" << "status_btn" << "status_label";
+    QTest::newRow("General") << "RK4442" << "general_btn" << "general_label";
+    QTest::newRow("LoRaWAN Settings") << "RK4442" << "lorawan_btn" << "lorawan_label";
+    QTest::newRow("Device Settings") << "RK44-D4" << "deviceSetting_btn" << "deviceSetting_label";
+    QTest::newRow("Channel") << "RK5587" << "channel_btn" << "channel_label_2";
+    QTest::newRow("Command") << "RK4442" << "setting_btn" << "command_label";
+    QTest::newRow("Application") << "RK4742" << "application_btn" << "application_label";
+    QTest::newRow("Maintenance") << "RK4442" << "upgrade_btn" << "upgrade_label";
+    QTest::newRow("General of an RK44-P4") << "RK44-P4" << "general_btn" << "general_label";
 }
 
 // A click on a menu entry's words opens its page as a click on its icon does.
@@ -745,24 +748,26 @@ void TestShellWindow::menuWordsOpenThePage()
     window = f->window;
     auto *iconButton = child<QPushButton>(window, icon.toLatin1().constData());
     auto *wordsButton = child<QPushButton>(window, words.toLatin1().constData());
-    if (iconButton->parentWidget()->isHidden())
-        QSKIP("the model's menu has no such entry");
+    QVERIFY2(!iconButton->parentWidget()->isHidden(), "the model's menu has no such entry");
     auto *stack = child<QStackedWidget>(window, "stackedWidget");
+    QPushButton *elsewhere = child<QPushButton>(window, icon == "status_btn" ? "upgrade_btn" : "status_btn");
+    // Each opened once already: a page may read only when first opened.
     QTest::mouseClick(iconButton, Qt::LeftButton);
     QVERIFY(f->waitIdle());
     const int page = stack->currentIndex();
-    const QList<int> byIcon = f->requests.kinds();
-    QTest::mouseClick(child<QPushButton>(window, "status_btn") == iconButton
-                          ? child<QPushButton>(window, "upgrade_btn")
-                          : child<QPushButton>(window, "status_btn"),
-                      Qt::LeftButton);
-    QVERIFY(f->waitIdle());
-    QVERIFY(stack->currentIndex() != page);
-    f->requests.clear();
-    QTest::mouseClick(wordsButton, Qt::LeftButton);
-    QVERIFY(f->waitIdle());
-    QCOMPARE(stack->currentIndex(), page);
-    QCOMPARE(f->requests.kinds().isEmpty(), byIcon.isEmpty());
+    QList<QList<int>> sent;
+    for (QPushButton *opener : {iconButton, wordsButton}) {
+        QTest::mouseClick(elsewhere, Qt::LeftButton);
+        QVERIFY(f->waitIdle());
+        QVERIFY(stack->currentIndex() != page);
+        f->requests.clear();
+        QTest::mouseClick(opener, Qt::LeftButton);
+        QVERIFY(f->waitIdle());
+        QCOMPARE(stack->currentIndex(), page);
+        sent.append(f->requests.kinds());
+    }
+    // The words asked the device for what the icon asks.
+    QCOMPARE(sent.at(1), sent.at(0));
 }
 
 void TestShellWindow::refusedSettingsWriteIsSaid_data()

@@ -197,6 +197,8 @@ void TestShellWm::passwordDialogKeepsTheKeyboard()
 {
     korvenaMain *window = f->open();
     PasswordVerify *dialog = KorvenaMainProbe::passwordVerify(window);
+    // The test answers the dialog itself.
+    f->password.leaveOpen();
     bool ok = false;
     QTimer::singleShot(0, this, [&] {
         ok = shown(dialog) && inFront(dialog) && clickTheWindow() && inFront(dialog);
@@ -219,6 +221,8 @@ void TestShellWm::wrongPasswordKeepsTheDialogsPlace()
 {
     korvenaMain *window = f->open();
     PasswordVerify *dialog = KorvenaMainProbe::passwordVerify(window);
+    f->password.leaveOpen();
+    f->password.leaveOpen();
     QRect before;
     QTimer::singleShot(0, this, [&] {
         if (shown(dialog))
@@ -256,6 +260,7 @@ void TestShellWm::windowManagerCloseEndsTheProgram()
     QFETCH(QString, open);
     if (open == "serial")
         saveAPort();
+    f->password.leaveOpen();
     korvenaMain *window = f->open();
     QWidget *dialog = open == "serial" ? static_cast<QWidget *>(f->serialDialog())
                                        : static_cast<QWidget *>(KorvenaMainProbe::passwordVerify(window));

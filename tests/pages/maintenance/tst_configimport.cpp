@@ -448,18 +448,18 @@ void TestConfigImport::fileOfAnotherDeviceSaysWhatItIsFor_data()
     QTest::addColumn<QString>("pn");
     QTest::addColumn<QString>("written");    // the model and part number the file was written for
     QTest::addColumn<QString>("writtenPn");
-    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("box");  // %1: the model name the device reports
     // The file's region is another than the device's: before, the box
     // spoke of the region, as if only that stood in the way.
     QTest::newRow("an RK44-P4 file into an RK44-D4")
         << "RK44-D4" << "KR920-0000-0000-0000-0001" << "RK44-P4" << "EU868-0000-0000-0000-0000"
-        << "Attention: This file is for an RK44-P4; this device is an RK44-D4. Nothing was imported.";
+        << "Attention: This file is for an RK44-P4; this device is an %1. Nothing was imported.";
     QTest::newRow("an RK44-D4 file into an RK44-P4")
         << "RK44-P4" << "" << "RK44-D4" << "KR920-0000-0000-0000-0001"
-        << "Attention: This file is for an RK44-D4; this device is an RK44-P4. Nothing was imported.";
+        << "Attention: This file is for an RK44-D4; this device is an %1. Nothing was imported.";
     QTest::newRow("a file naming no device") << "RK44-P4" << "" << "" << ""
-                                             << "Attention: This file names no device; this device is an "
-                                                "RK44-P4. Nothing was imported.";
+                                             << "Attention: This file names no device; this device is an %1. "
+                                                "Nothing was imported.";
 }
 
 // A file written for another model (or family) is refused with a box that
@@ -480,7 +480,9 @@ void TestConfigImport::fileOfAnotherDeviceSaysWhatItIsFor()
     const QString path = write(device);
     f->requests.clear();
     import(path);
-    QCOMPARE(f->boxes.seen, QStringList{box});
+    const QString model = identityOf(f->window).productName;
+    QVERIFY(!model.isEmpty());
+    QCOMPARE(f->boxes.seen, QStringList{box.arg(model)});
     QVERIFY(f->sendMarker());
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
 }

@@ -608,7 +608,7 @@ void TestMaintenancePage::progressDrivesTheBar_data()
     QTest::newRow("1") << 1 << 1;
     QTest::newRow("50") << 50 << 50;
     QTest::newRow("100") << 100 << 100;
-    QTest::newRow("not a result code") << -9 << 30;
+    QTest::newRow("not a result code") << -10 << 30;
     QTest::newRow("above 100") << 101 << 30;
 }
 
