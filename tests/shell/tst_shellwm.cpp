@@ -199,18 +199,23 @@ void TestShellWm::passwordDialogKeepsTheKeyboard()
     PasswordVerify *dialog = KorvenaMainProbe::passwordVerify(window);
     // The test answers the dialog itself.
     f->password.leaveOpen();
-    bool ok = false;
+    bool inFrontAfterClick = false;
+    bool typed = false;
     QTimer::singleShot(0, this, [&] {
-        ok = shown(dialog) && inFront(dialog) && clickTheWindow() && inFront(dialog);
+        inFrontAfterClick = shown(dialog) && inFront(dialog) && clickTheWindow() && inFront(dialog);
         auto *field = child<QLineEdit>(dialog, "pwd_lineedit");
         field->clear();
         x->type("654321");
-        ok = ok && QTest::qWaitFor([field] { return field->text() == QLatin1String("654321"); }, 5000);
+        typed = QTest::qWaitFor([field] { return field->text() == QLatin1String("654321"); }, 5000);
+        // Entered either way, so that the dialog's wait ends.
+        if (!typed)
+            field->setText("654321");
         QTest::mouseClick(child<QPushButton>(dialog, "enter_btn"), Qt::LeftButton);
     });
     QString password;
     const bool accepted = window->askNfcPassword(QStringLiteral("nfcWriteDevSetting_btn"), password);
-    QVERIFY2(ok, "the main window took the keyboard from the password dialog");
+    QVERIFY2(inFrontAfterClick, "the main window covered the password dialog or took the keyboard");
+    QVERIFY2(typed, "the keys typed went elsewhere than the password field");
     QVERIFY(accepted);
     QCOMPARE(password, QString("654321"));
 }
@@ -266,10 +271,14 @@ void TestShellWm::windowManagerCloseEndsTheProgram()
                                        : static_cast<QWidget *>(KorvenaMainProbe::passwordVerify(window));
     bool closed = false;
     auto closeIt = [&] {
-        if (!shown(dialog))
-            return;
-        x->askToClose(window->winId());
-        closed = QTest::qWaitFor([window, dialog] { return !window->isVisible() && !dialog->isVisible(); }, 5000);
+        if (shown(dialog)) {
+            x->askToClose(window->winId());
+            closed = QTest::qWaitFor([window, dialog] { return !window->isVisible() && !dialog->isVisible(); },
+                                     5000);
+        }
+        // Closed by its own button otherwise, so that the dialog's wait ends.
+        if (dialog->isVisible())
+            QTest::mouseClick(child<QPushButton>(dialog, "close_btn"), Qt::LeftButton);
     };
     if (open == "serial") {
         closeIt();
