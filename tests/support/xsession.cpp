@@ -183,7 +183,7 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
     xcb_intern_atom_reply_t *reply =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, quint16(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = reply ? reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return a;
 }
@@ -274,7 +274,7 @@ bool XProbe::hasKeyboard(unsigned long window)
         return false;
     xcb_get_input_focus_reply_t *focus =
         xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
-    xcb_window_t w = focus ? focus->focus : XCB_WINDOW_NONE;
+    xcb_window_t w = focus ? focus->focus : xcb_window_t(XCB_WINDOW_NONE);
     std::free(focus);
     for (int depth = 0; depth < 16 && w != XCB_WINDOW_NONE && w != root; ++depth) {
         if (w == window)

@@ -935,10 +935,13 @@ void TestSensorPage::goodWriteAfterAFailureClearsFailed()
     QCOMPARE(f->labelText("actionStatus"), QString("Failed"));
     QVERIFY(!f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
 
-    reader->device()->clearFaults();
+    // The tag back on the reader.
+    reader->device()->setTagPresent(true);
+    f->boxes.seen.clear();
     f->password.enter(kPassword);
     QTest::mouseClick(f->child<QPushButton>("nfcWriteDevSetting_btn"), Qt::LeftButton);
     QVERIFY(f->waitIdle());
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('\n')));
     QVERIFY(f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
     // The clearing timer is a minute long in the fixture: only the good
     // write can have taken the text.
