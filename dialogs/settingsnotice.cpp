@@ -20,7 +20,7 @@ QString text(const QString &what, const QString &path)
         return QCoreApplication::translate("SettingsNotice", "%1: the folder of config.ini may not be written.")
             .arg(what);
     return QCoreApplication::translate("SettingsNotice",
-                                       "%1: config.ini refused the change (a quote left open by hand, or a full disk).")
+                                       "%1: config.ini refused the change (a quote left open, or a full disk).")
         .arg(what);
 }
 

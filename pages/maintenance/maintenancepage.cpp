@@ -173,7 +173,7 @@ void MaintenancePage::showUpgradeProgress(int progress)
         const bool first = settings.setAiUnit(1, serial, QString());
         if (!(settings.setAiUnit(2, serial, QString()) && first))
             SettingsNotice::notStored(host.hostWindow(),
-                                      tr("The reset device's analog input units are still remembered"));
+                                      tr("The reset device's analog units are still remembered"));
         resetCloudRow();
         break;
     }

@@ -777,8 +777,8 @@ void TestShellWindow::refusedSettingsWriteIsSaid_data()
     QTest::addColumn<QString>("box");
     QTest::newRow("the serial dialog's Save, a quote left open")
         << "serial" << "open quote"
-        << "Attention: The serial port chosen is not remembered: config.ini refused the change (a quote left open by "
-           "hand, or a full disk).";
+        << "Attention: The serial port chosen is not remembered: config.ini refused the change (a quote left open, or "
+           "a full disk).";
     QTest::newRow("the serial dialog's Save, a read-only disk")
         << "serial" << "read-only" << "Attention: The serial port chosen is not remembered: config.ini may not be written.";
     QTest::newRow("Don't display this again, a read-only disk")
