@@ -6,6 +6,7 @@
 
 #include "app/core/connectphases.h"
 #include "app/core/detachedrow.h"
+#include "app/core/errorreports.h"
 #include "app/formbaseline.h"
 #include "dialogs/message.h"
 #include "dialogs/passwordverify.h"
@@ -49,6 +50,8 @@ void korvenaMain::makeConnectionSet()
         connect(dvpWorker, &dvpThread::requestDone, this,
                 [this](int kind, bool ok) {
                     pageShared.readLedger.done(kind, ok);
+                    if (ok && ErrorReports::endsFailureText(kind))
+                        clearFailureStatus();
                     endRequest(kind, ok);
                     if (detachWhenDone)
                         closeSerialPort();

@@ -8,10 +8,12 @@
 #include "dialogs/message.h"
 #include "dialogs/passwordreentry.h"
 #include "dialogs/passwordverify.h"
+#include "dialogs/serialportsetting.h"
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
 #include "link/timingpolicy.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
@@ -19,6 +21,8 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
+
+#include <iterator>
 
 namespace {
 
@@ -178,6 +182,49 @@ bool korvenaMain::inputBlocked() const
     return false;
 }
 
+QWidget *korvenaMain::blockingWindow() const
+{
+    // What the main window waits for first: a box or file dialog asked over
+    // it (they come over these helpers too), then the helpers in this order.
+    const QWidget *const helpers[] = {passwordVerify, serialSetting, upgradeWnd, waitingWnd};
+    const int helperCount = int(std::size(helpers));
+    QWidget *found = nullptr;
+    int foundRank = helperCount + 1;
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    for (QWidget *w : tops) {
+        if (w == this || !w->isVisible())
+            continue;
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop)
+            continue;
+        int rank = helperCount;
+        if (w->parentWidget() == this)
+            rank = -1;
+        for (int i = 0; i < helperCount; ++i) {
+            if (w == helpers[i])
+                rank = i;
+        }
+        if (rank < foundRank) {
+            found = w;
+            foundRank = rank;
+        }
+    }
+    return found;
+}
+
+void korvenaMain::bringBlockingWindowForward()
+{
+    if (closing)
+        return;
+    QWidget *blocking = blockingWindow();
+    if (!blocking)
+        return;
+    if (blocking->isMinimized())
+        blocking->showNormal();
+    blocking->raise();
+    blocking->activateWindow();
+}
+
 bool korvenaMain::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == waitingWnd || watched == upgradeWnd) && event->type() == QEvent::Show) {
@@ -188,12 +235,28 @@ bool korvenaMain::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == windowHandle()) {
         switch (event->type()) {
+        case QEvent::Expose:
+            if (serialDialogAtExpose && windowHandle()->isExposed())
+                showSerialDialog();
+            break;
+        case QEvent::FocusIn:
+            // The window manager activated the main window (a click on it,
+            // the task bar) while it waits for another window: that one
+            // comes forward with the keyboard, once this activation is over.
+            if (inputBlocked())
+                QMetaObject::invokeMethod(this, &korvenaMain::bringBlockingWindowForward, Qt::QueuedConnection);
+            break;
         case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+            if (inputBlocked()) {
+                QMetaObject::invokeMethod(this, &korvenaMain::bringBlockingWindowForward, Qt::QueuedConnection);
+                return true;
+            }
+            break;
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
         case QEvent::Wheel:
-        case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
         case QEvent::TouchBegin:
@@ -227,6 +290,15 @@ void korvenaMain::showActionStatus(const QString &text)
     // One timer for every text: a newer text restarts it, so an earlier
     // text's timer never clears it early.
     actionStatusTimer->start(Timing::ms(Timing::StatusTextClear));
+}
+
+void korvenaMain::clearFailureStatus()
+{
+    // A failure the user has since overcome is no longer the news.
+    if (!ui->actionStatus->text().isEmpty() && ui->actionStatus->text() != QLatin1String("Success")) {
+        ui->actionStatus->clear();
+        actionStatusTimer->stop();
+    }
 }
 
 void korvenaMain::onActionStatusTimeout()

@@ -8,6 +8,7 @@
 #include "ui_korvenaMain.h"
 
 #include "app/core/readingorder.h"
+#include "dialogs/scrollintoview.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -89,8 +90,8 @@ QVector<QWidget *> korvenaMain::keyboardCycle() const
         for (int i : ReadingOrder::order(nodes))
             cycle.append(widgets.at(i));
     }
-    // The menu's entries, top to bottom, by their icons: the captions below
-    // them open nothing.
+    // The menu's entries, top to bottom, once each, by their icons: the
+    // words below an icon open the same page.
     for (QWidget *entry : {ui->status_btn, ui->general_btn, ui->lorawan_btn, ui->deviceSetting_btn, ui->channel_btn,
                            ui->setting_btn, ui->application_btn, ui->upgrade_btn}) {
         if (entry->isVisible() && entry->isEnabled())
@@ -121,10 +122,6 @@ bool korvenaMain::focusNextPrevChild(bool next)
     const int to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
     QWidget *target = cycle.at(to);
     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    // Into view in every scroll area around it, the innermost first.
-    for (QWidget *w = target->parentWidget(); w && w != this; w = w->parentWidget()) {
-        if (auto *area = qobject_cast<QScrollArea *>(w))
-            area->ensureWidgetVisible(target);
-    }
+    ScrollIntoView::now(target);
     return true;
 }

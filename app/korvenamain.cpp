@@ -14,6 +14,7 @@
 #include "dialogs/passwordverify.h"
 #include "dialogs/keyboardclicks.h"
 #include "dialogs/serialportsetting.h"
+#include "dialogs/settingsnotice.h"
 #include "dialogs/titlebardrag.h"
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
@@ -40,6 +41,7 @@
 #include <QWindow>
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -49,6 +51,19 @@ std::array<QWidget *, 8> menuFrames(const Ui_korvenaMain *ui)
 {
     return {ui->application_frame, ui->status_frame,  ui->general_frame, ui->setting_frame,
             ui->upgrade_frame,     ui->channel_frame, ui->lorawan_frame, ui->deviceSettings_frame};
+}
+
+// Each menu entry's icon button and the button of its words below it.
+std::array<std::pair<QAbstractButton *, QAbstractButton *>, 8> menuEntries(const Ui_korvenaMain *ui)
+{
+    return {{{ui->status_btn, ui->status_label},
+             {ui->general_btn, ui->general_label},
+             {ui->lorawan_btn, ui->lorawan_label},
+             {ui->deviceSetting_btn, ui->deviceSetting_label},
+             {ui->channel_btn, ui->channel_label_2},
+             {ui->setting_btn, ui->command_label},
+             {ui->application_btn, ui->application_label},
+             {ui->upgrade_btn, ui->upgrade_label}}};
 }
 
 // Runs on the worker thread: ends its loop once no request runs.
@@ -165,6 +180,10 @@ korvenaMain::korvenaMain(QWidget *parent)
     // plugins on every start, for a row most starts never use.
     setUpPages(Page::NetworkRepliesStep);
     connect(serialSetting, &SerialPortSetting::sendSerialInfo, this, &korvenaMain::onSerialInfoSaveClicked);
+    connect(serialSetting, &SerialPortSetting::choicesNotStored, this, [this] {
+        if (!closing)
+            SettingsNotice::notStored(this, tr("The serial port chosen is not remembered"));
+    });
     connect(waitingWnd, &WaitingWnd::mouseClickChanged, this, &korvenaMain::onWaitingPosChanged);
     // Only the band of the title bar drags, at any x.
     titleDrag = new TitleBarDrag(this, ui->frame);
@@ -182,6 +201,12 @@ korvenaMain::korvenaMain(QWidget *parent)
     ui->azureMode_frame->hide();
     ui->mudbusAzureMode_frame->hide();
     hideMenuFrames();
+    // A menu entry's words open its page as its icon does: the words are
+    // what a user reads and clicks. A disabled icon leaves the words idle too.
+    for (const auto &entry : menuEntries(ui)) {
+        connect(entry.second, &QAbstractButton::clicked, entry.first, &QAbstractButton::click);
+        entry.second->setCursor(entry.first->cursor());
+    }
 
     ui->stackedWidget->setCurrentIndex(0);
 
@@ -262,6 +287,8 @@ void korvenaMain::raiseSerialDialog()
             serialSetting->windowHandle()->setTransientParent(own);
         serialSetting->raise();
         serialSetting->activateWindow();
+    } else if (serialDialogAtExpose && windowHandle() && windowHandle()->isExposed()) {
+        showSerialDialog();
     }
 }
 
@@ -286,10 +313,12 @@ bool korvenaMain::askNfcPassword(const QString &operation, QString &password)
 {
     passwordVerify->setOperation(operation);
     // The window takes no input while the dialog shows: the window manager
-    // keeps the dialog above it.
-    passwordVerify->winId();
-    if (QWindow *own = windowHandle())
-        passwordVerify->windowHandle()->setTransientParent(own);
+    // keeps the dialog above it. It opens over the window at a place the
+    // program chose, so that its own position is known to it: the shake of
+    // a rejected password moves it from there. Shown already (asked again
+    // after a rejected password), it stays where the user sees it.
+    if (!passwordVerify->isVisible())
+        placeOverWindow(passwordVerify);
     if (passwordVerify->exec() != QDialog::Accepted)
         return false;
     password = passwordVerify->password;

@@ -67,14 +67,17 @@ public:
     void loadConfig();
 
     // ---- Program start (korvenamain.cpp) ----
-    // Puts the serial dialog, when the constructor showed it, above the
-    // window and activates it.
+    // Puts the serial dialog, when the settings file asked for it at start,
+    // above the window and activates it; shows it over the window when the
+    // window is on the screen and the dialog still waits for it.
     void raiseSerialDialog();
 
     // ---- Action status (errors.cpp) ----
     // "Success" in blue, any other text in red; cleared after a while. Each
     // text restarts the one clearing timer, so it always stays its full time.
     void showActionStatus(const QString &text) override;
+    // A write ended well: a failure text still shown goes at once.
+    void clearFailureStatus();
 
     // ---- Password re-entry (errors.cpp) ----
     void nfcReinputPwd() override;
@@ -245,6 +248,18 @@ private:
     // True while another window of the program shows over the main window:
     // the busy window, a box, a dialog (not a drop-down list or a tool tip).
     bool inputBlocked() const;
+    // The window the main window waits for while its input is blocked: a
+    // box or file dialog over it, else the password dialog, the serial
+    // dialog, the upgrade window, the busy window; null when none shows.
+    QWidget *blockingWindow() const;
+    // Puts the blocking window in front and gives it the keyboard: a click
+    // or a key that the main window drops, and the main window's own
+    // activation (a click on it, the task bar), bring forward what it waits
+    // for, so that the window never looks hung behind its own dialog.
+    void bringBlockingWindowForward();
+    // With a settings file the serial dialog opens with the window, over it,
+    // once the window is on the screen where the window manager put it.
+    bool serialDialogAtExpose = false;
 
     // The form as the constructor left it; a new connection puts it back.
     std::unique_ptr<FormBaseline> formBaseline;
@@ -259,7 +274,8 @@ private:
     // Puts the busy window over the whole main window and the upgrade window
     // in its middle (errors.cpp).
     void placeOverWindow(QWidget *helper);
-    // Shows the serial dialog, over the window once it is shown (settings.cpp).
+    // Shows the serial dialog over the window; before the window is on the
+    // screen, once it is (settings.cpp).
     void showSerialDialog();
 
     // ---- Screen (screenfit.cpp) ----

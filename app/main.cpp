@@ -32,8 +32,8 @@ int main(int argc, char *argv[])
     if (!styleSheet.isEmpty())
         app.setStyleSheet(styleSheet);
     window.show();
-    // With a settings file the serial dialog was shown by the constructor,
-    // before the window: it stays above the window it blocks.
+    // With a settings file the serial dialog comes with the window, over it,
+    // and stays above the window it blocks.
     window.raiseSerialDialog();
     return app.exec();
 }

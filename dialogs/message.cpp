@@ -2,6 +2,7 @@
 #include "ui_message.h"
 
 #include "dialogs/dialogrun.h"
+#include "dialogs/settingsnotice.h"
 #include "dialogs/titlebardrag.h"
 #include "link/settingsfile.h"
 
@@ -91,6 +92,7 @@ void Message::on_question_okBtn_clicked()
 {
     // The form's own connection has already accepted the box.
     const bool dontAskAgain = ui->displayAgain_cb->isChecked();
-    if (const ConfirmQuestion *row = confirmQuestionOf(kind))
-        SettingsFile().setAskAgain(row->question, !dontAskAgain);
+    const ConfirmQuestion *row = confirmQuestionOf(kind);
+    if (row && !SettingsFile().setAskAgain(row->question, !dontAskAgain) && dontAskAgain)
+        SettingsNotice::notStored(parentWidget(), tr("Your choice not to be asked again is not remembered"));
 }

@@ -35,9 +35,11 @@ SerialPortSetting::SerialPortSetting(QWidget *parent)
     , ui(new Ui::SerialPortSetting)
 {
     ui->setupUi(this);
-    // A frameless top-level window; the type bits are the ones this dialog
-    // has always carried.
-    setWindowFlags(Qt::WindowFlags(0x81B));
+    // A frameless dialog: as a dialog it is a transient of the window it is
+    // shown over, which a window manager keeps above that window; with no
+    // type of its own it would be a window like any other, covered by a
+    // click on the main window while the main window waits for it.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     // The title band is the height of the title label, exclusive of its edges.
     new TitleBarDrag(this, ui->label_8);
 
@@ -64,15 +66,17 @@ SerialPortSetting::~SerialPortSetting()
     delete ui;
 }
 
-void SerialPortSetting::setPorts(const QList<PortEntry> &ports, const QString &savedPortName)
+void SerialPortSetting::setPorts(const QList<PortEntry> &ports, const QString &savedPortName, int savedType)
 {
     portList = ports;
-    // The saved port decides the type where the ports tell: a reader port is
-    // "NFC", a cable port beside a reader "General".
+    // The saved port brings back the type it was used with: a cable on the
+    // same USB bridge as the reader is a controller's all the same. Without
+    // a saved type the port's description is the only hint.
     for (const PortEntry &port : ports) {
         if (port.name != savedPortName)
             continue;
-        const int type = NfcReaderPort::typeOf(ports, port);
+        const bool typeSaved = savedType == CONN_SERIAL || savedType == CONN_NFC;
+        const int type = typeSaved ? savedType : NfcReaderPort::typeOf(ports, port);
         if (type >= 0 && type != ui->type_cbx->currentIndex())
             ui->type_cbx->setCurrentIndex(type);
         break;
@@ -92,7 +96,8 @@ void SerialPortSetting::showPortsOfType(int type)
     ui->serialPort_cbx->clear();
     for (const PortEntry &port : NfcReaderPort::portsOfType(portList, type))
         ui->serialPort_cbx->addItem(port.name);
-    // The port last chosen under this type, else the first of its ports.
+    // The port last chosen under this type, else the first of its ports
+    // (under "NFC" the first likely reader).
     const int kept = ui->serialPort_cbx->findText(chosenPort.value(type));
     ui->serialPort_cbx->setCurrentIndex(kept >= 0 ? kept : 0);
 }
@@ -140,7 +145,11 @@ void SerialPortSetting::on_save_btn_clicked()
     saved.stopbits = ui->stopBit_cbx->currentData().toInt();
     saved.portName = ui->serialPort_cbx->currentText();
     saved.type = info.type;
-    SettingsFile().saveSerialPort(saved);
+    const bool stored = SettingsFile().saveSerialPort(saved);
 
     emit sendSerialInfo(info);
+    // The connection goes ahead all the same; the next start does not offer
+    // this port, and the user is told why.
+    if (!stored)
+        emit choicesNotStored();
 }

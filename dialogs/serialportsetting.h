@@ -23,14 +23,19 @@ public:
     explicit SerialPortSetting(QWidget *parent = nullptr);
     ~SerialPortSetting() override;
 
-    // Lists the ports of the chosen type ("NFC": the reader ports, "General":
-    // the others; every port where none is of the type) and selects
-    // savedPortName when it is among them; a saved reader port switches the
-    // type to "NFC", a saved cable port beside a reader to "General".
-    void setPorts(const QList<PortEntry> &ports, const QString &savedPortName);
+    // Lists the ports for the chosen type (every port; under "NFC" the
+    // likely readers first) and selects savedPortName when it is among them.
+    // A listed saved port brings back the type it was saved with
+    // (savedType, CONN_SERIAL or CONN_NFC); without one, a saved reader port
+    // switches the type to "NFC", a saved cable port beside a reader to
+    // "General".
+    void setPorts(const QList<PortEntry> &ports, const QString &savedPortName, int savedType = -1);
 
 signals:
     void sendSerialInfo(SerialInfo s);
+    // Save could not store the choices in "config.ini" (the settings file
+    // refused the write); sent after sendSerialInfo.
+    void choicesNotStored();
 
 private slots:
     void on_save_btn_clicked();

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace SavedFile {
@@ -63,15 +64,53 @@ QString besideName(const QString &path, const char *tag)
                                                                          QLatin1Char('0'));
 }
 
-// Creates a new file beside path (never one that exists, never through a
-// link) and writes the bytes into it, flushed to the disk. Its name, or empty
-// with error set.
-QString writeBeside(const Part &part, QString *error)
+// The file a save replaces for a path, decided as QSaveFile decides it for
+// write(), so that a pair and a single file treat what is there alike: a
+// folder or an existing file the user may not write is refused; a link is
+// kept and the file it leads to takes the new content; the new file gets
+// the permissions of the one it replaces.
+struct Target {
+    QString path;  // the file that takes the new content
+    bool exists = false;
+    QFileDevice::Permissions permissions;
+};
+
+bool resolveTarget(const QString &path, Target *target, QString *error)
 {
-    // Owner-only from its creation; otherwise as the user's mask allows.
-    const mode_t mode = part.access == OwnerOnly ? 0600 : 0666;
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        *error = QStringLiteral("%1 is a folder").arg(info.fileName());
+        return false;
+    }
+    if (info.exists() && !info.isWritable()) {
+        *error = QStringLiteral("the existing %1 may not be written").arg(info.fileName());
+        return false;
+    }
+    target->path = path;
+    if (info.isSymLink()) {
+        QFileInfo link(path);
+        int depth = 128;
+        while (--depth && link.isSymLink())
+            link.setFile(link.symLinkTarget());
+        if (depth > 0)
+            target->path = link.filePath();
+    }
+    target->exists = info.exists();
+    target->permissions = info.permissions();
+    return true;
+}
+
+// Creates a new file beside the target (never one that exists, never through
+// a link) and writes the bytes into it, flushed to the disk, with the
+// permissions it is to have. Its name, or empty with error set.
+QString writeBeside(const Part &part, const Target &target, QString *error)
+{
+    // Owner-only from its creation when it holds a secret or replaces a file
+    // whose permissions it takes once written; otherwise as the user's mask
+    // allows.
+    const mode_t mode = (part.access == OwnerOnly || target.exists) ? 0600 : 0666;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString name = besideName(part.path, "new");
+        const QString name = besideName(target.path, "new");
         const int fd = ::open(nativePath(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0) {
             if (errno == EEXIST)
@@ -95,6 +134,10 @@ QString writeBeside(const Part &part, QString *error)
         if (!ok)
             *error = lastError();
         ok = ::close(fd) == 0 && ok;
+        if (ok && target.exists && part.access != OwnerOnly && !QFile::setPermissions(name, target.permissions)) {
+            ok = false;
+            *error = QStringLiteral("the permissions of %1 cannot be kept").arg(QFileInfo(target.path).fileName());
+        }
         if (!ok) {
             if (error->isEmpty())
                 *error = lastError();
@@ -107,18 +150,94 @@ QString writeBeside(const Part &part, QString *error)
     return QString();
 }
 
+// Copies the file at path, bytes and permissions, into a new file named
+// copy; where a file system keeps no second name for a file (FAT, exFAT).
+bool copyAside(const QByteArray &path, const QByteArray &copy, QString *error)
+{
+    const int from = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (from < 0) {
+        *error = lastError();
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(from, &st) != 0) {
+        *error = lastError();
+        ::close(from);
+        return false;
+    }
+    const int to = ::open(copy.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (to < 0) {
+        *error = lastError();
+        ::close(from);
+        return false;
+    }
+    bool ok = true;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(to, buffer + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            ok = w > 0;
+            done += w > 0 ? w : 0;
+        }
+        if (!ok)
+            break;
+    }
+    // The copy stands in for the file: put back, it reads as the file did.
+    ok = ok && ::fchmod(to, st.st_mode & 07777) == 0 && ::fsync(to) == 0;
+    if (!ok)
+        *error = lastError();
+    ok = ::close(to) == 0 && ok;
+    ::close(from);
+    if (!ok) {
+        if (error->isEmpty())
+            *error = lastError();
+        ::unlink(copy.constData());
+    }
+    return ok;
+}
+
+// Keeps the file at path under a second name until the new files have
+// theirs: a hard link where the file system has them, a copy where it has
+// not (USB sticks' FAT and exFAT refuse links).
+bool keepAside(const QByteArray &path, const QByteArray &kept, QString *error)
+{
+    if (::link(path.constData(), kept.constData()) == 0)
+        return true;
+    return copyAside(path, kept, error);
+}
+
 } // namespace
 
 bool writeTogether(const QVector<Part> &parts, QString *error)
 {
     QString why;
+    QVector<Target> targets;
+    for (const Part &part : parts) {
+        Target target;
+        if (!resolveTarget(part.path, &target, &why)) {
+            if (error)
+                *error = why;
+            return false;
+        }
+        targets << target;
+    }
+
     QStringList written;
     auto dropWritten = [&written] {
         for (const QString &name : qAsConst(written))
             ::unlink(nativePath(name).constData());
     };
-    for (const Part &part : parts) {
-        const QString name = writeBeside(part, &why);
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString name = writeBeside(parts.at(i), targets.at(i), &why);
         if (name.isEmpty()) {
             dropWritten();
             if (error)
@@ -129,18 +248,17 @@ bool writeTogether(const QVector<Part> &parts, QString *error)
     }
 
     // Every new content is on the disk. The old files are kept under a
-    // second name (a hard link, no copy) until every new one has its name.
+    // second name until every new one has its name.
     QStringList kept;
     int replaced = 0;
     bool ok = true;
     for (int i = 0; ok && i < parts.size(); ++i) {
-        const QByteArray target = nativePath(parts.at(i).path);
+        const QByteArray target = nativePath(targets.at(i).path);
         QString keptName;
         if (::access(target.constData(), F_OK) == 0) {
-            keptName = besideName(parts.at(i).path, "old");
-            if (::link(target.constData(), nativePath(keptName).constData()) != 0) {
+            keptName = besideName(targets.at(i).path, "old");
+            if (!keepAside(target, nativePath(keptName), &why)) {
                 ok = false;
-                why = lastError();
                 break;
             }
         }
@@ -156,7 +274,7 @@ bool writeTogether(const QVector<Part> &parts, QString *error)
         // The files already replaced get their old content back; a file
         // that did not exist before goes again.
         for (int i = 0; i < replaced; ++i) {
-            const QByteArray target = nativePath(parts.at(i).path);
+            const QByteArray target = nativePath(targets.at(i).path);
             if (kept.at(i).isEmpty())
                 ::unlink(target.constData());
             else

@@ -37,7 +37,12 @@ struct Part {
 // one: each goes whole into a new temporary file beside its path first;
 // only once every one of them is complete do they take their names, and
 // when one cannot, those already replaced get their old content back. So
-// either every path holds its new content, or every path is as it was.
+// either every path holds its new content, or every path is as it was, on
+// file systems without hard links (FAT, exFAT) too. What is at a path is
+// treated as write() treats it: a folder or a file the user may not write
+// refuses the whole set, a link stays and the file it leads to is written,
+// and a replaced file keeps its permissions (an OwnerOnly part is the
+// owner's alone all the same).
 bool writeTogether(const QVector<Part> &parts, QString *error = nullptr);
 
 // The name a save dialog returned, with the extension of the filter the

@@ -1,6 +1,7 @@
 #include "link/settingsfile.h"
 
 #include "link/savedfile.h"
+#include "link/serialinfo.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -369,6 +370,13 @@ int SettingsFile::positiveMs(const QString &group, const QString &key, int fallb
 QString SettingsFile::savedPortName() const
 {
     return read(latin1(kSerialPortGroup), QStringLiteral("portName")).toString().trimmed();
+}
+
+int SettingsFile::savedConnectionType() const
+{
+    bool ok = false;
+    const int type = read(latin1(kSerialPortGroup), QStringLiteral("type")).toInt(&ok);
+    return ok && (type == CONN_SERIAL || type == CONN_NFC) ? type : -1;
 }
 
 bool SettingsFile::saveSerialPort(const SerialPort &port)

@@ -54,6 +54,8 @@ public:
     };
     // "portName", trimmed; empty when absent.
     QString savedPortName() const;
+    // "type" (CONN_SERIAL 0, CONN_NFC 1); -1 when absent or anything else.
+    int savedConnectionType() const;
     // Writes "baudrate", "parity", "databits", "stopbits", "portName", "type".
     bool saveSerialPort(const SerialPort &port);
     // "upgradeWait": the pause after each firmware data frame, for tuning by

@@ -1,5 +1,7 @@
 #include "aescipher.h"
 
+#include "link/regularfile.h"
+
 #include <QFile>
 
 namespace {
@@ -233,8 +235,8 @@ bool AesCipher::cipherFileToBuffer(const QString &fileName, const QByteArray &ke
     Matrix key;
     if (!keyMatrixFromText(keyText, key))
         return false;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!RegularFile::openForReading(file, fileName))
         return false;
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)

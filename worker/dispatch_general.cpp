@@ -8,6 +8,7 @@
 #include "worker/dvpthread.h"
 
 #include "link/qdvp.h"
+#include "link/regularfile.h"
 #include "link/timingpolicy.h"
 #include "worker/cloudsettings.h"
 #include "worker/settingfields.h"
@@ -442,12 +443,12 @@ void dvpThread::kindCertFile(const QVariantList &list)
         content = QByteArray(CERT_BLOCK, '\0');
     } else {
         const QString path = kind ? mapText(map, kind->pathKey) : QString();
-        QFile file(path);
+        QFile file;
         // A longer path is refused rather than cut, which would name another
         // file; a file the device cannot be sent whole is refused rather than
-        // sent truncated.
+        // sent truncated; a named pipe or a device is no certificate file.
         const bool readable = !path.isEmpty() && path.toLocal8Bit().size() <= kMaxCertPath
-            && file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && file.size() <= kMaxCertFile;
+            && RegularFile::openForReading(file, path) && file.size() <= kMaxCertFile;
         if (readable)
             content = file.readAll();
         if (!readable || content.size() != file.size() || file.error() != QFileDevice::NoError) {

@@ -34,6 +34,7 @@ dvpThread::dvpThread()
                 case UPGRADE_TRANSFER_FAILED:
                 case UPGRADE_NO_MEMORY:
                 case UPGRADE_FILE_ERROR:
+                case UPGRADE_NOT_STARTED:
                 case RESET_FAILED:
                     requestFailed = true;
                     break;

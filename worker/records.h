@@ -88,6 +88,10 @@ enum UpgradeResult {
     RESET_DONE = -6,
     RESET_FAILED = -7,
     UPGRADE_NFC_STARTED = -8,
+    // Nothing was sent, and the cause was reported on its own (a missing
+    // image key, no tag or another sensor on the reader): the upgrade
+    // window closes without a result box of its own.
+    UPGRADE_NOT_STARTED = -9,
 };
 
 // Application modes, the byte of the application-mode parameter.

@@ -3,6 +3,7 @@
 #include "worker/dvpthread.h"
 
 #include "link/qdvp.h"
+#include "link/regularfile.h"
 #include "link/settingsfile.h"
 #include "link/timingpolicy.h"
 #include "worker/aescipher.h"
@@ -51,16 +52,20 @@ void dvpThread::upgradeDevice(const QVariantList &list)
     const int headerLength = ImageHeaders::headerLengthFor(sensorProduct);
 
     if (!AesCipher::isValidImageKey(imageKey)) {
-        // Without the key the image cannot be read; nothing goes to the device.
-        emit upgradeProgress(UPGRADE_FILE_ERROR);
+        // Without the key the image cannot be read; nothing goes to the
+        // device. The one report names the missing key: the file itself may
+        // be fine.
+        emit upgradeProgress(UPGRADE_NOT_STARTED);
         emit commandError(-1, CMDERR_FILE,
                           tr("No firmware image key is set (config.ini, group \"Upgrade\", key \"imageKey\", "
                              "16 characters). The upgrade"));
         return;
     }
 
-    QFile file(imageName);
-    if (imageName.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    // Only a regular file: a named pipe would hold the worker until
+    // something wrote to it, a device would never end.
+    if (!RegularFile::openForReading(file, imageName)) {
         emit upgradeProgress(UPGRADE_FILE_ERROR);
         return;
     }
@@ -88,11 +93,13 @@ void dvpThread::upgradeDevice(const QVariantList &list)
         imageSize = uint32_t(fileLength);
         const int checked = checkDevBeforeOpt();
         if (checked != 0) {
-            // The phase report alone would leave the upgrade window waiting.
-            // Another sensor on the reader has a report of its own, after
-            // which the window reads that sensor: no transfer was tried.
+            // The check has said why (no reader, no tag, another sensor):
+            // the upgrade window only closes, with no box of its own. No
+            // transfer was tried. Another sensor on the reader closes the
+            // window through its own report, after which the window reads
+            // that sensor.
             if (checked != NFC_SENSOR_CHANGED)
-                emit upgradeProgress(UPGRADE_TRANSFER_FAILED);
+                emit upgradeProgress(UPGRADE_NOT_STARTED);
             qdvp->dvp_set_auto_monitor(true);
             return;
         }

@@ -27,6 +27,21 @@ Reaction passwordAgain()
 
 } // namespace
 
+bool endsFailureText(int kind)
+{
+    static const int writes[] = {
+        ACCESS_SYNC_TIME,        ACCESS_UPGRADE,      ACCESS_WRITE_COMMANDS,    ACCESS_REBOOT,
+        ACCESS_FACTORY_RESET,    ACCESS_WRITE_GENERAL, ACCESS_WRITE_P4_PAGE,    ACCESS_WRITE_LORAWAN,
+        ACCESS_WRITE_SERIAL,     ACCESS_WRITE_CHANNELS, ACCESS_WRITE_APPLICATION, ACCESS_CERT_FILE,
+        ACCESS_POWER,            ACCESS_WRITE_SENSOR_SETTINGS,
+    };
+    for (const int write : writes) {
+        if (kind == write)
+            return true;
+    }
+    return false;
+}
+
 Reaction reactionFor(int type, int ret)
 {
     Reaction r;

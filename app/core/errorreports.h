@@ -46,6 +46,12 @@ inline constexpr const char *kFailedStatus = "Failed";
 // The reaction to an error kind; a kind outside 0..15 gets none.
 Reaction reactionFor(int type, int ret);
 
+// A request of the kind that ended well answers an earlier failure text of
+// the action status: the writes (settings, commands, certificates, power,
+// clock, upgrade, reset), which a user tries again after a failure. Reads
+// do not: a status refresh would take the text before the user saw it.
+bool endsFailureText(int kind);
+
 // The text of the disconnect handling.
 inline constexpr const char *kDisconnectedText = "The device is disconnected from the computer. Please reconnect.";
 

@@ -20,12 +20,13 @@ int firstReader(const QList<PortEntry> &ports)
 
 QList<PortEntry> portsOfType(const QList<PortEntry> &ports, int type)
 {
-    QList<PortEntry> chosen;
-    for (const PortEntry &port : ports) {
-        if (isReader(port) == (type == CONN_NFC))
-            chosen.append(port);
-    }
-    return chosen.isEmpty() ? ports : chosen;
+    if (type != CONN_NFC)
+        return ports;
+    QList<PortEntry> readers;
+    QList<PortEntry> others;
+    for (const PortEntry &port : ports)
+        (isReader(port) ? readers : others).append(port);
+    return readers + others;
 }
 
 int typeOf(const QList<PortEntry> &ports, const PortEntry &port)

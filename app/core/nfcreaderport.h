@@ -14,15 +14,16 @@ bool isReader(const PortEntry &port);
 // Index of the first reader port in ports, or -1.
 int firstReader(const QList<PortEntry> &ports);
 
-// The ports a connection of the type (CONN_SERIAL, CONN_NFC) can use, in
-// their order: the readers for "NFC", the others for "General". Where the
-// ports do not tell (no port of that type), every port, so that a reader
-// or a cable whose description says otherwise stays reachable.
+// The ports a connection of the type (CONN_SERIAL, CONN_NFC) offers: every
+// port under either type, since a description tells a reader from a cable
+// only by a guess (many cables carry the same USB bridge as the reader).
+// "NFC" lists the likely readers first, each part in the ports' order;
+// "General" keeps the ports' order.
 QList<PortEntry> portsOfType(const QList<PortEntry> &ports, int type);
 
-// The type a port belongs to among ports: CONN_NFC for a reader, CONN_SERIAL
-// for a cable when a reader is there to tell them apart, -1 when the ports
-// do not tell.
+// The type a port is taken for when nothing else tells: CONN_NFC for a
+// likely reader, CONN_SERIAL for another port when a reader is there to tell
+// them apart, -1 when the ports do not tell.
 int typeOf(const QList<PortEntry> &ports, const PortEntry &port);
 
 } // namespace NfcReaderPort

@@ -3,6 +3,7 @@
 
 #include "app/core/shellformat.h"
 #include "dialogs/message.h"
+#include "dialogs/settingsnotice.h"
 #include "link/settingsfile.h"
 #include "pages/commandeditor/core/editorfields.h"
 #include "pages/commandeditor/core/editorsave.h"
@@ -218,7 +219,8 @@ void CommandEditorPage::save()
         commands.replaceCommand(editedCommandRow, command);
     }
 
-    SettingsFile().setCommandUnits(editedCommandRow, EditorSave::commandUnits(editor));
+    if (!SettingsFile().setCommandUnits(editedCommandRow, EditorSave::commandUnits(editor)))
+        SettingsNotice::notStored(host.hostWindow(), tr("The time units of the command are not remembered"));
     initThenCbx();
     refillTriggers();
     ui.stackedWidget->setCurrentIndex(ListPage);

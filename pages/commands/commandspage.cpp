@@ -256,8 +256,16 @@ Commands::CommandNames CommandsPage::editorNames() const
 void CommandsPage::saveSettingCommand(const QString &baseName)
 {
     // The two files are one save: both are replaced, or neither is.
-    if (!CommandFiles::writeFilePair(baseName, smsChunkText, host.connectionState().devicePassword, commandList)) {
+    QString why;
+    if (!CommandFiles::writeFilePair(baseName, smsChunkText, host.connectionState().devicePassword, commandList,
+                                     &why)) {
         host.showActionStatus(tr("Fail"));
+        // The files as they were are kept; the user is told what stood in
+        // the way (a folder that cannot be written, a read-only file).
+        Message *box = new Message(host.hostWindow(), tr("Attention"),
+                                   tr("The command files were not saved: %1.").arg(why),
+                                   MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
+        box->show();
         return;
     }
     host.showActionStatus(tr("Success"));

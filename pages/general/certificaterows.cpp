@@ -2,6 +2,7 @@
 
 #include "dialogs/filechooser.h"
 #include "dialogs/message.h"
+#include "dialogs/settingsnotice.h"
 #include "link/settingsfile.h"
 #include "pages/formindex.h"
 #include "pages/maintenance/core/maintenancerequests.h"
@@ -125,7 +126,8 @@ void CertificateRows::select(Kind kind)
     if (path.isEmpty())
         return;
     // The dialogs open in the stored folder once the settings are read again.
-    SettingsFile().setFolder(kFolders[kind], MaintenanceRequests::folderOf(path));
+    if (!SettingsFile().setFolder(kFolders[kind], MaintenanceRequests::folderOf(path)))
+        SettingsNotice::notStored(host.hostWindow(), tr("The folder of the file chosen is not remembered"));
     for (int s = 0; s < RowSetCount; ++s) {
         if (auto *edit = qobject_cast<QLineEdit *>(widget(RowSet(s), kind, LineEdit)))
             edit->setText(path);

@@ -2,6 +2,7 @@
 
 #include "app/core/editfields.h"
 #include "dialogs/bytelimitvalidator.h"
+#include "dialogs/settingsnotice.h"
 
 #include "dialogs/message.h"
 #include "link/settingsfile.h"
@@ -540,10 +541,13 @@ void GeneralPage::saveGeneral()
         p.analogHigh2 = map.value(QStringLiteral("osh2")).toString();
         SettingsFile settings;
         const QString serial = host.shared().lastDeviceInfo.serialNumber;
+        bool stored = true;
         if (!ui.unit_lineEdit->text().isEmpty())
-            settings.setAiUnit(1, serial, ui.unit_lineEdit->text().trimmed());
+            stored = settings.setAiUnit(1, serial, ui.unit_lineEdit->text().trimmed()) && stored;
         if (!ui.unit2_lineEdit->text().isEmpty())
-            settings.setAiUnit(2, serial, ui.unit2_lineEdit->text().trimmed());
+            stored = settings.setAiUnit(2, serial, ui.unit2_lineEdit->text().trimmed()) && stored;
+        if (!stored)
+            SettingsNotice::notStored(host.hostWindow(), tr("The analog input units are not remembered"));
     }
     // The page follows the saved mode at once; should the write fail, the
     // device's own mode comes back (writeEnded).

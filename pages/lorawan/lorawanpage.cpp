@@ -2,6 +2,7 @@
 
 #include "app/core/reentrytable.h"
 #include "dialogs/message.h"
+#include "dialogs/scrollintoview.h"
 #include "pages/lorawan/core/lorawanplans.h"
 #include "pages/lorawan/core/lorawansave.h"
 #include "pages/lorawan/core/lorawanview.h"
@@ -431,6 +432,9 @@ void LorawanPage::sendOrDefer(int section, const QVariantMap &sectionMap, bool *
     if (host.connectionState().nfcMode()) {
         *modify = true;
         ui.loraApply_btn->setVisible(true);
+        // Apply is what the user presses next: where the page scrolls, it
+        // comes into view.
+        ScrollIntoView::soon(ui.loraApply_btn);
         return;
     }
     host.showBusy(true);

@@ -131,7 +131,10 @@ void CloudRow::startDownload()
     auto next = std::make_unique<ImageDownload>();
     if (!next->start(host.network(), url, SettingsFile::firmwareDownloadFolder(), name,
                      Timing::ms(Timing::CloudReplyWait))) {
-        ui.checkForUpdate_btn->setEnabled(true);
+        // Nothing was fetched: the folder or the file for the image could
+        // not be made (a file of the folder's name, a folder the user may
+        // not write, as where the program is installed read-only).
+        showStoreFailure(next->storeError());
         return;
     }
     download = std::move(next);
@@ -184,7 +187,9 @@ void CloudRow::verifyAndSend()
         if (!ImageDownload::commit(imagePath, imageFinalPath)) {
             QFile::remove(imagePath);
             imagePath.clear();
-            showBox(tr("Image download failed"));
+            // The image came whole and checked; the disk did not keep it.
+            showStoreFailure(tr("the checked image could not take its name %1")
+                                 .arg(QDir::toNativeSeparators(imageFinalPath)));
             setUpToDate();
             ui.checkUpdateTip_label->clear();
             return;

@@ -2,6 +2,7 @@
 
 #include "app/core/detachedrow.h"
 #include "dialogs/filechooser.h"
+#include "dialogs/message.h"
 #include "link/savedfile.h"
 #include "pages/maintenance/core/configfile.h"
 #include "pages/formindex.h"
@@ -88,8 +89,15 @@ ConfigExport::Outcome ConfigExport::run()
         host.showActionStatus(tr("Failed"));
         return NoEnding;
     }
-    if (!ConfigFile::writeFile(path, cache)) {
+    QString why;
+    if (!ConfigFile::writeFile(path, cache, &why)) {
         host.showActionStatus(tr("Failed"));
+        // The file as it was is kept; the user is told what stood in the
+        // way (a folder that cannot be written, a full disk).
+        auto *box = new Message(host.hostWindow(), tr("Attention"),
+                                tr("The configuration file was not saved: %1.").arg(why), MESSAGE_NOTICE,
+                                MESSAGE_BUTTONS_OK);
+        box->show();
         return WriteFailed;
     }
     host.showActionStatus(tr("Success"));

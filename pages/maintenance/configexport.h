@@ -5,7 +5,8 @@
 // their saves in collect mode (each page and tab shown first, each save
 // checking exactly as for a real write, nothing sent), and only then writes
 // the file, whole or not at all. The window's action status tells how it
-// went: "Success" for a written file, "Failed" when nothing was written.
+// went: "Success" for a written file, "Failed" when nothing was written; a
+// file that could not be written also gets a box that says why.
 //
 // The other pages are reached through Sources, which the window fills, so
 // that this page includes none of them.

@@ -3,6 +3,7 @@
 #include "app/core/reentrytable.h"
 #include "dialogs/filechooser.h"
 #include "dialogs/message.h"
+#include "link/regularfile.h"
 #include "pages/lorawan/core/lorawansave.h"
 #include "pages/lorawan/core/lorawanview.h"
 #include "pages/maintenance/core/configcheck.h"
@@ -62,16 +63,22 @@ void ConfigImport::notice(const QString &text)
 void ConfigImport::import()
 {
     const QString path = ui.importConfigFile_lineEdit->text().trimmed();
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    // Only a regular file: a named pipe would hold the window until
+    // something wrote to it.
+    if (!RegularFile::openForReading(file, path)) {
         notice(tr("Config file open failed"));
         return;
     }
     QVariantMap device;
     bool accepted = ConfigFile::readFile(file, &device);
     file.close();
-    // The region goes first: a file that would change it where the LoRaWAN
-    // page would not, or in a way that resets the device, is refused whole.
+    // A file written for another model says so first: its settings, its
+    // region among them, mean nothing to this device.
+    if (accepted && !forThisDevice(device))
+        return;
+    // Then the region: a file that would change it where the LoRaWAN page
+    // would not, or in a way that resets the device, is refused whole.
     if (accepted && !regionAccepted(device))
         return;
     // Every family's file is checked whole before anything is asked or sent.
@@ -139,6 +146,18 @@ ConfigCheck::Device ConfigImport::connectedDevice() const
     connected.region = record.pn.section(QLatin1Char('-'), 0, 0);
     connected.regionChangeResets = LorawanSave::asksBeforeRegionChange(record.productName, record.swver);
     return connected;
+}
+
+bool ConfigImport::forThisDevice(const QVariantMap &device)
+{
+    const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
+    const ConfigFile::Refusal refusal =
+        ConfigFile::importPlan(device, record.productName, record.pn).refusal;
+    const QString text = ConfigFile::otherDeviceText(refusal, device, record.productName, record.pn);
+    if (text.isEmpty())
+        return true;
+    notice(text + QLatin1Char(' ') + tr("Nothing was imported."));
+    return false;
 }
 
 bool ConfigImport::regionAccepted(QVariantMap &device)

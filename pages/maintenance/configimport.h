@@ -45,6 +45,9 @@ private:
     // family needs, and every value in it passes the pages' rules.
     bool acceptable(const QVariantMap &device) const;
     ConfigCheck::Device connectedDevice() const;
+    // The file was written for the connected model (and a sensor's part
+    // number): false, with the box that names both, when it was not.
+    bool forThisDevice(const QVariantMap &device);
     // The file's LoRaWAN region against the device's: false, with the box
     // that says why, when the import is refused for it; otherwise the
     // region names in device are spelled as the LoRaWAN page spells them.

@@ -5,6 +5,7 @@
 #include "pages/maintenance/configexport.h"
 #include "dialogs/filechooser.h"
 #include "dialogs/message.h"
+#include "dialogs/settingsnotice.h"
 #include "dialogs/upgradewnd.h"
 #include "link/settingsfile.h"
 #include "pages/maintenance/core/imagecode.h"
@@ -62,7 +63,8 @@ void MaintenancePage::browseImage()
         QStringLiteral("File (*.bin);"));
     if (path.isEmpty())
         return;
-    SettingsFile().setFolder(SettingsFile::ImageFolder, MaintenanceRequests::folderOf(path));
+    if (!SettingsFile().setFolder(SettingsFile::ImageFolder, MaintenanceRequests::folderOf(path)))
+        SettingsNotice::notStored(host.hostWindow(), tr("The folder of the file chosen is not remembered"));
     ui.browse_lineedit->setText(path);
     ui.updateStatus_label->clear();
 }
@@ -78,7 +80,10 @@ void MaintenancePage::upgradeFirmware()
         ui.updateStatus_label->setStyleSheet(QLatin1String(kRedNote));
         return;
     }
+    // A refusal shown for an earlier click no longer holds: the image
+    // passed, and its note goes rather than stay beside the upgrade.
     ui.updateStatus_label->setStyleSheet(QLatin1String(kPlainNote));
+    ui.updateStatus_label->clear();
 
     QVariantMap request;
     UpgradeWnd *window = host.upgradeWindow();
@@ -171,13 +176,19 @@ void MaintenancePage::showUpgradeProgress(int progress)
         window->close();
         showResult(tr("Sorry,update failure:the image file is not available!"));
         break;
+    case UPGRADE_NOT_STARTED:
+        // The cause has its own report.
+        window->close();
+        break;
     case RESET_DONE: {
         showResult(tr("Reset successfully!"));
         // The remembered analog units of this device only.
         const QString serial = host.shared().lastDeviceInfo.serialNumber;
         SettingsFile settings;
-        settings.setAiUnit(1, serial, QString());
-        settings.setAiUnit(2, serial, QString());
+        const bool first = settings.setAiUnit(1, serial, QString());
+        if (!(settings.setAiUnit(2, serial, QString()) && first))
+            SettingsNotice::notStored(host.hostWindow(),
+                                      tr("The reset device's analog units are still remembered"));
         resetCloudRow();
         break;
     }
@@ -224,7 +235,8 @@ void MaintenancePage::browseBootloader()
         QStringLiteral("File (*.bin);"));
     if (path.isEmpty())
         return;
-    SettingsFile().setFolder(SettingsFile::UbootFolder, MaintenanceRequests::folderOf(path));
+    if (!SettingsFile().setFolder(SettingsFile::UbootFolder, MaintenanceRequests::folderOf(path)))
+        SettingsNotice::notStored(host.hostWindow(), tr("The folder of the file chosen is not remembered"));
     ui.browseUboot_lineedit->setText(path);
     ui.updateStatusUboot_label->clear();
 }

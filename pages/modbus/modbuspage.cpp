@@ -2,6 +2,7 @@
 
 #include "dialogs/bytelimitvalidator.h"
 #include "dialogs/message.h"
+#include "dialogs/scrollintoview.h"
 #include "dialogs/valuefield.h"
 #include "link/devicetext.h"
 #include "link/timingpolicy.h"
@@ -374,18 +375,25 @@ void ModbusChannelPage::layoutModbusChannelRows()
 void ModbusChannelPage::addChannel()
 {
     QWidget *firstData = ui.mudbusbusChannelData1_widget;
+    QWidget *added = nullptr;
     if (!firstData->isVisible()) {
         firstData->show();
         firstData->setEnabled(true);
+        added = firstData;
     } else {
         for (RowWidgets &row : channelRows) {
             if (!row.frame->isVisible()) {
                 row.frame->show();
                 row.frame->setEnabled(true);
+                added = row.frame;
                 break;
             }
         }
     }
+    // The new row is where the user goes next: where the page scrolls, it
+    // comes into view.
+    if (added)
+        ScrollIntoView::soon(added);
     layoutModbusChannelRows();
     modbusChannelGetData();
     refreshModbusChannelRows();

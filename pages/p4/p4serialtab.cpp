@@ -7,6 +7,7 @@
 #include "pages/p4/core/p4rules.h"
 #include "pages/p4/p4styles.h"
 #include "pages/pagehost.h"
+#include "dialogs/scrollintoview.h"
 #include "dialogs/valuefield.h"
 #include "ui_korvenaMain.h"
 
@@ -168,6 +169,14 @@ void P4Page::onP4ChannelAddBtnClicked()
         return;
     channelRows.add();
     showChannelRows();
+    // The new row is where the user goes next: where the page scrolls, it
+    // comes into view.
+    for (int r = int(channelWidgets.size()) - 1; r >= 0; --r) {
+        if (channelRows.inUse(r)) {
+            ScrollIntoView::soon(channelWidgets[size_t(r)].frame);
+            break;
+        }
+    }
 }
 
 void P4Page::onP4ChannelDelBtnClicked(int row)

@@ -6,6 +6,7 @@
 #include "pages/sensor/sensorpage.h"
 
 #include "dialogs/message.h"
+#include "dialogs/scrollintoview.h"
 #include "pages/formindex.h"
 #include "pages/pagehost.h"
 #include "pages/sensor/core/sensorsave.h"
@@ -91,6 +92,9 @@ bool SensorPage::save(Delivery delivery)
     } else if (page.nfcMode) {
         nfcWriteMap = settings;
         ui.nfcWriteDevSetting_btn->show();
+        // Write is what the user presses next: where the page scrolls, it
+        // comes into view.
+        ScrollIntoView::soon(ui.nfcWriteDevSetting_btn);
     } else {
         host.showBusy(true);
         host.sendRequest(ACCESS_WRITE_SENSOR_SETTINGS, QVariantList{settings});

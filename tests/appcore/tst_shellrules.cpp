@@ -250,10 +250,14 @@ void TestShellRules::portsOfType_data()
     QTest::addColumn<QStringList>("listed");
     QTest::addColumn<QList<int>>("typesOf");         // typeOf each port
     const QStringList mixed = {"cable", "USB-SERIAL CH340", "FTDI cable", "USB-SERIAL"};
-    QTest::newRow("General: the cables") << mixed << int(CONN_SERIAL) << QStringList{"COM1", "COM3"}
-                                         << QList<int>{CONN_SERIAL, CONN_NFC, CONN_SERIAL, CONN_NFC};
-    QTest::newRow("NFC: the readers") << mixed << int(CONN_NFC) << QStringList{"COM2", "COM4"}
-                                      << QList<int>{CONN_SERIAL, CONN_NFC, CONN_SERIAL, CONN_NFC};
+    // A cable whose bridge says "USB-SERIAL" (COM2, a CH340 cable) is a
+    // controller's as likely as a reader's: no type hides a port.
+    QTest::newRow("General: every port, in order") << mixed << int(CONN_SERIAL)
+                                                   << QStringList{"COM1", "COM2", "COM3", "COM4"}
+                                                   << QList<int>{CONN_SERIAL, CONN_NFC, CONN_SERIAL, CONN_NFC};
+    QTest::newRow("NFC: the likely readers first, then the others")
+        << mixed << int(CONN_NFC) << QStringList{"COM2", "COM4", "COM1", "COM3"}
+        << QList<int>{CONN_SERIAL, CONN_NFC, CONN_SERIAL, CONN_NFC};
     QTest::newRow("NFC without a reader: every port") << QStringList{"cable", "FTDI"} << int(CONN_NFC)
                                                       << QStringList{"COM1", "COM2"} << QList<int>{-1, -1};
     QTest::newRow("General with readers only: every port") << QStringList{"USB-SERIAL"} << int(CONN_SERIAL)

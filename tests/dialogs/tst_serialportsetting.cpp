@@ -152,15 +152,15 @@ void TestSerialPortSetting::portsComeFromTheDirectory()
     QVERIFY(names.contains("/dev/pts/91"));
     QVERIFY(names.contains("/dev/pts/92"));
 
-    // Each type lists its own ports: the cable under "General", the reader
-    // under "NFC".
+    // Either type lists both ports; "NFC" puts the reader first and takes it.
     SerialPortSetting dlg;
     dlg.setPorts(ports, QString());
     QVERIFY(listed(dlg).contains("/dev/pts/91"));
-    QVERIFY(!listed(dlg).contains("/dev/pts/92"));
+    QVERIFY(listed(dlg).contains("/dev/pts/92"));
     child<QComboBox>(&dlg, "type_cbx")->setCurrentIndex(CONN_NFC);
     QCOMPARE(child<QComboBox>(&dlg, "serialPort_cbx")->currentText(), QString("/dev/pts/92"));
-    QVERIFY(!listed(dlg).contains("/dev/pts/91"));
+    QCOMPARE(listed(dlg).value(0), QString("/dev/pts/92"));
+    QVERIFY(listed(dlg).contains("/dev/pts/91"));
 
     // The saved reader port alone switches the type.
     SerialPortSetting again;
@@ -193,11 +193,11 @@ void TestSerialPortSetting::simulatorReaderIsRecognised()
 
     SerialPortSetting dlg;
     dlg.setPorts(simulated, "RK4442");
-    QCOMPARE(listed(dlg), (QStringList{"RK4442"}));
+    QCOMPARE(listed(dlg), (QStringList{"NFC-SV500", "RK4442"}));
     QCOMPARE(child<QComboBox>(&dlg, "serialPort_cbx")->currentText(), QString("RK4442"));
     QCOMPARE(child<QComboBox>(&dlg, "type_cbx")->currentIndex(), int(CONN_SERIAL));
     child<QComboBox>(&dlg, "type_cbx")->setCurrentIndex(CONN_NFC);
-    QCOMPARE(listed(dlg), (QStringList{"NFC-SV500"}));
+    QCOMPARE(listed(dlg), (QStringList{"NFC-SV500", "RK4442"}));
     QCOMPARE(child<QComboBox>(&dlg, "serialPort_cbx")->currentText(), QString("NFC-SV500"));
     const SerialInfo s = savedRecord(dlg);
     QCOMPARE(s.portName, QString("NFC-SV500"));
@@ -209,6 +209,7 @@ void TestSerialPortSetting::portList_data()
 {
     QTest::addColumn<QList<PortEntry>>("ports");
     QTest::addColumn<QString>("saved");
+    QTest::addColumn<int>("savedType");  // the type the settings file holds, -1 none
     QTest::addColumn<int>("typeBefore");  // chosen before setPorts
     QTest::addColumn<QList<int>>("typeAfter");  // chosen in turn after setPorts
     QTest::addColumn<QStringList>("shown");
@@ -216,36 +217,51 @@ void TestSerialPortSetting::portList_data()
     QTest::addColumn<int>("type");
 
     const QList<int> none;
-    const QStringList cables = {"COM1", "COM5"};
-    const QStringList reader = {"COM3"};
-    QTest::newRow("general, saved cable port") << readerInTheMiddle << "COM5" << 0 << none << cables << "COM5" << 0;
-    QTest::newRow("choosing NFC lists the reader") << readerInTheMiddle << "COM5" << 0 << QList<int>{1} << reader
-                                                   << "COM3" << 1;
-    QTest::newRow("NFC then General: the cables, the one chosen before")
-        << readerInTheMiddle << "COM5" << 0 << QList<int>{1, 0} << cables << "COM5" << 0;
-    QTest::newRow("NFC then General, nothing chosen before: the first cable")
-        << readerInTheMiddle << "COM9" << 1 << QList<int>{0} << cables << "COM1" << 0;
-    QTest::newRow("NFC before the ports, a saved cable port wins") << readerInTheMiddle << "COM5" << 1 << none
-                                                                   << cables << "COM5" << 0;
-    QTest::newRow("saved reader switches to NFC") << readerInTheMiddle << "COM3" << 0 << none << reader << "COM3"
-                                                  << 1;
-    QTest::newRow("saved reader after another reader") << twoReaders << "COM6" << 0 << none
-                                                       << QStringList{"COM2", "COM6"} << "COM6" << 1;
-    QTest::newRow("saved cable port beside readers") << twoReaders << "COM8" << 1 << none
-                                                     << QStringList{"COM4", "COM8"} << "COM8" << 0;
-    QTest::newRow("saved port not listed") << readerInTheMiddle << "COM9" << 0 << none << cables << "" << 0;
-    QTest::newRow("nothing saved") << twoReaders << "" << 0 << none << QStringList{"COM4", "COM8"} << "" << 0;
-    // Ports that do not tell: every port under either type.
-    QTest::newRow("NFC without a reader") << QList<PortEntry>{port("COM1", "cable")} << "COM1" << 0
+    // Every port under either type; under "NFC" the likely reader first.
+    const QStringList all = {"COM1", "COM3", "COM5"};
+    const QStringList readerFirst = {"COM3", "COM1", "COM5"};
+    QTest::newRow("general, saved cable port") << readerInTheMiddle << "COM5" << -1 << 0 << none << all << "COM5"
+                                               << 0;
+    QTest::newRow("choosing NFC takes the reader") << readerInTheMiddle << "COM5" << -1 << 0 << QList<int>{1}
+                                                   << readerFirst << "COM3" << 1;
+    QTest::newRow("NFC then General: the one chosen before")
+        << readerInTheMiddle << "COM5" << -1 << 0 << QList<int>{1, 0} << all << "COM5" << 0;
+    QTest::newRow("NFC then General, nothing chosen before: the first port")
+        << readerInTheMiddle << "COM9" << -1 << 1 << QList<int>{0} << all << "COM1" << 0;
+    QTest::newRow("NFC before the ports, a saved cable port wins") << readerInTheMiddle << "COM5" << -1 << 1 << none
+                                                                   << all << "COM5" << 0;
+    QTest::newRow("saved reader switches to NFC") << readerInTheMiddle << "COM3" << -1 << 0 << none << readerFirst
+                                                  << "COM3" << 1;
+    QTest::newRow("saved reader after another reader")
+        << twoReaders << "COM6" << -1 << 0 << none << QStringList{"COM2", "COM6", "COM4", "COM8"} << "COM6" << 1;
+    QTest::newRow("saved cable port beside readers") << twoReaders << "COM8" << -1 << 1 << none
+                                                     << QStringList{"COM2", "COM4", "COM6", "COM8"} << "COM8" << 0;
+    QTest::newRow("saved port not listed") << readerInTheMiddle << "COM9" << -1 << 0 << none << all << "" << 0;
+    QTest::newRow("nothing saved") << twoReaders << "" << -1 << 0 << none
+                                   << QStringList{"COM2", "COM4", "COM6", "COM8"} << "" << 0;
+    QTest::newRow("NFC without a reader") << QList<PortEntry>{port("COM1", "cable")} << "COM1" << -1 << 0
                                           << QList<int>{1} << QStringList{"COM1"} << "COM1" << 1;
-    QTest::newRow("General with readers only") << QList<PortEntry>{port("COM2", "USB-SERIAL CH340")} << "COM2"
+    QTest::newRow("General with readers only") << QList<PortEntry>{port("COM2", "USB-SERIAL CH340")} << "COM2" << -1
                                                << 0 << QList<int>{0} << QStringList{"COM2"} << "COM2" << 0;
+    // The type saved with the port wins over its description: a controller's
+    // cable on the reader's bridge comes back under "General", and a port
+    // the user took for "NFC" under "NFC".
+    const QList<PortEntry> ch340Cable = {port("COM1", "Communications Port"), port("COM3", "USB-SERIAL CH340")};
+    QTest::newRow("a USB-SERIAL cable saved under General")
+        << ch340Cable << "COM3" << int(CONN_SERIAL) << 1 << none << QStringList{"COM1", "COM3"} << "COM3" << 0;
+    QTest::newRow("a reader saved under NFC") << readerInTheMiddle << "COM3" << int(CONN_NFC) << 0 << none
+                                              << readerFirst << "COM3" << 1;
+    QTest::newRow("another port saved under NFC") << readerInTheMiddle << "COM5" << int(CONN_NFC) << 0 << none
+                                                  << readerFirst << "COM5" << 1;
+    QTest::newRow("a saved type without its port listed changes nothing")
+        << readerInTheMiddle << "COM9" << int(CONN_NFC) << 0 << none << all << "" << 0;
 }
 
 void TestSerialPortSetting::portList()
 {
     QFETCH(QList<PortEntry>, ports);
     QFETCH(QString, saved);
+    QFETCH(int, savedType);
     QFETCH(int, typeBefore);
     QFETCH(QList<int>, typeAfter);
     QFETCH(QStringList, shown);
@@ -256,7 +272,7 @@ void TestSerialPortSetting::portList()
     dlg.show();
     auto *typeCombo = child<QComboBox>(&dlg, "type_cbx");
     typeCombo->setCurrentIndex(typeBefore);
-    dlg.setPorts(ports, saved);
+    dlg.setPorts(ports, saved, savedType);
     for (int t : typeAfter)
         typeCombo->setCurrentIndex(t);
 

@@ -222,21 +222,18 @@ void TestNfcFaults::faultThroughTheWindow_data()
     QTest::newRow("power: no tag") << Power << "noTag" << noTag << kConnected << "Fail" << false;
 
     // The upgrade: a transfer that fails ends with the reconnect notice; a
-    // missing reader or tag says so too.
+    // missing reader or tag, found before anything is sent, says so in one
+    // box, and the sensor stays connected for another try.
     QTest::newRow("upgrade: password refused") << Upgrade << "wrongPassword" << "" << kConnected << "Failed" << true;
-    QTest::newRow("upgrade: wrong first-reply length") << Upgrade << "wrongFirstReplyLength"
-                                                       << noTag + "\n" + imageFailed << kDisconnected << "Fail"
-                                                       << false;
+    QTest::newRow("upgrade: wrong first-reply length") << Upgrade << "wrongFirstReplyLength" << noTag << kConnected
+                                                       << "Fail" << false;
     QTest::newRow("upgrade: tag removed mid-write") << Upgrade << "tagRemovedMidWrite" << imageFailed
                                                     << kDisconnected << "" << false;
     QTest::newRow("upgrade: no final reply") << Upgrade << "noFinalReply" << imageFailed << kDisconnected << ""
                                              << false;
-    QTest::newRow("upgrade: slow posting") << Upgrade << "slowPosting" << noTag + "\n" + imageFailed << kDisconnected
-                                           << "Fail" << false;
-    QTest::newRow("upgrade: reader silent") << Upgrade << "silentReader" << noReader + "\n" + imageFailed
-                                            << kDisconnected << "Fail" << false;
-    QTest::newRow("upgrade: no tag") << Upgrade << "noTag" << noTag + "\n" + imageFailed << kDisconnected << "Fail"
-                                     << false;
+    QTest::newRow("upgrade: slow posting") << Upgrade << "slowPosting" << noTag << kConnected << "Fail" << false;
+    QTest::newRow("upgrade: reader silent") << Upgrade << "silentReader" << noReader << kConnected << "Fail" << false;
+    QTest::newRow("upgrade: no tag") << Upgrade << "noTag" << noTag << kConnected << "Fail" << false;
 
     // The factory reset.
     QTest::newRow("reset: password refused") << FactoryReset << "wrongPassword" << "" << kConnected << "Failed"

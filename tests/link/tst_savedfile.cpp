@@ -6,6 +6,7 @@
 #include "link/savedfile.h"
 #include "link/settingsfile.h"
 #include "tests/support/fullfilesystem.h"
+#include "tests/support/nohardlinks.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +39,20 @@ int modeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
 
+bool isLink(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Everything in a folder but its subfolders' content, sorted.
+QStringList entries(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden);
+    names.sort();
+    return names;
+}
+
 } // namespace
 
 class TestSavedFile : public QObject
@@ -54,6 +70,10 @@ private slots:
     void filterSuffix();
     void pairReplacedBothOrNeither_data();
     void pairReplacedBothOrNeither();
+    void pairWithoutHardLinks_data();
+    void pairWithoutHardLinks();
+    void pairTreatsWhatIsThereAsASingleSave_data();
+    void pairTreatsWhatIsThereAsASingleSave();
 };
 
 void TestSavedFile::failedFlushKeepsTheOldFile_data()
@@ -263,6 +283,148 @@ void TestSavedFile::pairReplacedBothOrNeither()
         expected << "cmd.dat";
     expected.sort();
     QCOMPARE(left, expected);
+}
+
+void TestSavedFile::pairWithoutHardLinks_data()
+{
+    QTest::addColumn<bool>("oldFiles");
+    QTest::addColumn<bool>("secondCopyFails");  // the old second file cannot be set aside (no room)
+    QTest::newRow("both new") << false << false;
+    QTest::newRow("both replaced") << true << false;
+    QTest::newRow("second old file not set aside: the first put back") << true << true;
+}
+
+// On a file system that refuses hard links the old files are set aside as
+// copies: the pair is still replaced whole, or left as it was, with the old
+// files' permissions.
+void TestSavedFile::pairWithoutHardLinks()
+{
+    QFETCH(bool, oldFiles);
+    QFETCH(bool, secondCopyFails);
+    QTemporaryDir dir;
+    const QString first = dir.filePath("cmd.txt");
+    const QString second = dir.filePath("cmd.dat");
+    const QByteArray oldSecond(secondCopyFails ? 200 : 7, 'o');
+    if (oldFiles) {
+        QVERIFY(put(first, "old txt"));
+        QVERIFY(QFile::setPermissions(first, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(put(second, oldSecond));
+        QVERIFY(QFile::setPermissions(second, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    }
+    const QByteArray newFirst(16, 't');
+    const QByteArray newSecond(16, 'd');
+    QString error;
+    bool ok = false;
+    int linksRefused = 0;
+    {
+        NoHardLinks fat;
+        // Files up to 32 bytes may be written: the new ones and the first
+        // old one, but not a copy of the second old one.
+        std::unique_ptr<FileSizeLimit> limit;
+        if (secondCopyFails)
+            limit.reset(new FileSizeLimit(32));
+        QVERIFY(!secondCopyFails || limit->active());
+        ok = SavedFile::writeTogether({{first, newFirst, SavedFile::OwnerOnly}, {second, newSecond, SavedFile::Shared}},
+                                      &error);
+        linksRefused = fat.refused();
+    }
+    // The old files were there to keep: the save met the refusal.
+    QCOMPARE(linksRefused > 0, oldFiles);
+    QCOMPARE(ok, !secondCopyFails);
+    QCOMPARE(error.isEmpty(), !secondCopyFails);
+    if (ok) {
+        QCOMPARE(contents(first), newFirst);
+        QCOMPARE(contents(second), newSecond);
+        QCOMPARE(modeOf(first), 0600);
+        QCOMPARE(modeOf(second), oldFiles ? 0640 : modeOf(second));
+    } else {
+        QCOMPARE(contents(first), QByteArray("old txt"));
+        QCOMPARE(modeOf(first), 0600);
+        QCOMPARE(contents(second), oldSecond);
+        QCOMPARE(modeOf(second), 0640);
+    }
+    // Nothing set aside or half-written is left behind.
+    QCOMPARE(entries(dir.path()), (QStringList{"cmd.dat", "cmd.txt"}));
+}
+
+void TestSavedFile::pairTreatsWhatIsThereAsASingleSave_data()
+{
+    QTest::addColumn<QString>("there");  // what is at the path before
+    QTest::addColumn<int>("access");     // SavedFile::Access of the file at the path
+    for (const int access : {int(SavedFile::Shared), int(SavedFile::OwnerOnly)}) {
+        const char *a = access == SavedFile::Shared ? "shared" : "owner only";
+        QTest::newRow(qPrintable(QString("a 0640 file, %1").arg(a))) << "0640" << access;
+        QTest::newRow(qPrintable(QString("a read-only file, %1").arg(a))) << "read-only" << access;
+        QTest::newRow(qPrintable(QString("a link to a file, %1").arg(a))) << "link" << access;
+        QTest::newRow(qPrintable(QString("a link to nothing, %1").arg(a))) << "dangling link" << access;
+        QTest::newRow(qPrintable(QString("a folder, %1").arg(a))) << "folder" << access;
+    }
+}
+
+// What a single save does with the file there (SavedFile::write, the
+// configuration export's), the pair does with each of its files: it writes
+// or refuses as the single save does, a link stays a link with the file it
+// leads to written, and the permissions end as the single save leaves them.
+void TestSavedFile::pairTreatsWhatIsThereAsASingleSave()
+{
+    QFETCH(QString, there);
+    QFETCH(int, access);
+    QTemporaryDir single;
+    QTemporaryDir pair;
+    auto plant = [&there](const QString &folder) {
+        const QString path = QDir(folder).filePath("cmd.dat");
+        const QString target = QDir(folder).filePath("kept/target.dat");
+        QDir(folder).mkpath("kept");
+        if (there == "0640" || there == "read-only") {
+            put(path, "old");
+            QFile::setPermissions(path, there == "0640" ? QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                        : QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        } else if (there == "link") {
+            put(target, "old");
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+            QFile::link("kept/target.dat", path);
+        } else if (there == "dangling link") {
+            QFile::link("kept/target.dat", path);
+        } else if (there == "folder") {
+            QDir(folder).mkpath("cmd.dat");
+        }
+        return path;
+    };
+    const QString singlePath = plant(single.path());
+    const QString pairPath = plant(pair.path());
+    const QByteArray fresh("new content\n");
+    const auto fileAccess = SavedFile::Access(access);
+
+    QString singleError;
+    const bool singleWritten = SavedFile::write(singlePath, fresh, fileAccess, QIODevice::NotOpen, &singleError);
+    QString pairError;
+    const bool pairWritten = SavedFile::writeTogether(
+        {{pair.filePath("cmd.txt"), "sms\n", SavedFile::OwnerOnly}, {pairPath, fresh, fileAccess}}, &pairError);
+
+    QCOMPARE(pairWritten, singleWritten);
+    QCOMPARE(pairError.isEmpty(), singleError.isEmpty());
+    QCOMPARE(isLink(pairPath), isLink(singlePath));
+    QCOMPARE(modeOf(pairPath), modeOf(singlePath));
+    QCOMPARE(contents(pairPath), contents(singlePath));
+    // The single save's own behaviour, which the pair now shares.
+    if (there == "0640")
+        QCOMPARE(modeOf(pairPath), access == SavedFile::Shared ? 0640 : 0600);
+    if (there == "link" || there == "dangling link") {
+        QVERIFY(isLink(pairPath));
+        QCOMPARE(contents(pair.filePath("kept/target.dat")), fresh);
+    }
+    if (there == "folder")
+        QVERIFY(!pairWritten);
+    // A user other than root may not write a read-only file (root may).
+    if (there == "read-only" && ::geteuid() != 0)
+        QVERIFY(!pairWritten);
+    // Refused, neither file of the pair changed.
+    if (!pairWritten)
+        QVERIFY(!QFile::exists(pair.filePath("cmd.txt")));
+    // No temporary file is left beside either.
+    QStringList left = entries(pair.path());
+    left.removeAll("cmd.txt");
+    QCOMPARE(left, entries(single.path()));
 }
 
 QTEST_GUILESS_MAIN(TestSavedFile)

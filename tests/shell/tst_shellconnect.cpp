@@ -11,6 +11,7 @@
 #include "dialogs/serialportsetting.h"
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
+#include "link/settingsfile.h"
 #include "link/timingpolicy.h"
 #include "pages/page.h"
 #include "pages/workerrows.h"
@@ -261,9 +262,14 @@ void TestShellConnect::reconnectDeliversOnce()
     // Three status reads, each record once on the page's row.
     QCOMPARE(page->models, (QStringList{"RK4442", "RK4442", "RK4442"}));
 
-    // One result and one error report, one box each.
+    // An error report (no image key: the upgrade names it, with no result
+    // box of its own), then a result report (the key set, no image), one
+    // box each.
     QVariantMap upgrade;
     upgrade.insert("imageName", "/nonexistent/image.bin");
+    emit window->accessDevice(ACCESS_UPGRADE, QVariantList{upgrade});
+    QVERIFY(f->waitIdle());
+    QVERIFY(SettingsFile().setImageKey(QStringLiteral("0123456789abcdef")));
     emit window->accessDevice(ACCESS_UPGRADE, QVariantList{upgrade});
     QVERIFY(f->waitIdle());
     QCOMPARE(boxes->seen.size(), 2);

@@ -9,6 +9,7 @@
 #include "app/core/windowfit.h"
 #include "dialogs/filechooser.h"
 #include "dialogs/message.h"
+#include "dialogs/scrollintoview.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -67,6 +68,9 @@ private slots:
     void returnAnswersABox();
     void keysTurnTabsLikeAClick_data();
     void keysTurnTabsLikeAClick();
+
+    void writeAndApplyComeIntoView_data();
+    void writeAndApplyComeIntoView();
 
     void fileDialogsListTheirFiles_data();
     void fileDialogsListTheirFiles();
@@ -382,6 +386,55 @@ void TestShellReach::keysTurnTabsLikeAClick()
     QCOMPARE(tabs->currentIndex(), tab);
     QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_READ_SERIAL}));
     QCOMPARE(f->requests.map(0), clickAsks.value(0).list.value(0).toMap());
+}
+
+void TestShellReach::writeAndApplyComeIntoView_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QString>("page");    // the menu entry
+    QTest::addColumn<QString>("save");    // the Save pressed
+    QTest::addColumn<QString>("appears"); // what Save makes appear
+    const QList<QPair<QString, QRect>> screens = {{"1600 x 1000", QRect(0, 0, 1600, 1000)},
+                                                  {"150 %", QRect(0, 0, 1066, 666)},
+                                                  {"200 %", QRect(0, 0, 800, 500)}};
+    for (const auto &screen : screens) {
+        QTest::newRow(qPrintable("Device Settings, " + screen.first))
+            << screen.second << "deviceSetting_btn" << "deviceSettingSave_btn" << "nfcWriteDevSetting_btn";
+        QTest::newRow(qPrintable("LoRaWAN, " + screen.first))
+            << screen.second << "lorawan_btn" << "generalBasicSave_btn" << "loraApply_btn";
+    }
+}
+
+// A sensor's Save over the reader keeps the settings and shows Write (the
+// LoRaWAN page's Apply), which sends them. Where the page area scrolls, the
+// button comes into view: it appeared past the view's edge, nothing in view
+// changed, and the user left with the sensor unwritten.
+void TestShellReach::writeAndApplyComeIntoView()
+{
+    QFETCH(QRect, area);
+    QFETCH(QString, page);
+    QFETCH(QString, save);
+    QFETCH(QString, appears);
+    WindowFit::setScreenArea(area);
+    QVERIFY(f->connectNfc());
+    korvenaMain *window = f->window;
+    f->child<QPushButton>(page.toLatin1().constData())->click();
+    QVERIFY(f->waitIdle());
+    auto *saveButton = f->child<QPushButton>(save.toLatin1().constData());
+    auto *button = f->child<QPushButton>(appears.toLatin1().constData());
+    QVERIFY(button->isHidden());
+    // Scrolled to Save, as the user does to press it.
+    if (QScrollArea *pages = KorvenaMainProbe::pageArea(window))
+        pages->horizontalScrollBar()->setValue(0);
+    ScrollIntoView::now(saveButton);
+    QVERIFY(clickable(window, saveButton));
+    QTest::mouseClick(saveButton, Qt::LeftButton);
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('\n')));
+    QVERIFY(button->isVisible());
+    QTRY_VERIFY2(clickable(window, button), qPrintable(appears + " is out of view"));
+    // Nothing went to the sensor yet.
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->requests.kinds().last(), int(ACCESS_NONE));
 }
 
 void TestShellReach::fileDialogsListTheirFiles_data()

@@ -2,9 +2,12 @@
 // first and later runs, the port list, the title bar and close question, the
 // action status and the busy window.
 
+#include "tests/support/fullfilesystem.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
+#include "dialogs/message.h"
+#include "dialogs/passwordverify.h"
 #include "dialogs/serialportsetting.h"
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
@@ -13,6 +16,7 @@
 #include "simulator.h"
 #include "worker/settingspath.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -20,9 +24,13 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPropertyAnimation>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QWindow>
+
+#include <algorithm>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTest>
@@ -61,6 +69,18 @@ private slots:
     void profileReachesEveryPage();
     void menuEntryOpensItsPage_data();
     void menuEntryOpensItsPage();
+
+    void usbSerialCableConnectsUnderGeneral();
+    void dialogComesForwardOnAClick_data();
+    void dialogComesForwardOnAClick();
+    void wrongPasswordKeepsTheDialogsPlace();
+    void goodWriteClearsAFailureText_data();
+    void goodWriteClearsAFailureText();
+    void menuWordsOpenThePage_data();
+    void menuWordsOpenThePage();
+    void refusedSettingsWriteIsSaid_data();
+    void refusedSettingsWriteIsSaid();
+    void unwritableSettingsFolderIsSaidAtStart();
 
 private:
     WindowFixture *f = nullptr;
@@ -173,8 +193,16 @@ void TestShellWindow::secondRunShowsDialog()
         settings.setValue("ImageFilePath/cliKeyFilePath", "/key");
     }
     openWindow();
-    QVERIFY(KorvenaMainProbe::serialSetting(window)->isVisible());
-    QCOMPARE(child<QComboBox>(KorvenaMainProbe::serialSetting(window), "serialPort_cbx")->currentText(), QString("COM6"));
+    SerialPortSetting *dialog = KorvenaMainProbe::serialSetting(window);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(child<QComboBox>(dialog, "serialPort_cbx")->currentText(), QString("COM6"));
+    // Over the window, as the window's own dialog: a window manager keeps a
+    // dialog over the window it is a transient of. Before, it opened where
+    // the window manager put it, apart from the window.
+    const QPoint offset = dialog->frameGeometry().center() - window->frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    QCOMPARE(dialog->windowType(), Qt::Dialog);
+    QCOMPARE(dialog->windowHandle()->transientParent(), window->windowHandle());
     QCOMPARE((QStringList{KorvenaMainProbe::imageFilePath(window), KorvenaMainProbe::ubootFilePath(window), KorvenaMainProbe::caFilePath(window), KorvenaMainProbe::cliCerFilePath(window),
                           KorvenaMainProbe::cliKeyFilePath(window)}),
              (QStringList{"/images", "/boot", "/ca", "/cer", "/key"}));
@@ -209,12 +237,17 @@ void TestShellWindow::portListSortsAndFilters()
         if (name.startsWith("COM") || name == rk->name() || name == reader->name())
             ours.append(name);
     }
-    // Under "General", the cables; the reader is the "NFC" type's.
-    QCOMPARE(ours, (QStringList{"COM2", "COM3", "COM10", "RK4442"}));
+    // Under "General" every port, the reader too: a description is only a
+    // hint of what is behind a port.
+    QCOMPARE(ours, (QStringList{"NFC-SV500", "COM2", "COM3", "COM10", "RK4442"}));
+    const int generalCount = ports->count();
     auto *type = child<QComboBox>(KorvenaMainProbe::serialSetting(window), "type_cbx");
     type->setCurrentIndex(CONN_NFC);
-    QCOMPARE(ports->count(), 1);
+    // Under "NFC" the same ports, the likely reader first and chosen.
+    QCOMPARE(ports->count(), generalCount);
     QCOMPARE(ports->itemText(0), QString("NFC-SV500"));
+    QCOMPARE(ports->currentText(), QString("NFC-SV500"));
+    QVERIFY(ports->findText("RK4442") > 0);
     type->setCurrentIndex(CONN_SERIAL);
 
     // A port announced later is listed at the next settings load.
@@ -259,8 +292,11 @@ void TestShellWindow::twoRunsKeepTheChosenPort()
             QVERIFY(KorvenaMainProbe::serialSetting(window)->isVisible());
             QCOMPARE(ports->currentText(), QString("RK4442"));
         }
-        // The reader is listed under its own type.
-        QCOMPARE(ports->findText("NFC-SV500"), -1);
+        // The reader is listed too, and the type is the one saved with the
+        // port.
+        QVERIFY(ports->findText("NFC-SV500") >= 0);
+        QCOMPARE(child<QComboBox>(KorvenaMainProbe::serialSetting(window), "type_cbx")->currentIndex(),
+                 int(CONN_SERIAL));
         QVERIFY(saveInDialog(window, "RK4442", CONN_SERIAL, QString::fromLatin1(rk->password())));
         // The saved name opens this run's device.
         QTRY_VERIFY_WITH_TIMEOUT(rk->requestCount(0x01) >= 1, 10000);
@@ -527,6 +563,301 @@ void TestShellWindow::profileReachesEveryPage()
     QVERIFY(log.at(0).second == next && log.at(1).second == next);
     QVERIFY(window->profile() == next);
     QVERIFY(window->profile() != start);
+}
+
+// A controller on a cable whose USB bridge describes itself as the reader's
+// does ("USB-SERIAL CH340"): it is listed under "General", where it is
+// connected as any controller is; it was listed only under "NFC".
+void TestShellWindow::usbSerialCableConnectsUnderGeneral()
+{
+    CabledDevice *rk = f->sim->addCabledDevice("RK4442");
+    QVERIFY(rk);
+    rk->setPassword("123456");
+    // The port as such a cable announces it.
+    QDir ports(f->portsDir.path());
+    bool rewritten = false;
+    for (const QString &name : ports.entryList({"*.port"}, QDir::Files)) {
+        QFile file(ports.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        if (!text.contains("name=RK4442\n"))
+            continue;
+        text.replace(QRegularExpression("description=[^\n]*"), "description=USB-SERIAL CH340");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        rewritten = true;
+    }
+    QVERIFY(rewritten);
+    announce("COM3", "Maker");
+    openWindow();
+    auto *ports_ = child<QComboBox>(KorvenaMainProbe::serialSetting(window), "serialPort_cbx");
+    QCOMPARE(child<QComboBox>(KorvenaMainProbe::serialSetting(window), "type_cbx")->currentIndex(), int(CONN_SERIAL));
+    QVERIFY(ports_->findText("RK4442") >= 0);
+    QVERIFY(saveInDialog(window, "RK4442", CONN_SERIAL, "123456"));
+    QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"), QString(" Serial port is connected."), 15000);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(KorvenaMainProbe::lastDeviceInfo(window).productName, QString("RK4442"));
+
+    // The next start offers it under "General" again: the type is saved with
+    // the port, and wins over the description's guess.
+    delete f->window;
+    f->window = window = nullptr;
+    openWindow();
+    QCOMPARE(child<QComboBox>(KorvenaMainProbe::serialSetting(window), "type_cbx")->currentIndex(), int(CONN_SERIAL));
+    QCOMPARE(child<QComboBox>(KorvenaMainProbe::serialSetting(window), "serialPort_cbx")->currentText(),
+             QString("RK4442"));
+}
+
+void TestShellWindow::dialogComesForwardOnAClick_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("serial dialog at start") << "serial at start";
+    QTest::newRow("serial dialog from its button") << "serial from its button";
+    QTest::newRow("password dialog") << "password";
+}
+
+// While the window waits for a dialog, a click on the window (which it
+// drops) brings the dialog forward with the keyboard; the dialog is a
+// transient of the window, which a window manager keeps above it. Before,
+// the window came to the front over the dialog and dropped every click.
+void TestShellWindow::dialogComesForwardOnAClick()
+{
+    QFETCH(QString, dialog);
+    if (dialog == "serial at start")
+        QSettings(configFile(), QSettings::IniFormat).setValue("SerialPortInfo/portName", "COM4");
+    openWindow();
+    QWidget *shown = nullptr;
+    bool checked = false;
+    auto check = [&] {
+        QVERIFY(QTest::qWaitFor([&] { return shown->isVisible(); }, 5000));
+        QCOMPARE(shown->windowType(), Qt::Dialog);
+        QCOMPARE(shown->windowHandle()->transientParent(), window->windowHandle());
+        // It opens with the keyboard.
+        QTRY_COMPARE(QApplication::activeWindow(), shown);
+        // The window gets the keyboard, as after a click on it: the dialog
+        // takes it back.
+        qRegisterMetaType<QWindow *>();
+        QSignalSpy focus(qApp, &QGuiApplication::focusWindowChanged);
+        window->activateWindow();
+        QTRY_VERIFY(std::any_of(focus.cbegin(), focus.cend(), [this](const QList<QVariant> &change) {
+            return change.at(0).value<QWindow *>() == window->windowHandle();
+        }));
+        QTRY_COMPARE(QApplication::activeWindow(), shown);
+        // A click on the window reaches nothing of it, and brings the dialog
+        // forward again.
+        window->activateWindow();
+        QSignalSpy clicked(child<QPushButton>(window, "serialInfobtn"), &QPushButton::clicked);
+        auto *button = child<QPushButton>(window, "serialInfobtn");
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          button->mapTo(window, button->rect().center()));
+        QTRY_COMPARE(QApplication::activeWindow(), shown);
+        QCOMPARE(clicked.size(), 0);
+        checked = true;
+    };
+    if (dialog == "password") {
+        shown = KorvenaMainProbe::passwordVerify(window);
+        f->password.leaveOpen();
+        QTimer::singleShot(0, this, [&] {
+            check();
+            QTest::mouseClick(child<QPushButton>(shown, "close_btn"), Qt::LeftButton);
+        });
+        QString password;
+        QVERIFY(!window->askNfcPassword("nfcWriteDevSetting_btn", password));
+    } else {
+        shown = KorvenaMainProbe::serialSetting(window);
+        if (dialog == "serial from its button")
+            QTest::mouseClick(child<QPushButton>(window, "serialInfobtn"), Qt::LeftButton);
+        check();
+    }
+    QVERIFY(checked);
+}
+
+// A rejected password shakes the dialog where it was: it opens over the
+// window at a place the program knows, and comes to rest 3 pixels up and
+// left of it. It came to rest at the screen's corner before.
+void TestShellWindow::wrongPasswordKeepsTheDialogsPlace()
+{
+    openWindow();
+    window->move(200, 100);
+    PasswordVerify *dialog = KorvenaMainProbe::passwordVerify(window);
+    f->password.enter("123456");
+    QString password;
+    QVERIFY(window->askNfcPassword("noOperationOfThisName", password));
+    const QPoint offset = dialog->frameGeometry().center() - window->frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    const QPoint before = dialog->pos();
+
+    window->nfcReinputPwd();
+    QVERIFY(dialog->isVisible());
+    auto *shake = dialog->findChild<QPropertyAnimation *>();
+    QVERIFY(shake);
+    shake->setCurrentTime(shake->duration());
+    QCOMPARE(dialog->pos(), before + QPoint(-3, -3));
+    QTest::mouseClick(child<QPushButton>(dialog, "close_btn"), Qt::LeftButton);
+}
+
+void TestShellWindow::goodWriteClearsAFailureText_data()
+{
+    QTest::addColumn<QString>("button");  // what the user does after the failure
+    QTest::addColumn<QString>("status");  // the action status after it
+    QTest::newRow("a General save") << "generalSave_btn" << "";
+    QTest::newRow("a status read keeps it") << "status_btn" << "Failed";
+}
+
+// A failure's text in the status strip goes at once when a write the user
+// makes next ends well; a read (a refresh, a page opened) leaves it.
+void TestShellWindow::goodWriteClearsAFailureText()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, status);
+    QVERIFY(f->connectCabled("RK4442"));
+    QTest::mouseClick(child<QPushButton>(window = f->window, "general_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    window->showActionStatus("Failed");
+    QTest::mouseClick(child<QPushButton>(window, button.toLatin1().constData()), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('\n')));
+    QCOMPARE(labelText(window, "actionStatus"), status);
+}
+
+void TestShellWindow::menuWordsOpenThePage_data()
+{
+    QTest::addColumn<QString>("model");  // one whose menu has the entry
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("Status") << "RK4442" << "status_btn" << "status_label";
+    QTest::newRow("General") << "RK4442" << "general_btn" << "general_label";
+    QTest::newRow("LoRaWAN Settings") << "RK4442" << "lorawan_btn" << "lorawan_label";
+    QTest::newRow("Device Settings") << "RK44-D4" << "deviceSetting_btn" << "deviceSetting_label";
+    QTest::newRow("Channel") << "RK5587" << "channel_btn" << "channel_label_2";
+    QTest::newRow("Command") << "RK4442" << "setting_btn" << "command_label";
+    QTest::newRow("Application") << "RK4742" << "application_btn" << "application_label";
+    QTest::newRow("Maintenance") << "RK4442" << "upgrade_btn" << "upgrade_label";
+    QTest::newRow("General of an RK44-P4") << "RK44-P4" << "general_btn" << "general_label";
+}
+
+// A click on a menu entry's words opens its page as a click on its icon does.
+// The words opened nothing before.
+void TestShellWindow::menuWordsOpenThePage()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, icon);
+    QFETCH(QString, words);
+    QVERIFY(f->connectCabled(model));
+    window = f->window;
+    auto *iconButton = child<QPushButton>(window, icon.toLatin1().constData());
+    auto *wordsButton = child<QPushButton>(window, words.toLatin1().constData());
+    QVERIFY2(!iconButton->parentWidget()->isHidden(), "the model's menu has no such entry");
+    auto *stack = child<QStackedWidget>(window, "stackedWidget");
+    QPushButton *elsewhere = child<QPushButton>(window, icon == "status_btn" ? "upgrade_btn" : "status_btn");
+    // Each opened once already: a page may read only when first opened.
+    QTest::mouseClick(iconButton, Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    const int page = stack->currentIndex();
+    QList<QList<int>> sent;
+    for (QPushButton *opener : {iconButton, wordsButton}) {
+        QTest::mouseClick(elsewhere, Qt::LeftButton);
+        QVERIFY(f->waitIdle());
+        QVERIFY(stack->currentIndex() != page);
+        f->requests.clear();
+        QTest::mouseClick(opener, Qt::LeftButton);
+        QVERIFY(f->waitIdle());
+        QCOMPARE(stack->currentIndex(), page);
+        sent.append(f->requests.kinds());
+    }
+    // The words asked the device for what the icon asks.
+    QCOMPARE(sent.at(1), sent.at(0));
+}
+
+void TestShellWindow::refusedSettingsWriteIsSaid_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("file");  // "open quote": edited by hand; "read-only": on a read-only disk
+    QTest::addColumn<QString>("box");
+    QTest::newRow("the serial dialog's Save, a quote left open")
+        << "serial" << "open quote"
+        << "Attention: The serial port chosen is not remembered: config.ini refused the change (a quote left open, or "
+           "a full disk).";
+    QTest::newRow("the serial dialog's Save, a read-only disk")
+        << "serial" << "read-only" << "Attention: The serial port chosen is not remembered: config.ini may not be written.";
+    QTest::newRow("Don't display this again, a read-only disk")
+        << "question" << "read-only"
+        << "Attention: Your choice not to be asked again is not remembered: config.ini may not be written.";
+}
+
+// A settings write the file refuses (a hand edit it would change, a file
+// that may not be written): the file stays as it was, and a box says what is
+// not remembered. Nothing was said before.
+void TestShellWindow::refusedSettingsWriteIsSaid()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, file);
+    QFETCH(QString, box);
+    CabledDevice *rk = f->sim->addCabledDevice("RK4442");
+    QVERIFY(rk);
+    rk->setPassword("123456");
+    SmallFileSystem disk;
+    if (file == "read-only") {
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.reason()));
+        SettingsPath::setDirectory(disk.path());
+    }
+    {
+        QFile config(configFile());
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("[CloseTipAgain]\nagain=true\ndeleteCommand=true\n");
+        if (file == "open quote")
+            config.write("\n[Notes]\nremark=\"left open\n");
+    }
+    if (file == "read-only")
+        QVERIFY(disk.makeReadOnly());
+    const QByteArray before = [this] {
+        QFile config(configFile());
+        return config.open(QIODevice::ReadOnly) ? config.readAll() : QByteArray();
+    }();
+    openWindow();
+    if (what == "serial") {
+        QVERIFY(saveInDialog(window, "RK4442", CONN_SERIAL, "123456"));
+        // The connection goes ahead all the same.
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"), QString(" Serial port is connected."),
+                                  15000);
+        QVERIFY(f->waitIdle());
+    } else {
+        // A question with its "Don't display this again" row, ticked.
+        auto *question = new Message(window, "Attention", "Delete the command?", MESSAGE_CONFIRM_DELETE,
+                                     MESSAGE_BUTTONS_OK_CANCEL);
+        question->show();
+        child<QCheckBox>(question, "displayAgain_cb")->setChecked(true);
+        QTest::mouseClick(child<QPushButton>(question, "question_okBtn"), Qt::LeftButton);
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(boxes->seen.contains(box), qPrintable(boxes->seen.join('\n')), 5000);
+    QFile config(configFile());
+    QVERIFY(config.open(QIODevice::ReadOnly));
+    QCOMPARE(config.readAll(), before);
+    config.close();
+    delete f->window;
+    f->window = window = nullptr;
+    SettingsPath::setDirectory(f->settingsDir.path());
+}
+
+// A program installed where its settings file cannot be written: the first
+// start says so once, over the window.
+void TestShellWindow::unwritableSettingsFolderIsSaidAtStart()
+{
+    SmallFileSystem disk;
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.reason()));
+    QVERIFY(disk.makeReadOnly());
+    SettingsPath::setDirectory(disk.path());
+    openWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen,
+                              QStringList{"Attention: No choice is remembered from one start to the next: the folder "
+                                          "of config.ini may not be written."},
+                              5000);
+    delete f->window;
+    f->window = window = nullptr;
+    SettingsPath::setDirectory(f->settingsDir.path());
 }
 
 void TestShellWindow::menuEntryOpensItsPage_data()

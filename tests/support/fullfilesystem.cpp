@@ -51,6 +51,12 @@ SmallFileSystem::~SmallFileSystem()
         ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
 }
 
+bool SmallFileSystem::makeReadOnly()
+{
+    return isMounted
+        && ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
 bool SmallFileSystem::fill()
 {
     if (!isMounted)

@@ -54,6 +54,9 @@ public:
     // Takes every free byte with a filler file ("filler"); true once a write
     // failed for want of space.
     bool fill();
+    // From now on nothing on it may be written, as on a program installed
+    // on a read-only disk; true when the file system took the change.
+    bool makeReadOnly();
 
 private:
     QTemporaryDir dir;

@@ -342,16 +342,19 @@ void TestWorkerNfc::upgradeFailureIsReported_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("phases");
-    // The pre-check fails: its phase alone would leave the upgrade waiting.
-    QTest::newRow("noTag") << "noTag" << "2,0 3,1";
-    QTest::newRow("tagRemovedMidWrite") << "tagRemovedMidWrite" << "2,0 3,0";
-    QTest::newRow("noFinalReply") << "noFinalReply" << "2,0 3,0";
+    QTest::addColumn<int>("result");
+    // The pre-check fails: its phase says why, and the upgrade ends without
+    // a result of its own (nothing was sent).
+    QTest::newRow("noTag") << "noTag" << "2,0 3,1" << int(UPGRADE_NOT_STARTED);
+    QTest::newRow("tagRemovedMidWrite") << "tagRemovedMidWrite" << "2,0 3,0" << int(UPGRADE_TRANSFER_FAILED);
+    QTest::newRow("noFinalReply") << "noFinalReply" << "2,0 3,0" << int(UPGRADE_TRANSFER_FAILED);
 }
 
 void TestWorkerNfc::upgradeFailureIsReported()
 {
     QFETCH(QString, fault);
     QFETCH(QString, phases);
+    QFETCH(int, result);
     QVERIFY(connectReader());
     QVERIFY(readImage());
     const QString path = writeSensorImage(QStringLiteral("f"));
@@ -368,7 +371,7 @@ void TestWorkerNfc::upgradeFailureIsReported()
                              30000);
     rig->settle();
     const QList<int> codes = ints(progress);
-    QCOMPARE(codes.last(), int(UPGRADE_TRANSFER_FAILED));
+    QCOMPARE(codes.last(), result);
     QVERIFY(!codes.contains(UPGRADE_DONE));
     QVERIFY(!codes.contains(99));
     QStringList got;

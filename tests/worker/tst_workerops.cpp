@@ -210,7 +210,8 @@ void TestWorkerOps::upgradeWithoutKeySendsNothing()
     QSignalSpy errors(rig, &WorkerRig::commandError);
     emit rig->accessDevice(ACCESS_UPGRADE, upgradeList(path));
     rig->settle();
-    QCOMPARE(ints(progress), QList<int>{UPGRADE_FILE_ERROR});
+    // One report of the cause; the upgrade only ends, with no file error.
+    QCOMPARE(ints(progress), QList<int>{UPGRADE_NOT_STARTED});
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_FILE));
     QVERIFY(errors.at(0).at(2).toString().contains(QLatin1String("imageKey")));

@@ -1,5 +1,6 @@
 #include "pages/commands/core/commandfiles.h"
 
+#include "link/regularfile.h"
 #include "link/savedfile.h"
 #include "pages/commands/core/commandini.h"
 #include "pages/commands/core/commandmap.h"
@@ -284,8 +285,8 @@ Opened parseDat(const QByteArray &bytes)
 
 Opened openDatFile(const QString &path, const SettingsFile &settings)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!RegularFile::openForReading(file, path))
         return refuse(QStringLiteral("cannot be read"));
     if (file.size() > MaxDatFileSize)
         return refuse(QStringLiteral("too large"));

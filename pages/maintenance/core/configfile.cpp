@@ -1,9 +1,11 @@
 #include "configfile.h"
 
 #include "binaryjson.h"
+#include "link/regularfile.h"
 #include "link/savedfile.h"
 #include "worker/records.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -185,8 +187,8 @@ bool readFile(const QString &path, QVariantMap *device)
     const Encoding encoding = encodingOf(path);
     if (encoding == NoEncoding)
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!RegularFile::openForReading(file, path))
         return false;
     return readFile(file, device);
 }
@@ -253,6 +255,43 @@ Plan importPlan(const QVariantMap &device, const QString &productName, const QSt
         plan.requests.append(request);
     }
     return plan;
+}
+
+namespace {
+
+// "an RK44-P4", "an SV500", "a 4442": the article as the name is spoken,
+// letter by letter.
+QString withArticle(const QString &name)
+{
+    const QChar first = name.isEmpty() ? QChar() : name.at(0).toUpper();
+    const bool vowelSound = QStringLiteral("AEFHILMNORSX").contains(first);
+    return (vowelSound ? QStringLiteral("an ") : QStringLiteral("a ")) + name;
+}
+
+} // namespace
+
+QString otherDeviceText(Refusal refusal, const QVariantMap &device, const QString &productName,
+                        const QString &partNumber)
+{
+    switch (refusal) {
+    case OtherModel: {
+        const QString fileModel = device.value(QStringLiteral("deviceName")).toString().trimmed();
+        if (fileModel.isEmpty())
+            return QCoreApplication::translate("ConfigFile", "This file names no device; this device is %1.")
+                .arg(withArticle(productName));
+        return QCoreApplication::translate("ConfigFile", "This file is for %1; this device is %2.")
+            .arg(withArticle(fileModel), withArticle(productName));
+    }
+    case OtherPartNumber:
+        return QCoreApplication::translate("ConfigFile",
+                                           "This file is for the part number %1; this device's part number is %2.")
+            .arg(device.value(QStringLiteral("pn")).toString(), partNumber);
+    case Accepted:
+    case UnknownFamily:
+    case MissingMap:
+        break;
+    }
+    return QString();
 }
 
 } // namespace ConfigFile

@@ -95,4 +95,11 @@ struct Plan {
 Plan importPlan(const QVariantMap &device, const QString &productName, const QString &partNumber,
                 const QString *nfcPassword = nullptr);
 
+// What a file written for another device says, by what the file is for and
+// what the connected device is: for OtherModel "This file is for an RK44-P4;
+// this device is an RK44-D4.", for OtherPartNumber the part numbers the
+// same way; empty for any other refusal.
+QString otherDeviceText(Refusal refusal, const QVariantMap &device, const QString &productName,
+                        const QString &partNumber);
+
 } // namespace ConfigFile

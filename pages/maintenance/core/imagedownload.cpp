@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 ImageDownload::~ImageDownload()
@@ -34,8 +35,14 @@ bool ImageDownload::start(QNetworkAccessManager *manager, const QUrl &url, const
     writeFailed = false;
     storeWhy.clear();
     if (!QDir().mkpath(folder)) {
-        storeWhy = QStringLiteral("the folder %1 cannot be made").arg(folder);
-        return false;
+        // Why, in the system's words where it has them.
+        const QFileInfo held(folder);
+        if (held.exists() && !held.isDir())
+            storeWhy = QStringLiteral("a file holds the folder's name");
+        else if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0)
+            storeWhy = QString::fromLocal8Bit(std::strerror(errno));
+        if (!storeWhy.isEmpty())
+            return false;
     }
     // A left-over part, or whatever else holds the name (a link included:
     // the link goes, not what it points at), is removed; the part is then

@@ -12,6 +12,8 @@
 #include "pages/commands/core/commandmap.h"
 #include "tests/commands/commandfixture.h"
 #include "tests/support/fullfilesystem.h"
+#include "tests/support/namedpipe.h"
+#include "tests/support/nohardlinks.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 #include "worker/records.h"
@@ -21,6 +23,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QSettings>
 #include <QStandardItemModel>
@@ -115,6 +118,9 @@ private slots:
     void fileCommandRefusedBeforeSending();
     void savedFilesWholeOrNotAtAll_data();
     void savedFilesWholeOrNotAtAll();
+    void savedFilesOnAStick_data();
+    void savedFilesOnAStick();
+    void namedPipeIsRefusedAtOnce();
     void fileReplacesTheWholePlan();
     void unitsNotStoredIsSaidApart();
 
@@ -594,11 +600,97 @@ void TestCommandsPage::savedFilesWholeOrNotAtAll()
         click("saveToFile_btn");
     }
     QCOMPARE(labelText(window, "actionStatus"), QString("Fail"));
+    // One box, with the system's reason.
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen.size(), 1, kSettle);
+    QVERIFY2(boxes->seen.at(0).startsWith("Attention: The command files were not saved: ")
+                 && boxes->seen.at(0).length() > int(qstrlen("Attention: The command files were not saved: .")),
+             qPrintable(boxes->seen.at(0)));
     QCOMPARE(contents(base + ".txt"), oldTxt);
     QCOMPARE(contents(base + ".dat"), oldDat);
     QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     left.removeAll("filler");
     QCOMPARE(left, (QStringList{"cmd.dat", "cmd.txt"}));
+}
+
+void TestCommandsPage::savedFilesOnAStick_data()
+{
+    QTest::addColumn<QString>("there");   // what holds the ".dat" name before the second save
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("reason");  // the box's reason when not written
+    QTest::newRow("the pair of before") << "pair" << true << QString();
+    QTest::newRow("a link to a file elsewhere") << "link" << true << QString();
+    QTest::newRow("a folder") << "folder" << false << "cmd.dat is a folder";
+}
+
+// A USB stick's FAT or exFAT keeps no second name for a file: a save over an
+// existing pair said "Fail" with no reason, every time. The pair is now
+// replaced whole there too; an existing file is treated as the export treats
+// it (a link is written through), and what stands in the way is named.
+void TestCommandsPage::savedFilesOnAStick()
+{
+    QFETCH(QString, there);
+    QFETCH(bool, written);
+    QFETCH(QString, reason);
+    connect("RK4742");
+    const QString base = filesDir->filePath("cmd");
+    chooser.beforeSaveAnswer = [this] { QVERIFY(QTest::qWaitFor([this] { return !busy(); }, kSettle)); };
+    page()->replaceCommand(0, command({{"index", 8}}, {{"index", 4}, {"level", 0}, {"duration", ms(1000)}}));
+    chooser.answers << base;
+    click("saveToFile_btn");
+    QCOMPARE(labelText(window, "actionStatus"), QString("Success"));
+    const QByteArray oldDat = contents(base + ".dat");
+    const QByteArray oldTxt = contents(base + ".txt");
+    const QString elsewhere = filesDir->filePath("kept/cmd.dat");
+    if (there == "link") {
+        QVERIFY(QDir(filesDir->path()).mkpath("kept"));
+        QVERIFY(QFile::rename(base + ".dat", elsewhere));
+        QVERIFY(QFile::link(elsewhere, base + ".dat"));
+    } else if (there == "folder") {
+        QVERIFY(QFile::remove(base + ".dat"));
+        QVERIFY(QDir(filesDir->path()).mkpath("cmd.dat"));
+    }
+
+    page()->replaceCommand(1, command({{"index", 3}, {"inputLevel", 1}, {"continueForSec", ms(2000)}},
+                                      {{"index", 4}, {"level", 1}, {"duration", ms(3000)}}));
+    child<QLabel>(window, "actionStatus")->clear();
+    {
+        NoHardLinks stick;
+        chooser.answers << base;
+        click("saveToFile_btn");
+    }
+    QCOMPARE(labelText(window, "actionStatus"), QString(written ? "Success" : "Fail"));
+    if (written) {
+        QVERIFY(boxes->seen.isEmpty());
+        const QString dat = there == "link" ? elsewhere : base + ".dat";
+        QVERIFY(contents(dat) != oldDat);
+        QVERIFY(contents(dat).contains("[If_Action]"));
+        QVERIFY(contents(base + ".txt") != oldTxt);
+        QCOMPARE(modeOf(base + ".txt"), 0600);
+        QCOMPARE(QFileInfo(base + ".dat").isSymLink(), there == "link");
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(boxes->seen,
+                                  QStringList{"Attention: The command files were not saved: " + reason + "."}, kSettle);
+        QCOMPARE(contents(base + ".txt"), oldTxt);
+    }
+    // Nothing set aside or half-written is left beside them.
+    QStringList left = QDir(filesDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.removeAll("kept");
+    left.sort();
+    QCOMPARE(left, (QStringList{"cmd.dat", "cmd.txt"}));
+}
+
+// A named pipe chosen as a command file is refused at once: the window froze
+// until something wrote to it.
+void TestCommandsPage::namedPipeIsRefusedAtOnce()
+{
+    connect("RK5277");
+    NamedPipe pipe(QStringLiteral("commands.dat"));
+    QVERIFY(pipe.made());
+    const QVariantList before = page()->commands();
+    open(pipe.path());
+    QVERIFY2(!pipe.writerWasNeeded(), "opening the command file waited for something to write to the pipe");
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen, QStringList{"Attention: File error "}, kSettle);
+    QCOMPARE(page()->commands(), before);
 }
 
 // A file of one command opened over a controller that holds three, then

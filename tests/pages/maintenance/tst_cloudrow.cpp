@@ -18,6 +18,7 @@
 #include "link/settingsfile.h"
 #include "pages/maintenance/cloudrow.h"
 #include "pages/maintenance/maintenancepage.h"
+#include "worker/settingspath.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -27,6 +28,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
+
+#include <memory>
 
 using TestSupport::child;
 
@@ -98,6 +101,7 @@ private slots:
     void digestCheck();
     void hostileOffers_data();
     void hostileOffers();
+    void unwritableFolderDownloadsNothing_data();
     void unwritableFolderDownloadsNothing();
     void fullDiskDuringTheDownloadSaysSo();
     void partIsNeverOpenedThroughALink();
@@ -510,26 +514,55 @@ void TestCloudRow::hostileOffers()
     KorvenaMainProbe::upgradeWnd(window)->close();
 }
 
-// The download folder cannot be made: nothing is fetched, nothing is said,
-// and the row stays as it was, ready for another query.
+void TestCloudRow::unwritableFolderDownloadsNothing_data()
+{
+    QTest::addColumn<QString>("blocked");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a file of the folder's name") << "file" << "a file holds the folder's name";
+    QTest::newRow("the program on a read-only disk") << "read-only" << "Read-only file system";
+}
+
+// The download folder cannot be made or written: nothing is fetched, and a
+// box says why; the button went back to "Up to date" without a word, which
+// reads as "nothing newer". The row is ready for another query.
 void TestCloudRow::unwritableFolderDownloadsNothing()
 {
-    QFile blocker(folder());
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    QFETCH(QString, blocked);
+    QFETCH(QString, reason);
+    std::unique_ptr<SmallFileSystem> disk;
+    if (blocked == "file") {
+        QFile blocker(folder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+    } else {
+        // The settings file beside the program, on a disk that turns
+        // read-only once it is there.
+        disk = std::make_unique<SmallFileSystem>();
+        if (!disk->mounted())
+            QSKIP(qPrintable(disk->reason()));
+        QVERIFY(QFile::copy(SettingsPath::filePath(), disk->filePath("config.ini")));
+        SettingsPath::setDirectory(disk->path());
+        QVERIFY(disk->makeReadOnly());
+    }
     server->serve("/files/fw.bin", HttpsServer::Response::ok(image, "application/octet-stream"));
     server->serve("/v1/things/S1/firmware",
                   HttpsServer::Response::json(offer("v1.8", server->base() + "/files/fw.bin", md5(image), "fw")));
-    button()->setText("Check");
     child<QLabel>(window, "checkUpdateTip_label")->setText("earlier tip");
     QVERIFY(clickAndWait());
+    // The offer was asked for; the image was not.
     QCOMPARE(server->requests.size(), 1);
-    QVERIFY(f->boxes.seen.isEmpty());
-    QCOMPARE(button()->text(), QString("Check"));
+    QCOMPARE(f->boxes.seen.size(), 1);
+    QVERIFY2(f->boxes.seen.at(0).startsWith("Attention: The firmware image could not be stored in the download "
+                                            "folder (" + QDir::toNativeSeparators(folder()) + "): "),
+             qPrintable(f->boxes.seen.at(0)));
+    QVERIFY2(f->boxes.seen.at(0).endsWith(reason), qPrintable(f->boxes.seen.at(0)));
+    QCOMPARE(button()->text(), QString("Up to date"));
     QCOMPARE(tip(), QString("earlier tip"));
     QVERIFY(clickAndWait());
     QCOMPARE(server->requests.size(), 2);
     QCOMPARE(server->requests.at(1).path(), QByteArray("/v1/things/S1/firmware"));
+    // The fixture's folder again before the disk goes.
+    SettingsPath::setDirectory(f->settingsDir.path());
 }
 
 // The disk fills while the image arrives: the box says the image could not

@@ -586,6 +586,11 @@ void TestConfigExport::fullDiskKeepsTheOldBackup()
         status = exportTo(file);
     }
     QCOMPARE(status, QString("Failed"));
+    // One box says why, in the system's words.
+    QTRY_COMPARE(f->boxes.seen.size(), 1);
+    QVERIFY2(f->boxes.seen.at(0).startsWith("Attention: The configuration file was not saved: ")
+                 && f->boxes.seen.at(0).length() > int(qstrlen("Attention: The configuration file was not saved: .")),
+             qPrintable(f->boxes.seen.at(0)));
     QCOMPARE(contents(file), good);
     QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     left.removeAll("filler");

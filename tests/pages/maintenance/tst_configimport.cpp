@@ -5,6 +5,7 @@
 // password over the NFC reader (cancelled, rejected and asked again). A file
 // never changes a password.
 
+#include "tests/support/namedpipe.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
@@ -175,6 +176,9 @@ private slots:
     void importsSensorOverNfc();
     void refusedFilesSendNothing_data();
     void refusedFilesSendNothing();
+    void fileOfAnotherDeviceSaysWhatItIsFor_data();
+    void fileOfAnotherDeviceSaysWhatItIsFor();
+    void namedPipeIsRefusedAtOnce();
     void unreadablePathSaysSo();
     void failedPartStopsTheRest();
     void newConnectionEndsTheImport();
@@ -408,8 +412,6 @@ void TestConfigImport::refusedFilesSendNothing_data()
     QTest::newRow("hidden serial polling interval 70000") << "a.json" << QByteArray("file") << "44P4_serial"
                                                           << "dataCollectInterval" << QVariant(70000);
     QTest::newRow("map missing") << "a.json" << QByteArray("file") << "44P4_gpio" << QString() << none;
-    QTest::newRow("other model") << "a.json" << QByteArray("file") << "deviceName" << QString()
-                                 << QVariant("RK44-D4");
 }
 
 void TestConfigImport::refusedFilesSendNothing()
@@ -439,6 +441,66 @@ void TestConfigImport::refusedFilesSendNothing()
     p4->clearLog();
     import(path);
     QCOMPARE(f->boxes.seen, QStringList{kFailed});
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+}
+
+void TestConfigImport::fileOfAnotherDeviceSaysWhatItIsFor_data()
+{
+    QTest::addColumn<QString>("connected");  // the model connected, with its part number
+    QTest::addColumn<QString>("pn");
+    QTest::addColumn<QString>("written");    // the model and part number the file was written for
+    QTest::addColumn<QString>("writtenPn");
+    QTest::addColumn<QString>("box");  // %1: the model name the device reports
+    // The file's region is another than the device's: before, the box
+    // spoke of the region, as if only that stood in the way.
+    QTest::newRow("an RK44-P4 file into an RK44-D4")
+        << "RK44-D4" << "KR920-0000-0000-0000-0001" << "RK44-P4" << "EU868-0000-0000-0000-0000"
+        << "Attention: This file is for an RK44-P4; this device is an %1. Nothing was imported.";
+    QTest::newRow("an RK44-D4 file into an RK44-P4")
+        << "RK44-P4" << "" << "RK44-D4" << "KR920-0000-0000-0000-0001"
+        << "Attention: This file is for an RK44-D4; this device is an %1. Nothing was imported.";
+    QTest::newRow("a file naming no device") << "RK44-P4" << "" << "" << ""
+                                             << "Attention: This file names no device; this device is an %1. "
+                                                "Nothing was imported.";
+}
+
+// A file written for another model (or family) is refused with a box that
+// names what it is for and what the device is, before any of its settings
+// is looked at; nothing is sent.
+void TestConfigImport::fileOfAnotherDeviceSaysWhatItIsFor()
+{
+    QFETCH(QString, connected);
+    QFETCH(QString, pn);
+    QFETCH(QString, written);
+    QFETCH(QString, writtenPn);
+    QFETCH(QString, box);
+    QVERIFY(connect(connected, pn));
+    const Identity other{written, writtenPn, written};
+    QVariantMap device = written == "RK44-D4" ? d4Object(other, 25) : p4Object(other);
+    if (written.isEmpty())
+        device.remove("deviceName");
+    const QString path = write(device);
+    f->requests.clear();
+    import(path);
+    const QString model = identityOf(f->window).productName;
+    QVERIFY(!model.isEmpty());
+    QCOMPARE(f->boxes.seen, QStringList{box.arg(model)});
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+}
+
+// A named pipe chosen or typed as the file is refused at once, as a file that
+// cannot be opened: opening it waited for a writer, and the window froze.
+void TestConfigImport::namedPipeIsRefusedAtOnce()
+{
+    QVERIFY(connect("RK44-P4"));
+    NamedPipe pipe(QStringLiteral("backup.json"));
+    QVERIFY(pipe.made());
+    f->requests.clear();
+    import(pipe.path());
+    QVERIFY2(!pipe.writerWasNeeded(), "the import waited for something to write to the pipe");
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: Config file open failed"});
     QVERIFY(f->sendMarker());
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
 }

@@ -4,6 +4,7 @@
 // which nothing carries to a worker before a connection; the last one asks
 // a simulated sensor.
 
+#include "tests/support/namedpipe.h"
 #include "tests/support/testimages.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
@@ -108,6 +109,7 @@ private slots:
     void resetQuestion();
     void cabledUpgradeShowsEveryStep();
     void keyAddedWhileRunningAndTypedPath();
+    void namedPipeImageIsRefused();
     void sensorUpgradeAsksForThePassword();
     void tagTakenAwayMidUpgrade();
 
@@ -449,9 +451,13 @@ void TestMaintenancePage::upgradeRequest()
     else
         f->password.enter(password);
     child<QLineEdit>(window, "browse_lineedit")->setText(path);
+    // As an earlier refused click left it: a click that passes takes the
+    // note away, where it stayed (in black) beside the upgrade.
+    auto *label = child<QLabel>(window, "updateStatus_label");
+    label->setText("The image file is not available!");
+    label->setStyleSheet("color: rgb(255, 0, 0);font-size:13px;font-family:'Arial'");
     click("upgradeFirmware_btn");
 
-    auto *label = child<QLabel>(window, "updateStatus_label");
     QCOMPARE(label->text(), note);
     QCOMPARE(label->styleSheet(), QString(note.isEmpty() ? "font-size:13px;font-family:'Arial'"
                                                           : "color: rgb(255, 0, 0);font-size:13px;font-family:'Arial'"));
@@ -602,7 +608,7 @@ void TestMaintenancePage::progressDrivesTheBar_data()
     QTest::newRow("1") << 1 << 1;
     QTest::newRow("50") << 50 << 50;
     QTest::newRow("100") << 100 << 100;
-    QTest::newRow("not a result code") << -9 << 30;
+    QTest::newRow("not a result code") << -10 << 30;
     QTest::newRow("above 100") << 101 << 30;
 }
 
@@ -734,12 +740,19 @@ void TestMaintenancePage::keyAddedWhileRunningAndTypedPath()
     field->clear();
     QTest::keyClicks(field, "  " + path + " ");
 
-    // No key yet: refused, nothing of the image sent.
+    // No key yet: refused, nothing of the image sent, and one box that names
+    // the missing key (the file itself is there).
     QVERIFY(settings().value("Upgrade/imageKey").toString().isEmpty());
     click("upgradeFirmware_btn");
     QVERIFY(f->waitIdle(60000));
     QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), 30000);
-    QVERIFY2(f->boxes.seen.join('\n').contains("No firmware image key is set"), qPrintable(f->boxes.seen.join('\n')));
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->boxes.seen.size(), 1);
+    QVERIFY2(f->boxes.seen.at(0).contains("No firmware image key is set")
+                 && f->boxes.seen.at(0).contains("imageKey"),
+             qPrintable(f->boxes.seen.join('\n')));
+    QVERIFY(!f->boxes.seen.at(0).contains("not available"));
+    QVERIFY(upgradeWindow()->isHidden());
     QCOMPARE(rk->imageDataFrames(), 0);
 
     // The key written into the file by hand, the program still running.
@@ -752,6 +765,24 @@ void TestMaintenancePage::keyAddedWhileRunningAndTypedPath()
     QCOMPARE(f->boxes.seen, QStringList{"Attention: " + kLongDone});
     QCOMPARE(f->requests.map(0).value("imageName").toString(), path);
     QVERIFY(rk->imageComplete());
+}
+
+// A named pipe typed as the image is no image: the worker read it, waiting
+// for something to write to it, and the upgrade window stayed for ever.
+void TestMaintenancePage::namedPipeImageIsRefused()
+{
+    SettingsFile().setImageKey(TestImages::testKey());
+    CabledDevice *rk = f->connectCabled("RK5277");
+    QVERIFY(rk);
+    NamedPipe pipe(QStringLiteral("RK5X77.bin"));
+    QVERIFY(pipe.made());
+    child<QLineEdit>(window, "browse_lineedit")->setText(pipe.path());
+    click("upgradeFirmware_btn");
+    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen, QStringList{"Attention: " + kNotAvailable}, 30000);
+    QVERIFY(f->waitIdle());
+    QVERIFY2(!pipe.writerWasNeeded(), "the upgrade waited for something to write to the pipe");
+    QVERIFY(upgradeWindow()->isHidden());
+    QCOMPARE(rk->imageDataFrames(), 0);
 }
 
 // Through the reader: the password is asked before anything goes out; the

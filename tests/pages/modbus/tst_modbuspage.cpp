@@ -11,6 +11,7 @@
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
+#include "app/core/windowfit.h"
 #include "dialogs/waitingwnd.h"
 #include "worker/records.h"
 
@@ -18,6 +19,8 @@
 #include <QComboBox>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QParallelAnimationGroup>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -113,6 +116,7 @@ private slots:
     void menuEntryReadsTheTable();
     void statusReadsFollowTheDevice();
     void scrollRangeFollowsTheRows();
+    void addedRowComesIntoView();
     void rowEditsTakeTheirCharacters();
     void cloudModeOnlySaysSo_data();
     void cloudModeOnlySaysSo();
@@ -347,6 +351,30 @@ void TestModbusPage::scrollRangeFollowsTheRows()
     QCOMPARE(shownRows(), 8);
     QCOMPARE(content->height(), bottomOfSave());
     QVERIFY(content->height() >= three + 5 * frame(4)->minimumHeight());
+}
+
+// On a desktop at 200 % the window is smaller than its form and its page
+// area scrolls: each row the add button makes comes into view, its name
+// field (where the user types next) where a click reaches it.
+void TestModbusPage::addedRowComesIntoView()
+{
+    WindowFit::setScreenArea(QRect(0, 0, 800, 500));
+    QVERIFY(openWith("RK5587", kThree));
+    korvenaMain *window = f->window;
+    QVERIFY(KorvenaMainProbe::pageArea(window));
+    const auto reachable = [window](QWidget *w) {
+        const QPoint middle = w->mapTo(window, w->rect().center());
+        return window->rect().contains(middle) && window->childAt(middle) == w;
+    };
+    for (int r = 3; r < 8; ++r) {
+        // Scrolled back to the top, as after a look at the first rows.
+        KorvenaMainProbe::pageArea(window)->verticalScrollBar()->setValue(0);
+        f->child<QScrollArea>("mudbusChannel_scrollArea")->verticalScrollBar()->setValue(0);
+        QVERIFY(button("Add", r)->isVisible());
+        button("Add", r)->click();
+        QCOMPARE(shownRows(), r + 1);
+        QTRY_VERIFY2(reachable(name(r + 1)), qPrintable(QString("row %1 is out of view").arg(r + 1)));
+    }
 }
 
 // Names take letters, digits, CJK ideographs, hyphen, underscore, comma and

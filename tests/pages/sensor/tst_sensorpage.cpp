@@ -129,6 +129,7 @@ private slots:
     void cabledPasswordTakenOnlyOnceAccepted();
     void onlyTheFirstFailureIsMarked();
     void nfcSaveThenWrite();
+    void goodWriteAfterAFailureClearsFailed();
     void nfcWrongPasswordAskedAgain();
     void nfcPasswordChange();
 
@@ -915,6 +916,39 @@ void TestSensorPage::nfcSaveThenWrite()
     QCOMPARE(int(image.reportInterval()), 1800);
     QCOMPARE(qint16(image.blockU16(SensorImage::BlockSensorSettings + 4)), qint16(5));
     QCOMPARE(image.storedCrc(), image.computedCrc());
+}
+
+// A write that failed marks the action status "Failed"; the good write that
+// follows takes it away at once, where it stayed beside the written values
+// until its timer ran out.
+void TestSensorPage::goodWriteAfterAFailureClearsFailed()
+{
+    NfcSimPort *reader = f->connectNfc(sensor("SV500-VF8"));
+    QVERIFY(reader);
+    QTest::mouseClick(f->child<QPushButton>("deviceSetting_btn"), Qt::LeftButton);
+    fw<QLineEdit>("loraReportingInterval_lineedit")->setText("30");
+    QTest::mouseClick(fw<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
+    QVERIFY(reader->device()->setFault("tagRemovedMidWrite"));
+    f->password.enter(kPassword);
+    QTest::mouseClick(f->child<QPushButton>("nfcWriteDevSetting_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->labelText("actionStatus"), QString("Failed"));
+    QVERIFY(!f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
+
+    // The tag back on the reader.
+    reader->device()->setTagPresent(true);
+    f->boxes.seen.clear();
+    f->password.enter(kPassword);
+    QTest::mouseClick(f->child<QPushButton>("nfcWriteDevSetting_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('\n')));
+    QVERIFY(f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
+    // The clearing timer is a minute long in the fixture: only the good
+    // write can have taken the text.
+    QCOMPARE(f->labelText("actionStatus"), QString());
+    int interval = 0;
+    reader->device()->editImage([&](SensorImage &i) { interval = i.reportInterval(); });
+    QCOMPARE(interval, 1800);
 }
 
 void TestSensorPage::nfcWrongPasswordAskedAgain()
