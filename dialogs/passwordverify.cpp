@@ -5,6 +5,7 @@
 #include "dialogs/titlebardrag.h"
 #include "link/settingsfile.h"
 
+#include <QKeyEvent>
 #include <QPropertyAnimation>
 
 #include <iterator>
@@ -99,9 +100,12 @@ void PasswordVerify::on_close_btn_clicked()
     close();
 }
 
-void PasswordVerify::keyPressEvent(QKeyEvent *)
+void PasswordVerify::keyPressEvent(QKeyEvent *event)
 {
-    // Neither Esc nor Return acts on the dialog itself.
+    // Esc closes the dialog as its close button does; Return acts only in
+    // the password field.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        on_close_btn_clicked();
 }
 
 void PasswordVerify::keyReleaseEvent(QKeyEvent *)

@@ -31,7 +31,8 @@ private slots:
 
     void acceptsOnlySixCharacters_data();
     void acceptsOnlySixCharacters();
-    void keysDoNotCloseIt();
+    void escapeClosesAsCancel_data();
+    void escapeClosesAsCancel();
     void closeButtonRejects();
     void startsWithTheConfiguredPassword_data();
     void startsWithTheConfiguredPassword();
@@ -137,17 +138,31 @@ void TestPasswordVerify::acceptsOnlySixCharacters()
     QCOMPARE(dlg.password, stored);
 }
 
-void TestPasswordVerify::keysDoNotCloseIt()
+void TestPasswordVerify::escapeClosesAsCancel_data()
 {
+    QTest::addColumn<bool>("inField");
+    QTest::newRow("Escape in the password field") << true;
+    QTest::newRow("Escape on the dialog") << false;
+}
+
+void TestPasswordVerify::escapeClosesAsCancel()
+{
+    QFETCH(bool, inField);
     PasswordVerify dlg;
+    dlg.shake();
     const int result = execWith(dlg, [&] {
-        QTest::keyClick(&dlg, Qt::Key_Escape);
-        QTest::keyClick(field(dlg), Qt::Key_Escape);
+        field(dlg)->setText("123456");
+        // Return on the dialog itself presses nothing.
         QTest::keyClick(&dlg, Qt::Key_Return);
         QVERIFY(dlg.isVisible());
-        typeAndConfirm(dlg, "987654");
+        if (inField)
+            QTest::keyClick(field(dlg), Qt::Key_Escape);
+        else
+            QTest::keyClick(&dlg, Qt::Key_Escape);
     });
-    QCOMPARE(result, 1);
+    QCOMPARE(result, 0);
+    QVERIFY(!dlg.isVisible());
+    QVERIFY(wrongNote(dlg)->isHidden());
 }
 
 void TestPasswordVerify::closeButtonRejects()
