@@ -40,8 +40,10 @@ struct Rig {
 
     Rig()
     {
-        window.resize(400, 200);
-        edit->setGeometry(10, 10, 300, 24);
+        // Wide enough to show every text whole, so that a drop at its right
+        // end lands after the text.
+        window.resize(900, 200);
+        edit->setGeometry(10, 10, 850, 24);
         notice->watch(edit);
         window.show();
         edit->setFocus();

@@ -474,6 +474,10 @@ void TestGatewayRules::rs232Checks()
     if (field == QLatin1String("keepAlive") && protocol == 1)
         in.keepAlive.visible = true;
 
+    if (field.endsWith(QLatin1String("@text"))) {
+        in.protocolVersion = 19;
+        field.chop(5);
+    }
     Field *f = field == "keepAlive" ? &in.keepAlive
         : field == "retry"          ? &in.retryTimes
         : field == "listen"         ? &in.listenPort
@@ -488,10 +492,6 @@ void TestGatewayRules::rs232Checks()
         in.addr2.text = QStringLiteral("198.51.100.7");
     if (field == QLatin1String("port2+none"))
         in.addr2.text = QStringLiteral("000.0.0.0");
-    if (field.endsWith(QLatin1String("@text"))) {
-        in.protocolVersion = 19;
-        field.chop(5);
-    }
     f->text = text;
     const Verdict v = checkRs232(in);
     QCOMPARE(v.failed, !mark.isEmpty());
