@@ -150,16 +150,24 @@ void TestPasswordVerify::escapeClosesAsCancel()
     QFETCH(bool, inField);
     PasswordVerify dlg;
     dlg.shake();
+    bool returnLeftItOpen = false;
+    bool closedByEscape = false;
     const int result = execWith(dlg, [&] {
         field(dlg)->setText("123456");
         // Return on the dialog itself presses nothing.
         QTest::keyClick(&dlg, Qt::Key_Return);
-        QVERIFY(dlg.isVisible());
+        returnLeftItOpen = dlg.isVisible();
         if (inField)
             QTest::keyClick(field(dlg), Qt::Key_Escape);
         else
             QTest::keyClick(&dlg, Qt::Key_Escape);
+        closedByEscape = !dlg.isVisible();
+        // Left open: closed here, so that the test fails instead of waiting.
+        if (!closedByEscape)
+            QTest::mouseClick(dlg.findChild<QPushButton *>("close_btn"), Qt::LeftButton);
     });
+    QVERIFY(returnLeftItOpen);
+    QVERIFY(closedByEscape);
     QCOMPARE(result, 0);
     QVERIFY(!dlg.isVisible());
     QVERIFY(wrongNote(dlg)->isHidden());

@@ -513,22 +513,29 @@ void TestTypedValues::escapeClosesThePasswordDialog()
     const QByteArray before = reader->device()->image().paramBlock();
 
     // Esc in the password field, once the dialog shows; the Write click
-    // returns when the dialog has closed.
+    // returns when the dialog has closed. A dialog that Esc leaves open is
+    // closed with its close button, so that the test fails instead of
+    // waiting.
     f->password.leaveOpen();
     PasswordVerify *dialog = KorvenaMainProbe::passwordVerify(f->window);
     QTimer escape;
     escape.setInterval(10);
     bool pressed = false;
+    bool closedByEscape = false;
     connect(&escape, &QTimer::timeout, this, [&] {
         if (!dialog->isVisible())
             return;
         escape.stop();
         pressed = true;
         QTest::keyClick(TestSupport::child<QLineEdit>(dialog, "pwd_lineedit"), Qt::Key_Escape);
+        closedByEscape = QTest::qWaitFor([&] { return !dialog->isVisible(); }, 5000);
+        if (!closedByEscape)
+            QTest::mouseClick(TestSupport::child<QPushButton>(dialog, "close_btn"), Qt::LeftButton);
     });
     escape.start();
     click("nfcWriteDevSetting_btn");
     QTRY_VERIFY(pressed);
+    QVERIFY(closedByEscape);
     QTRY_VERIFY(!dialog->isVisible());
     QVERIFY(f->sendMarker());
     // Closed as its close button closes it: nothing written, Write stays.
