@@ -2,6 +2,7 @@
 #include "ui_passwordverify.h"
 
 #include "dialogs/dialogrun.h"
+#include "dialogs/refusalnotice.h"
 #include "dialogs/titlebardrag.h"
 #include "link/settingsfile.h"
 
@@ -35,6 +36,9 @@ PasswordVerify::PasswordVerify(QWidget *parent)
     ui->wrongPwd_label->hide();
     shakeAnimation = new QPropertyAnimation(this, "pos", this);
     ui->pwd_lineedit->setClearButtonEnabled(true);
+    // A pasted password longer than the field is refused whole, in view,
+    // never cut to a six-character one that was not meant.
+    (new RefusalNotice(this))->watch(ui->pwd_lineedit);
     ui->pwd_lineedit->setFocus();
     password = SettingsFile().defaultPassword();
     ui->pwd_lineedit->setText(password);

@@ -7,9 +7,11 @@
 #include "dialogs/korvenaresources.h"
 #include "dialogs/passwordreentry.h"
 #include "dialogs/passwordverify.h"
+#include "dialogs/refusalnotice.h"
 #include "link/settingsfile.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPropertyAnimation>
@@ -34,6 +36,8 @@ private slots:
     void escapeClosesAsCancel_data();
     void escapeClosesAsCancel();
     void closeButtonRejects();
+    void pastedPasswordIsTakenWhole_data();
+    void pastedPasswordIsTakenWhole();
     void startsWithTheConfiguredPassword_data();
     void startsWithTheConfiguredPassword();
     void setPasswordFillsTheFieldTrimmed();
@@ -171,6 +175,37 @@ void TestPasswordVerify::escapeClosesAsCancel()
     QCOMPARE(result, 0);
     QVERIFY(!dlg.isVisible());
     QVERIFY(wrongNote(dlg)->isHidden());
+}
+
+// A pasted password is taken whole or refused in view: never cut to the
+// field's six characters, which would be a password nobody meant.
+void TestPasswordVerify::pastedPasswordIsTakenWhole_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<bool>("noticed");
+    QTest::newRow("six") << "987654" << "987654" << false;
+    QTest::newRow("seven") << "9876543" << "123456" << true;
+    QTest::newRow("a line of twenty") << "98765432109876543210" << "123456" << true;
+}
+
+void TestPasswordVerify::pastedPasswordIsTakenWhole()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, held);
+    QFETCH(bool, noticed);
+    PasswordVerify dlg;
+    dlg.setPassword("123456");
+    dlg.show();
+    field(dlg)->selectAll();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keySequence(field(dlg), QKeySequence::Paste);
+    QCOMPARE(field(dlg)->text(), held);
+    const QLabel *notice = RefusalNotice::noticeOf(&dlg);
+    QCOMPARE(notice && notice->isVisible(), noticed);
+    if (noticed)
+        QCOMPARE(notice->text(), QString("The text is too long: the field takes at most 6 characters."));
+    dlg.hide();
 }
 
 void TestPasswordVerify::closeButtonRejects()
