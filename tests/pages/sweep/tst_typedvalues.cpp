@@ -432,20 +432,29 @@ void TestTypedValues::noticesSayWhatIsWrong_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("notice");
-    for (Entry e : {Typed, Pasted}) {
-        const char *how = entryName(e);
-        QTest::addRow("%s LoRaWAN duty cycle 1.5", how)
-            << "RK4442" << int(e) << "dutyCycle_lineedit" << "1.5"
-            << "Attention: Valid Range: 0 - 4294967295, whole numbers only.";
-        QTest::addRow("%s LoRaWAN RX2 869,525", how)
-            << "RK4442" << int(e) << "rx2ChannelFreq_lineedit" << "869,525"
-            << "Attention: Valid Range: 863 - 870, with a point before the decimals";
-        QTest::addRow("%s sensor report interval 1.25", how)
-            << "HB400" << int(e) << "loraReportingInterval_lineedit" << "1.25"
-            << QString::fromUtf8("Attention: Valid Range\uff1a1-1080, whole numbers only.");
-        QTest::addRow("%s humidity calibration 1.3", how)
-            << "HB400" << int(e) << "calibrationSettingHumi_lineedit" << "1.3"
-            << QString::fromUtf8("Attention: Humidity Valid Range\uff1a-100-100, in steps of 0.5.");
+    // In the order of the connections the rows before and after use.
+    const struct {
+        const char *model;
+        const char *what;
+        const char *name;
+        const char *text;
+        QString notice;
+    } rows[] = {
+        {"RK5587", "serial gateway report interval", "mudbusReportInterval_lineedit", "600.5",
+         QString::fromUtf8("Attention: Valid Range\uff1a1-86400, whole numbers only.")},
+        {"RK4442", "LoRaWAN duty cycle", "dutyCycle_lineedit", "1.5",
+         "Attention: Valid Range: 0 - 4294967295, whole numbers only."},
+        {"RK4442", "LoRaWAN RX2", "rx2ChannelFreq_lineedit", "869,525",
+         "Attention: Valid Range: 863 - 870, with a point before the decimals"},
+        {"HB400", "sensor report interval", "loraReportingInterval_lineedit", "1.25",
+         QString::fromUtf8("Attention: Valid Range\uff1a1-1080, whole numbers only.")},
+        {"HB400", "humidity calibration", "calibrationSettingHumi_lineedit", "1.3",
+         QString::fromUtf8("Attention: Humidity Valid Range\uff1a-100-100, in steps of 0.5.")},
+    };
+    for (const auto &r : rows) {
+        for (Entry e : {Typed, Pasted})
+            QTest::addRow("%s %s %s", entryName(e), r.what, r.text)
+                << r.model << int(e) << r.name << r.text << r.notice;
     }
 }
 
@@ -471,20 +480,27 @@ void TestTypedValues::noticesSayWhatIsWrong()
         }
         field = sensorEdit(name.toLatin1().constData());
         before = reader->device()->image().paramBlock();
+    } else if (model == QLatin1String("RK5587")) {
+        click("general_btn");
+        QVERIFY(f->waitIdle());
+        clickTab("tabWidget_3", 0);
+        field = edit(name);
     } else {
         click("lorawan_btn");
         QVERIFY(f->waitIdle());
         clickTab("tabWidget_2", 2);
         field = edit(name);
-        before = device->loraRegisters();
     }
+    const QMap<QString, QByteArray> settings = device ? device->settingsSnapshot() : QMap<QString, QByteArray>();
     QVERIFY(field->isVisible());
     // The rows that follow on this connection meet the page as it was.
     const QString shown = field->text();
     auto restore = qScopeGuard([field, shown] { field->setText(shown); });
     enter(field, Entry(entry), text);
     QCOMPARE(field->text(), text);
-    QVERIFY(save(sensor ? "deviceSettingSave_btn" : "generalJTNSave_btn"));
+    QVERIFY(save(sensor                          ? "deviceSettingSave_btn"
+                 : model == QLatin1String("RK5587") ? "mudbusBasicSave_btn"
+                                                    : "generalJTNSave_btn"));
     QTRY_COMPARE(f->boxes.seen, QStringList{notice});
     QVERIFY(field->styleSheet().contains("225,0,0"));
     if (sensor) {
@@ -493,7 +509,7 @@ void TestTypedValues::noticesSayWhatIsWrong()
         QCOMPARE(reader->device()->image().paramBlock().toHex(), before.toHex());
     } else {
         QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
-        QCOMPARE(device->loraRegisters().toHex(), before.toHex());
+        QCOMPARE(device->settingsSnapshot(), settings);
     }
 }
 
