@@ -182,7 +182,9 @@ void TestSensorLimitSweep::everyDescribedSensorEditAtAndPastItsLimit()
 
     // One step past: refused, the edit marked, nothing written.
     QStringList problems;
-    const QByteArray imageBefore = reader ? reader->device()->image().bytes() : QByteArray();
+    // The parameter block: the information block holds the sensor's running
+    // clock, which moves on whenever a second passes.
+    const QByteArray imageBefore = reader ? reader->device()->image().paramBlock() : QByteArray();
     for (auto it = atLimit.begin(); it != atLimit.end(); ++it) {
         QLineEdit *edit = it.key();
         const SensorLimits::Edit *e = SensorLimits::find(edit->objectName());
@@ -206,7 +208,7 @@ void TestSensorLimitSweep::everyDescribedSensorEditAtAndPastItsLimit()
             problems << where + QStringLiteral(": no notice");
         if (!edit->styleSheet().contains(QLatin1String("225,0,0")))
             problems << where + QStringLiteral(": not marked (") + f->boxes.seen.join(QStringLiteral(" / ")) + QLatin1Char(')');
-        if (reader && reader->device()->image().bytes() != imageBefore)
+        if (reader && reader->device()->image().paramBlock() != imageBefore)
             problems << where + QStringLiteral(": the tag's image changed");
         edit->setText(it.value());
     }
