@@ -43,13 +43,16 @@ QValidator::State ByteLimitValidator::validate(QString &input, int &pos) const
 {
     const TypedText::Check check = TypedText::check(input, limits);
     State state = check.misfit == TypedText::Misfit::None ? QRegularExpressionValidator::validate(input, pos) : Invalid;
+    const auto *edit = qobject_cast<const QLineEdit *>(parent());
+    // A password's notice names none of its characters.
+    const bool masked = edit && edit->echoMode() != QLineEdit::Normal;
     auto refused = [&] {
-        lastRefusal = check.misfit != TypedText::Misfit::None ? TypedText::notice(check, limits) : patternRefusal(input);
+        lastRefusal = check.misfit != TypedText::Misfit::None ? TypedText::notice(check, limits, masked)
+                                                              : patternRefusal(input, masked);
         return Invalid;
     };
     // Only a change of the edit's own text moves the typing on; a look at
     // another text (a test's, a caller's) leaves it where it is.
-    const auto *edit = qobject_cast<const QLineEdit *>(parent());
     if (edit && edit->text() != input)
         return state == Invalid ? refused() : state;
     const TypedText::WholeCharacters::Outcome outcome = typing.change(input, pos, state != Invalid);
@@ -77,8 +80,10 @@ void ByteLimitValidator::fixup(QString &input) const
         input.truncate(TypedText::characterStart(input, input.size() - 1));
 }
 
-QString ByteLimitValidator::patternRefusal(const QString &text) const
+QString ByteLimitValidator::patternRefusal(const QString &text, bool masked) const
 {
+    if (masked)
+        return QStringLiteral("The field does not take a character of this text.");
     const QRegularExpression &pattern = regularExpression();
     for (int i = 0; i < text.size(); ++i) {
         const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;

@@ -48,7 +48,7 @@ public:
     void setMaxCharacters(int count) { limits.maxChars = count; }
 
 private:
-    QString patternRefusal(const QString &text) const;
+    QString patternRefusal(const QString &text, bool masked) const;
 
     TypedText::Limits limits;
     mutable TypedText::WholeCharacters typing;

@@ -37,6 +37,9 @@ QString refusalOf(const QLineEdit *edit, const QString &text)
         if (!source->refusal().isEmpty())
             return source->refusal();
     }
+    // A password's notice names none of its characters.
+    if (validator && edit->echoMode() != QLineEdit::Normal)
+        return QStringLiteral("The field does not take a character of this text.");
     if (validator) {
         for (int i = 0; i < text.size(); ++i) {
             const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;

@@ -38,7 +38,7 @@ Check check(const QString &text, const Limits &limits)
     return {};
 }
 
-QString notice(const Check &check, const Limits &limits)
+QString notice(const Check &check, const Limits &limits, bool masked)
 {
     switch (check.misfit) {
     case Misfit::None:
@@ -48,6 +48,8 @@ QString notice(const Check &check, const Limits &limits)
     case Misfit::BrokenCharacter:
         return QStringLiteral("The text holds a broken character.");
     case Misfit::Character:
+        if (masked)
+            return QStringLiteral("The device cannot store a character of this text.");
         return QStringLiteral("The device cannot store the character \"%1\".").arg(check.character);
     case Misfit::Bytes:
         return QStringLiteral("The text is too long: the device keeps at most %1 bytes.").arg(limits.maxBytes);

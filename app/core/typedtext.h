@@ -31,8 +31,9 @@ struct Check {
 Check check(const QString &text, const Limits &limits);
 
 // The refusal as the page words it (untranslated, context "korvenaMain"),
-// empty for Misfit::None.
-QString notice(const Check &check, const Limits &limits);
+// empty for Misfit::None. A masked edit's notice never shows a character of
+// what was entered.
+QString notice(const Check &check, const Limits &limits, bool masked = false);
 
 // Whether position lies between two user-perceived characters of text (its
 // ends do).

@@ -187,6 +187,9 @@ void TestTypedInput::textLimits()
     const TypedText::Check check = TypedText::check(text, limits);
     QCOMPARE(int(check.misfit), misfit);
     QCOMPARE(TypedText::notice(check, limits), notice);
+    // A password's notice names none of its characters.
+    if (!check.character.isEmpty())
+        QVERIFY(!TypedText::notice(check, limits, true).contains(check.character));
 }
 
 void TestTypedInput::wholeCharacters_data()

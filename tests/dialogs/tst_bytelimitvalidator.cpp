@@ -209,8 +209,15 @@ void TestByteLimitValidator::refusedPasteIsSeen_data()
         QTest::newRow(qPrintable(kind + ", keys, 40 letters")) << int(PastedByKeys) << masked << password << kTooLong32;
         QTest::newRow(qPrintable(kind + ", menu, 40 letters")) << int(PastedByMenu) << masked << password << kTooLong32;
         QTest::newRow(qPrintable(kind + ", dropped, 40 letters")) << int(Dropped) << masked << password << kTooLong32;
+        // A masked edit names none of the pasted characters.
         QTest::newRow(qPrintable(kind + ", keys, a blank the pattern refuses"))
-            << int(PastedByKeys) << masked << "new pass" << "The field does not take the character \" \".";
+            << int(PastedByKeys) << masked << "new pass"
+            << (masked ? QString("The field does not take a character of this text.")
+                       : QString("The field does not take the character \" \"."));
+        QTest::newRow(qPrintable(kind + ", keys, a character the encoding lacks"))
+            << int(PastedByKeys) << masked << QString::fromUtf8("p\u6cf5ss")
+            << (masked ? QString("The device cannot store a character of this text.")
+                       : QString::fromUtf8("The device cannot store the character \"\u6cf5\"."));
     }
 }
 
@@ -223,7 +230,10 @@ void TestByteLimitValidator::refusedPasteIsSeen()
     Rig rig;
     if (masked)
         rig.edit->setEchoMode(QLineEdit::Password);
-    ByteLimitValidator::install(rig.edit, new ByteLimitValidator(QRegularExpression("^[^ ]*$"), 32, rig.edit));
+    // A password as the device keeps it: 32 bytes of Latin-1, no blank.
+    ByteLimitValidator::install(rig.edit, new ByteLimitValidator(QRegularExpression("^[^ ]*$"),
+                                                                 DeviceField::text(32, DeviceField::Encoding::Latin1),
+                                                                 rig.edit));
     rig.edit->setText("oldpass");
     rig.edit->selectAll();
     rig.enter(Entry(entry), pasted);
