@@ -2,6 +2,7 @@
 
 #include "app/core/editfields.h"
 #include "dialogs/bytelimitvalidator.h"
+#include "dialogs/refusalnotice.h"
 #include "pages/formindex.h"
 
 #include <QComboBox>
@@ -60,7 +61,7 @@ QStringList apply(const FormIndex &index, FieldRules::Block block)
             }
             // Each field owns its own validator.
             if (const int limit = FieldRules::byteLimit(name))
-                field->setValidator(new ByteLimitValidator(QRegularExpression(rule.pattern), limit, field));
+                ByteLimitValidator::install(field, new ByteLimitValidator(QRegularExpression(rule.pattern), limit, field));
             else
                 field->setValidator(new QRegExpValidator(QRegExp(rule.pattern, Qt::CaseSensitive), field));
         }
@@ -91,9 +92,19 @@ QStringList applyDeviceLimits(const FormIndex &index)
             pattern = v->regularExpression();
         else if (auto *v = qobject_cast<const QRegExpValidator *>(edit->validator()))
             pattern = QRegularExpression(v->regExp().pattern());
-        edit->setValidator(new ByteLimitValidator(pattern, *field, edit));
+        ByteLimitValidator::install(edit, new ByteLimitValidator(pattern, *field, edit));
     }
     return missing;
+}
+
+void watchRefusals(const FormIndex &index, QWidget *window)
+{
+    auto *notice = new RefusalNotice(window);
+    for (QLineEdit *edit : index.all<QLineEdit>()) {
+        // Qt's own parts (a spin box's edit) have their own ways.
+        if (!edit->objectName().startsWith(QLatin1String("qt_")))
+            notice->watch(edit);
+    }
 }
 
 } // namespace FieldSetup

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class FormIndex;
+class QWidget;
 
 namespace FieldSetup {
 
@@ -23,5 +24,9 @@ QStringList apply(const FormIndex &form, FieldRules::Block block);
 // that shows each value the device can hold whole. Returns the edits the
 // form lacks.
 QStringList applyDeviceLimits(const FormIndex &form);
+
+// A paste or a drop that one of the window's line edits refuses is refused
+// whole, with a notice beside the edit (dialogs/refusalnotice.h).
+void watchRefusals(const FormIndex &form, QWidget *window);
 
 } // namespace FieldSetup

@@ -236,6 +236,7 @@ korvenaMain::korvenaMain(QWidget *parent)
     setUpPages(Page::LoraAndSensorPagesStep);
     FieldSetup::apply(*formWidgets, FieldRules::SecretsAndPhoneNumbers);
     FieldSetup::applyDeviceLimits(*formWidgets);
+    FieldSetup::watchRefusals(*formWidgets, this);
 
     registerRecordTypes();
     pageShared.networkTypeIndex = -1;

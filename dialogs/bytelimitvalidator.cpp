@@ -1,6 +1,6 @@
 #include "bytelimitvalidator.h"
 
-#include "link/devicetext.h"
+#include <QLineEdit>
 
 ByteLimitValidator::ByteLimitValidator(int maxBytes, QObject *parent)
     : ByteLimitValidator(QRegularExpression(QStringLiteral("^.*$")), maxBytes, parent)
@@ -8,39 +8,91 @@ ByteLimitValidator::ByteLimitValidator(int maxBytes, QObject *parent)
 }
 
 ByteLimitValidator::ByteLimitValidator(const QRegularExpression &pattern, int maxBytes, QObject *parent)
-    : QRegularExpressionValidator(pattern, parent), limit(maxBytes)
+    : QRegularExpressionValidator(pattern, parent)
 {
+    limits.maxBytes = maxBytes;
 }
 
 ByteLimitValidator::ByteLimitValidator(const QRegularExpression &pattern, const DeviceField &field, QObject *parent)
-    : QRegularExpressionValidator(pattern, parent),
-      limit(field.bytes()),
-      textEncoding(field.encoding()),
-      addressCharacters(field.kind() == DeviceField::Kind::AddressText)
+    : QRegularExpressionValidator(pattern, parent)
 {
+    limits.maxBytes = field.bytes();
+    limits.encoding = field.encoding();
+    limits.address = field.kind() == DeviceField::Kind::AddressText;
+}
+
+void ByteLimitValidator::install(QLineEdit *edit, ByteLimitValidator *validator)
+{
+    constexpr int kAnyLength = 32767;
+    int characters = edit->maxLength() < kAnyLength ? edit->maxLength() : 0;
+    // A validator put in place again (a new device's address form) keeps
+    // the length the form gave the edit.
+    if (auto *previous = qobject_cast<const ByteLimitValidator *>(edit->validator()); previous && characters == 0)
+        characters = previous->maxCharacters();
+    if (validator->maxCharacters() == 0)
+        validator->setMaxCharacters(characters);
+    edit->setMaxLength(kAnyLength);
+    edit->setValidator(validator);
+    // The typing follows the edit's text however it changed (a device's
+    // value shown, a clear), so a piece typed next is judged against it.
+    connect(edit, &QLineEdit::textChanged, validator, [validator](const QString &text) { validator->typing.sync(text); });
+    validator->typing.sync(edit->text());
 }
 
 QValidator::State ByteLimitValidator::validate(QString &input, int &pos) const
 {
-    for (const QChar c : input) {
-        // A zero character would end the text early on the device.
-        if (c.unicode() == 0)
-            return Invalid;
-        // An address is ASCII; blanks around it the page drops, and one
-        // inside it the page refuses with its own notice.
-        if (addressCharacters && (c.unicode() < 0x20 || c.unicode() >= 0x7f))
-            return Invalid;
-        if (textEncoding == DeviceField::Encoding::Latin1 && c.unicode() > 0xff)
-            return Invalid;
-    }
-    const int bytes = textEncoding == DeviceField::Encoding::Latin1 ? input.size() : DeviceText::utf8Size(input);
-    if (bytes > limit)
+    const TypedText::Check check = TypedText::check(input, limits);
+    State state = check.misfit == TypedText::Misfit::None ? QRegularExpressionValidator::validate(input, pos) : Invalid;
+    const auto *edit = qobject_cast<const QLineEdit *>(parent());
+    // A password's notice names none of its characters.
+    const bool masked = edit && edit->echoMode() != QLineEdit::Normal;
+    auto refused = [&] {
+        lastRefusal = check.misfit != TypedText::Misfit::None ? TypedText::notice(check, limits, masked)
+                                                              : patternRefusal(input, masked);
         return Invalid;
-    return QRegularExpressionValidator::validate(input, pos);
+    };
+    // Only a change of the edit's own text moves the typing on; a look at
+    // another text (a test's, a caller's) leaves it where it is.
+    if (edit && edit->text() != input)
+        return state == Invalid ? refused() : state;
+    const TypedText::WholeCharacters::Outcome outcome = typing.change(input, pos, state != Invalid);
+    if (!outcome.taken)
+        return refused();
+    if (outcome.text != input) {
+        // The earlier pieces of a character that did not fit went with it.
+        refused();
+        input = outcome.text;
+        pos = outcome.cursor;
+        state = QRegularExpressionValidator::validate(input, pos);
+    }
+    return state;
 }
 
 void ByteLimitValidator::fixup(QString &input) const
 {
-    if (textEncoding == DeviceField::Encoding::Utf8)
-        input = DeviceText::within(input, limit);
+    // Only a text set from outside can be past the limit; what stays of it
+    // ends between two whole characters.
+    auto tooLong = [this](const QString &text) {
+        const TypedText::Misfit m = TypedText::check(text, limits).misfit;
+        return m == TypedText::Misfit::Bytes || m == TypedText::Misfit::Characters;
+    };
+    while (!input.isEmpty() && tooLong(input))
+        input.truncate(TypedText::characterStart(input, input.size() - 1));
+}
+
+QString ByteLimitValidator::patternRefusal(const QString &text, bool masked) const
+{
+    if (masked)
+        return QStringLiteral("The field does not take a character of this text.");
+    const QRegularExpression &pattern = regularExpression();
+    for (int i = 0; i < text.size(); ++i) {
+        const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString c = text.mid(i, length);
+        const QRegularExpressionMatch m =
+            pattern.match(c, 0, QRegularExpression::PartialPreferCompleteMatch);
+        if (!m.hasMatch() && !m.hasPartialMatch())
+            return QStringLiteral("The field does not take the character \"%1\".").arg(c);
+        i += length - 1;
+    }
+    return QStringLiteral("The field does not take this text.");
 }

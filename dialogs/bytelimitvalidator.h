@@ -2,15 +2,22 @@
 
 // A line edit's validator that also holds the text to what a device keeps
 // for it: at most so many bytes in the encoding the device is written in
-// (UTF-8, or Latin-1), and only characters that encoding carries. A
-// character that would not fit is not taken, so the edit never shows more
-// than the device will hold.
+// (UTF-8, or Latin-1), only characters that encoding carries, and at most
+// the characters the form gives the edit. A change that would pass them is
+// refused whole, and a character as a reader sees it (a letter with its
+// accent, a flag, an emoji family) is taken or refused as one, whether
+// pasted or typed piece by piece (app/core/typedtext.h). The edit never
+// shows more than the device will hold, and never holds a text cut short.
 
+#include "app/core/typedtext.h"
+#include "dialogs/refusalsource.h"
 #include "link/devicefield.h"
 
 #include <QRegularExpressionValidator>
 
-class ByteLimitValidator : public QRegularExpressionValidator
+class QLineEdit;
+
+class ByteLimitValidator : public QRegularExpressionValidator, public RefusalSource
 {
     Q_OBJECT
 
@@ -23,14 +30,27 @@ public:
     // or an address as text).
     ByteLimitValidator(const QRegularExpression &pattern, const DeviceField &field, QObject *parent);
 
+    // Gives the edit the validator. The edit's own length becomes the
+    // validator's, and the edit takes any length: a line edit cuts a paste
+    // at its length before any validator sees it, so a paste a character too
+    // long would lose its end (an accent, the second half of a flag) and
+    // pass as another text.
+    static void install(QLineEdit *edit, ByteLimitValidator *validator);
+
     State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
+    QString refusal() const override { return lastRefusal; }
 
-    int maxBytes() const { return limit; }
-    DeviceField::Encoding encoding() const { return textEncoding; }
+    int maxBytes() const { return limits.maxBytes; }
+    DeviceField::Encoding encoding() const { return limits.encoding; }
+    // The characters the form gives the edit; 0 when only the bytes hold it.
+    int maxCharacters() const { return limits.maxChars; }
+    void setMaxCharacters(int count) { limits.maxChars = count; }
 
 private:
-    int limit;
-    DeviceField::Encoding textEncoding = DeviceField::Encoding::Utf8;
-    bool addressCharacters = false;
+    QString patternRefusal(const QString &text, bool masked) const;
+
+    TypedText::Limits limits;
+    mutable TypedText::WholeCharacters typing;
+    mutable QString lastRefusal;
 };

@@ -1,7 +1,9 @@
 #include "lineeditdelegateforip.h"
 
+#include "dialogs/addressvalidator.h"
+#include "link/dottedaddress.h"
+
 #include <QLineEdit>
-#include <QRegExpValidator>
 
 LineEditDelegateForIP::LineEditDelegateForIP(QObject *parent)
     : QStyledItemDelegate(parent)
@@ -12,7 +14,7 @@ QWidget *LineEditDelegateForIP::createEditor(QWidget *parent, const QStyleOption
                                              const QModelIndex &) const
 {
     auto *editor = new QLineEdit(parent);
-    editor->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("(\\d{1,3}\\.){3}\\d{1,3}")), editor));
+    editor->setValidator(new AddressValidator(editor));
     return editor;
 }
 
@@ -20,6 +22,15 @@ void LineEditDelegateForIP::setEditorData(QWidget *editor, const QModelIndex &in
 {
     static_cast<QLineEdit *>(editor)->setText(index.data(Qt::EditRole).toString());
     emit const_cast<LineEditDelegateForIP *>(this)->SolelyModifyIp(index.row());
+}
+
+void LineEditDelegateForIP::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    // The cell keeps an address in its own form ("192.168.001.010" is
+    // 192.168.1.10); a text that is no address leaves the cell as it was.
+    const QString address = DottedAddress::canonical(static_cast<QLineEdit *>(editor)->text());
+    if (!address.isEmpty())
+        model->setData(index, address, Qt::EditRole);
 }
 
 void LineEditDelegateForIP::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,

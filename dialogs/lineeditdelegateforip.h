@@ -2,7 +2,8 @@
 
 #include <QStyledItemDelegate>
 
-// Edits an IPv4 address in dotted form.
+// Edits a four-byte address in dotted form, as people write it
+// (dialogs/addressvalidator.h).
 class LineEditDelegateForIP : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -13,6 +14,7 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const override;
 

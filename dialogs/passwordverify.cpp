@@ -2,9 +2,11 @@
 #include "ui_passwordverify.h"
 
 #include "dialogs/dialogrun.h"
+#include "dialogs/refusalnotice.h"
 #include "dialogs/titlebardrag.h"
 #include "link/settingsfile.h"
 
+#include <QKeyEvent>
 #include <QPropertyAnimation>
 
 #include <iterator>
@@ -34,6 +36,9 @@ PasswordVerify::PasswordVerify(QWidget *parent)
     ui->wrongPwd_label->hide();
     shakeAnimation = new QPropertyAnimation(this, "pos", this);
     ui->pwd_lineedit->setClearButtonEnabled(true);
+    // A pasted password longer than the field is refused whole, in view,
+    // never cut to a six-character one that was not meant.
+    (new RefusalNotice(this))->watch(ui->pwd_lineedit);
     ui->pwd_lineedit->setFocus();
     password = SettingsFile().defaultPassword();
     ui->pwd_lineedit->setText(password);
@@ -104,9 +109,12 @@ void PasswordVerify::cancel()
     close();
 }
 
-void PasswordVerify::keyPressEvent(QKeyEvent *)
+void PasswordVerify::keyPressEvent(QKeyEvent *event)
 {
-    // Neither Esc nor Return acts on the dialog itself.
+    // Esc closes the dialog as its close button does; Return acts only in
+    // the password field.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        on_close_btn_clicked();
 }
 
 void PasswordVerify::keyReleaseEvent(QKeyEvent *)

@@ -3,6 +3,7 @@
 
 #include "app/core/fieldrules.h"
 #include "app/core/nfcreaderport.h"
+#include "dialogs/refusalnotice.h"
 #include "dialogs/titlebardrag.h"
 #include "link/settingsfile.h"
 
@@ -46,6 +47,8 @@ SerialPortSetting::SerialPortSetting(QWidget *parent)
     ui->loginPwd_lineedit->setContextMenuPolicy(Qt::NoContextMenu);
     ui->loginPwd_lineedit->setValidator(new QRegExpValidator(
         QRegExp(FieldRules::passwordPattern(), Qt::CaseSensitive), ui->loginPwd_lineedit));
+    // A pasted password the field cannot take whole is refused in view.
+    (new RefusalNotice(this))->watch(ui->loginPwd_lineedit);
 
     const auto fill = [](QComboBox *combo, const auto &items) {
         for (const ComboItem &item : items)

@@ -1,5 +1,7 @@
 #include "link/devicefield.h"
 
+#include "link/dottedaddress.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -119,29 +121,6 @@ bool decimalScale(qint64 scale)
     while (scale > 1 && scale % 10 == 0)
         scale /= 10;
     return scale == 1;
-}
-
-// Four dot-separated decimal parts, each of one to three digits and at most 255.
-bool parseIpv4(const QString &text, quint8 out[4])
-{
-    const QStringList parts = text.split(QLatin1Char('.'), Qt::KeepEmptyParts);
-    if (parts.size() != 4)
-        return false;
-    for (int k = 0; k < 4; ++k) {
-        const QString &part = parts.at(k);
-        if (part.isEmpty() || part.size() > 3)
-            return false;
-        int v = 0;
-        for (const QChar c : part) {
-            if (!isDigit(c))
-                return false;
-            v = v * 10 + (c.unicode() - '0');
-        }
-        if (v > 255)
-            return false;
-        out[k] = quint8(v);
-    }
-    return true;
 }
 
 } // namespace
@@ -314,8 +293,7 @@ std::optional<QByteArray> DeviceField::textBytes(const QString &text, QString *w
         bool numeric = !text.isEmpty();
         for (const QChar c : text)
             numeric = numeric && (isDigit(c) || c == QLatin1Char('.'));
-        quint8 parts[4];
-        if (numeric && !parseIpv4(text, parts)) {
+        if (numeric && !DottedAddress::parse(text)) {
             say(why, tr("\"%1\" is not a complete address").arg(text));
             return std::nullopt;
         }
@@ -365,13 +343,15 @@ bool DeviceField::encode(const QVariant &value, QByteArray *out, QString *why) c
         return true;
     }
     case Kind::Address4: {
-        quint8 parts[4];
+        // As people write it: leading zeros and blanks around the parts
+        // are the same address.
         const QString text = value.toString();
-        if (!parseIpv4(text, parts)) {
+        const std::optional<DottedAddress::Bytes> parts = DottedAddress::parse(text);
+        if (!parts) {
             say(why, tr("\"%1\" is not a complete address").arg(text));
             return false;
         }
-        *out = QByteArray(reinterpret_cast<const char *>(parts), 4);
+        *out = QByteArray(reinterpret_cast<const char *>(parts->data()), 4);
         return true;
     }
     case Kind::HexNumber: {

@@ -58,6 +58,7 @@ const QVector<Entry> kTable = {
     {StatusTextClear, "StatusTextClear", 3000},
     {FetchFlashFade, "FetchFlashFade", 100},
     {FetchFlashHold, "FetchFlashHold", 3000},
+    {RefusalNoticeShown, "RefusalNoticeShown", 4000},
     {CloudReplyWait, "CloudReplyWait", 30000},
     {WorkerShutdownWait, "WorkerShutdownWait", 5000},
     {WorkerIdlePoll, "WorkerIdlePoll", 10},

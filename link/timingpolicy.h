@@ -68,6 +68,7 @@ enum Wait {
     StatusTextClear,
     FetchFlashFade,         // a fetch check mark fading in, and again out
     FetchFlashHold,         // ... and shown between
+    RefusalNoticeShown,     // the notice beside an edit that refused a paste or a drop
     // Cloud firmware service
     CloudReplyWait,         // a query or download that receives nothing for this long is given up
     // Window shutdown

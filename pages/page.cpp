@@ -1,6 +1,7 @@
 #include "page.h"
 
 #include "app/core/editfields.h"
+#include "app/core/rangenotice.h"
 #include "dialogs/message.h"
 #include "pages/formindex.h"
 #include "pages/general/core/saverules.h"
@@ -75,6 +76,18 @@ bool Page::refusedByDevice()
         return true;
     }
     return false;
+}
+
+QString Page::explainedNotice(const QString &notice, const QString &edit, qint64 stepsPerUnit) const
+{
+    const auto *field = edit.isEmpty() ? nullptr : host.formIndex().find<QLineEdit>(edit);
+    if (!field)
+        return notice;
+    if (stepsPerUnit <= 0) {
+        const DeviceField *value = EditFields::fieldOf(edit);
+        stepsPerUnit = value && value->isInteger() ? value->scale() : 1;
+    }
+    return RangeNotice::explained(notice, field->text(), stepsPerUnit);
 }
 
 bool Page::unread(unsigned parts)

@@ -90,6 +90,13 @@ protected:
     // holds, after telling the user so: the save then sends nothing.
     bool unread(unsigned parts);
 
+    // A save's range notice for the number in the edit (an object name),
+    // saying what is wrong where the number lies inside the range it names
+    // (app/core/rangenotice.h): not whole, between the steps, or with a
+    // decimal comma. The steps are stepsPerUnit, or where that is 0 those of
+    // the edit's device value (whole numbers for an edit without one).
+    QString explainedNotice(const QString &notice, const QString &edit, qint64 stepsPerUnit = 0) const;
+
     Ui_korvenaMain &ui;
     PageHost &host;
 

@@ -1,6 +1,7 @@
 // The worker's small conversions and the capability flags of a part number.
 
 #include "worker/dvpthread.h"
+#include "link/dottedaddress.h"
 
 #include <QStringList>
 
@@ -57,19 +58,9 @@ int dvpThread::stringToHexReverse(const QString &text, uint8_t *out, int capacit
 
 bool dvpThread::isValidIp(const QString &text)
 {
-    const QStringList parts = text.split(QLatin1Char('.'), Qt::KeepEmptyParts);
-    if (parts.size() != 4)
-        return false;
-    for (const QString &part : parts) {
-        if (part.isEmpty() || part.size() > 3)
-            return false;
-        for (const QChar ch : part)
-            if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-                return false;
-        if (part.toInt() > 255)
-            return false;
-    }
-    return true;
+    // The same reading as the address fields' encoder: leading zeros and
+    // blanks around a part do not change the address.
+    return DottedAddress::parse(text).has_value();
 }
 
 void dvpThread::setSupportModel(const QString &mask)

@@ -1,5 +1,6 @@
 #include "app/core/editfields.h"
 
+#include "app/core/rangenotice.h"
 #include "worker/describedvalues.h"
 
 namespace EditFields {
@@ -220,9 +221,11 @@ std::optional<QString> refusal(const DeviceField &field, const QString &text)
         return std::nullopt;
     switch (field.kind()) {
     case DeviceField::Kind::Integer:
-        return QStringLiteral("The value you entered is out of the valid range.Valid Range: %1 - %2.")
-            .arg(field.requestMinimum())
-            .arg(field.requestMaximum());
+        // A number inside the range is not whole, or between the device's steps.
+        return RangeNotice::explained(QStringLiteral("The value you entered is out of the valid range.Valid Range: %1 - %2.")
+                                          .arg(field.requestMinimum())
+                                          .arg(field.requestMaximum()),
+                                      text, field.scale());
     case DeviceField::Kind::Float:
     case DeviceField::Kind::HexNumber:
     case DeviceField::Kind::HexBytes:

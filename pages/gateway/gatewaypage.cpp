@@ -1,8 +1,6 @@
 #include "gatewaypage.h"
 
-#include "app/core/editfields.h"
-#include "dialogs/bytelimitvalidator.h"
-
+#include "dialogs/addressvalidator.h"
 #include "dialogs/message.h"
 #include "link/timingpolicy.h"
 #include "pages/general/certificaterows.h"
@@ -14,8 +12,6 @@
 #include "worker/dvpthread.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -25,10 +21,6 @@ namespace {
 
 const char *const kNormalEditStyle = SaveRules::kNormalLineEditStyle;
 const char *const kErrorEditStyle = SaveRules::kErrorLineEditStyle;
-
-// A dotted IPv4 address, for devices that take no host names.
-const char kIpv4Pattern[] =
-    "((25[0-5]|2[0-4]\\d|((1\\d{2})|([1-9]?\\d)))\\.){3}(25[0-5]|2[0-4]\\d|((1\\d{2})|([1-9]?\\d)))";
 
 QChar charAt(const QString &text, int i)
 {
@@ -194,24 +186,11 @@ void GatewayPage::applyModelWidgets(const DeviceProfile &profile)
 
     applyVisibility(modelFrames(name, profile.modelGroup == DeviceProfile::SerialGatewayGroup));
 
-    // Server addresses: host names only above protocol version 18; the
-    // validator is set for the cellular-data family.
+    // Server addresses: host names only above protocol version 18, four
+    // bytes as people write them up to it.
     for (QLineEdit *edit : {ui.rs232ServerAddr1_lineedit, ui.rs232ServerAddr2_lineedit, ui.mudbusServerAddr1_lineedit,
-                            ui.mudbusServerAddr2_lineedit}) {
-        const QValidator *old = edit->validator();
-        if (profile.cloudModel) {
-            const QString pattern = profile.hostNameAddresses ? QStringLiteral(".*") : QLatin1String(kIpv4Pattern);
-            // A host name within the bytes the device keeps for it.
-            const DeviceField *field = EditFields::fieldOf(edit->objectName(), profile.hostNameAddresses);
-            if (field && field->isText())
-                edit->setValidator(new ByteLimitValidator(QRegularExpression(pattern), *field, edit));
-            else
-                edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
-        } else {
-            edit->setValidator(nullptr);
-        }
-        delete old;
-    }
+                            ui.mudbusServerAddr2_lineedit})
+        AddressValidator::install(edit, profile.hostNameAddresses);
 }
 
 // ---- Tabs and reads ----
@@ -607,8 +586,8 @@ void GatewayPage::showVerdict(const Verdict &verdict)
     if (!verdict.message.isEmpty()) {
         // The texts are the window's own, in its translation context.
         const QByteArray text = verdict.message.toUtf8();
-        auto *box = new Message(window, QCoreApplication::translate("korvenaMain", "Attention"),
-                                QCoreApplication::translate("korvenaMain", text.constData()), MESSAGE_NOTICE,
+        const QString notice = explainedNotice(QCoreApplication::translate("korvenaMain", text.constData()), verdict.mark);
+        auto *box = new Message(window, QCoreApplication::translate("korvenaMain", "Attention"), notice, MESSAGE_NOTICE,
                                 MESSAGE_BUTTONS_OK);
         box->show();
     }

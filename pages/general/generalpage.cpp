@@ -1,7 +1,6 @@
 #include "generalpage.h"
 
-#include "app/core/editfields.h"
-#include "dialogs/bytelimitvalidator.h"
+#include "dialogs/addressvalidator.h"
 #include "dialogs/settingsnotice.h"
 
 #include "dialogs/message.h"
@@ -17,7 +16,6 @@
 #include "worker/dvpthread.h"
 
 #include <QCoreApplication>
-#include <QRegularExpressionValidator>
 
 using CertificateFiles::AwsRows;
 using CertificateFiles::MqttTlsRows;
@@ -49,9 +47,6 @@ bool flagOn(const QString &text)
 {
     return SaveRules::number(text).value_or(0) != 0;
 }
-
-const char kIpv4Pattern[] =
-    "((25[0-5]|2[0-4]\\d|((1\\d{2})|([1-9]?\\d)))\\.){3}(25[0-5]|2[0-4]\\d|((1\\d{2})|([1-9]?\\d)))";
 
 // The profile without what the pages write between records.
 DeviceProfile recordPart(DeviceProfile p)
@@ -128,10 +123,10 @@ void GeneralPage::setCurrentApplicationMode(int mode)
     host.setProfile(p);
 }
 
-void GeneralPage::showAttention(const QString &message)
+void GeneralPage::showAttention(const QString &message, const QString &marked)
 {
-    auto *box = new Message(host.hostWindow(), translated("Attention"), translated(message), MESSAGE_NOTICE,
-                            MESSAGE_BUTTONS_OK);
+    auto *box = new Message(host.hostWindow(), translated("Attention"), explainedNotice(translated(message), marked),
+                            MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
     box->show();
 }
 
@@ -175,17 +170,11 @@ void GeneralPage::applyGeneralProfile(const DeviceProfile &profile)
     } else if (charAtIs(name, 2, '5')) {
         setShown({ui.cloudMode_frame, ui.generalKeepAliveInterval_frame, ui.generalReportingIntl_frame}, true);
         setShown(cellularData, true);
-        for (QLineEdit *edit : {ui.serverAddr1_lineedit, ui.serverAddr2_lineedit}) {
-            const QRegularExpression pattern(profile.hostNameAddresses ? QStringLiteral(".*")
-                                                                       : QLatin1String(kIpv4Pattern));
-            // A host name within the bytes the device keeps for it.
-            const DeviceField *field = EditFields::fieldOf(edit->objectName(), profile.hostNameAddresses);
-            if (field && field->isText())
-                edit->setValidator(new ByteLimitValidator(pattern, *field, edit));
-            else
-                edit->setValidator(new QRegularExpressionValidator(pattern, edit));
-        }
     }
+    // Server addresses: host names only above protocol version 18, four
+    // bytes as people write them up to it.
+    for (QLineEdit *edit : {ui.serverAddr1_lineedit, ui.serverAddr2_lineedit})
+        AddressValidator::install(edit, profile.hostNameAddresses);
     const QWidgetList cellular{ui.networkType_cbx, ui.label_184, ui.pinNum_label, ui.pinNum_lineEdit};
     if (profile.aliyunModel) {
         setShown(cellular, false);
@@ -522,7 +511,7 @@ void GeneralPage::saveGeneral()
             if (QWidget *w = widget(name))
                 w->setStyleSheet(QLatin1String(SaveRules::kErrorLineEditStyle));
         }
-        showAttention(failure->message);
+        showAttention(failure->message, failure->red.value(0));
         if (!failure->focus.isEmpty())
             widget(failure->focus)->setFocus(Qt::OtherFocusReason);
         return;
@@ -735,7 +724,7 @@ void GeneralPage::saveApplication()
         if (failure->scrollToTop)
             scrollApplicationToTop();
         if (!failure->message.isEmpty())
-            showAttention(failure->message);
+            showAttention(failure->message, failure->red);
         return;
     }
     for (QLineEdit *edit : {ui.ussdPrefix_lineedit, ui.regularlyReport_lineedit, ui.ackTimeout_lineEdit,

@@ -95,7 +95,8 @@ private:
     void showCloudFields(const GET_GENGERAL_INFO &record);
     void readAnalogUnits();
     GeneralSave::Fields generalFields() const;
-    void showAttention(const QString &message);
+    // A save's notice; a range notice says what is wrong with the marked edit's number.
+    void showAttention(const QString &message, const QString &marked = QString());
     void applyGeneralProfile(const DeviceProfile &profile);
     void applyApplicationProfile(const DeviceProfile &profile);
     void showRegularReport(const QString &time);

@@ -408,7 +408,8 @@ void LorawanPage::refuse(const QString &message, const QStringList &fields)
         if (auto *edit = host.formIndex().find<QLineEdit>(name))
             edit->setStyleSheet(QLatin1String(kErrorEditStyle));
     }
-    showAttention(QCoreApplication::translate("korvenaMain", message.toUtf8().constData()));
+    showAttention(explainedNotice(QCoreApplication::translate("korvenaMain", message.toUtf8().constData()),
+                                  fields.value(0)));
 }
 
 bool LorawanPage::regionChangeDeclined(QComboBox *regionCombo)

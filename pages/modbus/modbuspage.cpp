@@ -554,8 +554,8 @@ void ModbusChannelPage::save()
         firstPollingFailure(polling[0]->text(), polling[1]->text(), polling[2]->text());
     if (pollingFailure >= 0) {
         polling[pollingFailure]->setStyleSheet(QLatin1String(kRedField));
-        auto *box = new Message(host.hostWindow(), tr("Attention"), pollingMessage(pollingFailure), MESSAGE_NOTICE,
-                                MESSAGE_BUTTONS_OK);
+        const QString notice = explainedNotice(pollingMessage(pollingFailure), polling[pollingFailure]->objectName());
+        auto *box = new Message(host.hostWindow(), tr("Attention"), notice, MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
         box->show();
         return;
     }

@@ -79,11 +79,12 @@ bool P4Page::saveBasic(Delivery delivery)
     in.keepPower = ui.p4keepPower_cbx->currentIndex();
 
     if (const std::optional<Failure> failure = checkBasic(in)) {
-        if (failure->mark == Mark::ReportInterval)
-            ui.p4ReportInterval_lineedit->setStyleSheet(QLatin1String(kErrorStyle));
-        else if (failure->mark == Mark::AiPollInterval)
-            ui.p4AIDataPolInterval_lineedit->setStyleSheet(QLatin1String(kErrorStyle));
-        attention(failure->message);
+        QLineEdit *marked = failure->mark == Mark::ReportInterval ? ui.p4ReportInterval_lineedit
+                          : failure->mark == Mark::AiPollInterval ? ui.p4AIDataPolInterval_lineedit
+                                                                  : nullptr;
+        if (marked)
+            marked->setStyleSheet(QLatin1String(kErrorStyle));
+        attention(explainedNotice(failure->message, marked ? marked->objectName() : QString()));
         return false;
     }
     // The window takes the new password when the worker reports that the
@@ -107,11 +108,12 @@ bool P4Page::saveAi(Delivery delivery)
     in.powerTime = {ui.p4AIPowerTime_lineedit->text(), inView(ui.p4AIPowerTime_lineedit)};
 
     if (const std::optional<Failure> failure = checkAi(in)) {
-        if (failure->mark == Mark::AiPollInterval)
-            ui.p4AIDataPolInterval_lineedit->setStyleSheet(QLatin1String(kErrorStyle));
-        else if (failure->mark == Mark::AiPowerTime)
-            ui.p4AIPowerTime_lineedit->setStyleSheet(QLatin1String(kErrorStyle));
-        attention(failure->message);
+        QLineEdit *marked = failure->mark == Mark::AiPollInterval ? ui.p4AIDataPolInterval_lineedit
+                          : failure->mark == Mark::AiPowerTime  ? ui.p4AIPowerTime_lineedit
+                                                                : nullptr;
+        if (marked)
+            marked->setStyleSheet(QLatin1String(kErrorStyle));
+        attention(explainedNotice(failure->message, marked ? marked->objectName() : QString()));
         return false;
     }
     return deliver(delivery, aiMap(in), QLatin1String(kAiKey), ReadLedger::P4Ai);
@@ -181,7 +183,7 @@ bool P4Page::saveSerial(Delivery delivery)
         }
         if (marked)
             marked->setStyleSheet(QLatin1String(kErrorStyle));
-        attention(failure->message);
+        attention(explainedNotice(failure->message, marked ? marked->objectName() : QString()));
         return false;
     }
 

@@ -9,6 +9,7 @@
 #include "dialogs/scrollintoview.h"
 #include "pages/formindex.h"
 #include "pages/pagehost.h"
+#include "pages/sensor/core/sensorlimits.h"
 #include "pages/sensor/core/sensorsave.h"
 #include "ui_DeviceSettingModel.h"
 #include "ui_korvenaMain.h"
@@ -80,8 +81,17 @@ bool SensorPage::save(Delivery delivery)
             if (QWidget *edit = host.formIndex().find<QWidget>(name))
                 edit->setStyleSheet(QLatin1String(kErrorEditStyle));
         }
-        auto *box = new Message(host.hostWindow(), QCoreApplication::translate("korvenaMain", "Attention"),
-                                failure.message, MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
+        // A range notice says what is wrong with the first marked number
+        // that lies inside the range: not whole, or between the sensor's steps.
+        QString notice = failure.message;
+        for (const QString &name : failure.marked) {
+            const SensorLimits::Edit *e = SensorLimits::find(name);
+            notice = explainedNotice(failure.message, name, e ? SensorLimits::typedSteps(*e) : 1);
+            if (notice != failure.message)
+                break;
+        }
+        auto *box = new Message(host.hostWindow(), QCoreApplication::translate("korvenaMain", "Attention"), notice,
+                                MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
         box->show();
         return false;
     }

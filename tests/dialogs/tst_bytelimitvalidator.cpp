@@ -1,11 +1,97 @@
-// The byte-limited edits: typing stops where the device's bytes end, and the
-// pattern an edit had still applies.
+// The byte-limited edits and the address edits in a real line edit: typing
+// stops where the device's bytes end, a character is taken or refused whole
+// whether typed key by key or pasted, a paste the edit refuses (by the keys,
+// the context menu or a drop; into a masked edit too) is refused whole with
+// a notice beside the edit while the edit keeps its text and selection, and
+// an address edit never turns what was typed into another address.
 
+#include "dialogs/addressvalidator.h"
 #include "dialogs/bytelimitvalidator.h"
+#include "dialogs/refusalnotice.h"
+#include "link/timingpolicy.h"
 #include "tests/support/typing.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QVBoxLayout>
 #include <QtTest>
+
+namespace {
+
+const QString kAccent = QString(QChar(0x0301));
+const QString kPump = QString::fromUtf8("\u6cf5");
+const QString kJoiner = QString(QChar(0x200D));
+const QString kFamily = QString::fromUtf8("\U0001F468") + kJoiner + QString::fromUtf8("\U0001F469") + kJoiner
+    + QString::fromUtf8("\U0001F467") + kJoiner + QString::fromUtf8("\U0001F466");
+const QString kFlag = QString::fromUtf8("\U0001F1E9\U0001F1EA");
+const QString kTooLong32 = QStringLiteral("The text is too long: the device keeps at most 32 bytes.");
+
+enum Entry { Typed, PastedByKeys, PastedByMenu, Dropped };
+
+// A window with one edit watched as the main window watches its edits.
+struct Rig {
+    QWidget window;
+    QLineEdit *edit = new QLineEdit(&window);
+    RefusalNotice *notice = new RefusalNotice(&window);
+
+    Rig()
+    {
+        // Wide enough to show every text whole, so that a drop at its right
+        // end lands after the text.
+        window.resize(900, 200);
+        edit->setGeometry(10, 10, 850, 24);
+        notice->watch(edit);
+        window.show();
+        edit->setFocus();
+    }
+    QLabel *label() const { return RefusalNotice::noticeOf(&window); }
+    bool noticeShown() const { return label() && label()->isVisible(); }
+    QString noticeText() const { return noticeShown() ? label()->text() : QString(); }
+
+    void enter(Entry how, const QString &text)
+    {
+        switch (how) {
+        case Typed:
+            typeText(edit, text);
+            break;
+        case PastedByKeys:
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keySequence(edit, QKeySequence::Paste);
+            break;
+        case PastedByMenu: {
+            QGuiApplication::clipboard()->setText(text);
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(edit, &event);
+            auto *menu = edit->findChild<QMenu *>();
+            QVERIFY(menu);
+            for (QAction *action : menu->actions()) {
+                if (action->text().startsWith(QLineEdit::tr("&Paste")))
+                    action->trigger();
+            }
+            menu->close();
+            break;
+        }
+        case Dropped: {
+            QMimeData data;
+            data.setText(text);
+            const QPoint at(edit->width() - 5, edit->height() / 2);
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(edit, &enter);
+            QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(edit, &move);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(edit, &drop);
+            break;
+        }
+        }
+    }
+};
+
+} // namespace
 
 class TestByteLimitValidator : public QObject
 {
@@ -14,6 +100,14 @@ class TestByteLimitValidator : public QObject
 private slots:
     void typedTextStopsAtTheLimit_data();
     void typedTextStopsAtTheLimit();
+    void charactersTakenWhole_data();
+    void charactersTakenWhole();
+    void refusedPasteIsSeen_data();
+    void refusedPasteIsSeen();
+    void noticeGoes();
+    void pasteLongerThanTheEditIsRefusedWhole();
+    void addressEditKeepsWhatWasTyped_data();
+    void addressEditKeepsWhatWasTyped();
 };
 
 void TestByteLimitValidator::typedTextStopsAtTheLimit_data()
@@ -40,11 +134,188 @@ void TestByteLimitValidator::typedTextStopsAtTheLimit()
     QFETCH(QString, typed);
     QFETCH(QString, held);
     QLineEdit edit;
-    edit.setValidator(pattern.isEmpty() ? new ByteLimitValidator(maxBytes, &edit)
-                                        : new ByteLimitValidator(QRegularExpression(pattern), maxBytes, &edit));
+    ByteLimitValidator::install(&edit, pattern.isEmpty() ? new ByteLimitValidator(maxBytes, &edit)
+                                                         : new ByteLimitValidator(QRegularExpression(pattern), maxBytes, &edit));
     typeText(&edit, typed);
     QCOMPARE(edit.text(), held);
     QVERIFY(edit.text().toUtf8().size() <= maxBytes);
+}
+
+void TestByteLimitValidator::charactersTakenWhole_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<int>("free");     // bytes left of 32 before the entry
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<bool>("taken");
+
+    const struct {
+        const char *name;
+        QString text;
+        int bytes;
+    } characters[] = {
+        {"pump and accent", kPump + kAccent, 5},
+        {"e and accent", "e" + kAccent, 3},
+        {"flag", kFlag, 8},
+        {"family", kFamily, 25},
+    };
+    const struct {
+        const char *name;
+        Entry entry;
+    } entries[] = {{"typed", Typed}, {"pasted", PastedByKeys}, {"pasted from the menu", PastedByMenu},
+                   {"dropped", Dropped}};
+    for (const auto &e : entries) {
+        for (const auto &c : characters) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2, fits").arg(e.name, c.name)))
+                << int(e.entry) << c.bytes << c.text << true;
+            // Every shortfall down to a single byte: nothing of it stays.
+            for (int free = 1; free < c.bytes; ++free)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3 bytes free").arg(e.name, c.name).arg(free)))
+                    << int(e.entry) << free << c.text << false;
+        }
+    }
+}
+
+void TestByteLimitValidator::charactersTakenWhole()
+{
+    QFETCH(int, entry);
+    QFETCH(int, free);
+    QFETCH(QString, entered);
+    QFETCH(bool, taken);
+    Rig rig;
+    // The form's length beside the bytes, as on the description edits: a
+    // length the line edit itself would cut a paste at.
+    rig.edit->setMaxLength(32);
+    ByteLimitValidator::install(rig.edit, new ByteLimitValidator(32, rig.edit));
+    const QString before = QString(32 - free, QLatin1Char('a'));
+    rig.edit->setText(before);
+    rig.enter(Entry(entry), entered);
+    QCOMPARE(rig.edit->text().toUtf8().toHex(' '), (taken ? before + entered : before).toUtf8().toHex(' '));
+    // A refused paste or drop is said beside the edit; keys stop silently.
+    const bool said = !taken && entry != Typed;
+    QCOMPARE(rig.noticeShown(), said);
+    if (said)
+        QCOMPARE(rig.noticeText(), kTooLong32);
+}
+
+void TestByteLimitValidator::refusedPasteIsSeen_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<bool>("masked");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("notice");
+    const QString password = QString(40, 'p');
+    for (bool masked : {false, true}) {
+        const QString kind = masked ? QStringLiteral("masked") : QStringLiteral("plain");
+        QTest::newRow(qPrintable(kind + ", keys, 40 letters")) << int(PastedByKeys) << masked << password << kTooLong32;
+        QTest::newRow(qPrintable(kind + ", menu, 40 letters")) << int(PastedByMenu) << masked << password << kTooLong32;
+        QTest::newRow(qPrintable(kind + ", dropped, 40 letters")) << int(Dropped) << masked << password << kTooLong32;
+        // A masked edit names none of the pasted characters.
+        QTest::newRow(qPrintable(kind + ", keys, a blank the pattern refuses"))
+            << int(PastedByKeys) << masked << "new pass"
+            << (masked ? QString("The field does not take a character of this text.")
+                       : QString("The field does not take the character \" \"."));
+        QTest::newRow(qPrintable(kind + ", keys, a character the encoding lacks"))
+            << int(PastedByKeys) << masked << QString::fromUtf8("p\u6cf5ss")
+            << (masked ? QString("The device cannot store a character of this text.")
+                       : QString::fromUtf8("The device cannot store the character \"\u6cf5\"."));
+    }
+}
+
+void TestByteLimitValidator::refusedPasteIsSeen()
+{
+    QFETCH(int, entry);
+    QFETCH(bool, masked);
+    QFETCH(QString, pasted);
+    QFETCH(QString, notice);
+    Rig rig;
+    if (masked)
+        rig.edit->setEchoMode(QLineEdit::Password);
+    // A password as the device keeps it: 32 bytes of Latin-1, no blank.
+    ByteLimitValidator::install(rig.edit, new ByteLimitValidator(QRegularExpression("^[^ ]*$"),
+                                                                 DeviceField::text(32, DeviceField::Encoding::Latin1),
+                                                                 rig.edit));
+    rig.edit->setText("oldpass");
+    rig.edit->selectAll();
+    rig.enter(Entry(entry), pasted);
+    QCOMPARE(rig.edit->text(), QString("oldpass"));
+    QVERIFY(rig.noticeShown());
+    QCOMPARE(rig.noticeText(), notice);
+    // Beside the edit, in the window.
+    QVERIFY(rig.label()->geometry().top() >= rig.edit->geometry().bottom());
+    if (entry != Dropped)
+        QCOMPARE(rig.edit->selectedText(), QString("oldpass"));
+    // A paste that fits goes in whole and takes the notice away.
+    rig.edit->selectAll();
+    rig.enter(Entry(entry), QString(8, 'n'));
+    QCOMPARE(rig.edit->text(), entry == Dropped ? QString("oldpass") + QString(8, 'n') : QString(8, 'n'));
+    if (entry != Dropped)
+        QVERIFY(!rig.noticeShown());
+}
+
+void TestByteLimitValidator::noticeGoes()
+{
+    Timing::set(Timing::RefusalNoticeShown, 50);
+    Rig rig;
+    ByteLimitValidator::install(rig.edit, new ByteLimitValidator(4, rig.edit));
+    rig.enter(PastedByKeys, "toolong");
+    QVERIFY(rig.noticeShown());
+    QTRY_VERIFY(!rig.noticeShown());
+    // A key typed into the edit takes it away too.
+    rig.enter(PastedByKeys, "toolong");
+    QVERIFY(rig.noticeShown());
+    QTest::keyClick(rig.edit, Qt::Key_A);
+    QVERIFY(!rig.noticeShown());
+    QCOMPARE(rig.edit->text(), QString("a"));
+    Timing::reset();
+}
+
+void TestByteLimitValidator::pasteLongerThanTheEditIsRefusedWhole()
+{
+    // An edit without a byte limit: the line edit would cut the paste at its
+    // length and keep the start as if it were all.
+    Rig rig;
+    rig.edit->setMaxLength(16);
+    rig.edit->setText("0011223344556677");
+    rig.edit->selectAll();
+    rig.enter(PastedByKeys, "00112233445566778");
+    QCOMPARE(rig.edit->text(), QString("0011223344556677"));
+    QCOMPARE(rig.noticeText(), QString("The text is too long: the field takes at most 16 characters."));
+    QCOMPARE(rig.edit->selectedText(), QString("0011223344556677"));
+    rig.enter(PastedByKeys, "8899aabbccddeeff");
+    QCOMPARE(rig.edit->text(), QString("8899aabbccddeeff"));
+}
+
+void TestByteLimitValidator::addressEditKeepsWhatWasTyped_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("acceptable");
+    const QStringList rows = {"192.168.001.010", "010.010.010.010", "0192.168.1.10", "192.168.1.1.1",
+                              " 192 . 168.1.10 ", "192.168.1.10 ", "1921.168.1.1", "192.168.1.1O0"};
+    for (const Entry e : {Typed, PastedByKeys, PastedByMenu}) {
+        const char *how = e == Typed ? "typed" : e == PastedByKeys ? "pasted" : "pasted from the menu";
+        for (const QString &r : rows) {
+            const bool address = r != "192.168.1.1.1" && r != "1921.168.1.1" && r != "192.168.1.1O0";
+            QTest::newRow(qPrintable(QStringLiteral("%1 \"%2\"").arg(how, r))) << int(e) << r << address;
+        }
+    }
+}
+
+void TestByteLimitValidator::addressEditKeepsWhatWasTyped()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, text);
+    QFETCH(bool, acceptable);
+    Rig rig;
+    rig.edit->setText("10.0.0.1");
+    AddressValidator::install(rig.edit, false);
+    rig.edit->selectAll();
+    rig.enter(Entry(entry), text);
+    // Every key and every paste is taken as it came: nothing typed turns
+    // into another address; the save says whether it is one.
+    QCOMPARE(rig.edit->text(), text);
+    QCOMPARE(rig.edit->hasAcceptableInput(), acceptable);
+    QVERIFY(!rig.noticeShown());
 }
 
 QTEST_MAIN(TestByteLimitValidator)

@@ -12,6 +12,7 @@
 #include "dialogs/lineeditdelegateforip.h"
 #include "dialogs/picturedelegate.h"
 #include "dialogs/progressdelegate.h"
+#include "tests/support/typing.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -258,17 +259,28 @@ void TestDelegates::ipEditor_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QValidator::State>("state");
-    QTest::newRow("address") << "192.168.1.10" << QValidator::Acceptable;
-    QTest::newRow("half typed") << "192.168." << QValidator::Intermediate;
-    QTest::newRow("letters") << "192.168.a.1" << QValidator::Invalid;
-    QTest::newRow("five parts") << "1.2.3.4.5" << QValidator::Invalid;
+    QTest::addColumn<QString>("stored");  // what the cell holds after the edit; "10.0.0.1" is left as it was
+    QTest::newRow("address") << "192.168.1.10" << QValidator::Acceptable << "192.168.1.10";
+    QTest::newRow("leading zeros") << "192.168.001.010" << QValidator::Acceptable << "192.168.1.10";
+    QTest::newRow("four-digit part") << "0192.168.1.10" << QValidator::Acceptable << "192.168.1.10";
+    QTest::newRow("blanks around the dots") << " 192 . 168.1.10 " << QValidator::Acceptable << "192.168.1.10";
+    // Never a keystroke left out: the text stays what was typed, and the
+    // cell keeps its address.
+    QTest::newRow("half typed") << "192.168." << QValidator::Intermediate << "10.0.0.1";
+    QTest::newRow("letters") << "192.168.a.1" << QValidator::Intermediate << "10.0.0.1";
+    QTest::newRow("five parts") << "192.168.1.1.1" << QValidator::Intermediate << "10.0.0.1";
+    QTest::newRow("part past 255") << "192.168.1.256" << QValidator::Intermediate << "10.0.0.1";
+    QTest::newRow("control character") << QStringLiteral("192.168.1.1") + QChar(0x7) << QValidator::Invalid << "10.0.0.1";
+    QTest::newRow("past the length") << QString(64, ' ') + "1.2.3.4" << QValidator::Invalid << "10.0.0.1";
 }
 
 void TestDelegates::ipEditor()
 {
     QFETCH(QString, typed);
     QFETCH(QValidator::State, state);
+    QFETCH(QString, stored);
     QStandardItemModel model(3, 1);
+    model.setData(model.index(2, 0), "10.0.0.1");
     LineEditDelegateForIP delegate;
     QWidget parent;
     QSignalSpy spy(&delegate, &LineEditDelegateForIP::SolelyModifyIp);
@@ -277,7 +289,17 @@ void TestDelegates::ipEditor()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toInt(), 2);
     int pos = 0;
-    QCOMPARE(editor->validator()->validate(typed, pos), state);
+    QString text = typed;
+    QCOMPARE(editor->validator()->validate(text, pos), state);
+    QCOMPARE(text, typed);
+    if (state == QValidator::Invalid)
+        return;
+    // Typed as it is, and the cell keeps what it stands for.
+    editor->clear();
+    typeText(editor, typed);
+    QCOMPARE(editor->text(), typed);
+    delegate.setModelData(editor, &model, model.index(2, 0));
+    QCOMPARE(model.data(model.index(2, 0)).toString(), stored);
 }
 
 void TestDelegates::listEditor()

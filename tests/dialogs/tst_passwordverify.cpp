@@ -7,9 +7,11 @@
 #include "dialogs/korvenaresources.h"
 #include "dialogs/passwordreentry.h"
 #include "dialogs/passwordverify.h"
+#include "dialogs/refusalnotice.h"
 #include "link/settingsfile.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPropertyAnimation>
@@ -31,8 +33,11 @@ private slots:
 
     void acceptsOnlySixCharacters_data();
     void acceptsOnlySixCharacters();
-    void keysDoNotCloseIt();
+    void escapeClosesAsCancel_data();
+    void escapeClosesAsCancel();
     void closeButtonRejects();
+    void pastedPasswordIsTakenWhole_data();
+    void pastedPasswordIsTakenWhole();
     void startsWithTheConfiguredPassword_data();
     void startsWithTheConfiguredPassword();
     void setPasswordFillsTheFieldTrimmed();
@@ -137,17 +142,70 @@ void TestPasswordVerify::acceptsOnlySixCharacters()
     QCOMPARE(dlg.password, stored);
 }
 
-void TestPasswordVerify::keysDoNotCloseIt()
+void TestPasswordVerify::escapeClosesAsCancel_data()
 {
+    QTest::addColumn<bool>("inField");
+    QTest::newRow("Escape in the password field") << true;
+    QTest::newRow("Escape on the dialog") << false;
+}
+
+void TestPasswordVerify::escapeClosesAsCancel()
+{
+    QFETCH(bool, inField);
     PasswordVerify dlg;
+    dlg.shake();
+    bool returnLeftItOpen = false;
+    bool closedByEscape = false;
     const int result = execWith(dlg, [&] {
-        QTest::keyClick(&dlg, Qt::Key_Escape);
-        QTest::keyClick(field(dlg), Qt::Key_Escape);
+        field(dlg)->setText("123456");
+        // Return on the dialog itself presses nothing.
         QTest::keyClick(&dlg, Qt::Key_Return);
-        QVERIFY(dlg.isVisible());
-        typeAndConfirm(dlg, "987654");
+        returnLeftItOpen = dlg.isVisible();
+        if (inField)
+            QTest::keyClick(field(dlg), Qt::Key_Escape);
+        else
+            QTest::keyClick(&dlg, Qt::Key_Escape);
+        closedByEscape = !dlg.isVisible();
+        // Left open: closed here, so that the test fails instead of waiting.
+        if (!closedByEscape)
+            QTest::mouseClick(dlg.findChild<QPushButton *>("close_btn"), Qt::LeftButton);
     });
-    QCOMPARE(result, 1);
+    QVERIFY(returnLeftItOpen);
+    QVERIFY(closedByEscape);
+    QCOMPARE(result, 0);
+    QVERIFY(!dlg.isVisible());
+    QVERIFY(wrongNote(dlg)->isHidden());
+}
+
+// A pasted password is taken whole or refused in view: never cut to the
+// field's six characters, which would be a password nobody meant.
+void TestPasswordVerify::pastedPasswordIsTakenWhole_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<bool>("noticed");
+    QTest::newRow("six") << "987654" << "987654" << false;
+    QTest::newRow("seven") << "9876543" << "123456" << true;
+    QTest::newRow("a line of twenty") << "98765432109876543210" << "123456" << true;
+}
+
+void TestPasswordVerify::pastedPasswordIsTakenWhole()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, held);
+    QFETCH(bool, noticed);
+    PasswordVerify dlg;
+    dlg.setPassword("123456");
+    dlg.show();
+    field(dlg)->selectAll();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keySequence(field(dlg), QKeySequence::Paste);
+    QCOMPARE(field(dlg)->text(), held);
+    const QLabel *notice = RefusalNotice::noticeOf(&dlg);
+    QCOMPARE(notice && notice->isVisible(), noticed);
+    if (noticed)
+        QCOMPARE(notice->text(), QString("The text is too long: the field takes at most 6 characters."));
+    dlg.hide();
 }
 
 void TestPasswordVerify::closeButtonRejects()

@@ -141,6 +141,7 @@ void TestFoundation::timingDefaults_data()
         {Timing::StatusTextClear, 3000},     {Timing::WorkerShutdownWait, 5000},
         {Timing::WorkerIdlePoll, 10},        {Timing::CloudReplyWait, 30000},
         {Timing::FetchFlashFade, 100},       {Timing::FetchFlashHold, 3000},
+        {Timing::RefusalNoticeShown, 4000},
     };
     for (const auto &d : documented)
         QTest::newRow(qPrintable(Timing::name(d.first))) << int(d.first) << d.second;

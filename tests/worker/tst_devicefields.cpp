@@ -132,6 +132,13 @@ void TestDeviceFields::encodes_data()
     // Addresses: complete or refused.
     QTest::newRow("IPv4") << D::address4() << QVariant("192.168.1.20") << QByteArray::fromHex("c0a80114");
     QTest::newRow("IPv4 zero") << D::address4() << QVariant("0.0.0.0") << QByteArray::fromHex("00000000");
+    // The forms people write are the same four bytes, decimal, never octal.
+    QTest::newRow("IPv4 leading zeros") << D::address4() << QVariant("192.168.001.010") << QByteArray::fromHex("c0a8010a");
+    QTest::newRow("IPv4 all parts with zeros") << D::address4() << QVariant("010.010.010.010") << QByteArray::fromHex("0a0a0a0a");
+    QTest::newRow("IPv4 four-digit part") << D::address4() << QVariant("0192.168.1.10") << QByteArray::fromHex("c0a8010a");
+    QTest::newRow("IPv4 blanks around dots") << D::address4() << QVariant(" 192 . 168.1.10 ") << QByteArray::fromHex("c0a8010a");
+    QTest::newRow("five parts") << D::address4() << QVariant("192.168.1.1.1") << refused();
+    QTest::newRow("blank between digits") << D::address4() << QVariant("192.16 8.1.1") << refused();
     QTest::newRow("three parts") << D::address4() << QVariant("1.2.3") << refused();
     QTest::newRow("empty last part") << D::address4() << QVariant("192.168.1.") << refused();
     QTest::newRow("part over 255") << D::address4() << QVariant("256.1.1.1") << refused();
@@ -140,6 +147,8 @@ void TestDeviceFields::encodes_data()
     const D host = D::addressText(63);
     QTest::newRow("host name") << host << QVariant("dtu.example.net") << QByteArray("dtu.example.net");
     QTest::newRow("address as text") << host << QVariant("198.51.100.7") << QByteArray("198.51.100.7");
+    // The text form keeps what was typed.
+    QTest::newRow("address with zeros as text") << host << QVariant("192.168.001.010") << QByteArray("192.168.001.010");
     QTest::newRow("no address") << host << QVariant("") << QByteArray("");
     QTest::newRow("incomplete address as text") << host << QVariant("1.2.3") << refused();
     QTest::newRow("trailing dot as text") << host << QVariant("192.168.1.") << refused();

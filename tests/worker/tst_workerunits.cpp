@@ -171,7 +171,13 @@ void TestWorkerUnits::validIp_data()
     QTest::newRow("x.y.z.w") << "x.y.z.w" << false;
     QTest::newRow("empty part") << "1..2.3" << false;
     QTest::newRow("host name") << "example.com" << false;
-    QTest::newRow("blank") << "1.2.3. 4" << false;
+    // As people write it: the same address.
+    QTest::newRow("blank before a part") << "1.2.3. 4" << true;
+    QTest::newRow("blanks around the dots") << " 192 . 168 .1. 10 " << true;
+    QTest::newRow("leading zeros") << "192.168.001.010" << true;
+    QTest::newRow("four digits with a leading zero") << "0192.168.1.10" << true;
+    QTest::newRow("blank between digits") << "19 2.168.1.1" << false;
+    QTest::newRow("2560") << "1.2.3.2560" << false;
 }
 
 void TestWorkerUnits::validIp()

@@ -1,6 +1,8 @@
 #include "gatewayrules.h"
 
+#include "link/dottedaddress.h"
 #include "pages/general/core/saverules.h"
+#include "worker/cloudsettings.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -67,30 +69,31 @@ QString choiceOr(const QString &value, int shown)
 
 QString addressOrEmpty(const QString &text, int protocolVersion)
 {
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? emptyAddress(protocolVersion) : trimmed;
+    return SaveRules::sentAddress(text, protocolVersion);
 }
 
 const char kInvalidAddress[] = "Please enter a valid address.";
 
-// A destination address as the device takes it: a host name or an IPv4
-// address, with no blank inside (blanks around it are trimmed away).
-bool validAddress(const QString &text)
+// A destination address as the device takes it: in four bytes an address
+// as people write it (blanks around the dots included), as text a host name
+// or an address with no blank inside (blanks around it are trimmed away).
+bool validAddress(const QString &text, int protocolVersion)
 {
+    if (!CloudSettings::textAddressForm(protocolVersion))
+        return text.trimmed().isEmpty() || DottedAddress::parse(text).has_value();
     const QString trimmed = text.trimmed();
     return std::none_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isSpace(); });
 }
 
 // A destination port: 1 to 65535, as the General page's ports. An empty
-// port, or 0 beside an empty address (or the device's 0.0.0.0), is the
-// device's "no destination".
+// port, or 0 beside an empty address (or the device's 0.0.0.0, however
+// written), is the device's "no destination".
 bool validPort(const QString &port, const QString &address)
 {
     const QString text = port.trimmed();
     if (text.isEmpty())
         return true;
-    const QString host = address.trimmed();
-    if ((host.isEmpty() || host == QLatin1String("0.0.0.0")) && text == QLatin1String("0"))
+    if (SaveRules::noAddress(address) && SaveRules::number(text) == 0)
         return true;
     return !outside(text, 1, 65535);
 }
@@ -341,7 +344,7 @@ Verdict checkRs232(const Rs232Input &in)
     const std::pair<const Field *, const char *> destinations[] = {
         {&in.addr1, "rs232ServerAddr1_lineedit"}, {&in.addr2, "rs232ServerAddr2_lineedit"}};
     for (const auto &d : destinations) {
-        if (d.first->visible && !validAddress(d.first->text))
+        if (d.first->visible && !validAddress(d.first->text, in.protocolVersion))
             return fail(QLatin1String(d.second), QLatin1String(kInvalidAddress));
     }
     const std::pair<const Field *, const char *> ports[] = {
@@ -382,8 +385,7 @@ QVariantMap rs232Map(const Rs232Input &in)
     const bool client = in.protocol == 0 || in.protocol == 1;
     const bool destinations = in.destinationsVisible || (in.loraDevice && client);
     auto address = [&](const Field &f) {
-        const QString text = f.text.trimmed();
-        return destinations && !text.isEmpty() ? text : emptyAddress(in.protocolVersion);
+        return destinations ? SaveRules::sentAddress(f.text, in.protocolVersion) : emptyAddress(in.protocolVersion);
     };
     auto port = [&](const Field &f, const QString &shown) {
         const QString text = f.text.trimmed();

@@ -255,12 +255,9 @@ QVariantMap request(const Fields &f)
     trimmed("aliyunKeepAliveInterval", "aliyunKeepAliveInterval_lineEdit");
     m.insert(QStringLiteral("aliyunQoS"), f.aliyunQoS);
 
-    const QString noAddress = f.protocolVersion <= 18 ? QStringLiteral("0.0.0.0") : QString(QLatin1String(""));
     for (const auto &server : {std::make_pair("serverAddr1", "serverAddr1_lineedit"),
-                               std::make_pair("serverAddr2", "serverAddr2_lineedit")}) {
-        const QString address = f.value(server.second).trimmed();
-        m.insert(QLatin1String(server.first), address.isEmpty() ? noAddress : address);
-    }
+                               std::make_pair("serverAddr2", "serverAddr2_lineedit")})
+        m.insert(QLatin1String(server.first), SaveRules::sentAddress(f.value(server.second), f.protocolVersion));
     for (const auto &server : {std::make_pair("serverPort1", "serverPort1_lineedit"),
                                std::make_pair("serverPort2", "serverPort2_lineedit")}) {
         const QString port = f.value(server.second).trimmed();

@@ -1,5 +1,8 @@
 #include "saverules.h"
 
+#include "link/dottedaddress.h"
+#include "worker/cloudsettings.h"
+
 #include <QtGlobal>
 
 namespace SaveRules {
@@ -20,6 +23,24 @@ std::optional<qint64> number(const QString &text)
     if (!ok)
         return std::nullopt;
     return v;
+}
+
+QString sentAddress(const QString &text, int protocolVersion)
+{
+    const QString trimmed = text.trimmed();
+    const bool textForm = CloudSettings::textAddressForm(protocolVersion);
+    if (trimmed.isEmpty())
+        return textForm ? QString(QLatin1String("")) : QStringLiteral("0.0.0.0");
+    if (textForm)
+        return trimmed;
+    const QString canonical = DottedAddress::canonical(trimmed);
+    return canonical.isEmpty() ? trimmed : canonical;
+}
+
+bool noAddress(const QString &text)
+{
+    const std::optional<DottedAddress::Bytes> bytes = DottedAddress::parse(text);
+    return text.trimmed().isEmpty() || (bytes && *bytes == DottedAddress::Bytes{});
 }
 
 bool inRange(const QString &text, qint64 low, qint64 high)

@@ -26,6 +26,17 @@ bool inRange(const QString &text, qint64 low, qint64 high);
 // none.
 std::optional<double> decimal(const QString &text);
 
+// A server address as a save sends it: without the blanks around it, and
+// where the device keeps four bytes (protocol version 18 and below) in the
+// device's own form when it is an address ("192.168.001.010" and
+// " 192 . 168.1.10" go as "192.168.1.10"); a text that is no address goes as
+// typed, for the device check to refuse. An empty address is the device's
+// "none": "0.0.0.0" in four bytes, an empty text otherwise.
+QString sentAddress(const QString &text, int protocolVersion);
+// Whether the address stands for no destination: empty, or 0.0.0.0 in any
+// of its forms.
+bool noAddress(const QString &text);
+
 // A password change: old password, new password, its confirmation.
 enum PasswordVerdict {
     PasswordAccepted,

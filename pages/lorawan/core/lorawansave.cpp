@@ -373,11 +373,13 @@ QList<Refusal> checkList(const ListInput &in)
         if (tooManyDecimals(c.text))
             return {refuse(kDecimals)};
     }
+    // Two enabled channels on one frequency, however each is written
+    // ("868.1", "868.10", "0868.1"): the device's units decide, not the texts.
     for (int a = 0; a < in.channels.size(); ++a) {
         for (int b = a + 1; b < in.channels.size(); ++b) {
             const ListChannel &x = in.channels.at(a);
             const ListChannel &y = in.channels.at(b);
-            if (x.checked && y.checked && x.text == y.text)
+            if (x.checked && y.checked && channelHertzText(x.text) == channelHertzText(y.text))
                 return {refuse("The values you entered cannot be repeated.")};
         }
     }

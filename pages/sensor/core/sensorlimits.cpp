@@ -148,6 +148,16 @@ std::optional<qint64> units(const Edit &e, const QString &text, bool celsius)
     return u;
 }
 
+qint64 typedSteps(const Edit &e)
+{
+    const QLatin1String key(e.key);
+    if (key == QLatin1String("reportingInterval") || key == QLatin1String("thresholdContinue")
+        || key == QLatin1String("thresholdLock"))
+        return 1;
+    const DeviceField f = field(e);
+    return f.isInteger() ? f.scale() : 1;
+}
+
 int displayLength(const Edit &e)
 {
     const DeviceField f = field(e);

@@ -52,6 +52,13 @@ QString text(const Edit &e, qint64 units);
 // no number).
 std::optional<qint64> units(const Edit &e, const QString &text, bool celsius);
 
+// The steps the page takes a typed number of the edit in, per page unit:
+// whole minutes for the report interval and the threshold times (the page
+// reads them as whole numbers), the device's own steps for the others (2 for
+// the half percent of a humidity calibration). 60 for the collecting
+// interval, which takes any whole second.
+qint64 typedSteps(const Edit &e);
+
 // Characters the edit must take to show any value its device field holds.
 int displayLength(const Edit &e);
 

@@ -140,6 +140,8 @@ private slots:
     void rs232Checks_data();
     void rs232Checks();
     void rs232MapKeysAndTypes();
+    void addressesGoAsTheDeviceKeepsThem_data();
+    void addressesGoAsTheDeviceKeepsThem();
     void rs232Destinations_data();
     void rs232Destinations();
     void rs232LorawanKeepsItsDestinations_data();
@@ -410,13 +412,31 @@ void TestGatewayRules::rs232Checks_data()
     QTest::newRow("first port empty") << "port1" << "" << 0 << "rs232ServerPort1_lineedit" << none;
     QTest::newRow("second destination never tested") << "addr2" << "" << 0 << none << none;
     // Blanks alone are no address; a blank inside one is no host name.
+    // "@text": a device that keeps its addresses as text (version 19).
+    const QString invalid = QStringLiteral("Please enter a valid address.");
     QTest::newRow("first address of blanks") << "addr1" << "   " << 0 << "rs232ServerAddr1_lineedit"
                                              << "Please add at least one destination IP addresses.";
-    QTest::newRow("first address with a blank") << "addr1" << "a b" << 0 << "rs232ServerAddr1_lineedit"
-                                                 << "Please enter a valid address.";
-    QTest::newRow("first address, blanks around") << "addr1" << " dtu.example.net " << 0 << none << none;
-    QTest::newRow("second address with a blank") << "addr2" << "a b" << 0 << "rs232ServerAddr2_lineedit"
-                                                  << "Please enter a valid address.";
+    QTest::newRow("first address with a blank") << "addr1@text" << "a b" << 0 << "rs232ServerAddr1_lineedit"
+                                                 << invalid;
+    QTest::newRow("first address, blanks around") << "addr1@text" << " dtu.example.net " << 0 << none << none;
+    QTest::newRow("second address with a blank") << "addr2@text" << "a b" << 0 << "rs232ServerAddr2_lineedit"
+                                                  << invalid;
+    QTest::newRow("text form keeps leading zeros") << "addr1@text" << "192.168.001.010" << 0 << none << none;
+    // Four bytes: an address as people write it, or refused with its notice.
+    QTest::newRow("four bytes, leading zeros") << "addr1" << "192.168.001.010" << 0 << none << none;
+    QTest::newRow("four bytes, all zeros") << "addr1" << "010.010.010.010" << 0 << none << none;
+    QTest::newRow("four bytes, four digits") << "addr1" << "0192.168.1.10" << 0 << none << none;
+    QTest::newRow("four bytes, blanks around the dots") << "addr1" << "192 . 168 .1.10 " << 0 << none << none;
+    QTest::newRow("four bytes, five parts") << "addr1" << "192.168.1.1.1" << 0 << "rs232ServerAddr1_lineedit"
+                                            << invalid;
+    QTest::newRow("four bytes, second of five parts") << "addr2" << "192.168.1.1.1" << 0
+                                                      << "rs232ServerAddr2_lineedit" << invalid;
+    QTest::newRow("four bytes, part past 255") << "addr1" << "192.168.1.1921" << 0 << "rs232ServerAddr1_lineedit"
+                                               << invalid;
+    QTest::newRow("four bytes, host name") << "addr1" << " dtu.example.net " << 0 << "rs232ServerAddr1_lineedit"
+                                           << invalid;
+    QTest::newRow("four bytes, blank inside a part") << "addr1" << "19 2.168.1.1" << 0 << "rs232ServerAddr1_lineedit"
+                                                     << invalid;
     // The device keeps a port in 16 bits: a larger one would wrap.
     QTest::newRow("first port 70000") << "port1" << "70000" << 0 << "rs232ServerPort1_lineedit" << range("1-65535");
     QTest::newRow("first port 65536") << "port1" << "65536" << 1 << "rs232ServerPort1_lineedit" << range("1-65535");
@@ -425,6 +445,8 @@ void TestGatewayRules::rs232Checks_data()
     QTest::newRow("first port letters") << "port1" << "60x" << 0 << "rs232ServerPort1_lineedit" << range("1-65535");
     QTest::newRow("second port 99999") << "port2" << "99999" << 0 << "rs232ServerPort2_lineedit" << range("1-65535");
     QTest::newRow("second port 0, no address") << "port2" << "0" << 0 << none << none;
+    QTest::newRow("second port 00, no address") << "port2" << "00" << 0 << none << none;
+    QTest::newRow("second port 0, address 000.0.0.0") << "port2+none" << "0" << 0 << none << none;
     QTest::newRow("second port 0 with an address") << "port2+addr" << "0" << 0 << "rs232ServerPort2_lineedit"
                                                    << range("1-65535");
     QTest::newRow("ports not checked as a server") << "port1" << "70000" << 2 << none << none;
@@ -452,6 +474,10 @@ void TestGatewayRules::rs232Checks()
     if (field == QLatin1String("keepAlive") && protocol == 1)
         in.keepAlive.visible = true;
 
+    if (field.endsWith(QLatin1String("@text"))) {
+        in.protocolVersion = 19;
+        field.chop(5);
+    }
     Field *f = field == "keepAlive" ? &in.keepAlive
         : field == "retry"          ? &in.retryTimes
         : field == "listen"         ? &in.listenPort
@@ -464,6 +490,8 @@ void TestGatewayRules::rs232Checks()
                                     : &in.addr2;
     if (field == QLatin1String("port2+addr"))
         in.addr2.text = QStringLiteral("198.51.100.7");
+    if (field == QLatin1String("port2+none"))
+        in.addr2.text = QStringLiteral("000.0.0.0");
     f->text = text;
     const Verdict v = checkRs232(in);
     QCOMPARE(v.failed, !mark.isEmpty());
@@ -521,6 +549,36 @@ void TestGatewayRules::rs232Destinations()
     QCOMPARE(map.value("serverPort1").toString(), QString("0"));
     QCOMPARE(map.value("serverPort2").toString(), QString("0"));
     QCOMPARE(map.value("protocol").toInt(), 2);
+}
+
+void TestGatewayRules::addressesGoAsTheDeviceKeepsThem_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("four bytes, leading zeros") << 18 << "192.168.001.010" << "192.168.1.10";
+    QTest::newRow("four bytes, all parts with zeros") << 18 << "010.010.010.010" << "10.10.10.10";
+    QTest::newRow("four bytes, four digits") << 18 << "0192.168.1.10" << "192.168.1.10";
+    QTest::newRow("four bytes, blanks around") << 18 << " 192 . 168.1.10 " << "192.168.1.10";
+    QTest::newRow("four bytes, empty") << 18 << "" << "0.0.0.0";
+    QTest::newRow("text, leading zeros as typed") << 19 << "192.168.001.010" << "192.168.001.010";
+    QTest::newRow("text, host name trimmed") << 19 << " dtu.example.net " << "dtu.example.net";
+    QTest::newRow("text, empty") << 19 << "" << "";
+}
+
+void TestGatewayRules::addressesGoAsTheDeviceKeepsThem()
+{
+    QFETCH(int, version);
+    QFETCH(QString, typed);
+    QFETCH(QString, sent);
+    Rs232Input rs232 = tcpClient();
+    rs232.protocolVersion = version;
+    rs232.addr2.text = typed;
+    QCOMPARE(rs232Map(rs232).value("serverAddr2").toString(), sent);
+    BasicInput basic;
+    basic.protocolVersion = version;
+    basic.serverAddr1 = typed;
+    QCOMPARE(basicMap(basic).value("serverAddr1").toString(), sent);
 }
 
 // The LoRaWAN gateways hide the destinations for every protocol: as a

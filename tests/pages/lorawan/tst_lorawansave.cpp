@@ -438,8 +438,17 @@ void TestLorawanSave::listChecks_data()
     QTest::newRow("repeated") << QStringList{"x868.1", "x868.1", "-0"} + rest << 863.0 << 870.0
                               << "The values you entered cannot be repeated. []";
     QTest::newRow("repeat off") << QStringList{"x868.1", "-868.1", "-0"} + rest << 863.0 << 870.0 << "";
-    QTest::newRow("same value, other text") << QStringList{"x868.1", "x868.10", "-0"} + rest << 863.0 << 870.0
-                                            << "";
+    // One frequency however it is written: the device's 100 Hz units decide.
+    const QString repeated = QStringLiteral("The values you entered cannot be repeated. []");
+    for (const char *form : {"868.10", "0868.1", "868.1000", "868.100", " 868.1"})
+        QTest::newRow(qPrintable(QStringLiteral("868.1 and %1").arg(QLatin1String(form))))
+            << QStringList{"x868.1", "-868.3", "-868.5", QStringLiteral("x") + QLatin1String(form), "-0", "-0", "-0", "-0"}
+            << 863.0 << 870.0 << repeated;
+    QTest::newRow("867.5 and 867.50") << QStringList{"x868.1", "x867.5", "x867.50", "-0"} + QStringList{"-0", "-0", "-0", "-0"}
+                                      << 863.0 << 870.0 << repeated;
+    QTest::newRow("100 Hz apart") << QStringList{"x868.1", "x868.1001", "-0"} + rest << 863.0 << 870.0 << "";
+    QTest::newRow("same value, other text, one off") << QStringList{"x868.1", "-868.10", "-0"} + rest << 863.0 << 870.0
+                                                     << "";
     QTest::newRow("unchecked out of range passes") << QStringList{"x868.1", "-999", "-0"} + rest << 863.0 << 870.0
                                                    << "";
     QTest::newRow("four decimals") << QStringList{"x867.1234", "-0", "-0"} + rest << 863.0 << 870.0 << "";

@@ -1,0 +1,39 @@
+#pragma once
+
+// A range notice that says what is wrong. The pages refuse a number they
+// cannot take with the range it must lie in ("Valid Range：1-1080.", "The
+// value you entered is out of the valid range.Valid Range: 0 - 20."). For a
+// number inside that range the range alone does not tell the user what to
+// change: the number is not whole, lies between the device's steps, or has a
+// decimal comma where the page reads a point. explained() keeps the page's
+// notice and says which, after the range: "Valid Range：1-1080, whole
+// numbers only.", "Humidity Valid Range：-100-100, in steps of 0.5.",
+// "Valid Range: 863 - 870, with a point before the decimals". A notice that
+// began by saying the value is out of range loses that sentence.
+
+#include <QString>
+
+namespace RangeNotice {
+
+// How a typed text misses a range [low, high] of steps of 1 / stepsPerUnit.
+enum class Miss {
+    None,          // a number on a step inside the range, or one outside it, or no number at all
+    NotWhole,      // inside, not a whole number (whole steps)
+    BetweenSteps,  // inside, between two steps
+    DecimalComma,  // a number inside once its comma is a point
+};
+
+Miss miss(const QString &text, double low, double high, qint64 stepsPerUnit = 1);
+
+// The notice with the miss said, when the notice names a range ("Valid
+// Range：L-H" or "Valid Range: L - H") and text misses it in one of the ways
+// above; otherwise the notice as it is. stepsPerUnit: 1 for whole numbers,
+// 2 for halves, 10 for tenths (a step whose decimal is not exact, such as a
+// third, is not named).
+QString explained(const QString &notice, const QString &text, qint64 stepsPerUnit = 1);
+
+// The step of stepsPerUnit as a decimal ("0.5", "0.01"); empty where no
+// decimal writes it exactly.
+QString stepText(qint64 stepsPerUnit);
+
+} // namespace RangeNotice

@@ -1,0 +1,178 @@
+#include "app/core/typedtext.h"
+
+#include <QTextBoundaryFinder>
+
+namespace TypedText {
+
+Check check(const QString &text, const Limits &limits)
+{
+    const bool latin1 = limits.encoding == DeviceField::Encoding::Latin1;
+    int bytes = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        // A zero byte would end the text early on the device.
+        if (c.unicode() == 0)
+            return {Misfit::ZeroCharacter, QString()};
+        if (c.isSurrogate()) {
+            // A pair is one character; a lone half has no encoding at all.
+            if (!c.isHighSurrogate() || i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate())
+                return {Misfit::BrokenCharacter, QString()};
+            if (latin1 || limits.address)
+                return {Misfit::Character, text.mid(i, 2)};
+            bytes += 4;
+            ++i;
+            continue;
+        }
+        // An address is ASCII; blanks around it the page drops, and one
+        // inside it the page refuses with its own notice.
+        if (limits.address && (c.unicode() < 0x20 || c.unicode() >= 0x7f))
+            return {Misfit::Character, QString(c)};
+        if (latin1 && c.unicode() > 0xff)
+            return {Misfit::Character, QString(c)};
+        bytes += latin1 || c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
+    }
+    if (limits.maxBytes > 0 && bytes > limits.maxBytes)
+        return {Misfit::Bytes, QString()};
+    if (limits.maxChars > 0 && text.size() > limits.maxChars)
+        return {Misfit::Characters, QString()};
+    return {};
+}
+
+QString notice(const Check &check, const Limits &limits, bool masked)
+{
+    switch (check.misfit) {
+    case Misfit::None:
+        break;
+    case Misfit::ZeroCharacter:
+        return QStringLiteral("The device cannot store a zero character.");
+    case Misfit::BrokenCharacter:
+        return QStringLiteral("The text holds a broken character.");
+    case Misfit::Character:
+        if (masked)
+            return QStringLiteral("The device cannot store a character of this text.");
+        return QStringLiteral("The device cannot store the character \"%1\".").arg(check.character);
+    case Misfit::Bytes:
+        return QStringLiteral("The text is too long: the device keeps at most %1 bytes.").arg(limits.maxBytes);
+    case Misfit::Characters:
+        return QStringLiteral("The text is too long: the field takes at most %1 characters.").arg(limits.maxChars);
+    }
+    return QString();
+}
+
+bool atCharacterBoundary(const QString &text, int position)
+{
+    if (position <= 0 || position >= text.size())
+        return true;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(position);
+    return finder.isAtBoundary();
+}
+
+int characterStart(const QString &text, int position)
+{
+    if (atCharacterBoundary(text, position))
+        return position;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(position);
+    const int start = finder.toPreviousBoundary();
+    return start < 0 ? 0 : start;
+}
+
+namespace {
+
+// Whether the inserted text is at most one character, as one key brings it
+// (a paste, an input method's word or a text set anew brings more).
+bool oneCharacter(const QString &text, int from, int to)
+{
+    if (to - from <= 1)
+        return true;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(from);
+    const int next = finder.toNextBoundary();
+    return next < 0 || next >= to;
+}
+
+} // namespace
+
+void WholeCharacters::sync(const QString &text)
+{
+    if (text == held)
+        return;
+    held = text;
+    endRun();
+    refusedAt = -1;
+    refusedTail.clear();
+}
+
+void WholeCharacters::endRun()
+{
+    runStart = -1;
+    runEnd = -1;
+}
+
+WholeCharacters::Outcome WholeCharacters::change(const QString &proposed, int cursor, bool fits)
+{
+    if (proposed == held)
+        return {fits, held, cursor};
+
+    // A piece put in at the cursor, the rest of the text unchanged?
+    const int added = proposed.size() - held.size();
+    const int at = cursor - added;
+    const bool insertion = added > 0 && at >= 0 && cursor <= proposed.size()
+        && QStringView(proposed).left(at) == QStringView(held).left(at)
+        && QStringView(proposed).mid(cursor) == QStringView(held).mid(at);
+    if (!insertion) {
+        // A deletion, a selection replaced, a text set anew: taken or
+        // refused as it is.
+        refusedAt = -1;
+        refusedTail.clear();
+        endRun();
+        if (!fits)
+            return {false, held, cursor};
+        held = proposed;
+        return {true, held, cursor};
+    }
+    const QString piece = proposed.mid(at, added);
+
+    // A piece of a character whose earlier pieces were refused here.
+    if (refusedAt == at) {
+        const QString refused = held.left(at) + refusedTail + piece;
+        if (!atCharacterBoundary(refused, at + refusedTail.size())) {
+            refusedTail += piece;
+            return {false, held, at};
+        }
+    }
+    refusedAt = -1;
+    refusedTail.clear();
+
+    if (fits) {
+        if (!oneCharacter(proposed, at, cursor)) {
+            endRun();
+        } else if (runStart >= 0 && runEnd == at) {
+            runEnd = cursor;
+        } else {
+            runStart = at;
+            runEnd = cursor;
+        }
+        held = proposed;
+        return {true, held, cursor};
+    }
+
+    // Refused. When the piece joins a character whose earlier pieces were
+    // typed just before it, those go too: what stays is whole.
+    const int start = characterStart(proposed, at);
+    if (start < at && runStart >= 0 && start >= runStart && runEnd == at) {
+        refusedTail = held.mid(start, at - start) + piece;
+        refusedAt = start;
+        held.remove(start, at - start);
+        runEnd = start;
+        if (runEnd <= runStart)
+            endRun();
+        return {true, held, start};
+    }
+    refusedAt = at;
+    refusedTail = piece;
+    return {false, held, at};
+}
+
+} // namespace TypedText

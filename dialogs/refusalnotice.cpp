@@ -1,0 +1,196 @@
+#include "refusalnotice.h"
+
+#include "dialogs/refusalsource.h"
+#include "link/timingpolicy.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QValidator>
+
+namespace {
+
+const char kLabelName[] = "refusalNotice_label";
+
+QString translated(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return QCoreApplication::translate("korvenaMain", utf8.constData());
+}
+
+// Why the edit's validator refused text: its own words where it has them,
+// else the first character it does not take.
+QString refusalOf(const QLineEdit *edit, const QString &text)
+{
+    const QValidator *validator = edit->validator();
+    if (const auto *source = dynamic_cast<const RefusalSource *>(validator)) {
+        if (!source->refusal().isEmpty())
+            return source->refusal();
+    }
+    // A password's notice names none of its characters.
+    if (validator && edit->echoMode() != QLineEdit::Normal)
+        return QStringLiteral("The field does not take a character of this text.");
+    if (validator) {
+        for (int i = 0; i < text.size(); ++i) {
+            const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            QString c = text.mid(i, length);
+            int pos = 0;
+            if (validator->validate(c, pos) == QValidator::Invalid)
+                return QStringLiteral("The field does not take the character \"%1\".").arg(text.mid(i, length));
+            i += length - 1;
+        }
+    }
+    return QStringLiteral("The field does not take this text.");
+}
+
+} // namespace
+
+RefusalNotice::RefusalNotice(QObject *parent)
+    : QObject(parent), hideTimer(new QTimer(this))
+{
+    hideTimer->setSingleShot(true);
+    connect(hideTimer, &QTimer::timeout, this, &RefusalNotice::hide);
+}
+
+void RefusalNotice::watch(QLineEdit *edit)
+{
+    edit->installEventFilter(this);
+}
+
+QLabel *RefusalNotice::noticeOf(const QWidget *window)
+{
+    return window->findChild<QLabel *>(QLatin1String(kLabelName), Qt::FindDirectChildrenOnly);
+}
+
+bool RefusalNotice::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    if (!edit)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        if (shownFor == edit)
+            hide();
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (edit->isReadOnly() || !key->matches(QKeySequence::Paste))
+            return false;
+        insertWatched(edit, QGuiApplication::clipboard()->text(), [edit, event] { edit->event(event); });
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        // A move inside the edit only rearranges what it took already.
+        if (edit->isReadOnly() || drop->source() == edit || !drop->mimeData()->hasText())
+            return false;
+        event->ignore();
+        insertWatched(edit, drop->mimeData()->text(), [edit, event] { edit->event(event); });
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        // The selection paste of the middle button, where the line edit has
+        // its own mouse handling.
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QClipboard *clipboard = QGuiApplication::clipboard();
+        if (mouse->button() != Qt::MiddleButton || edit->isReadOnly() || !clipboard->supportsSelection()
+            || edit->metaObject() != &QLineEdit::staticMetaObject)
+            return false;
+        insertWatched(edit, clipboard->text(QClipboard::Selection), [edit, event] { edit->event(event); });
+        return true;
+    }
+    case QEvent::ContextMenu:
+        return contextMenu(edit, event);
+    case QEvent::FocusOut:
+    case QEvent::Hide:
+        if (shownFor == edit)
+            hide();
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool RefusalNotice::contextMenu(QLineEdit *edit, QEvent *event)
+{
+    if (edit->contextMenuPolicy() != Qt::DefaultContextMenu)
+        return false;
+    // The line edit's own menu, with its paste watched like the paste keys.
+    QMenu *menu = edit->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QString pasteText = QLineEdit::tr("&Paste");
+    for (QAction *action : menu->actions()) {
+        if (!action->text().startsWith(pasteText))
+            continue;
+        disconnect(action, nullptr, edit, nullptr);
+        connect(action, &QAction::triggered, edit, [this, edit] {
+            insertWatched(edit, QGuiApplication::clipboard()->text(), [edit] { edit->paste(); });
+        });
+    }
+    menu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
+    return true;
+}
+
+void RefusalNotice::insertWatched(QLineEdit *edit, const QString &text, const std::function<void()> &deliver)
+{
+    if (text.isEmpty()) {
+        deliver();
+        return;
+    }
+    const QString before = edit->text();
+    const QString selected = edit->selectedText();
+    // The line edit would cut a text past its length to fit, and take the
+    // start as if it were all: refused whole instead.
+    if (before.size() - selected.size() + text.size() > edit->maxLength()) {
+        show(edit, translated(QStringLiteral("The text is too long: the field takes at most %1 characters.")
+                                  .arg(edit->maxLength())));
+        return;
+    }
+    deliver();
+    if (edit->text() == before && text != selected)
+        show(edit, translated(refusalOf(edit, text)));
+}
+
+void RefusalNotice::show(QLineEdit *edit, const QString &message)
+{
+    QWidget *window = edit->window();
+    if (label && label->parentWidget() != window)
+        delete label;
+    if (!label) {
+        label = new QLabel(window);
+        label->setObjectName(QLatin1String(kLabelName));
+        label->setStyleSheet(QStringLiteral(
+            "QLabel{background-color: rgb(255, 255, 225); color: rgb(0, 0, 0); border: 1px solid rgb(118, 118, 118);"
+            "padding: 2px 4px; font-size: 12px; font-family: 'Arial';}"));
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    label->setText(message);
+    label->adjustSize();
+    // Below the edit, or above it where the window ends first.
+    const QPoint top = edit->mapTo(window, QPoint(0, 0));
+    QPoint at(top.x(), top.y() + edit->height() + 2);
+    if (at.y() + label->height() > window->height())
+        at.setY(qMax(0, top.y() - label->height() - 2));
+    at.setX(qBound(0, at.x(), qMax(0, window->width() - label->width())));
+    label->move(at);
+    label->raise();
+    label->show();
+    shownFor = edit;
+    hideTimer->start(Timing::ms(Timing::RefusalNoticeShown));
+}
+
+void RefusalNotice::hide()
+{
+    hideTimer->stop();
+    shownFor = nullptr;
+    if (label)
+        label->hide();
+}

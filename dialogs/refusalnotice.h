@@ -1,0 +1,53 @@
+#pragma once
+
+// A paste or a drop that a line edit refuses is refused whole and in view: a
+// short notice beside the edit says why, in the page's words for the limit
+// (its validator's, RefusalSource), and the edit keeps its text as it was,
+// with the selection it had. A paste longer than the edit's own length is
+// refused whole too, where the line edit would have cut it to fit. The
+// notice goes after a while (Timing::RefusalNoticeShown), or once the edit
+// changes, loses the focus or hides.
+//
+// Keys typed one at a time stop at the limit as they always did; only what
+// comes in one piece from the clipboard or a drag is watched: the paste keys,
+// the edit's context menu, the middle button, a drop.
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QEvent;
+class QLabel;
+class QLineEdit;
+class QTimer;
+class QWidget;
+
+class RefusalNotice : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Watches the edit; one notice object serves all the edits of a window.
+    explicit RefusalNotice(QObject *parent = nullptr);
+    void watch(QLineEdit *edit);
+
+    // The notice of a window's edit, once one was shown: its label (object
+    // name "refusalNotice_label"), or null.
+    static QLabel *noticeOf(const QWidget *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Runs a paste or a drop of text into the edit; shows the notice when
+    // the edit refused it.
+    void insertWatched(QLineEdit *edit, const QString &text, const std::function<void()> &deliver);
+    bool contextMenu(QLineEdit *edit, QEvent *event);
+    void show(QLineEdit *edit, const QString &message);
+    void hide();
+
+    QPointer<QLabel> label;
+    QPointer<QLineEdit> shownFor;
+    QTimer *hideTimer;
+};

@@ -1,0 +1,342 @@
+// What typed input becomes, without a window: a four-byte address as people
+// write it, a device text's limits taking or refusing whole characters as
+// they come key by key or in one paste, and a range notice that says what
+// is wrong with a number inside its range.
+
+#include "app/core/editfields.h"
+#include "app/core/rangenotice.h"
+#include "app/core/typedtext.h"
+#include "link/dottedaddress.h"
+
+#include <QtTest>
+
+using TypedText::Limits;
+using TypedText::Misfit;
+
+namespace {
+
+// The pieces of a row's typing, "|" between two keys, "^" for a paste of
+// what follows it up to the next "|", "<" for Backspace.
+struct Step {
+    enum Kind { Key, Paste, Backspace } kind;
+    QString text;
+};
+
+QVector<Step> steps(const QString &script)
+{
+    QVector<Step> out;
+    for (const QString &piece : script.split(QLatin1Char('|'))) {
+        if (piece == QLatin1String("<"))
+            out.append({Step::Backspace, QString()});
+        else if (piece.startsWith(QLatin1Char('^')))
+            out.append({Step::Paste, piece.mid(1)});
+        else
+            out.append({Step::Key, piece});
+    }
+    return out;
+}
+
+// An edit's text and cursor, changed as a line edit changes them.
+QString typeInto(const QString &start, const QString &script, const Limits &limits)
+{
+    TypedText::WholeCharacters typing;
+    typing.sync(start);
+    QString text = start;
+    int cursor = text.size();
+    for (const Step &s : steps(script)) {
+        QString proposed = text;
+        int after = cursor;
+        if (s.kind == Step::Backspace) {
+            if (cursor == 0)
+                continue;
+            proposed.remove(cursor - 1, 1);
+            after = cursor - 1;
+        } else {
+            proposed.insert(cursor, s.text);
+            after = cursor + s.text.size();
+        }
+        const bool fits = TypedText::check(proposed, limits).misfit == Misfit::None;
+        const TypedText::WholeCharacters::Outcome o = typing.change(proposed, after, fits);
+        if (o.taken) {
+            text = o.text;
+            cursor = o.cursor;
+        }
+    }
+    return text;
+}
+
+const QString kAccent = QString(QChar(0x0301));
+const QString kPump = QString::fromUtf8("\u6cf5");                    // 3 bytes
+const QString kMan = QString::fromUtf8("\U0001F468");                 // 4 bytes each
+const QString kWoman = QString::fromUtf8("\U0001F469");
+const QString kGirl = QString::fromUtf8("\U0001F467");
+const QString kBoy = QString::fromUtf8("\U0001F466");
+const QString kJoiner = QString(QChar(0x200D));                        // 3 bytes
+const QString kFlagD = QString::fromUtf8("\U0001F1E9");               // regional indicators, 4 bytes each
+const QString kFlagE = QString::fromUtf8("\U0001F1EA");
+
+QString keys(const QStringList &pieces)
+{
+    return pieces.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+class TestTypedInput : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void addressesAsPeopleWriteThem_data();
+    void addressesAsPeopleWriteThem();
+    void textLimits_data();
+    void textLimits();
+    void wholeCharacters_data();
+    void wholeCharacters();
+    void rangeNoticeSaysWhatIsWrong_data();
+    void rangeNoticeSaysWhatIsWrong();
+    void describedNumbersSayWhatIsWrong_data();
+    void describedNumbersSayWhatIsWrong();
+};
+
+void TestTypedInput::addressesAsPeopleWriteThem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("address");  // empty: no address
+    QTest::newRow("plain") << "192.168.1.10" << "192.168.1.10";
+    QTest::newRow("leading zeros") << "192.168.001.010" << "192.168.1.10";
+    QTest::newRow("every part with zeros, decimal not octal") << "010.010.010.010" << "10.10.10.10";
+    QTest::newRow("four digits with a leading zero") << "0192.168.1.10" << "192.168.1.10";
+    QTest::newRow("many leading zeros") << "00000255.0.0.000" << "255.0.0.0";
+    QTest::newRow("blanks around the dots") << " 192 . 168 . 1 . 10 " << "192.168.1.10";
+    QTest::newRow("trailing blank") << "192.168.1.10 " << "192.168.1.10";
+    QTest::newRow("a pasted line") << "192.168.1.10\n" << "192.168.1.10";
+    QTest::newRow("none") << "0.0.0.0" << "0.0.0.0";
+    QTest::newRow("five parts") << "192.168.1.1.1" << "";
+    QTest::newRow("three parts") << "192.168.1" << "";
+    QTest::newRow("trailing dot") << "192.168.1." << "";
+    QTest::newRow("empty part") << "192..168.1" << "";
+    QTest::newRow("256") << "192.168.1.256" << "";
+    QTest::newRow("1921") << "1921.168.1.1" << "";
+    QTest::newRow("blank between digits") << "19 2.168.1.1" << "";
+    QTest::newRow("sign") << "+1.2.3.4" << "";
+    QTest::newRow("letters") << "192.168.1.1a" << "";
+    QTest::newRow("host name") << "dtu.example.net" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestTypedInput::addressesAsPeopleWriteThem()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, address);
+    QCOMPARE(DottedAddress::canonical(text), address);
+    QCOMPARE(DottedAddress::parse(text).has_value(), !address.isEmpty());
+    // What the device is sent is its four bytes.
+    QCOMPARE(DeviceField::address4().accepts(text), !address.isEmpty());
+}
+
+void TestTypedInput::textLimits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxBytes");
+    QTest::addColumn<int>("maxChars");
+    QTest::addColumn<bool>("latin1");
+    QTest::addColumn<bool>("address");
+    QTest::addColumn<int>("misfit");
+    QTest::addColumn<QString>("notice");
+
+    const QString bytes32 = QStringLiteral("The text is too long: the device keeps at most 32 bytes.");
+    QTest::newRow("32 letters") << QString(32, 'a') << 32 << 0 << false << false << int(Misfit::None) << "";
+    QTest::newRow("33 letters") << QString(33, 'a') << 32 << 0 << false << false << int(Misfit::Bytes) << bytes32;
+    QTest::newRow("ten pumps and a letter, 31 bytes") << kPump.repeated(10) + "a" << 32 << 0 << false << false
+                                                      << int(Misfit::None) << "";
+    QTest::newRow("eleven pumps, 33 bytes") << kPump.repeated(11) << 32 << 0 << false << false << int(Misfit::Bytes)
+                                            << bytes32;
+    QTest::newRow("an emoji is four bytes") << QString(28, 'a') + kMan << 32 << 0 << false << false
+                                            << int(Misfit::None) << "";
+    QTest::newRow("lone half of an emoji") << QString("a") + kMan.left(1) << 32 << 0 << false << false
+                                           << int(Misfit::BrokenCharacter) << "The text holds a broken character.";
+    QTest::newRow("zero character") << QString("a") + QChar(0) << 32 << 0 << false << false
+                                    << int(Misfit::ZeroCharacter) << "The device cannot store a zero character.";
+    QTest::newRow("Latin-1 e acute") << QString(QChar(0xe9)) << 8 << 0 << true << false << int(Misfit::None) << "";
+    QTest::newRow("Latin-1 pump") << kPump << 8 << 0 << true << false << int(Misfit::Character)
+                                  << QString("The device cannot store the character \"%1\".").arg(kPump);
+    QTest::newRow("Latin-1 combining accent") << "e" + kAccent << 8 << 0 << true << false << int(Misfit::Character)
+                                              << QString("The device cannot store the character \"%1\".").arg(kAccent);
+    QTest::newRow("form's characters") << QString(7, 'a') << 32 << 6 << false << false << int(Misfit::Characters)
+                                       << "The text is too long: the field takes at most 6 characters.";
+    QTest::newRow("address blank kept") << "a b" << 63 << 0 << false << true << int(Misfit::None) << "";
+    QTest::newRow("address Chinese") << kPump << 63 << 0 << false << true << int(Misfit::Character)
+                                     << QString("The device cannot store the character \"%1\".").arg(kPump);
+}
+
+void TestTypedInput::textLimits()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxBytes);
+    QFETCH(int, maxChars);
+    QFETCH(bool, latin1);
+    QFETCH(bool, address);
+    QFETCH(int, misfit);
+    QFETCH(QString, notice);
+    Limits limits;
+    limits.maxBytes = maxBytes;
+    limits.maxChars = maxChars;
+    limits.encoding = latin1 ? DeviceField::Encoding::Latin1 : DeviceField::Encoding::Utf8;
+    limits.address = address;
+    const TypedText::Check check = TypedText::check(text, limits);
+    QCOMPARE(int(check.misfit), misfit);
+    QCOMPARE(TypedText::notice(check, limits), notice);
+    // A password's notice names none of its characters.
+    if (!check.character.isEmpty())
+        QVERIFY(!TypedText::notice(check, limits, true).contains(check.character));
+}
+
+void TestTypedInput::wholeCharacters_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("latin1");
+    QTest::addColumn<QString>("held");
+
+    // A 32-byte text with 1 to 25 bytes left.
+    auto room = [](int free) { return QString(32 - free, QLatin1Char('a')); };
+    const QString family = kMan + kJoiner + kWoman + kJoiner + kGirl + kJoiner + kBoy;  // 25 bytes
+    const QString familyKeys = keys({kMan, kJoiner, kWoman, kJoiner, kGirl, kJoiner, kBoy});
+
+    QTest::newRow("pump then accent, room for both") << room(5) << keys({kPump, kAccent}) << false
+                                                     << room(5) + kPump + kAccent;
+    QTest::newRow("pump then accent, room for the pump only") << room(3) << keys({kPump, kAccent}) << false
+                                                              << room(3);
+    QTest::newRow("pump then accent, room for the accent only") << room(2) << keys({kPump, kAccent}) << false
+                                                                << room(2);
+    QTest::newRow("e then accent, room for both") << room(3) << keys({"e", kAccent}) << false
+                                                  << room(3) + "e" + kAccent;
+    QTest::newRow("e then accent, room for the e only") << room(1) << keys({"e", kAccent}) << false << room(1);
+    QTest::newRow("flag, room for both letters") << room(8) << keys({kFlagD, kFlagE}) << false
+                                                 << room(8) + kFlagD + kFlagE;
+    QTest::newRow("flag, room for one letter") << room(4) << keys({kFlagD, kFlagE}) << false << room(4);
+    QTest::newRow("flag, then a letter that fits") << room(4) << keys({kFlagD, kFlagE, "b"}) << false
+                                                   << room(4) + "b";
+    QTest::newRow("family, room for all") << room(25) << familyKeys << false << room(25) + family;
+    QTest::newRow("family, room for two people") << room(11) << familyKeys << false << room(11);
+    QTest::newRow("family, room for one person") << room(5) << familyKeys << false << room(5);
+    QTest::newRow("family, room for three people") << room(18) << familyKeys << false << room(18);
+    // Pasted: one piece, taken or refused whole.
+    QTest::newRow("pasted pump and accent, room for the pump") << room(4) << "^" + kPump + kAccent << false << room(4);
+    QTest::newRow("pasted e and accent, room for the e") << room(2) << "^e" + kAccent << false << room(2);
+    QTest::newRow("pasted family, room for two") << room(11) << "^" + family << false << room(11);
+    QTest::newRow("pasted flag, room for one letter") << room(4) << "^" + kFlagD + kFlagE << false << room(4);
+    QTest::newRow("pasted text, a byte too long") << room(5) << "^abcdef" << false << room(5);
+    QTest::newRow("pasted text that fits") << room(6) << "^abcdef" << false << room(6) + "abcdef";
+    // An accent typed after an older letter that was not typed now: the
+    // letter stays, the accent that does not fit does not.
+    QTest::newRow("accent on an old letter, no room") << room(1) << kAccent << false << room(1);
+    // After a refusal, a character of its own is taken; a deletion starts afresh.
+    QTest::newRow("a new letter after a refused pump") << room(2) << keys({kPump, kAccent, "b"}) << false
+                                                       << room(2) + "b";
+    QTest::newRow("Backspace after a refused pump") << room(2) << keys({kPump, "<", kAccent}) << false
+                                                    << room(3) + kAccent;
+    // Latin-1: an accent the encoding lacks takes its letter with it.
+    QTest::newRow("Latin-1 e then combining accent") << QString("pass") << keys({"e", kAccent}) << true
+                                                     << QString("pass");
+    QTest::newRow("Latin-1 e acute in one character") << QString("pass") << QString(QChar(0xe9)) << true
+                                                      << QString("pass") + QChar(0xe9);
+}
+
+void TestTypedInput::wholeCharacters()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, script);
+    QFETCH(bool, latin1);
+    QFETCH(QString, held);
+    Limits limits;
+    limits.maxBytes = latin1 ? 8 : 32;
+    limits.encoding = latin1 ? DeviceField::Encoding::Latin1 : DeviceField::Encoding::Utf8;
+    const QString text = typeInto(start, script, limits);
+    QCOMPARE(text.toUtf8().toHex(' '), held.toUtf8().toHex(' '));
+}
+
+void TestTypedInput::rangeNoticeSaysWhatIsWrong_data()
+{
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qlonglong>("steps");
+    QTest::addColumn<QString>("explained");
+
+    const QString report = QString::fromUtf8("Valid Range\uff1a1-1080.");
+    const QString humidity = QString::fromUtf8("Humidity Valid Range\uff1a-100-100.");
+    const QString lora = QStringLiteral("The value you entered is out of the valid range.Valid Range: 0 - 4294967295.");
+    const QString rx2 = QStringLiteral("The value you entered is out of the valid range.Valid Range: 863 - 870");
+    const QString pair = QString::fromUtf8(
+        "Valid Range\uff1a-20-80 \u00b0C. And the first input value could not be equal to the second input value.");
+    const QString percent = QString::fromUtf8(
+        "Valid Range\uff1a0-100%. And The first input value could not be equal to the second input value.");
+
+    QTest::newRow("report 1.25") << report << "1.25" << 1LL << QString::fromUtf8("Valid Range\uff1a1-1080, whole numbers only.");
+    QTest::newRow("report 1.5") << report << "1.5" << 1LL << QString::fromUtf8("Valid Range\uff1a1-1080, whole numbers only.");
+    QTest::newRow("report 1.0 is whole") << report << "1.0" << 1LL << report;
+    QTest::newRow("report 0.5 lies outside") << report << "0.5" << 1LL << report;
+    QTest::newRow("report 2000 lies outside") << report << "2000" << 1LL << report;
+    QTest::newRow("report not a number") << report << "1+2" << 1LL << report;
+    QTest::newRow("humidity 1.3") << humidity << "1.3" << 2LL
+                                  << QString::fromUtf8("Humidity Valid Range\uff1a-100-100, in steps of 0.5.");
+    QTest::newRow("humidity -1.25") << humidity << "-1.25" << 2LL
+                                    << QString::fromUtf8("Humidity Valid Range\uff1a-100-100, in steps of 0.5.");
+    QTest::newRow("humidity -1.5 is a step") << humidity << "-1.5" << 2LL << humidity;
+    QTest::newRow("humidity 100.5 lies outside") << humidity << "100.5" << 2LL << humidity;
+    QTest::newRow("duty cycle 1.5") << lora << "1.5" << 1LL << "Valid Range: 0 - 4294967295, whole numbers only.";
+    QTest::newRow("duty cycle 5000000000 lies outside") << lora << "5000000000" << 1LL << lora;
+    QTest::newRow("RX2 869,525") << rx2 << "869,525" << 1LL << "Valid Range: 863 - 870, with a point before the decimals";
+    QTest::newRow("RX2 871,5 lies outside") << rx2 << "871,5" << 1LL << rx2;
+    QTest::newRow("RX2 two commas") << rx2 << "869,5,25" << 1LL << rx2;
+    QTest::newRow("temperature pair 20.05") << pair << "20.05" << 10LL
+                                            << QString::fromUtf8("Valid Range\uff1a-20-80 \u00b0C, in steps of 0.1. And "
+                                                                 "the first input value could not be equal to the "
+                                                                 "second input value.");
+    QTest::newRow("percent pair 50.25") << percent << "50.25" << 2LL
+                                        << QString::fromUtf8("Valid Range\uff1a0-100%, in steps of 0.5. And The first "
+                                                             "input value could not be equal to the second input "
+                                                             "value.");
+    QTest::newRow("distance 1.2345 m") << QString::fromUtf8("Valid Range\uff1a0.3-5 m.") << "1.2345" << 1000LL
+                                       << QString::fromUtf8("Valid Range\uff1a0.3-5 m, in steps of 0.001.");
+    QTest::newRow("steps no decimal writes") << QString::fromUtf8("Valid Range\uff1a1-30.") << "1.01" << 60LL
+                                             << QString::fromUtf8("Valid Range\uff1a1-30.");
+    QTest::newRow("no range named") << "Invalid value." << "1.5" << 1LL << "Invalid value.";
+}
+
+void TestTypedInput::rangeNoticeSaysWhatIsWrong()
+{
+    QFETCH(QString, notice);
+    QFETCH(QString, text);
+    QFETCH(qlonglong, steps);
+    QFETCH(QString, explained);
+    QCOMPARE(RangeNotice::explained(notice, text, steps), explained);
+}
+
+void TestTypedInput::describedNumbersSayWhatIsWrong_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("notice");  // empty: the device takes it
+    QTest::newRow("duty cycle 1.5") << "dutyCycle_lineedit" << "1.5"
+                                    << "Valid Range: 0 - 4294967295, whole numbers only.";
+    QTest::newRow("duty cycle 1.0") << "dutyCycle_lineedit" << "1.0" << "";
+    QTest::newRow("duty cycle past its register")
+        << "dutyCycle_lineedit" << "4294967296"
+        << "The value you entered is out of the valid range.Valid Range: 0 - 4294967295.";
+    QTest::newRow("TX power 2.5") << "txPower_lineedit" << "2.5" << "Valid Range: 0 - 255, whole numbers only.";
+}
+
+void TestTypedInput::describedNumbersSayWhatIsWrong()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(QString, notice);
+    const DeviceField *field = EditFields::fieldOf(edit);
+    QVERIFY(field);
+    QCOMPARE(EditFields::refusal(*field, text).value_or(QString()), notice);
+}
+
+QTEST_APPLESS_MAIN(TestTypedInput)
+#include "tst_typedinput.moc"

@@ -1,0 +1,565 @@
+// What a user types or pastes into the real window, against the simulator:
+// the device ends up holding that value, or the window refuses it where the
+// user sees it and the device keeps what it had. Every row is entered twice,
+// typed key by key and pasted (Ctrl+V), and the device's bytes are read back
+// from the simulator.
+//
+// - four-byte addresses (an RK5787's RS232 destination, an RK5742's General
+//   server) in the forms people write;
+// - LoRaWAN list channels (an RK4442 on EU868) on one frequency written two
+//   ways;
+// - pastes past a text's bytes (passwords masked or not, user name, client
+//   ID, description of an RK5587) refused with a notice at the edit;
+// - characters of several pieces at a description's byte limit;
+// - numbers inside a range but not whole or between the device's steps,
+//   whose notice says so;
+// - Esc in the NFC password dialog.
+
+#include "tests/support/typing.h"
+#include "tests/support/windowfixture.h"
+#include "tests/support/windowprobe.h"
+
+#include "app/core/editfields.h"
+#include "dialogs/passwordverify.h"
+#include "dialogs/refusalnotice.h"
+#include "link/parameterids.h"
+#include "link/timingpolicy.h"
+#include "sensorimage.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QScopeGuard>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+enum Entry { Typed, Pasted };
+
+const char *entryName(Entry e)
+{
+    return e == Typed ? "typed" : "pasted";
+}
+
+// The edit's text replaced (or, without replace, added to at its end) as a
+// user does it: key by key, or with the paste keys.
+void enter(QLineEdit *edit, Entry how, const QString &text, bool replace = true)
+{
+    if (replace)
+        edit->selectAll();
+    else
+        edit->end(false);
+    if (how == Typed) {
+        typeText(edit, text);
+        return;
+    }
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keySequence(edit, QKeySequence::Paste);
+}
+
+// A zero-terminated text of a device block.
+QByteArray textAt(const QByteArray &block, int offset, int size)
+{
+    const QByteArray field = block.mid(offset, size);
+    const int end = field.indexOf('\0');
+    return end < 0 ? field : field.left(end);
+}
+
+quint32 u32At(const QByteArray &bytes, int at)
+{
+    quint32 v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | quint8(bytes.at(at + i));
+    return v;
+}
+
+// The serial-port block's first destination, four bytes (the byte form's
+// layout of the device's RS232 settings).
+constexpr int kRs232Server1Bytes = 53;
+// A LoRaWAN list channel's frequency among the registers, Hz.
+constexpr int kChannelRegisters = 96;
+constexpr int kChannelStride = 5;
+
+const QString kAccent = QString(QChar(0x0301));
+const QString kPump = QString::fromUtf8("\u6cf5");
+const QString kJoiner = QString(QChar(0x200D));
+const QString kFamily = QString::fromUtf8("\U0001F468") + kJoiner + QString::fromUtf8("\U0001F469") + kJoiner
+    + QString::fromUtf8("\U0001F467") + kJoiner + QString::fromUtf8("\U0001F466");
+const QString kFlag = QString::fromUtf8("\U0001F1E9\U0001F1EA");
+
+} // namespace
+
+class TestTypedValues : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanupTestCase();
+    void addresses_data();
+    void addresses();
+    void channelFrequencies_data();
+    void channelFrequencies();
+    void refusedPastesAreSeen_data();
+    void refusedPastesAreSeen();
+    void charactersWhole_data();
+    void charactersWhole();
+    void noticesSayWhatIsWrong_data();
+    void noticesSayWhatIsWrong();
+    void escapeClosesThePasswordDialog();
+
+private:
+    // The window connected to a device of the model; the connection is kept
+    // for the rows of one model that follow.
+    bool use(const QString &model);
+    void click(const char *button) { QTest::mouseClick(f->child<QPushButton>(button), Qt::LeftButton); }
+    void clickTab(const char *tabs, int index);
+    // Clicks Save and waits until what it sent, and a marker after it, ran.
+    bool save(const char *button);
+    QLineEdit *edit(const QString &name) { return f->child<QLineEdit>(name.toLatin1().constData()); }
+    QLineEdit *sensorEdit(const char *name)
+    {
+        return TestSupport::child<QLineEdit>(f->child<QWidget>("deviceSetting_stackedWidgetPage"), name);
+    }
+    QString noticeText() const
+    {
+        const QLabel *label = RefusalNotice::noticeOf(f->window);
+        return label && label->isVisible() ? label->text() : QString();
+    }
+
+    WindowFixture *f = nullptr;
+    QString connected;
+    CabledDevice *device = nullptr;
+    NfcSimPort *reader = nullptr;
+};
+
+void TestTypedValues::cleanupTestCase()
+{
+    delete f;
+    f = nullptr;
+}
+
+bool TestTypedValues::use(const QString &model)
+{
+    if (f && connected == model) {
+        f->boxes.seen.clear();
+        f->requests.clear();
+        return true;
+    }
+    delete f;
+    f = new WindowFixture;
+    f->timing.set(Timing::StatusRefresh, 600000);
+    f->timing.set(Timing::DtuStatusRefresh, 600000);
+    connected.clear();
+    device = nullptr;
+    reader = nullptr;
+    if (model.startsWith(QLatin1String("HB")) || model.startsWith(QLatin1String("SV"))) {
+        NfcReaderOptions options;
+        options.model = model;
+        reader = f->connectNfc(options);
+        if (!reader)
+            return false;
+    } else {
+        device = f->connectCabled(model);
+        if (!device)
+            return false;
+    }
+    connected = model;
+    f->boxes.seen.clear();
+    f->requests.clear();
+    return true;
+}
+
+void TestTypedValues::clickTab(const char *tabs, int index)
+{
+    QTabBar *bar = f->child<QTabWidget>(tabs)->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+    QVERIFY(f->waitIdle());
+}
+
+bool TestTypedValues::save(const char *button)
+{
+    f->requests.clear();
+    f->boxes.seen.clear();
+    click(button);
+    return f->sendMarker();
+}
+
+// ---- Addresses ----
+
+void TestTypedValues::addresses_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");  // what the device holds after Save; empty: refused
+
+    const struct {
+        const char *text;
+        const char *bytes;
+    } rows[] = {
+        {"192.168.001.010", "c0a8010a"}, {"010.010.010.010", "0a0a0a0a"}, {"0192.168.1.10", "c0a8010a"},
+        {" 192 . 168.1.10 ", "c0a8010a"}, {"192.168.1.10 ", "c0a8010a"},  {"192.168.1.1.1", ""},
+        {"1921.168.1.1", ""},
+    };
+    for (const char *model : {"RK5787", "RK5742"}) {
+        for (Entry e : {Typed, Pasted}) {
+            for (const auto &r : rows)
+                QTest::addRow("%s %s \"%s\"", model, entryName(e), r.text)
+                    << model << int(e) << r.text << QByteArray::fromHex(r.bytes);
+        }
+    }
+}
+
+void TestTypedValues::addresses()
+{
+    QFETCH(QString, model);
+    QFETCH(int, entry);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QVERIFY(use(model));
+    const bool gateway = model == QLatin1String("RK5787");
+    QLineEdit *address = nullptr;
+    auto deviceBytes = [&] {
+        return gateway ? device->param(PARAM_UART_CONFIG, QByteArray(1, 2)).mid(kRs232Server1Bytes, 4)
+                       : device->param(PARAM_SERVER_SETTINGS).mid(ServerBlock::Server1Bytes, 4);
+    };
+    if (gateway) {
+        click("general_btn");
+        QVERIFY(f->waitIdle());
+        clickTab("tabWidget_3", 2);
+        auto *enable = f->child<QCheckBox>("rs232Enable_cb");
+        if (!enable->isChecked())
+            enable->click();
+        QCOMPARE(f->child<QComboBox>("rs232Protocol_cbx")->currentText(), QString("TCP"));
+        address = edit("rs232ServerAddr1_lineedit");
+    } else {
+        click("general_btn");
+        QVERIFY(f->waitIdle());
+        address = edit("serverAddr1_lineedit");
+    }
+    QVERIFY(address->isVisible());
+    // A device that holds another address first, so that a save shows.
+    const QByteArray before = QByteArray::fromHex("0a000001");
+    QByteArray planted = gateway ? device->param(PARAM_UART_CONFIG, QByteArray(1, 2))
+                                 : device->param(PARAM_SERVER_SETTINGS);
+    planted.replace(gateway ? kRs232Server1Bytes : ServerBlock::Server1Bytes, 4, before);
+    if (gateway)
+        device->setParam(PARAM_UART_CONFIG, planted, QByteArray(1, 2));
+    else
+        device->setParam(PARAM_SERVER_SETTINGS, planted);
+
+    enter(address, Entry(entry), text);
+    // Every key and every paste is taken as it came.
+    QCOMPARE(address->text(), text);
+    QCOMPARE(noticeText(), QString());
+    QVERIFY(save(gateway ? "rs232Save_btn" : "generalSave_btn"));
+    if (bytes.isEmpty()) {
+        QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+        QTRY_COMPARE(f->boxes.seen, QStringList{"Attention: Please enter a valid address."});
+        QCOMPARE(deviceBytes().toHex(), before.toHex());
+        return;
+    }
+    QCOMPARE(f->boxes.seen, QStringList());
+    QCOMPARE(f->requests.kinds(), (QList<int>{gateway ? ACCESS_WRITE_SERIAL : ACCESS_WRITE_GENERAL, ACCESS_NONE}));
+    QCOMPARE(deviceBytes().toHex(), bytes.toHex());
+}
+
+// ---- LoRaWAN list channels ----
+
+void TestTypedValues::channelFrequencies_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QStringList>("typed");  // "channel=MHz", into the channels' edits in order
+    QTest::addColumn<bool>("repeated");
+    for (Entry e : {Typed, Pasted}) {
+        const char *how = entryName(e);
+        for (const char *same : {"868.10", "0868.1", "868.1000"})
+            QTest::addRow("%s channel 3 \"%s\" beside channel 0's 868.1", how, same)
+                << int(e) << QStringList{QStringLiteral("3=") + same} << true;
+        QTest::addRow("%s 867.5 and 867.50", how) << int(e) << QStringList{"3=867.5", "4=867.50"} << true;
+        QTest::addRow("%s 867.5 and 867.7", how) << int(e) << QStringList{"3=867.5", "4=867.7"} << false;
+    }
+}
+
+void TestTypedValues::channelFrequencies()
+{
+    QFETCH(int, entry);
+    QFETCH(QStringList, typed);
+    QFETCH(bool, repeated);
+    QVERIFY(use("RK4442"));
+    click("lorawan_btn");
+    QVERIFY(f->waitIdle());
+    clickTab("tabWidget_2", 1);
+    QCOMPARE(f->child<QComboBox>("supportFre_cbx")->currentText(), QString("EU868"));
+    QCOMPARE(edit("frequency0_lineedit")->text(), QString("868.1"));
+    const QByteArray before = device->loraRegisters();
+    for (const QString &t : typed) {
+        const QString channel = t.section('=', 0, 0);
+        auto *box = f->child<QCheckBox>(qPrintable("channel" + channel + "_cb"));
+        if (!box->isChecked())
+            box->click();
+        QLineEdit *frequency = edit("frequency" + channel + "_lineedit");
+        enter(frequency, Entry(entry), t.section('=', 1));
+        QCOMPARE(frequency->text(), t.section('=', 1));
+    }
+    QVERIFY(save("generalChannelSave_btn"));
+    if (repeated) {
+        QTRY_COMPARE(f->boxes.seen, QStringList{"Attention: The values you entered cannot be repeated."});
+        QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+        QCOMPARE(device->loraRegisters().toHex(), before.toHex());
+        return;
+    }
+    QCOMPARE(f->boxes.seen, QStringList());
+    const QByteArray after = device->loraRegisters();
+    for (const QString &t : typed) {
+        const int channel = t.section('=', 0, 0).toInt();
+        const quint32 hz = quint32(qRound64(t.section('=', 1).toDouble() * 1e6));
+        QCOMPARE(u32At(after, kChannelRegisters + kChannelStride * channel), hz);
+    }
+}
+
+// ---- Pastes past a text's bytes ----
+
+void TestTypedValues::refusedPastesAreSeen_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("param");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("size");
+    QTest::newRow("MQTT password (masked)") << "mudbusMqttUserCrePwdlinEdit" << int(PARAM_MQTT_SETTINGS)
+                                            << int(MqttBlock::Password) << int(MqttBlock::PasswordSize);
+    QTest::newRow("APN password (masked)") << "mudbusAPNPwd_lineEdit" << int(PARAM_APN) << 2 * APN_FIELD << APN_FIELD;
+    QTest::newRow("MQTT user name") << "mudbusMqttUserCreUsername_linEdit" << int(PARAM_MQTT_SETTINGS)
+                                    << int(MqttBlock::UserName) << int(MqttBlock::UserNameSize);
+    QTest::newRow("client ID") << "mudbusClientID_lineEdit" << int(PARAM_MQTT_SETTINGS) << int(MqttBlock::ClientId)
+                               << int(MqttBlock::ClientIdSize);
+    QTest::newRow("description") << "mudbusDescription_lineEdit" << int(PARAM_DESCRIPTION) << 0 << 33;
+}
+
+void TestTypedValues::refusedPastesAreSeen()
+{
+    QFETCH(QString, name);
+    QFETCH(int, param);
+    QFETCH(int, offset);
+    QFETCH(int, size);
+    QVERIFY(use("RK5587"));
+    click("general_btn");
+    QVERIFY(f->waitIdle());
+    clickTab("tabWidget_3", 0);
+    QLineEdit *field = edit(name);
+    QVERIFY(field->isVisible() && field->isEnabled());
+    const DeviceField *described = EditFields::fieldOf(name, true);
+    QVERIFY(described);
+    const int bytes = described->bytes();
+    const QByteArray held = textAt(device->param(quint8(param)), offset, size);
+    QCOMPARE(field->text().toUtf8(), held);
+
+    // A byte too many: refused whole where the user sees it; the old text
+    // stays, selected.
+    enter(field, Pasted, QString(bytes + 1, QLatin1Char('k')));
+    QCOMPARE(field->text().toUtf8(), held);
+    QCOMPARE(field->selectedText().toUtf8(), held);
+    QCOMPARE(noticeText(), QString("The text is too long: the device keeps at most %1 bytes.").arg(bytes));
+    // The same typed: the keys stop at the limit.
+    enter(field, Typed, QString(bytes + 1, QLatin1Char('t')));
+    QCOMPARE(field->text(), QString(bytes, QLatin1Char('t')));
+    // At the limit, pasted: taken, saved, and the device holds it.
+    enter(field, Pasted, QString(bytes, QLatin1Char('k')));
+    QCOMPARE(field->text(), QString(bytes, QLatin1Char('k')));
+    QCOMPARE(noticeText(), QString());
+    QVERIFY(save("mudbusBasicSave_btn"));
+    QCOMPARE(f->boxes.seen, QStringList());
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_SERIAL, ACCESS_NONE}));
+    QCOMPARE(textAt(device->param(quint8(param)), offset, size), QByteArray(bytes, 'k'));
+}
+
+// ---- Characters of several pieces at a byte limit ----
+
+void TestTypedValues::charactersWhole_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<int>("free");
+    QTest::addColumn<bool>("taken");
+    const struct {
+        const char *name;
+        QString text;
+    } characters[] = {{"pump and accent", kPump + kAccent}, {"family", kFamily}, {"flag", kFlag},
+                      {"e and accent", "e" + kAccent}};
+    for (Entry e : {Typed, Pasted}) {
+        for (const auto &c : characters) {
+            const int bytes = c.text.toUtf8().size();
+            QTest::addRow("%s %s, room for it", entryName(e), c.name) << int(e) << c.text << bytes << true;
+            QTest::addRow("%s %s, a byte short", entryName(e), c.name) << int(e) << c.text << bytes - 1 << false;
+        }
+    }
+}
+
+void TestTypedValues::charactersWhole()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, character);
+    QFETCH(int, free);
+    QFETCH(bool, taken);
+    QVERIFY(use("RK5587"));
+    click("general_btn");
+    QVERIFY(f->waitIdle());
+    clickTab("tabWidget_3", 0);
+    QLineEdit *description = edit("mudbusDescription_lineEdit");
+    const QString start(32 - free, QLatin1Char('d'));
+    description->setText(start);
+    enter(description, Entry(entry), character, false);
+    const QString expected = taken ? start + character : start;
+    QCOMPARE(description->text().toUtf8().toHex(' '), expected.toUtf8().toHex(' '));
+    QCOMPARE(noticeText().isEmpty(), taken || entry == Typed);
+    QVERIFY(save("mudbusBasicSave_btn"));
+    QCOMPARE(f->boxes.seen, QStringList());
+    QCOMPARE(textAt(device->param(PARAM_DESCRIPTION), 0, 33).toHex(' '), expected.toUtf8().toHex(' '));
+}
+
+// ---- Notices of numbers inside their range ----
+
+void TestTypedValues::noticesSayWhatIsWrong_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("notice");
+    // In the order of the connections the rows before and after use.
+    const struct {
+        const char *model;
+        const char *what;
+        const char *name;
+        const char *text;
+        QString notice;
+    } rows[] = {
+        {"RK5587", "serial gateway report interval", "mudbusReportInterval_lineedit", "600.5",
+         QString::fromUtf8("Attention: Valid Range\uff1a1-86400, whole numbers only.")},
+        {"RK4442", "LoRaWAN duty cycle", "dutyCycle_lineedit", "1.5",
+         "Attention: Valid Range: 0 - 4294967295, whole numbers only."},
+        {"RK4442", "LoRaWAN RX2", "rx2ChannelFreq_lineedit", "869,525",
+         "Attention: Valid Range: 863 - 870, with a point before the decimals"},
+        {"HB400", "sensor report interval", "loraReportingInterval_lineedit", "1.25",
+         QString::fromUtf8("Attention: Valid Range\uff1a1-1080, whole numbers only.")},
+        {"HB400", "humidity calibration", "calibrationSettingHumi_lineedit", "1.3",
+         QString::fromUtf8("Attention: Humidity Valid Range\uff1a-100-100, in steps of 0.5.")},
+    };
+    for (const auto &r : rows) {
+        for (Entry e : {Typed, Pasted})
+            QTest::addRow("%s %s %s", entryName(e), r.what, r.text)
+                << r.model << int(e) << r.name << r.text << r.notice;
+    }
+}
+
+void TestTypedValues::noticesSayWhatIsWrong()
+{
+    QFETCH(QString, model);
+    QFETCH(int, entry);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, notice);
+    QVERIFY(use(model));
+    const bool sensor = reader != nullptr;
+    QLineEdit *field = nullptr;
+    QByteArray before;
+    if (sensor) {
+        click("deviceSetting_btn");
+        QVERIFY(f->waitIdle());
+        if (name.startsWith(QLatin1String("calibration"))) {
+            auto *box = TestSupport::child<QCheckBox>(f->child<QWidget>("deviceSetting_stackedWidgetPage"),
+                                                      "calibrationSettingHumi_cb");
+            if (!box->isChecked())
+                box->click();
+        }
+        field = sensorEdit(name.toLatin1().constData());
+        before = reader->device()->image().paramBlock();
+    } else if (model == QLatin1String("RK5587")) {
+        click("general_btn");
+        QVERIFY(f->waitIdle());
+        clickTab("tabWidget_3", 0);
+        field = edit(name);
+    } else {
+        click("lorawan_btn");
+        QVERIFY(f->waitIdle());
+        clickTab("tabWidget_2", 2);
+        field = edit(name);
+    }
+    const QMap<QString, QByteArray> settings = device ? device->settingsSnapshot() : QMap<QString, QByteArray>();
+    QVERIFY(field->isVisible());
+    // The rows that follow on this connection meet the page as it was.
+    const QString shown = field->text();
+    auto restore = qScopeGuard([field, shown] { field->setText(shown); });
+    enter(field, Entry(entry), text);
+    QCOMPARE(field->text(), text);
+    QVERIFY(save(sensor                          ? "deviceSettingSave_btn"
+                 : model == QLatin1String("RK5587") ? "mudbusBasicSave_btn"
+                                                    : "generalJTNSave_btn"));
+    QTRY_COMPARE(f->boxes.seen, QStringList{notice});
+    QVERIFY(field->styleSheet().contains("225,0,0"));
+    if (sensor) {
+        // Nothing kept for Write, nothing written.
+        QVERIFY(f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
+        QCOMPARE(reader->device()->image().paramBlock().toHex(), before.toHex());
+    } else {
+        QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+        QCOMPARE(device->settingsSnapshot(), settings);
+    }
+}
+
+// ---- The NFC password dialog ----
+
+void TestTypedValues::escapeClosesThePasswordDialog()
+{
+    QVERIFY(use("HB400"));
+    click("deviceSetting_btn");
+    QVERIFY(f->waitIdle());
+    QLineEdit *interval = sensorEdit("loraReportingInterval_lineedit");
+    enter(interval, Typed, "15");
+    QVERIFY(save("deviceSettingSave_btn"));
+    QCOMPARE(f->boxes.seen, QStringList());
+    auto *write = f->child<QPushButton>("nfcWriteDevSetting_btn");
+    QVERIFY(!write->isHidden());
+    const QByteArray before = reader->device()->image().paramBlock();
+
+    // Esc in the password field, once the dialog shows; the Write click
+    // returns when the dialog has closed. A dialog that Esc leaves open is
+    // closed with its close button, so that the test fails instead of
+    // waiting.
+    f->password.leaveOpen();
+    PasswordVerify *dialog = KorvenaMainProbe::passwordVerify(f->window);
+    QTimer escape;
+    escape.setInterval(10);
+    bool pressed = false;
+    bool closedByEscape = false;
+    connect(&escape, &QTimer::timeout, this, [&] {
+        if (!dialog->isVisible())
+            return;
+        escape.stop();
+        pressed = true;
+        QTest::keyClick(TestSupport::child<QLineEdit>(dialog, "pwd_lineedit"), Qt::Key_Escape);
+        closedByEscape = QTest::qWaitFor([&] { return !dialog->isVisible(); }, 5000);
+        if (!closedByEscape)
+            QTest::mouseClick(TestSupport::child<QPushButton>(dialog, "close_btn"), Qt::LeftButton);
+    });
+    escape.start();
+    click("nfcWriteDevSetting_btn");
+    QTRY_VERIFY(pressed);
+    QVERIFY(closedByEscape);
+    QTRY_VERIFY(!dialog->isVisible());
+    QVERIFY(f->sendMarker());
+    // Closed as its close button closes it: nothing written, Write stays.
+    QCOMPARE(reader->device()->image().paramBlock().toHex(), before.toHex());
+    QVERIFY(!write->isHidden());
+    QTRY_COMPARE(f->boxes.seen,
+                 QStringList{"Attention: The settings were not written to the sensor. Press Write to write them."});
+}
+
+QTEST_MAIN(TestTypedValues)
+#include "tst_typedvalues.moc"
