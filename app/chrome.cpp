@@ -4,7 +4,7 @@
 #include "app/korvenamain.h"
 #include "ui_korvenaMain.h"
 
-#include "app/core/shellformat.h"
+#include "core/shellformat.h"
 #include "dialogs/dialogrun.h"
 #include "dialogs/message.h"
 #include "dialogs/passwordverify.h"

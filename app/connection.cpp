@@ -4,9 +4,9 @@
 #include "app/korvenamain.h"
 #include "ui_korvenaMain.h"
 
-#include "app/core/connectphases.h"
-#include "app/core/detachedrow.h"
-#include "app/core/errorreports.h"
+#include "core/connectphases.h"
+#include "core/detachedrow.h"
+#include "core/errorreports.h"
 #include "app/formbaseline.h"
 #include "dialogs/message.h"
 #include "dialogs/passwordverify.h"

@@ -3,7 +3,7 @@
 #include "app/korvenamain.h"
 #include "ui_korvenaMain.h"
 
-#include "app/core/errorreports.h"
+#include "core/errorreports.h"
 #include "app/menustyles.h"
 #include "dialogs/message.h"
 #include "dialogs/passwordreentry.h"

@@ -1,6 +1,6 @@
 #include "fieldsetup.h"
 
-#include "app/core/editfields.h"
+#include "core/editfields.h"
 #include "dialogs/bytelimitvalidator.h"
 #include "dialogs/refusalnotice.h"
 #include "pages/formindex.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-// Applies one block of the field values and input rules (app/core/fieldrules.h)
+// Applies one block of the field values and input rules (core/fieldrules.h)
 // to the main window's form: item data of the code combos, validators of the
 // line edits, and no context menu on the PIN and password fields. Widgets are
 // found by object name in the window's index of its forms.
 
-#include "app/core/fieldrules.h"
+#include "core/fieldrules.h"
 
 #include <QStringList>
 
@@ -18,7 +18,7 @@ namespace FieldSetup {
 // too few items); an empty list when every field was there.
 QStringList apply(const FormIndex &form, FieldRules::Block block);
 
-// Gives every described edit (app/core/editfields.h) the limits of what the
+// Gives every described edit (core/editfields.h) the limits of what the
 // device holds: a text edit a validator of the device's bytes and encoding
 // (on top of the pattern it already has), and every edit a maximum length
 // that shows each value the device can hold whole. Returns the edits the

@@ -7,7 +7,7 @@
 #include "app/korvenamain.h"
 #include "ui_korvenaMain.h"
 
-#include "app/core/readingorder.h"
+#include "core/readingorder.h"
 #include "dialogs/scrollintoview.h"
 
 #include <QAbstractItemView>

@@ -6,8 +6,8 @@
 #include "ui_korvenaMain.h"
 
 #include "app/fieldsetup.h"
-#include "app/core/detachedrow.h"
-#include "app/core/namedslots.h"
+#include "core/detachedrow.h"
+#include "core/namedslots.h"
 #include "app/menustyles.h"
 #include "dialogs/dialogrun.h"
 #include "dialogs/emptydelegate.h"

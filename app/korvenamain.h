@@ -9,10 +9,10 @@
 // that the window creates, registers and serves through PageHost. What stays
 // here of a page is its block at the end of this class: the slots that the
 // form or the worker bind by name, each a one-line forwarder to the page
-// (defined in pages/<page>/<page>slots.cpp), and the pointer to the page.
+// (defined in app/slots/<page>slots.cpp), and the pointer to the page.
 
-#include "app/core/reentrytable.h"
-#include "app/core/requestledger.h"
+#include "core/reentrytable.h"
+#include "core/requestledger.h"
 #include "pages/page.h"
 #include "pages/pagehost.h"
 #include "worker/records.h"

@@ -6,7 +6,7 @@
 
 #include "app/korvenamain.h"
 
-#include "app/core/errorreports.h"
+#include "core/errorreports.h"
 #include "dialogs/dialogrun.h"
 #include "dialogs/message.h"
 #include "dialogs/passwordverify.h"

@@ -5,7 +5,7 @@
 #include "app/korvenamain.h"
 #include "ui_korvenaMain.h"
 
-#include "app/core/windowfit.h"
+#include "core/windowfit.h"
 
 #include <QScreen>
 #include <QScrollArea>

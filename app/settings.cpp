@@ -4,7 +4,7 @@
 #include "app/korvenamain.h"
 #include "ui_korvenaMain.h"
 
-#include "app/core/portorder.h"
+#include "core/portorder.h"
 #include "dialogs/serialportsetting.h"
 #include "dialogs/settingsnotice.h"
 #include "link/portdirectory.h"

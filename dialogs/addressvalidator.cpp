@@ -1,6 +1,6 @@
 #include "addressvalidator.h"
 
-#include "app/core/editfields.h"
+#include "core/editfields.h"
 #include "dialogs/bytelimitvalidator.h"
 #include "link/dottedaddress.h"
 

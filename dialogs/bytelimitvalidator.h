@@ -6,10 +6,10 @@
 // the characters the form gives the edit. A change that would pass them is
 // refused whole, and a character as a reader sees it (a letter with its
 // accent, a flag, an emoji family) is taken or refused as one, whether
-// pasted or typed piece by piece (app/core/typedtext.h). The edit never
+// pasted or typed piece by piece (core/typedtext.h). The edit never
 // shows more than the device will hold, and never holds a text cut short.
 
-#include "app/core/typedtext.h"
+#include "core/typedtext.h"
 #include "dialogs/refusalsource.h"
 #include "link/devicefield.h"
 

@@ -1,6 +1,6 @@
 #include "filechooser.h"
 
-#include "app/core/filefilters.h"
+#include "core/filefilters.h"
 #include "dialogs/dialogrun.h"
 
 #include <QFileDialog>

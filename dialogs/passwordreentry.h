@@ -6,7 +6,7 @@
 // dialog last), so that the user only retypes the password. Each re-run
 // operation asks the already visible dialog itself.
 
-#include "app/core/reentrytable.h"
+#include "core/reentrytable.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "serialportsetting.h"
 #include "ui_serialportsetting.h"
 
-#include "app/core/fieldrules.h"
-#include "app/core/nfcreaderport.h"
+#include "core/fieldrules.h"
+#include "core/nfcreaderport.h"
 #include "dialogs/refusalnotice.h"
 #include "dialogs/titlebardrag.h"
 #include "link/settingsfile.h"

@@ -1,7 +1,7 @@
 #include "page.h"
 
-#include "app/core/editfields.h"
-#include "app/core/rangenotice.h"
+#include "core/editfields.h"
+#include "core/rangenotice.h"
 #include "dialogs/message.h"
 #include "pages/formindex.h"
 #include "pages/general/core/saverules.h"

@@ -11,12 +11,12 @@
 // (which takes the page's password re-entry operations) and keeps each slot
 // that the form or the worker binds by name (on_<widget>_<signal>,
 // onRecv...) as a one-line forwarder to the page, declared in the page's own
-// block of app/korvenamain.h and defined in pages/<page>/<page>slots.cpp.
+// block of app/korvenamain.h and defined in app/slots/<page>slots.cpp.
 //
 // What a page may use of the window is PageHost; the form it gets as ui.
 
-#include "app/core/deviceprofile.h"
-#include "app/core/requestledger.h"
+#include "core/deviceprofile.h"
+#include "core/requestledger.h"
 
 #include <QObject>
 #include <QVector>
@@ -92,7 +92,7 @@ protected:
 
     // A save's range notice for the number in the edit (an object name),
     // saying what is wrong where the number lies inside the range it names
-    // (app/core/rangenotice.h): not whole, between the steps, or with a
+    // (core/rangenotice.h): not whole, between the steps, or with a
     // decimal comma. The steps are stepsPerUnit, or where that is 0 those of
     // the edit's device value (whole numbers for an edit without one).
     QString explainedNotice(const QString &notice, const QString &edit, qint64 stepsPerUnit = 0) const;

@@ -4,9 +4,9 @@
 // a page gets it at construction together with the form (Ui_korvenaMain) and
 // touches nothing else of the window.
 
-#include "app/core/deviceprofile.h"
-#include "app/core/readledger.h"
-#include "app/core/requestledger.h"
+#include "core/deviceprofile.h"
+#include "core/readledger.h"
+#include "core/requestledger.h"
 #include "worker/records.h"
 
 #include <QString>

@@ -8,8 +8,8 @@
 // the order the pages were registered. Each worker signal has one receiver,
 // so that order is not visible.
 //
-// A page adds its rows in Page::addWorkerRows, defined beside its forwarders
-// in <page>slots.cpp, the one file of the page that includes
+// A page adds its rows in Page::addWorkerRows, defined beside the window's
+// forwarders to the page in app/slots/<page>slots.cpp, which includes
 // "app/korvenamain.h" (with "worker/dvpthread.h"), as the rows name them:
 //
 //     void StatusPage::addWorkerRows(WorkerRows &rows)

@@ -9,7 +9,7 @@
 //   bench_startup [runs (5)]
 //   bench_startup --once   one start, prints "<ns at first paint> <peak RSS KiB>"
 
-#include "app/core/windowfit.h"
+#include "core/windowfit.h"
 #include "app/korvenamain.h"
 #include "app/startup.h"
 #include "dialogs/korvenaresources.h"

@@ -1,7 +1,7 @@
 #include "pages/commandeditor/commandeditorpage.h"
 #include "ui_korvenaMain.h"
 
-#include "app/core/shellformat.h"
+#include "core/shellformat.h"
 #include "dialogs/message.h"
 #include "dialogs/settingsnotice.h"
 #include "link/settingsfile.h"

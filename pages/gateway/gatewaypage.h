@@ -7,7 +7,7 @@
 // was asked for last (PageShared::serialTabIndex); while the RS232 tab is in
 // use a timer re-reads its two link states. Each tab saves on its own.
 
-#include "app/core/requestledger.h"
+#include "core/requestledger.h"
 #include "pages/gateway/core/gatewayrules.h"
 #include "pages/page.h"
 #include "worker/records.h"

@@ -11,7 +11,7 @@
 // show the names of the files the device holds, and set the rows after a
 // save.
 
-#include "app/core/requestledger.h"
+#include "core/requestledger.h"
 #include "pages/general/core/certificatefiles.h"
 
 #include <QList>

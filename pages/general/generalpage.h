@@ -9,7 +9,7 @@
 // starts the reads of the RK44-P4 and serial-gateway pages, whose records
 // those pages show.
 
-#include "app/core/requestledger.h"
+#include "core/requestledger.h"
 #include "pages/general/certificaterows.h"
 #include "pages/page.h"
 #include "worker/records.h"

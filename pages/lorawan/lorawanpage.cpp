@@ -1,6 +1,6 @@
 #include "lorawanpage.h"
 
-#include "app/core/reentrytable.h"
+#include "core/reentrytable.h"
 #include "dialogs/message.h"
 #include "dialogs/scrollintoview.h"
 #include "pages/lorawan/core/lorawanplans.h"

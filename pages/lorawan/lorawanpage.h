@@ -7,7 +7,7 @@
 // record fills the tabs of the last read index, except tabs whose changes
 // still wait for the sensor (NFC mode).
 
-#include "app/core/requestledger.h"
+#include "core/requestledger.h"
 #include "pages/page.h"
 #include "pages/lorawan/core/lorawanview.h"
 #include "worker/records.h"

@@ -1,6 +1,6 @@
 #include "configexport.h"
 
-#include "app/core/detachedrow.h"
+#include "core/detachedrow.h"
 #include "dialogs/filechooser.h"
 #include "dialogs/message.h"
 #include "link/savedfile.h"

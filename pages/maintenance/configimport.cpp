@@ -1,6 +1,6 @@
 #include "configimport.h"
 
-#include "app/core/reentrytable.h"
+#include "core/reentrytable.h"
 #include "dialogs/filechooser.h"
 #include "dialogs/message.h"
 #include "link/regularfile.h"

@@ -1,6 +1,6 @@
 #include "maintenancepage.h"
 
-#include "app/core/reentrytable.h"
+#include "core/reentrytable.h"
 #include "pages/maintenance/cloudrow.h"
 #include "pages/maintenance/configexport.h"
 #include "dialogs/filechooser.h"

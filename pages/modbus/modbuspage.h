@@ -13,7 +13,7 @@
 // always rows 1 to n. Row 1's frame is never hidden: an empty table hides
 // and disables row 1's data part instead, leaving its add and delete buttons.
 
-#include "app/core/requestledger.h"
+#include "core/requestledger.h"
 #include "pages/modbus/core/modbuschannels.h"
 #include "pages/page.h"
 #include "worker/records.h"

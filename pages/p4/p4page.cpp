@@ -3,7 +3,7 @@
 
 #include "pages/p4/p4page.h"
 
-#include "app/core/shellformat.h"
+#include "core/shellformat.h"
 #include "dialogs/bytelimitvalidator.h"
 #include "dialogs/scrollend.h"
 #include "dialogs/valuefield.h"

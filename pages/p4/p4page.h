@@ -11,7 +11,7 @@
 // The channel table of the Serial tab is P4ChannelRows; the row widgets only
 // show it, and every change the user makes to them goes through it.
 
-#include "app/core/requestledger.h"
+#include "core/requestledger.h"
 #include "pages/p4/core/p4channelrows.h"
 #include "pages/page.h"
 #include "worker/records.h"

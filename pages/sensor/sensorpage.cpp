@@ -1,6 +1,6 @@
 #include "sensorpage.h"
 
-#include "app/core/reentrytable.h"
+#include "core/reentrytable.h"
 #include "pages/formindex.h"
 #include "pages/pagehost.h"
 #include "pages/sensor/core/sensorrules.h"

@@ -1,6 +1,6 @@
 #include "statuspage.h"
 
-#include "app/core/reentrytable.h"
+#include "core/reentrytable.h"
 #include "link/timingpolicy.h"
 #include "pages/formindex.h"
 #include "pages/pagehost.h"

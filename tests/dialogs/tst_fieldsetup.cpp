@@ -1,7 +1,7 @@
 // The field values and input rules the main window gives its form at
 // construction: combo item data and validators, applied block by block.
 
-#include "app/core/fieldrules.h"
+#include "core/fieldrules.h"
 #include "app/fieldsetup.h"
 #include "pages/formindex.h"
 

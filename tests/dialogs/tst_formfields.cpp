@@ -2,7 +2,7 @@
 // Every field a row names must be in the form and take its rule; fields of
 // pages still to come may only be missing from the rules' own report.
 
-#include "app/core/fieldrules.h"
+#include "core/fieldrules.h"
 #include "app/fieldsetup.h"
 #include "pages/formindex.h"
 #include "mainform.h"

@@ -3,7 +3,7 @@
 
 #include "tests/support/animationclock.h"
 
-#include "app/core/reentrytable.h"
+#include "core/reentrytable.h"
 #include "dialogs/korvenaresources.h"
 #include "dialogs/passwordreentry.h"
 #include "dialogs/passwordverify.h"

@@ -1,12 +1,20 @@
 #!/usr/bin/env python3
 """Fails on any include that points up the layers.
 
-The device link (link/) is the bottom: it includes nothing of the worker, the
-application, the dialogs, the forms or the pages. The worker (worker/) builds
-on the link only. An include is read as written: "area/file.h" names its
-area; a bare "file.h" is the including file's own folder when the file is
-there, and otherwise whatever folder the build's include path would find it
-in."""
+The folders are layers, each building only on the ones below it:
+
+    app/      the main window, its start-up and its name-bound slots
+    pages/    the feature pages (with their widget-free halves, pages/*/core/)
+    forms/    the main window's and the sensor's generated forms
+    dialogs/  dialogs, small widgets and delegates
+    core/     the window's widget-free rules
+    worker/   the device worker and its dispatcher
+    link/     the device link
+
+An include is read as written: "area/file.h" names its area; a bare "file.h"
+is the including file's own folder when the file is there, and otherwise
+whatever folder the build's include path would find it in. A file may include
+its own layer and the layers below it, never one above."""
 
 import os
 import re
@@ -15,11 +23,8 @@ import sys
 ROOT = os.path.normpath(sys.argv[1] if len(sys.argv) > 1 else
                         os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
-# Area -> the areas above it, which it must not include.
-FORBIDDEN = {
-    "link": {"worker", "app", "dialogs", "forms", "pages"},
-    "worker": {"app", "dialogs", "forms", "pages"},
-}
+# Top to bottom.
+LAYERS = ["app", "pages", "forms", "dialogs", "core", "worker", "link"]
 # Folders a bare include may come from through the include path.
 SEARCHED = ["dialogs"]
 SOURCE = re.compile(r"\.(h|hpp|cpp|cc)$")
@@ -39,7 +44,8 @@ def area_of(include, including_dir):
 
 def violations():
     found = []
-    for area, above in sorted(FORBIDDEN.items()):
+    for level, area in enumerate(LAYERS):
+        above = set(LAYERS[:level])
         for folder, _, files in sorted(os.walk(os.path.join(ROOT, area))):
             for name in sorted(files):
                 if not SOURCE.search(name):
@@ -56,37 +62,13 @@ def violations():
     return found
 
 
-# A page reaches the window through PageHost and its form only; the window's
-# own header is for the name-bound forwarders (<page>slots.cpp), which define
-# korvenaMain's slots and the page's rows of the connection set.
-WINDOW_HEADER = "app/korvenamain.h"
-
-
-def window_header_users():
-    found = []
-    for folder, _, files in sorted(os.walk(os.path.join(ROOT, "pages"))):
-        for name in sorted(files):
-            if not SOURCE.search(name) or name.endswith("slots.cpp"):
-                continue
-            path = os.path.join(folder, name)
-            with open(path, encoding="utf-8", errors="replace") as f:
-                text = f.read()
-            for match in INCLUDE.finditer(text):
-                if match.group(1) == WINDOW_HEADER:
-                    line = text.count("\n", 0, match.start()) + 1
-                    found.append("%s:%d: a page file includes %s (only <page>slots.cpp may)"
-                                 % (os.path.relpath(path, ROOT), line, WINDOW_HEADER))
-    return found
-
-
 def main():
-    found = violations() + window_header_users()
+    found = violations()
     if found:
-        print("Includes that point up the layers, or pages that include the window:")
+        print("Includes that point up the layers (%s, top to bottom):" % " > ".join(LAYERS))
         print("\n".join(found))
         return 1
-    print("no include points up the layers (%s); under pages/ only the slots files include %s" % (", ".join(
-        "%s/ uses none of %s" % (a, ", ".join(sorted(b))) for a, b in sorted(FORBIDDEN.items())), WINDOW_HEADER))
+    print("no include points up the layers (%s, top to bottom)" % " > ".join(LAYERS))
     return 0
 
 

@@ -6,7 +6,7 @@
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
-#include "app/core/windowfit.h"
+#include "core/windowfit.h"
 #include "dialogs/filechooser.h"
 #include "dialogs/message.h"
 #include "dialogs/scrollintoview.h"

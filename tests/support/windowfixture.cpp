@@ -4,7 +4,7 @@
 #include "windowprobe.h"
 #include "workeridle.h"
 
-#include "app/core/windowfit.h"
+#include "core/windowfit.h"
 #include "dialogs/korvenaresources.h"
 #include "dialogs/serialportsetting.h"
 #include "worker/dvpthread.h"

@@ -1,6 +1,6 @@
 #include "pages/commandeditor/core/editorfields.h"
 
-#include "app/core/editfields.h"
+#include "core/editfields.h"
 #include "pages/commandeditor/core/editorlists.h"
 #include "pages/commandeditor/core/editorsave.h"
 #include "worker/commandcodec.h"

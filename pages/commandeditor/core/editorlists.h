@@ -5,7 +5,7 @@
 // the triggers, the comparisons of a Modbus channel, the filter of the
 // message texts and the local-time hint beside the time condition.
 
-#include "app/core/deviceprofile.h"
+#include "core/deviceprofile.h"
 
 #include <QDate>
 #include <QString>

@@ -9,7 +9,7 @@
 // device does not have, is refused. Opening a file stays lenient; the list
 // is judged only when it is about to go out.
 
-#include "app/core/deviceprofile.h"
+#include "core/deviceprofile.h"
 #include "pages/commandeditor/core/editorsave.h"
 
 #include <QSet>

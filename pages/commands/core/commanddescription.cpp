@@ -1,6 +1,6 @@
 #include "pages/commands/core/commanddescription.h"
 
-#include "app/core/shellformat.h"
+#include "core/shellformat.h"
 #include "pages/commands/core/commandmap.h"
 #include "worker/commandcodec.h"
 

@@ -5,7 +5,7 @@
 // and what a device profile changes on the page (data-rate items, the
 // working-mode items, the rows the model does without).
 
-#include "app/core/deviceprofile.h"
+#include "core/deviceprofile.h"
 #include "worker/records.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "configcheck.h"
 
-#include "app/core/shellformat.h"
+#include "core/shellformat.h"
 #include "pages/lorawan/core/lorawanplans.h"
 #include "pages/lorawan/core/lorawansave.h"
 #include "pages/lorawan/core/lorawanview.h"

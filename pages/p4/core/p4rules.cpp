@@ -1,6 +1,6 @@
 #include "pages/p4/core/p4rules.h"
 
-#include "app/core/shellformat.h"
+#include "core/shellformat.h"
 #include "pages/general/core/saverules.h"
 
 #include <QCoreApplication>

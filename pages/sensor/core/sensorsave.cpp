@@ -1,6 +1,6 @@
 #include "pages/sensor/core/sensorsave.h"
 
-#include "app/core/editfields.h"
+#include "core/editfields.h"
 #include "pages/sensor/core/sensorlimits.h"
 #include "pages/sensor/core/sensornumbers.h"
 #include "pages/sensor/core/sensorsettingsview.h"

@@ -1,6 +1,6 @@
 #include "pages/sensor/core/sensorstatusview.h"
 
-#include "app/core/shellformat.h"
+#include "core/shellformat.h"
 
 #include <QCoreApplication>
 

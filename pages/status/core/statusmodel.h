@@ -9,7 +9,7 @@
 // on a page (currentApplicationMode) is taken over from the previous profile,
 // because no record carries it.
 
-#include "app/core/deviceprofile.h"
+#include "core/deviceprofile.h"
 #include "worker/records.h"
 
 #include <QString>

@@ -11,7 +11,7 @@
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
-#include "app/core/windowfit.h"
+#include "core/windowfit.h"
 #include "dialogs/waitingwnd.h"
 #include "worker/records.h"
 

@@ -1,6 +1,6 @@
 // Every described edit of every settings page, tried through the real
 // window against the simulator, its limits taken from the same descriptions
-// the worker encodes with (app/core/editfields.h): a value one past what the
+// the worker encodes with (core/editfields.h): a value one past what the
 // device holds is refused at Save with a notice and nothing sent (shown by
 // a marker request), and a text at its byte limit (in characters of several
 // bytes where the encoding allows) is saved and reads back exactly from the
@@ -9,7 +9,7 @@
 #include "tests/support/typing.h"
 #include "tests/support/windowfixture.h"
 
-#include "app/core/editfields.h"
+#include "core/editfields.h"
 #include "link/timingpolicy.h"
 
 #include <QLineEdit>

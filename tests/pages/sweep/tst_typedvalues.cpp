@@ -19,7 +19,7 @@
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
-#include "app/core/editfields.h"
+#include "core/editfields.h"
 #include "dialogs/passwordverify.h"
 #include "dialogs/refusalnotice.h"
 #include "link/parameterids.h"

@@ -1,4 +1,4 @@
-#include "app/core/readingorder.h"
+#include "core/readingorder.h"
 
 #include <algorithm>
 

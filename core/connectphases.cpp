@@ -1,4 +1,4 @@
-#include "app/core/connectphases.h"
+#include "core/connectphases.h"
 
 #include "worker/records.h"
 

@@ -1,4 +1,4 @@
-#include "app/core/windowfit.h"
+#include "core/windowfit.h"
 
 #include <QtGlobal>
 

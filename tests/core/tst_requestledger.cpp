@@ -3,7 +3,7 @@
 // earlier connection's requests, and a connection that goes with requests
 // still waiting.
 
-#include "app/core/requestledger.h"
+#include "core/requestledger.h"
 #include "worker/records.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "app/core/shellformat.h"
+#include "core/shellformat.h"
 
 #include <QStringList>
 

@@ -2,10 +2,10 @@
 // port list's order, the settings keys built from a device, and the two text
 // helpers.
 
-#include "app/core/connectphases.h"
-#include "app/core/errorreports.h"
-#include "app/core/portorder.h"
-#include "app/core/shellformat.h"
+#include "core/connectphases.h"
+#include "core/errorreports.h"
+#include "core/portorder.h"
+#include "core/shellformat.h"
 #include "worker/records.h"
 
 #include <QTest>

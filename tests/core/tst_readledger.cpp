@@ -2,7 +2,7 @@
 // read fills by its kind and tab, unfilled while it runs and after it failed,
 // and a new connection that forgets them all.
 
-#include "app/core/readledger.h"
+#include "core/readledger.h"
 #include "worker/records.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "app/core/portorder.h"
+#include "core/portorder.h"
 
 #include <utility>
 

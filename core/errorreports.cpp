@@ -1,4 +1,4 @@
-#include "app/core/errorreports.h"
+#include "core/errorreports.h"
 
 #include "worker/records.h"
 

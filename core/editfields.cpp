@@ -1,6 +1,6 @@
-#include "app/core/editfields.h"
+#include "core/editfields.h"
 
-#include "app/core/rangenotice.h"
+#include "core/rangenotice.h"
 #include "worker/describedvalues.h"
 
 namespace EditFields {

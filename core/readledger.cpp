@@ -1,4 +1,4 @@
-#include "app/core/readledger.h"
+#include "core/readledger.h"
 
 #include "worker/records.h"
 

@@ -3,9 +3,9 @@
 // they come key by key or in one paste, and a range notice that says what
 // is wrong with a number inside its range.
 
-#include "app/core/editfields.h"
-#include "app/core/rangenotice.h"
-#include "app/core/typedtext.h"
+#include "core/editfields.h"
+#include "core/rangenotice.h"
+#include "core/typedtext.h"
 #include "link/dottedaddress.h"
 
 #include <QtTest>

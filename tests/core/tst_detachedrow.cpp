@@ -3,7 +3,7 @@
 // goes, and the set's entry then holds the new row; a set that was never made,
 // or that was removed or made again meanwhile, gets no second row.
 
-#include "app/core/detachedrow.h"
+#include "core/detachedrow.h"
 
 #include <QObject>
 #include <QtTest>

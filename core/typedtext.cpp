@@ -1,4 +1,4 @@
-#include "app/core/typedtext.h"
+#include "core/typedtext.h"
 
 #include <QTextBoundaryFinder>
 

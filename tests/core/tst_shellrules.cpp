@@ -2,13 +2,13 @@
 // password re-entry table, the reader port and the default password setting,
 // the file dialogs' filter lists, the keyboard's reading order.
 
-#include "app/core/fieldrules.h"
-#include "app/core/filefilters.h"
-#include "app/core/readingorder.h"
-#include "app/core/windowfit.h"
+#include "core/fieldrules.h"
+#include "core/filefilters.h"
+#include "core/readingorder.h"
+#include "core/windowfit.h"
 #include "link/serialinfo.h"
-#include "app/core/nfcreaderport.h"
-#include "app/core/reentrytable.h"
+#include "core/nfcreaderport.h"
+#include "core/reentrytable.h"
 
 #include <QRegExp>
 #include <QSet>

@@ -3,7 +3,7 @@
 // others, a name used twice, overloaded and longer signals, default
 // arguments, the owner itself, a slot without an object).
 
-#include "app/core/namedslots.h"
+#include "core/namedslots.h"
 
 #include <QtTest>
 

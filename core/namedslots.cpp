@@ -1,4 +1,4 @@
-#include "app/core/namedslots.h"
+#include "core/namedslots.h"
 
 #include <QHash>
 #include <QMetaMethod>

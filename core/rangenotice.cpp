@@ -1,4 +1,4 @@
-#include "app/core/rangenotice.h"
+#include "core/rangenotice.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "app/core/requestledger.h"
+#include "core/requestledger.h"
 
 #include <utility>
 

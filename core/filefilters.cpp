@@ -1,4 +1,4 @@
-#include "app/core/filefilters.h"
+#include "core/filefilters.h"
 
 #include <QStringList>
 
