@@ -18,6 +18,7 @@
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
 #include "link/timingpolicy.h"
+#include "pages/useredits.h"
 #include "pages/commandeditor/commandeditorpage.h"
 #include "pages/commands/commandspage.h"
 #include "pages/formindex.h"
@@ -119,6 +120,9 @@ korvenaMain::korvenaMain(QWidget *parent)
         [this] { return lorawanPage->collectFixedPlan(); },
         [this] { return sensorPage->collectForExport(); },
         [this] { return detachRequests(); },
+        [this] { p4Page->readAllTabs(); },
+        [this] { lorawanPage->readAllTabs(); },
+        [this] { sensorPage->readSettings(); },
     });
 
     // pages/maintenance/: the configuration import
@@ -326,6 +330,8 @@ const DeviceProfile &korvenaMain::profile() const
 
 void korvenaMain::setProfile(const DeviceProfile &profile)
 {
+    // The pages set their widgets up for the device, not for the user.
+    UserEdits::ProgramChange program;
     deviceProfile = profile;
     for (Page *page : qAsConst(pages))
         page->applyProfile(deviceProfile);
@@ -356,6 +362,7 @@ QTimer *korvenaMain::pageTimer(PageTimer timer)
 
 void korvenaMain::openMenuPage(int stackIndex, const QString &menuFrame)
 {
+    UserEdits::ProgramChange program;
     statusRefreshTimer->stop();
     rs232StatusTimer->stop();
     ui->stackedWidget->setCurrentIndex(stackIndex);

@@ -5,6 +5,7 @@
 // touches nothing else of the window.
 
 #include "app/core/deviceprofile.h"
+#include "app/core/readbaseline.h"
 #include "app/core/readledger.h"
 #include "worker/records.h"
 
@@ -50,6 +51,9 @@ struct PageShared {
     // Which parts of the settings pages show what the device holds; the
     // window feeds it the worker's request starts and ends.
     ReadLedger readLedger;
+    // What the pages read of each part, as request values: what a save or
+    // an export sends for every value the user did not change.
+    ReadBaseline readBaseline;
 };
 
 class PageHost

@@ -308,12 +308,12 @@ void dvpThread::kindReadGeneral(const QVariantList &)
         uint32_t keepAlive = 0;
         if (failed(qdvp->dvp_get_keepalive_interval(&keepAlive), tr("Keep Alive Interval")))
             return;
-        gdi.keepAliveInterval = QString::number(qint32(keepAlive));
+        gdi.keepAliveInterval = SettingFields::row("keepAliveInterval").field.requestText(keepAlive);
 
         uint32_t reporting = 0;
         if (failed(qdvp->dvp_get_report_interval(&reporting), tr("Reporting Interval")))
             return;
-        gdi.reportingInterval = QString::number(qint32(reporting));
+        gdi.reportingInterval = SettingFields::row("reportingInterval").field.requestText(reporting);
 
         QByteArray apn, apnUser, apnPwd;
         // Not reported on its own; a failure leaves the page unfilled.
@@ -348,7 +348,7 @@ void dvpThread::kindReadGeneral(const QVariantList &)
         uint32_t reporting = 0;
         if (failed(qdvp->dvp_get_report_interval(&reporting), tr("Reporting Interval")))
             return;
-        gdi.reportingInterval = QString::number(qint32(reporting));
+        gdi.reportingInterval = SettingFields::row("reportingInterval").field.requestText(reporting);
     } else {
         QByteArray pin;
         noteRead(qdvp->dvp_get_pin_code(&pin));
@@ -362,7 +362,7 @@ void dvpThread::kindReadGeneral(const QVariantList &)
     uint32_t collect = 0;
     if (failed(qdvp->dvp_get_collect_interval(&collect), tr("Data Polling Interval")))
         return;
-    gdi.dataCollectInterval = int(collect);
+    gdi.dataCollectInterval = collect;
 
     if (supportSms && !hasReportInterval) {
         QByteArray centre;

@@ -213,7 +213,7 @@ void fillRecord(GET_LORA_GENGERAL_INFO &r, const QByteArray &image, const QByteA
     for (int i = 0; i < ListedChannels; ++i) {
         const int at = table + i * ChannelSlotSize;
         if (allValid(valid, at, 4))
-            r.*(kFreMembers[i]) = QString::number(qFromLittleEndian<qint32>(regs + at));
+            r.*(kFreMembers[i]) = ChannelFrequencyField.decode(image.mid(at, 4)).toString();
     }
     const int words = maskWordsAddress(layout);
     for (int i = 0; i < 5; ++i) {

@@ -249,6 +249,56 @@ const RequestField &calibrationValueField()
     return kCalibrationField;
 }
 
+QVariantMap readValues(const GET_DEVICE_SETTING_INFO &record, const QString &productpn)
+{
+    QVariantMap m;
+    auto put = [&m](const char *key, const QString &text) {
+        if (!text.isEmpty())
+            m.insert(QLatin1String(key), text);
+    };
+    put("reportingInterval", record.reportingInterval);
+    put("screenAutoSleep", record.screenAutoSleep);
+    put("thresholdDataCollectInterval", record.thresholdDataCollectInterval);
+    put("abnormalEnable", record.abnormal.enable);
+    put("abnormalRange", record.abnormal.range);
+    put("abnormalValue", record.abnormal.value);
+    put("thresholdMode", record.threshold.mode);
+    put("thresholdEnable", record.threshold.enable);
+    put("thresholdGreater", record.threshold.greater);
+    put("thresholdLess", record.threshold.less);
+    put("thresholdGreater2", record.threshold.greater2);
+    put("thresholdLess2", record.threshold.less2);
+    put("thresholdContinue", record.threshold.continueTime);
+    put("thresholdLock", record.threshold.lockTime);
+    put("autoReport", record.autoReport);
+    put("allowCalibration", record.allowCalibration);
+    put("tempCalibration", record.tempCalibration);
+    put("humiCalibration", record.humiCalibration);
+
+    const QByteArray &block = record.settingsBlock;
+    if (block.size() < Size)
+        return m;
+    m.insert(QStringLiteral("tempUint"), kSwitchField.field.decode(block.mid(TempUnit, 1)));
+    for (const SlotFill &f : planFor(productpn).slotFills) {
+        const int base = SlotSize * f.slot;
+        const struct {
+            const Source &source;
+            int offset;
+            const RequestField &as;
+        } fields[] = {
+            {f.collect, base + CollectEnable, kSwitchField},
+            {f.enable, base + CalibrationEnable, kSwitchField},
+            {f.value, base + Calibration, kCalibrationField},
+            {f.value2, base + SecondCalibration, kCalibrationField},
+        };
+        for (const auto &field : fields) {
+            if (field.source.key)
+                m.insert(QLatin1String(field.source.key), field.as.field.decode(block.mid(field.offset, field.as.field.bytes())));
+        }
+    }
+    return m;
+}
+
 qint64 deviceUnits(const QVariantMap &request, const char *key)
 {
     const RequestField *f = requestField(QLatin1String(key));
@@ -277,9 +327,10 @@ const char *misfit(const QVariantMap &request, const QVector<Step> &steps, const
     return nullptr;
 }
 
-QByteArray encodeBlock(const QVariantMap &request, const ModelPlan &plan)
+QByteArray encodeBlock(const QVariantMap &request, const ModelPlan &plan, const QByteArray &base)
 {
-    QByteArray block(Size, '\0');
+    QByteArray block = base.left(Size);
+    block.append(QByteArray(Size - block.size(), '\0'));
     const std::optional<qint64> unit = requestField(QStringLiteral("tempUint"))->field.units(request.value(QStringLiteral("tempUint")));
     if (!unit)
         return QByteArray();

@@ -25,4 +25,6 @@ void korvenaMain::on_exportConfig_btn_clicked() { maintenancePage->configExport(
 void MaintenancePage::addWorkerRows(WorkerRows &rows)
 {
     rows.fromWorker(&dvpThread::upgradeProgress, &korvenaMain::onUpgradePregressChanged);
+    exporter->forgetPending();
+    rows.fromWorker(&dvpThread::requestDone, exporter, &ConfigExport::requestDone);
 }

@@ -46,6 +46,8 @@ public:
     // The General menu entry for an RK44-P4: shows the page and reads all
     // four tabs.
     void openPage();
+    // Reads every tab without showing the page (the configuration export).
+    void readAllTabs();
 
     // on_tabWidget_4_tabBarClicked: reads the clicked tab, also the current one.
     void readTab(int index);
@@ -95,6 +97,13 @@ private:
     enum class Delivery { Send, Collect };
 
     // Widgets of one channel row.
+    // The read part (ReadLedger) of a tab.
+    static unsigned partOf(int tab);
+    // The channel table as the serial tab's last read brought it: a table
+    // added to or cut since is checked whole.
+    QVariantList readChannelRows;
+    // Every row widget a user edits the channel table with.
+    QVector<QWidget *> channelRowWidgets() const;
     struct ChannelRow {
         QFrame *frame = nullptr;
         QComboBox *id = nullptr;
@@ -136,6 +145,9 @@ private:
     bool deliver(Delivery delivery, const QVariantMap &map, const QString &exportKey, unsigned part);
     void attention(const QString &text);
     bool inView(const QWidget *widget) const;
+    // Whether the user changed a widget since its tab was read (a widget of
+    // no tab counts as changed).
+    static bool changed(const QWidget *widget);
 
     // The channel rows: the model's state shown on the widgets (with their
     // signals held, so that showing never runs a row slot), and the row slots.

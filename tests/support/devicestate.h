@@ -1,0 +1,29 @@
+#pragma once
+
+// A simulated device holding a random state within the descriptions of
+// what it holds (link/devicefield.h): the widest numbers, the ends of the
+// ranges, list values no page lists, texts of several-byte characters that
+// fill their fields, hidden rows' values, the LoRaWAN registers and channel
+// plan, the cloud and serial-port blocks, the sensor settings and rule.
+// What the read-baseline sweep plants before the pages read it.
+//
+// Live values, identities, passwords, certificates, commands and the
+// LoRaWAN region stay as the simulator made them: no page writes them.
+
+#include <QRandomGenerator>
+#include <QString>
+
+class CabledDevice;
+class SensorImage;
+
+namespace DeviceState {
+
+// The settings a cabled device keeps, each drawn anew (textForm: the
+// device's server addresses are texts, protocol version above 18; d4Rule:
+// its threshold rule is in the RK44-D4's layout).
+void plantCabled(CabledDevice *device, bool textForm, bool d4Rule, QRandomGenerator &random);
+
+// The settings of a sensor's parameter image (the CRC is left to the caller).
+void plantSensor(SensorImage &image, QRandomGenerator &random);
+
+} // namespace DeviceState

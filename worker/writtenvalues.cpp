@@ -1,0 +1,82 @@
+#include "worker/writtenvalues.h"
+
+#include "link/parameterids.h"
+#include "worker/records.h"
+#include "worker/sensorsettings.h"
+
+#include <algorithm>
+
+namespace WrittenValues {
+
+namespace {
+
+const char kFahrenheit[] =
+    "the sensor keeps each temperature in tenths of a degree Celsius and, beside it, of a degree Fahrenheit; the "
+    "page shows one unit and writes the other as its conversion";
+
+const QVector<Derived> kDerived = {
+    {ACCESS_WRITE_SENSOR_SETTINGS, "thresholdGreater2", "thresholdGreater", kFahrenheit},
+    {ACCESS_WRITE_SENSOR_SETTINGS, "thresholdLess2", "thresholdLess", kFahrenheit},
+    {ACCESS_WRITE_SENSOR_SETTINGS, "calibrationTempValue2", "calibrationTempValue", kFahrenheit},
+    {ACCESS_WRITE_SENSOR_SETTINGS, "calibrationSVValue2", "calibrationSVValue", kFahrenheit},
+    {ACCESS_WRITE_SENSOR_SETTINGS, "thresholdDataCollectInterval", "reportingInterval",
+     "while the threshold rows hide their collecting interval, the sensor collects at its reporting interval"},
+    {ACCESS_WRITE_SERIAL, "regularlyReportTime", "reportingInterval",
+     "a serial gateway's Basic tab has no regular report time of its own: with SMS it reports regularly at its "
+     "reporting interval"},
+};
+
+const char kSwitchOn[] =
+    "the plan of the model has no switch for it on the page: the sensor takes the reading whenever it runs, so "
+    "the write sets the switch on";
+
+} // namespace
+
+const QVector<Derived> &derived()
+{
+    return kDerived;
+}
+
+const char *sourceOf(int kind, const QString &key)
+{
+    for (const Derived &d : kDerived) {
+        if (d.kind == kind && key == QLatin1String(d.key))
+            return d.source;
+    }
+    return nullptr;
+}
+
+QVector<Fixed> fixedSensorBytes(const QString &productpn)
+{
+    using namespace SensorSettingsBlock;
+    QVector<Fixed> out;
+    const SensorSettings::ModelPlan &plan = SensorSettings::planFor(productpn);
+    for (const SensorSettings::SlotFill &fill : plan.slotFills) {
+        const int base = SlotSize * fill.slot;
+        if (!fill.collect.key)
+            out.append({"sensor settings block: a slot's collection switch", base + CollectEnable,
+                        fill.collect.constant, kSwitchOn});
+        if (!fill.enable.key)
+            out.append({"sensor settings block: a slot's calibration switch", base + CalibrationEnable,
+                        fill.enable.constant, kSwitchOn});
+    }
+    return out;
+}
+
+const QVector<Fixed> &fixed()
+{
+    static const QVector<Fixed> all = [] {
+        QVector<Fixed> rows;
+        for (const SensorSettings::ModelPlan &plan : SensorSettings::modelPlans()) {
+            const QString name = plan.contains.isEmpty() ? QString() : QLatin1String(plan.contains.first());
+            for (const Fixed &f : fixedSensorBytes(name)) {
+                if (std::none_of(rows.begin(), rows.end(), [&f](const Fixed &r) { return r.offset == f.offset; }))
+                    rows.append(f);
+            }
+        }
+        return rows;
+    }();
+    return all;
+}
+
+} // namespace WrittenValues
