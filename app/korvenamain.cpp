@@ -112,6 +112,11 @@ korvenaMain::korvenaMain(QWidget *parent)
     });
 
     maintenancePage = addPage(new MaintenancePage(*ui, *this, this));
+    // The reads an export or an import of a configuration makes first.
+    const auto partReads = [this] {
+        return PartReader::Reads{[this] { p4Page->readAllTabs(); }, [this] { lorawanPage->readAllTabs(); },
+                                 [this] { sensorPage->readSettings(); }};
+    };
     // The configuration export reaches the other pages' collections here.
     maintenancePage->configExport()->setSources({
         [this] { return p4Page->collectForExport(); },
@@ -120,13 +125,12 @@ korvenaMain::korvenaMain(QWidget *parent)
         [this] { return lorawanPage->collectFixedPlan(); },
         [this] { return sensorPage->collectForExport(); },
         [this] { return detachRequests(); },
-        [this] { p4Page->readAllTabs(); },
-        [this] { lorawanPage->readAllTabs(); },
-        [this] { sensorPage->readSettings(); },
+        partReads(),
     });
 
     // pages/maintenance/: the configuration import
     configImport = addPage(new ConfigImport(*ui, *this, this));
+    configImport->setReads(partReads());
 
     setUpPages(Page::SensorFormStep);
     // Every widget of both forms exists now; the pages resolve their tables

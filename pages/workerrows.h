@@ -24,6 +24,7 @@
 #include <QVector>
 
 #include <functional>
+#include <type_traits>
 
 class dvpThread;
 class korvenaMain;
@@ -55,7 +56,10 @@ public:
     {
         made.append(QObject::connect(worker, signal, receiver, [receiver, slot](auto &&...report) {
             UserEdits::ProgramChange program;
-            std::invoke(slot, receiver, report...);
+            if constexpr (std::is_member_function_pointer_v<Slot>)
+                std::invoke(slot, receiver, report...);
+            else
+                slot(report...);
         }));
         addReceiver(receiver);
     }

@@ -252,7 +252,11 @@ bool dvpThread::writeCloudBlockRefused(int mode, const QVariantMap &map, bool te
     switch (mode) {
     case CLOUD_MODE_TCP:
     case CLOUD_MODE_UDP: {
-        const QByteArray block = serverBlock(map, textForm);
+        // What the keys do not cover stays the device's own.
+        QByteArray held;
+        if (refused(qdvp->dvp_get_server_settings(&held), tr("Server Settings")))
+            return true;
+        const QByteArray block = serverBlock(map, textForm, held);
         if (block.isEmpty())
             return refused(1, tr("Server Settings"));
         // The description is judged like every other setting: a refused one
@@ -262,7 +266,11 @@ bool dvpThread::writeCloudBlockRefused(int mode, const QVariantMap &map, bool te
         return refused(qdvp->dvp_set_server_settings(block), tr("Server Settings"));
     }
     case CLOUD_MODE_MQTT: {
-        QByteArray block = mqttBlock(map);
+        QByteArray held;
+        if (refused(qdvp->dvp_get_mqtt_settings(&held), tr("MQTT Settings")))
+            return true;
+        QByteArray block = mqttBlock(map, held);
+        wipe(held);
         if (block.isEmpty())
             return refused(1, tr("MQTT Settings"));
         const int result = qdvp->dvp_set_mqtt_settings(block);
@@ -276,7 +284,11 @@ bool dvpThread::writeCloudBlockRefused(int mode, const QVariantMap &map, bool te
                            uint32_t(SettingFields::integer(map, "keepAliveInterval").value_or(0))),
                        tr("Keep Alive Interval"));
     case CLOUD_MODE_ALIYUN: {
-        QByteArray block = aliyunBlock(map);
+        QByteArray held;
+        if (refused(qdvp->dvp_get_aliyun_settings(&held), tr("Aliyun Settings")))
+            return true;
+        QByteArray block = aliyunBlock(map, held);
+        wipe(held);
         if (block.isEmpty())
             return refused(1, tr("Aliyun Settings"));
         const int result = qdvp->dvp_set_aliyun_settings(block);
@@ -364,7 +376,8 @@ void dvpThread::kindReadGeneral(const QVariantList &)
         return;
     gdi.dataCollectInterval = collect;
 
-    if (supportSms && !hasReportInterval) {
+    // Read whenever the write sends them, so that the page has the device's own.
+    if (supportSms) {
         QByteArray centre;
         if (failed(qdvp->dvp_get_sms_center_number(&centre), tr("SMS center number")))
             return;

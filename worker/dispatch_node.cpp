@@ -294,7 +294,9 @@ void dvpThread::kindReadP4Page(const QVariantList &list)
             }
             if (def.inUse == 0)
                 continue;
-            rows.append(ChannelTable::rowMap(rows.size(), n, def, ChannelTable::DecimalPlaces::Zero));
+            // With the decimal places the page does not show: a table saved
+            // as read keeps them.
+            rows.append(ChannelTable::rowMap(rows.size(), n, def, ChannelTable::DecimalPlaces::FromRow));
         }
         record.channelData = rows;
     }

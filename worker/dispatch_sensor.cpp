@@ -81,6 +81,7 @@ void dvpThread::kindReadSensorSettings(const QVariantList &)
         record.allowCalibration = QString::number(calibration.tempEnable);
         record.tempCalibration = QString::number(calibration.temp);
         record.humiCalibration = QString::number(calibration.humi);
+        record.humiCalibrationEnable = QString::number(calibration.humiEnable);
     }
     emit getDeviceSettingStatus(record);
 }
@@ -147,7 +148,11 @@ void dvpThread::kindWriteSensorSettings(const QVariantList &list)
             TempHumiCalibration calibration;
             calibration.tempEnable = uint8_t(units(m, "allowCalibration"));
             calibration.temp = int16_t(units(m, "tempCalibration"));
-            calibration.humiEnable = calibration.tempEnable;
+            // One box on the page switches both; a map that names the
+            // humidity's own switch keeps it.
+            calibration.humiEnable = m.contains(QStringLiteral("humiCalibrationEnable"))
+                ? uint8_t(units(m, "humiCalibrationEnable"))
+                : calibration.tempEnable;
             calibration.humi = int16_t(units(m, "humiCalibration"));
             result = qdvp->dvp_set_temp_humi_calibration(calibration);
             desc = tr("Calibration");

@@ -432,6 +432,8 @@ struct GET_DEVICE_SETTING_INFO {
     QString allowCalibration;
     QString tempCalibration;
     QString humiCalibration;
+    // The humidity calibration's own switch (the page's one box sets both).
+    QString humiCalibrationEnable;
     // The settings block as the sensor holds it (empty from a read that did
     // not bring it): what a save writes back of every slot the user did not
     // change.

@@ -33,21 +33,23 @@ const QVector<CalibrationRead> kCalibrationReads = {
     {"calibrationPAR", &GET_DEVICE_SETTING_INFO::calibrationPAR, 0, 0, kTenths, false},
 };
 
-// The collection switches: member, slot, slot on the HB models.
+// The collection switches: request key (the record member's name), member,
+// slot, slot on the HB models.
 struct CollectRead {
+    const char *key;
     QString GET_DEVICE_SETTING_INFO::*member;
     int slot;
     int hbSlot;
 };
 const CollectRead kCollectReads[] = {
-    {&GET_DEVICE_SETTING_INFO::dataCollectionTemp, 0, 0},
-    {&GET_DEVICE_SETTING_INFO::dataCollectionHumi, 1, 1},
-    {&GET_DEVICE_SETTING_INFO::dataCollectionActivity, 2, 2},
-    {&GET_DEVICE_SETTING_INFO::dataCollectionIllumi, 0, 3},
-    {&GET_DEVICE_SETTING_INFO::dataCollectionCo2, 4, 4},
-    {&GET_DEVICE_SETTING_INFO::dataCollectionConductivity, 2, 2},
-    {&GET_DEVICE_SETTING_INFO::dataCollectionTVOC, 6, 6},
-    {&GET_DEVICE_SETTING_INFO::dataCollectionBarometric, 5, 5},
+    {"dataCollectionTemp", &GET_DEVICE_SETTING_INFO::dataCollectionTemp, 0, 0},
+    {"dataCollectionHumi", &GET_DEVICE_SETTING_INFO::dataCollectionHumi, 1, 1},
+    {"dataCollectionActivity", &GET_DEVICE_SETTING_INFO::dataCollectionActivity, 2, 2},
+    {"dataCollectionIllumi", &GET_DEVICE_SETTING_INFO::dataCollectionIllumi, 0, 3},
+    {"dataCollectionCo2", &GET_DEVICE_SETTING_INFO::dataCollectionCo2, 4, 4},
+    {"dataCollectionConductivity", &GET_DEVICE_SETTING_INFO::dataCollectionConductivity, 2, 2},
+    {"dataCollectionTVOC", &GET_DEVICE_SETTING_INFO::dataCollectionTVOC, 6, 6},
+    {"dataCollectionBarometric", &GET_DEVICE_SETTING_INFO::dataCollectionBarometric, 5, 5},
 };
 
 constexpr Source kNone{nullptr, 0};
@@ -120,6 +122,7 @@ const QVector<RequestField> kRequestFields = {
     {"allowCalibration", QT_TRANSLATE_NOOP("dvpThread", "Calibration"), D::unsignedInt(1)},
     {"tempCalibration", QT_TRANSLATE_NOOP("dvpThread", "Temperature Calibration"), D::signedInt(2)},
     {"humiCalibration", QT_TRANSLATE_NOOP("dvpThread", "Humidity Calibration"), D::signedInt(2)},
+    {"humiCalibrationEnable", QT_TRANSLATE_NOOP("dvpThread", "Calibration"), D::unsignedInt(1)},
     {"screenAutoSleep", QT_TRANSLATE_NOOP("dvpThread", "Screen Auto Sleep"), D::unsignedInt(1)},
     {"thresholdDataCollectInterval", QT_TRANSLATE_NOOP("dvpThread", "Data Collect Interval"), D::unsignedInt(4)},
     {"abnormalEnable", QT_TRANSLATE_NOOP("dvpThread", "Abnormal Value Filter"), D::unsignedInt(1)},
@@ -160,7 +163,7 @@ QVector<const char *> stepKeys(Step step)
     case Step::AutoReport:
         return {"autoReport"};
     case Step::TempHumiCalibration:
-        return {"allowCalibration", "tempCalibration", "humiCalibration"};
+        return {"allowCalibration", "tempCalibration", "humiCalibration", "humiCalibrationEnable"};
     case Step::ScreenAutoSleep:
         return {"screenAutoSleep"};
     case Step::CollectInterval:
@@ -274,6 +277,7 @@ QVariantMap readValues(const GET_DEVICE_SETTING_INFO &record, const QString &pro
     put("allowCalibration", record.allowCalibration);
     put("tempCalibration", record.tempCalibration);
     put("humiCalibration", record.humiCalibration);
+    put("humiCalibrationEnable", record.humiCalibrationEnable);
 
     const QByteArray &block = record.settingsBlock;
     if (block.size() < Size)
@@ -295,6 +299,24 @@ QVariantMap readValues(const GET_DEVICE_SETTING_INFO &record, const QString &pro
             if (field.source.key)
                 m.insert(QLatin1String(field.source.key), field.as.field.decode(block.mid(field.offset, field.as.field.bytes())));
         }
+    }
+    // The keys the plan does not write, as the read shows them: a map keeps
+    // the sensor's own there too, which no write sends (an export holds
+    // them, and an import of it finds them the sensor's own).
+    const bool hb = productpn.contains(QLatin1String("HB"));
+    auto other = [&m, &block](const QString &key, int offset, const RequestField &as) {
+        if (!m.contains(key))
+            m.insert(key, as.field.decode(block.mid(offset, as.field.bytes())));
+    };
+    for (const CollectRead &c : kCollectReads)
+        other(QLatin1String(c.key), SlotSize * (hb ? c.hbSlot : c.slot) + CollectEnable, kSwitchField);
+    for (const CalibrationRead &c : kCalibrationReads) {
+        const int base = SlotSize * (hb ? c.hbSlot : c.slot);
+        const QString name = QLatin1String(c.name);
+        other(name + QLatin1String("Enable"), base + CalibrationEnable, kSwitchField);
+        other(name + QLatin1String("Value"), base + Calibration, kCalibrationField);
+        if (c.hasValue2)
+            other(name + QLatin1String("Value2"), base + SecondCalibration, kCalibrationField);
     }
     return m;
 }

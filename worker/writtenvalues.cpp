@@ -21,10 +21,16 @@ const QVector<Derived> kDerived = {
     {ACCESS_WRITE_SENSOR_SETTINGS, "calibrationSVValue2", "calibrationSVValue", kFahrenheit},
     {ACCESS_WRITE_SENSOR_SETTINGS, "thresholdDataCollectInterval", "reportingInterval",
      "while the threshold rows hide their collecting interval, the sensor collects at its reporting interval"},
+    {ACCESS_WRITE_SENSOR_SETTINGS, "humiCalibrationEnable", "allowCalibration",
+     "the RK44-D4's page has one box for its temperature and humidity calibration: the humidity's switch follows "
+     "it"},
     {ACCESS_WRITE_SERIAL, "regularlyReportTime", "reportingInterval",
      "a serial gateway's Basic tab has no regular report time of its own: with SMS it reports regularly at its "
      "reporting interval"},
 };
+
+const char kNoCalibration[] =
+    "the reading of the slot (the activity count) takes no calibration: the write sets its value to 0";
 
 const char kSwitchOn[] =
     "the plan of the model has no switch for it on the page: the sensor takes the reading whenever it runs, so "
@@ -59,6 +65,14 @@ QVector<Fixed> fixedSensorBytes(const QString &productpn)
         if (!fill.enable.key)
             out.append({"sensor settings block: a slot's calibration switch", base + CalibrationEnable,
                         fill.enable.constant, kSwitchOn});
+        if (!fill.value.key) {
+            // Little-endian, as the slot holds it.
+            const int v = fill.value.constant;
+            out.append({"sensor settings block: a slot's calibration value", base + Calibration, v & 0xff,
+                        kNoCalibration});
+            out.append({"sensor settings block: a slot's calibration value", base + Calibration + 1, (v >> 8) & 0xff,
+                        kNoCalibration});
+        }
     }
     return out;
 }

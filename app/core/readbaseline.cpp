@@ -23,17 +23,16 @@ QVariantMap ReadBaseline::merged(unsigned part, int writeKind, const QVariantMap
 QVariantMap ReadBaseline::merge(const QVariantMap &read, int writeKind, const QVariantMap &collected,
                                 const QSet<QString> &changed)
 {
-    QVariantMap out = collected;
-    for (auto it = out.begin(); it != out.end(); ++it) {
+    // Everything read goes back; over it, what the user changed, what follows
+    // from it, and what the read does not hold (passwords, the request's own
+    // keys).
+    QVariantMap out = read;
+    for (auto it = collected.begin(); it != collected.end(); ++it) {
         const QString &key = it.key();
-        if (changed.contains(key))
-            continue;
         const char *source = WrittenValues::sourceOf(writeKind, key);
-        if (source && changed.contains(QLatin1String(source)))
-            continue;
-        const auto held = read.constFind(key);
-        if (held != read.constEnd())
-            it.value() = *held;
+        const bool user = changed.contains(key) || (source && changed.contains(QLatin1String(source)));
+        if (user || !read.contains(key))
+            out.insert(key, it.value());
     }
     return out;
 }

@@ -39,10 +39,9 @@ public:
     void forget() { parts.clear(); }
 
     // What a save of the part sends as the request of kind writeKind: every
-    // key of collected (the page's request map from its widgets), with the
-    // read value for each key the user did not change (changed: the keys
-    // the user changed) and the collected one otherwise, and for a key the
-    // read did not bring.
+    // value read, with collected (the page's request map from its widgets)
+    // over it for each key the user changed (changed: those keys) or whose
+    // source the user changed, and for each key the read did not bring.
     QVariantMap merged(unsigned part, int writeKind, const QVariantMap &collected, const QSet<QString> &changed) const;
 
     // The same rule over a read map, for a caller that holds its own.

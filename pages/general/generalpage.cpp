@@ -433,7 +433,8 @@ void GeneralPage::receiveGeneral(const GET_GENGERAL_INFO &r)
         shown.analogHigh2 = r.osh2;
         host.setProfile(shown);
     }
-    partRead(ReadLedger::General, GeneralSave::readValues(r));
+    partRead(ReadLedger::General,
+             GeneralSave::readValues(r, host.shared().lastDeviceInfo.productName, host.profile().smsSupported));
     host.showBusy(false);
 }
 

@@ -43,6 +43,7 @@ ConfigExport::~ConfigExport() = default;
 void ConfigExport::setSources(Sources s)
 {
     sources = std::move(s);
+    reader.setReads(sources.reads);
 }
 
 ConfigExport::Outcome ConfigExport::run()
@@ -65,34 +66,18 @@ ConfigExport::Outcome ConfigExport::run()
     const ExportPlan::Steps steps = ExportPlan::steps(productName, host.profile().oemVersion);
     // Every value comes from the device: the parts no read has brought yet
     // are read first.
-    const unsigned needed = ExportPlan::partsCollected(steps);
-    const ReadLedger &ledger = host.shared().readLedger;
-    if (!steps.none() && !ledger.filled(needed)) {
-        readsRunning.clear();
-        auto read = [this, &ledger](unsigned parts, int kind, const std::function<void()> &source) {
-            if (parts == ReadLedger::NoPart || ledger.filled(parts) || !source)
-                return;
-            readsRunning.append(kind);
-            source();
-        };
-        const unsigned p4 = needed & (ReadLedger::P4Basic | ReadLedger::P4Serial | ReadLedger::P4Gpio | ReadLedger::P4Ai);
-        const unsigned lora = needed & (ReadLedger::LoraBasic | ReadLedger::LoraChannel);
-        read(p4, ACCESS_READ_P4_PAGE, sources.readP4);
-        read(lora, ACCESS_READ_LORAWAN, sources.readLorawan);
-        read(needed & ReadLedger::SensorSettings, ACCESS_READ_SENSOR_SETTINGS, sources.readDeviceSettings);
-        if (!readsRunning.isEmpty()) {
-            pendingPath = path;
-            host.showBusy(true);
-            outcome = Reading;
-            return Reading;
-        }
+    if (!steps.none() && reader.readMissing(ExportPlan::partsCollected(steps), host.shared().readLedger)) {
+        pendingPath = path;
+        host.showBusy(true);
+        outcome = Reading;
+        return Reading;
     }
     return ends(finish(path, steps));
 }
 
 void ConfigExport::requestDone(int kind, bool)
 {
-    if (pendingPath.isEmpty() || !readsRunning.removeOne(kind) || !readsRunning.isEmpty())
+    if (pendingPath.isEmpty() || !reader.done(kind))
         return;
     const QString path = pendingPath;
     pendingPath.clear();
@@ -110,7 +95,7 @@ void ConfigExport::requestDone(int kind, bool)
 void ConfigExport::forgetPending()
 {
     pendingPath.clear();
-    readsRunning.clear();
+    reader.forget();
 }
 
 ConfigExport::Outcome ConfigExport::ends(Outcome how)

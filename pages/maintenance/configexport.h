@@ -14,6 +14,7 @@
 // that this page includes none of them.
 
 #include "pages/maintenance/core/exportplan.h"
+#include "pages/maintenance/partreader.h"
 
 #include <QList>
 #include <QObject>
@@ -43,11 +44,8 @@ public:
         std::function<bool()> lorawanFixedPlan;    // the Channel tab's fixed plan
         std::function<bool()> deviceSettings;      // the device-settings page
         std::function<std::unique_ptr<DetachedRow>()> detachRequests;
-        // The reads of the pages' parts: every RK44-P4 tab, every LoRaWAN
-        // tab, the device settings.
-        std::function<void()> readP4;
-        std::function<void()> readLorawan;
-        std::function<void()> readDeviceSettings;
+        // The reads of the pages' parts.
+        PartReader::Reads reads;
     };
 
     // How an export ended.
@@ -99,6 +97,6 @@ private:
     // An export waiting for its reads: the file chosen and the reads not
     // ended yet.
     QString pendingPath;
-    QList<int> readsRunning;
+    PartReader reader;
     Outcome outcome = Cancelled;
 };

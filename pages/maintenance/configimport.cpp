@@ -6,6 +6,7 @@
 #include "pages/lorawan/core/lorawansave.h"
 #include "pages/lorawan/core/lorawanview.h"
 #include "pages/maintenance/core/configcheck.h"
+#include "pages/maintenance/core/exportplan.h"
 #include "pages/pagehost.h"
 #include "pages/workerrows.h"
 #include "ui_korvenaMain.h"
@@ -39,6 +40,8 @@ void ConfigImport::addWorkerRows(WorkerRows &rows)
     // to the device it was started for.
     chainRunning = false;
     waiting.clear();
+    readingFirst = false;
+    reader.forget();
     rows.fromWorker(&dvpThread::requestDone, this, &ConfigImport::requestDone);
 }
 
@@ -67,6 +70,16 @@ void ConfigImport::import()
     QVariantMap device;
     bool accepted = ConfigFile::readFile(file, &device);
     file.close();
+    // The file is held against what the device holds: the parts it writes
+    // that no page has read yet are read first, and the import goes on from
+    // the file once they have.
+    const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
+    const ExportPlan::Steps steps = ExportPlan::steps(record.productName, host.profile().oemVersion);
+    if (accepted && !steps.none() && reader.readMissing(ExportPlan::partsCollected(steps), host.shared().readLedger)) {
+        readingFirst = true;
+        host.showBusy(true);
+        return;
+    }
     // The region goes first: a file that would change it where the LoRaWAN
     // page would not, or in a way that resets the device, is refused whole.
     if (accepted && !regionAccepted(device))
@@ -135,6 +148,20 @@ ConfigCheck::Device ConfigImport::connectedDevice() const
     // The worker judges a region change by the part number's first part.
     connected.region = record.pn.section(QLatin1Char('-'), 0, 0);
     connected.regionChangeResets = LorawanSave::asksBeforeRegionChange(record.productName, record.swver);
+    const ReadBaseline &read = host.shared().readBaseline;
+    const struct {
+        const char *key;
+        unsigned part;
+    } parts[] = {
+        {"44P4_basic", ReadLedger::P4Basic},   {"44P4_ai", ReadLedger::P4Ai},
+        {"44P4_gpio", ReadLedger::P4Gpio},     {"44P4_serial", ReadLedger::P4Serial},
+        {"deviceSetting", ReadLedger::SensorSettings}, {"loraBasic", ReadLedger::LoraBasic},
+        {"loraChannel", ReadLedger::LoraChannel},
+    };
+    for (const auto &p : parts) {
+        if (read.holds(p.part))
+            connected.held.insert(QLatin1String(p.key), read.values(p.part));
+    }
     return connected;
 }
 
@@ -189,6 +216,11 @@ void ConfigImport::sendNext()
 {
     if (waiting.isEmpty()) {
         chainRunning = false;
+        // The pages show what the device holds now, and their saves start
+        // from it.
+        const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
+        reader.readAgain(ExportPlan::partsCollected(ExportPlan::steps(record.productName, host.profile().oemVersion)));
+        reader.forget();
         return;
     }
     running = waiting.takeFirst();
@@ -197,6 +229,21 @@ void ConfigImport::sendNext()
 
 void ConfigImport::requestDone(int kind, bool ok)
 {
+    if (readingFirst) {
+        if (!reader.done(kind))
+            return;
+        readingFirst = false;
+        host.showBusy(false);
+        // A read that failed has said why; nothing is imported then.
+        const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
+        const ExportPlan::Steps steps = ExportPlan::steps(record.productName, host.profile().oemVersion);
+        if (!host.shared().readLedger.filled(ExportPlan::partsCollected(steps))) {
+            notice(tr("Failed Import!"));
+            return;
+        }
+        import();
+        return;
+    }
     // The ends of other requests (a status refresh, a page's read) pass by.
     if (!chainRunning || kind != running.kind)
         return;

@@ -14,6 +14,7 @@
 
 #include "pages/maintenance/core/configcheck.h"
 #include "pages/maintenance/core/configfile.h"
+#include "pages/maintenance/partreader.h"
 #include "pages/page.h"
 
 #include <QList>
@@ -27,6 +28,8 @@ public:
 
     void addReentryOperations(ReentryTable &operations) override;
     void addWorkerRows(WorkerRows &rows) override;
+    // The pages' reads of what the import compares the file with.
+    void setReads(PartReader::Reads reads) { reader.setReads(std::move(reads)); }
 
     // on_importConfigBrowse_btn_clicked: the chosen file's path goes into
     // importConfigFile_lineEdit; a cancelled dialog leaves it as it was.
@@ -60,4 +63,8 @@ private:
     QList<ConfigFile::Request> waiting;
     ConfigFile::Request running;
     bool chainRunning = false;
+    // An import waiting for the reads of the parts the file writes: it goes
+    // on from the file when they have ended.
+    PartReader reader;
+    bool readingFirst = false;
 };

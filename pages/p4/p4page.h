@@ -142,7 +142,9 @@ private:
     // Sends the tab's map (when delivery is Send, the tab shows what the
     // node holds, the ReadLedger part, and every value fits the device) and
     // keeps it for the export; false when the send was refused.
-    bool deliver(Delivery delivery, const QVariantMap &map, const QString &exportKey, unsigned part);
+    // tableChanged: the user changed the serial tab's channel table.
+    bool deliver(Delivery delivery, const QVariantMap &map, const QString &exportKey, unsigned part,
+                 bool tableChanged = false);
     void attention(const QString &text);
     bool inView(const QWidget *widget) const;
     // Whether the user changed a widget since its tab was read (a widget of

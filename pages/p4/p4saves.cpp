@@ -45,10 +45,14 @@ void P4Page::attention(const QString &text)
     box->show();
 }
 
-bool P4Page::deliver(Delivery delivery, const QVariantMap &map, const QString &exportKey, unsigned part)
+bool P4Page::deliver(Delivery delivery, const QVariantMap &map, const QString &exportKey, unsigned part,
+                     bool tableChanged)
 {
     // What the user did not change goes back as the node holds it.
-    const QVariantMap sent = withUserChanges(part, ACCESS_WRITE_P4_PAGE, map);
+    QSet<QString> changed = changedKeys(part);
+    if (tableChanged)
+        changed.insert(QStringLiteral("channelData"));
+    const QVariantMap sent = host.shared().readBaseline.merged(part, ACCESS_WRITE_P4_PAGE, map, changed);
     if (delivery == Delivery::Send) {
         // A tab whose read failed or still runs would send the form's own
         // values as the node's.
@@ -197,6 +201,7 @@ bool P4Page::saveSerial(Delivery delivery)
     }
 
     std::array<ChannelRowInput, kChannelRows> rows;
+    bool tableChanged = false;
     for (int r = 0; r < kChannelRows; ++r) {
         const ChannelRow &w = channelWidgets[size_t(r)];
         // A row the user did not touch goes back as the node holds it.
@@ -206,6 +211,7 @@ bool P4Page::saveSerial(Delivery delivery)
                               static_cast<QWidget *>(w.quantity), static_cast<QWidget *>(w.type),
                               static_cast<QWidget *>(w.sign)})
             rowChanged = rowChanged || changed(edit);
+        tableChanged = tableChanged || rowChanged;
         rows[size_t(r)] = {inView(w.name) && rowChanged, w.id->currentText(), w.name->text(), w.slaveId->text(),
                            w.address->text(), w.quantity->text()};
     }
@@ -220,7 +226,7 @@ bool P4Page::saveSerial(Delivery delivery)
         return false;
     }
 
-    return deliver(delivery, serialMap(in), QLatin1String(kSerialKey), ReadLedger::P4Serial);
+    return deliver(delivery, serialMap(in), QLatin1String(kSerialKey), ReadLedger::P4Serial, tableChanged);
 }
 
 bool P4Page::collectForExport()

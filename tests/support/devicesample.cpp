@@ -49,7 +49,7 @@ qint64 units(qint64 low, qint64 high, QRandomGenerator &random)
     const quint64 span = quint64(high) - quint64(low);
     if (span == ~quint64(0))
         return qint64(random.generate64());
-    return qint64(quint64(low) + random.bounded(quint64(0), span + 1));
+    return qint64(quint64(low) + random.generate64() % (span + 1));
 }
 
 QString text(int maxBytes, DeviceField::Encoding encoding, QRandomGenerator &random)

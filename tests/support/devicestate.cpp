@@ -9,6 +9,9 @@
 #include "worker/loraregisters.h"
 #include "worker/sensorsettings.h"
 #include "worker/settingfields.h"
+#include "worker/writtenvalues.h"
+
+#include <QSet>
 
 namespace DeviceState {
 
@@ -77,7 +80,7 @@ const D *textOf(quint8 id)
 void plantLora(CabledDevice *device, QRandomGenerator &random)
 {
     QByteArray regs = device->loraRegisters();
-    const LoraLayout layout = device->model().family == SimFamily::Node ? LoraLayout::Node : LoraLayout::Controller;
+    const LoraLayout layout = LoraRegisters::layoutFor(QString::fromLatin1(device->identity().productName));
     for (const LoraRegisters::Field &f : LoraRegisters::fields()) {
         if (f.write == LoraRegisters::WriteForm::None)
             continue;
@@ -232,6 +235,49 @@ void plantSensor(SensorImage &image, QRandomGenerator &random)
     for (int i = 0; i < 5; ++i)
         put(bytes, regs + words + 2 * i, randomBytes(2, random));
     image.setBytes(bytes);
+}
+
+Fixed fixedSensorBlock(const QString &modelName, const QString &key, int base)
+{
+    Fixed fixed;
+    for (const WrittenValues::Fixed &v : WrittenValues::fixedSensorBytes(modelName))
+        fixed[key].insert(base + v.offset, v.value);
+    return fixed;
+}
+
+QStringList differences(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after,
+                        const Fixed &fixed)
+{
+    QStringList d;
+    QSet<QString> keys;
+    for (const QString &k : before.keys())
+        keys.insert(k);
+    for (const QString &k : after.keys())
+        keys.insert(k);
+    for (const QString &k : keys) {
+        const QByteArray a = before.value(k);
+        const QByteArray b = after.value(k);
+        if (a == b)
+            continue;
+        if (k.startsWith(QLatin1String("2f")) && a.leftJustified(1, '\0').at(0) == 0
+            && b.leftJustified(1, '\0').at(0) == 0)
+            continue;
+        const QMap<int, int> allowed = fixed.value(k);
+        QStringList bytes;
+        for (int i = 0; i < qMax(a.size(), b.size()); ++i) {
+            if (i < a.size() && i < b.size() && a.at(i) == b.at(i))
+                continue;
+            if (i < b.size() && allowed.contains(i) && quint8(b.at(i)) == allowed.value(i))
+                continue;
+            bytes << QStringLiteral("%1: %2 -> %3")
+                         .arg(i)
+                         .arg(QString::fromLatin1(a.mid(i, 1).toHex()))
+                         .arg(QString::fromLatin1(b.mid(i, 1).toHex()));
+        }
+        if (!bytes.isEmpty())
+            d << k + QStringLiteral(" changed at ") + bytes.mid(0, 12).join(QStringLiteral(", "));
+    }
+    return d;
 }
 
 } // namespace DeviceState

@@ -10,8 +10,10 @@
 // Live values, identities, passwords, certificates, commands and the
 // LoRaWAN region stay as the simulator made them: no page writes them.
 
+#include <QMap>
 #include <QRandomGenerator>
 #include <QString>
+#include <QStringList>
 
 class CabledDevice;
 class SensorImage;
@@ -25,5 +27,18 @@ void plantCabled(CabledDevice *device, bool textForm, bool d4Rule, QRandomGenera
 
 // The settings of a sensor's parameter image (the CRC is left to the caller).
 void plantSensor(SensorImage &image, QRandomGenerator &random);
+
+// The bytes a write always sets (worker/writtenvalues.h), by record and
+// offset: the sensor settings block of the model (its display model name)
+// under key, offsets counted from base.
+using Fixed = QMap<QString, QMap<int, int>>;
+Fixed fixedSensorBlock(const QString &modelName, const QString &key, int base = 0);
+
+// What changed between two stored states, by key and byte ("06 changed at
+// 34: 00 -> 01"); a byte of fixed that now holds its value does not count,
+// nor a free channel slot that stays free (the channel table's write marks
+// every number no row uses as unused, repeating the last definition).
+QStringList differences(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after,
+                        const Fixed &fixed = Fixed());
 
 } // namespace DeviceState

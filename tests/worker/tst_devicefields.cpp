@@ -331,7 +331,7 @@ void TestDeviceFields::decodes_data()
     QTest::newRow("u32 largest") << D::unsignedInt(4) << QByteArray(4, '\xff') << QVariant("4294967295");
     QTest::newRow("s16 negative") << D::signedInt(2) << QByteArray::fromHex("feff") << QVariant("-2");
     QTest::newRow("minutes of seconds") << D::unsignedInt(2, 60) << QByteArray::fromHex("5a00") << QVariant("1.5");
-    QTest::newRow("100 Hz of Hz") << D::unsignedInt(4, 100) << QByteArray::fromHex("3abfd333") << QVariant("8695250.5");
+    QTest::newRow("100 Hz of Hz") << D::unsignedInt(4, 100) << QByteArray::fromHex("3ae6d333") << QVariant("8695250.5");
     QTest::newRow("text to its zero") << D::text(8, D::Encoding::Utf8) << QByteArray("ab\0cd", 5) << QVariant("ab");
     QTest::newRow("utf-8 text") << D::text(6, D::Encoding::Utf8) << utf8("\u6cf5\u7ad9").toUtf8() << QVariant(utf8("\u6cf5\u7ad9"));
     QTest::newRow("latin-1 text") << D::text(6, D::Encoding::Latin1) << QByteArray("\xe9t\xe9") << QVariant(utf8("\u00e9t\u00e9"));

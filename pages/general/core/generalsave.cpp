@@ -1,6 +1,7 @@
 #include "generalsave.h"
 
 #include "pages/general/core/saverules.h"
+#include "worker/modelflags.h"
 #include "worker/records.h"
 
 #include <QRegularExpression>
@@ -283,8 +284,9 @@ QVariantMap request(const Fields &f)
     return m;
 }
 
-QVariantMap readValues(const GET_GENGERAL_INFO &r)
+QVariantMap readValues(const GET_GENGERAL_INFO &r, const QString &productName, bool sms)
 {
+    const ModelFlags flags = modelFlags(productName);
     QVariantMap m;
     auto text = [&m](const char *key, const QString &value) {
         // An empty text is a field the read did not bring (or an empty one,
@@ -292,9 +294,12 @@ QVariantMap readValues(const GET_GENGERAL_INFO &r)
         if (!value.isEmpty())
             m.insert(QLatin1String(key), value);
     };
-    m.insert(QStringLiteral("applicationMode"), r.applicationMode);
-    m.insert(QStringLiteral("networkType"), r.networkType);
-    m.insert(QStringLiteral("smsCodeType"), r.smsCodeType);
+    if (flags.series5)
+        m.insert(QStringLiteral("applicationMode"), r.applicationMode);
+    if (!flags.reportInterval)
+        m.insert(QStringLiteral("networkType"), r.networkType);
+    if (sms)
+        m.insert(QStringLiteral("smsCodeType"), r.smsCodeType);
     m.insert(QStringLiteral("dataCollectInterval"), QString::number(r.dataCollectInterval));
     const struct {
         const char *key;

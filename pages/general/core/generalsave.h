@@ -67,8 +67,9 @@ std::optional<Failure> validate(const Fields &fields);
 QVariantMap request(const Fields &fields);
 
 // The request values of a General record, under the request map's keys, and
-// the widgets the user sets each with.
-QVariantMap readValues(const GET_GENGERAL_INFO &record);
+// the widgets the user sets each with. The numbers a read brings only for
+// some models (productName, sms: the model has SMS) are taken only then.
+QVariantMap readValues(const GET_GENGERAL_INFO &record, const QString &productName, bool sms);
 const QVector<ReadBaseline::Source> &sources();
 // The frames a check reads for the field whose row they are.
 const QVector<QPair<const char *, const char *>> &framesOfFields();

@@ -420,6 +420,7 @@ QVariantMap readValues(Tab tab, const GET_P4_GENGERAL_INFO &r)
         text("serialPowerTime", r.serialPowerTime);
         m.insert(QStringLiteral("serialRs485BridgeEnable"), r.serialRs485BridgeEnable);
         text("serialRs485BridgePort", r.serialRs485BridgePort);
+        m.insert(QStringLiteral("channelData"), r.channelData);
         break;
     case AllTabs:
         break;

@@ -233,9 +233,9 @@ QVariantMap serialMap(const SerialInput &in);
 
 // ---- What each tab read ----
 // The request values of a P4 record for one tab (BasicTab .. AiTab), and the
-// widgets the user sets each with. The serial tab's channel table is the
-// page's own (P4ChannelRows): it goes back as read while the rows stay as
-// shown.
+// widgets the user sets each with. The serial tab's channel table goes back
+// as read (the decimal places the page does not show included) until the
+// user changes a row.
 QVariantMap readValues(Tab tab, const GET_P4_GENGERAL_INFO &record);
 const QVector<ReadBaseline::Source> &sources(Tab tab);
 

@@ -615,6 +615,8 @@ QVariantMap settingsMap(const PageState &page)
     }
 
     m.insert("allowCalibration", page["loraAllowCalibration_cb"].checked ? QStringLiteral("1") : QStringLiteral("0"));
+    // One box for both (a derived value: worker/writtenvalues.h).
+    m.insert("humiCalibrationEnable", m.value("allowCalibration"));
     m.insert("tempCalibration", num("loraTempCaliVal_lineedit") * 10);
     m.insert("humiCalibration", page["loraHumiCaliVal_lineedit"].text);
 

@@ -18,7 +18,6 @@
 #include "pages/maintenance/maintenancepage.h"
 #include "pages/sensor/core/sensorstatusview.h"
 #include "sensorimage.h"
-#include "worker/writtenvalues.h"
 
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -56,46 +55,6 @@ int seed()
     bool ok = false;
     const int s = qEnvironmentVariableIntValue("KORVENA_SWEEP_SEED", &ok);
     return ok ? s : 62;
-}
-
-// The byte differences of two stored states, by key; a byte a write always
-// sets (allowed: key to offset and value) may differ when it holds that value.
-QStringList byteDifferences(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after,
-                            const QMap<QString, QMap<int, int>> &fixed)
-{
-    QStringList d;
-    QSet<QString> keys;
-    for (const QString &k : before.keys())
-        keys.insert(k);
-    for (const QString &k : after.keys())
-        keys.insert(k);
-    for (const QString &k : keys) {
-        const QByteArray a = before.value(k);
-        const QByteArray b = after.value(k);
-        if (a == b)
-            continue;
-        // A free channel slot stays free: the channel table's write marks
-        // every number no row uses as unused, repeating the last definition.
-        if (k.startsWith(QLatin1String("2f")) && a.leftJustified(1, '\0').at(0) == 0
-            && b.leftJustified(1, '\0').at(0) == 0)
-            continue;
-        QStringList bytes;
-        for (int i = 0; i < qMax(a.size(), b.size()); ++i) {
-            const bool differs = i >= a.size() || i >= b.size() || a.at(i) != b.at(i);
-            if (!differs)
-                continue;
-            const auto allowed = fixed.value(k);
-            if (i < b.size() && allowed.contains(i) && quint8(b.at(i)) == allowed.value(i))
-                continue;
-            bytes << QStringLiteral("%1: %2 -> %3")
-                         .arg(i)
-                         .arg(QString::fromLatin1(a.mid(i, 1).toHex()))
-                         .arg(QString::fromLatin1(b.mid(i, 1).toHex()));
-        }
-        if (!bytes.isEmpty())
-            d << k + QStringLiteral(" changed at ") + bytes.mid(0, 12).join(QStringLiteral(", "));
-    }
-    return d;
 }
 
 } // namespace
@@ -332,16 +291,14 @@ void TestBaselineSweep::cabledModels()
     QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
     const QMap<QString, QByteArray> before = d->storedValues();
 
-    const QString modelName = f->window->shared().lastDeviceInfo.modelName;
-    QMap<QString, QMap<int, int>> fixed;
-    for (const WrittenValues::Fixed &v : WrittenValues::fixedSensorBytes(modelName))
-        fixed[QStringLiteral("06")].insert(v.offset, v.value);
+    const DeviceState::Fixed fixed =
+        DeviceState::fixedSensorBlock(f->window->shared().lastDeviceInfo.modelName, QStringLiteral("06"));
     const bool exportable = model.startsWith(QLatin1String("RK44-")) || model.startsWith(QLatin1String("SV"))
                             || model.startsWith(QLatin1String("HB"));
 
     QStringList problems;
     runSession(order, false, exportable, &problems);
-    problems += byteDifferences(before, d->storedValues(), fixed);
+    problems += DeviceState::differences(before, d->storedValues(), fixed);
     QVERIFY2(problems.isEmpty(),
              qPrintable(QStringLiteral("seed %1\n").arg(seed()) + problems.join(QLatin1Char('\n'))));
 }
@@ -378,14 +335,12 @@ void TestBaselineSweep::sensorModels()
     KorvenaMainProbe::waitingWnd(f->window)->hide();
     const QByteArray before = reader->device()->image().paramBlock();
 
-    const QString modelName = f->window->shared().lastDeviceInfo.modelName;
-    QMap<QString, QMap<int, int>> fixed;
-    for (const WrittenValues::Fixed &v : WrittenValues::fixedSensorBytes(modelName))
-        fixed[QStringLiteral("parameter block")].insert(SensorImage::BlockSensorSettings + v.offset, v.value);
+    const DeviceState::Fixed fixed = DeviceState::fixedSensorBlock(
+        f->window->shared().lastDeviceInfo.modelName, QStringLiteral("parameter block"), SensorImage::BlockSensorSettings);
 
     QStringList problems;
     runSession(order, true, true, &problems);
-    problems += byteDifferences({{QStringLiteral("parameter block"), before}},
+    problems += DeviceState::differences({{QStringLiteral("parameter block"), before}},
                                 {{QStringLiteral("parameter block"), reader->device()->image().paramBlock()}}, fixed);
     QVERIFY2(problems.isEmpty(),
              qPrintable(QStringLiteral("seed %1\n").arg(seed()) + problems.join(QLatin1Char('\n'))));
