@@ -63,8 +63,7 @@ std::optional<ModbusChannel> definitionOf(const QVariantMap &row, int position, 
     const auto quantity = number(row, "quantity", position);
     const auto type = number(row, "type", position);
     const auto sign = number(row, "sign", position);
-    const bool withPlaces = dp == DecimalPlaces::FromRow || row.contains(key("dp", position));
-    const auto places = withPlaces ? number(row, "dp", position) : std::optional<qint64>(0);
+    const auto places = dp == DecimalPlaces::FromRow ? number(row, "dp", position) : std::optional<qint64>(0);
     const auto name = rowField("name").field.textBytes(row.value(key("name", position)).toString());
     if (!slave || !address || !quantity || !type || !sign || !places || !name)
         return std::nullopt;
@@ -98,7 +97,7 @@ const char *misfit(const QVariantList &rows, DecimalPlaces dp, QString *why)
         if (*channel == 0)
             continue;
         for (const RequestField &f : kRowFields) {
-            if (dp == DecimalPlaces::Zero && qstrcmp(f.key, "dp") == 0 && !row.contains(key("dp", i)))
+            if (dp == DecimalPlaces::Zero && qstrcmp(f.key, "dp") == 0)
                 continue;
             QByteArray unused;
             if (!f.field.encode(row.value(key(f.key, i)), &unused, why))

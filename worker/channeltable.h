@@ -24,9 +24,8 @@ constexpr int FirstChannel = 1;
 constexpr int LastChannel = 8;
 
 // Whether the "dp" + i key travels with a row: the gateways' channel page
-// carries decimal places; the node's serial page shows none, so its rows
-// carry the decimal places the device held as they were read, and a row
-// without them is written with 0.
+// carries decimal places, the node's serial page does not (its channels are
+// always written with 0 decimal places).
 enum class DecimalPlaces { FromRow, Zero };
 
 // One write of a channel definition.

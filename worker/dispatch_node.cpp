@@ -294,9 +294,7 @@ void dvpThread::kindReadP4Page(const QVariantList &list)
             }
             if (def.inUse == 0)
                 continue;
-            // With the decimal places the page does not show: a table saved
-            // as read keeps them.
-            rows.append(ChannelTable::rowMap(rows.size(), n, def, ChannelTable::DecimalPlaces::FromRow));
+            rows.append(ChannelTable::rowMap(rows.size(), n, def, ChannelTable::DecimalPlaces::Zero));
         }
         record.channelData = rows;
     }

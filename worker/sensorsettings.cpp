@@ -300,24 +300,6 @@ QVariantMap readValues(const GET_DEVICE_SETTING_INFO &record, const QString &pro
                 m.insert(QLatin1String(field.source.key), field.as.field.decode(block.mid(field.offset, field.as.field.bytes())));
         }
     }
-    // The keys the plan does not write, as the read shows them: a map keeps
-    // the sensor's own there too, which no write sends (an export holds
-    // them, and an import of it finds them the sensor's own).
-    const bool hb = productpn.contains(QLatin1String("HB"));
-    auto other = [&m, &block](const QString &key, int offset, const RequestField &as) {
-        if (!m.contains(key))
-            m.insert(key, as.field.decode(block.mid(offset, as.field.bytes())));
-    };
-    for (const CollectRead &c : kCollectReads)
-        other(QLatin1String(c.key), SlotSize * (hb ? c.hbSlot : c.slot) + CollectEnable, kSwitchField);
-    for (const CalibrationRead &c : kCalibrationReads) {
-        const int base = SlotSize * (hb ? c.hbSlot : c.slot);
-        const QString name = QLatin1String(c.name);
-        other(name + QLatin1String("Enable"), base + CalibrationEnable, kSwitchField);
-        other(name + QLatin1String("Value"), base + Calibration, kCalibrationField);
-        if (c.hasValue2)
-            other(name + QLatin1String("Value2"), base + SecondCalibration, kCalibrationField);
-    }
     return m;
 }
 

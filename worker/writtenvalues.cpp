@@ -20,7 +20,8 @@ const QVector<Derived> kDerived = {
     {ACCESS_WRITE_SENSOR_SETTINGS, "calibrationTempValue2", "calibrationTempValue", kFahrenheit},
     {ACCESS_WRITE_SENSOR_SETTINGS, "calibrationSVValue2", "calibrationSVValue", kFahrenheit},
     {ACCESS_WRITE_SENSOR_SETTINGS, "thresholdDataCollectInterval", "reportingInterval",
-     "while the threshold rows hide their collecting interval, the sensor collects at its reporting interval"},
+     "while the threshold rows hide their collecting interval, a sensor that keeps one (not the RK44-D4) collects "
+     "at its reporting interval"},
     {ACCESS_WRITE_SENSOR_SETTINGS, "humiCalibrationEnable", "allowCalibration",
      "the RK44-D4's page has one box for its temperature and humidity calibration: the humidity's switch follows "
      "it"},
@@ -77,10 +78,17 @@ QVector<Fixed> fixedSensorBytes(const QString &productpn)
     return out;
 }
 
+Fixed nodeChannelDecimalPlaces()
+{
+    // ChannelTable::DecimalPlaces::Zero.
+    return {"RK44-P4 Modbus channel definition: its decimal places", 5, 0,
+            "the node's serial tab has no decimal places: its channel table is always written with 0"};
+}
+
 const QVector<Fixed> &fixed()
 {
     static const QVector<Fixed> all = [] {
-        QVector<Fixed> rows;
+        QVector<Fixed> rows{nodeChannelDecimalPlaces()};
         for (const SensorSettings::ModelPlan &plan : SensorSettings::modelPlans()) {
             const QString name = plan.contains.isEmpty() ? QString() : QLatin1String(plan.contains.first());
             for (const Fixed &f : fixedSensorBytes(name)) {

@@ -38,6 +38,9 @@ struct Fixed {
 // The fixed bytes of the sensor settings block that the plan of a sensor
 // model (SensorSettings::planFor) writes.
 QVector<Fixed> fixedSensorBytes(const QString &productpn);
+// The channel definitions of the RK44-P4's serial tab: their decimal places
+// (byte 5 of each definition).
+Fixed nodeChannelDecimalPlaces();
 // Every fixed value, for the record.
 const QVector<Fixed> &fixed();
 

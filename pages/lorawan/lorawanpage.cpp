@@ -598,8 +598,10 @@ bool LorawanPage::saveChannelList(Delivery delivery)
         return false;
     in.regionName = ui.supportFre_cbx->currentText();
     in.regionIndex = ui.supportFre_cbx->currentIndex();
-    const QVariantMap section =
-        withUserChanges(ReadLedger::LoraChannel, ACCESS_WRITE_LORAWAN, LorawanSave::listSection(in));
+    QVariantMap section = withUserChanges(ReadLedger::LoraChannel, ACCESS_WRITE_LORAWAN, LorawanSave::listSection(in));
+    // The fixed plan's words are not this plan's.
+    for (int k = 1; k <= 6; ++k)
+        section.remove(QStringLiteral("cm%1").arg(k));
     if (delivery == Delivery::Send) {
         loraChannelMap = section;
         sendOrDefer(LorawanSave::Channel, section, &host.shared().loraChannelModify);
@@ -629,9 +631,13 @@ bool LorawanPage::saveFixedPlan(Delivery delivery)
         showAttention(QCoreApplication::translate("korvenaMain", refusals.first().message.toUtf8().constData()));
         return false;
     }
-    const QVariantMap section = withUserChanges(
+    QVariantMap section = withUserChanges(
         ReadLedger::LoraChannel, ACCESS_WRITE_LORAWAN,
         LorawanSave::fixedPlanSection(plan, ui.supportFre2_cbx->currentText(), ui.supportFre2_cbx->currentIndex()));
+    // The list plan's channels are not this plan's.
+    section.remove(QStringLiteral("channemMask"));
+    for (int n = 0; n < 8; ++n)
+        section.remove(QStringLiteral("fre%1").arg(n));
     if (delivery == Delivery::Send) {
         loraChannelMap = section;
         sendOrDefer(LorawanSave::Channel, section, &host.shared().loraChannelModify);

@@ -245,6 +245,15 @@ Fixed fixedSensorBlock(const QString &modelName, const QString &key, int base)
     return fixed;
 }
 
+Fixed fixedNodeChannels()
+{
+    Fixed fixed;
+    const WrittenValues::Fixed v = WrittenValues::nodeChannelDecimalPlaces();
+    for (int n = 1; n <= 8; ++n)
+        fixed[QStringLiteral("2f%1").arg(n, 2, 16, QLatin1Char('0'))].insert(v.offset, v.value);
+    return fixed;
+}
+
 QStringList differences(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after,
                         const Fixed &fixed)
 {

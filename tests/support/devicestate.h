@@ -33,6 +33,8 @@ void plantSensor(SensorImage &image, QRandomGenerator &random);
 // under key, offsets counted from base.
 using Fixed = QMap<QString, QMap<int, int>>;
 Fixed fixedSensorBlock(const QString &modelName, const QString &key, int base = 0);
+// The RK44-P4's channel definitions ("2f01" to "2f08").
+Fixed fixedNodeChannels();
 
 // What changed between two stored states, by key and byte ("06 changed at
 // 34: 00 -> 01"); a byte of fixed that now holds its value does not count,

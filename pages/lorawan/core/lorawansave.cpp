@@ -135,6 +135,11 @@ QVariantMap basicValues(const GET_LORA_GENGERAL_INFO &record)
             {"devEui", "appEui", "appPort", "rs232Port", "workingMode", "joinType", "loraVersion", "appKey",
              "networkId", "devAddr", "networkSessionkey", "appSessionKey", "datarate", "comfirmMode", "adrMode",
              "linkwanFreMode"});
+    // As the tab shows them: the same bytes.
+    for (const char *key : {"devEui", "appEui"}) {
+        if (m.contains(QLatin1String(key)))
+            m.insert(QLatin1String(key), m.value(QLatin1String(key)).toString().toUpper());
+    }
     return m;
 }
 
@@ -163,8 +168,13 @@ QVariantMap channelValues(const GET_LORA_GENGERAL_INFO &record, const QString &r
     }
     // The list plan's mask is the fixed plan's first word.
     const QString *words[6] = {&record.channemMask, &record.cm1, &record.cm2, &record.cm3, &record.cm4, &record.cm5};
-    if (!record.channemMask.isEmpty())
-        m.insert(QStringLiteral("channemMask"), record.channemMask);
+    if (!record.channemMask.isEmpty()) {
+        // In the list plan's own form where it holds it (its eight channels).
+        bool ok = false;
+        const uint word = record.channemMask.toUInt(&ok, 16);
+        m.insert(QStringLiteral("channemMask"),
+                 ok && word <= 0xff ? QStringLiteral("00") + QString::number(word, 16) : record.channemMask);
+    }
     for (int k = 0; k < 6; ++k) {
         if (!words[k]->isEmpty())
             m.insert(QStringLiteral("cm%1").arg(k + 1), *words[k]);

@@ -652,13 +652,30 @@ void checkDeviceSetting(Check &c, const Device &d)
         c.fail(QStringLiteral("reportingInterval"), range.message);
     const int unit = c.index("tempUint", 2);
     c.boolean("screenAutoSleep");
+    // The settings block's keys count as far as the model's plan writes them
+    // (the RK44-D4 writes no block): the write sends nothing of the others.
+    const SensorSettings::ModelPlan &plan = SensorSettings::planFor(productpn);
+    const bool blockWritten = !d.productName.contains(QLatin1String("44D4"));
+    auto written = [&plan, blockWritten](const char *key) {
+        if (!blockWritten)
+            return false;
+        for (const SensorSettings::SlotFill &f : plan.slotFills) {
+            for (const SensorSettings::Source &s : {f.collect, f.enable, f.value, f.value2}) {
+                if (s.key && qstrcmp(s.key, key) == 0)
+                    return true;
+            }
+        }
+        return false;
+    };
     for (const char *key : {"dataCollectionTemp", "dataCollectionHumi", "dataCollectionActivity",
                             "dataCollectionIllumi", "dataCollectionCo2", "dataCollectionConductivity",
                             "dataCollectionTVOC", "dataCollectionBarometric", "calibrationTempEnable",
                             "calibrationHumiEnable", "calibrationIllumiEnable", "calibrationCo2Enable",
                             "calibrationConductivityEnable", "calibrationPressureEnable", "calibrationTVOCEnable",
-                            "calibrationBarometricEnable"})
-        c.boolean(key);
+                            "calibrationBarometricEnable"}) {
+        if (written(key))
+            c.boolean(key);
+    }
     if (!c.ok())
         return;
 
@@ -666,22 +683,32 @@ void checkDeviceSetting(Check &c, const Device &d)
     // Tenths of a degree on the scale the unit selector named.
     const SensorSave::CalibrationLimit temp = limitOf(limits, "calibrationSettingTemp_lineedit");
     const char *shownTemp = unit == 0 ? "calibrationTempValue" : "calibrationTempValue2";
-    c.number("calibrationTempValue", -1.0e6, 1.0e6);
-    c.number("calibrationTempValue2", -1.0e6, 1.0e6);
-    c.number(shownTemp, temp.low * 10, temp.high * 10);
+    if (written("calibrationTempValue")) {
+        c.number("calibrationTempValue", -1.0e6, 1.0e6);
+        c.number("calibrationTempValue2", -1.0e6, 1.0e6);
+        c.number(shownTemp, temp.low * 10, temp.high * 10);
+    }
     const SensorSave::CalibrationLimit humi = limitOf(limits, "calibrationSettingHumi_lineedit");
-    c.number("calibrationHumiValue", humi.low * 2, humi.high * 2);
-    calibrationText(c, "calibrationIllumiValue", "calibrationIllumiEnable",
-                    limitOf(limits, "calibrationSettingIllumi_lineedit"));
-    calibrationText(c, "calibrationCo2Value", "calibrationCo2Enable", limitOf(limits, "calibrationSettingCo2_lineedit"));
-    calibrationText(c, "calibrationConductivityValue", "calibrationConductivityEnable",
-                    limitOf(limits, "calibrationSettingConductivity_lineedit"));
-    calibrationText(c, "calibrationPressureValue", "calibrationPressureEnable",
-                    limitOf(limits, "calibrationSettingPressure_lineedit"));
-    calibrationText(c, "calibrationTVOCValue", "calibrationTVOCEnable",
-                    limitOf(limits, "calibrationSettingTVOC_lineedit"));
+    if (written("calibrationHumiValue"))
+        c.number("calibrationHumiValue", humi.low * 2, humi.high * 2);
+    const struct {
+        const char *value;
+        const char *enable;
+        const char *edit;
+    } texts[] = {
+        {"calibrationIllumiValue", "calibrationIllumiEnable", "calibrationSettingIllumi_lineedit"},
+        {"calibrationCo2Value", "calibrationCo2Enable", "calibrationSettingCo2_lineedit"},
+        {"calibrationConductivityValue", "calibrationConductivityEnable", "calibrationSettingConductivity_lineedit"},
+        {"calibrationPressureValue", "calibrationPressureEnable", "calibrationSettingPressure_lineedit"},
+        {"calibrationTVOCValue", "calibrationTVOCEnable", "calibrationSettingTVOC_lineedit"},
+    };
+    for (const auto &t : texts) {
+        if (written(t.value))
+            calibrationText(c, t.value, t.enable, limitOf(limits, t.edit));
+    }
     const SensorSave::CalibrationLimit barometric = limitOf(limits, "calibrationSettingBarometric_lineedit");
-    c.number("calibrationBarometricValue", barometric.low * 10, barometric.high * 10);
+    if (written("calibrationBarometricValue"))
+        c.number("calibrationBarometricValue", barometric.low * 10, barometric.high * 10);
 
     // The RK44-D4's calibration pair, in use while it is allowed.
     const bool allowed = c.oneOf("allowCalibration", {"0", "1"}) == QLatin1String("1");

@@ -647,8 +647,12 @@ QVariantMap settingsMap(const PageState &page)
         const QString belowText = page[name("threshold", r.stem, "Less_lineedit")].text;
         const QString interval = name("threshold", r.stem, "CollectInterval_lineedit");
         m.insert("thresholdEnable", page[name("thresholdSetting", r.stem, "_cb")].checked);
-        m.insert("thresholdDataCollectInterval",
-                 seconds(page[interval].shown ? interval : QStringLiteral("loraReportingInterval_lineedit")));
+        // A hidden collecting interval follows the reporting interval, on the
+        // sensors that keep one (the RK44-D4 does not).
+        if (page[interval].shown)
+            m.insert("thresholdDataCollectInterval", seconds(interval));
+        else if (!SensorSettingsView::isD4(page.productName))
+            m.insert("thresholdDataCollectInterval", seconds(QStringLiteral("loraReportingInterval_lineedit")));
         m.insert("thresholdContinue", page[name("threshold", r.stem, "ContinueTime_lineedit")].text);
         m.insert("thresholdLock", page[name("threshold", r.stem, "LockTime_lineedit")].text);
         if (r.factor < 0) {

@@ -291,8 +291,10 @@ void TestBaselineSweep::cabledModels()
     QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
     const QMap<QString, QByteArray> before = d->storedValues();
 
-    const DeviceState::Fixed fixed =
+    DeviceState::Fixed fixed =
         DeviceState::fixedSensorBlock(f->window->shared().lastDeviceInfo.modelName, QStringLiteral("06"));
+    if (model == QLatin1String("RK44-P4"))
+        fixed.unite(DeviceState::fixedNodeChannels());
     const bool exportable = model.startsWith(QLatin1String("RK44-")) || model.startsWith(QLatin1String("SV"))
                             || model.startsWith(QLatin1String("HB"));
 
