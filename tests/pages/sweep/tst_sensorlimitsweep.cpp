@@ -182,7 +182,14 @@ void TestSensorLimitSweep::everyDescribedSensorEditAtAndPastItsLimit()
 
     // One step past: refused, the edit marked, nothing written.
     QStringList problems;
-    const QByteArray imageBefore = reader ? reader->device()->image().bytes() : QByteArray();
+    // The tag's clock runs on its own; on a loaded machine it may tick
+    // between two saves, so it is left out of the comparison.
+    auto imageBytes = [reader] {
+        SensorImage image = reader->device()->image();
+        image.setClock(0);
+        return image.bytes();
+    };
+    const QByteArray imageBefore = reader ? imageBytes() : QByteArray();
     for (auto it = atLimit.begin(); it != atLimit.end(); ++it) {
         QLineEdit *edit = it.key();
         const SensorLimits::Edit *e = SensorLimits::find(edit->objectName());
@@ -206,7 +213,7 @@ void TestSensorLimitSweep::everyDescribedSensorEditAtAndPastItsLimit()
             problems << where + QStringLiteral(": no notice");
         if (!edit->styleSheet().contains(QLatin1String("225,0,0")))
             problems << where + QStringLiteral(": not marked (") + f->boxes.seen.join(QStringLiteral(" / ")) + QLatin1Char(')');
-        if (reader && reader->device()->image().bytes() != imageBefore)
+        if (reader && imageBytes() != imageBefore)
             problems << where + QStringLiteral(": the tag's image changed");
         edit->setText(it.value());
     }
