@@ -14,6 +14,23 @@ void ReadBaseline::add(unsigned part, const QVariantMap &values)
         held.insert(it.key(), it.value());
 }
 
+namespace {
+
+// Whether a value the page collected says what the read one does: numbers
+// by their value (a page may hold them as text, the read as a number).
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    bool aNumber = false;
+    bool bNumber = false;
+    const double x = a.toDouble(&aNumber);
+    const double y = b.toDouble(&bNumber);
+    if (aNumber && bNumber)
+        return x == y;
+    return a.toString() == b.toString();
+}
+
+} // namespace
+
 QVariantMap ReadBaseline::merged(unsigned part, int writeKind, const QVariantMap &collected,
                                  const QSet<QString> &changed) const
 {
@@ -29,8 +46,14 @@ QVariantMap ReadBaseline::merge(const QVariantMap &read, int writeKind, const QV
     QVariantMap out = read;
     for (auto it = collected.begin(); it != collected.end(); ++it) {
         const QString &key = it.key();
-        const char *source = WrittenValues::sourceOf(writeKind, key);
-        const bool user = changed.contains(key) || (source && changed.contains(QLatin1String(source)));
+        // A derived value follows its source once the user set the source
+        // to another value than read: a rule's bounds are changed together
+        // (either may swap with the other), yet the copy of a bound whose
+        // value stays is the device's.
+        const QString source = QLatin1String(WrittenValues::sourceOf(writeKind, key));
+        const bool derivedFromUser = !source.isEmpty() && changed.contains(source)
+            && (!read.contains(source) || !sameValue(read.value(source), collected.value(source)));
+        const bool user = changed.contains(key) || derivedFromUser;
         if (user || !read.contains(key))
             out.insert(key, it.value());
     }

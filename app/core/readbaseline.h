@@ -9,7 +9,7 @@
 // it (merged): a value the user did not touch goes back exactly as read,
 // whether its widget shows it, its row is hidden or another page has set
 // the widget up anew. A derived value (worker/writtenvalues.h) is computed
-// only when the user changed the value it comes from.
+// only when the user changed the value it comes from to another value.
 //
 // The window keeps one for the connection; a new connection forgets it.
 
@@ -41,7 +41,8 @@ public:
     // What a save of the part sends as the request of kind writeKind: every
     // value read, with collected (the page's request map from its widgets)
     // over it for each key the user changed (changed: those keys) or whose
-    // source the user changed, and for each key the read did not bring.
+    // source the user changed to another value than read, and for each key
+    // the read did not bring.
     QVariantMap merged(unsigned part, int writeKind, const QVariantMap &collected, const QSet<QString> &changed) const;
 
     // The same rule over a read map, for a caller that holds its own.

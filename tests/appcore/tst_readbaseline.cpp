@@ -67,6 +67,16 @@ void TestReadBaseline::merge_data()
         << Keys{"thresholdGreater"}
         << Map{{"thresholdGreater", "310"}, {"thresholdGreater2", "878"}, {"thresholdDataCollectInterval", "300"},
                {"reportingInterval", "600"}};
+    QTest::newRow("a bound changed with its rule but to the same value keeps the device's copy")
+        << int(ACCESS_WRITE_SENSOR_SETTINGS) << rule << shown << Keys{"thresholdGreater"} << rule;
+    QTest::newRow("a copy follows a source the read did not bring")
+        << int(ACCESS_WRITE_SENSOR_SETTINGS) << Map{{"thresholdGreater2", "860"}}
+        << Map{{"thresholdGreater", "310"}, {"thresholdGreater2", "878"}} << Keys{"thresholdGreater"}
+        << Map{{"thresholdGreater", "310"}, {"thresholdGreater2", "878"}};
+    QTest::newRow("a number read as a number and collected as text is the same value")
+        << int(ACCESS_WRITE_SERIAL) << Map{{"reportingInterval", qint64(300)}, {"regularlyReportTime", "7200"}}
+        << Map{{"reportingInterval", "300"}, {"regularlyReportTime", "300"}} << Keys{"reportingInterval"}
+        << Map{{"reportingInterval", "300"}, {"regularlyReportTime", "7200"}};
     QTest::newRow("the hidden collecting interval follows a changed reporting interval")
         << int(ACCESS_WRITE_SENSOR_SETTINGS) << rule
         << Map{{"thresholdGreater", "300"}, {"thresholdGreater2", "861"}, {"thresholdDataCollectInterval", "1200"},

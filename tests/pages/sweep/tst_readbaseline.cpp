@@ -74,6 +74,10 @@ private slots:
     void sensorNamedLikeAnotherModel_data();
     void sensorNamedLikeAnotherModel();
     void typedValuesStillGoAndAreChecked();
+    void derivedValuesFollowWhatTheUserTyped_data();
+    void derivedValuesFollowWhatTheUserTyped();
+    void derivedSensorValuesFollowWhatTheUserTyped_data();
+    void derivedSensorValuesFollowWhatTheUserTyped();
 
 private:
     bool open(const char *entry);
@@ -471,6 +475,119 @@ void TestReadBaseline::typedValuesStillGoAndAreChecked()
     typeText(tx, QStringLiteral("14"));
     QVERIFY2(save("generalJTNSave_btn").isEmpty(), qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
     QCOMPARE(quint8(d->loraRegisters().at(91)), quint8(14));
+}
+
+void TestReadBaseline::derivedValuesFollowWhatTheUserTyped_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QStringList>("steps");  // entry, then "tab:<widget>:<index>"
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<int>("derivedParam");
+    QTest::addColumn<quint32>("derived");
+
+    // Untouched, the regular report time goes back as read
+    // (cabledUneditedSaves); a typed reporting interval carries it along.
+    QTest::newRow("RK5587 gateway Basic: the regular report time follows a typed reporting interval")
+        << "RK5587" << QStringList{"general_btn", "tab:tabWidget_3:0"} << "mudbusReportInterval_lineedit" << "900"
+        << "mudbusBasicSave_btn" << 0x17 << quint32(900);
+}
+
+void TestReadBaseline::derivedValuesFollowWhatTheUserTyped()
+{
+    QFETCH(QString, model);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(QString, save);
+    QFETCH(int, derivedParam);
+    QFETCH(quint32, derived);
+    CabledDevice *d = f->sim->addCabledDevice(model);
+    QVERIFY(d);
+    d->setPassword(kPassword);
+    d->setParam(0x29, u32(60));
+    d->setParam(0x17, u32(7200));
+    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
+    for (const QString &step : steps) {
+        if (step.startsWith(QLatin1String("tab:"))) {
+            const QStringList parts = step.split(QLatin1Char(':'));
+            clickTab(parts.at(1).toLatin1().constData(), parts.at(2).toInt());
+        } else {
+            QVERIFY(open(step.toLatin1().constData()));
+        }
+    }
+    QLineEdit *line = f->window->findChild<QLineEdit *>(edit);
+    QVERIFY(line);
+    line->selectAll();
+    typeText(line, typed);
+    const QStringList boxes = this->save(save.toLatin1().constData());
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QStringLiteral(" / "))));
+    QCOMPARE(d->param(derivedParam), u32(derived));
+}
+
+void TestReadBaseline::derivedSensorValuesFollowWhatTheUserTyped_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<QPoint>>("expected");  // (offset in the parameter block, 16-bit value)
+
+    // Planted: collecting interval 300 s, reporting 600 s; the temperature
+    // rule 30.0 / 10.0 °C, its Fahrenheit copies 99.9 / 77.7 (not the
+    // conversions). Only what follows a typed value changes.
+    const int rule = SensorImage::BlockThreshold;
+    QTest::newRow("SV500-VF8: the hidden collecting interval follows a typed reporting interval")
+        << "SV500-VF8" << "loraReportingInterval_lineedit" << "20"
+        << QList<QPoint>{{SensorImage::BlockCollectInterval, 1200}, {SensorImage::BlockReportInterval, 1200}};
+    QTest::newRow("HB400: the Fahrenheit copy follows a typed upper bound, the lower one's stays")
+        << "HB400" << "thresholdTempGrater_lineedit" << "35"
+        << QList<QPoint>{{rule + 1, 350}, {rule + 10, 950}, {rule + 3, 100}, {rule + 12, 777},
+                         {SensorImage::BlockReportInterval, 600}};
+    QTest::newRow("HB400: a typed reporting interval leaves the Fahrenheit copies as read")
+        << "HB400" << "loraReportingInterval_lineedit" << "20"
+        << QList<QPoint>{{SensorImage::BlockReportInterval, 1200}, {rule + 10, 999}, {rule + 12, 777}};
+}
+
+void TestReadBaseline::derivedSensorValuesFollowWhatTheUserTyped()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(QList<QPoint>, expected);
+    NfcReaderOptions options;
+    options.model = model;
+    NfcSimPort *reader = f->connectNfc(options);
+    QVERIFY(reader);
+    reader->device()->editImage([](SensorImage &image) {
+        const int rule = SensorImage::BlockThreshold;
+        image.setBlockU16(SensorImage::BlockCollectInterval, 300);
+        image.setBlockU16(SensorImage::BlockReportInterval, 600);
+        const bool temperature = image.productName().startsWith(QLatin1String("HB"));
+        image.setBlockByte(rule, temperature ? 4 : 0);
+        image.setBlockByte(rule + 9, temperature ? 1 : 0);
+        image.setBlockU16(rule + 1, 300);
+        image.setBlockU16(rule + 3, 100);
+        image.setBlockU16(rule + 10, 999);
+        image.setBlockU16(rule + 12, 777);
+        image.updateCrc();
+    });
+    QVERIFY(open("deviceSetting_btn"));
+    f->child<QPushButton>("nfcReadDevSetting_btn")->click();
+    QVERIFY(f->waitIdle());
+    QLineEdit *line = f->window->findChild<QLineEdit *>(edit);
+    QVERIFY(line && line->isVisibleTo(f->window));
+    line->selectAll();
+    typeText(line, typed);
+    QVERIFY2(save("deviceSettingSave_btn").isEmpty(), qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
+    f->password.enter(QLatin1String(kPassword));
+    f->child<QPushButton>("nfcWriteDevSetting_btn")->click();
+    QVERIFY(f->waitIdle());
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
+    const SensorImage image = reader->device()->image();
+    for (const QPoint &e : expected)
+        QVERIFY2(image.blockU16(e.x()) == e.y(), qPrintable(QStringLiteral("offset %1: %2, expected %3")
+                                                                  .arg(e.x()).arg(image.blockU16(e.x())).arg(e.y())));
 }
 
 QTEST_MAIN(TestReadBaseline)
