@@ -85,14 +85,26 @@ Fixed nodeChannelDecimalPlaces()
             "the node's serial tab has no decimal places: its channel table is always written with 0"};
 }
 
+QVector<Fixed> autoReportOn()
+{
+    // Little-endian 2, as qdvp::dvp_set_auto_report sends it.
+    const char *where = "RK44-D4 automatic report switch (parameter 0x56)";
+    const char *reason = "the device reads any non-zero value as on and the page shows on or off: an on switch is "
+                         "always written as 2 (off as 0)";
+    return {{where, 0, 2, reason}, {where, 1, 0, reason}};
+}
+
 const QVector<Fixed> &fixed()
 {
     static const QVector<Fixed> all = [] {
         QVector<Fixed> rows{nodeChannelDecimalPlaces()};
+        rows += autoReportOn();
         for (const SensorSettings::ModelPlan &plan : SensorSettings::modelPlans()) {
             const QString name = plan.contains.isEmpty() ? QString() : QLatin1String(plan.contains.first());
             for (const Fixed &f : fixedSensorBytes(name)) {
-                if (std::none_of(rows.begin(), rows.end(), [&f](const Fixed &r) { return r.offset == f.offset; }))
+                if (std::none_of(rows.begin(), rows.end(), [&f](const Fixed &r) {
+                        return r.offset == f.offset && qstrcmp(r.where, f.where) == 0;
+                    }))
                     rows.append(f);
             }
         }

@@ -7,7 +7,9 @@
 //   save computes from one the user edits (a Fahrenheit copy from its
 //   Celsius value). It is computed only when the user changed the value it
 //   comes from; otherwise it goes back as the device held it.
-// - fixed values: what a write always sends, whatever the device held.
+// - fixed values: what a write always sends, whatever the device held, or
+//   (a switch) what it always sends for one state, whatever bytes the
+//   device held for that state.
 //
 // Every other value a save or an export sends is the device's own as read
 // (the pages' read baselines), or what the user changed.
@@ -41,6 +43,9 @@ QVector<Fixed> fixedSensorBytes(const QString &productpn);
 // The channel definitions of the RK44-P4's serial tab: their decimal places
 // (byte 5 of each definition).
 Fixed nodeChannelDecimalPlaces();
+// The RK44-D4's automatic report (a 16-bit switch, any non-zero value on):
+// the bytes an on switch is written as, whatever non-zero value it held.
+QVector<Fixed> autoReportOn();
 // Every fixed value, for the record.
 const QVector<Fixed> &fixed();
 

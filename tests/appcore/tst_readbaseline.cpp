@@ -13,6 +13,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 class TestReadBaseline : public QObject
 {
     Q_OBJECT
@@ -187,6 +189,21 @@ void TestReadBaseline::fixedSensorBytesAreThePlansSwitches()
     QVERIFY(!WrittenValues::fixed().isEmpty());
     for (const WrittenValues::Fixed &f : WrittenValues::fixed())
         QVERIFY(f.where && f.reason && *f.reason);
+    // The record lists every fixed byte of every record, even where two
+    // records fix the same offset (the automatic report and a D4 probe's
+    // first switch both at 0).
+    auto listed = [](const WrittenValues::Fixed &f) {
+        const QVector<WrittenValues::Fixed> &all = WrittenValues::fixed();
+        return std::any_of(all.begin(), all.end(), [&f](const WrittenValues::Fixed &r) {
+            return r.offset == f.offset && r.value == f.value && qstrcmp(r.where, f.where) == 0;
+        });
+    };
+    QVector<WrittenValues::Fixed> every = WrittenValues::autoReportOn();
+    every.append(WrittenValues::nodeChannelDecimalPlaces());
+    for (const char *productpn : {"SV800-KD400-0001", "SV500-VF8", "HB400"})
+        every += WrittenValues::fixedSensorBytes(QLatin1String(productpn));
+    for (const WrittenValues::Fixed &f : every)
+        QVERIFY2(listed(f), f.where);
 }
 
 QTEST_MAIN(TestReadBaseline)

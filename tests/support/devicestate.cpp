@@ -254,6 +254,16 @@ Fixed fixedNodeChannels()
     return fixed;
 }
 
+Fixed fixedAutoReport(const QByteArray &held)
+{
+    Fixed fixed;
+    if (held.count('\0') == held.size())
+        return fixed;
+    for (const WrittenValues::Fixed &v : WrittenValues::autoReportOn())
+        fixed[QStringLiteral("56")].insert(v.offset, v.value);
+    return fixed;
+}
+
 QStringList differences(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after,
                         const Fixed &fixed)
 {

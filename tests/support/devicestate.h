@@ -35,6 +35,9 @@ using Fixed = QMap<QString, QMap<int, int>>;
 Fixed fixedSensorBlock(const QString &modelName, const QString &key, int base = 0);
 // The RK44-P4's channel definitions ("2f01" to "2f08").
 Fixed fixedNodeChannels();
+// The RK44-D4's automatic report ("56") when the device held it on (any
+// non-zero value): an off switch has no fixed bytes, it stays 0.
+Fixed fixedAutoReport(const QByteArray &held);
 
 // What changed between two stored states, by key and byte ("06 changed at
 // 34: 00 -> 01"); a byte of fixed that now holds its value does not count,

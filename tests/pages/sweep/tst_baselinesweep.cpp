@@ -5,8 +5,8 @@
 // and imported back. The device's bytes afterwards are the bytes before,
 // but for the fixed values a write always sets (worker/writtenvalues.h).
 //
-// The seed is fixed (62); KORVENA_SWEEP_SEED gives another, and CI runs a
-// few. A failure names the model, the seed and every byte that changed.
+// The seed is fixed (62); KORVENA_SWEEP_SEED gives another, and the suite
+// runs a few more (CMakeLists.txt beside this file). A failure names the model, the seed and every byte that changed.
 
 #include "tests/support/devicestate.h"
 #include "tests/support/windowfixture.h"
@@ -294,7 +294,9 @@ void TestBaselineSweep::cabledModels()
     DeviceState::Fixed fixed =
         DeviceState::fixedSensorBlock(f->window->shared().lastDeviceInfo.modelName, QStringLiteral("06"));
     if (model == QLatin1String("RK44-P4"))
-        fixed.unite(DeviceState::fixedNodeChannels());
+        fixed.insert(DeviceState::fixedNodeChannels());
+    if (model == QLatin1String("RK44-D4"))
+        fixed.insert(DeviceState::fixedAutoReport(before.value(QStringLiteral("56"))));
     const bool exportable = model.startsWith(QLatin1String("RK44-")) || model.startsWith(QLatin1String("SV"))
                             || model.startsWith(QLatin1String("HB"));
 
