@@ -13,6 +13,7 @@
 #include "dialogs/waitingwnd.h"
 #include "link/settingsfile.h"
 #include "link/timingpolicy.h"
+#include "pages/useredits.h"
 #include "pages/workerrows.h"
 #include "worker/dvpthread.h"
 
@@ -130,6 +131,10 @@ void korvenaMain::closeSerialPort()
 
 void korvenaMain::forgetDevice()
 {
+    // The form put back as built is no one's change; what the user did on
+    // the previous device counts no more.
+    UserEdits::ProgramChange program;
+    UserEdits::forgetAll();
     statusRefreshTimer->stop();
     rs232StatusTimer->stop();
     formBaseline->restore();

@@ -19,6 +19,7 @@
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
 #include "link/timingpolicy.h"
+#include "pages/useredits.h"
 #include "pages/commandeditor/commandeditorpage.h"
 #include "pages/commands/commandspage.h"
 #include "pages/formindex.h"
@@ -126,6 +127,12 @@ korvenaMain::korvenaMain(QWidget *parent)
     });
 
     maintenancePage = addPage(new MaintenancePage(*ui, *this, this));
+    // The reads an export or an import of a configuration makes first.
+    const auto partReads = [this] {
+        return PartReader::Reads{[this](RequestEnded ended) { p4Page->readAllTabs(std::move(ended)); },
+                                 [this](RequestEnded ended) { lorawanPage->readAllTabs(std::move(ended)); },
+                                 [this](RequestEnded ended) { sensorPage->readSettings(std::move(ended)); }};
+    };
     // The configuration export reaches the other pages' collections here.
     maintenancePage->configExport()->setSources({
         [this] { return p4Page->collectForExport(); },
@@ -134,10 +141,12 @@ korvenaMain::korvenaMain(QWidget *parent)
         [this] { return lorawanPage->collectFixedPlan(); },
         [this] { return sensorPage->collectForExport(); },
         [this] { return detachRequests(); },
+        partReads(),
     });
 
     // pages/maintenance/: the configuration import
     configImport = addPage(new ConfigImport(*ui, *this, this));
+    configImport->setReads(partReads());
 
     setUpPages(Page::SensorFormStep);
     // Every widget of both forms exists now; the pages resolve their tables
@@ -356,6 +365,8 @@ const DeviceProfile &korvenaMain::profile() const
 
 void korvenaMain::setProfile(const DeviceProfile &profile)
 {
+    // The pages set their widgets up for the device, not for the user.
+    UserEdits::ProgramChange program;
     deviceProfile = profile;
     for (Page *page : qAsConst(pages))
         page->applyProfile(deviceProfile);
@@ -386,6 +397,7 @@ QTimer *korvenaMain::pageTimer(PageTimer timer)
 
 void korvenaMain::openMenuPage(int stackIndex, const QString &menuFrame)
 {
+    UserEdits::ProgramChange program;
     statusRefreshTimer->stop();
     rs232StatusTimer->stop();
     ui->stackedWidget->setCurrentIndex(stackIndex);

@@ -398,6 +398,57 @@ bool DeviceField::accepts(const QVariant &value) const
     return encode(value, &unused);
 }
 
+QVariant DeviceField::decode(const QByteArray &bytes) const
+{
+    auto byteAt = [&bytes](int i) { return i < bytes.size() ? quint8(bytes.at(i)) : quint8(0); };
+    switch (fieldKind) {
+    case Kind::Integer: {
+        const int n = qMin(width, 8);
+        quint64 raw = 0;
+        for (int i = 0; i < n; ++i)
+            raw |= quint64(byteAt(i)) << (8 * i);
+        qint64 v = qint64(raw);
+        // A field whose bounds go below zero holds two's complement.
+        if (low < 0 && n < 8 && (raw >> (8 * n - 1)) & 1)
+            v = qint64(raw | (~quint64(0) << (8 * n)));
+        return requestText(v);
+    }
+    case Kind::Float: {
+        quint32 raw = 0;
+        for (int i = 0; i < 4; ++i)
+            raw |= quint32(byteAt(i)) << (8 * i);
+        float f = 0;
+        std::memcpy(&f, &raw, sizeof f);
+        return floatText(f);
+    }
+    case Kind::Text:
+    case Kind::AddressText: {
+        QByteArray text = bytes.left(width);
+        const int end = text.indexOf('\0');
+        if (end >= 0)
+            text.truncate(end);
+        if (fieldKind == Kind::Text && textEncoding == Encoding::Latin1)
+            return QString::fromLatin1(text);
+        return QString::fromUtf8(text);
+    }
+    case Kind::Address4:
+        return QStringLiteral("%1.%2.%3.%4").arg(byteAt(0)).arg(byteAt(1)).arg(byteAt(2)).arg(byteAt(3));
+    case Kind::HexNumber: {
+        QString text;
+        for (int i = width - 1; i >= 0; --i)
+            text += QString::number(byteAt(i), 16).rightJustified(2, QLatin1Char('0'));
+        return text;
+    }
+    case Kind::HexBytes: {
+        QByteArray in(width, '\0');
+        for (int i = 0; i < width; ++i)
+            in[i] = char(byteAt(i));
+        return QString::fromLatin1(in.toHex());
+    }
+    }
+    return QVariant();
+}
+
 QString DeviceField::requestText(qint64 deviceUnits) const
 {
     if (unitScale <= 1)

@@ -100,6 +100,15 @@ public:
     // Whether a request value (a page's text) encodes.
     bool accepts(const QVariant &value) const;
 
+    // The request value of the device's bytes, the inverse of encode(): a
+    // value read this way and written back unchanged gives the same bytes.
+    // Integers read signed when the bounds go below zero and unsigned
+    // otherwise, as their exact request number (units over the scale);
+    // floats as floatText(); texts up to their first zero byte (bytes the
+    // field's width does not cover are not read); addresses and hex values
+    // as their usual text. Missing bytes read as zeros.
+    QVariant decode(const QByteArray &bytes) const;
+
     // The request number of device units, exactly: "8695250.5" for units
     // 869525050 at scale 100.
     QString requestText(qint64 units) const;

@@ -339,6 +339,8 @@ private slots:
     void onPortError(QSerialPort::SerialPortError error);
 
 private:
+    // The threshold rule in the RK44-D4's own layout (the connected product).
+    bool rk44D4Layout() const;
     void clearReplyState();
     // Request frame types 1 to 7 reaching the dispatcher in loopback mode.
     void dvp_local_request(uint8_t type, const uint8_t *payload, int len);

@@ -715,19 +715,26 @@ int qdvp::dvp_get_sensor_data8(QByteArray *out)
     return 0;
 }
 
+bool qdvp::rk44D4Layout() const
+{
+    // The RK44-D4 keeps its rule in a layout of its own. A sensor whose name
+    // holds "D4" as well (an SV800-KD400) keeps the sensors' layout.
+    return productName.contains(QLatin1String("44D4"));
+}
+
 int qdvp::dvp_get_threshold_rule(uint8_t rule, ThresholdRule *v)
 {
     QByteArray reply;
     if (getById(PARAM_THRESHOLD_RULE, argBytes({rule}), &reply))
         return 1;
-    *v = ParamCodec::decodeThresholdRule(data(reply), reply.size(), productName.contains(QLatin1String("D4")));
+    *v = ParamCodec::decodeThresholdRule(data(reply), reply.size(), rk44D4Layout());
     return 0;
 }
 
 int qdvp::dvp_set_threshold_rule(uint8_t rule, const ThresholdRule &v)
 {
     return setById(PARAM_THRESHOLD_RULE, argBytes({rule}),
-                   ParamCodec::encodeThresholdRule(v, productName.contains(QLatin1String("D4"))));
+                   ParamCodec::encodeThresholdRule(v, rk44D4Layout()));
 }
 
 int qdvp::dvp_get_gpio_config(uint8_t gpio, GpioConfig *v)

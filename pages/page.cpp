@@ -6,6 +6,7 @@
 #include "pages/formindex.h"
 #include "pages/general/core/saverules.h"
 #include "pages/pagehost.h"
+#include "pages/useredits.h"
 #include "ui_korvenaMain.h"
 #include "worker/cloudsettings.h"
 
@@ -58,6 +59,9 @@ bool Page::refusedByDevice()
     for (QLineEdit *edit : qAsConst(describedEdits)) {
         if (!page || !page->isAncestorOf(edit) || !edit->isVisibleTo(window) || !edit->isEnabled())
             continue;
+        // A value the user did not change goes back as the device holds it.
+        if (UserEdits::watching(edit) && !UserEdits::changed(edit))
+            continue;
         const DeviceField *field = EditFields::fieldOf(edit->objectName(), textForm);
         if (!field)
             continue;
@@ -99,4 +103,54 @@ bool Page::unread(unsigned parts)
                             MESSAGE_BUTTONS_OK);
     box->show();
     return true;
+}
+
+void Page::watchPart(unsigned part, const QVector<ReadBaseline::Source> &sources)
+{
+    QVector<WatchedKey> &keys = watchedParts[part];
+    for (const ReadBaseline::Source &source : sources) {
+        WatchedKey key{QLatin1String(source.key), {}};
+        for (const QString &name : source.widgets) {
+            QWidget *w = host.formIndex().find<QWidget>(name);
+            if (!w) {
+                qWarning("%s: no widget %s", source.key, qPrintable(name));
+                continue;
+            }
+            UserEdits::watch(w);
+            key.widgets.append(w);
+        }
+        keys.append(key);
+    }
+}
+
+void Page::partRead(unsigned part, const QVariantMap &values)
+{
+    host.shared().readBaseline.keep(part, values);
+    for (const WatchedKey &key : watchedParts.value(part))
+        UserEdits::forget(key.widgets);
+}
+
+QSet<QString> Page::changedKeys(unsigned part) const
+{
+    QSet<QString> out;
+    for (const WatchedKey &key : watchedParts.value(part)) {
+        for (const QWidget *w : key.widgets) {
+            if (UserEdits::changed(w)) {
+                out.insert(key.key);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+bool Page::userChanged(const QString &widget) const
+{
+    const QWidget *w = host.formIndex().find<QWidget>(widget);
+    return !w || !UserEdits::watching(w) || UserEdits::changed(w);
+}
+
+QVariantMap Page::withUserChanges(unsigned part, int writeKind, const QVariantMap &collected) const
+{
+    return host.shared().readBaseline.merged(part, writeKind, collected, changedKeys(part));
 }

@@ -16,9 +16,13 @@
 // What a page may use of the window is PageHost; the form it gets as ui.
 
 #include "core/deviceprofile.h"
+#include "core/readbaseline.h"
 #include "core/requestledger.h"
 
+#include <QHash>
 #include <QObject>
+#include <QSet>
+#include <QVariantMap>
 #include <QVector>
 
 class PageHost;
@@ -96,6 +100,22 @@ protected:
     // decimal comma. The steps are stepsPerUnit, or where that is 0 those of
     // the edit's device value (whole numbers for an edit without one).
     QString explainedNotice(const QString &notice, const QString &edit, qint64 stepsPerUnit = 0) const;
+    // The widgets that set each key of a part (resolved now through the
+    // window's index of its forms), watched from now on for the user's
+    // changes. Called once, at set-up.
+    void watchPart(unsigned part, const QVector<ReadBaseline::Source> &sources);
+    // The part was read: values (request keys) are the device's, and what
+    // the user had changed of the part is forgotten.
+    void partRead(unsigned part, const QVariantMap &values);
+    // The keys of a part the user has changed since it was read.
+    QSet<QString> changedKeys(unsigned part) const;
+    // Whether the user changed the widget (by object name) since its part
+    // was read; a widget of no part counts as changed.
+    bool userChanged(const QString &widget) const;
+    // What a save of the part sends (request kind writeKind): collected, the
+    // request built from the widgets, with the device's own value for every
+    // key the user did not change.
+    QVariantMap withUserChanges(unsigned part, int writeKind, const QVariantMap &collected) const;
 
     Ui_korvenaMain &ui;
     PageHost &host;
@@ -103,4 +123,9 @@ protected:
 private:
     QVector<QLineEdit *> describedEdits;
     bool describedResolved = false;
+    struct WatchedKey {
+        QString key;
+        QVector<QWidget *> widgets;
+    };
+    QHash<unsigned, QVector<WatchedKey>> watchedParts;
 };

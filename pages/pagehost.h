@@ -5,6 +5,7 @@
 // touches nothing else of the window.
 
 #include "core/deviceprofile.h"
+#include "core/readbaseline.h"
 #include "core/readledger.h"
 #include "core/requestledger.h"
 #include "worker/records.h"
@@ -55,6 +56,9 @@ struct PageShared {
     // Which parts of the settings pages show what the device holds; the
     // window feeds it the worker's request starts and ends.
     ReadLedger readLedger;
+    // What the pages read of each part, as request values: what a save or
+    // an export sends for every value the user did not change.
+    ReadBaseline readBaseline;
 };
 
 class PageHost

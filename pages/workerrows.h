@@ -17,9 +17,14 @@
 //         rows.fromWorker(&dvpThread::getDevStatus, &korvenaMain::onRecvDeviceStatus);
 //     }
 
+#include "pages/useredits.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QVector>
+
+#include <functional>
+#include <type_traits>
 
 class dvpThread;
 class korvenaMain;
@@ -33,17 +38,29 @@ public:
     }
 
     // A worker signal to a slot of the window (its onRecv... forwarder).
+    // What a report changes on the pages is the program's doing, never the
+    // user's (UserEdits).
     template <typename Signal, typename Slot>
     void fromWorker(Signal signal, Slot slot)
     {
-        made.append(QObject::connect(worker, signal, window, slot));
+        korvenaMain *to = window;
+        made.append(QObject::connect(worker, signal, window, [to, slot](auto &&...report) {
+            UserEdits::ProgramChange program;
+            std::invoke(slot, to, report...);
+        }));
     }
 
     // A worker signal to any other receiver that lives as long as the window.
     template <typename Signal, typename Receiver, typename Slot>
     void fromWorker(Signal signal, Receiver *receiver, Slot slot)
     {
-        made.append(QObject::connect(worker, signal, receiver, slot));
+        made.append(QObject::connect(worker, signal, receiver, [receiver, slot](auto &&...report) {
+            UserEdits::ProgramChange program;
+            if constexpr (std::is_member_function_pointer_v<Slot>)
+                std::invoke(slot, receiver, report...);
+            else
+                slot(report...);
+        }));
         addReceiver(receiver);
     }
 

@@ -24,9 +24,9 @@ const QVector<BlockField> kServerByteForm = {
     {{"customHeartbeatMode", QT_TRANSLATE_NOOP("dvpThread", "Custom Heartbeat"), D::unsignedInt(1)}, ServerBlock::HeartbeatMode},
     {{"requireResponse", QT_TRANSLATE_NOOP("dvpThread", "Require Response"), D::unsignedInt(1)}, ServerBlock::RequireResponse},
     {{"customContent", QT_TRANSLATE_NOOP("dvpThread", "Custom Heartbeat Content"), D::text(ServerBlock::HeartbeatSize - 1, Utf8)},
-     ServerBlock::Heartbeat},
+     ServerBlock::Heartbeat, ServerBlock::HeartbeatSize},
     {{"responseContent", QT_TRANSLATE_NOOP("dvpThread", "Response Content"), D::text(ServerBlock::ResponseSize - 1, Utf8)},
-     ServerBlock::Response},
+     ServerBlock::Response, ServerBlock::ResponseSize},
     {{"heartbeatInterval", QT_TRANSLATE_NOOP("dvpThread", "Heartbeat Interval"), D::unsignedInt(2)}, ServerBlock::HeartbeatInterval},
     {{"serverPort1", QT_TRANSLATE_NOOP("dvpThread", "Server Port 1"), D::unsignedInt(2)}, ServerBlock::Server1Port},
     {{"serverPort2", QT_TRANSLATE_NOOP("dvpThread", "Server Port 2"), D::unsignedInt(2)}, ServerBlock::Server2Port},
@@ -49,10 +49,14 @@ QVector<BlockField> textFormOf(QVector<BlockField> fields, const char *address1,
 const QVector<BlockField> kMqttFields = {
     {{"mqttTlsEnable", QT_TRANSLATE_NOOP("dvpThread", "TLS"), D::unsignedInt(1)}, MqttBlock::TlsEnable},
     {{"mqttUserCre", QT_TRANSLATE_NOOP("dvpThread", "User Credentials"), D::unsignedInt(1)}, MqttBlock::UserEnable},
-    {{"brokerAddr", QT_TRANSLATE_NOOP("dvpThread", "Broker Address"), D::text(MqttBlock::BrokerSize - 1, Utf8)}, MqttBlock::Broker},
-    {{"clientID", QT_TRANSLATE_NOOP("dvpThread", "Client ID"), D::text(MqttBlock::ClientIdSize - 1, Utf8)}, MqttBlock::ClientId},
-    {{"mqttUsername", QT_TRANSLATE_NOOP("dvpThread", "Username"), D::text(MqttBlock::UserNameSize - 1, Utf8)}, MqttBlock::UserName},
-    {{"mqttPwd", QT_TRANSLATE_NOOP("dvpThread", "Password"), D::text(MqttBlock::PasswordSize - 1, Utf8)}, MqttBlock::Password},
+    {{"brokerAddr", QT_TRANSLATE_NOOP("dvpThread", "Broker Address"), D::text(MqttBlock::BrokerSize - 1, Utf8)}, MqttBlock::Broker,
+     MqttBlock::BrokerSize},
+    {{"clientID", QT_TRANSLATE_NOOP("dvpThread", "Client ID"), D::text(MqttBlock::ClientIdSize - 1, Utf8)}, MqttBlock::ClientId,
+     MqttBlock::ClientIdSize},
+    {{"mqttUsername", QT_TRANSLATE_NOOP("dvpThread", "Username"), D::text(MqttBlock::UserNameSize - 1, Utf8)}, MqttBlock::UserName,
+     MqttBlock::UserNameSize},
+    {{"mqttPwd", QT_TRANSLATE_NOOP("dvpThread", "Password"), D::text(MqttBlock::PasswordSize - 1, Utf8)}, MqttBlock::Password,
+     MqttBlock::PasswordSize},
     {{"brokerPort", QT_TRANSLATE_NOOP("dvpThread", "Broker Port"), D::unsignedInt(2)}, MqttBlock::BrokerPort},
     {{"connectTimeout", QT_TRANSLATE_NOOP("dvpThread", "Connect Timeout"), D::unsignedInt(4)}, MqttBlock::ConnectTimeout},
     {{"mqttKeepAliveInterval", QT_TRANSLATE_NOOP("dvpThread", "Keep Alive Interval"), D::unsignedInt(4)}, MqttBlock::KeepAlive},
@@ -64,10 +68,12 @@ const QVector<BlockField> kMqttFields = {
 const QVector<BlockField> kAliyunFields = {
     {{"aliyunQoS", QT_TRANSLATE_NOOP("dvpThread", "QoS"), D::unsignedInt(4)}, AliyunBlock::Qos},
     {{"aliyunKeepAliveInterval", QT_TRANSLATE_NOOP("dvpThread", "Keep Alive Interval"), D::unsignedInt(2)}, AliyunBlock::KeepAlive},
-    {{"aliyunClientID", QT_TRANSLATE_NOOP("dvpThread", "Client ID"), D::text(AliyunBlock::ClientIdSize, Utf8)}, AliyunBlock::ClientId},
-    {{"aliyunProductKey", QT_TRANSLATE_NOOP("dvpThread", "Product Key"), D::text(16, Utf8)}, AliyunBlock::ProductKey},
+    {{"aliyunClientID", QT_TRANSLATE_NOOP("dvpThread", "Client ID"), D::text(AliyunBlock::ClientIdSize, Utf8)}, AliyunBlock::ClientId,
+     AliyunBlock::ClientIdSize},
+    {{"aliyunProductKey", QT_TRANSLATE_NOOP("dvpThread", "Product Key"), D::text(16, Utf8)}, AliyunBlock::ProductKey,
+     AliyunBlock::ProductKeySize},
     {{"aliyunDeviceSecret", QT_TRANSLATE_NOOP("dvpThread", "Device Secret"), D::text(AliyunBlock::DeviceSecretSize, Utf8)},
-     AliyunBlock::DeviceSecret},
+     AliyunBlock::DeviceSecret, AliyunBlock::DeviceSecretSize},
 };
 
 // The serial-port block's offsets (the layout of ParamCodec::encodeUartConfig).
@@ -236,21 +242,31 @@ const BlockField *misfit(const QVariantMap &map, const QVector<BlockField> &fiel
     return nullptr;
 }
 
-QByteArray serverBlock(const QVariantMap &map, bool textForm)
+namespace {
+
+// The block a write starts from: the device's own, when it was read whole.
+QByteArray baseBlock(const QByteArray &held, int size)
 {
-    QByteArray block(ServerBlock::Size, '\0');
+    return held.size() == size ? held : QByteArray(size, '\0');
+}
+
+} // namespace
+
+QByteArray serverBlock(const QVariantMap &map, bool textForm, const QByteArray &held)
+{
+    QByteArray block = baseBlock(held, ServerBlock::Size);
     return fill(block, map, serverFields(textForm)) ? block : QByteArray();
 }
 
-QByteArray mqttBlock(const QVariantMap &map)
+QByteArray mqttBlock(const QVariantMap &map, const QByteArray &held)
 {
-    QByteArray block(MqttBlock::Size, '\0');
+    QByteArray block = baseBlock(held, MqttBlock::Size);
     return fill(block, map, kMqttFields) ? block : QByteArray();
 }
 
-QByteArray aliyunBlock(const QVariantMap &map)
+QByteArray aliyunBlock(const QVariantMap &map, const QByteArray &held)
 {
-    QByteArray block(AliyunBlock::Size, '\0');
+    QByteArray block = baseBlock(held, AliyunBlock::Size);
     return fill(block, map, kAliyunFields) ? block : QByteArray();
 }
 

@@ -45,13 +45,16 @@ const QVector<BlockField> &rs232Fields(bool textForm);
 // The first field whose request value does not fit, or null.
 const BlockField *misfit(const QVariantMap &map, const QVector<BlockField> &fields, QString *why = nullptr);
 
-// A zeroed server block (274 bytes) from the map's server keys; empty when
-// a value does not fit (an address that is not complete, a text too long).
-QByteArray serverBlock(const QVariantMap &map, bool textForm);
-// A zeroed MQTT block (176 bytes) from the map's MQTT keys; empty likewise.
-QByteArray mqttBlock(const QVariantMap &map);
-// A zeroed Aliyun block (134 bytes) from the map's Aliyun keys; empty likewise.
-QByteArray aliyunBlock(const QVariantMap &map);
+// The server block (274 bytes) with the map's server keys put in; empty
+// when a value does not fit (an address that is not complete, a text too
+// long). held is the block the device holds (read before the write): what
+// the keys do not cover (the other address form, the reserved bytes) stays
+// as it was; without it the block starts zeroed.
+QByteArray serverBlock(const QVariantMap &map, bool textForm, const QByteArray &held = QByteArray());
+// The MQTT block (176 bytes) from the map's MQTT keys, likewise.
+QByteArray mqttBlock(const QVariantMap &map, const QByteArray &held = QByteArray());
+// The Aliyun block (134 bytes) from the map's Aliyun keys, likewise.
+QByteArray aliyunBlock(const QVariantMap &map, const QByteArray &held = QByteArray());
 
 // The serial-port blocks of the serial gateways' RS485 (port 1) and RS232
 // (port 2) tabs, in the address form given: the block the device holds

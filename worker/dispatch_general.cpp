@@ -253,7 +253,11 @@ bool dvpThread::writeCloudBlockRefused(int mode, const QVariantMap &map, bool te
     switch (mode) {
     case CLOUD_MODE_TCP:
     case CLOUD_MODE_UDP: {
-        const QByteArray block = serverBlock(map, textForm);
+        // What the keys do not cover stays the device's own.
+        QByteArray held;
+        if (refused(qdvp->dvp_get_server_settings(&held), tr("Server Settings")))
+            return true;
+        const QByteArray block = serverBlock(map, textForm, held);
         if (block.isEmpty())
             return refused(1, tr("Server Settings"));
         // The description is judged like every other setting: a refused one
@@ -263,7 +267,11 @@ bool dvpThread::writeCloudBlockRefused(int mode, const QVariantMap &map, bool te
         return refused(qdvp->dvp_set_server_settings(block), tr("Server Settings"));
     }
     case CLOUD_MODE_MQTT: {
-        QByteArray block = mqttBlock(map);
+        QByteArray held;
+        if (refused(qdvp->dvp_get_mqtt_settings(&held), tr("MQTT Settings")))
+            return true;
+        QByteArray block = mqttBlock(map, held);
+        wipe(held);
         if (block.isEmpty())
             return refused(1, tr("MQTT Settings"));
         const int result = qdvp->dvp_set_mqtt_settings(block);
@@ -277,7 +285,11 @@ bool dvpThread::writeCloudBlockRefused(int mode, const QVariantMap &map, bool te
                            uint32_t(SettingFields::integer(map, "keepAliveInterval").value_or(0))),
                        tr("Keep Alive Interval"));
     case CLOUD_MODE_ALIYUN: {
-        QByteArray block = aliyunBlock(map);
+        QByteArray held;
+        if (refused(qdvp->dvp_get_aliyun_settings(&held), tr("Aliyun Settings")))
+            return true;
+        QByteArray block = aliyunBlock(map, held);
+        wipe(held);
         if (block.isEmpty())
             return refused(1, tr("Aliyun Settings"));
         const int result = qdvp->dvp_set_aliyun_settings(block);
@@ -309,12 +321,12 @@ void dvpThread::kindReadGeneral(const QVariantList &)
         uint32_t keepAlive = 0;
         if (failed(qdvp->dvp_get_keepalive_interval(&keepAlive), tr("Keep Alive Interval")))
             return;
-        gdi.keepAliveInterval = QString::number(qint32(keepAlive));
+        gdi.keepAliveInterval = SettingFields::row("keepAliveInterval").field.requestText(keepAlive);
 
         uint32_t reporting = 0;
         if (failed(qdvp->dvp_get_report_interval(&reporting), tr("Reporting Interval")))
             return;
-        gdi.reportingInterval = QString::number(qint32(reporting));
+        gdi.reportingInterval = SettingFields::row("reportingInterval").field.requestText(reporting);
 
         QByteArray apn, apnUser, apnPwd;
         // Not reported on its own; a failure leaves the page unfilled.
@@ -349,7 +361,7 @@ void dvpThread::kindReadGeneral(const QVariantList &)
         uint32_t reporting = 0;
         if (failed(qdvp->dvp_get_report_interval(&reporting), tr("Reporting Interval")))
             return;
-        gdi.reportingInterval = QString::number(qint32(reporting));
+        gdi.reportingInterval = SettingFields::row("reportingInterval").field.requestText(reporting);
     } else {
         QByteArray pin;
         noteRead(qdvp->dvp_get_pin_code(&pin));
@@ -363,9 +375,10 @@ void dvpThread::kindReadGeneral(const QVariantList &)
     uint32_t collect = 0;
     if (failed(qdvp->dvp_get_collect_interval(&collect), tr("Data Polling Interval")))
         return;
-    gdi.dataCollectInterval = int(collect);
+    gdi.dataCollectInterval = collect;
 
-    if (supportSms && !hasReportInterval) {
+    // Read whenever the write sends them, so that the page has the device's own.
+    if (supportSms) {
         QByteArray centre;
         if (failed(qdvp->dvp_get_sms_center_number(&centre), tr("SMS center number")))
             return;

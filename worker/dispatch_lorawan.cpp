@@ -254,7 +254,14 @@ int dvpThread::setLoraChannelMask(const QVariantList &list)
 
 int dvpThread::setLoraChannelFrequency(const QVariantList &list)
 {
-    const QByteArray plan = listPlan(channelMap(list), layoutFor(productName));
+    // What the plan does not set (the other mask words, the slots past the
+    // listed ones) stays as the device holds it.
+    const LoraLayout layout = layoutFor(productName);
+    const int size = channelTableAddress(layout) - MaskWordAddress + ChannelSlots * ChannelSlotSize;
+    QByteArray held(size, '\0');
+    if (qdvp->dvp_get_lora_registers(MaskWordAddress, uint8_t(size), reinterpret_cast<uint8_t *>(held.data()), size) != 0)
+        return 1;
+    const QByteArray plan = listPlan(channelMap(list), layout, held);
     if (plan.isEmpty())
         return 1;
     return qdvp->dvp_set_lora_registers(bytesOf(plan), MaskWordAddress, uint16_t(plan.size()));

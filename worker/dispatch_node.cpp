@@ -191,7 +191,7 @@ void dvpThread::kindReadP4Page(const QVariantList &list)
         record.description = QString::fromUtf8(description.left(32));
         uint32_t interval = 0;
         noteRead(qdvp->dvp_get_report_interval(&interval));
-        record.reportingInterval = QString::number(int32_t(interval));
+        record.reportingInterval = SettingFields::row("reportingInterval").field.requestText(interval);
         uint8_t out1 = 0, out2 = 0;
         noteRead(qdvp->dvp_get_output_enable(&out1, &out2));
         record.outEn1 = QString::number(out1);
@@ -266,7 +266,7 @@ void dvpThread::kindReadP4Page(const QVariantList &list)
     if (wanted(P4_TAB_SERIAL)) {
         UartConfig port;
         noteRead(qdvp->dvp_get_uartcfg(kSerialPort, &port));
-        record.baudrate = int(port.baudrate);
+        record.baudrate = port.baudrate;
         record.databits = port.databits;
         record.stopbits = port.stopbits;
         record.parity = port.parity;

@@ -43,7 +43,10 @@ void dvpThread::kindReadSensorSettings(const QVariantList &)
     record.screenAutoSleep = QString::number(screenSleep);
 
     QByteArray block(SensorSettingsBlock::Size, '\0');
-    noteRead(qdvp->dvp_get_sensor_settings(&block));
+    const int blockRead = qdvp->dvp_get_sensor_settings(&block);
+    noteRead(blockRead);
+    if (blockRead == 0)
+        record.settingsBlock = block;
     decodeBlock(block, productName.contains(QLatin1String("HB")), &record);
 
     AbnormalFilter filter;
@@ -78,6 +81,7 @@ void dvpThread::kindReadSensorSettings(const QVariantList &)
         record.allowCalibration = QString::number(calibration.tempEnable);
         record.tempCalibration = QString::number(calibration.temp);
         record.humiCalibration = QString::number(calibration.humi);
+        record.humiCalibrationEnable = QString::number(calibration.humiEnable);
     }
     emit getDeviceSettingStatus(record);
 }
@@ -144,7 +148,11 @@ void dvpThread::kindWriteSensorSettings(const QVariantList &list)
             TempHumiCalibration calibration;
             calibration.tempEnable = uint8_t(units(m, "allowCalibration"));
             calibration.temp = int16_t(units(m, "tempCalibration"));
-            calibration.humiEnable = calibration.tempEnable;
+            // One box on the page switches both; a map that names the
+            // humidity's own switch keeps it.
+            calibration.humiEnable = m.contains(QStringLiteral("humiCalibrationEnable"))
+                ? uint8_t(units(m, "humiCalibrationEnable"))
+                : calibration.tempEnable;
             calibration.humi = int16_t(units(m, "humiCalibration"));
             result = qdvp->dvp_set_temp_humi_calibration(calibration);
             desc = tr("Calibration");
@@ -168,11 +176,14 @@ void dvpThread::kindWriteSensorSettings(const QVariantList &list)
             break;
         }
         case Step::SettingsBlock: {
-            const QByteArray block = encodeBlock(m, plan);
-            if (!block.isEmpty()) {
+            // The bytes no slot of the plan writes stay the sensor's own: a
+            // block that cannot be read first is not written over.
+            QByteArray held(SensorSettingsBlock::Size, '\0');
+            desc = tr("Sensor Settings");
+            result = qdvp->dvp_get_sensor_settings(&held);
+            const QByteArray block = result == 0 ? encodeBlock(m, plan, held) : QByteArray();
+            if (!block.isEmpty())
                 result = qdvp->dvp_set_sensor_settings(block);
-                desc = tr("Sensor Settings");
-            }
             break;
         }
         case Step::ThresholdRule: {

@@ -136,6 +136,8 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
                 rows += SettingFields::rows({"dataCollectInterval"});
             if (supportSms && !mapText(map, "msgCenterNum").isEmpty())
                 rows += SettingFields::rows({"msgCenterNum"});
+            if (supportSms && map.contains(QStringLiteral("regularlyReportTime")))
+                rows += SettingFields::rows({"regularlyReportTime"});
             if (!hasReportInterval)
                 rows += SettingFields::rows({"pinCode", "networkType", "apn", "apnUser", "apnPwd"});
             const RequestField *bad = RequestFields::firstMisfit(map, rows);
@@ -171,7 +173,12 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
             if (!centre.isEmpty()
                 && refused(qdvp->dvp_set_sms_center_number(bytes("msgCenterNum")), tr("SMS center number")))
                 return;
-            if (refused(qdvp->dvp_set_regular_report_time(reporting), tr("Reporting Interval")))
+            // The regular report time follows the reporting interval the user
+            // set; a map without one writes the reporting interval.
+            const uint32_t regular = map.contains(QStringLiteral("regularlyReportTime"))
+                ? uint32_t(number("regularlyReportTime"))
+                : reporting;
+            if (refused(qdvp->dvp_set_regular_report_time(regular), tr("Reporting Interval")))
                 return;
         }
 
@@ -236,11 +243,11 @@ void dvpThread::kindReadSerial(const QVariantList &list)
             uint32_t keepAlive = 0;
             if (failed(qdvp->dvp_get_keepalive_interval(&keepAlive), QString()))
                 return;
-            gmi.keepAliveInterval = QString::number(qint32(keepAlive));
+            gmi.keepAliveInterval = SettingFields::row("keepAliveInterval").field.requestText(keepAlive);
             uint32_t reporting = 0;
             if (failed(qdvp->dvp_get_report_interval(&reporting), QString()))
                 return;
-            gmi.reportingInterval = QString::number(qint32(reporting));
+            gmi.reportingInterval = SettingFields::row("reportingInterval").field.requestText(reporting);
 
             if (supportAws || supportData) {
                 QByteArray ca, client, key;
@@ -276,7 +283,7 @@ void dvpThread::kindReadSerial(const QVariantList &list)
             uint32_t reporting = 0;
             if (failed(qdvp->dvp_get_report_interval(&reporting), QString()))
                 return;
-            gmi.reportingInterval = QString::number(qint32(reporting));
+            gmi.reportingInterval = SettingFields::row("reportingInterval").field.requestText(reporting);
         }
 
         QByteArray apn, apnUser, apnPwd;
@@ -289,7 +296,16 @@ void dvpThread::kindReadSerial(const QVariantList &list)
         uint32_t collect = 0;
         if (failed(qdvp->dvp_get_collect_interval(&collect), tr("Data Polling Interval")))
             return;
-        gmi.dataCollectInterval = int(collect);
+        gmi.dataCollectInterval = collect;
+
+        if (supportSms) {
+            // Not reported on its own: a failure leaves the tab unfilled.
+            uint32_t reportTime = 0;
+            const int result = qdvp->dvp_get_regular_report_time(&reportTime);
+            noteRead(result);
+            if (result == 0)
+                gmi.regularlyReportTime = SettingFields::row("regularlyReportTime").field.requestText(reportTime);
+        }
     }
 
     if (tab == SERIAL_TAB_RS485 || tab == SERIAL_TAB_ALL) {
@@ -298,7 +314,7 @@ void dvpThread::kindReadSerial(const QVariantList &list)
         // its zeros are never saved as the device's settings.
         noteRead(qdvp->dvp_get_uartcfg(kRs485Port, &cfg));
         gmi.rs485Enable = cfg.enable;
-        gmi.rs485BaudRate = int(cfg.baudrate);
+        gmi.rs485BaudRate = cfg.baudrate;
         gmi.rs485Databit = cfg.databits;
         gmi.rs485Stopbit = cfg.stopbits;
         gmi.rs485Parity = cfg.parity;
@@ -316,7 +332,7 @@ void dvpThread::kindReadSerial(const QVariantList &list)
         noteRead(cfgResult);
         const bool asText = cfgResult == 0 ? cfg.textForm : textForm;
         gmi.rs232Enable = cfg.enable;
-        gmi.rs232BaudRate = int(cfg.baudrate);
+        gmi.rs232BaudRate = cfg.baudrate;
         gmi.rs232Databit = cfg.databits;
         gmi.rs232Stopbit = cfg.stopbits;
         gmi.rs232Parity = cfg.parity;

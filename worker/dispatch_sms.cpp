@@ -124,11 +124,13 @@ void dvpThread::kindReadApplication(const QVariantList &)
         emit commandError(-1, CMDERR_READ_FIELD, QString());
         return true;
     };
-    auto readFlag = [this, &failed](int (::qdvp::*get)(uint8_t *), bool *out) {
+    // The byte as the device holds it: a page shows any value but 0 as on,
+    // and an unchanged one goes back as it was.
+    auto readFlag = [this, &failed](int (::qdvp::*get)(uint8_t *), int *out) {
         uint8_t v = 0;
         if (failed((qdvp->*get)(&v)))
             return false;
-        *out = v != 0;
+        *out = v;
         return true;
     };
 
@@ -148,7 +150,7 @@ void dvpThread::kindReadApplication(const QVariantList &)
         uint32_t interval = 0;
         if (failed(qdvp->dvp_get_report_interval(&interval)))
             return;
-        gai.keepAliveInterval = int(interval);
+        gai.keepAliveInterval = interval;
 
         if (!readFlag(&::qdvp::dvp_get_controlled_by_sms, &gai.ControlledBySMS))
             return;
@@ -165,7 +167,7 @@ void dvpThread::kindReadApplication(const QVariantList &)
         uint32_t reportTime = 0;
         if (failed(qdvp->dvp_get_regular_report_time(&reportTime)))
             return;
-        gai.regularlyReportTime = QString::number(qint32(reportTime));
+        gai.regularlyReportTime = SettingFields::row("regularlyReportTime").field.requestText(reportTime);
         if (!readFlag(&::qdvp::dvp_get_any_change_report, &gai.anyChangeReport)
             || !readFlag(&::qdvp::dvp_get_report_by_sms, &gai.reportBySMS))
             return;
@@ -187,7 +189,7 @@ void dvpThread::kindReadApplication(const QVariantList &)
         uint32_t reportTime = 0;
         if (failed(qdvp->dvp_get_regular_report_time(&reportTime)))
             return;
-        gai.regularlyReportTime = QString::number(qint32(reportTime));
+        gai.regularlyReportTime = SettingFields::row("regularlyReportTime").field.requestText(reportTime);
     }
     emit getApplicationStatus(gai);
 }

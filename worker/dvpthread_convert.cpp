@@ -1,5 +1,6 @@
 // The worker's small conversions and the capability flags of a part number.
 
+#include "worker/modelflags.h"
 #include "worker/dvpthread.h"
 #include "link/dottedaddress.h"
 
@@ -80,14 +81,15 @@ void dvpThread::setProductNameFlags()
 {
     const QString &name = productName;
     auto at = [&name](int i) { return i < name.size() ? name.at(i) : QChar(); };
+    const ModelFlags flags = modelFlags(name);
 
-    if (name.contains(QLatin1String("SV")) || name.contains(QLatin1String("HB")) || at(3) == QLatin1Char('4'))
+    if (flags.reportInterval)
         hasReportInterval = true;
-    if (at(2) == QLatin1Char('5'))
+    if (flags.series5)
         isSeries5 = true;
     else if (at(2) == QLatin1Char('4'))
         isSeries5 = false;
-    if (at(3) == QLatin1Char('8'))
+    if (flags.aliyun)
         hasAliyun = true;
     if (at(4) == QLatin1Char('7'))
         hasAnalogInput = true;

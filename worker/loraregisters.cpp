@@ -213,7 +213,7 @@ void fillRecord(GET_LORA_GENGERAL_INFO &r, const QByteArray &image, const QByteA
     for (int i = 0; i < ListedChannels; ++i) {
         const int at = table + i * ChannelSlotSize;
         if (allValid(valid, at, 4))
-            r.*(kFreMembers[i]) = QString::number(qFromLittleEndian<qint32>(regs + at));
+            r.*(kFreMembers[i]) = ChannelFrequencyField.decode(image.mid(at, 4)).toString();
     }
     const int words = maskWordsAddress(layout);
     for (int i = 0; i < 5; ++i) {
@@ -257,10 +257,11 @@ QByteArray fixedPlanWords(const QVariantMap &channel)
     return words;
 }
 
-QByteArray listPlan(const QVariantMap &channel, LoraLayout layout)
+QByteArray listPlan(const QVariantMap &channel, LoraLayout layout, const QByteArray &held)
 {
     const int table = channelTableAddress(layout) - MaskWordAddress;
-    QByteArray plan(table + ChannelSlots * ChannelSlotSize, '\0');
+    const int size = table + ChannelSlots * ChannelSlotSize;
+    QByteArray plan = held.size() == size ? held : QByteArray(size, '\0');
     const QByteArray mask = maskWord(channel.value(QStringLiteral("channemMask")));
     if (mask.isEmpty())
         return QByteArray();
@@ -269,10 +270,12 @@ QByteArray listPlan(const QVariantMap &channel, LoraLayout layout)
         QByteArray slot;
         if (!ChannelFrequencyField.encode(channel.value(QStringLiteral("fre%1").arg(i)), &slot))
             return QByteArray();
-        if (slot == QByteArray(4, '\0'))
+        const int at = table + i * ChannelSlotSize;
+        // A slot the plan leaves at its frequency stays as it is.
+        if (plan.mid(at, 4) == slot)
             continue;
-        slot.append(char(ChannelSlotMark));
-        plan.replace(table + i * ChannelSlotSize, ChannelSlotSize, slot);
+        slot.append(slot == QByteArray(4, '\0') ? '\0' : char(ChannelSlotMark));
+        plan.replace(at, ChannelSlotSize, slot);
     }
     return plan;
 }

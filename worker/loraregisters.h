@@ -124,10 +124,12 @@ QByteArray maskWord(const QVariant &hexText);
 // one is no mask word.
 QByteArray fixedPlanWords(const QVariantMap &channel);
 // The list plan from register 94: mask word 1 ("channemMask"), on the node
-// layout mask words 2 to 6 as zeros, and the 16 slots ("fre0" to "fre7", the
-// last 8 slots empty). 82 bytes on the controller layout, 92 on the node;
-// empty when a value does not fit.
-QByteArray listPlan(const QVariantMap &channel, LoraLayout layout);
+// layout mask words 2 to 6, and the 16 slots ("fre0" to "fre7"). 82 bytes on
+// the controller layout, 92 on the node; empty when a value does not fit.
+// held is what the registers hold there (read before the write): the mask
+// words 2 to 6, the last 8 slots and a listed slot whose frequency stays
+// are written back as held; without it they are zeros.
+QByteArray listPlan(const QVariantMap &channel, LoraLayout layout, const QByteArray &held = QByteArray());
 
 // The setting of the first value a LoRaWAN write of this map would send that
 // does not fit its registers (untranslated, "dvpThread" context), or null

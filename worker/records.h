@@ -158,7 +158,7 @@ struct GET_GENGERAL_INFO {
     QString reportingInterval;
     QString apn, apnUser, apnPwd;
     QString awsServerAddr;
-    int dataCollectInterval = 0;
+    qint64 dataCollectInterval = 0;  // 32-bit unsigned on the device
     QString osh, osl, osh2, osl2;
     QString tcpKeepAlive;
     QString brokerAddr;
@@ -195,15 +195,16 @@ struct GET_GENGERAL_INFO {
 struct GET_APPLICATION_INFO {
     int applicationMode = 0;
     QString ussdPrefix;
-    int keepAliveInterval = 0;
-    bool ControlledBySMS = false;
+    qint64 keepAliveInterval = 0;  // 32-bit unsigned on the device
+    // The switches are the device's bytes: any value but 0 is on.
+    int ControlledBySMS = 0;
     QString ControlCenterNum1;
     QString ControlCenterNum2;
-    bool replyControlSucc = false;
-    bool replyControlFail = false;
+    int replyControlSucc = 0;
+    int replyControlFail = 0;
     QString regularlyReportTime;
-    bool anyChangeReport = false;
-    bool reportBySMS = false;
+    int anyChangeReport = 0;
+    int reportBySMS = 0;
     int contentFormat = 0;
     QString reportNum1, reportNum2, reportNum3, reportNum4, reportNum5, reportNum6;
 };
@@ -214,17 +215,17 @@ struct GET_MUDBUS_GENGERAL_INFO {
     QString pinCode;
     int applicationMode = 0;
     QString keepAliveInterval;
-    int dataCollectInterval = 0;
+    qint64 dataCollectInterval = 0;  // 32-bit unsigned on the device
     QString reportingInterval;
     QString apn, apnUser, apnPwd;
     QString awsServerAddr;
     int rs485Enable = 0;
-    int rs485BaudRate = 0;
+    qint64 rs485BaudRate = 0;
     int rs485Databit = 0, rs485Stopbit = 0, rs485Parity = 0;
     int bridgeLoraWanEnable = 0;
     QString bridgeLoraWanPort;
     int rs232Enable = 0;
-    int rs232BaudRate = 0;
+    qint64 rs232BaudRate = 0;
     int rs232Databit = 0, rs232Stopbit = 0, rs232Parity = 0;
     int rs232Protocol = 0;
     int rs232KeepAliveInterval = 0;
@@ -270,6 +271,8 @@ struct GET_MUDBUS_GENGERAL_INFO {
     QString aliyunDeviceSecret;
     QString aliyunKeepAliveInterval;
     QString aliyunQoS;
+    // The regular report time of the models with SMS (the Basic tab's).
+    QString regularlyReportTime;
 };
 
 // LoRaWAN settings, filled by the LoRaWAN read. Every member is text; the
@@ -343,7 +346,7 @@ struct GET_P4_GENGERAL_INFO {
     int serialRs485BridgeEnable = 0;
     QString serialRs485BridgePort;
     int serialEnable = 0;
-    int baudrate = 0;
+    qint64 baudrate = 0;
     int databits = 0;
     int stopbits = 0;
     int parity = 0;
@@ -433,6 +436,12 @@ struct GET_DEVICE_SETTING_INFO {
     QString allowCalibration;
     QString tempCalibration;
     QString humiCalibration;
+    // The humidity calibration's own switch (the page's one box sets both).
+    QString humiCalibrationEnable;
+    // The settings block as the sensor holds it (empty from a read that did
+    // not bring it): what a save writes back of every slot the user did not
+    // change.
+    QByteArray settingsBlock;
 };
 
 // Registers every record above (and those added later) with the meta-type

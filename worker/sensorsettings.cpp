@@ -33,21 +33,23 @@ const QVector<CalibrationRead> kCalibrationReads = {
     {"calibrationPAR", &GET_DEVICE_SETTING_INFO::calibrationPAR, 0, 0, kTenths, false},
 };
 
-// The collection switches: member, slot, slot on the HB models.
+// The collection switches: request key (the record member's name), member,
+// slot, slot on the HB models.
 struct CollectRead {
+    const char *key;
     QString GET_DEVICE_SETTING_INFO::*member;
     int slot;
     int hbSlot;
 };
 const CollectRead kCollectReads[] = {
-    {&GET_DEVICE_SETTING_INFO::dataCollectionTemp, 0, 0},
-    {&GET_DEVICE_SETTING_INFO::dataCollectionHumi, 1, 1},
-    {&GET_DEVICE_SETTING_INFO::dataCollectionActivity, 2, 2},
-    {&GET_DEVICE_SETTING_INFO::dataCollectionIllumi, 0, 3},
-    {&GET_DEVICE_SETTING_INFO::dataCollectionCo2, 4, 4},
-    {&GET_DEVICE_SETTING_INFO::dataCollectionConductivity, 2, 2},
-    {&GET_DEVICE_SETTING_INFO::dataCollectionTVOC, 6, 6},
-    {&GET_DEVICE_SETTING_INFO::dataCollectionBarometric, 5, 5},
+    {"dataCollectionTemp", &GET_DEVICE_SETTING_INFO::dataCollectionTemp, 0, 0},
+    {"dataCollectionHumi", &GET_DEVICE_SETTING_INFO::dataCollectionHumi, 1, 1},
+    {"dataCollectionActivity", &GET_DEVICE_SETTING_INFO::dataCollectionActivity, 2, 2},
+    {"dataCollectionIllumi", &GET_DEVICE_SETTING_INFO::dataCollectionIllumi, 0, 3},
+    {"dataCollectionCo2", &GET_DEVICE_SETTING_INFO::dataCollectionCo2, 4, 4},
+    {"dataCollectionConductivity", &GET_DEVICE_SETTING_INFO::dataCollectionConductivity, 2, 2},
+    {"dataCollectionTVOC", &GET_DEVICE_SETTING_INFO::dataCollectionTVOC, 6, 6},
+    {"dataCollectionBarometric", &GET_DEVICE_SETTING_INFO::dataCollectionBarometric, 5, 5},
 };
 
 constexpr Source kNone{nullptr, 0};
@@ -120,6 +122,7 @@ const QVector<RequestField> kRequestFields = {
     {"allowCalibration", QT_TRANSLATE_NOOP("dvpThread", "Calibration"), D::unsignedInt(1)},
     {"tempCalibration", QT_TRANSLATE_NOOP("dvpThread", "Temperature Calibration"), D::signedInt(2)},
     {"humiCalibration", QT_TRANSLATE_NOOP("dvpThread", "Humidity Calibration"), D::signedInt(2)},
+    {"humiCalibrationEnable", QT_TRANSLATE_NOOP("dvpThread", "Calibration"), D::unsignedInt(1)},
     {"screenAutoSleep", QT_TRANSLATE_NOOP("dvpThread", "Screen Auto Sleep"), D::unsignedInt(1)},
     {"thresholdDataCollectInterval", QT_TRANSLATE_NOOP("dvpThread", "Data Collect Interval"), D::unsignedInt(4)},
     {"abnormalEnable", QT_TRANSLATE_NOOP("dvpThread", "Abnormal Value Filter"), D::unsignedInt(1)},
@@ -160,7 +163,7 @@ QVector<const char *> stepKeys(Step step)
     case Step::AutoReport:
         return {"autoReport"};
     case Step::TempHumiCalibration:
-        return {"allowCalibration", "tempCalibration", "humiCalibration"};
+        return {"allowCalibration", "tempCalibration", "humiCalibration", "humiCalibrationEnable"};
     case Step::ScreenAutoSleep:
         return {"screenAutoSleep"};
     case Step::CollectInterval:
@@ -249,6 +252,57 @@ const RequestField &calibrationValueField()
     return kCalibrationField;
 }
 
+QVariantMap readValues(const GET_DEVICE_SETTING_INFO &record, const QString &productpn)
+{
+    QVariantMap m;
+    auto put = [&m](const char *key, const QString &text) {
+        if (!text.isEmpty())
+            m.insert(QLatin1String(key), text);
+    };
+    put("reportingInterval", record.reportingInterval);
+    put("screenAutoSleep", record.screenAutoSleep);
+    put("thresholdDataCollectInterval", record.thresholdDataCollectInterval);
+    put("abnormalEnable", record.abnormal.enable);
+    put("abnormalRange", record.abnormal.range);
+    put("abnormalValue", record.abnormal.value);
+    put("thresholdMode", record.threshold.mode);
+    put("thresholdEnable", record.threshold.enable);
+    put("thresholdGreater", record.threshold.greater);
+    put("thresholdLess", record.threshold.less);
+    put("thresholdGreater2", record.threshold.greater2);
+    put("thresholdLess2", record.threshold.less2);
+    put("thresholdContinue", record.threshold.continueTime);
+    put("thresholdLock", record.threshold.lockTime);
+    put("autoReport", record.autoReport);
+    put("allowCalibration", record.allowCalibration);
+    put("tempCalibration", record.tempCalibration);
+    put("humiCalibration", record.humiCalibration);
+    put("humiCalibrationEnable", record.humiCalibrationEnable);
+
+    const QByteArray &block = record.settingsBlock;
+    if (block.size() < Size)
+        return m;
+    m.insert(QStringLiteral("tempUint"), kSwitchField.field.decode(block.mid(TempUnit, 1)));
+    for (const SlotFill &f : planFor(productpn).slotFills) {
+        const int base = SlotSize * f.slot;
+        const struct {
+            const Source &source;
+            int offset;
+            const RequestField &as;
+        } fields[] = {
+            {f.collect, base + CollectEnable, kSwitchField},
+            {f.enable, base + CalibrationEnable, kSwitchField},
+            {f.value, base + Calibration, kCalibrationField},
+            {f.value2, base + SecondCalibration, kCalibrationField},
+        };
+        for (const auto &field : fields) {
+            if (field.source.key)
+                m.insert(QLatin1String(field.source.key), field.as.field.decode(block.mid(field.offset, field.as.field.bytes())));
+        }
+    }
+    return m;
+}
+
 qint64 deviceUnits(const QVariantMap &request, const char *key)
 {
     const RequestField *f = requestField(QLatin1String(key));
@@ -277,9 +331,10 @@ const char *misfit(const QVariantMap &request, const QVector<Step> &steps, const
     return nullptr;
 }
 
-QByteArray encodeBlock(const QVariantMap &request, const ModelPlan &plan)
+QByteArray encodeBlock(const QVariantMap &request, const ModelPlan &plan, const QByteArray &base)
 {
-    QByteArray block(Size, '\0');
+    QByteArray block = base.left(Size);
+    block.append(QByteArray(Size - block.size(), '\0'));
     const std::optional<qint64> unit = requestField(QStringLiteral("tempUint"))->field.units(request.value(QStringLiteral("tempUint")));
     if (!unit)
         return QByteArray();

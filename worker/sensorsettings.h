@@ -101,6 +101,13 @@ const RequestField *requestField(const QString &key);
 // (raw, signed 16-bit).
 const RequestField &calibrationValueField();
 
+// The request values of a settings record, as a write of the sensor model
+// (productpn, as planFor takes it) sends them: the single values and the
+// threshold rule as read, and the plan's slot values out of the settings
+// block, each the inverse of what encodeBlock() puts in. A value the read
+// did not bring has no key.
+QVariantMap readValues(const GET_DEVICE_SETTING_INFO &record, const QString &productpn);
+
 // The setting of the first value the steps would send that does not fit
 // (untranslated, "dvpThread" context), or null.
 const char *misfit(const QVariantMap &request, const QVector<Step> &steps, const ModelPlan &plan,
@@ -110,8 +117,11 @@ const char *misfit(const QVariantMap &request, const QVector<Step> &steps, const
 // not fit: misfit() refuses such a request first).
 qint64 deviceUnits(const QVariantMap &request, const char *key);
 
-// The block a sensor model writes: the temperature unit and the plan's slots,
-// every other byte 0; empty when a value does not fit.
-QByteArray encodeBlock(const QVariantMap &request, const ModelPlan &plan);
+// The block a sensor model writes: the block the sensor holds (base, read
+// before the write) with the temperature unit and the plan's slots put in,
+// so that what the plan does not write stays as it was (a shorter base
+// reads as zeros past its end); empty when a value does not fit. The plan's
+// constant switches are fixed values (worker/writtenvalues.h).
+QByteArray encodeBlock(const QVariantMap &request, const ModelPlan &plan, const QByteArray &base = QByteArray());
 
 } // namespace SensorSettings

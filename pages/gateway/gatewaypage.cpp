@@ -7,6 +7,7 @@
 #include "pages/general/core/saverules.h"
 #include "pages/formindex.h"
 #include "pages/pagehost.h"
+#include "pages/useredits.h"
 #include "pages/workerrows.h"
 #include "ui_korvenaMain.h"
 #include "worker/dvpthread.h"
@@ -57,9 +58,31 @@ void GatewayPage::setUp(SetUpStep step)
 {
     if (step == TimersStep)
         connect(host.pageTimer(PageHost::Rs232StatusTimer), &QTimer::timeout, this, &GatewayPage::rs232StatusTick);
-    if (step == LoraAndSensorPagesStep)
+    if (step == LoraAndSensorPagesStep) {
         resolveTables();
+        watchPart(ReadLedger::GatewayBasic, GatewayRules::sources(SERIAL_TAB_BASIC));
+        watchPart(ReadLedger::GatewayRs485, GatewayRules::sources(SERIAL_TAB_RS485));
+        watchPart(ReadLedger::GatewayRs232, GatewayRules::sources(SERIAL_TAB_RS232));
+    }
 }
+
+namespace {
+
+unsigned partOfTab(int tab)
+{
+    switch (tab) {
+    case SERIAL_TAB_BASIC:
+        return ReadLedger::GatewayBasic;
+    case SERIAL_TAB_RS485:
+        return ReadLedger::GatewayRs485;
+    case SERIAL_TAB_RS232:
+        return ReadLedger::GatewayRs232;
+    default:
+        return ReadLedger::NoPart;
+    }
+}
+
+} // namespace
 
 int &GatewayPage::serialTabIndex()
 {
@@ -75,7 +98,8 @@ Field GatewayPage::field(const QLineEdit *edit) const
 {
     Field f;
     f.text = edit->text();
-    f.visible = edit->isVisible();
+    // A value the user did not change goes back as read: no check looks at it.
+    f.visible = edit->isVisible() && (!UserEdits::watching(edit) || UserEdits::changed(edit));
     f.enabled = edit->isEnabled();
     return f;
 }
@@ -279,6 +303,7 @@ void GatewayPage::receiveRecord(const GET_MUDBUS_GENGERAL_INFO &record)
     }
     shownTab[tab] = record;
     tabShown[tab] = true;
+    partRead(partOfTab(tab), GatewayRules::readValues(tab, record));
     if (host.profile().loraDevice) {
         applicationModeChanged();
         // Only the basic tab's record carries the report interval.
@@ -623,7 +648,7 @@ void GatewayPage::saveRs485()
     if (refusedByDevice())
         return;
     serialTabIndex() = SERIAL_TAB_RS485;
-    sendWrite(rs485Map(in));
+    sendWrite(withUserChanges(ReadLedger::GatewayRs485, ACCESS_WRITE_SERIAL, rs485Map(in)));
 }
 
 void GatewayPage::saveRs232()
@@ -664,7 +689,7 @@ void GatewayPage::saveRs232()
     if (refusedByDevice())
         return;
     serialTabIndex() = SERIAL_TAB_RS232;
-    sendWrite(rs232Map(in));
+    sendWrite(withUserChanges(ReadLedger::GatewayRs232, ACCESS_WRITE_SERIAL, rs232Map(in)));
 }
 
 int GatewayPage::selectedMode() const
@@ -732,6 +757,10 @@ void GatewayPage::saveBasic()
     in.serverAddr2 = ui.mudbusServerAddr2_lineedit->text();
     in.serverPort2 = ui.mudbusServerPort2_lineedit->text();
     in.serverPortsVisible = ui.mudbusTcpDestIpAddr_frame->isVisible();
+    in.server1Changed = userChanged(QStringLiteral("mudbusServerAddr1_lineedit"))
+        || userChanged(QStringLiteral("mudbusServerPort1_lineedit"));
+    in.server2Changed = userChanged(QStringLiteral("mudbusServerAddr2_lineedit"))
+        || userChanged(QStringLiteral("mudbusServerPort2_lineedit"));
     in.shown = shownTab[SERIAL_TAB_BASIC];
 
     const Verdict verdict = checkBasic(in);
@@ -743,7 +772,8 @@ void GatewayPage::saveBasic()
     if (refusedByDevice())
         return;
 
-    const int mode = in.mode;
+    const QVariantMap map = withUserChanges(ReadLedger::GatewayBasic, ACCESS_WRITE_SERIAL, basicMap(in));
+    const int mode = map.value(QStringLiteral("applicationMode")).toInt();
     DeviceProfile withMode = profile;
     const int modeBefore = profile.deviceApplicationMode;
     withMode.deviceApplicationMode = mode;
@@ -752,7 +782,7 @@ void GatewayPage::saveBasic()
     // A new password becomes the window's once the device has taken it (the
     // worker's report), not here.
     // Should the write fail, the device's own mode comes back (writeEnded).
-    sendWrite(basicMap(in), modeBefore);
+    sendWrite(map, modeBefore);
 
     // The file rows follow the saved mode.
     setCurrentApplicationMode(mode, false);

@@ -73,6 +73,8 @@ void GeneralPage::setUp(SetUpStep step)
         certificateRows.connectButtons();
     if (step == LoraAndSensorPagesStep) {
         resolveTables();
+        watchPart(ReadLedger::General, GeneralSave::sources());
+        watchPart(ReadLedger::Application, ApplicationSave::sources());
         connect(ui.cloudApplicationMode_cbx, QOverload<int>::of(&QComboBox::activated), this,
                 [this] { keptCloudMode.reset(); });
         connect(ui.applicationMode_cbx, QOverload<int>::of(&QComboBox::activated), this,
@@ -421,6 +423,8 @@ void GeneralPage::receiveGeneral(const GET_GENGERAL_INFO &r)
         shown.analogHigh2 = r.osh2;
         host.setProfile(shown);
     }
+    partRead(ReadLedger::General,
+             GeneralSave::readValues(r, host.shared().lastDeviceInfo.productName, host.profile().smsSupported));
     host.showBusy(false);
 }
 
@@ -496,6 +500,17 @@ GeneralSave::Fields GeneralPage::generalFields() const
     f.protocolVersion = host.shared().lastDeviceInfo.int28;
     f.analogModel = p.analogModel;
     f.aliyunModel = p.aliyunModel;
+    // What the user did not change goes back as read, unchecked.
+    for (const ReadBaseline::Source &source : GeneralSave::sources()) {
+        for (const QString &name : source.widgets) {
+            if (!userChanged(name))
+                f.untouched.insert(name);
+        }
+    }
+    for (const auto &frame : GeneralSave::framesOfFields()) {
+        if (f.untouched.contains(QLatin1String(frame.second)))
+            f.untouched.insert(QLatin1String(frame.first));
+    }
     return f;
 }
 
@@ -521,7 +536,8 @@ void GeneralPage::saveGeneral()
         return;
     // The new password, if any, becomes the window's once the device has
     // taken it (the worker reports that).
-    const QVariantMap map = GeneralSave::request(fields);
+    const QVariantMap map = withUserChanges(ReadLedger::General, ACCESS_WRITE_GENERAL, GeneralSave::request(fields));
+    const int mode = map.value(QStringLiteral("applicationMode")).toInt();
     DeviceProfile p = host.profile();
     if (p.analogModel) {
         p.analogLow1 = map.value(QStringLiteral("osl")).toString();
@@ -541,15 +557,14 @@ void GeneralPage::saveGeneral()
     // The page follows the saved mode at once; should the write fail, the
     // device's own mode comes back (writeEnded).
     const int modeBefore = p.deviceApplicationMode;
-    p.deviceApplicationMode = fields.mode;
+    p.deviceApplicationMode = mode;
     host.showBusy(true);
     host.sendRequest(ACCESS_WRITE_GENERAL, QVariantList{map},
                      [this, modeBefore](RequestEnd end) { writeEnded(end, modeBefore); });
 
-    p.currentApplicationMode = fields.mode;
+    p.currentApplicationMode = mode;
     host.setProfile(p);
-    CertificateRows::applySavedMode(host.hostWindow(), AwsRows, MqttTlsRows, fields.mode,
-                                    ui.mqttTlsEnable_cb->isChecked());
+    CertificateRows::applySavedMode(host.hostWindow(), AwsRows, MqttTlsRows, mode, ui.mqttTlsEnable_cb->isChecked());
 }
 
 // ---- Application page ----
@@ -600,6 +615,7 @@ void GeneralPage::receiveApplication(const GET_APPLICATION_INFO &r)
     }
     if (p.elawsSupported)
         showRegularReport(r.regularlyReportTime);
+    partRead(ReadLedger::Application, ApplicationSave::readValues(r, p.ussdSupported, p.elawsSupported));
     host.showBusy(false);
 }
 
@@ -714,6 +730,12 @@ void GeneralPage::saveApplication()
                             ui.reportNumber6})
         f.reportNumbers << edit->text();
     f.analogModel = host.profile().analogModel;
+    for (const ReadBaseline::Source &source : ApplicationSave::sources()) {
+        for (const QString &name : source.widgets) {
+            if (!userChanged(name))
+                f.untouched.insert(name);
+        }
+    }
 
     if (const std::optional<ApplicationSave::Failure> failure = ApplicationSave::validate(f)) {
         QWidget *red = failure->red.isEmpty() ? nullptr : widget(failure->red);
@@ -733,7 +755,9 @@ void GeneralPage::saveApplication()
     if (refusedByDevice())
         return;
     host.showBusy(true);
-    host.sendRequest(ACCESS_WRITE_APPLICATION, QVariantList{ApplicationSave::request(f)});
+    host.sendRequest(ACCESS_WRITE_APPLICATION,
+                     QVariantList{withUserChanges(ReadLedger::Application, ACCESS_WRITE_APPLICATION,
+                                                  ApplicationSave::request(f))});
 }
 
 void GeneralPage::forgetDevice()

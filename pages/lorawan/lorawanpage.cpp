@@ -8,6 +8,7 @@
 #include "pages/lorawan/core/lorawanview.h"
 #include "pages/formindex.h"
 #include "pages/pagehost.h"
+#include "pages/useredits.h"
 #include "pages/workerrows.h"
 #include "ui_korvenaMain.h"
 #include "worker/dvpthread.h"
@@ -72,6 +73,9 @@ void LorawanPage::setUp(SetUpStep step)
         deviceTypeCombo = window.find<QComboBox>(QStringLiteral("loraDeviceType_cbx"));
         for (const char *name : LorawanSave::kAdvancedEdits)
             advancedEdits.append(window.find<QLineEdit>(QLatin1String(name)));
+        watchPart(ReadLedger::LoraBasic, LorawanSave::basicSources());
+        watchPart(ReadLedger::LoraAdvanced, LorawanSave::advancedSources());
+        watchPart(ReadLedger::LoraChannel, LorawanSave::channelSources());
     }
 }
 
@@ -101,14 +105,6 @@ void LorawanPage::setupLorawanPage()
         showKeptRate(ui.rx2Datarate_cbx, keptRx2Datarate);
     });
     connect(ui.loraVersion_cbx, QOverload<int>::of(&QComboBox::activated), this, [this] { keptVersion = -1; });
-    connect(ui.loraWorkingMode_cbx, QOverload<int>::of(&QComboBox::activated), this, [this] { workingModeTouched = true; });
-    connect(ui.freCN470_cbx, QOverload<int>::of(&QComboBox::activated), this, [this] { cn470Touched = true; });
-    connect(ui.joinType_cbx, QOverload<int>::of(&QComboBox::activated), this, [this] { joinTypeTouched = true; });
-    connect(ui.adrMode_cb, &QAbstractButton::clicked, this, [this] { adrTouched = true; });
-    for (QAbstractButton *box : {static_cast<QAbstractButton *>(ui.loraRegularConfirmed_cb),
-                                 static_cast<QAbstractButton *>(ui.loraAlarmConfirm_cb)})
-        connect(box, &QAbstractButton::clicked, this, [this] { confirmTouched = true; });
-    connect(ui.dutyCycleSwitch_cb, &QAbstractButton::clicked, this, [this] { dutyCycleSwitchTouched = true; });
 }
 
 void LorawanPage::applyProfile(const DeviceProfile &profile)
@@ -158,6 +154,14 @@ void LorawanPage::openPage()
     host.sendRequest(ACCESS_READ_LORAWAN, QVariantList{map});
 }
 
+void LorawanPage::readAllTabs(RequestEnded ended)
+{
+    QVariantMap map;
+    map.insert(QStringLiteral("readIndex"), int(TabAll));
+    loraReadIndex = TabAll;
+    host.sendRequest(ACCESS_READ_LORAWAN, QVariantList{map}, std::move(ended));
+}
+
 void LorawanPage::tabBarClicked(int index)
 {
     QVariantMap map;
@@ -194,15 +198,16 @@ void LorawanPage::receiveLora(const GET_LORA_GENGERAL_INFO &record)
         fillBasic(record);
     if ((loraReadIndex == TabAll || loraReadIndex == TabAdvanced) && !host.shared().loraAdvancedModify)
         fillAdvanced(record);
-    if ((loraReadIndex == TabAll || loraReadIndex == TabChannel) && !host.shared().loraChannelModify)
+    if ((loraReadIndex == TabAll || loraReadIndex == TabChannel) && !host.shared().loraChannelModify) {
         setLoraChannelData(record);
+        partRead(ReadLedger::LoraChannel,
+                 LorawanSave::channelValues(record, ui.supportFre_cbx->currentText(), ui.supportFre_cbx->currentIndex()));
+    }
 }
 
 void LorawanPage::fillBasic(const GET_LORA_GENGERAL_INFO &record)
 {
     const BasicView v = basicView(record, isSensor(host.shared().lastDeviceInfo.productName), host.profile().oemVersion);
-    shownBasic = v;
-    workingModeTouched = adrTouched = confirmTouched = cn470Touched = joinTypeTouched = false;
     ui.appKey_lineEdit->setStyleSheet(QLatin1String(kNormalEditStyle));
     ui.deviceEUI_lineedit->setText(v.devEui);
     ui.appEUI_lineedit->setText(v.appEui);
@@ -232,13 +237,13 @@ void LorawanPage::fillBasic(const GET_LORA_GENGERAL_INFO &record)
         ui.loraVersion_cbx->setCurrentIndex(ui.loraVersion_cbx->findData(v.version));
         keptVersion = ui.loraVersion_cbx->currentIndex() < 0 ? v.version : -1;
     }
+    partRead(ReadLedger::LoraBasic, LorawanSave::basicValues(record));
 }
 
 void LorawanPage::fillAdvanced(const GET_LORA_GENGERAL_INFO &record)
 {
     const AdvancedView v = advancedView(record);
     shownAdvanced = v;
-    dutyCycleSwitchTouched = false;
     ui.txPower_lineedit->setText(v.txPower);
     ui.receDelay1_lineedit->setText(v.receiveDelay1);
     ui.receDelay2_lineedit->setText(v.receiveDelay2);
@@ -257,6 +262,7 @@ void LorawanPage::fillAdvanced(const GET_LORA_GENGERAL_INFO &record)
     ui.dutyCycle_lineedit->setText(v.dutyCycle);
     ui.uplinkFrameCounter_lineEdit->setText(v.uplinkFrameCounter);
     ui.downlinkFrameCounter_lineEdit->setText(v.downlinkFrameCounter);
+    partRead(ReadLedger::LoraAdvanced, LorawanSave::advancedValues(record));
 }
 
 void LorawanPage::joinTypeChanged(int index)
@@ -460,7 +466,10 @@ bool LorawanPage::saveBasic(Delivery delivery)
     for (QLineEdit *edit : edits)
         edit->setStyleSheet(QLatin1String(kNormalEditStyle));
 
-    auto field = [](QLineEdit *edit) { return LorawanSave::Field{edit->text(), edit->isVisible()}; };
+    // Only what the user changed is checked; the rest goes back as read.
+    auto field = [](QLineEdit *edit) {
+        return LorawanSave::Field{edit->text(), edit->isVisible() && (!UserEdits::watching(edit) || UserEdits::changed(edit))};
+    };
     LorawanSave::BasicInput in;
     in.deviceName = deviceName();
     in.devEui = field(ui.deviceEUI_lineedit);
@@ -481,24 +490,6 @@ bool LorawanPage::saveBasic(Delivery delivery)
     in.adr = ui.adrMode_cb->isChecked();
     in.cn470ModeText = ui.freCN470_cbx->currentText();
     in.sameFrequencyText = QCoreApplication::translate("korvenaMain", "同频");
-    // What the device holds that the tab cannot show goes back as it was:
-    // a value the widget has no state for, until the user changes the
-    // widget, and a hidden row's value always.
-    QWidget *window = host.hostWindow();
-    const BasicView &d = shownBasic;
-    auto kept = [](const std::optional<int> &device, bool shown, bool touched, std::initializer_list<int> showable) {
-        if (!device)
-            return std::optional<int>();
-        const bool representable = std::find(showable.begin(), showable.end(), *device) != showable.end();
-        return (!shown || (!touched && !representable)) ? device : std::optional<int>();
-    };
-    in.keptWorkingMode = kept(d.deviceWorkingMode, ui.loraWorkingMode_frame->isVisibleTo(window), workingModeTouched, {0, 2});
-    in.keptAdr = kept(d.deviceAdr, true, adrTouched, {0, 1});
-    in.keptConfirmMode = kept(d.deviceConfirmMode, true, confirmTouched, {0, 1, 2, 3});
-    in.keptCn470Mode = kept(d.deviceCn470Mode, ui.freCN470_frame->isVisibleTo(window), cn470Touched, {1, 2});
-    in.keptJoinType = kept(d.deviceJoinType, true, joinTypeTouched, {0, 1});
-    if (!ui.loraVersion_frame->isVisibleTo(window) && d.deviceVersion)
-        in.loraVersion = *d.deviceVersion;
 
     const QList<LorawanSave::Refusal> refusals = LorawanSave::checkBasic(in);
     if (!refusals.isEmpty()) {
@@ -507,7 +498,8 @@ bool LorawanPage::saveBasic(Delivery delivery)
     }
     if (delivery == Delivery::Send && refusedByDevice())
         return false;
-    const QVariantMap section = LorawanSave::basicSection(in);
+    const QVariantMap section =
+        withUserChanges(ReadLedger::LoraBasic, ACCESS_WRITE_LORAWAN, LorawanSave::basicSection(in));
     if (delivery == Delivery::Send) {
         loraBasicMap = section;
         sendOrDefer(LorawanSave::Basic, section, &host.shared().loraBasicModify);
@@ -537,11 +529,12 @@ bool LorawanPage::saveAdvanced()
     in.downlinkFrameCounter = ui.downlinkFrameCounter_lineEdit->text();
     in.rx2Datarate = keptRx2Datarate >= 0 ? keptRx2Datarate : ui.rx2Datarate_cbx->currentIndex();
     in.dutyCycleSwitch = ui.dutyCycleSwitch_cb->isChecked();
-    const std::optional<int> &switchByte = shownAdvanced.deviceDutyCycleSwitch;
-    if (switchByte && !dutyCycleSwitchTouched && *switchByte != 0 && *switchByte != 1)
-        in.keptDutyCycleSwitch = switchByte;
     in.deviceRx2Hz = shownAdvanced.rx2Hz;
     in.shownRx2Frequency = shownAdvanced.rx2Frequency;
+    for (QLineEdit *edit : advancedEdits + QVector<QLineEdit *>{ui.uplinkFrameCounter_lineEdit, ui.downlinkFrameCounter_lineEdit}) {
+        if (!userChanged(edit->objectName()))
+            in.untouched.insert(edit->objectName());
+    }
     LorawanSave::regionBand(deviceRegion, &in.bandLow, &in.bandHigh);
 
     const QList<LorawanSave::Refusal> refusals = LorawanSave::checkAdvanced(in);
@@ -549,7 +542,8 @@ bool LorawanPage::saveAdvanced()
         refuse(r.message, r.fields);
     if (!refusals.isEmpty() || refusedByDevice())
         return false;
-    const QVariantMap section = LorawanSave::advancedSection(in);
+    const QVariantMap section =
+        withUserChanges(ReadLedger::LoraAdvanced, ACCESS_WRITE_LORAWAN, LorawanSave::advancedSection(in));
     loraAdvancedMap = section;
     sendOrDefer(LorawanSave::Advanced, section, &host.shared().loraAdvancedModify);
     host.shared().exportCache.insert(QStringLiteral("lorawan_advance"), section);
@@ -594,8 +588,9 @@ bool LorawanPage::saveChannelList(Delivery delivery)
     const ChannelBoxes boxes = channelBoxes();
     const ChannelEdits edits = channelEdits();
     LorawanSave::ListInput in;
+    const QSet<QString> changed = changedKeys(ReadLedger::LoraChannel);
     for (int n = 0; n < 8; ++n)
-        in.channels.append({boxes[n]->isChecked(), edits[n]->text()});
+        in.channels.append({boxes[n]->isChecked(), edits[n]->text(), changed.contains(QStringLiteral("fre%1").arg(n))});
     in.minFrequency = loraMinFrequency;
     in.maxFrequency = loraMaxFrequency;
 
@@ -608,7 +603,10 @@ bool LorawanPage::saveChannelList(Delivery delivery)
         return false;
     in.regionName = ui.supportFre_cbx->currentText();
     in.regionIndex = ui.supportFre_cbx->currentIndex();
-    const QVariantMap section = LorawanSave::listSection(in);
+    QVariantMap section = withUserChanges(ReadLedger::LoraChannel, ACCESS_WRITE_LORAWAN, LorawanSave::listSection(in));
+    // The fixed plan's words are not this plan's.
+    for (int k = 1; k <= 6; ++k)
+        section.remove(QStringLiteral("cm%1").arg(k));
     if (delivery == Delivery::Send) {
         loraChannelMap = section;
         sendOrDefer(LorawanSave::Channel, section, &host.shared().loraChannelModify);
@@ -622,7 +620,9 @@ bool LorawanPage::saveFixedPlan(Delivery delivery)
     if (delivery == Delivery::Send && unread(ReadLedger::LoraChannel))
         return false;
     const QString text = ui.fixedLoraChannelEnableIndex_lineedit->text();
-    if (text.isEmpty()) {
+    // A plan the user did not change goes back as the device holds it.
+    const bool planChanged = changedKeys(ReadLedger::LoraChannel).contains(QStringLiteral("cm1"));
+    if (planChanged && text.isEmpty()) {
         showAttention(tr("Please enable at least one channel."));
         return false;
     }
@@ -630,13 +630,19 @@ bool LorawanPage::saveFixedPlan(Delivery delivery)
         return false;
     LorawanSave::FixedPlan plan;
     const QList<LorawanSave::Refusal> refusals =
-        LorawanSave::parseFixedPlan(text, ui.supportFre2_cbx->currentText(), &plan);
+        planChanged ? LorawanSave::parseFixedPlan(text, ui.supportFre2_cbx->currentText(), &plan)
+                    : QList<LorawanSave::Refusal>();
     if (!refusals.isEmpty()) {
         showAttention(QCoreApplication::translate("korvenaMain", refusals.first().message.toUtf8().constData()));
         return false;
     }
-    const QVariantMap section = LorawanSave::fixedPlanSection(plan, ui.supportFre2_cbx->currentText(),
-                                                              ui.supportFre2_cbx->currentIndex());
+    QVariantMap section = withUserChanges(
+        ReadLedger::LoraChannel, ACCESS_WRITE_LORAWAN,
+        LorawanSave::fixedPlanSection(plan, ui.supportFre2_cbx->currentText(), ui.supportFre2_cbx->currentIndex()));
+    // The list plan's channels are not this plan's.
+    section.remove(QStringLiteral("channemMask"));
+    for (int n = 0; n < 8; ++n)
+        section.remove(QStringLiteral("fre%1").arg(n));
     if (delivery == Delivery::Send) {
         loraChannelMap = section;
         sendOrDefer(LorawanSave::Channel, section, &host.shared().loraChannelModify);
@@ -708,6 +714,5 @@ void LorawanPage::forgetDevice()
     showKeptRate(ui.datarate_cbx, keptDatarate);
     showKeptRate(ui.rx2Datarate_cbx, keptRx2Datarate);
     deviceRegion = -1;
-    shownBasic = BasicView();
     shownAdvanced = AdvancedView();
 }

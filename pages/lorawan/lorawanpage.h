@@ -39,6 +39,9 @@ public:
     // on_lorawan_btn_clicked: shows the page and reads all tabs once a
     // status record has arrived.
     void openPage();
+    // Reads every tab without showing the page (the configuration export);
+    // the read ends with ended.
+    void readAllTabs(RequestEnded ended);
     // on_tabWidget_2_tabBarClicked: every click re-reads; index 0..2 also
     // decides which tab the answer fills.
     void tabBarClicked(int index);
@@ -160,12 +163,6 @@ private:
     // frequency must lie in; -1 before the first.
     int deviceRegion = -1;
 
-    // The device's bytes of the rows that a widget may not show (a class the
-    // list lacks, a confirm mode or ADR byte no box stands for, a hidden
-    // row), from the last record, and whether the user has since changed
-    // the widget: until then the saves write the device's byte back.
-    LorawanView::BasicView shownBasic;
+    // The Advanced tab as the last record showed it.
     LorawanView::AdvancedView shownAdvanced;
-    bool workingModeTouched = false, adrTouched = false, confirmTouched = false, cn470Touched = false,
-         joinTypeTouched = false, dutyCycleSwitchTouched = false;
 };

@@ -44,6 +44,7 @@ ConfigExport::~ConfigExport() = default;
 void ConfigExport::setSources(Sources s)
 {
     sources = std::move(s);
+    reader.setReads(sources.reads);
 }
 
 ConfigExport::Outcome ConfigExport::run()
@@ -61,12 +62,68 @@ ConfigExport::Outcome ConfigExport::run()
                                                      filters, &chosenFilter),
         filters, chosenFilter);
     if (path.isEmpty())
-        return Cancelled;
+        return ends(Cancelled);
 
+    const ExportPlan::Steps steps = ExportPlan::steps(productName, host.profile().oemVersion);
+    // Every value comes from the device: the parts no read has brought yet
+    // are read first.
+    if (!steps.none() && reader.readMissing(ExportPlan::partsCollected(steps), host.shared().readLedger,
+                                            [this](RequestEnd end) { readsEnded(end); })) {
+        pendingPath = path;
+        host.showBusy(true);
+        outcome = Reading;
+        return Reading;
+    }
+    return ends(finish(path, steps));
+}
+
+void ConfigExport::readsEnded(RequestEnd end)
+{
+    if (pendingPath.isEmpty())
+        return;
+    const QString path = pendingPath;
+    pendingPath.clear();
+    // The window is closing: nothing is to be written or shown any more.
+    if (end == RequestEnd::Closing)
+        return;
+    // The device went on the way: the serial page says so, and nothing is
+    // written.
+    if (end == RequestEnd::Lost || end == RequestEnd::NotSent) {
+        emit ended(ends(Unread));
+        return;
+    }
+    const GET_DEVICE_INFO &device = host.shared().lastDeviceInfo;
+    const ExportPlan::Steps steps = ExportPlan::steps(device.productName, host.profile().oemVersion);
+    host.showBusy(false);
+    // A read that failed has said why; nothing is written then.
+    if (end != RequestEnd::Done || !host.shared().readLedger.filled(ExportPlan::partsCollected(steps))) {
+        host.showActionStatus(tr("Failed"));
+        emit ended(ends(Unread));
+        return;
+    }
+    emit ended(ends(finish(path, steps)));
+}
+
+void ConfigExport::forgetPending()
+{
+    pendingPath.clear();
+    reader.forget();
+}
+
+ConfigExport::Outcome ConfigExport::ends(Outcome how)
+{
+    outcome = how;
+    return how;
+}
+
+ConfigExport::Outcome ConfigExport::finish(const QString &path, const ExportPlan::Steps &steps)
+{
+    const GET_DEVICE_INFO &device = host.shared().lastDeviceInfo;
+    const QString productName = device.productName;
+    const QString partNumber = device.pn;
     QVariantMap &cache = host.shared().exportCache;
     cache.clear();
 
-    const ExportPlan::Steps steps = ExportPlan::steps(productName, host.profile().oemVersion);
     bool collected = false;
     {
         // The saves send nothing in collect mode; with the request row off as
@@ -142,10 +199,19 @@ bool ConfigExport::collectLorawanConfig(bool withChannel)
     // The device-type selector of the device-settings form: a sensor's model
     // name, empty for the RK44 nodes.
     const auto *deviceType = host.formIndex().find<QComboBox>(QStringLiteral("loraDeviceType_cbx"));
-    const QVariantMap apply = ExportPlan::applyMap(
-        cache.value(QLatin1String(kLorawanBasic)).toMap(), cache.value(QLatin1String(kLorawanChannel)).toMap(),
-        deviceType ? deviceType->currentText() : QString(), ui.supportFre_cbx->currentText(),
-        ui.supportFre_cbx->currentIndex());
+    // The region the device holds, as the Channel tab read it (or as the
+    // user changed it there), not what a region combo shows now.
+    const QVariantMap channel = cache.value(QLatin1String(kLorawanChannel)).toMap();
+    const QVariantMap region = channel.isEmpty() ? host.shared().readBaseline.values(ReadLedger::LoraChannel) : channel;
+    const QString regionName =
+        region.contains(QStringLiteral("frequenceName")) ? region.value(QStringLiteral("frequenceName")).toString()
+                                                          : ui.supportFre_cbx->currentText();
+    const int regionIndex = region.contains(QStringLiteral("frequenceIndex"))
+        ? region.value(QStringLiteral("frequenceIndex")).toInt()
+        : ui.supportFre_cbx->currentIndex();
+    const QVariantMap apply =
+        ExportPlan::applyMap(cache.value(QLatin1String(kLorawanBasic)).toMap(), channel,
+                             deviceType ? deviceType->currentText() : QString(), regionName, regionIndex);
     cache.insert(QLatin1String(kLorawanApply), apply);
     cache.remove(QLatin1String(kLorawanBasic));
     cache.remove(QLatin1String(kLorawanChannel));

@@ -1,10 +1,13 @@
 #pragma once
 
 // The configuration export of the "Backup and Reset" tab: the Export button
-// asks for a file name, collects the settings the pages show by running
-// their saves in collect mode (each page and tab shown first, each save
-// checking exactly as for a real write, nothing sent), and only then writes
-// the file, whole or not at all. The window's action status tells how it
+// asks for a file name, reads first every part of the pages it collects that
+// no read has brought yet (with the busy window), then collects the
+// device's settings by running the pages' saves in collect mode (each page
+// and tab shown first, each save checking what the user changed exactly as
+// for a real write, nothing sent): every value the user did not change is
+// the device's own as read, whatever a widget shows. Only then is the file
+// written, whole or not at all. The window's action status tells how it
 // went: "Success" for a written file, "Failed" when nothing was written; a
 // file that could not be written also gets a box that says why.
 //
@@ -12,7 +15,9 @@
 // that this page includes none of them.
 
 #include "pages/maintenance/core/exportplan.h"
+#include "pages/maintenance/partreader.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -40,6 +45,8 @@ public:
         std::function<bool()> lorawanFixedPlan;    // the Channel tab's fixed plan
         std::function<bool()> deviceSettings;      // the device-settings page
         std::function<std::unique_ptr<DetachedRow>()> detachRequests;
+        // The reads of the pages' parts.
+        PartReader::Reads reads;
     };
 
     // How an export ended.
@@ -50,6 +57,8 @@ public:
         NoEnding,      // collected, but the name ends in neither "json" nor "dat"
         WriteFailed,   // collected, but the file could not be written
         Written,
+        Reading,       // the parts not read yet are being read; the export goes on when they end
+        Unread,        // a read the export needed failed (its own box said why): nothing written
     };
 
     ConfigExport(Ui_korvenaMain &ui, PageHost &host, QObject *parent = nullptr);
@@ -57,8 +66,13 @@ public:
 
     void setSources(Sources sources);
 
-    // on_exportConfig_btn_clicked.
+    // on_exportConfig_btn_clicked. Reading when it first reads: ended()
+    // then tells how it ends.
     Outcome run();
+    // How the last export ended (Reading while it reads).
+    Outcome lastOutcome() const { return outcome; }
+    // A new connection: an export still reading belongs to the device before.
+    void forgetPending();
 
     // The LoRaWAN page's Basic tab and, with withChannel, its Channel tab in
     // the plan it shows; on success the apply map is in the export cache
@@ -66,10 +80,24 @@ public:
     // a tab refused its values.
     bool collectLorawanConfig(bool withChannel);
 
+signals:
+    // An export that had to read first has ended.
+    void ended(int outcome);
+
 private:
     bool collect(const ExportPlan::Steps &steps);
+    // Collects and writes the file at path.
+    Outcome finish(const QString &path, const ExportPlan::Steps &steps);
+    Outcome ends(Outcome how);
+    // The reads the export waited for have ended, the last of them as end.
+    void readsEnded(RequestEnd end);
 
     Ui_korvenaMain &ui;
     PageHost &host;
     Sources sources;
+    // An export waiting for its reads: the file chosen and the reads not
+    // ended yet.
+    QString pendingPath;
+    PartReader reader;
+    Outcome outcome = Cancelled;
 };

@@ -7,6 +7,7 @@
 #include "pages/lorawan/core/lorawansave.h"
 #include "pages/lorawan/core/lorawanview.h"
 #include "pages/maintenance/core/configcheck.h"
+#include "pages/maintenance/core/exportplan.h"
 #include "pages/pagehost.h"
 #include "ui_korvenaMain.h"
 #include "worker/records.h"
@@ -44,6 +45,8 @@ void ConfigImport::stopChain()
     chainRunning = false;
     waiting.clear();
     ++chainNumber;
+    readingFirst = false;
+    reader.forget();
 }
 
 void ConfigImport::browse()
@@ -77,6 +80,18 @@ void ConfigImport::import()
     // region among them, mean nothing to this device.
     if (accepted && !forThisDevice(device))
         return;
+    // The file is held against what the device holds: the parts it writes
+    // that no page has read yet are read first, and the import goes on from
+    // the file once they have.
+    const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
+    const ExportPlan::Steps steps = ExportPlan::steps(record.productName, host.profile().oemVersion);
+    if (accepted && !steps.none()
+        && reader.readMissing(ExportPlan::partsCollected(steps), host.shared().readLedger,
+                              [this](RequestEnd end) { readsEnded(end); })) {
+        readingFirst = true;
+        host.showBusy(true);
+        return;
+    }
     // Then the region: a file that would change it where the LoRaWAN page
     // would not, or in a way that resets the device, is refused whole.
     if (accepted && !regionAccepted(device))
@@ -145,6 +160,20 @@ ConfigCheck::Device ConfigImport::connectedDevice() const
     // The worker judges a region change by the part number's first part.
     connected.region = record.pn.section(QLatin1Char('-'), 0, 0);
     connected.regionChangeResets = LorawanSave::asksBeforeRegionChange(record.productName, record.swver);
+    const ReadBaseline &read = host.shared().readBaseline;
+    const struct {
+        const char *key;
+        unsigned part;
+    } parts[] = {
+        {"44P4_basic", ReadLedger::P4Basic},   {"44P4_ai", ReadLedger::P4Ai},
+        {"44P4_gpio", ReadLedger::P4Gpio},     {"44P4_serial", ReadLedger::P4Serial},
+        {"deviceSetting", ReadLedger::SensorSettings}, {"loraBasic", ReadLedger::LoraBasic},
+        {"loraChannel", ReadLedger::LoraChannel},
+    };
+    for (const auto &p : parts) {
+        if (read.holds(p.part))
+            connected.held.insert(QLatin1String(p.key), read.values(p.part));
+    }
     return connected;
 }
 
@@ -213,11 +242,35 @@ void ConfigImport::sendNext()
 {
     if (waiting.isEmpty()) {
         chainRunning = false;
+        // The pages show what the device holds now, and their saves start
+        // from it.
+        const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
+        reader.readAgain(ExportPlan::partsCollected(ExportPlan::steps(record.productName, host.profile().oemVersion)));
+        reader.forget();
         return;
     }
     running = waiting.takeFirst();
     const int chain = chainNumber;
     host.sendRequest(running.kind, QVariantList{running.map}, [this, chain](RequestEnd end) { partEnded(chain, end); });
+}
+
+void ConfigImport::readsEnded(RequestEnd end)
+{
+    if (!readingFirst)
+        return;
+    readingFirst = false;
+    // The window is closing, or the serial page says the device is gone.
+    if (end == RequestEnd::Closing || end == RequestEnd::Lost || end == RequestEnd::NotSent)
+        return;
+    host.showBusy(false);
+    // A read that failed has said why; nothing is imported then.
+    const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
+    const ExportPlan::Steps steps = ExportPlan::steps(record.productName, host.profile().oemVersion);
+    if (end != RequestEnd::Done || !host.shared().readLedger.filled(ExportPlan::partsCollected(steps))) {
+        notice(tr("Failed Import!"));
+        return;
+    }
+    import();
 }
 
 void ConfigImport::partEnded(int chain, RequestEnd end)

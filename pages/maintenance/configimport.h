@@ -16,6 +16,7 @@
 
 #include "pages/maintenance/core/configcheck.h"
 #include "pages/maintenance/core/configfile.h"
+#include "pages/maintenance/partreader.h"
 #include "pages/page.h"
 
 #include <QList>
@@ -29,6 +30,8 @@ public:
 
     void addReentryOperations(ReentryTable &operations) override;
     void forgetDevice() override;
+    // The pages' reads of what the import compares the file with.
+    void setReads(PartReader::Reads reads) { reader.setReads(std::move(reads)); }
 
     // on_importConfigBrowse_btn_clicked: the chosen file's path goes into
     // importConfigFile_lineEdit; a cancelled dialog leaves it as it was.
@@ -59,6 +62,8 @@ private:
     // The end of the running part of chain: the next part goes out when it
     // ended well.
     void partEnded(int chain, RequestEnd end);
+    // The reads the import waited for have ended, the last of them as end.
+    void readsEnded(RequestEnd end);
     void stopChain();
     void notice(const QString &text);
 
@@ -69,4 +74,8 @@ private:
     int chainNumber = 0;
     // Parts of the running chain that the device took.
     int partsWritten = 0;
+    // An import waiting for the reads of the parts the file writes: it goes
+    // on from the file when they have ended.
+    PartReader reader;
+    bool readingFirst = false;
 };

@@ -263,6 +263,8 @@ void MaintenancePage::reenterFactoryReset()
 void MaintenancePage::forgetDevice()
 {
     cloud->forgetDevice();
+    // An export still reading belongs to the device before.
+    exporter->forgetPending();
 }
 
 void MaintenancePage::windowClosing()

@@ -6,6 +6,7 @@
 #include "dialogs/valuefield.h"
 #include "link/devicetext.h"
 #include "link/timingpolicy.h"
+#include "pages/useredits.h"
 #include "pages/formindex.h"
 #include "pages/pagehost.h"
 #include "pages/workerrows.h"
@@ -73,8 +74,32 @@ ModbusChannelPage::ModbusChannelPage(Ui_korvenaMain &ui, PageHost &host, QObject
 
 void ModbusChannelPage::setUp(SetUpStep step)
 {
-    if (step == SerialBusPagesStep)
-        setupModbusChannelPage();
+    if (step != SerialBusPagesStep)
+        return;
+    setupModbusChannelPage();
+    watchPart(ReadLedger::ModbusChannels, ModbusChannels::sources());
+    for (QWidget *w : rowEditWidgets())
+        UserEdits::watch(w);
+}
+
+QVector<QWidget *> ModbusChannelPage::rowEditWidgets() const
+{
+    QVector<QWidget *> out;
+    for (const RowWidgets &row : channelRows)
+        out << row.number << row.name << row.slaveId << row.address << row.quantity << row.type << row.sign
+            << row.decimals;
+    return out;
+}
+
+bool ModbusChannelPage::rowsChanged() const
+{
+    if (tableEdited)
+        return true;
+    for (const QWidget *w : rowEditWidgets()) {
+        if (UserEdits::changed(w))
+            return true;
+    }
+    return false;
 }
 
 void ModbusChannelPage::collectRow(int r)
@@ -397,6 +422,7 @@ void ModbusChannelPage::addChannel()
     layoutModbusChannelRows();
     modbusChannelGetData();
     refreshModbusChannelRows();
+    tableEdited = true;
 }
 
 void ModbusChannelPage::deleteChannel(int r)
@@ -422,6 +448,7 @@ void ModbusChannelPage::deleteChannel(int r)
     deletedChannelIndex = removeRowMap(channelRowMaps, channelRows[r].del->objectName());
     layoutModbusChannelRows();
     refreshModbusChannelRows();
+    tableEdited = true;
 }
 
 // ---- Reading, fetching and saving ----
@@ -472,6 +499,7 @@ void ModbusChannelPage::receiveTable(const GET_CHANNEL_MUDBUS &record)
         }
         --quiet;
         modbusChannelGetData();
+        keepRead(record);
         endConnectionStep();
         return;
     }
@@ -497,7 +525,15 @@ void ModbusChannelPage::receiveTable(const GET_CHANNEL_MUDBUS &record)
     ui.channelNameStatus_label->setText(names);
     ui.channelNameStatus_label_2->setText(names);
     host.showActionStatus(QStringLiteral("Success"));
+    keepRead(record);
     endConnectionStep();
+}
+
+void ModbusChannelPage::keepRead(const GET_CHANNEL_MUDBUS &record)
+{
+    partRead(ReadLedger::ModbusChannels, ModbusChannels::readValues(record));
+    UserEdits::forget(rowEditWidgets());
+    tableEdited = false;
 }
 
 void ModbusChannelPage::receiveValue(const GET_CHANNEL_MUDBUS &record)
@@ -550,8 +586,12 @@ void ModbusChannelPage::save()
     for (QLineEdit *edit : polling)
         edit->setStyleSheet(QLatin1String(kPollingField));
 
+    // Only what the user changed is checked; the rest goes back as read.
+    QVector<bool> unchanged;
+    for (QLineEdit *edit : polling)
+        unchanged.append(!userChanged(edit->objectName()));
     const int pollingFailure =
-        firstPollingFailure(polling[0]->text(), polling[1]->text(), polling[2]->text());
+        firstPollingFailure(polling[0]->text(), polling[1]->text(), polling[2]->text(), unchanged);
     if (pollingFailure >= 0) {
         polling[pollingFailure]->setStyleSheet(QLatin1String(kRedField));
         const QString notice = explainedNotice(pollingMessage(pollingFailure), polling[pollingFailure]->objectName());
@@ -560,9 +600,13 @@ void ModbusChannelPage::save()
         return;
     }
 
-    // Every shown field is checked; the message names the last failure.
+    // Every shown field is checked once the user changed the table; the
+    // message names the last failure.
     RowError last = NoRowError;
+    const bool checkRows = rowsChanged();
     for (RowWidgets &row : channelRows) {
+        if (!checkRows)
+            break;
         const struct {
             QWidget *widget;
             RowField field;
@@ -601,6 +645,11 @@ void ModbusChannelPage::save()
     request.insert(QStringLiteral("maxRespTime"), polling[1]->text().trimmed());
     request.insert(QStringLiteral("maxRetryTime"), polling[2]->text().trimmed());
     request.insert(QStringLiteral("channelData"), channelRowMaps);
+    // A table the user did not change goes back as the device holds it.
+    QSet<QString> changed = changedKeys(ReadLedger::ModbusChannels);
+    if (checkRows)
+        changed.insert(QStringLiteral("channelData"));
+    request = host.shared().readBaseline.merged(ReadLedger::ModbusChannels, ACCESS_WRITE_CHANNELS, request, changed);
 
     QVector<ChannelEntry> shown;
     for (const RowWidgets &row : qAsConst(channelRows)) {
@@ -656,6 +705,7 @@ void ModbusChannelPage::writeEnded(RequestEnd end)
 
 void ModbusChannelPage::forgetDevice()
 {
+    tableEdited = false;
     channelRowMaps.clear();
     readChannels.clear();
     deletedChannelIndex = -1;

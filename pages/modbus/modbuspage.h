@@ -70,6 +70,14 @@ private:
     // The end of a table write: one that did not end well leaves the command
     // editor's channel list as the device's last read table gave it.
     void writeEnded(RequestEnd end);
+    // Every row widget a user edits the table with, and whether the user
+    // changed the table (a row's field, or a row added or deleted) since it
+    // was read.
+    QVector<QWidget *> rowEditWidgets() const;
+    bool rowsChanged() const;
+    // A table read: what the save sends for everything the user leaves.
+    void keepRead(const GET_CHANNEL_MUDBUS &record);
+    bool tableEdited = false;
 
     struct RowWidgets {
         QFrame *frame = nullptr;

@@ -1,6 +1,7 @@
 // The RK44-P4 page: its one-time set-up, the reads and the display of every
 // answer.
 
+#include "pages/useredits.h"
 #include "pages/p4/p4page.h"
 
 #include "core/shellformat.h"
@@ -50,8 +51,32 @@ P4Page::P4Page(Ui_korvenaMain &ui, PageHost &host, QObject *parent)
 
 void P4Page::setUp(SetUpStep step)
 {
-    if (step == SerialBusPagesStep)
-        setupP4Pages();
+    if (step != SerialBusPagesStep)
+        return;
+    setupP4Pages();
+    for (Tab tab : {BasicTab, SerialTab, GpioTab, AiTab})
+        watchPart(partOf(tab), P4Rules::sources(tab));
+    for (QWidget *w : channelRowWidgets())
+        UserEdits::watch(w);
+}
+
+unsigned P4Page::partOf(int tab)
+{
+    switch (tab) {
+    case BasicTab: return ReadLedger::P4Basic;
+    case SerialTab: return ReadLedger::P4Serial;
+    case GpioTab: return ReadLedger::P4Gpio;
+    case AiTab: return ReadLedger::P4Ai;
+    default: return ReadLedger::NoPart;
+    }
+}
+
+QVector<QWidget *> P4Page::channelRowWidgets() const
+{
+    QVector<QWidget *> out;
+    for (const ChannelRow &w : channelWidgets)
+        out << w.id << w.name << w.slaveId << w.address << w.quantity << w.type << w.sign;
+    return out;
 }
 
 void P4Page::applyProfile(const DeviceProfile &profile)
@@ -253,6 +278,16 @@ void P4Page::openPage()
     host.showBusy(true);
 }
 
+void P4Page::readAllTabs(RequestEnded ended)
+{
+    // The answer shows the rows it holds.
+    channelRows.keepFirstRowOnly();
+    showChannelRows();
+    p4TabIndex = AllTabs;
+    host.sendRequest(ACCESS_READ_P4_PAGE, {QVariantMap{{QStringLiteral("readIndex"), int(AllTabs)}}},
+                     std::move(ended));
+}
+
 void P4Page::readTab(int index)
 {
     host.showBusy(true);
@@ -334,6 +369,7 @@ void P4Page::showBasic(const GET_P4_GENGERAL_INFO &r)
     ui.outEn1_cb->setChecked(decimalOr0(r.outEn1) != 0);
     ui.outEn2_cb->setChecked(decimalOr0(r.outEn2) != 0);
     ui.p4keepPower_cbx->setCurrentIndex(decimalOr0(r.keepPower));
+    partRead(ReadLedger::P4Basic, P4Rules::readValues(BasicTab, r));
 }
 
 void P4Page::showGpio(const GET_P4_GENGERAL_INFO &r)
@@ -362,6 +398,7 @@ void P4Page::showGpio(const GET_P4_GENGERAL_INFO &r)
     ui.p4GPIOCounterKeepLast2_cb->setChecked(r.gpioKeepLastValue != 0);
     ui.p4GPIOCounterStart2_btn->setText(counterButtonText(r.counterState));
     ui.p4GPIOCounterKeepLast2_lineedit->setText(r.counterValue);
+    partRead(ReadLedger::P4Gpio, P4Rules::readValues(GpioTab, r));
 }
 
 void P4Page::showAi(const GET_P4_GENGERAL_INFO &r)
@@ -383,6 +420,7 @@ void P4Page::showAi(const GET_P4_GENGERAL_INFO &r)
     ui.p4AIPower_cb->setChecked(power);
     ui.p4AIPowerTime_frame->setVisible(power);
     ui.p4AIPowerTime_lineedit->setText(r.aiPowerTime);
+    partRead(ReadLedger::P4Ai, P4Rules::readValues(AiTab, r));
 }
 
 void P4Page::showSerial(const GET_P4_GENGERAL_INFO &r)
@@ -430,6 +468,9 @@ void P4Page::showSerial(const GET_P4_GENGERAL_INFO &r)
 
     channelRows.display(r.channelData);
     showChannelRows();
+    partRead(ReadLedger::P4Serial, P4Rules::readValues(SerialTab, r));
+    UserEdits::forget(channelRowWidgets());
+    readChannelRows = channelRows.cache();
 }
 
 void P4Page::showItem(const GET_P4_GENGERAL_INFO &r)

@@ -47,6 +47,9 @@ public:
     // The General menu entry for an RK44-P4: shows the page and reads all
     // four tabs.
     void openPage();
+    // Reads every tab without showing the page (the configuration export);
+    // the read ends with ended.
+    void readAllTabs(RequestEnded ended);
 
     // on_tabWidget_4_tabBarClicked: reads the clicked tab, also the current one.
     void readTab(int index);
@@ -96,6 +99,13 @@ private:
     enum class Delivery { Send, Collect };
 
     // Widgets of one channel row.
+    // The read part (ReadLedger) of a tab.
+    static unsigned partOf(int tab);
+    // The channel table as the serial tab's last read brought it: a table
+    // added to or cut since is checked whole.
+    QVariantList readChannelRows;
+    // Every row widget a user edits the channel table with.
+    QVector<QWidget *> channelRowWidgets() const;
     struct ChannelRow {
         QFrame *frame = nullptr;
         QComboBox *id = nullptr;
@@ -134,9 +144,14 @@ private:
     // Sends the tab's map (when delivery is Send, the tab shows what the
     // node holds, the ReadLedger part, and every value fits the device) and
     // keeps it for the export; false when the send was refused.
-    bool deliver(Delivery delivery, const QVariantMap &map, const QString &exportKey, unsigned part);
+    // tableChanged: the user changed the serial tab's channel table.
+    bool deliver(Delivery delivery, const QVariantMap &map, const QString &exportKey, unsigned part,
+                 bool tableChanged = false);
     void attention(const QString &text);
     bool inView(const QWidget *widget) const;
+    // Whether the user changed a widget since its tab was read (a widget of
+    // no tab counts as changed).
+    static bool changed(const QWidget *widget);
 
     // The channel rows: the model's state shown on the widgets (with their
     // signals held, so that showing never runs a row slot), and the row slots.

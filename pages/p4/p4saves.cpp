@@ -6,6 +6,7 @@
 #include "pages/p4/core/p4rules.h"
 #include "pages/p4/p4styles.h"
 #include "pages/pagehost.h"
+#include "pages/useredits.h"
 #include "ui_korvenaMain.h"
 #include "dialogs/message.h"
 
@@ -26,6 +27,11 @@ const char kSerialKey[] = "44P4_serial";
 
 } // namespace
 
+bool P4Page::changed(const QWidget *widget)
+{
+    return !UserEdits::watching(widget) || UserEdits::changed(widget);
+}
+
 bool P4Page::inView(const QWidget *widget) const
 {
     // On screen as far as the window goes: its page, its tab and every frame
@@ -39,16 +45,22 @@ void P4Page::attention(const QString &text)
     box->show();
 }
 
-bool P4Page::deliver(Delivery delivery, const QVariantMap &map, const QString &exportKey, unsigned part)
+bool P4Page::deliver(Delivery delivery, const QVariantMap &map, const QString &exportKey, unsigned part,
+                     bool tableChanged)
 {
+    // What the user did not change goes back as the node holds it.
+    QSet<QString> changed = changedKeys(part);
+    if (tableChanged)
+        changed.insert(QStringLiteral("channelData"));
+    const QVariantMap sent = host.shared().readBaseline.merged(part, ACCESS_WRITE_P4_PAGE, map, changed);
     if (delivery == Delivery::Send) {
         // A tab whose read failed or still runs would send the form's own
         // values as the node's.
         if (unread(part) || refusedByDevice())
             return false;
-        host.sendRequest(ACCESS_WRITE_P4_PAGE, {map});
+        host.sendRequest(ACCESS_WRITE_P4_PAGE, {sent});
     }
-    host.shared().exportCache.insert(exportKey, exportable(map));
+    host.shared().exportCache.insert(exportKey, exportable(sent));
     return true;
 }
 
@@ -63,10 +75,10 @@ bool P4Page::saveBasic(Delivery delivery)
     ui.p4AIDataPolInterval_lineedit->setStyleSheet(QLatin1String(kNormalEditStyle));
 
     BasicInput in;
-    in.reportInterval = {ui.p4ReportInterval_lineedit->text(), true};
+    in.reportInterval = {ui.p4ReportInterval_lineedit->text(), true, changed(ui.p4ReportInterval_lineedit)};
     // In use on this firmware: not hidden on its own tab.
     in.aiPollInterval = {ui.p4AIDataPolInterval_lineedit->text(),
-                         ui.p4AIDataPolInterval_lineedit->isVisibleTo(ui.tab)};
+                         ui.p4AIDataPolInterval_lineedit->isVisibleTo(ui.tab), changed(ui.p4AIDataPolInterval_lineedit)};
     in.firmware = host.shared().lastDeviceInfo.swver;
     in.changePassword = ui.p4ChangePwd_cb->isChecked();
     in.oldPassword = ui.p4OldPwd_lineedit->text();
@@ -102,10 +114,12 @@ bool P4Page::saveAi(Delivery delivery)
     in.ai2Enable = ui.p4AIInput2Enable_cb->isChecked();
     in.ai1Type = ui.p4AIInput1Type_cbx->currentIndex();
     in.ai2Type = ui.p4AIInput2Type_cbx->currentIndex();
-    in.pollInterval = {ui.p4AIDataPolInterval_lineedit->text(), inView(ui.p4AIDataPolInterval_lineedit)};
+    in.pollInterval = {ui.p4AIDataPolInterval_lineedit->text(), inView(ui.p4AIDataPolInterval_lineedit),
+                       changed(ui.p4AIDataPolInterval_lineedit)};
     in.reportInterval = ui.p4ReportInterval_lineedit->text();
     in.power = ui.p4AIPower_cb->isChecked();
-    in.powerTime = {ui.p4AIPowerTime_lineedit->text(), inView(ui.p4AIPowerTime_lineedit)};
+    in.powerTime = {ui.p4AIPowerTime_lineedit->text(), inView(ui.p4AIPowerTime_lineedit),
+                    changed(ui.p4AIPowerTime_lineedit) || changed(ui.p4AIPower_cb)};
 
     if (const std::optional<Failure> failure = checkAi(in)) {
         QLineEdit *marked = failure->mark == Mark::AiPollInterval ? ui.p4AIDataPolInterval_lineedit
@@ -146,7 +160,7 @@ bool P4Page::saveSerial(Delivery delivery)
             edit->setStyleSheet(QLatin1String(kRowEditStyle));
     }
 
-    auto field = [this](QLineEdit *edit) { return Field{edit->text(), inView(edit)}; };
+    auto field = [this](QLineEdit *edit) { return Field{edit->text(), inView(edit), changed(edit)}; };
     SerialInput in;
     in.enable = ui.p4SerialEnable_cb->isChecked();
     in.type = ui.p4SerialType_cbx->currentText();
@@ -166,6 +180,7 @@ bool P4Page::saveSerial(Delivery delivery)
     in.retryCount = field(ui.p4MaxRetryTimes_lineedit);
     in.power = ui.p4SerialPower_cb->isChecked();
     in.powerTime = field(ui.p4SerialPowerTime_lineedit);
+    in.powerTime.changed = in.powerTime.changed || changed(ui.p4SerialPower_cb);
     in.bridge = ui.p4Rs485Bridge_cb->isChecked();
     in.bridgePort = field(ui.p4Rs485BridgePort_lineedit);
     in.channelCache = channelRows.cache();
@@ -188,9 +203,18 @@ bool P4Page::saveSerial(Delivery delivery)
     }
 
     std::array<ChannelRowInput, kChannelRows> rows;
+    bool tableChanged = false;
     for (int r = 0; r < kChannelRows; ++r) {
         const ChannelRow &w = channelWidgets[size_t(r)];
-        rows[size_t(r)] = {inView(w.name), w.id->currentText(), w.name->text(), w.slaveId->text(),
+        // A row the user did not touch goes back as the node holds it.
+        bool rowChanged = channelRows.cache() != readChannelRows;
+        for (QWidget *edit : {static_cast<QWidget *>(w.id), static_cast<QWidget *>(w.name),
+                              static_cast<QWidget *>(w.slaveId), static_cast<QWidget *>(w.address),
+                              static_cast<QWidget *>(w.quantity), static_cast<QWidget *>(w.type),
+                              static_cast<QWidget *>(w.sign)})
+            rowChanged = rowChanged || changed(edit);
+        tableChanged = tableChanged || rowChanged;
+        rows[size_t(r)] = {inView(w.name) && rowChanged, w.id->currentText(), w.name->text(), w.slaveId->text(),
                            w.address->text(), w.quantity->text()};
     }
     const RowCheck rowCheck = checkRows(rows);
@@ -204,7 +228,7 @@ bool P4Page::saveSerial(Delivery delivery)
         return false;
     }
 
-    return deliver(delivery, serialMap(in), QLatin1String(kSerialKey), ReadLedger::P4Serial);
+    return deliver(delivery, serialMap(in), QLatin1String(kSerialKey), ReadLedger::P4Serial, tableChanged);
 }
 
 bool P4Page::collectForExport()

@@ -55,6 +55,7 @@ void SensorPage::setUp(SetUpStep step)
     case LoraAndSensorPagesStep:
         setupDeviceSettingPage();
         resolveTables();
+        watchPart(ReadLedger::SensorSettings, SensorSave::sources());
         break;
     default:
         break;

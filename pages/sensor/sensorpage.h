@@ -59,6 +59,9 @@ public:
     // on_deviceSetting_btn_clicked: shows the page; with a cabled device whose
     // status has been read, reads again.
     void openPage();
+    // Reads the settings without showing the page (the configuration
+    // export); the read ends with ended.
+    void readSettings(RequestEnded ended);
     // onRecvDeviceSettingStatus.
     void receiveSettings(const GET_DEVICE_SETTING_INFO &record);
 

@@ -6,6 +6,7 @@
 #include "pages/sensor/core/sensornumbers.h"
 #include "pages/sensor/core/sensorsave.h"
 #include "pages/sensor/core/sensorsettingsview.h"
+#include "worker/sensorsettings.h"
 #include "ui_DeviceSettingModel.h"
 #include "ui_korvenaMain.h"
 
@@ -37,6 +38,11 @@ void SensorPage::openPage()
         host.sendRequest(ACCESS_READ_SENSOR_SETTINGS, QVariantList());
 }
 
+void SensorPage::readSettings(RequestEnded ended)
+{
+    host.sendRequest(ACCESS_READ_SENSOR_SETTINGS, QVariantList(), std::move(ended));
+}
+
 void SensorPage::receiveSettings(const GET_DEVICE_SETTING_INFO &record)
 {
     const GET_DEVICE_INFO &last = host.shared().lastDeviceInfo;
@@ -53,6 +59,8 @@ void SensorPage::receiveSettings(const GET_DEVICE_SETTING_INFO &record)
     if (last.productName.contains(QLatin1String("HB")))
         sensorForm->calibrationSettingTempAbnormal_frame->hide();
     thresholdClicked();
+
+    partRead(ReadLedger::SensorSettings, SensorSettings::readValues(record, last.modelName));
 
     // A connection's first settings record ends its connection step.
     if (host.connectionState().deviceConnected)

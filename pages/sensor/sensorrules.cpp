@@ -3,6 +3,7 @@
 // previews and the Calibration button, the RK44-D4's own calibration rows and
 // the temperature unit switch. Nothing here talks to the device.
 
+#include "pages/useredits.h"
 #include "pages/sensor/sensorpage.h"
 
 #include "dialogs/message.h"
@@ -177,7 +178,10 @@ void SensorPage::mirrorTemperature()
 
 void SensorPage::unitChanged()
 {
-    // The shown values are converted, not previewed again.
+    // The shown values are converted, not previewed again. They stand for the
+    // same temperatures: the conversion is no change of the user's, and an
+    // untouched value still goes back in both units as the sensor holds it.
+    UserEdits::ProgramChange sameValues;
     disconnectPreview(Temperature);
     const QString unitText = sensorForm->loraTempUnit_cbx->currentText();
     const bool toFahrenheit = unitText.contains(QLatin1Char('F'));

@@ -11,6 +11,7 @@
 #include "pages/pagehost.h"
 #include "pages/sensor/core/sensorlimits.h"
 #include "pages/sensor/core/sensorsave.h"
+#include "pages/useredits.h"
 #include "ui_DeviceSettingModel.h"
 #include "ui_korvenaMain.h"
 
@@ -51,8 +52,11 @@ SensorSave::PageState SensorPage::pageState() const
 {
     SensorSave::PageState page;
     for (const auto &entry : saveWidgets) {
-        if (entry.second)
-            page.widgets.insert(entry.first, stateOf(entry.second));
+        if (!entry.second)
+            continue;
+        SensorSave::WidgetState state = stateOf(entry.second);
+        state.changed = !UserEdits::watching(entry.second) || UserEdits::changed(entry.second);
+        page.widgets.insert(entry.first, state);
     }
     page.widgets.insert(QLatin1String(SensorSave::regionCombo), stateOf(ui.supportFre_cbx));
     const GET_DEVICE_INFO &last = host.shared().lastDeviceInfo;
@@ -96,7 +100,9 @@ bool SensorPage::save(Delivery delivery)
         return false;
     }
 
-    const QVariantMap settings = SensorSave::settingsMap(page);
+    // Every value the user did not change goes back as the sensor holds it.
+    const QVariantMap settings =
+        withUserChanges(ReadLedger::SensorSettings, ACCESS_WRITE_SENSOR_SETTINGS, SensorSave::settingsMap(page));
     if (delivery == Delivery::Collect) {
         // Kept for the export alone.
     } else if (page.nfcMode) {

@@ -195,18 +195,21 @@ void TestDispatchGeneral::writeGeneralOrder()
     // A byte-form cellular controller (protocol 16) in MQTT mode, moved to TCP.
     CabledDevice *d = attached("RK5277");
     QVERIFY(d);
+    const QByteArray held = d->param(0x37);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_WRITE_GENERAL, generalMap(CLOUD_MODE_TCP));
     QCOMPARE(errorTexts(error), QStringList());
+    // The server block is read first: what the map does not cover stays.
     QCOMPARE(typeIds(d).join(' '),
-             QStringLiteral("1 5:29 5:14 5:12 5:28 5:36 5:37 5:33 5:13 5:1b 5:2a 5:2b 5:2a 5:2b 5:15 1"));
+             QStringLiteral("1 5:29 5:14 5:12 5:28 4:37 5:36 5:37 5:33 5:13 5:1b 5:2a 5:2b 5:2a 5:2b 5:15 1"));
     QCOMPARE(visibility(waiting), QList<bool>{false});
     // The byte form: both servers as four bytes with their ports.
     const QByteArray block = d->param(0x37);
     QCOMPARE(block.mid(138, 8), QByteArray::fromHex("c000022cc6336409"));
     QCOMPARE(block.mid(134, 4), QByteArray::fromHex("9c139d13"));
-    QCOMPARE(block.mid(146, 64), QByteArray(64, '\0'));
+    // The text form's bytes, which the byte form does not use, stay.
+    QCOMPARE(block.mid(146, 128), held.mid(146, 128));
 }
 
 void TestDispatchGeneral::writeGeneralSameModeNeitherWaitsNorLogsIn()
@@ -573,8 +576,9 @@ void TestDispatchGeneral::readGeneralWithoutSeries5LeavesCloudEmpty()
     QCOMPARE(gdi.applicationMode, 0);
     QCOMPARE(gdi.serverAddr1, QString());
     QCOMPARE(gdi.apn, QString());
-    // A LoRaWAN controller has a reporting interval, not PIN and network type.
-    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 4:28 4:29"));
+    // A LoRaWAN controller has a reporting interval, not PIN and network
+    // type; with SMS its centre number and encoding, which its save writes.
+    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 4:28 4:29 4:13 4:1b"));
     QCOMPARE(gdi.reportingInterval, QStringLiteral("600"));
 }
 

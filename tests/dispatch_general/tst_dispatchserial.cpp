@@ -163,14 +163,16 @@ void TestDispatchSerial::writeBasicOrder_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("requests");
     // RK5277 is in MQTT mode, RK5777 in TCP mode.
+    // A block write reads the device's block first: what the map does not
+    // cover stays as it was.
     QTest::newRow("TCP, mode changed") << "RK5277" << 2
-                                       << "1 5:36 5:37 5:29 5:13 5:17 5:14 5:12 5:33 5:28 5:15 1";
+                                       << "1 4:37 5:36 5:37 5:29 5:13 5:17 5:14 5:12 5:33 5:28 5:15 1";
     QTest::newRow("AWS writes the reporting interval twice")
         << "RK5777" << 4 << "1 5:2e 5:28 5:24 5:29 5:13 5:17 5:14 5:12 5:33 5:28 5:15 1";
-    QTest::newRow("MQTT") << "RK5777" << 6 << "1 5:35 5:36 5:29 5:13 5:17 5:14 5:12 5:33 5:28 5:15 1";
+    QTest::newRow("MQTT") << "RK5777" << 6 << "1 4:35 5:35 5:36 5:29 5:13 5:17 5:14 5:12 5:33 5:28 5:15 1";
     QTest::newRow("own cloud") << "RK5777" << 5 << "1 5:2e 5:29 5:13 5:17 5:14 5:12 5:33 5:28 5:15 1";
     QTest::newRow("same mode: no mode, no login") << "RK5777" << 2
-                                                  << "1 5:36 5:37 5:29 5:13 5:17 5:14 5:12 5:33 5:28";
+                                                  << "1 4:37 5:36 5:37 5:29 5:13 5:17 5:14 5:12 5:33 5:28";
     QTest::newRow("LoRaWAN controller") << "RK4442" << 2 << "1 5:13 5:17 5:28";
 }
 
@@ -558,7 +560,8 @@ void TestDispatchSerial::readAllTabsInOrder()
     const QString emptyClient = QStringLiteral(" 4:26").repeated(16);
     QCOMPARE(typeIds(d).join(' '),
              QStringLiteral("1 4:15 4:2e 4:28") + emptyCa + emptyClient
-                 + QStringLiteral(" 4:27 4:24 4:36 4:37 4:38 4:35 4:12 4:14 4:33 4:29 4:03 4:03 4:21"));
+                 // With SMS the regular report time the Basic save writes.
+                 + QStringLiteral(" 4:27 4:24 4:36 4:37 4:38 4:35 4:12 4:14 4:33 4:29 4:17 4:03 4:03 4:21"));
     compareSubset(fields(gmi), {{"applicationMode", 2}, {"rs485BaudRate", 9600}, {"rs232BaudRate", 115200},
                                 {"rs232ServerAddr1", "dtu.example.net"}, {"bridgeLoraWanPort", "11"},
                                 {"rs232ServerStatus1", "Connected"}, {"rs232ServerStatus2", "Disconnected"},

@@ -285,15 +285,19 @@ void TestDispatchSensor::writeOrder_data()
     QTest::addColumn<QStringList>("order");
 
     QTest::newRow("RK44-D4") << "RK44-D4" << "KR920-0000-D4" << QStringList{"set 28", "set 56", "set 61", "set 52"};
-    QTest::newRow("HB400") << "HB407" << "EU868-HB400" << QStringList{"set 28", "set 62", "set 06", "set 52"};
-    QTest::newRow("HB407") << "HB407" << "HB407" << QStringList{"set 28", "set 62", "set 06", "set 52"};
-    QTest::newRow("CO2") << "SV500" << "EU868-CO2-868" << QStringList{"set 28", "set 29", "set 06", "set 52"};
-    QTest::newRow("TYW70") << "SV500" << "EU868-TYW70-868" << QStringList{"set 28", "set 29", "set 06", "set 52"};
-    QTest::newRow("BXH") << "SV500" << "EU868-BXH-868" << QStringList{"set 28", "set 29", "set 06", "set 52"};
-    QTest::newRow("JJ") << "SV500" << "EU868-JJ-868" << QStringList{"set 28", "set 29", "set 06", "set 52"};
-    QTest::newRow("D4 probe") << "SV500" << "EU868-D4-868" << QStringList{"set 28", "set 29", "set 06", "set 52"};
+    // The settings block is read before it is written: the bytes no slot of
+    // the model's plan writes stay the sensor's own.
+    QTest::newRow("HB400") << "HB407" << "EU868-HB400" << QStringList{"set 28", "set 62", "get 06", "set 06", "set 52"};
+    QTest::newRow("HB407") << "HB407" << "HB407" << QStringList{"set 28", "set 62", "get 06", "set 06", "set 52"};
+    QTest::newRow("CO2") << "SV500" << "EU868-CO2-868" << QStringList{"set 28", "set 29", "get 06", "set 06", "set 52"};
+    QTest::newRow("TYW70") << "SV500" << "EU868-TYW70-868"
+                           << QStringList{"set 28", "set 29", "get 06", "set 06", "set 52"};
+    QTest::newRow("BXH") << "SV500" << "EU868-BXH-868" << QStringList{"set 28", "set 29", "get 06", "set 06", "set 52"};
+    QTest::newRow("JJ") << "SV500" << "EU868-JJ-868" << QStringList{"set 28", "set 29", "get 06", "set 06", "set 52"};
+    QTest::newRow("D4 probe") << "SV500" << "EU868-D4-868"
+                              << QStringList{"set 28", "set 29", "get 06", "set 06", "set 52"};
     QTest::newRow("any other") << "SV500" << "EU868-VF8-868"
-                               << QStringList{"set 28", "set 29", "set 63", "set 06", "set 52"};
+                               << QStringList{"set 28", "set 29", "set 63", "get 06", "set 06", "set 52"};
 }
 
 void TestDispatchSensor::writeOrder()
@@ -353,12 +357,14 @@ void TestDispatchSensor::writeSensorFields()
 {
     CabledDevice *d = rig->connectedDevice("SV500");
     QVERIFY(d);
+    const QByteArray held = d->param(0x06);
     rig->request(ACCESS_WRITE_SENSOR_SETTINGS, settingsMap("EU868-VF8-868"));
     QCOMPARE(setPayloads(d, 0x28).first().toHex(), QByteArray("08070000"));
     QCOMPARE(setPayloads(d, 0x29).first().toHex(), QByteArray("78000000"));
     QCOMPARE(setPayloads(d, 0x63).first().toHex(), QByteArray("01f40104"));
-    // Only the unit and slot 0 (collection on, calibration switch, value, second value).
-    QByteArray block(112, '\0');
+    // Only the unit and slot 0 (collection on, calibration switch, value,
+    // second value); every other byte stays the sensor's.
+    QByteArray block = held;
     block[0] = 1;
     block[1] = 1;
     block[2] = 1;
@@ -379,12 +385,12 @@ void TestDispatchSensor::passwordChange_data()
     QTest::addColumn<QByteArray>("devicePassword");
 
     QTest::newRow("changed") << "123456" << "abc123"
-                             << QStringList{"set 11", "set 28", "set 29", "set 63", "set 06", "set 52"} << -1
+                             << QStringList{"set 11", "set 28", "set 29", "set 63", "get 06", "set 06", "set 52"} << -1
                              << QByteArray("abc123");
     QTest::newRow("refused") << "999999" << "abc123" << QStringList{"set 11"} << int(CMDERR_PASSWORD)
                              << QByteArray("123456");
     QTest::newRow("no new password") << "999999" << ""
-                                     << QStringList{"set 28", "set 29", "set 63", "set 06", "set 52"} << -1
+                                     << QStringList{"set 28", "set 29", "set 63", "get 06", "set 06", "set 52"} << -1
                                      << QByteArray("123456");
 }
 

@@ -4,6 +4,7 @@
 // is tried at its limits and one past them.
 
 #include "link/devicefield.h"
+#include "tests/support/devicesample.h"
 #include "worker/describedvalues.h"
 
 #include <QtTest>
@@ -50,6 +51,10 @@ private slots:
     void floatTextReadsBackAsTheSameFloat();
     void everyDescribedValueAtItsLimits_data();
     void everyDescribedValueAtItsLimits();
+    void decodes_data();
+    void decodes();
+    void everyDescribedValueReadsBackAsItsBytes_data();
+    void everyDescribedValueReadsBackAsItsBytes();
 };
 
 void TestDeviceFields::encodes_data()
@@ -322,6 +327,56 @@ void TestDeviceFields::everyDescribedValueAtItsLimits()
         QVERIFY(!field.accepts(full.left(full.size() - 1)));
         break;
     }
+    }
+}
+
+void TestDeviceFields::decodes_data()
+{
+    QTest::addColumn<DeviceField>("field");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QVariant>("value");
+    // 32-bit intervals are unsigned: 3000000000 s is no negative number.
+    QTest::newRow("u32 above 2^31") << D::unsignedInt(4) << QByteArray::fromHex("005ed0b2") << QVariant("3000000000");
+    QTest::newRow("u32 largest") << D::unsignedInt(4) << QByteArray(4, '\xff') << QVariant("4294967295");
+    QTest::newRow("s16 negative") << D::signedInt(2) << QByteArray::fromHex("feff") << QVariant("-2");
+    QTest::newRow("minutes of seconds") << D::unsignedInt(2, 60) << QByteArray::fromHex("5a00") << QVariant("1.5");
+    QTest::newRow("100 Hz of Hz") << D::unsignedInt(4, 100) << QByteArray::fromHex("3ae6d333") << QVariant("8695250.5");
+    QTest::newRow("text to its zero") << D::text(8, D::Encoding::Utf8) << QByteArray("ab\0cd", 5) << QVariant("ab");
+    QTest::newRow("utf-8 text") << D::text(6, D::Encoding::Utf8) << utf8("\u6cf5\u7ad9").toUtf8() << QVariant(utf8("\u6cf5\u7ad9"));
+    QTest::newRow("latin-1 text") << D::text(6, D::Encoding::Latin1) << QByteArray("\xe9t\xe9") << QVariant(utf8("\u00e9t\u00e9"));
+    QTest::newRow("text past its field") << D::text(2, D::Encoding::Utf8) << QByteArray("abc") << QVariant("ab");
+    QTest::newRow("address") << D::address4() << QByteArray::fromHex("cb0071fe") << QVariant("203.0.113.254");
+    QTest::newRow("hex number") << D::hexNumber(4) << QByteArray::fromHex("98badcfe") << QVariant("fedcba98");
+    QTest::newRow("hex bytes") << D::hexBytes(2) << QByteArray::fromHex("a1b2") << QVariant("a1b2");
+    QTest::newRow("float") << D::float32() << QByteArray::fromHex("0000a0c1") << QVariant("-20.00");
+    QTest::newRow("missing bytes") << D::unsignedInt(4) << QByteArray::fromHex("01") << QVariant("1");
+}
+
+void TestDeviceFields::decodes()
+{
+    QFETCH(DeviceField, field);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QVariant, value);
+    QCOMPARE(field.decode(bytes).toString(), value.toString());
+}
+
+void TestDeviceFields::everyDescribedValueReadsBackAsItsBytes_data()
+{
+    everyDescribedValueAtItsLimits_data();
+}
+
+// Whatever a device holds of a described value, read and written back
+// unchanged, is the same bytes: what a save takes from its read baseline.
+void TestDeviceFields::everyDescribedValueReadsBackAsItsBytes()
+{
+    QFETCH(DeviceField, field);
+    QRandomGenerator random(62);
+    for (int i = 0; i < 200; ++i) {
+        const QByteArray held = DeviceSample::bytes(field, random);
+        const QVariant value = field.decode(held);
+        QByteArray written;
+        QVERIFY2(field.encode(value, &written), qPrintable(QString::fromLatin1(held.toHex()) + QLatin1String(" -> ") + value.toString()));
+        QCOMPARE(written.toHex(), held.toHex());
     }
 }
 

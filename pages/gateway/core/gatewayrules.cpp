@@ -464,8 +464,9 @@ Verdict checkBasic(const BasicInput &in)
         const std::pair<const QString *, const QString *> servers[] = {{&in.serverPort1, &in.serverAddr1},
                                                                        {&in.serverPort2, &in.serverAddr2}};
         const char *const names[] = {"mudbusServerPort1_lineedit", "mudbusServerPort2_lineedit"};
+        const bool changed[] = {in.server1Changed, in.server2Changed};
         for (int i = 0; i < 2; ++i) {
-            if (!validPort(*servers[i].first, *servers[i].second))
+            if (changed[i] && !validPort(*servers[i].first, *servers[i].second))
                 return fail(QLatin1String(names[i]), rangeMessage(1, 65535));
         }
     }
@@ -532,7 +533,162 @@ QVariantMap basicMap(const BasicInput &in)
     map.insert(QStringLiteral("serverAddr2"), addressOrEmpty(in.serverAddr2, in.protocolVersion));
     map.insert(QStringLiteral("serverPort1"), portOrZero(in.serverPort1, s.serverPort1));
     map.insert(QStringLiteral("serverPort2"), portOrZero(in.serverPort2, s.serverPort2));
+    // With SMS the gateway reports regularly at its reporting interval
+    // (a derived value: worker/writtenvalues.h).
+    map.insert(QStringLiteral("regularlyReportTime"), map.value(QStringLiteral("reportingInterval")));
     return map;
+}
+
+QVariantMap readValues(int tab, const GET_MUDBUS_GENGERAL_INFO &r)
+{
+    QVariantMap m;
+    auto text = [&m](const char *key, const QString &value) {
+        if (!value.isEmpty())
+            m.insert(QLatin1String(key), value);
+    };
+    switch (tab) {
+    case SERIAL_TAB_BASIC: {
+        m.insert(QStringLiteral("applicationMode"), r.applicationMode);
+        m.insert(QStringLiteral("networkType"), r.networkType);
+        m.insert(QStringLiteral("dataCollectInterval"), QString::number(r.dataCollectInterval));
+        const struct {
+            const char *key;
+            const QString &value;
+        } texts[] = {
+            {"pinCode", r.pinCode}, {"apn", r.apn}, {"apnUser", r.apnUser}, {"apnPwd", r.apnPwd},
+            {"awsServerAddr", r.awsServerAddr}, {"description", r.description},
+            {"keepAliveInterval", r.keepAliveInterval}, {"reportingInterval", r.reportingInterval},
+            {"tcpKeepAlive", r.tcpKeepAlive}, {"customHeartbeatMode", r.customHeartbeatMode},
+            {"brokerAddr", r.brokerAddr}, {"brokerPort", r.brokerPort}, {"clientID", r.clientID},
+            {"connectTimeout", r.connectTimeout}, {"mqttKeepAliveInterval", r.mqttKeepAliveInterval},
+            {"customContent", r.customContent}, {"heartbeatInterval", r.heartbeatInterval},
+            {"requireResponse", r.requireResponse}, {"responseContent", r.responseContent},
+            {"mqttTlsEnable", r.mqttTlsEnable}, {"mqttUserCre", r.mqttUserCre}, {"mqttUsername", r.mqttUsername},
+            {"mqttPwd", r.mqttPwd}, {"aliyunClientID", r.aliyunClientID}, {"aliyunProductKey", r.aliyunProductKey},
+            {"aliyunDeviceSecret", r.aliyunDeviceSecret}, {"aliyunKeepAliveInterval", r.aliyunKeepAliveInterval},
+            {"aliyunQoS", r.aliyunQoS}, {"serverAddr1", r.serverAddr1}, {"serverAddr2", r.serverAddr2},
+            {"serverPort1", r.serverPort1}, {"serverPort2", r.serverPort2},
+            {"regularlyReportTime", r.regularlyReportTime},
+        };
+        for (const auto &t : texts)
+            text(t.key, t.value);
+        break;
+    }
+    case SERIAL_TAB_RS485:
+        m.insert(QStringLiteral("enable"), r.rs485Enable);
+        m.insert(QStringLiteral("baudrate"), r.rs485BaudRate);
+        m.insert(QStringLiteral("databits"), r.rs485Databit);
+        m.insert(QStringLiteral("stopbits"), r.rs485Stopbit);
+        m.insert(QStringLiteral("parity"), r.rs485Parity);
+        m.insert(QStringLiteral("bridgeLoraWanEnable"), r.bridgeLoraWanEnable);
+        text("bridgeLoraWanPort", r.bridgeLoraWanPort);
+        break;
+    case SERIAL_TAB_RS232:
+        m.insert(QStringLiteral("enable"), r.rs232Enable);
+        m.insert(QStringLiteral("baudrate"), r.rs232BaudRate);
+        m.insert(QStringLiteral("databits"), r.rs232Databit);
+        m.insert(QStringLiteral("stopbits"), r.rs232Stopbit);
+        m.insert(QStringLiteral("parity"), r.rs232Parity);
+        m.insert(QStringLiteral("protocol"), r.rs232Protocol);
+        m.insert(QStringLiteral("keepAliveInterval"), r.rs232KeepAliveInterval);
+        m.insert(QStringLiteral("keppAliveRetryTimes"), r.rs232KeppAliveRetryTimes);
+        m.insert(QStringLiteral("packetLength"), r.rs232PacketLength);
+        m.insert(QStringLiteral("frameInterval"), r.rs232SerialFrameInterval);
+        m.insert(QStringLiteral("reconnectInterval"), r.rs232ReconnectInterval);
+        m.insert(QStringLiteral("registerString"), r.rs232RegisterString);
+        // The listen port is the device's first port.
+        text("linstenPort", r.rs232ServerPort1);
+        text("serverAddr1", r.rs232ServerAddr1);
+        text("serverAddr2", r.rs232ServerAddr2);
+        text("serverPort1", r.rs232ServerPort1);
+        text("serverPort2", r.rs232ServerPort2);
+        break;
+    default:
+        break;
+    }
+    return m;
+}
+
+const QVector<ReadBaseline::Source> &sources(int tab)
+{
+    static const QVector<ReadBaseline::Source> basic = {
+        {"applicationMode", {"mudbusApplicationMode_cbx"}},
+        {"networkType", {"mudbusNetworkType_cbx"}},
+        {"pinCode", {"mudbusPinNum_lineEdit"}},
+        {"apn", {"mudbusApn_lineEdit"}},
+        {"apnUser", {"mudbusAPNUser_lineEdit"}},
+        {"apnPwd", {"mudbusAPNPwd_lineEdit"}},
+        // Azure IoT Hub keeps its connection string in the server address.
+        {"awsServerAddr", {"mudbusAwsServerAddr_lineEdit", "modbusConnectStr_lineEdit", "mudbusApplicationMode_cbx"}},
+        {"description", {"mudbusDescription_lineEdit"}},
+        {"keepAliveInterval", {"mudbusKeepAliveInterval_lineedit"}},
+        {"reportingInterval", {"mudbusReportInterval_lineedit"}},
+        {"dataCollectInterval", {"mudbusDataPollingInterval_lineedit"}},
+        {"tcpKeepAlive", {"mudbusTcpkeepAlive_lineedit"}},
+        {"customHeartbeatMode", {"mudbusCustomHeartbeat_cb"}},
+        {"brokerAddr", {"mudbusBrokerAddr_lineEdit"}},
+        {"brokerPort", {"mudbusBrokerPort_lineEdit"}},
+        {"clientID", {"mudbusClientID_lineEdit"}},
+        {"connectTimeout", {"mudbusConnectTimeout_lineEdit"}},
+        {"mqttKeepAliveInterval", {"mudbusMqttKeepAliveInterval_lineEdit"}},
+        {"customContent", {"mudbusCustomContent_lineEdit"}},
+        {"heartbeatInterval", {"mudbusHeartbeatInterval_lineEdit"}},
+        {"requireResponse", {"mudbusRequireResponse_cb"}},
+        {"responseContent", {"mudbusResponseContent_lineEdit"}},
+        {"mqttTlsEnable", {"mudbusMqttTlsEnable_cb"}},
+        {"mqttUserCre", {"mudbusMqttUserCreEnable_cb"}},
+        {"mqttUsername", {"mudbusMqttUserCreUsername_linEdit"}},
+        {"mqttPwd", {"mudbusMqttUserCrePwdlinEdit"}},
+        {"aliyunClientID", {"modbusAliyunClientID_lineEdit"}},
+        {"aliyunProductKey", {"modbusAliyunProductKey_lineEdit"}},
+        {"aliyunDeviceSecret", {"modbusAliyunDeviceSecret_lineEdit"}},
+        {"aliyunKeepAliveInterval", {"modbusAliyunKeepAliveInterval_lineEdit"}},
+        {"aliyunQoS", {"modbusAliyunQoS_cbx"}},
+        {"serverAddr1", {"mudbusServerAddr1_lineedit"}},
+        {"serverAddr2", {"mudbusServerAddr2_lineedit"}},
+        {"serverPort1", {"mudbusServerPort1_lineedit"}},
+        {"serverPort2", {"mudbusServerPort2_lineedit"}},
+    };
+    static const QVector<ReadBaseline::Source> rs485 = {
+        {"enable", {"rs485Enabel_cb"}},
+        {"baudrate", {"rs485BaudRate_cbx"}},
+        {"databits", {"rs485Databit_cbx"}},
+        {"stopbits", {"rs485Stopbit_cbx"}},
+        {"parity", {"rs485Parity_cbx"}},
+        {"bridgeLoraWanEnable", {"rs485Bridge_cb"}},
+        {"bridgeLoraWanPort", {"rs485BridgePort_lineedit"}},
+    };
+    // The protocol decides which destinations and ports go.
+    static const QVector<ReadBaseline::Source> rs232 = {
+        {"enable", {"rs232Enable_cb"}},
+        {"baudrate", {"rs232BaudRate_cbx"}},
+        {"databits", {"rs232Databit_cbx"}},
+        {"stopbits", {"rs232Stopbit_cbx"}},
+        {"parity", {"rs232Parity_cbx"}},
+        {"protocol", {"rs232Protocol_cbx"}},
+        {"keepAliveInterval", {"rs232KeepAliveInterval_lineeedit"}},
+        {"keppAliveRetryTimes", {"rs232KeppAliveRetryTimes_lineedit"}},
+        {"packetLength", {"rs232PacketLength_lineedit"}},
+        {"frameInterval", {"rs232SerialFrameInterval_lineedit"}},
+        {"reconnectInterval", {"rs232ReconnectInterval_lineedit"}},
+        {"registerString", {"rs232RegisterString_lineedit"}},
+        {"linstenPort", {"rs232ListenPort_lineeedit", "rs232Protocol_cbx"}},
+        {"serverAddr1", {"rs232ServerAddr1_lineedit", "rs232Protocol_cbx"}},
+        {"serverAddr2", {"rs232ServerAddr2_lineedit", "rs232Protocol_cbx"}},
+        {"serverPort1", {"rs232ServerPort1_lineedit", "rs232Protocol_cbx"}},
+        {"serverPort2", {"rs232ServerPort2_lineedit", "rs232Protocol_cbx"}},
+    };
+    static const QVector<ReadBaseline::Source> none;
+    switch (tab) {
+    case SERIAL_TAB_BASIC:
+        return basic;
+    case SERIAL_TAB_RS485:
+        return rs485;
+    case SERIAL_TAB_RS232:
+        return rs232;
+    default:
+        return none;
+    }
 }
 
 } // namespace GatewayRules

@@ -6,6 +6,7 @@
 // three saves and their request maps. The page collects its widgets into the
 // input structs below and applies what comes back.
 
+#include "core/readbaseline.h"
 #include "worker/records.h"
 
 #include <QString>
@@ -160,6 +161,10 @@ struct BasicInput {
     QString aliyunQoS;
     QString serverAddr1, serverPort1, serverAddr2, serverPort2;
     bool serverPortsVisible = true;   // mudbusTcpDestIpAddr_frame
+    // The server destinations the user changed (their address or port):
+    // only those are checked.
+    bool server1Changed = true;
+    bool server2Changed = true;
 
     GET_MUDBUS_GENGERAL_INFO shown;
 };
@@ -171,6 +176,14 @@ extern const char *const kBasicMarked[12];
 // window takes it only once the device has accepted it.
 Verdict checkBasic(const BasicInput &in);
 QVariantMap basicMap(const BasicInput &in);
+
+// ---- What each tab read ----
+
+// The request values of a serial gateway's record for the tab it filled
+// (SERIAL_TAB_BASIC, _RS485 or _RS232), and the widgets the user sets each
+// with.
+QVariantMap readValues(int tab, const GET_MUDBUS_GENGERAL_INFO &record);
+const QVector<ReadBaseline::Source> &sources(int tab);
 
 // A destination address left empty: the device's "none" in its own form
 // (dotted IPv4 up to protocol version 18, host names above).

@@ -28,23 +28,33 @@ bool allEmpty(const QStringList &texts)
 std::optional<Failure> validate(const Fields &f)
 {
     const bool ussd = f.mode == CLOUD_MODE_USSD;
-    if (ussd && f.ussdPrefix.trimmed().isEmpty())
+    // Each rule runs once the user changed one of the values it looks at.
+    const bool modeChanged = f.changed("applicationMode_cbx");
+    const bool controlChanged = modeChanged || f.changed("controllBySms_cb") || f.changed("controlCenterNum1")
+        || f.changed("controlCenterNum2");
+    bool numbersChanged = modeChanged || f.changed("ReportBySMS_cb");
+    for (const char *number : {"reportNumber1", "reportNumber2", "reportNumber3", "reportNumber4", "reportNumber5",
+                               "reportNumber6"})
+        numbersChanged = numbersChanged || f.changed(number);
+    if (ussd && (modeChanged || f.changed("ussdPrefix_lineedit")) && f.ussdPrefix.trimmed().isEmpty())
         return Failure{QString(), QStringLiteral("ussdPrefix_lineedit"), true, true};
     if (ussd && f.ackTimeoutShown && !SaveRules::inRange(f.ackTimeout, 5, 30))
         return Failure{message(QT_TRANSLATE_NOOP("korvenaMain", "Range：5-30.")), QStringLiteral("ackTimeout_lineEdit"), true, true};
     if (ussd && f.maxRetriesShown && !SaveRules::inRange(f.maxRetries, 1, 5))
         return Failure{message(QT_TRANSLATE_NOOP("korvenaMain", "Range：1-5.")), QStringLiteral("maxRetries_lineEdit"), true, true};
-    if (f.mode == CLOUD_MODE_NONE && !f.analogModel && !f.controlledBySms && !f.reportBySms)
+    if ((modeChanged || f.changed("controllBySms_cb") || f.changed("ReportBySMS_cb")) && f.mode == CLOUD_MODE_NONE
+        && !f.analogModel && !f.controlledBySms && !f.reportBySms)
         return Failure{message(QT_TRANSLATE_NOOP(
                            "korvenaMain",
                            "Failed to save. This configuration carries the risk of leaving the device out of control.")),
                        QString(), false, false};
-    if (f.controlledBySms && allEmpty({f.controlCenter1, f.controlCenter2}))
+    if (controlChanged && f.controlledBySms && allEmpty({f.controlCenter1, f.controlCenter2}))
         return Failure{message(QT_TRANSLATE_NOOP("korvenaMain", "Please enter a control center number at least.")), QString(), false, false};
-    if (f.reportBySms && allEmpty(f.reportNumbers))
+    if (numbersChanged && f.reportBySms && allEmpty(f.reportNumbers))
         return Failure{message(QT_TRANSLATE_NOOP("korvenaMain", "Failed to save, please enter at least one phone number for SMS receives.")),
                        QString(), false, false};
-    if (f.regularReportShown && !SaveRules::inRange(f.regularReportTime, 1, kRegularReportMax))
+    if ((f.changed("regularlyReport_lineedit") || f.changed("regularlyReport_cb")) && f.regularReportShown
+        && !SaveRules::inRange(f.regularReportTime, 1, kRegularReportMax))
         return Failure{message(QT_TRANSLATE_NOOP("korvenaMain", "Failed to save. Valid value: 1 - 1400.")), QStringLiteral("regularlyReport_lineedit"),
                        false, false};
     return std::nullopt;
@@ -75,6 +85,55 @@ QVariantMap request(const Fields &f)
     for (int i = 0; i < 6; ++i)
         m.insert(QStringLiteral("reportNum%1").arg(i + 1), f.reportNumbers.value(i).trimmed());
     return m;
+}
+
+QVariantMap readValues(const GET_APPLICATION_INFO &r, bool smsRead, bool regularReportRead)
+{
+    QVariantMap m;
+    m.insert(QStringLiteral("applicationMode"), r.applicationMode);
+    if (regularReportRead || smsRead)
+        m.insert(QStringLiteral("regularlyReportTime"), r.regularlyReportTime);
+    if (!smsRead)
+        return m;
+    m.insert(QStringLiteral("ussdPrefix"), r.ussdPrefix);
+    m.insert(QStringLiteral("keepAliveInterval"), QString::number(r.keepAliveInterval));
+    m.insert(QStringLiteral("ControlledBySMS"), r.ControlledBySMS);
+    m.insert(QStringLiteral("ControlCenterNum1"), r.ControlCenterNum1);
+    m.insert(QStringLiteral("ControlCenterNum2"), r.ControlCenterNum2);
+    m.insert(QStringLiteral("replyControlSucc"), r.replyControlSucc);
+    m.insert(QStringLiteral("replyControlFail"), r.replyControlFail);
+    m.insert(QStringLiteral("anyChangeReport"), r.anyChangeReport);
+    m.insert(QStringLiteral("reportBySMS"), r.reportBySMS);
+    m.insert(QStringLiteral("contentFormat"), r.contentFormat);
+    const QString numbers[] = {r.reportNum1, r.reportNum2, r.reportNum3, r.reportNum4, r.reportNum5, r.reportNum6};
+    for (int i = 0; i < 6; ++i)
+        m.insert(QStringLiteral("reportNum%1").arg(i + 1), numbers[i]);
+    return m;
+}
+
+const QVector<ReadBaseline::Source> &sources()
+{
+    static const QVector<ReadBaseline::Source> rows = {
+        {"applicationMode", {"applicationMode_cbx"}},
+        {"ussdPrefix", {"ussdPrefix_lineedit"}},
+        {"keepAliveInterval", {"keepAliveInterval_lineedit"}},
+        {"ControlledBySMS", {"controllBySms_cb"}},
+        {"ControlCenterNum1", {"controlCenterNum1"}},
+        {"ControlCenterNum2", {"controlCenterNum2"}},
+        {"replyControlSucc", {"replyControlSucc_cb"}},
+        {"replyControlFail", {"replyControlFail_cb"}},
+        {"regularlyReportTime", {"regularlyReport_lineedit", "regularlyReport_cb"}},
+        {"anyChangeReport", {"anyChangeReport_cb"}},
+        {"reportBySMS", {"ReportBySMS_cb"}},
+        {"contentFormat", {"contentFormat_cbx"}},
+        {"reportNum1", {"reportNumber1"}},
+        {"reportNum2", {"reportNumber2"}},
+        {"reportNum3", {"reportNumber3"}},
+        {"reportNum4", {"reportNumber4"}},
+        {"reportNum5", {"reportNumber5"}},
+        {"reportNum6", {"reportNumber6"}},
+    };
+    return rows;
 }
 
 } // namespace ApplicationSave

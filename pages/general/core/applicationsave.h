@@ -3,6 +3,10 @@
 // The Application page's save, without widgets: its seven checks in order
 // and the request map of kind ACCESS_WRITE_APPLICATION.
 
+#include "core/readbaseline.h"
+#include "worker/records.h"
+
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -34,6 +38,10 @@ struct Fields {
     QVariant contentFormat;           // current item data of contentFormat_cbx
     QStringList reportNumbers;        // the six report numbers
     bool analogModel = false;
+    // The widgets the user has not changed: their values go back as read,
+    // and the checks that look only at them do not run.
+    QSet<QString> untouched;
+    bool changed(const char *widget) const { return !untouched.contains(QLatin1String(widget)); }
 };
 
 // A refused save: the notice (untranslated, context "korvenaMain"; empty:
@@ -52,5 +60,11 @@ constexpr int kRegularReportMax = 1400;
 
 std::optional<Failure> validate(const Fields &fields);
 QVariantMap request(const Fields &fields);
+
+// The request values of an SMS application record (smsRead: the record holds
+// the SMS settings; regularReportRead: it holds the regular report time),
+// and the widgets the user sets each with.
+QVariantMap readValues(const GET_APPLICATION_INFO &record, bool smsRead, bool regularReportRead);
+const QVector<ReadBaseline::Source> &sources();
 
 } // namespace ApplicationSave

@@ -1,6 +1,7 @@
 #include "generalsave.h"
 
 #include "pages/general/core/saverules.h"
+#include "worker/modelflags.h"
 #include "worker/records.h"
 
 #include <QRegularExpression>
@@ -25,6 +26,9 @@ bool charAtIs(const QString &text, int i, char c)
 // The analog checks a to g of one pair.
 std::optional<Failure> checkPair(const Fields &f, const char *highName, const char *lowName)
 {
+    // A scale pair the user did not touch goes back as read.
+    if (f.unchanged(highName) && f.unchanged(lowName))
+        return std::nullopt;
     const QString high = f.value(highName);
     const QString low = f.value(lowName);
     const QString highKey = QLatin1String(highName);
@@ -64,7 +68,7 @@ std::optional<Failure> checkPair(const Fields &f, const char *highName, const ch
 
 std::optional<Failure> checkUnit(const Fields &f, const char *highName, const char *lowName, const char *unitName)
 {
-    if (f.value(highName).isEmpty())
+    if (f.value(highName).isEmpty() || (f.unchanged(highName) && f.unchanged(lowName) && f.unchanged(unitName)))
         return std::nullopt;
     const double h = SaveRules::decimal(f.value(highName)).value_or(0);
     const double l = SaveRules::decimal(f.value(lowName)).value_or(0);
@@ -126,7 +130,9 @@ std::optional<Failure> validate(const Fields &f)
     // 4: only between two numbers; a text without a value is left to check 5
     // (or to the data-polling check).
     const bool reportShown = f.shown("cloudReportInterval_lineedit");
-    if (reportShown && f.shown("dataPollInterval_lineEdit")) {
+    const bool bothOnScreen = f.visible.contains(QStringLiteral("cloudReportInterval_lineedit"))
+        && f.visible.contains(QStringLiteral("dataPollInterval_lineEdit"));
+    if (bothOnScreen && (reportShown || f.shown("dataPollInterval_lineEdit"))) {
         const std::optional<qint64> r = SaveRules::number(f.value("cloudReportInterval_lineedit"));
         const std::optional<qint64> d = SaveRules::number(f.value("dataPollInterval_lineEdit"));
         if (r && d && *r > 5 * *d)
@@ -172,7 +178,7 @@ std::optional<Failure> validate(const Fields &f)
     }
     // 16
     const QString pin = f.value("pinNum_lineEdit");
-    if (pin.size() < 4 && !pin.trimmed().isEmpty())
+    if (!f.unchanged("pinNum_lineEdit") && pin.size() < 4 && !pin.trimmed().isEmpty())
         return fail(QT_TRANSLATE_NOOP("korvenaMain", "Please enter a valid PIN code."));
     // 17 to 20
     if (f.aliyunModel) {
@@ -273,6 +279,103 @@ QVariantMap request(const Fields &f)
         m.insert(QStringLiteral("osh2"), two.high);
     }
     return m;
+}
+
+QVariantMap readValues(const GET_GENGERAL_INFO &r, const QString &productName, bool sms)
+{
+    const ModelFlags flags = modelFlags(productName);
+    QVariantMap m;
+    auto text = [&m](const char *key, const QString &value) {
+        // An empty text is a field the read did not bring (or an empty one,
+        // which the page shows as it is).
+        if (!value.isEmpty())
+            m.insert(QLatin1String(key), value);
+    };
+    if (flags.series5)
+        m.insert(QStringLiteral("applicationMode"), r.applicationMode);
+    if (!flags.reportInterval)
+        m.insert(QStringLiteral("networkType"), r.networkType);
+    if (sms)
+        m.insert(QStringLiteral("smsCodeType"), r.smsCodeType);
+    m.insert(QStringLiteral("dataCollectInterval"), QString::number(r.dataCollectInterval));
+    const struct {
+        const char *key;
+        const QString &value;
+    } texts[] = {
+        {"msgCenterNum", r.msgCenterNum}, {"pinCode", r.pinCode}, {"apnUser", r.apnUser}, {"apnPwd", r.apnPwd},
+        {"apn", r.apn}, {"description", r.description}, {"awsServerAddr", r.awsServerAddr},
+        {"keepAliveInterval", r.keepAliveInterval}, {"reportingInterval", r.reportingInterval},
+        {"tcpKeepAlive", r.tcpKeepAlive}, {"customHeartbeatMode", r.customHeartbeatMode},
+        {"brokerAddr", r.brokerAddr}, {"brokerPort", r.brokerPort}, {"clientID", r.clientID},
+        {"connectTimeout", r.connectTimeout}, {"mqttKeepAliveInterval", r.mqttKeepAliveInterval},
+        {"customContent", r.customContent}, {"heartbeatInterval", r.heartbeatInterval},
+        {"requireResponse", r.requireResponse}, {"responseContent", r.responseContent},
+        {"mqttTlsEnable", r.mqttTlsEnable}, {"mqttUserCre", r.mqttUserCre}, {"mqttUsername", r.mqttUsername},
+        {"mqttPwd", r.mqttPwd}, {"aliyunClientID", r.aliyunClientID}, {"aliyunProductKey", r.aliyunProductKey},
+        {"aliyunDeviceSecret", r.aliyunDeviceSecret}, {"aliyunKeepAliveInterval", r.aliyunKeepAliveInterval},
+        {"aliyunQoS", r.aliyunQoS}, {"serverAddr1", r.serverAddr1}, {"serverPort1", r.serverPort1},
+        {"serverAddr2", r.serverAddr2}, {"serverPort2", r.serverPort2}, {"osl", r.osl}, {"osh", r.osh},
+        {"osl2", r.osl2}, {"osh2", r.osh2},
+    };
+    for (const auto &t : texts)
+        text(t.key, t.value);
+    return m;
+}
+
+const QVector<ReadBaseline::Source> &sources()
+{
+    static const QVector<ReadBaseline::Source> rows = {
+        {"applicationMode", {"cloudApplicationMode_cbx"}},
+        {"networkType", {"networkType_cbx"}},
+        {"smsCodeType", {"smsCodeType_cbx"}},
+        {"msgCenterNum", {"msgCenterNum_lineEdit"}},
+        {"pinCode", {"pinNum_lineEdit"}},
+        {"apnUser", {"apnUser_lineEdit"}},
+        {"apnPwd", {"apnPwd_lineEdit"}},
+        {"apn", {"apn_lineEdit"}},
+        {"description", {"description_lineEdit"}},
+        {"awsServerAddr", {"awsServerAddr_lineEdit"}},
+        {"keepAliveInterval", {"cloudKeepAliveInterval_lineedit"}},
+        {"reportingInterval", {"cloudReportInterval_lineedit"}},
+        {"dataCollectInterval", {"dataPollInterval_lineEdit"}},
+        {"tcpKeepAlive", {"tcpkeepAlive_lineedit"}},
+        {"customHeartbeatMode", {"customHeartbeat_cb"}},
+        {"brokerAddr", {"brokerAddr_lineEdit"}},
+        {"brokerPort", {"brokerPort_lineEdit"}},
+        {"clientID", {"clientID_lineEdit"}},
+        {"connectTimeout", {"connectTimeout_lineEdit"}},
+        {"mqttKeepAliveInterval", {"mqttKeepAliveInterval_lineEdit"}},
+        {"customContent", {"customContent_lineEdit"}},
+        {"heartbeatInterval", {"heartbeatInterval_lineEdit"}},
+        {"requireResponse", {"requireResponse_cb"}},
+        {"responseContent", {"responseContent_lineEdit"}},
+        {"mqttTlsEnable", {"mqttTlsEnable_cb"}},
+        {"mqttUserCre", {"mqttUserCreEnable_cb"}},
+        {"mqttUsername", {"mattUserCreUsername_linEdit"}},
+        {"mqttPwd", {"mattUserCrePwdlinEdit"}},
+        {"aliyunClientID", {"aliyunClientID_lineEdit"}},
+        {"aliyunProductKey", {"aliyunProductKey_lineEdit"}},
+        {"aliyunDeviceSecret", {"aliyunDeviceSecret_lineEdit"}},
+        {"aliyunKeepAliveInterval", {"aliyunKeepAliveInterval_lineEdit"}},
+        {"aliyunQoS", {"aliyunQoS_cbx"}},
+        {"serverAddr1", {"serverAddr1_lineedit"}},
+        {"serverPort1", {"serverPort1_lineedit"}},
+        {"serverAddr2", {"serverAddr2_lineedit"}},
+        {"serverPort2", {"serverPort2_lineedit"}},
+        {"osl", {"osl_lineEdit"}},
+        {"osh", {"osh_lineEdit"}},
+        {"osl2", {"osl2_lineEdit"}},
+        {"osh2", {"osh2_lineEdit"}},
+    };
+    return rows;
+}
+
+const QVector<QPair<const char *, const char *>> &framesOfFields()
+{
+    static const QVector<QPair<const char *, const char *>> frames = {
+        {"generalKeepAliveInterval_frame", "cloudKeepAliveInterval_lineedit"},
+    };
+    return frames;
 }
 
 } // namespace GeneralSave

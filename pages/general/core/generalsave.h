@@ -4,6 +4,9 @@
 // fields, the checks in their order (the first failing one wins), and the
 // request map of kind ACCESS_WRITE_GENERAL.
 
+#include "core/readbaseline.h"
+#include "worker/records.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -34,9 +37,14 @@ struct Fields {
     int protocolVersion = 0;             // the device's; up to 18 an empty address is sent as "0.0.0.0"
     bool analogModel = false;
     bool aliyunModel = false;
+    // The fields (and the frames standing for them) the user has not
+    // changed: their values go back as read, and no check looks at them.
+    QSet<QString> untouched;
 
     QString value(const char *name) const { return text.value(QLatin1String(name)); }
-    bool shown(const char *name) const { return visible.contains(QLatin1String(name)); }
+    // On screen and changed by the user: what the checks look at.
+    bool shown(const char *name) const { return visible.contains(QLatin1String(name)) && !unchanged(name); }
+    bool unchanged(const char *name) const { return untouched.contains(QLatin1String(name)); }
 };
 
 // A refused save: the notice (untranslated, context "korvenaMain"), the
@@ -57,6 +65,14 @@ std::optional<Failure> validate(const Fields &fields);
 
 // The request map; the scale keys only for analog models.
 QVariantMap request(const Fields &fields);
+
+// The request values of a General record, under the request map's keys, and
+// the widgets the user sets each with. The numbers a read brings only for
+// some models (productName, sms: the model has SMS) are taken only then.
+QVariantMap readValues(const GET_GENGERAL_INFO &record, const QString &productName, bool sms);
+const QVector<ReadBaseline::Source> &sources();
+// The frames a check reads for the field whose row they are.
+const QVector<QPair<const char *, const char *>> &framesOfFields();
 
 // The analog scale pair as sent: both fields reading 0 send "4" and "20".
 struct Scale {

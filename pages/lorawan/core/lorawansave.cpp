@@ -1,8 +1,9 @@
 #include "lorawansave.h"
 
 #include "link/devicefield.h"
-#include "worker/describedvalues.h"
 #include "pages/lorawan/core/lorawanplans.h"
+#include "worker/describedvalues.h"
+#include "worker/loraregisters.h"
 
 #include <QRegularExpression>
 
@@ -103,6 +104,155 @@ QString number6(double v)
 }
 
 } // namespace
+
+// ---- What each tab read ----
+
+namespace {
+
+// The record's text of each key that the read brought (an empty member is a
+// register the read did not bring).
+void putRead(QVariantMap &m, const GET_LORA_GENGERAL_INFO &record, std::initializer_list<const char *> keys)
+{
+    for (const char *key : keys) {
+        const LoraRegisters::Field *f = LoraRegisters::field(QLatin1String(key));
+        if (f && !(record.*(f->member)).isEmpty())
+            m.insert(QLatin1String(key), record.*(f->member));
+    }
+}
+
+QStringList channelWidgets(int n)
+{
+    return {QStringLiteral("channel%1_cb").arg(n), QStringLiteral("frequency%1_lineedit").arg(n),
+            QStringLiteral("channelAll_cb"), QStringLiteral("supportFre_cbx"), QStringLiteral("supportFre2_cbx")};
+}
+
+} // namespace
+
+QVariantMap basicValues(const GET_LORA_GENGERAL_INFO &record)
+{
+    QVariantMap m;
+    putRead(m, record,
+            {"devEui", "appEui", "appPort", "rs232Port", "workingMode", "joinType", "loraVersion", "appKey",
+             "networkId", "devAddr", "networkSessionkey", "appSessionKey", "datarate", "comfirmMode", "adrMode",
+             "linkwanFreMode"});
+    // As the tab shows them: the same bytes.
+    for (const char *key : {"devEui", "appEui"}) {
+        if (m.contains(QLatin1String(key)))
+            m.insert(QLatin1String(key), m.value(QLatin1String(key)).toString().toUpper());
+    }
+    return m;
+}
+
+QVariantMap advancedValues(const GET_LORA_GENGERAL_INFO &record)
+{
+    QVariantMap m;
+    putRead(m, record,
+            {"txPower", "joinDelay1", "receiveDelay1", "receiveDelay2", "joinTrials", "retx", "rx2Datarate",
+             "actTimeout", "dutyCycleSwitch", "dutyCycle", "uplinkFrameCounter", "downlinkFrameCounter"});
+    // The record holds Hz; the request carries units of 100 Hz, exactly.
+    const LoraRegisters::Field *rx2 = LoraRegisters::field(QStringLiteral("rx2Fre"));
+    const std::optional<qint64> hz = DeviceField::unsignedInt(4).units(record.rx2Fre);
+    if (!record.rx2Fre.isEmpty() && hz)
+        m.insert(QStringLiteral("rx2Fre"), rx2->device.requestText(*hz));
+    return m;
+}
+
+QVariantMap channelValues(const GET_LORA_GENGERAL_INFO &record, const QString &regionName, int regionIndex)
+{
+    QVariantMap m;
+    const QString *frequencies[8] = {&record.fre0, &record.fre1, &record.fre2, &record.fre3,
+                                     &record.fre4, &record.fre5, &record.fre6, &record.fre7};
+    for (int n = 0; n < 8; ++n) {
+        if (!frequencies[n]->isEmpty())
+            m.insert(QStringLiteral("fre%1").arg(n), *frequencies[n]);
+    }
+    // The list plan's mask is the fixed plan's first word.
+    const QString *words[6] = {&record.channemMask, &record.cm1, &record.cm2, &record.cm3, &record.cm4, &record.cm5};
+    if (!record.channemMask.isEmpty()) {
+        // In the list plan's own form where it holds it (its eight channels).
+        bool ok = false;
+        const uint word = record.channemMask.toUInt(&ok, 16);
+        m.insert(QStringLiteral("channemMask"),
+                 ok && word <= 0xff ? QStringLiteral("00") + QString::number(word, 16) : record.channemMask);
+    }
+    for (int k = 0; k < 6; ++k) {
+        if (!words[k]->isEmpty())
+            m.insert(QStringLiteral("cm%1").arg(k + 1), *words[k]);
+    }
+    m.insert(QStringLiteral("frequenceName"), regionName.trimmed());
+    m.insert(QStringLiteral("frequenceIndex"), regionIndex);
+    return m;
+}
+
+const QVector<ReadBaseline::Source> &basicSources()
+{
+    static const QVector<ReadBaseline::Source> rows = {
+        {"devEui", {"deviceEUI_lineedit"}},
+        {"appEui", {"appEUI_lineedit"}},
+        {"appPort", {"ApplicationPort_lineedit"}},
+        {"rs232Port", {"loraRs232Port_lineedit"}},
+        {"workingMode", {"loraWorkingMode_cbx"}},
+        {"joinType", {"joinType_cbx"}},
+        // The join type picks the version list.
+        {"loraVersion", {"loraVersion_cbx", "joinType_cbx"}},
+        {"appKey", {"appKey_lineEdit"}},
+        {"networkId", {"networkID_lineEdit"}},
+        {"devAddr", {"devAddr_lineEdit"}},
+        {"networkSessionkey", {"networkSessionKey_lineEdit"}},
+        {"appSessionKey", {"appSessionKey_lineEdit"}},
+        {"datarate", {"datarate_cbx"}},
+        {"comfirmMode", {"loraRegularConfirmed_cb", "loraAlarmConfirm_cb"}},
+        {"adrMode", {"adrMode_cb"}},
+        {"linkwanFreMode", {"freCN470_cbx"}},
+    };
+    return rows;
+}
+
+const QVector<ReadBaseline::Source> &advancedSources()
+{
+    static const QVector<ReadBaseline::Source> rows = {
+        {"txPower", {"txPower_lineedit"}},
+        {"joinDelay1", {"joinDelay_lineedit"}},
+        {"receiveDelay1", {"receDelay1_lineedit"}},
+        {"receiveDelay2", {"receDelay2_lineedit"}},
+        {"joinTrials", {"joinTrials_lineedit"}},
+        {"retx", {"retx_lineedit"}},
+        {"rx2Datarate", {"rx2Datarate_cbx"}},
+        {"rx2Fre", {"rx2ChannelFreq_lineedit"}},
+        {"actTimeout", {"ackTimeout_lineedit"}},
+        {"dutyCycleSwitch", {"dutyCycleSwitch_cb"}},
+        {"dutyCycle", {"dutyCycle_lineedit"}},
+        {"uplinkFrameCounter", {"uplinkFrameCounter_lineEdit"}},
+        {"downlinkFrameCounter", {"downlinkFrameCounter_lineEdit"}},
+    };
+    return rows;
+}
+
+const QVector<ReadBaseline::Source> &channelSources()
+{
+    static const QVector<ReadBaseline::Source> rows = [] {
+        QVector<ReadBaseline::Source> r;
+        static QList<QByteArray> keys;  // the keys live as long as the table
+        QStringList everyChannel;
+        for (int n = 0; n < 8; ++n) {
+            keys.append(QByteArray("fre") + QByteArray::number(n));
+            r.append({keys.last().constData(), channelWidgets(n)});
+            everyChannel += channelWidgets(n);
+        }
+        everyChannel.removeDuplicates();
+        r.append({"channemMask", everyChannel});
+        const QStringList fixedPlan{QStringLiteral("fixedLoraChannelEnableIndex_lineedit"),
+                                    QStringLiteral("supportFre_cbx"), QStringLiteral("supportFre2_cbx")};
+        for (int k = 1; k <= 6; ++k) {
+            keys.append(QByteArray("cm") + QByteArray::number(k));
+            r.append({keys.last().constData(), k == 1 ? fixedPlan + everyChannel : fixedPlan});
+        }
+        r.append({"frequenceName", {QStringLiteral("supportFre_cbx"), QStringLiteral("supportFre2_cbx")}});
+        r.append({"frequenceIndex", {QStringLiteral("supportFre_cbx"), QStringLiteral("supportFre2_cbx")}});
+        return r;
+    }();
+    return rows;
+}
 
 QString rangeMessage(const QString &low, const QString &high)
 {
@@ -237,11 +387,13 @@ bool regionBand(int regionIndex, double *low, double *high)
 
 QList<Refusal> checkAdvanced(const AdvancedInput &in)
 {
+    // What the user did not change goes back as the device holds it.
+    auto checked = [&in](const char *edit) { return !in.untouched.contains(QLatin1String(edit)); };
     const QString *texts[9] = {&in.txPower, &in.joinDelay, &in.receiveDelay1, &in.receiveDelay2, &in.joinTrials,
                                &in.retx,    &in.rx2Frequency, &in.ackTimeout, &in.dutyCycle};
     QList<Refusal> empty;
     for (int i = 0; i < 9; ++i) {
-        if (texts[i]->isEmpty())
+        if (texts[i]->isEmpty() && checked(kAdvancedEdits[i]))
             empty.append(refuse(kInvalid, {QLatin1String(kAdvancedEdits[i])}));
     }
     if (!empty.isEmpty())
@@ -258,7 +410,7 @@ QList<Refusal> checkAdvanced(const AdvancedInput &in)
         {&in.joinTrials, 255, "joinTrials_lineedit"},
     };
     for (const auto &r : ranges) {
-        if (overLimit(*r.text, r.limit))
+        if (checked(r.field) && overLimit(*r.text, r.limit))
             return {{rangeMessage(QStringLiteral("0"), QString::number(r.limit)) + QLatin1Char('.'),
                      {QLatin1String(r.field)}}};
     }
@@ -268,13 +420,15 @@ QList<Refusal> checkAdvanced(const AdvancedInput &in)
     static const QRegularExpression frequency(QStringLiteral("^\\s*[0-9]+(\\.[0-9]+)?\\s*$"));
     const bool bounded = in.bandLow <= in.bandHigh;
     const double rx2 = in.rx2Frequency.trimmed().toDouble();
-    if (!frequency.match(in.rx2Frequency).hasMatch() || rx2 <= 0
-        || (bounded && (rx2 < in.bandLow || rx2 > in.bandHigh))) {
+    const bool rx2Checked = checked("rx2ChannelFreq_lineedit");
+    if (rx2Checked
+        && (!frequency.match(in.rx2Frequency).hasMatch() || rx2 <= 0
+            || (bounded && (rx2 < in.bandLow || rx2 > in.bandHigh)))) {
         if (!bounded)
             return {refuse(kInvalid, {QStringLiteral("rx2ChannelFreq_lineedit")})};
         return {{rangeMessage(number6(in.bandLow), number6(in.bandHigh)), {QStringLiteral("rx2ChannelFreq_lineedit")}}};
     }
-    if (tooManyDecimals(in.rx2Frequency))
+    if (rx2Checked && tooManyDecimals(in.rx2Frequency))
         return {refuse(kDecimals, {QStringLiteral("rx2ChannelFreq_lineedit")})};
 
     // The other numbers have no range, but are numbers.
@@ -286,12 +440,12 @@ QList<Refusal> checkAdvanced(const AdvancedInput &in)
         {&in.downlinkFrameCounter, "downlinkFrameCounter_lineEdit"},
     };
     for (const auto &w : wholes) {
-        if (overLimit(*w.first, 0xffffffffLL))
+        if (checked(w.second) && overLimit(*w.first, 0xffffffffLL))
             return {refuse(kInvalid, {QLatin1String(w.second)})};
     }
     bool ok = false;
     in.dutyCycle.trimmed().toDouble(&ok);
-    if (!ok)
+    if (!ok && checked("dutyCycle_lineedit"))
         return {refuse(kInvalid, {QStringLiteral("dutyCycle_lineedit")})};
     // Last, what the registers hold: a number past its register, or with a
     // fraction it cannot keep, is refused with the register's range.
@@ -313,7 +467,7 @@ QList<Refusal> checkAdvanced(const AdvancedInput &in)
     };
     for (const auto &r : registers) {
         const DescribedValue *v = DescribedValues::find(QStringLiteral("lorawan"), QLatin1String(r.key));
-        if (v && !v->field.accepts(r.text->trimmed()))
+        if (v && checked(r.field) && !v->field.accepts(r.text->trimmed()))
             return {{rangeMessage(QString::number(v->field.requestMinimum()), QString::number(v->field.requestMaximum()))
                          + QLatin1Char('.'),
                      {QLatin1String(r.field)}}};
@@ -358,11 +512,18 @@ QString channelHertzText(const QString &megahertz)
 
 QList<Refusal> checkList(const ListInput &in)
 {
+    // Channels the user did not change go back as the device holds them.
+    const bool anyChanged =
+        std::any_of(in.channels.begin(), in.channels.end(), [](const ListChannel &c) { return c.changed; });
+    if (!anyChanged)
+        return {};
     const bool any = std::any_of(in.channels.begin(), in.channels.end(), [](const ListChannel &c) { return c.checked; });
     if (!any)
         return {refuse("Please enable at least one channel.")};
     const QString range = rangeMessage(number6(in.minFrequency), number6(in.maxFrequency));
     for (const ListChannel &c : in.channels) {
+        if (!c.changed)
+            continue;
         bool ok = false;
         const float mhz = c.text.trimmed().toFloat(&ok);
         // Every channel is sent, so every text must be a number; the checked
@@ -379,7 +540,8 @@ QList<Refusal> checkList(const ListInput &in)
         for (int b = a + 1; b < in.channels.size(); ++b) {
             const ListChannel &x = in.channels.at(a);
             const ListChannel &y = in.channels.at(b);
-            if (x.checked && y.checked && channelHertzText(x.text) == channelHertzText(y.text))
+            if ((x.changed || y.changed) && x.checked && y.checked
+                && channelHertzText(x.text) == channelHertzText(y.text))
                 return {refuse("The values you entered cannot be repeated.")};
         }
     }

@@ -6,7 +6,11 @@
 // configuration export collects the same maps, so everything here is pure:
 // the page reads its widgets into an input, and shows what comes back.
 
+#include "core/readbaseline.h"
+#include "worker/records.h"
+
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -25,6 +29,21 @@ struct Refusal {
 
 // The range message of a check, "Valid Range: low - high".
 QString rangeMessage(const QString &low, const QString &high);
+
+// ---- What each tab read ----
+
+// The request values of a LoRaWAN record, by section, as the saves send
+// them: what a save sends for every value the user did not change. A
+// register the read did not bring has no value.
+QVariantMap basicValues(const GET_LORA_GENGERAL_INFO &record);
+QVariantMap advancedValues(const GET_LORA_GENGERAL_INFO &record);
+// The channel section in both plans' keys; the region as the page shows
+// the record's (the region combo's text and index).
+QVariantMap channelValues(const GET_LORA_GENGERAL_INFO &record, const QString &regionName, int regionIndex);
+// The widgets the user sets each of those keys with.
+const QVector<ReadBaseline::Source> &basicSources();
+const QVector<ReadBaseline::Source> &advancedSources();
+const QVector<ReadBaseline::Source> &channelSources();
 
 // ---- Basic tab ----
 
@@ -77,6 +96,9 @@ struct AdvancedInput {
     // for it: an unedited frequency goes back to the exact Hz.
     QString deviceRx2Hz;
     QString shownRx2Frequency;
+    // The edits (object names) the user has not changed: their values go
+    // back as the device holds them, and no check of the tab looks at them.
+    QSet<QString> untouched;
     // The device region's band (MHz) that the RX2 frequency must lie in; an
     // empty range (low > high) allows any positive frequency.
     double bandLow = 1;
@@ -104,6 +126,9 @@ bool regionBand(int regionIndex, double *low, double *high);
 struct ListChannel {
     bool checked = false;
     QString text;                       // the frequency edit, MHz
+    // The user changed the channel (its box, its frequency, or the region
+    // that set them): only then do the range checks look at it.
+    bool changed = true;
 };
 struct ListInput {
     QVector<ListChannel> channels;      // 8

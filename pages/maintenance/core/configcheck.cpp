@@ -93,11 +93,48 @@ std::optional<QString> fieldText(const QVariant &v)
     return std::nullopt;
 }
 
+// Two values that stand for the same device value: equal numbers (a file
+// carries every number as a double), or equal texts, lists and objects.
+bool same(const QVariant &a, const QVariant &b)
+{
+    const std::optional<double> x = numberOf(a);
+    const std::optional<double> y = numberOf(b);
+    if (x && y)
+        return *x == *y;
+    if (a.userType() == QMetaType::QVariantList || a.userType() == QMetaType::QVariantMap)
+        return a == b;
+    return a.toString() == b.toString();
+}
+
 // The first failure of one map's checks.
 class Check
 {
 public:
-    Check(const QString &mapKey, const QVariantMap &map) : mapKey(mapKey), m(map) {}
+    // held: what the device holds of the map's keys, as its pages read them.
+    Check(const QString &mapKey, const QVariantMap &map, const QVariantMap &held = QVariantMap())
+        : mapKey(mapKey), m(map), held(held)
+    {
+    }
+
+    // The file's value is the device's own: no page rule looks at it (the
+    // description still does, last).
+    bool own(const char *key) const
+    {
+        const auto it = held.constFind(QLatin1String(key));
+        return it != held.constEnd() && m.contains(QLatin1String(key)) && same(m.value(QLatin1String(key)), *it);
+    }
+    // Every value the map shares with what was read is the device's own.
+    bool allOwn() const
+    {
+        if (held.isEmpty())
+            return false;
+        for (auto it = held.begin(); it != held.end(); ++it) {
+            if (m.contains(it.key()) && !same(m.value(it.key()), it.value()))
+                return false;
+        }
+        return true;
+    }
+    const QVariantMap &heldValues() const { return held; }
 
     bool ok() const { return !first; }
     const std::optional<Failure> &failure() const { return first; }
@@ -133,7 +170,7 @@ public:
 
     void string(const char *key)
     {
-        if (has(key) && !isText(value(key)))
+        if (has(key) && !isText(value(key)) && !own(key))
             fail(QLatin1String(key), QStringLiteral("not a text"));
     }
 
@@ -141,6 +178,8 @@ public:
     {
         if (!has(key))
             return false;
+        if (own(key))
+            return numberOf(value(key)).value_or(value(key).toBool() ? 1 : 0) != 0;
         if (value(key).userType() != QMetaType::Bool) {
             fail(QLatin1String(key), QStringLiteral("not true or false"));
             return false;
@@ -154,6 +193,8 @@ public:
         if (!has(key))
             return 0;
         const std::optional<qint64> w = wholeOf(value(key));
+        if (own(key))
+            return w.value_or(0);
         if (!w || *w < low || *w > high) {
             fail(QLatin1String(key), QStringLiteral("not a whole number from %1 to %2").arg(low).arg(high));
             return 0;
@@ -172,6 +213,8 @@ public:
         if (!has(key))
             return 0;
         const std::optional<double> d = numberOf(value(key));
+        if (own(key))
+            return d.value_or(0);
         if (!d || *d < low || *d > high) {
             fail(QLatin1String(key), QStringLiteral("not a number from %1 to %2").arg(low).arg(high));
             return 0;
@@ -182,7 +225,7 @@ public:
     QString oneOf(const char *key, const QStringList &allowed)
     {
         const QString t = text(key);
-        if (ok() && !allowed.contains(t))
+        if (ok() && !allowed.contains(t) && !own(key))
             fail(QLatin1String(key), QStringLiteral("not one of %1").arg(allowed.join(QLatin1Char(' '))));
         return t;
     }
@@ -190,6 +233,7 @@ public:
 private:
     QString mapKey;
     QVariantMap m;
+    QVariantMap held;
     std::optional<Failure> first;
 };
 
@@ -232,7 +276,7 @@ void checkP4Basic(Check &c, const QVariantMap &device, const Device &d)
     c.string("deviecId");
     c.string("description");
     P4Rules::BasicInput in;
-    in.reportInterval = {c.text("reportingInterval"), true};
+    in.reportInterval = {c.text("reportingInterval"), true, !c.own("reportingInterval")};
     in.aiPollInterval = {aiPollText(device), aiPollInUse(d)};
     in.firmware = d.firmware;
     c.flag("outEn1");
@@ -254,12 +298,12 @@ void checkP4Ai(Check &c, const QVariantMap &device, const Device &d)
     in.ai2Enable = c.flag("ai2Enable");
     in.ai1Type = c.index("ai1type", 2);
     in.ai2Type = c.index("ai2type", 2);
-    in.pollInterval = {c.text("dataCollectInterval"), aiPollInUse(d)};
+    in.pollInterval = {c.text("dataCollectInterval"), aiPollInUse(d), !c.own("dataCollectInterval")};
     in.reportInterval = reportText(device);
     const QString powerTime = c.text("aiPowerTime");
     // The map holds 0 while the power output is off.
     in.power = wholeOf(c.value("aiPowerTime")).value_or(1) != 0;
-    in.powerTime = {powerTime, in.power};
+    in.powerTime = {powerTime, in.power, !c.own("aiPowerTime")};
     if (!c.ok())
         return;
     if (const std::optional<P4Rules::Failure> f = P4Rules::checkAi(in))
@@ -345,13 +389,14 @@ void checkP4Serial(Check &c, const QVariantMap &device, const Device &d)
     // enabled RS485 port.
     const bool active = rs485 && in.enable;
     // The serial polling field is never shown on the RK44-P4.
-    in.pollInterval = {c.text("dataCollectInterval"), false};
+    in.pollInterval = {c.text("dataCollectInterval"), false, !c.own("dataCollectInterval")};
     in.reportInterval = reportText(device);
-    in.executionInterval = {c.text("executionInterval"), active};
-    in.responseTime = {c.text("maxRespTime"), active};
-    in.retryCount = {c.text("maxRetryTime"), active};
-    in.powerTime = {c.text("serialPowerTime"), in.power && (rs485 ? in.enable : d.p4Rs232Power)};
-    in.bridgePort = {c.text("serialRs485BridgePort"), active && in.bridge};
+    in.executionInterval = {c.text("executionInterval"), active, !c.own("executionInterval")};
+    in.responseTime = {c.text("maxRespTime"), active, !c.own("maxRespTime")};
+    in.retryCount = {c.text("maxRetryTime"), active, !c.own("maxRetryTime")};
+    in.powerTime = {c.text("serialPowerTime"), in.power && (rs485 ? in.enable : d.p4Rs232Power),
+                    !c.own("serialPowerTime")};
+    in.bridgePort = {c.text("serialRs485BridgePort"), active && in.bridge, !c.own("serialRs485BridgePort")};
     if (!c.has("channelData"))
         return;
     if (c.value("channelData").userType() != QMetaType::QVariantList) {
@@ -365,7 +410,7 @@ void checkP4Serial(Check &c, const QVariantMap &device, const Device &d)
         return;
     }
     inRegister(c, {"dataCollectInterval", "executionInterval", "maxRespTime", "maxRetryTime", "serialPowerTime"});
-    if (!c.ok())
+    if (!c.ok() || c.own("channelData"))
         return;
     checkChannelRows(c, c.value("channelData").toList(), active);
 }
@@ -391,7 +436,7 @@ void checkLoraBasic(Check &c, const Device &d)
     // An identifier or key is written only when it is given in full.
     auto identifier = [&c](const char *key) {
         const QString t = c.text(key);
-        const bool given = !keptAsIs(t);
+        const bool given = !keptAsIs(t) && !c.own(key);
         if (given && !hexText(t))
             c.fail(QLatin1String(key), QStringLiteral("not hexadecimal"));
         return LorawanSave::Field{t, given};
@@ -407,7 +452,7 @@ void checkLoraBasic(Check &c, const Device &d)
     for (const char *key : {"appPort", "rs232Port"}) {
         const QString t = c.text(key);
         const bool shown = key[0] == 'a' ? family != ConfigFile::D4 : family == ConfigFile::P4;
-        const LorawanSave::Field f{t, shown && !keptAsIs(t)};
+        const LorawanSave::Field f{t, shown && !keptAsIs(t) && !c.own(key)};
         if (c.ok() && !f.visible && !keptAsIs(t) && !t.isEmpty() && !wholeOf(t))
             c.fail(QLatin1String(key), QStringLiteral("not a number"));
         if (key[0] == 'a')
@@ -422,6 +467,9 @@ void checkLoraBasic(Check &c, const Device &d)
     c.whole("workingMode", 0, 255);
     const QString join = c.oneOf("joinType", {"0", "1", QLatin1String(kHidden)});
     in.joinTypeIndex = join == QLatin1String("1") ? 1 : 0;
+    // The keys the join type asks for are checked when it is the file's own.
+    if (c.own("joinType") && join != QLatin1String("0") && join != QLatin1String("1"))
+        in.joinTypeIndex = 0;
     // A version is one of the lists' items (of either join type: a hidden
     // row writes back the device's own).
     const qint64 version = c.whole("loraVersion", 0, 255);
@@ -429,7 +477,7 @@ void checkLoraBasic(Check &c, const Device &d)
     for (int joinType : {0, 1})
         for (const LorawanView::VersionItem &item : LorawanView::versionItems(joinType))
             listed = listed || item.value == version;
-    if (c.ok() && !listed)
+    if (c.ok() && !listed && !c.own("loraVersion"))
         c.fail(QStringLiteral("loraVersion"), QStringLiteral("not a LoRaWAN version"));
     c.whole("datarate", 0, d.dataRates - 1);
     c.whole("comfirmMode", 0, 255);
@@ -522,7 +570,7 @@ void inner(Check &c, const char *key, Fn checks)
         c.fail(QLatin1String(key), QStringLiteral("not an object"));
         return;
     }
-    Check ic(QString(), c.value(key).toMap());
+    Check ic(QString(), c.value(key).toMap(), c.heldValues().value(QLatin1String(key)).toMap());
     checks(ic);
     if (!ic.ok())
         c.fail(QLatin1String(key) + QLatin1Char('/') + ic.failure()->key, ic.failure()->reason);
@@ -544,6 +592,9 @@ void checkApply(Check &c, const Device &d)
     const QVariant plan = c.value("loraChannel");
     if (channel && !(plan.userType() == QMetaType::QVariantMap && plan.toMap().isEmpty())) {
         inner(c, "loraChannel", [](Check &ic) {
+            // The device's own plan goes back as it is.
+            if (ic.allOwn())
+                return;
             if (ic.boolean("fixedFre"))
                 checkFixedPlan(ic);
             else if (ic.ok())
@@ -567,7 +618,7 @@ void calibrationText(Check &c, const char *key, const char *enable, const Sensor
 {
     const QString t = c.text(key);
     const bool on = c.boolean(enable);
-    if (!c.ok() || (t.isEmpty() && !on))
+    if (!c.ok() || (t.isEmpty() && !on) || c.own(key))
         return;
     bool ok = false;
     const double v = limit.integer ? double(t.toInt(&ok, 10)) : t.toDouble(&ok);
@@ -597,17 +648,34 @@ void checkDeviceSetting(Check &c, const Device &d)
     c.oneOf("autoReport", {"0", "1"});
     const SensorSave::Range range = SensorSave::reportIntervalRange(d.productName, d.modelName);
     const qint64 seconds = c.whole("reportingInterval", qint64(range.low * 60), qint64(range.high * 60));
-    if (c.ok() && seconds % 60 != 0)
+    if (c.ok() && seconds % 60 != 0 && !c.own("reportingInterval"))
         c.fail(QStringLiteral("reportingInterval"), range.message);
     const int unit = c.index("tempUint", 2);
     c.boolean("screenAutoSleep");
+    // The settings block's keys count as far as the model's plan writes them
+    // (the RK44-D4 writes no block): the write sends nothing of the others.
+    const SensorSettings::ModelPlan &plan = SensorSettings::planFor(productpn);
+    const bool blockWritten = !d.productName.contains(QLatin1String("44D4"));
+    auto written = [&plan, blockWritten](const char *key) {
+        if (!blockWritten)
+            return false;
+        for (const SensorSettings::SlotFill &f : plan.slotFills) {
+            for (const SensorSettings::Source &s : {f.collect, f.enable, f.value, f.value2}) {
+                if (s.key && qstrcmp(s.key, key) == 0)
+                    return true;
+            }
+        }
+        return false;
+    };
     for (const char *key : {"dataCollectionTemp", "dataCollectionHumi", "dataCollectionActivity",
                             "dataCollectionIllumi", "dataCollectionCo2", "dataCollectionConductivity",
                             "dataCollectionTVOC", "dataCollectionBarometric", "calibrationTempEnable",
                             "calibrationHumiEnable", "calibrationIllumiEnable", "calibrationCo2Enable",
                             "calibrationConductivityEnable", "calibrationPressureEnable", "calibrationTVOCEnable",
-                            "calibrationBarometricEnable"})
-        c.boolean(key);
+                            "calibrationBarometricEnable"}) {
+        if (written(key))
+            c.boolean(key);
+    }
     if (!c.ok())
         return;
 
@@ -615,22 +683,32 @@ void checkDeviceSetting(Check &c, const Device &d)
     // Tenths of a degree on the scale the unit selector named.
     const SensorSave::CalibrationLimit temp = limitOf(limits, "calibrationSettingTemp_lineedit");
     const char *shownTemp = unit == 0 ? "calibrationTempValue" : "calibrationTempValue2";
-    c.number("calibrationTempValue", -1.0e6, 1.0e6);
-    c.number("calibrationTempValue2", -1.0e6, 1.0e6);
-    c.number(shownTemp, temp.low * 10, temp.high * 10);
+    if (written("calibrationTempValue")) {
+        c.number("calibrationTempValue", -1.0e6, 1.0e6);
+        c.number("calibrationTempValue2", -1.0e6, 1.0e6);
+        c.number(shownTemp, temp.low * 10, temp.high * 10);
+    }
     const SensorSave::CalibrationLimit humi = limitOf(limits, "calibrationSettingHumi_lineedit");
-    c.number("calibrationHumiValue", humi.low * 2, humi.high * 2);
-    calibrationText(c, "calibrationIllumiValue", "calibrationIllumiEnable",
-                    limitOf(limits, "calibrationSettingIllumi_lineedit"));
-    calibrationText(c, "calibrationCo2Value", "calibrationCo2Enable", limitOf(limits, "calibrationSettingCo2_lineedit"));
-    calibrationText(c, "calibrationConductivityValue", "calibrationConductivityEnable",
-                    limitOf(limits, "calibrationSettingConductivity_lineedit"));
-    calibrationText(c, "calibrationPressureValue", "calibrationPressureEnable",
-                    limitOf(limits, "calibrationSettingPressure_lineedit"));
-    calibrationText(c, "calibrationTVOCValue", "calibrationTVOCEnable",
-                    limitOf(limits, "calibrationSettingTVOC_lineedit"));
+    if (written("calibrationHumiValue"))
+        c.number("calibrationHumiValue", humi.low * 2, humi.high * 2);
+    const struct {
+        const char *value;
+        const char *enable;
+        const char *edit;
+    } texts[] = {
+        {"calibrationIllumiValue", "calibrationIllumiEnable", "calibrationSettingIllumi_lineedit"},
+        {"calibrationCo2Value", "calibrationCo2Enable", "calibrationSettingCo2_lineedit"},
+        {"calibrationConductivityValue", "calibrationConductivityEnable", "calibrationSettingConductivity_lineedit"},
+        {"calibrationPressureValue", "calibrationPressureEnable", "calibrationSettingPressure_lineedit"},
+        {"calibrationTVOCValue", "calibrationTVOCEnable", "calibrationSettingTVOC_lineedit"},
+    };
+    for (const auto &t : texts) {
+        if (written(t.value))
+            calibrationText(c, t.value, t.enable, limitOf(limits, t.edit));
+    }
     const SensorSave::CalibrationLimit barometric = limitOf(limits, "calibrationSettingBarometric_lineedit");
-    c.number("calibrationBarometricValue", barometric.low * 10, barometric.high * 10);
+    if (written("calibrationBarometricValue"))
+        c.number("calibrationBarometricValue", barometric.low * 10, barometric.high * 10);
 
     // The RK44-D4's calibration pair, in use while it is allowed.
     const bool allowed = c.oneOf("allowCalibration", {"0", "1"}) == QLatin1String("1");
@@ -641,7 +719,7 @@ void checkDeviceSetting(Check &c, const Device &d)
     else
         c.number("tempCalibration", -32768, 32767);
     const QString humiText = c.text("humiCalibration");
-    if (c.ok() && (allowed || !humiText.isEmpty())) {
+    if (c.ok() && (allowed || !humiText.isEmpty()) && !c.own("humiCalibration")) {
         bool ok = false;
         const double v = humiText.toDouble(&ok);
         if (!ok || v < d4Humi.low || v > d4Humi.high)
@@ -683,15 +761,18 @@ void checkDeviceSetting(Check &c, const Device &d)
             if (isText(v) && v.toString().isEmpty())
                 continue;
             bound[k] = numberOf(v);
+            if (c.own(keys[k]))
+                continue;
             if (!bound[k] || *bound[k] < low || *bound[k] > high) {
                 c.fail(QLatin1String(keys[k]), QStringLiteral("not a number from %1 to %2").arg(low).arg(high));
                 return;
             }
         }
-        if (enabled && !bound[0] && !bound[1])
+        const bool ownRule = c.own("thresholdGreater") && c.own("thresholdLess") && c.own("thresholdEnable");
+        if (enabled && !bound[0] && !bound[1] && !ownRule)
             c.fail(QStringLiteral("thresholdGreater"), QStringLiteral("no bound given"));
         // The page checks the pair only while the rule is on.
-        if (enabled && bound[0] && bound[1] && *bound[0] == *bound[1])
+        if (enabled && bound[0] && bound[1] && *bound[0] == *bound[1] && !ownRule)
             c.fail(QStringLiteral("thresholdLess"), QStringLiteral("equal to the other bound"));
         if (temperature) {
             for (const char *key : {"thresholdGreater2", "thresholdLess2"}) {
@@ -702,7 +783,7 @@ void checkDeviceSetting(Check &c, const Device &d)
         }
         if (c.value("thresholdDataCollectInterval").isValid()) {
             const qint64 interval = c.whole("thresholdDataCollectInterval", 60, qint64(range.high * 60));
-            if (c.ok() && interval % 60 != 0)
+            if (c.ok() && interval % 60 != 0 && !c.own("thresholdDataCollectInterval"))
                 c.fail(QStringLiteral("thresholdDataCollectInterval"), QStringLiteral("not whole minutes"));
         }
         // Minutes, held by the device in seconds in 16 bits.
@@ -800,7 +881,10 @@ std::optional<Failure> check(const QVariantMap &device, const Device &connected)
         const QVariant value = device.value(key);
         if (value.userType() != QMetaType::QVariantMap)
             return Failure{key, QString(), QStringLiteral("not an object")};
-        Check mc(key, value.toMap());
+        Check mc(key, value.toMap(), key == QLatin1String("lorawan_apply")
+                                         ? QVariantMap{{QStringLiteral("loraBasic"), connected.held.value(QStringLiteral("loraBasic"))},
+                                                       {QStringLiteral("loraChannel"), connected.held.value(QStringLiteral("loraChannel"))}}
+                                         : connected.held.value(key));
         if (key == QLatin1String("44P4_basic"))
             checkP4Basic(mc, device, connected);
         else if (key == QLatin1String("44P4_ai"))

@@ -11,8 +11,12 @@
 // never sent as 0.
 //
 // The identifiers and keys that the file holds masked ("**********") and
-// values a page marks as hidden pass: the device keeps what it has.
+// values a page marks as hidden pass: the device keeps what it has. So does
+// a value that is the connected device's own as its pages read it (an import
+// of the device's own export): the page's rules hold for what differs from
+// the device, and every value is held against what the device can hold.
 
+#include <QHash>
 #include <QString>
 #include <QVariantMap>
 
@@ -34,6 +38,11 @@ struct Device {
     // what an import wrote before it).
     QString region;
     bool regionChangeResets = false;
+    // What the pages read of the device, by the file's map key ("44P4_basic",
+    // "44P4_ai", "44P4_gpio", "44P4_serial", "deviceSetting") and for the
+    // LoRaWAN apply map's "loraBasic" and "loraChannel": the request values
+    // a save of the device sends for what the user leaves.
+    QHash<QString, QVariantMap> held;
 };
 
 // What an import does to the device's LoRaWAN region: the region its

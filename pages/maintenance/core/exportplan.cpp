@@ -1,5 +1,7 @@
 #include "exportplan.h"
 
+#include "core/readledger.h"
+
 namespace ExportPlan {
 
 QString defaultName(const QString &productName, const QString &partNumber, const QDate &date)
@@ -37,6 +39,20 @@ Steps steps(const QString &productName, const QString &oemCode)
         break;
     }
     return s;
+}
+
+unsigned partsCollected(const Steps &s)
+{
+    unsigned parts = ReadLedger::NoPart;
+    if (s.p4Tabs)
+        parts |= ReadLedger::P4Basic | ReadLedger::P4Serial | ReadLedger::P4Gpio | ReadLedger::P4Ai;
+    if (s.lorawan)
+        parts |= ReadLedger::LoraBasic;
+    if (s.lorawanChannel)
+        parts |= ReadLedger::LoraChannel;
+    if (s.deviceSettings)
+        parts |= ReadLedger::SensorSettings;
+    return parts;
 }
 
 QVariantMap applyMap(const QVariantMap &basic, const QVariantMap &channel, const QString &deviceName,

@@ -35,6 +35,10 @@ struct Steps {
 // ("0001" or "0000"); an RK44-D4 with "0001" has no channel settings.
 Steps steps(const QString &productName, const QString &oemCode);
 
+// The parts of the settings pages (ReadLedger::Part) whose read values the
+// steps collect: an export reads those not read yet before it collects.
+unsigned partsCollected(const Steps &steps);
+
 // The LoRaWAN apply map of a file: the Basic map (its identifiers and keys
 // already masked) and the channel map as collected, an empty channel map
 // marked as not changing the channels, no advanced settings, the sensor's

@@ -224,14 +224,36 @@ QVector<RefreshedRow> refreshRows(const QVariantList &maps, const QVector<bool> 
 }
 
 int firstPollingFailure(const QString &executionInterval, const QString &maxResponseTime,
-                        const QString &maxRetries)
+                        const QString &maxRetries, const QVector<bool> &unchanged)
 {
     const QString texts[PollingFieldCount] = {executionInterval, maxResponseTime, maxRetries};
     for (int f = 0; f < PollingFieldCount; ++f) {
+        if (unchanged.value(f, false))
+            continue;
         if (!pollingPasses(texts[f], pollingRanges[f]))
             return f;
     }
     return -1;
+}
+
+QVariantMap readValues(const GET_CHANNEL_MUDBUS &record)
+{
+    return {
+        {QStringLiteral("executionInterval"), QString::number(record.executionInterval)},
+        {QStringLiteral("maxRespTime"), QString::number(record.maxRespTime)},
+        {QStringLiteral("maxRetryTime"), QString::number(record.maxRetryTime)},
+        {QStringLiteral("channelData"), record.channelData},
+    };
+}
+
+const QVector<ReadBaseline::Source> &sources()
+{
+    static const QVector<ReadBaseline::Source> rows = {
+        {"executionInterval", {"executionInterval_lineedit"}},
+        {"maxRespTime", {"maxRespTime_lineedit"}},
+        {"maxRetryTime", {"maxRetryTimes_lineedit"}},
+    };
+    return rows;
 }
 
 QString pollingMessage(int field)

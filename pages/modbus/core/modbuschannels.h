@@ -7,6 +7,9 @@
 // channel numbers kept exclusive, the range checks of a save, and the
 // entries of the command editor's channel combo.
 
+#include "core/readbaseline.h"
+#include "worker/records.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -117,9 +120,16 @@ QVector<RefreshedRow> refreshRows(const QVariantList &maps, const QVector<bool> 
 enum PollingField { ExecutionInterval, MaxResponseTime, MaxRetries, PollingFieldCount };
 
 // The first polling setting that fails its range, or -1. An empty text reads
-// as 0; a text that is not a whole number fails.
+// as 0; a text that is not a whole number fails. A setting the user did not
+// change (unchanged, by PollingField) goes back as read and is not checked.
 int firstPollingFailure(const QString &executionInterval, const QString &maxResponseTime,
-                        const QString &maxRetries);
+                        const QString &maxRetries, const QVector<bool> &unchanged = {});
+
+// The request values of a channel table read (the polling settings and the
+// rows as the device holds them), and the widgets the user sets the polling
+// settings with; the rows go back as read while the user changes none.
+QVariantMap readValues(const GET_CHANNEL_MUDBUS &record);
+const QVector<ReadBaseline::Source> &sources();
 QString pollingMessage(int field);
 
 // The row fields, in the order they are checked; each failure has its code.

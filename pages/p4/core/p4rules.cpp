@@ -20,6 +20,9 @@ const QString kNoValue = QStringLiteral("\u2014\u2014");
 // not range-checked, but when its value is sent it must still convert.
 bool numberFails(const Field &field, bool sent, int low, int high)
 {
+    // Unchanged, it goes back as the node holds it.
+    if (!field.changed)
+        return false;
     const std::optional<int> value = decimal(field.text);
     if (field.shown)
         return !value || *value < low || *value > high;
@@ -177,15 +180,15 @@ QString aiPowerNotice() { return tr("Note: With this feature being enabled, the 
 std::optional<Failure> checkBasic(const BasicInput &in)
 {
     const std::optional<int> report = decimal(in.reportInterval.text);
-    if (!report || *report < 60 || *report > 65535)
+    if (in.reportInterval.changed && (!report || *report < 60 || *report > 65535))
         return Failure{Mark::ReportInterval, Text::reportRange()};
     // Older firmware polls the analog inputs within the reporting interval.
     // A polling field that this firmware hides is not in use and holds
     // nothing to compare.
     if (ShellFormat::swVerJudge(in.firmware, QStringLiteral("2.0")) == QLatin1String("<")
-        && in.aiPollInterval.shown) {
+        && in.aiPollInterval.shown && (in.reportInterval.changed || in.aiPollInterval.changed)) {
         const std::optional<int> poll = decimal(in.aiPollInterval.text);
-        if (poll && !(*report > *poll))
+        if (report && poll && !(*report > *poll))
             return Failure{Mark::AiPollInterval, Text::aiPollBelowReport()};
     }
     if (in.changePassword) {
@@ -220,7 +223,7 @@ std::optional<Failure> checkAi(const AiInput &in)
 {
     if (numberFails(in.pollInterval, true, 5, 3600))
         return Failure{Mark::AiPollInterval, Text::aiPollRange()};
-    if (in.pollInterval.shown
+    if (in.pollInterval.shown && in.pollInterval.changed
         && !(decimalOr0(in.reportInterval) > decimalOr0(in.pollInterval.text)))
         return Failure{Mark::AiPollInterval, Text::pollBelowReport()};
     // Without the power output the time is not sent (0 goes instead), and its
@@ -328,7 +331,8 @@ std::optional<Failure> checkSerialFields(const SerialInput &in)
 {
     if (numberFails(in.pollInterval, true, 0, 86400))
         return Failure{Mark::SerialPollInterval, Text::serialPollRange()};
-    if (in.pollInterval.shown && !(decimalOr0(in.pollInterval.text) < decimalOr0(in.reportInterval)))
+    if (in.pollInterval.shown && in.pollInterval.changed
+        && !(decimalOr0(in.pollInterval.text) < decimalOr0(in.reportInterval)))
         return Failure{Mark::SerialPollInterval, Text::pollBelowReport()};
     if (numberFails(in.executionInterval, true, 10, 1000))
         return Failure{Mark::ExecutionInterval, Text::executionRange()};
@@ -338,7 +342,7 @@ std::optional<Failure> checkSerialFields(const SerialInput &in)
         return Failure{Mark::RetryCount, Text::retryRange()};
     if (numberFails(in.powerTime, in.power, 1, 5000))
         return Failure{Mark::SerialPowerTime, Text::serialPowerTimeRange()};
-    if (in.bridgePort.shown) {
+    if (in.bridgePort.shown && in.bridgePort.changed) {
         const std::optional<int> port = decimal(in.bridgePort.text.trimmed());
         if (!port || *port < 2 || *port > 223 || *port == 85)
             return Failure{Mark::BridgePort, Text::bridgePortRange()};
@@ -366,6 +370,120 @@ QVariantMap serialMap(const SerialInput &in)
         {QStringLiteral("serialType"), in.type},
         {QStringLiteral("setType"), QStringLiteral("serial")},
     };
+}
+
+// ---- What each tab read ----
+
+QVariantMap readValues(Tab tab, const GET_P4_GENGERAL_INFO &r)
+{
+    QVariantMap m;
+    auto text = [&m](const char *key, const QString &value) {
+        if (!value.isEmpty())
+            m.insert(QLatin1String(key), value);
+    };
+    switch (tab) {
+    case BasicTab:
+        m.insert(QStringLiteral("description"), r.description);
+        text("reportingInterval", r.reportingInterval);
+        text("outEn1", r.outEn1);
+        text("outEn2", r.outEn2);
+        text("keepPower", r.keepPower);
+        break;
+    case AiTab:
+        m.insert(QStringLiteral("ai1Enable"), r.ai1Enable);
+        m.insert(QStringLiteral("ai2Enable"), r.ai2Enable);
+        m.insert(QStringLiteral("ai1type"), r.ai1type);
+        m.insert(QStringLiteral("ai2type"), r.ai2type);
+        text("dataCollectInterval", r.aiDataCollectInterval);
+        text("aiPowerTime", r.aiPowerTime);
+        break;
+    case GpioTab:
+        m.insert(QStringLiteral("gpio1Enable"), r.gpio1Enable);
+        m.insert(QStringLiteral("gpio2Enable"), r.gpio2Enable);
+        m.insert(QStringLiteral("gpio1Type"), r.gpio1Type);
+        m.insert(QStringLiteral("gpio2Type"), r.gpio2Type);
+        m.insert(QStringLiteral("gpio1Pull"), r.gpio1Pull);
+        m.insert(QStringLiteral("gpio2Pull"), r.gpio2Pull);
+        m.insert(QStringLiteral("gpioKeepLastValue"), r.gpioKeepLastValue);
+        break;
+    case SerialTab:
+        m.insert(QStringLiteral("serialEnable"), r.serialEnable);
+        m.insert(QStringLiteral("baudrate"), r.baudrate);
+        m.insert(QStringLiteral("databits"), r.databits);
+        m.insert(QStringLiteral("stopbits"), r.stopbits);
+        m.insert(QStringLiteral("parity"), r.parity);
+        text("dataCollectInterval", r.dataCollectInterval);
+        text("executionInterval", r.executionInterval);
+        text("maxRespTime", r.maxRespTime);
+        text("maxRetryTime", r.maxRetryTime);
+        m.insert(QStringLiteral("serialPower"), r.serialPower);
+        text("serialPowerTime", r.serialPowerTime);
+        m.insert(QStringLiteral("serialRs485BridgeEnable"), r.serialRs485BridgeEnable);
+        text("serialRs485BridgePort", r.serialRs485BridgePort);
+        m.insert(QStringLiteral("channelData"), r.channelData);
+        break;
+    case AllTabs:
+        break;
+    }
+    return m;
+}
+
+const QVector<ReadBaseline::Source> &sources(Tab tab)
+{
+    static const QVector<ReadBaseline::Source> basic = {
+        {"description", {"p4Description_lineEdit"}},
+        {"reportingInterval", {"p4ReportInterval_lineedit"}},
+        {"outEn1", {"outEn1_cb"}},
+        {"outEn2", {"outEn2_cb"}},
+        {"keepPower", {"p4keepPower_cbx"}},
+    };
+    static const QVector<ReadBaseline::Source> ai = {
+        {"ai1Enable", {"p4AIInput1Enable_cb"}},
+        {"ai2Enable", {"p4AIInput2Enable_cb"}},
+        {"ai1type", {"p4AIInput1Type_cbx"}},
+        {"ai2type", {"p4AIInput2Type_cbx"}},
+        {"dataCollectInterval", {"p4AIDataPolInterval_lineedit"}},
+        // Without the power output no time goes.
+        {"aiPowerTime", {"p4AIPowerTime_lineedit", "p4AIPower_cb"}},
+    };
+    static const QVector<ReadBaseline::Source> gpio = {
+        {"gpio1Enable", {"p4GPIO1Enable_cb"}},
+        {"gpio2Enable", {"p4GPIO2Enable_cb"}},
+        {"gpio1Type", {"p4GPIOType1_cbx"}},
+        {"gpio2Type", {"p4GPIOType2_cbx"}},
+        {"gpio1Pull", {"p4GPIOPower1_cbx"}},
+        {"gpio2Pull", {"p4GPIOPower2_cbx"}},
+        {"gpioKeepLastValue", {"p4GPIOCounterKeepLast2_cb"}},
+    };
+    static const QVector<ReadBaseline::Source> serial = {
+        {"serialEnable", {"p4SerialEnable_cb"}},
+        {"baudrate", {"p4SerialBaudRate_cbx"}},
+        {"databits", {"p4SerialDatabit_cbx"}},
+        {"stopbits", {"p4SerialStopbit_cbx"}},
+        {"parity", {"p4SerialParity_cbx"}},
+        {"dataCollectInterval", {"p4SerialDataPollInterval_lineedit"}},
+        {"executionInterval", {"p4SerialFrameInterval_lineedit"}},
+        {"maxRespTime", {"p4MaxRespTime_lineedit"}},
+        {"maxRetryTime", {"p4MaxRetryTimes_lineedit"}},
+        {"serialPower", {"p4SerialPower_cb"}},
+        {"serialPowerTime", {"p4SerialPowerTime_lineedit", "p4SerialPower_cb"}},
+        {"serialRs485BridgeEnable", {"p4Rs485Bridge_cb"}},
+        {"serialRs485BridgePort", {"p4Rs485BridgePort_lineedit"}},
+    };
+    static const QVector<ReadBaseline::Source> none;
+    switch (tab) {
+    case BasicTab:
+        return basic;
+    case AiTab:
+        return ai;
+    case GpioTab:
+        return gpio;
+    case SerialTab:
+        return serial;
+    case AllTabs:
+        break;
+    }
+    return none;
 }
 
 // ---- The export cache ----

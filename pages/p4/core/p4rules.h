@@ -9,6 +9,8 @@
 // range-checked, but a text that is not a number is never sent as 0 either:
 // such a field fails with its range message wherever it stands.
 
+#include "core/readbaseline.h"
+#include "worker/records.h"
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -113,6 +115,9 @@ QString aiPowerNotice();
 struct Field {
     QString text;
     bool shown = true;
+    // The user changed it since the tab was read: only then do the tab's
+    // ranges apply (an unchanged value goes back as the node holds it).
+    bool changed = true;
 };
 
 // The fields a failed check marks (or none).
@@ -225,6 +230,14 @@ struct SerialInput {
 };
 std::optional<Failure> checkSerialFields(const SerialInput &in);
 QVariantMap serialMap(const SerialInput &in);
+
+// ---- What each tab read ----
+// The request values of a P4 record for one tab (BasicTab .. AiTab), and the
+// widgets the user sets each with. The serial tab's channel table goes back
+// as read (the decimal places the page does not show included) until the
+// user changes a row.
+QVariantMap readValues(Tab tab, const GET_P4_GENGERAL_INFO &record);
+const QVector<ReadBaseline::Source> &sources(Tab tab);
 
 // ---- The export cache ----
 // A save's map as the export cache keeps it: the configuration file never

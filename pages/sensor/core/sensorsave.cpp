@@ -360,7 +360,7 @@ Failure checkCalibration(const PageState &page)
         const bool d4Pair = edit.startsWith(QLatin1String("lora"));
         // The RK44-D4's pair is checked whenever its switch is shown and on.
         const bool checked = d4Pair ? allow.shown && allow.checked : page[edit].shown;
-        if (!checked)
+        if (!checked || !page[edit].changed)
             continue;
         // The page's range, held to what the device keeps of the value (and
         // of its Fahrenheit twin).
@@ -381,17 +381,23 @@ Failure checkThreshold(const PageState &page, const ThresholdWidgets &t)
     const QString continueTime = name("threshold", t.stem, "ContinueTime_lineedit");
     const QString lockTime = name("threshold", t.stem, "LockTime_lineedit");
 
+    // What the user did not change goes back as read: the rules look at a
+    // group of edits only once one of them was changed.
+    const bool boundsChanged = page[over].changed || page[below].changed;
+    const bool times = page[interval].changed || page[continueTime].changed || page[lockTime].changed;
     const PairBounds bounds = pairBounds(page, t.stem);
-    if (!checkThresholdPair(page[over].text, page[below].text, bounds.high, bounds.low))
+    if (boundsChanged && !checkThresholdPair(page[over].text, page[below].text, bounds.high, bounds.low))
         return fail({over, below}, bounds.message);
     // A set bound is one the device keeps exactly.
     for (const QString &edit : {over, below}) {
-        if (!page[edit].text.isEmpty() && !deviceHolds(page, edit))
+        if (boundsChanged && !page[edit].text.isEmpty() && !deviceHolds(page, edit))
             return fail({over, below}, bounds.message);
     }
+    if (!times)
+        return {};
 
     const bool intervalShown = page[intervalFrame].shown;
-    if (intervalShown) {
+    if (intervalShown && page[interval].changed) {
         const std::optional<qint64> seconds = deviceSeconds(page, interval, Minutes::AnyExactSecond);
         double minutes = 0;
         if (!toNumber(page[interval].text, &minutes) || !seconds || *seconds < t.minInterval * 60 || *seconds > 30 * 60)
@@ -435,7 +441,7 @@ Failure checkTimes(const PageState &page, const char *suffix, const char *messag
         if (!t.timeRanges)
             continue;
         const QString edit = name("threshold", t.stem, suffix);
-        if (!page[edit].shown)
+        if (!page[edit].shown || !page[edit].changed)
             continue;
         const std::optional<qint64> seconds = deviceSeconds(page, edit);
         if (!seconds || *seconds < 0 || *seconds > 30 * 60)
@@ -449,7 +455,7 @@ Failure checkTimes(const PageState &page, const char *suffix, const char *messag
 Failure check(const PageState &page)
 {
     const WidgetState &report = page["loraReportingInterval_lineedit"];
-    if (report.shown) {
+    if (report.shown && report.changed) {
         const Range range = reportIntervalRange(page.productName, page.modelName);
         const std::optional<qint64> seconds = deviceSeconds(page, QStringLiteral("loraReportingInterval_lineedit"));
         if (!seconds || *seconds < range.low * 60 || *seconds > range.high * 60)
@@ -609,6 +615,8 @@ QVariantMap settingsMap(const PageState &page)
     }
 
     m.insert("allowCalibration", page["loraAllowCalibration_cb"].checked ? QStringLiteral("1") : QStringLiteral("0"));
+    // One box for both (a derived value: worker/writtenvalues.h).
+    m.insert("humiCalibrationEnable", m.value("allowCalibration"));
     m.insert("tempCalibration", num("loraTempCaliVal_lineedit") * 10);
     m.insert("humiCalibration", page["loraHumiCaliVal_lineedit"].text);
 
@@ -639,8 +647,12 @@ QVariantMap settingsMap(const PageState &page)
         const QString belowText = page[name("threshold", r.stem, "Less_lineedit")].text;
         const QString interval = name("threshold", r.stem, "CollectInterval_lineedit");
         m.insert("thresholdEnable", page[name("thresholdSetting", r.stem, "_cb")].checked);
-        m.insert("thresholdDataCollectInterval",
-                 seconds(page[interval].shown ? interval : QStringLiteral("loraReportingInterval_lineedit")));
+        // A hidden collecting interval follows the reporting interval, on the
+        // sensors that keep one (the RK44-D4 does not).
+        if (page[interval].shown)
+            m.insert("thresholdDataCollectInterval", seconds(interval));
+        else if (!SensorSettingsView::isD4(page.productName))
+            m.insert("thresholdDataCollectInterval", seconds(QStringLiteral("loraReportingInterval_lineedit")));
         m.insert("thresholdContinue", page[name("threshold", r.stem, "ContinueTime_lineedit")].text);
         m.insert("thresholdLock", page[name("threshold", r.stem, "LockTime_lineedit")].text);
         if (r.factor < 0) {
@@ -704,6 +716,81 @@ QVariantMap settingsMap(const PageState &page)
     m.insert("frequenceName", page[regionCombo].text.trimmed());
     m.insert("frequenceIndex", page[regionCombo].value);
     return m;
+}
+
+const QVector<ReadBaseline::Source> &sources()
+{
+    static const QVector<ReadBaseline::Source> rows = [] {
+        QVector<ReadBaseline::Source> r;
+        // Names of rows of one kind, per stem.
+        auto each = [](std::initializer_list<const char *> stems, const char *prefix, const char *suffix) {
+            QStringList names;
+            for (const char *stem : stems)
+                names << name(prefix, stem, suffix);
+            return names;
+        };
+        const std::initializer_list<const char *> svStems = {"Temp", "Soil", "Liquid", "Distance", "PAR"};
+        QStringList thresholdBoxes;
+        QStringList bounds;
+        QStringList intervals;
+        QStringList continueTimes;
+        QStringList lockTimes;
+        for (const ThresholdWidgets &t : kThresholds) {
+            thresholdBoxes << name("thresholdSetting", t.stem, "_cb");
+            bounds << name("threshold", t.stem, "Grater_lineedit") << name("threshold", t.stem, "Less_lineedit");
+            intervals << name("threshold", t.stem, "CollectInterval_lineedit");
+            continueTimes << name("threshold", t.stem, "ContinueTime_lineedit");
+            lockTimes << name("threshold", t.stem, "LockTime_lineedit");
+        }
+        r = {
+            {"reportingInterval", {"loraReportingInterval_lineedit"}},
+            {"autoReport", {"intelligentReport_cb"}},
+            {"allowCalibration", {"loraAllowCalibration_cb"}},
+            {"tempCalibration", {"loraTempCaliVal_lineedit"}},
+            {"humiCalibration", {"loraHumiCaliVal_lineedit"}},
+            {"screenAutoSleep", {"screenAutoSleep_cb"}},
+            {"tempUint", {"loraTempUnit_cbx"}},
+            {"dataCollectionTemp", {"dataCollectionTemp_cb", "dataCollectionTempHumi_cb"}},
+            {"dataCollectionHumi", {"dataCollectionHumi_cb", "dataCollectionTempHumi_cb"}},
+            {"dataCollectionActivity", {"dataCollectionActivity_cb"}},
+            {"dataCollectionIllumi", {"dataCollectionIllumi_cb"}},
+            {"dataCollectionCo2", {"dataCollectionCo2_cb"}},
+            {"dataCollectionConductivity", {"dataCollectionConductivity_cb"}},
+            {"dataCollectionTVOC", {"dataCollectionTVOC_cb"}},
+            {"dataCollectionBarometric", {"dataCollectionBarometric_cb"}},
+            {"calibrationTempEnable", {"calibrationSettingTemp_cb"}},
+            {"calibrationTempValue", {"calibrationSettingTemp_lineedit"}},
+            {"calibrationHumiEnable", {"calibrationSettingHumi_cb"}},
+            {"calibrationHumiValue", {"calibrationSettingHumi_lineedit"}},
+            {"calibrationIllumiEnable", {"calibrationSettingIllumi_cb"}},
+            {"calibrationIllumiValue", {"calibrationSettingIllumi_lineedit"}},
+            {"calibrationCo2Enable", {"calibrationSettingCo2_cb"}},
+            {"calibrationCo2Value", {"calibrationSettingCo2_lineedit"}},
+            {"calibrationConductivityEnable", {"calibrationSettingConductivity_cb"}},
+            {"calibrationConductivityValue", {"calibrationSettingConductivity_lineedit"}},
+            {"calibrationPressureEnable", {"calibrationSettingPressure_cb"}},
+            {"calibrationPressureValue", {"calibrationSettingPressure_lineedit"}},
+            {"calibrationTVOCEnable", {"calibrationSettingTvoc_cb"}},
+            {"calibrationTVOCValue", {"calibrationSettingTVOC_lineedit"}},
+            {"calibrationBarometricEnable", {"calibrationSettingBarometric_cb"}},
+            {"calibrationBarometricValue", {"calibrationSettingBarometric_lineedit"}},
+            {"calibrationSVEnable", each(svStems, "calibrationSetting", "_cb")},
+            {"calibrationSVValue", each(svStems, "calibrationSetting", "_lineedit")},
+            {"abnormalEnable", each(svStems, "calibrationSetting", "Abnormal_cb")},
+            {"abnormalValue", each(svStems, "calibrationSetting", "AbnormalValue_sb")},
+            {"thresholdEnable", thresholdBoxes},
+            // The mode and the order of the bounds follow the bounds typed
+            // and the switch.
+            {"thresholdMode", thresholdBoxes + bounds},
+            {"thresholdGreater", thresholdBoxes + bounds},
+            {"thresholdLess", thresholdBoxes + bounds},
+            {"thresholdDataCollectInterval", intervals},
+            {"thresholdContinue", continueTimes},
+            {"thresholdLock", lockTimes},
+        };
+        return r;
+    }();
+    return rows;
 }
 
 std::optional<SensorLimits::Range> limitOf(const PageState &page, const QString &edit)

@@ -20,6 +20,7 @@
 #include <QVariantMap>
 #include <QVector>
 
+#include "core/readbaseline.h"
 #include "pages/sensor/core/sensorlimits.h"
 
 #include <optional>
@@ -33,6 +34,9 @@ struct WidgetState {
     bool shown = false;  // visible with all its parents
     bool checked = false;
     int value = 0;       // spin boxes; the current index of a combo box
+    // The user changed it since the settings were read: only then do the
+    // page's ranges apply to it (an unchanged value goes back as read).
+    bool changed = true;
 };
 
 struct PageState {
@@ -119,6 +123,8 @@ QHash<QString, PageState::ReadValue> readValues(const GET_DEVICE_SETTING_INFO &r
 
 // The settings map of a page that passed its checks.
 QVariantMap settingsMap(const PageState &page);
+// The widgets the user sets each key of a settings read with.
+const QVector<ReadBaseline::Source> &sources();
 // The map as the configuration export keeps it: the password keys are kept,
 // with empty values.
 QVariantMap exportCopy(const QVariantMap &settings);

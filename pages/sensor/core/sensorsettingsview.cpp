@@ -26,7 +26,10 @@ QString bound(const QString &raw, bool divide, double factor)
 
 bool isD4(const QString &productName)
 {
-    return productName.contains(QLatin1String("D4"));
+    // A sensor whose name holds "D4" as well (an SV800-KD400) is a sensor:
+    // it keeps the sensors' settings, not the node's.
+    const bool sensor = productName.contains(QLatin1String("SV")) || productName.contains(QLatin1String("HB"));
+    return productName.contains(QLatin1String("D4")) && !sensor;
 }
 
 bool hasDisplayKey(const QString &modelName)

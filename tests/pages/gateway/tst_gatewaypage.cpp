@@ -591,11 +591,14 @@ void TestGatewayPage::basicSaveChecksAndMap()
     QCOMPARE(f->boxes.seen.size(), 3);
     QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_SERIAL}));
     const QVariantMap map = f->requests.map(0);
-    QCOMPARE(map.size(), 39);
+    QCOMPARE(map.size(), 40);
     QCOMPARE(map.value("applicationMode"), QVariant(6));
+    // The regular report time follows the reporting interval typed.
+    QCOMPARE(map.value("regularlyReportTime"), map.value("reportingInterval"));
     QCOMPARE(map.value("mqttUsername"), QVariant(""));
     QCOMPARE(map.value("reportingInterval"), QVariant("100"));
-    QCOMPARE(map.value("mqttUserCre"), QVariant(true));
+    // As the user left it: the device's byte.
+    QVERIFY(map.value("mqttUserCre").toBool());
     QCOMPARE(map.value("networkType").userType(), int(QMetaType::Int));
     QCOMPARE(KorvenaMainProbe::profile(f->window).deviceApplicationMode, 6);
     QCOMPARE(KorvenaMainProbe::profile(f->window).currentApplicationMode, 6);

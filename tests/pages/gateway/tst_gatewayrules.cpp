@@ -800,13 +800,13 @@ void TestGatewayRules::basicMapKeysAndTypes()
                             "mqttKeepAliveInterval", "customContent", "heartbeatInterval", "responseContent",
                             "mqttUsername", "mqttPwd", "aliyunClientID", "aliyunProductKey", "aliyunDeviceSecret",
                             "aliyunKeepAliveInterval", "aliyunQoS", "serverAddr1", "serverAddr2", "serverPort1",
-                            "serverPort2"})
+                            "serverPort2", "regularlyReportTime"})
         want.insert(QLatin1String(key), s);
     for (const char *key : {"readIndex", "applicationMode", "networkType"})
         want.insert(QLatin1String(key), i);
     for (const char *key : {"customHeartbeatMode", "requireResponse", "mqttTlsEnable", "mqttUserCre"})
         want.insert(QLatin1String(key), b);
-    QCOMPARE(want.size(), 39);
+    QCOMPARE(want.size(), 40);
     QCOMPARE(types(map), want);
 }
 

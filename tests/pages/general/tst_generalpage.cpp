@@ -441,8 +441,12 @@ void TestGeneralPage::requestMapKeysAndTypes()
         QVERIFY2(m.value(k).userType() == QMetaType::QString, qPrintable(k));
     for (const QString &k : ints)
         QVERIFY2(m.value(k).userType() == QMetaType::Int, qPrintable(k));
+    // A box the user set goes as true or false; one left as read goes as
+    // the device's byte, as its text.
     for (const QString &k : bools)
-        QVERIFY2(m.value(k).userType() == QMetaType::Bool, qPrintable(k));
+        QVERIFY2(m.value(k).userType() == QMetaType::Bool
+                     || (m.value(k).userType() == QMetaType::QString && m.value(k).toString().toInt() >= 0),
+                 qPrintable(k));
     QCOMPARE(m.value("applicationMode").toInt(), int(CLOUD_MODE_MQTT));
     QCOMPARE(m.value("brokerAddr").toString(), QString("broker.example.net"));
     QCOMPARE(m.value("description").toString(), QString(" kept as typed "));

@@ -12,7 +12,9 @@ using namespace ConfigCheck;
 
 namespace {
 
-enum Family { P4, D4, Sv };
+// Sv: an SV500 whose plan fills slot 0 alone; Co2: an SV500-CO2, whose plan
+// fills every slot.
+enum Family { P4, D4, Sv, Co2 };
 
 const char kMasked[] = "**********";
 
@@ -120,6 +122,8 @@ Device connected(Family family)
         return {"RK44-P4", "RK44-P4-EU868-0000-0001", "EU868-0000-0001", "01.40", false};
     case D4:
         return {"RK44-D4", "RK44-D4-KR920-0000-0001", "KR920-0000-0001", "01.08", false};
+    case Co2:
+        return {"SV500", "SV500-EU868-CO2-868", "EU868-CO2-868", "01.07", false};
     case Sv:
         break;
     }
@@ -142,6 +146,9 @@ QVariantMap object(Family family)
         return {{"deviceName", "RK44-D4"}, {"pn", "KR920-0000-0001"},
                 {"deviceSetting", settings("RK44-D4-KR920-0000-0001")}, {"lorawan_apply", apply}};
     }
+    case Co2:
+        return {{"deviceName", "SV500"}, {"pn", "EU868-CO2-868"},
+                {"deviceSetting", settings("SV500-EU868-CO2-868")}, {"lorawan_apply", apply(listPlan())}};
     case Sv:
         break;
     }
@@ -351,21 +358,29 @@ void TestConfigCheck::values_data()
     QTest::newRow("sv auto report 2") << Sv << "deviceSetting/autoReport" << QVariant("2") << false;
     QTest::newRow("sv other model layout") << Sv << "deviceSetting/productpn" << QVariant("HB407-IN865-0000-CO2")
                                            << false;
-    // Calibrations: the page's limits (tenths of a degree, half percents).
-    QTest::newRow("sv temp calibration 3276") << Sv << "deviceSetting/calibrationTempValue" << QVariant(32760)
-                                              << true;
-    QTest::newRow("sv temp calibration 3277") << Sv << "deviceSetting/calibrationTempValue" << QVariant(32770)
-                                              << false;
+    // Calibrations: the page's limits (tenths of a degree, half percents),
+    // for the slots the model's plan writes.
+    QTest::newRow("co2 temp calibration 3276") << Co2 << "deviceSetting/calibrationTempValue" << QVariant(32760)
+                                               << true;
+    QTest::newRow("co2 temp calibration 3277") << Co2 << "deviceSetting/calibrationTempValue" << QVariant(32770)
+                                               << false;
     QTest::newRow("d4 temp calibration 101") << D4 << "deviceSetting/calibrationTempValue" << QVariant(1010)
                                              << false;
-    QTest::newRow("sv humi calibration 101") << Sv << "deviceSetting/calibrationHumiValue" << QVariant(202) << false;
-    QTest::newRow("sv co2 calibration text") << Sv << "deviceSetting/calibrationCo2Value" << QVariant("abc") << false;
-    QTest::newRow("sv co2 calibration high") << Sv << "deviceSetting/calibrationCo2Value" << QVariant("5001")
-                                             << false;
-    QTest::newRow("sv co2 calibration on empty") << Sv << "deviceSetting/calibrationCo2Value" << QVariant("")
-                                                 << false;
-    QTest::newRow("sv illumination off empty") << Sv << "deviceSetting/calibrationIllumiValue" << QVariant("")
-                                               << true;
+    QTest::newRow("co2 humi calibration 101") << Co2 << "deviceSetting/calibrationHumiValue" << QVariant(202)
+                                              << false;
+    QTest::newRow("co2 co2 calibration text") << Co2 << "deviceSetting/calibrationCo2Value" << QVariant("abc")
+                                              << false;
+    QTest::newRow("co2 co2 calibration high") << Co2 << "deviceSetting/calibrationCo2Value" << QVariant("5001")
+                                              << false;
+    QTest::newRow("co2 co2 calibration on empty") << Co2 << "deviceSetting/calibrationCo2Value" << QVariant("")
+                                                  << false;
+    QTest::newRow("co2 illumination off empty") << Co2 << "deviceSetting/calibrationIllumiValue" << QVariant("")
+                                                << true;
+    // A slot the model's plan does not write: nothing of it is sent.
+    QTest::newRow("sv co2 calibration not written") << Sv << "deviceSetting/calibrationCo2Value" << QVariant("abc")
+                                                    << true;
+    QTest::newRow("sv humi calibration not written") << Sv << "deviceSetting/calibrationHumiValue" << QVariant(202)
+                                                     << true;
     QTest::newRow("d4 pair allowed without humidity") << D4 << "deviceSetting/allowCalibration" << QVariant("1")
                                                   << false;
     // Thresholds: the temperature group's bounds, given bounds differ.

@@ -24,6 +24,34 @@
 
 namespace {
 
+// What an import wrote, in order: the reads it makes of the device's parts
+// (before it holds the file against the device's own values, and after it
+// wrote them, so that the pages show them) are left aside.
+QList<RequestSpy::Request> writesOf(const RequestSpy &spy)
+{
+    QList<RequestSpy::Request> out;
+    for (const RequestSpy::Request &r : spy.requests) {
+        if (r.kind != ACCESS_READ_P4_PAGE && r.kind != ACCESS_READ_LORAWAN && r.kind != ACCESS_READ_SENSOR_SETTINGS
+            && r.kind != ACCESS_READ_STATUS)
+            out.append(r);
+    }
+    return out;
+}
+
+QList<int> writeKinds(const RequestSpy &spy)
+{
+    QList<int> kinds;
+    for (const RequestSpy::Request &r : writesOf(spy))
+        kinds.append(r.kind);
+    return kinds;
+}
+
+QVariantMap writeMap(const RequestSpy &spy, int i)
+{
+    const QList<RequestSpy::Request> writes = writesOf(spy);
+    return i < writes.size() && !writes.at(i).list.isEmpty() ? writes.at(i).list.first().toMap() : QVariantMap();
+}
+
 const char kPassword[] = "123456";
 const char kMasked[] = "**********";
 const QString kFailed = QStringLiteral("Attention: Failed Import!");
@@ -292,10 +320,10 @@ void TestConfigImport::importsP4()
     // Blanks around a typed path are not part of it.
     import("  " + path + " ");
     QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
-    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE,
+    QCOMPARE(writeKinds(f->requests), (QList<int>{ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE,
                                               ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_LORAWAN}));
-    QCOMPARE(f->requests.map(0).value("setType").toString(), QString("basic"));
-    QCOMPARE(f->requests.map(3).value("setType").toString(), QString("serial"));
+    QCOMPARE(writeMap(f->requests, 0).value("setType").toString(), QString("basic"));
+    QCOMPARE(writeMap(f->requests, 3).value("setType").toString(), QString("serial"));
 
     // Read back through the pages.
     KorvenaMainProbe::p4Page(f->window)->openPage();
@@ -326,11 +354,11 @@ void TestConfigImport::importsD4WithoutChannels()
     f->requests.clear();
     import(path);
     QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
-    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_LORAWAN}));
+    QCOMPARE(writeKinds(f->requests), (QList<int>{ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_LORAWAN}));
     // An empty plan leaves the channels as they are; a cable adds no password.
-    QCOMPARE(f->requests.map(1).value("channelModify").toBool(), false);
-    QVERIFY(!f->requests.map(0).contains("password"));
-    QVERIFY(!f->requests.map(1).contains("writeToFlash"));
+    QCOMPARE(writeMap(f->requests, 1).value("channelModify").toBool(), false);
+    QVERIFY(!writeMap(f->requests, 0).contains("password"));
+    QVERIFY(!writeMap(f->requests, 1).contains("writeToFlash"));
 
     f->child<QPushButton>("deviceSetting_btn")->click();
     QVERIFY(f->waitIdle());
@@ -351,10 +379,10 @@ void TestConfigImport::importsSensorOverNfc()
     QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
     QCOMPARE(f->password.asked.size(), 1);
     QCOMPARE(f->password.asked.at(0).operation, QString("importConfig_btn"));
-    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_LORAWAN}));
-    QCOMPARE(f->requests.map(0).value("writeToFlash").toBool(), false);
-    QCOMPARE(f->requests.map(1).value("writeToFlash").toBool(), true);
-    QCOMPARE(f->requests.map(1).value("password").toString(), QString(kPassword));
+    QCOMPARE(writeKinds(f->requests), (QList<int>{ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_LORAWAN}));
+    QCOMPARE(writeMap(f->requests, 0).value("writeToFlash").toBool(), false);
+    QCOMPARE(writeMap(f->requests, 1).value("writeToFlash").toBool(), true);
+    QCOMPARE(writeMap(f->requests, 1).value("password").toString(), QString(kPassword));
 
     // A fresh read of the tag shows what the sensor now holds.
     readTag();
@@ -442,7 +470,7 @@ void TestConfigImport::refusedFilesSendNothing()
     import(path);
     QCOMPARE(f->boxes.seen, QStringList{kFailed});
     QVERIFY(f->sendMarker());
-    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+    QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
 }
 
 void TestConfigImport::fileOfAnotherDeviceSaysWhatItIsFor_data()
@@ -513,7 +541,7 @@ void TestConfigImport::unreadablePathSaysSo()
     import(QString());
     QCOMPARE(f->boxes.seen, (QStringList{"Attention: Config file open failed", "Attention: Config file open failed"}));
     QVERIFY(f->sendMarker());
-    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+    QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
 }
 
 void TestConfigImport::failedPartStopsTheRest()
@@ -526,7 +554,7 @@ void TestConfigImport::failedPartStopsTheRest()
     f->requests.clear();
     import(path);
     QVERIFY(f->sendMarker());
-    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE,
+    QCOMPARE(writeKinds(f->requests), (QList<int>{ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE,
                                               ACCESS_WRITE_P4_PAGE, ACCESS_NONE}));
     // The device's own report and the import's, which names the part.
     QStringList seen = f->boxes.seen;
@@ -543,6 +571,11 @@ void TestConfigImport::failedPartStopsTheRest()
 void TestConfigImport::newConnectionEndsTheImport()
 {
     QVERIFY(connect("RK44-P4"));
+    // The parts the file writes read first, so that its first part goes at once.
+    for (const char *entry : {"general_btn", "lorawan_btn"}) {
+        f->child<QPushButton>(entry)->click();
+        QVERIFY(f->waitIdle());
+    }
     const QString path = write(p4Object(identityOf(f->window)));
     CabledDevice *other = f->sim->addCabledDevice("RK44-P4");
     QVERIFY(other);
@@ -554,8 +587,8 @@ void TestConfigImport::newConnectionEndsTheImport()
     f->child<QPushButton>("importConfig_btn")->click();
     QVERIFY(f->connectCabled(other, kPassword));
     QVERIFY(f->sendMarker());
-    QCOMPARE(f->requests.kinds().count(ACCESS_WRITE_P4_PAGE), 1);
-    QVERIFY(!f->requests.kinds().contains(ACCESS_WRITE_LORAWAN));
+    QCOMPARE(writeKinds(f->requests).count(ACCESS_WRITE_P4_PAGE), 1);
+    QVERIFY(!writeKinds(f->requests).contains(ACCESS_WRITE_LORAWAN));
     QCOMPARE(other->param(0x28), reportBefore);
     QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
 }
@@ -570,7 +603,7 @@ void TestConfigImport::nfcCancelSendsNothing()
     QCOMPARE(f->password.asked.size(), 1);
     QVERIFY(f->boxes.seen.isEmpty());
     QVERIFY(f->sendMarker());
-    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+    QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
 }
 
 void TestConfigImport::refusedSensorFileAsksNoPassword()
@@ -585,7 +618,7 @@ void TestConfigImport::refusedSensorFileAsksNoPassword()
     QCOMPARE(f->password.asked.size(), 0);
     QCOMPARE(f->boxes.seen, QStringList{kFailed});
     QVERIFY(f->sendMarker());
-    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+    QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
 }
 
 void TestConfigImport::rejectedPasswordImportsAgain()
@@ -601,9 +634,9 @@ void TestConfigImport::rejectedPasswordImportsAgain()
     QCOMPARE(f->password.asked.at(1).operation, QString("importConfig_btn"));
     QVERIFY(f->password.asked.at(1).wrongPassword);
     // The whole file again, with the new password; no failure said.
-    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_LORAWAN,
+    QCOMPARE(writeKinds(f->requests), (QList<int>{ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_LORAWAN,
                                               ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_LORAWAN}));
-    QCOMPARE(f->requests.map(3).value("password").toString(), QString(kPassword));
+    QCOMPARE(writeMap(f->requests, 3).value("password").toString(), QString(kPassword));
     QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
     readTag();
     QCOMPARE(formText("loraReportingInterval_lineedit"), QString("45"));
@@ -674,15 +707,15 @@ void TestConfigImport::passwordChangeIsNotReplayed()
     f->requests.clear();
     import(path);
     QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
-    QVERIFY(f->requests.size() >= 2);
+    QVERIFY(writeKinds(f->requests).size() >= 2);
     for (const char *key : {"oldPwd", "newPwd", "reNewPwd"})
-        QCOMPARE(f->requests.map(0).value(key).toString(), QString());
+        QCOMPARE(writeMap(f->requests, 0).value(key).toString(), QString());
     QCOMPARE(device->password(), QByteArray(kPassword));
     QCOMPARE(KorvenaMainProbe::devicePassword(f->window), QString(kPassword));
     // The device still takes the old password.
     f->requests.clear();
     QVERIFY(f->sendMarker());
-    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+    QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
     QVERIFY(f->boxes.seen.isEmpty());
 }
 
@@ -752,7 +785,7 @@ void TestConfigImport::regionOfTheFile()
     QCOMPARE(device->requestCount(SimFrame::FactoryReset), 0);
     if (!box.isEmpty()) {
         QCOMPARE(f->boxes.seen, QStringList{box});
-        QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+        QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
         QCOMPARE(device->settingsSnapshot(), before);
         return;
     }
@@ -781,7 +814,7 @@ void TestConfigImport::sensorRegionNotOfferedOverNfc()
     QCOMPARE(f->boxes.seen, QStringList{"Attention: The configuration file is for the LoRaWAN region \"AS923\", which "
                                         "this device cannot be set to. Nothing was imported."});
     QCOMPARE(f->password.asked.size(), 0);
-    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+    QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
     QCOMPARE(reader->device()->image().paramBlock(), before);
 }
 

@@ -864,21 +864,29 @@ void TestP4Page::failedCheckSendsNothing()
 void TestP4Page::exportCollectsWithoutSending_data()
 {
     QTest::addColumn<QByteArray>("firmware");
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("failure");
-    // The node's AI polling interval left at 0, out of range: firmware after
-    // 1.44 does not use it and hides it, so it must not stop the export.
-    QTest::newRow("01.44") << QByteArray("0144") << QString("Attention: Data Polling Interval Range\uFF1A5-3600.");
-    QTest::newRow("02.00") << QByteArray("0200") << QString();
+    // The node's AI polling interval at 0, out of the page's range: left as
+    // the node holds it, it goes as it is (firmware after 1.44 does not use
+    // it and hides it); typed out of range where it is shown, it stops the
+    // export.
+    QTest::newRow("01.44, the node's own 0") << QByteArray("0144") << QString() << QString();
+    QTest::newRow("01.44, 3 typed") << QByteArray("0144") << QString("3")
+                                    << QString("Attention: Data Polling Interval Range\uFF1A5-3600.");
+    QTest::newRow("02.00") << QByteArray("0200") << QString() << QString();
 }
 
 void TestP4Page::exportCollectsWithoutSending()
 {
     QFETCH(QByteArray, firmware);
+    QFETCH(QString, typed);
     QFETCH(QString, failure);
     QVERIFY(connectP4(firmware.constData()));
     device->setParam(AiSettings, QByteArray::fromHex("00000500"));
     openPage();
     QCOMPARE(edit("p4AIDataPolInterval_lineedit")->text(), QString("0"));
+    if (!typed.isEmpty())
+        edit("p4AIDataPolInterval_lineedit")->setText(typed);
     // A password typed but not saved reaches neither the device nor the file.
     click("p4ChangePwd_cb");
     edit("p4OldPwd_lineedit")->setText(kPassword);
@@ -909,8 +917,12 @@ void TestP4Page::exportCollectsWithoutSending()
     QCOMPARE(cache.value("44P4_gpio").toMap().value("setType").toString(), QString("gpio"));
     const QVariantMap serial = cache.value("44P4_serial").toMap();
     QCOMPARE(serial.value("setType").toString(), QString("serial"));
-    QCOMPARE(serial.value("channelData").toList(), page()->channelCache());
-    QCOMPARE(serial.value("channelData").toList().size(), 2);
+    // The table as the node holds it: the rows the page shows.
+    const QVariantList rows = serial.value("channelData").toList();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.size(), page()->channelCache().size());
+    for (int r = 0; r < rows.size(); ++r)
+        QCOMPARE(rows.at(r).toMap().value("num"), page()->channelCache().at(r).toMap().value("num"));
 }
 
 void TestP4Page::passwordTakenOnlyWhenAccepted()

@@ -374,7 +374,11 @@ void TestSensorCore::recordCollection()
     QCOMPARE(s.calibrationC, 1.5);
     QCOMPARE(s.calibrationF, 2.7);
     QCOMPARE(s.tempUnit, 1);
-    QVERIFY(SensorSettingsView::isD4(QStringLiteral("SVKD400")));
+    // A sensor whose name holds "D4" keeps the sensors' rows.
+    QVERIFY(SensorSettingsView::isD4(QStringLiteral("44D4")));
+    QVERIFY(SensorSettingsView::isD4(QStringLiteral("RK44-D4")));
+    QVERIFY(!SensorSettingsView::isD4(QStringLiteral("SVKD400")));
+    QVERIFY(!SensorSettingsView::isD4(QStringLiteral("SV800-D4")));
     QVERIFY(!SensorSettingsView::isD4(QStringLiteral("SV500")));
 }
 

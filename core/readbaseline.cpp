@@ -1,0 +1,61 @@
+#include "core/readbaseline.h"
+
+#include "worker/writtenvalues.h"
+
+void ReadBaseline::keep(unsigned part, const QVariantMap &values)
+{
+    parts.insert(part, values);
+}
+
+void ReadBaseline::add(unsigned part, const QVariantMap &values)
+{
+    QVariantMap &held = parts[part];
+    for (auto it = values.begin(); it != values.end(); ++it)
+        held.insert(it.key(), it.value());
+}
+
+namespace {
+
+// Whether a value the page collected says what the read one does: numbers
+// by their value (a page may hold them as text, the read as a number).
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    bool aNumber = false;
+    bool bNumber = false;
+    const double x = a.toDouble(&aNumber);
+    const double y = b.toDouble(&bNumber);
+    if (aNumber && bNumber)
+        return x == y;
+    return a.toString() == b.toString();
+}
+
+} // namespace
+
+QVariantMap ReadBaseline::merged(unsigned part, int writeKind, const QVariantMap &collected,
+                                 const QSet<QString> &changed) const
+{
+    return merge(parts.value(part), writeKind, collected, changed);
+}
+
+QVariantMap ReadBaseline::merge(const QVariantMap &read, int writeKind, const QVariantMap &collected,
+                                const QSet<QString> &changed)
+{
+    // Everything read goes back; over it, what the user changed, what follows
+    // from it, and what the read does not hold (passwords, the request's own
+    // keys).
+    QVariantMap out = read;
+    for (auto it = collected.begin(); it != collected.end(); ++it) {
+        const QString &key = it.key();
+        // A derived value follows its source once the user set the source
+        // to another value than read: a rule's bounds are changed together
+        // (either may swap with the other), yet the copy of a bound whose
+        // value stays is the device's.
+        const QString source = QLatin1String(WrittenValues::sourceOf(writeKind, key));
+        const bool derivedFromUser = !source.isEmpty() && changed.contains(source)
+            && (!read.contains(source) || !sameValue(read.value(source), collected.value(source)));
+        const bool user = changed.contains(key) || derivedFromUser;
+        if (user || !read.contains(key))
+            out.insert(key, it.value());
+    }
+    return out;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// Which widgets of the window the user has changed. A watched widget's
+// value that changes while no ProgramChange lives is the user's change:
+// typed, picked, ticked, or set by the page in answer to one of those (a
+// region picked fills its channels). What the program does on its own -
+// showing a record, applying a device profile, putting the form back for a
+// new connection, opening a page - runs inside a ProgramChange and changes
+// nothing of what the user did.
+//
+// The pages ask it which of a part's values the user changed, so that a
+// save sends the device's own value for every other one (ReadBaseline), and
+// forget a part's changes when the part is read anew.
+
+#include <QVector>
+
+class QWidget;
+
+namespace UserEdits {
+
+// While one lives (they nest), widget changes are the program's.
+class ProgramChange
+{
+public:
+    ProgramChange();
+    ~ProgramChange();
+    ProgramChange(const ProgramChange &) = delete;
+    ProgramChange &operator=(const ProgramChange &) = delete;
+};
+bool programChanging();
+
+// Starts watching the widget (line edits, combo boxes, buttons that can be
+// checked, spin boxes, text edits); watching it again does nothing.
+void watch(QWidget *widget);
+// Whether the user changed the widget since it was last forgotten.
+bool changed(const QWidget *widget);
+bool watching(const QWidget *widget);
+void forget(const QVector<QWidget *> &widgets);
+// A new connection: nothing the user did counts any more.
+void forgetAll();
+
+} // namespace UserEdits

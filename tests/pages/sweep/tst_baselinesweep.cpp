@@ -1,0 +1,354 @@
+// Every simulated model, each holding a random state within the
+// descriptions of what it holds (devicestate.h): its pages opened in one of
+// several orders, every page and tab saved without an edit (and written to
+// a sensor), and, for the models that have one, the configuration exported
+// and imported back. The device's bytes afterwards are the bytes before,
+// but for the fixed values a write always sets (worker/writtenvalues.h).
+//
+// The seed is fixed (62); KORVENA_SWEEP_SEED gives another, and the suite
+// runs a few more (CMakeLists.txt beside this file). A failure names the model, the seed and every byte that changed.
+
+#include "tests/support/devicestate.h"
+#include "tests/support/windowfixture.h"
+#include "tests/support/windowprobe.h"
+
+#include "dialogs/waitingwnd.h"
+#include "link/timingpolicy.h"
+#include "pages/maintenance/configexport.h"
+#include "pages/maintenance/maintenancepage.h"
+#include "pages/sensor/core/sensorstatusview.h"
+#include "sensorimage.h"
+
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const char kPassword[] = "123456";
+
+// The menu entries of the settings pages.
+const char *const kEntries[] = {"general_btn", "application_btn", "lorawan_btn", "channel_btn", "deviceSetting_btn"};
+
+// The save buttons of every page and tab; a tab shows one of them.
+const char *const kSaveButtons[] = {
+    "generalSave_btn",    "applicationSave_btn", "mudbusBasicSave_btn",     "rs485Save_btn",
+    "rs232Save_btn",      "p4BasicSave_btn",     "modbusChannelSave_btn_2", "p4Rs232Save_btn",
+    "p4AISave_btn",       "p4GPIOSave_btn",      "generalBasicSave_btn",    "generalChannelSave_btn",
+    "fixedFreSave_btn",   "generalJTNSave_btn",  "modbusChannelSave_btn",   "deviceSettingSave_btn",
+};
+
+const char *const kTabWidgets[] = {"tabWidget_3", "tabWidget_4", "tabWidget_2"};
+
+// The orders a session opens the pages in.
+enum class Order {
+    ExportFirst,      // export and import before any page was opened, then every page
+    PagesBackwards,   // the pages last to first, then export and import
+    LorawanThenDevice // LoRaWAN, Device Settings, export and import, then the rest
+};
+
+int seed()
+{
+    bool ok = false;
+    const int s = qEnvironmentVariableIntValue("KORVENA_SWEEP_SEED", &ok);
+    return ok ? s : 62;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Order)
+
+class TestBaselineSweep : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void cabledModels_data();
+    void cabledModels();
+    void sensorModels_data();
+    void sensorModels();
+
+private:
+    QWidget *currentPage() { return f->child<QStackedWidget>("stackedWidget")->currentWidget(); }
+    QTabWidget *shownTabs();
+    QPushButton *shownSaveButton();
+    void clickTab(QTabWidget *tabs, int index);
+    bool open(const char *entry);
+    // Every entry in the list, in its order: opened, each tab clicked.
+    void openPages(const QList<const char *> &entries);
+    // Every entry the device offers: opened, each tab saved as it shows.
+    void saveEverything(const QList<const char *> &entries, bool nfc, QStringList *problems);
+    // Export to a file and import it back.
+    void exportAndImport(bool nfc, QStringList *problems);
+    QList<const char *> offeredEntries();
+    void runSession(Order order, bool nfc, bool exportable, QStringList *problems);
+
+    WindowFixture *f = nullptr;
+    QTemporaryDir dir;
+    int files = 0;
+};
+
+void TestBaselineSweep::initTestCase()
+{
+    f = new WindowFixture;
+    f->timing.set(Timing::StatusRefresh, 600000);
+    f->timing.set(Timing::DtuStatusRefresh, 600000);
+    f->open();
+    QVERIFY(dir.isValid());
+}
+
+void TestBaselineSweep::cleanupTestCase()
+{
+    delete f;
+    f = nullptr;
+}
+
+QTabWidget *TestBaselineSweep::shownTabs()
+{
+    for (const char *name : kTabWidgets) {
+        auto *tabs = f->child<QTabWidget>(name);
+        if (tabs->isVisibleTo(f->window) && currentPage()->isAncestorOf(tabs))
+            return tabs;
+    }
+    return nullptr;
+}
+
+QPushButton *TestBaselineSweep::shownSaveButton()
+{
+    for (const char *name : kSaveButtons) {
+        auto *button = f->child<QPushButton>(name);
+        if (button->isVisibleTo(f->window) && button->isEnabled() && currentPage()->isAncestorOf(button))
+            return button;
+    }
+    return nullptr;
+}
+
+void TestBaselineSweep::clickTab(QTabWidget *tabs, int index)
+{
+    QTabBar *bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+    QVERIFY(f->waitIdle());
+}
+
+bool TestBaselineSweep::open(const char *entry)
+{
+    auto *button = f->child<QPushButton>(entry);
+    if (!button->isVisibleTo(f->window))
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return f->waitIdle();
+}
+
+QList<const char *> TestBaselineSweep::offeredEntries()
+{
+    QList<const char *> out;
+    for (const char *entry : kEntries) {
+        if (f->child<QPushButton>(entry)->isVisibleTo(f->window))
+            out.append(entry);
+    }
+    return out;
+}
+
+void TestBaselineSweep::openPages(const QList<const char *> &entries)
+{
+    for (const char *entry : entries) {
+        if (!open(entry))
+            continue;
+        if (QTabWidget *tabs = shownTabs()) {
+            for (int t = 0; t < tabs->count(); ++t) {
+                if (tabs->isTabEnabled(t) && tabs->tabBar()->isTabVisible(t))
+                    clickTab(tabs, t);
+            }
+        }
+    }
+}
+
+void TestBaselineSweep::saveEverything(const QList<const char *> &entries, bool nfc, QStringList *problems)
+{
+    auto save = [this, problems](const QString &where) {
+        QPushButton *button = shownSaveButton();
+        if (!button) {
+            problems->append(where + QStringLiteral(": no Save button shown"));
+            return;
+        }
+        f->boxes.seen.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (!f->waitIdle())
+            problems->append(where + QStringLiteral(": the save did not end"));
+        else if (!f->boxes.seen.isEmpty())
+            problems->append(where + QStringLiteral(": ") + f->boxes.seen.join(QStringLiteral(" / ")));
+    };
+    for (const char *entry : entries) {
+        if (!open(entry))
+            continue;
+        QTabWidget *tabs = shownTabs();
+        if (!tabs) {
+            save(QLatin1String(entry));
+            continue;
+        }
+        for (int t = 0; t < tabs->count(); ++t) {
+            if (!tabs->isTabEnabled(t) || !tabs->tabBar()->isTabVisible(t))
+                continue;
+            clickTab(tabs, t);
+            save(QLatin1String(entry) + QStringLiteral(" tab ") + tabs->tabText(t));
+        }
+    }
+    if (!nfc)
+        return;
+    // Over the reader the saves keep the settings; Write and Apply send them.
+    for (const char *button : {"nfcWriteDevSetting_btn", "loraApply_btn"}) {
+        auto *write = f->child<QPushButton>(button);
+        if (!write->isVisibleTo(f->window))
+            continue;
+        f->boxes.seen.clear();
+        f->password.enter(QLatin1String(kPassword));
+        write->click();
+        if (!f->waitIdle() || !f->boxes.seen.isEmpty())
+            problems->append(QLatin1String(button) + QStringLiteral(": ") + f->boxes.seen.join(QStringLiteral(" / ")));
+    }
+}
+
+void TestBaselineSweep::exportAndImport(bool nfc, QStringList *problems)
+{
+    const QString path = dir.filePath(QStringLiteral("export%1.json").arg(++files));
+    ConfigExport *exporter = KorvenaMainProbe::maintenancePage(f->window)->configExport();
+    f->boxes.seen.clear();
+    f->files.next << path;
+    f->child<QPushButton>("exportConfig_btn")->click();
+    if (!f->waitIdle() || exporter->lastOutcome() != ConfigExport::Written) {
+        problems->append(QStringLiteral("export: outcome %1, %2")
+                             .arg(int(exporter->lastOutcome()))
+                             .arg(f->boxes.seen.join(QStringLiteral(" / "))));
+        return;
+    }
+    f->child<QLineEdit>("importConfigFile_lineEdit")->setText(path);
+    if (nfc)
+        f->password.enter(QLatin1String(kPassword));
+    f->boxes.seen.clear();
+    f->child<QPushButton>("importConfig_btn")->click();
+    if (!f->waitIdle() || !f->boxes.seen.isEmpty())
+        problems->append(QStringLiteral("import: ") + f->boxes.seen.join(QStringLiteral(" / ")));
+}
+
+void TestBaselineSweep::runSession(Order order, bool nfc, bool exportable, QStringList *problems)
+{
+    QList<const char *> entries = offeredEntries();
+    switch (order) {
+    case Order::ExportFirst:
+        if (exportable)
+            exportAndImport(nfc, problems);
+        saveEverything(entries, nfc, problems);
+        break;
+    case Order::PagesBackwards: {
+        std::reverse(entries.begin(), entries.end());
+        openPages(entries);
+        saveEverything(entries, nfc, problems);
+        if (exportable)
+            exportAndImport(nfc, problems);
+        break;
+    }
+    case Order::LorawanThenDevice: {
+        QList<const char *> first{"lorawan_btn", "deviceSetting_btn"};
+        openPages(first);
+        if (exportable)
+            exportAndImport(nfc, problems);
+        for (const char *entry : first)
+            entries.removeOne(entry);
+        saveEverything(entries + first, nfc, problems);
+        break;
+    }
+    }
+}
+
+void TestBaselineSweep::cabledModels_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<Order>("order");
+    const Order orders[] = {Order::ExportFirst, Order::PagesBackwards, Order::LorawanThenDevice};
+    int n = seed();
+    for (const char *model : {"RK5777", "RK5577", "RK5277", "RK4477", "RK5877", "RK4742", "RK4542", "RK4242",
+                              "RK5742", "RK5542", "RK5242", "RK4442", "RK5842", "RK5787", "RK5587", "RK5287",
+                              "RK4487", "RK5887", "RK44-P4", "RK44-D4", "SV500", "HB407"})
+        QTest::newRow(model) << model << orders[n++ % 3];
+}
+
+void TestBaselineSweep::cabledModels()
+{
+    QFETCH(QString, model);
+    QFETCH(Order, order);
+    QRandomGenerator random(quint32(seed()) * 131u + quint32(qHash(model)));
+    CabledDevice *d = f->sim->addCabledDevice(model);
+    QVERIFY(d);
+    d->setPassword(kPassword);
+    const bool textForm = d->model().protocolVersion > 18;
+    DeviceState::plantCabled(d, textForm, model == QLatin1String("RK44-D4"), random);
+    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
+    const QMap<QString, QByteArray> before = d->storedValues();
+
+    DeviceState::Fixed fixed =
+        DeviceState::fixedSensorBlock(f->window->shared().lastDeviceInfo.modelName, QStringLiteral("06"));
+    if (model == QLatin1String("RK44-P4"))
+        fixed.insert(DeviceState::fixedNodeChannels());
+    if (model == QLatin1String("RK44-D4"))
+        fixed.insert(DeviceState::fixedAutoReport(before.value(QStringLiteral("56"))));
+    const bool exportable = model.startsWith(QLatin1String("RK44-")) || model.startsWith(QLatin1String("SV"))
+                            || model.startsWith(QLatin1String("HB"));
+
+    QStringList problems;
+    runSession(order, false, exportable, &problems);
+    problems += DeviceState::differences(before, d->storedValues(), fixed);
+    QVERIFY2(problems.isEmpty(),
+             qPrintable(QStringLiteral("seed %1\n").arg(seed()) + problems.join(QLatin1Char('\n'))));
+}
+
+void TestBaselineSweep::sensorModels_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<Order>("order");
+    const Order orders[] = {Order::ExportFirst, Order::PagesBackwards, Order::LorawanThenDevice};
+    int n = seed() + 1;
+    for (const char *model : {"SV500-VF8", "SV500-WQN", "SV500-FJR", "SV500-PAR", "SV500-CO2", "SV500-TYW70",
+                              "SV500-PM25", "SV800-KD400", "SV500-BXH", "SV500-JJ", "SV800-D4", "HB400", "HB407"})
+        QTest::newRow(model) << model << orders[n++ % 3];
+}
+
+void TestBaselineSweep::sensorModels()
+{
+    QFETCH(QString, model);
+    QFETCH(Order, order);
+    QRandomGenerator random(quint32(seed()) * 131u + quint32(qHash(model)));
+    NfcReaderOptions options;
+    options.model = model;
+    options.password = QByteArray(kPassword);
+    NfcSimPort *reader = f->connectNfc(options);
+    QVERIFY(reader);
+    reader->device()->editImage([&random](SensorImage &image) {
+        DeviceState::plantSensor(image, random);
+        image.updateCrc();
+    });
+    // The window reads the planted image, as a user's Read does.
+    QVERIFY(open("status_btn"));
+    f->child<QPushButton>("nfcReadStatus_btn")->click();
+    QVERIFY(f->waitIdle());
+    KorvenaMainProbe::waitingWnd(f->window)->hide();
+    const QByteArray before = reader->device()->image().paramBlock();
+
+    const DeviceState::Fixed fixed = DeviceState::fixedSensorBlock(
+        f->window->shared().lastDeviceInfo.modelName, QStringLiteral("parameter block"), SensorImage::BlockSensorSettings);
+
+    QStringList problems;
+    runSession(order, true, true, &problems);
+    problems += DeviceState::differences({{QStringLiteral("parameter block"), before}},
+                                {{QStringLiteral("parameter block"), reader->device()->image().paramBlock()}}, fixed);
+    QVERIFY2(problems.isEmpty(),
+             qPrintable(QStringLiteral("seed %1\n").arg(seed()) + problems.join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(TestBaselineSweep)
+#include "tst_baselinesweep.moc"

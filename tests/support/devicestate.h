@@ -1,0 +1,49 @@
+#pragma once
+
+// A simulated device holding a random state within the descriptions of
+// what it holds (link/devicefield.h): the widest numbers, the ends of the
+// ranges, list values no page lists, texts of several-byte characters that
+// fill their fields, hidden rows' values, the LoRaWAN registers and channel
+// plan, the cloud and serial-port blocks, the sensor settings and rule.
+// What the read-baseline sweep plants before the pages read it.
+//
+// Live values, identities, passwords, certificates, commands and the
+// LoRaWAN region stay as the simulator made them: no page writes them.
+
+#include <QMap>
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+
+class CabledDevice;
+class SensorImage;
+
+namespace DeviceState {
+
+// The settings a cabled device keeps, each drawn anew (textForm: the
+// device's server addresses are texts, protocol version above 18; d4Rule:
+// its threshold rule is in the RK44-D4's layout).
+void plantCabled(CabledDevice *device, bool textForm, bool d4Rule, QRandomGenerator &random);
+
+// The settings of a sensor's parameter image (the CRC is left to the caller).
+void plantSensor(SensorImage &image, QRandomGenerator &random);
+
+// The bytes a write always sets (worker/writtenvalues.h), by record and
+// offset: the sensor settings block of the model (its display model name)
+// under key, offsets counted from base.
+using Fixed = QMap<QString, QMap<int, int>>;
+Fixed fixedSensorBlock(const QString &modelName, const QString &key, int base = 0);
+// The RK44-P4's channel definitions ("2f01" to "2f08").
+Fixed fixedNodeChannels();
+// The RK44-D4's automatic report ("56") when the device held it on (any
+// non-zero value): an off switch has no fixed bytes, it stays 0.
+Fixed fixedAutoReport(const QByteArray &held);
+
+// What changed between two stored states, by key and byte ("06 changed at
+// 34: 00 -> 01"); a byte of fixed that now holds its value does not count,
+// nor a free channel slot that stays free (the channel table's write marks
+// every number no row uses as unused, repeating the last definition).
+QStringList differences(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after,
+                        const Fixed &fixed = Fixed());
+
+} // namespace DeviceState
