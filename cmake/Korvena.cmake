@@ -69,6 +69,18 @@ function(korvena_add_test name)
         # runs several times slower than in the ordinary build.
         math(EXPR T_TIMEOUT "${T_TIMEOUT} * 4")
     endif()
+    # The same factor the tests' own bounds take (tests/support/testtime.h),
+    # as it was when the build was configured (scripts/slow-machine
+    # configures with it), in hundredths: CMake's arithmetic is integral.
+    set(factor "$ENV{KORVENA_TEST_TIME_FACTOR}")
+    if(factor MATCHES "^([0-9]+)([.]([0-9]*))?$")
+        set(whole ${CMAKE_MATCH_1})
+        string(SUBSTRING "${CMAKE_MATCH_3}00" 0 2 hundredths)
+        math(EXPR factor100 "${whole} * 100 + 1${hundredths} - 100")
+        if(factor100 GREATER 100)
+            math(EXPR T_TIMEOUT "(${T_TIMEOUT} * ${factor100} + 99) / 100")
+        endif()
+    endif()
     # Qt's own watchdog ends a test function after 5 minutes; it follows the
     # test's limit instead, so that a sanitized run (four times the limit)
     # is not cut short by it.
@@ -85,7 +97,7 @@ function(korvena_add_test name)
     set(labels ${area})
     set(core TRUE)
     foreach(lib ${T_LIBS})
-        if(NOT lib MATCHES "^(korvena_core|korvena_sim_engine|util|Qt5::(Core|Gui|Network|SerialPort))$")
+        if(NOT lib MATCHES "^(korvena_core|korvena_sim_engine|korvena_test_time|util|Qt5::(Core|Gui|Network|SerialPort))$")
             set(core FALSE)
         endif()
     endforeach()

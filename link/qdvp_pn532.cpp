@@ -61,6 +61,11 @@ void qdvp::pn532_write(const uint8_t *data, uint16_t len)
     // answer ends the exchange.
     if (Timing::stopRequested())
         return;
+    // The answers are collected by their byte count alone: a byte left over
+    // from a garbled exchange would shift the count of every exchange after
+    // it, each then taking its predecessor's answer. Each exchange starts on
+    // an empty line.
+    discardInput();
     // A lost frame shows up as a missing answer.
     port->write(reinterpret_cast<const char *>(data), len);
     waitBytesWritten(Timing::ms(Timing::ReaderWriteWait));

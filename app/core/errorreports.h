@@ -5,6 +5,8 @@
 // order of the members below. Texts are source texts of the translation
 // context "korvenaMain"; "%1" in a box text takes desc.
 
+#include <QString>
+
 namespace ErrorReports {
 
 struct Reaction {
@@ -26,6 +28,9 @@ struct Reaction {
     bool showPcTime = false;
     // Another sensor is on the reader: read it, as a new connection does.
     bool readSensorAgain = false;
+    // The box names a write that failed. The device may have taken writes of
+    // the same request before it; then the box says so (kWrittenBeforeText).
+    bool failedWrite = false;
 };
 
 // The result codes of the NFC operations.
@@ -42,6 +47,15 @@ inline constexpr const char *kFailedStatus = "Failed";
 
 // The reaction to an error kind; a kind outside 0..15 gets none.
 Reaction reactionFor(int type, int ret);
+
+// Added to the box of a failed write when the device took writes of the
+// same request before it: a save that stopped half-way left those on it.
+inline constexpr const char *kWrittenBeforeText = "The settings before it were written to the device.";
+
+// The text of a reaction's box, translated, desc in place of "%1", and
+// kWrittenBeforeText after it when a failed write followed writes the device
+// took. Empty when the reaction shows no box.
+QString boxText(const Reaction &reaction, const QString &desc, bool writesBefore);
 
 // The text of the disconnect handling.
 inline constexpr const char *kDisconnectedText = "The device is disconnected from the computer. Please reconnect.";

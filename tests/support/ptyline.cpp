@@ -1,5 +1,7 @@
 #include "ptyline.h"
 
+#include "testtime.h"
+
 #include <QElapsedTimer>
 
 #include <cerrno>
@@ -102,6 +104,7 @@ QByteArray PtyLine::readFor(int ms)
 
 QByteArray PtyLine::readFrame(int ms)
 {
+    ms = TestTime::ms(ms);
     QElapsedTimer t;
     t.start();
     for (;;) {
@@ -174,6 +177,7 @@ int completeAnswer(const QByteArray &bytes)
 
 QByteArray PtyLine::readReaderAnswer(int ms)
 {
+    ms = TestTime::ms(ms);
     QElapsedTimer t;
     t.start();
     while (fd >= 0 && completeAnswer(pending) == 0) {

@@ -34,7 +34,8 @@ public:
     QByteArray readFor(int ms);
 
     // ---- Cabled devices ----
-    // One frame by its length field, or empty after ms.
+    // One frame by its length field, or empty after ms (a bound, grown as
+    // every bound of the tests, see testtime.h).
     QByteArray readFrame(int ms = 2000);
     // Write a request and read one frame back.
     QByteArray exchange(const QByteArray &request, int ms = 2000);
@@ -47,7 +48,7 @@ public:
 
     // ---- PN532 reader ----
     // Reads until an ACK and one complete answer frame have arrived (or only
-    // as much as came within ms), and returns all of it.
+    // as much as came within ms, a bound as readFrame's), and returns all of it.
     QByteArray readReaderAnswer(int ms = 1000);
     QByteArray readerExchange(const QByteArray &frame, int ms = 1000);
 

@@ -73,8 +73,8 @@ WindowFixture::WindowFixture()
     // The action status stays while a test reads it.
     timing.set(Timing::StatusTextClear, 60000);
     // Bounds on an answer, not pauses: generous for a busy machine.
-    timing.set(Timing::LinkReplyWait, 2000);
-    timing.set(Timing::ReaderReadWait, 2000);
+    timing.set(Timing::LinkReplyWait, TestTime::ms(2000));
+    timing.set(Timing::ReaderReadWait, TestTime::ms(2000));
     SettingsPath::setDirectory(settingsDir.path());
     // Set before the simulator exists: it announces its ports there, and the
     // serial dialog lists them from there.
@@ -137,7 +137,7 @@ bool WindowFixture::connectCabled(CabledDevice *device, const QString &password)
     if (!TestSupport::saveInDialog(window, device->name(), CONN_SERIAL, password))
         return false;
     const QString want = QString::fromLatin1(kCabledConnected);
-    if (!QTest::qWaitFor([&] { return labelText("serialStatus_label") == want; }, 15000)) {
+    if (!QTest::qWaitFor([&] { return labelText("serialStatus_label") == want; }, TestTime::ms(15000))) {
         qWarning("not connected: %s", qPrintable(labelText("serialStatus_label")));
         return false;
     }
@@ -168,7 +168,7 @@ NfcSimPort *WindowFixture::connectNfc(const NfcReaderOptions &options)
     if (!TestSupport::saveInDialog(window, reader->name(), CONN_NFC, QString()))
         return nullptr;
     const QString want = QString::fromLatin1(kNfcConnected);
-    if (!QTest::qWaitFor([&] { return labelText("serialStatus_label") == want; }, 15000)) {
+    if (!QTest::qWaitFor([&] { return labelText("serialStatus_label") == want; }, TestTime::ms(15000))) {
         qWarning("not connected: %s", qPrintable(labelText("serialStatus_label")));
         return nullptr;
     }
@@ -178,6 +178,7 @@ NfcSimPort *WindowFixture::connectNfc(const NfcReaderOptions &options)
 bool WindowFixture::waitIdle(int timeoutMs)
 {
     open();
+    timeoutMs = TestTime::ms(timeoutMs);
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         const int sentBefore = requests.size();
