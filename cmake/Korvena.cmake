@@ -60,6 +60,12 @@ function(korvena_add_test name)
     cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} Qt5::Test)
+    if(KORVENA_SANITIZE)
+        # The offscreen screens given back as the test ends, instead of a
+        # suppression that would hide what listens to them.
+        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/screenrelease.cpp)
+        target_link_libraries(${name} PRIVATE Qt5::GuiPrivate)
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)

@@ -180,7 +180,9 @@ int qdvp::pn532_sam_configuration()
     if (pn532_recv_frame(answer, int(sizeof answer), &stored) != 0)
         return 1;
     pn532_parse_response(answer, stored);
-    return samConfigured ? 0 : 1;
+    // A configuration reported by an earlier exchange does not stand in
+    // for this one's answer.
+    return samConfigured && Pn532::isAnswer(answer, stored, Pn532::AnswerSamConfiguration) ? 0 : 1;
 }
 
 int qdvp::pn532_in_list_passive_target()
@@ -213,7 +215,7 @@ int qdvp::pn532_deinit()
         return 1;
     pn532_parse_response(answer, stored);
     nfcPause(Timing::ReaderReleasePause);
-    return samConfigured ? 1 : 0;
+    return !samConfigured && Pn532::isAnswer(answer, stored, Pn532::AnswerInRelease) ? 0 : 1;
 }
 
 int qdvp::ntag_write_sram(const uint8_t *msg, uint16_t len)

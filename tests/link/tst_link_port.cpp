@@ -431,7 +431,7 @@ void TestLinkPort::interruptionStopsBetweenFrames()
         r = link.dvp_send_upgrade_image(reinterpret_cast<const uchar *>(image.constData()), uint32_t(image.size()));
     });
     thread->start();
-    QVERIFY(thread->wait(10000));
+    QVERIFY(thread->wait(TestTime::ms(10000)));
     delete thread;
     QCOMPARE(r, result);
     // Whole frames only: the one on the line when the stop came was finished.

@@ -1,7 +1,5 @@
 #include "ptyline.h"
 
-#include "testtime.h"
-
 #include <QElapsedTimer>
 
 #include <cerrno>
@@ -104,7 +102,6 @@ QByteArray PtyLine::readFor(int ms)
 
 QByteArray PtyLine::readFrame(int ms)
 {
-    ms = TestTime::ms(ms);
     QElapsedTimer t;
     t.start();
     for (;;) {
@@ -177,7 +174,6 @@ int completeAnswer(const QByteArray &bytes)
 
 QByteArray PtyLine::readReaderAnswer(int ms)
 {
-    ms = TestTime::ms(ms);
     QElapsedTimer t;
     t.start();
     while (fd >= 0 && completeAnswer(pending) == 0) {

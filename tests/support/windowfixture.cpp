@@ -178,7 +178,6 @@ NfcSimPort *WindowFixture::connectNfc(const NfcReaderOptions &options)
 bool WindowFixture::waitIdle(int timeoutMs)
 {
     open();
-    timeoutMs = TestTime::ms(timeoutMs);
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         const int sentBefore = requests.size();

@@ -699,8 +699,8 @@ void TestMaintenancePage::cabledUpgradeShowsEveryStep()
     f->requests.clear();
     click("upgradeFirmware_btn");
     QVERIFY(upgradeWindow()->isVisible());
-    QVERIFY(f->waitIdle(60000));
-    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen.size(), 1, 30000);
+    QVERIFY(f->waitIdle(TestTime::ms(60000)));
+    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen.size(), 1, TestTime::ms(30000));
 
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_UPGRADE});
     QCOMPARE(f->boxes.seen, QStringList{"Attention: " + kLongDone});
@@ -737,8 +737,8 @@ void TestMaintenancePage::keyAddedWhileRunningAndTypedPath()
     // No key yet: refused, nothing of the image sent.
     QVERIFY(settings().value("Upgrade/imageKey").toString().isEmpty());
     click("upgradeFirmware_btn");
-    QVERIFY(f->waitIdle(60000));
-    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), 30000);
+    QVERIFY(f->waitIdle(TestTime::ms(60000)));
+    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), TestTime::ms(30000));
     QVERIFY2(f->boxes.seen.join('\n').contains("No firmware image key is set"), qPrintable(f->boxes.seen.join('\n')));
     QCOMPARE(rk->imageDataFrames(), 0);
 
@@ -747,8 +747,8 @@ void TestMaintenancePage::keyAddedWhileRunningAndTypedPath()
     f->boxes.seen.clear();
     f->requests.clear();
     click("upgradeFirmware_btn");
-    QVERIFY(f->waitIdle(60000));
-    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen.size(), 1, 30000);
+    QVERIFY(f->waitIdle(TestTime::ms(60000)));
+    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen.size(), 1, TestTime::ms(30000));
     QCOMPARE(f->boxes.seen, QStringList{"Attention: " + kLongDone});
     QCOMPARE(f->requests.map(0).value("imageName").toString(), path);
     QVERIFY(rk->imageComplete());
@@ -771,8 +771,8 @@ void TestMaintenancePage::sensorUpgradeAsksForThePassword()
     f->password.enter("111111");
     f->password.enter("654321");
     click("upgradeFirmware_btn");
-    QVERIFY(f->waitIdle(60000));
-    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen.size(), 1, 30000);
+    QVERIFY(f->waitIdle(TestTime::ms(60000)));
+    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen.size(), 1, TestTime::ms(30000));
 
     QCOMPARE(f->password.asked.size(), 2);
     QCOMPARE(f->password.asked.at(0).operation, QString("upgradeFirmware_btn"));
@@ -802,8 +802,8 @@ void TestMaintenancePage::tagTakenAwayMidUpgrade()
     f->password.enter("123456");
     click("upgradeFirmware_btn");
     QVERIFY(upgradeWindow()->isVisible());
-    QVERIFY(f->waitIdle(60000));
-    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen.size(), 1, 30000);
+    QVERIFY(f->waitIdle(TestTime::ms(60000)));
+    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen.size(), 1, TestTime::ms(30000));
 
     QCOMPARE(f->password.asked.size(), 1);
     QCOMPARE(f->boxes.seen, QStringList{"Attention: " + kNotAvailable});
