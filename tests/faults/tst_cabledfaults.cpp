@@ -97,9 +97,9 @@ void TestCabledFaults::init()
     f = new WindowFixture;
     // Only the tests' own reads go out.
     f->timing.set(Timing::StatusRefresh, 600000);
-    // A bound on the answers; the rows' slow answers are counted in it
-    // ("WAITx0.3": three tenths of it, which fit; "WAITx3", which does not).
-    f->timing.set(Timing::LinkReplyWait, TestTime::ms(1000));
+    // The rows' slow answers are counted in the reply wait ("WAITx0.3":
+    // three tenths of it, which fits; "WAITx3", which does not).
+    f->timing.set(Timing::LinkReplyWait, 1000);
     SettingsFile().setImageKey(TestImages::testKey());
     imagePath = imageDir.filePath("5277/RK5X77.bin");
     QVERIFY(TestImages::writeEnciphered(TestImages::controllerImage(4000), imagePath));

@@ -146,10 +146,10 @@ CabledDevice *TestSaveFaults::connectedTo(const QString &wanted)
     dropWindow();
     f.reset(new WindowFixture);
     // Only the rows' own requests go out; an unanswered SET is given up
-    // after 600 ms (a bound on the answers that do come, as every bound).
+    // after 600 ms.
     f->timing.set(Timing::StatusRefresh, 600000);
     f->timing.set(Timing::DtuStatusRefresh, 600000);
-    f->timing.set(Timing::LinkReplyWait, TestTime::ms(600));
+    f->timing.set(Timing::LinkReplyWait, 600);
     device = f->connectCabled(wanted);
     if (device)
         model = wanted;
@@ -363,7 +363,7 @@ void TestSaveFaults::connectionClockRefused()
     dropWindow();
     f.reset(new WindowFixture);
     f->timing.set(Timing::StatusRefresh, 600000);
-    f->timing.set(Timing::LinkReplyWait, TestTime::ms(600));
+    f->timing.set(Timing::LinkReplyWait, 600);
     CabledDevice *rk = f->sim->addCabledDevice("RK4742");
     QVERIFY(rk);
     rk->setPassword(kPassword);
@@ -499,7 +499,7 @@ void TestSaveFaults::nfcWriteStaysUntilWritten()
     dropWindow();
     f.reset(new WindowFixture);
     f->timing.set(Timing::StatusRefresh, 600000);
-    f->timing.set(Timing::ReaderReadWait, TestTime::ms(1000));
+    f->timing.set(Timing::ReaderReadWait, 1000);
     const bool sensor = write == QLatin1String("sensor");
     NfcSimPort *reader = f->connectNfc();
     QVERIFY(reader);

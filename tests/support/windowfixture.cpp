@@ -73,8 +73,8 @@ WindowFixture::WindowFixture()
     // The action status stays while a test reads it.
     timing.set(Timing::StatusTextClear, 60000);
     // Bounds on an answer, not pauses: generous for a busy machine.
-    timing.set(Timing::LinkReplyWait, TestTime::ms(2000));
-    timing.set(Timing::ReaderReadWait, TestTime::ms(2000));
+    timing.set(Timing::LinkReplyWait, 2000);
+    timing.set(Timing::ReaderReadWait, 2000);
     SettingsPath::setDirectory(settingsDir.path());
     // Set before the simulator exists: it announces its ports there, and the
     // serial dialog lists them from there.
