@@ -7,7 +7,7 @@ namespace {
 const int kServiceIntervalMs = 50;
 // The noise of a lineNoise fault goes out this long before the answer it
 // precedes, so that the host reads it on its own, as a garbled answer.
-const int kNoiseLeadMs = 50;
+const int kNoiseLeadMs = 20;
 
 } // namespace
 

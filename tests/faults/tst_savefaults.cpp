@@ -587,7 +587,7 @@ void TestSaveFaults::halfDoneSaveSaysWhatItWrote_data()
     // The first write failing: nothing before it to tell.
     QTest::newRow("RK44-D4 settings, the first refused") << "RK44-D4"
                                                          << Steps{"click:deviceSetting_btn",
-                                                                  "set:loraReportingInterval_lineedit=35"}
+                                                                  "set:loraReportingInterval_lineedit=15"}
                                                          << "deviceSettingSave_btn" << "refuse-set*1"
                                                          << "Set Reporting Interval failed." << 1 << QStringList();
 }
@@ -609,6 +609,7 @@ void TestSaveFaults::halfDoneSaveSaysWhatItWrote()
     if (QTest::currentTestFailed())
         return;
     f->boxes.seen.clear();
+    TestSupport::child<QLabel>(f->window, "actionStatus")->clear();
     const QMap<QString, QByteArray> before = device->settingsSnapshot();
     const int setsBefore = setCount(device);
     QVERIFY(device->addFault(fault));
@@ -628,20 +629,23 @@ void TestSaveFaults::lateAnswerCostsOnlyItsRead_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<Steps>("open");     // the page opened and read
     QTest::addColumn<Steps>("read");     // the read that meets the late answer, and reads again later
+    QTest::addColumn<QString>("late");   // the GET of that read the device answers late
     QTest::addColumn<QString>("edit");   // "<edit>=<text>", typed once the page was read again
     QTest::addColumn<QString>("save");
     QTest::addColumn<QStringList>("mayChange");   // settings the save may change on the device
 
     QTest::newRow("RK4487 LoRaWAN Advanced") << "RK4487" << Steps{"click:lorawan_btn"}
-                                             << Steps{"tab:tabWidget_2:0", "tab:tabWidget_2:2"}
+                                             << Steps{"tab:tabWidget_2:0", "tab:tabWidget_2:2"} << "get:0x50"
                                              << "txPower_lineedit=12" << "generalJTNSave_btn"
                                              << QStringList{"lora"};
-    QTest::newRow("RK5587 Modbus channels") << "RK5587" << Steps{} << Steps{"click:channel_btn"}
-                                            << "executionInterval_lineedit=700" << "modbusChannelSave_btn"
-                                            << QStringList{"30"};
-    QTest::newRow("RK44-D4 settings") << "RK44-D4" << Steps{} << Steps{"click:deviceSetting_btn"}
-                                      << "loraReportingInterval_lineedit=40" << "deviceSettingSave_btn"
-                                      << QStringList{"28"};
+    // The save writes every channel row back, those the table leaves empty too.
+    QTest::newRow("RK5587 Modbus channels") << "RK5587" << Steps{} << Steps{"click:channel_btn"} << "get:0x30"
+                                            << "executionInterval_lineedit=450" << "modbusChannelSave_btn"
+                                            << QStringList{"30", "2f01", "2f02", "2f03", "2f04", "2f05", "2f06",
+                                                           "2f07", "2f08"};
+    QTest::newRow("RK44-D4 settings") << "RK44-D4" << Steps{} << Steps{"click:deviceSetting_btn"} << "get:0x52"
+                                      << "loraReportingInterval_lineedit=10" << "deviceSettingSave_btn"
+                                      << QStringList{"28", "5201"};   // the threshold rule goes whole
 }
 
 // The device answers one GET of a page's read later than the link waits
@@ -654,6 +658,7 @@ void TestSaveFaults::lateAnswerCostsOnlyItsRead()
     QFETCH(QString, model);
     QFETCH(Steps, open);
     QFETCH(Steps, read);
+    QFETCH(QString, late);
     QFETCH(QString, edit);
     QFETCH(QString, save);
     QFETCH(QStringList, mayChange);
@@ -661,15 +666,19 @@ void TestSaveFaults::lateAnswerCostsOnlyItsRead()
     QVERIFY(connectedTo(model));
     run(open);
     // 1.3 times the link's wait for an answer.
-    const int late = Timing::ms(Timing::LinkReplyWait) * 13 / 10;
-    QVERIFY(device->addFault(QStringLiteral("slow=%1@get*1").arg(late)));
+    const int lateMs = Timing::ms(Timing::LinkReplyWait) * 13 / 10;
+    QVERIFY(device->addFault(QStringLiteral("slow=%1@%2*1").arg(lateMs).arg(late)));
     f->boxes.seen.clear();
+    f->requests.clear();
     run(read);
+    // That read failed; the connection stays.
+    QCOMPARE(f->labelText("serialStatus_label"), QStringLiteral(" Serial port is connected."));
     QVERIFY(device->faults().isEmpty());
     // The late answer reaches the line before the user reads the page again.
     QTRY_COMPARE_WITH_TIMEOUT(device->queuedWrites(), 0, kSettle);
 
     f->boxes.seen.clear();
+    f->requests.clear();
     run(read);
     QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
     const QString name = edit.section(QLatin1Char('='), 0, 0);
@@ -747,8 +756,11 @@ void TestSaveFaults::readerNoiseThenRetryAtOnce()
     if (!write)
         QVERIFY(interval->text() != QStringLiteral("45"));
     const QStringList failure = f->boxes.seen;
+    // The reader's own answer, which came after the noise, has reached the
+    // line; the user tries again at once, without a new connection.
+    QTRY_COMPARE_WITH_TIMEOUT(reader->queuedWrites(), 0, kSettle);
 
-    // At once again: it works.
+    // Again: it works.
     f->boxes.seen.clear();
     if (write)
         f->password.enter(kPassword);
