@@ -47,9 +47,14 @@ void korvenaMain::makeConnectionSet()
         // upgrade ends the program before the page shows the result.
         connect(dvpWorker, &dvpThread::upgradeProgress, this, &korvenaMain::onUpgradeResult),
         connect(dvpWorker, &dvpThread::requestStarted, this,
-                [this](int kind, const QVariant &readIndex) { pageShared.readLedger.started(kind, readIndex); }),
+                [this](int kind, const QVariant &readIndex) {
+                    writesTakenInRequest = 0;
+                    pageShared.readLedger.started(kind, readIndex);
+                }),
+        connect(dvpWorker, &dvpThread::writeTaken, this, [this] { ++writesTakenInRequest; }),
         connect(dvpWorker, &dvpThread::requestDone, this,
                 [this](int kind, bool ok) {
+                    writesTakenInRequest = 0;
                     pageShared.readLedger.done(kind, ok);
                     if (ok && ErrorReports::endsFailureText(kind))
                         clearFailureStatus();

@@ -53,10 +53,7 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
     if (r.requestRefused)
         requestLedger.refuseRunning();
     if (r.box) {
-        QString text = QCoreApplication::translate("korvenaMain", r.box);
-        if (text.contains(QLatin1String("%1")))
-            text = text.arg(desc);
-        showAttention(text, MESSAGE_NOTICE);
+        showAttention(ErrorReports::boxText(r, desc, writesTakenInRequest > 0), MESSAGE_NOTICE);
         // The box may have been answered by the window's close.
         if (closing)
             return;

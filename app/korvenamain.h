@@ -199,6 +199,9 @@ private:
     // request ends, so that the worker's reports of it (a port that went
     // away among them) still reach the window.
     bool detachWhenDone = false;
+    // Writes the device took in the running request (dvpThread::writeTaken):
+    // a failed write's box says that those before it are on the device.
+    int writesTakenInRequest = 0;
     // A window-system close came during a firmware upgrade.
     bool closeAfterUpgrade = false;
     // The receivers of the connection set's reports, whose queued reports a

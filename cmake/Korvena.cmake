@@ -60,6 +60,12 @@ function(korvena_add_test name)
     cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} Qt5::Test)
+    if(KORVENA_SANITIZE)
+        # The offscreen screens given back as the test ends, instead of a
+        # suppression that would hide what listens to them.
+        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/screenrelease.cpp)
+        target_link_libraries(${name} PRIVATE Qt5::GuiPrivate)
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
@@ -68,6 +74,18 @@ function(korvena_add_test name)
         # Every allocation walks its whole stack (see below): a window test
         # runs several times slower than in the ordinary build.
         math(EXPR T_TIMEOUT "${T_TIMEOUT} * 4")
+    endif()
+    # The same factor the tests' own bounds take (tests/support/testtime.h),
+    # as it was when the build was configured (scripts/slow-machine
+    # configures with it), in hundredths: CMake's arithmetic is integral.
+    set(factor "$ENV{KORVENA_TEST_TIME_FACTOR}")
+    if(factor MATCHES "^([0-9]+)([.]([0-9]*))?$")
+        set(whole ${CMAKE_MATCH_1})
+        string(SUBSTRING "${CMAKE_MATCH_3}00" 0 2 hundredths)
+        math(EXPR factor100 "${whole} * 100 + 1${hundredths} - 100")
+        if(factor100 GREATER 100)
+            math(EXPR T_TIMEOUT "(${T_TIMEOUT} * ${factor100} + 99) / 100")
+        endif()
     endif()
     # Qt's own watchdog ends a test function after 5 minutes; it follows the
     # test's limit instead, so that a sanitized run (four times the limit)
@@ -85,7 +103,7 @@ function(korvena_add_test name)
     set(labels ${area})
     set(core TRUE)
     foreach(lib ${T_LIBS})
-        if(NOT lib MATCHES "^(korvena_core|korvena_sim_engine|util|Qt5::(Core|Gui|Network|SerialPort))$")
+        if(NOT lib MATCHES "^(korvena_core|korvena_sim_engine|korvena_test_time|util|Qt5::(Core|Gui|Network|SerialPort))$")
             set(core FALSE)
         endif()
     endforeach()

@@ -2,6 +2,7 @@
 
 #include "worker/records.h"
 
+#include <QCoreApplication>
 #include <QtGlobal>
 
 namespace ErrorReports {
@@ -14,6 +15,13 @@ Reaction box(const char *text)
 {
     Reaction r;
     r.box = text;
+    return r;
+}
+
+Reaction failedWrite(const char *text)
+{
+    Reaction r = box(text);
+    r.failedWrite = true;
     return r;
 }
 
@@ -47,7 +55,7 @@ Reaction reactionFor(int type, int ret)
     Reaction r;
     switch (type) {
     case CMDERR_SET_COMMAND:
-        return box(QT_TRANSLATE_NOOP("korvenaMain", "Set command failed."));
+        return failedWrite(QT_TRANSLATE_NOOP("korvenaMain", "Set command failed."));
     case CMDERR_READ_COMMAND:
         r = box(QT_TRANSLATE_NOOP("korvenaMain", "Read command failed."));
         r.disconnect = true;
@@ -62,16 +70,17 @@ Reaction reactionFor(int type, int ret)
         r.closeUpgradeWindow = true;
         return r;
     case CMDERR_SET_FIELD:
-        return box(QT_TRANSLATE_NOOP("korvenaMain", "Set %1 failed."));
+        return failedWrite(QT_TRANSLATE_NOOP("korvenaMain", "Set %1 failed."));
     case CMDERR_PASSWORD:
         return box(QT_TRANSLATE_NOOP("korvenaMain", "Password Error"));
     case CMDERR_READ_FIELD:
         return box(QT_TRANSLATE_NOOP("korvenaMain", "Read %1 failed."));
     case CMDERR_SET_APPLICATION:
-        return box(QT_TRANSLATE_NOOP("korvenaMain", "Set Application failed."));
+        return failedWrite(QT_TRANSLATE_NOOP("korvenaMain", "Set Application failed."));
     case CMDERR_READ_FAILED:
         return box(QT_TRANSLATE_NOOP("korvenaMain", "Failed to read."));
     case CMDERR_WRITE_ITEM:
+        return failedWrite(QT_TRANSLATE_NOOP("korvenaMain", "%1 failed."));
     case CMDERR_READ_ITEM:
     case CMDERR_FILE:
         return box(QT_TRANSLATE_NOOP("korvenaMain", "%1 failed."));
@@ -121,6 +130,18 @@ Reaction reactionFor(int type, int ret)
     default:
         return r;
     }
+}
+
+QString boxText(const Reaction &reaction, const QString &desc, bool writesBefore)
+{
+    if (!reaction.box)
+        return QString();
+    QString text = QCoreApplication::translate("korvenaMain", reaction.box);
+    if (text.contains(QLatin1String("%1")))
+        text = text.arg(desc);
+    if (reaction.failedWrite && writesBefore)
+        text += QLatin1Char(' ') + QCoreApplication::translate("korvenaMain", kWrittenBeforeText);
+    return text;
 }
 
 } // namespace ErrorReports

@@ -5,6 +5,8 @@
 // order of the members below. Texts are source texts of the translation
 // context "korvenaMain"; "%1" in a box text takes desc.
 
+#include <QString>
+
 namespace ErrorReports {
 
 struct Reaction {
@@ -29,6 +31,9 @@ struct Reaction {
     // The request that runs was stopped before anything reached the device,
     // and the box says why: its page adds no word of its own.
     bool requestRefused = false;
+    // The box names a write that failed. The device may have taken writes of
+    // the same request before it; then the box says so (kWrittenBeforeText).
+    bool failedWrite = false;
 };
 
 // The result codes of the NFC operations.
@@ -51,6 +56,14 @@ Reaction reactionFor(int type, int ret);
 // clock, upgrade, reset), which a user tries again after a failure. Reads
 // do not: a status refresh would take the text before the user saw it.
 bool endsFailureText(int kind);
+// Added to the box of a failed write when the device took writes of the
+// same request before it: a save that stopped half-way left those on it.
+inline constexpr const char *kWrittenBeforeText = "The settings before it were written to the device.";
+
+// The text of a reaction's box, translated, desc in place of "%1", and
+// kWrittenBeforeText after it when a failed write followed writes the device
+// took. Empty when the reaction shows no box.
+QString boxText(const Reaction &reaction, const QString &desc, bool writesBefore);
 
 // The text of the disconnect handling.
 inline constexpr const char *kDisconnectedText = "The device is disconnected from the computer. Please reconnect.";

@@ -51,6 +51,18 @@ Parsed parse(const uint8_t *buf, int len)
     return p;
 }
 
+bool answers(uint8_t requestType, const Parsed &frame)
+{
+    if (frame.code != DVP_PARSE_OK)
+        return false;
+    if (frame.type == uint8_t(requestType | DVP_REPLY_FLAG))
+        return true;
+    // A result reply without payload yields its closing delimiter as the
+    // result: a refusal too.
+    const uint8_t result = frame.payloadLength > 0 ? frame.payload[0] : DVP_FRAME_DELIM;
+    return requestType == DVP_FRAME_GET && frame.type == DVP_REPLY_SET && result != 0;
+}
+
 int missingBytes(const uint8_t *buf, int len)
 {
     if (len <= 0)

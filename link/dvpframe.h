@@ -52,6 +52,9 @@ enum DvpCode {
     DVP_PARSE_BAD_DELIM = 2,
     DVP_PARSE_BAD_LENGTH = 3,
     DVP_PARSE_BAD_TYPE = 4,
+    // A well-formed reply that does not answer the request the link waits
+    // for: dropped, the reply state unchanged.
+    DVP_PARSE_NOT_ANSWER = 5,
     DVP_ERR_TIMEOUT = 6,
 };
 
@@ -77,6 +80,14 @@ struct Parsed {
     int payloadLength = 0;
 };
 Parsed parse(const uint8_t *buf, int len);
+
+// Whether a frame answers a request of the given type. A reply carries no
+// parameter id and no sequence number, so its type is all it says of the
+// request it belongs to: only the request's own reply type answers it. A GET
+// also ends on the result reply a device refuses it with (a SET reply with a
+// result other than 0), which can only fail it. Everything else, a 0xF6
+// frame included, answers nothing.
+bool answers(uint8_t requestType, const Parsed &frame);
 
 // How many more bytes a receiver should wait for before it judges buf:
 // 0 when the length field is satisfied, or when buf can never become a

@@ -117,6 +117,12 @@ Answer parseAnswer(const uint8_t *buf, int len)
     return answer;
 }
 
+bool isAnswer(const uint8_t *buf, int len, uint8_t code)
+{
+    const Answer answer = parseAnswer(buf, len);
+    return answer.valid && answer.code == code;
+}
+
 CommThru parseCommThru(const uint8_t *data, int len)
 {
     CommThru result;

@@ -57,6 +57,11 @@ struct Answer {
 // length is checked against len; nothing outside buf[0..len) is read.
 Answer parseAnswer(const uint8_t *buf, int len);
 
+// Whether the collected bytes hold a valid answer with this answer code:
+// only the answer of its own command completes an exchange, never one of
+// another command's.
+bool isAnswer(const uint8_t *buf, int len, uint8_t code);
+
 // The InCommunicateThru part of an answer (status byte first).
 struct CommThru {
     bool good = false;        // status 0, or status 2

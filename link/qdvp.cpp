@@ -62,6 +62,26 @@ int qdvp::dvp_dispatch_frame(const uint8_t *buf, int len)
     if (frame.code != DVP_PARSE_OK)
         return frame.code;
 
+    // While an exchange waits, only its own reply may fill the reply state:
+    // a login reply is no SET's answer, a GET reply no SET's either.
+    const bool reply = (frame.type & DVP_REPLY_FLAG) != 0;
+    if (reply && awaitedRequest != 0 && !DvpFrame::answers(awaitedRequest, frame)) {
+        switch (frame.type) {
+        case DVP_REPLY_LOGIN:
+        case DVP_REPLY_REBOOT:
+        case DVP_REPLY_IMAGE:
+        case DVP_REPLY_GET:
+        case DVP_REPLY_SET:
+        case DVP_REPLY_KEEPALIVE:
+        case DVP_REPLY_FACTORY_RESET:
+        case DVP_REPLY_RELOAD_LORA:
+        case DVP_REPLY_IGNORED:
+            return DVP_PARSE_NOT_ANSWER;
+        default:
+            return DVP_PARSE_BAD_TYPE;
+        }
+    }
+
     switch (frame.type) {
     case DVP_REPLY_LOGIN:
     case DVP_REPLY_IMAGE:
@@ -122,9 +142,20 @@ void qdvp::dvp_send_pkt(const uint8_t *buf, uint16_t len)
         qDebug() << __LINE__ << "dvp_send_pkt" << "SerialPort CLOSED";
         return;
     }
+    discardInput();
     // A lost request shows only as a time-out of its reply.
     port->write(reinterpret_cast<const char *>(buf), len);
     waitBytesWritten(Timing::ms(Timing::LinkWriteWait));
+}
+
+void qdvp::discardInput()
+{
+    if (!port->isOpen())
+        return;
+    // The driver's queue and what the port object already holds.
+    port->clear(QSerialPort::Input);
+    if (port->bytesAvailable() > 0)
+        port->readAll();
 }
 
 void qdvp::waitBytesWritten(int ms)
@@ -166,13 +197,20 @@ void qdvp::dvp_read_reply()
     // frame's length field is satisfied, all within one reply deadline.
     const QDeadlineTimer until = Timing::deadline(Timing::ms(Timing::LinkReplyWait));
     QByteArray buf;
-    do {
-        if (!waitReadable(until))
-            break;
+    while (waitReadable(until)) {
         buf.append(port->readAll());
-    } while (DvpFrame::missingBytes(reinterpret_cast<const uint8_t *>(buf.constData()), buf.size()) > 0);
-    if (!buf.isEmpty())
-        dvp_dispatch_frame(reinterpret_cast<const uint8_t *>(buf.constData()), buf.size());
+        const auto *bytes = reinterpret_cast<const uint8_t *>(buf.constData());
+        if (DvpFrame::missingBytes(bytes, buf.size()) > 0)
+            continue;
+        const int code = dvp_dispatch_frame(bytes, buf.size());
+        // A frame that answers another request (a late reply, a device's
+        // reply of the wrong kind, a 0xF6 frame) or none at all is not this
+        // request's answer: the wait goes on for it. Bytes that make no
+        // frame end the read, as they always did.
+        if (replyArrived || (code != DVP_PARSE_OK && code != DVP_PARSE_NOT_ANSWER))
+            return;
+        buf.clear();
+    }
 }
 
 int qdvp::dvp_wait_reply()
@@ -204,8 +242,16 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
     // A thread asked to stop starts no new exchange on the line.
     if (waits() && Timing::stopRequested())
         return DVP_ERR_TIMEOUT;
+    awaitedRequest = type;
     dvp_send_pkt(frame, total);
-    return waits() ? dvp_wait_reply() : 0;
+    const bool waited = waits();
+    const int result = waited ? dvp_wait_reply() : 0;
+    awaitedRequest = 0;
+    if (waited && type == DVP_FRAME_SET && result == 0) {
+        ++takenWrites;
+        emit writeTaken();
+    }
+    return result;
 }
 
 int qdvp::dvp_get_param(uint8_t *dst, int capacity, const uint8_t *payload, uint16_t len)

@@ -325,6 +325,9 @@ public:
     const uint8_t *lastReplyData() const { return replyData; }
     // How often the port reported a read or resource error (a hang-up shows as one).
     int portErrorCount() const { return portErrors; }
+    // SET requests the device answered as taken, since the link was made.
+    // Over the NFC reader the SETs only edit the held image: none counts.
+    int writesTaken() const { return takenWrites; }
 
 signals:
     void getImageSize(uint32_t pktsize);
@@ -333,6 +336,8 @@ signals:
     // The port was closed because its device went away: once per disconnection,
     // whether the monitor or a hang-up noticed it first.
     void portLost();
+    // The device answered a SET as taken (see writesTaken()).
+    void writeTaken();
 
 private slots:
     void onSerialStatusChangeFromMonitor(bool isDisappear);
@@ -342,6 +347,11 @@ private:
     // The threshold rule in the RK44-D4's own layout (the connected product).
     bool rk44D4Layout() const;
     void clearReplyState();
+    // Drops whatever waits on the line before a request goes out: a reply
+    // that came after its own request gave up, the rest of a garbled answer,
+    // or noise. Taken as the next answer, it would make every exchange after
+    // it read its predecessor's reply.
+    void discardInput();
     // Request frame types 1 to 7 reaching the dispatcher in loopback mode.
     void dvp_local_request(uint8_t type, const uint8_t *payload, int len);
     // Reader and tag routines.
@@ -398,6 +408,10 @@ private:
     bool replyArrived = false;
     uint8_t replyData[DVP_REQUEST_BUFFER] = {};
     uint16_t replyLength = 0;
+    // The request type whose reply an exchange waits for; 0 between
+    // exchanges, when the dispatcher takes any reply (a test feeding it).
+    uint8_t awaitedRequest = 0;
+    int takenWrites = 0;
     int mode = DVP_MODE_SERIAL;
     bool hexLogOn = false;
     bool captureOnly = false;

@@ -61,6 +61,11 @@ void qdvp::pn532_write(const uint8_t *data, uint16_t len)
     // answer ends the exchange.
     if (Timing::stopRequested())
         return;
+    // The answers are collected by their byte count alone: a byte left over
+    // from a garbled exchange would shift the count of every exchange after
+    // it, each then taking its predecessor's answer. Each exchange starts on
+    // an empty line.
+    discardInput();
     // A lost frame shows up as a missing answer.
     port->write(reinterpret_cast<const char *>(data), len);
     waitBytesWritten(Timing::ms(Timing::ReaderWriteWait));
@@ -175,7 +180,9 @@ int qdvp::pn532_sam_configuration()
     if (pn532_recv_frame(answer, int(sizeof answer), &stored) != 0)
         return 1;
     pn532_parse_response(answer, stored);
-    return samConfigured ? 0 : 1;
+    // A configuration reported by an earlier exchange does not stand in
+    // for this one's answer.
+    return samConfigured && Pn532::isAnswer(answer, stored, Pn532::AnswerSamConfiguration) ? 0 : 1;
 }
 
 int qdvp::pn532_in_list_passive_target()
@@ -208,7 +215,7 @@ int qdvp::pn532_deinit()
         return 1;
     pn532_parse_response(answer, stored);
     nfcPause(Timing::ReaderReleasePause);
-    return samConfigured ? 1 : 0;
+    return !samConfigured && Pn532::isAnswer(answer, stored, Pn532::AnswerInRelease) ? 0 : 1;
 }
 
 int qdvp::ntag_write_sram(const uint8_t *msg, uint16_t len)

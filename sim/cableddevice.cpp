@@ -400,6 +400,13 @@ void CabledDevice::handleFrame(const SimFrame::Frame &frame)
             // a restarting device hears nothing
         } else if (const SimFault *gone = takeFault(SimFault::Vanish, frame.type, id)) {
             vanishForMs = gone->value;
+        } else if (const SimFault *other = takeFault(SimFault::ReplyKind, frame.type, id)) {
+            // The request left undone, and a frame of another kind on the
+            // line where its answer belongs: a result byte of 0 reads as
+            // "taken" to a link that looks at nothing but that byte.
+            const QByteArray payload(1, '\0');
+            logFrame(SimLogEntry::Out, quint8(other->value), id, payload);
+            writes.append(SimFrame::build(quint8(other->value), payload));
         } else if (!takeFault(SimFault::Silent, frame.type, id)) {
             const Outcome out = answer(frame, id);
             if (out.answered) {

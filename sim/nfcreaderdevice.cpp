@@ -19,7 +19,12 @@ const char *const kFaultNames[] = {
     "silentReader",          // the reader never answers
     "noTag",                 // no tag in the field
     "refuseRead",            // the sensor answers reads with a failure status
+    "lineNoise",             // 16 noise bytes on the line ahead of the reader's next answer, once
 };
+
+// The noise of the lineNoise fault: no frame of the reader's, and as many
+// bytes as its shortest answers.
+const char kLineNoise[] = "a55a3c0ff0c35aa5e71881247e42bd99";
 
 const SensorModel &modelFor(const QString &name)
 {
@@ -111,6 +116,14 @@ QStringList NfcReaderDevice::activeFaults() const
             list << n;
     }
     return list;
+}
+
+QByteArray NfcReaderDevice::takeLineNoise()
+{
+    QMutexLocker locker(&m_lock);
+    if (!m_faults.remove(QStringLiteral("lineNoise")))
+        return QByteArray();
+    return QByteArray::fromHex(kLineNoise);
 }
 
 void NfcReaderDevice::clearFaults()

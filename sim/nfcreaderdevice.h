@@ -56,6 +56,9 @@ public:
     bool setFault(const QString &name, bool on = true);
     QStringList activeFaults() const;
     void clearFaults();
+    // The noise of a lineNoise fault, once (the fault is then gone); empty
+    // without the fault. The port sends it on its own ahead of the answer.
+    QByteArray takeLineNoise();
 
     // --- The sensor ------------------------------------------------------
     const SensorModel &model() const { return *m_model; }

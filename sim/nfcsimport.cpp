@@ -5,6 +5,9 @@
 namespace {
 
 const int kServiceIntervalMs = 50;
+// The noise of a lineNoise fault goes out this long before the answer it
+// precedes, so that the host reads it on its own, as a garbled answer.
+const int kNoiseLeadMs = 20;
 
 } // namespace
 
@@ -27,7 +30,16 @@ NfcSimPort::NfcSimPort(const NfcReaderOptions &options, const QString &name, QOb
 
 void NfcSimPort::bytesReceived(const QByteArray &bytes)
 {
-    queueWrite(reader.receiveFromHost(bytes));
+    const QByteArray answer = reader.receiveFromHost(bytes);
+    if (answer.isEmpty())
+        return;
+    const QByteArray noise = reader.takeLineNoise();
+    if (noise.isEmpty()) {
+        queueWrite(answer);
+        return;
+    }
+    queueWrite(noise);
+    queueWrite(answer, kNoiseLeadMs);
 }
 
 QString NfcSimPort::description() const

@@ -24,6 +24,8 @@ const FaultRow kFaults[] = {
     {"slow", SimFault::Slow, 1000, "answer =MS late (1000)"},
     {"garbage", SimFault::Garbage, 0, "put noise on the line before the answer"},
     {"vanish", SimFault::Vanish, 0, "close the line instead of answering, back =MS later (0: never)"},
+    {"reply-kind", SimFault::ReplyKind, 0x81,
+     "leave the request undone and send a frame of type =T (0x81) with one 0 byte instead"},
 };
 
 bool parseNumber(const QString &text, int *value)
@@ -125,6 +127,8 @@ bool SimFault::parse(const QString &input, SimFault *fault, QString *error)
     f.value = row->defaultValue;
     if (!value.isEmpty() && (!parseNumber(value, &f.value) || f.value < 0))
         return fail(QStringLiteral("bad value"));
+    if (f.kind == ReplyKind && f.value > 0xFF)
+        return fail(QStringLiteral("bad frame type"));
 
     if (f.kind == RefuseGet || f.kind == RefuseSet) {
         f.requestType = f.kind == RefuseGet ? SimFrame::Get : SimFrame::Set;

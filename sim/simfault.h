@@ -27,6 +27,7 @@ struct SimFault {
         Slow,          // the answer value ms late
         Garbage,       // noise bytes before the answer, same write
         Vanish,        // the line closes instead of answering; back after value ms (0: stays away)
+        ReplyKind,     // the request not handled; a frame of type value (one 0 byte) in place of its answer
     };
 
     Kind kind = Silent;

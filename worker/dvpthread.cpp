@@ -86,6 +86,7 @@ void dvpThread::threadStart()
     // Both objects live on the worker thread: the progress slot runs directly
     // inside the image stream.
     connect(qdvp, &::qdvp::getImageSize, this, &dvpThread::getImageProgress);
+    connect(qdvp, &::qdvp::writeTaken, this, &dvpThread::writeTaken);
     // A port that went away (its own hang-up or read error, or the port
     // monitor) is told at once, whether a request runs or not: otherwise a
     // window that asks nothing of the device (the maintenance page) would

@@ -188,6 +188,10 @@ signals:
     // The device took a new password (a password SET it accepted); the next
     // login uses it.
     void passwordChanged(QString password);
+    // The device took one write of the running request: a report of a
+    // failed write later in the same request tells the user that what went
+    // before it is on the device now.
+    void writeTaken();
     void sendSmsTxt(QString txt);
     // Emitted as a request starts to run, after those before it have ended:
     // its kind and its map's "readIndex" (a null QVariant when it has none),

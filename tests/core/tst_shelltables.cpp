@@ -31,6 +31,8 @@ private slots:
 
     void errors_data();
     void errors();
+    void boxTexts_data();
+    void boxTexts();
 };
 
 void TestShellTables::formatTime_data()
@@ -243,19 +245,20 @@ void TestShellTables::errors_data()
     QTest::addColumn<int>("ret");
     QTest::addColumn<QString>("box");
     // D disconnect, S stop refresh, H clear highlight, U close upgrade window,
-    // P password again, K keep password, T show time.
+    // P password again, K keep password, T show time, W a failed write (its
+    // box says what the request wrote before it).
     QTest::addColumn<QString>("steps");
 
-    QTest::newRow("0") << 0 << -1 << "Set command failed." << "";
+    QTest::newRow("0") << 0 << -1 << "Set command failed." << "W";
     QTest::newRow("1") << 1 << -1 << "Read command failed." << "D";
     QTest::newRow("2") << 2 << -1 << "Device failed to connected." << "DH";
     QTest::newRow("3") << 3 << -1 << "" << "DU";
-    QTest::newRow("4") << 4 << -1 << "Set %1 failed." << "";
+    QTest::newRow("4") << 4 << -1 << "Set %1 failed." << "W";
     QTest::newRow("5") << 5 << -1 << "Password Error" << "";
     QTest::newRow("6") << 6 << -1 << "Read %1 failed." << "";
-    QTest::newRow("7") << 7 << -1 << "Set Application failed." << "";
+    QTest::newRow("7") << 7 << -1 << "Set Application failed." << "W";
     QTest::newRow("8") << 8 << -1 << "Failed to read." << "";
-    QTest::newRow("9") << 9 << -1 << "%1 failed." << "";
+    QTest::newRow("9") << 9 << -1 << "%1 failed." << "W";
     QTest::newRow("10") << 10 << -1 << "%1 failed." << "";
     QTest::newRow("11") << 11 << -1 << "" << "DS";
     QTest::newRow("12") << 12 << -1 << "%1 failed." << "";
@@ -298,7 +301,39 @@ void TestShellTables::errors()
         got += 'K';
     if (r.showPcTime)
         got += 'T';
+    if (r.failedWrite)
+        got += 'W';
     QCOMPARE(got, steps);
+}
+
+void TestShellTables::boxTexts_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("desc");
+    QTest::addColumn<bool>("writesBefore");   // the device took writes of the request before the report
+    QTest::addColumn<QString>("text");
+
+    const QString written = QStringLiteral(" The settings before it were written to the device.");
+    QTest::newRow("first write refused") << int(CMDERR_SET_FIELD) << "ReTx" << false << "Set ReTx failed.";
+    QTest::newRow("a later write refused") << int(CMDERR_SET_FIELD) << "ReTx" << true << "Set ReTx failed." + written;
+    QTest::newRow("a channel after the settings") << int(CMDERR_WRITE_ITEM) << "Set Channel" << true
+                                                  << "Set Channel failed." + written;
+    QTest::newRow("the SMS settings") << int(CMDERR_SET_APPLICATION) << "" << true
+                                      << "Set Application failed." + written;
+    QTest::newRow("a command after others") << int(CMDERR_SET_COMMAND) << "" << true << "Set command failed." + written;
+    // What failed is no write: nothing to add.
+    QTest::newRow("a read after writes") << int(CMDERR_READ_ITEM) << "Read Channel" << true << "Read Channel failed.";
+    QTest::newRow("a file") << int(CMDERR_FILE) << "File error" << true << "File error failed.";
+    QTest::newRow("no box") << int(CMDERR_DISCONNECTED) << "" << true << "";
+}
+
+void TestShellTables::boxTexts()
+{
+    QFETCH(int, type);
+    QFETCH(QString, desc);
+    QFETCH(bool, writesBefore);
+    QFETCH(QString, text);
+    QCOMPARE(ErrorReports::boxText(ErrorReports::reactionFor(type, -1), desc, writesBefore), text);
 }
 
 QTEST_GUILESS_MAIN(TestShellTables)

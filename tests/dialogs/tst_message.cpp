@@ -1,5 +1,6 @@
 // The message box: its answers and the "Don't display this again" keys.
 
+#include "tests/support/testtime.h"
 #include "dialogs/korvenaresources.h"
 #include "dialogs/message.h"
 #include "worker/settingspath.h"

@@ -1,5 +1,6 @@
 // The compiled pictures, the busy animation and the application style sheet.
 
+#include "tests/support/testtime.h"
 #include "dialogs/korvenaresources.h"
 #include "dialogs/mycombobox.h"
 

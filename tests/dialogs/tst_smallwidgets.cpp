@@ -1,5 +1,6 @@
 // The small widget variants the forms use in place of the standard ones.
 
+#include "tests/support/testtime.h"
 #include "dialogs/mycombobox.h"
 #include "dialogs/mylineedit.h"
 

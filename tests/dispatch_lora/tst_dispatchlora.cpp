@@ -272,6 +272,10 @@ void TestDispatchLora::endings()
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     write(m);
 
+    // The ending is the write's last frame: once it is in the device's log,
+    // every frame before it is too.
+    const int endingFrame = ending == "reload" ? 0x10 : ending == "reboot" ? 0x02 : 0x07;
+    QVERIFY(waitForRequest(d, endingFrame));
     const bool reload = d->requestCount(0x10) > 0;
     const bool reboot = d->requestCount(0x02) > 0;
     const bool reset = d->requestCount(0x07) > 0;
@@ -295,6 +299,7 @@ void TestDispatchLora::rx2FrequencyBytes()
     QCOMPARE(d->loraRegisters().mid(177, 4).toHex(), QByteArray("08e6d333"));
     // Every advanced setting is written, in its order, then the reload.
     QCOMPARE(writtenAddresses(d), (QList<int>{91, 83, 75, 79, 187, 188, 181, 177, 189, 182, 186, 248, 252}));
+    QVERIFY(waitForRequest(d, 0x10));
     QCOMPARE(requestLines(d).last(), QStringLiteral("in 10 --"));
 }
 
@@ -360,6 +365,7 @@ void TestDispatchLora::channelPlanImages()
     QCOMPARE(registerWrites(d), writes);
     // The region is unchanged: no region write, the reload ends it.
     QCOMPARE(d->requestCount(0x05, 0x75), 0);
+    QVERIFY(waitForRequest(d, 0x10));
     QCOMPARE(requestLines(d).last(), QStringLiteral("in 10 --"));
 }
 

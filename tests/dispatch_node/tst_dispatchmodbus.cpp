@@ -208,7 +208,7 @@ void TestDispatchModbus::writeReloadsOnLoraControllers()
     QElapsedTimer clock;
     clock.start();
     emit rig->accessDevice(ACCESS_WRITE_CHANNELS, {QVariantMap{{"channelData", QVariantList{}}}});
-    QTRY_COMPARE_WITH_TIMEOUT(waiting.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(waiting.size(), 1, TestTime::ms(10000));
     // The reload comes after the last channel, and the busy window stays for its wait.
     QVERIFY(clock.elapsed() >= 300);
     QCOMPARE(requestOrder(d).last(), QStringLiteral("type 10"));

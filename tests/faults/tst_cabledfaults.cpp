@@ -17,6 +17,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -26,10 +27,12 @@ using TestSupport::child;
 namespace {
 
 const char kPassword[] = "123456";
-constexpr int kSettle = 30000;
+const int kSettle = TestTime::ms(30000);
 
 // The parameters that say who the controller is.
 enum IdentityParam : quint8 { SerialNumber = 0x72, Firmware = 0x74 };
+// A setting the factory reset gives back its default.
+constexpr quint8 kReportInterval = 0x28;
 
 enum Action {
     StatusRead,    // the status page's entry: one status read
@@ -94,7 +97,8 @@ void TestCabledFaults::init()
     f = new WindowFixture;
     // Only the tests' own reads go out.
     f->timing.set(Timing::StatusRefresh, 600000);
-    // A reply wait that a slow answer of 300 ms fits and one of 3 s does not.
+    // The rows' slow answers are counted in the reply wait ("WAITx0.3":
+    // three tenths of it, which fits; "WAITx3", which does not).
     f->timing.set(Timing::LinkReplyWait, 1000);
     SettingsFile().setImageKey(TestImages::testKey());
     imagePath = imageDir.filePath("5277/RK5X77.bin");
@@ -177,7 +181,8 @@ void TestCabledFaults::faultThroughTheWindow_data()
     // The status read: a reply the link cannot take as the answer ends the
     // connection, without a box; the refresh stops.
     QTest::newRow("status: answers split in two writes") << StatusRead << "split-reply=30@get" << true << "" << false;
-    QTest::newRow("status: answers 300 ms late") << StatusRead << "slow=300@get" << true << "" << false;
+    QTest::newRow("status: answers late within the wait") << StatusRead << "slow=WAITx0.3@get" << true << ""
+                                                             << false;
     QTest::newRow("status: two answers in one write") << StatusRead << "concat-replies@get:0x72*1" << false << ""
                                                      << true;
     QTest::newRow("status: an answer held back until the next") << StatusRead << "hold-reply@get:0x72*1" << false
@@ -186,7 +191,14 @@ void TestCabledFaults::faultThroughTheWindow_data()
                                                          << true;
     QTest::newRow("status: a 0xF6 frame instead of the answer") << StatusRead << "reply-f6@get:0x72*1" << false
                                                                << "" << true;
-    QTest::newRow("status: an answer 3 s late") << StatusRead << "slow=3000@get:0x72*1" << false << "" << true;
+    QTest::newRow("status: an answer three waits late") << StatusRead << "slow=WAITx3@get:0x72*1" << false << ""
+                                                           << true;
+    QTest::newRow("status: an answer 1.3 waits late") << StatusRead << "slow=WAITx1.3@get:0x72*1" << false << ""
+                                                         << true;
+    QTest::newRow("status: a SET reply instead of the answer") << StatusRead << "reply-kind=0x85@get:0x72*1" << false
+                                                              << "" << true;
+    QTest::newRow("status: a login reply instead of the answer") << StatusRead << "reply-kind=0x81@get:0x72*1"
+                                                                << false << "" << true;
     QTest::newRow("status: noise before an answer") << StatusRead << "garbage@get:0x72*1" << false << "" << true;
     QTest::newRow("status: no answer") << StatusRead << "silent@get:0x72" << false << "" << true;
     QTest::newRow("status: a GET refused") << StatusRead << "refuse-get@get:0x72*1" << false << "" << true;
@@ -195,7 +207,8 @@ void TestCabledFaults::faultThroughTheWindow_data()
     // The command read: its box, then the serial page.
     QTest::newRow("commands: answers split in two writes") << CommandsRead << "split-reply=30@get" << true << ""
                                                           << false;
-    QTest::newRow("commands: answers 300 ms late") << CommandsRead << "slow=300@get" << true << "" << false;
+    QTest::newRow("commands: answers late within the wait") << CommandsRead << "slow=WAITx0.3@get" << true << ""
+                                                               << false;
     QTest::newRow("commands: two answers in one write") << CommandsRead << "concat-replies@get*1" << false
                                                        << readCommandFailed << true;
     QTest::newRow("commands: an answer held back until the next") << CommandsRead << "hold-reply@get*1" << false
@@ -204,8 +217,10 @@ void TestCabledFaults::faultThroughTheWindow_data()
                                                            << readCommandFailed << true;
     QTest::newRow("commands: a 0xF6 frame instead of the answer") << CommandsRead << "reply-f6@get*1" << false
                                                                  << readCommandFailed << true;
-    QTest::newRow("commands: an answer 3 s late") << CommandsRead << "slow=3000@get*1" << false
-                                                  << readCommandFailed << true;
+    QTest::newRow("commands: an answer three waits late") << CommandsRead << "slow=WAITx3@get*1" << false
+                                                          << readCommandFailed << true;
+    QTest::newRow("commands: a SET reply instead of the answer") << CommandsRead << "reply-kind=0x85@get*1"
+                                                                << false << readCommandFailed << true;
     QTest::newRow("commands: noise before an answer") << CommandsRead << "garbage@get*1" << false
                                                      << readCommandFailed << true;
     QTest::newRow("commands: no answer") << CommandsRead << "silent@get" << false << readCommandFailed << true;
@@ -237,6 +252,11 @@ void TestCabledFaults::faultThroughTheWindow_data()
                                       << false;
     QTest::newRow("reset: the port pulled") << FactoryReset << "vanish@reset*1" << false
                                             << "Attention: Fail to reset!" << true;
+    // A frame of another kind in place of the reset's answer, the device not reset.
+    QTest::newRow("reset: a login reply instead of its answer") << FactoryReset << "reply-kind=0x81@reset*1"
+                                                                << false << "Attention: Fail to reset!" << false;
+    QTest::newRow("reset: a GET reply instead of its answer") << FactoryReset << "reply-kind=0x84@reset*1"
+                                                              << false << "Attention: Fail to reset!" << false;
 }
 
 void TestCabledFaults::faultThroughTheWindow()
@@ -247,6 +267,15 @@ void TestCabledFaults::faultThroughTheWindow()
     QFETCH(QString, box);
     QFETCH(bool, disconnected);
 
+    // Slow answers are counted in the link's wait for them.
+    const QRegularExpression waits(QStringLiteral("WAITx([0-9.]+)"));
+    const QRegularExpressionMatch m = waits.match(fault);
+    if (m.hasMatch())
+        fault.replace(m.captured(0), QString::number(qRound(Timing::ms(Timing::LinkReplyWait) * m.captured(1).toDouble())));
+    // A setting other than the factory's, which a reset would undo.
+    if (action == FactoryReset)
+        device->setParam(kReportInterval, QByteArray::fromHex("09030000"));
+    const QMap<QString, QByteArray> settingsBefore = device->settingsSnapshot();
     QVERIFY2(device->addFault(fault), qPrintable(fault));
     const QString serialShownBefore = f->labelText("serialNumberValue_label");
     // The connection's "Success" goes, so that only this action's shows.
@@ -278,6 +307,8 @@ void TestCabledFaults::faultThroughTheWindow()
         QVERIFY(f->labelText("actionStatus") != QLatin1String("Success"));
         if (action == StatusRead)
             QCOMPARE(f->labelText("serialNumberValue_label"), serialShownBefore);
+        // Not reset, nor anything else written.
+        QCOMPARE(device->settingsSnapshot(), settingsBefore);
     }
 
     // Cleared, the same action works. A late answer has come by then.

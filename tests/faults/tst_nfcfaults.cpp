@@ -25,7 +25,7 @@ using TestSupport::child;
 namespace {
 
 const char kPassword[] = "123456";
-constexpr int kSettle = 30000;
+const int kSettle = TestTime::ms(30000);
 
 enum Action {
     StatusRead,  // the status page's Read

@@ -9,12 +9,19 @@
 // Also the saves of a page whose read failed or still runs, and the NFC
 // sensor's Write and the LoRaWAN Apply over the reader when the sensor
 // refuses the password, leaves a write unanswered or loses the tag.
+//
+// And the answers that belong to no request: a frame of another kind where a
+// SET's answer belongs, an answer that comes after its read gave up (the
+// save after it writes what the user typed), a save that stops after some of
+// its writes were taken (the box says so), and noise on the NFC reader's
+// line (the Write or Read tried again at once works).
 
 #include "tests/support/devicelog.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
 #include "dialogs/waitingwnd.h"
+#include "sim/sensorimage.h"
 #include "link/timingpolicy.h"
 #include "worker/dvpthread.h"
 #include "pages/commands/core/commandfiles.h"
@@ -32,7 +39,8 @@
 namespace {
 
 const char kPassword[] = "123456";
-constexpr int kSettle = 30000;
+const int kSettle = TestTime::ms(30000);
+const QString kWrittenBefore = QStringLiteral(" The settings before it were written to the device.");
 const QString kUnread = QStringLiteral("Attention: The settings shown were not read from the device: the read failed "
                                        "or has not ended. Nothing was saved. Open the page again to read them.");
 
@@ -83,6 +91,13 @@ private slots:
 
     void nfcWriteStaysUntilWritten_data();
     void nfcWriteStaysUntilWritten();
+
+    void halfDoneSaveSaysWhatItWrote_data();
+    void halfDoneSaveSaysWhatItWrote();
+    void lateAnswerCostsOnlyItsRead_data();
+    void lateAnswerCostsOnlyItsRead();
+    void readerNoiseThenRetryAtOnce_data();
+    void readerNoiseThenRetryAtOnce();
 
 private:
     // The window connected to a device of the model, kept over the rows of
@@ -265,6 +280,10 @@ void TestSaveFaults::failedSetIsNeverAGoodSave_data()
         {"refused", "refuse-set%1*1"},
         {"unanswered", "silent@set%1"},
         {"cable pulled", "vanish@set%1*1"},
+        // The device does not take the SET and a frame of another kind
+        // comes where its answer belongs.
+        {"a login reply instead", "reply-kind=0x81@set%1*1"},
+        {"a GET reply instead", "reply-kind=0x84@set%1*1"},
     };
     for (const Save &s : saves) {
         for (const auto &fault : faults) {
@@ -277,8 +296,10 @@ void TestSaveFaults::failedSetIsNeverAGoodSave_data()
                 faultText = faultText.arg(QStringLiteral(":") + at.mid(1));
             else
                 faultText = faultText.arg(QString());
+            // Writes the device took before the failed one are said.
+            const QString box = QString::fromLatin1(s.box) + (s.changedBefore.isEmpty() ? QString() : kWrittenBefore);
             QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(s.name), QLatin1String(fault.name))))
-                << s.model << s.open << s.save << faultText << QString::fromLatin1(s.box) << s.changedBefore;
+                << s.model << s.open << s.save << faultText << box << s.changedBefore;
         }
     }
 }
@@ -528,6 +549,230 @@ void TestSaveFaults::nfcWriteStaysUntilWritten()
         QCOMPARE(reader->device()->image().reportInterval(), quint16(20 * 60));
     else
         QCOMPARE(reader->device()->image().loraRegister(92), quint8(42));
+    dropWindow();
+}
+
+void TestSaveFaults::halfDoneSaveSaysWhatItWrote_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<Steps>("open");
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("sets");              // the SETs sent, the failed one last
+    QTest::addColumn<QStringList>("written");   // settings the SETs before it changed
+
+    // ReTx is the 6th of the 13 register writes: TX power, the join delay,
+    // both receive delays and the join trials are on the device then.
+    QTest::newRow("LoRaWAN Advanced, ReTx refused") << "RK4442"
+                                                    << Steps{"click:lorawan_btn", "tab:tabWidget_2:2",
+                                                             "set:txPower_lineedit=10"}
+                                                    << "generalJTNSave_btn" << "refuse-set+5*1"
+                                                    << "Set ReTx failed." + kWrittenBefore << 6
+                                                    << QStringList{"lora"};
+    QTest::newRow("LoRaWAN Advanced, ReTx unanswered") << "RK4442"
+                                                       << Steps{"click:lorawan_btn", "tab:tabWidget_2:2",
+                                                                "set:txPower_lineedit=11"}
+                                                       << "generalJTNSave_btn" << "silent@set+5*1"
+                                                       << "Set ReTx failed." + kWrittenBefore << 6
+                                                       << QStringList{"lora"};
+    // The calibration is the 3rd of the RK44-D4's 4 SETs, after the
+    // reporting interval and the auto report.
+    QTest::newRow("RK44-D4 settings, calibration refused") << "RK44-D4"
+                                                           << Steps{"click:deviceSetting_btn",
+                                                                    "set:loraReportingInterval_lineedit=25"}
+                                                           << "deviceSettingSave_btn" << "refuse-set+2*1"
+                                                           << "Set Calibration failed." + kWrittenBefore << 3
+                                                           << QStringList{"28"};
+    // The first write failing: nothing before it to tell.
+    QTest::newRow("RK44-D4 settings, the first refused") << "RK44-D4"
+                                                         << Steps{"click:deviceSetting_btn",
+                                                                  "set:loraReportingInterval_lineedit=15"}
+                                                         << "deviceSettingSave_btn" << "refuse-set*1"
+                                                         << "Set Reporting Interval failed." << 1 << QStringList();
+}
+
+// A save that stops after the device took some of its writes leaves those
+// on the device: the box names the failed setting and says so.
+void TestSaveFaults::halfDoneSaveSaysWhatItWrote()
+{
+    QFETCH(QString, model);
+    QFETCH(Steps, open);
+    QFETCH(QString, save);
+    QFETCH(QString, fault);
+    QFETCH(QString, box);
+    QFETCH(int, sets);
+    QFETCH(QStringList, written);
+
+    QVERIFY(connectedTo(model));
+    run(open);
+    if (QTest::currentTestFailed())
+        return;
+    f->boxes.seen.clear();
+    TestSupport::child<QLabel>(f->window, "actionStatus")->clear();
+    const QMap<QString, QByteArray> before = device->settingsSnapshot();
+    const int setsBefore = setCount(device);
+    QVERIFY(device->addFault(fault));
+    QTest::mouseClick(TestSupport::child<QPushButton>(f->window, qPrintable(save)), Qt::LeftButton);
+    QVERIFY(f->waitIdle(kSettle));
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: " + box});
+    QVERIFY(f->labelText("actionStatus") != "Success");
+    device->clearFaults();
+    QCOMPARE(setCount(device) - setsBefore, sets);
+    QStringList changed = changedKeys(before, device->settingsSnapshot());
+    changed.sort();
+    QCOMPARE(changed, written);
+}
+
+void TestSaveFaults::lateAnswerCostsOnlyItsRead_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<Steps>("open");     // the page opened and read
+    QTest::addColumn<Steps>("read");     // the read that meets the late answer, and reads again later
+    QTest::addColumn<QString>("late");   // the GET of that read the device answers late
+    QTest::addColumn<QString>("edit");   // "<edit>=<text>", typed once the page was read again
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QStringList>("mayChange");   // settings the save may change on the device
+
+    QTest::newRow("RK4487 LoRaWAN Advanced") << "RK4487" << Steps{"click:lorawan_btn"}
+                                             << Steps{"tab:tabWidget_2:0", "tab:tabWidget_2:2"} << "get:0x50"
+                                             << "txPower_lineedit=12" << "generalJTNSave_btn"
+                                             << QStringList{"lora"};
+    // The save writes every channel row back, those the table leaves empty too.
+    QTest::newRow("RK5587 Modbus channels") << "RK5587" << Steps{} << Steps{"click:channel_btn"} << "get:0x30"
+                                            << "executionInterval_lineedit=450" << "modbusChannelSave_btn"
+                                            << QStringList{"30", "2f01", "2f02", "2f03", "2f04", "2f05", "2f06",
+                                                           "2f07", "2f08"};
+    QTest::newRow("RK44-D4 settings") << "RK44-D4" << Steps{} << Steps{"click:deviceSetting_btn"} << "get:0x52"
+                                      << "loraReportingInterval_lineedit=10" << "deviceSettingSave_btn"
+                                      << QStringList{"28", "5201"};   // the threshold rule goes whole
+}
+
+// The device answers one GET of a page's read later than the link waits
+// (a slow device, a busy USB bridge): that read fails, and nothing after it
+// takes the late answer for its own. Read again, the page saves what the
+// user typed, the device holds it, and the next status read keeps the
+// connection.
+void TestSaveFaults::lateAnswerCostsOnlyItsRead()
+{
+    QFETCH(QString, model);
+    QFETCH(Steps, open);
+    QFETCH(Steps, read);
+    QFETCH(QString, late);
+    QFETCH(QString, edit);
+    QFETCH(QString, save);
+    QFETCH(QStringList, mayChange);
+
+    QVERIFY(connectedTo(model));
+    run(open);
+    // 1.3 times the link's wait for an answer.
+    const int lateMs = Timing::ms(Timing::LinkReplyWait) * 13 / 10;
+    QVERIFY(device->addFault(QStringLiteral("slow=%1@%2*1").arg(lateMs).arg(late)));
+    f->boxes.seen.clear();
+    f->requests.clear();
+    run(read);
+    // That read failed; the connection stays.
+    QCOMPARE(f->labelText("serialStatus_label"), QStringLiteral(" Serial port is connected."));
+    QVERIFY(device->faults().isEmpty());
+    // The late answer reaches the line before the user reads the page again.
+    QTRY_COMPARE_WITH_TIMEOUT(device->queuedWrites(), 0, kSettle);
+
+    f->boxes.seen.clear();
+    f->requests.clear();
+    run(read);
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+    const QString name = edit.section(QLatin1Char('='), 0, 0);
+    const QString typed = edit.section(QLatin1Char('='), 1);
+    auto *field = qobject_cast<QLineEdit *>(widget(name));
+    QVERIFY(field);
+    QVERIFY2(field->text() != typed, "the row types a value the device does not hold yet");
+    field->setText(typed);
+    const QMap<QString, QByteArray> before = device->settingsSnapshot();
+    QTest::mouseClick(TestSupport::child<QPushButton>(f->window, qPrintable(save)), Qt::LeftButton);
+    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+    const QStringList changed = changedKeys(before, device->settingsSnapshot());
+    QVERIFY2(!changed.isEmpty(), "the save changed nothing");
+    for (const QString &key : changed)
+        QVERIFY2(mayChange.contains(key), qPrintable("changed: " + changed.join(", ")));
+
+    // Read back through the page, the value typed.
+    field->setText(QStringLiteral("-"));
+    run(read);
+    QCOMPARE(field->text(), typed);
+    // The status read keeps the connection.
+    run({"click:status_btn"});
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+    QCOMPARE(f->labelText("serialStatus_label"), QStringLiteral(" Serial port is connected."));
+}
+
+void TestSaveFaults::readerNoiseThenRetryAtOnce_data()
+{
+    QTest::addColumn<QString>("action");   // "write": the sensor settings' Write; "read": the page's Read
+    QTest::newRow("Write, noise on the reader's line, Write again") << "write";
+    QTest::newRow("Read, noise on the reader's line, Read again") << "read";
+}
+
+// 16 bytes of noise on the reader's line during an exchange garble the
+// reader's answer; the action fails. Tried again at once, it works: the next
+// exchange starts on an empty line.
+void TestSaveFaults::readerNoiseThenRetryAtOnce()
+{
+    QFETCH(QString, action);
+    dropWindow();
+    f.reset(new WindowFixture);
+    f->timing.set(Timing::StatusRefresh, 600000);
+    NfcSimPort *reader = f->connectNfc();
+    QVERIFY(reader);
+    NfcReaderDevice *sensor = reader->device();
+    run({"click:deviceSetting_btn"});
+    auto *interval = qobject_cast<QLineEdit *>(widget("loraReportingInterval_lineedit"));
+    QVERIFY(interval);
+    const bool write = action == QLatin1String("write");
+    const char *button = write ? "nfcWriteDevSetting_btn" : "nfcReadDevSetting_btn";
+    if (write) {
+        interval->setText(QStringLiteral("20"));
+        QTest::mouseClick(TestSupport::child<QPushButton>(f->window, "deviceSettingSave_btn"), Qt::LeftButton);
+        QVERIFY(f->waitIdle());
+        QVERIFY(!TestSupport::child<QPushButton>(f->window, button)->isHidden());
+    } else {
+        // The sensor holds another interval than the page shows.
+        sensor->editImage([](SensorImage &image) { image.setBlockU16(SensorImage::BlockReportInterval, 45 * 60); });
+    }
+    const QByteArray paramsBefore = sensor->image().paramBlock();
+    f->boxes.seen.clear();
+
+    QVERIFY(sensor->setFault(QStringLiteral("lineNoise")));
+    if (write)
+        f->password.enter(kPassword);
+    QTest::mouseClick(TestSupport::child<QPushButton>(f->window, button), Qt::LeftButton);
+    QVERIFY(f->waitIdle(kSettle));
+    // The noise went out, and the action failed.
+    QVERIFY(!sensor->activeFaults().contains(QStringLiteral("lineNoise")));
+    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty()
+                                 || f->labelText("serialStatus_label") != QStringLiteral(" NFC is connected."),
+                             kSettle);
+    QCOMPARE(sensor->image().paramBlock(), paramsBefore);
+    if (!write)
+        QVERIFY(interval->text() != QStringLiteral("45"));
+    const QStringList failure = f->boxes.seen;
+    // The reader's own answer, which came after the noise, has reached the
+    // line; the user tries again at once, without a new connection.
+    QTRY_COMPARE_WITH_TIMEOUT(reader->queuedWrites(), 0, kSettle);
+
+    // Again: it works.
+    f->boxes.seen.clear();
+    if (write)
+        f->password.enter(kPassword);
+    QTest::mouseClick(TestSupport::child<QPushButton>(f->window, button), Qt::LeftButton);
+    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable("first: " + failure.join('|') + " again: " + f->boxes.seen.join('|')));
+    if (write) {
+        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::child<QPushButton>(f->window, button)->isHidden(), kSettle);
+        QCOMPARE(sensor->image().reportInterval(), quint16(20 * 60));
+    } else {
+        QCOMPARE(interval->text(), QStringLiteral("45"));
+    }
     dropWindow();
 }
 

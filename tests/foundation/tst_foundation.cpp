@@ -3,6 +3,7 @@
 
 #include "link/portdirectory.h"
 #include "link/timingpolicy.h"
+#include "tests/support/testtime.h"
 #include "worker/records.h"
 #include "worker/settingspath.h"
 
@@ -107,7 +108,7 @@ void TestFoundation::recordsCrossThreads()
     QCOMPARE(receiver.lastDevice.str67, d.str67);
 
     thread.quit();
-    QVERIFY(thread.wait(5000));
+    QVERIFY(thread.wait(TestTime::ms(5000)));
 }
 
 void TestFoundation::timingDefaults_data()

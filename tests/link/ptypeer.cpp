@@ -62,6 +62,12 @@ void PtyPeer::clearFrames()
     received.clear();
 }
 
+void PtyPeer::send(const QByteArray &bytes)
+{
+    if (master >= 0 && ::write(master, bytes.constData(), size_t(bytes.size())) != bytes.size())
+        qWarning("the peer could not write its bytes");
+}
+
 void PtyPeer::hangUp()
 {
     stopping = true;

@@ -32,6 +32,9 @@ public:
     int frameCount() const;
     void clearFrames();
 
+    // Bytes on the line now, unasked: a reply that comes late, noise.
+    void send(const QByteArray &bytes);
+
     // Closes the master side: the port on the far side hangs up.
     void hangUp();
 

@@ -5,6 +5,7 @@
 #include "link/qdvp.h"
 #include "link/timingpolicy.h"
 #include "ptypeer.h"
+#include "tests/support/testtime.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -89,6 +90,11 @@ private slots:
     void hexLogSwitching();
     void keepAliveEndsCaptureOnly();
 
+    // Each reply answers its own request
+    void replyOfAnotherKind_data();
+    void replyOfAnotherKind();
+    void lateReplyCostsOnlyItsRequest();
+
     // Replies over the port
     void silentDevice();
     void splitReply_data();
@@ -97,7 +103,6 @@ private slots:
     void ignoredReplyTimesOut();
     void setResult_data();
     void setResult();
-    void setReplyCompletesGet();
     void login_data();
     void login();
     void rebootAndReloadReadNothing();
@@ -127,6 +132,15 @@ private slots:
 
 private:
     void answer(const FakeDevice &device) { peer->setScript(device); }
+    // A device that will not answer: the reply wait is run out, so it is a
+    // short one of its own rather than a bound.
+    static void runOutShortly() { Timing::set(Timing::LinkReplyWait, 300); }
+    // A bound on the answer of a device that answers: the wait ends with
+    // the answer, however long the bound.
+    static void boundAnswers() { Timing::set(Timing::LinkReplyWait, TestTime::ms(2000)); }
+    // Nothing reached the port before a keep-alive sent now, which is the
+    // only frame the peer then has.
+    void verifyNothingSentBefore();
     void setProduct(const QByteArray &raw);
 
     PtyPeer *peer = nullptr;
@@ -137,13 +151,12 @@ void TestLink::initTestCase()
 {
     Timing::reset();
     Timing::setScale(0.01);
-    // The reply deadline stays long enough for a loaded machine.
-    Timing::set(Timing::LinkReplyWait, 300);
     Timing::set(Timing::LinkReplyPoll, 1);
 }
 
 void TestLink::init()
 {
+    boundAnswers();
     peer = new PtyPeer;
     QVERIFY(peer->isOpen());
     link = new qdvp;
@@ -168,6 +181,12 @@ void TestLink::setProduct(const QByteArray &raw)
     QCOMPARE(link->dvp_get_product_name(&name), 0);
     QCOMPARE(link->productNameText(), QString::fromLatin1(raw));
     answer(FakeDevice());
+}
+
+void TestLink::verifyNothingSentBefore()
+{
+    QCOMPARE(link->dvp_send_keepalive(), 0);
+    QCOMPARE(peer->frames(), QList<QByteArray>{hx("7e 06 05 00 7e")});
 }
 
 // ---- Frames and the dispatcher ----
@@ -247,8 +266,7 @@ void TestLink::requestFrameFromPortIsDropped()
     const QByteArray request = hx("7e 06 05 00 7e");
     QCOMPARE(link->dvp_dispatch_frame(reinterpret_cast<const uint8_t *>(request.constData()), request.size()), 0);
     QVERIFY(!link->replyHasArrived());
-    QTest::qWait(50);
-    QCOMPARE(peer->frameCount(), 0);
+    verifyNothingSentBefore();
 
     // In loopback mode the same frame reaches the local responder, which answers it.
     link->dvp_set_mode(DVP_MODE_LOOPBACK);
@@ -268,8 +286,8 @@ void TestLink::loopbackAnswersLocallyAndReloadStaysUnanswered()
     QCOMPARE(int(link->lastReplyType()), 0);
 
     // Nothing of this reached the port.
-    QTest::qWait(50);
-    QCOMPARE(peer->frameCount(), 0);
+    link->dvp_set_mode(DVP_MODE_SERIAL);
+    verifyNothingSentBefore();
 }
 
 void TestLink::captureOnlyRecordsWithoutSending()
@@ -284,8 +302,7 @@ void TestLink::captureOnlyRecordsWithoutSending()
     QVERIFY(clock.elapsed() < 100);
     QCOMPARE(link->dvp_take_hex_log(), QStringLiteral("\n7e0507001a017e\n7e0406001a7e"));
     link->dvp_set_no_send(false);
-    QTest::qWait(50);
-    QCOMPARE(peer->frameCount(), 0);
+    verifyNothingSentBefore();
 }
 
 void TestLink::hexLogSwitching()
@@ -311,11 +328,107 @@ void TestLink::keepAliveEndsCaptureOnly()
     QCOMPARE(peer->lastFrame(), hx("7e 06 05 00 7e"));
 }
 
+// ---- Each reply answers its own request ----
+
+void TestLink::replyOfAnotherKind_data()
+{
+    QTest::addColumn<LinkOp>("op");
+    QTest::addColumn<QList<QByteArray>>("replies");   // written in turn for the request
+    QTest::addColumn<int>("result");                  // a GET's: the value read, -1 when it failed
+
+    const LinkOp set = [](qdvp &l) { return l.dvp_set_application_mode(2); };
+    const LinkOp get = [](qdvp &l) {
+        uint32_t v = 77;
+        const int r = l.dvp_get_report_interval(&v);
+        return r == 0 ? int(v) : (v == 77 ? -1 : -2);   // a failed GET leaves its output alone
+    };
+    const QByteArray login0 = hx("7e 81 06 00 00 7e");
+    const QByteArray get0 = hx("7e 84 06 00 00 7e");
+    const QByteArray interval = PtyPeer::frame(DVP_REPLY_GET, hx("10 27 00 00"));   // 10000
+    const QByteArray refused = hx("7e 85 06 00 01 7e");
+    const int timeout = int(DVP_ERR_TIMEOUT);
+
+    QTest::newRow("SET answered by a login reply") << set << QList<QByteArray>{login0} << 1;
+    QTest::newRow("SET answered by a GET reply") << set << QList<QByteArray>{get0} << 1;
+    QTest::newRow("SET answered by a keep-alive reply") << set << QList<QByteArray>{hx("7e 86 05 00 7e")} << 1;
+    QTest::newRow("SET: a login reply, then its own") << set << QList<QByteArray>{login0, ok85()} << 0;
+    QTest::newRow("SET: a 0xF6 frame, then its own") << set << QList<QByteArray>{hx("7e f6 06 00 00 7e"), ok85()}
+                                                     << 0;
+    QTest::newRow("SET: a GET reply, then its refusal") << set << QList<QByteArray>{get0, refused} << 1;
+    QTest::newRow("GET answered by a SET reply") << get << QList<QByteArray>{ok85()} << -1;
+    QTest::newRow("GET answered by a login reply") << get << QList<QByteArray>{login0} << -1;
+    // The device refuses a GET with a result reply: that fails it at once.
+    QTest::newRow("GET refused with a SET reply") << get << QList<QByteArray>{refused} << -1;
+    QTest::newRow("GET: a SET reply, then its own") << get << QList<QByteArray>{ok85(), interval} << 10000;
+    QTest::newRow("login answered by a SET reply")
+        << LinkOp([](qdvp &l) { return l.dvp_login(reinterpret_cast<const uint8_t *>("123456"), 6); })
+        << QList<QByteArray>{ok85()} << timeout;
+    QTest::newRow("keep-alive answered by a SET reply")
+        << LinkOp([](qdvp &l) { return l.dvp_send_keepalive(); }) << QList<QByteArray>{ok85()} << 1;
+    QTest::newRow("factory reset answered by a login reply")
+        << LinkOp([](qdvp &l) { return l.dvp_send_factory_reset(); }) << QList<QByteArray>{login0} << 1;
+    QTest::newRow("factory reset answered by its own")
+        << LinkOp([](qdvp &l) { return l.dvp_send_factory_reset(); }) << QList<QByteArray>{hx("7e 87 05 00 7e")}
+        << 0;
+    QTest::newRow("image begin answered by a SET reply")
+        << LinkOp([](qdvp &l) { return l.dvp_send_image_begin(); }) << QList<QByteArray>{ok85()} << timeout;
+    QTest::newRow("image begin answered by its own")
+        << LinkOp([](qdvp &l) { return l.dvp_send_image_begin(); }) << QList<QByteArray>{hx("7e 83 06 00 00 7e")}
+        << 0;
+}
+
+void TestLink::replyOfAnotherKind()
+{
+    QFETCH(LinkOp, op);
+    QFETCH(QList<QByteArray>, replies);
+    QFETCH(int, result);
+    peer->setScript([replies](const QByteArray &) { return replies; });
+    // A request whose own answer never comes runs its wait out.
+    const bool answered = QByteArray(QTest::currentDataTag()).contains("its own");
+    if (!answered)
+        runOutShortly();
+    const int writesBefore = link->writesTaken();
+    QCOMPARE(op(*link), result);
+    QCOMPARE(peer->frameCount(), 1);
+    // Only a SET the device answered as taken counts as written.
+    const bool setTaken = QByteArray(QTest::currentDataTag()).startsWith("SET") && result == 0;
+    QCOMPARE(link->writesTaken() - writesBefore, setTaken ? 1 : 0);
+}
+
+void TestLink::lateReplyCostsOnlyItsRequest()
+{
+    // A GET the device answers only once the link has given up on it.
+    peer->setScript({});
+    runOutShortly();
+    uint32_t interval = 77;
+    QCOMPARE(link->dvp_get_report_interval(&interval), 1);
+    peer->send(PtyPeer::frame(DVP_REPLY_GET, hx("10 27 00 00")));   // 10000, late
+
+    // The next GET takes its own answer, not the one left on the line.
+    boundAnswers();
+    FakeDevice d;
+    d.getReplies.insert(hx("28"), hx("3c 00 00 00"));   // 60
+    answer(d);
+    QCOMPARE(link->dvp_get_report_interval(&interval), 0);
+    QCOMPARE(interval, 60u);
+
+    // A SET taken late is not the answer of the next SET, which the device refuses.
+    peer->setScript({});
+    runOutShortly();
+    QCOMPARE(link->dvp_set_application_mode(2), 1);
+    peer->send(ok85());
+    boundAnswers();
+    peer->setScript([](const QByteArray &) { return QList<QByteArray>{hx("7e 85 06 00 01 7e")}; });
+    QCOMPARE(link->dvp_set_application_mode(3), 1);
+    QCOMPARE(peer->frameCount(), 4);
+}
+
 // ---- Replies over the port ----
 
 void TestLink::silentDevice()
 {
     peer->setScript({});
+    runOutShortly();
     QElapsedTimer clock;
     clock.start();
     uint8_t v = 0x33;
@@ -323,8 +436,8 @@ void TestLink::silentDevice()
     QCOMPARE(int(v), 0x33);  // a failed GET leaves the output alone
     QCOMPARE(link->dvp_login(reinterpret_cast<const uint8_t *>("123456"), 6), int(DVP_ERR_TIMEOUT));
     QCOMPARE(link->dvp_send_keepalive(), 1);
-    // The scaled deadline, not the device's nine seconds.
-    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    // The test's deadline, not the device's nine seconds each.
+    QVERIFY2(clock.elapsed() < TestTime::ms(5000), qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(peer->frameCount(), 3);
 }
 
@@ -361,6 +474,7 @@ void TestLink::strayTrailingByte()
     // A frame and one stray byte read together are not one frame: the
     // request fails as if no reply had come.
     peer->setScript([](const QByteArray &) { return QList<QByteArray>{hx("7e 84 06 00 05 7e 00")}; });
+    runOutShortly();
     uint8_t v = 0;
     QCOMPARE(link->dvp_get_network_type(&v), 1);
     QVERIFY(!link->replyHasArrived());
@@ -369,6 +483,7 @@ void TestLink::strayTrailingByte()
 void TestLink::ignoredReplyTimesOut()
 {
     peer->setScript([](const QByteArray &) { return QList<QByteArray>{hx("7e f6 06 00 00 7e")}; });
+    runOutShortly();
     QCOMPARE(link->dvp_set_network_type(1), 1);
     QVERIFY(!link->replyHasArrived());
 }
@@ -380,7 +495,6 @@ void TestLink::setResult_data()
     QTest::newRow("accepted") << hx("7e 85 06 00 00 7e") << 0;
     QTest::newRow("refused") << hx("7e 85 06 00 01 7e") << 1;
     QTest::newRow("no result byte") << hx("7e 85 05 00 7e") << 1;
-    QTest::newRow("keep-alive reply completes it") << hx("7e 86 05 00 7e") << 0;
 }
 
 void TestLink::setResult()
@@ -390,16 +504,6 @@ void TestLink::setResult()
     peer->setScript([reply](const QByteArray &) { return QList<QByteArray>{reply}; });
     QCOMPARE(link->dvp_set_application_mode(2), result);
     QCOMPARE(peer->lastFrame(), hx("7e 05 07 00 15 02 7e"));
-}
-
-void TestLink::setReplyCompletesGet()
-{
-    // The reply type is not compared with the request: a SET reply [0]
-    // completes a GET, with nothing copied.
-    peer->setScript([](const QByteArray &) { return QList<QByteArray>{ok85()}; });
-    uint32_t interval = 77;
-    QCOMPARE(link->dvp_get_report_interval(&interval), 0);
-    QCOMPARE(interval, 0u);
 }
 
 void TestLink::login_data()
@@ -417,8 +521,10 @@ void TestLink::login()
     QFETCH(QByteArray, password);
     QFETCH(bool, silent);
     QFETCH(int, result);
-    if (silent)
+    if (silent) {
         peer->setScript({});
+        runOutShortly();
+    }
     QCOMPARE(link->dvp_login(reinterpret_cast<const uint8_t *>(password.constData()), uint16_t(password.size())),
              result);
     // The password bytes are the whole payload, without length or terminator.
@@ -458,8 +564,10 @@ void TestLink::powerOffDoesNotWait()
     QTRY_COMPARE(peer->lastFrame(), hx("7e 05 07 00 59 00 7e"));
 
     // Switching on is an ordinary SET that waits for its answer.
+    runOutShortly();
     QCOMPARE(link->dvp_set_power(1), 1);
     QCOMPARE(peer->lastFrame(), hx("7e 05 07 00 59 01 7e"));
+    boundAnswers();
     answer(FakeDevice());
     QCOMPARE(link->dvp_set_power(1), 0);
 }
@@ -697,8 +805,7 @@ void TestLink::overlongTextsAreRefused()
 {
     QFETCH(LinkOp, op);
     QCOMPARE(op(*link), 1);
-    QTest::qWait(30);
-    QCOMPARE(peer->frameCount(), 0);
+    verifyNothingSentBefore();
 }
 
 void TestLink::certificateBlocks_data()
@@ -749,6 +856,7 @@ void TestLink::certificateReadStopsAtZero()
 
     // A silent device: the CA read reports the failing GET, nothing copied.
     peer->setScript({});
+    runOutShortly();
     QCOMPARE(link->dvp_get_ca_cert(&out, 256), 1);
     QVERIFY(out.isEmpty());
 }
@@ -784,6 +892,7 @@ void TestLink::productNameFailureEmptiesRawName()
 {
     setProduct("4442");
     peer->setScript({});
+    runOutShortly();
     QByteArray name("kept");
     QCOMPARE(link->dvp_get_product_name(&name), 1);
     QCOMPARE(name, QByteArray("kept"));
@@ -810,10 +919,12 @@ void TestLink::partNumber()
     QFETCH(QByteArray, text);
     FakeDevice d;
     d.getReplies.insert(hx("75"), reply);
-    if (silent)
+    if (silent) {
         peer->setScript({});
-    else
+        runOutShortly();
+    } else {
         answer(d);
+    }
     QByteArray out("previous");
     QCOMPARE(link->dvp_get_part_number(&out), result);
     QCOMPARE(out, text);
@@ -831,6 +942,7 @@ void TestLink::softwareVersion()
 
     // After a failure the version is made from what the output held.
     peer->setScript({});
+    runOutShortly();
     raw = "1107";
     QCOMPARE(link->dvp_get_product_swver(&raw), 1);
     QCOMPARE(link->softwareVersionText(), QStringLiteral("11.07"));

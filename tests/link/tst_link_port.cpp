@@ -5,6 +5,7 @@
 #include "link/qdvp.h"
 #include "link/timingpolicy.h"
 #include "simulator.h"
+#include "tests/support/testtime.h"
 #include "worker/settingspath.h"
 
 #include <QElapsedTimer>
@@ -104,7 +105,9 @@ void TestLinkPort::initTestCase()
     SettingsPath::setDirectory(settingsDir.path());
     Timing::reset();
     Timing::setScale(0.01);
-    Timing::set(Timing::LinkReplyWait, 300);
+    // A bound on the simulator's answers, which ends with the answer; a
+    // keep-alive left unanswered on purpose waits it out twice.
+    Timing::set(Timing::LinkReplyWait, TestTime::ms(1000));
     Timing::set(Timing::LinkReplyPoll, 1);
     Timing::set(Timing::UpgradeFrameGap, 1);
     sim = new Simulator(this);
@@ -243,8 +246,10 @@ void TestLinkPort::framesOfASmallImage()
     // An empty image sends nothing.
     device->clearLog();
     QCOMPARE(link->dvp_send_upgrade_image(reinterpret_cast<const uchar *>(image.constData()), 0), 0);
-    QTest::qWait(20);
-    QVERIFY(device->log().isEmpty());
+    // Nothing before a keep-alive that the device answers.
+    QCOMPARE(link->dvp_send_keepalive(), 0);
+    QCOMPARE(device->requestCount(DVP_FRAME_KEEPALIVE), 1);
+    QCOMPARE(device->requestCount(DVP_FRAME_IMAGE), 0);
 }
 
 void TestLinkPort::beginCloseReopenInfoSequence()
@@ -426,7 +431,7 @@ void TestLinkPort::interruptionStopsBetweenFrames()
         r = link.dvp_send_upgrade_image(reinterpret_cast<const uchar *>(image.constData()), uint32_t(image.size()));
     });
     thread->start();
-    QVERIFY(thread->wait(10000));
+    QVERIFY(thread->wait(TestTime::ms(10000)));
     delete thread;
     QCOMPARE(r, result);
     // Whole frames only: the one on the line when the stop came was finished.

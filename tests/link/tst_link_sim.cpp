@@ -5,6 +5,7 @@
 #include "link/qdvp.h"
 #include "link/timingpolicy.h"
 #include "simulator.h"
+#include "tests/support/testtime.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -60,6 +61,7 @@ class TestLinkSim : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase() { Timing::reset(); }
+    void init();
     void cleanup();
 
     void login_data();
@@ -92,9 +94,14 @@ void TestLinkSim::initTestCase()
 {
     Timing::reset();
     Timing::setScale(0.01);
-    Timing::set(Timing::LinkReplyWait, 300);
     Timing::set(Timing::LinkReplyPoll, 1);
     sim = new Simulator(this);
+}
+
+void TestLinkSim::init()
+{
+    // A bound on the simulator's answers: the wait ends with the answer.
+    Timing::set(Timing::LinkReplyWait, TestTime::ms(2000));
 }
 
 void TestLinkSim::cleanup()
@@ -144,6 +151,8 @@ void TestLinkSim::login()
         QVERIFY(device->addFault(fault));
     link = new qdvp;
     QVERIFY(link->initSerialPort(settingsFor(device->path())));
+    if (result == int(DVP_ERR_TIMEOUT))
+        Timing::set(Timing::LinkReplyWait, 300);   // run out, not a bound
     QCOMPARE(link->dvp_login(reinterpret_cast<const uint8_t *>(password.constData()), uint16_t(password.size())),
              result);
     QCOMPARE(device->requestCount(DVP_FRAME_LOGIN), 1);
@@ -849,6 +858,11 @@ void TestLinkSim::replyFaults_data()
     QTest::newRow("0xF6 reply") << QString("reply-f6@get:0x28") << 1 << false;
     QTest::newRow("two replies in one read") << QString("concat-replies@get:0x28") << 1 << false;
     QTest::newRow("refused") << QString("refuse-get@0x28") << 1 << true;
+    // Frames of another kind where the answer belongs: none is its answer.
+    QTest::newRow("a login reply instead") << QString("reply-kind=0x81@get:0x28") << 1 << false;
+    QTest::newRow("a SET reply taken instead") << QString("reply-kind=0x85@get:0x28") << 1 << false;
+    // The answer after the link gave up: that read fails, the next takes its own.
+    QTest::newRow("answered late") << QString("slow=900@get:0x28*1") << 1 << false;
 }
 
 void TestLinkSim::replyFaults()
@@ -860,6 +874,9 @@ void TestLinkSim::replyFaults()
     device->setParam(0x28, hx("10270000"));
     if (!fault.isEmpty())
         QVERIFY(device->addFault(fault));
+    // A read whose answer never comes runs its wait out: a short one.
+    if (!arrived)
+        Timing::set(Timing::LinkReplyWait, 300);
     uint32_t interval = 77;
     QElapsedTimer clock;
     clock.start();
@@ -867,7 +884,17 @@ void TestLinkSim::replyFaults()
     QCOMPARE(link->replyHasArrived(), arrived);
     QCOMPARE(interval, result == 0 ? 10000u : 77u);
     // A failure takes the scaled deadline, never the device's nine seconds.
-    QVERIFY(clock.elapsed() < 3000);
+    QVERIFY(clock.elapsed() < TestTime::ms(3000));
+
+    if (fault.startsWith(QLatin1String("slow"))) {
+        // The late answer is on the line before the next read goes out,
+        // which takes its own answer all the same.
+        QTRY_COMPARE(device->queuedWrites(), 0);
+        device->setParam(0x28, hx("3c000000"));
+        Timing::set(Timing::LinkReplyWait, TestTime::ms(2000));
+        QCOMPARE(link->dvp_get_report_interval(&interval), 0);
+        QCOMPARE(interval, 60u);
+    }
 }
 
 void TestLinkSim::certificateOf300Bytes()
@@ -933,7 +960,9 @@ void TestLinkSim::overlongCommandTextNeverReachesTheDevice()
     QVERIFY(connectTo("RK5277"));
     QCOMPARE(link->dvp_set_command_message_text(1, QByteArray(254, 'm')), 1);
     QCOMPARE(link->dvp_set_command_trigger_text(1, QByteArray(400, 't')), 1);
-    QTest::qWait(30);
+    // Nothing went before a request that the device answers.
+    uint8_t version = 0;
+    QCOMPARE(link->dvp_get_protocol_version(&version), 0);
     QCOMPARE(device->requestCount(DVP_FRAME_SET), 0);
     QCOMPARE(link->dvp_set_command_message_text(1, QByteArray(253, 'm')), 0);
     QCOMPARE(device->param(0x0a, hx("01")), QByteArray(253, 'm'));

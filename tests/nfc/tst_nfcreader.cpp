@@ -9,6 +9,7 @@
 #include "link/nfcmessage.h"
 #include "link/qdvp.h"
 #include "link/timingpolicy.h"
+#include "tests/support/testtime.h"
 #include "worker/settingspath.h"
 
 #include "simulator.h"
@@ -84,6 +85,7 @@ private:
         Simulator sim;
         NfcReaderDevice *device = nullptr;
         ReaderLine *line = nullptr;  // only when the test reshapes the reader's output
+        SimPort *port = nullptr;
         qdvp link;
         explicit Bench(const NfcReaderOptions &options = {}, bool reshaping = false)
         {
@@ -101,6 +103,7 @@ private:
                 device = nfc->device();
                 simPort = nfc;
             }
+            port = simPort;
             QSerialPort *port = link.serialPort();
             port->setPortName(simPort->path());
             port->setBaudRate(115200);
@@ -136,6 +139,9 @@ private slots:
     void answerCollection();
     void corruptAnswer_data();
     void corruptAnswer();
+    void answerOfAnotherCommand_data();
+    void answerOfAnotherCommand();
+    void noiseThenRetry();
     void stickyFlagsCleared();
 
     void readImage();
@@ -176,7 +182,7 @@ void TestNfcReader::init()
     Timing::setScale(0.01);
     // A bound on the reader's answer, not a pause: generous, so a busy
     // machine does not turn a late answer into a missing one.
-    Timing::set(Timing::ReaderReadWait, 300);
+    Timing::set(Timing::ReaderReadWait, TestTime::ms(300));
     QFile::remove(SettingsPath::filePath());
 }
 
@@ -339,6 +345,52 @@ void TestNfcReader::corruptAnswer()
     });
     QCOMPARE(bench.link.pn532_sam_configuration(), result);
     QVERIFY(!bench.link.isSamConfigured());
+}
+
+void TestNfcReader::answerOfAnotherCommand_data()
+{
+    QTest::addColumn<int>("command");   // answered with a detection that lists no tag
+    QTest::addColumn<bool>("configuredBefore");
+    QTest::newRow("SAMConfiguration, the reader configured before") << 0x14 << true;
+    QTest::newRow("InRelease, the reader not configured") << 0x52 << false;
+}
+
+// An answer of another command completes no exchange: a configuration or a
+// release an earlier exchange reported does not stand in for it.
+void TestNfcReader::answerOfAnotherCommand()
+{
+    QFETCH(int, command);
+    QFETCH(bool, configuredBefore);
+    Bench bench({}, true);
+    QVERIFY(bench.ready());
+    Timing::set(Timing::ReaderReadWait, 100);
+    if (configuredBefore)
+        QCOMPARE(bench.link.pn532_sam_configuration(), 0);
+    QCOMPARE(bench.link.isSamConfigured(), configuredBefore);
+    bench.line->reshape([command](quint8 c, const QByteArray &out) {
+        return c == command ? ackAndAnswer(QByteArray::fromHex("4B00")) : out;
+    });
+    if (command == 0x14)
+        QCOMPARE(bench.link.pn532_sam_configuration(), 1);
+    else
+        QCOMPARE(bench.link.pn532_deinit(), 1);
+}
+
+// Noise on the line garbles one answer: the reader's real answer comes
+// after it and waits on the line. The next exchange starts without it.
+void TestNfcReader::noiseThenRetry()
+{
+    Bench bench;
+    QVERIFY(bench.ready());
+    QVERIFY(bench.reader().setFault(QStringLiteral("lineNoise")));
+    QCOMPARE(bench.link.pn532_sam_configuration(), 1);
+    QVERIFY(!bench.reader().activeFaults().contains(QStringLiteral("lineNoise")));
+    // The answer that came after the noise is on the line by now.
+    QTRY_COMPARE(bench.port->queuedWrites(), 0);
+    QVERIFY(bench.select());
+    std::vector<uint8_t> image(NFC_IMAGE_SIZE, 0);
+    QCOMPARE(bench.link.nfc_read_image(image.data()), 0);
+    QCOMPARE(slice(image, NFC_PARAM_OFFSET, 16), bench.reader().image().bytes().mid(NFC_PARAM_OFFSET, 16));
 }
 
 void TestNfcReader::stickyFlagsCleared()

@@ -2,6 +2,7 @@
 // form draws exactly as when it is styled along the way, a page is styled
 // before its stack shows it, and what is shown is never left unstyled.
 
+#include "tests/support/testtime.h"
 #include "app/heldpolish.h"
 #include "dialogs/korvenaresources.h"
 #include "mainform.h"

@@ -570,7 +570,7 @@ void TestShellClose::busyWindowStaysWhileReading()
     QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
     QVERIFY(busy->isVisible());
 
-    QVERIFY(f->waitIdle(30000));
+    QVERIFY(f->waitIdle(TestTime::ms(30000)));
     QVERIFY(busy->isHidden());
     QCOMPARE(tabs->currentIndex(), tabBefore);
     QVERIFY(!f->requests.kinds().contains(ACCESS_READ_STATUS));
@@ -579,7 +579,7 @@ void TestShellClose::busyWindowStaysWhileReading()
     // The same press once the read has ended reaches the tab.
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, tabAt);
     QCOMPARE(tabs->currentIndex(), 1);
-    QVERIFY(f->waitIdle(30000));
+    QVERIFY(f->waitIdle(TestTime::ms(30000)));
 }
 
 QTEST_MAIN(TestShellClose)

@@ -34,7 +34,7 @@ using namespace TestSupport;
 namespace {
 
 // Generous ceilings for a busy machine; nothing waits them out when it works.
-constexpr int kSettle = 15000;
+const int kSettle = TestTime::ms(15000);
 
 const char kRedStatus[] = "color: rgb(255, 0, 0);font-size:16px;font-family:'Arial'";
 
@@ -128,7 +128,7 @@ void TestShellConnect::cabledConnect()
     QCOMPARE(f->child<QLabel>("serialStatus_label")->styleSheet(),
              QString("color: rgb(0, 0, 0);font-size:16px;font-family:'Arial';"));
     // The status record ended the connection step and took the busy window away.
-    QTRY_VERIFY_WITH_TIMEOUT(!KorvenaMainProbe::deviceConnected(window), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!KorvenaMainProbe::deviceConnected(window), TestTime::ms(15000));
     QVERIFY(KorvenaMainProbe::waitingWnd(window)->isHidden());
     QCOMPARE(KorvenaMainProbe::devicePassword(window), QString("123456"));
 
@@ -350,7 +350,7 @@ void TestShellConnect::errorKinds()
     // As the worker reports it: the signal reaches the window's slot.
     emit KorvenaMainProbe::dvpWorker(window)->commandError(ret, type, QStringLiteral("APN"));
 
-    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen, box.isEmpty() ? QStringList() : QStringList{"Attention: " + box}, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen, box.isEmpty() ? QStringList() : QStringList{"Attention: " + box}, TestTime::ms(2000));
     QVERIFY(KorvenaMainProbe::waitingWnd(window)->isHidden());
     QCOMPARE(labelText(window, "actionStatus"), status);
     if (!status.isEmpty())
@@ -454,7 +454,7 @@ void TestShellConnect::vanishedPortIsNoticed()
     port->vanish();
     // At once from the port's own error; the bound is for a busy machine.
     QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"),
-                              QString("The device is disconnected from the computer. Please reconnect."), 5000);
+                              QString("The device is disconnected from the computer. Please reconnect."), TestTime::ms(5000));
     QCOMPARE(child<QStackedWidget>(window, "stackedWidget")->currentIndex(), 0);
     QVERIFY(!child<QWidget>(window, "reconnect_frame")->isHidden());
     QVERIFY(visibleMenuFrames(window).isEmpty());

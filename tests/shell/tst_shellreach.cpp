@@ -483,7 +483,7 @@ void TestShellReach::fileDialogsListTheirFiles()
     if (!field.isEmpty())
         dialog.choose = listed.first();
     child<QPushButton>(window, button.toLatin1())->click();
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.answered, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.answered, TestTime::ms(20000));
     FileChooser::setCurrent(&f->files);
     QVERIFY(!dialog.timedOut);
 

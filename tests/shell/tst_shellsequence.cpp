@@ -170,7 +170,7 @@ bool TestShellSequence::connect(const QString &entry, Connected &device)
         f->open();
         if (!TestSupport::saveInDialog(f->window, device.reader->name(), CONN_NFC, QString()))
             return false;
-        return QTest::qWaitFor([&] { return f->labelText("serialStatus_label") == " NFC is connected."; }, 15000)
+        return QTest::qWaitFor([&] { return f->labelText("serialStatus_label") == " NFC is connected."; }, TestTime::ms(15000))
             && f->waitIdle();
     }
     if (entry.startsWith(QLatin1String("nfc:"))) {
@@ -433,10 +433,10 @@ void TestShellSequence::pageTimersEndWithConnection()
         f->timing.set(Timing::LinkReplyWait, 300);
         QVERIFY(gateway->addFault(QStringLiteral("vanish@get:0x72*1")));
         QTest::mouseClick(f->child<QAbstractButton>("status_btn"), Qt::LeftButton);
-        QVERIFY(f->waitIdle(30000));
+        QVERIFY(f->waitIdle(TestTime::ms(30000)));
         QTRY_COMPARE_WITH_TIMEOUT(f->labelText("serialStatus_label"),
                                   QStringLiteral("The device is disconnected from the computer. Please reconnect."),
-                                  30000);
+                                  TestTime::ms(30000));
     } else {
         next = f->connectCabled(then);
         QVERIFY(next);

@@ -299,7 +299,7 @@ void TestShellWindow::twoRunsKeepTheChosenPort()
                  int(CONN_SERIAL));
         QVERIFY(saveInDialog(window, "RK4442", CONN_SERIAL, QString::fromLatin1(rk->password())));
         // The saved name opens this run's device.
-        QTRY_VERIFY_WITH_TIMEOUT(rk->requestCount(0x01) >= 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(rk->requestCount(0x01) >= 1, TestTime::ms(10000));
         QVERIFY(f->waitIdle());
     }
 }
@@ -476,7 +476,7 @@ void TestShellWindow::laterTextKeepsItsTime()
     window->showActionStatus("Fail");
     // The second text has its whole time again, on the one timer.
     QVERIFY(clearing->remainingTime() > 450);
-    QVERIFY(cleared.wait(2000));
+    QVERIFY(cleared.wait(TestTime::ms(2000)));
     QCOMPARE(cleared.size(), 1);
     QCOMPARE(label->text(), QString());
 }

@@ -858,7 +858,7 @@ void TestSimCabled::frameSurvivesAStalledSimulator()
     // At 9600 baud the frame takes about a second to come in.
     QTRY_VERIFY(d->partialFrameBytes() > 0);
     d->runOnIoThread([] { QThread::msleep(60); });
-    QTRY_COMPARE_WITH_TIMEOUT(d->imageDataFrames(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(d->imageDataFrames(), 1, TestTime::ms(5000));
     QCOMPARE(d->receivedImage(), data);
     QCOMPARE(d->skippedBytes(), 0);
 }
@@ -1001,6 +1001,9 @@ void TestSimCabled::faults_data()
     QTest::newRow("reply-f6") << "reply-f6" << getVersion << hex("7ef605007e") << 1;
     QTest::newRow("garbage") << "garbage" << getVersion << hex("13a55aff0081c3") + version << 1;
     QTest::newRow("slow") << "slow=150" << getVersion << version << 1;
+    QTest::newRow("reply-kind, a login reply") << "reply-kind=0x81@get" << getVersion << hex("7e810600007e") << 1;
+    QTest::newRow("reply-kind, a GET reply to a SET") << "reply-kind=0x84@set:0x28" << PtyLine::set(0x28, le32(5))
+                                                      << hex("7e840600007e") << 1;
 }
 
 void TestSimCabled::faults()
@@ -1033,6 +1036,9 @@ void TestSimCabled::faults()
         QCOMPARE(got.size(), chunks);
     // The device logged the request either way.
     QCOMPARE(d->requestCount(quint8(request.at(1))), 1);
+    // A request answered with a frame of another kind was not done.
+    if (fault.startsWith(QLatin1String("reply-kind")) && quint8(request.at(1)) == 0x05)
+        QVERIFY(d->param(0x28) != le32(5));
 }
 
 void TestSimCabled::faultCountRunsOut()
@@ -1423,7 +1429,7 @@ void TestSimCabled::commandLine()
     for (const QString &word : SimModels::keys())
         QVERIFY2(text.contains(word), qPrintable(word));
     for (const char *fault : {"refuse-login", "refuse-get", "silent", "split-reply", "concat-replies", "stray-byte",
-                              "reply-f6", "slow", "garbage", "vanish", "hold-reply"})
+                              "reply-f6", "slow", "garbage", "vanish", "hold-reply", "reply-kind"})
         QVERIFY2(text.contains(QLatin1String(fault)), fault);
 
     QTemporaryDir ports;

@@ -1,5 +1,9 @@
 #include "devicelog.h"
 
+#include "testtime.h"
+
+#include <QTest>
+
 QStringList typeIds(const CabledDevice *device)
 {
     QStringList out;
@@ -83,6 +87,15 @@ bool armAfter(CabledDevice *device, int type, int id, int count, const QString &
         },
         Qt::DirectConnection);
     return true;
+}
+
+bool waitForRequest(const CabledDevice *device, int type, int id, int count)
+{
+    if (QTest::qWaitFor([&] { return device->requestCount(quint8(type), id) >= count; }, TestTime::ms(5000)))
+        return true;
+    qWarning("the device received %d requests of type %02x (id %d), not %d", device->requestCount(quint8(type), id),
+             type, id, count);
+    return false;
 }
 
 QList<int> ints(const QSignalSpy &spy)

@@ -36,6 +36,13 @@ void plantLoraRegisters(CabledDevice *device, int address, const QByteArray &byt
 // and id (at once for a count of 0). False when the fault does not parse.
 bool armAfter(CabledDevice *device, int type, int id, int count, const QString &fault);
 
+// Waits until the device has received count requests of the type (and id;
+// -1 any). A frame the program sends without waiting for an answer (the
+// LoRaWAN reload, a reboot) reaches the device's log a moment after the
+// request that sent it has ended; its log is read once the frame is in.
+// False, with a warning, when the test's bound passed first.
+bool waitForRequest(const CabledDevice *device, int type, int id = -1, int count = 1);
+
 // First arguments of a spy's calls as ints, and the first two as pairs.
 QList<int> ints(const QSignalSpy &spy);
 QList<QPair<int, int>> errorPairs(const QSignalSpy &spy);

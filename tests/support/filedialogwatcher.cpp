@@ -1,5 +1,7 @@
 #include "filedialogwatcher.h"
 
+#include "testtime.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -43,7 +45,7 @@ void FileDialogWatcher::look()
         sinceSeen.start();
         return;
     }
-    if (!loaded && sinceSeen.elapsed() > 15000) {
+    if (!loaded && sinceSeen.elapsed() > TestTime::ms(15000)) {
         timedOut = answered = true;
         poll.stop();
         dialog->reject();

@@ -9,6 +9,8 @@
 // readFrame(), exchange()); a PN532 reader's line speaks ACK plus answer
 // frames (readReaderAnswer(), readerExchange()).
 
+#include "testtime.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -34,10 +36,10 @@ public:
     QByteArray readFor(int ms);
 
     // ---- Cabled devices ----
-    // One frame by its length field, or empty after ms.
-    QByteArray readFrame(int ms = 2000);
+    // One frame by its length field, or empty after ms (a bound: see testtime.h).
+    QByteArray readFrame(int ms = TestTime::ms(2000));
     // Write a request and read one frame back.
-    QByteArray exchange(const QByteArray &request, int ms = 2000);
+    QByteArray exchange(const QByteArray &request, int ms = TestTime::ms(2000));
 
     static QByteArray frame(quint8 type, const QByteArray &payload = {});
     static QByteArray get(quint8 id, const QByteArray &args = {});
@@ -47,9 +49,9 @@ public:
 
     // ---- PN532 reader ----
     // Reads until an ACK and one complete answer frame have arrived (or only
-    // as much as came within ms), and returns all of it.
-    QByteArray readReaderAnswer(int ms = 1000);
-    QByteArray readerExchange(const QByteArray &frame, int ms = 1000);
+    // as much as came within ms, a bound as readFrame's), and returns all of it.
+    QByteArray readReaderAnswer(int ms = TestTime::ms(1000));
+    QByteArray readerExchange(const QByteArray &frame, int ms = TestTime::ms(1000));
 
 private:
     // Reads what is there within left ms into pending; false on a dead line.

@@ -137,7 +137,7 @@ bool WindowFixture::connectCabled(CabledDevice *device, const QString &password)
     if (!TestSupport::saveInDialog(window, device->name(), CONN_SERIAL, password))
         return false;
     const QString want = QString::fromLatin1(kCabledConnected);
-    if (!QTest::qWaitFor([&] { return labelText("serialStatus_label") == want; }, 15000)) {
+    if (!QTest::qWaitFor([&] { return labelText("serialStatus_label") == want; }, TestTime::ms(15000))) {
         qWarning("not connected: %s", qPrintable(labelText("serialStatus_label")));
         return false;
     }
@@ -168,7 +168,7 @@ NfcSimPort *WindowFixture::connectNfc(const NfcReaderOptions &options)
     if (!TestSupport::saveInDialog(window, reader->name(), CONN_NFC, QString()))
         return nullptr;
     const QString want = QString::fromLatin1(kNfcConnected);
-    if (!QTest::qWaitFor([&] { return labelText("serialStatus_label") == want; }, 15000)) {
+    if (!QTest::qWaitFor([&] { return labelText("serialStatus_label") == want; }, TestTime::ms(15000))) {
         qWarning("not connected: %s", qPrintable(labelText("serialStatus_label")));
         return nullptr;
     }

@@ -93,8 +93,9 @@ public:
 
     // Waits until the worker has run everything sent to it, its reports were
     // handled by the window, and the window sent nothing new meanwhile. A
-    // window without a running worker is idle. False after timeoutMs.
-    bool waitIdle(int timeoutMs = 15000);
+    // window without a running worker is idle. False after timeoutMs (a
+    // bound: see testtime.h).
+    bool waitIdle(int timeoutMs = TestTime::ms(15000));
     // Sends ACCESS_NONE through the window and waits until the worker is idle.
     bool sendMarker();
 

@@ -64,6 +64,7 @@ void WorkerRig::startWorker()
     connect(worker, &dvpThread::sensorChanged, this, &WorkerRig::sensorChanged);
     connect(worker, &dvpThread::sendSmsTxt, this, &WorkerRig::sendSmsTxt);
     connect(worker, &dvpThread::requestDone, this, &WorkerRig::requestDone);
+    connect(worker, &dvpThread::writeTaken, this, &WorkerRig::writeTaken);
     thread.start();
 }
 

@@ -104,6 +104,7 @@ signals:
     void sensorChanged();
     void sendSmsTxt(QString txt);
     void requestDone(int kind, bool ok);
+    void writeTaken();
 
 private:
     void startWorker();

@@ -2,6 +2,7 @@
 // time, and every one ends at once when its thread is asked to stop.
 
 #include "link/timingpolicy.h"
+#include "tests/support/testtime.h"
 #include "worker/dvpthread.h"
 
 #include <QElapsedTimer>
@@ -87,7 +88,7 @@ void TestWaits::fullScaleWaitsNeverEndEarly()
         threads.back()->start();
     }
     for (auto &t : threads)
-        QVERIFY(t->wait(60000));
+        QVERIFY(t->wait(TestTime::ms(60000)));
     for (auto &run : runs) {
         const QString what = QStringLiteral("%1: %2 ns for %3 ms").arg(run->label).arg(run->elapsedNs.load()).arg(run->ms);
         QVERIFY2(run->completed, qPrintable(what));
@@ -117,7 +118,7 @@ void TestWaits::stopRequestEndsWait()
     thread->start();
     started.acquire();
     thread->requestInterruption();
-    QVERIFY(thread->wait(10000));
+    QVERIFY(thread->wait(TestTime::ms(10000)));
     // Ended by the stop request, not by its time.
     QCOMPARE(result.load(), 0);
 }

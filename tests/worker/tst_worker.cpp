@@ -503,7 +503,7 @@ void TestWorker::requestDuringWaitRunsAfterIt()
     emit rig->accessDevice(ACCESS_REBOOT, {});
     // Arrives while the reboot waits in its local event loop.
     QTimer::singleShot(50, rig, [this] { emit rig->accessDevice(ACCESS_READ_STATUS, {}); });
-    QTRY_COMPARE_WITH_TIMEOUT(status.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(status.size(), 1, TestTime::ms(10000));
     const QStringList got = typeIds(d);
     // login, reboot, keep-alive: the reboot ran to its end before the status
     // read's login and first read.
@@ -524,7 +524,7 @@ void TestWorker::guiThreadRunsWhileDeviceIsSilent()
     emit rig->accessDevice(ACCESS_READ_STATUS, {});
     // The emit returned at once; the worker now waits for the silent device.
     QCOMPARE(errors.size(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, TestTime::ms(20000));
     QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_LINK_LOST));
     // The time-out took a while, and this thread kept serving its timer.
     QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));

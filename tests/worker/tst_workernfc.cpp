@@ -298,7 +298,7 @@ void TestWorkerNfc::upgradeWritesImage()
     QVariantMap map;
     map.insert(QStringLiteral("imageName"), path);
     emit rig->accessDevice(ACCESS_UPGRADE, withPassword(QStringLiteral("123456"), map));
-    QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(0).toInt() < 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(0).toInt() < 0, TestTime::ms(30000));
     rig->settle();
     const QList<int> codes = ints(progress);
     QCOMPARE(codes.first(), 1);
@@ -331,7 +331,7 @@ void TestWorkerNfc::upgradeWithWrongPassword()
     QVariantMap map;
     map.insert(QStringLiteral("imageName"), path);
     emit rig->accessDevice(ACCESS_UPGRADE, withPassword(QStringLiteral("999999"), map));
-    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, TestTime::ms(30000));
     rig->settle();
     QCOMPARE(errorPairs(errors), (QList<QPair<int, int>>{{3, CMDERR_NFC_WRITE}}));
     QVERIFY(!ints(progress).contains(UPGRADE_DONE));
@@ -368,7 +368,7 @@ void TestWorkerNfc::upgradeFailureIsReported()
     emit rig->accessDevice(ACCESS_UPGRADE, withPassword(QStringLiteral("123456"), map));
     QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(0).toInt() < 0
                                  && progress.last().at(0).toInt() != UPGRADE_NFC_STARTED,
-                             30000);
+                             TestTime::ms(30000));
     rig->settle();
     const QList<int> codes = ints(progress);
     QCOMPARE(codes.last(), result);

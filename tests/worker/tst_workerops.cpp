@@ -130,7 +130,7 @@ void TestWorkerOps::cabledUpgradeSendsDecipheredImage()
     QSignalSpy progress(rig, &WorkerRig::upgradeProgress);
     QSignalSpy errors(rig, &WorkerRig::commandError);
     emit rig->accessDevice(ACCESS_UPGRADE, upgradeList(path));
-    QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(0).toInt() < 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(0).toInt() < 0, TestTime::ms(30000));
     const QList<int> codes = ints(progress);
     QCOMPARE(codes.mid(0, 3), (QList<int>{1, 2, 3}));
     QCOMPARE(codes.mid(codes.size() - 2), (QList<int>{99, UPGRADE_DONE}));
@@ -189,7 +189,7 @@ void TestWorkerOps::upgradeFailures()
             d->addFault("silent@image*1");
     });
     emit rig->accessDevice(ACCESS_UPGRADE, upgradeList(path));
-    QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(0).toInt() < 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(0).toInt() < 0, TestTime::ms(30000));
     rig->settle();
     QList<int> got;
     for (int code : ints(progress))
@@ -260,7 +260,7 @@ void TestWorkerOps::statusRefreshWaitsForUpgrade()
             emit rig->accessDevice(ACCESS_READ_STATUS, {});
     });
     emit rig->accessDevice(ACCESS_UPGRADE, upgradeList(path));
-    QTRY_COMPARE_WITH_TIMEOUT(status.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(status.size(), 1, TestTime::ms(30000));
     QCOMPARE(ints(progress).last(), int(UPGRADE_DONE));
     QCOMPARE(errors.size(), 0);
     QVERIFY(d->imageComplete());
@@ -274,7 +274,7 @@ void TestWorkerOps::factoryResetLogsInAgain()
     QSignalSpy phases(rig, &WorkerRig::retConnect);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     emit rig->accessDevice(ACCESS_FACTORY_RESET, {});
-    QTRY_COMPARE_WITH_TIMEOUT(progress.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(progress.size(), 1, TestTime::ms(20000));
     rig->settle();
     QCOMPARE(ints(progress), QList<int>{RESET_DONE});
     QCOMPARE(::phases(phases), (QList<QPair<int, int>>{{CONNECT_LOGIN, 0}}));
@@ -294,7 +294,7 @@ void TestWorkerOps::factoryResetRefused()
     QSignalSpy progress(rig, &WorkerRig::upgradeProgress);
     QSignalSpy phases(rig, &WorkerRig::retConnect);
     emit rig->accessDevice(ACCESS_FACTORY_RESET, {});
-    QTRY_COMPARE_WITH_TIMEOUT(progress.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(progress.size(), 1, TestTime::ms(20000));
     rig->settle();
     QCOMPARE(ints(progress), QList<int>{RESET_FAILED});
     QCOMPARE(phases.size(), 0);

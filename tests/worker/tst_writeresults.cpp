@@ -97,6 +97,14 @@ void TestWriteResults::failedSetEndsTheRequest_data()
         << "RK4442" << int(ACCESS_WRITE_LORAWAN)
         << QVariantMap{{"advancedModify", true}, {"loraAdvanced", loraAdvanced()}} << "silent@set+5"
         << "-1," + field + ",ReTx" << 5;
+    QTest::newRow("LoRaWAN Advanced, the sixth register answered with a login reply")
+        << "RK4442" << int(ACCESS_WRITE_LORAWAN)
+        << QVariantMap{{"advancedModify", true}, {"loraAdvanced", loraAdvanced()}} << "reply-kind=0x81@set+5*1"
+        << "-1," + field + ",ReTx" << 5;
+    QTest::newRow("RK44-D4 settings, the calibration answered with a GET reply")
+        << "RK44-D4" << int(ACCESS_WRITE_SENSOR_SETTINGS)
+        << QVariantMap{{"productpn", "RK44-D4"}, {"reportingInterval", 1200}} << "reply-kind=0x84@set+2*1"
+        << "-1," + field + ",Calibration" << 2;
     QTest::newRow("LoRaWAN region refused") << "RK4442" << int(ACCESS_WRITE_LORAWAN) << regionChange()
                                             << "refuse-set@0x75" << "-1," + field + ",Support Frequency" << 1;
     QTest::newRow("Modbus polling") << "RK5587" << int(ACCESS_WRITE_CHANNELS)
@@ -124,8 +132,11 @@ void TestWriteResults::failedSetEndsTheRequest()
     QVERIFY(device->addFault(fault));
     QSignalSpy errors(rig, &WorkerRig::commandError);
     QSignalSpy done(rig, &WorkerRig::requestDone);
+    QSignalSpy taken(rig, &WorkerRig::writeTaken);
     rig->request(kind, map);
     QCOMPARE(errorTexts(errors), QStringList{report});
+    // Each SET before the failed one was taken, and told as taken.
+    QCOMPARE(taken.size(), setsBefore);
     QCOMPARE(done.size(), 1);
     QCOMPARE(done.at(0).at(0).toInt(), kind);
     QCOMPARE(done.at(0).at(1).toBool(), false);

@@ -41,7 +41,7 @@ using TestSupport::labelText;
 
 namespace {
 
-constexpr int kSettle = 15000;
+const int kSettle = TestTime::ms(15000);
 
 // Answers the page's file questions in order; an empty answer is Cancel.
 class ScriptedChooser : public FileChooser

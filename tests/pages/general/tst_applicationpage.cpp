@@ -385,7 +385,9 @@ void TestApplicationPage::refusedSettingIsReportedByName()
     edit("reportNumber1")->setText("+4912");
     setChecked("regularlyReport_cb", false);
     save();
-    QTRY_COMPARE(f->boxes.seen, QStringList{"Attention: Set Any Changes Report failed."});
+    // The SETs before it were taken, and the box says so.
+    QTRY_COMPARE(f->boxes.seen, QStringList{"Attention: Set Any Changes Report failed. The settings before it "
+                                            "were written to the device."});
     QCOMPARE(device->requestCount(5, 0x1a), 1);
     QCOMPARE(device->requestCount(5, 0x1f), 0);
     QVERIFY(f->labelText("actionStatus") != QLatin1String("Success"));

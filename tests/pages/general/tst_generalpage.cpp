@@ -855,7 +855,8 @@ void TestGeneralPage::refusedModeLeavesTheDevicesMode()
     fillValid(CLOUD_MODE_IOT_CLOUD);
     QVERIFY(device->addFault("refuse-set@0x15*1"));
     save();
-    QCOMPARE(f->boxes.seen, QStringList{"Attention: Set Application Mode failed."});
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: Set Application Mode failed. The settings before it were "
+                                        "written to the device."});
     QCOMPARE(KorvenaMainProbe::profile(f->window).deviceApplicationMode, int(CLOUD_MODE_TCP));
     QCOMPARE(device->param(0x15), QByteArray(1, char(CLOUD_MODE_TCP)));
 

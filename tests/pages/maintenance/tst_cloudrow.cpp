@@ -205,7 +205,7 @@ void TestCloudRow::querySent()
 
     button()->click();
     QVERIFY(!button()->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(button()->isEnabled(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(button()->isEnabled(), TestTime::ms(20000));
 
     QCOMPARE(server->requests.size(), 1);
     const HttpsServer::Request &request = server->requests.at(0);
@@ -726,8 +726,8 @@ void TestCloudRow::upgradeOnTheSimulator()
         f->password.enter("123456");
     button()->click();
     QVERIFY(KorvenaMainProbe::upgradeWnd(window)->isVisible());
-    QVERIFY(f->waitIdle(60000));
-    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen.size(), 1, 30000);
+    QVERIFY(f->waitIdle(TestTime::ms(60000)));
+    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen.size(), 1, TestTime::ms(30000));
 
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_UPGRADE});
     QVariantMap expected{{"imageName", QDir(folder()).filePath("SV500.bin")}};

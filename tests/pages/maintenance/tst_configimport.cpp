@@ -561,7 +561,8 @@ void TestConfigImport::failedPartStopsTheRest()
     seen.sort();
     QCOMPARE(seen, (QStringList{"Attention: Import stopped: the serial settings could not be written. The parts "
                                 "before it were written; the parts after it were not sent.",
-                                "Attention: Set Channel failed."}));
+                                "Attention: Set Channel failed. The settings before it were written to the "
+                                "device."}));
     // The parts before it are on the device.
     KorvenaMainProbe::p4Page(f->window)->openPage();
     QVERIFY(f->waitIdle());

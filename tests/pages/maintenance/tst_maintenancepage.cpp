@@ -705,8 +705,8 @@ void TestMaintenancePage::cabledUpgradeShowsEveryStep()
     f->requests.clear();
     click("upgradeFirmware_btn");
     QVERIFY(upgradeWindow()->isVisible());
-    QVERIFY(f->waitIdle(60000));
-    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen.size(), 1, 30000);
+    QVERIFY(f->waitIdle(TestTime::ms(60000)));
+    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen.size(), 1, TestTime::ms(30000));
 
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_UPGRADE});
     QCOMPARE(f->boxes.seen, QStringList{"Attention: " + kLongDone});
@@ -744,8 +744,8 @@ void TestMaintenancePage::keyAddedWhileRunningAndTypedPath()
     // the missing key (the file itself is there).
     QVERIFY(settings().value("Upgrade/imageKey").toString().isEmpty());
     click("upgradeFirmware_btn");
-    QVERIFY(f->waitIdle(60000));
-    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), 30000);
+    QVERIFY(f->waitIdle(TestTime::ms(60000)));
+    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), TestTime::ms(30000));
     QVERIFY(f->sendMarker());
     QCOMPARE(f->boxes.seen.size(), 1);
     QVERIFY2(f->boxes.seen.at(0).contains("No firmware image key is set")
@@ -760,8 +760,8 @@ void TestMaintenancePage::keyAddedWhileRunningAndTypedPath()
     f->boxes.seen.clear();
     f->requests.clear();
     click("upgradeFirmware_btn");
-    QVERIFY(f->waitIdle(60000));
-    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen.size(), 1, 30000);
+    QVERIFY(f->waitIdle(TestTime::ms(60000)));
+    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen.size(), 1, TestTime::ms(30000));
     QCOMPARE(f->boxes.seen, QStringList{"Attention: " + kLongDone});
     QCOMPARE(f->requests.map(0).value("imageName").toString(), path);
     QVERIFY(rk->imageComplete());
@@ -802,8 +802,8 @@ void TestMaintenancePage::sensorUpgradeAsksForThePassword()
     f->password.enter("111111");
     f->password.enter("654321");
     click("upgradeFirmware_btn");
-    QVERIFY(f->waitIdle(60000));
-    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen.size(), 1, 30000);
+    QVERIFY(f->waitIdle(TestTime::ms(60000)));
+    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen.size(), 1, TestTime::ms(30000));
 
     QCOMPARE(f->password.asked.size(), 2);
     QCOMPARE(f->password.asked.at(0).operation, QString("upgradeFirmware_btn"));
@@ -833,8 +833,8 @@ void TestMaintenancePage::tagTakenAwayMidUpgrade()
     f->password.enter("123456");
     click("upgradeFirmware_btn");
     QVERIFY(upgradeWindow()->isVisible());
-    QVERIFY(f->waitIdle(60000));
-    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen.size(), 1, 30000);
+    QVERIFY(f->waitIdle(TestTime::ms(60000)));
+    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen.size(), 1, TestTime::ms(30000));
 
     QCOMPARE(f->password.asked.size(), 1);
     QCOMPARE(f->boxes.seen, QStringList{"Attention: " + kNotAvailable});

@@ -672,7 +672,9 @@ void TestModbusPage::refusedTableLeavesTheEditorsChannels()
     QVERIFY(device->addFault("refuse-set@0x2f*1"));
     click(f->child<QPushButton>("modbusChannelSave_btn"));
     QVERIFY(f->waitIdle());
-    QCOMPARE(f->boxes.seen, QStringList{"Attention: Set Channel failed."});
+    // The polling settings went before it.
+    QCOMPARE(f->boxes.seen,
+             QStringList{"Attention: Set Channel failed. The settings before it were written to the device."});
     QCOMPARE(items(f->child<QComboBox>("mudbusChannelStatus_cbx")), (QStringList{"A(1)", "B(3)"}));
 }
 

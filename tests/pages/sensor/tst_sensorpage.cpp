@@ -548,7 +548,7 @@ void TestSensorPage::calibrationRefusedWhileCollectionOff()
     fw<QCheckBox>("dataCollectionCo2_cb")->setChecked(false);
     fw<QLineEdit>("calibrationSettingCo2_lineedit")->setText(QStringLiteral("4"));
     fw<QCheckBox>("calibrationSettingCo2_cb")->click();
-    QVERIFY(QTest::qWaitFor([&] { return !f->boxes.seen.isEmpty(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !f->boxes.seen.isEmpty(); }, TestTime::ms(5000)));
     QCOMPARE(f->boxes.seen, QStringList{"Attention: Please enable the collection of this data first."});
     QVERIFY(!fw<QCheckBox>("calibrationSettingCo2_cb")->isChecked());
     QVERIFY(fw<QWidget>("calibrationSettingCo2Data_frame")->isHidden());
@@ -782,7 +782,7 @@ void TestSensorPage::cabledD4SaveReachesTheDevice()
     // A continue time above the lock time is refused until it is put right.
     fw<QLineEdit>("thresholdTempContinueTime_lineedit")->setText("12");
     QTest::mouseClick(fw<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return !f->boxes.seen.isEmpty(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !f->boxes.seen.isEmpty(); }, TestTime::ms(5000)));
     QCOMPARE(f->boxes.seen, QStringList{"Attention: Invalid value! Valid value: continue time <= lock time"});
     f->boxes.seen.clear();
     fw<QLineEdit>("thresholdTempContinueTime_lineedit")->setText("2");
@@ -855,7 +855,7 @@ void TestSensorPage::onlyTheFirstFailureIsMarked()
     fw<QLineEdit>("calibrationSettingCo2_lineedit")->setText("9999");
     f->requests.clear();
     QTest::mouseClick(fw<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return !f->boxes.seen.isEmpty(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !f->boxes.seen.isEmpty(); }, TestTime::ms(5000)));
     QCOMPARE(f->boxes.seen, QStringList{QString::fromUtf8("Attention: Valid Range：2-1080.")});
     QCOMPARE(fw<QLineEdit>("loraReportingInterval_lineedit")->styleSheet(), QString(kErrorStyle));
     QVERIFY(fw<QLineEdit>("calibrationSettingCo2_lineedit")->styleSheet() != QString(kErrorStyle));
@@ -865,7 +865,7 @@ void TestSensorPage::onlyTheFirstFailureIsMarked()
     // The next save clears the mark and reports the next failure.
     fw<QLineEdit>("loraReportingInterval_lineedit")->setText("10");
     QTest::mouseClick(fw<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return f->boxes.seen.size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return f->boxes.seen.size() == 2; }, TestTime::ms(5000)));
     QCOMPARE(f->boxes.seen.at(1), QString::fromUtf8("Attention: CO2 Valid Range：-5000-5000."));
     QVERIFY(fw<QLineEdit>("loraReportingInterval_lineedit")->styleSheet() != QString(kErrorStyle));
     QCOMPARE(fw<QLineEdit>("calibrationSettingCo2_lineedit")->styleSheet(), QString(kErrorStyle));
@@ -962,7 +962,7 @@ void TestSensorPage::nfcWrongPasswordAskedAgain()
     f->password.enter("654321");
     f->password.enter(kPassword);
     QTest::mouseClick(f->child<QPushButton>("nfcWriteDevSetting_btn"), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return f->requests.size() == 2; }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return f->requests.size() == 2; }, TestTime::ms(30000)));
     QVERIFY(f->waitIdle());
     QCOMPARE(f->password.asked.size(), 2);
     QVERIFY(f->password.asked.at(1).wrongPassword);
@@ -998,7 +998,7 @@ void TestSensorPage::nfcPasswordChange()
     f->password.enter("000000");
     f->password.pressClose();
     QTest::mouseClick(f->child<QPushButton>("nfcWriteDevSetting_btn"), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return f->password.asked.size() == 2; }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return f->password.asked.size() == 2; }, TestTime::ms(30000)));
     QVERIFY(f->waitIdle());
     QCOMPARE(KorvenaMainProbe::devicePassword(f->window), before);
     QByteArray stored;

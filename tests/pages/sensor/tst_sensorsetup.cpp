@@ -150,6 +150,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void formSitsOnTheDeviceSettingsPage();
     void editRules_data();
@@ -173,6 +174,8 @@ private:
 
     WindowFixture *f = nullptr;
     korvenaMain *window = nullptr;
+    // The looking test whose rows share the window, or empty.
+    QByteArray windowOf;
 };
 
 void SensorSetupTest::initTestCase()
@@ -180,13 +183,42 @@ void SensorSetupTest::initTestCase()
     initKorvenaResources();
 }
 
+namespace {
+
+// The rows of a test that only looks at the form share one window: the
+// main window takes about a second to build, and 42 of them made this test
+// run into its time limit on a loaded machine. Every other test gets a
+// fresh window.
+bool onlyLooks(const char *function)
+{
+    return qstrcmp(function, "editRules") == 0;
+}
+
+} // namespace
+
 void SensorSetupTest::init()
 {
+    const QByteArray function = QTest::currentTestFunction();
+    if (f && onlyLooks(function) && windowOf == function)
+        return;
+    delete f;
     f = new WindowFixture;
     window = f->open();
+    windowOf = onlyLooks(function) ? function : QByteArray();
 }
 
 void SensorSetupTest::cleanup()
+{
+    // A looking test's window stays for its next row, unless a row failed.
+    if (onlyLooks(QTest::currentTestFunction()) && !QTest::currentTestFailed())
+        return;
+    delete f;
+    f = nullptr;
+    window = nullptr;
+    windowOf.clear();
+}
+
+void SensorSetupTest::cleanupTestCase()
 {
     delete f;
     f = nullptr;

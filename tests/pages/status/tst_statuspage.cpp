@@ -421,7 +421,7 @@ void TestStatusPage::rejectedPasswordIsAskedAgain()
     f->password.enter(kPassword);
     f->requests.clear();
     QMetaObject::invokeMethod(f->window, qPrintable("on_" + button + "_clicked"));
-    QTRY_COMPARE_WITH_TIMEOUT(f->password.asked.size(), 2, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(f->password.asked.size(), 2, TestTime::ms(15000));
     QVERIFY(f->sendMarker());
 
     QCOMPARE(f->requests.kinds().mid(0, 2), (QList<int>{kind, kind}));

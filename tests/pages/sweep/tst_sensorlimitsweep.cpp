@@ -3,7 +3,7 @@
 // cabled RK44-D4, its limits taken from the same descriptions the page's
 // checks and the worker's encoders use (pages/sensor/core/sensorlimits.h):
 // a number one step past the range the save takes is refused at Save with
-// the edit marked and nothing written (the tag's image unchanged, or no
+// the edit marked and nothing written (the tag's parameters unchanged, or no
 // request before a marker); every edit at its limit is saved, written and
 // read back exactly from the device.
 
@@ -183,12 +183,10 @@ void TestSensorLimitSweep::everyDescribedSensorEditAtAndPastItsLimit()
 
     // One step past: refused, the edit marked, nothing written.
     QStringList problems;
-    // What a write would change: the parameter block, not the sensor's own
-    // clock, which runs on in the image while the loop runs.
-    const auto parameters = [reader] {
-        return reader ? reader->device()->image().bytes().mid(NFC_PARAM_OFFSET, NFC_PARAM_SIZE + 4) : QByteArray();
-    };
-    const QByteArray imageBefore = parameters();
+    // What the program can write: the parameter block (the information
+    // block ahead of it holds the sensor's clock and readings, which the
+    // simulated sensor moves on by itself).
+    const QByteArray paramsBefore = reader ? reader->device()->image().paramBlock() : QByteArray();
     for (auto it = atLimit.begin(); it != atLimit.end(); ++it) {
         QLineEdit *edit = it.key();
         const SensorLimits::Edit *e = SensorLimits::find(edit->objectName());
@@ -212,8 +210,8 @@ void TestSensorLimitSweep::everyDescribedSensorEditAtAndPastItsLimit()
             problems << where + QStringLiteral(": no notice");
         if (!edit->styleSheet().contains(QLatin1String("225,0,0")))
             problems << where + QStringLiteral(": not marked (") + f->boxes.seen.join(QStringLiteral(" / ")) + QLatin1Char(')');
-        if (reader && parameters() != imageBefore)
-            problems << where + QStringLiteral(": the tag's image changed");
+        if (reader && reader->device()->image().paramBlock() != paramsBefore)
+            problems << where + QStringLiteral(": the tag's parameters changed");
         edit->setText(it.value());
     }
 
