@@ -8,6 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -291,6 +292,27 @@ void FormBaseline::restoreLook(const State &s)
         w->setToolTip(s.toolTip);
     if (w->testAttribute(Qt::WA_ForceDisabled) != s.forceDisabled)
         w->setEnabled(!s.forceDisabled);
-    if (s.ownVisibility && w->isHidden() != s.hidden)
-        w->setVisible(!s.hidden);
+    if (s.ownVisibility && w->isHidden() != s.hidden) {
+        if (s.hidden || w->parentWidget()->isVisible())
+            w->setVisible(!s.hidden);
+        else
+            showOffScreen(w);
+    }
+}
+
+void FormBaseline::showOffScreen(QWidget *w)
+{
+    // Qt lays a widget out as it shows it, on screen or not. Off screen
+    // (a page its stack does not show, a hidden frame) that is work for
+    // texts that the next device's record replaces before anyone sees them:
+    // the widget is laid out when its branch comes on screen, as a first
+    // connection lays it out.
+    QLayout *layout = w->layout();
+    if (!layout || !layout->isEnabled()) {
+        w->setVisible(true);
+        return;
+    }
+    layout->setEnabled(false);
+    w->setVisible(true);
+    layout->setEnabled(true);
 }

@@ -90,6 +90,7 @@ private:
     static void restoreTabSet(const TabSet &set, bool keepCurrent);
     static void restoreValues(const State &s);
     static void restoreLook(const State &s);
+    static void showOffScreen(QWidget *w);
 
     QVector<TabSet> tabSets;
     QVector<State> states;

@@ -10,6 +10,7 @@
 #include "tests/support/windowprobe.h"
 
 #include "dialogs/passwordverify.h"
+#include "dialogs/serialportsetting.h"
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
 #include "worker/records.h"
@@ -115,6 +116,8 @@ private slots:
 
     void deviceSequence_data();
     void deviceSequence();
+    void saveClickPutsFormBackAsBuilt_data();
+    void saveClickPutsFormBackAsBuilt();
     void tagSwapMeetsPagesAsFirstConnection_data();
     void tagSwapMeetsPagesAsFirstConnection();
     void tagSwapWritesNothing_data();
@@ -141,6 +144,9 @@ private:
     // a firmware image the device refuses, a red field, a tab chosen.
     void leaveTraces();
     void clickTab(QTabWidget *tabs, int index);
+    // Adds the device named by entry to the simulator and picks it in the
+    // serial dialog, as for a connection; false when it is not listed.
+    bool pickNew(const QString &entry);
     // Compares two walks row by row; fails with the first differences.
     void compareWalks(const QStringList &first, const QStringList &after);
 
@@ -291,6 +297,77 @@ void TestShellSequence::compareWalks(const QStringList &first, const QStringList
         QFAIL(qPrintable(QStringLiteral("%1 differences, the first:\n%2")
                              .arg(differences.size())
                              .arg(differences.mid(0, 15).join('\n'))));
+}
+
+bool TestShellSequence::pickNew(const QString &entry)
+{
+    korvenaMain *window = f->open();
+    QString port;
+    int type = CONN_SERIAL;
+    if (entry.startsWith(QLatin1String("nfc:"))) {
+        NfcReaderOptions options;
+        options.model = entry.mid(4);
+        NfcSimPort *reader = f->sim->addNfcReader(options);
+        if (!reader)
+            return false;
+        port = reader->name();
+        type = CONN_NFC;
+    } else {
+        CabledDevice *device = f->sim->addCabledDevice(entry);
+        if (!device)
+            return false;
+        device->setPassword("123456");
+        port = device->name();
+    }
+    // The dialog lists the ports present when the settings were last loaded.
+    if (f->serialDialog()->findChild<QComboBox *>(QStringLiteral("serialPort_cbx"))->findText(port) < 0)
+        window->loadConfig();
+    auto *dialog = KorvenaMainProbe::serialSetting(window);
+    TestSupport::child<QComboBox>(dialog, "type_cbx")->setCurrentIndex(type);
+    auto *ports = TestSupport::child<QComboBox>(dialog, "serialPort_cbx");
+    const int index = ports->findText(port);
+    if (index < 0)
+        return false;
+    ports->setCurrentIndex(index);
+    TestSupport::child<QLineEdit>(dialog, "loginPwd_lineedit")->setText(type == CONN_NFC ? QString() : "123456");
+    return true;
+}
+
+void TestShellSequence::saveClickPutsFormBackAsBuilt_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("RK4442, then SV500 over NFC") << "RK4442" << "nfc:SV500-VF8";
+    QTest::newRow("SV500 over NFC, then RK4442") << "nfc:SV500-VF8" << "RK4442";
+    QTest::newRow("RK44-P4, then RK4487") << "RK44-P4" << "RK4487";
+    QTest::newRow("RK5587, then RK44-P4") << "RK5587" << "RK44-P4";
+}
+
+void TestShellSequence::saveClickPutsFormBackAsBuilt()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, next);
+
+    // The window the moment the serial dialog's Save of a first connection
+    // has run, before any answer of the device.
+    QVERIFY(pickNew(next));
+    QTest::mouseClick(TestSupport::child<QPushButton>(f->serialDialog(), "save_btn"), Qt::LeftButton);
+    const QStringList firstClick = windowState(f->window, QStringLiteral("Save"));
+    QVERIFY(f->waitIdle());
+    cleanup();
+    init();
+
+    // The same Save after another device was looked through and left with
+    // traces: the form is as the first connection's Save left it.
+    Connected device;
+    QVERIFY(connect(before, device));
+    walk(before);
+    leaveTraces();
+    QVERIFY(pickNew(next));
+    QTest::mouseClick(TestSupport::child<QPushButton>(f->serialDialog(), "save_btn"), Qt::LeftButton);
+    const QStringList switchClick = windowState(f->window, QStringLiteral("Save"));
+    QVERIFY(f->waitIdle());
+    compareWalks(firstClick, switchClick);
 }
 
 void TestShellSequence::tagSwapMeetsPagesAsFirstConnection_data()
