@@ -62,9 +62,22 @@ bool ImageDownload::start(QNetworkAccessManager *manager, const QUrl &url, const
     return true;
 }
 
+namespace {
+
+// What the reply holds before it goes to the file. The network hands the
+// image over in pieces of a few kilobytes; a write for each piece cost the
+// download more than the network did.
+constexpr qint64 kWriteBlock = qint64(1) << 20;
+
+} // namespace
+
 void ImageDownload::takeData()
 {
     if (!running || !file.isOpen())
+        return;
+    // The reply keeps what arrived until a block is there; the rest goes
+    // when it has finished.
+    if (!running->isFinished() && running->bytesAvailable() < kWriteBlock)
         return;
     // Written only once the answer is known to be a success.
     const int status = running->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
