@@ -113,6 +113,7 @@ FormBaseline::FormBaseline(const FormIndex &form)
             s.kind = Kind::ScrollArea;
             s.hScroll = area->horizontalScrollBar()->value();
             s.vScroll = area->verticalScrollBar()->value();
+            scrollAreas.append(states.size());
         }
         states.append(std::move(s));
     }
@@ -128,18 +129,19 @@ void FormBaseline::restore()
 {
     for (const TabSet &set : qAsConst(tabSets))
         restoreTabSet(set, false);
+    // One walk, each widget's values and look together: the form is large,
+    // and a second walk would fetch every widget again for the few that
+    // differ.
     for (const State &s : qAsConst(states)) {
-        if (s.widget)
-            restoreValues(s);
-    }
-    for (const State &s : qAsConst(states)) {
-        if (s.widget)
-            restoreLook(s);
+        if (QWidget *w = s.widget.data()) {
+            restoreValues(s, w);
+            restoreLook(s, w);
+        }
     }
     // Last: the contents' sizes are back, so the positions mean what they did.
-    for (const State &s : qAsConst(states)) {
-        if (s.widget && s.kind == Kind::ScrollArea) {
-            auto *area = static_cast<QAbstractScrollArea *>(s.widget.data());
+    for (const int i : qAsConst(scrollAreas)) {
+        const State &s = states.at(i);
+        if (auto *area = static_cast<QAbstractScrollArea *>(s.widget.data())) {
             area->horizontalScrollBar()->setValue(s.hScroll);
             area->verticalScrollBar()->setValue(s.vScroll);
         }
@@ -182,9 +184,10 @@ void FormBaseline::restoreTabSet(const TabSet &set, bool keepCurrent)
         tabs->setCurrentIndex(set.current);
 }
 
-void FormBaseline::restoreValues(const State &s)
+void FormBaseline::restoreValues(const State &s, QWidget *w)
 {
-    QWidget *w = s.widget;
+    if (s.kind == Kind::Plain || s.kind == Kind::ScrollArea)
+        return;
     const QSignalBlocker blocker(w);
     switch (s.kind) {
     case Kind::Plain:
@@ -283,9 +286,8 @@ void FormBaseline::restoreValues(const State &s)
     }
 }
 
-void FormBaseline::restoreLook(const State &s)
+void FormBaseline::restoreLook(const State &s, QWidget *w)
 {
-    QWidget *w = s.widget;
     if (w->styleSheet() != s.styleSheet)
         w->setStyleSheet(s.styleSheet);
     if (w->toolTip() != s.toolTip)
