@@ -67,7 +67,7 @@ namespace {
 // What the reply holds before it goes to the file. The network hands the
 // image over in pieces of a few kilobytes; a write for each piece cost the
 // download more than the network did.
-constexpr qint64 kWriteBlock = qint64(1) << 20;
+constexpr qint64 kWriteBlock = qint64(256) << 10;
 
 } // namespace
 
@@ -102,6 +102,14 @@ void ImageDownload::takeData()
         at += n;
         left -= n;
     }
+#ifdef Q_OS_LINUX
+    // The disk may start on the block now, while the rest arrives: the sync
+    // at the end then waits for little more than the last block. Only a
+    // hint; the sync still checks every byte.
+    const off_t end = ::lseek(file.handle(), 0, SEEK_CUR);
+    if (end >= data.size())
+        ::sync_file_range(file.handle(), end - data.size(), data.size(), SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 bool ImageDownload::finish(QByteArray *errorBody)
