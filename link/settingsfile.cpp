@@ -132,8 +132,19 @@ bool sameValues(const QMap<QString, QVariant> &a, const QMap<QString, QVariant> 
     if (a.size() != b.size())
         return false;
     for (auto i = a.cbegin(), j = b.cbegin(); i != a.cend(); ++i, ++j) {
-        if (i.key() != j.key() || streamed(i.value()) != streamed(j.value()))
+        if (i.key() != j.key())
             return false;
+        // Most values read as texts; the others are compared as streamed.
+        const QVariant &x = i.value();
+        const QVariant &y = j.value();
+        if (x.userType() == QMetaType::QString && y.userType() == QMetaType::QString) {
+            const QString s = x.toString();
+            const QString t = y.toString();
+            if (s != t || s.isNull() != t.isNull())
+                return false;
+        } else if (streamed(x) != streamed(y)) {
+            return false;
+        }
     }
     return true;
 }
@@ -169,6 +180,19 @@ bool readIni(const QByteArray &text, IniReading *reading)
         return false;
     }
     return true;
+}
+
+// The text of the last write in this process, and how the library reads it.
+struct LastWrite {
+    QString path;
+    QByteArray text;
+    IniReading reading;
+};
+
+LastWrite &lastWrite()
+{
+    static LastWrite last;
+    return last;
 }
 
 // One key as the settings library writes it into a section: its header
@@ -472,8 +496,12 @@ bool SettingsFile::write(const QString &group, const QList<QPair<QString, QVaria
         previousTime = QFileInfo(current).lastModified();
         before = current.readAll();
     }
+    // The file as this process last wrote it, the usual case, was read then.
     IniReading expected;
-    if (!readIni(before, &expected))
+    LastWrite &last = lastWrite();
+    if (last.path == path && last.text == before)
+        expected = last.reading;
+    else if (!readIni(before, &expected))
         return false;
     QByteArray text = before;
     QMap<QString, QString> readBacks;  // each written key in full, the text it must read back as
@@ -489,18 +517,22 @@ bool SettingsFile::write(const QString &group, const QList<QPair<QString, QVaria
     IniReading after;
     if (!readIni(text, &after))
         return false;
+    QMap<QString, QVariant> others = after.values;
     for (auto it = readBacks.cbegin(); it != readBacks.cend(); ++it) {
-        const QVariant readBack = after.values.take(it.key());
+        const QVariant readBack = others.take(it.key());
         if (readBack.userType() != QMetaType::QString || readBack.toString() != it.value())
             return false;
     }
-    if (!sameValues(after.values, expected.values))
+    if (!sameValues(others, expected.values))
         return false;
     // A file that holds a secret, or was made private, is never readable by
     // others, not even while it is written.
     const bool ownerOnly = after.secret || (existed && !(QFile::permissions(path) & kOthers));
     if (!SavedFile::write(path, text, ownerOnly ? SavedFile::OwnerOnly : SavedFile::Shared))
         return false;
+    last.path = path;
+    last.text = text;
+    last.reading = after;
     // Readers in this process keep the file's text while its size and time
     // stay as they were: a new file of the same size, written within the
     // same millisecond, must not look unchanged.
