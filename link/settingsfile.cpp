@@ -11,8 +11,10 @@
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSettings>
 #include <QResource>
+#include <QSettings>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -180,6 +182,13 @@ bool readIni(const QByteArray &text, IniReading *reading)
         return false;
     }
     return true;
+}
+
+// A file's modification time in whole milliseconds, as the settings library
+// compares it.
+qint64 modifiedMs(const struct stat &st)
+{
+    return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
 }
 
 // The text of the last write in this process, and how the library reads it.
@@ -486,14 +495,14 @@ bool SettingsFile::write(const QString &group, const QList<QPair<QString, QVaria
     // temporary file (the library's own save reports success when a full
     // disk cut the file short).
     QMutexLocker lock(&writeMutex);
+    const QByteArray nativePath = QFile::encodeName(path);
+    struct stat was {};
+    const bool existed = ::stat(nativePath.constData(), &was) == 0;
     QByteArray before;
-    QDateTime previousTime;
-    const bool existed = exists();
     if (existed) {
         QFile current(path);
-        if (!current.open(QIODevice::ReadOnly))
+        if (!current.open(QIODevice::ReadOnly) || ::fstat(current.handle(), &was) != 0)
             return false;
-        previousTime = QFileInfo(current).lastModified();
         before = current.readAll();
     }
     // The file as this process last wrote it, the usual case, was read then.
@@ -527,7 +536,7 @@ bool SettingsFile::write(const QString &group, const QList<QPair<QString, QVaria
         return false;
     // A file that holds a secret, or was made private, is never readable by
     // others, not even while it is written.
-    const bool ownerOnly = after.secret || (existed && !(QFile::permissions(path) & kOthers));
+    const bool ownerOnly = after.secret || (existed && !(was.st_mode & (S_IRWXG | S_IRWXO)));
     if (!SavedFile::write(path, text, ownerOnly ? SavedFile::OwnerOnly : SavedFile::Shared))
         return false;
     last.path = path;
@@ -536,11 +545,12 @@ bool SettingsFile::write(const QString &group, const QList<QPair<QString, QVaria
     // Readers in this process keep the file's text while its size and time
     // stay as they were: a new file of the same size, written within the
     // same millisecond, must not look unchanged.
-    if (previousTime.isValid()) {
+    struct stat now {};
+    if (existed && ::stat(nativePath.constData(), &now) == 0 && modifiedMs(now) <= modifiedMs(was)) {
         QFile written(path);
-        const QDateTime now = QFileInfo(path).lastModified();
-        if (now <= previousTime && written.open(QIODevice::ReadWrite))
-            written.setFileTime(previousTime.addMSecs(1), QFileDevice::FileModificationTime);
+        if (written.open(QIODevice::ReadWrite))
+            written.setFileTime(QDateTime::fromMSecsSinceEpoch(modifiedMs(was) + 1, Qt::UTC),
+                                QFileDevice::FileModificationTime);
     }
     return true;
 }
