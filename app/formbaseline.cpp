@@ -295,7 +295,8 @@ void FormBaseline::restoreLook(const State &s, QWidget *w)
     if (w->testAttribute(Qt::WA_ForceDisabled) != s.forceDisabled)
         w->setEnabled(!s.forceDisabled);
     if (s.ownVisibility && w->isHidden() != s.hidden) {
-        if (s.hidden || w->parentWidget()->isVisible())
+        const QWidget *parent = w->parentWidget();
+        if (s.hidden || !parent || parent->isVisible())
             w->setVisible(!s.hidden);
         else
             showOffScreen(w);

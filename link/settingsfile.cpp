@@ -230,7 +230,9 @@ QByteArray escapedIniKey(const QString &name)
         } else if (u <= 0xff) {
             out.append('%').append(hex[u >> 4]).append(hex[u & 0xf]);
         } else {
-            out.append("%U").append(hex[u >> 12]).append(hex[(u >> 8) & 0xf]).append(hex[(u >> 4) & 0xf]).append(hex[u & 0xf]);
+            out.append("%U");
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out.append(hex[(u >> shift) & 0xf]);
         }
     }
     return out;

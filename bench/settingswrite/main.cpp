@@ -127,7 +127,8 @@ QByteArray contents(const QString &path)
 bool plant(const QString &path)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(kUsersFile) == qint64(sizeof kUsersFile - 1);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(kUsersFile) == qint64(sizeof kUsersFile - 1);
 }
 
 double median(std::vector<double> v)

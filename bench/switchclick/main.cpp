@@ -228,7 +228,8 @@ bool countInstructions(const QString &program, int rounds, Figures *out)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_HASH_SEED"), QStringLiteral("0"));
     child.setProcessEnvironment(env);
-    child.start(valgrind, {QStringLiteral("--tool=callgrind"), QStringLiteral("--quiet"), QStringLiteral("--instr-atstart=no"),
+    child.start(valgrind, {QStringLiteral("--tool=callgrind"), QStringLiteral("--quiet"),
+                           QStringLiteral("--instr-atstart=no"),
                            QStringLiteral("--separate-threads=yes"),
                            QStringLiteral("--callgrind-out-file=") + dir.filePath(QStringLiteral("cg.out")),
                            program, QStringLiteral("--run"), QString::number(rounds)});
