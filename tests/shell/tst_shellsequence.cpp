@@ -52,8 +52,9 @@ bool clockText(const QString &name)
 }
 
 // What the window shows: every named widget's visibility, enabled state,
-// style, and value; each tab widget's tabs; each stack's page.
-QStringList windowState(QWidget *window, const QString &step)
+// style, and value; each tab widget's tabs; each stack's page. With
+// geometry, where each widget on screen lies once the window is laid out.
+QStringList windowState(QWidget *window, const QString &step, bool geometry = false)
 {
     QStringList out;
     const QList<QWidget *> widgets = window->findChildren<QWidget *>();
@@ -90,6 +91,15 @@ QStringList windowState(QWidget *window, const QString &step)
         out.append(QStringLiteral("%1 %2: %3%4 %5 {%6}")
                        .arg(step, name, w->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"),
                             w->isEnabled() ? QString() : QStringLiteral(" disabled"), value, w->styleSheet()));
+        if (geometry && w->isVisible()) {
+            const QRect r = w->geometry();
+            out.append(QStringLiteral("%1 %2 at %3,%4 %5x%6")
+                           .arg(step, name)
+                           .arg(r.x())
+                           .arg(r.y())
+                           .arg(r.width())
+                           .arg(r.height()));
+        }
     }
     // By name: a tab put back is its parent's last child, so the walk's
     // order is no part of what the user sees.
@@ -208,7 +218,7 @@ QStringList TestShellSequence::walk(const QString &device)
         if (!f->waitIdle())
             qWarning("%s did not end", entry.second);
         const QString step = device + QLatin1Char(' ') + QLatin1String(entry.second);
-        out += windowState(f->window, step);
+        out += windowState(f->window, step, true);
         // Each tab of the page, as a user looks through them.
         const auto *pages = f->child<QStackedWidget>("stackedWidget");
         const QList<QTabWidget *> tabWidgets = pages->currentWidget()->findChildren<QTabWidget *>();
@@ -219,7 +229,7 @@ QStringList TestShellSequence::walk(const QString &device)
                 clickTab(tabs, i);
                 if (!f->waitIdle())
                     qWarning("tab %d of %s did not end", i, qPrintable(tabs->objectName()));
-                out += windowState(f->window, step + QStringLiteral(" tab ") + tabs->tabText(i));
+                out += windowState(f->window, step + QStringLiteral(" tab ") + tabs->tabText(i), true);
             }
         }
     }
