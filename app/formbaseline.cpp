@@ -8,6 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -112,6 +113,7 @@ FormBaseline::FormBaseline(const FormIndex &form)
             s.kind = Kind::ScrollArea;
             s.hScroll = area->horizontalScrollBar()->value();
             s.vScroll = area->verticalScrollBar()->value();
+            scrollAreas.append(states.size());
         }
         states.append(std::move(s));
     }
@@ -127,18 +129,19 @@ void FormBaseline::restore()
 {
     for (const TabSet &set : qAsConst(tabSets))
         restoreTabSet(set, false);
+    // One walk, each widget's values and look together: the form is large,
+    // and a second walk would fetch every widget again for the few that
+    // differ.
     for (const State &s : qAsConst(states)) {
-        if (s.widget)
-            restoreValues(s);
-    }
-    for (const State &s : qAsConst(states)) {
-        if (s.widget)
-            restoreLook(s);
+        if (QWidget *w = s.widget.data()) {
+            restoreValues(s, w);
+            restoreLook(s, w);
+        }
     }
     // Last: the contents' sizes are back, so the positions mean what they did.
-    for (const State &s : qAsConst(states)) {
-        if (s.widget && s.kind == Kind::ScrollArea) {
-            auto *area = static_cast<QAbstractScrollArea *>(s.widget.data());
+    for (const int i : qAsConst(scrollAreas)) {
+        const State &s = states.at(i);
+        if (auto *area = static_cast<QAbstractScrollArea *>(s.widget.data())) {
             area->horizontalScrollBar()->setValue(s.hScroll);
             area->verticalScrollBar()->setValue(s.vScroll);
         }
@@ -181,9 +184,10 @@ void FormBaseline::restoreTabSet(const TabSet &set, bool keepCurrent)
         tabs->setCurrentIndex(set.current);
 }
 
-void FormBaseline::restoreValues(const State &s)
+void FormBaseline::restoreValues(const State &s, QWidget *w)
 {
-    QWidget *w = s.widget;
+    if (s.kind == Kind::Plain || s.kind == Kind::ScrollArea)
+        return;
     const QSignalBlocker blocker(w);
     switch (s.kind) {
     case Kind::Plain:
@@ -282,15 +286,36 @@ void FormBaseline::restoreValues(const State &s)
     }
 }
 
-void FormBaseline::restoreLook(const State &s)
+void FormBaseline::restoreLook(const State &s, QWidget *w)
 {
-    QWidget *w = s.widget;
     if (w->styleSheet() != s.styleSheet)
         w->setStyleSheet(s.styleSheet);
     if (w->toolTip() != s.toolTip)
         w->setToolTip(s.toolTip);
     if (w->testAttribute(Qt::WA_ForceDisabled) != s.forceDisabled)
         w->setEnabled(!s.forceDisabled);
-    if (s.ownVisibility && w->isHidden() != s.hidden)
-        w->setVisible(!s.hidden);
+    if (s.ownVisibility && w->isHidden() != s.hidden) {
+        const QWidget *parent = w->parentWidget();
+        if (s.hidden || !parent || parent->isVisible())
+            w->setVisible(!s.hidden);
+        else
+            showOffScreen(w);
+    }
+}
+
+void FormBaseline::showOffScreen(QWidget *w)
+{
+    // Qt lays a widget out as it shows it, on screen or not. Off screen
+    // (a page its stack does not show, a hidden frame) that is work for
+    // texts that the next device's record replaces before anyone sees them:
+    // the widget is laid out when its branch comes on screen, as a first
+    // connection lays it out.
+    QLayout *layout = w->layout();
+    if (!layout || !layout->isEnabled()) {
+        w->setVisible(true);
+        return;
+    }
+    layout->setEnabled(false);
+    w->setVisible(true);
+    layout->setEnabled(true);
 }

@@ -88,9 +88,11 @@ private:
     };
 
     static void restoreTabSet(const TabSet &set, bool keepCurrent);
-    static void restoreValues(const State &s);
-    static void restoreLook(const State &s);
+    static void restoreValues(const State &s, QWidget *w);
+    static void restoreLook(const State &s, QWidget *w);
+    static void showOffScreen(QWidget *w);
 
     QVector<TabSet> tabSets;
     QVector<State> states;
+    QVector<int> scrollAreas;  // indexes into states
 };

@@ -12,8 +12,10 @@
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QResource>
 #include <QSettings>
-#include <QTemporaryFile>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -52,11 +54,69 @@ bool holdsSecret(QSettings &settings)
            || settings.contains(latin1(kNfcReaderGroup) + QStringLiteral("/defaultPassword"));
 }
 
+// Writes whole numbers into the settings library's resource images, which
+// hold them big-endian.
+void appendBigEndian(QByteArray &out, quint64 value, int bytes)
+{
+    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
+        out.append(char((value >> shift) & 0xff));
+}
+
+// The hash a resource image keeps beside each name, for its lookup.
+uint resourceNameHash(const QString &name)
+{
+    uint h = 0;
+    for (const QChar c : name) {
+        h = (h << 4) + c.unicode();
+        h ^= (h & 0xf0000000) >> 23;
+        h &= 0x0fffffff;
+    }
+    return h;
+}
+
+// A resource image (the form the resource compiler writes, version 2) of
+// one folder holding one file: the text, with the given modification time.
+QByteArray resourceImage(const QString &fileName, const QByteArray &text, quint64 modifiedMs)
+{
+    constexpr int kHeaderSize = 20;
+    constexpr quint16 kDirectory = 0x02;
+    constexpr quint16 kAnyCountry = 0;
+    constexpr quint16 kLanguageC = 1;
+    QByteArray tree;
+    // The root: a folder of one entry, node 1.
+    appendBigEndian(tree, 0, 4);
+    appendBigEndian(tree, kDirectory, 2);
+    appendBigEndian(tree, 1, 4);
+    appendBigEndian(tree, 1, 4);
+    appendBigEndian(tree, 0, 8);
+    // The file: its name at 0 in the names, its bytes at 0 in the data.
+    appendBigEndian(tree, 0, 4);
+    appendBigEndian(tree, 0, 2);
+    appendBigEndian(tree, kAnyCountry, 2);
+    appendBigEndian(tree, kLanguageC, 2);
+    appendBigEndian(tree, 0, 4);
+    appendBigEndian(tree, modifiedMs, 8);
+    QByteArray data;
+    appendBigEndian(data, quint64(text.size()), 4);
+    data.append(text);
+    QByteArray names;
+    appendBigEndian(names, quint64(fileName.size()), 2);
+    appendBigEndian(names, resourceNameHash(fileName), 4);
+    for (const QChar c : fileName)
+        appendBigEndian(names, c.unicode(), 2);
+
+    QByteArray image("qres");
+    appendBigEndian(image, 2, 4);
+    appendBigEndian(image, kHeaderSize, 4);
+    appendBigEndian(image, quint64(kHeaderSize + tree.size()), 4);
+    appendBigEndian(image, quint64(kHeaderSize + tree.size() + data.size()), 4);
+    return image + tree + data + names;
+}
+
 // What the settings library reads from INI text: every key with its value,
-// and whether it holds a secret. The text is read under a name the library
-// has never cached. False when the text cannot be put in a scratch file.
+// and whether it holds a secret.
 struct IniReading {
-    QMap<QString, QByteArray> keys;  // each value as its stream bytes
+    QMap<QString, QVariant> values;
     bool secret = false;
 };
 
@@ -70,67 +130,196 @@ QByteArray streamed(const QVariant &value)
     return bytes;
 }
 
-bool readIni(const QByteArray &bytes, IniReading *reading)
+bool sameValues(const QMap<QString, QVariant> &a, const QMap<QString, QVariant> &b)
 {
-    QTemporaryFile scratch;
-    if (!scratch.open() || scratch.write(bytes) != bytes.size() || !scratch.flush())
+    if (a.size() != b.size())
         return false;
-    scratch.close();
-    QSettings settings(scratch.fileName(), QSettings::IniFormat);
-    // allKeys() first: the library reads every section in one order, so
-    // that a key defined twice gets the same value in every reading.
-    const QStringList keys = settings.allKeys();
-    for (const QString &key : keys)
-        reading->keys.insert(key, streamed(settings.value(key)));
-    reading->secret = holdsSecret(settings);
+    for (auto i = a.cbegin(), j = b.cbegin(); i != a.cend(); ++i, ++j) {
+        if (i.key() != j.key())
+            return false;
+        // Most values read as texts; the others are compared as streamed.
+        const QVariant &x = i.value();
+        const QVariant &y = j.value();
+        if (x.userType() == QMetaType::QString && y.userType() == QMetaType::QString) {
+            const QString s = x.toString();
+            const QString t = y.toString();
+            if (s != t || s.isNull() != t.isNull())
+                return false;
+        } else if (streamed(x) != streamed(y)) {
+            return false;
+        }
+    }
     return true;
 }
 
+// Reads INI text as the settings library reads the file, without a file:
+// the library opens only paths, so the text is offered to it as a resource
+// built in memory (resources are read as files are). Nothing reaches the
+// disk, the secrets in the text included. Each text gets a modification time
+// of its own, so that the library's cache of the text read before never
+// stands in for it. Called under the write lock.
+bool readIni(const QByteArray &text, IniReading *reading)
+{
+    static const QString root = QStringLiteral("/korvena-settings-check");
+    static const QString fileName = QStringLiteral("config.ini");
+    // Images the resource system could not let go of stay with it.
+    static QList<QByteArray> held;
+    static quint64 texts = 0;
+    const QByteArray image = resourceImage(fileName, text, ++texts);
+    const auto *bytes = reinterpret_cast<const uchar *>(image.constData());
+    if (!QResource::registerResource(bytes, root))
+        return false;
+    {
+        QSettings settings(QLatin1Char(':') + root + QLatin1Char('/') + fileName, QSettings::IniFormat);
+        // allKeys() first: the library reads every section in one order, so
+        // that a key defined twice gets the same value in every reading.
+        const QStringList keys = settings.allKeys();
+        for (const QString &key : keys)
+            reading->values.insert(key, settings.value(key));
+        reading->secret = holdsSecret(settings);
+    }
+    if (!QResource::unregisterResource(bytes, root)) {
+        held.append(image);
+        return false;
+    }
+    return true;
+}
+
+// A file's modification time in whole milliseconds, as the settings library
+// compares it.
+qint64 modifiedMs(const struct stat &st)
+{
+    return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+}
+
+// The text of the last write in this process, and how the library reads it.
+struct LastWrite {
+    QString path;
+    QByteArray text;
+    IniReading reading;
+};
+
+LastWrite &lastWrite()
+{
+    static LastWrite last;
+    return last;
+}
+
 // One key as the settings library writes it into a section: its header
-// ("[TimeCbx0]"), the line ("locktimeUnit=2") and the value the library
-// reads back from that line.
+// ("[TimeCbx0]"), the key ("locktimeUnit") and the line ("locktimeUnit=2"),
+// and the text the library reads back from that line.
 struct EncodedKey {
     QByteArray header;
     QByteArray key;
     QByteArray line;
-    QByteArray readBack;  // streamed
+    QString readBack;
 };
 
+// A group or key name as the library writes it: letters, digits, '_', '-'
+// and '.' as they are, '/' as '\', every other character as %XX or %UXXXX.
+QByteArray escapedIniKey(const QString &name)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray out;
+    for (const QChar c : name) {
+        const ushort u = c.unicode();
+        if (u == '/') {
+            out.append('\\');
+        } else if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '-'
+                   || u == '.') {
+            out.append(char(u));
+        } else if (u <= 0xff) {
+            out.append('%').append(hex[u >> 4]).append(hex[u & 0xf]);
+        } else {
+            out.append("%U");
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out.append(hex[(u >> shift) & 0xf]);
+        }
+    }
+    return out;
+}
+
+// A text value as the library writes it without a text codec: printable
+// ASCII as it is; quotes and backslashes escaped; control characters by
+// their C escapes; anything else as \x and its hex code, and a hex digit
+// right after such a code escaped too, so that it does not join the code.
+// Quoted when it holds ';', ',' or '=' or begins or ends with a blank.
+QByteArray escapedIniText(const QString &text)
+{
+    QByteArray out;
+    bool needsQuotes = false;
+    bool afterHexCode = false;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u == ';' || u == ',' || u == '=')
+            needsQuotes = true;
+        const bool hexDigit = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+        if (afterHexCode && hexDigit) {
+            out.append("\\x").append(QByteArray::number(u, 16));
+            continue;
+        }
+        afterHexCode = false;
+        switch (u) {
+        case 0:
+            out.append("\\0");
+            afterHexCode = true;
+            break;
+        case '\a': out.append("\\a"); break;
+        case '\b': out.append("\\b"); break;
+        case '\f': out.append("\\f"); break;
+        case '\n': out.append("\\n"); break;
+        case '\r': out.append("\\r"); break;
+        case '\t': out.append("\\t"); break;
+        case '\v': out.append("\\v"); break;
+        case '"':
+        case '\\':
+            out.append('\\').append(char(u));
+            break;
+        default:
+            if (u < 0x20 || u >= 0x7f) {
+                out.append("\\x").append(QByteArray::number(u, 16));
+                afterHexCode = true;
+            } else {
+                out.append(char(u));
+            }
+        }
+    }
+    if (needsQuotes || out.startsWith(' ') || out.endsWith(' '))
+        out = '"' + out + '"';
+    return out;
+}
+
+// The values this class writes (numbers, switches, texts) are written by
+// the library as their text; other kinds are not written here.
 bool encodeKey(const QString &group, const QString &key, const QVariant &value, EncodedKey *out)
 {
-    QTemporaryFile scratch;
-    if (!scratch.open())
+    switch (value.userType()) {
+    case QMetaType::QString:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        break;
+    default:
         return false;
-    scratch.close();
-    {
-        QSettings settings(scratch.fileName(), QSettings::IniFormat);
-        settings.beginGroup(group);
-        settings.setValue(key, value);
-        settings.endGroup();
-        settings.sync();
-        if (settings.status() != QSettings::NoError)
-            return false;
     }
-    QFile written(scratch.fileName());
-    if (!written.open(QIODevice::ReadOnly))
+    if (group.isEmpty() || key.isEmpty())
         return false;
-    // "[group]\nkey=value\n": the escapes never let a line break into the
-    // key or the value.
-    const QByteArray text = written.readAll();
-    const QList<QByteArray> lines = text.split('\n');
-    if (lines.size() < 2 || !lines.at(0).startsWith('[') || !lines.at(0).endsWith(']')
-        || lines.at(1).indexOf('=') <= 0)
-        return false;
-    out->header = lines.at(0).mid(1, lines.at(0).size() - 2);
-    out->line = lines.at(1);
-    out->key = out->line.left(out->line.indexOf('='));
-    // Read from the text, not from the library's cached copy of what it
-    // wrote, which still holds the value as given (a bool, an int).
-    IniReading reading;
-    const QString name = group + QLatin1Char('/') + key;
-    if (!readIni(text, &reading) || reading.keys.size() != 1 || !reading.keys.contains(name))
-        return false;
-    out->readBack = reading.keys.value(name);
+    out->header = escapedIniKey(group);
+    // The library keeps [General] for keys outside any group.
+    if (out->header.compare("general", Qt::CaseInsensitive) == 0)
+        out->header.prepend('%');
+    out->key = escapedIniKey(key);
+    out->readBack = value.toString();
+    // A text that begins with '@' would read as a typed value: the library
+    // doubles the '@'; and it marks a text that holds a NUL as a text.
+    QString text = out->readBack;
+    if (text.contains(QChar::Null))
+        text = QStringLiteral("@String(") + text + QLatin1Char(')');
+    else if (text.startsWith(QLatin1Char('@')))
+        text.prepend(QLatin1Char('@'));
+    out->line = out->key + '=' + escapedIniText(text);
     return true;
 }
 
@@ -303,48 +492,68 @@ bool SettingsFile::write(const QString &group, const QList<QPair<QString, QVaria
     // keys as they were read (the settings library's own save would write
     // the whole file again in its own shape, and move or rename some of
     // them), and keeps its comments too. The edit is checked with the
-    // library: the new text must read as the old one with the written keys
-    // changed, or the file is left as it was and the write fails. The new
-    // text then replaces the file whole (the library's own save reports
-    // success when a full disk cut the file short).
+    // library, on the texts in memory: the new text must read as the old one
+    // with the written keys changed, or the file is left as it was and the
+    // write fails. The new text then replaces the file whole, through one
+    // temporary file (the library's own save reports success when a full
+    // disk cut the file short).
     QMutexLocker lock(&writeMutex);
+    const QByteArray nativePath = QFile::encodeName(path);
+    struct stat was {};
+    const bool existed = ::stat(nativePath.constData(), &was) == 0;
     QByteArray before;
-    QDateTime previousTime;
-    const bool existed = exists();
     if (existed) {
         QFile current(path);
-        if (!current.open(QIODevice::ReadOnly))
+        if (!current.open(QIODevice::ReadOnly) || ::fstat(current.handle(), &was) != 0)
             return false;
-        previousTime = QFileInfo(current).lastModified();
         before = current.readAll();
     }
+    // The file as this process last wrote it, the usual case, was read then.
     IniReading expected;
-    if (!readIni(before, &expected))
+    LastWrite &last = lastWrite();
+    if (last.path == path && last.text == before)
+        expected = last.reading;
+    else if (!readIni(before, &expected))
         return false;
     QByteArray text = before;
+    QMap<QString, QString> readBacks;  // each written key in full, the text it must read back as
     for (const auto &value : values) {
         EncodedKey encoded;
         if (!encodeKey(group, value.first, value.second, &encoded))
             return false;
         spliceKey(text, encoded);
-        expected.keys.insert(group + QLatin1Char('/') + value.first, encoded.readBack);
+        const QString name = group + QLatin1Char('/') + value.first;
+        readBacks.insert(name, encoded.readBack);
+        expected.values.remove(name);
     }
     IniReading after;
-    if (!readIni(text, &after) || after.keys != expected.keys)
+    if (!readIni(text, &after))
+        return false;
+    QMap<QString, QVariant> others = after.values;
+    for (auto it = readBacks.cbegin(); it != readBacks.cend(); ++it) {
+        const QVariant readBack = others.take(it.key());
+        if (readBack.userType() != QMetaType::QString || readBack.toString() != it.value())
+            return false;
+    }
+    if (!sameValues(others, expected.values))
         return false;
     // A file that holds a secret, or was made private, is never readable by
     // others, not even while it is written.
-    const bool ownerOnly = after.secret || (existed && !(QFile::permissions(path) & kOthers));
+    const bool ownerOnly = after.secret || (existed && !(was.st_mode & (S_IRWXG | S_IRWXO)));
     if (!SavedFile::write(path, text, ownerOnly ? SavedFile::OwnerOnly : SavedFile::Shared))
         return false;
+    last.path = path;
+    last.text = text;
+    last.reading = after;
     // Readers in this process keep the file's text while its size and time
     // stay as they were: a new file of the same size, written within the
     // same millisecond, must not look unchanged.
-    if (previousTime.isValid()) {
+    struct stat now {};
+    if (existed && ::stat(nativePath.constData(), &now) == 0 && modifiedMs(now) <= modifiedMs(was)) {
         QFile written(path);
-        const QDateTime now = QFileInfo(path).lastModified();
-        if (now <= previousTime && written.open(QIODevice::ReadWrite))
-            written.setFileTime(previousTime.addMSecs(1), QFileDevice::FileModificationTime);
+        if (written.open(QIODevice::ReadWrite))
+            written.setFileTime(QDateTime::fromMSecsSinceEpoch(modifiedMs(was) + 1, Qt::UTC),
+                                QFileDevice::FileModificationTime);
     }
     return true;
 }

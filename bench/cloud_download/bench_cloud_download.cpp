@@ -1,6 +1,6 @@
 // A 2 MiB firmware image downloaded by the program's image download (the
 // same code the maintenance page runs: a GET through a network access manager,
-// written piece by piece into its ".part" file) side by side with curl
+// written in large blocks into its ".part" file) side by side with curl
 // fetching the same file from the same local HTTPS server in the same run.
 // The server runs on a thread of its own, with a certificate of the tests'
 // authority that both clients trust (curl through --cacert). Each round is a

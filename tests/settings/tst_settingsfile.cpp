@@ -60,6 +60,9 @@ private slots:
     void earlierFileKeepsItsBytesThroughWrites();
     void handEditedFileKeepsItsKeys_data();
     void handEditedFileKeepsItsKeys();
+    void linesAreTheLibrarysOwn_data();
+    void linesAreTheLibrarysOwn();
+    void repeatedWritesReadTheirOwnText();
     void absentKeys();
     void tunedWaits_data();
     void tunedWaits();
@@ -326,6 +329,95 @@ void TestSettingsFile::handEditedFileKeepsItsKeys()
     for (const QString &key : keysBefore)
         QVERIFY2(reread.allKeys().contains(key), qPrintable(key));
     QCOMPARE(reread.allKeys().size(), keysBefore.size() + added);
+}
+
+void TestSettingsFile::linesAreTheLibrarysOwn_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("stored");
+
+    const auto row = [](const char *name, const QString &key, const QVariant &value, bool stored = true) {
+        QTest::newRow(name) << key << value << stored;
+    };
+    row("plain text", "durationUnit1", QStringLiteral("kPa"));
+    row("empty text", "durationUnit1", QString(""));
+    row("blanks inside", "durationUnit1", QStringLiteral("/home/user/boot loader"));
+    row("blank first and last", "durationUnit1", QStringLiteral(" COM10 "));
+    row("comma, semicolon, equals", "durationUnit1", QStringLiteral("a,b;c=d"));
+    row("a comma and a blank", "durationUnit1", QStringLiteral("bar, abs"));
+    row("quotes and backslashes", "durationUnit1", QStringLiteral("k3y;=,\"x\" C:\\dir\\"));
+    row("at sign first", "durationUnit1", QStringLiteral("@Invalid()"));
+    row("at sign doubled", "durationUnit1", QStringLiteral("@@x"));
+    row("control characters", "durationUnit1", QString::fromLatin1("a\tb\nc\rd\x01" "e\x1f\x7f\a\b\f\v"));
+    row("NUL before a digit", "durationUnit1", QStringLiteral("x") + QChar(0) + QStringLiteral("7z"));
+    row("Latin-1 before a hex digit", "durationUnit1", QString::fromUtf8("\xc2\xb0" "C" "\xc2\xb0" "x"));
+    row("beyond Latin-1", "durationUnit1", QString::fromUtf8("\xe2\x82\xac" "1 \xf0\x9f\x98\x80"));
+    row("whole number", "durationUnit1", 2);
+    row("negative number", "durationUnit1", -40);
+    row("unsigned number", "durationUnit1", 4000000000u);
+    row("long number", "durationUnit1", Q_INT64_C(-9000000000));
+    row("switch on", "durationUnit1", true);
+    row("switch off", "durationUnit1", false);
+    row("key with a blank and a percent", "a b%c", QStringLiteral("v"));
+    row("key beyond ASCII", QString::fromUtf8("\xc3\xa9\xe2\x82\xac"), QStringLiteral("v"));
+    row("key with a slash", "sub/key", QStringLiteral("v"));
+    // A kind the settings file never holds is not written.
+    row("bytes are refused", "durationUnit1", QByteArray("raw"), false);
+    row("a list is refused", "durationUnit1", QStringList{"a", "b"}, false);
+}
+
+void TestSettingsFile::linesAreTheLibrarysOwn()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(bool, stored);
+
+    // The file edited as text holds the lines the settings library writes
+    // for the same key and value, and they read back as the value's text.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config.ini");
+    // The library writes a group's keys sorted: this one sorts first.
+    const QByteArray before = "[TimeCbx3]\nEarlier=1\n";
+    writeText(path, before, kShared);
+    SettingsFile settings(path);
+    QCOMPARE(settings.setCommandUnits(3, {{key, value}}), stored);
+    if (!stored) {
+        QCOMPARE(contents(path), before);
+        return;
+    }
+    const QString libraryPath = dir.filePath("library.ini");
+    writeText(libraryPath, before, kShared);
+    {
+        QSettings library(libraryPath, QSettings::IniFormat);
+        library.setValue(SettingsFile::commandUnitsGroup(3) + QLatin1Char('/') + key, value);
+    }
+    QCOMPARE(contents(path), contents(libraryPath));
+    QCOMPARE(settings.commandUnit(3, key).toString(), value.toString());
+    QCOMPARE(settings.commandUnit(3, "Earlier").toString(), QString("1"));
+}
+
+void TestSettingsFile::repeatedWritesReadTheirOwnText()
+{
+    // Writes in quick succession, each of the same size as the one before:
+    // every write checks the file's text as it is now, not as an earlier
+    // check read it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config.ini");
+    SettingsFile settings(path);
+    for (int i = 0; i < 20; ++i) {
+        const QString unit = QString::number(i % 10);
+        QVERIFY(settings.setCommandUnits(i % 8, {{"locktimeUnit", i % 10}, {"durationUnit1", unit}}));
+        QCOMPARE(settings.commandUnit(i % 8, "locktimeUnit").toString(), unit);
+        QCOMPARE(settings.commandUnit(i % 8, "durationUnit1").toString(), unit);
+    }
+    // A hand edit in between that the next write must keep.
+    QByteArray text = contents(path);
+    text.replace("[TimeCbx0]", "[TimeCbx0]\nmine=9");
+    writeText(path, text, kShared);
+    QVERIFY(settings.setCommandUnit(0, "locktimeUnit", 7));
+    QCOMPARE(settings.commandUnit(0, "mine").toString(), QString("9"));
+    QCOMPARE(settings.commandUnit(0, "locktimeUnit").toString(), QString("7"));
 }
 
 void TestSettingsFile::absentKeys()

@@ -10,6 +10,7 @@
 #include "tests/support/windowprobe.h"
 
 #include "dialogs/passwordverify.h"
+#include "dialogs/serialportsetting.h"
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
 #include "worker/records.h"
@@ -51,8 +52,9 @@ bool clockText(const QString &name)
 }
 
 // What the window shows: every named widget's visibility, enabled state,
-// style, and value; each tab widget's tabs; each stack's page.
-QStringList windowState(QWidget *window, const QString &step)
+// style, and value; each tab widget's tabs; each stack's page. With
+// geometry, where each widget on screen lies once the window is laid out.
+QStringList windowState(QWidget *window, const QString &step, bool geometry = false)
 {
     QStringList out;
     const QList<QWidget *> widgets = window->findChildren<QWidget *>();
@@ -89,6 +91,15 @@ QStringList windowState(QWidget *window, const QString &step)
         out.append(QStringLiteral("%1 %2: %3%4 %5 {%6}")
                        .arg(step, name, w->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"),
                             w->isEnabled() ? QString() : QStringLiteral(" disabled"), value, w->styleSheet()));
+        if (geometry && w->isVisible()) {
+            const QRect r = w->geometry();
+            out.append(QStringLiteral("%1 %2 at %3,%4 %5x%6")
+                           .arg(step, name)
+                           .arg(r.x())
+                           .arg(r.y())
+                           .arg(r.width())
+                           .arg(r.height()));
+        }
     }
     // By name: a tab put back is its parent's last child, so the walk's
     // order is no part of what the user sees.
@@ -115,6 +126,8 @@ private slots:
 
     void deviceSequence_data();
     void deviceSequence();
+    void saveClickPutsFormBackAsBuilt_data();
+    void saveClickPutsFormBackAsBuilt();
     void tagSwapMeetsPagesAsFirstConnection_data();
     void tagSwapMeetsPagesAsFirstConnection();
     void tagSwapWritesNothing_data();
@@ -141,6 +154,9 @@ private:
     // a firmware image the device refuses, a red field, a tab chosen.
     void leaveTraces();
     void clickTab(QTabWidget *tabs, int index);
+    // Adds the device named by entry to the simulator and picks it in the
+    // serial dialog, as for a connection; false when it is not listed.
+    bool pickNew(const QString &entry);
     // Compares two walks row by row; fails with the first differences.
     void compareWalks(const QStringList &first, const QStringList &after);
 
@@ -202,7 +218,7 @@ QStringList TestShellSequence::walk(const QString &device)
         if (!f->waitIdle())
             qWarning("%s did not end", entry.second);
         const QString step = device + QLatin1Char(' ') + QLatin1String(entry.second);
-        out += windowState(f->window, step);
+        out += windowState(f->window, step, true);
         // Each tab of the page, as a user looks through them.
         const auto *pages = f->child<QStackedWidget>("stackedWidget");
         const QList<QTabWidget *> tabWidgets = pages->currentWidget()->findChildren<QTabWidget *>();
@@ -213,7 +229,7 @@ QStringList TestShellSequence::walk(const QString &device)
                 clickTab(tabs, i);
                 if (!f->waitIdle())
                     qWarning("tab %d of %s did not end", i, qPrintable(tabs->objectName()));
-                out += windowState(f->window, step + QStringLiteral(" tab ") + tabs->tabText(i));
+                out += windowState(f->window, step + QStringLiteral(" tab ") + tabs->tabText(i), true);
             }
         }
     }
@@ -291,6 +307,77 @@ void TestShellSequence::compareWalks(const QStringList &first, const QStringList
         QFAIL(qPrintable(QStringLiteral("%1 differences, the first:\n%2")
                              .arg(differences.size())
                              .arg(differences.mid(0, 15).join('\n'))));
+}
+
+bool TestShellSequence::pickNew(const QString &entry)
+{
+    korvenaMain *window = f->open();
+    QString port;
+    int type = CONN_SERIAL;
+    if (entry.startsWith(QLatin1String("nfc:"))) {
+        NfcReaderOptions options;
+        options.model = entry.mid(4);
+        NfcSimPort *reader = f->sim->addNfcReader(options);
+        if (!reader)
+            return false;
+        port = reader->name();
+        type = CONN_NFC;
+    } else {
+        CabledDevice *device = f->sim->addCabledDevice(entry);
+        if (!device)
+            return false;
+        device->setPassword("123456");
+        port = device->name();
+    }
+    // The dialog lists the ports present when the settings were last loaded.
+    if (f->serialDialog()->findChild<QComboBox *>(QStringLiteral("serialPort_cbx"))->findText(port) < 0)
+        window->loadConfig();
+    auto *dialog = KorvenaMainProbe::serialSetting(window);
+    TestSupport::child<QComboBox>(dialog, "type_cbx")->setCurrentIndex(type);
+    auto *ports = TestSupport::child<QComboBox>(dialog, "serialPort_cbx");
+    const int index = ports->findText(port);
+    if (index < 0)
+        return false;
+    ports->setCurrentIndex(index);
+    TestSupport::child<QLineEdit>(dialog, "loginPwd_lineedit")->setText(type == CONN_NFC ? QString() : "123456");
+    return true;
+}
+
+void TestShellSequence::saveClickPutsFormBackAsBuilt_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("RK4442, then SV500 over NFC") << "RK4442" << "nfc:SV500-VF8";
+    QTest::newRow("SV500 over NFC, then RK4442") << "nfc:SV500-VF8" << "RK4442";
+    QTest::newRow("RK44-P4, then RK4487") << "RK44-P4" << "RK4487";
+    QTest::newRow("RK5587, then RK44-P4") << "RK5587" << "RK44-P4";
+}
+
+void TestShellSequence::saveClickPutsFormBackAsBuilt()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, next);
+
+    // The window the moment the serial dialog's Save of a first connection
+    // has run, before any answer of the device.
+    QVERIFY(pickNew(next));
+    QTest::mouseClick(TestSupport::child<QPushButton>(f->serialDialog(), "save_btn"), Qt::LeftButton);
+    const QStringList firstClick = windowState(f->window, QStringLiteral("Save"));
+    QVERIFY(f->waitIdle());
+    cleanup();
+    init();
+
+    // The same Save after another device was looked through and left with
+    // traces: the form is as the first connection's Save left it.
+    Connected device;
+    QVERIFY(connect(before, device));
+    walk(before);
+    leaveTraces();
+    QVERIFY(pickNew(next));
+    QTest::mouseClick(TestSupport::child<QPushButton>(f->serialDialog(), "save_btn"), Qt::LeftButton);
+    const QStringList switchClick = windowState(f->window, QStringLiteral("Save"));
+    QVERIFY(f->waitIdle());
+    compareWalks(firstClick, switchClick);
 }
 
 void TestShellSequence::tagSwapMeetsPagesAsFirstConnection_data()

@@ -69,9 +69,22 @@ bool ImageDownload::start(QNetworkAccessManager *manager, const QUrl &url, const
     return true;
 }
 
+namespace {
+
+// What the reply holds before it goes to the file. The network hands the
+// image over in pieces of a few kilobytes; a write for each piece cost the
+// download more than the network did.
+constexpr qint64 kWriteBlock = qint64(256) << 10;
+
+} // namespace
+
 void ImageDownload::takeData()
 {
     if (!running || !file.isOpen())
+        return;
+    // The reply keeps what arrived until a block is there; the rest goes
+    // when it has finished.
+    if (!running->isFinished() && running->bytesAvailable() < kWriteBlock)
         return;
     // Written only once the answer is known to be a success.
     const int status = running->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -96,6 +109,14 @@ void ImageDownload::takeData()
         at += n;
         left -= n;
     }
+#ifdef Q_OS_LINUX
+    // The disk may start on the block now, while the rest arrives: the sync
+    // at the end then waits for little more than the last block. Only a
+    // hint; the sync still checks every byte.
+    const off_t end = ::lseek(file.handle(), 0, SEEK_CUR);
+    if (end >= data.size())
+        ::sync_file_range(file.handle(), end - data.size(), data.size(), SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 bool ImageDownload::finish(QByteArray *errorBody)

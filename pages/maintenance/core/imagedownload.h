@@ -1,7 +1,7 @@
 #pragma once
 
-// One firmware image download: a GET of the offered URL, written piece by
-// piece as it arrives into "<name>.part" in the download folder. An error
+// One firmware image download: a GET of the offered URL, written in large
+// blocks as it arrives into "<name>.part" in the download folder. An error
 // answer's body is never written there: it stays in the reply, for the
 // search of the service's texts. Only a complete download is kept; the image
 // takes its own name only once its digest has been checked (commit()).
@@ -44,7 +44,8 @@ public:
     QNetworkReply *reply() const { return running; }
 
     // Writes what the reply holds to the file, in arrival order, while the
-    // answer is a success; an error answer is left in the reply.
+    // answer is a success, once a block of it is there (all of it once the
+    // reply has finished); an error answer is left in the reply.
     void takeData();
 
     // Once the reply has finished: takes the rest, closes the file and lets

@@ -104,6 +104,8 @@ private slots:
     void unwritableFolderDownloadsNothing_data();
     void unwritableFolderDownloadsNothing();
     void fullDiskDuringTheDownloadSaysSo();
+    void largeImageArrivesWhole_data();
+    void largeImageArrivesWhole();
     void partIsNeverOpenedThroughALink();
     void busyWindowStaysForTheDevice();
     void passwordClosedStaysReady();
@@ -583,6 +585,53 @@ void TestCloudRow::fullDiskDuringTheDownloadSaysSo()
     QVERIFY2(f->boxes.seen.at(0).startsWith("Attention: The firmware image could not be stored in the download "
                                             "folder ("),
              qPrintable(f->boxes.seen.at(0)));
+    QVERIFY2(f->boxes.seen.at(0).endsWith("): File too large"), qPrintable(f->boxes.seen.at(0)));
+    QCOMPARE(button()->text(), QString("Up to date"));
+    QCOMPARE(filesUnder(folder()), (QMap<QString, QString>()));
+}
+
+void TestCloudRow::largeImageArrivesWhole_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("diskLimit");  // bytes the disk takes; 0: no limit
+    // The image reaches the disk in large blocks while it arrives, the rest
+    // once the reply has finished.
+    QTest::newRow("less than a block") << (100 << 10) << 0;
+    QTest::newRow("one block exactly") << (256 << 10) << 0;
+    QTest::newRow("blocks and a rest") << ((2 << 20) + 777) << 0;
+    QTest::newRow("disk full after the first blocks") << ((2 << 20) + 777) << (600 << 10);
+    QTest::newRow("disk full in the rest") << ((1 << 20) + 4000) << ((1 << 20) + 10);
+}
+
+// An image of many network pieces is stored byte for byte, and a disk that
+// fills on the way says so, whichever write meets it.
+void TestCloudRow::largeImageArrivesWhole()
+{
+    QFETCH(int, size);
+    QFETCH(int, diskLimit);
+    image.resize(size);
+    quint32 x = 2463534242u;
+    for (int i = 0; i < size; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        image[i] = char(x);
+    }
+    if (diskLimit == 0) {
+        QVERIFY(downloadReady());
+        QCOMPARE(filesUnder(folder()), (QMap<QString, QString>{{"fw.bin.part", md5(image)}}));
+        QVERIFY(f->boxes.seen.isEmpty());
+        return;
+    }
+    server->serve("/files/fw.bin", HttpsServer::Response::ok(image, "application/octet-stream"));
+    server->serve("/v1/things/S1/firmware",
+                  HttpsServer::Response::json(offer("v1.8", server->base() + "/files/fw.bin", md5(image), "fw")));
+    {
+        FileSizeLimit limit(diskLimit);
+        QVERIFY(limit.active());
+        QVERIFY(clickAndWait());
+    }
+    QCOMPARE(f->boxes.seen.size(), 1);
     QVERIFY2(f->boxes.seen.at(0).endsWith("): File too large"), qPrintable(f->boxes.seen.at(0)));
     QCOMPARE(button()->text(), QString("Up to date"));
     QCOMPARE(filesUnder(folder()), (QMap<QString, QString>()));
