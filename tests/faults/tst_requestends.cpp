@@ -118,7 +118,7 @@ SimPort *TestRequestEnds::connectDevice(const QString &device)
 bool TestRequestEnds::pullLine(SimPort *port)
 {
     port->vanish();
-    return QTest::qWaitFor([this] { return f->labelText("serialStatus_label") == kDisconnectedLabel; }, 15000);
+    return QTest::qWaitFor([this] { return f->labelText("serialStatus_label") == kDisconnectedLabel; }, TestTime::ms(15000));
 }
 
 bool TestRequestEnds::reconnect(SimPort *port, bool nfc)
@@ -131,7 +131,7 @@ bool TestRequestEnds::reconnect(SimPort *port, bool nfc)
                                    nfc ? QString() : QString::fromLatin1(kPassword)))
         return false;
     const QString want = nfc ? QStringLiteral(" NFC is connected.") : QStringLiteral(" Serial port is connected.");
-    if (!QTest::qWaitFor([&] { return f->labelText("serialStatus_label") == want; }, 15000))
+    if (!QTest::qWaitFor([&] { return f->labelText("serialStatus_label") == want; }, TestTime::ms(15000)))
         return false;
     return f->waitIdle();
 }

@@ -595,7 +595,7 @@ void TestShellWindow::usbSerialCableConnectsUnderGeneral()
     QCOMPARE(child<QComboBox>(KorvenaMainProbe::serialSetting(window), "type_cbx")->currentIndex(), int(CONN_SERIAL));
     QVERIFY(ports_->findText("RK4442") >= 0);
     QVERIFY(saveInDialog(window, "RK4442", CONN_SERIAL, "123456"));
-    QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"), QString(" Serial port is connected."), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"), QString(" Serial port is connected."), TestTime::ms(15000));
     QVERIFY(f->waitIdle());
     QCOMPARE(KorvenaMainProbe::lastDeviceInfo(window).productName, QString("RK4442"));
 
@@ -630,7 +630,7 @@ void TestShellWindow::dialogComesForwardOnAClick()
     QWidget *shown = nullptr;
     bool checked = false;
     auto check = [&] {
-        QVERIFY(QTest::qWaitFor([&] { return shown->isVisible(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return shown->isVisible(); }, TestTime::ms(5000)));
         QCOMPARE(shown->windowType(), Qt::Dialog);
         QCOMPARE(shown->windowHandle()->transientParent(), window->windowHandle());
         // It opens with the keyboard.
@@ -831,7 +831,7 @@ void TestShellWindow::refusedSettingsWriteIsSaid()
         child<QCheckBox>(question, "displayAgain_cb")->setChecked(true);
         QTest::mouseClick(child<QPushButton>(question, "question_okBtn"), Qt::LeftButton);
     }
-    QTRY_VERIFY2_WITH_TIMEOUT(boxes->seen.contains(box), qPrintable(boxes->seen.join('\n')), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(boxes->seen.contains(box), qPrintable(boxes->seen.join('\n')), TestTime::ms(5000));
     QFile config(configFile());
     QVERIFY(config.open(QIODevice::ReadOnly));
     QCOMPARE(config.readAll(), before);

@@ -118,7 +118,7 @@ void TestShellWm::saveAPort()
 
 bool TestShellWm::shown(QWidget *dialog)
 {
-    return QTest::qWaitFor([dialog] { return dialog->isVisible() && dialog->windowHandle()->isExposed(); }, 10000);
+    return QTest::qWaitFor([dialog] { return dialog->isVisible() && dialog->windowHandle()->isExposed(); }, TestTime::ms(10000));
 }
 
 bool TestShellWm::clickTheWindow()
@@ -127,7 +127,7 @@ bool TestShellWm::clickTheWindow()
     PressCount count(window->windowHandle());
     const QRect onScreen = x->geometry(window->winId());
     x->click(onScreen.bottomLeft() + QPoint(40, -40));
-    return QTest::qWaitFor([&count] { return count.presses > 0; }, 10000);
+    return QTest::qWaitFor([&count] { return count.presses > 0; }, TestTime::ms(10000));
 }
 
 bool TestShellWm::inFront(QWidget *dialog)
@@ -168,7 +168,7 @@ void TestShellWm::serialDialogStaysInFront()
     auto *password = child<QLineEdit>(dialog, "loginPwd_lineedit");
     password->clear();
     x->type("abc123");
-    QTRY_COMPARE_WITH_TIMEOUT(password->text(), QString("abc123"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(password->text(), QString("abc123"), TestTime::ms(5000));
     dialog->hide();
 }
 
@@ -182,7 +182,8 @@ void TestShellWm::serialDialogOpensOverTheWindow()
     SerialPortSetting *dialog = f->serialDialog();
     QVERIFY(shown(dialog));
     const QRect main = x->geometry(window->winId());
-    QTRY_VERIFY_WITH_TIMEOUT((x->geometry(dialog->winId()).center() - main.center()).manhattanLength() <= 4, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((x->geometry(dialog->winId()).center() - main.center()).manhattanLength() <= 4,
+                             TestTime::ms(5000));
     QVERIFY(main.contains(x->geometry(dialog->winId())));
     for (const char *name : {"min_btn", "close_btn"}) {
         auto *button = f->child<QWidget>(name);
@@ -206,7 +207,7 @@ void TestShellWm::passwordDialogKeepsTheKeyboard()
         auto *field = child<QLineEdit>(dialog, "pwd_lineedit");
         field->clear();
         x->type("654321");
-        typed = QTest::qWaitFor([field] { return field->text() == QLatin1String("654321"); }, 5000);
+        typed = QTest::qWaitFor([field] { return field->text() == QLatin1String("654321"); }, TestTime::ms(5000));
         // Entered either way, so that the dialog's wait ends.
         if (!typed)
             field->setText("654321");
@@ -245,9 +246,9 @@ void TestShellWm::wrongPasswordKeepsTheDialogsPlace()
     QVERIFY(shown(dialog));
     auto *shake = dialog->findChild<QPropertyAnimation *>();
     QVERIFY(shake);
-    QTRY_COMPARE_WITH_TIMEOUT(shake->state(), QAbstractAnimation::Stopped, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(shake->state(), QAbstractAnimation::Stopped, TestTime::ms(5000));
     // At rest 3 pixels up and left of where it stood, as the shake ends.
-    QTRY_COMPARE_WITH_TIMEOUT(x->geometry(dialog->winId()).topLeft(), before.topLeft() + QPoint(-3, -3), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(x->geometry(dialog->winId()).topLeft(), before.topLeft() + QPoint(-3, -3), TestTime::ms(5000));
     QTest::mouseClick(child<QPushButton>(dialog, "close_btn"), Qt::LeftButton);
 }
 

@@ -778,7 +778,7 @@ void TestMaintenancePage::namedPipeImageIsRefused()
     QVERIFY(pipe.made());
     child<QLineEdit>(window, "browse_lineedit")->setText(pipe.path());
     click("upgradeFirmware_btn");
-    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen, QStringList{"Attention: " + kNotAvailable}, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen, QStringList{"Attention: " + kNotAvailable}, TestTime::ms(30000));
     QVERIFY(f->waitIdle());
     QVERIFY2(!pipe.writerWasNeeded(), "the upgrade waited for something to write to the pipe");
     QVERIFY(upgradeWindow()->isHidden());

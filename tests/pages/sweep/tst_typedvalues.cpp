@@ -544,7 +544,7 @@ void TestTypedValues::escapeClosesThePasswordDialog()
         escape.stop();
         pressed = true;
         QTest::keyClick(TestSupport::child<QLineEdit>(dialog, "pwd_lineedit"), Qt::Key_Escape);
-        closedByEscape = QTest::qWaitFor([&] { return !dialog->isVisible(); }, 5000);
+        closedByEscape = QTest::qWaitFor([&] { return !dialog->isVisible(); }, TestTime::ms(5000));
         if (!closedByEscape)
             QTest::mouseClick(TestSupport::child<QPushButton>(dialog, "close_btn"), Qt::LeftButton);
     });
