@@ -78,6 +78,8 @@ private slots:
     void derivedValuesFollowWhatTheUserTyped();
     void derivedSensorValuesFollowWhatTheUserTyped_data();
     void derivedSensorValuesFollowWhatTheUserTyped();
+    void exportWhoseFirstReadFails_data();
+    void exportWhoseFirstReadFails();
 
 private:
     bool open(const char *entry);
@@ -588,6 +590,51 @@ void TestReadBaseline::derivedSensorValuesFollowWhatTheUserTyped()
     for (const QPoint &e : expected)
         QVERIFY2(image.blockU16(e.x()) == e.y(), qPrintable(QStringLiteral("offset %1: %2, expected %3")
                                                                   .arg(e.x()).arg(image.blockU16(e.x())).arg(e.y())));
+}
+
+void TestReadBaseline::exportWhoseFirstReadFails_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("deviceGoes");
+    QTest::newRow("the read unanswered") << "silent@get*1" << false;
+    QTest::newRow("the line gone during the read") << "vanish@get*1" << true;
+}
+
+// An export that reads first and whose read does not end well writes no
+// file; when the device went, the serial page says so. Either way the busy
+// window goes, and when the device is still there the next export reads
+// again and writes the file.
+void TestReadBaseline::exportWhoseFirstReadFails()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, deviceGoes);
+    CabledDevice *d = f->sim->addCabledDevice(QStringLiteral("RK44-P4"));
+    QVERIFY(d);
+    d->setPassword(kPassword);
+    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
+    QString error;
+    QVERIFY2(d->addFault(fault, &error), qPrintable(error));
+
+    const QString path = dir.filePath(QStringLiteral("unread%1.json").arg(++files));
+    f->files.next << path;
+    f->boxes.seen.clear();
+    ConfigExport *exporter = KorvenaMainProbe::maintenancePage(f->window)->configExport();
+    f->child<QPushButton>("exportConfig_btn")->click();
+    QCOMPARE(exporter->lastOutcome(), ConfigExport::Reading);
+    QTRY_VERIFY_WITH_TIMEOUT(exporter->lastOutcome() != ConfigExport::Reading, TestTime::ms(30000));
+    QCOMPARE(exporter->lastOutcome(), ConfigExport::Unread);
+    QVERIFY(!QFile::exists(path));
+    QTRY_VERIFY(!KorvenaMainProbe::waitingWnd(f->window)->isVisible());
+    if (deviceGoes) {
+        QTRY_COMPARE_WITH_TIMEOUT(f->labelText("serialStatus_label"),
+                                  QStringLiteral("The device is disconnected from the computer. Please reconnect."),
+                                  TestTime::ms(15000));
+        return;
+    }
+    QVERIFY(f->waitIdle());
+    const QString again = exportFile();
+    QVERIFY2(!again.isEmpty(), qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
+    QVERIFY(QFile::exists(again));
 }
 
 QTEST_MAIN(TestReadBaseline)
