@@ -88,6 +88,9 @@ private:
     bool readSensorSettings();
     // Clicks the save button; the boxes it brought.
     QStringList save(const char *button);
+    // Save on Device Settings, then Write with the sensor's password; what
+    // went wrong (the boxes of either, or a step that did not end).
+    QStringList saveAndWriteSensor();
     QString exportFile();
     void importFile(const QString &path, bool nfc);
     // The fixed bytes of the connected model's sensor settings block.
@@ -138,6 +141,18 @@ QStringList TestReadBaseline::save(const char *button)
     QTest::mouseClick(f->child<QPushButton>(button), Qt::LeftButton);
     if (!f->waitIdle())
         return {QStringLiteral("the save did not end")};
+    return f->boxes.seen;
+}
+
+QStringList TestReadBaseline::saveAndWriteSensor()
+{
+    const QStringList saved = save("deviceSettingSave_btn");
+    if (!saved.isEmpty())
+        return saved;
+    f->password.enter(QLatin1String(kPassword));
+    f->child<QPushButton>("nfcWriteDevSetting_btn")->click();
+    if (!f->waitIdle())
+        return {QStringLiteral("the write did not end")};
     return f->boxes.seen;
 }
 
@@ -306,11 +321,8 @@ void TestReadBaseline::sensorUneditedSaveAndImport()
     QVERIFY(readSensorSettings());
     const QByteArray before = reader->device()->image().paramBlock();
 
-    QVERIFY2(save("deviceSettingSave_btn").isEmpty(), qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
-    f->password.enter(QLatin1String(kPassword));
-    f->child<QPushButton>("nfcWriteDevSetting_btn")->click();
-    QVERIFY(f->waitIdle());
-    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
+    const QStringList boxes = saveAndWriteSensor();
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QStringLiteral(" / "))));
     const DeviceState::Fixed fixed = fixedOf(QStringLiteral("image"), SensorImage::BlockSensorSettings);
     auto image = [reader] { return QMap<QString, QByteArray>{{QStringLiteral("image"), reader->device()->image().paramBlock()}}; };
     const QMap<QString, QByteArray> held{{QStringLiteral("image"), before}};
@@ -442,11 +454,8 @@ void TestReadBaseline::sensorNamedLikeAnotherModel()
     QCOMPARE(f->child<QLineEdit>("thresholdTempGrater_lineedit")->text(), QStringLiteral("30"));
     const QByteArray before = reader->device()->image().paramBlock();
 
-    QVERIFY2(save("deviceSettingSave_btn").isEmpty(), qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
-    f->password.enter(QLatin1String(kPassword));
-    f->child<QPushButton>("nfcWriteDevSetting_btn")->click();
-    QVERIFY(f->waitIdle());
-    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
+    const QStringList boxes = saveAndWriteSensor();
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QStringLiteral(" / "))));
     const QByteArray after = reader->device()->image().paramBlock();
     QCOMPARE(after.mid(SensorImage::BlockThreshold, THRESHOLD_RULE_SIZE).toHex(),
              before.mid(SensorImage::BlockThreshold, THRESHOLD_RULE_SIZE).toHex());
@@ -568,11 +577,8 @@ void TestReadBaseline::derivedSensorValuesFollowWhatTheUserTyped()
     QVERIFY(line && line->isVisibleTo(f->window));
     line->selectAll();
     typeText(line, typed);
-    QVERIFY2(save("deviceSettingSave_btn").isEmpty(), qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
-    f->password.enter(QLatin1String(kPassword));
-    f->child<QPushButton>("nfcWriteDevSetting_btn")->click();
-    QVERIFY(f->waitIdle());
-    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
+    const QStringList boxes = saveAndWriteSensor();
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QStringLiteral(" / "))));
     const SensorImage image = reader->device()->image();
     for (const QPoint &e : expected)
         QVERIFY2(image.blockU16(e.x()) == e.y(), qPrintable(QStringLiteral("offset %1: %2, expected %3")
