@@ -265,7 +265,7 @@ Fixed fixedAutoReport(const QByteArray &held)
 }
 
 QStringList differences(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after,
-                        const Fixed &fixed)
+                        const Fixed &fixed, const Rewrites &rewrites)
 {
     QStringList d;
     QSet<QString> keys;
@@ -276,7 +276,9 @@ QStringList differences(const QMap<QString, QByteArray> &before, const QMap<QStr
     for (const QString &k : keys) {
         const QByteArray a = before.value(k);
         const QByteArray b = after.value(k);
-        if (a == b)
+        if (a == b || rewrites.records.contains(k))
+            continue;
+        if (rewrites.unheldAsZeros && a.isEmpty() && b.count('\0') == b.size())
             continue;
         if (k.startsWith(QLatin1String("2f")) && a.leftJustified(1, '\0').at(0) == 0
             && b.leftJustified(1, '\0').at(0) == 0)

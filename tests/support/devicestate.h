@@ -39,11 +39,20 @@ Fixed fixedNodeChannels();
 // non-zero value): an off switch has no fixed bytes, it stays 0.
 Fixed fixedAutoReport(const QByteArray &held);
 
+// Whole records a save rewrites by design, by key, each with its reason;
+// and whether a record the device never held may come back as zeros (a
+// command slot is written empty: an empty record is what it read as).
+struct Rewrites {
+    QMap<QString, QString> records;
+    bool unheldAsZeros = false;
+};
+
 // What changed between two stored states, by key and byte ("06 changed at
 // 34: 00 -> 01"); a byte of fixed that now holds its value does not count,
-// nor a free channel slot that stays free (the channel table's write marks
-// every number no row uses as unused, repeating the last definition).
+// nor a record of rewrites, nor a free channel slot that stays free (the
+// channel table's write marks every number no row uses as unused,
+// repeating the last definition).
 QStringList differences(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after,
-                        const Fixed &fixed = Fixed());
+                        const Fixed &fixed = Fixed(), const Rewrites &rewrites = Rewrites());
 
 } // namespace DeviceState

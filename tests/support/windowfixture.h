@@ -90,6 +90,13 @@ public:
     // An NFC reader holding a sensor's tag (options.model), connected as
     // " NFC is connected." and idle.
     NfcSimPort *connectNfc(const NfcReaderOptions &options = NfcReaderOptions());
+    // The same for a tag of the model, its other options the reader's defaults.
+    NfcSimPort *connectNfc(const QString &model)
+    {
+        NfcReaderOptions options;
+        options.model = model;
+        return connectNfc(options);
+    }
 
     // Waits until the worker has run everything sent to it, its reports were
     // handled by the window, and the window sent nothing new meanwhile. A
@@ -98,6 +105,13 @@ public:
     bool waitIdle(int timeoutMs = TestTime::ms(15000));
     // Sends ACCESS_NONE through the window and waits until the worker is idle.
     bool sendMarker();
+    // Puts the periodic status reads (cabled and gateway) ten minutes apart,
+    // so that only the test reads.
+    void holdStatusRefresh()
+    {
+        timing.set(Timing::StatusRefresh, 600000);
+        timing.set(Timing::DtuStatusRefresh, 600000);
+    }
 
     template <typename T>
     T *child(const char *name) { return TestSupport::child<T>(open(), name); }

@@ -1,6 +1,7 @@
 #include "gatewayrules.h"
 
 #include "link/dottedaddress.h"
+#include "pages/general/core/cloudtexts.h"
 #include "pages/general/core/saverules.h"
 #include "worker/cloudsettings.h"
 
@@ -551,27 +552,8 @@ QVariantMap readValues(int tab, const GET_MUDBUS_GENGERAL_INFO &r)
         m.insert(QStringLiteral("applicationMode"), r.applicationMode);
         m.insert(QStringLiteral("networkType"), r.networkType);
         m.insert(QStringLiteral("dataCollectInterval"), QString::number(r.dataCollectInterval));
-        const struct {
-            const char *key;
-            const QString &value;
-        } texts[] = {
-            {"pinCode", r.pinCode}, {"apn", r.apn}, {"apnUser", r.apnUser}, {"apnPwd", r.apnPwd},
-            {"awsServerAddr", r.awsServerAddr}, {"description", r.description},
-            {"keepAliveInterval", r.keepAliveInterval}, {"reportingInterval", r.reportingInterval},
-            {"tcpKeepAlive", r.tcpKeepAlive}, {"customHeartbeatMode", r.customHeartbeatMode},
-            {"brokerAddr", r.brokerAddr}, {"brokerPort", r.brokerPort}, {"clientID", r.clientID},
-            {"connectTimeout", r.connectTimeout}, {"mqttKeepAliveInterval", r.mqttKeepAliveInterval},
-            {"customContent", r.customContent}, {"heartbeatInterval", r.heartbeatInterval},
-            {"requireResponse", r.requireResponse}, {"responseContent", r.responseContent},
-            {"mqttTlsEnable", r.mqttTlsEnable}, {"mqttUserCre", r.mqttUserCre}, {"mqttUsername", r.mqttUsername},
-            {"mqttPwd", r.mqttPwd}, {"aliyunClientID", r.aliyunClientID}, {"aliyunProductKey", r.aliyunProductKey},
-            {"aliyunDeviceSecret", r.aliyunDeviceSecret}, {"aliyunKeepAliveInterval", r.aliyunKeepAliveInterval},
-            {"aliyunQoS", r.aliyunQoS}, {"serverAddr1", r.serverAddr1}, {"serverAddr2", r.serverAddr2},
-            {"serverPort1", r.serverPort1}, {"serverPort2", r.serverPort2},
-            {"regularlyReportTime", r.regularlyReportTime},
-        };
-        for (const auto &t : texts)
-            text(t.key, t.value);
+        CloudTexts::insertRead(m, r);
+        text("regularlyReportTime", r.regularlyReportTime);
         break;
     }
     case SERIAL_TAB_RS485:

@@ -1,5 +1,6 @@
 #include "generalsave.h"
 
+#include "pages/general/core/cloudtexts.h"
 #include "pages/general/core/saverules.h"
 #include "worker/modelflags.h"
 #include "worker/records.h"
@@ -298,27 +299,12 @@ QVariantMap readValues(const GET_GENGERAL_INFO &r, const QString &productName, b
     if (sms)
         m.insert(QStringLiteral("smsCodeType"), r.smsCodeType);
     m.insert(QStringLiteral("dataCollectInterval"), QString::number(r.dataCollectInterval));
-    const struct {
-        const char *key;
-        const QString &value;
-    } texts[] = {
-        {"msgCenterNum", r.msgCenterNum}, {"pinCode", r.pinCode}, {"apnUser", r.apnUser}, {"apnPwd", r.apnPwd},
-        {"apn", r.apn}, {"description", r.description}, {"awsServerAddr", r.awsServerAddr},
-        {"keepAliveInterval", r.keepAliveInterval}, {"reportingInterval", r.reportingInterval},
-        {"tcpKeepAlive", r.tcpKeepAlive}, {"customHeartbeatMode", r.customHeartbeatMode},
-        {"brokerAddr", r.brokerAddr}, {"brokerPort", r.brokerPort}, {"clientID", r.clientID},
-        {"connectTimeout", r.connectTimeout}, {"mqttKeepAliveInterval", r.mqttKeepAliveInterval},
-        {"customContent", r.customContent}, {"heartbeatInterval", r.heartbeatInterval},
-        {"requireResponse", r.requireResponse}, {"responseContent", r.responseContent},
-        {"mqttTlsEnable", r.mqttTlsEnable}, {"mqttUserCre", r.mqttUserCre}, {"mqttUsername", r.mqttUsername},
-        {"mqttPwd", r.mqttPwd}, {"aliyunClientID", r.aliyunClientID}, {"aliyunProductKey", r.aliyunProductKey},
-        {"aliyunDeviceSecret", r.aliyunDeviceSecret}, {"aliyunKeepAliveInterval", r.aliyunKeepAliveInterval},
-        {"aliyunQoS", r.aliyunQoS}, {"serverAddr1", r.serverAddr1}, {"serverPort1", r.serverPort1},
-        {"serverAddr2", r.serverAddr2}, {"serverPort2", r.serverPort2}, {"osl", r.osl}, {"osh", r.osh},
-        {"osl2", r.osl2}, {"osh2", r.osh2},
-    };
-    for (const auto &t : texts)
-        text(t.key, t.value);
+    CloudTexts::insertRead(m, r);
+    text("msgCenterNum", r.msgCenterNum);
+    text("osl", r.osl);
+    text("osh", r.osh);
+    text("osl2", r.osl2);
+    text("osh2", r.osh2);
     return m;
 }
 

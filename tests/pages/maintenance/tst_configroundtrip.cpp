@@ -6,6 +6,7 @@
 // imported. One device of each family: an RK44-P4, an RK44-D4 whose
 // part-number code is "0001", and an SV sensor through the NFC reader.
 
+#include "tests/support/importwrites.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
@@ -19,34 +20,6 @@
 #include <QtTest>
 
 namespace {
-
-// What an import wrote, in order: the reads it makes of the device's parts
-// (before it holds the file against the device's own values, and after it
-// wrote them, so that the pages show them) are left aside.
-QList<RequestSpy::Request> writesOf(const RequestSpy &spy)
-{
-    QList<RequestSpy::Request> out;
-    for (const RequestSpy::Request &r : spy.requests) {
-        if (r.kind != ACCESS_READ_P4_PAGE && r.kind != ACCESS_READ_LORAWAN && r.kind != ACCESS_READ_SENSOR_SETTINGS
-            && r.kind != ACCESS_READ_STATUS)
-            out.append(r);
-    }
-    return out;
-}
-
-QList<int> writeKinds(const RequestSpy &spy)
-{
-    QList<int> kinds;
-    for (const RequestSpy::Request &r : writesOf(spy))
-        kinds.append(r.kind);
-    return kinds;
-}
-
-QVariantMap writeMap(const RequestSpy &spy, int i)
-{
-    const QList<RequestSpy::Request> writes = writesOf(spy);
-    return i < writes.size() && !writes.at(i).list.isEmpty() ? writes.at(i).list.first().toMap() : QVariantMap();
-}
 
 const char kPassword[] = "123456";
 const char kMasked[] = "**********";

@@ -9,6 +9,7 @@
 // runs a few more (CMakeLists.txt beside this file). A failure names the model, the seed and every byte that changed.
 
 #include "tests/support/devicestate.h"
+#include "tests/support/pagewalker.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
@@ -20,8 +21,6 @@
 #include "sensorimage.h"
 
 #include <QLineEdit>
-#include <QStackedWidget>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -32,16 +31,6 @@ const char kPassword[] = "123456";
 
 // The menu entries of the settings pages.
 const char *const kEntries[] = {"general_btn", "application_btn", "lorawan_btn", "channel_btn", "deviceSetting_btn"};
-
-// The save buttons of every page and tab; a tab shows one of them.
-const char *const kSaveButtons[] = {
-    "generalSave_btn",    "applicationSave_btn", "mudbusBasicSave_btn",     "rs485Save_btn",
-    "rs232Save_btn",      "p4BasicSave_btn",     "modbusChannelSave_btn_2", "p4Rs232Save_btn",
-    "p4AISave_btn",       "p4GPIOSave_btn",      "generalBasicSave_btn",    "generalChannelSave_btn",
-    "fixedFreSave_btn",   "generalJTNSave_btn",  "modbusChannelSave_btn",   "deviceSettingSave_btn",
-};
-
-const char *const kTabWidgets[] = {"tabWidget_3", "tabWidget_4", "tabWidget_2"};
 
 // The orders a session opens the pages in.
 enum class Order {
@@ -75,10 +64,7 @@ private slots:
     void sensorModels();
 
 private:
-    QWidget *currentPage() { return f->child<QStackedWidget>("stackedWidget")->currentWidget(); }
-    QTabWidget *shownTabs();
-    QPushButton *shownSaveButton();
-    void clickTab(QTabWidget *tabs, int index);
+    // Opens the entry when the window shows it.
     bool open(const char *entry);
     // Every entry in the list, in its order: opened, each tab clicked.
     void openPages(const QList<const char *> &entries);
@@ -90,6 +76,7 @@ private:
     void runSession(Order order, bool nfc, bool exportable, QStringList *problems);
 
     WindowFixture *f = nullptr;
+    PageWalker walk;
     QTemporaryDir dir;
     int files = 0;
 };
@@ -97,8 +84,8 @@ private:
 void TestBaselineSweep::initTestCase()
 {
     f = new WindowFixture;
-    f->timing.set(Timing::StatusRefresh, 600000);
-    f->timing.set(Timing::DtuStatusRefresh, 600000);
+    f->holdStatusRefresh();
+    walk = PageWalker(f, PageWalker::SaveScope::CurrentPage);
     f->open();
     QVERIFY(dir.isValid());
 }
@@ -109,40 +96,10 @@ void TestBaselineSweep::cleanupTestCase()
     f = nullptr;
 }
 
-QTabWidget *TestBaselineSweep::shownTabs()
-{
-    for (const char *name : kTabWidgets) {
-        auto *tabs = f->child<QTabWidget>(name);
-        if (tabs->isVisibleTo(f->window) && currentPage()->isAncestorOf(tabs))
-            return tabs;
-    }
-    return nullptr;
-}
-
-QPushButton *TestBaselineSweep::shownSaveButton()
-{
-    for (const char *name : kSaveButtons) {
-        auto *button = f->child<QPushButton>(name);
-        if (button->isVisibleTo(f->window) && button->isEnabled() && currentPage()->isAncestorOf(button))
-            return button;
-    }
-    return nullptr;
-}
-
-void TestBaselineSweep::clickTab(QTabWidget *tabs, int index)
-{
-    QTabBar *bar = tabs->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
-    QVERIFY(f->waitIdle());
-}
-
 bool TestBaselineSweep::open(const char *entry)
 {
     auto *button = f->child<QPushButton>(entry);
-    if (!button->isVisibleTo(f->window))
-        return false;
-    QTest::mouseClick(button, Qt::LeftButton);
-    return f->waitIdle();
+    return button->isVisibleTo(f->window) && walk.open(entry);
 }
 
 QList<const char *> TestBaselineSweep::offeredEntries()
@@ -158,46 +115,16 @@ QList<const char *> TestBaselineSweep::offeredEntries()
 void TestBaselineSweep::openPages(const QList<const char *> &entries)
 {
     for (const char *entry : entries) {
-        if (!open(entry))
-            continue;
-        if (QTabWidget *tabs = shownTabs()) {
-            for (int t = 0; t < tabs->count(); ++t) {
-                if (tabs->isTabEnabled(t) && tabs->tabBar()->isTabVisible(t))
-                    clickTab(tabs, t);
-            }
-        }
+        if (open(entry))
+            walk.eachTab([](QTabWidget *, int) {});
     }
 }
 
 void TestBaselineSweep::saveEverything(const QList<const char *> &entries, bool nfc, QStringList *problems)
 {
-    auto save = [this, problems](const QString &where) {
-        QPushButton *button = shownSaveButton();
-        if (!button) {
-            problems->append(where + QStringLiteral(": no Save button shown"));
-            return;
-        }
-        f->boxes.seen.clear();
-        QTest::mouseClick(button, Qt::LeftButton);
-        if (!f->waitIdle())
-            problems->append(where + QStringLiteral(": the save did not end"));
-        else if (!f->boxes.seen.isEmpty())
-            problems->append(where + QStringLiteral(": ") + f->boxes.seen.join(QStringLiteral(" / ")));
-    };
     for (const char *entry : entries) {
-        if (!open(entry))
-            continue;
-        QTabWidget *tabs = shownTabs();
-        if (!tabs) {
-            save(QLatin1String(entry));
-            continue;
-        }
-        for (int t = 0; t < tabs->count(); ++t) {
-            if (!tabs->isTabEnabled(t) || !tabs->tabBar()->isTabVisible(t))
-                continue;
-            clickTab(tabs, t);
-            save(QLatin1String(entry) + QStringLiteral(" tab ") + tabs->tabText(t));
-        }
+        if (open(entry))
+            walk.eachTab([&](QTabWidget *tabs, int t) { walk.saveShown(PageWalker::place(entry, tabs, t), problems); });
     }
     if (!nfc)
         return;

@@ -6,6 +6,7 @@
 // bytes where the encoding allows) is saved and reads back exactly from the
 // device.
 
+#include "tests/support/pagewalker.h"
 #include "tests/support/typing.h"
 #include "tests/support/windowfixture.h"
 
@@ -13,24 +14,13 @@
 #include "link/timingpolicy.h"
 
 #include <QLineEdit>
-#include <QValidator>
-#include <QStackedWidget>
-#include <QTabBar>
 #include <QTabWidget>
+#include <QValidator>
 #include <QtTest>
 
 namespace {
 
 const char *const kEntries[] = {"general_btn", "application_btn", "lorawan_btn", "channel_btn"};
-
-const char *const kSaveButtons[] = {
-    "generalSave_btn",       "applicationSave_btn",    "mudbusBasicSave_btn", "rs485Save_btn",
-    "rs232Save_btn",         "p4BasicSave_btn",        "modbusChannelSave_btn_2", "p4Rs232Save_btn",
-    "p4AISave_btn",          "p4GPIOSave_btn",         "generalBasicSave_btn", "generalChannelSave_btn",
-    "fixedFreSave_btn",      "generalJTNSave_btn",     "modbusChannelSave_btn",
-};
-
-const char *const kTabWidgets[] = {"tabWidget_3", "tabWidget_4", "tabWidget_2"};
 
 // A text one past what the device holds: a number one past the field's
 // range, a text a byte past its bytes, an address that is not complete,
@@ -96,23 +86,20 @@ private slots:
     void everyDescribedEditAtAndPastItsLimit();
 
 private:
-    QWidget *currentPage() { return f->child<QStackedWidget>("stackedWidget")->currentWidget(); }
-    QTabWidget *shownTabs();
-    QPushButton *shownSaveButton();
-    void clickTab(QTabWidget *tabs, int index);
     // The described edits the shown tab offers: visible and enabled.
     QList<QLineEdit *> shownEdits();
     void sweepTab(const QString &where, const std::function<void()> &readAgain, QStringList *problems, int *tried);
 
     WindowFixture *f = nullptr;
+    PageWalker walk;
     bool textForm = false;  // the connected device takes addresses as text
 };
 
 void TestLimitSweep::init()
 {
     f = new WindowFixture;
-    f->timing.set(Timing::StatusRefresh, 600000);
-    f->timing.set(Timing::DtuStatusRefresh, 600000);
+    f->holdStatusRefresh();
+    walk = PageWalker(f);
 }
 
 void TestLimitSweep::cleanup()
@@ -121,39 +108,12 @@ void TestLimitSweep::cleanup()
     f = nullptr;
 }
 
-QTabWidget *TestLimitSweep::shownTabs()
-{
-    for (const char *name : kTabWidgets) {
-        auto *tabs = f->child<QTabWidget>(name);
-        if (tabs->isVisibleTo(f->window) && currentPage()->isAncestorOf(tabs))
-            return tabs;
-    }
-    return nullptr;
-}
-
-QPushButton *TestLimitSweep::shownSaveButton()
-{
-    for (const char *name : kSaveButtons) {
-        auto *button = f->child<QPushButton>(name);
-        if (button->isVisibleTo(f->window) && button->isEnabled())
-            return button;
-    }
-    return nullptr;
-}
-
-void TestLimitSweep::clickTab(QTabWidget *tabs, int index)
-{
-    QTabBar *bar = tabs->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
-    QVERIFY(f->waitIdle());
-}
-
 QList<QLineEdit *> TestLimitSweep::shownEdits()
 {
     QList<QLineEdit *> edits;
     for (const EditFields::Edit &e : EditFields::edits()) {
         auto *edit = f->window->findChild<QLineEdit *>(QLatin1String(e.edit));
-        if (edit && currentPage()->isAncestorOf(edit) && edit->isVisibleTo(f->window) && edit->isEnabled())
+        if (edit && walk.currentPage()->isAncestorOf(edit) && edit->isVisibleTo(f->window) && edit->isEnabled())
             edits.append(edit);
     }
     return edits;
@@ -162,7 +122,7 @@ QList<QLineEdit *> TestLimitSweep::shownEdits()
 void TestLimitSweep::sweepTab(const QString &where, const std::function<void()> &readAgain, QStringList *problems,
                               int *tried)
 {
-    QPushButton *save = shownSaveButton();
+    QPushButton *save = walk.shownSaveButton();
     if (!save)
         return;
     const QList<QLineEdit *> edits = shownEdits();
@@ -265,25 +225,10 @@ void TestLimitSweep::everyDescribedEditAtAndPastItsLimit()
         auto *button = f->child<QPushButton>(entry);
         if (!button->isVisibleTo(f->window))
             continue;
-        QTest::mouseClick(button, Qt::LeftButton);
-        QVERIFY(f->waitIdle());
-        auto readEntry = [this, button] { QTest::mouseClick(button, Qt::LeftButton); };
-        QTabWidget *tabs = shownTabs();
-        if (!tabs) {
-            sweepTab(QLatin1String(entry), readEntry, &problems, &tried);
-            continue;
-        }
-        for (int t = 0; t < tabs->count(); ++t) {
-            if (!tabs->isTabEnabled(t) || !tabs->tabBar()->isTabVisible(t))
-                continue;
-            clickTab(tabs, t);
-            auto readTab = [this, tabs, t] {
-                if (tabs->count() > 1)
-                    clickTab(tabs, t == 0 ? 1 : 0);
-                clickTab(tabs, t);
-            };
-            sweepTab(QLatin1String(entry) + QStringLiteral(" tab ") + tabs->tabText(t), readTab, &problems, &tried);
-        }
+        QVERIFY(walk.open(entry));
+        walk.eachTab([&](QTabWidget *tabs, int t) {
+            sweepTab(PageWalker::place(entry, tabs, t), walk.readAgain(entry, tabs, t), &problems, &tried);
+        });
     }
     QVERIFY2(tried > 0, "no described edit shown");
     qInfo("%s: %d limits tried", qPrintable(model), tried);

@@ -7,6 +7,7 @@
 // changes still go out, checked.
 
 #include "tests/support/devicestate.h"
+#include "tests/support/pagewalker.h"
 #include "tests/support/typing.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
@@ -22,8 +23,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QtEndian>
 #include <QtTest>
 
@@ -82,16 +81,23 @@ private slots:
     void exportWhoseFirstReadFails();
 
 private:
-    bool open(const char *entry);
-    void clickTab(const char *tabWidget, int index);
+    // A step of a row's path: "tab:<widget>:<index>" clicks that tab,
+    // anything else opens that menu entry.
+    bool walkStep(const QString &step);
+    // Device Settings opened and the sensor's settings read, as a user's Read.
+    bool readSensorSettings();
     // Clicks the save button; the boxes it brought.
     QStringList save(const char *button);
+    // Save on Device Settings, then Write with the sensor's password; what
+    // went wrong (the boxes of either, or a step that did not end).
+    QStringList saveAndWriteSensor();
     QString exportFile();
     void importFile(const QString &path, bool nfc);
     // The fixed bytes of the connected model's sensor settings block.
     DeviceState::Fixed fixedOf(const QString &key, int base = 0);
 
     WindowFixture *f = nullptr;
+    PageWalker walk;
     QTemporaryDir dir;
     int files = 0;
 };
@@ -99,8 +105,8 @@ private:
 void TestReadBaseline::initTestCase()
 {
     f = new WindowFixture;
-    f->timing.set(Timing::StatusRefresh, 600000);
-    f->timing.set(Timing::DtuStatusRefresh, 600000);
+    f->holdStatusRefresh();
+    walk = PageWalker(f);
     f->open();
     QVERIFY(dir.isValid());
 }
@@ -111,17 +117,22 @@ void TestReadBaseline::cleanupTestCase()
     f = nullptr;
 }
 
-bool TestReadBaseline::open(const char *entry)
+bool TestReadBaseline::walkStep(const QString &step)
 {
-    QTest::mouseClick(f->child<QPushButton>(entry), Qt::LeftButton);
-    return f->waitIdle();
+    if (step.startsWith(QLatin1String("tab:"))) {
+        const QStringList parts = step.split(QLatin1Char(':'));
+        walk.clickTab(parts.at(1).toLatin1().constData(), parts.at(2).toInt());
+        return true;
+    }
+    return walk.open(step.toLatin1().constData());
 }
 
-void TestReadBaseline::clickTab(const char *tabWidget, int index)
+bool TestReadBaseline::readSensorSettings()
 {
-    QTabBar *bar = f->child<QTabWidget>(tabWidget)->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
-    QVERIFY(f->waitIdle());
+    if (!walk.open("deviceSetting_btn"))
+        return false;
+    f->child<QPushButton>("nfcReadDevSetting_btn")->click();
+    return f->waitIdle();
 }
 
 QStringList TestReadBaseline::save(const char *button)
@@ -130,6 +141,18 @@ QStringList TestReadBaseline::save(const char *button)
     QTest::mouseClick(f->child<QPushButton>(button), Qt::LeftButton);
     if (!f->waitIdle())
         return {QStringLiteral("the save did not end")};
+    return f->boxes.seen;
+}
+
+QStringList TestReadBaseline::saveAndWriteSensor()
+{
+    const QStringList saved = save("deviceSettingSave_btn");
+    if (!saved.isEmpty())
+        return saved;
+    f->password.enter(QLatin1String(kPassword));
+    f->child<QPushButton>("nfcWriteDevSetting_btn")->click();
+    if (!f->waitIdle())
+        return {QStringLiteral("the write did not end")};
     return f->boxes.seen;
 }
 
@@ -262,11 +285,8 @@ void TestReadBaseline::cabledUneditedSaves()
     for (const QString &step : steps) {
         if (step.endsWith(QLatin1String("_btn")) && step.contains(QLatin1String("Save"))) {
             problems += save(step.toLatin1().constData());
-        } else if (step.startsWith(QLatin1String("tab:"))) {
-            const QStringList parts = step.split(QLatin1Char(':'));
-            clickTab(parts.at(1).toLatin1().constData(), parts.at(2).toInt());
         } else {
-            QVERIFY(open(step.toLatin1().constData()));
+            QVERIFY(walkStep(step));
         }
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral(" / "))));
@@ -290,9 +310,7 @@ void TestReadBaseline::sensorUneditedSaveAndImport_data()
 void TestReadBaseline::sensorUneditedSaveAndImport()
 {
     QFETCH(QString, model);
-    NfcReaderOptions options;
-    options.model = model;
-    NfcSimPort *reader = f->connectNfc(options);
+    NfcSimPort *reader = f->connectNfc(model);
     QVERIFY(reader);
     reader->device()->editImage([](SensorImage &image) {
         image.setBlockU16(SensorImage::BlockCollectInterval, 300);
@@ -300,16 +318,11 @@ void TestReadBaseline::sensorUneditedSaveAndImport()
         image.setBlockByte(SensorImage::BlockAbnormal + 3, 0);
         image.updateCrc();
     });
-    QVERIFY(open("deviceSetting_btn"));
-    f->child<QPushButton>("nfcReadDevSetting_btn")->click();
-    QVERIFY(f->waitIdle());
+    QVERIFY(readSensorSettings());
     const QByteArray before = reader->device()->image().paramBlock();
 
-    QVERIFY2(save("deviceSettingSave_btn").isEmpty(), qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
-    f->password.enter(QLatin1String(kPassword));
-    f->child<QPushButton>("nfcWriteDevSetting_btn")->click();
-    QVERIFY(f->waitIdle());
-    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
+    const QStringList boxes = saveAndWriteSensor();
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QStringLiteral(" / "))));
     const DeviceState::Fixed fixed = fixedOf(QStringLiteral("image"), SensorImage::BlockSensorSettings);
     auto image = [reader] { return QMap<QString, QByteArray>{{QStringLiteral("image"), reader->device()->image().paramBlock()}}; };
     const QMap<QString, QByteArray> held{{QStringLiteral("image"), before}};
@@ -347,9 +360,9 @@ void TestReadBaseline::dataRateSurvivesAnotherPagesSetUp()
     QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
     const QMap<QString, QByteArray> before = d->storedValues();
 
-    QVERIFY(open("lorawan_btn"));
-    QVERIFY(open("deviceSetting_btn"));
-    QVERIFY(open("upgrade_btn"));
+    QVERIFY(walk.open("lorawan_btn"));
+    QVERIFY(walk.open("deviceSetting_btn"));
+    QVERIFY(walk.open("upgrade_btn"));
     const QString path = exportFile();
     QVERIFY2(!path.isEmpty(), qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
     QFile file(path);
@@ -382,9 +395,7 @@ void TestReadBaseline::exportBeforeAnyPageWasOpened()
     CabledDevice *d = nullptr;
     NfcSimPort *reader = nullptr;
     if (nfc) {
-        NfcReaderOptions options;
-        options.model = model;
-        reader = f->connectNfc(options);
+        reader = f->connectNfc(model);
         QVERIFY(reader);
     } else {
         d = f->sim->addCabledDevice(model);
@@ -439,17 +450,12 @@ void TestReadBaseline::sensorNamedLikeAnotherModel()
         image.setBlockU16(rule + 12, 500);
         image.updateCrc();
     });
-    QVERIFY(open("deviceSetting_btn"));
-    f->child<QPushButton>("nfcReadDevSetting_btn")->click();
-    QVERIFY(f->waitIdle());
+    QVERIFY(readSensorSettings());
     QCOMPARE(f->child<QLineEdit>("thresholdTempGrater_lineedit")->text(), QStringLiteral("30"));
     const QByteArray before = reader->device()->image().paramBlock();
 
-    QVERIFY2(save("deviceSettingSave_btn").isEmpty(), qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
-    f->password.enter(QLatin1String(kPassword));
-    f->child<QPushButton>("nfcWriteDevSetting_btn")->click();
-    QVERIFY(f->waitIdle());
-    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
+    const QStringList boxes = saveAndWriteSensor();
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QStringLiteral(" / "))));
     const QByteArray after = reader->device()->image().paramBlock();
     QCOMPARE(after.mid(SensorImage::BlockThreshold, THRESHOLD_RULE_SIZE).toHex(),
              before.mid(SensorImage::BlockThreshold, THRESHOLD_RULE_SIZE).toHex());
@@ -463,8 +469,8 @@ void TestReadBaseline::typedValuesStillGoAndAreChecked()
     d->setPassword(kPassword);
     setRegister(d, 91, QByteArray(1, 22));
     QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
-    QVERIFY(open("lorawan_btn"));
-    clickTab("tabWidget_2", 2);
+    QVERIFY(walk.open("lorawan_btn"));
+    walk.clickTab("tabWidget_2", 2);
     QLineEdit *tx = f->child<QLineEdit>("txPower_lineedit");
     QCOMPARE(tx->text(), QStringLiteral("22"));
     // Typed past the page's range: refused, nothing sent.
@@ -511,14 +517,8 @@ void TestReadBaseline::derivedValuesFollowWhatTheUserTyped()
     d->setParam(0x29, u32(60));
     d->setParam(0x17, u32(7200));
     QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
-    for (const QString &step : steps) {
-        if (step.startsWith(QLatin1String("tab:"))) {
-            const QStringList parts = step.split(QLatin1Char(':'));
-            clickTab(parts.at(1).toLatin1().constData(), parts.at(2).toInt());
-        } else {
-            QVERIFY(open(step.toLatin1().constData()));
-        }
-    }
+    for (const QString &step : steps)
+        QVERIFY(walkStep(step));
     QLineEdit *line = f->window->findChild<QLineEdit *>(edit);
     QVERIFY(line);
     line->selectAll();
@@ -557,9 +557,7 @@ void TestReadBaseline::derivedSensorValuesFollowWhatTheUserTyped()
     QFETCH(QString, edit);
     QFETCH(QString, typed);
     QFETCH(QList<QPoint>, expected);
-    NfcReaderOptions options;
-    options.model = model;
-    NfcSimPort *reader = f->connectNfc(options);
+    NfcSimPort *reader = f->connectNfc(model);
     QVERIFY(reader);
     reader->device()->editImage([](SensorImage &image) {
         const int rule = SensorImage::BlockThreshold;
@@ -574,18 +572,13 @@ void TestReadBaseline::derivedSensorValuesFollowWhatTheUserTyped()
         image.setBlockU16(rule + 12, 777);
         image.updateCrc();
     });
-    QVERIFY(open("deviceSetting_btn"));
-    f->child<QPushButton>("nfcReadDevSetting_btn")->click();
-    QVERIFY(f->waitIdle());
+    QVERIFY(readSensorSettings());
     QLineEdit *line = f->window->findChild<QLineEdit *>(edit);
     QVERIFY(line && line->isVisibleTo(f->window));
     line->selectAll();
     typeText(line, typed);
-    QVERIFY2(save("deviceSettingSave_btn").isEmpty(), qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
-    f->password.enter(QLatin1String(kPassword));
-    f->child<QPushButton>("nfcWriteDevSetting_btn")->click();
-    QVERIFY(f->waitIdle());
-    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
+    const QStringList boxes = saveAndWriteSensor();
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QStringLiteral(" / "))));
     const SensorImage image = reader->device()->image();
     for (const QPoint &e : expected)
         QVERIFY2(image.blockU16(e.x()) == e.y(), qPrintable(QStringLiteral("offset %1: %2, expected %3")

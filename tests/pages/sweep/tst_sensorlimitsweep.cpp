@@ -67,8 +67,7 @@ private:
 void TestSensorLimitSweep::init()
 {
     f = new WindowFixture;
-    f->timing.set(Timing::StatusRefresh, 600000);
-    f->timing.set(Timing::DtuStatusRefresh, 600000);
+    f->holdStatusRefresh();
 }
 
 void TestSensorLimitSweep::cleanup()
@@ -145,9 +144,7 @@ void TestSensorLimitSweep::everyDescribedSensorEditAtAndPastItsLimit()
     QFETCH(bool, nfc);
     NfcSimPort *reader = nullptr;
     if (nfc) {
-        NfcReaderOptions options;
-        options.model = model;
-        reader = f->connectNfc(options);
+        reader = f->connectNfc(model);
         QVERIFY(reader);
     } else {
         QVERIFY(f->connectCabled(model));

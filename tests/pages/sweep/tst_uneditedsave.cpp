@@ -7,6 +7,8 @@
 // texts, characters of several bytes): the device's own bytes after the
 // saves are the bytes before, but for the rewrites named below.
 
+#include "tests/support/devicestate.h"
+#include "tests/support/pagewalker.h"
 #include "tests/support/windowfixture.h"
 
 #include "link/parameterids.h"
@@ -29,17 +31,6 @@ namespace {
 
 // The menu entries of the settings pages, in the order a user meets them.
 const char *const kEntries[] = {"general_btn", "application_btn", "lorawan_btn", "channel_btn"};
-
-// The save buttons of every page and tab; a tab shows one of them.
-const char *const kSaveButtons[] = {
-    "generalSave_btn",       "applicationSave_btn",    "mudbusBasicSave_btn", "rs485Save_btn",
-    "rs232Save_btn",         "p4BasicSave_btn",        "modbusChannelSave_btn_2", "p4Rs232Save_btn",
-    "p4AISave_btn",          "p4GPIOSave_btn",         "generalBasicSave_btn", "generalChannelSave_btn",
-    "fixedFreSave_btn",      "generalJTNSave_btn",     "modbusChannelSave_btn",
-};
-
-// The tab widgets of the pages that have tabs.
-const char *const kTabWidgets[] = {"tabWidget_3", "tabWidget_4", "tabWidget_2"};
 
 // Fields that show a live reading rather than a setting: a read may change them.
 bool liveReading(const QString &name)
@@ -111,11 +102,7 @@ private slots:
     void sensorTimesBetweenMinutesSurviveAnUneditedSave();
 
 private:
-    QWidget *currentPage() { return f->child<QStackedWidget>("stackedWidget")->currentWidget(); }
-    // The tab widget the current page shows, or null.
-    QTabWidget *shownTabs();
-    QPushButton *shownSaveButton();
-    void clickTab(QTabWidget *tabs, int index);
+    QWidget *currentPage() { return walk.currentPage(); }
     void commandSaved(QStringList *problems);
     // Saves what is shown, reads it again, and notes what changed or why
     // the save did not run.
@@ -129,14 +116,14 @@ private:
     NfcSimPort *plantAndRead(const QString &model, const std::function<void(SensorImage &)> &plant);
 
     WindowFixture *f = nullptr;
+    PageWalker walk;
 };
 
 void TestUneditedSave::init()
 {
     f = new WindowFixture;
-    // Only the test reads.
-    f->timing.set(Timing::StatusRefresh, 600000);
-    f->timing.set(Timing::DtuStatusRefresh, 600000);
+    f->holdStatusRefresh();
+    walk = PageWalker(f);
 }
 
 void TestUneditedSave::cleanup()
@@ -145,37 +132,10 @@ void TestUneditedSave::cleanup()
     f = nullptr;
 }
 
-QTabWidget *TestUneditedSave::shownTabs()
-{
-    for (const char *name : kTabWidgets) {
-        auto *tabs = f->child<QTabWidget>(name);
-        if (tabs->isVisibleTo(f->window) && currentPage()->isAncestorOf(tabs))
-            return tabs;
-    }
-    return nullptr;
-}
-
-QPushButton *TestUneditedSave::shownSaveButton()
-{
-    for (const char *name : kSaveButtons) {
-        auto *button = f->child<QPushButton>(name);
-        if (button->isVisibleTo(f->window) && button->isEnabled())
-            return button;
-    }
-    return nullptr;
-}
-
-void TestUneditedSave::clickTab(QTabWidget *tabs, int index)
-{
-    QTabBar *bar = tabs->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
-    QVERIFY(f->waitIdle());
-}
-
 void TestUneditedSave::saveAndCompare(const QString &where, const std::function<void()> &readAgain,
                                       QStringList *problems)
 {
-    QPushButton *save = shownSaveButton();
+    QPushButton *save = walk.shownSaveButton();
     if (!save) {
         problems->append(where + QStringLiteral(": no Save button shown"));
         return;
@@ -226,30 +186,14 @@ void TestUneditedSave::everyPageKeepsTheDevicesValues()
         auto *button = f->child<QPushButton>(entry);
         if (!button->isVisibleTo(f->window))
             continue;
-        QTest::mouseClick(button, Qt::LeftButton);
-        QVERIFY(f->waitIdle());
-        auto readEntry = [this, button] { QTest::mouseClick(button, Qt::LeftButton); };
-        QTabWidget *tabs = shownTabs();
-        if (!tabs) {
-            saveAndCompare(QLatin1String(entry), readEntry, &problems);
+        QVERIFY(walk.open(entry));
+        walk.eachTab([&](QTabWidget *tabs, int t) {
+            const QString where = tabs ? QLatin1String(entry) + QStringLiteral(" tab ") + QString::number(t)
+                    + QStringLiteral(" \"") + tabs->tabText(t) + QLatin1Char('"')
+                                       : QString(QLatin1String(entry));
+            saveAndCompare(where, walk.readAgain(entry, tabs, t), &problems);
             ++saved;
-            continue;
-        }
-        for (int t = 0; t < tabs->count(); ++t) {
-            if (!tabs->isTabEnabled(t) || !tabs->tabBar()->isTabVisible(t))
-                continue;
-            clickTab(tabs, t);
-            const QString where = QLatin1String(entry) + QStringLiteral(" tab ") + QString::number(t) + QStringLiteral(" \"")
-                + tabs->tabText(t) + QLatin1Char('"');
-            // A tab is read again as a user would: another tab, then this one.
-            auto readTab = [this, tabs, t] {
-                if (tabs->count() > 1)
-                    clickTab(tabs, t == 0 ? 1 : 0);
-                clickTab(tabs, t);
-            };
-            saveAndCompare(where, readTab, &problems);
-            ++saved;
-        }
+        });
     }
     QVERIFY(saved > 0);
     commandSaved(&problems);
@@ -310,14 +254,11 @@ void TestUneditedSave::everySensorPageKeepsTheSensorsValues_data()
 void TestUneditedSave::everySensorPageKeepsTheSensorsValues()
 {
     QFETCH(QString, model);
-    NfcReaderOptions options;
-    options.model = model;
-    QVERIFY(f->connectNfc(options));
+    QVERIFY(f->connectNfc(model));
     QStringList problems;
 
     // The device settings page.
-    QTest::mouseClick(f->child<QPushButton>("deviceSetting_btn"), Qt::LeftButton);
-    QVERIFY(f->waitIdle());
+    QVERIFY(walk.open("deviceSetting_btn"));
     QMap<QString, QString> before = pageValues(currentPage(), f->window, true);
     f->boxes.seen.clear();
     QTest::mouseClick(f->child<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
@@ -338,17 +279,16 @@ void TestUneditedSave::everySensorPageKeepsTheSensorsValues()
     }
 
     // The LoRaWAN page: each tab saved, then one Apply for them all.
-    QTest::mouseClick(f->child<QPushButton>("lorawan_btn"), Qt::LeftButton);
-    QVERIFY(f->waitIdle());
+    QVERIFY(walk.open("lorawan_btn"));
     QTabWidget *tabs = f->child<QTabWidget>("tabWidget_2");
     before.clear();
     for (int t = 0; t < tabs->count(); ++t) {
-        clickTab(tabs, t);
+        walk.clickTab(tabs, t);
         const QMap<QString, QString> shown = pageValues(currentPage(), f->window, true);
         for (auto it = shown.begin(); it != shown.end(); ++it)
             before.insert(it.key(), it.value());
         f->boxes.seen.clear();
-        QPushButton *save = shownSaveButton();
+        QPushButton *save = walk.shownSaveButton();
         QVERIFY(save);
         QTest::mouseClick(save, Qt::LeftButton);
         QVERIFY(f->waitIdle());
@@ -365,8 +305,7 @@ void TestUneditedSave::everySensorPageKeepsTheSensorsValues()
         QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_LORAWAN});
         if (!f->boxes.seen.isEmpty())
             problems << QStringLiteral("LoRaWAN apply: ") + f->boxes.seen.join(QStringLiteral(" / "));
-        QTest::mouseClick(f->child<QPushButton>("lorawan_btn"), Qt::LeftButton);
-        QVERIFY(f->waitIdle());
+        QVERIFY(walk.open("lorawan_btn"));
         problems += differences(QStringLiteral("LoRaWAN"), before, pageValues(currentPage(), f->window, false));
     } else if (problems.isEmpty()) {
         problems << QStringLiteral("LoRaWAN: no Apply after the saves");
@@ -395,6 +334,10 @@ void put(QByteArray &block, int offset, const QByteArray &bytes)
 {
     block.replace(offset, bytes.size(), bytes);
 }
+
+// What an unedited save may change besides: the command slots the device
+// never held, which it writes empty.
+const DeviceState::Rewrites kUnheldWrittenEmpty{{}, true};
 
 const QByteArray kChinese21 = QString::fromUtf8("\u6cf5\u7ad9\u4e00").repeated(7).toUtf8();  // 63 bytes
 const QByteArray kHost63 = QByteArray("gateway-") + QByteArray(43, 'h') + ".example.net";   // 63 bytes
@@ -523,77 +466,15 @@ void plantChannels(CabledDevice *d)
     d->setParam(0x2f, channel, QByteArray(1, 1));
 }
 
-// The byte differences of two stored states, by key.
-QStringList byteDifferences(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after,
-                            const QMap<QString, QString> &allowed)
-{
-    QStringList d;
-    QSet<QString> keys;
-    for (const QString &k : before.keys())
-        keys.insert(k);
-    for (const QString &k : after.keys())
-        keys.insert(k);
-    for (const QString &k : keys) {
-        const QByteArray a = before.value(k);
-        const QByteArray b = after.value(k);
-        if (a == b || allowed.contains(k))
-            continue;
-        // A command slot the device never held is written empty: an empty
-        // record is what it read as.
-        if (a.isEmpty() && b.count('\0') == b.size())
-            continue;
-        // A free channel slot stays free: the channel table's write marks
-        // every number no row uses as unused, repeating the last definition
-        // there, as the write's order prescribes.
-        if (k.startsWith(QLatin1String("2f")) && a.leftJustified(1, '\0').at(0) == 0 && b.leftJustified(1, '\0').at(0) == 0)
-            continue;
-        QStringList bytes;
-        for (int i = 0; i < qMax(a.size(), b.size()); ++i) {
-            if (i >= a.size() || i >= b.size() || a.at(i) != b.at(i))
-                bytes << QStringLiteral("%1: %2 -> %3")
-                             .arg(i)
-                             .arg(QString::fromLatin1(a.mid(i, 1).toHex()))
-                             .arg(QString::fromLatin1(b.mid(i, 1).toHex()));
-        }
-        d << k + QStringLiteral(" changed at ") + bytes.mid(0, 12).join(QStringLiteral(", "));
-    }
-    return d;
-}
-
 } // namespace
 
 void TestUneditedSave::saveEverything(QStringList *problems)
 {
     for (const char *entry : kEntries) {
-        auto *button = f->child<QPushButton>(entry);
-        if (!button->isVisibleTo(f->window))
+        if (!f->child<QPushButton>(entry)->isVisibleTo(f->window))
             continue;
-        QTest::mouseClick(button, Qt::LeftButton);
-        QVERIFY(f->waitIdle());
-        auto save = [this, problems](const QString &where) {
-            QPushButton *saveButton = shownSaveButton();
-            if (!saveButton) {
-                problems->append(where + QStringLiteral(": no Save button shown"));
-                return;
-            }
-            f->boxes.seen.clear();
-            QTest::mouseClick(saveButton, Qt::LeftButton);
-            if (!f->waitIdle())
-                problems->append(where + QStringLiteral(": the save did not end"));
-            else if (!f->boxes.seen.isEmpty())
-                problems->append(where + QStringLiteral(": ") + f->boxes.seen.join(QStringLiteral(" / ")));
-        };
-        QTabWidget *tabs = shownTabs();
-        if (!tabs) {
-            save(QLatin1String(entry));
-            continue;
-        }
-        for (int t = 0; t < tabs->count(); ++t) {
-            if (!tabs->isTabEnabled(t) || !tabs->tabBar()->isTabVisible(t))
-                continue;
-            clickTab(tabs, t);
-            save(QLatin1String(entry) + QStringLiteral(" tab ") + tabs->tabText(t));
-        }
+        QVERIFY(walk.open(entry));
+        walk.eachTab([&](QTabWidget *tabs, int t) { walk.saveShown(PageWalker::place(entry, tabs, t), problems); });
     }
 }
 
@@ -653,20 +534,18 @@ void TestUneditedSave::plantedValuesSurviveAnUneditedSave()
     }
 
     // Rewrites the saves make by design, each with its reason.
-    QMap<QString, QString> allowed;
+    DeviceState::Rewrites rewrites = kUnheldWrittenEmpty;
     if (model.endsWith(QLatin1String("87")))
-        allowed.insert(QStringLiteral("17"),
-                       QStringLiteral("the serial gateways' Basic save writes the reporting interval to the regular "
-                                      "report time as well"));
-    problems += byteDifferences(before, d->storedValues(), allowed);
+        rewrites.records.insert(QStringLiteral("17"),
+                                QStringLiteral("the serial gateways' Basic save writes the reporting interval to the "
+                                               "regular report time as well"));
+    problems += DeviceState::differences(before, d->storedValues(), {}, rewrites);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
 NfcSimPort *TestUneditedSave::plantAndRead(const QString &model, const std::function<void(SensorImage &)> &plant)
 {
-    NfcReaderOptions options;
-    options.model = model;
-    NfcSimPort *reader = f->connectNfc(options);
+    NfcSimPort *reader = f->connectNfc(model);
     if (!reader)
         return nullptr;
     reader->device()->editImage([&plant](SensorImage &image) {
@@ -674,8 +553,7 @@ NfcSimPort *TestUneditedSave::plantAndRead(const QString &model, const std::func
         image.updateCrc();
     });
     // The window reads the planted image.
-    QTest::mouseClick(f->child<QPushButton>("deviceSetting_btn"), Qt::LeftButton);
-    if (!f->waitIdle())
+    if (!walk.open("deviceSetting_btn"))
         return nullptr;
     QTest::mouseClick(f->child<QPushButton>("nfcReadDevSetting_btn"), Qt::LeftButton);
     return f->waitIdle() ? reader : nullptr;
@@ -709,13 +587,12 @@ void TestUneditedSave::plantedSensorValuesSurviveAnUneditedSave()
     const QByteArray before = reader->device()->image().paramBlock();
 
     QStringList problems;
-    QTest::mouseClick(f->child<QPushButton>("lorawan_btn"), Qt::LeftButton);
-    QVERIFY(f->waitIdle());
+    QVERIFY(walk.open("lorawan_btn"));
     QTabWidget *tabs = f->child<QTabWidget>("tabWidget_2");
     for (int t = 0; t < tabs->count(); ++t) {
-        clickTab(tabs, t);
+        walk.clickTab(tabs, t);
         f->boxes.seen.clear();
-        QPushButton *save = shownSaveButton();
+        QPushButton *save = walk.shownSaveButton();
         QVERIFY(save);
         QTest::mouseClick(save, Qt::LeftButton);
         QVERIFY(f->waitIdle());
@@ -732,7 +609,7 @@ void TestUneditedSave::plantedSensorValuesSurviveAnUneditedSave()
 
     const QMap<QString, QByteArray> blockBefore{{QStringLiteral("parameter block"), before}};
     const QMap<QString, QByteArray> blockAfter{{QStringLiteral("parameter block"), reader->device()->image().paramBlock()}};
-    problems += byteDifferences(blockBefore, blockAfter, {});
+    problems += DeviceState::differences(blockBefore, blockAfter, {}, kUnheldWrittenEmpty);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
@@ -791,7 +668,7 @@ void TestUneditedSave::sensorTimesBetweenMinutesSurviveAnUneditedSave()
             {QStringLiteral("collecting interval"), block.mid(SensorImage::BlockCollectInterval, 2)},
             {QStringLiteral("report interval"), block.mid(SensorImage::BlockReportInterval, 2)}};
     };
-    const QStringList problems = byteDifferences(times(before), times(after), {});
+    const QStringList problems = DeviceState::differences(times(before), times(after), {}, kUnheldWrittenEmpty);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
