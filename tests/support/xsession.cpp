@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QThread>
 #include <QVector>
 
 #include <xcb/xcb.h>
@@ -65,16 +64,11 @@ void stopProgram(pid_t &pid)
     pid = -1;
 }
 
-// True once the condition holds, false after about ms.
-template <typename Condition>
-bool waitFor(Condition condition, int ms)
+// True once the descriptor has something to read, false when ms pass first.
+bool readable(int fd, int ms)
 {
-    for (int waited = 0; waited < ms; waited += 20) {
-        if (condition())
-            return true;
-        QThread::msleep(20);
-    }
-    return condition();
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, ms) > 0 && (p.revents & POLLIN);
 }
 
 } // namespace
@@ -124,9 +118,20 @@ XSession::XSession(const QSize &screen)
     }
     readyFolder = folder;
     const QByteArray ready = readyFolder + "/ready";
-    // openbox runs its start-up command once it manages the screen.
-    managerPid = start({manager, "--startup", "/usr/bin/touch " + ready});
-    if (!waitFor([&ready] { return ::access(ready.constData(), F_OK) == 0; }, 10000)) {
+    // openbox runs its start-up command once it manages the screen; the
+    // command writes a line into a pipe this process holds open for both
+    // ends, so that the wait ends on that line, not on a timer.
+    if (::mkfifo(ready.constData(), 0600) != 0) {
+        why = "no pipe for the window manager's start note";
+        stop();
+        return;
+    }
+    const int note = ::open(ready.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    managerPid = start({manager, "--startup", "/bin/sh -c \"echo > " + ready + "\""});
+    const bool started = note >= 0 && readable(note, 10000);
+    if (note >= 0)
+        ::close(note);
+    if (!started) {
         why = "openbox did not start";
         stop();
         return;
