@@ -4,15 +4,22 @@
 // fetching the same file from the same local HTTPS server in the same run.
 // The server runs on a thread of its own, with a certificate of the tests'
 // authority that both clients trust (curl through --cacert). Each round is a
-// new connection with its own TLS handshake for both; rounds alternate
-// between the two; medians.
+// new connection with its own TLS handshake for both; medians.
+//
+// Both clients start each timed round alike: neither file of the last round
+// is left (a download does not meet an old image under its ".part" name, and
+// curl would cut its old output down inside its own time), and the disk has
+// taken in what came before, so that one client's writes and removals are
+// not paid inside the other's time. The rounds go program, curl, curl,
+// program, and so on, so that each client follows itself as often as it
+// follows the other.
 //
 // curl's time is its own time_total (from its start of the transfer to the
 // last byte), so its process start is not counted against it.
 //
 // Printed: program / curl (goal <= 1.2).
 //
-// Run: build/bench/cloud_download/bench_cloud_download [rounds (15)]
+// Run: build/bench/cloud_download/bench_cloud_download [rounds (41)]
 
 #include "pages/maintenance/core/imagedownload.h"
 #include "tests/support/httpsserver.h"
@@ -34,6 +41,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -95,7 +104,7 @@ double curlRound(const QUrl &url, const QString &caFile, const QString &out)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 41;
 
     const TestCa &ca = TestCa::instance();
     ca.trust();
@@ -131,11 +140,29 @@ int main(int argc, char **argv)
     // closes every connection, so each round has its own handshake.
     QNetworkAccessManager manager;
     std::vector<double> program, curl;
+    const QString part = dir.filePath("fw.bin.part"), curlOut = dir.filePath("curl.bin");
+    // A round's time, or -1 when it failed or its file is not the image.
+    const auto settled = [&](auto round, const QString &out) {
+        QFile::remove(part);
+        QFile::remove(curlOut);
+        ::sync();
+        const double ms = round();
+        return ms >= 0 && md5Of(out) == expected ? ms : -1;
+    };
+    const auto programTime = [&] {
+        return settled([&] { return programRound(manager, url, dir.path()); }, part);
+    };
+    const auto curlTime = [&] { return settled([&] { return curlRound(url, ca.authorityFile, curlOut); }, curlOut); };
     for (int i = 0; i < rounds; ++i) {
-        const double p = programRound(manager, url, dir.path());
-        const double c = curlRound(url, ca.authorityFile, dir.filePath("curl.bin"));
-        if (p < 0 || c < 0 || md5Of(dir.filePath("fw.bin.part")) != expected
-            || md5Of(dir.filePath("curl.bin")) != expected) {
+        double p = -1, c = -1;
+        if (i % 2 == 0) {
+            p = programTime();
+            c = curlTime();
+        } else {
+            c = curlTime();
+            p = programTime();
+        }
+        if (p < 0 || c < 0) {
             std::fprintf(stderr, "round %d failed (program %.1f ms, curl %.1f ms)\n", i + 1, p, c);
             return 1;
         }
