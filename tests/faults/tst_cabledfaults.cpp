@@ -95,8 +95,6 @@ private:
 void TestCabledFaults::init()
 {
     f = new WindowFixture;
-    // Only the tests' own reads go out.
-    f->timing.set(Timing::StatusRefresh, 600000);
     // The rows' slow answers are counted in the reply wait ("WAITx0.3":
     // three tenths of it, which fits; "WAITx3", which does not).
     f->timing.set(Timing::LinkReplyWait, 1000);

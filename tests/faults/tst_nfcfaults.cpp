@@ -78,7 +78,6 @@ private:
 void TestNfcFaults::init()
 {
     f = new WindowFixture;
-    f->timing.set(Timing::StatusRefresh, 600000);
     SettingsFile().setImageKey(TestImages::testKey());
     imagePath = imageDir.filePath("fw/SV500.bin");
     QVERIFY(TestImages::writeEnciphered(TestImages::sensorImage(), imagePath));

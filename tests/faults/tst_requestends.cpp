@@ -97,9 +97,6 @@ private:
 void TestRequestEnds::init()
 {
     f = new WindowFixture;
-    // Only the rows' own requests go out.
-    f->timing.set(Timing::StatusRefresh, 600000);
-    f->timing.set(Timing::DtuStatusRefresh, 600000);
 }
 
 void TestRequestEnds::cleanup()

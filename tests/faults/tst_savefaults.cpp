@@ -145,10 +145,7 @@ CabledDevice *TestSaveFaults::connectedTo(const QString &wanted)
         return device;
     dropWindow();
     f.reset(new WindowFixture);
-    // Only the rows' own requests go out; an unanswered SET is given up
-    // after 600 ms.
-    f->timing.set(Timing::StatusRefresh, 600000);
-    f->timing.set(Timing::DtuStatusRefresh, 600000);
+    // An unanswered SET is given up after 600 ms.
     f->timing.set(Timing::LinkReplyWait, 600);
     device = f->connectCabled(wanted);
     if (device)
@@ -362,7 +359,6 @@ void TestSaveFaults::connectionClockRefused()
     QFETCH(QString, fault);
     dropWindow();
     f.reset(new WindowFixture);
-    f->timing.set(Timing::StatusRefresh, 600000);
     f->timing.set(Timing::LinkReplyWait, 600);
     CabledDevice *rk = f->sim->addCabledDevice("RK4742");
     QVERIFY(rk);
@@ -498,7 +494,6 @@ void TestSaveFaults::nfcWriteStaysUntilWritten()
 
     dropWindow();
     f.reset(new WindowFixture);
-    f->timing.set(Timing::StatusRefresh, 600000);
     f->timing.set(Timing::ReaderReadWait, 1000);
     const bool sensor = write == QLatin1String("sensor");
     NfcSimPort *reader = f->connectNfc();
@@ -721,7 +716,6 @@ void TestSaveFaults::readerNoiseThenRetryAtOnce()
     QFETCH(QString, action);
     dropWindow();
     f.reset(new WindowFixture);
-    f->timing.set(Timing::StatusRefresh, 600000);
     NfcSimPort *reader = f->connectNfc();
     QVERIFY(reader);
     NfcReaderDevice *sensor = reader->device();

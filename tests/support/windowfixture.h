@@ -105,14 +105,6 @@ public:
     bool waitIdle(int timeoutMs = TestTime::ms(15000));
     // Sends ACCESS_NONE through the window and waits until the worker is idle.
     bool sendMarker();
-    // Puts the periodic status reads (cabled and gateway) ten minutes apart,
-    // so that only the test reads.
-    void holdStatusRefresh()
-    {
-        timing.set(Timing::StatusRefresh, 600000);
-        timing.set(Timing::DtuStatusRefresh, 600000);
-    }
-
     template <typename T>
     T *child(const char *name) { return TestSupport::child<T>(open(), name); }
     QString labelText(const char *name) { return TestSupport::labelText(open(), name); }

@@ -120,9 +120,6 @@ private:
 void TestGatewayPage::init()
 {
     f = new WindowFixture;
-    // Only the tests fire the refreshes.
-    f->timing.set(Timing::StatusRefresh, 600000);
-    f->timing.set(Timing::DtuStatusRefresh, 600000);
 }
 
 void TestGatewayPage::cleanup()

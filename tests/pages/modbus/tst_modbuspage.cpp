@@ -188,7 +188,6 @@ private:
 void TestModbusPage::init()
 {
     f = new WindowFixture;
-    f->timing.set(Timing::StatusRefresh, 600000);
 }
 
 void TestModbusPage::cleanup()

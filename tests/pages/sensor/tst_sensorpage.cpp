@@ -152,7 +152,6 @@ private:
 void TestSensorPage::init()
 {
     f = new WindowFixture;
-    f->timing.set(Timing::StatusRefresh, 600000);
 }
 
 void TestSensorPage::cleanup()

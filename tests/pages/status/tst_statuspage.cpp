@@ -113,8 +113,6 @@ private:
 void TestStatusPage::init()
 {
     f = new WindowFixture;
-    // Long enough that only the tests' own timeouts read the status.
-    f->timing.set(Timing::StatusRefresh, 600000);
 }
 
 void TestStatusPage::cleanup()

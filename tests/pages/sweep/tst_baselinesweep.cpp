@@ -84,7 +84,6 @@ private:
 void TestBaselineSweep::initTestCase()
 {
     f = new WindowFixture;
-    f->holdStatusRefresh();
     walk = PageWalker(f, PageWalker::SaveScope::CurrentPage);
     f->open();
     QVERIFY(dir.isValid());

@@ -77,8 +77,6 @@ private:
 void TestCommandSweep::init()
 {
     f = new WindowFixture;
-    f->timing.set(Timing::StatusRefresh, 600000);
-    f->timing.set(Timing::DtuStatusRefresh, 600000);
 }
 
 void TestCommandSweep::cleanup()

@@ -98,7 +98,6 @@ private:
 void TestLimitSweep::init()
 {
     f = new WindowFixture;
-    f->holdStatusRefresh();
     walk = PageWalker(f);
 }
 

@@ -105,7 +105,6 @@ private:
 void TestReadBaseline::initTestCase()
 {
     f = new WindowFixture;
-    f->holdStatusRefresh();
     walk = PageWalker(f);
     f->open();
     QVERIFY(dir.isValid());

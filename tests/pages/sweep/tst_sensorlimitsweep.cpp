@@ -67,7 +67,6 @@ private:
 void TestSensorLimitSweep::init()
 {
     f = new WindowFixture;
-    f->holdStatusRefresh();
 }
 
 void TestSensorLimitSweep::cleanup()

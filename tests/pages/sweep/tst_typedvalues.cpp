@@ -153,8 +153,6 @@ bool TestTypedValues::use(const QString &model)
     }
     delete f;
     f = new WindowFixture;
-    f->timing.set(Timing::StatusRefresh, 600000);
-    f->timing.set(Timing::DtuStatusRefresh, 600000);
     connected.clear();
     device = nullptr;
     reader = nullptr;

@@ -122,7 +122,6 @@ private:
 void TestUneditedSave::init()
 {
     f = new WindowFixture;
-    f->holdStatusRefresh();
     walk = PageWalker(f);
 }
 
