@@ -488,11 +488,6 @@ void TestShellConnect::powerStep()
     QFETCH(int, statusReads);
     QFETCH(bool, refresh);
     QFETCH(QString, captionAfter);
-    // The refresh after a power-on would read the status again as soon as
-    // its interval passed; at a hundredth of its length that is before a
-    // loaded machine ends the first read, and the count below would vary.
-    f->timing.set(Timing::StatusRefreshAfterPowerOn, 600000);
-
     CabledDevice *device = sim->addCabledDevice(model);
     QVERIFY(device);
     openWindow();

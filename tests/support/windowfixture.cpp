@@ -72,10 +72,11 @@ WindowFixture::WindowFixture()
     initKorvenaResources();
     // The action status stays while a test reads it.
     timing.set(Timing::StatusTextClear, 60000);
-    // Only a test's own requests go out: the periodic status reads (cabled
-    // and gateway) come ten minutes apart, however slowly the test runs. A
-    // test of the refresh itself sets its own interval.
+    // Only a test's own requests go out: the periodic status reads (cabled,
+    // after a power-on, and gateway) come ten minutes apart, however slowly
+    // the test runs. A test of the refresh itself sets its own interval.
     timing.set(Timing::StatusRefresh, 600000);
+    timing.set(Timing::StatusRefreshAfterPowerOn, 600000);
     timing.set(Timing::DtuStatusRefresh, 600000);
     // Bounds on an answer, not pauses: generous for a busy machine.
     timing.set(Timing::LinkReplyWait, 2000);
