@@ -117,8 +117,8 @@ Finding find(const QString &text, double low, double high, qint64 stepsPerUnit)
     // A plus sign many pages read; a number with it is judged by its range
     // and steps first.
     const bool plus = number.startsWith(QLatin1Char('+'));
-    const QString unsigned_ = plus ? number.mid(1) : number;
-    if (const std::optional<Decimal> d = decimal(unsigned_)) {
+    const QString withoutPlus = plus ? number.mid(1) : number;
+    if (const std::optional<Decimal> d = decimal(withoutPlus)) {
         if (!inside(d->value, low, high))
             return {};
         if (!onStep(d->fraction, stepsPerUnit)) {
@@ -138,7 +138,7 @@ Finding find(const QString &text, double low, double high, qint64 stepsPerUnit)
     }
     // "869,525": the page reads a point where many people write a comma.
     if (number.count(QLatin1Char(',')) == 1 && !number.contains(QLatin1Char('.'))) {
-        QString pointed = unsigned_;
+        QString pointed = withoutPlus;
         pointed.replace(QLatin1Char(','), QLatin1Char('.'));
         const std::optional<Decimal> d = decimal(pointed);
         if (d && !d->fraction.isEmpty() && inside(d->value, low, high))
