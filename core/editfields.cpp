@@ -1,6 +1,7 @@
 #include "core/editfields.h"
 
 #include "core/rangenotice.h"
+#include "core/typedtext.h"
 #include "worker/describedvalues.h"
 
 namespace EditFields {
@@ -240,9 +241,12 @@ std::optional<QString> refusal(const DeviceField &field, const QString &text)
         break;
     }
     // A text: a character the device cannot store, or too many bytes.
-    for (const QChar c : text) {
-        if (!c.isSurrogate() && !field.accepts(QString(c)))
-            return QStringLiteral("The device cannot store the character \"%1\".").arg(c);
+    for (int i = 0; i < text.size(); ++i) {
+        const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QString c = text.mid(i, length);
+        if (!field.accepts(c))
+            return QStringLiteral("The device cannot store %1.").arg(TypedText::characterName(c));
+        i += length - 1;
     }
     return QStringLiteral("The text is too long: the device keeps at most %1 bytes.").arg(field.bytes());
 }

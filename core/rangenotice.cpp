@@ -1,5 +1,7 @@
 #include "core/rangenotice.h"
 
+#include "core/typedtext.h"
+
 #include <QRegularExpression>
 
 #include <optional>
@@ -75,41 +77,116 @@ QString stepText(qint64 stepsPerUnit)
     return QString::number(1.0 / double(stepsPerUnit), 'f', decimals);
 }
 
-Miss miss(const QString &text, double low, double high, qint64 stepsPerUnit)
+namespace {
+
+int codePointLength(const QString &text, int i)
 {
-    if (const std::optional<Decimal> d = decimal(text)) {
-        if (!inside(d->value, low, high) || onStep(d->fraction, stepsPerUnit))
-            return Miss::None;
-        if (stepsPerUnit <= 1)
-            return Miss::NotWhole;
-        return stepText(stepsPerUnit).isEmpty() ? Miss::None : Miss::BetweenSteps;
+    return text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+}
+
+// The first character of a number's text that no number holds: anything but
+// the digits 0-9, one sign before them, a point, and the one comma the
+// decimal comma rule reads as a point.
+QString strangeCharacter(const QString &number)
+{
+    const bool commaAsPoint = number.count(QLatin1Char(',')) == 1 && !number.contains(QLatin1Char('.'));
+    for (int i = 0; i < number.size(); i += codePointLength(number, i)) {
+        const QChar c = number.at(i);
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.'))
+            continue;
+        if (i == 0 && (c == QLatin1Char('+') || c == QLatin1Char('-')))
+            continue;
+        if (c == QLatin1Char(',') && commaAsPoint)
+            continue;
+        return number.mid(i, codePointLength(number, i));
+    }
+    return QString();
+}
+
+} // namespace
+
+Finding find(const QString &text, double low, double high, qint64 stepsPerUnit)
+{
+    // Blanks and line ends around a number many pages drop; inside it, or
+    // any other character no number holds, is a fault wherever it stands.
+    const QString number = text.trimmed();
+    const QString strange = strangeCharacter(number);
+    if (!strange.isEmpty())
+        return {Miss::Character, strange};
+
+    // A plus sign many pages read; a number with it is judged by its range
+    // and steps first.
+    const bool plus = number.startsWith(QLatin1Char('+'));
+    const QString withoutPlus = plus ? number.mid(1) : number;
+    if (const std::optional<Decimal> d = decimal(withoutPlus)) {
+        if (!inside(d->value, low, high))
+            return {};
+        if (!onStep(d->fraction, stepsPerUnit)) {
+            if (stepsPerUnit <= 1)
+                return {Miss::NotWhole, QString()};
+            return {stepText(stepsPerUnit).isEmpty() ? Miss::None : Miss::BetweenSteps, QString()};
+        }
+        // A number on a step inside the range that the page still refused:
+        // what is left is its sign, or what stands around it.
+        if (plus || (low >= 0 && number.startsWith(QLatin1Char('-'))))
+            return {Miss::Sign, number.left(1)};
+        if (number != text) {
+            const int at = text.at(0).isSpace() ? 0 : number.size() + text.indexOf(number);
+            return {Miss::Around, text.mid(at, codePointLength(text, at))};
+        }
+        return {};
     }
     // "869,525": the page reads a point where many people write a comma.
-    if (text.count(QLatin1Char(',')) == 1 && !text.contains(QLatin1Char('.'))) {
-        QString pointed = text;
+    if (number.count(QLatin1Char(',')) == 1 && !number.contains(QLatin1Char('.'))) {
+        QString pointed = withoutPlus;
         pointed.replace(QLatin1Char(','), QLatin1Char('.'));
         const std::optional<Decimal> d = decimal(pointed);
         if (d && !d->fraction.isEmpty() && inside(d->value, low, high))
-            return Miss::DecimalComma;
+            return {Miss::DecimalComma, QString()};
     }
-    return Miss::None;
+    return {};
+}
+
+Miss miss(const QString &text, double low, double high, qint64 stepsPerUnit)
+{
+    return find(text, low, high, stepsPerUnit).miss;
 }
 
 QString explained(const QString &notice, const QString &text, qint64 stepsPerUnit)
 {
     // Both ways the pages write a range: "Valid Range：-100-100" (the
-    // full-width colon) and "Valid Range: 0 - 20".
+    // full-width colon) and "Valid Range: 0 - 20", or with the setting's
+    // name before it ("Report Interval Range：1-86400.", "Range：5-30.").
     static const QRegularExpression range(QStringLiteral(
-        "Valid Range\\s*[\\x{FF1A}:]\\s*(-?[0-9]+(?:\\.[0-9]+)?)\\s*-\\s*(-?[0-9]+(?:\\.[0-9]+)?)"));
+        "Range\\s*[\\x{FF1A}:]\\s*(-?[0-9]+(?:\\.[0-9]+)?)\\s*-\\s*(-?[0-9]+(?:\\.[0-9]+)?)"));
     const QRegularExpressionMatch m = range.match(notice);
     if (!m.hasMatch())
         return notice;
     const double low = m.captured(1).toDouble();
     const double high = m.captured(2).toDouble();
+    // After the range and the unit that follows it ("0-100%", "-20-80 °C"),
+    // where its sentence ends.
+    int end = notice.indexOf(QLatin1Char('.'), m.capturedEnd(2));
+    if (end < 0)
+        end = notice.size();
     QString said;
-    switch (miss(text, low, high, stepsPerUnit)) {
+    const Finding found = find(text, low, high, stepsPerUnit);
+    switch (found.miss) {
     case Miss::None:
         return notice;
+    case Miss::Character:
+        // The range is not what is wrong: the character is.
+        return TypedText::notTaken(found.character);
+    case Miss::Sign:
+    case Miss::Around:
+        // A number the range takes, refused all the same: its sign or what
+        // stands around it is to blame, unless the notice names another
+        // rule too (two values that must differ), which is the one broken.
+        if (!notice.mid(end + 1).trimmed().isEmpty())
+            return notice;
+        if (found.miss == Miss::Around)
+            return TypedText::notTaken(found.character);
+        return QStringLiteral("The field does not take the sign \"%1\".").arg(found.character);
     case Miss::NotWhole:
         said = QStringLiteral(", whole numbers only");
         break;
@@ -120,11 +197,6 @@ QString explained(const QString &notice, const QString &text, qint64 stepsPerUni
         said = QStringLiteral(", with a point before the decimals");
         break;
     }
-    // After the range and the unit that follows it ("0-100%", "-20-80 °C"),
-    // where its sentence ends.
-    int end = notice.indexOf(QLatin1Char('.'), m.capturedEnd(2));
-    if (end < 0)
-        end = notice.size();
     QString out = notice;
     out.insert(end, said);
     // That sentence would be wrong here: the value lies inside.

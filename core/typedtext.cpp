@@ -1,8 +1,137 @@
 #include "core/typedtext.h"
 
 #include <QTextBoundaryFinder>
+#include <QVector>
 
 namespace TypedText {
+
+namespace {
+
+// The length in UTF-16 units of the code point at i: a surrogate pair is one.
+int codePointLength(const QString &text, int i)
+{
+    return text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+}
+
+QString codeOf(uint ucs4)
+{
+    return QStringLiteral("U+%1").arg(ucs4, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+QString characterName(const QString &character)
+{
+    if (character.isEmpty())
+        return QString();
+    const QChar first = character.at(0);
+    const uint ucs4 = character.size() > 1 && first.isHighSurrogate() && character.at(1).isLowSurrogate()
+        ? QChar::surrogateToUcs4(first, character.at(1))
+        : first.unicode();
+    switch (ucs4) {
+    case 0x00:
+        return QStringLiteral("the zero character");
+    case 0x09:
+        return QStringLiteral("the tab character");
+    case 0x0a:
+        return QStringLiteral("the line feed character");
+    case 0x0d:
+        return QStringLiteral("the carriage return character");
+    case 0x20:
+        return QStringLiteral("the blank");
+    default:
+        break;
+    }
+    switch (QChar::category(ucs4)) {
+    case QChar::Other_Control:
+        return QStringLiteral("the control character %1").arg(codeOf(ucs4));
+    case QChar::Other_Format:
+        return QStringLiteral("the invisible character %1").arg(codeOf(ucs4));
+    case QChar::Other_Surrogate:
+        return QStringLiteral("a broken character");
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+        return QStringLiteral("the character %1").arg(codeOf(ucs4));
+    case QChar::Separator_Space:
+        return QStringLiteral("the blank %1").arg(codeOf(ucs4));
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return QStringLiteral("the line break %1").arg(codeOf(ucs4));
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        // Alone between quotes it would sit on the quote.
+        return QStringLiteral("the combining mark %1").arg(codeOf(ucs4));
+    case QChar::Number_DecimalDigit:
+        if (ucs4 > 0x7f)
+            return QStringLiteral("the digit \"%1\" of another script").arg(character);
+        break;
+    default:
+        break;
+    }
+    return QStringLiteral("the character \"%1\"").arg(character);
+}
+
+QString notTaken(const QString &character)
+{
+    return QStringLiteral("The field does not take %1.").arg(characterName(character));
+}
+
+int firstRefused(const QString &text, const MayBecome &mayBecome)
+{
+    if (mayBecome(text))
+        return -1;
+    // The starts of the code points, and the text's end.
+    QVector<int> ends;
+    for (int i = 0; i < text.size(); i += codePointLength(text, i))
+        ends.append(i + codePointLength(text, i));
+    // A text that cannot become one the field takes never can once more
+    // follows it, so a long paste's first refused prefix is found by
+    // halving; a short one is walked, whatever the rule.
+    constexpr int kWalked = 256;
+    if (ends.size() <= kWalked) {
+        int start = 0;
+        for (const int end : qAsConst(ends)) {
+            if (!mayBecome(text.left(end)))
+                return start;
+            start = end;
+        }
+        return -1;
+    }
+    int low = 0;                  // ends[low - 1] is taken (the empty text is)
+    int high = ends.size() - 1;   // ends[high] is refused
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (mayBecome(text.left(ends.at(mid))))
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return high > 0 ? ends.at(high - 1) : 0;
+}
+
+QString ruleRefusal(const QString &text, const MayBecome &mayBecome, bool masked)
+{
+    const QString generic = QStringLiteral("The field does not take this text.");
+    if (masked)
+        return QStringLiteral("The field does not take a character of this text.");
+    const int at = firstRefused(text, mayBecome);
+    if (at < 0)
+        return generic;
+    const QString c = text.mid(at, codePointLength(text, at));
+    // Taken at another place of this text: the fault is where it stands, or
+    // how many there are (a point before the digits, a second point, a
+    // digit past the field's length), not the character.
+    if (QStringView(text).left(at).contains(c))
+        return generic;
+    const QString rest = QString(text).remove(at, c.size());
+    constexpr int kPlacesTried = 256;
+    for (int i = 0; i <= rest.size() && i <= kPlacesTried; i += i < rest.size() ? codePointLength(rest, i) : 1) {
+        if (i != at && mayBecome(rest.left(i) + c))
+            return generic;
+    }
+    return notTaken(c);
+}
 
 Check check(const QString &text, const Limits &limits)
 {
@@ -50,7 +179,7 @@ QString notice(const Check &check, const Limits &limits, bool masked)
     case Misfit::Character:
         if (masked)
             return QStringLiteral("The device cannot store a character of this text.");
-        return QStringLiteral("The device cannot store the character \"%1\".").arg(check.character);
+        return QStringLiteral("The device cannot store %1.").arg(characterName(check.character));
     case Misfit::Bytes:
         return QStringLiteral("The text is too long: the device keeps at most %1 bytes.").arg(limits.maxBytes);
     case Misfit::Characters:

@@ -11,7 +11,34 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace TypedText {
+
+// How a refusal names one character (a whole code point) of what was typed
+// or pasted, so that an invisible one is never shown as nothing: "the
+// blank", "the tab character", "the control character U+0007", "the digit
+// "١" of another script", "the combining mark U+0301", "the character "😀"".
+QString characterName(const QString &character);
+
+// "The field does not take <the character named>."
+QString notTaken(const QString &character);
+
+// Whether a text can still become one a field takes (taken whole or in part:
+// a validator's Intermediate or Acceptable).
+using MayBecome = std::function<bool(const QString &text)>;
+
+// Where text stops being what a field can take: the start of the first
+// character (a whole code point) with which it can no longer become one the
+// field takes; -1 when it can.
+int firstRefused(const QString &text, const MayBecome &mayBecome);
+
+// Why a field's own rule refused text, naming the character where the text
+// went wrong. A character the field takes at an earlier place (a digit past
+// the field's length, a second point) is not the fault, and the refusal says
+// only that the text is not taken. A masked edit's refusal names no
+// character.
+QString ruleRefusal(const QString &text, const MayBecome &mayBecome, bool masked = false);
 
 struct Limits {
     int maxBytes = 0;   // in the encoding; 0 for none

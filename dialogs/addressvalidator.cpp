@@ -1,6 +1,7 @@
 #include "addressvalidator.h"
 
 #include "core/editfields.h"
+#include "core/typedtext.h"
 #include "dialogs/bytelimitvalidator.h"
 #include "link/dottedaddress.h"
 
@@ -25,7 +26,7 @@ QValidator::State AddressValidator::validate(QString &input, int &) const
     for (const QChar c : input) {
         // Line ends and tabs come with pasted lines; they are blanks here.
         if (c.category() == QChar::Other_Control && !c.isSpace()) {
-            lastRefusal = QStringLiteral("Please enter a valid address.");
+            lastRefusal = TypedText::notTaken(QString(c));
             return Invalid;
         }
     }

@@ -82,17 +82,12 @@ void ByteLimitValidator::fixup(QString &input) const
 
 QString ByteLimitValidator::patternRefusal(const QString &text, bool masked) const
 {
-    if (masked)
-        return QStringLiteral("The field does not take a character of this text.");
-    const QRegularExpression &pattern = regularExpression();
-    for (int i = 0; i < text.size(); ++i) {
-        const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString c = text.mid(i, length);
-        const QRegularExpressionMatch m =
-            pattern.match(c, 0, QRegularExpression::PartialPreferCompleteMatch);
-        if (!m.hasMatch() && !m.hasPartialMatch())
-            return QStringLiteral("The field does not take the character \"%1\".").arg(c);
-        i += length - 1;
-    }
-    return QStringLiteral("The field does not take this text.");
+    return TypedText::ruleRefusal(
+        text,
+        [this](const QString &prefix) {
+            QString copy = prefix;
+            int pos = copy.size();
+            return QRegularExpressionValidator::validate(copy, pos) != Invalid;
+        },
+        masked);
 }

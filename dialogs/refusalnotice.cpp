@@ -1,5 +1,6 @@
 #include "refusalnotice.h"
 
+#include "core/typedtext.h"
 #include "dialogs/refusalsource.h"
 #include "link/timingpolicy.h"
 
@@ -28,29 +29,28 @@ QString translated(const QString &text)
     return QCoreApplication::translate("korvenaMain", utf8.constData());
 }
 
-// Why the edit's validator refused text: its own words where it has them,
-// else the first character it does not take.
-QString refusalOf(const QLineEdit *edit, const QString &text)
+// Why the edit's validator refused the text the edit would have held: its
+// own words where it has them, else the character where that text went
+// wrong, named as its rule sees it.
+QString refusalOf(const QLineEdit *edit, const QString &proposed)
 {
     const QValidator *validator = edit->validator();
     if (const auto *source = dynamic_cast<const RefusalSource *>(validator)) {
         if (!source->refusal().isEmpty())
             return source->refusal();
     }
+    if (!validator)
+        return QStringLiteral("The field does not take this text.");
     // A password's notice names none of its characters.
-    if (validator && edit->echoMode() != QLineEdit::Normal)
-        return QStringLiteral("The field does not take a character of this text.");
-    if (validator) {
-        for (int i = 0; i < text.size(); ++i) {
-            const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-            QString c = text.mid(i, length);
-            int pos = 0;
-            if (validator->validate(c, pos) == QValidator::Invalid)
-                return QStringLiteral("The field does not take the character \"%1\".").arg(text.mid(i, length));
-            i += length - 1;
-        }
-    }
-    return QStringLiteral("The field does not take this text.");
+    const bool masked = edit->echoMode() != QLineEdit::Normal;
+    return TypedText::ruleRefusal(
+        proposed,
+        [validator](const QString &text) {
+            QString copy = text;
+            int pos = copy.size();
+            return validator->validate(copy, pos) != QValidator::Invalid;
+        },
+        masked);
 }
 
 } // namespace
@@ -93,7 +93,8 @@ bool RefusalNotice::eventFilter(QObject *watched, QEvent *event)
         if (edit->isReadOnly() || drop->source() == edit || !drop->mimeData()->hasText())
             return false;
         event->ignore();
-        insertWatched(edit, drop->mimeData()->text(), [edit, event] { edit->event(event); });
+        insertWatched(edit, drop->mimeData()->text(), [edit, event] { edit->event(event); },
+                      edit->cursorPositionAt(drop->pos()));
         return true;
     }
     case QEvent::MouseButtonRelease: {
@@ -104,7 +105,8 @@ bool RefusalNotice::eventFilter(QObject *watched, QEvent *event)
         if (mouse->button() != Qt::MiddleButton || edit->isReadOnly() || !clipboard->supportsSelection()
             || edit->metaObject() != &QLineEdit::staticMetaObject)
             return false;
-        insertWatched(edit, clipboard->text(QClipboard::Selection), [edit, event] { edit->event(event); });
+        insertWatched(edit, clipboard->text(QClipboard::Selection), [edit, event] { edit->event(event); },
+                      edit->cursorPosition());
         return true;
     }
     case QEvent::ContextMenu:
@@ -139,7 +141,8 @@ bool RefusalNotice::contextMenu(QLineEdit *edit, QEvent *event)
     return true;
 }
 
-void RefusalNotice::insertWatched(QLineEdit *edit, const QString &text, const std::function<void()> &deliver)
+void RefusalNotice::insertWatched(QLineEdit *edit, const QString &text, const std::function<void()> &deliver,
+                                  int insertAt)
 {
     if (text.isEmpty()) {
         deliver();
@@ -154,9 +157,14 @@ void RefusalNotice::insertWatched(QLineEdit *edit, const QString &text, const st
                                   .arg(edit->maxLength())));
         return;
     }
+    // What the edit would hold: the text put in place of the selection, or
+    // at the cursor; a drop or a middle-button paste goes where it lands and
+    // replaces nothing.
+    const int at = insertAt >= 0 ? insertAt : edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    const QString proposed = QString(before).replace(at, insertAt >= 0 ? 0 : selected.size(), text);
     deliver();
     if (edit->text() == before && text != selected)
-        show(edit, translated(refusalOf(edit, text)));
+        show(edit, translated(refusalOf(edit, proposed)));
 }
 
 void RefusalNotice::show(QLineEdit *edit, const QString &message)

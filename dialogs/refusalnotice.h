@@ -41,8 +41,10 @@ protected:
 
 private:
     // Runs a paste or a drop of text into the edit; shows the notice when
-    // the edit refused it.
-    void insertWatched(QLineEdit *edit, const QString &text, const std::function<void()> &deliver);
+    // the edit refused it. insertAt: where a drop or a middle-button paste
+    // goes in the edit's text, replacing nothing.
+    void insertWatched(QLineEdit *edit, const QString &text, const std::function<void()> &deliver,
+                       int insertAt = -1);
     bool contextMenu(QLineEdit *edit, QEvent *event);
     void show(QLineEdit *edit, const QString &message);
     void hide();

@@ -603,6 +603,7 @@ void ModbusChannelPage::save()
     // Every shown field is checked once the user changed the table; the
     // message names the last failure.
     RowError last = NoRowError;
+    QString lastField;
     const bool checkRows = rowsChanged();
     for (RowWidgets &row : channelRows) {
         if (!checkRows)
@@ -628,11 +629,12 @@ void ModbusChannelPage::save()
                 continue;
             f.widget->setStyleSheet(QLatin1String(kRedField));
             last = error;
+            lastField = f.widget->objectName();
         }
     }
     if (last != NoRowError) {
-        auto *box = new Message(host.hostWindow(), tr("Attention"), rowErrorMessage(last), MESSAGE_NOTICE,
-                                MESSAGE_BUTTONS_OK);
+        auto *box = new Message(host.hostWindow(), tr("Attention"), explainedNotice(rowErrorMessage(last), lastField),
+                                MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
         box->show();
         return;
     }

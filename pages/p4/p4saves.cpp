@@ -224,7 +224,16 @@ bool P4Page::saveSerial(Delivery delivery)
         edits[int(mark.field)]->setStyleSheet(QLatin1String(kRowErrorStyle));
     }
     if (!rowCheck.message.isEmpty()) {
-        attention(rowCheck.message);
+        // The message is the last marked edit's, unless it is the channel
+        // ID's, which has no edit.
+        QString marked;
+        if (!rowCheck.marks.isEmpty() && rowCheck.message != Text::saveChannelIdRange()) {
+            const RowMark &mark = rowCheck.marks.last();
+            const ChannelRow &w = channelWidgets[size_t(mark.row)];
+            QLineEdit *const edits[] = {w.name, w.slaveId, w.address, w.quantity};
+            marked = edits[int(mark.field)]->objectName();
+        }
+        attention(explainedNotice(rowCheck.message, marked));
         return false;
     }
 

@@ -204,11 +204,13 @@ void P4Page::onP4ChannelFetchClicked(int row)
     in.value = w.value->text();
     in.deleteButton = w.del->objectName();
     if (const std::optional<FetchFailure> failure = checkFetch(in)) {
+        QString marked;
         if (failure->mark) {
             QLineEdit *const edits[] = {w.name, w.slaveId, w.address, w.quantity};
             edits[int(*failure->mark)]->setStyleSheet(QLatin1String(kRowErrorStyle));
+            marked = edits[int(*failure->mark)]->objectName();
         }
-        attention(failure->message);
+        attention(explainedNotice(failure->message, marked));
         return;
     }
     host.sendRequest(ACCESS_READ_P4_ITEM, {fetchMap(in)});

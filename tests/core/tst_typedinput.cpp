@@ -1,7 +1,8 @@
 // What typed input becomes, without a window: a four-byte address as people
 // write it, a device text's limits taking or refusing whole characters as
-// they come key by key or in one paste, and a range notice that says what
-// is wrong with a number inside its range.
+// they come key by key or in one paste, a refusal that names the character
+// actually at fault (invisible ones by name or code), and a range notice
+// that names the range only for a number outside it.
 
 #include "core/editfields.h"
 #include "core/rangenotice.h"
@@ -93,6 +94,10 @@ private slots:
     void textLimits();
     void wholeCharacters_data();
     void wholeCharacters();
+    void charactersNamed_data();
+    void charactersNamed();
+    void ruleRefusalNamesTheCulprit_data();
+    void ruleRefusalNamesTheCulprit();
     void rangeNoticeSaysWhatIsWrong_data();
     void rangeNoticeSaysWhatIsWrong();
     void describedNumbersSayWhatIsWrong_data();
@@ -162,12 +167,16 @@ void TestTypedInput::textLimits_data()
     QTest::newRow("Latin-1 pump") << kPump << 8 << 0 << true << false << int(Misfit::Character)
                                   << QString("The device cannot store the character \"%1\".").arg(kPump);
     QTest::newRow("Latin-1 combining accent") << "e" + kAccent << 8 << 0 << true << false << int(Misfit::Character)
-                                              << QString("The device cannot store the character \"%1\".").arg(kAccent);
+                                              << "The device cannot store the combining mark U+0301.";
     QTest::newRow("form's characters") << QString(7, 'a') << 32 << 6 << false << false << int(Misfit::Characters)
                                        << "The text is too long: the field takes at most 6 characters.";
     QTest::newRow("address blank kept") << "a b" << 63 << 0 << false << true << int(Misfit::None) << "";
     QTest::newRow("address Chinese") << kPump << 63 << 0 << false << true << int(Misfit::Character)
                                      << QString("The device cannot store the character \"%1\".").arg(kPump);
+    QTest::newRow("address tab") << "a\tb" << 63 << 0 << false << true << int(Misfit::Character)
+                                 << "The device cannot store the tab character.";
+    QTest::newRow("address BEL") << "a\ab" << 63 << 0 << false << true << int(Misfit::Character)
+                                 << "The device cannot store the control character U+0007.";
 }
 
 void TestTypedInput::textLimits()
@@ -257,6 +266,113 @@ void TestTypedInput::wholeCharacters()
     QCOMPARE(text.toUtf8().toHex(' '), held.toUtf8().toHex(' '));
 }
 
+void TestTypedInput::charactersNamed_data()
+{
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("letter") << "e" << "the character \"e\"";
+    QTest::newRow("point") << "." << "the character \".\"";
+    QTest::newRow("emoji, a surrogate pair") << QString::fromUtf8("\U0001F600")
+                                             << QString::fromUtf8("the character \"\U0001F600\"");
+    QTest::newRow("blank") << " " << "the blank";
+    QTest::newRow("no-break blank") << QString(QChar(0x00a0)) << "the blank U+00A0";
+    QTest::newRow("ideographic blank") << QString(QChar(0x3000)) << "the blank U+3000";
+    QTest::newRow("tab") << "\t" << "the tab character";
+    QTest::newRow("line feed") << "\n" << "the line feed character";
+    QTest::newRow("carriage return") << "\r" << "the carriage return character";
+    QTest::newRow("BEL") << "\a" << "the control character U+0007";
+    QTest::newRow("escape") << "\x1b" << "the control character U+001B";
+    QTest::newRow("delete") << QString(QChar(0x7f)) << "the control character U+007F";
+    QTest::newRow("zero") << QString(QChar(0)) << "the zero character";
+    QTest::newRow("zero-width blank") << QString(QChar(0x200b)) << "the invisible character U+200B";
+    QTest::newRow("byte order mark") << QString(QChar(0xfeff)) << "the invisible character U+FEFF";
+    QTest::newRow("line separator") << QString(QChar(0x2028)) << "the line break U+2028";
+    QTest::newRow("combining accent") << kAccent << "the combining mark U+0301";
+    QTest::newRow("full-width digit") << QString::fromUtf8("\uff11")
+                                      << QString::fromUtf8("the digit \"\uff11\" of another script");
+    QTest::newRow("Arabic-Indic digit") << QString::fromUtf8("\u0665")
+                                        << QString::fromUtf8("the digit \"\u0665\" of another script");
+    QTest::newRow("Devanagari digit") << QString::fromUtf8("\u0967")
+                                      << QString::fromUtf8("the digit \"\u0967\" of another script");
+    QTest::newRow("ASCII digit") << "5" << "the character \"5\"";
+    QTest::newRow("lone half of an emoji") << QString(QChar(0xd83d)) << "a broken character";
+}
+
+void TestTypedInput::charactersNamed()
+{
+    QFETCH(QString, character);
+    QFETCH(QString, name);
+    QCOMPARE(TypedText::characterName(character), name);
+    QCOMPARE(TypedText::notTaken(character), QString("The field does not take %1.").arg(name));
+}
+
+void TestTypedInput::ruleRefusalNamesTheCulprit_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("masked");
+    QTest::addColumn<QString>("refusal");
+
+    const QString decimal = QStringLiteral("^[0-9]+([.]{1}[0-9]+){0,1}$");
+    const QString digits = QStringLiteral("^[0-9]+$");
+    const QString fourDigits = QStringLiteral("^[0-9]{1,4}$");
+    const QString names = QStringLiteral("^[0-9a-zA-Z_ -]*$");
+    const QString generic = QStringLiteral("The field does not take this text.");
+    const QString emoji = QString::fromUtf8("\U0001F600");
+
+    // The character named is where the text stopped being one the field takes.
+    QTest::newRow("frequency, trailing blank") << decimal << "868.1 " << false << "The field does not take the blank.";
+    QTest::newRow("frequency, exponent") << decimal << "868.1e0" << false
+                                         << "The field does not take the character \"e\".";
+    QTest::newRow("frequency, leading blank") << decimal << " 868.1" << false << "The field does not take the blank.";
+    QTest::newRow("frequency, comma") << decimal << "868,1" << false << "The field does not take the character \",\".";
+    QTest::newRow("digits, BEL") << digits << "\a" << false
+                                 << "The field does not take the control character U+0007.";
+    QTest::newRow("digits, tab") << digits << "\t" << false << "The field does not take the tab character.";
+    QTest::newRow("digits, a pasted line") << digits << "15\r\n" << false
+                                           << "The field does not take the carriage return character.";
+    QTest::newRow("digits, emoji after a number") << digits << "540" + emoji << false
+                                                  << QString("The field does not take the character \"%1\".").arg(emoji);
+    QTest::newRow("digits, full-width") << digits << QString::fromUtf8("\uff11\uff15") << false
+                                        << QString::fromUtf8("The field does not take the digit \"\uff11\" of another script.");
+    QTest::newRow("digits, Arabic-Indic") << digits << QString::fromUtf8("\u0661\u0665") << false
+                                          << QString::fromUtf8("The field does not take the digit \"\u0661\" of another script.");
+    QTest::newRow("digits, sign") << digits << "+866" << false << "The field does not take the character \"+\".";
+    QTest::newRow("name, hash") << names << "Pump#1" << false << "The field does not take the character \"#\".";
+    QTest::newRow("name, zero-width blank") << names << QString("Pump") + QChar(0x200b) + "1" << false
+                                            << "The field does not take the invisible character U+200B.";
+    // A character the field takes at another place: its place or its count
+    // is the fault, not the character.
+    QTest::newRow("frequency, second point") << decimal << "868.1.5" << false << generic;
+    QTest::newRow("frequency, point first") << decimal << ".5" << false << generic;
+    QTest::newRow("four digits, a fifth") << fourDigits << "12345" << false << generic;
+    QTest::newRow("four digits, a fifth not yet typed") << fourDigits << "12349" << false << generic;
+    // A long paste is searched by halving and still names its culprit.
+    QTest::newRow("digits, long paste with a letter at the end") << digits << QString(3000, '7') + "x" << false
+                                                                 << "The field does not take the character \"x\".";
+    QTest::newRow("digits, long paste with a blank inside") << digits << QString(1000, '7') + " " + QString(2000, '7')
+                                                            << false << "The field does not take the blank.";
+    // A password's refusal names none of its characters.
+    QTest::newRow("masked, blank") << QStringLiteral("^[^ ]*$") << "new pass" << true
+                                   << "The field does not take a character of this text.";
+}
+
+void TestTypedInput::ruleRefusalNamesTheCulprit()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(bool, masked);
+    QFETCH(QString, refusal);
+    // A pattern's partial match, as a validator of the pattern judges a
+    // text it may still become.
+    const QRegularExpression rule(QRegularExpression::anchoredPattern(pattern));
+    const TypedText::MayBecome mayBecome = [&rule](const QString &prefix) {
+        const QRegularExpressionMatch m = rule.match(prefix, 0, QRegularExpression::PartialPreferCompleteMatch);
+        return m.hasMatch() || m.hasPartialMatch() || prefix.isEmpty();
+    };
+    QCOMPARE(TypedText::ruleRefusal(text, mayBecome, masked), refusal);
+}
+
 void TestTypedInput::rangeNoticeSaysWhatIsWrong_data()
 {
     QTest::addColumn<QString>("notice");
@@ -278,7 +394,8 @@ void TestTypedInput::rangeNoticeSaysWhatIsWrong_data()
     QTest::newRow("report 1.0 is whole") << report << "1.0" << 1LL << report;
     QTest::newRow("report 0.5 lies outside") << report << "0.5" << 1LL << report;
     QTest::newRow("report 2000 lies outside") << report << "2000" << 1LL << report;
-    QTest::newRow("report not a number") << report << "1+2" << 1LL << report;
+    QTest::newRow("report not a number") << report << "1.2.3" << 1LL << report;
+    QTest::newRow("report empty") << report << "" << 1LL << report;
     QTest::newRow("humidity 1.3") << humidity << "1.3" << 2LL
                                   << QString::fromUtf8("Humidity Valid Range\uff1a-100-100, in steps of 0.5.");
     QTest::newRow("humidity -1.25") << humidity << "-1.25" << 2LL
@@ -289,7 +406,7 @@ void TestTypedInput::rangeNoticeSaysWhatIsWrong_data()
     QTest::newRow("duty cycle 5000000000 lies outside") << lora << "5000000000" << 1LL << lora;
     QTest::newRow("RX2 869,525") << rx2 << "869,525" << 1LL << "Valid Range: 863 - 870, with a point before the decimals";
     QTest::newRow("RX2 871,5 lies outside") << rx2 << "871,5" << 1LL << rx2;
-    QTest::newRow("RX2 two commas") << rx2 << "869,5,25" << 1LL << rx2;
+    QTest::newRow("RX2 two commas") << rx2 << "869,5,25" << 1LL << "The field does not take the character \",\".";
     QTest::newRow("temperature pair 20.05") << pair << "20.05" << 10LL
                                             << QString::fromUtf8("Valid Range\uff1a-20-80 \u00b0C, in steps of 0.1. And "
                                                                  "the first input value could not be equal to the "
@@ -303,6 +420,71 @@ void TestTypedInput::rangeNoticeSaysWhatIsWrong_data()
     QTest::newRow("steps no decimal writes") << QString::fromUtf8("Valid Range\uff1a1-30.") << "1.01" << 60LL
                                              << QString::fromUtf8("Valid Range\uff1a1-30.");
     QTest::newRow("no range named") << "Invalid value." << "1.5" << 1LL << "Invalid value.";
+
+    // A character no number holds is named, wherever the number lies; the
+    // range is not.
+    const QString keepAlive = QString::fromUtf8("Valid Range\uff1a1-30.");
+    const QString emoji = QString::fromUtf8("\U0001F600");
+    const QString fullWidth = QString::fromUtf8("The field does not take the digit \"\uff11\" of another script.");
+    QTest::newRow("keep-alive full-width 15") << keepAlive << QString::fromUtf8("\uff11\uff15") << 1LL << fullWidth;
+    QTest::newRow("keep-alive full-width 150") << keepAlive << QString::fromUtf8("\uff11\uff15\uff10") << 1LL
+                                               << fullWidth;
+    QTest::newRow("keep-alive Arabic-Indic 15")
+        << keepAlive << QString::fromUtf8("\u0661\u0665") << 1LL
+        << QString::fromUtf8("The field does not take the digit \"\u0661\" of another script.");
+    QTest::newRow("keep-alive 1 and a full-width 5")
+        << keepAlive << QString::fromUtf8("1\uff15") << 1LL
+        << QString::fromUtf8("The field does not take the digit \"\uff15\" of another script.");
+    QTest::newRow("report 540 and an emoji") << report << "540" + emoji << 1LL
+                                             << QString("The field does not take the character \"%1\".").arg(emoji);
+    QTest::newRow("report 5400 and an emoji") << report << "5400" + emoji << 1LL
+                                              << QString("The field does not take the character \"%1\".").arg(emoji);
+    QTest::newRow("RX2 exponent") << rx2 << "868.1e0" << 1LL << "The field does not take the character \"e\".";
+    QTest::newRow("report blank inside") << report << "5 40" << 1LL << "The field does not take the blank.";
+    QTest::newRow("report tab inside") << report << "5\t40" << 1LL << "The field does not take the tab character.";
+    QTest::newRow("report BEL after") << report << "540\a" << 1LL
+                                      << "The field does not take the control character U+0007.";
+    QTest::newRow("report BEL alone") << report << "\a" << 1LL
+                                      << "The field does not take the control character U+0007.";
+    QTest::newRow("report zero-width blank") << report << QString("540") + QChar(0x200b) << 1LL
+                                             << "The field does not take the invisible character U+200B.";
+    QTest::newRow("report sign inside") << report << "1+2" << 1LL << "The field does not take the character \"+\".";
+    QTest::newRow("report two commas") << report << "1,0,0" << 1LL << "The field does not take the character \",\".";
+    // A number on a step inside the range, refused all the same: its sign,
+    // or what stands around it.
+    QTest::newRow("RX2 +866") << rx2 << "+866" << 1LL << "The field does not take the sign \"+\".";
+    QTest::newRow("RX2 +866.5, tenths") << rx2 << "+866.5" << 10LL << "The field does not take the sign \"+\".";
+    QTest::newRow("RX2 +871 lies outside") << rx2 << "+871" << 1LL << rx2;
+    QTest::newRow("RX2 +866.5 not whole") << rx2 << "+866.5" << 1LL
+                                         << "Valid Range: 863 - 870, whole numbers only";
+    QTest::newRow("duty cycle -0") << lora << "-0" << 1LL << "The field does not take the sign \"-\".";
+    QTest::newRow("duty cycle -5 lies outside") << lora << "-5" << 1LL << lora;
+    QTest::newRow("humidity -5 takes its sign") << humidity << "-5" << 2LL << humidity;
+    QTest::newRow("keep-alive trailing blank") << keepAlive << "15 " << 1LL << "The field does not take the blank.";
+    QTest::newRow("keep-alive leading blank") << keepAlive << " 15" << 1LL << "The field does not take the blank.";
+    QTest::newRow("keep-alive trailing tab") << keepAlive << "15\t" << 1LL
+                                             << "The field does not take the tab character.";
+    QTest::newRow("keep-alive pasted line") << keepAlive << "15\r\n" << 1LL
+                                            << "The field does not take the carriage return character.";
+    QTest::newRow("keep-alive 45 and a blank lies outside") << keepAlive << "45 " << 1LL << keepAlive;
+    QTest::newRow("report 1.5 and a blank, not whole") << report << "1.5 " << 1LL
+                                                       << QString::fromUtf8("Valid Range\uff1a1-1080, whole numbers only.");
+    // A range with the setting's name before it, and one with a gap.
+    QTest::newRow("report interval full-width 60")
+        << QString::fromUtf8("Report Interval Range\uff1a1-86400.") << QString::fromUtf8("\uff16\uff10") << 1LL
+        << QString::fromUtf8("The field does not take the digit \"\uff16\" of another script.");
+    QTest::newRow("acknowledgement timeout 10.5") << QString::fromUtf8("Range\uff1a5-30.") << "10.5" << 1LL
+                                                  << QString::fromUtf8("Range\uff1a5-30, whole numbers only.");
+    QTest::newRow("bridge port 50.5") << "Port Range: 2-84,86-223." << "50.5" << 1LL
+                                      << "Port Range: 2-84,86-223, whole numbers only.";
+    QTest::newRow("bridge port 85 lies outside") << "Port Range: 2-84,86-223." << "85" << 1LL
+                                                 << "Port Range: 2-84,86-223.";
+    // A notice that names another rule too: that rule is the one broken.
+    QTest::newRow("temperature pair 20 and a blank") << pair << "20 " << 10LL << pair;
+    QTest::newRow("percent pair +50") << percent << "+50" << 2LL << percent;
+    QTest::newRow("percent pair full-width 50")
+        << percent << QString::fromUtf8("\uff15\uff10") << 2LL
+        << QString::fromUtf8("The field does not take the digit \"\uff15\" of another script.");
 }
 
 void TestTypedInput::rangeNoticeSaysWhatIsWrong()
@@ -326,6 +508,13 @@ void TestTypedInput::describedNumbersSayWhatIsWrong_data()
         << "dutyCycle_lineedit" << "4294967296"
         << "The value you entered is out of the valid range.Valid Range: 0 - 4294967295.";
     QTest::newRow("TX power 2.5") << "txPower_lineedit" << "2.5" << "Valid Range: 0 - 255, whole numbers only.";
+    QTest::newRow("TX power full-width 5") << "txPower_lineedit" << QString::fromUtf8("\uff15")
+                                           << QString::fromUtf8("The field does not take the digit \"\uff15\" of another script.");
+    QTest::newRow("TX power +5, the device reads the sign") << "txPower_lineedit" << "+5" << "";
+    // A text: the character the device cannot store, named, never taken
+    // for a text too long.
+    QTest::newRow("password with an emoji") << "newPwd_lineEdit" << QString::fromUtf8("pass\U0001F600")
+                                            << QString::fromUtf8("The device cannot store the character \"\U0001F600\".");
 }
 
 void TestTypedInput::describedNumbersSayWhatIsWrong()

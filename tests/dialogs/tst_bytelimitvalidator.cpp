@@ -2,8 +2,10 @@
 // stops where the device's bytes end, a character is taken or refused whole
 // whether typed key by key or pasted, a paste the edit refuses (by the keys,
 // the context menu or a drop; into a masked edit too) is refused whole with
-// a notice beside the edit while the edit keeps its text and selection, and
-// an address edit never turns what was typed into another address.
+// a notice beside the edit while the edit keeps its text and selection, the
+// notice names the character where the text went wrong (an invisible one by
+// its name or code), and an address edit never turns what was typed into
+// another address.
 
 #include "dialogs/addressvalidator.h"
 #include "dialogs/bytelimitvalidator.h"
@@ -17,6 +19,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QRegExpValidator>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -104,6 +108,8 @@ private slots:
     void charactersTakenWhole();
     void refusedPasteIsSeen_data();
     void refusedPasteIsSeen();
+    void refusalNamesTheCulprit_data();
+    void refusalNamesTheCulprit();
     void noticeGoes();
     void pasteLongerThanTheEditIsRefusedWhole();
     void addressEditKeepsWhatWasTyped_data();
@@ -213,7 +219,7 @@ void TestByteLimitValidator::refusedPasteIsSeen_data()
         QTest::newRow(qPrintable(kind + ", keys, a blank the pattern refuses"))
             << int(PastedByKeys) << masked << "new pass"
             << (masked ? QString("The field does not take a character of this text.")
-                       : QString("The field does not take the character \" \"."));
+                       : QString("The field does not take the blank."));
         QTest::newRow(qPrintable(kind + ", keys, a character the encoding lacks"))
             << int(PastedByKeys) << masked << QString::fromUtf8("p\u6cf5ss")
             << (masked ? QString("The device cannot store a character of this text.")
@@ -250,6 +256,86 @@ void TestByteLimitValidator::refusedPasteIsSeen()
     QCOMPARE(rig.edit->text(), entry == Dropped ? QString("oldpass") + QString(8, 'n') : QString(8, 'n'));
     if (entry != Dropped)
         QVERIFY(!rig.noticeShown());
+}
+
+void TestByteLimitValidator::refusalNamesTheCulprit_data()
+{
+    QTest::addColumn<QString>("validator");  // "decimal", "digits", "name", "address"
+    QTest::addColumn<QString>("before");     // the edit's text, selected when the entry replaces it (a drop
+                                             // lands after it)
+    QTest::addColumn<bool>("replace");       // false: the entry goes after the text
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QString>("notice");
+
+    const QString emoji = QString::fromUtf8("\U0001F600");
+    const struct {
+        const char *name;
+        Entry entry;
+    } entries[] = {{"keys", PastedByKeys}, {"menu", PastedByMenu}, {"dropped", Dropped}};
+    for (const auto &e : entries) {
+        auto row = [&e](const char *what) { return qPrintable(QStringLiteral("%1, %2").arg(e.name, what)); };
+        // The blank or the exponent, never the point before them.
+        QTest::newRow(row("frequency, trailing blank"))
+            << "decimal" << "" << true << int(e.entry) << "868.1 " << "The field does not take the blank.";
+        QTest::newRow(row("frequency, exponent")) << "decimal" << "" << true << int(e.entry) << "868.1e0"
+                                                  << "The field does not take the character \"e\".";
+        // A character the field takes, in a place it does not.
+        QTest::newRow(row("frequency, second point after the text"))
+            << "decimal" << "868.1" << false << int(e.entry) << ".5" << "The field does not take this text.";
+        // Invisible characters by their names or codes.
+        QTest::newRow(row("digits, BEL")) << "digits" << "15" << true << int(e.entry) << "\a"
+                                          << "The field does not take the control character U+0007.";
+        QTest::newRow(row("digits, tab")) << "digits" << "15" << true << int(e.entry) << "\t"
+                                          << "The field does not take the tab character.";
+        QTest::newRow(row("frequency, tab after the text")) << "decimal" << "868.1" << false << int(e.entry) << "\t"
+                                                            << "The field does not take the tab character.";
+        QTest::newRow(row("name, zero-width blank")) << "name" << "Pump" << false << int(e.entry)
+                                                     << QString(QChar(0x200b))
+                                                     << "The field does not take the invisible character U+200B.";
+        QTest::newRow(row("address, BEL")) << "address" << "10.0.0.1" << true << int(e.entry) << "10.0.0.2\a"
+                                           << "The field does not take the control character U+0007.";
+        // Digits of another script, and what follows a number.
+        QTest::newRow(row("digits, full-width"))
+            << "digits" << "15" << true << int(e.entry) << QString::fromUtf8("\uff11\uff15")
+            << QString::fromUtf8("The field does not take the digit \"\uff11\" of another script.");
+        QTest::newRow(row("digits, Arabic-Indic"))
+            << "digits" << "15" << true << int(e.entry) << QString::fromUtf8("\u0661\u0665")
+            << QString::fromUtf8("The field does not take the digit \"\u0661\" of another script.");
+        QTest::newRow(row("digits, emoji")) << "digits" << "15" << true << int(e.entry) << "540" + emoji
+                                            << QString("The field does not take the character \"%1\".").arg(emoji);
+        QTest::newRow(row("digits, sign")) << "digits" << "15" << true << int(e.entry) << "+866"
+                                           << "The field does not take the character \"+\".";
+    }
+}
+
+void TestByteLimitValidator::refusalNamesTheCulprit()
+{
+    QFETCH(QString, validator);
+    QFETCH(QString, before);
+    QFETCH(bool, replace);
+    QFETCH(int, entry);
+    QFETCH(QString, entered);
+    QFETCH(QString, notice);
+    Rig rig;
+    // The validators the window's number, name and address edits have.
+    if (validator == QLatin1String("decimal"))
+        rig.edit->setValidator(new QRegExpValidator(QRegExp("^[0-9]+([.]{1}[0-9]+){0,1}$"), rig.edit));
+    else if (validator == QLatin1String("digits"))
+        rig.edit->setValidator(new QRegularExpressionValidator(QRegularExpression("^[0-9]+$"), rig.edit));
+    else if (validator == QLatin1String("name"))
+        ByteLimitValidator::install(rig.edit, new ByteLimitValidator(QRegularExpression("^[0-9a-zA-Z_ -]+$"), 15,
+                                                                     rig.edit));
+    else
+        AddressValidator::install(rig.edit, false);
+    rig.edit->setText(before);
+    if (replace)
+        rig.edit->selectAll();
+    else
+        rig.edit->end(false);
+    rig.enter(Entry(entry), entered);
+    QCOMPARE(rig.edit->text(), before);
+    QCOMPARE(rig.noticeText(), notice);
 }
 
 void TestByteLimitValidator::noticeGoes()

@@ -486,8 +486,10 @@ void TestGeneralPage::checksAtTheirBoundaries_data()
                              << QStringList() << "";
     row("3 keep-alive 3601") << "RK5777" << 4 << QStringList{"cloudKeepAliveInterval_lineedit=3601"} << keepAlive
                              << QStringList{"cloudKeepAliveInterval_lineedit"} << "cloudKeepAliveInterval_lineedit";
+    // A text with a character no number holds: the character, not the range.
     row("3 keep-alive not a number") << "RK5777" << 5 << QStringList{"cloudKeepAliveInterval_lineedit=1+2"}
-                                     << keepAlive << QStringList{"cloudKeepAliveInterval_lineedit"}
+                                     << "The field does not take the character \"+\"."
+                                     << QStringList{"cloudKeepAliveInterval_lineedit"}
                                      << "cloudKeepAliveInterval_lineedit";
     row("5 report empty") << "RK5777" << 2 << QStringList{"cloudReportInterval_lineedit="} << report
                           << QStringList{"cloudReportInterval_lineedit"} << "cloudReportInterval_lineedit";
@@ -510,7 +512,8 @@ void TestGeneralPage::checksAtTheirBoundaries_data()
     row("8 port 65535") << "RK5777" << 2 << QStringList{"serverPort1_lineedit=65535"} << "" << QStringList() << "";
     row("8 port 65536") << "RK5777" << 2 << QStringList{"serverPort1_lineedit=65536"} << "Valid Range：1-65535."
                         << QStringList{"serverPort1_lineedit"} << "";
-    row("9 port not a number") << "RK5777" << 3 << QStringList{"serverPort2_lineedit=1+2"} << "Valid Range：1-65535."
+    row("9 port not a number") << "RK5777" << 3 << QStringList{"serverPort2_lineedit=1+2"}
+                               << "The field does not take the character \"+\"."
                                << QStringList{"serverPort2_lineedit"} << "";
     row("10 heartbeat 3601") << "RK5777" << 2
                              << QStringList{"customHeartbeat_cb=1", "heartbeatInterval_lineEdit=3601"}
@@ -530,7 +533,8 @@ void TestGeneralPage::checksAtTheirBoundaries_data()
                             << QStringList{"osh_lineEdit"} << "";
     row("a exponent in osl") << "RK5777" << 2 << QStringList{"osl_lineEdit=1e3"} << numbers
                              << QStringList{"osl_lineEdit"} << "";
-    row("c minus after the digits") << "RK5777" << 2 << QStringList{"osh_lineEdit=5-"} << scale
+    row("c minus after the digits") << "RK5777" << 2 << QStringList{"osh_lineEdit=5-"}
+                                    << "The field does not take the character \"-\"."
                                     << QStringList{"osh_lineEdit"} << "";
     row("e below -65535") << "RK5777" << 2 << QStringList{"osl_lineEdit=-65536"} << scale
                           << QStringList{"osl_lineEdit"} << "";

@@ -302,7 +302,7 @@ void TestLorawanWrite::refusedSaveSendsNothing()
     QStringList seen = f->boxes.seen;
     QStringList expected{"Attention: The value you entered is out of the valid range.Valid Range: 1 - 223.",
                          "Attention: Invalid value.", "Attention: Invalid value.",
-                         "Attention: The value you entered is out of the valid range.Valid Range: 863 - 870",
+                         "Attention: The field does not take the character \"a\".",
                          "Attention: Please enter the enabled channel index according to the hints."};
     seen.sort();
     expected.sort();

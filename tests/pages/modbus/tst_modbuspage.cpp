@@ -759,7 +759,8 @@ void TestModbusPage::rangeChecks_data()
     QTest::newRow("interval 0") << "executionInterval_lineedit" << "0" << "";
     QTest::newRow("interval 600") << "executionInterval_lineedit" << "600" << "";
     QTest::newRow("interval 601") << "executionInterval_lineedit" << "601" << "Valid Range：0-600.";
-    QTest::newRow("interval not a number") << "executionInterval_lineedit" << "1+" << "Valid Range：0-600.";
+    QTest::newRow("interval not a number") << "executionInterval_lineedit" << "1+"
+                                           << "The field does not take the character \"+\".";
     QTest::newRow("response 9") << "maxRespTime_lineedit" << "9" << "Valid Range：10-1000.";
     QTest::newRow("response 10") << "maxRespTime_lineedit" << "10" << "";
     QTest::newRow("response 1000") << "maxRespTime_lineedit" << "1000" << "";
@@ -769,6 +770,8 @@ void TestModbusPage::rangeChecks_data()
     QTest::newRow("slave 255") << "modbusChannelSlaveID_lineedit" << "255" << "";
     QTest::newRow("slave 256") << "modbusChannelSlaveID_lineedit" << "256" << "Valid Range：0-255.";
     QTest::newRow("slave not a number") << "modbusChannelSlaveID_lineedit" << "+" << "Valid Range：0-255.";
+    QTest::newRow("slave with a plus inside") << "modbusChannelSlaveID_lineedit" << "1+2"
+                                              << "The field does not take the character \"+\".";
     QTest::newRow("address 0") << "modbusChannelAddr_lineedt" << "0" << "";
     QTest::newRow("address 65534") << "modbusChannelAddr_lineedt" << "65534" << "";
     QTest::newRow("address 65535") << "modbusChannelAddr_lineedt" << "65535" << "Valid Range：0-65534.";

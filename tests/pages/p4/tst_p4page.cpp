@@ -859,6 +859,25 @@ void TestP4Page::failedCheckSendsNothing()
     QCOMPARE(edit("p4ChannelName2_lineedit")->styleSheet(), rowError);
     QCOMPARE(edit("p4ChannelSlaveID1_lineedit")->styleSheet(), rowError);
     QVERIFY(edit("p4ChannelAddr1_lineedt")->styleSheet() != rowError);
+
+    // A row's number with a character no number holds: that character is
+    // named, not the range, on a save and on a fetch.
+    const QString plus = QStringLiteral("Attention: The field does not take the character \"+\".");
+    edit("p4ChannelName2_lineedit")->setText("n");
+    edit("p4ChannelSlaveID1_lineedit")->setText("1+2");
+    f->requests.clear();
+    click("modbusChannelSave_btn_2");
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+    QTRY_VERIFY(noBoxOpen());
+    QCOMPARE(f->boxes.seen.last(), plus);
+    f->boxes.seen.clear();
+    f->requests.clear();
+    click("p4ChannelFetch1_btn");
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+    QTRY_VERIFY(noBoxOpen());
+    QCOMPARE(f->boxes.seen, QStringList{plus});
 }
 
 void TestP4Page::exportCollectsWithoutSending_data()

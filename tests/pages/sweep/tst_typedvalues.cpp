@@ -11,8 +11,13 @@
 // - pastes past a text's bytes (passwords masked or not, user name, client
 //   ID, description of an RK5587) refused with a notice at the edit;
 // - characters of several pieces at a description's byte limit;
+// - pastes a field's rule refuses (a blank or an exponent after a
+//   frequency, a tab, a BEL, digits of another script), whose notice at the
+//   edit names that character, and the same keys typed, which the edit
+//   leaves out, the device getting what the edit shows;
 // - numbers inside a range but not whole or between the device's steps,
-//   whose notice says so;
+//   whose notice says so, and numbers with a character no number holds or a
+//   sign the page does not take, whose notice names it and not the range;
 // - Esc in the NFC password dialog.
 
 #include "tests/support/typing.h"
@@ -103,6 +108,8 @@ private slots:
     void cleanupTestCase();
     void addresses_data();
     void addresses();
+    void pastesNameTheCulprit_data();
+    void pastesNameTheCulprit();
     void channelFrequencies_data();
     void channelFrequencies();
     void refusedPastesAreSeen_data();
@@ -268,6 +275,101 @@ void TestTypedValues::addresses()
     QCOMPARE(deviceBytes().toHex(), bytes.toHex());
 }
 
+// ---- Refused pastes name their culprit ----
+
+void TestTypedValues::pastesNameTheCulprit_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("notice");  // pasted: the notice at the edit, which keeps its text
+    QTest::addColumn<QString>("shown");   // typed: what the edit takes of the keys, and the device gets
+
+    const QString arabic15 = QString::fromUtf8("\u0661\u0665");
+    const QString control7 = QStringLiteral("The field does not take the control character U+0007.");
+    const QString tab = QStringLiteral("The field does not take the tab character.");
+    // In the order of the connections the rows before and after use.
+    QTest::newRow("pasted BEL after a server address")
+        << "RK5742" << int(Pasted) << "serverAddr1_lineedit" << "10.0.0.2\a" << control7 << "";
+    QTest::newRow("pasted BEL into a server port")
+        << "RK5742" << int(Pasted) << "serverPort1_lineedit" << "\a" << control7 << "";
+    QTest::newRow("pasted full-width port") << "RK5742" << int(Pasted) << "serverPort1_lineedit"
+                                            << QString::fromUtf8("\uff18\uff10")
+                                            << QString::fromUtf8("The field does not take the digit \"\uff18\" of "
+                                                                 "another script.")
+                                            << "";
+    for (Entry e : {Pasted, Typed}) {
+        const bool pasted = e == Pasted;
+        QTest::addRow("%s channel frequency with a trailing blank", entryName(e))
+            << "RK4442" << int(e) << "frequency3_lineedit" << "867.5 "
+            << (pasted ? "The field does not take the blank." : "") << (pasted ? "" : "867.5");
+        QTest::addRow("%s channel frequency with an exponent", entryName(e))
+            << "RK4442" << int(e) << "frequency3_lineedit" << "867.5e0"
+            << (pasted ? "The field does not take the character \"e\"." : "") << (pasted ? "" : "867.50");
+    }
+    QTest::newRow("pasted tab into a channel frequency")
+        << "RK4442" << int(Pasted) << "frequency3_lineedit" << "\t" << tab << "";
+    QTest::newRow("pasted BEL into a channel frequency")
+        << "RK4442" << int(Pasted) << "frequency3_lineedit" << "\a" << control7 << "";
+    QTest::newRow("pasted tab into retransmissions") << "RK4442" << int(Pasted) << "retx_lineedit" << "\t" << tab << "";
+    QTest::newRow("pasted BEL into retransmissions")
+        << "RK4442" << int(Pasted) << "retx_lineedit" << "\a" << control7 << "";
+    QTest::newRow("pasted Arabic-Indic retransmissions")
+        << "RK4442" << int(Pasted) << "retx_lineedit" << arabic15
+        << QString::fromUtf8("The field does not take the digit \"\u0661\" of another script.") << "";
+}
+
+void TestTypedValues::pastesNameTheCulprit()
+{
+    QFETCH(QString, model);
+    QFETCH(int, entry);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, notice);
+    QFETCH(QString, shown);
+    QVERIFY(use(model));
+    const bool channel = name.startsWith(QLatin1String("frequency"));
+    if (model == QLatin1String("RK5742")) {
+        click("general_btn");
+        QVERIFY(f->waitIdle());
+    } else {
+        click("lorawan_btn");
+        QVERIFY(f->waitIdle());
+        clickTab("tabWidget_2", channel ? 1 : 2);
+        if (channel) {
+            auto *box = f->child<QCheckBox>("channel3_cb");
+            if (!box->isChecked())
+                box->click();
+        }
+    }
+    QLineEdit *field = edit(name);
+    QVERIFY(field->isVisible() && field->isEnabled());
+    const QString before = field->text();
+    const QMap<QString, QByteArray> settings = device->settingsSnapshot();
+    enter(field, Entry(entry), text);
+
+    if (entry == Pasted) {
+        // Refused whole, in view, naming what the field does not take; the
+        // edit keeps its text and nothing goes to the device.
+        QCOMPARE(field->text(), before);
+        QCOMPARE(noticeText(), notice);
+        f->requests.clear();
+        QVERIFY(f->sendMarker());
+        QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+        QCOMPARE(device->settingsSnapshot(), settings);
+        return;
+    }
+    // Typed: the edit leaves the key out, and the device gets the value the
+    // edit shows.
+    QCOMPARE(field->text(), shown);
+    QVERIFY(save("generalChannelSave_btn"));
+    QCOMPARE(f->boxes.seen, QStringList());
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_LORAWAN, ACCESS_NONE}));
+    const quint32 hz = quint32(qRound64(shown.toDouble() * 1e6));
+    QCOMPARE(u32At(device->loraRegisters(), kChannelRegisters + kChannelStride * 3), hz);
+}
+
 // ---- LoRaWAN list channels ----
 
 void TestTypedValues::channelFrequencies_data()
@@ -430,28 +532,46 @@ void TestTypedValues::noticesSayWhatIsWrong_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("notice");
+    // A number inside the range that is not whole or between the steps: the
+    // range, and what is wrong. A character no number holds, or a sign the
+    // page does not take: that, and not the range, which holds the value.
     // In the order of the connections the rows before and after use.
+    const QString emoji = QString::fromUtf8("\U0001F600");
     const struct {
         const char *model;
         const char *what;
         const char *name;
-        const char *text;
+        QString text;
         QString notice;
     } rows[] = {
         {"RK5587", "serial gateway report interval", "mudbusReportInterval_lineedit", "600.5",
          QString::fromUtf8("Attention: Valid Range\uff1a1-86400, whole numbers only.")},
+        {"RK5587", "serial gateway report interval", "mudbusReportInterval_lineedit",
+         QString::fromUtf8("\uff16\uff10\uff10"),
+         QString::fromUtf8("Attention: The field does not take the digit \"\uff16\" of another script.")},
+        {"RK5587", "serial gateway report interval", "mudbusReportInterval_lineedit",
+         QString::fromUtf8("\u0666\u0660\u0660"),
+         QString::fromUtf8("Attention: The field does not take the digit \"\u0666\" of another script.")},
         {"RK4442", "LoRaWAN duty cycle", "dutyCycle_lineedit", "1.5",
          "Attention: Valid Range: 0 - 4294967295, whole numbers only."},
         {"RK4442", "LoRaWAN RX2", "rx2ChannelFreq_lineedit", "869,525",
          "Attention: Valid Range: 863 - 870, with a point before the decimals"},
+        {"RK4442", "LoRaWAN RX2", "rx2ChannelFreq_lineedit", "+866",
+         "Attention: The field does not take the sign \"+\"."},
+        {"RK4442", "LoRaWAN RX2", "rx2ChannelFreq_lineedit", QString::fromUtf8("\uff18\uff16\uff16"),
+         QString::fromUtf8("Attention: The field does not take the digit \"\uff18\" of another script.")},
         {"HB400", "sensor report interval", "loraReportingInterval_lineedit", "1.25",
          QString::fromUtf8("Attention: Valid Range\uff1a1-1080, whole numbers only.")},
+        {"HB400", "sensor report interval", "loraReportingInterval_lineedit", "540" + emoji,
+         QString("Attention: The field does not take the character \"%1\".").arg(emoji)},
+        {"HB400", "sensor report interval", "loraReportingInterval_lineedit", QString::fromUtf8("\u0661\u0665"),
+         QString::fromUtf8("Attention: The field does not take the digit \"\u0661\" of another script.")},
         {"HB400", "humidity calibration", "calibrationSettingHumi_lineedit", "1.3",
          QString::fromUtf8("Attention: Humidity Valid Range\uff1a-100-100, in steps of 0.5.")},
     };
     for (const auto &r : rows) {
         for (Entry e : {Typed, Pasted})
-            QTest::addRow("%s %s %s", entryName(e), r.what, r.text)
+            QTest::addRow("%s %s %s", entryName(e), r.what, qPrintable(r.text))
                 << r.model << int(e) << r.name << r.text << r.notice;
     }
 }
