@@ -423,15 +423,15 @@ void TestShellWindow::closeQuestion_data()
 
     const QString question = "Attention: Closing the korvena will disconnect you from device.Are you sure you "
                              "want to disconnect ?";
-    const QString upgradeNote = "Attention: A firmware upgrade is running. Closing the korvena stops it, and the "
-                                "device does not get its new firmware: upgrade it again before use. Are you sure "
-                                "you want to close ?";
     QTest::newRow("again absent") << "" << false << true << "" << true;
     QTest::newRow("again false") << "false" << false << true << "" << true;
     QTest::newRow("again true, OK") << "true" << false << true << question << true;
     QTest::newRow("again true, Cancel") << "true" << false << false << question << false;
-    QTest::newRow("upgrading, Cancel") << "" << true << false << upgradeNote << false;
-    QTest::newRow("upgrading, OK") << "false" << true << true << upgradeNote << true;
+    // During an upgrade the button closes as the window system's close
+    // does: no question (the upgrade window covered it), the window waits
+    // for the upgrade's result and the upgrade window says so.
+    QTest::newRow("upgrading, asked again") << "true" << true << true << "" << false;
+    QTest::newRow("upgrading, not asked") << "false" << true << true << "" << false;
 }
 
 void TestShellWindow::closeQuestion()
@@ -455,6 +455,7 @@ void TestShellWindow::closeQuestion()
     QTest::mouseClick(child<QPushButton>(window, "close_btn"), Qt::LeftButton);
     QCOMPARE(boxes->seen, box.isEmpty() ? QStringList() : QStringList{box});
     QCOMPARE(window->isVisible(), !closed);
+    QCOMPARE(KorvenaMainProbe::upgradeWnd(window)->findChild<QLabel *>("closeNote_label")->isVisible(), upgrading);
     KorvenaMainProbe::upgradeWnd(window)->hide();
 }
 
