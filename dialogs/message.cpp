@@ -161,7 +161,6 @@ void Message::fitToText()
     int fieldSize = fieldWidth;
     while (fieldSize < whole && overflows(fieldSize))
         fieldSize += kWidthStep;
-    field->setParent(nullptr);
     field->resize(fieldSize, qMax(heightAt(fieldSize), 1));
     field->setMinimumSize(field->size());
     scroll->setWidget(field);
