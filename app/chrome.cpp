@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QIcon>
+#include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QTimer>
@@ -78,18 +79,11 @@ void korvenaMain::on_min_btn_2_released()
 
 void korvenaMain::on_close_btn_clicked()
 {
+    // The window's own close button closes as the window system's close
+    // does: during an upgrade it waits for the upgrade's result, without a
+    // question that the upgrade window would cover.
     if (upgradeWnd->isVisible()) {
-        // Closing ends the worker thread: a cabled image stops after the frame
-        // on the line, a sensor's within one step of its transfer's waits, and
-        // the device is left without its new firmware. Asked every time,
-        // whatever the user chose for the plain close question.
-        auto *box = new Message(this, tr("Attention"),
-                                tr("A firmware upgrade is running. Closing the korvena stops it, and the device "
-                                   "does not get its new firmware: upgrade it again before use. Are you sure you "
-                                   "want to close ?"),
-                                MESSAGE_NOTICE, MESSAGE_BUTTONS_OK_CANCEL);
-        if (box->exec() == 1)
-            close();
+        closeAfterTheUpgrade();
         return;
     }
 
@@ -105,15 +99,30 @@ void korvenaMain::on_close_btn_clicked()
         close();
 }
 
+void korvenaMain::closeAfterTheUpgrade()
+{
+    closeAfterUpgrade = true;
+    upgradeWnd->noteCloseWaits();
+}
+
+bool korvenaMain::reachesCloseDuringUpgrade(QEvent *event) const
+{
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+        return false;
+    if (!upgradeWnd->isVisible() || blockingWindow() != upgradeWnd || !ui->close_btn->isVisible())
+        return false;
+    const QPoint at = ui->close_btn->mapFrom(this, static_cast<QMouseEvent *>(event)->pos());
+    return ui->close_btn->rect().contains(at);
+}
+
 void korvenaMain::closeEvent(QCloseEvent *event)
 {
     // An upgrade stopped half-way leaves the device without firmware: a
     // window-system close waits for the upgrade's result, and the upgrade
-    // window says so. The close button asked already, and stops it.
+    // window says so.
     if (event->spontaneous() && upgradeWnd->isVisible()) {
         event->ignore();
-        closeAfterUpgrade = true;
-        upgradeWnd->noteCloseWaits();
+        closeAfterTheUpgrade();
         return;
     }
     endProgram();

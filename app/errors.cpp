@@ -245,12 +245,19 @@ bool korvenaMain::eventFilter(QObject *watched, QEvent *event)
             break;
         case QEvent::MouseButtonPress:
         case QEvent::KeyPress:
+            if (reachesCloseDuringUpgrade(event))
+                break;
             if (inputBlocked()) {
                 QMetaObject::invokeMethod(this, &korvenaMain::bringBlockingWindowForward, Qt::QueuedConnection);
                 return true;
             }
             break;
         case QEvent::MouseButtonRelease:
+            if (reachesCloseDuringUpgrade(event))
+                break;
+            if (inputBlocked())
+                return true;
+            break;
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
         case QEvent::Wheel:

@@ -255,6 +255,13 @@ private:
     // box or file dialog over it, else the password dialog, the serial
     // dialog, the upgrade window, the busy window; null when none shows.
     QWidget *blockingWindow() const;
+    // A press or release of the title bar's close button while the upgrade
+    // window alone waits: the window's own close, which then does what a
+    // close from the window system does (chrome.cpp).
+    bool reachesCloseDuringUpgrade(QEvent *event) const;
+    // A close during a firmware upgrade waits for the upgrade's result, and
+    // the upgrade window says so.
+    void closeAfterTheUpgrade();
     // Puts the blocking window in front and gives it the keyboard: a click
     // or a key that the main window drops, and the main window's own
     // activation (a click on it, the task bar), bring forward what it waits

@@ -1,5 +1,6 @@
 #include "core/filefilters.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace FileFilters {
@@ -15,6 +16,22 @@ QString forDialog(const QString &list)
             filters.append(filter);
     }
     return filters.join(QStringLiteral(";;"));
+}
+
+QString suffixOf(const QString &filter)
+{
+    // Read as SavedFile::withFilterSuffix reads it, so that what the dialog
+    // shows is what the save adds.
+    static const QRegularExpression plain(QStringLiteral("\\*\\.([A-Za-z0-9_]+)"));
+    return plain.match(filter).captured(1);
+}
+
+QString namesInProse(const QStringList &names)
+{
+    if (names.size() < 2)
+        return names.value(0);
+    return QStringList(names.mid(0, names.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ")
+           + names.last();
 }
 
 } // namespace FileFilters

@@ -7,6 +7,7 @@
 // match no file name, so the dialog shows an empty folder.
 
 #include <QString>
+#include <QStringList>
 
 namespace FileFilters {
 
@@ -14,5 +15,15 @@ namespace FileFilters {
 // separators it ends with dropped, empty ones left out. Names and patterns
 // stay as they were.
 QString forDialog(const QString &list);
+
+// The ending a file saved under the filter gets when its name has none:
+// the extension of its first plain pattern ("json" of "File (*.json)"),
+// empty for a filter without one ("ALL (*.*)"), as
+// SavedFile::withFilterSuffix adds it.
+QString suffixOf(const QString &filter);
+
+// File names for a question, in the order given: "a", "a and b",
+// "a, b and c".
+QString namesInProse(const QStringList &names);
 
 } // namespace FileFilters

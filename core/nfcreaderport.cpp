@@ -29,6 +29,22 @@ QList<PortEntry> portsOfType(const QList<PortEntry> &ports, int type)
     return readers + others;
 }
 
+int firstChoice(const QList<PortEntry> &listed, int type)
+{
+    if (listed.isEmpty())
+        return -1;
+    // The reader's port sorts first by its name's number as often as not;
+    // under "General" it would be opened as a cable, and the login would
+    // wait out its replies before the port failed.
+    if (type != CONN_NFC) {
+        for (int i = 0; i < listed.size(); ++i) {
+            if (!isReader(listed.at(i)))
+                return i;
+        }
+    }
+    return 0;
+}
+
 int typeOf(const QList<PortEntry> &ports, const PortEntry &port)
 {
     if (isReader(port))

@@ -21,6 +21,12 @@ int firstReader(const QList<PortEntry> &ports);
 // "General" keeps the ports' order.
 QList<PortEntry> portsOfType(const QList<PortEntry> &ports, int type);
 
+// The port of portsOfType(ports, type) a connection of the type starts on
+// when the user has chosen none under it: under "NFC" the first (a likely
+// reader when there is one), under "General" the first port that is not a
+// likely reader, else the first. -1 when there are no ports.
+int firstChoice(const QList<PortEntry> &listed, int type);
+
 // The type a port is taken for when nothing else tells: CONN_NFC for a
 // likely reader, CONN_SERIAL for another port when a reader is there to tell
 // them apart, -1 when the ports do not tell.

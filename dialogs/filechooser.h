@@ -5,6 +5,9 @@
 // without a dialog.
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QWidget;
 
@@ -22,10 +25,21 @@ public:
     // chooser answers Cancel.
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,
                                  const QString &filter);
+    // The files a save writes under the name the user gave (with its
+    // ending): the name alone, or a set made from it (a command file and
+    // its SMS form).
+    using WrittenFiles = std::function<QStringList(const QString &name)>;
+
     // The same, also telling through selectedFilter which of the filters the
     // user chose; a chooser that cannot tell leaves it empty (the first).
+    // The name comes with its ending: the chosen filter's when the user gave
+    // none (SavedFile::withFilterSuffix), added before the dialog closes, so
+    // that every one of written(name) (the name alone without written) that
+    // exists was named to the user, who chose to replace it. Without an
+    // answer of its own a chooser answers as saveFileName does.
     virtual QString saveFileNameAndFilter(QWidget *parent, const QString &caption, const QString &folder,
-                                          const QString &filter, QString *selectedFilter);
+                                          const QString &filter, QString *selectedFilter,
+                                          const WrittenFiles &written = WrittenFiles());
     // An existing folder; empty when the user cancelled. Arguments as for
     // QFileDialog::getExistingDirectory. Without an answer of its own a
     // chooser answers Cancel.

@@ -43,6 +43,11 @@ private slots:
     void on_question_okBtn_clicked();
 
 private:
+    // The form's text field holds a few lines; a longer text makes the box
+    // grow to it (wider, then taller) within the free area of the screen,
+    // and what is still more than that area scrolls.
+    void fitToText();
+
     Ui::Message *ui;
     int kind;
 };

@@ -85,8 +85,11 @@ void SerialPortSetting::setPorts(const QList<PortEntry> &ports, const QString &s
         break;
     }
     showPortsOfType(ui->type_cbx->currentIndex());
-    // A saved port that is not listed leaves the list without a choice.
-    ui->serialPort_cbx->setCurrentIndex(ui->serialPort_cbx->findText(savedPortName));
+    // Nothing saved yet (a first run): the type's first choice stays. A
+    // saved port that is not listed leaves the list without a choice, so
+    // that another port is not taken for it unseen.
+    if (!savedPortName.isEmpty())
+        ui->serialPort_cbx->setCurrentIndex(ui->serialPort_cbx->findText(savedPortName));
 }
 
 void SerialPortSetting::showPortsOfType(int type)
@@ -97,12 +100,16 @@ void SerialPortSetting::showPortsOfType(int type)
         chosenPort[shownType] = ui->serialPort_cbx->currentText();
     shownType = type;
     ui->serialPort_cbx->clear();
-    for (const PortEntry &port : NfcReaderPort::portsOfType(portList, type))
+    const QList<PortEntry> listed = NfcReaderPort::portsOfType(portList, type);
+    for (const PortEntry &port : listed)
         ui->serialPort_cbx->addItem(port.name);
-    // The port last chosen under this type, else the first of its ports
-    // (under "NFC" the first likely reader).
-    const int kept = ui->serialPort_cbx->findText(chosenPort.value(type));
-    ui->serialPort_cbx->setCurrentIndex(kept >= 0 ? kept : 0);
+    // The port last chosen under this type, else the type's first choice
+    // (under "NFC" the first likely reader, under "General" the first port
+    // that is not one): a port chosen under the other type never carries
+    // over.
+    const QString kept = chosenPort.value(type);
+    const int keptIndex = kept.isEmpty() ? -1 : ui->serialPort_cbx->findText(kept);
+    ui->serialPort_cbx->setCurrentIndex(keptIndex >= 0 ? keptIndex : NfcReaderPort::firstChoice(listed, type));
 }
 
 void SerialPortSetting::on_type_cbx_currentIndexChanged(int index)

@@ -400,13 +400,37 @@ QByteArray sectionName(const QByteArray &text, const IniLine &line)
     return name.trimmed();
 }
 
+// A byte-order mark that an editor put before the first line: the library
+// skips it, and so does the scan of the lines, or the first section would
+// not be found and a second one of its name would be added.
+const char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+int textStart(const QByteArray &text)
+{
+    return text.startsWith(kUtf8Mark) ? int(qstrlen(kUtf8Mark)) : 0;
+}
+
+// The line end the file already uses (that of its first line), so that a
+// file kept with CR LF by a Windows editor does not end up mixed; a file
+// without any line end yet gets the library's own.
+QByteArray lineEndOf(const QByteArray &text)
+{
+    const int at = text.indexOf('\r');
+    const int lf = text.indexOf('\n');
+    if (at < 0 || (lf >= 0 && lf < at))
+        return QByteArrayLiteral("\n");
+    return text.mid(at + 1, 1) == "\n" ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\r");
+}
+
 // Puts one key's line into the text and leaves every other byte as it was:
 // the last line of that key in a section of that name is replaced; without
 // one the line goes after the last line of the section's last occurrence,
-// and without such a section a new section ends the text.
+// and without such a section a new section ends the text. New lines end as
+// the file's lines do.
 void spliceKey(QByteArray &text, const EncodedKey &encoded)
 {
-    int pos = 0;
+    const QByteArray eol = lineEndOf(text);
+    int pos = textStart(text);
     IniLine line;
     bool inGroup = false;
     IniLine lastOfKey;
@@ -441,15 +465,15 @@ void spliceKey(QByteArray &text, const EncodedKey &encoded)
         int at = afterSection;
         while (at < text.size() && text.at(at) != '\n' && text.at(at) != '\r')
             ++at;
-        text.insert(at, '\n' + encoded.line);
+        text.insert(at, eol + encoded.line);
         return;
     }
-    if (!text.isEmpty()) {
+    if (text.size() > textStart(text)) {
         if (!text.endsWith('\n') && !text.endsWith('\r'))
-            text.append('\n');
-        text.append('\n');
+            text.append(eol);
+        text.append(eol);
     }
-    text.append('[' + encoded.header + "]\n" + encoded.line + '\n');
+    text.append('[' + encoded.header + ']' + eol + encoded.line + eol);
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 // write is made or refused as the class promises: made, the file reads as
 // it did with the written keys changed and read back; refused, the file is
 // as it was. A file in the form the settings library itself writes always
-// takes a write. Input: a flags byte, then the file text, a serial number
+// takes a write, and the file keeps its shape (its byte-order mark, its
+// CR LF line ends). Input: a flags byte, then the file text, a serial number
 // and a unit text, separated by 0xFF bytes.
 //   bit 0: store the unit for the serial number (input 1 or 2 by bit 1);
 //   bit 2: store the unit text as the image key;
@@ -115,6 +116,16 @@ bool checkWrite(const QTemporaryDir &dir, const QString &path, const QMap<QStrin
             std::abort();
         return false;
     }
+    // The file keeps its shape: a byte-order mark stays first, and a file
+    // whose lines all end in CR LF gets no line of another ending.
+    const QByteArray mark("\xEF\xBB\xBF");
+    if (text.startsWith(mark) && !now.startsWith(mark))
+        std::abort();
+    const auto crlfOnly = [](const QByteArray &t) {
+        return t.contains("\r\n") && t.count('\n') == t.count("\r\n") && t.count('\r') == t.count("\r\n");
+    };
+    if (crlfOnly(text) && !crlfOnly(now))
+        std::abort();
     const QVariantMap after = reading(dir, now);
     for (auto it = written.cbegin(); it != written.cend(); ++it) {
         if (after.value(it.key()).toString() != it.value())

@@ -152,12 +152,14 @@ void CommandsPage::saveToFile()
 
     // The ".txt" file carries the device password with every line, which the
     // controller's SMS commands need; the dialog says so.
+    // The dialog asks about both files by name: either may exist without
+    // the other, and the ".dat" may be a backup the user keeps.
     const QString filters = tr("File (*.txt)");
     QString chosenFilter;
     const QString chosen = SavedFile::withFilterSuffix(
-        FileChooser::current().saveFileNameAndFilter(host.hostWindow(),
-                                                     tr("Save File (the .txt file holds the device password)"),
-                                                     QStringLiteral("./"), filters, &chosenFilter),
+        FileChooser::current().saveFileNameAndFilter(
+            host.hostWindow(), tr("Save File (the .txt file holds the device password)"), QStringLiteral("./"),
+            filters, &chosenFilter, [](const QString &name) { return CommandFiles::pairOf(CommandFiles::baseName(name)); }),
         filters, chosenFilter);
     const QString base = CommandFiles::baseName(chosen);
     if (base.isEmpty())

@@ -675,7 +675,7 @@ void LorawanPage::apply()
         if (!host.connectionState().live)
             return;
         // The saved sections are still pending: Apply stays for them.
-        showAttention(tr("The LoRaWAN settings were not written to the sensor. Press Apply to write them."));
+        showAttention(tr("The LoRaWAN settings were not written to the sensor. Press Write to write them."));
         return;
     }
     map.insert(QStringLiteral("password"), password.trimmed());

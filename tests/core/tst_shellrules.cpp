@@ -4,6 +4,7 @@
 
 #include "core/fieldrules.h"
 #include "core/filefilters.h"
+#include "link/savedfile.h"
 #include "core/readingorder.h"
 #include "core/windowfit.h"
 #include "link/serialinfo.h"
@@ -249,20 +250,27 @@ void TestShellRules::portsOfType_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QStringList>("listed");
     QTest::addColumn<QList<int>>("typesOf");         // typeOf each port
+    QTest::addColumn<QString>("first");              // the port the type starts on
     const QStringList mixed = {"cable", "USB-SERIAL CH340", "FTDI cable", "USB-SERIAL"};
     // A cable whose bridge says "USB-SERIAL" (COM2, a CH340 cable) is a
     // controller's as likely as a reader's: no type hides a port.
     QTest::newRow("General: every port, in order") << mixed << int(CONN_SERIAL)
                                                    << QStringList{"COM1", "COM2", "COM3", "COM4"}
-                                                   << QList<int>{CONN_SERIAL, CONN_NFC, CONN_SERIAL, CONN_NFC};
+                                                   << QList<int>{CONN_SERIAL, CONN_NFC, CONN_SERIAL, CONN_NFC}
+                                                   << "COM1";
     QTest::newRow("NFC: the likely readers first, then the others")
         << mixed << int(CONN_NFC) << QStringList{"COM2", "COM4", "COM1", "COM3"}
-        << QList<int>{CONN_SERIAL, CONN_NFC, CONN_SERIAL, CONN_NFC};
+        << QList<int>{CONN_SERIAL, CONN_NFC, CONN_SERIAL, CONN_NFC} << "COM2";
+    // The reader's port sorts first (the simulator's "NFC-SV500" has no
+    // number): General starts on the cable's all the same.
+    QTest::newRow("General, the reader listed first: the cable's port")
+        << QStringList{"USB-SERIAL", "cable"} << int(CONN_SERIAL) << QStringList{"COM1", "COM2"}
+        << QList<int>{CONN_NFC, CONN_SERIAL} << "COM2";
     QTest::newRow("NFC without a reader: every port") << QStringList{"cable", "FTDI"} << int(CONN_NFC)
-                                                      << QStringList{"COM1", "COM2"} << QList<int>{-1, -1};
+                                                      << QStringList{"COM1", "COM2"} << QList<int>{-1, -1} << "COM1";
     QTest::newRow("General with readers only: every port") << QStringList{"USB-SERIAL"} << int(CONN_SERIAL)
-                                                           << QStringList{"COM1"} << QList<int>{CONN_NFC};
-    QTest::newRow("no ports") << QStringList() << int(CONN_NFC) << QStringList() << QList<int>();
+                                                           << QStringList{"COM1"} << QList<int>{CONN_NFC} << "COM1";
+    QTest::newRow("no ports") << QStringList() << int(CONN_NFC) << QStringList() << QList<int>() << "";
 }
 
 void TestShellRules::portsOfType()
@@ -271,13 +279,17 @@ void TestShellRules::portsOfType()
     QFETCH(int, type);
     QFETCH(QStringList, listed);
     QFETCH(QList<int>, typesOf);
+    QFETCH(QString, first);
     QList<PortEntry> ports;
     for (int i = 0; i < descriptions.size(); ++i)
         ports.append(PortEntry{QString("COM%1").arg(i + 1), "", "Maker", descriptions.at(i)});
     QStringList names;
-    for (const PortEntry &p : NfcReaderPort::portsOfType(ports, type))
+    const QList<PortEntry> ofType = NfcReaderPort::portsOfType(ports, type);
+    for (const PortEntry &p : ofType)
         names << p.name;
     QCOMPARE(names, listed);
+    const int firstChoice = NfcReaderPort::firstChoice(ofType, type);
+    QCOMPARE(firstChoice < 0 ? QString() : ofType.at(firstChoice).name, first);
     QList<int> types;
     for (const PortEntry &p : ports)
         types << NfcReaderPort::typeOf(ports, p);
@@ -289,23 +301,27 @@ void TestShellRules::dialogFilters_data()
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<bool>("patternsRead");  // Qt's dialog finds each filter's patterns
+    QTest::addColumn<QString>("ending");     // what a save under the first filter adds
     // The program's own lists: the images' list ends with a separator that
     // made Qt's dialog match nothing; the others reach it as they are, but
     // for the blank after each separator.
-    QTest::newRow("image") << "File (*.bin);" << "File (*.bin)" << true;
-    QTest::newRow("CA certificate") << "File (*.pem *.crt);; File(*.*)" << "File (*.pem *.crt);;File(*.*)" << true;
-    QTest::newRow("client key") << "File (*.key);; File(*.*)" << "File (*.key);;File(*.*)" << true;
+    QTest::newRow("image") << "File (*.bin);" << "File (*.bin)" << true << "bin";
+    QTest::newRow("CA certificate") << "File (*.pem *.crt);; File(*.*)" << "File (*.pem *.crt);;File(*.*)" << true
+                                    << "pem";
+    QTest::newRow("client key") << "File (*.key);; File(*.*)" << "File (*.key);;File(*.*)" << true << "key";
     QTest::newRow("configuration") << "File (*.json);; File (*.dat);; ALL (*.*)"
-                                   << "File (*.json);;File (*.dat);;ALL (*.*)" << true;
-    QTest::newRow("command text") << "File (*.txt)" << "File (*.txt)" << true;
-    QTest::newRow("command file") << "File (*.dat);; ALL (*.*)" << "File (*.dat);;ALL (*.*)" << true;
+                                   << "File (*.json);;File (*.dat);;ALL (*.*)" << true << "json";
+    QTest::newRow("command text") << "File (*.txt)" << "File (*.txt)" << true << "txt";
+    QTest::newRow("command file") << "File (*.dat);; ALL (*.*)" << "File (*.dat);;ALL (*.*)" << true << "dat";
+    QTest::newRow("every file") << "ALL (*.*)" << "ALL (*.*)" << true << "";
     // The same kind of slip elsewhere in a list.
-    QTest::newRow("separators and blanks") << "File (*.bin) ; ;" << "File (*.bin)" << true;
-    QTest::newRow("empty filter between") << "File (*.bin);;;;ALL (*.*);;" << "File (*.bin);;ALL (*.*)" << true;
-    QTest::newRow("bare patterns") << "*.bin *.hex;" << "*.bin *.hex" << false;
+    QTest::newRow("separators and blanks") << "File (*.bin) ; ;" << "File (*.bin)" << true << "bin";
+    QTest::newRow("empty filter between") << "File (*.bin);;;;ALL (*.*);;" << "File (*.bin);;ALL (*.*)" << true
+                                          << "bin";
+    QTest::newRow("bare patterns") << "*.bin *.hex;" << "*.bin *.hex" << false << "bin";
     // Words are the list's own: nothing but separators is taken away.
-    QTest::newRow("text after the patterns kept") << "File (*.bin) new" << "File (*.bin) new" << false;
-    QTest::newRow("empty") << "" << "" << false;
+    QTest::newRow("text after the patterns kept") << "File (*.bin) new" << "File (*.bin) new" << false << "bin";
+    QTest::newRow("empty") << "" << "" << false << "";
 }
 
 void TestShellRules::dialogFilters()
@@ -313,7 +329,13 @@ void TestShellRules::dialogFilters()
     QFETCH(QString, given);
     QFETCH(QString, dialog);
     QFETCH(bool, patternsRead);
+    QFETCH(QString, ending);
     QCOMPARE(FileFilters::forDialog(given), dialog);
+    const QString first = dialog.section(QStringLiteral(";;"), 0, 0);
+    QCOMPARE(FileFilters::suffixOf(first), ending);
+    // The name the save writes takes that ending, as the dialog shows it.
+    QCOMPARE(SavedFile::withFilterSuffix(QStringLiteral("/tmp/a.b/backup"), dialog, first),
+             ending.isEmpty() ? QStringLiteral("/tmp/a.b/backup") : QStringLiteral("/tmp/a.b/backup.") + ending);
     // How Qt's dialog reads a filter: the patterns inside the parentheses
     // that close it; otherwise the whole filter is taken as patterns.
     const QRegExp named(QStringLiteral(R"(^(.*)\(([a-zA-Z0-9_.,*? +;#\-\[\]@\{\}/!<>\$%&=^~:\|]*)\)$)"));

@@ -237,8 +237,18 @@ void TestSerialPortSetting::portList_data()
     QTest::newRow("saved cable port beside readers") << twoReaders << "COM8" << -1 << 1 << none
                                                      << QStringList{"COM2", "COM4", "COM6", "COM8"} << "COM8" << 0;
     QTest::newRow("saved port not listed") << readerInTheMiddle << "COM9" << -1 << 0 << none << all << "" << 0;
-    QTest::newRow("nothing saved") << twoReaders << "" << -1 << 0 << none
-                                   << QStringList{"COM2", "COM4", "COM6", "COM8"} << "" << 0;
+    // A first run: "General" starts on a port, and not on the reader's,
+    // which sorts first here as the simulator's "NFC-SV500" does.
+    QTest::newRow("nothing saved: General's first cable port") << twoReaders << "" << -1 << 0 << none
+                                   << QStringList{"COM2", "COM4", "COM6", "COM8"} << "COM4" << 0;
+    QTest::newRow("nothing saved, NFC then General: the cable port, never the reader")
+        << twoReaders << "" << -1 << 0 << QList<int>{1, 0} << QStringList{"COM2", "COM4", "COM6", "COM8"} << "COM4"
+        << 0;
+    QTest::newRow("nothing saved, NFC: the first reader")
+        << twoReaders << "" << -1 << 0 << QList<int>{1} << QStringList{"COM2", "COM6", "COM4", "COM8"} << "COM2" << 1;
+    QTest::newRow("a saved reader, then General: the first cable port")
+        << twoReaders << "COM6" << int(CONN_NFC) << 0 << QList<int>{0} << QStringList{"COM2", "COM4", "COM6", "COM8"}
+        << "COM4" << 0;
     QTest::newRow("NFC without a reader") << QList<PortEntry>{port("COM1", "cable")} << "COM1" << -1 << 0
                                           << QList<int>{1} << QStringList{"COM1"} << "COM1" << 1;
     QTest::newRow("General with readers only") << QList<PortEntry>{port("COM2", "USB-SERIAL CH340")} << "COM2" << -1

@@ -458,14 +458,14 @@ void TestSaveFaults::readStillRunningSendsNothing()
 
 void TestSaveFaults::nfcWriteStaysUntilWritten_data()
 {
-    QTest::addColumn<QString>("write");    // "sensor" (the settings' Write) or "lorawan" (Apply)
+    QTest::addColumn<QString>("write");    // "sensor" (the settings' Write) or "lorawan" (the LoRaWAN page's Write)
     QTest::addColumn<QString>("fault");    // the reader's or sensor's fault; "dialog closed": none typed
     QTest::addColumn<QString>("box");      // the last box, or empty
     QTest::addColumn<bool>("untouched");   // the sensor surely kept its settings
 
     const QString notWritten = "Attention: The settings were not written to the sensor. Press Write to write them.";
     const QString loraNotWritten =
-        "Attention: The LoRaWAN settings were not written to the sensor. Press Apply to write them.";
+        "Attention: The LoRaWAN settings were not written to the sensor. Press Write to write them.";
     const QString failed = "Attention: Failed to write.";
     const QString noTag = "Attention: Please put the NFC antenna close to the NFC reader.";
     QTest::newRow("sensor: wrong password, then the dialog closed") << "sensor" << "wrongPassword" << notWritten
@@ -482,7 +482,8 @@ void TestSaveFaults::nfcWriteStaysUntilWritten_data()
     QTest::newRow("LoRaWAN: no tag") << "lorawan" << "noTag" << noTag << true;
 }
 
-// Over the reader, Save keeps the settings and Write (or Apply) writes them.
+// Over the reader, Save keeps the settings and Write (on either page) writes
+// them.
 // A write that did not reach the sensor leaves the button and the settings
 // for the next try, and says so; a good write then takes the button away.
 void TestSaveFaults::nfcWriteStaysUntilWritten()
@@ -526,6 +527,10 @@ void TestSaveFaults::nfcWriteStaysUntilWritten()
     QVERIFY(f->waitIdle(kSettle));
     QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), kSettle);
     QCOMPARE(f->boxes.seen.last(), box);
+    // A box that names the button names it by its caption.
+    const QString caption = TestSupport::child<QPushButton>(f->window, button)->text();
+    if (box.contains("Press "))
+        QVERIFY2(box.contains("Press " + caption + " "), qPrintable(caption));
     QVERIFY(!TestSupport::child<QPushButton>(f->window, button)->isHidden());
     QVERIFY(f->labelText("actionStatus") != "Success");
     reader->device()->clearFaults();

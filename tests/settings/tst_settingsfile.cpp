@@ -299,6 +299,46 @@ void TestSettingsFile::handEditedFileKeepsItsKeys_data()
         << QByteArray("[CloseTipAgain]\r\nagain=true\r\nreset=true\r\n")
         << Store([](SettingsFile &s) { return s.setAskAgain(SettingsFile::CloseQuestion, false); }) << true << 0
         << QByteArray("[CloseTipAgain]\r\nagain=false\r\nreset=true\r\n");
+    QTest::newRow("Windows line ends: a new key and a new group end as the file's lines do")
+        << QByteArray("; edited on the lab PC\r\n[CloseTipAgain]\r\nagain=true\r\n\r\n[Mine]\r\nx=1")
+        << Store([](SettingsFile &s) {
+               return s.setAskAgain(SettingsFile::ResetQuestion, false) && s.setDefaultPassword("408120");
+           })
+        << true << 2
+        << QByteArray("; edited on the lab PC\r\n[CloseTipAgain]\r\nagain=true\r\nreset=false\r\n\r\n[Mine]\r\n"
+                      "x=1\r\n\r\n[NFCReader]\r\ndefaultPassword=408120\r\n");
+    QTest::newRow("Windows line ends: the serial dialog's six keys into their group")
+        << QByteArray("[SerialPortInfo]\r\nportName=COM3\r\n")
+        << Store([](SettingsFile &s) {
+               SettingsFile::SerialPort port;
+               port.baudrate = 9600;
+               port.portName = "COM4";
+               return s.saveSerialPort(port);
+           })
+        << true << 5
+        << QByteArray("[SerialPortInfo]\r\nportName=COM4\r\nbaudrate=9600\r\nparity=0\r\ndatabits=0\r\n"
+                      "stopbits=0\r\ntype=0\r\n");
+    QTest::newRow("a byte-order mark before the first group: kept, and the group found")
+        << QByteArray("\xEF\xBB\xBF[SerialPortInfo]\r\nportName=COM3\r\ntype=1\r\n")
+        << Store([](SettingsFile &s) {
+               SettingsFile::SerialPort port;
+               port.baudrate = 115200;
+               port.databits = 8;
+               port.stopbits = 1;
+               port.portName = "COM5";
+               port.type = 0;
+               return s.saveSerialPort(port);
+           })
+        << true << 4
+        << QByteArray("\xEF\xBB\xBF[SerialPortInfo]\r\nportName=COM5\r\ntype=0\r\nbaudrate=115200\r\nparity=0\r\n"
+                      "databits=8\r\nstopbits=1\r\n");
+    QTest::newRow("a byte-order mark and nothing else")
+        << QByteArray("\xEF\xBB\xBF")
+        << Store([](SettingsFile &s) { return s.setAskAgain(SettingsFile::CloseQuestion, true); }) << true << 1
+        << QByteArray("\xEF\xBB\xBF[CloseTipAgain]\nagain=true\n");
+    QTest::newRow("a byte-order mark before a comment")
+        << QByteArray("\xEF\xBB\xBF; mine\n[AiUnit]\nA61=V\n") << unit(1, "61", "kPa") << true << 0
+        << QByteArray("\xEF\xBB\xBF; mine\n[AiUnit]\nA61=kPa\n");
     QTest::newRow("no line end at the end")
         << QByteArray("[Mine]\nx=1") << Store([](SettingsFile &s) { return s.setDefaultPassword("408120"); }) << true << 1
         << QByteArray("[Mine]\nx=1\n\n[NFCReader]\ndefaultPassword=408120\n");

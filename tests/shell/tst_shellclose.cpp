@@ -141,7 +141,9 @@ private slots:
 
     void closeAtAnyMoment_data();
     void closeAtAnyMoment();
+    void closeWaitsForUpgrade_data();
     void closeWaitsForUpgrade();
+    void closeWaitsForAFailedUpgradeAndSaysIt_data();
     void closeWaitsForAFailedUpgradeAndSaysIt();
     void closeDuringACloudDownload();
     void closeWithAFileDialogOpen_data();
@@ -150,10 +152,12 @@ private slots:
 
 private:
     // Runs the application's loop as main() does: trigger starts the user's
-    // action; once ready() holds, the window system closes the main window.
+    // action; once ready() holds, the window system closes the main window,
+    // or (byTitleButton) the user clicks the title bar's close button, the
+    // press and release coming through the window system as a mouse's do.
     // Returns the application's exit code, -1 when the bound passed first.
     int closeDuring(const std::function<void()> &trigger, const std::function<bool()> &ready,
-                    int boundMs = kSessionBound);
+                    int boundMs = kSessionBound, bool byTitleButton = false);
     // The event loop runs on for ms, as a user's does.
     static void keepRunning(int ms);
 
@@ -191,7 +195,7 @@ void TestShellClose::keepRunning(int ms)
 }
 
 int TestShellClose::closeDuring(const std::function<void()> &trigger, const std::function<bool()> &ready,
-                                int boundMs)
+                                int boundMs, bool byTitleButton)
 {
     korvenaMain *window = f->window;
     QElapsedTimer clock;
@@ -209,8 +213,19 @@ int TestShellClose::closeDuring(const std::function<void()> &trigger, const std:
         std::thread([worker] { emit worker->requestDone(ACCESS_NONE, false); }).join();
         probe->closing = true;
         clock.start();
-        QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
-            window->windowHandle());
+        if (byTitleButton) {
+            QWidget *button = f->child<QWidget>("close_btn");
+            QWindow *own = window->windowHandle();
+            const QPoint local = button->mapTo(window, button->rect().center());
+            const QPoint global = own->mapToGlobal(local);
+            QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+                own, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+            QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+                own, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+        } else {
+            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+                window->windowHandle());
+        }
         closeMs = clock.elapsed();
     });
     QTimer bound;
@@ -358,8 +373,19 @@ void TestShellClose::closeAtAnyMoment()
     qInfo("close handled in %lld ms, the application's loop ended %lld ms after the close", closeMs, endMs);
 }
 
+void TestShellClose::closeWaitsForUpgrade_data()
+{
+    QTest::addColumn<bool>("byTitleButton");
+    QTest::newRow("the window system's close") << false;
+    // The title bar's own close did nothing: the window took no input
+    // while the upgrade window showed, and its question would have been
+    // covered by it.
+    QTest::newRow("the title bar's close button") << true;
+}
+
 void TestShellClose::closeWaitsForUpgrade()
 {
+    QFETCH(bool, byTitleButton);
     korvenaMain *window = f->window;
     SettingsFile().setImageKey(TestImages::testKey());
     QTemporaryDir images;
@@ -393,7 +419,7 @@ void TestShellClose::closeWaitsForUpgrade()
         check.stop();
     });
     check.start();
-    const int code = closeDuring(trigger, ready);
+    const int code = closeDuring(trigger, ready, kSessionBound, byTitleButton);
     QCOMPARE(code, 0);
     QVERIFY(stayedForTheUpgrade);
     keepRunning(kUserLoopAfterClose);
@@ -409,8 +435,14 @@ void TestShellClose::closeWaitsForUpgrade()
     QVERIFY(!probe->late.contains(ACCESS_UPGRADE));
 }
 
+void TestShellClose::closeWaitsForAFailedUpgradeAndSaysIt_data()
+{
+    closeWaitsForUpgrade_data();
+}
+
 void TestShellClose::closeWaitsForAFailedUpgradeAndSaysIt()
 {
+    QFETCH(bool, byTitleButton);
     korvenaMain *window = f->window;
     SettingsFile().setImageKey(TestImages::testKey());
     QTemporaryDir images;
@@ -440,7 +472,7 @@ void TestShellClose::closeWaitsForAFailedUpgradeAndSaysIt()
     silence.start();
     // The box says the result while the program still runs.
     BoxShowNote note([=] { return window->isVisible() && thread; });
-    const int code = closeDuring(trigger, ready);
+    const int code = closeDuring(trigger, ready, kSessionBound, byTitleButton);
     QCOMPARE(code, 0);
     QVERIFY(silenced);
     keepRunning(kUserLoopAfterClose);

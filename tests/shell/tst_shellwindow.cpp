@@ -165,14 +165,14 @@ void TestShellWindow::firstRunWritesQuestions()
         QCOMPARE(settings.value(key).toString(), QString("true"));
     settings.endGroup();
 
-    // The settings button shows the dialog, with no port chosen.
+    // The settings button shows the dialog, with the first port chosen.
     announce("COM4", "Maker");
     QTest::mouseClick(child<QPushButton>(window, "serialInfobtn"), Qt::LeftButton);
     QVERIFY(KorvenaMainProbe::serialSetting(window)->isVisible());
     QCOMPARE(KorvenaMainProbe::serialSetting(window)->windowTitle(), QString("SerialPort Information"));
     auto *ports = child<QComboBox>(KorvenaMainProbe::serialSetting(window), "serialPort_cbx");
     QVERIFY(ports->findText("COM4") >= 0);
-    QCOMPARE(ports->currentIndex(), -1);
+    QCOMPARE(ports->currentText(), QString("COM4"));
     // At a place the program chose, over the shown window: its lists open
     // at their boxes by that place, whatever a window manager does.
     const QPoint offset = KorvenaMainProbe::serialSetting(window)->frameGeometry().center() - window->frameGeometry().center();
@@ -281,13 +281,35 @@ void TestShellWindow::twoRunsKeepTheChosenPort()
         QCOMPARE(rk->path(), firstPath);
 
         openWindow();
-        auto *ports = child<QComboBox>(KorvenaMainProbe::serialSetting(window), "serialPort_cbx");
+        SerialPortSetting *dialog = KorvenaMainProbe::serialSetting(window);
+        auto *ports = child<QComboBox>(dialog, "serialPort_cbx");
+        auto *type = child<QComboBox>(dialog, "type_cbx");
         if (run == 1) {
             // The first run only writes the settings file; the settings
-            // button opens the dialog, with no port chosen.
-            QVERIFY(!KorvenaMainProbe::serialSetting(window)->isVisible());
+            // button opens the dialog, with General's first port chosen:
+            // the controller's, not the reader's, which sorts first.
+            QVERIFY(!dialog->isVisible());
             QTest::mouseClick(child<QPushButton>(window, "serialInfobtn"), Qt::LeftButton);
-            QCOMPARE(ports->currentIndex(), -1);
+            QCOMPARE(ports->currentText(), QString("RK4442"));
+            // A look at "NFC" and back: each type keeps its own port. The
+            // reader's stayed chosen under "General", and Save waited out
+            // a login on the reader's line before it failed.
+            type->setCurrentIndex(CONN_NFC);
+            QCOMPARE(ports->currentText(), QString("NFC-SV500"));
+            type->setCurrentIndex(CONN_SERIAL);
+            QCOMPARE(ports->currentText(), QString("RK4442"));
+            type->setCurrentIndex(CONN_NFC);
+            QCOMPARE(ports->currentText(), QString("NFC-SV500"));
+            type->setCurrentIndex(CONN_SERIAL);
+            // Save as it stands connects to the controller at its first
+            // login.
+            child<QLineEdit>(dialog, "loginPwd_lineedit")->setText(QString::fromLatin1(rk->password()));
+            QTest::mouseClick(child<QPushButton>(dialog, "save_btn"), Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"), QString(" Serial port is connected."),
+                                      TestTime::ms(10000));
+            QCOMPARE(reader->device()->requestSummaries(), QStringList());
+            QVERIFY(f->waitIdle());
+            continue;
         } else {
             QVERIFY(KorvenaMainProbe::serialSetting(window)->isVisible());
             QCOMPARE(ports->currentText(), QString("RK4442"));
@@ -401,15 +423,15 @@ void TestShellWindow::closeQuestion_data()
 
     const QString question = "Attention: Closing the korvena will disconnect you from device.Are you sure you "
                              "want to disconnect ?";
-    const QString upgradeNote = "Attention: A firmware upgrade is running. Closing the korvena stops it, and the "
-                                "device does not get its new firmware: upgrade it again before use. Are you sure "
-                                "you want to close ?";
     QTest::newRow("again absent") << "" << false << true << "" << true;
     QTest::newRow("again false") << "false" << false << true << "" << true;
     QTest::newRow("again true, OK") << "true" << false << true << question << true;
     QTest::newRow("again true, Cancel") << "true" << false << false << question << false;
-    QTest::newRow("upgrading, Cancel") << "" << true << false << upgradeNote << false;
-    QTest::newRow("upgrading, OK") << "false" << true << true << upgradeNote << true;
+    // During an upgrade the button closes as the window system's close
+    // does: no question (the upgrade window covered it), the window waits
+    // for the upgrade's result and the upgrade window says so.
+    QTest::newRow("upgrading, asked again") << "true" << true << true << "" << false;
+    QTest::newRow("upgrading, not asked") << "false" << true << true << "" << false;
 }
 
 void TestShellWindow::closeQuestion()
@@ -433,6 +455,7 @@ void TestShellWindow::closeQuestion()
     QTest::mouseClick(child<QPushButton>(window, "close_btn"), Qt::LeftButton);
     QCOMPARE(boxes->seen, box.isEmpty() ? QStringList() : QStringList{box});
     QCOMPARE(window->isVisible(), !closed);
+    QCOMPARE(KorvenaMainProbe::upgradeWnd(window)->findChild<QLabel *>("closeNote_label")->isVisible(), upgrading);
     KorvenaMainProbe::upgradeWnd(window)->hide();
 }
 

@@ -7,20 +7,28 @@
 // close still ends the program while they show. Clicks and keys go through
 // the X server, as a user's do.
 
+#include "tests/support/filedialogwatcher.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 #include "tests/support/xsession.h"
 
+#include "dialogs/filechooser.h"
 #include "dialogs/passwordverify.h"
 #include "dialogs/serialportsetting.h"
 #include "worker/settingspath.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -73,6 +81,8 @@ private slots:
     void wrongPasswordKeepsTheDialogsPlace();
     void windowManagerCloseEndsTheProgram_data();
     void windowManagerCloseEndsTheProgram();
+    void saveQuestionNamesTheFileInFront_data();
+    void saveQuestionNamesTheFileInFront();
 
 private:
     WindowFixture *f = nullptr;
@@ -289,6 +299,88 @@ void TestShellWm::windowManagerCloseEndsTheProgram()
         QVERIFY(!window->askNfcPassword(QStringLiteral("nfcWriteDevSetting_btn"), password));
     }
     QVERIFY2(closed, "the window stayed open after the window manager's close");
+}
+
+void TestShellWm::saveQuestionNamesTheFileInFront_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("export") << "RK44-P4" << "exportConfig_btn" << "backup.json" << "backup"
+                            << "backup.json already exists.\nDo you want to replace it?";
+    QTest::newRow("command files") << "RK4742" << "saveToFile_btn" << "site1.dat" << "site1.txt"
+                                   << "The save writes site1.txt and site1.dat.\nsite1.dat already exists.\n"
+                                      "Do you want to replace it?";
+}
+
+// A save dialog, Qt's own, under the window manager: the export's
+// "backup" typed where "backup.json" exists, the command list's
+// "site1.txt" where "site1.dat" exists. The dialog asks, naming the file,
+// in front of the dialog with the keyboard; a click on No keeps the dialog
+// and the file. Both were replaced without a question: the dialog's own
+// check looked for "backup", and for "site1.txt" alone.
+void TestShellWm::saveQuestionNamesTheFileInFront()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, button);
+    QFETCH(QString, existing);
+    QFETCH(QString, typed);
+    QFETCH(QString, question);
+    f->open();
+    QVERIFY(f->connectCabled(model));
+    QTemporaryDir folder;
+    const QString backup = QDir(folder.path()).filePath(existing);
+    {
+        QFile file(backup);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    FileChooser::setCurrent(nullptr);
+    FileDialogWatcher dialog(folder.path());
+    dialog.choose = typed;
+    QString asked;
+    bool questionInFront = false;
+    bool dialogStayed = false;
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            auto *files = box ? qobject_cast<QFileDialog *>(box->parentWidget()) : nullptr;
+            if (!files || !box->isVisible())
+                continue;
+            poll.stop();
+            asked = box->text();
+            questionInFront = shown(box) && inFront(box)
+                              && QTest::qWaitFor([&] { return x->stackPosition(box->winId())
+                                                                  > x->stackPosition(files->winId()); },
+                                                 TestTime::ms(5000));
+            QAbstractButton *no = box->button(QMessageBox::No);
+            x->click(x->geometry(box->winId()).topLeft() + no->mapTo(box, no->rect().center()));
+            dialogStayed = QTest::qWaitFor([box] { return !box->isVisible(); }, TestTime::ms(5000))
+                           && files->isVisible() && files->isEnabled();
+            // Answered either way, so that the waits end.
+            if (box->isVisible())
+                box->reject();
+            files->reject();
+            return;
+        }
+    });
+    poll.start();
+    f->child<QPushButton>(button.toLatin1().constData())->click();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.answered, TestTime::ms(20000));
+    FileChooser::setCurrent(&f->files);
+    QVERIFY(!dialog.timedOut);
+    QCOMPARE(asked, question);
+    QVERIFY2(questionInFront, "the question was not in front of the dialog with the keyboard");
+    QVERIFY2(dialogStayed, "No closed the dialog");
+    QVERIFY(f->waitIdle());
+    QFile file(backup);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("kept"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{existing});
 }
 
 int main(int argc, char *argv[])

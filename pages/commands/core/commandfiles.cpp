@@ -226,6 +226,11 @@ bool writeDatFile(const QString &path, const QVariantList &list)
     return !bytes.isEmpty() && SavedFile::write(path, bytes);
 }
 
+QStringList pairOf(const QString &base)
+{
+    return {base + QStringLiteral(".txt"), base + QStringLiteral(".dat")};
+}
+
 bool writeFilePair(const QString &base, const QString &chunkText, const QString &password, const QVariantList &list,
                    QString *error)
 {
@@ -236,9 +241,9 @@ bool writeFilePair(const QString &base, const QString &chunkText, const QString 
         return false;
     }
     // Every line of the SMS form carries the device password.
-    return SavedFile::writeTogether({{base + QStringLiteral(".txt"), smsFileText(chunkText, password).toLocal8Bit(),
-                                      SavedFile::OwnerOnly},
-                                     {base + QStringLiteral(".dat"), dat, SavedFile::Shared}},
+    const QStringList paths = pairOf(base);
+    return SavedFile::writeTogether({{paths.at(0), smsFileText(chunkText, password).toLocal8Bit(), SavedFile::OwnerOnly},
+                                     {paths.at(1), dat, SavedFile::Shared}},
                                     error);
 }
 

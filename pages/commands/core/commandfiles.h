@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace CommandFiles {
@@ -48,6 +49,10 @@ QByteArray datFileBytes(const QVariantList &list);
 // Writes the ".dat" file, replacing an existing one only once the new one is
 // completely written. False when it could not be written.
 bool writeDatFile(const QString &path, const QVariantList &list);
+
+// The two files a save under the base name writes: "<base>.txt" and
+// "<base>.dat", in that order.
+QStringList pairOf(const QString &base);
 
 // Writes "<base>.txt" (its SMS form, owner-only) and "<base>.dat" together:
 // both are replaced, or neither is. False, with error set, when they could
