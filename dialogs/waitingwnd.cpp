@@ -21,6 +21,8 @@ WaitingWnd::WaitingWnd(QWidget *parent)
     ui->label->setMovie(movie);
     movie->start();
     ui->label_2->setWordWrap(true);
+    // A task's text reads on two lines at most, on every screen the window fits.
+    ui->label_2->setMinimumWidth(480);
     ui->label_2->setMaximumWidth(600);
     connect(ui->cancel_btn, &QPushButton::clicked, this, &WaitingWnd::cancelClicked);
 }
