@@ -212,6 +212,8 @@ void korvenaMain::onRecvConnectRet(int ret, int ok)
     const ConnectPhases::Outcome out = ConnectPhases::outcome(ret, ok, nfcMode, onSerialPage);
     if (out.requestRefused)
         requestLedger.refuseRunning();
+    if (ok != 0 && out.text)
+        requestLedger.reportRunning();
 
     if (out.closePort)
         closeSerialPort();
@@ -220,7 +222,7 @@ void korvenaMain::onRecvConnectRet(int ret, int ok)
     if (out.text) {
         const QString text = QCoreApplication::translate(ConnectPhases::kContext, out.text);
         if (out.shown == ConnectPhases::Shown::Box) {
-            showAttention(text, MESSAGE_RESULT);
+            showAttention(ok != 0 ? withFailureNote(text) : text, MESSAGE_RESULT);
             // The box may have been answered by the window's close.
             if (closing)
                 return;

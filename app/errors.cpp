@@ -52,8 +52,11 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
     // Before the box: the request's end may come while it shows.
     if (r.requestRefused)
         requestLedger.refuseRunning();
+    // What the user sees of it says the running request's failure.
+    if (r.box || r.disconnect || r.reenterPassword)
+        requestLedger.reportRunning();
     if (r.box) {
-        showAttention(ErrorReports::boxText(r, desc, writesTakenInRequest > 0), MESSAGE_NOTICE);
+        showAttention(withFailureNote(ErrorReports::boxText(r, desc, writesTakenInRequest > 0)), MESSAGE_NOTICE);
         // The box may have been answered by the window's close.
         if (closing)
             return;

@@ -194,6 +194,13 @@ korvenaMain::korvenaMain(QWidget *parent)
             SettingsNotice::notStored(this, tr("The serial port chosen is not remembered"));
     });
     connect(waitingWnd, &WaitingWnd::mouseClickChanged, this, &korvenaMain::onWaitingPosChanged);
+    connect(waitingWnd, &WaitingWnd::cancelClicked, this, [this] {
+        // Taken first: the task may show another wait at once.
+        const std::function<void()> cancelled = std::exchange(busyCancelled, std::function<void()>());
+        waitingWnd->hide();
+        if (cancelled)
+            cancelled();
+    });
     // Only the band of the title bar drags, at any x.
     titleDrag = new TitleBarDrag(this, ui->frame);
     connect(titleDrag, &TitleBarDrag::moved, this, [this](QPoint pos) { windowPos = pos; });
@@ -317,6 +324,25 @@ void korvenaMain::setUpPages(Page::SetUpStep step)
 void korvenaMain::showBusy(bool visible)
 {
     onWaitingVisible(visible);
+}
+
+void korvenaMain::showBusyTask(const QString &text, std::function<void()> cancelled)
+{
+    onWaitingVisible(true);
+    if (!waitingWnd->isVisible())
+        return;
+    busyCancelled = std::move(cancelled);
+    waitingWnd->setTask(text, bool(busyCancelled));
+}
+
+void korvenaMain::setFailureNote(const QString &note)
+{
+    failureNote = note;
+}
+
+QString korvenaMain::withFailureNote(const QString &text) const
+{
+    return failureNote.isEmpty() ? text : text + QLatin1Char(' ') + failureNote;
 }
 
 bool korvenaMain::askNfcPassword(const QString &operation, QString &password)

@@ -85,6 +85,8 @@ public:
     // ---- What the pages may use of the window (PageHost, korvenamain.cpp) ----
     void sendRequest(int kind, const QVariantList &list, RequestEnded ended = RequestEnded()) override;
     void showBusy(bool visible) override;
+    void showBusyTask(const QString &text, std::function<void()> cancelled) override;
+    void setFailureNote(const QString &note) override;
     int askForConnection(QDialog *question) override;
     bool askNfcPassword(const QString &operation, QString &password) override;
     ConnectionState connectionState() const override;
@@ -202,6 +204,11 @@ private:
     // Writes the device took in the running request (dvpThread::writeTaken):
     // a failed write's box says that those before it are on the device.
     int writesTakenInRequest = 0;
+    // What a failure box ends with while a task waits (setFailureNote).
+    QString failureNote;
+    QString withFailureNote(const QString &text) const;
+    // The busy window's Cancel of the task it shows (showBusyTask).
+    std::function<void()> busyCancelled;
     // A window-system close came during a firmware upgrade.
     bool closeAfterUpgrade = false;
     // The receivers of the connection set's reports, whose queued reports a
@@ -217,6 +224,7 @@ private:
     // The end function of the request sendRequest is emitting, and whether
     // the connection set took it to the worker (noteRequestSent).
     RequestEnded sendingEnded;
+    const char *sendingReadName = nullptr;
     bool sendingTaken = false;
     // Requests that reached no worker, ending once sendRequest has returned.
     struct UnsentRequest {

@@ -7,6 +7,7 @@
 #include "app/korvenamain.h"
 
 #include "core/errorreports.h"
+#include "core/readnames.h"
 #include "dialogs/dialogrun.h"
 #include "dialogs/message.h"
 #include "dialogs/passwordverify.h"
@@ -23,6 +24,7 @@
 void korvenaMain::sendRequest(int kind, const QVariantList &list, RequestEnded ended)
 {
     sendingEnded = std::move(ended);
+    sendingReadName = ReadNames::name(kind, list.value(0).toMap());
     sendingTaken = false;
     emit accessDevice(kind, list);
     if (sendingTaken)
@@ -43,7 +45,7 @@ void korvenaMain::noteRequestSent(int kind)
         return;
     sendingTaken = true;
     // A request emitted other than by sendRequest (a test's own) ends unheard.
-    requestLedger.sent(kind, std::exchange(sendingEnded, RequestEnded()));
+    requestLedger.sent(kind, std::exchange(sendingEnded, RequestEnded()), std::exchange(sendingReadName, nullptr));
 }
 
 void korvenaMain::endRequest(int kind, bool ok)
@@ -52,6 +54,14 @@ void korvenaMain::endRequest(int kind, bool ok)
     RequestEnd how = RequestEnd::Done;
     if (!requestLedger.end(kind, ok, &entry, &how))
         return;
+    // A read that failed with no report of its own (a value the device
+    // refused or left unanswered among several) is said here, once, before
+    // its page hears the end: a task waiting on it says its outcome in the
+    // same box.
+    if (how == RequestEnd::Failed && !entry.reported && entry.readName && !closing) {
+        waitingWnd->hide();
+        showAttention(withFailureNote(ReadNames::failureText(entry.readName)), MESSAGE_NOTICE);
+    }
     if (entry.ended)
         entry.ended(closing ? RequestEnd::Closing : how);
     afterRequestEnd(kind);

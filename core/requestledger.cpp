@@ -13,11 +13,12 @@ void RequestLedger::connectionHeard()
     heard = true;
 }
 
-void RequestLedger::sent(int kind, RequestEnded ended)
+void RequestLedger::sent(int kind, RequestEnded ended, const char *readName)
 {
     Entry entry;
     entry.kind = kind;
     entry.ended = std::move(ended);
+    entry.readName = readName;
     entries.append(std::move(entry));
 }
 
@@ -25,6 +26,12 @@ void RequestLedger::refuseRunning()
 {
     if (!entries.isEmpty())
         entries.first().refused = true;
+}
+
+void RequestLedger::reportRunning()
+{
+    if (!entries.isEmpty())
+        entries.first().reported = true;
 }
 
 bool RequestLedger::end(int kind, bool ok, Entry *entry, RequestEnd *how)

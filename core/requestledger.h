@@ -40,6 +40,11 @@ public:
         RequestEnded ended;
         // A report said that it was stopped before anything reached the device.
         bool refused = false;
+        // A report told the user how it went wrong (a box, the serial page).
+        bool reported = false;
+        // What it reads, for a failure no report told (ReadNames); null
+        // for a request that is no read the user asked for.
+        const char *readName = nullptr;
     };
 
     // A new connection of the window: nothing of an earlier one is kept, and
@@ -51,10 +56,13 @@ public:
     void connectionHeard();
 
     // A request went to the worker, to end with ended (which may be empty).
-    void sent(int kind, RequestEnded ended);
+    void sent(int kind, RequestEnded ended, const char *readName = nullptr);
     // The running request (the oldest) was stopped before anything reached
     // the device, and the user has been told why.
     void refuseRunning();
+    // A report about the running request (the oldest) told the user how it
+    // went wrong.
+    void reportRunning();
 
     // The worker's end of a request of the kind: true, with the request
     // taken out and how it ended, when it is the oldest of this connection;

@@ -6,6 +6,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 
@@ -55,6 +56,8 @@ KeyboardClicks::~KeyboardClicks()
 
 bool KeyboardClicks::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Wheel)
+        return turnTabByWheel(watched, static_cast<const QWheelEvent *>(event));
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto *key = static_cast<const QKeyEvent *>(event);
@@ -73,6 +76,25 @@ bool KeyboardClicks::pressFocusedButton(QObject *watched, const QKeyEvent *key)
         return false;
     if (!key->isAutoRepeat())
         button->click();
+    return true;
+}
+
+bool KeyboardClicks::turnTabByWheel(QObject *watched, const QWheelEvent *wheel)
+{
+    auto *bar = qobject_cast<QTabBar *>(watched);
+    auto *tabs = bar ? qobject_cast<QTabWidget *>(bar->parentWidget()) : nullptr;
+    // A bar of no tab widget keeps Qt's own handling.
+    if (!tabs || !bar->isEnabled())
+        return false;
+    const QPoint angle = wheel->angleDelta();
+    const int delta = qAbs(angle.x()) > qAbs(angle.y()) ? angle.x() : angle.y();
+    if (delta != 0) {
+        const int index = tabAfter(bar, delta > 0 ? -1 : 1, false);
+        if (index >= 0) {
+            emit bar->tabBarClicked(index);
+            tabs->setCurrentIndex(index);
+        }
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QKeyEvent;
+class QWheelEvent;
 class QTabWidget;
 
 // The keyboard does what a click does, in every window of the program.
@@ -16,6 +17,10 @@ class QTabWidget;
 //   the next tab as a click on it does: the pages read a tab's values from
 //   the device when its tab is clicked, and a tab turned without that read
 //   would show, and save, values the device never sent.
+// - The mouse wheel over a tab widget's bar turns its tab the same way: one
+//   tab back for the wheel turned up (or left), one on for down (or right),
+//   skipping hidden and disabled tabs and stopping at the ends, as Qt's own
+//   bar turns it.
 // Made once, by the main window, for the application; it goes with its owner.
 class KeyboardClicks : public QObject
 {
@@ -31,4 +36,5 @@ protected:
 private:
     bool pressFocusedButton(QObject *watched, const QKeyEvent *key);
     bool turnTab(QObject *watched, const QKeyEvent *key);
+    bool turnTabByWheel(QObject *watched, const QWheelEvent *wheel);
 };

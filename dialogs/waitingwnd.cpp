@@ -4,6 +4,7 @@
 #include "dialogs/titlebardrag.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMovie>
 
 WaitingWnd::WaitingWnd(QWidget *parent)
@@ -19,6 +20,38 @@ WaitingWnd::WaitingWnd(QWidget *parent)
     movie = new QMovie(QStringLiteral(":/new/image/waiting.gif"), QByteArray(), this);
     ui->label->setMovie(movie);
     movie->start();
+    ui->label_2->setWordWrap(true);
+    // A task's text reads on two lines at most, on every screen the window fits.
+    ui->label_2->setMinimumWidth(480);
+    ui->label_2->setMaximumWidth(600);
+    connect(ui->cancel_btn, &QPushButton::clicked, this, &WaitingWnd::cancelClicked);
+}
+
+void WaitingWnd::setTask(const QString &text, bool cancellable)
+{
+    ui->label_2->setText(text);
+    ui->cancel_btn->setVisible(cancellable);
+}
+
+QString WaitingWnd::taskText() const
+{
+    return ui->label_2->text();
+}
+
+void WaitingWnd::hideEvent(QHideEvent *event)
+{
+    // What it waited for has ended; the next wait says its own.
+    setTask(QString(), false);
+    QWidget::hideEvent(event);
+}
+
+void WaitingWnd::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && ui->cancel_btn->isVisible()) {
+        ui->cancel_btn->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 WaitingWnd::~WaitingWnd()

@@ -14,6 +14,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
+
 class FormIndex;
 class QDialog;
 class QNetworkAccessManager;
@@ -83,6 +85,17 @@ public:
 
     // Shows or hides the busy window (korvenaMain::onWaitingVisible).
     virtual void showBusy(bool visible) = 0;
+    // Shows the busy window for a wait that may be stopped (an export's or
+    // an import's first reads): text says under the animation what it waits
+    // for, and a Cancel button (Esc too) runs cancelled once and hides the
+    // busy window. A later call changes the text. The text and the button go
+    // whenever the busy window hides.
+    virtual void showBusyTask(const QString &text, std::function<void()> cancelled) = 0;
+    // Every failure box that the window shows from now on for a request
+    // (its own reports, a read that failed without one) ends with note, so
+    // that a task waiting on the request says its outcome in the same box
+    // ("Nothing was exported."); an empty note ends that.
+    virtual void setFailureNote(const QString &note) = 0;
 
     // Runs a question that belongs to the device connection (a reset's or a
     // region change's question before its request) as a dialog run

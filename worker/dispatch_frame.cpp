@@ -73,7 +73,17 @@ void dvpThread::kindReconnect(const QVariantList &)
     emit retConnect(CONNECT_LOGIN, loginAgain());
 }
 
-void dvpThread::kindNone(const QVariantList &) {}
+void dvpThread::kindNone(const QVariantList &list)
+{
+    // Asked with "checkSensor" over the reader (the configuration export):
+    // the tag must still be the sensor whose image is held, as before a
+    // write; its failures are reported as a write's are, and nothing is
+    // written.
+    if (!nfcSession || !requestMap(list).value(QStringLiteral("checkSensor")).toBool())
+        return;
+    if (checkDevBeforeOpt() == 0)
+        qdvp->pn532_deinit();
+}
 
 void dvpThread::kindReboot(const QVariantList &)
 {

@@ -289,6 +289,10 @@ void dvpThread::kindReadLorawan(const QVariantList &)
                                   QCoreApplication::translate("dvpThread", "Lora Information"));
                 return;
             }
+            // The rest of the record still shows, its fields of this range
+            // left empty; but the page does not hold what the device holds,
+            // and its saves wait for a read that ends well.
+            noteRead(1);
             continue;
         }
         const int n = qMin(count, RegisterCount - from);

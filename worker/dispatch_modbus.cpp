@@ -95,9 +95,14 @@ void dvpThread::kindReadChannelValue(const QVariantList &list)
         // A number that names no channel is not asked for.
         const std::optional<qint64> channel = ChannelTable::NumberField.field.units(m.value(QStringLiteral("name")));
         QByteArray reply;
-        if (!channel || *channel == 0
-            || qdvp->dvp_get_modbus_value(uint8_t(*channel), &reply, kValueReplyBuffer) != 0)
+        // A value the device refused or left unanswered was not read; one
+        // never asked for is none.
+        if (!channel || *channel == 0)
             reply.clear();
+        else if (const int result = qdvp->dvp_get_modbus_value(uint8_t(*channel), &reply, kValueReplyBuffer)) {
+            noteRead(result);
+            reply.clear();
+        }
         record.index = int(RequestValue::whole(m.value(QStringLiteral("index"))));
         record.valid = reply.size();
         if (!reply.isEmpty()) {

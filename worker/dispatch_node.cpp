@@ -80,21 +80,22 @@ void dvpThread::kindReadP4Item(const QVariantList &list)
     const int item = whole(m, "readType");
     GET_P4_GENGERAL_INFO record;
 
-    // Nothing here is judged: a failed read shows the zero of its buffer.
+    // Every read is judged: one the device refused or left unanswered is
+    // no value (noteRead), and the zero of its buffer is not shown as one.
     auto readLevel = [this](uint8_t gpio) {
         uint8_t level = 0;
-        qdvp->dvp_get_output_status(gpio, &level);
+        noteRead(qdvp->dvp_get_output_status(gpio, &level));
         return QString::number(level);
     };
     auto readAi = [this](uint8_t input) {
         float value = 0;
-        qdvp->dvp_get_ai_value(input, &value);
+        noteRead(qdvp->dvp_get_ai_value(input, &value));
         return QString::asprintf("%.2f", double(value));
     };
     auto readCounter = [this, &record] {
         uint32_t count = 0;
         uint8_t state = 0;
-        qdvp->dvp_get_gpio_counter(kCounterGpio, &count, &state);
+        noteRead(qdvp->dvp_get_gpio_counter(kCounterGpio, &count, &state));
         record.counterValue = QString::number(int32_t(count));
         record.counterState = QString::number(state);
     };
@@ -137,7 +138,9 @@ void dvpThread::kindReadP4Item(const QVariantList &list)
             def.quantity = uint8_t(*quantity);
             def.dataType = int(*type);
             def.isSigned = uint8_t(*sign);
-            if (qdvp->dvp_get_modbus_channel_value(uint8_t(*channel), def, &reply, kChannelValueReply) != 0)
+            const int result = qdvp->dvp_get_modbus_channel_value(uint8_t(*channel), def, &reply, kChannelValueReply);
+            noteRead(result);
+            if (result != 0)
                 reply.clear();
         }
         record.index = whole(m, "index");
@@ -172,6 +175,10 @@ void dvpThread::kindReadP4Item(const QVariantList &list)
     default:
         break;
     }
+    // A level, a value or a count that was not read leaves the page as it
+    // was; a channel's value that was not read shows as none.
+    if (requestFailed && item != P4_READ_CHANNEL)
+        return;
     record.readMode = SINGLE_READ_MARK;
     record.readType = item;
     emit getP4GengeralStatus(record);

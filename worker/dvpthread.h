@@ -219,7 +219,7 @@ public:
     void kindPower(const QVariantList &list);               // 26
     // dispatch_frame.cpp
     void kindReconnect(const QVariantList &list);           // 5
-    void kindNone(const QVariantList &list);                // 6
+    void kindNone(const QVariantList &list);                // 6 (and the sensor check)
     void kindReboot(const QVariantList &list);              // 7
     // dispatch_commands.cpp
     void kindWriteCommands(const QVariantList &list);       // 3

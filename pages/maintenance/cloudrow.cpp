@@ -5,6 +5,7 @@
 #include "link/settingsfile.h"
 #include "link/timingpolicy.h"
 #include "pages/maintenance/core/cloudfirmware.h"
+#include "pages/maintenance/core/downloadprogress.h"
 #include "pages/pagehost.h"
 #include "ui_korvenaMain.h"
 #include "worker/records.h"
@@ -35,6 +36,11 @@ CloudRow::~CloudRow()
 
 void CloudRow::click()
 {
+    // Under "Cancel": the user stops what runs.
+    if (transferring()) {
+        stopTransfer();
+        return;
+    }
     if (ui.checkForUpdate_btn->text() == QLatin1String(kUpgradeNow))
         verifyAndSend();
     else
@@ -49,19 +55,25 @@ void CloudRow::sendQuery()
                    "group of config.ini."));
         return;
     }
-    ui.checkForUpdate_btn->setEnabled(false);
     const GET_DEVICE_INFO &device = host.shared().lastDeviceInfo;
     QNetworkRequest request(
         CloudFirmware::queryUrl(service, device.serialNumber, device.swver, device.hwver, device.productName));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    captionBefore = ui.checkForUpdate_btn->text();
+    tipBefore = ui.checkUpdateTip_label->text();
     queryReply = host.network()->get(request);
     CloudFirmware::limitIdleTime(queryReply, Timing::ms(Timing::CloudReplyWait));
+    // A service that does not answer holds the query for the whole reply
+    // wait: the user sees what is awaited and may stop it.
+    showTransfer(tr("Asking the firmware service for a newer firmware..."));
 }
 
 void CloudRow::processFinished(QNetworkReply *reply)
 {
     if (reply && reply == queryReply) {
         queryReply = nullptr;
+        // Each outcome below starts from the texts the click found.
+        restoreTexts();
         handleQueryReply(reply);
         reply->deleteLater();
         return;
@@ -79,6 +91,8 @@ void CloudRow::endDownload()
     downloadFailed = !download->finish(&errorBody);
     if (!downloadFailed)
         return;
+    // The progress goes with the image; the tip is as the click found it.
+    ui.checkUpdateTip_label->setText(tipBefore);
     // The network did its part; the disk did not take the image.
     if (!download->storeError().isEmpty()) {
         showStoreFailure(download->storeError());
@@ -141,12 +155,62 @@ void CloudRow::startDownload()
     downloadFailed = false;
     connect(download->reply(), &QNetworkReply::readyRead, this, &CloudRow::onHttpReadyRead);
     connect(download->reply(), &QNetworkReply::finished, this, &CloudRow::onHttpFinished);
+    showProgress(0, -1);
+}
+
+void CloudRow::showProgress(qint64 received, qint64 total)
+{
+    if (!download)
+        return;
+    showTransfer(tr("Downloading %1: %2")
+                     .arg(info.value(QStringLiteral("version")).toString(), DownloadProgress::amount(received, total)));
+}
+
+void CloudRow::showTransfer(const QString &tip)
+{
+    ui.checkForUpdate_btn->setText(tr("Cancel"));
+    ui.checkForUpdate_btn->setEnabled(true);
+    ui.checkUpdateTip_label->setText(tip);
+}
+
+void CloudRow::restoreTexts()
+{
+    ui.checkForUpdate_btn->setText(captionBefore);
+    ui.checkUpdateTip_label->setText(tipBefore);
+}
+
+void CloudRow::stopTransfer()
+{
+    if (QNetworkReply *reply = queryReply) {
+        // Taken out of the row first: the abort ends the reply at once.
+        queryReply = nullptr;
+        disconnect(reply, nullptr, this, nullptr);
+        reply->abort();
+        reply->deleteLater();
+        // Nothing was learnt: the row is as the click found it.
+        restoreTexts();
+        ui.checkForUpdate_btn->setEnabled(true);
+        return;
+    }
+    if (std::unique_ptr<ImageDownload> running = std::move(download)) {
+        if (QNetworkReply *reply = running->reply())
+            disconnect(reply, nullptr, this, nullptr);
+        // Aborts the reply and removes what came of the image.
+        running.reset();
+    }
+    downloadFailed = false;
+    setUpToDate();
+    ui.checkUpdateTip_label->setText(tr("The download was cancelled."));
 }
 
 void CloudRow::onHttpReadyRead()
 {
-    if (download)
-        download->takeData();
+    if (!download)
+        return;
+    download->takeData();
+    // Counted here, piece by piece: the reply's own progress signal skips
+    // pieces, and a download that stalls would show less than has come.
+    showProgress(download->arrived(), download->expected());
 }
 
 void CloudRow::onHttpFinished()

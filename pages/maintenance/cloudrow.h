@@ -6,10 +6,13 @@
 // MD5 digest and sends it to the device with the upgrade request.
 //
 // The button's caption carries the state: "Upgrade Now" means a download
-// has ended well and its image waits to be checked and sent; any other
-// caption means idle. The button is disabled while a query or a download
-// runs. Every reply of the window's network access manager reaches
-// processFinished(); replies the row did not send are left alone.
+// has ended well and its image waits to be checked and sent; "Cancel" means
+// a query or a download runs, and a click stops it; any other caption means
+// idle. While a query runs the tip says so, and while a download runs it
+// says how much of the image has come. A query or download stopped leaves
+// nothing behind: no partial image, the row idle. Every reply of the
+// window's network access manager reaches processFinished(); replies the row
+// did not send are left alone.
 //
 // The service's address is the settings file's [CloudFirmware]
 // serviceAddress; the program has none of its own. Images are downloaded into
@@ -45,6 +48,8 @@ public:
 
     // on_checkForUpdate_btn_clicked.
     void click();
+    // A query or a download runs (the button offers to stop it).
+    bool transferring() const { return queryReply || download; }
     // onProcessFinished: a reply of the window's network access manager ended.
     void processFinished(QNetworkReply *reply);
     // The sensor rejected the password of a cloud upgrade: the checked image
@@ -67,6 +72,14 @@ private:
     void startDownload();
     void onHttpReadyRead();
     void onHttpFinished();
+    // The download's progress in the tip.
+    void showProgress(qint64 received, qint64 total);
+    // The user stopped the query or the download.
+    void stopTransfer();
+    // The button offers to stop what runs, and the tip says what it is.
+    void showTransfer(const QString &tip);
+    // The caption and the tip as they were before the query was sent.
+    void restoreTexts();
     // The download's reply ended: closes the file; a failure shows its box
     // and leaves the row idle.
     void endDownload();
@@ -87,6 +100,10 @@ private:
     QPointer<QNetworkReply> queryReply;
     std::unique_ptr<ImageDownload> download;
     bool downloadFailed = false;
+    // The caption and the tip before the click that sent the query: a query
+    // that decides nothing leaves them as they were.
+    QString captionBefore;
+    QString tipBefore;
     // The image this row downloaded: while unchecked its ".part" file, once
     // its digest matched its own name. Empty when there is none.
     QString imagePath;

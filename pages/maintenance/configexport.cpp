@@ -65,16 +65,90 @@ ConfigExport::Outcome ConfigExport::run()
         return ends(Cancelled);
 
     const ExportPlan::Steps steps = ExportPlan::steps(productName, host.profile().oemVersion);
-    // Every value comes from the device: the parts no read has brought yet
-    // are read first.
-    if (!steps.none() && reader.readMissing(ExportPlan::partsCollected(steps), host.shared().readLedger,
-                                            [this](RequestEnd end) { readsEnded(end); })) {
+    if (!steps.none() && host.connectionState().nfcMode()) {
+        // The pages show the sensor they were read from; the tag on the
+        // reader must still be that sensor, as for a write.
         pendingPath = path;
-        host.showBusy(true);
         outcome = Reading;
+        host.setFailureNote(tr("Nothing was exported."));
+        const int wait = ++waitNumber;
+        host.sendRequest(ACCESS_NONE, QVariantList{QVariantMap{{QStringLiteral("checkSensor"), true}}},
+                         [this, wait](RequestEnd end) { sensorChecked(wait, end); });
+        showWait(tr("Checking the sensor on the NFC reader for the export..."));
         return Reading;
     }
+    return readFirst(path, steps);
+}
+
+ConfigExport::Outcome ConfigExport::readFirst(const QString path, const ExportPlan::Steps &steps)
+{
+    // Every value comes from the device: the parts no read has brought yet
+    // are read first.
+    if (!steps.none()
+        && reader.readMissing(ExportPlan::partsCollected(steps), host.shared().readLedger,
+                              [this](RequestEnd end) { readsEnded(end); }, [this] { showReading(); })) {
+        pendingPath = path;
+        outcome = Reading;
+        host.setFailureNote(tr("Nothing was exported."));
+        showReading();
+        return Reading;
+    }
+    pendingPath.clear();
+    endWait();
     return ends(finish(path, steps));
+}
+
+void ConfigExport::showWait(const QString &text)
+{
+    host.showBusyTask(text, [this] { stopWaiting(); });
+}
+
+void ConfigExport::showReading()
+{
+    showWait(tr("Reading %1 from the device for the export (%2 of %3)...")
+                 .arg(reader.reading())
+                 .arg(reader.readingNumber())
+                 .arg(reader.readCount()));
+}
+
+void ConfigExport::stopWaiting()
+{
+    if (pendingPath.isEmpty())
+        return;
+    // What the worker runs still ends, and the pages show what it reads;
+    // the export hears none of it.
+    pendingPath.clear();
+    ++waitNumber;
+    reader.forget();
+    endWait();
+    emit ended(ends(Cancelled));
+}
+
+void ConfigExport::endWait()
+{
+    host.setFailureNote(QString());
+}
+
+void ConfigExport::sensorChecked(int ofWait, RequestEnd end)
+{
+    if (ofWait != waitNumber || pendingPath.isEmpty())
+        return;
+    if (end == RequestEnd::Done) {
+        const GET_DEVICE_INFO &device = host.shared().lastDeviceInfo;
+        const Outcome how = readFirst(pendingPath, ExportPlan::steps(device.productName, host.profile().oemVersion));
+        if (how != Reading)
+            emit ended(how);
+        return;
+    }
+    // Another sensor, or none, on the reader: its box said so, and that
+    // nothing was exported; a new sensor is being read.
+    pendingPath.clear();
+    endWait();
+    if (end == RequestEnd::Closing)
+        return;
+    if (end != RequestEnd::Lost && end != RequestEnd::NotSent)
+        host.showActionStatus(tr("Failed"));
+    emit ended(ends(Unread));
 }
 
 void ConfigExport::readsEnded(RequestEnd end)
@@ -83,6 +157,7 @@ void ConfigExport::readsEnded(RequestEnd end)
         return;
     const QString path = pendingPath;
     pendingPath.clear();
+    endWait();
     // The window is closing: nothing is to be written or shown any more.
     if (end == RequestEnd::Closing)
         return;
@@ -107,7 +182,9 @@ void ConfigExport::readsEnded(RequestEnd end)
 void ConfigExport::forgetPending()
 {
     pendingPath.clear();
+    ++waitNumber;
     reader.forget();
+    endWait();
 }
 
 ConfigExport::Outcome ConfigExport::ends(Outcome how)

@@ -1,8 +1,14 @@
 #pragma once
 
 // The configuration export of the "Backup and Reset" tab: the Export button
-// asks for a file name, reads first every part of the pages it collects that
-// no read has brought yet (with the busy window), then collects the
+// asks for a file name; over the NFC reader it checks first that the tag on
+// the reader is still the sensor the pages were read from, as a write does
+// (another sensor: nothing is exported, the box says so, and the new sensor
+// is read); it reads every part of the pages it collects that no read has
+// brought yet. Meanwhile the busy window says what it waits for and offers
+// Cancel, which ends the export with nothing written; a check or a read that
+// fails says which part was not read, and that nothing was exported, in one
+// box. Then it collects the
 // device's settings by running the pages' saves in collect mode (each page
 // and tab shown first, each save checking what the user changed exactly as
 // for a real write, nothing sent): every value the user did not change is
@@ -73,6 +79,8 @@ public:
     Outcome lastOutcome() const { return outcome; }
     // A new connection: an export still reading belongs to the device before.
     void forgetPending();
+    // An export is checking the sensor or reading first.
+    bool waiting() const { return !pendingPath.isEmpty(); }
 
     // The LoRaWAN page's Basic tab and, with withChannel, its Channel tab in
     // the plan it shows; on success the apply map is in the export cache
@@ -89,8 +97,21 @@ private:
     // Collects and writes the file at path.
     Outcome finish(const QString &path, const ExportPlan::Steps &steps);
     Outcome ends(Outcome how);
+    // The parts no read has brought yet are read, then the file written;
+    // Reading while the reads run.
+    // (path by value: it may be pendingPath, which this clears.)
+    Outcome readFirst(const QString path, const ExportPlan::Steps &steps);
+    // The check of the sensor on the reader ended.
+    void sensorChecked(int ofWait, RequestEnd end);
     // The reads the export waited for have ended, the last of them as end.
     void readsEnded(RequestEnd end);
+    // The busy window says what the export waits for now.
+    void showWait(const QString &text);
+    void showReading();
+    // The user stopped the wait: nothing is written.
+    void stopWaiting();
+    // The export waits no more: failure boxes end as they did before it.
+    void endWait();
 
     Ui_korvenaMain &ui;
     PageHost &host;
@@ -99,5 +120,7 @@ private:
     // ended yet.
     QString pendingPath;
     PartReader reader;
+    // Each wait's number: the end of an earlier wait's check changes nothing.
+    int waitNumber = 0;
     Outcome outcome = Cancelled;
 };

@@ -47,6 +47,7 @@ void ConfigImport::stopChain()
     ++chainNumber;
     readingFirst = false;
     reader.forget();
+    host.setFailureNote(QString());
 }
 
 void ConfigImport::browse()
@@ -87,9 +88,11 @@ void ConfigImport::import()
     const ExportPlan::Steps steps = ExportPlan::steps(record.productName, host.profile().oemVersion);
     if (accepted && !steps.none()
         && reader.readMissing(ExportPlan::partsCollected(steps), host.shared().readLedger,
-                              [this](RequestEnd end) { readsEnded(end); })) {
+                              [this](RequestEnd end) { readsEnded(end); }, [this] { showReading(); })) {
         readingFirst = true;
-        host.showBusy(true);
+        // A read that fails says so, and that nothing was imported, in one box.
+        host.setFailureNote(tr("Nothing was imported."));
+        showReading();
         return;
     }
     // Then the region: a file that would change it where the LoRaWAN page
@@ -254,19 +257,37 @@ void ConfigImport::sendNext()
     host.sendRequest(running.kind, QVariantList{running.map}, [this, chain](RequestEnd end) { partEnded(chain, end); });
 }
 
+void ConfigImport::showReading()
+{
+    host.showBusyTask(tr("Reading %1 from the device before the import (%2 of %3)...")
+                          .arg(reader.reading())
+                          .arg(reader.readingNumber())
+                          .arg(reader.readCount()),
+                      [this] {
+                          // What the worker runs still ends; the import hears
+                          // none of it and sends nothing.
+                          readingFirst = false;
+                          reader.forget();
+                          host.setFailureNote(QString());
+                      });
+}
+
 void ConfigImport::readsEnded(RequestEnd end)
 {
     if (!readingFirst)
         return;
     readingFirst = false;
+    host.setFailureNote(QString());
     // The window is closing, or the serial page says the device is gone.
     if (end == RequestEnd::Closing || end == RequestEnd::Lost || end == RequestEnd::NotSent)
         return;
     host.showBusy(false);
-    // A read that failed has said why; nothing is imported then.
+    // A read that failed has said which, and that nothing was imported.
+    if (end != RequestEnd::Done)
+        return;
     const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
     const ExportPlan::Steps steps = ExportPlan::steps(record.productName, host.profile().oemVersion);
-    if (end != RequestEnd::Done || !host.shared().readLedger.filled(ExportPlan::partsCollected(steps))) {
+    if (!host.shared().readLedger.filled(ExportPlan::partsCollected(steps))) {
         notice(tr("Failed Import!"));
         return;
     }

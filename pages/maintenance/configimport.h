@@ -64,6 +64,8 @@ private:
     void partEnded(int chain, RequestEnd end);
     // The reads the import waited for have ended, the last of them as end.
     void readsEnded(RequestEnd end);
+    // The busy window says which read the import waits for, and offers Cancel.
+    void showReading();
     void stopChain();
     void notice(const QString &text);
 

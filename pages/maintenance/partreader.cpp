@@ -3,88 +3,81 @@
 #include "core/readledger.h"
 #include "worker/records.h"
 
-#include <QVector>
+#include <QCoreApplication>
 
-namespace {
-
-int gravity(RequestEnd end)
+bool PartReader::readMissing(unsigned parts, const ReadLedger &ledger, RequestEnded whenRead,
+                             std::function<void()> stepped)
 {
-    switch (end) {
-    case RequestEnd::Done:
-        return 0;
-    case RequestEnd::Failed:
-    case RequestEnd::Refused:
-        return 1;
-    case RequestEnd::Lost:
-    case RequestEnd::NotSent:
-        return 2;
-    case RequestEnd::Closing:
-        return 3;
-    }
-    return 3;
-}
-
-} // namespace
-
-bool PartReader::readMissing(unsigned parts, const ReadLedger &ledger, RequestEnded whenRead)
-{
-    return send(parts, &ledger, std::move(whenRead));
+    return send(parts, &ledger, std::move(whenRead), std::move(stepped));
 }
 
 void PartReader::readAgain(unsigned parts)
 {
-    send(parts, nullptr, RequestEnded());
+    send(parts, nullptr, RequestEnded(), std::function<void()>());
 }
 
 void PartReader::forget()
 {
     ++round;
-    left = 0;
+    reads.clear();
+    ended = 0;
     whenRead = RequestEnded();
+    stepped = std::function<void()>();
 }
 
-bool PartReader::send(unsigned parts, const ReadLedger *ledger, RequestEnded ended)
+QString PartReader::reading() const
+{
+    if (!waiting())
+        return QString();
+    return QCoreApplication::translate("PartReader", reads.at(ended));
+}
+
+bool PartReader::send(unsigned parts, const ReadLedger *ledger, RequestEnded whenEnded,
+                      std::function<void()> whenStepped)
 {
     forget();
-    struct Group {
-        unsigned parts;
-        const std::function<void(RequestEnded)> *read;
-    };
     const Group groups[] = {
-        {ReadLedger::P4Basic | ReadLedger::P4Serial | ReadLedger::P4Gpio | ReadLedger::P4Ai, &sources.p4},
-        {ReadLedger::LoraBasic | ReadLedger::LoraChannel, &sources.lorawan},
-        {ReadLedger::SensorSettings, &sources.deviceSettings},
+        {ReadLedger::P4Basic | ReadLedger::P4Serial | ReadLedger::P4Gpio | ReadLedger::P4Ai, &sources.p4,
+         QT_TRANSLATE_NOOP("PartReader", "the Basic, Serial, GPIO and AI tabs")},
+        {ReadLedger::LoraBasic | ReadLedger::LoraChannel, &sources.lorawan,
+         QT_TRANSLATE_NOOP("PartReader", "the LoRaWAN settings")},
+        {ReadLedger::SensorSettings, &sources.deviceSettings, QT_TRANSLATE_NOOP("PartReader", "the device settings")},
     };
-    QVector<const std::function<void(RequestEnded)> *> reads;
+    QVector<const Group *> wanted;
     for (const Group &g : groups) {
-        const unsigned wanted = parts & g.parts;
-        if (wanted == ReadLedger::NoPart || (ledger && ledger->filled(wanted)) || !*g.read)
+        const unsigned those = parts & g.parts;
+        if (those == ReadLedger::NoPart || (ledger && ledger->filled(those)) || !*g.read)
             continue;
-        reads.append(g.read);
+        wanted.append(&g);
     }
-    if (reads.isEmpty())
+    if (wanted.isEmpty())
         return false;
     // Every read is counted before the first goes out, so that no end can
     // find the count short.
-    left = reads.size();
-    gravest = RequestEnd::Done;
-    whenRead = std::move(ended);
+    for (const Group *g : qAsConst(wanted))
+        reads.append(g->name);
+    whenRead = std::move(whenEnded);
+    stepped = std::move(whenStepped);
     const int thisRound = round;
-    for (const auto *read : qAsConst(reads))
-        (*read)([this, thisRound](RequestEnd end) { readEnded(thisRound, end); });
+    for (const Group *g : qAsConst(wanted))
+        (*g->read)([this, thisRound](RequestEnd end) { readEnded(thisRound, end); });
     return true;
 }
 
 void PartReader::readEnded(int ofRound, RequestEnd end)
 {
-    if (ofRound != round || left == 0)
+    if (ofRound != round || !waiting())
         return;
-    if (gravity(end) > gravity(gravest))
-        gravest = end;
-    if (--left > 0)
+    ++ended;
+    if (end == RequestEnd::Done && waiting()) {
+        if (stepped)
+            stepped();
         return;
-    const RequestEnded ended = std::move(whenRead);
-    whenRead = RequestEnded();
-    if (ended)
-        ended(gravest);
+    }
+    // The last read ended well, or one did not: that is the outcome, and
+    // the reads still out end unheard.
+    const RequestEnded heard = std::move(whenRead);
+    forget();
+    if (heard)
+        heard(end);
 }

@@ -14,7 +14,7 @@ namespace {
 
 // One step of a sequence: what happens to the ledger.
 struct Step {
-    enum What { Begin, Heard, Send, Refuse, WorkerEnd, TakeAll } what;
+    enum What { Begin, Heard, Send, Refuse, Report, WorkerEnd, TakeAll } what;
     int kind = -1;
     bool ok = true;
 };
@@ -23,6 +23,7 @@ Step begin() { return {Step::Begin}; }
 Step heard() { return {Step::Heard}; }
 Step send(int kind) { return {Step::Send, kind}; }
 Step refuse() { return {Step::Refuse}; }
+Step report() { return {Step::Report}; }
 Step workerEnd(int kind, bool ok) { return {Step::WorkerEnd, kind, ok}; }
 Step takeAll() { return {Step::TakeAll}; }
 
@@ -74,6 +75,10 @@ void TestRequestLedger::sequences_data()
         << QList<Step>{send(ACCESS_WRITE_SENSOR_SETTINGS), send(ACCESS_WRITE_LORAWAN), refuse(),
                        workerEnd(ACCESS_WRITE_SENSOR_SETTINGS, false), workerEnd(ACCESS_WRITE_LORAWAN, false)}
         << QStringList{"28:refused", "14:failed"} << 0;
+    QTest::newRow("a report is the running request's, not the next one's")
+        << QList<Step>{send(ACCESS_READ_CHANNELS), send(ACCESS_READ_CHANNEL_VALUE), report(),
+                       workerEnd(ACCESS_READ_CHANNELS, false), workerEnd(ACCESS_READ_CHANNEL_VALUE, false)}
+        << QStringList{"21:failed:said", "22:failed"} << 0;
     QTest::newRow("an end of a kind that is not the oldest's changes nothing")
         << QList<Step>{send(ACCESS_READ_GENERAL), workerEnd(ACCESS_NONE, false)} << QStringList() << 1;
     QTest::newRow("an end with nothing sent changes nothing")
@@ -115,12 +120,18 @@ void TestRequestLedger::sequences()
         case Step::Refuse:
             ledger.refuseRunning();
             break;
+        case Step::Report:
+            ledger.reportRunning();
+            break;
         case Step::WorkerEnd: {
             RequestLedger::Entry entry;
             RequestEnd how = RequestEnd::Done;
             if (ledger.end(step.kind, step.ok, &entry, &how)) {
                 QCOMPARE(entry.kind, step.kind);
                 entry.ended(how);
+                // A report told the user how it went: the window adds no word.
+                if (entry.reported)
+                    ends.last() += QStringLiteral(":said");
             }
             break;
         }

@@ -20,6 +20,7 @@
 // widget it shows: class, name, geometry and font.
 
 #include "tests/support/filedialogwatcher.h"
+#include "tests/support/httpsserver.h"
 #include "tests/support/testimages.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
@@ -31,7 +32,9 @@
 #include "dialogs/passwordverify.h"
 #include "dialogs/serialportsetting.h"
 #include "dialogs/upgradewnd.h"
+#include "dialogs/waitingwnd.h"
 #include "link/settingsfile.h"
+#include "link/timingpolicy.h"
 
 #include "dialogs/korvenaresources.h"
 
@@ -333,8 +336,10 @@ bool openPage(WindowFixture &f, const char *menuButton)
 // What a newcomer met that the page sweep does not show, for the device of
 // the run: a message box answered with Return, the keyboard's focus on a
 // Save, a fetched two-register value, the upgrade's Browse dialog over a
-// folder of images and its window, the NFC password dialog, and the serial
-// page after the device went away. Named <device>-x-<state>.
+// folder of images and its window, the NFC password dialog, the serial
+// page after the device went away, an export's first reads (the RK44-P4
+// connected anew, so that no page has read it) and a cloud firmware
+// download under way (the sensor). Named <device>-x-<state>.
 bool pictureNewcomerStates(WindowFixture &f, SimPort *port, const QString &device, const QDir &dir)
 {
     bool ok = true;
@@ -418,7 +423,61 @@ bool pictureNewcomerStates(WindowFixture &f, SimPort *port, const QString &devic
             && ok;
         ok = settle(f, QStringLiteral("the upgrade")) && ok;
         QTest::qWaitFor([&] { return upgrade->isHidden(); }, 20000);
+    } else if (device == QLatin1String("RK44-P4")) {
+        // Connected anew: no page has read it, and the export reads first.
+        // Its first answer comes late, so that the busy window shows a while.
+        auto *node = static_cast<CabledDevice *>(port);
+        ok = f.connectCabled(node, QStringLiteral("123456")) && ok;
+        node->addFault(QStringLiteral("slow=1500@get:0x36*1"));
+        ok = openPage(f, "upgrade_btn") && ok;
+        auto *tabs = TestSupport::child<QTabWidget>(window, "tabWidget_5");
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(1).center());
+        QTemporaryDir folder;
+        f.files.next << folder.filePath(QStringLiteral("backup.json"));
+        ok = pictureWindowItOpens<WaitingWnd>(
+                 dir, base + QLatin1String("export-first-reads"),
+                 [&] { QTest::mouseClick(TestSupport::child<QPushButton>(window, "exportConfig_btn"),
+                                         Qt::LeftButton); },
+                 {}, [](WaitingWnd *w) { return !w->taskText().isEmpty(); })
+            && ok;
+        ok = settle(f, QStringLiteral("the export's first reads")) && ok;
     } else if (device == QLatin1String("SV500-VF8")) {
+        // A newer firmware offered by a service on this machine, whose image
+        // stalls part of the way: the row says how much has come.
+        TestCa::instance().trust();
+        HttpsServer service;
+        if (!service.start(TestCa::instance().serverCertificate, TestCa::instance().serverKey)) {
+            QTextStream(stderr) << "the firmware service did not start\n";
+            ok = false;
+        } else {
+            f.timing.set(Timing::CloudReplyWait, 60000);
+            SettingsFile().setCloudServiceAddress(service.base());
+            HttpsServer::Response image =
+                HttpsServer::Response::ok(QByteArray(8 << 20, 'i'), "application/octet-stream");
+            image.mode = HttpsServer::Response::HangMidway;
+            image.breakAfter = 3 << 20;
+            service.serve("/files/SV500.bin", image);
+            const QString firmware = TestSupport::labelText(window, "firmwareVerNow_label");
+            const QString newer = QStringLiteral("v%1.0").arg(firmware.section(QLatin1Char('.'), 0, 0).toInt() + 1);
+            const QByteArray offer = QStringLiteral(R"({"url":"%1/files/SV500.bin","md5":"0","version":"%2","filename":"SV500"})")
+                                         .arg(service.base(), newer)
+                                         .toUtf8();
+            const GET_DEVICE_INFO &info = KorvenaMainProbe::lastDeviceInfo(f.window);
+            service.serve("/v1/things/" + QUrl::toPercentEncoding(info.serialNumber) + "/firmware",
+                          HttpsServer::Response::json(offer));
+            ok = openPage(f, "upgrade_btn") && ok;
+            QTest::mouseClick(TestSupport::child<QPushButton>(window, "checkForUpdate_btn"), Qt::LeftButton);
+            const QString arrived = QStringLiteral("3.0 MB of 8.0 MB");
+            if (!QTest::qWaitFor([&] { return TestSupport::labelText(window, "checkUpdateTip_label").contains(arrived); },
+                                 20000)) {
+                QTextStream(stderr) << "the download did not show its progress: "
+                                    << TestSupport::labelText(window, "checkUpdateTip_label") << '\n';
+                ok = false;
+            }
+            ok = save(window, dir, base + QLatin1String("cloud-download")) && ok;
+            // Stopped: nothing of the image stays.
+            QTest::mouseClick(TestSupport::child<QPushButton>(window, "checkForUpdate_btn"), Qt::LeftButton);
+        }
         // The sensor's settings kept by Save, then Write asks for the password.
         ok = openPage(f, "deviceSetting_btn") && ok;
         QTest::mouseClick(TestSupport::child<QPushButton>(window, "deviceSettingSave_btn"), Qt::LeftButton);

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -68,6 +69,8 @@ private slots:
     void returnAnswersABox();
     void keysTurnTabsLikeAClick_data();
     void keysTurnTabsLikeAClick();
+    void wheelTurnsTabsLikeAClick_data();
+    void wheelTurnsTabsLikeAClick();
 
     void writeAndApplyComeIntoView_data();
     void writeAndApplyComeIntoView();
@@ -386,6 +389,81 @@ void TestShellReach::keysTurnTabsLikeAClick()
     QCOMPARE(tabs->currentIndex(), tab);
     QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_READ_SERIAL}));
     QCOMPARE(f->requests.map(0), clickAsks.value(0).list.value(0).toMap());
+}
+
+void TestShellReach::wheelTurnsTabsLikeAClick_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("page");   // the menu entry
+    QTest::addColumn<QString>("tabWidget");
+    QTest::addColumn<int>("read");       // the request a click on a tab sends
+    QTest::newRow("serial gateway") << "RK5587" << "general_btn" << "tabWidget_3" << int(ACCESS_READ_SERIAL);
+    QTest::newRow("RK44-P4") << "RK44-P4" << "general_btn" << "tabWidget_4" << int(ACCESS_READ_P4_PAGE);
+    QTest::newRow("LoRaWAN") << "RK4442" << "lorawan_btn" << "tabWidget_2" << int(ACCESS_READ_LORAWAN);
+}
+
+// The wheel over a tab bar turns the tab as a click does, with the read a
+// click sends; the tab shows what the device holds, not the form's values.
+// At the first tab the wheel turned up turns nothing and reads nothing.
+void TestShellReach::wheelTurnsTabsLikeAClick()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, page);
+    QFETCH(QString, tabWidget);
+    QFETCH(int, read);
+    CabledDevice *device = f->connectCabled(model);
+    QVERIFY(device);
+    // The serial gateway's RS485 port at 9600 baud, 2400 in the form.
+    const QByteArray rs485(1, char(1));
+    QByteArray port = device->param(0x03, rs485);
+    port.replace(0, 4, QByteArray::fromHex("80250000"));
+    device->setParam(0x03, port, rs485);
+    QTest::mouseClick(f->child<QPushButton>(qPrintable(page)), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    auto *tabs = f->child<QTabWidget>(qPrintable(tabWidget));
+    QTabBar *bar = tabs->tabBar();
+    QCOMPARE(tabs->currentIndex(), 0);
+    auto wheel = [bar](int delta) {
+        const QPointF at = bar->tabRect(bar->currentIndex()).center();
+        QWheelEvent event(at, bar->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &event);
+    };
+    auto *rs485Baud = f->child<QComboBox>("rs485BaudRate_cbx");
+    const bool gateway = tabWidget == QLatin1String("tabWidget_3");
+    if (gateway)
+        QCOMPARE(rs485Baud->currentText(), QString("2400"));
+
+    // What a click on the second tab asks of the device, then back to the first.
+    f->requests.clear();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+    QVERIFY(f->waitIdle());
+    const QVariantMap clickAsks = f->requests.map(0);
+    QCOMPARE(f->requests.kinds(), QList<int>{read});
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
+    QVERIFY(f->waitIdle());
+    if (gateway) {
+        // The form's own value again, which only a read replaces.
+        rs485Baud->setCurrentIndex(rs485Baud->findText("2400"));
+    }
+
+    f->requests.clear();
+    wheel(-120);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(f->requests.kinds(), QList<int>{read});
+    QCOMPARE(f->requests.map(0), clickAsks);
+    if (gateway)
+        QCOMPARE(rs485Baud->currentText(), QString("9600"));
+
+    f->requests.clear();
+    wheel(120);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(tabs->currentIndex(), 0);
+    wheel(120);
+    QVERIFY(f->sendMarker());
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(f->requests.kinds(), (QList<int>{read, ACCESS_NONE}));
 }
 
 void TestShellReach::writeAndApplyComeIntoView_data()

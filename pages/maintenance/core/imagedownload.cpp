@@ -33,6 +33,7 @@ bool ImageDownload::start(QNetworkAccessManager *manager, const QUrl &url, const
     final = QDir(folder).filePath(name);
     part = final + QStringLiteral(".part");
     writeFailed = false;
+    taken = 0;
     storeWhy.clear();
     if (!QDir().mkpath(folder)) {
         // Why, in the system's words where it has them.
@@ -91,6 +92,7 @@ void ImageDownload::takeData()
     if (status < 200 || status > 299 || running->error() != QNetworkReply::NoError)
         return;
     const QByteArray data = running->readAll();
+    taken += data.size();
     if (writeFailed)
         return;
     // Written to the file's own descriptor: a short write is tried again,
@@ -117,6 +119,20 @@ void ImageDownload::takeData()
     if (end >= data.size())
         ::sync_file_range(file.handle(), end - data.size(), data.size(), SYNC_FILE_RANGE_WRITE);
 #endif
+}
+
+qint64 ImageDownload::arrived() const
+{
+    return taken + (running ? running->bytesAvailable() : 0);
+}
+
+qint64 ImageDownload::expected() const
+{
+    if (!running)
+        return -1;
+    bool known = false;
+    const qint64 length = running->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    return known ? length : -1;
 }
 
 bool ImageDownload::finish(QByteArray *errorBody)

@@ -43,6 +43,12 @@ public:
     // The running download's reply; null before start() and after finish().
     QNetworkReply *reply() const { return running; }
 
+    // How much of the answer has arrived: what went to the file and what
+    // the reply still holds. And how much the answer said it would bring;
+    // -1 when it did not say (or before its headers).
+    qint64 arrived() const;
+    qint64 expected() const;
+
     // Writes what the reply holds to the file, in arrival order, while the
     // answer is a success, once a block of it is there (all of it once the
     // reply has finished); an error answer is left in the reply.
@@ -75,5 +81,7 @@ private:
     QString part;
     QString final;
     bool writeFailed = false;
+    // Bytes taken from the reply so far.
+    qint64 taken = 0;
     QString storeWhy;
 };

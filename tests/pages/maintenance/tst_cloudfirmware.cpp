@@ -3,6 +3,7 @@
 // the checks of an offered image's address and name.
 
 #include "pages/maintenance/core/cloudfirmware.h"
+#include "pages/maintenance/core/downloadprogress.h"
 #include "pages/maintenance/core/imagedownload.h"
 
 #include <QDir>
@@ -35,7 +36,34 @@ private slots:
     void digests();
     void commitKeepsTheOldImage_data();
     void commitKeepsTheOldImage();
+    void progressText_data();
+    void progressText();
 };
+
+void TestCloudFirmware::progressText_data()
+{
+    QTest::addColumn<qint64>("received");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nothing yet, size unknown") << qint64(0) << qint64(-1) << "0 bytes";
+    QTest::newRow("bytes, size unknown") << qint64(900) << qint64(0) << "900 bytes";
+    QTest::newRow("a quarter of 8 MB") << qint64(2 << 20) << qint64(8 << 20) << "2.0 MB of 8.0 MB (25 %)";
+    QTest::newRow("kilobytes of megabytes") << qint64(300 << 10) << qint64(3 << 20) << "300.0 kB of 3.0 MB (9 %)";
+    QTest::newRow("one byte short is not 100") << qint64((8 << 20) - 1) << qint64(8 << 20)
+                                               << "8.0 MB of 8.0 MB (99 %)";
+    QTest::newRow("every byte") << qint64(8 << 20) << qint64(8 << 20) << "8.0 MB of 8.0 MB (100 %)";
+    QTest::newRow("more than announced") << qint64(9 << 20) << qint64(8 << 20) << "9.0 MB of 8.0 MB (100 %)";
+    QTest::newRow("gigabytes") << (qint64(3) << 30) << (qint64(6) << 30) << "3.0 GB of 6.0 GB (50 %)";
+}
+
+// What the row says while an image arrives.
+void TestCloudFirmware::progressText()
+{
+    QFETCH(qint64, received);
+    QFETCH(qint64, total);
+    QFETCH(QString, text);
+    QCOMPARE(DownloadProgress::amount(received, total), text);
+}
 
 void TestCloudFirmware::versionRule_data()
 {

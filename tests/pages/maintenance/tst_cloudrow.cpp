@@ -17,6 +17,7 @@
 #include "dialogs/waitingwnd.h"
 #include "link/settingsfile.h"
 #include "pages/maintenance/cloudrow.h"
+#include "pages/maintenance/core/downloadprogress.h"
 #include "pages/maintenance/maintenancepage.h"
 #include "worker/settingspath.h"
 
@@ -27,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -107,6 +109,9 @@ private slots:
     void largeImageArrivesWhole_data();
     void largeImageArrivesWhole();
     void partIsNeverOpenedThroughALink();
+    void downloadShowsProgressAndStops_data();
+    void downloadShowsProgressAndStops();
+    void silentServiceCanBeStopped();
     void busyWindowStaysForTheDevice();
     void passwordClosedStaysReady();
     void rejectedPasswordRepeatsTheCloudUpgrade();
@@ -134,11 +139,12 @@ private:
         child<QLabel>(window, "firmwareVerNow_label")->setText(firmware);
     }
     // Clicks the row's button and waits until its outcome has been handled
-    // (the button is enabled again).
+    // (nothing runs any more, and the button is enabled again).
     bool clickAndWait(int timeoutMs = 20000)
     {
         button()->click();
-        return QTest::qWaitFor([this] { return button()->isEnabled(); }, timeoutMs);
+        return QTest::qWaitFor([this] { return !row()->transferring() && button()->isEnabled(); },
+                               TestTime::ms(timeoutMs));
     }
     // A newer image offered at /files/<name> with its digest; the button
     // then shows "Upgrade Now".
@@ -206,8 +212,12 @@ void TestCloudRow::querySent()
     child<QLabel>(window, "checkUpdateTip_label")->setText("earlier tip");
 
     button()->click();
-    QVERIFY(!button()->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(button()->isEnabled(), TestTime::ms(20000));
+    // While the service is asked, the tip says so and the button stops it.
+    QVERIFY(row()->transferring());
+    QVERIFY(button()->isEnabled());
+    QCOMPARE(button()->text(), QString("Cancel"));
+    QCOMPARE(tip(), QString("Asking the firmware service for a newer firmware..."));
+    QTRY_VERIFY_WITH_TIMEOUT(!row()->transferring() && button()->isEnabled(), TestTime::ms(20000));
 
     QCOMPARE(server->requests.size(), 1);
     const HttpsServer::Request &request = server->requests.at(0);
@@ -658,6 +668,94 @@ void TestCloudRow::partIsNeverOpenedThroughALink()
     const QFileInfo part(folder() + "/fw.bin.part");
     QVERIFY(!part.isSymLink());
     QCOMPARE(filesUnder(folder()), (QMap<QString, QString>{{"fw.bin.part", md5(image)}}));
+}
+
+void TestCloudRow::downloadShowsProgressAndStops_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("arrived");  // bytes the server sends before it stalls
+    QTest::newRow("an image of 8 MB, a quarter come") << (8 << 20) << (2 << 20);
+    QTest::newRow("an image of 600 kB, half come") << (600 << 10) << (300 << 10);
+}
+
+// A large image takes its time: the tip says how much of it has come and of
+// how much, and the button stops the download; nothing of the image stays,
+// and the row is idle again, ready to ask the service anew.
+void TestCloudRow::downloadShowsProgressAndStops()
+{
+    QFETCH(int, size);
+    QFETCH(int, arrived);
+    // The image stalls for as long as the test needs.
+    f->timing.set(Timing::CloudReplyWait, 60000);
+    image = QByteArray(size, 'i');
+    HttpsServer::Response stalled = HttpsServer::Response::ok(image, "application/octet-stream");
+    stalled.mode = HttpsServer::Response::HangMidway;
+    stalled.breakAfter = arrived;
+    server->serve("/files/fw.bin", stalled);
+    server->serve("/v1/things/S1/firmware",
+                  HttpsServer::Response::json(offer("v1.8", server->base() + "/files/fw.bin", md5(image), "fw")));
+    child<QLabel>(window, "checkUpdateTip_label")->setText("earlier tip");
+
+    button()->click();
+    // Every byte that came is counted, the last piece before the stall too.
+    QTRY_COMPARE_WITH_TIMEOUT(tip(), "Downloading v1.8: " + DownloadProgress::amount(arrived, size),
+                              TestTime::ms(20000));
+    QCOMPARE(server->requests.size(), 2);
+    QVERIFY(row()->transferring());
+    QVERIFY(button()->isEnabled());
+    QCOMPARE(button()->text(), QString("Cancel"));
+    QVERIFY(QFile::exists(folder() + "/fw.bin.part"));
+
+    button()->click();
+    QVERIFY(!row()->transferring());
+    QCOMPARE(button()->text(), QString("Up to date"));
+    QVERIFY(button()->isEnabled());
+    QCOMPARE(tip(), QString("The download was cancelled."));
+    QCOMPARE(filesUnder(folder()), (QMap<QString, QString>()));
+
+    // The stopped reply's end reaches the row no more: the next query's
+    // outcome is all that shows, and no box.
+    server->serve("/v1/things/S1/firmware", HttpsServer::Response::json(offer("v1.7", "", "", "")));
+    QVERIFY(clickAndWait());
+    QCOMPARE(server->requests.size(), 3);
+    QCOMPARE(server->requests.at(2).path(), QByteArray("/v1/things/S1/firmware"));
+    QCOMPARE(tip(), QString("Your device is up to date."));
+    QVERIFY(f->boxes.seen.isEmpty());
+    QCOMPARE(filesUnder(folder()), (QMap<QString, QString>()));
+    QCOMPARE(f->requests.size(), 0);
+}
+
+// A service that takes the query and never answers holds it for the whole
+// reply wait: the button stops it, and the row is as the click found it.
+void TestCloudRow::silentServiceCanBeStopped()
+{
+    f->timing.set(Timing::CloudReplyWait, 60000);
+    HttpsServer::Response silent;
+    silent.mode = HttpsServer::Response::Hang;
+    server->serve("/v1/things/S1/firmware", silent);
+    button()->setText("Check");
+    child<QLabel>(window, "checkUpdateTip_label")->setText("earlier tip");
+    QSignalSpy received(server, &HttpsServer::requestReceived);
+
+    button()->click();
+    QCOMPARE(button()->text(), QString("Cancel"));
+    QCOMPARE(tip(), QString("Asking the firmware service for a newer firmware..."));
+    QVERIFY(received.wait(TestTime::ms(20000)));
+    QVERIFY(row()->transferring());
+
+    button()->click();
+    QVERIFY(!row()->transferring());
+    QCOMPARE(button()->text(), QString("Check"));
+    QCOMPARE(tip(), QString("earlier tip"));
+    QVERIFY(button()->isEnabled());
+    QVERIFY(f->boxes.seen.isEmpty());
+
+    server->serve("/v1/things/S1/firmware", HttpsServer::Response::json(offer("v1.7", "", "", "")));
+    QVERIFY(clickAndWait());
+    QCOMPARE(server->requests.size(), 2);
+    QCOMPARE(tip(), QString("Your device is up to date."));
+    QCOMPARE(button()->text(), QString("Up to date"));
+    QVERIFY(f->boxes.seen.isEmpty());
 }
 
 // The busy window belongs to device requests: a cloud answer leaves it as it is.

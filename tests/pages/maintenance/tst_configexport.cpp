@@ -10,6 +10,8 @@
 #include "pages/lorawan/core/lorawansave.h"
 #include "pages/maintenance/core/configfile.h"
 #include "pages/maintenance/core/exportplan.h"
+#include "pages/maintenance/configexport.h"
+#include "pages/maintenance/maintenancepage.h"
 #include "pages/p4/p4page.h"
 #include "pages/sensor/sensorpage.h"
 #include "tests/support/devicelog.h"
@@ -32,6 +34,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -95,6 +98,12 @@ private slots:
     void suggestedNameWritesJson();
     void fullDiskKeepsTheOldBackup_data();
     void fullDiskKeepsTheOldBackup();
+    void anotherSensorOnTheReaderIsNotExported();
+    void firstReadsSayWhatTheyRead();
+    void stoppedFirstReadsWriteNothing_data();
+    void stoppedFirstReadsWriteNothing();
+    void failedFirstReadSaysNothingWasExported_data();
+    void failedFirstReadSaysNothingWasExported();
 
 private:
     // A node of the model on a cable, its LoRaWAN keys planted, connected.
@@ -175,7 +184,12 @@ QString TestConfigExport::exportTo(const QString &path)
     busy->shown = 0;
     ui()->actionStatus->clear();
     f->child<QPushButton>("exportConfig_btn")->click();
-    // Read before the action status's clearing timer can run.
+    // Over the reader the sensor is checked first, and the export ends with
+    // that request (the fixture holds the action status for a minute).
+    ConfigExport *exporter = KorvenaMainProbe::maintenancePage(f->window)->configExport();
+    if (!QTest::qWaitFor([exporter] { return exporter->lastOutcome() != ConfigExport::Reading; },
+                         TestTime::ms(30000)))
+        return QStringLiteral("still waiting");
     return ui()->actionStatus->text();
 }
 
@@ -404,6 +418,10 @@ void TestConfigExport::sensorOverNfcLeavesNothingPending()
 
     const QString file = path("sv.json");
     QCOMPARE(exportTo(file), QString("Success"));
+    // The one request: the check of the sensor on the reader.
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+    QCOMPARE(f->requests.map(0), (QVariantMap{{"checkSensor", true}}));
+    f->requests.clear();
     expectNoBox();
     QVERIFY(f->password.asked.isEmpty());
     QVERIFY(u->loraApply_btn->isHidden());
@@ -601,6 +619,161 @@ void TestConfigExport::fullDiskKeepsTheOldBackup()
     left.removeAll("filler");
     QCOMPARE(left, QStringList{"backup.json"});
     expectNothingSent();
+}
+
+// Another sensor put on the reader after the pages were read: the export
+// checks the tag as a write does, writes no file of the first sensor's
+// settings and writes nothing to the new one; one box says why, and the
+// window reads the new sensor, whose export then holds its own settings.
+void TestConfigExport::anotherSensorOnTheReaderIsNotExported()
+{
+    NfcReaderOptions options;
+    options.model = QStringLiteral("SV500-CO2");
+    options.password = kPassword;
+    NfcSimPort *reader = f->connectNfc(options);
+    QVERIFY(reader);
+    openPage("lorawan_btn");
+    openPage("deviceSetting_btn");
+    const GET_DEVICE_INFO first = KorvenaMainProbe::lastDeviceInfo(f->window);
+    SimIdentity other;
+    QVERIFY(other.set(QStringLiteral("serial"), QStringLiteral("BBBB000000000002")));
+    QVERIFY(reader->device()->swapSensor(QStringLiteral("HB400"), other));
+
+    const QString file = path("first.json");
+    QCOMPARE(exportTo(file), QString("Failed"));
+    ConfigExport *exporter = KorvenaMainProbe::maintenancePage(f->window)->configExport();
+    QCOMPARE(exporter->lastOutcome(), ConfigExport::Unread);
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: The sensor on the NFC reader has changed. Nothing was written to "
+                                        "it; the new sensor is read now. Nothing was exported."});
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(reader->device()->lastCommandByte(), -1);
+    // The new sensor is read as on a new connection.
+    QVERIFY(f->waitIdle());
+    const GET_DEVICE_INFO now = KorvenaMainProbe::lastDeviceInfo(f->window);
+    QVERIFY2(now.productName.startsWith("HB"), qPrintable(now.productName));
+    QVERIFY(now.serialNumber != first.serialNumber);
+
+    f->boxes.seen.clear();
+    const QString second = path("second.json");
+    QCOMPARE(exportTo(second), QString("Success"));
+    expectNoBox();
+    const QVariantMap saved = readBack(second);
+    QCOMPARE(saved.value("deviceName").toString(), now.productName);
+    QCOMPARE(saved.value("pn").toString(), now.pn);
+    QCOMPARE(reader->device()->lastCommandByte(), -1);
+}
+
+// An export of pages not read yet reads them first: the busy window says
+// which read it waits for, of how many, and offers Cancel; then the file is
+// written.
+void TestConfigExport::firstReadsSayWhatTheyRead()
+{
+    CabledDevice *device = connectP4();
+    QVERIFY(device);
+    // Each read takes a while: its first answer comes late.
+    QVERIFY(device->addFault("slow=500@get:0x36*1"));
+    QVERIFY(device->addFault("slow=500@get:0x50*1"));
+    WaitingWnd *busyWindow = KorvenaMainProbe::waitingWnd(f->window);
+    QStringList said;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        const QString text = busyWindow->isVisible() ? busyWindow->taskText() : QString();
+        auto *cancel = busyWindow->findChild<QPushButton *>("cancel_btn");
+        if (!text.isEmpty() && (said.isEmpty() || said.last() != text) && cancel && cancel->isVisible())
+            said.append(text);
+    });
+    watch.start(5);
+
+    const QString file = path("p4-first.json");
+    QCOMPARE(exportTo(file), QString("Success"));
+    watch.stop();
+    QCOMPARE(said, (QStringList{
+                       "Reading the Basic, Serial, GPIO and AI tabs from the device for the export (1 of 2)...",
+                       "Reading the LoRaWAN settings from the device for the export (2 of 2)...",
+                   }));
+    expectNoBox();
+    QVERIFY(!busyWindow->isVisible());
+    QCOMPARE(busyWindow->taskText(), QString());
+    QCOMPARE(readBack(file).value("deviceName").toString(), KorvenaMainProbe::lastDeviceInfo(f->window).productName);
+}
+
+void TestConfigExport::stoppedFirstReadsWriteNothing_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("Cancel pressed") << false;
+    QTest::newRow("Esc pressed") << true;
+}
+
+// The user stops the first reads: no file, no box, no "Failed"; the window
+// is the user's again at once; the reads still end on the device, and the
+// next export writes the file.
+void TestConfigExport::stoppedFirstReadsWriteNothing()
+{
+    QFETCH(bool, byKey);
+    CabledDevice *device = connectP4();
+    QVERIFY(device);
+    QVERIFY(device->addFault("slow=1500@get:0x36*1"));
+    const QString file = path("stopped.json");
+    f->files.next << file;
+    ConfigExport *exporter = KorvenaMainProbe::maintenancePage(f->window)->configExport();
+    ui()->actionStatus->clear();
+    f->child<QPushButton>("exportConfig_btn")->click();
+    QCOMPARE(exporter->lastOutcome(), ConfigExport::Reading);
+    WaitingWnd *busyWindow = KorvenaMainProbe::waitingWnd(f->window);
+    QVERIFY(busyWindow->isVisible());
+    auto *cancel = busyWindow->findChild<QPushButton *>("cancel_btn");
+    QVERIFY(cancel && cancel->isVisible());
+    if (byKey)
+        QTest::keyClick(busyWindow, Qt::Key_Escape);
+    else
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    QCOMPARE(exporter->lastOutcome(), ConfigExport::Cancelled);
+    QVERIFY(!busyWindow->isVisible());
+    QVERIFY(!exporter->waiting());
+    QCOMPARE(ui()->actionStatus->text(), QString());
+    QVERIFY(f->waitIdle());
+    expectNoBox();
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(!busyWindow->isVisible());
+
+    QCOMPARE(exportTo(file), QString("Success"));
+    QCOMPARE(readBack(file).value("deviceName").toString(), KorvenaMainProbe::lastDeviceInfo(f->window).productName);
+}
+
+void TestConfigExport::failedFirstReadSaysNothingWasExported_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("the LoRaWAN registers refused, a failure the worker reports")
+        << "refuse-get@0x50" << "Read Lora Information failed. Nothing was exported.";
+    QTest::newRow("the serial port's settings refused, a failure nothing reports")
+        << "refuse-get@0x03" << "Read Basic, Serial, GPIO and AI failed. Nothing was exported.";
+}
+
+// A first read that fails: one box says what was not read and that nothing
+// was exported; the old file stays; the next failure box is the plain one.
+void TestConfigExport::failedFirstReadSaysNothingWasExported()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, box);
+    CabledDevice *device = connectP4();
+    QVERIFY(device);
+    QVERIFY(device->addFault(fault));
+    const QString file = path("backup.json");
+    QVERIFY(writeBytes(file, "previous backup\n"));
+
+    QCOMPARE(exportTo(file), QString("Failed"));
+    QCOMPARE(KorvenaMainProbe::maintenancePage(f->window)->configExport()->lastOutcome(), ConfigExport::Unread);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: " + box});
+    QCOMPARE(contents(file), QByteArray("previous backup\n"));
+    QVERIFY(!KorvenaMainProbe::waitingWnd(f->window)->isVisible());
+
+    // The note went with the export.
+    f->boxes.seen.clear();
+    openPage(fault.endsWith("0x50") ? "lorawan_btn" : "general_btn");
+    QCOMPARE(f->boxes.seen.size(), 1);
+    QVERIFY2(!f->boxes.seen.at(0).contains("exported"), qPrintable(f->boxes.seen.at(0)));
 }
 
 QTEST_MAIN(TestConfigExport)

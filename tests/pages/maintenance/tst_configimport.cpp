@@ -10,6 +10,7 @@
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
+#include "dialogs/waitingwnd.h"
 #include "link/nfcimage.h"
 #include "pages/lorawan/lorawanpage.h"
 #include "pages/maintenance/core/configfile.h"
@@ -193,6 +194,7 @@ private slots:
     void regionOfTheFile_data();
     void regionOfTheFile();
     void sensorRegionNotOfferedOverNfc();
+    void firstReadsSayWhatTheyRead();
 
 private:
     CabledDevice *connect(const QString &model, const QString &pn = QString(), const QString &firmware = QString());
@@ -790,6 +792,46 @@ void TestConfigImport::sensorRegionNotOfferedOverNfc()
     QCOMPARE(f->password.asked.size(), 0);
     QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
     QCOMPARE(reader->device()->image().paramBlock(), before);
+}
+
+// The import of pages not read yet reads them first: the busy window says
+// so and offers Cancel, which ends the import with nothing sent; a read
+// that fails says what was not read and that nothing was imported, in one
+// box, and nothing is written.
+void TestConfigImport::firstReadsSayWhatTheyRead()
+{
+    CabledDevice *p4 = connect("RK44-P4");
+    QVERIFY(p4);
+    const QString path = write(p4Object(identityOf(f->window)));
+    const QByteArray reportBefore = p4->param(0x28);
+    QVERIFY(p4->addFault("slow=1500@get:0x36*1"));
+    f->requests.clear();
+    f->child<QLineEdit>("importConfigFile_lineEdit")->setText(path);
+    f->child<QPushButton>("importConfig_btn")->click();
+    WaitingWnd *busy = KorvenaMainProbe::waitingWnd(f->window);
+    QVERIFY(busy->isVisible());
+    QCOMPARE(busy->taskText(),
+             QString("Reading the Basic, Serial, GPIO and AI tabs from the device before the import (1 of 2)..."));
+    auto *cancel = busy->findChild<QPushButton *>("cancel_btn");
+    QVERIFY(cancel && cancel->isVisible());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QVERIFY(!busy->isVisible());
+    QVERIFY(f->sendMarker());
+    QVERIFY(!writeKinds(f->requests).contains(ACCESS_WRITE_P4_PAGE));
+    QVERIFY(!writeKinds(f->requests).contains(ACCESS_WRITE_LORAWAN));
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+
+    // The LoRaWAN part was read with the rest; now its registers are refused.
+    KorvenaMainProbe::pageShared(f->window).readLedger.forget();
+    QVERIFY(p4->addFault("refuse-get@0x50"));
+    f->requests.clear();
+    import(path);
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: Read Lora Information failed. Nothing was imported."});
+    QVERIFY(!writeKinds(f->requests).contains(ACCESS_WRITE_P4_PAGE));
+    QVERIFY(!writeKinds(f->requests).contains(ACCESS_WRITE_LORAWAN));
+    QCOMPARE(p4->param(0x28), reportBefore);
+    QVERIFY(!busy->isVisible());
 }
 
 QTEST_MAIN(TestConfigImport)

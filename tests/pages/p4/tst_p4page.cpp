@@ -553,8 +553,9 @@ void TestP4Page::counterButtonsComeBackOnEveryEnd_data()
     QTest::newRow("Start refused") << "p4GPIOCounterStart2_btn" << "refuse-set*1" << "Attention: Set Counter failed.";
     QTest::newRow("Clear unanswered") << "p4GPIOCounterClear2_btn" << "silent@set*1"
                                       << "Attention: Set Counter failed.";
-    // The read's failure shows the zero of its buffer, as every item read does.
-    QTest::newRow("Refresh unanswered") << "p4GPIOCounterRefresh2_btn" << "silent@get*1" << "";
+    // The read's failure names the value that was not read.
+    QTest::newRow("Refresh unanswered") << "p4GPIOCounterRefresh2_btn" << "silent@get*1"
+                                        << "Attention: Read Counter failed.";
 }
 
 void TestP4Page::counterButtonsComeBackOnEveryEnd()
