@@ -27,7 +27,6 @@ namespace {
 
 const char kPassword[] = "123456";
 const char kMasked[] = "**********";
-const QString kFailed = QStringLiteral("Attention: Failed Import!");
 
 // The identity of the connected device, as the file names it.
 struct Identity {
@@ -177,6 +176,8 @@ private slots:
     void importsSensorOverNfc();
     void refusedFilesSendNothing_data();
     void refusedFilesSendNothing();
+    void unofferedValuesAreAskedOnce_data();
+    void unofferedValuesAreAskedOnce();
     void fileOfAnotherDeviceSaysWhatItIsFor_data();
     void fileOfAnotherDeviceSaysWhatItIsFor();
     void namedPipeIsRefusedAtOnce();
@@ -373,46 +374,56 @@ void TestConfigImport::refusedFilesSendNothing_data()
     QTest::addColumn<QString>("map");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("box");  // what the user reads: the cause, the caption and the value
     const QVariant none;
-    QTest::newRow("empty") << "a.json" << QByteArray() << QString() << QString() << none;
+    const QString notFile = "Attention: Failed Import! %1 is not a configuration file: %2. Nothing was imported.";
+    const QString refused = "Attention: Failed Import! %1: %2. Nothing was imported.";
+    QTest::newRow("empty") << "a.json" << QByteArray() << QString() << QString() << none
+                           << notFile.arg("a.json", "the file is empty");
     QTest::newRow("object root") << "a.json" << QByteArray("{\"deviceName\":\"RK44-P4\"}") << QString()
-                                 << QString() << none;
-    QTest::newRow("empty array") << "a.json" << QByteArray("[]") << QString() << QString() << none;
-    QTest::newRow("not json") << "a.json" << QByteArray("[{\"deviceName\":") << QString() << QString() << none;
+                                 << QString() << none << notFile.arg("a.json", "it holds no list of devices");
+    QTest::newRow("empty array") << "a.json" << QByteArray("[]") << QString() << QString() << none
+                                 << notFile.arg("a.json", "its list of devices is empty");
+    QTest::newRow("not json") << "a.json" << QByteArray("[{\"deviceName\":") << QString() << QString() << none
+                              << notFile.arg("a.json", "it is not JSON text (unterminated object at byte 15)");
     QTest::newRow("truncated binary") << "a.dat" << QByteArray("qbjs\x01\0\0\0", 8) << QString() << QString()
-                                      << none;
+                                      << none
+                                      << notFile.arg("a.dat", "it is not a configuration in the binary form, or "
+                                                              "it is damaged");
     QTest::newRow("oversized") << "a.json" << QByteArray(ConfigFile::MaxFileSize + 1, ' ') << QString()
-                               << QString() << none;
-    QTest::newRow("upper-case ending") << "a.JSON" << QByteArray("file") << QString() << QString() << none;
-    // A sound file with one value the page would refuse.
-    QTest::newRow("report interval out of range") << "a.json" << QByteArray("file") << "44P4_basic"
-                                                  << "reportingInterval" << QVariant("30");
-    QTest::newRow("report interval not a number") << "a.json" << QByteArray("file") << "44P4_basic"
-                                                  << "reportingInterval" << QVariant("soon");
-    QTest::newRow("retries out of range") << "a.dat" << QByteArray("file") << "44P4_serial" << "maxRetryTime"
-                                  << QVariant(9);
-    QTest::newRow("channel outside region") << "a.json" << QByteArray("file") << "lorawan_apply" << "loraChannel"
-                                            << QVariant(listPlan("EU868", QStringList(kEu868).replaceInStrings(
-                                                                              "868100000", "902300000")));
-    // Values the pages can never send: an index past the data-rate list, a
-    // version no item of the join type's list carries, and on this firmware
-    // (02.01, which hides the analog polling field) a polling interval
-    // outside the device's 16-bit register, which would wrap there.
-    QTest::newRow("data rate 99") << "a.json" << QByteArray("file") << "lorawan_apply" << "loraBasic/datarate"
-                                  << QVariant(99);
-    QTest::newRow("data rate past the list") << "a.json" << QByteArray("file") << "lorawan_apply"
-                                             << "loraBasic/datarate" << QVariant(6);
-    QTest::newRow("LoRaWAN version 99") << "a.json" << QByteArray("file") << "lorawan_apply"
-                                        << "loraBasic/loraVersion" << QVariant(99);
-    QTest::newRow("LoRaWAN version 0") << "a.dat" << QByteArray("file") << "lorawan_apply"
-                                       << "loraBasic/loraVersion" << QVariant(0);
-    QTest::newRow("hidden AI polling interval -5") << "a.json" << QByteArray("file") << "44P4_ai"
-                                                   << "dataCollectInterval" << QVariant(-5);
-    QTest::newRow("hidden AI polling interval 99999999") << "a.json" << QByteArray("file") << "44P4_ai"
-                                                         << "dataCollectInterval" << QVariant(99999999);
-    QTest::newRow("hidden serial polling interval 70000") << "a.json" << QByteArray("file") << "44P4_serial"
-                                                          << "dataCollectInterval" << QVariant(70000);
-    QTest::newRow("map missing") << "a.json" << QByteArray("file") << "44P4_gpio" << QString() << none;
+                               << QString() << none << notFile.arg("a.json", "the file is larger than 1 MB");
+    QTest::newRow("upper-case ending") << "a.JSON" << QByteArray("file") << QString() << QString() << none
+                                       << notFile.arg("a.JSON", "its name ends in neither \"json\" nor \"dat\"");
+    // A sound file with one value edited by hand into one the device
+    // cannot hold: named by its caption, with the value and why.
+    QTest::newRow("report interval not a number")
+        << "a.json" << QByteArray("file") << "44P4_basic" << "reportingInterval" << QVariant("soon")
+        << refused.arg("Basic: Reporting Interval (s)", "\"soon\" is not a whole number");
+    QTest::newRow("report interval past 32 bits")
+        << "a.dat" << QByteArray("file") << "44P4_basic" << "reportingInterval" << QVariant(4294967296.0)
+        << refused.arg("Basic: Reporting Interval (s)", "4294967296 is outside 0 - 4294967295");
+    QTest::newRow("channel frequency in MHz")
+        << "a.json" << QByteArray("file") << "lorawan_apply" << "loraChannel/fre2" << QVariant("868.5")
+        << refused.arg("LoRaWAN Channel: Channel 2 frequency", "868.5 is not a whole number of the device's units");
+    QTest::newRow("row slave id past its byte")
+        << "a.json" << QByteArray("file") << "44P4_serial" << "channelData" 
+        << QVariant(QVariantList{QVariantMap{{"num", 1}, {"name0", "flow"}, {"slaveid0", "300"}, {"addr0", "16"},
+                                             {"quantity0", "2"}, {"type0", 0}, {"sign0", "0"}, {"value0", ""}}})
+        << refused.arg("Serial: channel row 1, Slave ID", "300 is outside 0 - 255");
+    // On this firmware (02.01, which hides the analog polling field) a
+    // polling interval outside the device's 16-bit register, which would
+    // wrap there.
+    QTest::newRow("hidden AI polling interval -5")
+        << "a.json" << QByteArray("file") << "44P4_ai" << "dataCollectInterval" << QVariant(-5)
+        << refused.arg("AI: Data Polling Interval (s)", "-5 is outside 0 - 65535");
+    QTest::newRow("hidden AI polling interval 99999999")
+        << "a.json" << QByteArray("file") << "44P4_ai" << "dataCollectInterval" << QVariant(99999999)
+        << refused.arg("AI: Data Polling Interval (s)", "99999999 is outside 0 - 65535");
+    QTest::newRow("hidden serial polling interval 70000")
+        << "a.json" << QByteArray("file") << "44P4_serial" << "dataCollectInterval" << QVariant(70000)
+        << refused.arg("Serial: Data Polling Interval (s)", "70000 is outside 0 - 65535");
+    QTest::newRow("map missing") << "a.json" << QByteArray("file") << "44P4_gpio" << QString() << none
+                                 << refused.arg("The GPIO settings", "missing from the file");
 }
 
 void TestConfigImport::refusedFilesSendNothing()
@@ -422,6 +433,7 @@ void TestConfigImport::refusedFilesSendNothing()
     QFETCH(QString, map);
     QFETCH(QString, key);
     QFETCH(QVariant, value);
+    QFETCH(QString, box);
     CabledDevice *p4 = connect("RK44-P4");
     QVERIFY(p4);
     QString path;
@@ -441,9 +453,84 @@ void TestConfigImport::refusedFilesSendNothing()
     f->requests.clear();
     p4->clearLog();
     import(path);
-    QCOMPARE(f->boxes.seen, QStringList{kFailed});
+    QCOMPARE(f->boxes.seen, QStringList{box});
     QVERIFY(f->sendMarker());
     QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
+}
+
+void TestConfigImport::unofferedValuesAreAskedOnce_data()
+{
+    QTest::addColumn<QString>("map");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("line");   // the question's line for it
+    QTest::addColumn<QString>("edit");   // where the P4 or LoRaWAN page shows it once imported
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("report interval below the page's range")
+        << "44P4_basic" << "reportingInterval" << QVariant("30")
+        << "Basic: Reporting Interval (s): \"30\" (the page offers 60 to 65535 s)" << "p4ReportInterval_lineedit"
+        << "30";
+    QTest::newRow("report interval 3000000000 s")
+        << "44P4_basic" << "reportingInterval" << QVariant("3000000000")
+        << "Basic: Reporting Interval (s): \"3000000000\" (the page offers 60 to 65535 s)"
+        << "p4ReportInterval_lineedit" << "3000000000";
+    QTest::newRow("retries past the page's")
+        << "44P4_serial" << "maxRetryTime" << QVariant(9) << "Serial: Max Retry Times: 9 (the page offers 0 to 5)"
+        << "p4MaxRetryTimes_lineedit" << "9";
+    QTest::newRow("channel outside the region")
+        << "lorawan_apply" << "loraChannel/fre0" << QVariant("902300000")
+        << "LoRaWAN Channel: Channel 0 frequency: 902.3 MHz (the page offers 863 to 870 MHz in EU868)"
+        << "frequency0_lineedit" << "902.3";
+    QTest::newRow("data rate past the list")
+        << "lorawan_apply" << "loraBasic/datarate" << QVariant(6)
+        << "LoRaWAN Basic: Datarate: 6 (the page offers one of its 6 items)" << QString() << QString();
+    QTest::newRow("LoRaWAN version 99")
+        << "lorawan_apply" << "loraBasic/loraVersion" << QVariant(99)
+        << "LoRaWAN Basic: LoRaWAN Version: 99 (the page offers one of the versions of its list)" << QString()
+        << QString();
+}
+
+// A value the device can hold and the page does not offer is named with
+// what the page offers, once, before anything is written: no writes
+// nothing; yes writes the file, and the device holds the value.
+void TestConfigImport::unofferedValuesAreAskedOnce()
+{
+    QFETCH(QString, map);
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(QString, line);
+    QFETCH(QString, edit);
+    QFETCH(QString, shown);
+    CabledDevice *p4 = connect("RK44-P4");
+    QVERIFY(p4);
+    QVariantMap device = p4Object(identityOf(f->window));
+    setIn(device, map, key, value);
+    const QString path = write(device);
+    const QString question = "Attention: This file holds values that the pages do not offer. The device can hold "
+                             "them, and the import writes them as the file holds them:\n" + line +
+                             "\nImport the file?";
+    const QMap<QString, QByteArray> before = p4->settingsSnapshot();
+    f->requests.clear();
+    f->boxes.next = {BoxAnswerer::PressCancel};
+    import(path);
+    QCOMPARE(f->boxes.seen, QStringList{question});
+    QVERIFY(f->sendMarker());
+    QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
+    QVERIFY(p4->settingsSnapshot() == before);
+
+    f->boxes.seen.clear();
+    f->requests.clear();
+    import(path);
+    QCOMPARE(f->boxes.seen, QStringList{question});
+    QCOMPARE(writeKinds(f->requests), (QList<int>{ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE,
+                                                  ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_LORAWAN}));
+    if (edit.isEmpty())
+        return;
+    KorvenaMainProbe::p4Page(f->window)->openPage();
+    QVERIFY(f->waitIdle());
+    KorvenaMainProbe::lorawanPage(f->window)->openPage();
+    QVERIFY(f->waitIdle());
+    QCOMPARE(text(edit.toLatin1().constData()), shown);
 }
 
 void TestConfigImport::fileOfAnotherDeviceSaysWhatItIsFor_data()
@@ -501,7 +588,8 @@ void TestConfigImport::namedPipeIsRefusedAtOnce()
     f->requests.clear();
     import(pipe.path());
     QVERIFY2(!pipe.writerWasNeeded(), "the import waited for something to write to the pipe");
-    QCOMPARE(f->boxes.seen, QStringList{"Attention: Config file open failed"});
+    QCOMPARE(f->boxes.seen,
+             QStringList{"Attention: Config file open failed: " + pipe.path() + ": it is a named pipe, not a file."});
     QVERIFY(f->sendMarker());
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
 }
@@ -512,7 +600,10 @@ void TestConfigImport::unreadablePathSaysSo()
     f->requests.clear();
     import(dir.filePath("missing.json"));
     import(QString());
-    QCOMPARE(f->boxes.seen, (QStringList{"Attention: Config file open failed", "Attention: Config file open failed"}));
+    QCOMPARE(f->boxes.seen,
+             (QStringList{"Attention: Config file open failed: " + dir.filePath("missing.json") +
+                              ": No such file or directory.",
+                          "Attention: Config file open failed: no file is named. Choose one with Browse."}));
     QVERIFY(f->sendMarker());
     QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
 }
@@ -584,13 +675,14 @@ void TestConfigImport::refusedSensorFileAsksNoPassword()
 {
     QVERIFY(f->connectNfc());
     QVariantMap device = sensorObject(identityOf(f->window), 45);
-    // A report interval the sensor's page does not take: 1081 minutes.
-    setIn(device, "deviceSetting", "reportingInterval", 1081 * 60);
+    // A report interval past what the sensor holds.
+    setIn(device, "deviceSetting", "reportingInterval", 4294967296.0);
     const QString path = write(device);
     f->requests.clear();
     import(path);
     QCOMPARE(f->password.asked.size(), 0);
-    QCOMPARE(f->boxes.seen, QStringList{kFailed});
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: Failed Import! Device Settings: Reporting Interval: 4294967296 "
+                                        "is outside 0 - 4294967295. Nothing was imported."});
     QVERIFY(f->sendMarker());
     QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
 }
