@@ -5,6 +5,7 @@
 // password over the NFC reader (cancelled, rejected and asked again). A file
 // never changes a password.
 
+#include "tests/support/devicestate.h"
 #include "tests/support/namedpipe.h"
 #include "tests/support/importwrites.h"
 #include "tests/support/windowfixture.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 namespace {
@@ -178,6 +180,8 @@ private slots:
     void refusedFilesSendNothing();
     void unofferedValuesAreAskedOnce_data();
     void unofferedValuesAreAskedOnce();
+    void exportRestoresWhatTheDeviceHeld_data();
+    void exportRestoresWhatTheDeviceHeld();
     void fileOfAnotherDeviceSaysWhatItIsFor_data();
     void fileOfAnotherDeviceSaysWhatItIsFor();
     void namedPipeIsRefusedAtOnce();
@@ -531,6 +535,94 @@ void TestConfigImport::unofferedValuesAreAskedOnce()
     KorvenaMainProbe::lorawanPage(f->window)->openPage();
     QVERIFY(f->waitIdle());
     QCOMPARE(text(edit.toLatin1().constData()), shown);
+}
+
+namespace {
+
+QByteArray u32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+} // namespace
+
+void TestConfigImport::exportRestoresWhatTheDeviceHeld_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("firmware");
+    QTest::addColumn<QVariantMap>("held");  // parameter id in hex: the bytes the device holds
+    QTest::addColumn<bool>("reset");        // the export goes back after a factory reset
+    QTest::addColumn<QString>("line");      // the question's line, or empty: no question
+    // The device takes 45 minutes; its page types 1 to 30. Before, the
+    // import failed whole, the data rate in the same file too.
+    QTest::newRow("RK44-D4 report interval 45 min, after a reset")
+        << "RK44-D4" << QString() << QVariantMap{{"28", u32(2700)}} << true
+        << "Device Settings: Reporting Interval: 45 min (the page offers 1 to 30 min)";
+    QTest::newRow("RK44-P4 report interval 3000000000 s, after a reset")
+        << "RK44-P4" << QString() << QVariantMap{{"28", u32(3000000000u)}} << true
+        << "Basic: Reporting Interval (s): \"3000000000\" (the page offers 60 to 65535 s)";
+    // Polling above reporting, which the Basic tab would not let anyone
+    // type: the device's own values, imported back into it, change nothing
+    // and ask nothing.
+    QTest::newRow("RK44-P4 1.44, its own export: report 300 s, AI polling 600 s")
+        << "RK44-P4" << "01.44" << QVariantMap{{"28", u32(300)}, {"55", QByteArray::fromHex("58020000")}} << false
+        << QString();
+}
+
+// An export restores what the device held, whatever its pages offer: after
+// a factory reset the device holds the file's values again (the LoRaWAN data
+// rate of the same file too); into the device itself it changes nothing.
+void TestConfigImport::exportRestoresWhatTheDeviceHeld()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, firmware);
+    QFETCH(QVariantMap, held);
+    QFETCH(bool, reset);
+    QFETCH(QString, line);
+    CabledDevice *device = connect(model, QString(), firmware);
+    QVERIFY(device);
+    for (auto it = held.begin(); it != held.end(); ++it)
+        device->setParam(quint8(it.key().toUInt(nullptr, 16)), it.value().toByteArray());
+    // A data rate of the LoRaWAN Basic tab's list, not the factory's.
+    QByteArray regs = device->loraRegisters();
+    const int datarate = 186;
+    regs[datarate] = char(regs.at(datarate) == 3 ? 2 : 3);
+    device->setParam(0x50, regs.mid(128, 128), QByteArray::fromHex("8080"));
+    QVERIFY(f->connectCabled(device, kPassword));
+    const QMap<QString, QByteArray> before = device->settingsSnapshot();
+
+    const QString path = dir.filePath("held.json");
+    f->files.next << path;
+    f->child<QPushButton>("exportConfig_btn")->click();
+    QVERIFY(f->waitIdle());
+    QVERIFY(QFile::exists(path));
+    if (reset) {
+        device->restoreFactorySettings();
+        QVERIFY(device->settingsSnapshot() != before);
+        QVERIFY(f->connectCabled(device, kPassword));
+    }
+    f->boxes.seen.clear();
+    f->requests.clear();
+    import(path);
+    if (line.isEmpty()) {
+        QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+    } else {
+        QCOMPARE(f->boxes.seen.size(), 1);
+        QVERIFY2(f->boxes.seen.first().contains("\n" + line + "\n"), qPrintable(f->boxes.seen.first()));
+    }
+    QVERIFY(writeKinds(f->requests).contains(ACCESS_WRITE_LORAWAN));
+    for (auto it = held.begin(); it != held.end(); ++it)
+        QCOMPARE(device->param(quint8(it.key().toUInt(nullptr, 16))).toHex(), it.value().toByteArray().toHex());
+    QCOMPARE(device->loraRegisters().at(datarate), regs.at(datarate));
+    // The channel table's write marks the numbers no row uses as free, as
+    // they were; nothing else changes.
+    if (!reset) {
+        const QStringList changed =
+            DeviceState::differences(before, device->settingsSnapshot(), DeviceState::fixedNodeChannels());
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
+    }
 }
 
 void TestConfigImport::fileOfAnotherDeviceSaysWhatItIsFor_data()

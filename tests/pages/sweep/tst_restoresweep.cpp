@@ -14,7 +14,7 @@
 // key (a value read back through the descriptions the worker writes by is
 // the device's bytes: equal values are equal bytes). The keys a write
 // carries are the worker's own: those whose value its check of the write
-// looks at.
+// looks at. Every export holds each key in the file format's type.
 //
 // One seed per model (every model once, the RK44-P4 on firmware 1.44 and
 // 2.01); KORVENA_RESTORE_SEED moves them all. A failure names the model, the
@@ -28,6 +28,7 @@
 #include "dialogs/waitingwnd.h"
 #include "pages/maintenance/configexport.h"
 #include "pages/maintenance/core/configfile.h"
+#include "pages/maintenance/core/configformat.h"
 #include "pages/maintenance/maintenancepage.h"
 #include "sensorimage.h"
 #include "simidentity.h"
@@ -35,6 +36,8 @@
 #include "worker/sensorsettings.h"
 #include "worker/settingfields.h"
 
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -173,10 +176,13 @@ private:
     WindowFixture *f = nullptr;
     QTemporaryDir dir;
     int files = 0;
+    // Keys of an export whose values are not of the file format's type.
+    QStringList formatProblems;
 };
 
 void TestRestoreSweep::init()
 {
+    formatProblems.clear();
     f = new WindowFixture;
     f->open();
     QVERIFY(dir.isValid());
@@ -199,6 +205,14 @@ QString TestRestoreSweep::exportFile()
         qWarning("export: outcome %d, %s", int(exporter->lastOutcome()), qPrintable(f->boxes.seen.join(" / ")));
         return QString();
     }
+    // Every key in the file format's type, as any reader of these files
+    // (an earlier build of this program among them) takes it.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).array().at(0).toObject();
+    for (const QString &m : ConfigFormat::mismatches(object))
+        formatProblems << QFileInfo(path).fileName() + QStringLiteral(": ") + m;
     return path;
 }
 
@@ -321,6 +335,7 @@ void TestRestoreSweep::cabledModels()
                  &problems))
         problems.append(QStringLiteral("another unit: no question, though the file holds values no page offers"));
 
+    problems += formatProblems;
     QVERIFY2(problems.isEmpty(),
              qPrintable(QStringLiteral("%1, seed %2\n").arg(model).arg(seed) + problems.join(QLatin1Char('\n'))));
 }
@@ -376,6 +391,7 @@ void TestRestoreSweep::sensorModels()
     if (!restore(path, true, file, QStringLiteral("another sensor"), snapshot, &problems))
         problems.append(QStringLiteral("another sensor: no question, though the file holds values no page offers"));
 
+    problems += formatProblems;
     QVERIFY2(problems.isEmpty(),
              qPrintable(QStringLiteral("%1, seed %2\n").arg(model).arg(seed) + problems.join(QLatin1Char('\n'))));
 }
