@@ -106,6 +106,9 @@ void ConfigImport::import()
         host.showBusy(true);
         return;
     }
+    // The file over what the device holds: what it does not change, or
+    // leaves out, is the device's own.
+    device = ConfigCheck::overDevice(device, connectedDevice());
     // Then the region: a file that would change it where the LoRaWAN page
     // would not, or in a way that resets the device, is refused whole.
     if (!regionAccepted(device))

@@ -1269,6 +1269,15 @@ QVariantMap heldOver(QVariantMap map, const QVariantMap &held)
             it.value() = *own;
         }
     }
+    // A key the file leaves out (a group the form did not show when the
+    // file was written) stays as the device holds it; an empty map (a plan
+    // that was not collected) stays empty.
+    if (!map.isEmpty()) {
+        for (auto own = held.begin(); own != held.end(); ++own) {
+            if (!map.contains(own.key()))
+                map.insert(own.key(), own.value());
+        }
+    }
     return map;
 }
 

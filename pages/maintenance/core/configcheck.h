@@ -106,8 +106,10 @@ Verdict check(const QVariantMap &device, const Device &connected);
 // The device object as an import sends it to the connected device: every
 // value that stands for what the device holds (true for a switch the
 // device keeps as 231, a number's text for the number, a text for the
-// device's bytes of it) replaced by the device's own value as read, so that
-// what the file does not change goes back byte for byte.
+// device's bytes of it) replaced by the device's own value as read, and
+// every key a map of the file leaves out (a group its form did not show)
+// taken from what the device holds, so that what the file does not change
+// goes back byte for byte, and nothing goes as 0 for want of a value.
 QVariantMap overDevice(QVariantMap device, const Device &connected);
 
 // What the user reads of a refusal: "Failed Import! <caption>: <reason>.

@@ -135,7 +135,11 @@ const Row kRows[] = {
     {"deviceSetting", "calibrationSVValue", T::Number},
     {"deviceSetting", "calibrationSVValue2", T::Number},
     {"deviceSetting", "thresholdEnable", T::Boolean},
-    // thresholdGreater and thresholdLess: by their group, below.
+    // The temperature group keeps its bounds in tenths of a degree (or the
+    // empty text for none), the others as the device's unit's text; which
+    // group a file's bounds are of, its keys do not tell.
+    {"deviceSetting", "thresholdGreater", T::TextOrNumber},
+    {"deviceSetting", "thresholdLess", T::TextOrNumber},
     {"deviceSetting", "thresholdGreater2", T::NumberOrEmpty},
     {"deviceSetting", "thresholdLess2", T::NumberOrEmpty},
     {"deviceSetting", "thresholdDataCollectInterval", T::Number},
@@ -364,10 +368,10 @@ QVariant textsOnly(const QVariant &v)
 
 QVariantMap typedMap(const QString &place, const QVariantMap &map);
 
-QVariant typedValue(const QString &place, const QString &key, const QVariant &value, const QVariantMap &map)
+QVariant typedValue(const QString &place, const QString &key, const QVariant &value)
 {
     const QString inner = place.isEmpty() ? key : place + QLatin1Char('/') + key;
-    const std::optional<Type> type = typeOf(place, key, map);
+    const std::optional<Type> type = typeOf(place, key);
     if (!type)
         return textsOnly(value);
     if (*type == T::Object && value.userType() == QMetaType::QVariantMap)
@@ -385,7 +389,7 @@ QVariantMap typedMap(const QString &place, const QVariantMap &map)
 {
     QVariantMap out;
     for (auto it = map.begin(); it != map.end(); ++it)
-        out.insert(it.key(), typedValue(place, it.key(), it.value(), map));
+        out.insert(it.key(), typedValue(place, it.key(), it.value()));
     return out;
 }
 
@@ -435,9 +439,8 @@ bool matches(Type t, const QJsonValue &v)
 // this file ("44P4_serial/channelData/2").
 void mismatchesIn(const QString &place, const QString &shown, const QJsonObject &object, QStringList *out)
 {
-    const QVariantMap map = object.toVariantMap();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        const std::optional<Type> type = typeOf(place, it.key(), map);
+        const std::optional<Type> type = typeOf(place, it.key());
         if (!type)
             continue;
         const QString inner = place.isEmpty() ? it.key() : place + QLatin1Char('/') + it.key();
@@ -463,14 +466,8 @@ void mismatchesIn(const QString &place, const QString &shown, const QJsonObject 
 
 } // namespace
 
-std::optional<Type> typeOf(const QString &place, const QString &key, const QVariantMap &map)
+std::optional<Type> typeOf(const QString &place, const QString &key)
 {
-    if (place == QLatin1String("deviceSetting")
-        && (key == QLatin1String("thresholdGreater") || key == QLatin1String("thresholdLess"))) {
-        // The temperature group keeps its bounds in tenths of a degree, the
-        // others as the device's unit's text.
-        return map.contains(QStringLiteral("thresholdGreater2")) ? T::NumberOrEmpty : T::Text;
-    }
     const QString name = place == QLatin1String(kChannelRows) ? stem(key) : key;
     for (const Row &row : kRows) {
         if (place == QLatin1String(row.place) && name == QLatin1String(row.key))

@@ -24,15 +24,14 @@ enum class Type {
     Object,
     List,
     NumberOrEmpty,  // a number, or the empty text for a bound left empty
-    TextOrNumber,   // a channel row's field: its text, or the device's number
+    TextOrNumber,   // a channel row's field, a threshold bound: a text, or the device's number
 };
 
 // The type of key in the map at place: "" for the device object itself,
 // "44P4_basic", "lorawan_apply/loraBasic", "44P4_serial/channelData" for a
-// channel row (whose keys end in the row's position: "slaveid2"). map is
-// the map the key stands in: some types depend on its other keys. Nothing
+// channel row (whose keys end in the row's position: "slaveid2"). Nothing
 // for a key the format does not list.
-std::optional<Type> typeOf(const QString &place, const QString &key, const QVariantMap &map = QVariantMap());
+std::optional<Type> typeOf(const QString &place, const QString &key);
 
 // The JSON text of a device text: a typed text as it is; a device's bytes
 // as their UTF-8 decoding when they are valid UTF-8, otherwise each byte as

@@ -228,6 +228,7 @@ private slots:
     void restoredValuesAreNamed_data();
     void restoredValuesAreNamed();
     void ownValuesAreNeverAsked();
+    void whatTheFileLeavesIsTheDevicesOwn();
     void everyFamilyNeedsItsMaps_data();
     void everyFamilyNeedsItsMaps();
     void regionOfAnImport_data();
@@ -532,6 +533,43 @@ void TestConfigCheck::ownValuesAreNeverAsked()
     const Verdict after = check(device.toMap(), p4);
     QVERIFY(!after.refusal);
     QVERIFY(after.unoffered.isEmpty());
+}
+
+// The import sends the file over what the device holds: a value that stands
+// for the device's own goes as the device's bytes (a switch it keeps as 231,
+// a text whose bytes are not UTF-8), a key the file leaves out goes as the
+// device holds it, never as 0; a plan the file did not collect stays empty.
+void TestConfigCheck::whatTheFileLeavesIsTheDevicesOwn()
+{
+    QVariantMap device = object(Sv);
+    QVariantMap settings = device.value("deviceSetting").toMap();
+    settings.remove("thresholdDataCollectInterval");
+    settings.insert("screenAutoSleep", true);
+    settings.insert("reportingInterval", 1200);
+    device.insert("deviceSetting", settings);
+    QVariantMap apply = device.value("lorawan_apply").toMap();
+    QVariantMap basic = apply.value("loraBasic").toMap();
+    basic.insert("appEui", QString::fromLatin1("70b3d57ed0000001"));
+    apply.insert("loraBasic", basic);
+    apply.insert("loraChannel", QVariantMap());
+    device.insert("lorawan_apply", apply);
+
+    Device sv = connected(Sv);
+    sv.held.insert("deviceSetting", {{"thresholdDataCollectInterval", "900"}, {"screenAutoSleep", "231"},
+                                     {"reportingInterval", "600"}, {"description", QByteArray("S\xfc" "d")}});
+    sv.held.insert("loraBasic", {{"appEui", QByteArray("70B3D57ED0000001")}, {"datarate", "5"}});
+    sv.held.insert("loraChannel", {{"fre0", "868100000"}});
+    const QVariantMap sent = overDevice(device, sv);
+    const QVariantMap s = sent.value("deviceSetting").toMap();
+    QCOMPARE(s.value("thresholdDataCollectInterval"), QVariant("900"));
+    QCOMPARE(s.value("screenAutoSleep"), QVariant("231"));
+    QCOMPARE(s.value("reportingInterval"), QVariant(1200));
+    QCOMPARE(s.value("description"), QVariant(QByteArray("S\xfc" "d")));
+    const QVariantMap a = sent.value("lorawan_apply").toMap();
+    // A text that differs goes as the file holds it.
+    QCOMPARE(a.value("loraBasic").toMap().value("appEui"), QVariant(QString::fromLatin1("70b3d57ed0000001")));
+    QCOMPARE(a.value("loraBasic").toMap().value("datarate"), QVariant("5"));
+    QCOMPARE(a.value("loraChannel").toMap(), QVariantMap());
 }
 
 void TestConfigCheck::everyFamilyNeedsItsMaps_data()

@@ -108,10 +108,13 @@ void TestConfigFormat::keepsTheFormatsTypes_data()
     QTest::newRow("frequency a number") << "lorawan_apply/loraChannel/fre0" << QVariant(868100000u)
                                         << QJsonValue("868100000");
     QTest::newRow("fixed plan a number") << "lorawan_apply/loraChannel/fixedFre" << QVariant(0) << QJsonValue(false);
-    // The temperature group's bounds: a number, or empty for none.
-    QTest::newRow("temperature bound empty") << "deviceSetting/thresholdGreater" << QVariant("") << QJsonValue("");
-    QTest::newRow("temperature bound a text") << "deviceSetting/thresholdLess" << QVariant("-40")
-                                              << QJsonValue(-40);
+    // A threshold bound: the temperature group's number, or empty for none;
+    // the other groups' texts.
+    QTest::newRow("threshold bound empty") << "deviceSetting/thresholdGreater" << QVariant("") << QJsonValue("");
+    QTest::newRow("threshold bound a number") << "deviceSetting/thresholdLess" << QVariant(-40) << QJsonValue(-40);
+    QTest::newRow("threshold bound a text") << "deviceSetting/thresholdLess" << QVariant("400") << QJsonValue("400");
+    QTest::newRow("Fahrenheit bound empty") << "deviceSetting/thresholdLess2" << QVariant("") << QJsonValue("");
+    QTest::newRow("Fahrenheit bound a text") << "deviceSetting/thresholdLess2" << QVariant("-40") << QJsonValue(-40);
     // A row keeps the table's texts or the device's numbers.
     QTest::newRow("row slave id text") << "44P4_serial/channelData/0/slaveid0" << QVariant("7") << QJsonValue("7");
     QTest::newRow("row slave id number") << "44P4_serial/channelData/0/slaveid0" << QVariant(7) << QJsonValue(7);
@@ -169,7 +172,7 @@ void TestConfigFormat::mismatchesAreNamed()
         "deviceName": "RK44-P4",
         "44P4_gpio": {"gpioKeepLastValue": 1, "gpio1Type": 0},
         "44P4_serial": {"baudrate": 9600, "channelData": [{"num": 1, "slaveid0": 7, "type0": "3"}, 5]},
-        "deviceSetting": {"reportingInterval": "1200", "thresholdGreater2": 800, "thresholdGreater": ""},
+        "deviceSetting": {"reportingInterval": "1200", "thresholdGreater2": "x", "thresholdGreater": ""},
         "lorawan_apply": {"loraBasic": {"datarate": "3"}, "loraChannel": []}
     })").object();
     QStringList found = ConfigFormat::mismatches(object);
@@ -179,6 +182,7 @@ void TestConfigFormat::mismatchesAreNamed()
                                  "44P4_serial/channelData/0/type0: text, not number",
                                  "44P4_serial/channelData/1: number, not object",
                                  "deviceSetting/reportingInterval: text, not number",
+                                 "deviceSetting/thresholdGreater2: text, not number or empty text",
                                  "lorawan_apply/loraBasic/datarate: text, not number",
                                  "lorawan_apply/loraChannel: list, not object"}));
 }

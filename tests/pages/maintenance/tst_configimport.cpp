@@ -19,7 +19,9 @@
 #include "worker/records.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -182,6 +184,8 @@ private slots:
     void unofferedValuesAreAskedOnce();
     void exportRestoresWhatTheDeviceHeld_data();
     void exportRestoresWhatTheDeviceHeld();
+    void filesOfTheEarlierBuildImport_data();
+    void filesOfTheEarlierBuildImport();
     void fileOfAnotherDeviceSaysWhatItIsFor_data();
     void fileOfAnotherDeviceSaysWhatItIsFor();
     void namedPipeIsRefusedAtOnce();
@@ -623,6 +627,48 @@ void TestConfigImport::exportRestoresWhatTheDeviceHeld()
             DeviceState::differences(before, device->settingsSnapshot(), DeviceState::fixedNodeChannels());
         QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
     }
+}
+
+void TestConfigImport::filesOfTheEarlierBuildImport_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir fixtures(QFINDTESTDATA("fixtures/5041bcc"));
+    const QStringList names = fixtures.entryList({"*.json"}, QDir::Files, QDir::Name);
+    QVERIFY(!names.isEmpty());
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << fixtures.filePath(name);
+}
+
+// What the build of 5041bcc exported ("<model>_<cable or nfc>[_<firmware>]")
+// imports into a fresh device of its model: no refusal, every part written.
+void TestConfigImport::filesOfTheEarlierBuildImport()
+{
+    QFETCH(QString, path);
+    const QStringList parts = QFileInfo(path).completeBaseName().split('_');
+    QVERIFY(parts.size() >= 2);
+    const QString model = parts.at(0);
+    const bool nfc = parts.at(1) == "nfc";
+    if (nfc) {
+        NfcReaderOptions options;
+        options.model = model;
+        options.password = kPassword;
+        QVERIFY(f->connectNfc(options));
+        f->password.enter(kPassword);
+    } else {
+        QVERIFY(connect(model, QString(), parts.value(2)));
+    }
+    f->requests.clear();
+    import(path);
+    // Its values may hold what the pages do not offer this device (the
+    // question then comes first); nothing is refused.
+    for (const QString &box : f->boxes.seen)
+        QVERIFY2(box.startsWith("Attention: This file holds values that the pages do not offer."), qPrintable(box));
+    const QList<int> kinds = writeKinds(f->requests);
+    if (model == "RK44-P4")
+        QCOMPARE(kinds, (QList<int>{ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE,
+                                    ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_LORAWAN}));
+    else
+        QCOMPARE(kinds, (QList<int>{ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_LORAWAN}));
 }
 
 void TestConfigImport::fileOfAnotherDeviceSaysWhatItIsFor_data()
