@@ -100,6 +100,16 @@ std::optional<bool> flagOf(const QVariant &v)
     return std::nullopt;
 }
 
+// A switch as the device keeps it: any byte but 0 is on, as the file's true.
+std::optional<bool> switchOf(const QVariant &v)
+{
+    if (v.userType() == QMetaType::Bool)
+        return v.toBool();
+    if (const std::optional<double> d = numberOf(v))
+        return *d != 0;
+    return flagOf(v);
+}
+
 // The text a page field held: a text as it is, a number in plain digits.
 // Anything else (a boolean, an object, a list) is no field's text.
 std::optional<QString> fieldText(const QVariant &v)
@@ -142,8 +152,8 @@ bool same(const QVariant &a, const QVariant &b)
     if (x && y)
         return *x == *y;
     if (a.userType() == QMetaType::Bool || b.userType() == QMetaType::Bool) {
-        const std::optional<bool> p = flagOf(a);
-        const std::optional<bool> q = flagOf(b);
+        const std::optional<bool> p = switchOf(a);
+        const std::optional<bool> q = switchOf(b);
         return p && q && *p == *q;
     }
     if (a.userType() == QMetaType::QVariantList || a.userType() == QMetaType::QVariantMap)

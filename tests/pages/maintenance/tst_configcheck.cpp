@@ -545,6 +545,7 @@ void TestConfigCheck::whatTheFileLeavesIsTheDevicesOwn()
     QVariantMap settings = device.value("deviceSetting").toMap();
     settings.remove("thresholdDataCollectInterval");
     settings.insert("screenAutoSleep", true);
+    settings.insert("dataCollectionCo2", false);
     settings.insert("reportingInterval", 1200);
     device.insert("deviceSetting", settings);
     QVariantMap apply = device.value("lorawan_apply").toMap();
@@ -556,6 +557,7 @@ void TestConfigCheck::whatTheFileLeavesIsTheDevicesOwn()
 
     Device sv = connected(Sv);
     sv.held.insert("deviceSetting", {{"thresholdDataCollectInterval", "900"}, {"screenAutoSleep", "231"},
+                                     {"dataCollectionCo2", 17},
                                      {"reportingInterval", "600"}, {"description", QByteArray("S\xfc" "d")}});
     sv.held.insert("loraBasic", {{"appEui", QByteArray("70B3D57ED0000001")}, {"datarate", "5"}});
     sv.held.insert("loraChannel", {{"fre0", "868100000"}});
@@ -563,6 +565,8 @@ void TestConfigCheck::whatTheFileLeavesIsTheDevicesOwn()
     const QVariantMap s = sent.value("deviceSetting").toMap();
     QCOMPARE(s.value("thresholdDataCollectInterval"), QVariant("900"));
     QCOMPARE(s.value("screenAutoSleep"), QVariant("231"));
+    // Off in the file, on on the device: the file's.
+    QCOMPARE(s.value("dataCollectionCo2"), QVariant(false));
     QCOMPARE(s.value("reportingInterval"), QVariant(1200));
     QCOMPARE(s.value("description"), QVariant(QByteArray("S\xfc" "d")));
     const QVariantMap a = sent.value("lorawan_apply").toMap();
