@@ -194,6 +194,7 @@ private slots:
     void newConnectionEndsTheImport();
     void nfcCancelSendsNothing();
     void refusedSensorFileAsksNoPassword();
+    void rejectedPasswordImportsAgain_data();
     void rejectedPasswordImportsAgain();
     void refusedBeforeSendingSaysOnlyThat_data();
     void refusedBeforeSendingSaysOnlyThat();
@@ -825,11 +826,21 @@ void TestConfigImport::refusedSensorFileAsksNoPassword()
     QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
 }
 
+void TestConfigImport::rejectedPasswordImportsAgain_data()
+{
+    QTest::addColumn<int>("reportMinutes");
+    QTest::addColumn<bool>("asked");  // a value the page does not offer: the question, once
+    QTest::newRow("values the page offers") << 45 << false;
+    QTest::newRow("a report interval past the page's range") << 1200 << true;
+}
+
 void TestConfigImport::rejectedPasswordImportsAgain()
 {
+    QFETCH(int, reportMinutes);
+    QFETCH(bool, asked);
     NfcSimPort *reader = f->connectNfc();
     QVERIFY(reader);
-    const QString path = write(sensorObject(identityOf(f->window), 45));
+    const QString path = write(sensorObject(identityOf(f->window), reportMinutes));
     f->requests.clear();
     f->password.enter("000000");
     f->password.enter(kPassword);
@@ -837,13 +848,22 @@ void TestConfigImport::rejectedPasswordImportsAgain()
     QCOMPARE(f->password.asked.size(), 2);
     QCOMPARE(f->password.asked.at(1).operation, QString("importConfig_btn"));
     QVERIFY(f->password.asked.at(1).wrongPassword);
-    // The whole file again, with the new password; no failure said.
+    // The whole file again, with the new password; no failure said, and
+    // what was answered for the file stands.
     QCOMPARE(writeKinds(f->requests), (QList<int>{ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_LORAWAN,
                                               ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_LORAWAN}));
     QCOMPARE(writeMap(f->requests, 3).value("password").toString(), QString(kPassword));
-    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+    if (asked) {
+        QCOMPARE(f->boxes.seen.size(), 1);
+        QVERIFY2(f->boxes.seen.first().contains(
+                     QString("Device Settings: Reporting Interval: %1 min (the page offers 2 to 1080 min)")
+                         .arg(reportMinutes)),
+                 qPrintable(f->boxes.seen.first()));
+    } else {
+        QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+    }
     readTag();
-    QCOMPARE(formText("loraReportingInterval_lineedit"), QString("45"));
+    QCOMPARE(formText("loraReportingInterval_lineedit"), QString::number(reportMinutes));
 }
 
 void TestConfigImport::refusedBeforeSendingSaysOnlyThat_data()
