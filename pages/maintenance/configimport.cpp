@@ -170,6 +170,7 @@ ConfigCheck::Device ConfigImport::connectedDevice() const
     connected.pn = record.pn;
     connected.firmware = record.swver;
     connected.p4Rs232Power = host.profile().p4Rs232PowerSupported;
+    connected.nfc = host.connectionState().nfcMode();
     // The LoRaWAN page's data-rate list for this device (the form's own six
     // when the profile sets none).
     const QStringList dataRates = LorawanView::profileView(host.profile(), record.productName).dataRates;

@@ -1085,11 +1085,12 @@ void describedSensor(Check &c, const Device &d)
         SensorSettings::planFor(ConfigFormat::text(m.value(QStringLiteral("productpn"))));
     const bool d4 = d.productName.contains(QLatin1String("44D4"));
     QString why;
-    const char *bad = SensorSettings::misfit(m, d4 ? SensorSettings::d4Steps() : plan.steps, plan, &why);
+    const char *bad = SensorSettings::misfit(m, d4 ? SensorSettings::d4Steps() : plan.steps, plan, &why, d.nfc);
     if (!bad)
         return;
     for (auto it = m.begin(); it != m.end(); ++it) {
-        const RequestField *f = SensorSettings::requestField(it.key());
+        const RequestField *narrow = d.nfc ? SensorSettings::imageField(it.key()) : nullptr;
+        const RequestField *f = narrow ? narrow : SensorSettings::requestField(it.key());
         QString fieldWhy;
         if (f && !fits(f->field, it.value(), &fieldWhy)) {
             c.fail(it.key(), fieldWhy);

@@ -37,6 +37,9 @@ struct Device {
     QString pn;            // the part number
     QString firmware;      // "01.05"
     bool p4Rs232Power = false;  // the RK44-P4's RS232 port has a power output
+    // The connection runs through the NFC reader: the sensor's image holds
+    // the values, some of them narrower than a cable's requests carry.
+    bool nfc = false;
     int dataRates = 6;          // the items of the LoRaWAN Basic tab's data-rate list
     // The LoRaWAN region the device is set to (the first part of its part
     // number, as the worker compares it), and whether a change of it makes

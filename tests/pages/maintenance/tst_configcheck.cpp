@@ -6,6 +6,7 @@
 // first (a value the page does not offer), or refuses the file.
 
 #include "pages/maintenance/core/configcheck.h"
+#include "worker/sensorsettings.h"
 
 #include <QtTest>
 
@@ -229,6 +230,7 @@ private slots:
     void restoredValuesAreNamed();
     void ownValuesAreNeverAsked();
     void whatTheFileLeavesIsTheDevicesOwn();
+    void sensorImageHoldsIntervalsIn16Bits();
     void everyFamilyNeedsItsMaps_data();
     void everyFamilyNeedsItsMaps();
     void regionOfAnImport_data();
@@ -574,6 +576,33 @@ void TestConfigCheck::whatTheFileLeavesIsTheDevicesOwn()
     QCOMPARE(a.value("loraBasic").toMap().value("appEui"), QVariant(QString::fromLatin1("70b3d57ed0000001")));
     QCOMPARE(a.value("loraBasic").toMap().value("datarate"), QVariant("5"));
     QCOMPARE(a.value("loraChannel").toMap(), QVariantMap());
+}
+
+// Over the NFC reader the sensor's image keeps the report and collecting
+// intervals in 16 bits, where a cable carries 32: the worker's write and the
+// import's check refuse a wider value there, and take it on a cable.
+void TestConfigCheck::sensorImageHoldsIntervalsIn16Bits()
+{
+    for (const char *key : {"reportingInterval", "thresholdDataCollectInterval"}) {
+        QVariantMap settings = object(Sv).value("deviceSetting").toMap();
+        settings.insert(key, 65520 + 60);
+        const SensorSettings::ModelPlan &plan = SensorSettings::planFor(settings.value("productpn").toString());
+        const QVector<SensorSettings::Step> steps{SensorSettings::Step::ReportInterval,
+                                                  SensorSettings::Step::CollectInterval};
+        QVERIFY(!SensorSettings::misfit(settings, steps, plan, nullptr, false));
+        QVERIFY(SensorSettings::misfit(settings, steps, plan, nullptr, true));
+        settings.insert(key, 65520);
+        QVERIFY(!SensorSettings::misfit(settings, steps, plan, nullptr, true));
+    }
+    QVariant device = object(Sv);
+    setAt(device, {"deviceSetting", "reportingInterval"}, 65580);
+    Device sensor = connected(Sv);
+    QVERIFY(!check(device.toMap(), sensor).refusal);
+    sensor.nfc = true;
+    const std::optional<Failure> failure = check(device.toMap(), sensor).refusal;
+    QVERIFY(failure);
+    QCOMPARE(failure->key, QStringLiteral("reportingInterval"));
+    QCOMPARE(failure->reason, QStringLiteral("65580 is outside 0 - 65535"));
 }
 
 void TestConfigCheck::everyFamilyNeedsItsMaps_data()

@@ -193,6 +193,7 @@ private slots:
     void failedPartStopsTheRest();
     void newConnectionEndsTheImport();
     void nfcCancelSendsNothing();
+    void refusedSensorFileAsksNoPassword_data();
     void refusedSensorFileAsksNoPassword();
     void rejectedPasswordImportsAgain_data();
     void rejectedPasswordImportsAgain();
@@ -810,18 +811,31 @@ void TestConfigImport::nfcCancelSendsNothing()
     QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
 }
 
+void TestConfigImport::refusedSensorFileAsksNoPassword_data()
+{
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("past 32 bits") << 4294967296.0
+                                  << "Attention: Failed Import! Device Settings: Reporting Interval: 4294967296 is "
+                                     "outside 0 - 65535. Nothing was imported.";
+    // The sensor's image keeps it in 16 bits: 1200 minutes came out as 107.
+    QTest::newRow("past the image's 16 bits") << 72000.0
+                                              << "Attention: Failed Import! Device Settings: Reporting Interval: "
+                                                 "72000 is outside 0 - 65535. Nothing was imported.";
+}
+
 void TestConfigImport::refusedSensorFileAsksNoPassword()
 {
+    QFETCH(double, seconds);
+    QFETCH(QString, box);
     QVERIFY(f->connectNfc());
     QVariantMap device = sensorObject(identityOf(f->window), 45);
-    // A report interval past what the sensor holds.
-    setIn(device, "deviceSetting", "reportingInterval", 4294967296.0);
+    setIn(device, "deviceSetting", "reportingInterval", seconds);
     const QString path = write(device);
     f->requests.clear();
     import(path);
     QCOMPARE(f->password.asked.size(), 0);
-    QCOMPARE(f->boxes.seen, QStringList{"Attention: Failed Import! Device Settings: Reporting Interval: 4294967296 "
-                                        "is outside 0 - 4294967295. Nothing was imported."});
+    QCOMPARE(f->boxes.seen, QStringList{box});
     QVERIFY(f->sendMarker());
     QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
 }
@@ -831,7 +845,7 @@ void TestConfigImport::rejectedPasswordImportsAgain_data()
     QTest::addColumn<int>("reportMinutes");
     QTest::addColumn<bool>("asked");  // a value the page does not offer: the question, once
     QTest::newRow("values the page offers") << 45 << false;
-    QTest::newRow("a report interval past the page's range") << 1200 << true;
+    QTest::newRow("a report interval past the page's range") << 1080 + 12 << true;
 }
 
 void TestConfigImport::rejectedPasswordImportsAgain()
