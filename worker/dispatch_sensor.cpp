@@ -105,7 +105,7 @@ void dvpThread::kindWriteSensorSettings(const QVariantList &list)
     // image over the reader, or to a cabled device).
     const bool passwordFits =
         newPwd.isEmpty() || (SettingFields::PasswordField.accepts(oldPwd) && SettingFields::PasswordField.accepts(newPwd));
-    const char *bad = misfit(m, steps, plan);
+    const char *bad = misfit(m, steps, plan, nullptr, nfcSession);
     if (!passwordFits || bad) {
         if (commit)
             qdvp->pn532_deinit();

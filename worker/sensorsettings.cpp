@@ -139,6 +139,13 @@ const QVector<RequestField> kRequestFields = {
     {"thresholdLock", QT_TRANSLATE_NOOP("dvpThread", "Threshold Lock Time"), D::unsignedInt(2, kSecondsPerMinute)},
 };
 
+// The sensor's NFC image keeps these in 16 bits, where a cable's request
+// carries 32: over the reader a wider value would lose its upper half.
+const QVector<RequestField> kImageFields = {
+    {"reportingInterval", QT_TRANSLATE_NOOP("dvpThread", "Reporting Interval"), D::unsignedInt(2)},
+    {"thresholdDataCollectInterval", QT_TRANSLATE_NOOP("dvpThread", "Data Collect Interval"), D::unsignedInt(2)},
+};
+
 // The slot values of the settings block: switches one byte, calibration
 // values raw and signed 16-bit.
 const RequestField kSwitchField{nullptr, QT_TRANSLATE_NOOP("dvpThread", "Sensor Settings"), D::unsignedInt(1)};
@@ -309,11 +316,21 @@ qint64 deviceUnits(const QVariantMap &request, const char *key)
     return f ? f->field.units(request.value(QLatin1String(key))).value_or(0) : 0;
 }
 
-const char *misfit(const QVariantMap &request, const QVector<Step> &steps, const ModelPlan &plan, QString *why)
+const RequestField *imageField(const QString &key)
+{
+    for (const RequestField &f : kImageFields)
+        if (key == QLatin1String(f.key))
+            return &f;
+    return nullptr;
+}
+
+const char *misfit(const QVariantMap &request, const QVector<Step> &steps, const ModelPlan &plan, QString *why,
+                   bool inImage)
 {
     for (const Step step : steps) {
         for (const char *key : stepKeys(step)) {
-            const RequestField *f = requestField(QLatin1String(key));
+            const RequestField *narrow = inImage ? imageField(QLatin1String(key)) : nullptr;
+            const RequestField *f = narrow ? narrow : requestField(QLatin1String(key));
             QByteArray unused;
             if (f && !f->field.encode(request.value(QLatin1String(key)), &unused, why))
                 return f->setting;

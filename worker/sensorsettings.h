@@ -108,10 +108,15 @@ const RequestField &calibrationValueField();
 // did not bring has no key.
 QVariantMap readValues(const GET_DEVICE_SETTING_INFO &record, const QString &productpn);
 
+// The narrower description of a key where the sensor's NFC image keeps it
+// (the report and collecting intervals, 16 bits there), or null.
+const RequestField *imageField(const QString &key);
+
 // The setting of the first value the steps would send that does not fit
-// (untranslated, "dvpThread" context), or null.
+// (untranslated, "dvpThread" context), or null; inImage: the values go into
+// the sensor's NFC image (imageField).
 const char *misfit(const QVariantMap &request, const QVector<Step> &steps, const ModelPlan &plan,
-                   QString *why = nullptr);
+                   QString *why = nullptr, bool inImage = false);
 
 // A checked request value in the device's units (0 for a value that does
 // not fit: misfit() refuses such a request first).

@@ -12,7 +12,9 @@
 #include "ui_korvenaMain.h"
 #include "worker/records.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 
 namespace {
@@ -27,8 +29,9 @@ void ConfigImport::addReentryOperations(ReentryTable &operations)
 {
     operations.add(QLatin1String(kOperation), [this] {
         // The rejected write ended the chain that asked; the import starts
-        // over from the file.
+        // over from the file, and what the user answered for it stands.
         stopChain();
+        reentering = true;
         import();
     });
 }
@@ -38,6 +41,7 @@ void ConfigImport::forgetDevice()
     // A new connection, or another sensor on the reader, ends an import of
     // the device before: its parts belong to the device it was started for.
     stopChain();
+    confirmedFile.clear();
 }
 
 void ConfigImport::stopChain()
@@ -66,27 +70,37 @@ void ConfigImport::notice(const QString &text)
 
 void ConfigImport::import()
 {
+    // A new press of Import asks again.
+    if (!reentering)
+        confirmedFile.clear();
+    reentering = false;
     const QString path = ui.importConfigFile_lineEdit->text().trimmed();
     QFile file;
+    QString why;
     // Only a regular file: a named pipe would hold the window until
     // something wrote to it.
-    if (!RegularFile::openForReading(file, path)) {
-        notice(tr("Config file open failed"));
+    if (!RegularFile::openForReading(file, path, &why)) {
+        notice(ConfigFile::notOpenedText(path, why));
         return;
     }
     QVariantMap device;
-    bool accepted = ConfigFile::readFile(file, &device);
+    const bool read = ConfigFile::readFile(file, &device, &why);
     file.close();
+    if (!read) {
+        notice(tr("Failed Import! %1 is not a configuration file: %2. Nothing was imported.")
+                   .arg(QFileInfo(path).fileName(), why));
+        return;
+    }
     // A file written for another model says so first: its settings, its
     // region among them, mean nothing to this device.
-    if (accepted && !forThisDevice(device))
+    if (!forThisDevice(device))
         return;
     // The file is held against what the device holds: the parts it writes
     // that no page has read yet are read first, and the import goes on from
     // the file once they have.
     const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
     const ExportPlan::Steps steps = ExportPlan::steps(record.productName, host.profile().oemVersion);
-    if (accepted && !steps.none()
+    if (!steps.none()
         && reader.readMissing(ExportPlan::partsCollected(steps), host.shared().readLedger,
                               [this](RequestEnd end) { readsEnded(end); }, [this] { showReading(); })) {
         readingFirst = true;
@@ -95,31 +109,35 @@ void ConfigImport::import()
         showReading();
         return;
     }
+    // The file over what the device holds: what it does not change, or
+    // leaves out, is the device's own.
+    device = ConfigCheck::overDevice(device, connectedDevice());
     // Then the region: a file that would change it where the LoRaWAN page
     // would not, or in a way that resets the device, is refused whole.
-    if (accepted && !regionAccepted(device))
+    if (!regionAccepted(device))
         return;
-    // Every family's file is checked whole before anything is asked or sent.
-    accepted = accepted && acceptable(device);
-    if (accepted) {
-        switch (ConfigFile::familyOf(host.shared().lastDeviceInfo.productName)) {
-        case ConfigFile::P4:
-            accepted = importP4(device);
-            break;
-        case ConfigFile::D4:
-            accepted = importD4(device);
-            break;
-        case ConfigFile::Sensor:
-            accepted = importHB_SV(device);
-            break;
-        case ConfigFile::NoFamily:
-            accepted = false;
-            break;
-        }
+    // Every family's file is checked whole before anything is asked or sent:
+    // what the device cannot hold refuses it, what the pages do not offer is
+    // asked about once.
+    if (!acceptable(device))
+        return;
+    bool accepted = false;
+    switch (ConfigFile::familyOf(record.productName)) {
+    case ConfigFile::P4:
+        accepted = importP4(device);
+        break;
+    case ConfigFile::D4:
+        accepted = importD4(device);
+        break;
+    case ConfigFile::Sensor:
+        accepted = importHB_SV(device);
+        break;
+    case ConfigFile::NoFamily:
+        break;
     }
     // Nothing has been sent when a file is refused.
     if (!accepted)
-        notice(tr("Failed Import!"));
+        notice(tr("Failed Import! This device has no configuration that a file restores. Nothing was imported."));
 }
 
 bool ConfigImport::importP4(const QVariantMap &device)
@@ -155,6 +173,7 @@ ConfigCheck::Device ConfigImport::connectedDevice() const
     connected.pn = record.pn;
     connected.firmware = record.swver;
     connected.p4Rs232Power = host.profile().p4Rs232PowerSupported;
+    connected.nfc = host.connectionState().nfcMode();
     // The LoRaWAN page's data-rate list for this device (the form's own six
     // when the profile sets none).
     const QStringList dataRates = LorawanView::profileView(host.profile(), record.productName).dataRates;
@@ -219,18 +238,45 @@ bool ConfigImport::regionAccepted(QVariantMap &device)
     return false;
 }
 
-bool ConfigImport::acceptable(const QVariantMap &device) const
+bool ConfigImport::acceptable(const QVariantMap &device)
 {
     const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
-    if (ConfigFile::importPlan(device, record.productName, record.pn).refusal != ConfigFile::Accepted)
+    const ConfigFile::Refusal refusal = ConfigFile::importPlan(device, record.productName, record.pn).refusal;
+    const ConfigCheck::Verdict verdict = ConfigCheck::check(device, connectedDevice());
+    if (verdict.refusal) {
+        notice(ConfigCheck::refusalText(*verdict.refusal));
         return false;
-    return !ConfigCheck::check(device, connectedDevice());
+    }
+    if (refusal != ConfigFile::Accepted) {
+        notice(tr("Failed Import! The file lacks a part this device needs. Nothing was imported."));
+        return false;
+    }
+    if (verdict.unoffered.isEmpty())
+        return true;
+    // Asked once: a password the sensor rejects runs the import again with
+    // the same file, and what was answered for it stands.
+    const QByteArray digest = fileDigest(device);
+    if (digest == confirmedFile)
+        return true;
+    auto *box = new Message(host.hostWindow(), tr("Attention"), ConfigCheck::questionText(verdict.unoffered),
+                            MESSAGE_NOTICE, MESSAGE_BUTTONS_OK_CANCEL);
+    if (host.askForConnection(box) != 1)
+        return false;
+    confirmedFile = digest;
+    return true;
+}
+
+QByteArray ConfigImport::fileDigest(const QVariantMap &device)
+{
+    return QCryptographicHash::hash(ConfigFile::encode(device, ConfigFile::Text), QCryptographicHash::Sha256);
 }
 
 bool ConfigImport::start(const QVariantMap &device, const QString *nfcPassword)
 {
     const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
-    const ConfigFile::Plan plan = ConfigFile::importPlan(device, record.productName, record.pn, nfcPassword);
+    // What the file does not change goes back as the device holds it.
+    const ConfigFile::Plan plan = ConfigFile::importPlan(ConfigCheck::overDevice(device, connectedDevice()),
+                                                         record.productName, record.pn, nfcPassword);
     if (plan.refusal != ConfigFile::Accepted)
         return false;
     stopChain();
@@ -288,7 +334,8 @@ void ConfigImport::readsEnded(RequestEnd end)
     const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
     const ExportPlan::Steps steps = ExportPlan::steps(record.productName, host.profile().oemVersion);
     if (!host.shared().readLedger.filled(ExportPlan::partsCollected(steps))) {
-        notice(tr("Failed Import!"));
+        notice(tr("Failed Import! The device's settings could not be read first, so the file could not be held "
+                  "against them. Nothing was imported."));
         return;
     }
     import();

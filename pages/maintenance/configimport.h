@@ -2,8 +2,10 @@
 
 // The configuration import of the maintenance page's "Backup and Reset" tab:
 // Browse chooses a configuration file, Import reads it, checks that it was
-// written for the connected device and that every value in it is one the
-// device's own pages would send, and then writes its parts one at a time:
+// written for the connected device and that the device can hold every value
+// in it (an import is a restore: its values were read from a device, not
+// typed, and no page's typing range judges them), asks once about the
+// values the pages do not offer, and then writes its parts one at a time:
 // each request goes out once the one before it has ended well. The first
 // part that fails stops the import, and the user is told which part it was
 // (the parts before it stay written). A part stopped before anything reached
@@ -45,8 +47,11 @@ private:
     bool importD4(const QVariantMap &device);
     bool importHB_SV(const QVariantMap &device);
     // The file was written for the connected device, holds every part its
-    // family needs, and every value in it passes the pages' rules.
-    bool acceptable(const QVariantMap &device) const;
+    // family needs, and the device can hold every value in it; the values
+    // the pages do not offer are asked about once. False, with the box that
+    // says why or after the user said no, when nothing is to be written.
+    bool acceptable(const QVariantMap &device);
+    static QByteArray fileDigest(const QVariantMap &device);
     ConfigCheck::Device connectedDevice() const;
     // The file was written for the connected model (and a sensor's part
     // number): false, with the box that names both, when it was not.
@@ -80,4 +85,8 @@ private:
     // on from the file when they have ended.
     PartReader reader;
     bool readingFirst = false;
+    // The file whose values the user agreed to write, while a rejected
+    // NFC password runs its import again.
+    QByteArray confirmedFile;
+    bool reentering = false;
 };

@@ -2,19 +2,20 @@
 
 #include "core/shellformat.h"
 #include "pages/lorawan/core/lorawanplans.h"
-#include "pages/lorawan/core/lorawansave.h"
 #include "pages/lorawan/core/lorawanview.h"
 #include "pages/maintenance/core/configfile.h"
+#include "pages/maintenance/core/configformat.h"
 #include "pages/p4/core/p4rules.h"
 #include "pages/sensor/core/sensorsave.h"
+#include "worker/channeltable.h"
 #include "worker/loraregisters.h"
 #include "worker/sensorsettings.h"
 #include "worker/settingfields.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QVariantList>
 
-#include <array>
 #include <cmath>
 
 namespace ConfigCheck {
@@ -24,6 +25,11 @@ namespace {
 // A value the LoRaWAN page gives for a field it hides: the write leaves the
 // register as it is.
 const char kHidden[] = "NOT VISIBLE VANTIREELVARONA";
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("ConfigCheck", text);
+}
 
 bool isNumber(const QVariant &v)
 {
@@ -42,7 +48,7 @@ bool isNumber(const QVariant &v)
 
 bool isText(const QVariant &v)
 {
-    return v.userType() == QMetaType::QString;
+    return v.userType() == QMetaType::QString || v.userType() == QMetaType::QByteArray;
 }
 
 // A number, or a text that reads as one.
@@ -53,7 +59,7 @@ std::optional<double> numberOf(const QVariant &v)
     if (isNumber(v)) {
         d = v.toDouble(&ok);
     } else if (isText(v)) {
-        d = v.toString().trimmed().toDouble(&ok);
+        d = ConfigFormat::text(v).trimmed().toDouble(&ok);
     }
     if (!ok || !std::isfinite(d))
         return std::nullopt;
@@ -71,11 +77,37 @@ std::optional<qint64> wholeOf(const QVariant &v)
     }
     if (isText(v)) {
         bool ok = false;
-        const qint64 w = v.toString().trimmed().toLongLong(&ok, 10);
+        const qint64 w = ConfigFormat::text(v).trimmed().toLongLong(&ok, 10);
         if (ok)
             return w;
     }
     return std::nullopt;
+}
+
+// A box's state: true or false, 1 or 0, as a number or its text.
+std::optional<bool> flagOf(const QVariant &v)
+{
+    if (v.userType() == QMetaType::Bool)
+        return v.toBool();
+    const std::optional<qint64> w = wholeOf(v);
+    if (w && (*w == 0 || *w == 1))
+        return *w == 1;
+    if (isText(v)) {
+        const QString t = ConfigFormat::text(v).trimmed();
+        if (t == QLatin1String("true") || t == QLatin1String("false"))
+            return t == QLatin1String("true");
+    }
+    return std::nullopt;
+}
+
+// A switch as the device keeps it: any byte but 0 is on, as the file's true.
+std::optional<bool> switchOf(const QVariant &v)
+{
+    if (v.userType() == QMetaType::Bool)
+        return v.toBool();
+    if (const std::optional<double> d = numberOf(v))
+        return *d != 0;
+    return flagOf(v);
 }
 
 // The text a page field held: a text as it is, a number in plain digits.
@@ -83,45 +115,246 @@ std::optional<qint64> wholeOf(const QVariant &v)
 std::optional<QString> fieldText(const QVariant &v)
 {
     if (isText(v))
-        return v.toString();
+        return ConfigFormat::text(v);
     if (isNumber(v)) {
         const double d = v.toDouble();
         if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
             return QString::number(qint64(d));
-        return QString::number(d, 'g', 17);
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
     return std::nullopt;
 }
 
+// A file value as the user reads it in a message.
+QString shown(const QVariant &v)
+{
+    if (v.userType() == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (v.userType() == QMetaType::QVariantList)
+        return tr("a list");
+    if (v.userType() == QMetaType::QVariantMap)
+        return tr("an object");
+    if (!v.isValid() || v.isNull())
+        return tr("nothing");
+    if (isNumber(v))
+        return fieldText(v).value_or(v.toString());
+    const QString t = fieldText(v).value_or(v.toString());
+    return t.isEmpty() ? tr("an empty text") : QLatin1Char('"') + t + QLatin1Char('"');
+}
+
 // Two values that stand for the same device value: equal numbers (a file
-// carries every number as a double), or equal texts, lists and objects.
+// carries every number as a double, a page may hold its text), a box's
+// true and 1, or equal texts, lists and objects.
 bool same(const QVariant &a, const QVariant &b)
 {
     const std::optional<double> x = numberOf(a);
     const std::optional<double> y = numberOf(b);
     if (x && y)
         return *x == *y;
+    if (a.userType() == QMetaType::Bool || b.userType() == QMetaType::Bool) {
+        const std::optional<bool> p = switchOf(a);
+        const std::optional<bool> q = switchOf(b);
+        return p && q && *p == *q;
+    }
     if (a.userType() == QMetaType::QVariantList || a.userType() == QMetaType::QVariantMap)
         return a == b;
-    return a.toString() == b.toString();
+    return ConfigFormat::text(a) == ConfigFormat::text(b);
 }
 
-// The first failure of one map's checks.
+// ---- Captions ----
+
+// What the user sees of each key, by where it stands in the file.
+struct Caption {
+    const char *place;
+    const char *key;
+    const char *caption;
+};
+
+const Caption kCaptions[] = {
+    {"44P4_basic", "deviecId", QT_TRANSLATE_NOOP("ConfigCheck", "Basic: Device ID")},
+    {"44P4_basic", "description", QT_TRANSLATE_NOOP("ConfigCheck", "Basic: Description")},
+    {"44P4_basic", "reportingInterval", QT_TRANSLATE_NOOP("ConfigCheck", "Basic: Reporting Interval (s)")},
+    {"44P4_basic", "outEn1", QT_TRANSLATE_NOOP("ConfigCheck", "Basic: Interface 1 (Pin2) 3V3 Output")},
+    {"44P4_basic", "outEn2", QT_TRANSLATE_NOOP("ConfigCheck", "Basic: Interface 2 (Pin2) 3V3 Output")},
+    {"44P4_basic", "keepPower", QT_TRANSLATE_NOOP("ConfigCheck", "Basic: The device returns to the power supply state")},
+    {"44P4_basic", "setType", QT_TRANSLATE_NOOP("ConfigCheck", "Basic: the tab it is written to")},
+    {"44P4_ai", "ai1Enable", QT_TRANSLATE_NOOP("ConfigCheck", "AI: Input 1 Enable")},
+    {"44P4_ai", "ai2Enable", QT_TRANSLATE_NOOP("ConfigCheck", "AI: Input 2 Enable")},
+    {"44P4_ai", "ai1type", QT_TRANSLATE_NOOP("ConfigCheck", "AI: Input 1 Analog Input Signal Type")},
+    {"44P4_ai", "ai2type", QT_TRANSLATE_NOOP("ConfigCheck", "AI: Input 2 Analog Input Signal Type")},
+    {"44P4_ai", "dataCollectInterval", QT_TRANSLATE_NOOP("ConfigCheck", "AI: Data Polling Interval (s)")},
+    {"44P4_ai", "aiPowerTime", QT_TRANSLATE_NOOP("ConfigCheck", "AI: Power Output Time Before Collect (ms)")},
+    {"44P4_ai", "setType", QT_TRANSLATE_NOOP("ConfigCheck", "AI: the tab it is written to")},
+    {"44P4_gpio", "gpio1Enable", QT_TRANSLATE_NOOP("ConfigCheck", "GPIO: GPIO1 Enable")},
+    {"44P4_gpio", "gpio2Enable", QT_TRANSLATE_NOOP("ConfigCheck", "GPIO: GPIO2 Enable")},
+    {"44P4_gpio", "gpio1Type", QT_TRANSLATE_NOOP("ConfigCheck", "GPIO: GPIO1 Interface Type")},
+    {"44P4_gpio", "gpio2Type", QT_TRANSLATE_NOOP("ConfigCheck", "GPIO: GPIO2 Interface Type")},
+    {"44P4_gpio", "gpio1Pull", QT_TRANSLATE_NOOP("ConfigCheck", "GPIO: GPIO1 Pull")},
+    {"44P4_gpio", "gpio2Pull", QT_TRANSLATE_NOOP("ConfigCheck", "GPIO: GPIO2 Pull")},
+    {"44P4_gpio", "gpioKeepLastValue", QT_TRANSLATE_NOOP("ConfigCheck", "GPIO: keep last value when power off")},
+    {"44P4_gpio", "setType", QT_TRANSLATE_NOOP("ConfigCheck", "GPIO: the tab it is written to")},
+    {"44P4_serial", "serialEnable", QT_TRANSLATE_NOOP("ConfigCheck", "Serial: Enable")},
+    {"44P4_serial", "serialType", QT_TRANSLATE_NOOP("ConfigCheck", "Serial: Interface Type")},
+    {"44P4_serial", "baudrate", QT_TRANSLATE_NOOP("ConfigCheck", "Serial: Baud Rate")},
+    {"44P4_serial", "databits", QT_TRANSLATE_NOOP("ConfigCheck", "Serial: Data Bit")},
+    {"44P4_serial", "stopbits", QT_TRANSLATE_NOOP("ConfigCheck", "Serial: Stop Bit")},
+    {"44P4_serial", "parity", QT_TRANSLATE_NOOP("ConfigCheck", "Serial: Parity")},
+    {"44P4_serial", "dataCollectInterval", QT_TRANSLATE_NOOP("ConfigCheck", "Serial: Data Polling Interval (s)")},
+    {"44P4_serial", "executionInterval", QT_TRANSLATE_NOOP("ConfigCheck", "Serial: Execution Interval (ms)")},
+    {"44P4_serial", "maxRespTime", QT_TRANSLATE_NOOP("ConfigCheck", "Serial: Max Resp Time (ms)")},
+    {"44P4_serial", "maxRetryTime", QT_TRANSLATE_NOOP("ConfigCheck", "Serial: Max Retry Times")},
+    {"44P4_serial", "serialPower", QT_TRANSLATE_NOOP("ConfigCheck", "Serial: Interface 1 (Pin1) 5/9/12V Output")},
+    {"44P4_serial", "serialPowerTime", QT_TRANSLATE_NOOP("ConfigCheck", "Serial: Power Output Time Before Collect (ms)")},
+    {"44P4_serial", "serialRs485BridgeEnable", QT_TRANSLATE_NOOP("ConfigCheck", "Serial: Modbus RS485 bridge LoRaWAN")},
+    {"44P4_serial", "serialRs485BridgePort", QT_TRANSLATE_NOOP("ConfigCheck", "Serial: Port")},
+    {"44P4_serial", "channelData", QT_TRANSLATE_NOOP("ConfigCheck", "Serial: the channel list")},
+    {"44P4_serial", "setType", QT_TRANSLATE_NOOP("ConfigCheck", "Serial: the tab it is written to")},
+    // A channel row's keys, the row's number put in front.
+    {"channelData", "num", QT_TRANSLATE_NOOP("ConfigCheck", "Channel ID")},
+    {"channelData", "name", QT_TRANSLATE_NOOP("ConfigCheck", "Name")},
+    {"channelData", "slaveid", QT_TRANSLATE_NOOP("ConfigCheck", "Slave ID")},
+    {"channelData", "addr", QT_TRANSLATE_NOOP("ConfigCheck", "Register Address")},
+    {"channelData", "quantity", QT_TRANSLATE_NOOP("ConfigCheck", "Quantity")},
+    {"channelData", "type", QT_TRANSLATE_NOOP("ConfigCheck", "Data Type")},
+    {"channelData", "sign", QT_TRANSLATE_NOOP("ConfigCheck", "Sign")},
+    {"channelData", "value", QT_TRANSLATE_NOOP("ConfigCheck", "Value")},
+    {"lorawan_apply", "basicModify", QT_TRANSLATE_NOOP("ConfigCheck", "LoRaWAN: whether the Basic tab is written")},
+    {"lorawan_apply", "channelModify", QT_TRANSLATE_NOOP("ConfigCheck", "LoRaWAN: whether the Channel tab is written")},
+    {"lorawan_apply", "advancedModify", QT_TRANSLATE_NOOP("ConfigCheck", "LoRaWAN: whether the Advanced tab is written")},
+    {"lorawan_apply", "loraBasic", QT_TRANSLATE_NOOP("ConfigCheck", "LoRaWAN: the Basic tab")},
+    {"lorawan_apply", "loraChannel", QT_TRANSLATE_NOOP("ConfigCheck", "LoRaWAN: the Channel tab")},
+    {"lorawan_apply", "frequenceIndex", QT_TRANSLATE_NOOP("ConfigCheck", "LoRaWAN: Support Frequency")},
+    {"loraBasic", "devEui", QT_TRANSLATE_NOOP("ConfigCheck", "LoRaWAN Basic: Device EUI")},
+    {"loraBasic", "appEui", QT_TRANSLATE_NOOP("ConfigCheck", "LoRaWAN Basic: App EUI")},
+    {"loraBasic", "appPort", QT_TRANSLATE_NOOP("ConfigCheck", "LoRaWAN Basic: Application Port")},
+    {"loraBasic", "rs232Port", QT_TRANSLATE_NOOP("ConfigCheck", "LoRaWAN Basic: RS232 Port")},
+    {"loraBasic", "workingMode", QT_TRANSLATE_NOOP("ConfigCheck", "LoRaWAN Basic: Class")},
+    {"loraBasic", "joinType", QT_TRANSLATE_NOOP("ConfigCheck", "LoRaWAN Basic: Join Type")},
+    {"loraBasic", "loraVersion", QT_TRANSLATE_NOOP("ConfigCheck", "LoRaWAN Basic: LoRaWAN Version")},
+    {"loraBasic", "appKey", QT_TRANSLATE_NOOP("ConfigCheck", "LoRaWAN Basic: App Key")},
+    {"loraBasic", "networkId", QT_TRANSLATE_NOOP("ConfigCheck", "LoRaWAN Basic: Network ID")},
+    {"loraBasic", "devAddr", QT_TRANSLATE_NOOP("ConfigCheck", "LoRaWAN Basic: Device Address")},
+    {"loraBasic", "networkSessionkey", QT_TRANSLATE_NOOP("ConfigCheck", "LoRaWAN Basic: Network Session Key")},
+    {"loraBasic", "appSessionKey", QT_TRANSLATE_NOOP("ConfigCheck", "LoRaWAN Basic: App Session Key")},
+    {"loraBasic", "datarate", QT_TRANSLATE_NOOP("ConfigCheck", "LoRaWAN Basic: Datarate")},
+    {"loraBasic", "comfirmMode", QT_TRANSLATE_NOOP("ConfigCheck", "LoRaWAN Basic: Regular and Alarm Report Confirmed")},
+    {"loraBasic", "adrMode", QT_TRANSLATE_NOOP("ConfigCheck", "LoRaWAN Basic: ADR Mode")},
+    {"loraBasic", "linkwanFreMode", QT_TRANSLATE_NOOP("ConfigCheck", "LoRaWAN Basic: CN470 Frequency Mode")},
+    {"loraChannel", "channemMask", QT_TRANSLATE_NOOP("ConfigCheck", "LoRaWAN Channel: the enabled channels")},
+    {"loraChannel", "frequenceName", QT_TRANSLATE_NOOP("ConfigCheck", "LoRaWAN Channel: Support Frequency")},
+    {"loraChannel", "frequenceIndex", QT_TRANSLATE_NOOP("ConfigCheck", "LoRaWAN Channel: Support Frequency")},
+    {"loraChannel", "fixedFre", QT_TRANSLATE_NOOP("ConfigCheck", "LoRaWAN Channel: the kind of channel plan")},
+    {"deviceSetting", "productpn", QT_TRANSLATE_NOOP("ConfigCheck", "Device Settings: the model the settings are for")},
+    {"deviceSetting", "autoReport", QT_TRANSLATE_NOOP("ConfigCheck", "Device Settings: Auto Report")},
+    {"deviceSetting", "reportingInterval", QT_TRANSLATE_NOOP("ConfigCheck", "Device Settings: Reporting Interval")},
+    {"deviceSetting", "tempUint", QT_TRANSLATE_NOOP("ConfigCheck", "Device Settings: Temperature Unit")},
+    {"deviceSetting", "screenAutoSleep", QT_TRANSLATE_NOOP("ConfigCheck", "Device Settings: Screen Smart Mode")},
+    {"deviceSetting", "dataCollectionTemp", QT_TRANSLATE_NOOP("ConfigCheck", "Data Collection: Temperature")},
+    {"deviceSetting", "dataCollectionHumi", QT_TRANSLATE_NOOP("ConfigCheck", "Data Collection: Humidity")},
+    {"deviceSetting", "dataCollectionActivity", QT_TRANSLATE_NOOP("ConfigCheck", "Data Collection: Activity")},
+    {"deviceSetting", "dataCollectionIllumi", QT_TRANSLATE_NOOP("ConfigCheck", "Data Collection: Illumination")},
+    {"deviceSetting", "dataCollectionCo2", QT_TRANSLATE_NOOP("ConfigCheck", "Data Collection: CO2")},
+    {"deviceSetting", "dataCollectionConductivity", QT_TRANSLATE_NOOP("ConfigCheck", "Data Collection: Conductivity")},
+    {"deviceSetting", "dataCollectionTVOC", QT_TRANSLATE_NOOP("ConfigCheck", "Data Collection: TVOC")},
+    {"deviceSetting", "dataCollectionBarometric", QT_TRANSLATE_NOOP("ConfigCheck", "Data Collection: Barometric Pressure")},
+    {"deviceSetting", "calibrationTempEnable", QT_TRANSLATE_NOOP("ConfigCheck", "Calibration: Temperature")},
+    {"deviceSetting", "calibrationHumiEnable", QT_TRANSLATE_NOOP("ConfigCheck", "Calibration: Humidity")},
+    {"deviceSetting", "calibrationIllumiEnable", QT_TRANSLATE_NOOP("ConfigCheck", "Calibration: Illumination")},
+    {"deviceSetting", "calibrationCo2Enable", QT_TRANSLATE_NOOP("ConfigCheck", "Calibration: CO2")},
+    {"deviceSetting", "calibrationConductivityEnable", QT_TRANSLATE_NOOP("ConfigCheck", "Calibration: Conductivity")},
+    {"deviceSetting", "calibrationPressureEnable", QT_TRANSLATE_NOOP("ConfigCheck", "Calibration: Pressure")},
+    {"deviceSetting", "calibrationTVOCEnable", QT_TRANSLATE_NOOP("ConfigCheck", "Calibration: TVOC")},
+    {"deviceSetting", "calibrationBarometricEnable", QT_TRANSLATE_NOOP("ConfigCheck", "Calibration: Barometric Pressure")},
+    {"deviceSetting", "calibrationTempValue", QT_TRANSLATE_NOOP("ConfigCheck", "Calibration: Temperature value (0.1 \u00b0C)")},
+    {"deviceSetting", "calibrationTempValue2", QT_TRANSLATE_NOOP("ConfigCheck", "Calibration: Temperature value (0.1 \u00b0F)")},
+    {"deviceSetting", "calibrationHumiValue", QT_TRANSLATE_NOOP("ConfigCheck", "Calibration: Humidity value (0.5 %)")},
+    {"deviceSetting", "calibrationIllumiValue", QT_TRANSLATE_NOOP("ConfigCheck", "Calibration: Illumination value")},
+    {"deviceSetting", "calibrationCo2Value", QT_TRANSLATE_NOOP("ConfigCheck", "Calibration: CO2 value")},
+    {"deviceSetting", "calibrationConductivityValue", QT_TRANSLATE_NOOP("ConfigCheck", "Calibration: Conductivity value")},
+    {"deviceSetting", "calibrationPressureValue", QT_TRANSLATE_NOOP("ConfigCheck", "Calibration: Pressure value")},
+    {"deviceSetting", "calibrationTVOCValue", QT_TRANSLATE_NOOP("ConfigCheck", "Calibration: TVOC value")},
+    {"deviceSetting", "calibrationBarometricValue", QT_TRANSLATE_NOOP("ConfigCheck", "Calibration: Barometric Pressure value (0.1)")},
+    {"deviceSetting", "allowCalibration", QT_TRANSLATE_NOOP("ConfigCheck", "Device Settings: Calibration")},
+    {"deviceSetting", "tempCalibration", QT_TRANSLATE_NOOP("ConfigCheck", "Device Settings: Temperature Calibration (0.1 \u00b0C)")},
+    {"deviceSetting", "humiCalibration", QT_TRANSLATE_NOOP("ConfigCheck", "Device Settings: Humidity Calibration")},
+    {"deviceSetting", "thresholdMode", QT_TRANSLATE_NOOP("ConfigCheck", "Threshold: the kind of rule")},
+    {"deviceSetting", "abnormalEnable", QT_TRANSLATE_NOOP("ConfigCheck", "Abnormal Value Prevention")},
+    {"deviceSetting", "abnormalRange", QT_TRANSLATE_NOOP("ConfigCheck", "Abnormal Value Prevention: range")},
+    {"deviceSetting", "abnormalValue", QT_TRANSLATE_NOOP("ConfigCheck", "Abnormal Value Prevention: value")},
+    {"deviceSetting", "calibrationSVEnable", QT_TRANSLATE_NOOP("ConfigCheck", "Calibration")},
+    {"deviceSetting", "calibrationSVValue", QT_TRANSLATE_NOOP("ConfigCheck", "Calibration: value")},
+    {"deviceSetting", "calibrationSVValue2", QT_TRANSLATE_NOOP("ConfigCheck", "Calibration: value (\u00b0F)")},
+    {"deviceSetting", "thresholdEnable", QT_TRANSLATE_NOOP("ConfigCheck", "Threshold")},
+    {"deviceSetting", "thresholdGreater", QT_TRANSLATE_NOOP("ConfigCheck", "Threshold: greater than")},
+    {"deviceSetting", "thresholdLess", QT_TRANSLATE_NOOP("ConfigCheck", "Threshold: less than")},
+    {"deviceSetting", "thresholdGreater2", QT_TRANSLATE_NOOP("ConfigCheck", "Threshold: greater than (\u00b0F)")},
+    {"deviceSetting", "thresholdLess2", QT_TRANSLATE_NOOP("ConfigCheck", "Threshold: less than (\u00b0F)")},
+    {"deviceSetting", "thresholdDataCollectInterval", QT_TRANSLATE_NOOP("ConfigCheck", "Threshold: Data Collecting Interval")},
+    {"deviceSetting", "thresholdContinue", QT_TRANSLATE_NOOP("ConfigCheck", "Threshold: Continue Time (min)")},
+    {"deviceSetting", "thresholdLock", QT_TRANSLATE_NOOP("ConfigCheck", "Threshold: Lock Time (min)")},
+};
+
+// A key's caption. place: the map it stands in ("44P4_basic", "loraBasic",
+// "channelData"); key without a row's position for a channel row's key.
+QString captionOf(const QString &place, const QString &key)
+{
+    for (const Caption &c : kCaptions) {
+        if (place == QLatin1String(c.place) && key == QLatin1String(c.key))
+            return tr(c.caption);
+    }
+    static const QRegularExpression frequency(QStringLiteral("^fre([0-7])$"));
+    static const QRegularExpression word(QStringLiteral("^cm([1-6])$"));
+    if (place == QLatin1String("loraChannel")) {
+        const QRegularExpressionMatch f = frequency.match(key);
+        if (f.hasMatch())
+            return tr("LoRaWAN Channel: Channel %1 frequency").arg(f.captured(1).toInt());
+        const QRegularExpressionMatch w = word.match(key);
+        if (w.hasMatch()) {
+            const int n = w.captured(1).toInt() - 1;
+            return tr("LoRaWAN Channel: channels %1-%2").arg(16 * n).arg(16 * n + 15);
+        }
+    }
+    // A key no caption names: the part of the configuration it belongs to.
+    QString part = place;
+    if (place == QLatin1String("loraBasic") || place == QLatin1String("loraChannel"))
+        part = QStringLiteral("lorawan_apply");
+    else if (place == QLatin1String("channelData"))
+        part = QStringLiteral("44P4_serial");
+    return tr("a value of %1").arg(tr(partName(part).toUtf8().constData()));
+}
+
+// A channel row's key ("slaveid2") in its row, counted from 1 as the page
+// shows the rows.
+QString rowCaption(int row, const QString &key)
+{
+    int end = key.size();
+    while (end > 0 && key.at(end - 1).isDigit())
+        --end;
+    return tr("Serial: channel row %1, %2").arg(row + 1).arg(captionOf(QStringLiteral("channelData"), key.left(end)));
+}
+
+// ---- One map's checks ----
+
+// The checks of one map of the file: the first refusal and the values not
+// offered go into the verdict.
 class Check
 {
 public:
-    // held: what the device holds of the map's keys, as its pages read them.
-    Check(const QString &mapKey, const QVariantMap &map, const QVariantMap &held = QVariantMap())
-        : mapKey(mapKey), m(map), held(held)
+    // top: the device object's key of the map; at: where this map stands
+    // inside it ("", "loraBasic", "channelData/2"); place: the captions'
+    // name of the map. held: what the device holds of the map's keys, as
+    // its pages read them.
+    Check(Verdict &verdict, const QString &top, const QString &at, const QString &place, const QVariantMap &map,
+          const QVariantMap &held)
+        : verdict(verdict), top(top), at(at), place(place), m(map), held(held)
     {
     }
 
-    // The file's value is the device's own: no page rule looks at it (the
-    // description still does, last).
-    bool own(const char *key) const
+    // The file's value is the device's own: nothing asks about it.
+    bool own(const QString &key) const
     {
-        const auto it = held.constFind(QLatin1String(key));
-        return it != held.constEnd() && m.contains(QLatin1String(key)) && same(m.value(QLatin1String(key)), *it);
+        const auto it = held.constFind(key);
+        return it != held.constEnd() && m.contains(key) && same(m.value(key), *it);
     }
     // Every value the map shares with what was read is the device's own.
     bool allOwn() const
@@ -135,120 +368,164 @@ public:
         return true;
     }
     const QVariantMap &heldValues() const { return held; }
+    const QVariantMap &values() const { return m; }
+    const QString &topKey() const { return top; }
 
-    bool ok() const { return !first; }
-    const std::optional<Failure> &failure() const { return first; }
+    bool ok() const { return !verdict.refusal; }
 
-    void fail(const QString &key, const QString &reason)
+    QString path(const QString &key) const { return at.isEmpty() ? key : at + QLatin1Char('/') + key; }
+    QString caption(const QString &key) const
     {
-        if (!first)
-            first = Failure{mapKey, key, reason};
+        if (place == QLatin1String("channelData"))
+            return rowCaption(at.section(QLatin1Char('/'), 1, 1).toInt(), key);
+        return captionOf(place, key);
     }
 
-    bool has(const char *key)
+    // The file cannot be imported: the first reason stands.
+    void fail(const QString &key, const QString &reason) { failWith(key, caption(key), reason); }
+    // The same for a key of a map inside this one ("loraBasic/appEui"),
+    // with its caption.
+    void failWith(const QString &key, const QString &caption, const QString &reason)
     {
-        if (m.contains(QLatin1String(key)))
+        if (!verdict.refusal)
+            verdict.refusal = Failure{top, path(key), caption, reason};
+    }
+    // A value the page does not offer, unless it is the device's own.
+    void notOffered(const QString &key, const QString &offer, const QString &value = QString())
+    {
+        if (!ok() || own(key))
+            return;
+        verdict.unoffered.append(
+            Unoffered{top, path(key), caption(key), value.isEmpty() ? shown(m.value(key)) : value, offer});
+    }
+
+    bool has(const QString &key)
+    {
+        if (m.contains(key))
             return true;
-        fail(QLatin1String(key), QStringLiteral("missing"));
+        fail(key, tr("missing from the file"));
         return false;
     }
 
-    QVariant value(const char *key) const { return m.value(QLatin1String(key)); }
+    QVariant value(const QString &key) const { return m.value(key); }
 
     // A text a page field held (numbers pass as their digits).
-    QString text(const char *key)
+    QString text(const QString &key)
     {
         if (!has(key))
             return QString();
         const std::optional<QString> t = fieldText(value(key));
         if (!t) {
-            fail(QLatin1String(key), QStringLiteral("not a text or number"));
+            fail(key, tr("%1 is not a text or a number").arg(shown(value(key))));
             return QString();
         }
         return *t;
     }
 
-    void string(const char *key)
+    // A value the write needs in its form: one of the texts it knows.
+    void exactly(const QString &key, const QString &expected)
     {
-        if (has(key) && !isText(value(key)) && !own(key))
-            fail(QLatin1String(key), QStringLiteral("not a text"));
+        if (has(key) && ConfigFormat::text(value(key)) != expected)
+            fail(key, tr("%1 is not \"%2\"").arg(shown(value(key)), expected));
     }
 
-    bool boolean(const char *key)
+    // A switch of the file's own (which parts are written): true or false.
+    bool switchValue(const QString &key)
     {
         if (!has(key))
             return false;
-        if (own(key))
-            return numberOf(value(key)).value_or(value(key).toBool() ? 1 : 0) != 0;
-        if (value(key).userType() != QMetaType::Bool) {
-            fail(QLatin1String(key), QStringLiteral("not true or false"));
+        const std::optional<bool> f = flagOf(value(key));
+        if (!f) {
+            fail(key, tr("%1 is not true or false").arg(shown(value(key))));
             return false;
         }
-        return value(key).toBool();
+        return *f;
     }
 
-    // A whole number from low to high, as a number or its text.
-    qint64 whole(const char *key, qint64 low, qint64 high)
+    // A whole number, or its digits: anything else (an empty text, a
+    // fraction, a box's true) is never sent as some number.
+    bool whole(const QString &key)
     {
         if (!has(key))
+            return false;
+        if (wholeOf(value(key)))
+            return true;
+        fail(key, tr("%1 is not a whole number").arg(shown(value(key))));
+        return false;
+    }
+
+    // ---- What the page offers ----
+
+    // A box: on or off.
+    bool flag(const QString &key)
+    {
+        if (!has(key))
+            return false;
+        const std::optional<bool> f = flagOf(value(key));
+        if (!f)
+            notOffered(key, tr("on or off"));
+        return f.value_or(wholeOf(value(key)).value_or(0) != 0);
+    }
+
+    // A whole number from low to high; a value that is no number at all is
+    // left to what the device can hold.
+    qint64 range(const QString &key, qint64 low, qint64 high, const QString &unit = QString())
+    {
+        if (!whole(key))
             return 0;
         const std::optional<qint64> w = wholeOf(value(key));
-        if (own(key))
-            return w.value_or(0);
-        if (!w || *w < low || *w > high) {
-            fail(QLatin1String(key), QStringLiteral("not a whole number from %1 to %2").arg(low).arg(high));
-            return 0;
-        }
-        return *w;
+        if (w && (*w < low || *w > high))
+            notOffered(key, unit.isEmpty() ? tr("%1 to %2").arg(low).arg(high)
+                                           : tr("%1 to %2 %3").arg(low).arg(high).arg(unit));
+        return w.value_or(0);
     }
 
-    // A box: the number 1 or 0.
-    bool flag(const char *key) { return whole(key, 0, 1) == 1; }
-
-    // A selector's item: its index.
-    int index(const char *key, int count) { return int(whole(key, 0, count - 1)); }
-
-    double number(const char *key, double low, double high)
+    // A selector's item: its index among count.
+    int item(const QString &key, int count)
     {
-        if (!has(key))
+        if (!whole(key))
             return 0;
-        const std::optional<double> d = numberOf(value(key));
-        if (own(key))
-            return d.value_or(0);
-        if (!d || *d < low || *d > high) {
-            fail(QLatin1String(key), QStringLiteral("not a number from %1 to %2").arg(low).arg(high));
-            return 0;
-        }
-        return *d;
+        const std::optional<qint64> w = wholeOf(value(key));
+        if (w && (*w < 0 || *w >= count))
+            notOffered(key, tr("one of its %1 items").arg(count));
+        return int(w.value_or(0));
     }
 
-    QString oneOf(const char *key, const QStringList &allowed)
+    // A selector's text among the listed ones.
+    QString oneOf(const QString &key, const QStringList &allowed)
     {
         const QString t = text(key);
-        if (ok() && !allowed.contains(t) && !own(key))
-            fail(QLatin1String(key), QStringLiteral("not one of %1").arg(allowed.join(QLatin1Char(' '))));
+        if (ok() && !allowed.contains(t))
+            notOffered(key, allowed.join(QStringLiteral(", ")));
         return t;
     }
 
 private:
-    QString mapKey;
+    Verdict &verdict;
+    QString top;
+    QString at;
+    QString place;
     QVariantMap m;
     QVariantMap held;
-    std::optional<Failure> first;
 };
 
-// ---- RK44-P4 ----
-
-// The RK44-P4 keeps these values in 16-bit registers. A field its page hides
-// is not range-checked there, but it only ever holds what the device last
-// reported; a file's value outside the register would wrap on the device.
-void inRegister(Check &c, std::initializer_list<const char *> keys)
+// The checks of an inner map of c's map (the LoRaWAN tabs, a channel row).
+template <typename Fn>
+void inner(Verdict &verdict, Check &c, const QString &key, const QString &place, const QVariantMap &held, Fn checks)
 {
-    for (const char *key : keys) {
-        if (c.ok())
-            c.whole(key, 0, 65535);
+    if (!c.ok())
+        return;
+    if (c.value(key).userType() != QMetaType::QVariantMap) {
+        c.fail(key, c.value(key).isValid() ? tr("%1 is not an object").arg(shown(c.value(key)))
+                                           : tr("missing from the file"));
+        return;
     }
+    // Its refusals and questions name the map of the device object.
+    Check ic(verdict, c.topKey(), c.path(key), place, c.value(key).toMap(), held);
+    checks(ic);
 }
+
+// ---- RK44-P4 ----
 
 // The analog inputs' polling field is in use on firmware up to 1.44.
 bool aiPollInUse(const Device &d)
@@ -256,163 +533,130 @@ bool aiPollInUse(const Device &d)
     return ShellFormat::swVerJudge(d.firmware, QStringLiteral("1.44")) != QLatin1String(">");
 }
 
-QString reportText(const QVariantMap &device)
+void checkP4Basic(Check &c)
 {
-    const std::optional<QString> t =
-        fieldText(device.value(QStringLiteral("44P4_basic")).toMap().value(QStringLiteral("reportingInterval")));
-    return t.value_or(QString());
+    c.exactly(QStringLiteral("setType"), QStringLiteral("basic"));
+    c.has(QStringLiteral("description"));
+    c.range(QStringLiteral("reportingInterval"), 60, 65535, tr("s"));
+    c.flag(QStringLiteral("outEn1"));
+    c.flag(QStringLiteral("outEn2"));
+    c.item(QStringLiteral("keepPower"), 3);
 }
 
-QString aiPollText(const QVariantMap &device)
+void checkP4Ai(Check &c, const Device &d)
 {
-    const std::optional<QString> t =
-        fieldText(device.value(QStringLiteral("44P4_ai")).toMap().value(QStringLiteral("dataCollectInterval")));
-    return t.value_or(QString());
-}
-
-void checkP4Basic(Check &c, const QVariantMap &device, const Device &d)
-{
-    c.oneOf("setType", {QStringLiteral("basic")});
-    c.string("deviecId");
-    c.string("description");
-    P4Rules::BasicInput in;
-    in.reportInterval = {c.text("reportingInterval"), true, !c.own("reportingInterval")};
-    in.aiPollInterval = {aiPollText(device), aiPollInUse(d)};
-    in.firmware = d.firmware;
-    c.flag("outEn1");
-    c.flag("outEn2");
-    c.index("keepPower", 3);
-    if (!c.ok())
-        return;
-    if (const std::optional<P4Rules::Failure> f = P4Rules::checkBasic(in))
-        c.fail(f->mark == P4Rules::Mark::AiPollInterval ? QStringLiteral("44P4_ai/dataCollectInterval")
-                                                          : QStringLiteral("reportingInterval"),
-               f->message);
-}
-
-void checkP4Ai(Check &c, const QVariantMap &device, const Device &d)
-{
-    c.oneOf("setType", {QStringLiteral("ai")});
-    P4Rules::AiInput in;
-    in.ai1Enable = c.flag("ai1Enable");
-    in.ai2Enable = c.flag("ai2Enable");
-    in.ai1Type = c.index("ai1type", 2);
-    in.ai2Type = c.index("ai2type", 2);
-    in.pollInterval = {c.text("dataCollectInterval"), aiPollInUse(d), !c.own("dataCollectInterval")};
-    in.reportInterval = reportText(device);
-    const QString powerTime = c.text("aiPowerTime");
+    c.exactly(QStringLiteral("setType"), QStringLiteral("ai"));
+    c.flag(QStringLiteral("ai1Enable"));
+    c.flag(QStringLiteral("ai2Enable"));
+    c.item(QStringLiteral("ai1type"), 2);
+    c.item(QStringLiteral("ai2type"), 2);
+    // A field this firmware hides holds what the device last reported: the
+    // page offers nothing there, and passes it on as it is.
+    if (aiPollInUse(d))
+        c.range(QStringLiteral("dataCollectInterval"), 5, 3600, tr("s"));
+    else
+        c.has(QStringLiteral("dataCollectInterval"));
     // The map holds 0 while the power output is off.
-    in.power = wholeOf(c.value("aiPowerTime")).value_or(1) != 0;
-    in.powerTime = {powerTime, in.power, !c.own("aiPowerTime")};
-    if (!c.ok())
-        return;
-    if (const std::optional<P4Rules::Failure> f = P4Rules::checkAi(in))
-        c.fail(f->mark == P4Rules::Mark::AiPowerTime ? QStringLiteral("aiPowerTime")
-                                                       : QStringLiteral("dataCollectInterval"),
-               f->message);
-    // A field this firmware hides holds what the device last reported.
-    inRegister(c, {"dataCollectInterval", "aiPowerTime"});
+    if (wholeOf(c.value("aiPowerTime")).value_or(1) != 0)
+        c.range(QStringLiteral("aiPowerTime"), 0, 5000, tr("ms"));
+    else
+        c.has(QStringLiteral("aiPowerTime"));
 }
 
 void checkP4Gpio(Check &c)
 {
-    c.oneOf("setType", {QStringLiteral("gpio")});
-    c.flag("gpio1Enable");
-    c.flag("gpio2Enable");
-    c.index("gpio1Type", 2);
-    c.index("gpio2Type", 3);
-    c.flag("gpio1Pull");
-    c.flag("gpio2Pull");
-    c.boolean("gpioKeepLastValue");
+    c.exactly(QStringLiteral("setType"), QStringLiteral("gpio"));
+    c.flag(QStringLiteral("gpio1Enable"));
+    c.flag(QStringLiteral("gpio2Enable"));
+    c.item(QStringLiteral("gpio1Type"), 2);
+    c.item(QStringLiteral("gpio2Type"), 3);
+    c.flag(QStringLiteral("gpio1Pull"));
+    c.flag(QStringLiteral("gpio2Pull"));
+    c.flag(QStringLiteral("gpioKeepLastValue"));
 }
 
-void checkChannelRows(Check &c, const QVariantList &rows, bool active)
+void checkChannelRow(Check &rc, int r, bool active)
 {
-    if (rows.size() > P4Rules::kChannelRows) {
-        c.fail(QStringLiteral("channelData"), QStringLiteral("more than %1 rows").arg(P4Rules::kChannelRows));
+    const QString n = QString::number(r);
+    auto key = [&n](const char *stem) { return QLatin1String(stem) + n; };
+    for (const char *stem : {"name", "slaveid", "addr", "quantity", "type", "sign"})
+        rc.has(key(stem));
+    if (!rc.has(QStringLiteral("num")) || !active)
         return;
-    }
-    std::array<P4Rules::ChannelRowInput, P4Rules::kChannelRows> inputs;
-    for (int r = 0; r < rows.size(); ++r) {
-        const QString at = QStringLiteral("channelData/%1").arg(r);
-        if (rows.at(r).userType() != QMetaType::QVariantMap) {
-            c.fail(at, QStringLiteral("not an object"));
-            return;
-        }
-        const QVariantMap row = rows.at(r).toMap();
-        // The keys of a row end in its position.
-        const QString n = QString::number(r);
-        auto key = [&n](const char *stem) { return QLatin1String(stem) + n; };
-        Check rc(QStringLiteral("44P4_serial"), row);
-        const QByteArray names[] = {key("name").toLatin1(), key("slaveid").toLatin1(), key("addr").toLatin1(),
-                                    key("quantity").toLatin1(), key("type").toLatin1(), key("sign").toLatin1(),
-                                    key("value").toLatin1()};
-        P4Rules::ChannelRowInput &in = inputs[size_t(r)];
-        in.shown = active;
-        in.id = QString::number(rc.whole("num", 1, P4Rules::kChannelRows));
-        in.name = rc.text(names[0].constData());
-        in.slaveId = rc.text(names[1].constData());
-        in.address = rc.text(names[2].constData());
-        in.quantity = rc.text(names[3].constData());
-        if (P4Rules::channelTypeIndex(int(rc.whole(names[4].constData(), 0, 255))) < 0)
-            rc.fail(key("type"), QStringLiteral("no channel type"));
-        rc.whole(names[5].constData(), 0, 1);
-        rc.text(names[6].constData());
-        if (!rc.ok()) {
-            c.fail(at + QLatin1Char('/') + rc.failure()->key, rc.failure()->reason);
-            return;
-        }
-    }
-    const P4Rules::RowCheck check = P4Rules::checkRows(inputs);
-    if (!check.message.isEmpty()) {
-        const int row = check.marks.isEmpty() ? 0 : check.marks.first().row;
-        c.fail(QStringLiteral("channelData/%1").arg(row), check.message);
-    }
+    // The page's rows: what its fields and lists take.
+    rc.range(QStringLiteral("num"), 1, P4Rules::kChannelRows);
+    if (ConfigFormat::text(rc.value(key("name"))).isEmpty())
+        rc.notOffered(key("name"), tr("a name"));
+    rc.range(key("slaveid"), 0, 255);
+    rc.range(key("addr"), 0, 65534);
+    rc.range(key("quantity"), 1, 9);
+    const std::optional<qint64> type = wholeOf(rc.value(key("type")));
+    if (type && P4Rules::channelTypeIndex(int(*type)) < 0)
+        rc.notOffered(key("type"), tr("one of the data types of its list"));
+    rc.flag(key("sign"));
 }
 
-void checkP4Serial(Check &c, const QVariantMap &device, const Device &d)
+void checkP4Serial(Check &c, const Device &d, Verdict &verdict)
 {
-    c.oneOf("setType", {QStringLiteral("serial")});
-    P4Rules::SerialInput in;
-    in.enable = c.flag("serialEnable");
-    in.type = c.oneOf("serialType", {QStringLiteral("RS485 (Modbus Master)"), QStringLiteral("RS232")});
-    in.baudRate = c.oneOf("baudrate", {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"});
-    in.dataBits = c.oneOf("databits", {"7", "8"});
-    in.stopBits = c.oneOf("stopbits", {"1", "2"});
-    in.parity = c.oneOf("parity", {"0", "1", "2"});
-    in.power = c.boolean("serialPower");
-    in.bridge = c.flag("serialRs485BridgeEnable");
+    c.exactly(QStringLiteral("setType"), QStringLiteral("serial"));
+    const bool enable = c.flag(QStringLiteral("serialEnable"));
+    const QString type =
+        c.oneOf(QStringLiteral("serialType"), {QStringLiteral("RS485 (Modbus Master)"), QStringLiteral("RS232")});
+    c.oneOf(QStringLiteral("baudrate"), {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"});
+    c.oneOf(QStringLiteral("databits"), {"7", "8"});
+    c.oneOf(QStringLiteral("stopbits"), {"1", "2"});
+    c.oneOf(QStringLiteral("parity"), {"0", "1", "2"});
+    const bool power = c.flag(QStringLiteral("serialPower"));
+    const bool bridge = c.flag(QStringLiteral("serialRs485BridgeEnable"));
     if (!c.ok())
         return;
-    const bool rs485 = in.type.contains(QLatin1String("485"));
-    // The device takes the timing, the bridge and the rows only for an
+    // The worker writes the RS485 port unless the type names the RS232 one;
+    // the device takes the timing, the bridge and the rows only for an
     // enabled RS485 port.
-    const bool active = rs485 && in.enable;
+    const bool rs485 = !type.contains(QLatin1String("232"));
+    const bool active = rs485 && enable;
     // The serial polling field is never shown on the RK44-P4.
-    in.pollInterval = {c.text("dataCollectInterval"), false, !c.own("dataCollectInterval")};
-    in.reportInterval = reportText(device);
-    in.executionInterval = {c.text("executionInterval"), active, !c.own("executionInterval")};
-    in.responseTime = {c.text("maxRespTime"), active, !c.own("maxRespTime")};
-    in.retryCount = {c.text("maxRetryTime"), active, !c.own("maxRetryTime")};
-    in.powerTime = {c.text("serialPowerTime"), in.power && (rs485 ? in.enable : d.p4Rs232Power),
-                    !c.own("serialPowerTime")};
-    in.bridgePort = {c.text("serialRs485BridgePort"), active && in.bridge, !c.own("serialRs485BridgePort")};
-    if (!c.has("channelData"))
+    c.has(QStringLiteral("dataCollectInterval"));
+    if (active) {
+        c.range(QStringLiteral("executionInterval"), 10, 1000, tr("ms"));
+        c.range(QStringLiteral("maxRespTime"), 10, 1000, tr("ms"));
+        c.range(QStringLiteral("maxRetryTime"), 0, 5);
+    } else {
+        for (const char *key : {"executionInterval", "maxRespTime", "maxRetryTime"})
+            c.has(QLatin1String(key));
+    }
+    if (power && (rs485 ? enable : d.p4Rs232Power))
+        c.range(QStringLiteral("serialPowerTime"), 1, 5000, tr("ms"));
+    else
+        c.has(QStringLiteral("serialPowerTime"));
+    if (c.has(QStringLiteral("serialRs485BridgePort")) && active && bridge) {
+        const std::optional<qint64> port = wholeOf(c.value("serialRs485BridgePort"));
+        if (port && (*port < 2 || *port > 223 || *port == 85))
+            c.notOffered(QStringLiteral("serialRs485BridgePort"), tr("2 to 84 and 86 to 223"));
+    }
+    if (!c.has(QStringLiteral("channelData")))
         return;
     if (c.value("channelData").userType() != QMetaType::QVariantList) {
-        c.fail(QStringLiteral("channelData"), QStringLiteral("not a list"));
+        c.fail(QStringLiteral("channelData"), tr("%1 is not a list").arg(shown(c.value("channelData"))));
         return;
     }
-    if (!c.ok())
-        return;
-    if (const std::optional<P4Rules::Failure> f = P4Rules::checkSerialFields(in)) {
-        c.fail(QStringLiteral("serial"), f->message);
+    const QVariantList rows = c.value("channelData").toList();
+    if (rows.size() > P4Rules::kChannelRows) {
+        c.fail(QStringLiteral("channelData"),
+               tr("%1 rows, where the device has %2 channels").arg(rows.size()).arg(P4Rules::kChannelRows));
         return;
     }
-    inRegister(c, {"dataCollectInterval", "executionInterval", "maxRespTime", "maxRetryTime", "serialPowerTime"});
-    if (!c.ok() || c.own("channelData"))
-        return;
-    checkChannelRows(c, c.value("channelData").toList(), active);
+    const QVariantList heldRows = c.heldValues().value(QStringLiteral("channelData")).toList();
+    for (int r = 0; r < rows.size() && c.ok(); ++r) {
+        const QString at = QStringLiteral("channelData/%1").arg(r);
+        if (rows.at(r).userType() != QMetaType::QVariantMap) {
+            c.fail(at, tr("%1 is not an object").arg(shown(rows.at(r))));
+            return;
+        }
+        Check rc(verdict, c.topKey(), at, QStringLiteral("channelData"), rows.at(r).toMap(),
+                 heldRows.value(r).toMap());
+        checkChannelRow(rc, r, active);
+    }
 }
 
 // ---- LoRaWAN ----
@@ -422,184 +666,139 @@ bool keptAsIs(const QString &text)
     return text.contains(QLatin1String(ConfigFile::kMasked).left(3)) || text == QLatin1String(kHidden);
 }
 
-bool hexText(const QString &text)
+// A whole number the page offers among values.
+void oneOfNumbers(Check &c, const QString &key, std::initializer_list<int> values, const QString &offer)
 {
-    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]*$"));
-    return hex.match(text).hasMatch();
+    if (!c.has(key) || keptAsIs(ConfigFormat::text(c.value(key))) || !c.whole(key))
+        return;
+    const std::optional<qint64> w = wholeOf(c.value(key));
+    if (w && std::find(values.begin(), values.end(), int(*w)) == values.end())
+        c.notOffered(key, offer);
 }
 
 void checkLoraBasic(Check &c, const Device &d)
 {
     const ConfigFile::Family family = ConfigFile::familyOf(d.productName);
-    c.string("deviceName");
-    LorawanSave::BasicInput in;
-    // An identifier or key is written only when it is given in full.
-    auto identifier = [&c](const char *key) {
-        const QString t = c.text(key);
-        const bool given = !keptAsIs(t) && !c.own(key);
-        if (given && !hexText(t))
-            c.fail(QLatin1String(key), QStringLiteral("not hexadecimal"));
-        return LorawanSave::Field{t, given};
-    };
-    in.devEui = identifier("devEui");
-    in.appEui = identifier("appEui");
-    in.appKey = identifier("appKey");
-    in.devAddr = identifier("devAddr");
-    in.networkSessionKey = identifier("networkSessionkey");
-    in.appSessionKey = identifier("appSessionKey");
-    // The ports: the RK44-D4's page hides both, a sensor's the serial one;
-    // a hidden port given must still be a number.
+    for (const char *key : {"devEui", "appEui", "appKey", "devAddr", "networkSessionkey", "appSessionKey", "networkId"})
+        c.has(QLatin1String(key));
+    // The ports: the RK44-D4's page hides both, a sensor's the serial one.
     for (const char *key : {"appPort", "rs232Port"}) {
-        const QString t = c.text(key);
-        const bool shown = key[0] == 'a' ? family != ConfigFile::D4 : family == ConfigFile::P4;
-        const LorawanSave::Field f{t, shown && !keptAsIs(t) && !c.own(key)};
-        if (c.ok() && !f.visible && !keptAsIs(t) && !t.isEmpty() && !wholeOf(t))
-            c.fail(QLatin1String(key), QStringLiteral("not a number"));
-        if (key[0] == 'a')
-            in.appPort = f;
-        else
-            in.rs232Port = f;
+        const QString k = QLatin1String(key);
+        const QString t = c.text(k);
+        const bool shownOnPage = key[0] == 'a' ? family != ConfigFile::D4 : family == ConfigFile::P4;
+        if (!c.ok() || !shownOnPage || keptAsIs(t))
+            continue;
+        const std::optional<qint64> port = wholeOf(t);
+        if (t.trimmed().isEmpty() || (port && (*port < 1 || *port > 223)))
+            c.notOffered(k, tr("1 to 223"));
     }
-    in.networkId = {c.text("networkId"), false};
-    // The class, confirm mode, ADR, CN470 mode and version: a value of the
-    // tab's widgets, or one the device held that they cannot show, which
-    // the tab writes back as it was (one register byte).
-    c.whole("workingMode", 0, 255);
-    const QString join = c.oneOf("joinType", {"0", "1", QLatin1String(kHidden)});
-    in.joinTypeIndex = join == QLatin1String("1") ? 1 : 0;
-    // The keys the join type asks for are checked when it is the file's own.
-    if (c.own("joinType") && join != QLatin1String("0") && join != QLatin1String("1"))
-        in.joinTypeIndex = 0;
-    // A version is one of the lists' items (of either join type: a hidden
-    // row writes back the device's own).
-    const qint64 version = c.whole("loraVersion", 0, 255);
-    bool listed = false;
-    for (int joinType : {0, 1})
-        for (const LorawanView::VersionItem &item : LorawanView::versionItems(joinType))
-            listed = listed || item.value == version;
-    if (c.ok() && !listed && !c.own("loraVersion"))
-        c.fail(QStringLiteral("loraVersion"), QStringLiteral("not a LoRaWAN version"));
-    c.whole("datarate", 0, d.dataRates - 1);
-    c.whole("comfirmMode", 0, 255);
-    c.whole("adrMode", 0, 255);
-    c.whole("linkwanFreMode", 0, 255);
-    if (!c.ok())
-        return;
-    const QList<LorawanSave::Refusal> refusals = LorawanSave::checkBasic(in);
-    if (!refusals.isEmpty())
-        c.fail(refusals.first().fields.value(0, QStringLiteral("loraBasic")), refusals.first().message);
+    oneOfNumbers(c, QStringLiteral("workingMode"), {0, 2}, tr("Class A (0) or Class C (2)"));
+    oneOfNumbers(c, QStringLiteral("joinType"), {0, 1}, tr("OTAA (0) or ABP (1)"));
+    if (c.has(QStringLiteral("loraVersion")) && !keptAsIs(ConfigFormat::text(c.value("loraVersion")))
+        && c.whole(QStringLiteral("loraVersion"))) {
+        const std::optional<qint64> version = wholeOf(c.value("loraVersion"));
+        bool listed = false;
+        for (int joinType : {0, 1})
+            for (const LorawanView::VersionItem &item : LorawanView::versionItems(joinType))
+                listed = listed || (version && item.value == *version);
+        if (version && !listed)
+            c.notOffered(QStringLiteral("loraVersion"), tr("one of the versions of its list"));
+    }
+    if (c.has(QStringLiteral("datarate")) && !keptAsIs(ConfigFormat::text(c.value("datarate"))))
+        c.item(QStringLiteral("datarate"), d.dataRates);
+    oneOfNumbers(c, QStringLiteral("comfirmMode"), {0, 1, 2, 3}, tr("0 to 3: the two boxes"));
+    oneOfNumbers(c, QStringLiteral("adrMode"), {0, 1}, tr("on or off"));
+    oneOfNumbers(c, QStringLiteral("linkwanFreMode"), {1, 2}, tr("its two modes (1 and 2)"));
+}
+
+QString megahertz(qint64 hertz)
+{
+    return QString::number(double(hertz) / 1.0e6, 'f', 6).remove(QRegularExpression(QStringLiteral("0+$")))
+               .remove(QRegularExpression(QStringLiteral("\\.$")))
+        + QStringLiteral(" MHz");
 }
 
 void checkListPlan(Check &c)
 {
-    const QString regionName = c.text("frequenceName");
+    const QString regionName = c.text(QStringLiteral("frequenceName"));
     const LorawanPlans::Region *region = LorawanPlans::regionNamed(regionName.trimmed());
     if (c.ok() && (!region || region->page != LorawanPlans::ListPage)) {
-        c.fail(QStringLiteral("frequenceName"), QStringLiteral("no region with a channel list"));
+        c.fail(QStringLiteral("frequenceName"), tr("\"%1\" is no region with a channel list").arg(regionName));
         return;
     }
-    c.whole("frequenceIndex", 0, 255);
-    const QString mask = c.text("channemMask");
-    static const QRegularExpression maskForm(QStringLiteral("^00[0-9a-f]{1,2}$"));
-    if (c.ok() && !maskForm.match(mask).hasMatch())
-        c.fail(QStringLiteral("channemMask"), QStringLiteral("not a channel mask"));
-    if (!c.ok())
-        return;
-    const uint bits = mask.mid(2).toUInt(nullptr, 16);
-    LorawanSave::ListInput in;
-    in.minFrequency = region->minFrequency;
-    in.maxFrequency = region->maxFrequency;
-    static const QRegularExpression hertz(QStringLiteral("^[0-9]{1,10}$"));
-    for (int n = 0; n < 8; ++n) {
-        const QByteArray key = QStringLiteral("fre%1").arg(n).toLatin1();
-        const QString t = c.text(key.constData());
-        if (c.ok() && !hertz.match(t).hasMatch())
-            c.fail(QLatin1String(key), QStringLiteral("not a frequency in Hz"));
-        if (!c.ok())
+    c.has(QStringLiteral("frequenceIndex"));
+    const QString mask = c.text(QStringLiteral("channemMask"));
+    bool hex = false;
+    const uint bits = mask.trimmed().toUInt(&hex, 16);
+    if (c.ok() && hex && bits > 0xffu)
+        c.notOffered(QStringLiteral("channemMask"), tr("channels 1 to 8"));
+    for (int n = 0; n < 8 && c.ok(); ++n) {
+        const QString key = QStringLiteral("fre%1").arg(n);
+        if (!c.has(key))
             return;
-        // The list save's channels are in MHz.
-        in.channels.append({(bits >> n & 1u) != 0, QString::number(t.toLongLong() / 1.0e6, 'f', 6)});
+        const std::optional<qint64> hertz = wholeOf(c.value(key));
+        // The page holds a disabled channel's frequency as it is.
+        if (!hex || (bits >> n & 1u) == 0 || !hertz)
+            continue;
+        const double mhz = double(*hertz) / 1.0e6;
+        if (mhz < region->minFrequency || mhz > region->maxFrequency)
+            c.notOffered(key,
+                         tr("%1 to %2 MHz in %3").arg(region->minFrequency).arg(region->maxFrequency).arg(region->name),
+                         megahertz(*hertz));
     }
-    const QList<LorawanSave::Refusal> refusals = LorawanSave::checkList(in);
-    if (!refusals.isEmpty())
-        c.fail(QStringLiteral("loraChannel"), refusals.first().message);
 }
 
 void checkFixedPlan(Check &c)
 {
-    const QString regionName = c.text("frequenceName");
+    const QString regionName = c.text(QStringLiteral("frequenceName"));
     const LorawanPlans::Region *region = LorawanPlans::regionNamed(regionName.trimmed());
     if (c.ok() && (!region || region->page != LorawanPlans::FixedPlanPage)) {
-        c.fail(QStringLiteral("frequenceName"), QStringLiteral("no region with a fixed plan"));
+        c.fail(QStringLiteral("frequenceName"), tr("\"%1\" is no region with a fixed plan").arg(regionName));
         return;
     }
-    c.whole("frequenceIndex", 0, 255);
-    static const QRegularExpression word(QStringLiteral("^[0-9a-f]{4}$"));
-    bool any = false;
-    for (int k = 0; k < 6; ++k) {
-        const QByteArray key = QStringLiteral("cm%1").arg(k + 1).toLatin1();
-        const QString t = c.text(key.constData());
-        if (c.ok() && !word.match(t).hasMatch())
-            c.fail(QLatin1String(key), QStringLiteral("not four hexadecimal digits"));
-        if (!c.ok())
-            return;
-        const uint w = t.toUInt(nullptr, 16);
-        // No channel past the region's plan.
+    c.has(QStringLiteral("frequenceIndex"));
+    for (int k = 0; k < 6 && c.ok(); ++k) {
+        const QString key = QStringLiteral("cm%1").arg(k + 1);
+        const QString t = c.text(key);
+        bool hex = false;
+        const uint w = t.trimmed().toUInt(&hex, 16);
+        if (!c.ok() || !hex)
+            continue;
+        // No channel past the region's plan on the page.
         for (int bit = 0; bit < 16; ++bit) {
-            if ((w >> bit & 1u) == 0)
-                continue;
-            if (16 * k + bit >= region->channelCount) {
-                c.fail(QLatin1String(key), QStringLiteral("a channel the region does not have"));
-                return;
+            if ((w >> bit & 1u) != 0 && 16 * k + bit >= region->channelCount) {
+                c.notOffered(key, tr("channels 0 to %1 of %2").arg(region->channelCount - 1).arg(region->name));
+                break;
             }
-            any = true;
         }
     }
-    if (!any)
-        c.fail(QStringLiteral("loraChannel"), QStringLiteral("Please enable at least one channel."));
 }
 
-// Runs the checks of an inner map of c's map, reporting under c's map with
-// the inner key in front.
-template <typename Fn>
-void inner(Check &c, const char *key, Fn checks)
+void checkApply(Check &c, const Device &d, Verdict &verdict)
 {
-    if (!c.ok())
-        return;
-    if (c.value(key).userType() != QMetaType::QVariantMap) {
-        c.fail(QLatin1String(key), QStringLiteral("not an object"));
-        return;
-    }
-    Check ic(QString(), c.value(key).toMap(), c.heldValues().value(QLatin1String(key)).toMap());
-    checks(ic);
-    if (!ic.ok())
-        c.fail(QLatin1String(key) + QLatin1Char('/') + ic.failure()->key, ic.failure()->reason);
-}
-
-void checkApply(Check &c, const Device &d)
-{
-    c.string("deviceName");
-    c.string("frequenceName");
-    c.whole("frequenceIndex", -1, 255);
-    const bool basic = c.boolean("basicModify");
-    const bool channel = c.boolean("channelModify");
+    const bool basic = c.switchValue(QStringLiteral("basicModify"));
+    const bool channel = c.switchValue(QStringLiteral("channelModify"));
     // The file never carries the Advanced tab.
-    if (c.boolean("advancedModify"))
-        c.fail(QStringLiteral("advancedModify"), QStringLiteral("not false"));
-    if (basic)
-        inner(c, "loraBasic", [&d](Check &ic) { checkLoraBasic(ic, d); });
+    if (c.switchValue(QStringLiteral("advancedModify")))
+        c.fail(QStringLiteral("advancedModify"), tr("true, where a configuration file never writes that tab"));
+    const QVariantMap held = c.heldValues();
+    if (basic) {
+        inner(verdict, c, QStringLiteral("loraBasic"), QStringLiteral("loraBasic"),
+              held.value(QStringLiteral("loraBasic")).toMap(), [&d](Check &ic) { checkLoraBasic(ic, d); });
+    }
     // An empty plan does not change the channels.
     const QVariant plan = c.value("loraChannel");
     if (channel && !(plan.userType() == QMetaType::QVariantMap && plan.toMap().isEmpty())) {
-        inner(c, "loraChannel", [](Check &ic) {
-            // The device's own plan goes back as it is.
-            if (ic.allOwn())
-                return;
-            if (ic.boolean("fixedFre"))
-                checkFixedPlan(ic);
-            else if (ic.ok())
-                checkListPlan(ic);
-        });
+        inner(verdict, c, QStringLiteral("loraChannel"), QStringLiteral("loraChannel"),
+              held.value(QStringLiteral("loraChannel")).toMap(), [](Check &ic) {
+                  // The device's own plan goes back as it is.
+                  if (ic.allOwn())
+                      return;
+                  if (ic.switchValue(QStringLiteral("fixedFre")))
+                      checkFixedPlan(ic);
+                  else if (ic.ok())
+                      checkListPlan(ic);
+              });
     }
 }
 
@@ -612,46 +811,61 @@ QString withoutLastPart(const QString &name)
     return dash < 0 ? QString() : name.left(dash);
 }
 
-// A calibration text of the form: a number within the page's limit, or empty
-// while its box is off.
-void calibrationText(Check &c, const char *key, const char *enable, const SensorSave::CalibrationLimit &limit)
-{
-    const QString t = c.text(key);
-    const bool on = c.boolean(enable);
-    if (!c.ok() || (t.isEmpty() && !on) || c.own(key))
-        return;
-    bool ok = false;
-    const double v = limit.integer ? double(t.toInt(&ok, 10)) : t.toDouble(&ok);
-    if (!ok || v < limit.low || v > limit.high)
-        c.fail(QLatin1String(key), QLatin1String(limit.message));
-}
-
 SensorSave::CalibrationLimit limitOf(const QVector<SensorSave::CalibrationLimit> &limits, const char *edit)
 {
     for (const SensorSave::CalibrationLimit &l : limits) {
         if (qstrcmp(l.edit, edit) == 0)
             return l;
     }
-    return {edit, false, 0, 0, "no limit"};
+    return {edit, false, -1.0e9, 1.0e9, "no limit"};
+}
+
+// A number (or its text) from low to high, in the file's units; an empty
+// text is the page's empty field. Text that is no number is left to what
+// the device can hold.
+void numberRange(Check &c, const QString &key, double low, double high, const QString &offer)
+{
+    if (!c.has(key))
+        return;
+    const QVariant v = c.value(key);
+    if (isText(v) && ConfigFormat::text(v).trimmed().isEmpty())
+        return;
+    const std::optional<double> d = numberOf(v);
+    if (d && (*d < low || *d > high))
+        c.notOffered(key, offer);
+}
+
+// A value in use that the file leaves empty: nothing to send for it.
+void nonEmpty(Check &c, const QString &key)
+{
+    const QVariant v = c.value(key);
+    if (c.has(key) && isText(v) && ConfigFormat::text(v).trimmed().isEmpty())
+        c.fail(key, tr("an empty text, where the device needs a number"));
+}
+
+QString limitText(double low, double high, double scale)
+{
+    return tr("%1 to %2").arg(low * scale).arg(high * scale);
 }
 
 void checkDeviceSetting(Check &c, const Device &d)
 {
     // The write picks the sensor's block layout by this name.
-    const QString productpn = c.text("productpn");
+    const QString productpn = c.text(QStringLiteral("productpn"));
     if (c.ok() && withoutLastPart(productpn) != withoutLastPart(d.modelName)
         && !(ConfigFile::familyOf(d.productName) == ConfigFile::D4 && productpn.contains(d.productName)))
-        c.fail(QStringLiteral("productpn"), QStringLiteral("another model"));
-    c.string("deviceName");
-    c.string("frequenceName");
-    c.whole("frequenceIndex", -1, 255);
-    c.oneOf("autoReport", {"0", "1"});
+        c.fail(QStringLiteral("productpn"), tr("\"%1\", another model than this %2").arg(productpn, d.modelName));
+    c.flag(QStringLiteral("autoReport"));
+    // Seconds in the file, whole minutes on the page.
     const SensorSave::Range range = SensorSave::reportIntervalRange(d.productName, d.modelName);
-    const qint64 seconds = c.whole("reportingInterval", qint64(range.low * 60), qint64(range.high * 60));
-    if (c.ok() && seconds % 60 != 0 && !c.own("reportingInterval"))
-        c.fail(QStringLiteral("reportingInterval"), range.message);
-    const int unit = c.index("tempUint", 2);
-    c.boolean("screenAutoSleep");
+    if (c.has(QStringLiteral("reportingInterval"))) {
+        const std::optional<qint64> seconds = wholeOf(c.value("reportingInterval"));
+        if (seconds && (*seconds % 60 != 0 || *seconds < range.low * 60 || *seconds > range.high * 60))
+            c.notOffered(QStringLiteral("reportingInterval"), tr("%1 to %2 min").arg(range.low).arg(range.high),
+                         *seconds % 60 == 0 ? tr("%1 min").arg(*seconds / 60) : tr("%1 s").arg(*seconds));
+    }
+    c.item(QStringLiteral("tempUint"), 2);
+    c.flag(QStringLiteral("screenAutoSleep"));
     // The settings block's keys count as far as the model's plan writes them
     // (the RK44-D4 writes no block): the write sends nothing of the others.
     const SensorSettings::ModelPlan &plan = SensorSettings::planFor(productpn);
@@ -674,122 +888,237 @@ void checkDeviceSetting(Check &c, const Device &d)
                             "calibrationConductivityEnable", "calibrationPressureEnable", "calibrationTVOCEnable",
                             "calibrationBarometricEnable"}) {
         if (written(key))
-            c.boolean(key);
+            c.flag(QLatin1String(key));
     }
     if (!c.ok())
         return;
 
     const QVector<SensorSave::CalibrationLimit> limits = SensorSave::calibrationLimits(d.modelName);
-    // Tenths of a degree on the scale the unit selector named.
-    const SensorSave::CalibrationLimit temp = limitOf(limits, "calibrationSettingTemp_lineedit");
-    const char *shownTemp = unit == 0 ? "calibrationTempValue" : "calibrationTempValue2";
+    // Tenths of a degree on the scale the unit selector names.
     if (written("calibrationTempValue")) {
-        c.number("calibrationTempValue", -1.0e6, 1.0e6);
-        c.number("calibrationTempValue2", -1.0e6, 1.0e6);
-        c.number(shownTemp, temp.low * 10, temp.high * 10);
+        const SensorSave::CalibrationLimit temp = limitOf(limits, "calibrationSettingTemp_lineedit");
+        const bool celsius = wholeOf(c.value("tempUint")).value_or(0) == 0;
+        const QString shownTemp = celsius ? QStringLiteral("calibrationTempValue") : QStringLiteral("calibrationTempValue2");
+        c.has(QStringLiteral("calibrationTempValue"));
+        c.has(QStringLiteral("calibrationTempValue2"));
+        numberRange(c, shownTemp, temp.low * 10, temp.high * 10, limitText(temp.low, temp.high, 10));
     }
-    const SensorSave::CalibrationLimit humi = limitOf(limits, "calibrationSettingHumi_lineedit");
-    if (written("calibrationHumiValue"))
-        c.number("calibrationHumiValue", humi.low * 2, humi.high * 2);
+    if (written("calibrationHumiValue")) {
+        const SensorSave::CalibrationLimit humi = limitOf(limits, "calibrationSettingHumi_lineedit");
+        numberRange(c, QStringLiteral("calibrationHumiValue"), humi.low * 2, humi.high * 2,
+                    limitText(humi.low, humi.high, 2));
+    }
     const struct {
         const char *value;
-        const char *enable;
         const char *edit;
-    } texts[] = {
-        {"calibrationIllumiValue", "calibrationIllumiEnable", "calibrationSettingIllumi_lineedit"},
-        {"calibrationCo2Value", "calibrationCo2Enable", "calibrationSettingCo2_lineedit"},
-        {"calibrationConductivityValue", "calibrationConductivityEnable", "calibrationSettingConductivity_lineedit"},
-        {"calibrationPressureValue", "calibrationPressureEnable", "calibrationSettingPressure_lineedit"},
-        {"calibrationTVOCValue", "calibrationTVOCEnable", "calibrationSettingTVOC_lineedit"},
+        double scale;
+    } values[] = {
+        {"calibrationIllumiValue", "calibrationSettingIllumi_lineedit", 1},
+        {"calibrationCo2Value", "calibrationSettingCo2_lineedit", 1},
+        {"calibrationConductivityValue", "calibrationSettingConductivity_lineedit", 1},
+        {"calibrationPressureValue", "calibrationSettingPressure_lineedit", 1},
+        {"calibrationTVOCValue", "calibrationSettingTVOC_lineedit", 1},
+        {"calibrationBarometricValue", "calibrationSettingBarometric_lineedit", 10},
     };
-    for (const auto &t : texts) {
-        if (written(t.value))
-            calibrationText(c, t.value, t.enable, limitOf(limits, t.edit));
+    for (const auto &v : values) {
+        if (!written(v.value))
+            continue;
+        // A field left empty while its calibration is off goes as 0, as the
+        // page sends it; while it is on, an empty text is no value at all.
+        const QString enable = QString::fromLatin1(v.value).replace(QLatin1String("Value"), QLatin1String("Enable"));
+        if (flagOf(c.value(enable)).value_or(false))
+            nonEmpty(c, QLatin1String(v.value));
+        const SensorSave::CalibrationLimit limit = limitOf(limits, v.edit);
+        numberRange(c, QLatin1String(v.value), limit.low * v.scale, limit.high * v.scale,
+                    limitText(limit.low, limit.high, v.scale));
     }
-    const SensorSave::CalibrationLimit barometric = limitOf(limits, "calibrationSettingBarometric_lineedit");
-    if (written("calibrationBarometricValue"))
-        c.number("calibrationBarometricValue", barometric.low * 10, barometric.high * 10);
 
     // The RK44-D4's calibration pair, in use while it is allowed.
-    const bool allowed = c.oneOf("allowCalibration", {"0", "1"}) == QLatin1String("1");
+    const bool allowed = c.flag(QStringLiteral("allowCalibration"));
     const SensorSave::CalibrationLimit d4Temp = limitOf(limits, "loraTempCaliVal_lineedit");
     const SensorSave::CalibrationLimit d4Humi = limitOf(limits, "loraHumiCaliVal_lineedit");
-    if (allowed)
-        c.number("tempCalibration", d4Temp.low * 10, d4Temp.high * 10);
-    else
-        c.number("tempCalibration", -32768, 32767);
-    const QString humiText = c.text("humiCalibration");
-    if (c.ok() && (allowed || !humiText.isEmpty()) && !c.own("humiCalibration")) {
-        bool ok = false;
-        const double v = humiText.toDouble(&ok);
-        if (!ok || v < d4Humi.low || v > d4Humi.high)
-            c.fail(QStringLiteral("humiCalibration"), QLatin1String(d4Humi.message));
+    if (allowed) {
+        nonEmpty(c, QStringLiteral("humiCalibration"));
+        numberRange(c, QStringLiteral("tempCalibration"), d4Temp.low * 10, d4Temp.high * 10,
+                    limitText(d4Temp.low, d4Temp.high, 10));
+        numberRange(c, QStringLiteral("humiCalibration"), d4Humi.low, d4Humi.high,
+                    limitText(d4Humi.low, d4Humi.high, 1));
+    } else {
+        c.has(QStringLiteral("tempCalibration"));
+        c.has(QStringLiteral("humiCalibration"));
     }
     if (c.value("thresholdMode").isValid())
-        c.whole("thresholdMode", 0, 4);
+        c.range(QStringLiteral("thresholdMode"), 0, 4);
 
     // The keys of the groups the form showed.
-    if (c.value("abnormalEnable").isValid()) {
-        c.boolean("abnormalEnable");
-        c.number("abnormalRange", -32768, 65535);
-        c.whole("abnormalValue", 0, 255);
-    }
-    if (c.value("calibrationSVEnable").isValid()) {
-        c.boolean("calibrationSVEnable");
-        c.number("calibrationSVValue", -32768, 32767);
-        if (c.value("calibrationSVValue2").isValid())
-            c.number("calibrationSVValue2", -32768, 32767);
-    }
+    if (c.value("abnormalEnable").isValid())
+        c.flag(QStringLiteral("abnormalEnable"));
+    if (c.value("calibrationSVEnable").isValid())
+        c.flag(QStringLiteral("calibrationSVEnable"));
     if (c.value("thresholdEnable").isValid()) {
-        const bool enabled = c.boolean("thresholdEnable");
+        c.flag(QStringLiteral("thresholdEnable"));
         // The temperature group keeps tenths of a degree Celsius, the
-        // others the device's own unit, scaled to a 16-bit value.
-        const bool temperature = c.value("thresholdGreater2").isValid();
-        double low = -32768;
-        double high = 32767;
-        if (temperature) {
+        // others the device's own unit.
+        if (c.value("thresholdGreater2").isValid()) {
             const QStringList bounds = SensorSave::temperatureBounds(d.modelName, true);
-            low = bounds.at(0).toDouble() * 10;
-            high = bounds.at(1).toDouble() * 10;
-        }
-        std::optional<double> bound[2];
-        const char *keys[2] = {"thresholdGreater", "thresholdLess"};
-        for (int k = 0; k < 2; ++k) {
-            if (!c.has(keys[k]))
-                return;
-            const QVariant v = c.value(keys[k]);
-            if (isText(v) && v.toString().isEmpty())
-                continue;
-            bound[k] = numberOf(v);
-            if (c.own(keys[k]))
-                continue;
-            if (!bound[k] || *bound[k] < low || *bound[k] > high) {
-                c.fail(QLatin1String(keys[k]), QStringLiteral("not a number from %1 to %2").arg(low).arg(high));
-                return;
-            }
-        }
-        const bool ownRule = c.own("thresholdGreater") && c.own("thresholdLess") && c.own("thresholdEnable");
-        if (enabled && !bound[0] && !bound[1] && !ownRule)
-            c.fail(QStringLiteral("thresholdGreater"), QStringLiteral("no bound given"));
-        // The page checks the pair only while the rule is on.
-        if (enabled && bound[0] && bound[1] && *bound[0] == *bound[1] && !ownRule)
-            c.fail(QStringLiteral("thresholdLess"), QStringLiteral("equal to the other bound"));
-        if (temperature) {
-            for (const char *key : {"thresholdGreater2", "thresholdLess2"}) {
-                const QVariant v = c.value(key);
-                if (!(isText(v) && v.toString().isEmpty()))
-                    c.number(key, -32768, 32767);
-            }
+            const double low = bounds.value(0).toDouble();
+            const double high = bounds.value(1).toDouble();
+            for (const char *key : {"thresholdGreater", "thresholdLess"})
+                numberRange(c, QLatin1String(key), low * 10, high * 10, limitText(low, high, 10));
+        } else {
+            c.has(QStringLiteral("thresholdGreater"));
+            c.has(QStringLiteral("thresholdLess"));
         }
         if (c.value("thresholdDataCollectInterval").isValid()) {
-            const qint64 interval = c.whole("thresholdDataCollectInterval", 60, qint64(range.high * 60));
-            if (c.ok() && interval % 60 != 0 && !c.own("thresholdDataCollectInterval"))
-                c.fail(QStringLiteral("thresholdDataCollectInterval"), QStringLiteral("not whole minutes"));
+            const std::optional<qint64> seconds = wholeOf(c.value("thresholdDataCollectInterval"));
+            if (seconds && (*seconds % 60 != 0 || *seconds < 60 || *seconds > range.high * 60))
+                c.notOffered(QStringLiteral("thresholdDataCollectInterval"),
+                             tr("1 to %1 min").arg(range.high),
+                             *seconds % 60 == 0 ? tr("%1 min").arg(*seconds / 60) : tr("%1 s").arg(*seconds));
         }
-        // Minutes, held by the device in seconds in 16 bits.
-        c.whole("thresholdContinue", 0, 65535 / 60);
-        c.whole("thresholdLock", 0, 65535 / 60);
     }
+}
+
+// ---- What the device can hold ----
+
+// The write of each map checks every value it sends against what the
+// device holds (the worker's own check, run here before anything is sent);
+// the first one that does not fit refuses the file, named by its caption.
+
+bool fits(const DeviceField &field, const QVariant &value, QString *why)
+{
+    QByteArray unused;
+    return field.encode(value, &unused, why);
+}
+
+void describedP4(Check &c, const Device &d)
+{
+    const QVariantMap &m = c.values();
+    const char *bad = SettingFields::p4Misfit(m, d.p4Rs232Power);
+    if (!bad)
+        return;
+    QString why;
+    for (auto it = m.begin(); it != m.end(); ++it) {
+        const RequestField *row = it.key() == QLatin1String(SettingFields::P4PollInterval.key)
+            ? &SettingFields::P4PollInterval
+            : SettingFields::find(it.key());
+        if (row && !fits(row->field, it.value(), &why)) {
+            c.fail(it.key(), why);
+            return;
+        }
+    }
+    const QVariantList rows = m.value(QStringLiteral("channelData")).toList();
+    for (int r = 0; r < rows.size(); ++r) {
+        const QVariantMap row = rows.at(r).toMap();
+        const QString at = QStringLiteral("channelData/%1/").arg(r);
+        if (!fits(ChannelTable::NumberField.field, row.value(QStringLiteral("num")), &why)) {
+            c.failWith(at + QStringLiteral("num"), rowCaption(r, QStringLiteral("num")), why);
+            return;
+        }
+        for (const RequestField &f : ChannelTable::rowFields()) {
+            const QString key = QLatin1String(f.key) + QString::number(r);
+            if (row.contains(key) && !fits(f.field, row.value(key), &why)) {
+                c.failWith(at + key, rowCaption(r, key), why);
+                return;
+            }
+        }
+    }
+    c.fail(QString(), tr("a value the device cannot hold (%1)").arg(QCoreApplication::translate("dvpThread", bad)));
+}
+
+void describedLora(Check &c, const Device &d)
+{
+    // An empty plan does not change the channels, as the import sends it.
+    QVariantMap apply = c.values();
+    if (apply.value(QStringLiteral("loraChannel")).toMap().isEmpty())
+        apply.insert(QStringLiteral("channelModify"), false);
+    const LoraLayout layout = LoraRegisters::layoutFor(d.productName);
+    QString why;
+    const char *bad = LoraRegisters::misfit(apply, layout, &why);
+    if (!bad)
+        return;
+    const QVariantMap basic = apply.value(QStringLiteral("loraBasic")).toMap();
+    QByteArray unused;
+    if (apply.value(QStringLiteral("basicModify")).toBool()) {
+        for (auto it = basic.begin(); it != basic.end(); ++it) {
+            const LoraRegisters::Field *f = LoraRegisters::field(it.key());
+            const QString text = it.value().toString();
+            if (!f || f->write == LoraRegisters::WriteForm::None || text == QLatin1String(LoraRegisters::HiddenValue)
+                || text.contains(QLatin1String(LoraRegisters::MaskedMark)))
+                continue;
+            QString fieldWhy;
+            if (!LoraRegisters::encode(*f, it.value(), layout, &unused, &fieldWhy)) {
+                c.failWith(QStringLiteral("loraBasic/") + it.key(), captionOf(QStringLiteral("loraBasic"), it.key()),
+                           fieldWhy);
+                return;
+            }
+        }
+    }
+    const QVariantMap channel = apply.value(QStringLiteral("loraChannel")).toMap();
+    if (apply.value(QStringLiteral("channelModify")).toBool()) {
+        for (auto it = channel.begin(); it != channel.end(); ++it) {
+            const QString &key = it.key();
+            const DeviceField *field = nullptr;
+            if (key.startsWith(QLatin1String("fre")))
+                field = &LoraRegisters::ChannelFrequencyField;
+            else if (key == QLatin1String("channemMask") || key.startsWith(QLatin1String("cm")))
+                field = &LoraRegisters::MaskWordField;
+            else if (key == QLatin1String("frequenceName"))
+                field = &LoraRegisters::RegionNameField;
+            QString fieldWhy;
+            if (field && !fits(*field, it.value(), &fieldWhy)) {
+                c.failWith(QStringLiteral("loraChannel/") + key, captionOf(QStringLiteral("loraChannel"), key),
+                           fieldWhy);
+                return;
+            }
+        }
+    }
+    c.fail(QString(), why.isEmpty() ? tr("a value the device cannot hold (%1)")
+                                          .arg(QCoreApplication::translate("dvpThread", bad))
+                                    : why);
+}
+
+void describedSensor(Check &c, const Device &d)
+{
+    const QVariantMap &m = c.values();
+    const SensorSettings::ModelPlan &plan =
+        SensorSettings::planFor(ConfigFormat::text(m.value(QStringLiteral("productpn"))));
+    const bool d4 = d.productName.contains(QLatin1String("44D4"));
+    QString why;
+    const char *bad = SensorSettings::misfit(m, d4 ? SensorSettings::d4Steps() : plan.steps, plan, &why, d.nfc);
+    if (!bad)
+        return;
+    for (auto it = m.begin(); it != m.end(); ++it) {
+        const RequestField *narrow = d.nfc ? SensorSettings::imageField(it.key()) : nullptr;
+        const RequestField *f = narrow ? narrow : SensorSettings::requestField(it.key());
+        QString fieldWhy;
+        if (f && !fits(f->field, it.value(), &fieldWhy)) {
+            c.fail(it.key(), fieldWhy);
+            return;
+        }
+    }
+    if (!d4) {
+        for (const SensorSettings::SlotFill &fill : plan.slotFills) {
+            for (const SensorSettings::Source &s : {fill.value, fill.value2}) {
+                QString fieldWhy;
+                if (s.key && !fits(SensorSettings::calibrationValueField().field, m.value(QLatin1String(s.key)),
+                                   &fieldWhy)) {
+                    c.fail(QLatin1String(s.key), fieldWhy);
+                    return;
+                }
+            }
+        }
+    }
+    c.fail(QString(), why.isEmpty() ? tr("a value the device cannot hold (%1)")
+                                          .arg(QCoreApplication::translate("dvpThread", bad))
+                                    : why);
+}
+
+QString capitalised(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text.at(0).toUpper();
+    return text;
 }
 
 } // namespace
@@ -871,59 +1200,129 @@ QVariantMap withRegionName(QVariantMap device, const QString &name)
     return device;
 }
 
-std::optional<Failure> check(const QVariantMap &device, const Device &connected)
+
+Verdict check(const QVariantMap &device, const Device &connected)
 {
+    Verdict verdict;
     const ConfigFile::Family family = ConfigFile::familyOf(connected.productName);
     const QStringList keys = ConfigFile::requiredMaps(family);
-    if (keys.isEmpty())
-        return Failure{QString(), QString(), QStringLiteral("no family")};
+    if (keys.isEmpty()) {
+        verdict.refusal = Failure{QString(), QString(), tr("this device"),
+                                  tr("it has no configuration that a file restores")};
+        return verdict;
+    }
     for (const QString &key : keys) {
-        const QVariant value = device.value(key);
-        if (value.userType() != QMetaType::QVariantMap)
-            return Failure{key, QString(), QStringLiteral("not an object")};
-        Check mc(key, value.toMap(), key == QLatin1String("lorawan_apply")
-                                         ? QVariantMap{{QStringLiteral("loraBasic"), connected.held.value(QStringLiteral("loraBasic"))},
-                                                       {QStringLiteral("loraChannel"), connected.held.value(QStringLiteral("loraChannel"))}}
-                                         : connected.held.value(key));
+        // The LoRaWAN map as it is sent: its empty numbers stay on the device.
+        const QVariant value = key == QLatin1String("lorawan_apply") && device.value(key).type() == QVariant::Map
+            ? QVariant(ConfigFile::sentApply(device.value(key).toMap()))
+            : device.value(key);
+        if (value.userType() != QMetaType::QVariantMap) {
+            verdict.refusal = Failure{key, QString(), capitalised(tr(partName(key).toUtf8().constData())),
+                                      value.isValid() ? tr("%1 is not an object").arg(shown(value))
+                                                      : tr("missing from the file")};
+            return verdict;
+        }
+        const QVariantMap held = key == QLatin1String("lorawan_apply")
+            ? QVariantMap{{QStringLiteral("loraBasic"), connected.held.value(QStringLiteral("loraBasic"))},
+                          {QStringLiteral("loraChannel"), connected.held.value(QStringLiteral("loraChannel"))}}
+            : connected.held.value(key);
+        Check mc(verdict, key, QString(), key, value.toMap(), held);
         if (key == QLatin1String("44P4_basic"))
-            checkP4Basic(mc, device, connected);
+            checkP4Basic(mc);
         else if (key == QLatin1String("44P4_ai"))
-            checkP4Ai(mc, device, connected);
+            checkP4Ai(mc, connected);
         else if (key == QLatin1String("44P4_gpio"))
             checkP4Gpio(mc);
         else if (key == QLatin1String("44P4_serial"))
-            checkP4Serial(mc, device, connected);
+            checkP4Serial(mc, connected, verdict);
         else if (key == QLatin1String("deviceSetting"))
             checkDeviceSetting(mc, connected);
         else if (key == QLatin1String("lorawan_apply"))
-            checkApply(mc, connected);
-        // Last, what the device holds of every value the map's write sends:
-        // a file's value the device cannot hold as given fails the import
-        // before anything is sent, as the page's own typing would.
+            checkApply(mc, connected, verdict);
+        // Last, what the device can hold of every value the map's write
+        // sends, exactly as the worker will check it.
         if (mc.ok()) {
-            const QVariantMap m = value.toMap();
-            const char *bad = nullptr;
             if (key.startsWith(QLatin1String("44P4_")))
-                bad = SettingFields::p4Misfit(m, true);
-            else if (key == QLatin1String("lorawan_apply")) {
-                // An empty plan does not change the channels, as the import sends it.
-                QVariantMap apply = m;
-                if (apply.value(QStringLiteral("loraChannel")).toMap().isEmpty())
-                    apply.insert(QStringLiteral("channelModify"), false);
-                bad = LoraRegisters::misfit(apply, LoraRegisters::layoutFor(connected.productName));
-            }
-            else if (key == QLatin1String("deviceSetting")) {
-                const SensorSettings::ModelPlan &plan = SensorSettings::planFor(m.value(QStringLiteral("productpn")).toString());
-                const bool d4 = connected.productName.contains(QLatin1String("44D4"));
-                bad = SensorSettings::misfit(m, d4 ? SensorSettings::d4Steps() : plan.steps, plan);
-            }
-            if (bad)
-                mc.fail(key, QStringLiteral("a value the device cannot hold: %1").arg(QLatin1String(bad)));
+                describedP4(mc, connected);
+            else if (key == QLatin1String("lorawan_apply"))
+                describedLora(mc, connected);
+            else if (key == QLatin1String("deviceSetting"))
+                describedSensor(mc, connected);
         }
-        if (!mc.ok())
-            return mc.failure();
+        if (verdict.refusal) {
+            verdict.unoffered.clear();
+            return verdict;
+        }
     }
-    return std::nullopt;
+    return verdict;
+}
+
+namespace {
+
+QVariantMap heldOver(QVariantMap map, const QVariantMap &held)
+{
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        const auto own = held.constFind(it.key());
+        if (own == held.constEnd())
+            continue;
+        if (it.value().userType() == QMetaType::QVariantMap && own->userType() == QMetaType::QVariantMap) {
+            it.value() = heldOver(it.value().toMap(), own->toMap());
+        } else if (it.value().userType() == QMetaType::QVariantList && own->userType() == QMetaType::QVariantList) {
+            // Channel rows, row by row.
+            QVariantList rows = it.value().toList();
+            const QVariantList heldRows = own->toList();
+            for (int r = 0; r < rows.size() && r < heldRows.size(); ++r) {
+                if (rows.at(r).userType() == QMetaType::QVariantMap)
+                    rows[r] = heldOver(rows.at(r).toMap(), heldRows.at(r).toMap());
+            }
+            it.value() = rows;
+        } else if (same(it.value(), *own)) {
+            it.value() = *own;
+        }
+    }
+    // A key the file leaves out (a group the form did not show when the
+    // file was written) stays as the device holds it; an empty map (a plan
+    // that was not collected) stays empty.
+    if (!map.isEmpty()) {
+        for (auto own = held.begin(); own != held.end(); ++own) {
+            if (!map.contains(own.key()))
+                map.insert(own.key(), own.value());
+        }
+    }
+    return map;
+}
+
+} // namespace
+
+QVariantMap overDevice(QVariantMap device, const Device &connected)
+{
+    for (auto it = device.begin(); it != device.end(); ++it) {
+        if (it.value().userType() != QMetaType::QVariantMap)
+            continue;
+        if (it.key() == QLatin1String("lorawan_apply")) {
+            const QVariantMap held{{QStringLiteral("loraBasic"), connected.held.value(QStringLiteral("loraBasic"))},
+                                   {QStringLiteral("loraChannel"), connected.held.value(QStringLiteral("loraChannel"))}};
+            it.value() = heldOver(it.value().toMap(), held);
+        } else if (connected.held.contains(it.key())) {
+            it.value() = heldOver(it.value().toMap(), connected.held.value(it.key()));
+        }
+    }
+    return device;
+}
+
+QString refusalText(const Failure &failure)
+{
+    return tr("Failed Import! %1: %2. Nothing was imported.").arg(capitalised(failure.caption), failure.reason);
+}
+
+QString questionText(const QList<Unoffered> &values)
+{
+    QStringList lines;
+    for (const Unoffered &u : values)
+        lines << tr("%1: %2 (the page offers %3)").arg(u.caption, u.value, u.offer);
+    return tr("This file holds values that the pages do not offer. The device can hold them, and the import "
+              "writes them as the file holds them:\n%1\nImport the file?")
+        .arg(lines.join(QLatin1Char('\n')));
 }
 
 } // namespace ConfigCheck

@@ -2,21 +2,27 @@
 
 // The values of a configuration file, checked before an import sends any of
 // them. A file comes from outside the program: it may have been edited, cut
-// short or written for another device. Each map is held against the rules of
-// the page that builds it (the RK44-P4 tabs, the LoRaWAN Basic tab and
-// channel plans, the device settings), applied to the connected device, and
-// every value against the form the file format gives it: a number where a
-// number belongs, a known item where a selector's item belongs, a text that
-// converts where a number is sent. A text that does not convert fails; it is
-// never sent as 0.
+// short or written for another device. An import is a restore: the file's
+// values were read from a device, not typed, so each is held against what
+// the connected device can hold (the descriptions the worker writes by),
+// never against a page's typing range, and no rule between two fields (a
+// polling interval below the report interval, thresholds in order) judges
+// them. A value the device cannot hold, or a map the write needs that is
+// missing or malformed, refuses the file: the refusal names the caption,
+// the value and why.
+//
+// Where a file's value differs from what the connected device holds and is
+// one the page does not offer (a report interval past the page's range, an
+// item no list has), it is not refused: it is named, with what the page
+// offers, so that the user is asked once before anything is written. A
+// value equal to the device's own is never named: an import of the
+// device's own export asks nothing.
 //
 // The identifiers and keys that the file holds masked ("**********") and
-// values a page marks as hidden pass: the device keeps what it has. So does
-// a value that is the connected device's own as its pages read it (an import
-// of the device's own export): the page's rules hold for what differs from
-// the device, and every value is held against what the device can hold.
+// values a page marks as hidden pass: the device keeps what it has.
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 
@@ -31,6 +37,9 @@ struct Device {
     QString pn;            // the part number
     QString firmware;      // "01.05"
     bool p4Rs232Power = false;  // the RK44-P4's RS232 port has a power output
+    // The connection runs through the NFC reader: the sensor's image holds
+    // the values, some of them narrower than a cable's requests carry.
+    bool nfc = false;
     int dataRates = 6;          // the items of the LoRaWAN Basic tab's data-rate list
     // The LoRaWAN region the device is set to (the first part of its part
     // number, as the worker compares it), and whether a change of it makes
@@ -64,18 +73,54 @@ RegionPlan importRegion(const QVariantMap &device, const Device &connected);
 // and its channel plan's) set to name.
 QVariantMap withRegionName(QVariantMap device, const QString &name);
 
-// The first value an import must not send: the map it stands in (a key of
-// the device object), its key inside that map ("channelData/2/slaveid2" for
-// a row), and why.
+// Why an import must not send the file: the map it stands in (a key of the
+// device object), its key inside that map ("channelData/2/slaveid2" for a
+// row, "loraBasic/datarate" inside the LoRaWAN map), the caption the user
+// sees for it, and the reason, which names the value.
 struct Failure {
     QString map;
     QString key;
+    QString caption;
     QString reason;
 };
 
+// A value of the file that differs from the device's and that the page does
+// not offer: its caption, the value as the page would show it, and what the
+// page offers instead.
+struct Unoffered {
+    QString map;
+    QString key;
+    QString caption;
+    QString value;
+    QString offer;
+};
+
+struct Verdict {
+    std::optional<Failure> refusal;
+    QList<Unoffered> unoffered;
+};
+
 // Checks the maps of the device object that an import of the connected
-// device's family sends; nothing when every value passes.
-std::optional<Failure> check(const QVariantMap &device, const Device &connected);
+// device's family sends. A refusal ends the check (unoffered then says
+// nothing); otherwise unoffered lists the values to ask about, in file
+// order.
+Verdict check(const QVariantMap &device, const Device &connected);
+
+// The device object as an import sends it to the connected device: every
+// value that stands for what the device holds (true for a switch the
+// device keeps as 231, a number's text for the number, a text for the
+// device's bytes of it) replaced by the device's own value as read, and
+// every key a map of the file leaves out (a group its form did not show)
+// taken from what the device holds, so that what the file does not change
+// goes back byte for byte, and nothing goes as 0 for want of a value.
+QVariantMap overDevice(QVariantMap device, const Device &connected);
+
+// What the user reads of a refusal: "Failed Import! <caption>: <reason>.
+// Nothing was imported." (translated).
+QString refusalText(const Failure &failure);
+// The question before an import of values the pages do not offer, one line
+// each (translated).
+QString questionText(const QList<Unoffered> &values);
 
 // The part of the configuration a map of the device object holds, as a user
 // reads it ("the LoRaWAN settings"); untranslated.

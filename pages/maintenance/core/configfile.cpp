@@ -1,6 +1,7 @@
 #include "configfile.h"
 
 #include "binaryjson.h"
+#include "configformat.h"
 #include "link/regularfile.h"
 #include "link/savedfile.h"
 #include "worker/records.h"
@@ -10,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <sys/stat.h>
 
 namespace ConfigFile {
 
@@ -52,6 +55,9 @@ QVariantMap normalisedApply(QVariantMap apply)
         apply.insert(QStringLiteral("channelModify"), false);
     return apply;
 }
+
+// The value the LoRaWAN write leaves the register with as it is.
+const char kKeptAsIs[] = "NOT VISIBLE VANTIREELVARONA";
 
 bool isMap(const QVariant &value)
 {
@@ -122,7 +128,8 @@ QVariantMap withoutSecrets(QVariantMap device)
 QByteArray encode(const QVariantMap &device, Encoding encoding)
 {
     QJsonDocument document;
-    document.setArray(QJsonArray::fromVariantList(QVariantList{device}));
+    // Every key in the format's type, whatever form the pages held it in.
+    document.setArray(QJsonArray::fromVariantList(QVariantList{ConfigFormat::typed(device)}));
     switch (encoding) {
     case Text:
         return document.toJson(QJsonDocument::Indented);
@@ -139,32 +146,54 @@ QT_WARNING_POP
     return QByteArray();
 }
 
-bool decode(const QByteArray &bytes, Encoding encoding, QVariantMap *device)
+namespace {
+
+bool refuse(QString *why, const char *text)
+{
+    if (why)
+        *why = QCoreApplication::translate("ConfigFile", text);
+    return false;
+}
+
+} // namespace
+
+bool decode(const QByteArray &bytes, Encoding encoding, QVariantMap *device, QString *why)
 {
     device->clear();
     if (bytes.size() > MaxFileSize)
-        return false;
+        return refuse(why, "the file is larger than 1 MB");
+    if (bytes.isEmpty())
+        return refuse(why, "the file is empty");
     QJsonDocument document;
     switch (encoding) {
     case Text: {
         QJsonParseError error;
         document = QJsonDocument::fromJson(bytes, &error);
-        if (error.error != QJsonParseError::NoError)
+        if (error.error != QJsonParseError::NoError) {
+            if (why)
+                *why = QCoreApplication::translate("ConfigFile", "it is not JSON text (%1 at byte %2)")
+                           .arg(error.errorString())
+                           .arg(error.offset);
             return false;
+        }
         break;
     }
     case Binary:
         // Not Qt's own reader of this form: crafted sizes crash it.
         document = BinaryJson::read(bytes);
+        if (document.isNull())
+            return refuse(why, "it is not a configuration in the binary form, or it is damaged");
         break;
     case NoEncoding:
-        return false;
+        return refuse(why, "its name ends in neither \"json\" nor \"dat\"");
     }
     if (!document.isArray())
-        return false;
+        return refuse(why, "it holds no list of devices");
     const QJsonArray root = document.array();
-    if (root.isEmpty() || !root.at(0).isObject())
-        return false;
+    if (root.isEmpty())
+        return refuse(why, "its list of devices is empty");
+    if (!root.at(0).isObject())
+        return refuse(why, "its first device is not an object");
     *device = root.at(0).toObject().toVariantMap();
     return true;
 }
@@ -193,15 +222,53 @@ bool readFile(const QString &path, QVariantMap *device)
     return readFile(file, device);
 }
 
-bool readFile(QFile &file, QVariantMap *device)
+bool readFile(QFile &file, QVariantMap *device, QString *why)
 {
     device->clear();
     const Encoding encoding = encodingOf(file.fileName());
-    if (encoding == NoEncoding || file.size() > MaxFileSize)
-        return false;
+    if (encoding == NoEncoding)
+        return refuse(why, "its name ends in neither \"json\" nor \"dat\"");
+    if (file.size() > MaxFileSize)
+        return refuse(why, "the file is larger than 1 MB");
     // A file that grows while it is read is still cut at the limit.
     const QByteArray bytes = file.read(MaxFileSize + 1);
-    return decode(bytes, encoding, device);
+    return decode(bytes, encoding, device, why);
+}
+
+QString notOpenedText(const QString &path, const QString &openWhy)
+{
+    if (path.isEmpty())
+        return QCoreApplication::translate("ConfigFile",
+                                           "Config file open failed: no file is named. Choose one with Browse.");
+    QString cause = openWhy;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat looked {};
+    if (::stat(native.constData(), &looked) == 0) {
+        if (S_ISDIR(looked.st_mode))
+            cause = QCoreApplication::translate("ConfigFile", "it is a folder, not a file");
+        else if (S_ISFIFO(looked.st_mode))
+            cause = QCoreApplication::translate("ConfigFile", "it is a named pipe, not a file");
+        else if (!S_ISREG(looked.st_mode))
+            cause = QCoreApplication::translate("ConfigFile", "it is a device or a socket, not a file");
+    }
+    return QCoreApplication::translate("ConfigFile", "Config file open failed: %1: %2.").arg(path, cause);
+}
+
+QVariantMap sentApply(QVariantMap apply)
+{
+    apply = normalisedApply(apply);
+    const QString basicKey = QStringLiteral("loraBasic");
+    if (apply.value(basicKey).type() != QVariant::Map)
+        return apply;
+    QVariantMap basic = apply.value(basicKey).toMap();
+    for (const char *key : {"appPort", "rs232Port", "workingMode", "joinType", "loraVersion", "datarate",
+                            "comfirmMode", "adrMode"}) {
+        const QVariant v = basic.value(QLatin1String(key));
+        if ((v.type() == QVariant::String || v.type() == QVariant::ByteArray) && v.toString().trimmed().isEmpty())
+            basic.insert(QLatin1String(key), QLatin1String(kKeptAsIs));
+    }
+    apply.insert(basicKey, basic);
+    return apply;
 }
 
 Plan importPlan(const QVariantMap &device, const QString &productName, const QString &partNumber,
@@ -242,6 +309,7 @@ Plan importPlan(const QVariantMap &device, const QString &productName, const QSt
         request.map = blankPresentPasswords(clean.value(key).toMap());
         if (key == QLatin1String(kApply)) {
             request.kind = ACCESS_WRITE_LORAWAN;
+            request.map = sentApply(request.map);
         } else if (family == P4) {
             request.kind = ACCESS_WRITE_P4_PAGE;
         } else {

@@ -46,14 +46,15 @@ inline const char kMasked[] = "**********";
 QVariantMap withoutSecrets(QVariantMap device);
 
 // The bytes of the document whose root array holds the device object
-// alone; empty for NoEncoding.
+// alone, each key in the type the format gives it (configformat.h); empty
+// for NoEncoding.
 QByteArray encode(const QVariantMap &device, Encoding encoding);
 
 // Element 0 of the document's root array. False, with device emptied, for
 // data over MaxFileSize, text that does not parse, binary data that fails
 // validation, a root that is not an array, an empty array, or a first
-// element that is not an object.
-bool decode(const QByteArray &bytes, Encoding encoding, QVariantMap *device);
+// element that is not an object; why then says which (translated).
+bool decode(const QByteArray &bytes, Encoding encoding, QVariantMap *device, QString *why = nullptr);
 
 // Writes the document atomically: an existing file is replaced only by a
 // whole new one, and left as it was when writing fails.
@@ -63,8 +64,13 @@ bool writeFile(const QString &path, const QVariantMap &device, QString *error = 
 // MaxFileSize, has no known ending or does not decode.
 bool readFile(const QString &path, QVariantMap *device);
 // The same for a file the caller has opened for reading; its name tells the
-// encoding.
-bool readFile(QFile &file, QVariantMap *device);
+// encoding. why says what stood in the way (translated).
+bool readFile(QFile &file, QVariantMap *device, QString *why = nullptr);
+
+// Why a configuration file could not be opened, as the import says it
+// (translated): no path given, a folder, a named pipe or another thing that
+// is no file, or the system's reason (openWhy, from RegularFile).
+QString notOpenedText(const QString &path, const QString &openWhy);
 
 // One request of an import: its kind and the map it carries.
 struct Request {
@@ -81,6 +87,12 @@ enum Refusal {
     OtherPartNumber,    // a sensor's part number differs in a part before the last
     MissingMap,         // a map the family needs is absent or not an object
 };
+
+// The LoRaWAN apply map as an import sends it: a plan left empty does not
+// change the channels, and a number of the Basic tab that the file leaves
+// empty (a field the page hid when the file was written) stays on the
+// device as it is, rather than going as 0.
+QVariantMap sentApply(QVariantMap apply);
 
 // The requests an import sends for the device object to the connected
 // device (its product name and part number), in order. Password fields are

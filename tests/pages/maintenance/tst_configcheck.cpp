@@ -1,10 +1,12 @@
-// The values of a configuration file against the connected device's own
-// page rules, without a window: one well-formed device object per family
-// passes, and each row changes one value of it (a wrong type, a text that is
-// not a number, a value out of the page's range, a missing key) and says
-// whether the import may still send the file.
+// The values of a configuration file against what the connected device can
+// hold, without a window: one well-formed device object per family passes,
+// and each row changes one value of it (a wrong type, a text that is not a
+// number, a value out of the page's range or past the device's field, a
+// missing key) and says whether the import sends it as it is, asks about it
+// first (a value the page does not offer), or refuses the file.
 
 #include "pages/maintenance/core/configcheck.h"
+#include "worker/sensorsettings.h"
 
 #include <QtTest>
 
@@ -15,6 +17,13 @@ namespace {
 // Sv: an SV500 whose plan fills slot 0 alone; Co2: an SV500-CO2, whose plan
 // fills every slot.
 enum Family { P4, D4, Sv, Co2 };
+
+// What an import does with the file.
+enum Outcome {
+    Passes,   // sent as it is
+    Asks,     // a value the page does not offer: the user is asked first
+    Refused,  // a value the device cannot hold, or a malformed file
+};
 
 const char kMasked[] = "**********";
 
@@ -207,6 +216,7 @@ QVariantMap fixedPlan(const QString &cm1, const QString &cm6)
 } // namespace
 
 Q_DECLARE_METATYPE(Family)
+Q_DECLARE_METATYPE(Outcome)
 
 class TestConfigCheck : public QObject
 {
@@ -216,6 +226,11 @@ private slots:
     void values_data();
     void values();
     void failureNamesMapAndKey();
+    void restoredValuesAreNamed_data();
+    void restoredValuesAreNamed();
+    void ownValuesAreNeverAsked();
+    void whatTheFileLeavesIsTheDevicesOwn();
+    void sensorImageHoldsIntervalsIn16Bits();
     void everyFamilyNeedsItsMaps_data();
     void everyFamilyNeedsItsMaps();
     void regionOfAnImport_data();
@@ -227,182 +242,182 @@ void TestConfigCheck::values_data()
     QTest::addColumn<Family>("family");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QVariant>("value");
-    QTest::addColumn<bool>("passes");
+    QTest::addColumn<Outcome>("outcome");
     const QVariant remove;
 
-    QTest::newRow("p4 as written") << P4 << QString() << QVariant() << true;
-    QTest::newRow("d4 as written") << D4 << QString() << QVariant() << true;
-    QTest::newRow("sv as written") << Sv << QString() << QVariant() << true;
+    QTest::newRow("p4 as written") << P4 << QString() << QVariant() << Passes;
+    QTest::newRow("d4 as written") << D4 << QString() << QVariant() << Passes;
+    QTest::newRow("sv as written") << Sv << QString() << QVariant() << Passes;
 
     // RK44-P4 Basic: the report interval 60 to 65535, above the AI polling.
-    QTest::newRow("p4 report low") << P4 << "44P4_basic/reportingInterval" << QVariant("59") << false;
-    QTest::newRow("p4 report high") << P4 << "44P4_basic/reportingInterval" << QVariant("65536") << false;
-    QTest::newRow("p4 report text") << P4 << "44P4_basic/reportingInterval" << QVariant("ten") << false;
+    QTest::newRow("p4 report low") << P4 << "44P4_basic/reportingInterval" << QVariant("59") << Asks;
+    QTest::newRow("p4 report high") << P4 << "44P4_basic/reportingInterval" << QVariant("65536") << Asks;
+    QTest::newRow("p4 report text") << P4 << "44P4_basic/reportingInterval" << QVariant("ten") << Refused;
     // A file's value the device cannot hold as given is refused, never cut.
-    QTest::newRow("p4 description of 300") << P4 << "44P4_basic/description" << QVariant(QString(300, 'd')) << false;
+    QTest::newRow("p4 description of 300") << P4 << "44P4_basic/description" << QVariant(QString(300, 'd')) << Refused;
     QTest::newRow("p4 description of 33 bytes") << P4 << "44P4_basic/description"
-                                                << QVariant(QString::fromUtf8("\u6cf5").repeated(11)) << false;
+                                                << QVariant(QString::fromUtf8("\u6cf5").repeated(11)) << Refused;
     QTest::newRow("p4 description of 32 bytes") << P4 << "44P4_basic/description"
-                                                << QVariant(QString::fromUtf8("\u6cf5").repeated(10) + "ab") << true;
-    QTest::newRow("p4 output 2") << P4 << "44P4_basic/keepPower" << QVariant(256) << false;
-    QTest::newRow("p4 report empty") << P4 << "44P4_basic/reportingInterval" << QVariant("") << false;
-    QTest::newRow("p4 report fraction") << P4 << "44P4_basic/reportingInterval" << QVariant(600.5) << false;
-    QTest::newRow("p4 report boolean") << P4 << "44P4_basic/reportingInterval" << QVariant(true) << false;
-    QTest::newRow("p4 report object") << P4 << "44P4_basic/reportingInterval" << QVariant(QVariantMap()) << false;
-    QTest::newRow("p4 report missing") << P4 << "44P4_basic/reportingInterval" << remove << false;
-    QTest::newRow("p4 report as number") << P4 << "44P4_basic/reportingInterval" << QVariant(600) << true;
-    QTest::newRow("p4 report not above polling") << P4 << "44P4_basic/reportingInterval" << QVariant("60") << false;
-    QTest::newRow("p4 output flag 2") << P4 << "44P4_basic/outEn1" << QVariant(2) << false;
-    QTest::newRow("p4 keep power item 3") << P4 << "44P4_basic/keepPower" << QVariant(3) << false;
-    QTest::newRow("p4 page of another tab") << P4 << "44P4_basic/setType" << QVariant("serial") << false;
+                                                << QVariant(QString::fromUtf8("\u6cf5").repeated(10) + "ab") << Passes;
+    QTest::newRow("p4 output 2") << P4 << "44P4_basic/keepPower" << QVariant(256) << Refused;
+    QTest::newRow("p4 report empty") << P4 << "44P4_basic/reportingInterval" << QVariant("") << Refused;
+    QTest::newRow("p4 report fraction") << P4 << "44P4_basic/reportingInterval" << QVariant(600.5) << Refused;
+    QTest::newRow("p4 report boolean") << P4 << "44P4_basic/reportingInterval" << QVariant(true) << Refused;
+    QTest::newRow("p4 report object") << P4 << "44P4_basic/reportingInterval" << QVariant(QVariantMap()) << Refused;
+    QTest::newRow("p4 report missing") << P4 << "44P4_basic/reportingInterval" << remove << Refused;
+    QTest::newRow("p4 report as number") << P4 << "44P4_basic/reportingInterval" << QVariant(600) << Passes;
+    QTest::newRow("p4 report not above polling") << P4 << "44P4_basic/reportingInterval" << QVariant("60") << Passes;
+    QTest::newRow("p4 output flag 2") << P4 << "44P4_basic/outEn1" << QVariant(2) << Asks;
+    QTest::newRow("p4 keep power item 3") << P4 << "44P4_basic/keepPower" << QVariant(3) << Asks;
+    QTest::newRow("p4 page of another tab") << P4 << "44P4_basic/setType" << QVariant("serial") << Refused;
 
     // Analog inputs: polling 5 to 3600, power time 0 to 5000.
-    QTest::newRow("p4 ai polling low") << P4 << "44P4_ai/dataCollectInterval" << QVariant(4) << false;
-    QTest::newRow("p4 ai polling negative") << P4 << "44P4_ai/dataCollectInterval" << QVariant(-60) << false;
-    QTest::newRow("p4 ai polling text") << P4 << "44P4_ai/dataCollectInterval" << QVariant("1x") << false;
-    QTest::newRow("p4 ai power time high") << P4 << "44P4_ai/aiPowerTime" << QVariant(5001) << false;
-    QTest::newRow("p4 ai power off") << P4 << "44P4_ai/aiPowerTime" << QVariant(0) << true;
-    QTest::newRow("p4 ai type item 2") << P4 << "44P4_ai/ai1type" << QVariant(2) << false;
+    QTest::newRow("p4 ai polling low") << P4 << "44P4_ai/dataCollectInterval" << QVariant(4) << Asks;
+    QTest::newRow("p4 ai polling negative") << P4 << "44P4_ai/dataCollectInterval" << QVariant(-60) << Refused;
+    QTest::newRow("p4 ai polling text") << P4 << "44P4_ai/dataCollectInterval" << QVariant("1x") << Refused;
+    QTest::newRow("p4 ai power time high") << P4 << "44P4_ai/aiPowerTime" << QVariant(5001) << Asks;
+    QTest::newRow("p4 ai power off") << P4 << "44P4_ai/aiPowerTime" << QVariant(0) << Passes;
+    QTest::newRow("p4 ai type item 2") << P4 << "44P4_ai/ai1type" << QVariant(2) << Asks;
 
     // GPIO: items of the selectors, the keep-last box a boolean.
-    QTest::newRow("p4 gpio2 type item 3") << P4 << "44P4_gpio/gpio2Type" << QVariant(3) << false;
-    QTest::newRow("p4 gpio keep last as number") << P4 << "44P4_gpio/gpioKeepLastValue" << QVariant(1) << false;
-    QTest::newRow("p4 gpio pull missing") << P4 << "44P4_gpio/gpio1Pull" << remove << false;
+    QTest::newRow("p4 gpio2 type item 3") << P4 << "44P4_gpio/gpio2Type" << QVariant(3) << Asks;
+    QTest::newRow("p4 gpio keep last as number") << P4 << "44P4_gpio/gpioKeepLastValue" << QVariant(1) << Passes;
+    QTest::newRow("p4 gpio pull missing") << P4 << "44P4_gpio/gpio1Pull" << remove << Refused;
 
     // Serial: the RS485 timing, the bridge port, the selectors' items, the rows.
-    QTest::newRow("p4 frame interval low") << P4 << "44P4_serial/executionInterval" << QVariant(9) << false;
-    QTest::newRow("p4 response time high") << P4 << "44P4_serial/maxRespTime" << QVariant(1001) << false;
-    QTest::newRow("p4 retries high") << P4 << "44P4_serial/maxRetryTime" << QVariant(6) << false;
-    QTest::newRow("p4 power time 0") << P4 << "44P4_serial/serialPowerTime" << QVariant(0) << false;
-    QTest::newRow("p4 bridge port 85") << P4 << "44P4_serial/serialRs485BridgePort" << QVariant("85") << false;
-    QTest::newRow("p4 baud rate unknown") << P4 << "44P4_serial/baudrate" << QVariant("9601") << false;
-    QTest::newRow("p4 parity 3") << P4 << "44P4_serial/parity" << QVariant("3") << false;
-    QTest::newRow("p4 serial type unknown") << P4 << "44P4_serial/serialType" << QVariant("RS422") << false;
-    QTest::newRow("p4 rows not a list") << P4 << "44P4_serial/channelData" << QVariant("rows") << false;
-    QTest::newRow("p4 nine rows") << P4 << "44P4_serial/channelData" << QVariant(rows(9)) << false;
-    QTest::newRow("p4 eight rows") << P4 << "44P4_serial/channelData" << QVariant(rows(8)) << true;
-    QTest::newRow("p4 row slave id 256") << P4 << "44P4_serial/channelData/0/slaveid0" << QVariant("256") << false;
-    QTest::newRow("p4 row address text") << P4 << "44P4_serial/channelData/1/addr1" << QVariant("x1") << false;
-    QTest::newRow("p4 row quantity 0") << P4 << "44P4_serial/channelData/0/quantity0" << QVariant("0") << false;
-    QTest::newRow("p4 row name empty") << P4 << "44P4_serial/channelData/1/name1" << QVariant("") << false;
-    QTest::newRow("p4 row type unknown") << P4 << "44P4_serial/channelData/0/type0" << QVariant(12) << false;
-    QTest::newRow("p4 row channel id 9") << P4 << "44P4_serial/channelData/0/num" << QVariant(9) << false;
+    QTest::newRow("p4 frame interval low") << P4 << "44P4_serial/executionInterval" << QVariant(9) << Asks;
+    QTest::newRow("p4 response time high") << P4 << "44P4_serial/maxRespTime" << QVariant(1001) << Asks;
+    QTest::newRow("p4 retries high") << P4 << "44P4_serial/maxRetryTime" << QVariant(6) << Asks;
+    QTest::newRow("p4 power time 0") << P4 << "44P4_serial/serialPowerTime" << QVariant(0) << Asks;
+    QTest::newRow("p4 bridge port 85") << P4 << "44P4_serial/serialRs485BridgePort" << QVariant("85") << Asks;
+    QTest::newRow("p4 baud rate unknown") << P4 << "44P4_serial/baudrate" << QVariant("9601") << Asks;
+    QTest::newRow("p4 parity 3") << P4 << "44P4_serial/parity" << QVariant("3") << Asks;
+    QTest::newRow("p4 serial type unknown") << P4 << "44P4_serial/serialType" << QVariant("RS422") << Asks;
+    QTest::newRow("p4 rows not a list") << P4 << "44P4_serial/channelData" << QVariant("rows") << Refused;
+    QTest::newRow("p4 nine rows") << P4 << "44P4_serial/channelData" << QVariant(rows(9)) << Refused;
+    QTest::newRow("p4 eight rows") << P4 << "44P4_serial/channelData" << QVariant(rows(8)) << Passes;
+    QTest::newRow("p4 row slave id 256") << P4 << "44P4_serial/channelData/0/slaveid0" << QVariant("256") << Refused;
+    QTest::newRow("p4 row address text") << P4 << "44P4_serial/channelData/1/addr1" << QVariant("x1") << Refused;
+    QTest::newRow("p4 row quantity 0") << P4 << "44P4_serial/channelData/0/quantity0" << QVariant("0") << Asks;
+    QTest::newRow("p4 row name empty") << P4 << "44P4_serial/channelData/1/name1" << QVariant("") << Asks;
+    QTest::newRow("p4 row type unknown") << P4 << "44P4_serial/channelData/0/type0" << QVariant(12) << Asks;
+    QTest::newRow("p4 row channel id 9") << P4 << "44P4_serial/channelData/0/num" << QVariant(9) << Refused;
     QTest::newRow("p4 row keys of another position") << P4 << "44P4_serial/channelData/1"
-                                                    << QVariant(rows(1).at(0)) << false;
-    QTest::newRow("p4 row not an object") << P4 << "44P4_serial/channelData/0" << QVariant(3) << false;
-    QTest::newRow("p4 port disabled") << P4 << "44P4_serial/serialEnable" << QVariant(0) << true;
+                                                    << QVariant(rows(1).at(0)) << Refused;
+    QTest::newRow("p4 row not an object") << P4 << "44P4_serial/channelData/0" << QVariant(3) << Refused;
+    QTest::newRow("p4 port disabled") << P4 << "44P4_serial/serialEnable" << QVariant(0) << Passes;
 
     // LoRaWAN Basic: masked identifiers and keys pass; given ones are checked.
-    QTest::newRow("lora app eui short") << P4 << "lorawan_apply/loraBasic/appEui" << QVariant("70B3D5") << false;
+    QTest::newRow("lora app eui short") << P4 << "lorawan_apply/loraBasic/appEui" << QVariant("70B3D5") << Refused;
     QTest::newRow("lora app eui not hex") << P4 << "lorawan_apply/loraBasic/appEui" << QVariant("70B3D57ED00000ZZ")
-                                          << false;
+                                          << Refused;
     QTest::newRow("lora device eui given") << P4 << "lorawan_apply/loraBasic/devEui" << QVariant("70B3D57ED0001234")
-                                           << true;
-    QTest::newRow("lora device eui short") << P4 << "lorawan_apply/loraBasic/devEui" << QVariant("70B3") << false;
-    QTest::newRow("lora app key short") << P4 << "lorawan_apply/loraBasic/appKey" << QVariant("2B7E1516") << false;
-    QTest::newRow("lora app port 0") << P4 << "lorawan_apply/loraBasic/appPort" << QVariant("0") << false;
-    QTest::newRow("lora app port 224") << P4 << "lorawan_apply/loraBasic/appPort" << QVariant("224") << false;
-    QTest::newRow("lora app port text") << P4 << "lorawan_apply/loraBasic/appPort" << QVariant("2a") << false;
-    QTest::newRow("lora serial port empty") << P4 << "lorawan_apply/loraBasic/rs232Port" << QVariant("") << false;
-    QTest::newRow("lora join type 2") << P4 << "lorawan_apply/loraBasic/joinType" << QVariant("2") << false;
-    QTest::newRow("lora abp masked keys") << P4 << "lorawan_apply/loraBasic/joinType" << QVariant("1") << true;
+                                           << Passes;
+    QTest::newRow("lora device eui short") << P4 << "lorawan_apply/loraBasic/devEui" << QVariant("70B3") << Refused;
+    QTest::newRow("lora app key short") << P4 << "lorawan_apply/loraBasic/appKey" << QVariant("2B7E1516") << Refused;
+    QTest::newRow("lora app port 0") << P4 << "lorawan_apply/loraBasic/appPort" << QVariant("0") << Asks;
+    QTest::newRow("lora app port 224") << P4 << "lorawan_apply/loraBasic/appPort" << QVariant("224") << Asks;
+    QTest::newRow("lora app port text") << P4 << "lorawan_apply/loraBasic/appPort" << QVariant("2a") << Refused;
+    QTest::newRow("lora serial port empty") << P4 << "lorawan_apply/loraBasic/rs232Port" << QVariant("") << Passes;
+    QTest::newRow("lora join type 2") << P4 << "lorawan_apply/loraBasic/joinType" << QVariant("2") << Asks;
+    QTest::newRow("lora abp masked keys") << P4 << "lorawan_apply/loraBasic/joinType" << QVariant("1") << Passes;
     // A byte the device held that the tab's boxes cannot show goes back as
     // it was: a file of it is the tab's own; a value past the byte is not.
-    QTest::newRow("lora confirm mode 7 of the device") << P4 << "lorawan_apply/loraBasic/comfirmMode" << QVariant("7") << true;
-    QTest::newRow("lora confirm mode 256") << P4 << "lorawan_apply/loraBasic/comfirmMode" << QVariant("256") << false;
-    QTest::newRow("lora adr 02 of the device") << P4 << "lorawan_apply/loraBasic/adrMode" << QVariant("02") << true;
-    QTest::newRow("lora adr text") << P4 << "lorawan_apply/loraBasic/adrMode" << QVariant("on") << false;
-    QTest::newRow("lora class B of the device") << P4 << "lorawan_apply/loraBasic/workingMode" << QVariant("1") << true;
+    QTest::newRow("lora confirm mode 7 of the device") << P4 << "lorawan_apply/loraBasic/comfirmMode" << QVariant("7") << Asks;
+    QTest::newRow("lora confirm mode 256") << P4 << "lorawan_apply/loraBasic/comfirmMode" << QVariant("256") << Refused;
+    QTest::newRow("lora adr 02 of the device") << P4 << "lorawan_apply/loraBasic/adrMode" << QVariant("02") << Asks;
+    QTest::newRow("lora adr text") << P4 << "lorawan_apply/loraBasic/adrMode" << QVariant("on") << Refused;
+    QTest::newRow("lora class B of the device") << P4 << "lorawan_apply/loraBasic/workingMode" << QVariant("1") << Asks;
     QTest::newRow("lora CN470 mode 0 of the device") << P4 << "lorawan_apply/loraBasic/linkwanFreMode" << QVariant(0)
-                                                     << true;
-    QTest::newRow("lora data rate text") << P4 << "lorawan_apply/loraBasic/datarate" << QVariant("fast") << false;
-    QTest::newRow("lora basic not an object") << P4 << "lorawan_apply/loraBasic" << QVariant("x") << false;
-    QTest::newRow("lora advanced") << P4 << "lorawan_apply/advancedModify" << QVariant(true) << false;
-    QTest::newRow("lora modify as text") << P4 << "lorawan_apply/basicModify" << QVariant("true") << false;
+                                                     << Asks;
+    QTest::newRow("lora data rate text") << P4 << "lorawan_apply/loraBasic/datarate" << QVariant("fast") << Refused;
+    QTest::newRow("lora basic not an object") << P4 << "lorawan_apply/loraBasic" << QVariant("x") << Refused;
+    QTest::newRow("lora advanced") << P4 << "lorawan_apply/advancedModify" << QVariant(true) << Refused;
+    QTest::newRow("lora modify as text") << P4 << "lorawan_apply/basicModify" << QVariant("true") << Passes;
 
     // The channel list: Hz digits, in the region's range, no repeats, one on.
-    QTest::newRow("list out of region") << P4 << "lorawan_apply/loraChannel/fre0" << QVariant("870500000") << false;
-    QTest::newRow("list megahertz") << P4 << "lorawan_apply/loraChannel/fre0" << QVariant("868.1") << false;
-    QTest::newRow("list number") << P4 << "lorawan_apply/loraChannel/fre0" << QVariant(868100000) << true;
-    QTest::newRow("list repeated") << P4 << "lorawan_apply/loraChannel/fre1" << QVariant("868100000") << false;
-    QTest::newRow("list none on") << P4 << "lorawan_apply/loraChannel/channemMask" << QVariant("000") << false;
-    QTest::newRow("list three on") << P4 << "lorawan_apply/loraChannel/channemMask" << QVariant("007") << true;
-    QTest::newRow("list mask not hex") << P4 << "lorawan_apply/loraChannel/channemMask" << QVariant("00zz") << false;
+    QTest::newRow("list out of region") << P4 << "lorawan_apply/loraChannel/fre0" << QVariant("870500000") << Asks;
+    QTest::newRow("list megahertz") << P4 << "lorawan_apply/loraChannel/fre0" << QVariant("868.1") << Refused;
+    QTest::newRow("list number") << P4 << "lorawan_apply/loraChannel/fre0" << QVariant(868100000) << Passes;
+    QTest::newRow("list repeated") << P4 << "lorawan_apply/loraChannel/fre1" << QVariant("868100000") << Passes;
+    QTest::newRow("list none on") << P4 << "lorawan_apply/loraChannel/channemMask" << QVariant("000") << Passes;
+    QTest::newRow("list three on") << P4 << "lorawan_apply/loraChannel/channemMask" << QVariant("007") << Passes;
+    QTest::newRow("list mask not hex") << P4 << "lorawan_apply/loraChannel/channemMask" << QVariant("00zz") << Refused;
     QTest::newRow("list region unknown") << P4 << "lorawan_apply/loraChannel/frequenceName" << QVariant("XX999")
-                                         << false;
-    QTest::newRow("list frequency missing") << P4 << "lorawan_apply/loraChannel/fre7" << remove << false;
-    QTest::newRow("no plan collected") << P4 << "lorawan_apply/loraChannel" << QVariant(QVariantMap()) << true;
-    QTest::newRow("plan left as it is") << P4 << "lorawan_apply/channelModify" << QVariant(false) << true;
+                                         << Refused;
+    QTest::newRow("list frequency missing") << P4 << "lorawan_apply/loraChannel/fre7" << remove << Refused;
+    QTest::newRow("no plan collected") << P4 << "lorawan_apply/loraChannel" << QVariant(QVariantMap()) << Passes;
+    QTest::newRow("plan left as it is") << P4 << "lorawan_apply/channelModify" << QVariant(false) << Passes;
     // The fixed plan: four lower-case hex digits, no channel past the region's 72.
-    QTest::newRow("fixed plan") << P4 << "lorawan_apply/loraChannel" << QVariant(fixedPlan("ffff", "0000")) << true;
+    QTest::newRow("fixed plan") << P4 << "lorawan_apply/loraChannel" << QVariant(fixedPlan("ffff", "0000")) << Passes;
     QTest::newRow("fixed plan channel 80") << P4 << "lorawan_apply/loraChannel"
-                                           << QVariant(fixedPlan("ffff", "0001")) << false;
+                                           << QVariant(fixedPlan("ffff", "0001")) << Asks;
     QTest::newRow("fixed plan upper case") << P4 << "lorawan_apply/loraChannel"
-                                           << QVariant(fixedPlan("FFFF", "0000")) << false;
+                                           << QVariant(fixedPlan("FFFF", "0000")) << Passes;
     QTest::newRow("fixed plan short word") << P4 << "lorawan_apply/loraChannel"
-                                           << QVariant(fixedPlan("fff", "0000")) << false;
+                                           << QVariant(fixedPlan("fff", "0000")) << Passes;
 
     // The RK44-D4 hides both ports: empty passes, a given one must be a number.
-    QTest::newRow("d4 hidden port text") << D4 << "lorawan_apply/loraBasic/appPort" << QVariant("x") << false;
-    QTest::newRow("d4 hidden port number") << D4 << "lorawan_apply/loraBasic/appPort" << QVariant("0") << true;
+    QTest::newRow("d4 hidden port text") << D4 << "lorawan_apply/loraBasic/appPort" << QVariant("x") << Refused;
+    QTest::newRow("d4 hidden port number") << D4 << "lorawan_apply/loraBasic/appPort" << QVariant("0") << Passes;
 
     // Device settings: the report interval in whole minutes within the model's range.
-    QTest::newRow("d4 report 31 min") << D4 << "deviceSetting/reportingInterval" << QVariant(1860) << false;
-    QTest::newRow("d4 report 30 min") << D4 << "deviceSetting/reportingInterval" << QVariant(1800) << true;
-    QTest::newRow("sv report 1080 min") << Sv << "deviceSetting/reportingInterval" << QVariant(64800) << true;
-    QTest::newRow("sv report 1081 min") << Sv << "deviceSetting/reportingInterval" << QVariant(64860) << false;
-    QTest::newRow("sv report part minute") << Sv << "deviceSetting/reportingInterval" << QVariant(630) << false;
-    QTest::newRow("sv report text") << Sv << "deviceSetting/reportingInterval" << QVariant("ten") << false;
-    QTest::newRow("sv unit item 2") << Sv << "deviceSetting/tempUint" << QVariant(2) << false;
-    QTest::newRow("sv sleep as text") << Sv << "deviceSetting/screenAutoSleep" << QVariant("true") << false;
-    QTest::newRow("sv auto report 2") << Sv << "deviceSetting/autoReport" << QVariant("2") << false;
+    QTest::newRow("d4 report 31 min") << D4 << "deviceSetting/reportingInterval" << QVariant(1860) << Asks;
+    QTest::newRow("d4 report 30 min") << D4 << "deviceSetting/reportingInterval" << QVariant(1800) << Passes;
+    QTest::newRow("sv report 1080 min") << Sv << "deviceSetting/reportingInterval" << QVariant(64800) << Passes;
+    QTest::newRow("sv report 1081 min") << Sv << "deviceSetting/reportingInterval" << QVariant(64860) << Asks;
+    QTest::newRow("sv report part minute") << Sv << "deviceSetting/reportingInterval" << QVariant(630) << Asks;
+    QTest::newRow("sv report text") << Sv << "deviceSetting/reportingInterval" << QVariant("ten") << Refused;
+    QTest::newRow("sv unit item 2") << Sv << "deviceSetting/tempUint" << QVariant(2) << Asks;
+    QTest::newRow("sv sleep as text") << Sv << "deviceSetting/screenAutoSleep" << QVariant("true") << Passes;
+    QTest::newRow("sv auto report 2") << Sv << "deviceSetting/autoReport" << QVariant("2") << Asks;
     QTest::newRow("sv other model layout") << Sv << "deviceSetting/productpn" << QVariant("HB407-IN865-0000-CO2")
-                                           << false;
+                                           << Refused;
     // Calibrations: the page's limits (tenths of a degree, half percents),
     // for the slots the model's plan writes.
     QTest::newRow("co2 temp calibration 3276") << Co2 << "deviceSetting/calibrationTempValue" << QVariant(32760)
-                                               << true;
+                                               << Passes;
     QTest::newRow("co2 temp calibration 3277") << Co2 << "deviceSetting/calibrationTempValue" << QVariant(32770)
-                                               << false;
+                                               << Refused;
     QTest::newRow("d4 temp calibration 101") << D4 << "deviceSetting/calibrationTempValue" << QVariant(1010)
-                                             << false;
+                                             << Asks;
     QTest::newRow("co2 humi calibration 101") << Co2 << "deviceSetting/calibrationHumiValue" << QVariant(202)
-                                              << false;
+                                              << Asks;
     QTest::newRow("co2 co2 calibration text") << Co2 << "deviceSetting/calibrationCo2Value" << QVariant("abc")
-                                              << false;
+                                              << Refused;
     QTest::newRow("co2 co2 calibration high") << Co2 << "deviceSetting/calibrationCo2Value" << QVariant("5001")
-                                              << false;
+                                              << Asks;
     QTest::newRow("co2 co2 calibration on empty") << Co2 << "deviceSetting/calibrationCo2Value" << QVariant("")
-                                                  << false;
+                                                  << Refused;
     QTest::newRow("co2 illumination off empty") << Co2 << "deviceSetting/calibrationIllumiValue" << QVariant("")
-                                                << true;
+                                                << Passes;
     // A slot the model's plan does not write: nothing of it is sent.
     QTest::newRow("sv co2 calibration not written") << Sv << "deviceSetting/calibrationCo2Value" << QVariant("abc")
-                                                    << true;
+                                                    << Passes;
     QTest::newRow("sv humi calibration not written") << Sv << "deviceSetting/calibrationHumiValue" << QVariant(202)
-                                                     << true;
+                                                     << Passes;
     QTest::newRow("d4 pair allowed without humidity") << D4 << "deviceSetting/allowCalibration" << QVariant("1")
-                                                  << false;
+                                                  << Refused;
     // Thresholds: the temperature group's bounds, given bounds differ.
-    QTest::newRow("sv threshold above 80 C") << Sv << "deviceSetting/thresholdGreater" << QVariant(810) << false;
-    QTest::newRow("sv threshold bounds equal") << Sv << "deviceSetting/thresholdGreater" << QVariant(50) << false;
+    QTest::newRow("sv threshold above 80 C") << Sv << "deviceSetting/thresholdGreater" << QVariant(810) << Asks;
+    QTest::newRow("sv threshold bounds equal") << Sv << "deviceSetting/thresholdGreater" << QVariant(50) << Passes;
     // Several changes: paths apart by ";", their values in a list.
     QTest::newRow("sv threshold off bounds equal")
         << Sv << "deviceSetting/thresholdEnable;deviceSetting/thresholdGreater;deviceSetting/thresholdLess"
-        << QVariant(QVariantList{false, "0", "0"}) << true;
+        << QVariant(QVariantList{false, "0", "0"}) << Passes;
     QTest::newRow("sv threshold on bounds equal")
         << Sv << "deviceSetting/thresholdGreater;deviceSetting/thresholdLess" << QVariant(QVariantList{"0", "0"})
-        << false;
-    QTest::newRow("sv threshold one bound") << Sv << "deviceSetting/thresholdLess" << QVariant("") << true;
-    QTest::newRow("sv threshold text") << Sv << "deviceSetting/thresholdLess" << QVariant("low") << false;
+        << Passes;
+    QTest::newRow("sv threshold one bound") << Sv << "deviceSetting/thresholdLess" << QVariant("") << Passes;
+    QTest::newRow("sv threshold text") << Sv << "deviceSetting/thresholdLess" << QVariant("low") << Refused;
     QTest::newRow("sv threshold continue text") << Sv << "deviceSetting/thresholdContinue" << QVariant("x")
-                                                << false;
+                                                << Refused;
     QTest::newRow("sv threshold interval part minute")
-        << Sv << "deviceSetting/thresholdDataCollectInterval" << QVariant(90) << false;
-    QTest::newRow("sv hidden serial port") << Sv << "lorawan_apply/loraBasic/rs232Port" << QVariant("0") << true;
+        << Sv << "deviceSetting/thresholdDataCollectInterval" << QVariant(90) << Asks;
+    QTest::newRow("sv hidden serial port") << Sv << "lorawan_apply/loraBasic/rs232Port" << QVariant("0") << Passes;
     QTest::newRow("sv hidden serial port text") << Sv << "lorawan_apply/loraBasic/rs232Port" << QVariant("x")
-                                                << false;
-    QTest::newRow("sv lora of the sensor") << Sv << "lorawan_apply/loraBasic/appPort" << QVariant("300") << false;
+                                                << Refused;
+    QTest::newRow("sv lora of the sensor") << Sv << "lorawan_apply/loraBasic/appPort" << QVariant("300") << Refused;
 }
 
 void TestConfigCheck::values()
@@ -410,29 +425,184 @@ void TestConfigCheck::values()
     QFETCH(Family, family);
     QFETCH(QString, path);
     QFETCH(QVariant, value);
-    QFETCH(bool, passes);
+    QFETCH(Outcome, outcome);
     QVariant device = object(family);
     const QStringList paths = path.isEmpty() ? QStringList() : path.split(QLatin1Char(';'));
     for (int i = 0; i < paths.size(); ++i)
         setAt(device, paths.at(i).split(QLatin1Char('/')), paths.size() > 1 ? value.toList().at(i) : value);
-    const std::optional<Failure> failure = check(device.toMap(), connected(family));
-    if (failure && passes)
-        QFAIL(qPrintable(QStringLiteral("refused at %1 %2: %3").arg(failure->map, failure->key, failure->reason)));
-    QCOMPARE(!failure, passes);
-    if (failure && !path.isEmpty())
-        QCOMPARE(failure->map, path.section(QLatin1Char('/'), 0, 0));
+    const Verdict verdict = check(device.toMap(), connected(family));
+    QStringList asked;
+    for (const Unoffered &u : verdict.unoffered)
+        asked << u.map + QLatin1Char('/') + u.key;
+    const Outcome got = verdict.refusal ? Refused : verdict.unoffered.isEmpty() ? Passes : Asks;
+    if (got != outcome)
+        QFAIL(qPrintable(QStringLiteral("outcome %1; refused at %2 %3: %4; asked about %5")
+                             .arg(int(got))
+                             .arg(verdict.refusal ? verdict.refusal->map : QString(),
+                                  verdict.refusal ? verdict.refusal->key : QString(),
+                                  verdict.refusal ? verdict.refusal->reason : QString(), asked.join(' '))));
+    if (got == Refused && !path.isEmpty())
+        QCOMPARE(verdict.refusal->map, path.section(QLatin1Char('/'), 0, 0));
+    // A question names the value the row changed, and nothing else.
+    if (got == Asks) {
+        QCOMPARE(verdict.unoffered.size(), 1);
+        QVERIFY2(path.startsWith(asked.first()) || asked.first().startsWith(path), qPrintable(asked.first()));
+    }
 }
 
 void TestConfigCheck::failureNamesMapAndKey()
 {
     QVariant device = object(P4);
     setAt(device, {"44P4_serial", "channelData", "1", "slaveid1"}, "300");
-    const std::optional<Failure> failure = check(device.toMap(), connected(P4));
+    const std::optional<Failure> failure = check(device.toMap(), connected(P4)).refusal;
     QVERIFY(failure);
     QCOMPARE(failure->map, QStringLiteral("44P4_serial"));
-    QCOMPARE(failure->key, QStringLiteral("channelData/1"));
+    QCOMPARE(failure->key, QStringLiteral("channelData/1/slaveid1"));
+    QCOMPARE(failure->caption, QStringLiteral("Serial: channel row 2, Slave ID"));
+    QVERIFY2(failure->reason.contains("300"), qPrintable(failure->reason));
+    QCOMPARE(refusalText(*failure),
+             QStringLiteral("Failed Import! Serial: channel row 2, Slave ID: %1. Nothing was imported.")
+                 .arg(failure->reason));
     QCOMPARE(partName(failure->map), QStringLiteral("the serial settings"));
     QCOMPARE(partName("lorawan_apply"), QStringLiteral("the LoRaWAN settings"));
+}
+
+// The rows of the table: values the device takes and the page does
+// not offer are asked about with the caption, the value and the page's
+// offer; a value past what the device holds is refused with the same.
+void TestConfigCheck::restoredValuesAreNamed_data()
+{
+    QTest::addColumn<Family>("family");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("said");  // the question's line or the refusal's text
+
+    QTest::newRow("D4 report interval 45 min")
+        << D4 << "deviceSetting/reportingInterval" << QVariant(2700)
+        << "Device Settings: Reporting Interval: 45 min (the page offers 1 to 30 min)";
+    QTest::newRow("P4 report interval 3000000000 s")
+        << P4 << "44P4_basic/reportingInterval" << QVariant("3000000000")
+        << "Basic: Reporting Interval (s): \"3000000000\" (the page offers 60 to 65535 s)";
+    QTest::newRow("P4 report interval past 32 bits")
+        << P4 << "44P4_basic/reportingInterval" << QVariant("4294967296")
+        << "Failed Import! Basic: Reporting Interval (s): 4294967296 is outside 0 - 4294967295. Nothing was imported.";
+    QTest::newRow("data rate past the list")
+        << P4 << "lorawan_apply/loraBasic/datarate" << QVariant(9)
+        << "LoRaWAN Basic: Datarate: 9 (the page offers one of its 6 items)";
+    QTest::newRow("a hand-edited number")
+        << Sv << "deviceSetting/thresholdContinue" << QVariant("ten")
+        << "Failed Import! Threshold: Continue Time (min): \"ten\" is not a number. Nothing was imported.";
+    QTest::newRow("a part missing")
+        << P4 << "44P4_gpio" << QVariant()
+        << "Failed Import! The GPIO settings: missing from the file. Nothing was imported.";
+}
+
+void TestConfigCheck::restoredValuesAreNamed()
+{
+    QFETCH(Family, family);
+    QFETCH(QString, path);
+    QFETCH(QVariant, value);
+    QFETCH(QString, said);
+    QVariant device = object(family);
+    setAt(device, path.split('/'), value);
+    const Verdict verdict = check(device.toMap(), connected(family));
+    if (verdict.refusal) {
+        QCOMPARE(refusalText(*verdict.refusal), said);
+        return;
+    }
+    QCOMPARE(verdict.unoffered.size(), 1);
+    QVERIFY2(questionText(verdict.unoffered).contains(said), qPrintable(questionText(verdict.unoffered)));
+}
+
+// What the connected device holds is never asked about, nor judged by a
+// rule between two fields: its own export restores onto it as it is (an
+// RK44-P4 on firmware 1.44 reporting every 300 s and polling every 600 s,
+// which the page would not let anyone type).
+void TestConfigCheck::ownValuesAreNeverAsked()
+{
+    QVariant device = object(P4);
+    setAt(device, {"44P4_basic", "reportingInterval"}, "300");
+    setAt(device, {"44P4_ai", "dataCollectInterval"}, 600);
+    setAt(device, {"44P4_serial", "maxRetryTime"}, 9);
+    Device p4 = connected(P4);
+    p4.firmware = "01.44";
+    const Verdict before = check(device.toMap(), p4);
+    QVERIFY(!before.refusal);
+    QCOMPARE(before.unoffered.size(), 1);
+    QCOMPARE(before.unoffered.first().key, QStringLiteral("maxRetryTime"));
+    // The device holds 9 retries, as its page read them (a text).
+    p4.held.insert("44P4_serial", {{"maxRetryTime", "9"}});
+    const Verdict after = check(device.toMap(), p4);
+    QVERIFY(!after.refusal);
+    QVERIFY(after.unoffered.isEmpty());
+}
+
+// The import sends the file over what the device holds: a value that stands
+// for the device's own goes as the device's bytes (a switch it keeps as 231,
+// a text whose bytes are not UTF-8), a key the file leaves out goes as the
+// device holds it, never as 0; a plan the file did not collect stays empty.
+void TestConfigCheck::whatTheFileLeavesIsTheDevicesOwn()
+{
+    QVariantMap device = object(Sv);
+    QVariantMap settings = device.value("deviceSetting").toMap();
+    settings.remove("thresholdDataCollectInterval");
+    settings.insert("screenAutoSleep", true);
+    settings.insert("dataCollectionCo2", false);
+    settings.insert("reportingInterval", 1200);
+    device.insert("deviceSetting", settings);
+    QVariantMap apply = device.value("lorawan_apply").toMap();
+    QVariantMap basic = apply.value("loraBasic").toMap();
+    basic.insert("appEui", QString::fromLatin1("70b3d57ed0000001"));
+    apply.insert("loraBasic", basic);
+    apply.insert("loraChannel", QVariantMap());
+    device.insert("lorawan_apply", apply);
+
+    Device sv = connected(Sv);
+    sv.held.insert("deviceSetting", {{"thresholdDataCollectInterval", "900"}, {"screenAutoSleep", "231"},
+                                     {"dataCollectionCo2", 17},
+                                     {"reportingInterval", "600"}, {"description", QByteArray("S\xfc" "d")}});
+    sv.held.insert("loraBasic", {{"appEui", QByteArray("70B3D57ED0000001")}, {"datarate", "5"}});
+    sv.held.insert("loraChannel", {{"fre0", "868100000"}});
+    const QVariantMap sent = overDevice(device, sv);
+    const QVariantMap s = sent.value("deviceSetting").toMap();
+    QCOMPARE(s.value("thresholdDataCollectInterval"), QVariant("900"));
+    QCOMPARE(s.value("screenAutoSleep"), QVariant("231"));
+    // Off in the file, on on the device: the file's.
+    QCOMPARE(s.value("dataCollectionCo2"), QVariant(false));
+    QCOMPARE(s.value("reportingInterval"), QVariant(1200));
+    QCOMPARE(s.value("description"), QVariant(QByteArray("S\xfc" "d")));
+    const QVariantMap a = sent.value("lorawan_apply").toMap();
+    // A text that differs goes as the file holds it.
+    QCOMPARE(a.value("loraBasic").toMap().value("appEui"), QVariant(QString::fromLatin1("70b3d57ed0000001")));
+    QCOMPARE(a.value("loraBasic").toMap().value("datarate"), QVariant("5"));
+    QCOMPARE(a.value("loraChannel").toMap(), QVariantMap());
+}
+
+// Over the NFC reader the sensor's image keeps the report and collecting
+// intervals in 16 bits, where a cable carries 32: the worker's write and the
+// import's check refuse a wider value there, and take it on a cable.
+void TestConfigCheck::sensorImageHoldsIntervalsIn16Bits()
+{
+    for (const char *key : {"reportingInterval", "thresholdDataCollectInterval"}) {
+        QVariantMap settings = object(Sv).value("deviceSetting").toMap();
+        settings.insert(key, 65520 + 60);
+        const SensorSettings::ModelPlan &plan = SensorSettings::planFor(settings.value("productpn").toString());
+        const QVector<SensorSettings::Step> steps{SensorSettings::Step::ReportInterval,
+                                                  SensorSettings::Step::CollectInterval};
+        QVERIFY(!SensorSettings::misfit(settings, steps, plan, nullptr, false));
+        QVERIFY(SensorSettings::misfit(settings, steps, plan, nullptr, true));
+        settings.insert(key, 65520);
+        QVERIFY(!SensorSettings::misfit(settings, steps, plan, nullptr, true));
+    }
+    QVariant device = object(Sv);
+    setAt(device, {"deviceSetting", "reportingInterval"}, 65580);
+    Device sensor = connected(Sv);
+    QVERIFY(!check(device.toMap(), sensor).refusal);
+    sensor.nfc = true;
+    const std::optional<Failure> failure = check(device.toMap(), sensor).refusal;
+    QVERIFY(failure);
+    QCOMPARE(failure->key, QStringLiteral("reportingInterval"));
+    QCOMPARE(failure->reason, QStringLiteral("65580 is outside 0 - 65535"));
 }
 
 void TestConfigCheck::everyFamilyNeedsItsMaps_data()
@@ -460,14 +630,14 @@ void TestConfigCheck::everyFamilyNeedsItsMaps()
             device.insert(map, replacement);
         else
             device.remove(map);
-        const std::optional<Failure> failure = check(device, connected(family));
+        const std::optional<Failure> failure = check(device, connected(family)).refusal;
         QVERIFY(failure);
         QCOMPARE(failure->map, map);
     }
     // A connected model of no family takes no file at all.
     Device other = connected(family);
     other.productName = QStringLiteral("RK5277");
-    QVERIFY(check(object(family), other));
+    QVERIFY(check(object(family), other).refusal);
 }
 
 void TestConfigCheck::regionOfAnImport_data()

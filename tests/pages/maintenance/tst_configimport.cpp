@@ -5,6 +5,7 @@
 // password over the NFC reader (cancelled, rejected and asked again). A file
 // never changes a password.
 
+#include "tests/support/devicestate.h"
 #include "tests/support/namedpipe.h"
 #include "tests/support/importwrites.h"
 #include "tests/support/windowfixture.h"
@@ -19,16 +20,18 @@
 #include "worker/records.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 namespace {
 
 const char kPassword[] = "123456";
 const char kMasked[] = "**********";
-const QString kFailed = QStringLiteral("Attention: Failed Import!");
 
 // The identity of the connected device, as the file names it.
 struct Identity {
@@ -178,6 +181,12 @@ private slots:
     void importsSensorOverNfc();
     void refusedFilesSendNothing_data();
     void refusedFilesSendNothing();
+    void unofferedValuesAreAskedOnce_data();
+    void unofferedValuesAreAskedOnce();
+    void exportRestoresWhatTheDeviceHeld_data();
+    void exportRestoresWhatTheDeviceHeld();
+    void filesOfTheEarlierBuildImport_data();
+    void filesOfTheEarlierBuildImport();
     void fileOfAnotherDeviceSaysWhatItIsFor_data();
     void fileOfAnotherDeviceSaysWhatItIsFor();
     void namedPipeIsRefusedAtOnce();
@@ -185,7 +194,9 @@ private slots:
     void failedPartStopsTheRest();
     void newConnectionEndsTheImport();
     void nfcCancelSendsNothing();
+    void refusedSensorFileAsksNoPassword_data();
     void refusedSensorFileAsksNoPassword();
+    void rejectedPasswordImportsAgain_data();
     void rejectedPasswordImportsAgain();
     void refusedBeforeSendingSaysOnlyThat_data();
     void refusedBeforeSendingSaysOnlyThat();
@@ -375,46 +386,56 @@ void TestConfigImport::refusedFilesSendNothing_data()
     QTest::addColumn<QString>("map");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("box");  // what the user reads: the cause, the caption and the value
     const QVariant none;
-    QTest::newRow("empty") << "a.json" << QByteArray() << QString() << QString() << none;
+    const QString notFile = "Attention: Failed Import! %1 is not a configuration file: %2. Nothing was imported.";
+    const QString refused = "Attention: Failed Import! %1: %2. Nothing was imported.";
+    QTest::newRow("empty") << "a.json" << QByteArray() << QString() << QString() << none
+                           << notFile.arg("a.json", "the file is empty");
     QTest::newRow("object root") << "a.json" << QByteArray("{\"deviceName\":\"RK44-P4\"}") << QString()
-                                 << QString() << none;
-    QTest::newRow("empty array") << "a.json" << QByteArray("[]") << QString() << QString() << none;
-    QTest::newRow("not json") << "a.json" << QByteArray("[{\"deviceName\":") << QString() << QString() << none;
+                                 << QString() << none << notFile.arg("a.json", "it holds no list of devices");
+    QTest::newRow("empty array") << "a.json" << QByteArray("[]") << QString() << QString() << none
+                                 << notFile.arg("a.json", "its list of devices is empty");
+    QTest::newRow("not json") << "a.json" << QByteArray("[{\"deviceName\":") << QString() << QString() << none
+                              << notFile.arg("a.json", "it is not JSON text (unterminated object at byte 15)");
     QTest::newRow("truncated binary") << "a.dat" << QByteArray("qbjs\x01\0\0\0", 8) << QString() << QString()
-                                      << none;
+                                      << none
+                                      << notFile.arg("a.dat", "it is not a configuration in the binary form, or "
+                                                              "it is damaged");
     QTest::newRow("oversized") << "a.json" << QByteArray(ConfigFile::MaxFileSize + 1, ' ') << QString()
-                               << QString() << none;
-    QTest::newRow("upper-case ending") << "a.JSON" << QByteArray("file") << QString() << QString() << none;
-    // A sound file with one value the page would refuse.
-    QTest::newRow("report interval out of range") << "a.json" << QByteArray("file") << "44P4_basic"
-                                                  << "reportingInterval" << QVariant("30");
-    QTest::newRow("report interval not a number") << "a.json" << QByteArray("file") << "44P4_basic"
-                                                  << "reportingInterval" << QVariant("soon");
-    QTest::newRow("retries out of range") << "a.dat" << QByteArray("file") << "44P4_serial" << "maxRetryTime"
-                                  << QVariant(9);
-    QTest::newRow("channel outside region") << "a.json" << QByteArray("file") << "lorawan_apply" << "loraChannel"
-                                            << QVariant(listPlan("EU868", QStringList(kEu868).replaceInStrings(
-                                                                              "868100000", "902300000")));
-    // Values the pages can never send: an index past the data-rate list, a
-    // version no item of the join type's list carries, and on this firmware
-    // (02.01, which hides the analog polling field) a polling interval
-    // outside the device's 16-bit register, which would wrap there.
-    QTest::newRow("data rate 99") << "a.json" << QByteArray("file") << "lorawan_apply" << "loraBasic/datarate"
-                                  << QVariant(99);
-    QTest::newRow("data rate past the list") << "a.json" << QByteArray("file") << "lorawan_apply"
-                                             << "loraBasic/datarate" << QVariant(6);
-    QTest::newRow("LoRaWAN version 99") << "a.json" << QByteArray("file") << "lorawan_apply"
-                                        << "loraBasic/loraVersion" << QVariant(99);
-    QTest::newRow("LoRaWAN version 0") << "a.dat" << QByteArray("file") << "lorawan_apply"
-                                       << "loraBasic/loraVersion" << QVariant(0);
-    QTest::newRow("hidden AI polling interval -5") << "a.json" << QByteArray("file") << "44P4_ai"
-                                                   << "dataCollectInterval" << QVariant(-5);
-    QTest::newRow("hidden AI polling interval 99999999") << "a.json" << QByteArray("file") << "44P4_ai"
-                                                         << "dataCollectInterval" << QVariant(99999999);
-    QTest::newRow("hidden serial polling interval 70000") << "a.json" << QByteArray("file") << "44P4_serial"
-                                                          << "dataCollectInterval" << QVariant(70000);
-    QTest::newRow("map missing") << "a.json" << QByteArray("file") << "44P4_gpio" << QString() << none;
+                               << QString() << none << notFile.arg("a.json", "the file is larger than 1 MB");
+    QTest::newRow("upper-case ending") << "a.JSON" << QByteArray("file") << QString() << QString() << none
+                                       << notFile.arg("a.JSON", "its name ends in neither \"json\" nor \"dat\"");
+    // A sound file with one value edited by hand into one the device
+    // cannot hold: named by its caption, with the value and why.
+    QTest::newRow("report interval not a number")
+        << "a.json" << QByteArray("file") << "44P4_basic" << "reportingInterval" << QVariant("soon")
+        << refused.arg("Basic: Reporting Interval (s)", "\"soon\" is not a whole number");
+    QTest::newRow("report interval past 32 bits")
+        << "a.dat" << QByteArray("file") << "44P4_basic" << "reportingInterval" << QVariant(4294967296.0)
+        << refused.arg("Basic: Reporting Interval (s)", "4294967296 is outside 0 - 4294967295");
+    QTest::newRow("channel frequency in MHz")
+        << "a.json" << QByteArray("file") << "lorawan_apply" << "loraChannel/fre2" << QVariant("868.5")
+        << refused.arg("LoRaWAN Channel: Channel 2 frequency", "868.5 is not a whole number of the device's units");
+    QTest::newRow("row slave id past its byte")
+        << "a.json" << QByteArray("file") << "44P4_serial" << "channelData" 
+        << QVariant(QVariantList{QVariantMap{{"num", 1}, {"name0", "flow"}, {"slaveid0", "300"}, {"addr0", "16"},
+                                             {"quantity0", "2"}, {"type0", 0}, {"sign0", "0"}, {"value0", ""}}})
+        << refused.arg("Serial: channel row 1, Slave ID", "300 is outside 0 - 255");
+    // On this firmware (02.01, which hides the analog polling field) a
+    // polling interval outside the device's 16-bit register, which would
+    // wrap there.
+    QTest::newRow("hidden AI polling interval -5")
+        << "a.json" << QByteArray("file") << "44P4_ai" << "dataCollectInterval" << QVariant(-5)
+        << refused.arg("AI: Data Polling Interval (s)", "-5 is outside 0 - 65535");
+    QTest::newRow("hidden AI polling interval 99999999")
+        << "a.json" << QByteArray("file") << "44P4_ai" << "dataCollectInterval" << QVariant(99999999)
+        << refused.arg("AI: Data Polling Interval (s)", "99999999 is outside 0 - 65535");
+    QTest::newRow("hidden serial polling interval 70000")
+        << "a.json" << QByteArray("file") << "44P4_serial" << "dataCollectInterval" << QVariant(70000)
+        << refused.arg("Serial: Data Polling Interval (s)", "70000 is outside 0 - 65535");
+    QTest::newRow("map missing") << "a.json" << QByteArray("file") << "44P4_gpio" << QString() << none
+                                 << refused.arg("The GPIO settings", "missing from the file");
 }
 
 void TestConfigImport::refusedFilesSendNothing()
@@ -424,6 +445,7 @@ void TestConfigImport::refusedFilesSendNothing()
     QFETCH(QString, map);
     QFETCH(QString, key);
     QFETCH(QVariant, value);
+    QFETCH(QString, box);
     CabledDevice *p4 = connect("RK44-P4");
     QVERIFY(p4);
     QString path;
@@ -443,9 +465,214 @@ void TestConfigImport::refusedFilesSendNothing()
     f->requests.clear();
     p4->clearLog();
     import(path);
-    QCOMPARE(f->boxes.seen, QStringList{kFailed});
+    QCOMPARE(f->boxes.seen, QStringList{box});
     QVERIFY(f->sendMarker());
     QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
+}
+
+void TestConfigImport::unofferedValuesAreAskedOnce_data()
+{
+    QTest::addColumn<QString>("map");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("line");   // the question's line for it
+    QTest::addColumn<QString>("edit");   // where the P4 or LoRaWAN page shows it once imported
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("report interval below the page's range")
+        << "44P4_basic" << "reportingInterval" << QVariant("30")
+        << "Basic: Reporting Interval (s): \"30\" (the page offers 60 to 65535 s)" << "p4ReportInterval_lineedit"
+        << "30";
+    QTest::newRow("report interval 3000000000 s")
+        << "44P4_basic" << "reportingInterval" << QVariant("3000000000")
+        << "Basic: Reporting Interval (s): \"3000000000\" (the page offers 60 to 65535 s)"
+        << "p4ReportInterval_lineedit" << "3000000000";
+    QTest::newRow("retries past the page's")
+        << "44P4_serial" << "maxRetryTime" << QVariant(9) << "Serial: Max Retry Times: 9 (the page offers 0 to 5)"
+        << "p4MaxRetryTimes_lineedit" << "9";
+    QTest::newRow("channel outside the region")
+        << "lorawan_apply" << "loraChannel/fre0" << QVariant("902300000")
+        << "LoRaWAN Channel: Channel 0 frequency: 902.3 MHz (the page offers 863 to 870 MHz in EU868)"
+        << "frequency0_lineedit" << "902.3";
+    QTest::newRow("data rate past the list")
+        << "lorawan_apply" << "loraBasic/datarate" << QVariant(6)
+        << "LoRaWAN Basic: Datarate: 6 (the page offers one of its 6 items)" << QString() << QString();
+    QTest::newRow("LoRaWAN version 99")
+        << "lorawan_apply" << "loraBasic/loraVersion" << QVariant(99)
+        << "LoRaWAN Basic: LoRaWAN Version: 99 (the page offers one of the versions of its list)" << QString()
+        << QString();
+}
+
+// A value the device can hold and the page does not offer is named with
+// what the page offers, once, before anything is written: no writes
+// nothing; yes writes the file, and the device holds the value.
+void TestConfigImport::unofferedValuesAreAskedOnce()
+{
+    QFETCH(QString, map);
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(QString, line);
+    QFETCH(QString, edit);
+    QFETCH(QString, shown);
+    CabledDevice *p4 = connect("RK44-P4");
+    QVERIFY(p4);
+    QVariantMap device = p4Object(identityOf(f->window));
+    setIn(device, map, key, value);
+    const QString path = write(device);
+    const QString question = "Attention: This file holds values that the pages do not offer. The device can hold "
+                             "them, and the import writes them as the file holds them:\n" + line +
+                             "\nImport the file?";
+    const QMap<QString, QByteArray> before = p4->settingsSnapshot();
+    f->requests.clear();
+    f->boxes.next = {BoxAnswerer::PressCancel};
+    import(path);
+    QCOMPARE(f->boxes.seen, QStringList{question});
+    QVERIFY(f->sendMarker());
+    QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
+    QVERIFY(p4->settingsSnapshot() == before);
+
+    f->boxes.seen.clear();
+    f->requests.clear();
+    import(path);
+    QCOMPARE(f->boxes.seen, QStringList{question});
+    QCOMPARE(writeKinds(f->requests), (QList<int>{ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE,
+                                                  ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_LORAWAN}));
+    if (edit.isEmpty())
+        return;
+    KorvenaMainProbe::p4Page(f->window)->openPage();
+    QVERIFY(f->waitIdle());
+    KorvenaMainProbe::lorawanPage(f->window)->openPage();
+    QVERIFY(f->waitIdle());
+    QCOMPARE(text(edit.toLatin1().constData()), shown);
+}
+
+namespace {
+
+QByteArray u32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+} // namespace
+
+void TestConfigImport::exportRestoresWhatTheDeviceHeld_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("firmware");
+    QTest::addColumn<QVariantMap>("held");  // parameter id in hex: the bytes the device holds
+    QTest::addColumn<bool>("reset");        // the export goes back after a factory reset
+    QTest::addColumn<QString>("line");      // the question's line, or empty: no question
+    // The device takes 45 minutes; its page types 1 to 30. Before, the
+    // import failed whole, the data rate in the same file too.
+    QTest::newRow("RK44-D4 report interval 45 min, after a reset")
+        << "RK44-D4" << QString() << QVariantMap{{"28", u32(2700)}} << true
+        << "Device Settings: Reporting Interval: 45 min (the page offers 1 to 30 min)";
+    QTest::newRow("RK44-P4 report interval 3000000000 s, after a reset")
+        << "RK44-P4" << QString() << QVariantMap{{"28", u32(3000000000u)}} << true
+        << "Basic: Reporting Interval (s): \"3000000000\" (the page offers 60 to 65535 s)";
+    // Polling above reporting, which the Basic tab would not let anyone
+    // type: the device's own values, imported back into it, change nothing
+    // and ask nothing.
+    QTest::newRow("RK44-P4 1.44, its own export: report 300 s, AI polling 600 s")
+        << "RK44-P4" << "01.44" << QVariantMap{{"28", u32(300)}, {"55", QByteArray::fromHex("58020000")}} << false
+        << QString();
+}
+
+// An export restores what the device held, whatever its pages offer: after
+// a factory reset the device holds the file's values again (the LoRaWAN data
+// rate of the same file too); into the device itself it changes nothing.
+void TestConfigImport::exportRestoresWhatTheDeviceHeld()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, firmware);
+    QFETCH(QVariantMap, held);
+    QFETCH(bool, reset);
+    QFETCH(QString, line);
+    CabledDevice *device = connect(model, QString(), firmware);
+    QVERIFY(device);
+    for (auto it = held.begin(); it != held.end(); ++it)
+        device->setParam(quint8(it.key().toUInt(nullptr, 16)), it.value().toByteArray());
+    // A data rate of the LoRaWAN Basic tab's list, not the factory's.
+    QByteArray regs = device->loraRegisters();
+    const int datarate = 186;
+    regs[datarate] = char(regs.at(datarate) == 3 ? 2 : 3);
+    device->setParam(0x50, regs.mid(128, 128), QByteArray::fromHex("8080"));
+    QVERIFY(f->connectCabled(device, kPassword));
+    const QMap<QString, QByteArray> before = device->settingsSnapshot();
+
+    const QString path = dir.filePath("held.json");
+    f->files.next << path;
+    f->child<QPushButton>("exportConfig_btn")->click();
+    QVERIFY(f->waitIdle());
+    QVERIFY(QFile::exists(path));
+    if (reset) {
+        device->restoreFactorySettings();
+        QVERIFY(device->settingsSnapshot() != before);
+        QVERIFY(f->connectCabled(device, kPassword));
+    }
+    f->boxes.seen.clear();
+    f->requests.clear();
+    import(path);
+    if (line.isEmpty()) {
+        QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+    } else {
+        QCOMPARE(f->boxes.seen.size(), 1);
+        QVERIFY2(f->boxes.seen.first().contains("\n" + line + "\n"), qPrintable(f->boxes.seen.first()));
+    }
+    QVERIFY(writeKinds(f->requests).contains(ACCESS_WRITE_LORAWAN));
+    for (auto it = held.begin(); it != held.end(); ++it)
+        QCOMPARE(device->param(quint8(it.key().toUInt(nullptr, 16))).toHex(), it.value().toByteArray().toHex());
+    QCOMPARE(device->loraRegisters().at(datarate), regs.at(datarate));
+    // The channel table's write marks the numbers no row uses as free, as
+    // they were; nothing else changes.
+    if (!reset) {
+        const QStringList changed =
+            DeviceState::differences(before, device->settingsSnapshot(), DeviceState::fixedNodeChannels());
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
+    }
+}
+
+void TestConfigImport::filesOfTheEarlierBuildImport_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir fixtures(QFINDTESTDATA("fixtures/5041bcc"));
+    const QStringList names = fixtures.entryList({"*.json"}, QDir::Files, QDir::Name);
+    QVERIFY(!names.isEmpty());
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << fixtures.filePath(name);
+}
+
+// What the build of 5041bcc exported ("<model>_<cable or nfc>[_<firmware>]")
+// imports into a fresh device of its model: no refusal, every part written.
+void TestConfigImport::filesOfTheEarlierBuildImport()
+{
+    QFETCH(QString, path);
+    const QStringList parts = QFileInfo(path).completeBaseName().split('_');
+    QVERIFY(parts.size() >= 2);
+    const QString model = parts.at(0);
+    const bool nfc = parts.at(1) == "nfc";
+    if (nfc) {
+        NfcReaderOptions options;
+        options.model = model;
+        options.password = kPassword;
+        QVERIFY(f->connectNfc(options));
+        f->password.enter(kPassword);
+    } else {
+        QVERIFY(connect(model, QString(), parts.value(2)));
+    }
+    f->requests.clear();
+    import(path);
+    // Its values may hold what the pages do not offer this device (the
+    // question then comes first); nothing is refused.
+    for (const QString &box : f->boxes.seen)
+        QVERIFY2(box.startsWith("Attention: This file holds values that the pages do not offer."), qPrintable(box));
+    const QList<int> kinds = writeKinds(f->requests);
+    if (model == "RK44-P4")
+        QCOMPARE(kinds, (QList<int>{ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE,
+                                    ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_LORAWAN}));
+    else
+        QCOMPARE(kinds, (QList<int>{ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_LORAWAN}));
 }
 
 void TestConfigImport::fileOfAnotherDeviceSaysWhatItIsFor_data()
@@ -503,7 +730,8 @@ void TestConfigImport::namedPipeIsRefusedAtOnce()
     f->requests.clear();
     import(pipe.path());
     QVERIFY2(!pipe.writerWasNeeded(), "the import waited for something to write to the pipe");
-    QCOMPARE(f->boxes.seen, QStringList{"Attention: Config file open failed"});
+    QCOMPARE(f->boxes.seen,
+             QStringList{"Attention: Config file open failed: " + pipe.path() + ": it is a named pipe, not a file."});
     QVERIFY(f->sendMarker());
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
 }
@@ -514,7 +742,10 @@ void TestConfigImport::unreadablePathSaysSo()
     f->requests.clear();
     import(dir.filePath("missing.json"));
     import(QString());
-    QCOMPARE(f->boxes.seen, (QStringList{"Attention: Config file open failed", "Attention: Config file open failed"}));
+    QCOMPARE(f->boxes.seen,
+             (QStringList{"Attention: Config file open failed: " + dir.filePath("missing.json") +
+                              ": No such file or directory.",
+                          "Attention: Config file open failed: no file is named. Choose one with Browse."}));
     QVERIFY(f->sendMarker());
     QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
 }
@@ -582,26 +813,50 @@ void TestConfigImport::nfcCancelSendsNothing()
     QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
 }
 
+void TestConfigImport::refusedSensorFileAsksNoPassword_data()
+{
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("past 32 bits") << 4294967296.0
+                                  << "Attention: Failed Import! Device Settings: Reporting Interval: 4294967296 is "
+                                     "outside 0 - 65535. Nothing was imported.";
+    // The sensor's image keeps it in 16 bits: 1200 minutes came out as 107.
+    QTest::newRow("past the image's 16 bits") << 72000.0
+                                              << "Attention: Failed Import! Device Settings: Reporting Interval: "
+                                                 "72000 is outside 0 - 65535. Nothing was imported.";
+}
+
 void TestConfigImport::refusedSensorFileAsksNoPassword()
 {
+    QFETCH(double, seconds);
+    QFETCH(QString, box);
     QVERIFY(f->connectNfc());
     QVariantMap device = sensorObject(identityOf(f->window), 45);
-    // A report interval the sensor's page does not take: 1081 minutes.
-    setIn(device, "deviceSetting", "reportingInterval", 1081 * 60);
+    setIn(device, "deviceSetting", "reportingInterval", seconds);
     const QString path = write(device);
     f->requests.clear();
     import(path);
     QCOMPARE(f->password.asked.size(), 0);
-    QCOMPARE(f->boxes.seen, QStringList{kFailed});
+    QCOMPARE(f->boxes.seen, QStringList{box});
     QVERIFY(f->sendMarker());
     QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
 }
 
+void TestConfigImport::rejectedPasswordImportsAgain_data()
+{
+    QTest::addColumn<int>("reportMinutes");
+    QTest::addColumn<bool>("asked");  // a value the page does not offer: the question, once
+    QTest::newRow("values the page offers") << 45 << false;
+    QTest::newRow("a report interval past the page's range") << 1080 + 12 << true;
+}
+
 void TestConfigImport::rejectedPasswordImportsAgain()
 {
+    QFETCH(int, reportMinutes);
+    QFETCH(bool, asked);
     NfcSimPort *reader = f->connectNfc();
     QVERIFY(reader);
-    const QString path = write(sensorObject(identityOf(f->window), 45));
+    const QString path = write(sensorObject(identityOf(f->window), reportMinutes));
     f->requests.clear();
     f->password.enter("000000");
     f->password.enter(kPassword);
@@ -609,13 +864,22 @@ void TestConfigImport::rejectedPasswordImportsAgain()
     QCOMPARE(f->password.asked.size(), 2);
     QCOMPARE(f->password.asked.at(1).operation, QString("importConfig_btn"));
     QVERIFY(f->password.asked.at(1).wrongPassword);
-    // The whole file again, with the new password; no failure said.
+    // The whole file again, with the new password; no failure said, and
+    // what was answered for the file stands.
     QCOMPARE(writeKinds(f->requests), (QList<int>{ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_LORAWAN,
                                               ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_LORAWAN}));
     QCOMPARE(writeMap(f->requests, 3).value("password").toString(), QString(kPassword));
-    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+    if (asked) {
+        QCOMPARE(f->boxes.seen.size(), 1);
+        QVERIFY2(f->boxes.seen.first().contains(
+                     QString("Device Settings: Reporting Interval: %1 min (the page offers 2 to 1080 min)")
+                         .arg(reportMinutes)),
+                 qPrintable(f->boxes.seen.first()));
+    } else {
+        QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+    }
     readTag();
-    QCOMPARE(formText("loraReportingInterval_lineedit"), QString("45"));
+    QCOMPARE(formText("loraReportingInterval_lineedit"), QString::number(reportMinutes));
 }
 
 void TestConfigImport::refusedBeforeSendingSaysOnlyThat_data()
