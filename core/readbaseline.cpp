@@ -17,9 +17,16 @@ void ReadBaseline::add(unsigned part, const QVariantMap &values)
 namespace {
 
 // Whether a value the page collected says what the read one does: numbers
-// by their value (a page may hold them as text, the read as a number).
+// by their value (a page may hold them as text, the read as a number), a
+// text the device held by its bytes.
 bool sameValue(const QVariant &a, const QVariant &b)
 {
+    if (int(a.type()) == QMetaType::QByteArray || int(b.type()) == QMetaType::QByteArray) {
+        auto bytes = [](const QVariant &v) {
+            return int(v.type()) == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+        };
+        return bytes(a) == bytes(b);
+    }
     bool aNumber = false;
     bool bNumber = false;
     const double x = a.toDouble(&aNumber);
@@ -32,13 +39,19 @@ bool sameValue(const QVariant &a, const QVariant &b)
 } // namespace
 
 QVariantMap ReadBaseline::merged(unsigned part, int writeKind, const QVariantMap &collected,
-                                 const QSet<QString> &changed) const
+                                 const QSet<QString> &changed, const QSet<QString> &described) const
 {
-    return merge(parts.value(part), writeKind, collected, changed);
+    return merge(parts.value(part), writeKind, collected, changed, described);
+}
+
+void ReadBaseline::overlay(QVariantMap &values, const QVariantMap &held)
+{
+    for (auto it = held.begin(); it != held.end(); ++it)
+        values.insert(it.key(), it.value());
 }
 
 QVariantMap ReadBaseline::merge(const QVariantMap &read, int writeKind, const QVariantMap &collected,
-                                const QSet<QString> &changed)
+                                const QSet<QString> &changed, const QSet<QString> &described)
 {
     // Everything read goes back; over it, what the user changed, what follows
     // from it, and what the read does not hold (passwords, the request's own
@@ -54,7 +67,10 @@ QVariantMap ReadBaseline::merge(const QVariantMap &read, int writeKind, const QV
         const bool derivedFromUser = !source.isEmpty() && changed.contains(source)
             && (!read.contains(source) || !sameValue(read.value(source), collected.value(source)));
         const bool user = changed.contains(key) || derivedFromUser;
-        if (user || !read.contains(key))
+        // A device value the read did not bring stays the device's unless
+        // the user set it.
+        const bool unreadDeviceValue = !read.contains(key) && described.contains(key);
+        if (user || (!read.contains(key) && !unreadDeviceValue))
             out.insert(key, it.value());
     }
     return out;

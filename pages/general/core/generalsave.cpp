@@ -286,12 +286,6 @@ QVariantMap readValues(const GET_GENGERAL_INFO &r, const QString &productName, b
 {
     const ModelFlags flags = modelFlags(productName);
     QVariantMap m;
-    auto text = [&m](const char *key, const QString &value) {
-        // An empty text is a field the read did not bring (or an empty one,
-        // which the page shows as it is).
-        if (!value.isEmpty())
-            m.insert(QLatin1String(key), value);
-    };
     if (flags.series5)
         m.insert(QStringLiteral("applicationMode"), r.applicationMode);
     if (!flags.reportInterval)
@@ -299,12 +293,8 @@ QVariantMap readValues(const GET_GENGERAL_INFO &r, const QString &productName, b
     if (sms)
         m.insert(QStringLiteral("smsCodeType"), r.smsCodeType);
     m.insert(QStringLiteral("dataCollectInterval"), QString::number(r.dataCollectInterval));
+    // The texts, the analog scales and the blocks as the device holds them.
     CloudTexts::insertRead(m, r);
-    text("msgCenterNum", r.msgCenterNum);
-    text("osl", r.osl);
-    text("osh", r.osh);
-    text("osl2", r.osl2);
-    text("osh2", r.osh2);
     return m;
 }
 
