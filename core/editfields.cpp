@@ -201,7 +201,8 @@ int displayLength(const DeviceField &field)
         return 0;
     case DeviceField::Kind::Text:
     case DeviceField::Kind::AddressText:
-        return field.bytes();
+        // A text the device holds may fill its whole field.
+        return field.fieldBytes();
     case DeviceField::Kind::Address4:
         return 15;
     case DeviceField::Kind::HexNumber:

@@ -1,5 +1,6 @@
 #include "core/readbaseline.h"
 
+#include "link/devicefield.h"
 #include "worker/writtenvalues.h"
 
 void ReadBaseline::keep(unsigned part, const QVariantMap &values)
@@ -48,6 +49,48 @@ void ReadBaseline::overlay(QVariantMap &values, const QVariantMap &held)
 {
     for (auto it = held.begin(); it != held.end(); ++it)
         values.insert(it.key(), it.value());
+}
+
+namespace {
+
+// The key of a row map that holds its word ("name" + position), or empty.
+QString wordKey(const QVariantMap &row, const QString &word)
+{
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        const QString &key = it.key();
+        if (!key.startsWith(word))
+            continue;
+        bool number = false;
+        key.mid(word.size()).toInt(&number);
+        if (number)
+            return key;
+    }
+    return QString();
+}
+
+} // namespace
+
+QVariantList ReadBaseline::withHeldRowTexts(const QVariantList &rows, const QVariantList &read, const QString &word)
+{
+    const QString num = QStringLiteral("num");
+    QVariantList out = rows;
+    for (QVariant &entry : out) {
+        QVariantMap row = entry.toMap();
+        const QString key = wordKey(row, word);
+        if (key.isEmpty() || int(row.value(key).type()) == QMetaType::QByteArray)
+            continue;
+        for (const QVariant &heldEntry : read) {
+            const QVariantMap held = heldEntry.toMap();
+            if (held.value(num).toLongLong() != row.value(num).toLongLong())
+                continue;
+            const QVariant heldText = held.value(wordKey(held, word));
+            if (DeviceField::shownText(heldText).trimmed() == row.value(key).toString().trimmed())
+                row.insert(key, heldText);
+            break;
+        }
+        entry = row;
+    }
+    return out;
 }
 
 QVariantMap ReadBaseline::merge(const QVariantMap &read, int writeKind, const QVariantMap &collected,

@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
 
 class ReadBaseline
@@ -57,6 +58,13 @@ public:
     // map, worker/records.h) over values: texts as their bytes and floats as
     // their four bytes replace what the page decoded of them.
     static void overlay(QVariantMap &values, const QVariantMap &held);
+
+    // A table the user changed is sent from its rows; a row's text (word,
+    // "name") that still shows what the read held for the same channel
+    // ("num") goes back as the held bytes, so that an edit of one row does
+    // not re-encode another row's text. The rows' maps key their values by
+    // word and position ("name3"), as the read's do.
+    static QVariantList withHeldRowTexts(const QVariantList &rows, const QVariantList &read, const QString &word);
 
 private:
     QHash<unsigned, QVariantMap> parts;

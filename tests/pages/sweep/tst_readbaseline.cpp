@@ -108,6 +108,7 @@ private slots:
     void thirtyTwoBitNumbersShownAndTyped();
     void sensorWithoutFamilyLettersOnTheReader();
     void refusedWriteNamesTheCaption();
+    void editedTableKeepsTheOtherRowsBytes();
     void exportWhoseFirstReadFails_data();
     void exportWhoseFirstReadFails();
 
@@ -879,6 +880,32 @@ void TestReadBaseline::refusedWriteNamesTheCaption()
     d->clearFaults();
     QVERIFY2(boxes.join(QLatin1Char(' ')).contains(QLatin1String("Set Analog Input 1 Osh failed.")),
              qPrintable(boxes.join(QStringLiteral(" / "))));
+}
+
+// An edit of one channel row sends the table from its rows: the other rows'
+// names go back as the device holds them (Latin-1, a name filling its
+// field), the edited value as typed.
+void TestReadBaseline::editedTableKeepsTheOtherRowsBytes()
+{
+    CabledDevice *d = f->sim->addCabledDevice(QStringLiteral("RK5587"));
+    QVERIFY(d);
+    d->setPassword(kPassword);
+    putField(d, 0x2f, 8, 16, kLatin1Name, QByteArray(1, 1));
+    putField(d, 0x2f, 8, 16, QByteArray("Druckleitung-Ost"), QByteArray(1, 2));
+    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
+    QVERIFY(walkStep(QStringLiteral("channel_btn")));
+    auto *slave = f->child<QLineEdit>("modbusChannelSlaveID2_lineedit");
+    QVERIFY(slave->isVisibleTo(f->window));
+    slave->setFocus();
+    slave->selectAll();
+    typeText(slave, QStringLiteral("17"));
+    const QMap<QString, QByteArray> before = d->storedValues();
+    const QStringList boxes = save("modbusChannelSave_btn");
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QStringLiteral(" / "))));
+    const QMap<QString, QByteArray> after = d->storedValues();
+    QCOMPARE(after.value(QStringLiteral("2f01")).mid(8, 16).toHex(), before.value(QStringLiteral("2f01")).mid(8, 16).toHex());
+    QCOMPARE(after.value(QStringLiteral("2f02")).mid(8, 16), QByteArray("Druckleitung-Ost"));
+    QCOMPARE(int(quint8(after.value(QStringLiteral("2f02")).at(1))), 17);
 }
 
 QTEST_MAIN(TestReadBaseline)
