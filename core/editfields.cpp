@@ -202,7 +202,8 @@ int displayLength(const DeviceField &field)
         return 0;
     case DeviceField::Kind::Text:
     case DeviceField::Kind::AddressText:
-        return field.bytes();
+        // A text the device holds may fill its whole field.
+        return field.fieldBytes();
     case DeviceField::Kind::Address4:
         return 15;
     case DeviceField::Kind::HexNumber:
@@ -212,9 +213,20 @@ int displayLength(const DeviceField &field)
     return 0;
 }
 
+namespace {
+
+// A typed number is written out: digits with an optional sign and decimal
+// point. The exponent form a file may use ("1e1") is no typed number.
+bool writtenOut(const QString &text)
+{
+    return !text.contains(QLatin1Char('e'), Qt::CaseInsensitive);
+}
+
+} // namespace
+
 std::optional<QString> refusal(const DeviceField &field, const QString &text)
 {
-    if (field.accepts(text))
+    if (field.accepts(text) && (!field.isInteger() || writtenOut(text)))
         return std::nullopt;
     // The mask a sensor shows for a stored key is never sent.
     const bool hex = field.kind() == DeviceField::Kind::HexBytes || field.kind() == DeviceField::Kind::HexNumber;

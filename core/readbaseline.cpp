@@ -1,5 +1,6 @@
 #include "core/readbaseline.h"
 
+#include "link/devicefield.h"
 #include "worker/writtenvalues.h"
 
 void ReadBaseline::keep(unsigned part, const QVariantMap &values)
@@ -17,9 +18,16 @@ void ReadBaseline::add(unsigned part, const QVariantMap &values)
 namespace {
 
 // Whether a value the page collected says what the read one does: numbers
-// by their value (a page may hold them as text, the read as a number).
+// by their value (a page may hold them as text, the read as a number), a
+// text the device held by its bytes.
 bool sameValue(const QVariant &a, const QVariant &b)
 {
+    if (int(a.type()) == QMetaType::QByteArray || int(b.type()) == QMetaType::QByteArray) {
+        auto bytes = [](const QVariant &v) {
+            return int(v.type()) == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+        };
+        return bytes(a) == bytes(b);
+    }
     bool aNumber = false;
     bool bNumber = false;
     const double x = a.toDouble(&aNumber);
@@ -32,13 +40,61 @@ bool sameValue(const QVariant &a, const QVariant &b)
 } // namespace
 
 QVariantMap ReadBaseline::merged(unsigned part, int writeKind, const QVariantMap &collected,
-                                 const QSet<QString> &changed) const
+                                 const QSet<QString> &changed, const QSet<QString> &described) const
 {
-    return merge(parts.value(part), writeKind, collected, changed);
+    return merge(parts.value(part), writeKind, collected, changed, described);
+}
+
+void ReadBaseline::overlay(QVariantMap &values, const QVariantMap &held)
+{
+    for (auto it = held.begin(); it != held.end(); ++it)
+        values.insert(it.key(), it.value());
+}
+
+namespace {
+
+// The key of a row map that holds its word ("name" + position), or empty.
+QString wordKey(const QVariantMap &row, const QString &word)
+{
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        const QString &key = it.key();
+        if (!key.startsWith(word))
+            continue;
+        bool number = false;
+        key.mid(word.size()).toInt(&number);
+        if (number)
+            return key;
+    }
+    return QString();
+}
+
+} // namespace
+
+QVariantList ReadBaseline::withHeldRowTexts(const QVariantList &rows, const QVariantList &read, const QString &word)
+{
+    const QString num = QStringLiteral("num");
+    QVariantList out = rows;
+    for (QVariant &entry : out) {
+        QVariantMap row = entry.toMap();
+        const QString key = wordKey(row, word);
+        if (key.isEmpty() || int(row.value(key).type()) == QMetaType::QByteArray)
+            continue;
+        for (const QVariant &heldEntry : read) {
+            const QVariantMap held = heldEntry.toMap();
+            if (held.value(num).toLongLong() != row.value(num).toLongLong())
+                continue;
+            const QVariant heldText = held.value(wordKey(held, word));
+            if (DeviceField::shownText(heldText).trimmed() == row.value(key).toString().trimmed())
+                row.insert(key, heldText);
+            break;
+        }
+        entry = row;
+    }
+    return out;
 }
 
 QVariantMap ReadBaseline::merge(const QVariantMap &read, int writeKind, const QVariantMap &collected,
-                                const QSet<QString> &changed)
+                                const QSet<QString> &changed, const QSet<QString> &described)
 {
     // Everything read goes back; over it, what the user changed, what follows
     // from it, and what the read does not hold (passwords, the request's own
@@ -54,7 +110,10 @@ QVariantMap ReadBaseline::merge(const QVariantMap &read, int writeKind, const QV
         const bool derivedFromUser = !source.isEmpty() && changed.contains(source)
             && (!read.contains(source) || !sameValue(read.value(source), collected.value(source)));
         const bool user = changed.contains(key) || derivedFromUser;
-        if (user || !read.contains(key))
+        // A device value the read did not bring stays the device's unless
+        // the user set it.
+        const bool unreadDeviceValue = !read.contains(key) && described.contains(key);
+        if (user || (!read.contains(key) && !unreadDeviceValue))
             out.insert(key, it.value());
     }
     return out;

@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
 
 class ReadBaseline
@@ -42,12 +43,28 @@ public:
     // value read, with collected (the page's request map from its widgets)
     // over it for each key the user changed (changed: those keys) or whose
     // source the user changed to another value than read, and for each key
-    // the read did not bring.
-    QVariantMap merged(unsigned part, int writeKind, const QVariantMap &collected, const QSet<QString> &changed) const;
+    // the read did not bring that is not one of the device's values
+    // (described: the keys the part's read brings, ReadBaseline::Source):
+    // a device value no read brought is never taken from a widget the user
+    // left alone, so the write leaves the device's own.
+    QVariantMap merged(unsigned part, int writeKind, const QVariantMap &collected, const QSet<QString> &changed,
+                       const QSet<QString> &described = QSet<QString>()) const;
 
     // The same rule over a read map, for a caller that holds its own.
     static QVariantMap merge(const QVariantMap &read, int writeKind, const QVariantMap &collected,
-                             const QSet<QString> &changed);
+                             const QSet<QString> &changed, const QSet<QString> &described = QSet<QString>());
+
+    // The values a read brought as the device holds them (a record's held
+    // map, worker/records.h) over values: texts as their bytes and floats as
+    // their four bytes replace what the page decoded of them.
+    static void overlay(QVariantMap &values, const QVariantMap &held);
+
+    // A table the user changed is sent from its rows; a row's text (word,
+    // "name") that still shows what the read held for the same channel
+    // ("num") goes back as the held bytes, so that an edit of one row does
+    // not re-encode another row's text. The rows' maps key their values by
+    // word and position ("name3"), as the read's do.
+    static QVariantList withHeldRowTexts(const QVariantList &rows, const QVariantList &read, const QString &word);
 
 private:
     QHash<unsigned, QVariantMap> parts;

@@ -307,8 +307,39 @@ std::optional<QByteArray> DeviceField::textBytes(const QString &text, QString *w
     return bytes;
 }
 
+std::optional<QByteArray> DeviceField::heldBytes(const QByteArray &bytes, QString *why) const
+{
+    if (!isText())
+        return std::nullopt;
+    if (bytes.contains('\0')) {
+        say(why, tr("the text holds a zero byte"));
+        return std::nullopt;
+    }
+    if (bytes.size() > fieldBytes()) {
+        say(why, tr("%1 bytes, the device holds %2").arg(bytes.size()).arg(fieldBytes()));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 bool DeviceField::encode(const QVariant &value, QByteArray *out, QString *why) const
 {
+    // Bytes the device held go back as they are: a text whatever its
+    // encoding, a float whatever it stands for.
+    if (int(value.type()) == QMetaType::QByteArray) {
+        const QByteArray held = value.toByteArray();
+        if (isText()) {
+            const std::optional<QByteArray> bytes = heldBytes(held, why);
+            if (!bytes)
+                return false;
+            *out = *bytes;
+            return true;
+        }
+        if (fieldKind == Kind::Float && held.size() == 4) {
+            *out = held;
+            return true;
+        }
+    }
     switch (fieldKind) {
     case Kind::Integer: {
         const std::optional<qint64> v = units(value, why);
@@ -449,6 +480,92 @@ QVariant DeviceField::decode(const QByteArray &bytes) const
     return QVariant();
 }
 
+QVariant DeviceField::heldValue(const QByteArray &bytes) const
+{
+    switch (fieldKind) {
+    case Kind::Text:
+    case Kind::AddressText: {
+        QByteArray text = bytes.left(fieldBytes());
+        const int end = text.indexOf('\0');
+        if (end >= 0)
+            text.truncate(end);
+        return text;
+    }
+    case Kind::Float: {
+        QByteArray raw = bytes.left(4);
+        if (raw.size() < 4)
+            raw.append(QByteArray(4 - raw.size(), '\0'));
+        return raw;
+    }
+    default:
+        return decode(bytes);
+    }
+}
+
+bool DeviceField::validUtf8(const QByteArray &bytes)
+{
+    const int n = bytes.size();
+    int i = 0;
+    while (i < n) {
+        const quint8 b = quint8(bytes.at(i));
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int more = 0;
+        quint32 code = 0;
+        quint32 least = 0;
+        if ((b & 0xe0) == 0xc0) {
+            more = 1;
+            code = b & 0x1f;
+            least = 0x80;
+        } else if ((b & 0xf0) == 0xe0) {
+            more = 2;
+            code = b & 0x0f;
+            least = 0x800;
+        } else if ((b & 0xf8) == 0xf0) {
+            more = 3;
+            code = b & 0x07;
+            least = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + more >= n)
+            return false;
+        for (int k = 1; k <= more; ++k) {
+            const quint8 c = quint8(bytes.at(i + k));
+            if ((c & 0xc0) != 0x80)
+                return false;
+            code = (code << 6) | (c & 0x3f);
+        }
+        if (code < least || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+QString DeviceField::shownText(const QVariant &value)
+{
+    if (int(value.type()) != QMetaType::QByteArray)
+        return value.toString();
+    const QByteArray bytes = value.toByteArray();
+    return validUtf8(bytes) ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+}
+
+QString DeviceField::shown(const QVariant &value) const
+{
+    if (int(value.type()) == QMetaType::QByteArray) {
+        const QByteArray bytes = value.toByteArray();
+        if (fieldKind == Kind::Float && bytes.size() == 4)
+            return decode(bytes).toString();
+        if (isText() && fieldKind == Kind::Text && textEncoding == Encoding::Latin1)
+            return QString::fromLatin1(bytes);
+        return shownText(value);
+    }
+    return value.toString();
+}
+
 QString DeviceField::requestText(qint64 deviceUnits) const
 {
     if (unitScale <= 1)
@@ -493,8 +610,11 @@ namespace RequestFields {
 const RequestField *firstMisfit(const QVariantMap &map, const QVector<const RequestField *> &rows, QString *why)
 {
     for (const RequestField *row : rows) {
+        // A value the request does not hold is not written: nothing to fit.
+        if (!row || !map.contains(QLatin1String(row->key)))
+            continue;
         QByteArray unused;
-        if (row && !row->field.encode(map.value(QLatin1String(row->key)), &unused, why))
+        if (!row->field.encode(map.value(QLatin1String(row->key)), &unused, why))
             return row;
     }
     return nullptr;

@@ -10,6 +10,13 @@
 // encode() is the one way from a request value to device bytes: a value that
 // does not fit is refused, never cut, wrapped, rounded or re-encoded. The
 // pages take their limits from the same description.
+//
+// A value the device holds travels as the device holds it: heldValue() turns
+// a field's bytes into the request value a read keeps (a text as its bytes, a
+// QByteArray; a float as its four bytes; the other kinds as decode() gives
+// them), and encode() writes such a value back byte for byte, checked only
+// against what the field can hold. A typed text (a QString) is encoded in the
+// field's encoding; shownText() is what an edit shows of either.
 
 #include <QByteArray>
 #include <QString>
@@ -60,6 +67,16 @@ public:
     }
     static constexpr DeviceField address4() { return DeviceField(Kind::Address4, 4, 0, 0, 1); }
     static constexpr DeviceField addressText(int maxBytes) { return DeviceField(Kind::AddressText, maxBytes, 0, 0, 1); }
+    // A text (or text address) whose field on the device is fieldBytes wide,
+    // more than a typed text may take: the device reads the field by its
+    // width, so a text it holds may fill it without a zero byte, while a
+    // typed one keeps room for its terminator.
+    constexpr DeviceField inField(int fieldBytes) const
+    {
+        DeviceField f = *this;
+        f.heldWidth = fieldBytes;
+        return f;
+    }
     static constexpr DeviceField hexNumber(int bytes) { return DeviceField(Kind::HexNumber, bytes, 0, 0, 1); }
     static constexpr DeviceField hexBytes(int bytes) { return DeviceField(Kind::HexBytes, bytes, 0, 0, 1); }
 
@@ -69,6 +86,9 @@ public:
     constexpr bool isText() const { return fieldKind == Kind::Text || fieldKind == Kind::AddressText; }
     // Integers: bytes on the wire. Texts: the most bytes the text may take.
     constexpr int bytes() const { return width; }
+    // Texts: the bytes of the device's field, the most a text it holds may
+    // take (at least bytes()).
+    constexpr int fieldBytes() const { return heldWidth > width ? heldWidth : width; }
     constexpr Encoding encoding() const { return fieldKind == Kind::Text ? textEncoding : Encoding::Utf8; }
     // Integers: the device's bounds, in device units.
     constexpr qint64 minimum() const { return low; }
@@ -97,6 +117,9 @@ public:
     // Texts and text addresses: the encoded bytes, when every character is
     // one the encoding carries, none is a zero character, and they fit.
     std::optional<QByteArray> textBytes(const QString &text, QString *why = nullptr) const;
+    // Texts and text addresses: bytes the device held, as they are, when
+    // they fit the field and hold no zero byte.
+    std::optional<QByteArray> heldBytes(const QByteArray &bytes, QString *why = nullptr) const;
     // Whether a request value (a page's text) encodes.
     bool accepts(const QVariant &value) const;
 
@@ -108,6 +131,25 @@ public:
     // field's width does not cover are not read); addresses and hex values
     // as their usual text. Missing bytes read as zeros.
     QVariant decode(const QByteArray &bytes) const;
+
+    // The request value a read keeps of the device's bytes, which encode()
+    // turns into the same bytes again whatever they hold: texts as their
+    // bytes up to the first zero byte within the field (a QByteArray), floats
+    // as their four bytes (a QByteArray: NaN, the infinities and -0.0
+    // included), every other kind as decode() gives it.
+    QVariant heldValue(const QByteArray &bytes) const;
+
+    // What an edit shows of a text value: a typed text as it is; bytes the
+    // device held decoded as UTF-8 when they are valid UTF-8, else each byte
+    // as its Latin-1 character (so that a text written in another encoding
+    // shows as what it is, rather than as replacement characters).
+    static QString shownText(const QVariant &value);
+    // Whether bytes are well-formed UTF-8 (no overlong forms, no surrogates,
+    // nothing past U+10FFFF).
+    static bool validUtf8(const QByteArray &bytes);
+    // What an edit shows of any value of this field: texts by shownText(),
+    // a float's held bytes by floatText(), anything else as its text.
+    QString shown(const QVariant &value) const;
 
     // The request number of device units, exactly: "8695250.5" for units
     // 869525050 at scale 100.
@@ -129,6 +171,7 @@ private:
     Kind fieldKind = Kind::Integer;
     Encoding textEncoding = Encoding::Utf8;
     int width = 0;
+    int heldWidth = 0;
     qint64 low = 0;
     qint64 high = 0;
     qint64 unitScale = 1;
@@ -145,8 +188,8 @@ struct RequestField
 
 namespace RequestFields {
 
-// The first of rows whose value in map (an absent key reads as no value)
-// does not fit, or null when all do.
+// The first of rows whose value in map does not fit, or null when all do.
+// A key the map does not hold is not written, and fits.
 const RequestField *firstMisfit(const QVariantMap &map, const QVector<const RequestField *> &rows,
                                 QString *why = nullptr);
 

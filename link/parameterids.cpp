@@ -461,9 +461,10 @@ QByteArray encodeModbusChannel(const ModbusChannel &v)
     putU8(out, v.isSigned);
     putU8(out, v.decimalPlaces);
     putU16(out, v.address);
-    // At most 15 bytes and a terminating zero in the 16-byte field.
-    const QByteArray name(v.name);
-    if (name.size() > MODBUS_CHANNEL_NAME - 1)
+    // The 16-byte field, zero-padded; a name that fills it has no zero byte,
+    // as the device reads it by the field's width.
+    const QByteArray name(v.name, int(strnlen(v.name, sizeof v.name)));
+    if (name.size() > MODBUS_CHANNEL_NAME)
         return QByteArray();
     out.append(field(name, MODBUS_CHANNEL_NAME));
     return out;

@@ -9,6 +9,7 @@
 #include "pages/useredits.h"
 #include "ui_korvenaMain.h"
 #include "worker/cloudsettings.h"
+#include "worker/records.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -144,6 +145,14 @@ QSet<QString> Page::changedKeys(unsigned part) const
     return out;
 }
 
+QSet<QString> Page::describedKeys(unsigned part) const
+{
+    QSet<QString> out;
+    for (const WatchedKey &key : watchedParts.value(part))
+        out.insert(key.key);
+    return out;
+}
+
 bool Page::userChanged(const QString &widget) const
 {
     const QWidget *w = host.formIndex().find<QWidget>(widget);
@@ -152,5 +161,13 @@ bool Page::userChanged(const QString &widget) const
 
 QVariantMap Page::withUserChanges(unsigned part, int writeKind, const QVariantMap &collected) const
 {
-    return host.shared().readBaseline.merged(part, writeKind, collected, changedKeys(part));
+    // The writes that leave the device's own value for every setting the
+    // request does not hold: there a device value no read brought is not
+    // taken from a widget the user left alone. The other writes send whole
+    // records (and their maps feed the configuration file, which holds
+    // every key).
+    const bool keepsUnheld = writeKind == ACCESS_WRITE_GENERAL || writeKind == ACCESS_WRITE_APPLICATION
+                             || writeKind == ACCESS_WRITE_SERIAL;
+    return host.shared().readBaseline.merged(part, writeKind, collected, changedKeys(part),
+                                             keepsUnheld ? describedKeys(part) : QSet<QString>());
 }

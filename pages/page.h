@@ -109,6 +109,8 @@ protected:
     void partRead(unsigned part, const QVariantMap &values);
     // The keys of a part the user has changed since it was read.
     QSet<QString> changedKeys(unsigned part) const;
+    // The keys of the device's values a part's read brings (its sources).
+    QSet<QString> describedKeys(unsigned part) const;
     // Whether the user changed the widget (by object name) since its part
     // was read; a widget of no part counts as changed.
     bool userChanged(const QString &widget) const;

@@ -29,10 +29,11 @@ QString key(const char *word, int position)
     return QLatin1String(word) + QString::number(position);
 }
 
-// The device keeps 15 name bytes and a terminating zero, in UTF-8 as the
-// read takes them.
+// A typed name takes 15 bytes of UTF-8 and a terminating zero; a name the
+// device holds may fill the 16-byte field, and goes back as it is.
 const QVector<RequestField> kRowFields = {
-    {"name", QT_TRANSLATE_NOOP("dvpThread", "Channel Name"), D::text(MODBUS_CHANNEL_NAME - 1, D::Encoding::Utf8)},
+    {"name", QT_TRANSLATE_NOOP("dvpThread", "Channel Name"),
+     D::text(MODBUS_CHANNEL_NAME - 1, D::Encoding::Utf8).inField(MODBUS_CHANNEL_NAME)},
     {"slaveid", QT_TRANSLATE_NOOP("dvpThread", "Slave ID"), D::unsignedInt(1)},
     {"addr", QT_TRANSLATE_NOOP("dvpThread", "Register Address"), D::unsignedInt(2)},
     {"quantity", QT_TRANSLATE_NOOP("dvpThread", "Quantity"), D::unsignedInt(1)},
@@ -64,8 +65,10 @@ std::optional<ModbusChannel> definitionOf(const QVariantMap &row, int position, 
     const auto type = number(row, "type", position);
     const auto sign = number(row, "sign", position);
     const auto places = dp == DecimalPlaces::FromRow ? number(row, "dp", position) : std::optional<qint64>(0);
-    const auto name = rowField("name").field.textBytes(row.value(key("name", position)).toString());
-    if (!slave || !address || !quantity || !type || !sign || !places || !name)
+    QByteArray name;
+    if (!rowField("name").field.encode(row.value(key("name", position)), &name))
+        return std::nullopt;
+    if (!slave || !address || !quantity || !type || !sign || !places)
         return std::nullopt;
     def.slaveId = uint8_t(*slave);
     def.address = uint16_t(*address);
@@ -73,8 +76,8 @@ std::optional<ModbusChannel> definitionOf(const QVariantMap &row, int position, 
     def.dataType = int(*type);
     def.isSigned = uint8_t(*sign);
     def.decimalPlaces = uint8_t(*places);
-    std::memcpy(def.name, name->constData(), size_t(name->size()));
-    def.name[name->size()] = '\0';
+    std::memcpy(def.name, name.constData(), size_t(name.size()));
+    def.name[name.size()] = '\0';
     return def;
 }
 
@@ -142,7 +145,10 @@ std::optional<QVector<ChannelWrite>> planWrites(const QVariantList &rows, Decima
 QVariantMap rowMap(int position, int number, const ModbusChannel &def, DecimalPlaces dp)
 {
     QVariantMap row;
-    row.insert(key("name", position), QString::fromUtf8(def.name, int(strnlen(def.name, MODBUS_CHANNEL_NAME))));
+    // The name as the device holds it (its bytes): a page shows it by
+    // DeviceField::shownText, and it goes back unchanged unless edited.
+    row.insert(key("name", position),
+               rowField("name").field.heldValue(QByteArray(def.name, int(strnlen(def.name, MODBUS_CHANNEL_NAME)))));
     row.insert(key("slaveid", position), int(def.slaveId));
     row.insert(key("addr", position), int(def.address));
     row.insert(key("quantity", position), int(def.quantity));

@@ -3,6 +3,7 @@
 #include "link/qdvp.h"
 #include "worker/dvpthread.h"
 #include "worker/records.h"
+#include "worker/settingfields.h"
 
 #include <QSet>
 #include <QStringList>
@@ -16,10 +17,21 @@ namespace {
 using D = DeviceField;
 constexpr D::Encoding Utf8 = D::Encoding::Utf8;
 
+// A text's description knows its whole field: what the device holds there
+// may fill it, while a typed text keeps room for its zero byte.
+QVector<BlockField> withFieldWidths(QVector<BlockField> fields)
+{
+    for (BlockField &f : fields) {
+        if (f.width > 0 && f.value.field.isText())
+            f.value.field = f.value.field.inField(f.width);
+    }
+    return fields;
+}
+
 // Texts the device keeps in these blocks are read back as UTF-8, so they are
 // written in it. A text ends at a zero byte, so one that must end inside its
 // field holds a byte less than the field.
-const QVector<BlockField> kServerByteForm = {
+const QVector<BlockField> kServerByteForm = withFieldWidths({
     {{"tcpKeepAlive", QT_TRANSLATE_NOOP("dvpThread", "TCP Keep Alive"), D::unsignedInt(1)}, ServerBlock::TcpKeepAlive},
     {{"customHeartbeatMode", QT_TRANSLATE_NOOP("dvpThread", "Custom Heartbeat"), D::unsignedInt(1)}, ServerBlock::HeartbeatMode},
     {{"requireResponse", QT_TRANSLATE_NOOP("dvpThread", "Require Response"), D::unsignedInt(1)}, ServerBlock::RequireResponse},
@@ -32,7 +44,7 @@ const QVector<BlockField> kServerByteForm = {
     {{"serverPort2", QT_TRANSLATE_NOOP("dvpThread", "Server Port 2"), D::unsignedInt(2)}, ServerBlock::Server2Port},
     {{"serverAddr1", QT_TRANSLATE_NOOP("dvpThread", "Server Address 1"), D::address4()}, ServerBlock::Server1Bytes},
     {{"serverAddr2", QT_TRANSLATE_NOOP("dvpThread", "Server Address 2"), D::address4()}, ServerBlock::Server2Bytes},
-};
+});
 
 QVector<BlockField> textFormOf(QVector<BlockField> fields, const char *address1, int at1, const char *address2, int at2,
                                int textBytes)
@@ -43,10 +55,10 @@ QVector<BlockField> textFormOf(QVector<BlockField> fields, const char *address1,
         else if (qstrcmp(f.value.key, address2) == 0)
             f = {{f.value.key, f.value.setting, D::addressText(textBytes)}, at2, textBytes + 1};
     }
-    return fields;
+    return withFieldWidths(fields);
 }
 
-const QVector<BlockField> kMqttFields = {
+const QVector<BlockField> kMqttFields = withFieldWidths({
     {{"mqttTlsEnable", QT_TRANSLATE_NOOP("dvpThread", "TLS"), D::unsignedInt(1)}, MqttBlock::TlsEnable},
     {{"mqttUserCre", QT_TRANSLATE_NOOP("dvpThread", "User Credentials"), D::unsignedInt(1)}, MqttBlock::UserEnable},
     {{"brokerAddr", QT_TRANSLATE_NOOP("dvpThread", "Broker Address"), D::text(MqttBlock::BrokerSize - 1, Utf8)}, MqttBlock::Broker,
@@ -60,12 +72,12 @@ const QVector<BlockField> kMqttFields = {
     {{"brokerPort", QT_TRANSLATE_NOOP("dvpThread", "Broker Port"), D::unsignedInt(2)}, MqttBlock::BrokerPort},
     {{"connectTimeout", QT_TRANSLATE_NOOP("dvpThread", "Connect Timeout"), D::unsignedInt(4)}, MqttBlock::ConnectTimeout},
     {{"mqttKeepAliveInterval", QT_TRANSLATE_NOOP("dvpThread", "Keep Alive Interval"), D::unsignedInt(4)}, MqttBlock::KeepAlive},
-};
+});
 
 // The client id and the device secret may fill their fields without a
 // terminator; the device reads them by their field width. The product key
 // holds 16 of its field's 32 bytes.
-const QVector<BlockField> kAliyunFields = {
+const QVector<BlockField> kAliyunFields = withFieldWidths({
     {{"aliyunQoS", QT_TRANSLATE_NOOP("dvpThread", "QoS"), D::unsignedInt(4)}, AliyunBlock::Qos},
     {{"aliyunKeepAliveInterval", QT_TRANSLATE_NOOP("dvpThread", "Keep Alive Interval"), D::unsignedInt(2)}, AliyunBlock::KeepAlive},
     {{"aliyunClientID", QT_TRANSLATE_NOOP("dvpThread", "Client ID"), D::text(AliyunBlock::ClientIdSize, Utf8)}, AliyunBlock::ClientId,
@@ -74,7 +86,7 @@ const QVector<BlockField> kAliyunFields = {
      AliyunBlock::ProductKeySize},
     {{"aliyunDeviceSecret", QT_TRANSLATE_NOOP("dvpThread", "Device Secret"), D::text(AliyunBlock::DeviceSecretSize, Utf8)},
      AliyunBlock::DeviceSecret, AliyunBlock::DeviceSecretSize},
-};
+});
 
 // The serial-port block's offsets (the layout of ParamCodec::encodeUartConfig).
 namespace Uart {
@@ -95,7 +107,7 @@ const QVector<BlockField> kRs485Fields = {
     {{"bridgeLoraWanPort", QT_TRANSLATE_NOOP("dvpThread", "Bridge LoRaWAN Port"), D::unsignedInt(1)}, Uart::BridgePort},
 };
 
-const QVector<BlockField> kRs232ByteForm = {
+const QVector<BlockField> kRs232ByteForm = withFieldWidths({
     {{"baudrate", QT_TRANSLATE_NOOP("dvpThread", "Baud Rate"), D::unsignedInt(4)}, Uart::Baudrate},
     {{"databits", QT_TRANSLATE_NOOP("dvpThread", "Data Bits"), D::unsignedInt(1)}, Uart::Databits},
     {{"stopbits", QT_TRANSLATE_NOOP("dvpThread", "Stop Bits"), D::unsignedInt(1)}, Uart::Stopbits},
@@ -116,7 +128,7 @@ const QVector<BlockField> kRs232ByteForm = {
     {{"serverPort2", QT_TRANSLATE_NOOP("dvpThread", "Server Port 2"), D::unsignedInt(2)}, Uart::Server2BytePort},
     // As a TCP or UDP server the device listens on the port of server 1.
     {{"linstenPort", QT_TRANSLATE_NOOP("dvpThread", "Listen Port"), D::unsignedInt(2)}, Uart::Server1BytePort},
-};
+});
 
 QVector<BlockField> rs232TextForm()
 {
@@ -136,13 +148,16 @@ QVariant valueOf(const QVariantMap &map, const BlockField &f)
     return map.value(QLatin1String(f.value.key));
 }
 
-// Puts every field's bytes at its offset of a zeroed block; false when one
-// does not fit (nothing is kept of the block then).
+// Puts the bytes of every field the map holds at its offset of the block;
+// a field the map does not hold keeps the block's bytes (the device's own,
+// read before the write). False when a value does not fit (nothing is kept
+// of the block then).
 bool fill(QByteArray &block, const QVariantMap &map, const QVector<BlockField> &fields, const QSet<QString> &skip = {})
 {
     for (const BlockField &f : fields) {
         // The byte form has no room for the bridge bytes.
-        if (skip.contains(QLatin1String(f.value.key)) || f.offset >= block.size())
+        if (skip.contains(QLatin1String(f.value.key)) || f.offset >= block.size()
+            || !map.contains(QLatin1String(f.value.key)))
             continue;
         QByteArray bytes;
         if (!f.value.field.encode(valueOf(map, f), &bytes) || f.offset + qMax(bytes.size(), f.width) > block.size()) {
@@ -234,6 +249,9 @@ const QVector<BlockField> &rs232Fields(bool textForm)
 const BlockField *misfit(const QVariantMap &map, const QVector<BlockField> &fields, QString *why)
 {
     for (const BlockField &f : fields) {
+        // A value the request does not hold stays the device's.
+        if (!map.contains(QLatin1String(f.value.key)))
+            continue;
         QByteArray bytes;
         if (!f.value.field.encode(valueOf(map, f), &bytes, why))
             return &f;
@@ -292,24 +310,46 @@ std::optional<UartConfig> rs232Config(const QVariantMap &map, bool textForm, con
     return configOf(block, textForm);
 }
 
+namespace {
+
+// The shown text of a field the block holds; empty past the block's end.
+QString shownAt(const QByteArray &block, int offset, int width)
+{
+    return deviceText(block, offset, width);
+}
+
+} // namespace
+
+void keepBlock(QVariantMap &held, const QByteArray &block, const QVector<BlockField> &fields)
+{
+    for (const BlockField &f : fields) {
+        const int width = f.width > 0 ? f.width : f.value.field.bytes();
+        // A block the read did not bring whole brings none of its values.
+        if (f.offset < 0 || f.offset + width > block.size())
+            continue;
+        held.insert(QLatin1String(f.value.key), f.value.field.heldValue(block.mid(f.offset, width)));
+    }
+}
+
 template <typename Record> void readServerBlock(Record &r, const QByteArray &block, bool textForm)
 {
     using namespace ServerBlock;
     r.tcpKeepAlive = u8Text(block, TcpKeepAlive);
     r.customHeartbeatMode = u8Text(block, HeartbeatMode);
     r.requireResponse = u8Text(block, RequireResponse);
-    r.customContent = deviceText(block, Heartbeat, HeartbeatSize);
-    r.responseContent = deviceText(block, Response, ResponseSize);
+    r.customContent = shownAt(block, Heartbeat, HeartbeatSize);
+    r.responseContent = shownAt(block, Response, ResponseSize);
     r.heartbeatInterval = u16Text(block, HeartbeatInterval);
     r.serverPort1 = u16Text(block, Server1Port);
     r.serverPort2 = u16Text(block, Server2Port);
     if (textForm) {
-        r.serverAddr1 = deviceText(block, Server1Text, AddressTextSize);
-        r.serverAddr2 = deviceText(block, Server2Text, AddressTextSize);
+        r.serverAddr1 = shownAt(block, Server1Text, AddressTextSize);
+        r.serverAddr2 = shownAt(block, Server2Text, AddressTextSize);
     } else {
         r.serverAddr1 = dottedAddress(block, Server1Bytes);
         r.serverAddr2 = dottedAddress(block, Server2Bytes);
     }
+    keepBlock(r.held, block, serverFields(textForm));
 }
 
 template <typename Record> void readMqttBlock(Record &r, const QByteArray &block)
@@ -317,13 +357,14 @@ template <typename Record> void readMqttBlock(Record &r, const QByteArray &block
     using namespace MqttBlock;
     r.mqttTlsEnable = u8Text(block, TlsEnable);
     r.mqttUserCre = u8Text(block, UserEnable);
-    r.brokerAddr = deviceText(block, Broker, BrokerSize);
-    r.clientID = deviceText(block, ClientId, ClientIdSize);
-    r.mqttUsername = deviceText(block, UserName, UserNameSize);
-    r.mqttPwd = deviceText(block, Password, PasswordSize);
+    r.brokerAddr = shownAt(block, Broker, BrokerSize);
+    r.clientID = shownAt(block, ClientId, ClientIdSize);
+    r.mqttUsername = shownAt(block, UserName, UserNameSize);
+    r.mqttPwd = shownAt(block, Password, PasswordSize);
     r.brokerPort = u16Text(block, BrokerPort);
     r.connectTimeout = u32Text(block, ConnectTimeout);
     r.mqttKeepAliveInterval = u32Text(block, KeepAlive);
+    keepBlock(r.held, block, kMqttFields);
 }
 
 template <typename Record> void readAliyunBlock(Record &r, const QByteArray &block)
@@ -331,9 +372,10 @@ template <typename Record> void readAliyunBlock(Record &r, const QByteArray &blo
     using namespace AliyunBlock;
     r.aliyunQoS = u32Text(block, Qos);
     r.aliyunKeepAliveInterval = u16Text(block, KeepAlive);
-    r.aliyunClientID = deviceText(block, ClientId, ClientIdSize);
-    r.aliyunProductKey = deviceText(block, ProductKey, ProductKeySize);
-    r.aliyunDeviceSecret = deviceText(block, DeviceSecret, DeviceSecretSize);
+    r.aliyunClientID = shownAt(block, ClientId, ClientIdSize);
+    r.aliyunProductKey = shownAt(block, ProductKey, ProductKeySize);
+    r.aliyunDeviceSecret = shownAt(block, DeviceSecret, DeviceSecretSize);
+    keepBlock(r.held, block, kAliyunFields);
 }
 
 template <typename Record>
@@ -342,8 +384,11 @@ bool readCloudSettings(qdvp *link, Record &r, bool textForm, bool withData, bool
     bool answered = true;
     if (withData) {
         QByteArray description, server, mqtt;
-        answered = link->dvp_get_description(&description) == 0 && answered;
+        const bool described = link->dvp_get_description(&description) == 0;
+        answered = described && answered;
         r.description = deviceText(description, 0, 32);
+        if (described)
+            keepSetting(r.held, "description", description);
         answered = link->dvp_get_server_settings(&server) == 0 && answered;
         readServerBlock(r, server, textForm);
         uint8_t links = 0;
@@ -411,7 +456,12 @@ QString deviceText(const QByteArray &bytes, int offset, int width)
         return QString();
     const QByteArray field = bytes.mid(offset, width);
     const int zero = field.indexOf('\0');
-    return QString::fromUtf8(zero < 0 ? field : field.left(zero));
+    return DeviceField::shownText(zero < 0 ? field : field.left(zero));
+}
+
+void keepSetting(QVariantMap &held, const char *key, const QByteArray &bytes)
+{
+    held.insert(QLatin1String(key), SettingFields::row(key).field.heldValue(bytes));
 }
 
 void wipe(QByteArray &bytes)

@@ -99,7 +99,14 @@ DtuStatePositions dtuPositionsForPoll();
 // The byte at pos, 0 past the end.
 uint8_t byteAt(const QByteArray &bytes, int pos);
 
-// A device text: the bytes up to the first zero byte, never past width.
+// What the read brought of a block: every field the block holds whole,
+// under its request key, as DeviceField::heldValue gives it.
+void keepBlock(QVariantMap &held, const QByteArray &block, const QVector<BlockField> &fields);
+// What the read brought of a single setting (SettingFields' row of key).
+void keepSetting(QVariantMap &held, const char *key, const QByteArray &bytes);
+
+// A device text as a page shows it (DeviceField::shownText): the bytes up
+// to the first zero byte, never past width.
 QString deviceText(const QByteArray &bytes, int offset, int width);
 
 // Overwrites a buffer that held a secret, then empties it.

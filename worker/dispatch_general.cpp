@@ -15,6 +15,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 using namespace CloudSettings;
 
 namespace {
@@ -28,13 +30,6 @@ constexpr int kMaxCertPath = 511;
 QString mapText(const QVariantMap &map, const char *key)
 {
     return map.value(QLatin1String(key)).toString();
-}
-
-// Two decimals, and more where the device's float needs them to come back
-// the same when saved unedited.
-QString floatText(float v)
-{
-    return DeviceField::floatText(v);
 }
 
 bool charAtIs(const QString &text, int i, char c)
@@ -57,8 +52,11 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
     const bool textForm = textAddressForm(protocolVersion);
     const QString oldPwd = mapText(map, "oldPwd");
     const QString newPwd = mapText(map, "newPwd");
+    // A setting the request does not hold is not written: the device keeps
+    // its own (a page sends only what a read brought or the user changed).
+    auto has = [&map](const char *key) { return map.contains(QLatin1String(key)); };
     const std::optional<qint64> requestedMode = SettingFields::integer(map, "applicationMode");
-    const int mode = int(requestedMode.value_or(CLOUD_MODE_NONE));
+    const int mode = has("applicationMode") ? int(requestedMode.value_or(CLOUD_MODE_NONE)) : int(applicationMode);
 
     // Every value this write sends is checked before the first byte goes:
     // one that the device cannot hold as given fails the whole write.
@@ -118,28 +116,29 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
         emit passwordChanged(newPwd);
     }
 
-    const qint64 collect = charAtIs(productName, 4, '4') ? 0 : number("dataCollectInterval");
+    const qint64 collect = charAtIs(productName, 4, '4') || !has("dataCollectInterval") ? 0 : number("dataCollectInterval");
     if (collect != 0 && refused(qdvp->dvp_set_collect_interval(uint32_t(collect)), tr("Data Polling Interval")))
         return;
 
     const uint32_t reporting = uint32_t(number("reportingInterval"));
     if (hasReportInterval) {
-        if (refused(qdvp->dvp_set_report_interval(reporting), tr("Reporting Interval")))
+        if (has("reportingInterval") && refused(qdvp->dvp_set_report_interval(reporting), tr("Reporting Interval")))
             return;
     } else {
-        if (refused(qdvp->dvp_set_pin_code(bytes("pinCode")), tr("PIN code")))
+        if (has("pinCode") && refused(qdvp->dvp_set_pin_code(bytes("pinCode")), tr("PIN code")))
             return;
-        if (refused(qdvp->dvp_set_network_type(uint8_t(number("networkType"))), tr("network type")))
+        if (has("networkType") && refused(qdvp->dvp_set_network_type(uint8_t(number("networkType"))), tr("network type")))
             return;
     }
 
     if (isSeries5) {
-        if (refused(qdvp->dvp_set_report_interval(reporting), tr("Reporting Interval")))
+        if (has("reportingInterval") && refused(qdvp->dvp_set_report_interval(reporting), tr("Reporting Interval")))
             return;
         switch (mode) {
         case CLOUD_MODE_AWS: {
-            if (refused(qdvp->dvp_set_keepalive_interval(uint32_t(number("keepAliveInterval"))),
-                        tr("Keep Alive Interval")))
+            if (has("keepAliveInterval")
+                && refused(qdvp->dvp_set_keepalive_interval(uint32_t(number("keepAliveInterval"))),
+                           tr("Keep Alive Interval")))
                 return;
             const QString aws = mapText(map, "awsServerAddr");
             if (!aws.isEmpty() && refused(qdvp->dvp_set_server_address(bytes("awsServerAddr")), tr("Server Address")))
@@ -152,10 +151,7 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
                 return;
             break;
         }
-        QByteArray apnPwd = bytes("apnPwd");
-        const int apnResult = qdvp->dvp_set_apn(bytes("apn"), bytes("apnUser"), apnPwd);
-        wipe(apnPwd);
-        if (refused(apnResult, tr("APN")))
+        if (writeApnRefused(map))
             return;
     }
 
@@ -163,7 +159,7 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
         const QString centre = mapText(map, "msgCenterNum");
         if (!centre.isEmpty() && refused(qdvp->dvp_set_sms_center_number(bytes("msgCenterNum")), tr("SMS center number")))
             return;
-        if (refused(qdvp->dvp_set_sms_encoding(uint8_t(number("smsCodeType"))), tr("SMS encoding method")))
+        if (has("smsCodeType") && refused(qdvp->dvp_set_sms_encoding(uint8_t(number("smsCodeType"))), tr("SMS encoding method")))
             return;
     }
 
@@ -172,19 +168,26 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
             const char *key;
             bool high;
             uint8_t input;
-            const char *desc;
         };
         static const Scale kScales[] = {
-            {"osh", true, 1, QT_TR_NOOP("osh1")},
-            {"osl", false, 1, QT_TR_NOOP("osl1")},
-            {"osh2", true, 2, QT_TR_NOOP("osh2")},
-            {"osl2", false, 2, QT_TR_NOOP("osl2")},
+            {"osh", true, 1},
+            {"osl", false, 1},
+            {"osh2", true, 2},
+            {"osl2", false, 2},
         };
         for (const Scale &s : kScales) {
-            const float v = SettingFields::floatValue(map, s.key).value_or(0.0f);
+            if (!has(s.key))
+                continue;
+            // Through the description: the device's own four bytes go back
+            // as they were (NaN, the infinities and -0.0 included).
+            const RequestField &row = SettingFields::row(s.key);
+            QByteArray raw;
+            float v = 0.0f;
+            if (row.field.encode(map.value(QLatin1String(s.key)), &raw) && raw.size() == 4)
+                std::memcpy(&v, raw.constData(), sizeof v);
             const int r = s.high ? qdvp->dvp_set_analog_scale_high(s.input, v)
                                  : qdvp->dvp_set_analog_scale_low(s.input, v);
-            if (refused(r, tr(s.desc)))
+            if (refused(r, tr(row.setting)))
                 return;
         }
     }
@@ -238,6 +241,42 @@ const char *dvpThread::cloudBlockMisfit(int mode, const QVariantMap &map, bool t
     return nullptr;
 }
 
+bool dvpThread::writeApnRefused(const QVariantMap &map)
+{
+    const char *const keys[] = {"apn", "apnUser", "apnPwd"};
+    QByteArray held[3];
+    bool complete = true;
+    bool any = false;
+    for (const char *key : keys) {
+        const bool holds = map.contains(QLatin1String(key));
+        complete = complete && holds;
+        any = any || holds;
+    }
+    if (!any)
+        return false;
+    if (!complete) {
+        // What the device holds of the three, for those the request lacks.
+        if (qdvp->dvp_get_apn(&held[0], &held[1], &held[2]) != 0) {
+            emit commandError(-1, CMDERR_SET_FIELD, tr("APN"));
+            return true;
+        }
+    }
+    QByteArray sent[3];
+    for (int i = 0; i < 3; ++i) {
+        if (map.contains(QLatin1String(keys[i])))
+            sent[i] = SettingFields::text(map, keys[i]).value_or(QByteArray());
+        else
+            sent[i] = SettingFields::row(keys[i]).field.heldValue(held[i]).toByteArray();
+    }
+    const int result = qdvp->dvp_set_apn(sent[0], sent[1], sent[2]);
+    wipe(sent[2]);
+    wipe(held[2]);
+    if (result == 0)
+        return false;
+    emit commandError(-1, CMDERR_SET_FIELD, tr("APN"));
+    return true;
+}
+
 bool dvpThread::writeCloudBlockRefused(int mode, const QVariantMap &map, bool textForm)
 {
     auto refused = [this](int result, const QString &desc) {
@@ -250,9 +289,24 @@ bool dvpThread::writeCloudBlockRefused(int mode, const QVariantMap &map, bool te
     // checked them all before its first request, so an empty one is refused
     // here without being sent.
     const QByteArray description = SettingFields::text(map, "description").value_or(QByteArray());
+    // A description the request does not hold stays the device's.
+    auto describe = [&]() {
+        return map.contains(QStringLiteral("description")) ? qdvp->dvp_set_description(description) : 0;
+    };
+    // A block none of whose values the request holds (one the read did not
+    // bring: a mode the model's page does not offer) is not written at all.
+    auto holdsAny = [&map](const QVector<BlockField> &fields) {
+        for (const BlockField &f : fields) {
+            if (map.contains(QLatin1String(f.value.key)))
+                return true;
+        }
+        return false;
+    };
     switch (mode) {
     case CLOUD_MODE_TCP:
     case CLOUD_MODE_UDP: {
+        if (!holdsAny(serverFields(textForm)))
+            return refused(describe(), tr("Description"));
         // What the keys do not cover stays the device's own.
         QByteArray held;
         if (refused(qdvp->dvp_get_server_settings(&held), tr("Server Settings")))
@@ -262,11 +316,13 @@ bool dvpThread::writeCloudBlockRefused(int mode, const QVariantMap &map, bool te
             return refused(1, tr("Server Settings"));
         // The description is judged like every other setting: a refused one
         // would otherwise stay as it was behind a save that looked good.
-        if (refused(qdvp->dvp_set_description(description), tr("Description")))
+        if (refused(describe(), tr("Description")))
             return true;
         return refused(qdvp->dvp_set_server_settings(block), tr("Server Settings"));
     }
     case CLOUD_MODE_MQTT: {
+        if (!holdsAny(mqttFields()))
+            return refused(describe(), tr("Description"));
         QByteArray held;
         if (refused(qdvp->dvp_get_mqtt_settings(&held), tr("MQTT Settings")))
             return true;
@@ -278,13 +334,17 @@ bool dvpThread::writeCloudBlockRefused(int mode, const QVariantMap &map, bool te
         wipe(block);
         if (refused(result, tr("MQTT Settings")))
             return true;
-        return refused(qdvp->dvp_set_description(description), tr("Description"));
+        return refused(describe(), tr("Description"));
     }
     case CLOUD_MODE_IOT_CLOUD:
+        if (!map.contains(QStringLiteral("keepAliveInterval")))
+            return false;
         return refused(qdvp->dvp_set_keepalive_interval(
                            uint32_t(SettingFields::integer(map, "keepAliveInterval").value_or(0))),
                        tr("Keep Alive Interval"));
     case CLOUD_MODE_ALIYUN: {
+        if (!holdsAny(aliyunFields()))
+            return false;
         QByteArray held;
         if (refused(qdvp->dvp_get_aliyun_settings(&held), tr("Aliyun Settings")))
             return true;
@@ -330,10 +390,16 @@ void dvpThread::kindReadGeneral(const QVariantList &)
 
         QByteArray apn, apnUser, apnPwd;
         // Not reported on its own; a failure leaves the page unfilled.
-        noteRead(qdvp->dvp_get_apn(&apn, &apnUser, &apnPwd));
+        const int apnResult = qdvp->dvp_get_apn(&apn, &apnUser, &apnPwd);
+        noteRead(apnResult);
         gdi.apn = deviceText(apn, 0, APN_FIELD);
         gdi.apnUser = deviceText(apnUser, 0, APN_FIELD);
         gdi.apnPwd = deviceText(apnPwd, 0, APN_FIELD);
+        if (apnResult == 0) {
+            keepSetting(gdi.held, "apn", apn);
+            keepSetting(gdi.held, "apnUser", apnUser);
+            keepSetting(gdi.held, "apnPwd", apnPwd);
+        }
         wipe(apnPwd);
 
         if (supportAws || supportData) {
@@ -353,6 +419,7 @@ void dvpThread::kindReadGeneral(const QVariantList &)
             if (failed(qdvp->dvp_get_server_address(&aws), tr("Server Address")))
                 return;
             gdi.awsServerAddr = deviceText(aws, 0, aws.size());
+            keepSetting(gdi.held, "awsServerAddr", aws);
         }
         noteRead(readCloudSettings(qdvp, gdi, textAddressForm(protocolVersion), supportData, hasAliyun) ? 0 : 1);
     }
@@ -364,8 +431,11 @@ void dvpThread::kindReadGeneral(const QVariantList &)
         gdi.reportingInterval = SettingFields::row("reportingInterval").field.requestText(reporting);
     } else {
         QByteArray pin;
-        noteRead(qdvp->dvp_get_pin_code(&pin));
+        const int pinResult = qdvp->dvp_get_pin_code(&pin);
+        noteRead(pinResult);
         gdi.pinCode = deviceText(pin, 0, 8);
+        if (pinResult == 0)
+            keepSetting(gdi.held, "pinCode", pin);
         uint8_t network = 0;
         if (failed(qdvp->dvp_get_network_type(&network), tr("Network Type")))
             return;
@@ -383,6 +453,7 @@ void dvpThread::kindReadGeneral(const QVariantList &)
         if (failed(qdvp->dvp_get_sms_center_number(&centre), tr("SMS center number")))
             return;
         gdi.msgCenterNum = deviceText(centre, 0, 32);
+        keepSetting(gdi.held, "msgCenterNum", centre);
         uint8_t encoding = 0;
         if (failed(qdvp->dvp_get_sms_encoding(&encoding), tr("SMS encoding method")))
             return;
@@ -390,26 +461,30 @@ void dvpThread::kindReadGeneral(const QVariantList &)
     }
 
     if (hasAnalogInput) {
-        // The device's own names: "Input1" for both inputs.
+        // Named by the captions the page shows them under.
         struct Scale {
+            const char *key;
             bool high;
             uint8_t input;
             QString GET_GENGERAL_INFO::*member;
-            const char *desc;
         };
         static const Scale kScales[] = {
-            {false, 1, &GET_GENGERAL_INFO::osl, QT_TR_NOOP("Analog Input1 osl1")},
-            {false, 2, &GET_GENGERAL_INFO::osl2, QT_TR_NOOP("Analog Input1 osl2")},
-            {true, 1, &GET_GENGERAL_INFO::osh, QT_TR_NOOP("Analog Input1 osh1")},
-            {true, 2, &GET_GENGERAL_INFO::osh2, QT_TR_NOOP("Analog Input1 osh2")},
+            {"osl", false, 1, &GET_GENGERAL_INFO::osl},
+            {"osl2", false, 2, &GET_GENGERAL_INFO::osl2},
+            {"osh", true, 1, &GET_GENGERAL_INFO::osh},
+            {"osh2", true, 2, &GET_GENGERAL_INFO::osh2},
         };
         for (const Scale &s : kScales) {
             float v = 0;
             const int r = s.high ? qdvp->dvp_get_analog_scale_high(s.input, &v)
                                  : qdvp->dvp_get_analog_scale_low(s.input, &v);
-            if (failed(r, tr(s.desc)))
+            const RequestField &row = SettingFields::row(s.key);
+            if (failed(r, tr(row.setting)))
                 return;
-            gdi.*s.member = floatText(v);
+            QByteArray raw(4, '\0');
+            std::memcpy(raw.data(), &v, sizeof v);
+            gdi.held.insert(QLatin1String(s.key), row.field.heldValue(raw));
+            gdi.*s.member = row.field.shown(raw);
         }
     }
 

@@ -60,7 +60,7 @@ void dvpThread::kindReadStatus(const QVariantList &)
 void dvpThread::kindSyncTime(const QVariantList &list)
 {
     QByteArray name;
-    productName = qdvp->dvp_get_product_name(&name) == 0 ? QString::fromUtf8(name) : QString();
+    productName = readProductName(&name) == 0 ? QString::fromUtf8(name) : QString();
     QByteArray part;
     qdvp->dvp_get_part_number(&part);
     const QStringList fields = QString::fromUtf8(part).split(QLatin1Char('-'), Qt::KeepEmptyParts);

@@ -7,6 +7,7 @@
 #include "link/timingpolicy.h"
 #include "worker/channeltable.h"
 #include "worker/requestvalue.h"
+#include "worker/cloudsettings.h"
 #include "worker/settingfields.h"
 
 namespace {
@@ -194,8 +195,11 @@ void dvpThread::kindReadP4Page(const QVariantList &list)
         // The settings reads are not reported on their own; a failed one
         // leaves the tab unfilled, so its zeros are never saved back.
         QByteArray description;
-        noteRead(qdvp->dvp_get_description(&description));
-        record.description = QString::fromUtf8(description.left(32));
+        const int described = qdvp->dvp_get_description(&description);
+        noteRead(described);
+        record.description = CloudSettings::deviceText(description, 0, 32);
+        if (described == 0)
+            CloudSettings::keepSetting(record.held, "description", description);
         uint32_t interval = 0;
         noteRead(qdvp->dvp_get_report_interval(&interval));
         record.reportingInterval = SettingFields::row("reportingInterval").field.requestText(interval);
@@ -348,12 +352,17 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
             loginPassword = newPwd;
             emit passwordChanged(newPwd);
         }
-        if (setRefused(qdvp->dvp_set_output_enable(byteOf(m, "outEn1"), byteOf(m, "outEn2")), tr("Digital Output"))
-            || setRefused(qdvp->dvp_set_description(SettingFields::text(m, "description").value_or(QByteArray())),
-                          tr("Description"))
-            || setRefused(qdvp->dvp_set_report_interval(uint32_t(checked(m, "reportingInterval"))),
-                          tr("Reporting Interval"))
-            || setRefused(qdvp->dvp_set_keep_power(byteOf(m, "keepPower")), tr("Keep Power")))
+        // A setting the request does not hold stays the node's own.
+        auto has = [&m](const char *key) { return m.contains(QLatin1String(key)); };
+        if ((has("outEn1") && has("outEn2")
+             && setRefused(qdvp->dvp_set_output_enable(byteOf(m, "outEn1"), byteOf(m, "outEn2")), tr("Digital Output")))
+            || (has("description")
+                && setRefused(qdvp->dvp_set_description(SettingFields::text(m, "description").value_or(QByteArray())),
+                              tr("Description")))
+            || (has("reportingInterval")
+                && setRefused(qdvp->dvp_set_report_interval(uint32_t(checked(m, "reportingInterval"))),
+                              tr("Reporting Interval")))
+            || (has("keepPower") && setRefused(qdvp->dvp_set_keep_power(byteOf(m, "keepPower")), tr("Keep Power"))))
             return;
     } else if (page == QLatin1String("ai")) {
         AiSettings settings;

@@ -48,7 +48,7 @@ bool charAtIs(const QString &text, int i, char c)
 QString addressText(const UartConfig &cfg, int server, bool textForm)
 {
     if (textForm)
-        return QString::fromUtf8(server == 1 ? cfg.server1Text : cfg.server2Text);
+        return DeviceField::shownText(QByteArray(server == 1 ? cfg.server1Text : cfg.server2Text));
     const uint8_t *b = server == 1 ? cfg.server1Bytes : cfg.server2Bytes;
     return QString::asprintf("%d.%d.%d.%d", b[0], b[1], b[2], b[3]);
 }
@@ -116,8 +116,11 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
         break;
     }
     case SERIAL_TAB_BASIC: {
+        // A setting the request does not hold is not written: the device
+        // keeps its own.
+        auto has = [&map](const char *key) { return map.contains(QLatin1String(key)); };
         const std::optional<qint64> requestedMode = SettingFields::integer(map, "applicationMode");
-        const int mode = int(requestedMode.value_or(CLOUD_MODE_NONE));
+        const int mode = has("applicationMode") ? int(requestedMode.value_or(CLOUD_MODE_NONE)) : int(applicationMode);
         const QString oldPwd = mapText(map, "oldPwd");
         const QString newPwd = mapText(map, "newPwd");
         {
@@ -150,10 +153,13 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
         if (isSeries5) {
             switch (mode) {
             case CLOUD_MODE_AWS:
-                if (refused(qdvp->dvp_set_keepalive_interval(uint32_t(number("keepAliveInterval"))),
-                            tr("Keep Alive Interval"))
-                    || refused(qdvp->dvp_set_report_interval(reporting), tr("Reporting Interval"))
-                    || refused(qdvp->dvp_set_server_address(bytes("awsServerAddr")), tr("Server Address")))
+                if ((has("keepAliveInterval")
+                     && refused(qdvp->dvp_set_keepalive_interval(uint32_t(number("keepAliveInterval"))),
+                                tr("Keep Alive Interval")))
+                    || (has("reportingInterval")
+                        && refused(qdvp->dvp_set_report_interval(reporting), tr("Reporting Interval")))
+                    || (has("awsServerAddr")
+                        && refused(qdvp->dvp_set_server_address(bytes("awsServerAddr")), tr("Server Address"))))
                     return;
                 break;
             default:
@@ -163,7 +169,7 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
             }
         }
 
-        if (!charAtIs(productName, 4, '4')
+        if (!charAtIs(productName, 4, '4') && has("dataCollectInterval")
             && refused(qdvp->dvp_set_collect_interval(uint32_t(number("dataCollectInterval"))),
                        tr("Data Polling Interval")))
             return;
@@ -178,7 +184,8 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
             const uint32_t regular = map.contains(QStringLiteral("regularlyReportTime"))
                 ? uint32_t(number("regularlyReportTime"))
                 : reporting;
-            if (refused(qdvp->dvp_set_regular_report_time(regular), tr("Reporting Interval")))
+            if ((has("regularlyReportTime") || has("reportingInterval"))
+                && refused(qdvp->dvp_set_regular_report_time(regular), tr("Reporting Interval")))
                 return;
         }
 
@@ -193,17 +200,15 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
         }
 
         if (!hasReportInterval) {
-            if (refused(qdvp->dvp_set_pin_code(bytes("pinCode")), tr("PIN code"))
-                || refused(qdvp->dvp_set_network_type(uint8_t(number("networkType"))), tr("network type")))
+            if ((has("pinCode") && refused(qdvp->dvp_set_pin_code(bytes("pinCode")), tr("PIN code")))
+                || (has("networkType")
+                    && refused(qdvp->dvp_set_network_type(uint8_t(number("networkType"))), tr("network type"))))
                 return;
-            QByteArray apnPwd = bytes("apnPwd");
-            const int apnResult = qdvp->dvp_set_apn(bytes("apn"), bytes("apnUser"), apnPwd);
-            wipe(apnPwd);
-            if (refused(apnResult, tr("APN")))
+            if (writeApnRefused(map))
                 return;
         }
 
-        if (refused(qdvp->dvp_set_report_interval(reporting), tr("Reporting Interval")))
+        if (has("reportingInterval") && refused(qdvp->dvp_set_report_interval(reporting), tr("Reporting Interval")))
             return;
 
         if (isSeries5 && mode != applicationMode) {
@@ -265,6 +270,7 @@ void dvpThread::kindReadSerial(const QVariantList &list)
                     if (failed(qdvp->dvp_get_server_address(&aws), tr("Server Address")))
                         return;
                     gmi.awsServerAddr = deviceText(aws, 0, aws.size());
+                    keepSetting(gmi.held, "awsServerAddr", aws);
                 }
             }
             noteRead(readCloudSettings(qdvp, gmi, textForm, supportData, hasAliyun) ? 0 : 1);
@@ -277,8 +283,11 @@ void dvpThread::kindReadSerial(const QVariantList &list)
 
         if (!hasReportInterval) {
             QByteArray pin;
-            noteRead(qdvp->dvp_get_pin_code(&pin));
+            const int pinResult = qdvp->dvp_get_pin_code(&pin);
+            noteRead(pinResult);
             gmi.pinCode = deviceText(pin, 0, 8);
+            if (pinResult == 0)
+                keepSetting(gmi.held, "pinCode", pin);
         } else {
             uint32_t reporting = 0;
             if (failed(qdvp->dvp_get_report_interval(&reporting), QString()))
@@ -287,10 +296,16 @@ void dvpThread::kindReadSerial(const QVariantList &list)
         }
 
         QByteArray apn, apnUser, apnPwd;
-        noteRead(qdvp->dvp_get_apn(&apn, &apnUser, &apnPwd));
+        const int apnResult = qdvp->dvp_get_apn(&apn, &apnUser, &apnPwd);
+        noteRead(apnResult);
         gmi.apn = deviceText(apn, 0, APN_FIELD);
         gmi.apnUser = deviceText(apnUser, 0, APN_FIELD);
         gmi.apnPwd = deviceText(apnPwd, 0, APN_FIELD);
+        if (apnResult == 0) {
+            keepSetting(gmi.held, "apn", apn);
+            keepSetting(gmi.held, "apnUser", apnUser);
+            keepSetting(gmi.held, "apnPwd", apnPwd);
+        }
         wipe(apnPwd);
 
         uint32_t collect = 0;
@@ -312,7 +327,10 @@ void dvpThread::kindReadSerial(const QVariantList &list)
         UartConfig cfg;
         // Not reported on its own; a failure leaves the tab unfilled, so
         // its zeros are never saved as the device's settings.
-        noteRead(qdvp->dvp_get_uartcfg(kRs485Port, &cfg));
+        const int cfgResult = qdvp->dvp_get_uartcfg(kRs485Port, &cfg);
+        noteRead(cfgResult);
+        if (cfgResult == 0)
+            keepBlock(gmi.heldRs485, ParamCodec::encodeUartConfig(cfg, cfg.textForm), rs485Fields());
         gmi.rs485Enable = cfg.enable;
         gmi.rs485BaudRate = cfg.baudrate;
         gmi.rs485Databit = cfg.databits;
@@ -342,7 +360,9 @@ void dvpThread::kindReadSerial(const QVariantList &list)
         gmi.rs232PacketLength = cfg.packetLength;
         gmi.rs232SerialFrameInterval = cfg.frameInterval;
         gmi.rs232ReconnectInterval = cfg.reconnectInterval;
-        gmi.rs232RegisterString = QString::fromUtf8(cfg.registerString);
+        gmi.rs232RegisterString = DeviceField::shownText(QByteArray(cfg.registerString));
+        if (cfgResult == 0)
+            keepBlock(gmi.heldRs232, ParamCodec::encodeUartConfig(cfg, asText), rs232Fields(asText));
         gmi.rs232ServerAddr1 = addressText(cfg, 1, asText);
         gmi.rs232ServerPort1 = QString::number(cfg.server1Port);
         gmi.rs232ServerAddr2 = addressText(cfg, 2, asText);

@@ -9,6 +9,7 @@
 #include "worker/settingfields.h"
 
 using CloudSettings::deviceText;
+using CloudSettings::keepSetting;
 
 namespace {
 
@@ -32,7 +33,10 @@ void dvpThread::kindWriteApplication(const QVariantList &list)
     };
     auto number = [&map](const char *key) { return SettingFields::integer(map, key).value_or(0); };
     auto bytes = [&map](const char *key) { return SettingFields::text(map, key).value_or(QByteArray()); };
-    const int mode = int(number("applicationMode"));
+    // A setting the request does not hold is not written: the device keeps
+    // its own (a page sends only what a read brought or the user changed).
+    auto has = [&map](const char *key) { return map.contains(QLatin1String(key)); };
+    const int mode = has("applicationMode") ? int(number("applicationMode")) : int(applicationMode);
     const qint64 controlled = number("ControlledBySMS");
     const qint64 bySms = number("reportBySMS");
 
@@ -61,17 +65,21 @@ void dvpThread::kindWriteApplication(const QVariantList &list)
         }
     }
 
-    if (qdvp->dvp_set_application_mode(uint8_t(mode)) != 0) {
+    if (has("applicationMode") && qdvp->dvp_set_application_mode(uint8_t(mode)) != 0) {
         emit commandError(-1, CMDERR_SET_APPLICATION, QString());
         return;
     }
 
     const uint32_t reportTime = uint32_t(number("regularlyReportTime"));
+    // One SET of a byte setting, when the request holds it.
+    auto setFlag = [&](int (::qdvp::*set)(uint8_t), const char *key, const char *caption) {
+        return has(key) && refused((qdvp->*set)(uint8_t(number(key))), tr(caption));
+    };
     if (supportUssd || supportSms) {
         int result = 0;
-        if (mode == CLOUD_MODE_USSD)
+        if (mode == CLOUD_MODE_USSD && has("ussdPrefix"))
             result = qdvp->dvp_set_ussd_prefix(bytes("ussdPrefix"));
-        else if (mode == CLOUD_MODE_IOT_CLOUD)
+        else if (mode == CLOUD_MODE_IOT_CLOUD && has("keepAliveInterval"))
             result = qdvp->dvp_set_report_interval(uint32_t(number("keepAliveInterval")));
         if (result != 0) {
             emit commandError(-1, CMDERR_SET_APPLICATION, QString());
@@ -80,37 +88,39 @@ void dvpThread::kindWriteApplication(const QVariantList &list)
 
         // Each further setting that the device refuses ends the write with
         // its name; nothing after it is sent.
-        if (refused(qdvp->dvp_set_controlled_by_sms(uint8_t(controlled)), tr("Receive SMS Command")))
+        if (setFlag(&::qdvp::dvp_set_controlled_by_sms, "ControlledBySMS", QT_TR_NOOP("Receive SMS Command")))
             return;
         if (controlled != 0) {
-            if (refused(qdvp->dvp_set_control_center_number(1, bytes("ControlCenterNum1")),
-                        tr("Control Center Number 1"))
-                || refused(qdvp->dvp_set_control_center_number(2, bytes("ControlCenterNum2")),
-                           tr("Control Center Number 2")))
+            if ((has("ControlCenterNum1")
+                 && refused(qdvp->dvp_set_control_center_number(1, bytes("ControlCenterNum1")),
+                            tr("Control Center Number 1")))
+                || (has("ControlCenterNum2")
+                    && refused(qdvp->dvp_set_control_center_number(2, bytes("ControlCenterNum2")),
+                               tr("Control Center Number 2"))))
                 return;
         }
-        if (refused(qdvp->dvp_set_reply_control_success(uint8_t(number("replyControlSucc"))),
-                    tr("Successful Setup Confirmation"))
-            || refused(qdvp->dvp_set_reply_control_fail(uint8_t(number("replyControlFail"))),
-                       tr("Setup Failure Confirmation"))
-            || refused(qdvp->dvp_set_regular_report_time(reportTime), tr("Regular Report Interval"))
-            || refused(qdvp->dvp_set_any_change_report(uint8_t(number("anyChangeReport"))),
-                       tr("Any Changes Report")))
+        if (setFlag(&::qdvp::dvp_set_reply_control_success, "replyControlSucc",
+                    QT_TR_NOOP("Successful Setup Confirmation"))
+            || setFlag(&::qdvp::dvp_set_reply_control_fail, "replyControlFail", QT_TR_NOOP("Setup Failure Confirmation"))
+            || (has("regularlyReportTime")
+                && refused(qdvp->dvp_set_regular_report_time(reportTime), tr("Regular Report Interval")))
+            || setFlag(&::qdvp::dvp_set_any_change_report, "anyChangeReport", QT_TR_NOOP("Any Changes Report")))
             return;
-        if (refused(qdvp->dvp_set_report_by_sms(uint8_t(bySms)), tr("Report by SMS")))
+        if (setFlag(&::qdvp::dvp_set_report_by_sms, "reportBySMS", QT_TR_NOOP("Report by SMS")))
             return;
         if (bySms != 0) {
-            if (refused(qdvp->dvp_set_content_format(uint8_t(number("contentFormat"))),
-                        tr("SMS Messaging Format")))
+            if (setFlag(&::qdvp::dvp_set_content_format, "contentFormat", QT_TR_NOOP("SMS Messaging Format")))
                 return;
             for (int n = 0; n < kReportNumbers; ++n) {
-                if (refused(qdvp->dvp_set_report_number(uint8_t(n + 1), bytes(kReportNumberKeys[n])),
-                            tr("Report Number %1").arg(n + 1)))
+                if (has(kReportNumberKeys[n])
+                    && refused(qdvp->dvp_set_report_number(uint8_t(n + 1), bytes(kReportNumberKeys[n])),
+                               tr("Report Number %1").arg(n + 1)))
                     return;
             }
         }
     }
-    if (supportElaws && refused(qdvp->dvp_set_regular_report_time(reportTime), tr("Regular Report Interval")))
+    if (supportElaws && has("regularlyReportTime")
+        && refused(qdvp->dvp_set_regular_report_time(reportTime), tr("Regular Report Interval")))
         return;
     emit waitingVisible(false);
 }
@@ -141,11 +151,16 @@ void dvpThread::kindReadApplication(const QVariantList &)
     }
     gai.applicationMode = mode;
 
-    if (supportUssd) {
-        QByteArray ussd;
-        if (failed(qdvp->dvp_get_ussd_prefix(&ussd)))
-            return;
-        gai.ussdPrefix = deviceText(ussd, 0, kUssdField);
+    // The models with SMS but no USSD keep the same SMS settings: a save
+    // writes them, so the read brings them (all but the USSD prefix).
+    if (supportUssd || supportSms) {
+        if (supportUssd) {
+            QByteArray ussd;
+            if (failed(qdvp->dvp_get_ussd_prefix(&ussd)))
+                return;
+            gai.ussdPrefix = deviceText(ussd, 0, kUssdField);
+            keepSetting(gai.held, "ussdPrefix", ussd);
+        }
 
         uint32_t interval = 0;
         if (failed(qdvp->dvp_get_report_interval(&interval)))
@@ -155,11 +170,15 @@ void dvpThread::kindReadApplication(const QVariantList &)
         if (!readFlag(&::qdvp::dvp_get_controlled_by_sms, &gai.ControlledBySMS))
             return;
         QByteArray centre1, centre2;
-        noteRead(qdvp->dvp_get_control_center_number(1, &centre1));
+        const int centre1Result = qdvp->dvp_get_control_center_number(1, &centre1);
+        noteRead(centre1Result);
         gai.ControlCenterNum1 = deviceText(centre1, 0, kNumberField);
+        if (centre1Result == 0)
+            keepSetting(gai.held, "ControlCenterNum1", centre1);
         if (failed(qdvp->dvp_get_control_center_number(2, &centre2)))
             return;
         gai.ControlCenterNum2 = deviceText(centre2, 0, kNumberField);
+        keepSetting(gai.held, "ControlCenterNum2", centre2);
 
         if (!readFlag(&::qdvp::dvp_get_reply_control_success, &gai.replyControlSucc)
             || !readFlag(&::qdvp::dvp_get_reply_control_fail, &gai.replyControlFail))
@@ -180,8 +199,11 @@ void dvpThread::kindReadApplication(const QVariantList &)
                                                   &gai.reportNum4, &gai.reportNum5, &gai.reportNum6};
         for (int n = 0; n < kReportNumbers; ++n) {
             QByteArray number;
-            noteRead(qdvp->dvp_get_report_number(uint8_t(n + 1), &number));
+            const int result = qdvp->dvp_get_report_number(uint8_t(n + 1), &number);
+            noteRead(result);
             *numbers[n] = deviceText(number, 0, kNumberField);
+            if (result == 0)
+                keepSetting(gai.held, kReportNumberKeys[n], number);
         }
     }
 

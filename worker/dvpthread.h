@@ -240,6 +240,16 @@ public:
     // The setting of the first value of that cloud block (and the
     // description sent with it) that the device cannot hold, or null.
     static const char *cloudBlockMisfit(int mode, const QVariantMap &map, bool textForm);
+    // The APN, user and password, one SET: what the request does not hold
+    // of them is the device's own, read first. True when the device refused
+    // it (reported by name); nothing is sent when the request holds none.
+    bool writeApnRefused(const QVariantMap &map);
+    // The product name as the link reads it, with the connection's word on
+    // what the device is: a tag on the NFC reader is a sensor whatever its
+    // name holds, so a name without "SV" or "HB" reads as "SV" + the name
+    // there (every part that tells the models by their names then treats
+    // it as the sensor it is). The link's result code.
+    int readProductName(QByteArray *name);
     // dispatch_sms.cpp
     void kindWriteApplication(const QVariantList &list);    // 23
     void kindReadApplication(const QVariantList &list);     // 24

@@ -3,6 +3,7 @@
 #include "worker/modelflags.h"
 #include "worker/dvpthread.h"
 #include "link/dottedaddress.h"
+#include "link/qdvp.h"
 
 #include <QStringList>
 
@@ -99,6 +100,17 @@ void dvpThread::setProductNameFlags()
         digitalIoCount = 2;
     else if (at(5) == QLatin1Char('2'))
         digitalIoCount = 4;
+}
+
+int dvpThread::readProductName(QByteArray *name)
+{
+    const int r = qdvp->dvp_get_product_name(name);
+    if (r == 0 && nfcSession && !name->contains("SV") && !name->contains("HB")) {
+        // The link names a controller "RK" + its raw name.
+        const QByteArray raw = name->startsWith("RK") ? name->mid(2) : *name;
+        *name = (QByteArray("SV") + raw).left(7);
+    }
+    return r;
 }
 
 QVariantMap dvpThread::requestMap(const QVariantList &list)

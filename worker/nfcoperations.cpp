@@ -184,7 +184,7 @@ int dvpThread::nfcMatchDevice(const QVariantList &list)
     qdvp->nfc_map_param_image(nfcImage + NFC_PARAM_OFFSET);
 
     QByteArray name;
-    qdvp->dvp_get_product_name(&name);
+    readProductName(&name);
     QByteArray part;
     qdvp->dvp_get_part_number(&part);
     const QString pn = fieldText(part.left(25));

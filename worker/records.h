@@ -189,6 +189,12 @@ struct GET_GENGERAL_INFO {
     QString aliyunDeviceSecret;
     QString aliyunKeepAliveInterval;
     QString aliyunQoS;
+    // What the read brought of the values a save writes back, by request
+    // key, as the device holds them (DeviceField::heldValue: a text as its
+    // bytes, a float as its four bytes, a number as its exact text). A key
+    // the read did not bring is not here. The members above are what the
+    // page shows of them.
+    QVariantMap held;
 };
 
 // SMS control and report settings (read kind 24).
@@ -207,6 +213,12 @@ struct GET_APPLICATION_INFO {
     int reportBySMS = 0;
     int contentFormat = 0;
     QString reportNum1, reportNum2, reportNum3, reportNum4, reportNum5, reportNum6;
+    // What the read brought of the values a save writes back, by request
+    // key, as the device holds them (DeviceField::heldValue: a text as its
+    // bytes, a float as its four bytes, a number as its exact text). A key
+    // the read did not bring is not here. The members above are what the
+    // page shows of them.
+    QVariantMap held;
 };
 
 // The serial gateways' basic, RS485 and RS232 settings (read kinds 18, 19).
@@ -273,6 +285,12 @@ struct GET_MUDBUS_GENGERAL_INFO {
     QString aliyunQoS;
     // The regular report time of the models with SMS (the Basic tab's).
     QString regularlyReportTime;
+    // What each tab's read brought, as in GET_GENGERAL_INFO::held: the
+    // Basic tab's values, and the RS485 and RS232 blocks' by their request
+    // keys (which the tabs share).
+    QVariantMap held;
+    QVariantMap heldRs485;
+    QVariantMap heldRs232;
 };
 
 // LoRaWAN settings, filled by the LoRaWAN read. Every member is text; the
@@ -376,6 +394,12 @@ struct GET_P4_GENGERAL_INFO {
     QString value;
     int index = 0;
     int valid = 0;
+    // What the read brought of the values a save writes back, by request
+    // key, as the device holds them (DeviceField::heldValue: a text as its
+    // bytes, a float as its four bytes, a number as its exact text). A key
+    // the read did not bring is not here. The members above are what the
+    // page shows of them.
+    QVariantMap held;
 };
 
 // One calibration slot of the sensor settings as the page shows it: the

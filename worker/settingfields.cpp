@@ -28,10 +28,10 @@ const RequestField kRows[] = {
     {"msgCenterNum", QT_TRANSLATE_NOOP("dvpThread", "SMS center number"), D::text(32, Utf8)},
     {"smsCodeType", QT_TRANSLATE_NOOP("dvpThread", "SMS encoding method"), D::unsignedInt(1)},
     {"description", QT_TRANSLATE_NOOP("dvpThread", "Description"), D::text(32, Utf8)},
-    {"osh", QT_TRANSLATE_NOOP("dvpThread", "osh1"), D::float32()},
-    {"osl", QT_TRANSLATE_NOOP("dvpThread", "osl1"), D::float32()},
-    {"osh2", QT_TRANSLATE_NOOP("dvpThread", "osh2"), D::float32()},
-    {"osl2", QT_TRANSLATE_NOOP("dvpThread", "osl2"), D::float32()},
+    {"osh", QT_TRANSLATE_NOOP("dvpThread", "Analog Input 1 Osh"), D::float32()},
+    {"osl", QT_TRANSLATE_NOOP("dvpThread", "Analog Input 1 Osl"), D::float32()},
+    {"osh2", QT_TRANSLATE_NOOP("dvpThread", "Analog Input 2 Osh"), D::float32()},
+    {"osl2", QT_TRANSLATE_NOOP("dvpThread", "Analog Input 2 Osl"), D::float32()},
     // SMS application
     {"ussdPrefix", QT_TRANSLATE_NOOP("dvpThread", "USSD Prefix"), D::text(16, Utf8)},
     {"ControlledBySMS", QT_TRANSLATE_NOOP("dvpThread", "Receive SMS Command"), D::unsignedInt(1)},
@@ -127,7 +127,11 @@ std::optional<qint64> integer(const QVariantMap &map, const char *key)
 
 std::optional<QByteArray> text(const QVariantMap &map, const char *key)
 {
-    return row(key).field.textBytes(map.value(QLatin1String(key)).toString());
+    // Through encode(): bytes the device held go back as they are.
+    QByteArray bytes;
+    if (!row(key).field.encode(map.value(QLatin1String(key)), &bytes))
+        return std::nullopt;
+    return bytes;
 }
 
 namespace {

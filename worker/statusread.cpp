@@ -54,7 +54,7 @@ void dvpThread::getStatusPageData(GET_DEVICE_INFO gdi)
     hasSerialPower = false;
 
     QByteArray name;
-    const int nameResult = qdvp->dvp_get_product_name(&name);
+    const int nameResult = readProductName(&name);
     productName = nameResult == 0 ? fieldText(name, 8) : QString();
     gdi.productName = productName;
     if (nameResult != 0)

@@ -4,6 +4,7 @@
 #include "dialogs/message.h"
 #include "link/timingpolicy.h"
 #include "pages/general/certificaterows.h"
+#include "pages/general/core/generaldisplay.h"
 #include "pages/general/core/saverules.h"
 #include "pages/formindex.h"
 #include "pages/pagehost.h"
@@ -344,6 +345,8 @@ void GatewayPage::showBasic(const GET_MUDBUS_GENGERAL_INFO &r)
         deviceModeUnlisted = item < 0;
         deviceMode = mode;
         ui.mudbusApplicationMode_cbx->setCurrentIndex(item);
+        ui.mudbusApplicationMode_cbx->setPlaceholderText(
+            deviceModeUnlisted ? GeneralDisplay::unlistedModeText(mode) : QString());
         switch (mode) {
         case CLOUD_MODE_TCP:
         case CLOUD_MODE_UDP:

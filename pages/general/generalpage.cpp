@@ -1,5 +1,7 @@
 #include "generalpage.h"
 
+#include "link/devicefield.h"
+
 #include "dialogs/addressvalidator.h"
 #include "dialogs/settingsnotice.h"
 
@@ -360,6 +362,9 @@ void GeneralPage::receiveGeneral(const GET_GENGERAL_INFO &r)
         const bool listed = GeneralDisplay::shownMode(r.applicationMode)
             && ui.cloudApplicationMode_cbx->findData(r.applicationMode) >= 0;
         keptCloudMode = listed ? std::nullopt : std::optional<int>(r.applicationMode);
+        // Shown as what it is while no item stands for it.
+        ui.cloudApplicationMode_cbx->setPlaceholderText(
+            listed ? QString() : GeneralDisplay::unlistedModeText(r.applicationMode));
         if (GeneralDisplay::shownMode(r.applicationMode)) {
             ui.cloudApplicationMode_cbx->setCurrentIndex(ui.cloudApplicationMode_cbx->findData(r.applicationMode));
             cloudModeChanged();
@@ -540,10 +545,12 @@ void GeneralPage::saveGeneral()
     const int mode = map.value(QStringLiteral("applicationMode")).toInt();
     DeviceProfile p = host.profile();
     if (p.analogModel) {
-        p.analogLow1 = map.value(QStringLiteral("osl")).toString();
-        p.analogHigh1 = map.value(QStringLiteral("osh")).toString();
-        p.analogLow2 = map.value(QStringLiteral("osl2")).toString();
-        p.analogHigh2 = map.value(QStringLiteral("osh2")).toString();
+        // A scale left as read is the device's four bytes: shown as its float.
+        auto scaleText = [&map](const char *key) { return DeviceField::float32().shown(map.value(QLatin1String(key))); };
+        p.analogLow1 = scaleText("osl");
+        p.analogHigh1 = scaleText("osh");
+        p.analogLow2 = scaleText("osl2");
+        p.analogHigh2 = scaleText("osh2");
         SettingsFile settings;
         const QString serial = host.shared().lastDeviceInfo.serialNumber;
         bool stored = true;
@@ -590,6 +597,8 @@ void GeneralPage::receiveApplication(const GET_APPLICATION_INFO &r)
     ui.applicationMode_cbx->setCurrentIndex(ui.applicationMode_cbx->findData(r.applicationMode));
     keptApplicationMode = ui.applicationMode_cbx->currentIndex() < 0 ? std::optional<int>(r.applicationMode)
                                                                     : std::nullopt;
+    ui.applicationMode_cbx->setPlaceholderText(
+        keptApplicationMode ? GeneralDisplay::unlistedModeText(r.applicationMode) : QString());
     applicationModeChanged();
     const DeviceProfile &p = host.profile();
     if (p.ussdSupported || p.smsSupported) {
@@ -615,7 +624,9 @@ void GeneralPage::receiveApplication(const GET_APPLICATION_INFO &r)
     }
     if (p.elawsSupported)
         showRegularReport(r.regularlyReportTime);
-    partRead(ReadLedger::Application, ApplicationSave::readValues(r, p.ussdSupported, p.elawsSupported));
+    // The SMS models without USSD read (and write) the same SMS settings.
+    partRead(ReadLedger::Application,
+             ApplicationSave::readValues(r, p.ussdSupported || p.smsSupported, p.elawsSupported));
     host.showBusy(false);
 }
 

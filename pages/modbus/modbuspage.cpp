@@ -646,7 +646,12 @@ void ModbusChannelPage::save()
     request.insert(QStringLiteral("executionInterval"), polling[0]->text().trimmed());
     request.insert(QStringLiteral("maxRespTime"), polling[1]->text().trimmed());
     request.insert(QStringLiteral("maxRetryTime"), polling[2]->text().trimmed());
-    request.insert(QStringLiteral("channelData"), channelRowMaps);
+    // A name the user left as shown goes back as the device holds it.
+    request.insert(QStringLiteral("channelData"),
+                   ReadBaseline::withHeldRowTexts(channelRowMaps,
+                                                  host.shared().readBaseline.values(ReadLedger::ModbusChannels)
+                                                      .value(QStringLiteral("channelData")).toList(),
+                                                  QStringLiteral("name")));
     // A table the user did not change goes back as the device holds it.
     QSet<QString> changed = changedKeys(ReadLedger::ModbusChannels);
     if (checkRows)

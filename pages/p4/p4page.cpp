@@ -368,7 +368,7 @@ void P4Page::showBasic(const GET_P4_GENGERAL_INFO &r)
     ui.p4ReportInterval_lineedit->setText(r.reportingInterval);
     ui.outEn1_cb->setChecked(decimalOr0(r.outEn1) != 0);
     ui.outEn2_cb->setChecked(decimalOr0(r.outEn2) != 0);
-    ui.p4keepPower_cbx->setCurrentIndex(decimalOr0(r.keepPower));
+    ui.p4keepPower_cbx->setCurrentIndex(int(decimalOr0(r.keepPower)));
     partRead(ReadLedger::P4Basic, P4Rules::readValues(BasicTab, r));
 }
 
@@ -498,7 +498,7 @@ void P4Page::showItem(const GET_P4_GENGERAL_INFO &r)
         if (row < 0 || row >= P4ChannelRows::kRows)
             break;
         const bool valid = r.valid != 0;
-        channelRows.showFetched(row, valid, decimalOr0(r.type), decimalOr0(r.sign) != 0, r.value);
+        channelRows.showFetched(row, valid, int(decimalOr0(r.type)), decimalOr0(r.sign) != 0, r.value);
         showChannelRows();
         channelWidgets[size_t(row)].fetchFlag->setEnabled(valid);
         runFlash(channelFlash(row));

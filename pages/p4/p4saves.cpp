@@ -183,7 +183,11 @@ bool P4Page::saveSerial(Delivery delivery)
     in.powerTime.changed = in.powerTime.changed || changed(ui.p4SerialPower_cb);
     in.bridge = ui.p4Rs485Bridge_cb->isChecked();
     in.bridgePort = field(ui.p4Rs485BridgePort_lineedit);
-    in.channelCache = channelRows.cache();
+    // A name the user left as shown goes back as the node holds it.
+    in.channelCache = ReadBaseline::withHeldRowTexts(
+        channelRows.cache(),
+        host.shared().readBaseline.values(ReadLedger::P4Serial).value(QStringLiteral("channelData")).toList(),
+        QStringLiteral("name"));
 
     if (const std::optional<Failure> failure = checkSerialFields(in)) {
         QLineEdit *marked = nullptr;

@@ -27,6 +27,10 @@ private slots:
     void sensorBlockValuesAreTheBlockAgain_data();
     void sensorBlockValuesAreTheBlockAgain();
     void fixedSensorBytesAreThePlansSwitches();
+    void unreadDeviceValues_data();
+    void unreadDeviceValues();
+    void rowTextsKeepTheirBytes_data();
+    void rowTextsKeepTheirBytes();
 };
 
 using Map = QVariantMap;
@@ -204,6 +208,79 @@ void TestReadBaseline::fixedSensorBytesAreThePlansSwitches()
         every += WrittenValues::fixedSensorBytes(QLatin1String(productpn));
     for (const WrittenValues::Fixed &f : every)
         QVERIFY2(listed(f), f.where);
+}
+
+// A device value no read brought (described: the keys the part's read
+// brings) is not taken from a widget the user left alone; one the user set
+// goes; a request's own key goes whatever the read.
+void TestReadBaseline::unreadDeviceValues_data()
+{
+    QTest::addColumn<Map>("read");
+    QTest::addColumn<Map>("collected");
+    QTest::addColumn<Keys>("changed");
+    QTest::addColumn<Map>("sent");
+    QTest::newRow("SMS switches the read did not bring stay the device's")
+        << Map{{"applicationMode", 0}} << Map{{"applicationMode", 0}, {"ControlledBySMS", 0}, {"reportBySMS", 0}}
+        << Keys{} << Map{{"applicationMode", 0}};
+    QTest::newRow("one the user ticked goes")
+        << Map{{"applicationMode", 0}} << Map{{"applicationMode", 0}, {"ControlledBySMS", 1}, {"reportBySMS", 0}}
+        << Keys{"ControlledBySMS"} << Map{{"applicationMode", 0}, {"ControlledBySMS", 1}};
+    QTest::newRow("a request's own key goes")
+        << Map{{"applicationMode", 7}} << Map{{"applicationMode", 7}, {"aliyunQoS", "0"}, {"oldPwd", "123456"}}
+        << Keys{} << Map{{"applicationMode", 7}, {"oldPwd", "123456"}};
+    QTest::newRow("a text held as bytes goes back as bytes")
+        << Map{{"reportBySMS", QByteArray("S\xfc" "d")}} << Map{{"reportBySMS", QStringLiteral("S\u00fcd")}}
+        << Keys{} << Map{{"reportBySMS", QByteArray("S\xfc" "d")}};
+}
+
+void TestReadBaseline::unreadDeviceValues()
+{
+    QFETCH(Map, read);
+    QFETCH(Map, collected);
+    QFETCH(Keys, changed);
+    QFETCH(Map, sent);
+    const Keys described{"applicationMode", "ControlledBySMS", "reportBySMS", "aliyunQoS"};
+    const Map out = ReadBaseline::merge(read, ACCESS_WRITE_APPLICATION, collected, changed, described);
+    QCOMPARE(out.keys(), sent.keys());
+    for (const QString &key : sent.keys()) {
+        QCOMPARE(out.value(key).userType(), sent.value(key).userType());
+        QCOMPARE(out.value(key), sent.value(key));
+    }
+}
+
+// A table sent from its rows: a name that still shows what the device held
+// for the same channel goes back as its bytes; an edited one as typed.
+void TestReadBaseline::rowTextsKeepTheirBytes_data()
+{
+    QTest::addColumn<QVariantList>("rows");
+    QTest::addColumn<QVariantList>("read");
+    QTest::addColumn<QVariantList>("sent");
+    const QByteArray latin1("Pumpe S\xfc" "d");
+    const QVariantList read{Map{{"num", 1}, {"name0", latin1}}, Map{{"num", 3}, {"name1", QByteArray("Druck")}}};
+    QTest::newRow("shown as held")
+        << QVariantList{Map{{"num", 1}, {"name0", QString::fromLatin1(latin1)}}}
+        << read << QVariantList{Map{{"num", 1}, {"name0", latin1}}};
+    QTest::newRow("edited")
+        << QVariantList{Map{{"num", 1}, {"name0", QStringLiteral("Pumpe Nord")}}}
+        << read << QVariantList{Map{{"num", 1}, {"name0", QStringLiteral("Pumpe Nord")}}};
+    QTest::newRow("moved up a row after a delete")
+        << QVariantList{Map{{"num", 3}, {"name0", QStringLiteral("Druck")}}}
+        << read << QVariantList{Map{{"num", 3}, {"name0", QByteArray("Druck")}}};
+    QTest::newRow("a channel the read did not hold")
+        << QVariantList{Map{{"num", 5}, {"name0", QString::fromLatin1(latin1)}}}
+        << read << QVariantList{Map{{"num", 5}, {"name0", QString::fromLatin1(latin1)}}};
+}
+
+void TestReadBaseline::rowTextsKeepTheirBytes()
+{
+    QFETCH(QVariantList, rows);
+    QFETCH(QVariantList, read);
+    QFETCH(QVariantList, sent);
+    const QVariantList out = ReadBaseline::withHeldRowTexts(rows, read, QStringLiteral("name"));
+    QCOMPARE(out, sent);
+    // Bytes and typed text compare alike as variants: the types too.
+    for (int i = 0; i < sent.size(); ++i)
+        QCOMPARE(out.at(i).toMap().value("name0").userType(), sent.at(i).toMap().value("name0").userType());
 }
 
 QTEST_MAIN(TestReadBaseline)

@@ -373,10 +373,10 @@ void TestDispatchGeneral::writeGeneralErrors_data()
     QTest::newRow("APN") << "RK5777" << 3 << "refuse-set@0x33" << "5:33" << "-1,4,APN";
     QTest::newRow("SMS centre") << "RK5777" << 3 << "refuse-set@0x13" << "5:13" << "-1,4,SMS center number";
     QTest::newRow("SMS encoding") << "RK5777" << 3 << "refuse-set@0x1b" << "5:1b" << "-1,4,SMS encoding method";
-    QTest::newRow("osh1") << "RK5777" << 3 << "refuse-set@0x2a" << "5:2a" << "-1,4,osh1";
-    QTest::newRow("osl1") << "RK5777" << 3 << "refuse-set@0x2b" << "5:2b" << "-1,4,osl1";
-    QTest::newRow("osh2") << "RK5777" << 3 << "refuse-set@0x2a+1" << "5:2a" << "-1,4,osh2";
-    QTest::newRow("osl2") << "RK5777" << 3 << "refuse-set@0x2b+1" << "5:2b" << "-1,4,osl2";
+    QTest::newRow("osh1") << "RK5777" << 3 << "refuse-set@0x2a" << "5:2a" << "-1,4,Analog Input 1 Osh";
+    QTest::newRow("osl1") << "RK5777" << 3 << "refuse-set@0x2b" << "5:2b" << "-1,4,Analog Input 1 Osl";
+    QTest::newRow("osh2") << "RK5777" << 3 << "refuse-set@0x2a+1" << "5:2a" << "-1,4,Analog Input 2 Osh";
+    QTest::newRow("osl2") << "RK5777" << 3 << "refuse-set@0x2b+1" << "5:2b" << "-1,4,Analog Input 2 Osl";
     QTest::newRow("application mode") << "RK5777" << 3 << "refuse-set@0x15" << "5:15" << "-1,4,Application Mode";
     QTest::newRow("unanswered APN") << "RK5777" << 3 << "silent@set:0x33" << "5:33" << "-1,4,APN";
 }
@@ -431,7 +431,7 @@ void TestDispatchGeneral::writeGeneralRefusesWhatDoesNotFit_data()
                                               << "-1,4,Heartbeat Interval";
     QTest::newRow("APN user past 31 bytes") << "RK5777" << 2 << "apnUser" << QVariant(QString(32, 'u')) << "-1,4,APN";
     QTest::newRow("PIN past 8 bytes") << "RK5777" << 2 << "pinCode" << QVariant("123456789") << "-1,4,PIN code";
-    QTest::newRow("osh not a float") << "RK5777" << 2 << "osh" << QVariant("1e40") << "-1,4,osh1";
+    QTest::newRow("osh not a float") << "RK5777" << 2 << "osh" << QVariant("1e40") << "-1,4,Analog Input 1 Osh";
     QTest::newRow("Aliyun product key 17") << "5877" << 7 << "aliyunProductKey" << QVariant(QString(17, 'k'))
                                            << "-1,4,Product Key";
     QTest::newRow("password of 7") << "RK5777" << 2 << "newPwd" << QVariant("1234567") << "-1,5,";
@@ -534,10 +534,10 @@ void TestDispatchGeneral::readGeneralErrors_data()
     QTest::newRow("data polling") << "refuse-get@0x29" << "-1,6,Data Polling Interval";
     QTest::newRow("SMS centre") << "refuse-get@0x13" << "-1,6,SMS center number";
     QTest::newRow("SMS encoding") << "refuse-get@0x1b" << "-1,6,SMS encoding method";
-    QTest::newRow("osl1") << "refuse-get@0x2b" << "-1,6,Analog Input1 osl1";
-    QTest::newRow("osh1") << "refuse-get@0x2a" << "-1,6,Analog Input1 osh1";
-    QTest::newRow("osl2") << "refuse-get@0x2b+1" << "-1,6,Analog Input1 osl2";
-    QTest::newRow("osh2") << "refuse-get@0x2a+1" << "-1,6,Analog Input1 osh2";
+    QTest::newRow("osl1") << "refuse-get@0x2b" << "-1,6,Analog Input 1 Osl";
+    QTest::newRow("osh1") << "refuse-get@0x2a" << "-1,6,Analog Input 1 Osh";
+    QTest::newRow("osl2") << "refuse-get@0x2b+1" << "-1,6,Analog Input 2 Osl";
+    QTest::newRow("osh2") << "refuse-get@0x2a+1" << "-1,6,Analog Input 2 Osh";
     QTest::newRow("APN not examined") << "refuse-get@0x33" << "";
     QTest::newRow("server block not examined") << "refuse-get@0x37" << "";
     QTest::newRow("PIN not examined") << "refuse-get@0x14" << "";
@@ -875,11 +875,17 @@ void TestDispatchGeneral::readApplicationSmsOnly()
     QVERIFY(d);
     QSignalSpy spy(rig, &WorkerRig::getApplicationStatus);
     rig->request(ACCESS_READ_APPLICATION);
-    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 4:15"));
+    // The SMS settings a save writes, all but the USSD prefix.
+    QCOMPARE(typeIds(d).join(' '),
+             QStringLiteral("1 4:15 4:28 4:1d 4:20 4:20 4:18 4:19 4:17 4:1a 4:1c 4:1e 4:1f 4:1f 4:1f 4:1f 4:1f 4:1f"));
     QCOMPARE(spy.size(), 1);
     const GET_APPLICATION_INFO gai = spy.at(0).at(0).value<GET_APPLICATION_INFO>();
     QCOMPARE(gai.ussdPrefix, QString());
-    QCOMPARE(gai.regularlyReportTime, QString());
+    QVERIFY(!gai.held.contains(QStringLiteral("ussdPrefix")));
+    QCOMPARE(gai.ControlledBySMS, 1);
+    QCOMPARE(gai.reportBySMS, 1);
+    QCOMPARE(gai.regularlyReportTime, QStringLiteral("30"));
+    QCOMPARE(gai.held.value(QStringLiteral("reportNum1")).toByteArray(), QByteArray("+4915112345671"));
 }
 
 QTEST_GUILESS_MAIN(TestDispatchGeneral)

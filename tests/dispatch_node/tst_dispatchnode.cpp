@@ -463,7 +463,9 @@ void TestDispatchNode::writeBasicWithPassword()
     CabledDevice *d = rig->connectedDevice("RK44-P4");
     QVERIFY(d);
     QSignalSpy errors(rig, &WorkerRig::commandError);
-    rig->request(ACCESS_WRITE_P4_PAGE, {{"setType", "basic"}, {"oldPwd", "123456"}, {"newPwd", "abc"}});
+    rig->request(ACCESS_WRITE_P4_PAGE, {{"setType", "basic"}, {"oldPwd", "123456"}, {"newPwd", "abc"},
+                                        {"outEn1", 0}, {"outEn2", 0}, {"description", ""},
+                                        {"reportingInterval", 0}, {"keepPower", 0}});
     QCOMPARE(requestOrder(d), (QStringList{"set 11", "set 58", "set 36", "set 28", "set 5a"}));
     QCOMPARE(setPayloads(d, 0x11).first(), QByteArray("123456abc\0\0\0", 12));
     QCOMPARE(d->password(), QByteArray("abc"));

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <cstring>
 #include <functional>
 
 using LinkOp = std::function<int(qdvp &)>;
@@ -793,10 +794,13 @@ void TestLink::overlongTextsAreRefused_data()
         << LinkOp([](qdvp &l) { return l.dvp_set_description(QByteArray(33, 'd')); });
     QTest::newRow("APN of 32 bytes")
         << LinkOp([](qdvp &l) { return l.dvp_set_apn(QByteArray(32, 'a'), "u", "p"); });
-    QTest::newRow("Modbus channel name of 16") << LinkOp([](qdvp &l) {
+    // A channel name may fill its 16-byte field (the device reads it by the
+    // field's width); one the record cannot hold with its terminator is
+    // not sent.
+    QTest::newRow("Modbus channel name of 17") << LinkOp([](qdvp &l) {
         ModbusChannel c;
         c.inUse = 1;
-        qstrncpy(c.name, "ABCDEFGHIJKLMNOP", sizeof c.name);
+        std::memcpy(c.name, "ABCDEFGHIJKLMNOPQ", sizeof c.name);
         return l.dvp_set_modbus_channel(c, 4);
     });
 }

@@ -5,6 +5,7 @@
 #include "cableddevice.h"
 #include "link/parameterids.h"
 #include "sensorimage.h"
+#include "worker/channeltable.h"
 #include "worker/cloudsettings.h"
 #include "worker/loraregisters.h"
 #include "worker/sensorsettings.h"
@@ -108,7 +109,7 @@ void plantLora(CabledDevice *device, QRandomGenerator &random)
 
 } // namespace
 
-void plantCabled(CabledDevice *device, bool textForm, bool d4Rule, QRandomGenerator &random)
+void plantCabled(CabledDevice *device, bool textForm, bool d4Rule, QRandomGenerator &random, bool typedTexts)
 {
     const QMap<QString, QByteArray> held = device->storedValues();
     for (auto it = held.begin(); it != held.end(); ++it) {
@@ -153,7 +154,8 @@ void plantCabled(CabledDevice *device, bool textForm, bool d4Rule, QRandomGenera
         case PARAM_CONTROL_CENTER_NUMBER:
         case PARAM_SERVER_ADDRESS:
         case PARAM_DESCRIPTION:
-            block = DeviceSample::bytes(*textOf(id), random);
+            block = typedTexts && id == PARAM_DESCRIPTION ? DeviceSample::typedText(*textOf(id), random)
+                                                          : DeviceSample::bytes(*textOf(id), random);
             break;
         case PARAM_APN:
             block = QByteArray(APN_SIZE, '\0');
@@ -197,8 +199,13 @@ void plantCabled(CabledDevice *device, bool textForm, bool d4Rule, QRandomGenera
                 for (int at : {1, 2, 4, 5})
                     block[at] = char(random.bounded(256));
                 put(block, 6, randomBytes(2, random));
-                putText(block, MODBUS_CHANNEL_HEAD, MODBUS_CHANNEL_NAME, D::text(MODBUS_CHANNEL_NAME - 1, D::Encoding::Utf8),
-                        random);
+                const DeviceField &name = ChannelTable::rowFields().first().field;
+                if (typedTexts) {
+                    put(block, MODBUS_CHANNEL_HEAD, QByteArray(MODBUS_CHANNEL_NAME, '\0'));
+                    put(block, MODBUS_CHANNEL_HEAD, DeviceSample::typedText(name, random));
+                } else {
+                    putText(block, MODBUS_CHANNEL_HEAD, MODBUS_CHANNEL_NAME, name, random);
+                }
             }
             break;
         default:

@@ -1,10 +1,14 @@
 #pragma once
 
 // A simulated device holding a random state within the descriptions of
-// what it holds (link/devicefield.h): the widest numbers, the ends of the
-// ranges, list values no page lists, texts of several-byte characters that
-// fill their fields, hidden rows' values, the LoRaWAN registers and channel
-// plan, the cloud and serial-port blocks, the sensor settings and rule.
+// what it holds (link/devicefield.h): the widest numbers (32-bit values
+// past 2^31), the ends of the ranges, list values and modes no page lists,
+// texts of several-byte characters that fill their fields, texts filling
+// the whole field without a zero byte, texts in an 8-bit encoding that is no
+// UTF-8, host names beyond ASCII and incomplete addresses, floats that are
+// NaN, infinite or -0.0, hidden rows' values, every optional block (SMS,
+// Aliyun), the LoRaWAN registers and channel plan, the cloud and serial-port
+// blocks, the sensor settings and rule.
 // What the read-baseline sweep plants before the pages read it.
 //
 // Live values, identities, passwords, certificates, commands and the
@@ -23,7 +27,11 @@ namespace DeviceState {
 // The settings a cabled device keeps, each drawn anew (textForm: the
 // device's server addresses are texts, protocol version above 18; d4Rule:
 // its threshold rule is in the RK44-D4's layout).
-void plantCabled(CabledDevice *device, bool textForm, bool d4Rule, QRandomGenerator &random);
+// typedTexts: the description and the channel names as a page types them
+// (for a device whose configuration file carries them: a restore of texts in
+// other encodings or filling their fields is the import's own matter).
+void plantCabled(CabledDevice *device, bool textForm, bool d4Rule, QRandomGenerator &random,
+                 bool typedTexts = false);
 
 // The settings of a sensor's parameter image (the CRC is left to the caller).
 void plantSensor(SensorImage &image, QRandomGenerator &random);

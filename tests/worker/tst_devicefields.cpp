@@ -55,6 +55,10 @@ private slots:
     void decodes();
     void everyDescribedValueReadsBackAsItsBytes_data();
     void everyDescribedValueReadsBackAsItsBytes();
+    void heldBytesGoBackAsTheyAre_data();
+    void heldBytesGoBackAsTheyAre();
+    void heldTextsShowAsWhatTheyAre_data();
+    void heldTextsShowAsWhatTheyAre();
 };
 
 void TestDeviceFields::encodes_data()
@@ -373,11 +377,89 @@ void TestDeviceFields::everyDescribedValueReadsBackAsItsBytes()
     QRandomGenerator random(62);
     for (int i = 0; i < 200; ++i) {
         const QByteArray held = DeviceSample::bytes(field, random);
-        const QVariant value = field.decode(held);
+        const QVariant value = field.heldValue(held);
         QByteArray written;
         QVERIFY2(field.encode(value, &written), qPrintable(QString::fromLatin1(held.toHex()) + QLatin1String(" -> ") + value.toString()));
         QCOMPARE(written.toHex(), held.toHex());
     }
+}
+
+// What a read keeps of a value (a text's bytes, a float's four bytes) goes
+// back byte for byte, checked only against the field: its width (a text may
+// fill the whole field it is read from) and no zero byte inside. A typed text
+// of the same characters is judged by the typing limit and encoded as UTF-8.
+void TestDeviceFields::heldBytesGoBackAsTheyAre_data()
+{
+    QTest::addColumn<DeviceField>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QByteArray>("bytes");  // null: refused
+    const D heartbeat = D::text(63, D::Encoding::Utf8).inField(64);
+    const QByteArray latin1("Pumpe S\xfc" "d");
+    QTest::newRow("Latin-1 text held") << D::text(32, D::Encoding::Utf8) << QVariant(latin1) << latin1;
+    QTest::newRow("32 Latin-1 bytes held") << D::text(32, D::Encoding::Utf8) << QVariant(QByteArray(32, char(0xe9)))
+                                           << QByteArray(32, char(0xe9));
+    QTest::newRow("the same typed is 64 UTF-8 bytes")
+        << D::text(32, D::Encoding::Utf8) << QVariant(QString(32, QChar(0xe9))) << refused();
+    QTest::newRow("held text filling its field") << heartbeat << QVariant(QByteArray(64, 'r')) << QByteArray(64, 'r');
+    QTest::newRow("typed text filling its field") << heartbeat << QVariant(QString(64, QLatin1Char('r'))) << refused();
+    QTest::newRow("held text past its field") << heartbeat << QVariant(QByteArray(65, 'r')) << refused();
+    QTest::newRow("held text with a zero byte") << heartbeat << QVariant(QByteArray("ab\0cd", 5)) << refused();
+    QTest::newRow("held host name beyond ASCII")
+        << D::addressText(63).inField(64) << QVariant(utf8("b\u00fccher.example").toUtf8())
+        << utf8("b\u00fccher.example").toUtf8();
+    QTest::newRow("typed host name beyond ASCII")
+        << D::addressText(63).inField(64) << QVariant(utf8("b\u00fccher.example")) << refused();
+    QTest::newRow("held incomplete address") << D::addressText(63) << QVariant(QByteArray("10.1")) << QByteArray("10.1");
+    QTest::newRow("typed incomplete address") << D::addressText(63) << QVariant(QStringLiteral("10.1")) << refused();
+    QTest::newRow("held NaN") << D::float32() << QVariant(QByteArray::fromHex("ffffffff"))
+                              << QByteArray::fromHex("ffffffff");
+    QTest::newRow("held -0.0") << D::float32() << QVariant(QByteArray::fromHex("00000080"))
+                               << QByteArray::fromHex("00000080");
+    QTest::newRow("held +inf") << D::float32() << QVariant(QByteArray::fromHex("0000807f"))
+                               << QByteArray::fromHex("0000807f");
+    QTest::newRow("typed inf") << D::float32() << QVariant(QStringLiteral("inf")) << refused();
+}
+
+void TestDeviceFields::heldBytesGoBackAsTheyAre()
+{
+    QFETCH(DeviceField, field);
+    QFETCH(QVariant, value);
+    QFETCH(QByteArray, bytes);
+    QByteArray out;
+    const bool ok = field.encode(value, &out);
+    QCOMPARE(ok, !bytes.isNull());
+    if (ok)
+        QCOMPARE(out.toHex(), bytes.toHex());
+    if (ok && int(value.type()) == QMetaType::QByteArray)
+        QCOMPARE(field.heldValue(bytes + QByteArray(2, '\0')).toByteArray().toHex(), value.toByteArray().toHex());
+}
+
+// An edit shows valid UTF-8 decoded and any other bytes one Latin-1
+// character each, so a text in another encoding shows as what it is.
+void TestDeviceFields::heldTextsShowAsWhatTheyAre_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("UTF-8") << QVariant(utf8("Pumpe S\u00fcd").toUtf8()) << utf8("Pumpe S\u00fcd") << true;
+    QTest::newRow("Latin-1") << QVariant(QByteArray("Pumpe S\xfc" "d")) << utf8("Pumpe S\u00fcd") << false;
+    QTest::newRow("four-byte character") << QVariant(QByteArray("\xf0\x9f\x98\x80")) << utf8("\U0001F600") << true;
+    QTest::newRow("cut character") << QVariant(QByteArray("ab\xe6\xb3")) << utf8("ab\u00e6\u00b3") << false;
+    QTest::newRow("overlong slash") << QVariant(QByteArray("\xc0\xaf")) << utf8("\u00c0\u00af") << false;
+    QTest::newRow("surrogate") << QVariant(QByteArray("\xed\xa0\x80")) << utf8("\u00ed\u00a0\u0080") << false;
+    QTest::newRow("past U+10FFFF") << QVariant(QByteArray("\xf4\x90\x80\x80")) << utf8("\u00f4\u0090\u0080\u0080")
+                                   << false;
+    QTest::newRow("typed text") << QVariant(utf8("caf\u00e9")) << utf8("caf\u00e9") << true;
+}
+
+void TestDeviceFields::heldTextsShowAsWhatTheyAre()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, shown);
+    QFETCH(bool, valid);
+    QCOMPARE(DeviceField::shownText(value), shown);
+    if (int(value.type()) == QMetaType::QByteArray)
+        QCOMPARE(DeviceField::validUtf8(value.toByteArray()), valid);
 }
 
 QTEST_MAIN(TestDeviceFields)

@@ -78,10 +78,10 @@ void TestWriteResults::failedSetEndsTheRequest_data()
                                          << QVariantMap{{"dataCollectInterval", 61}, {"reportingInterval", 600}}
                                          << "silent@set" << "-1," + field + ",Data Polling Interval" << 0;
     QTest::newRow("P4 basic") << "RK44-P4" << int(ACCESS_WRITE_P4_PAGE)
-                              << QVariantMap{{"setType", "basic"}, {"reportingInterval", 1200}, {"outEn1", 1}}
+                              << QVariantMap{{"setType", "basic"}, {"reportingInterval", 1200}, {"outEn1", 1}, {"outEn2", 0}}
                               << "refuse-set*1" << "-1," + field + ",Digital Output" << 0;
     QTest::newRow("P4 basic, the description refused") << "RK44-P4" << int(ACCESS_WRITE_P4_PAGE)
-                                                       << QVariantMap{{"setType", "basic"}, {"description", "x"}}
+                                                       << QVariantMap{{"setType", "basic"}, {"outEn1", 0}, {"outEn2", 0}, {"description", "x"}}
                                                        << "refuse-set@0x36" << "-1," + field + ",Description" << 1;
     QTest::newRow("P4 GPIO") << "RK44-P4" << int(ACCESS_WRITE_P4_PAGE) << QVariantMap{{"setType", "gpio"}}
                              << "refuse-set*1" << "-1," + field + ",GPIO 1" << 0;

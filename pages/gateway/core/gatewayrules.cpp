@@ -38,13 +38,12 @@ bool outside(const QString &text, int low, int high)
     return !SaveRules::inRange(text, low, high);
 }
 
-// A number that no check tested: its text when that converts, else what the
+// A number that no page range tested: its text when that is a whole number
+// (any the device's fields hold, 32-bit values included), else what the
 // device showed for it (nothing is sent as 0 for a text that is not one).
 QString numberOr(const QString &text, const QString &shown)
 {
-    bool ok = false;
-    decimal(text, &ok);
-    return ok ? text : shown;
+    return SaveRules::number(text) ? text : shown;
 }
 
 int intOr(const QString &text, int shown)
@@ -54,12 +53,16 @@ int intOr(const QString &text, int shown)
     return ok ? value : shown;
 }
 
-// A number as sent: as typed (trimmed when asked) when it converts or when a
-// check tested it (a failing text never gets this far), else the shown value.
-QString sentNumber(const Field &field, bool checked, const QString &shown, bool trim)
+// A number as sent: as typed (trimmed when asked) when a check tested it (a
+// failing text never gets this far) or the edit is in view, where its device
+// value's description judges it and a text it cannot hold is refused with
+// the page's notice (Page::refusedByDevice), never replaced by another
+// value; a hidden one that does not convert sends the shown value.
+QString sentNumber(const Field &field, bool checked, const QString &shown, bool trim, bool tabEnabled = true)
 {
     const QString text = trim ? field.text.trimmed() : field.text;
-    return checked ? text : numberOr(text, shown);
+    const bool inView = tabEnabled && field.visible && field.enabled;
+    return checked || inView ? text : numberOr(text, shown);
 }
 
 // A combo's value as sent: the device's own when the combo shows none.
@@ -161,7 +164,8 @@ int decimal(const QString &text, bool *ok)
 
 QString decimalText(const QString &text)
 {
-    return QString::number(decimal(text));
+    // Every value a device field holds, 32-bit unsigned included.
+    return QString::number(SaveRules::number(text).value_or(0));
 }
 
 QString emptyAddress(int protocolVersion)
@@ -370,18 +374,18 @@ QVariantMap rs232Map(const Rs232Input &in)
     map.insert(QStringLiteral("parity"), choiceOr(in.parity, s.rs232Parity));
     map.insert(QStringLiteral("protocol"), in.protocolIndex < 0 ? s.rs232Protocol : in.protocol);
     map.insert(QStringLiteral("keepAliveInterval"),
-               t.keepAlive ? decimal(in.keepAlive.text) : intOr(in.keepAlive.text, s.rs232KeepAliveInterval));
+               t.keepAlive ? QVariant(decimal(in.keepAlive.text)) : intOr(in.keepAlive.text, s.rs232KeepAliveInterval));
     map.insert(QStringLiteral("keppAliveRetryTimes"),
-               sentNumber(in.retryTimes, t.retry, QString::number(s.rs232KeppAliveRetryTimes), true));
+               sentNumber(in.retryTimes, t.retry, QString::number(s.rs232KeppAliveRetryTimes), true, in.enabled));
     map.insert(QStringLiteral("packetLength"),
-               sentNumber(in.packetLength, t.packet, QString::number(s.rs232PacketLength), true));
+               sentNumber(in.packetLength, t.packet, QString::number(s.rs232PacketLength), true, in.enabled));
     map.insert(QStringLiteral("frameInterval"),
-               sentNumber(in.frameInterval, t.frame, QString::number(s.rs232SerialFrameInterval), true));
+               sentNumber(in.frameInterval, t.frame, QString::number(s.rs232SerialFrameInterval), true, in.enabled));
     map.insert(QStringLiteral("reconnectInterval"),
-               t.reconnect ? decimal(in.reconnect.text) : intOr(in.reconnect.text, s.rs232ReconnectInterval));
+               t.reconnect ? QVariant(decimal(in.reconnect.text)) : intOr(in.reconnect.text, s.rs232ReconnectInterval));
     map.insert(QStringLiteral("registerString"), in.registerString.text.trimmed());
     // The listen port shares the device's field with the first destination's port.
-    map.insert(QStringLiteral("linstenPort"), sentNumber(in.listenPort, t.listen, s.rs232ServerPort1, true));
+    map.insert(QStringLiteral("linstenPort"), sentNumber(in.listenPort, t.listen, s.rs232ServerPort1, true, in.enabled));
 
     const bool client = in.protocol == 0 || in.protocol == 1;
     const bool destinations = in.destinationsVisible || (in.loraDevice && client);
@@ -543,47 +547,25 @@ QVariantMap basicMap(const BasicInput &in)
 QVariantMap readValues(int tab, const GET_MUDBUS_GENGERAL_INFO &r)
 {
     QVariantMap m;
-    auto text = [&m](const char *key, const QString &value) {
-        if (!value.isEmpty())
-            m.insert(QLatin1String(key), value);
-    };
     switch (tab) {
     case SERIAL_TAB_BASIC: {
         m.insert(QStringLiteral("applicationMode"), r.applicationMode);
         m.insert(QStringLiteral("networkType"), r.networkType);
         m.insert(QStringLiteral("dataCollectInterval"), QString::number(r.dataCollectInterval));
         CloudTexts::insertRead(m, r);
-        text("regularlyReportTime", r.regularlyReportTime);
+        if (!r.regularlyReportTime.isEmpty())
+            m.insert(QStringLiteral("regularlyReportTime"), r.regularlyReportTime);
         break;
     }
     case SERIAL_TAB_RS485:
-        m.insert(QStringLiteral("enable"), r.rs485Enable);
-        m.insert(QStringLiteral("baudrate"), r.rs485BaudRate);
-        m.insert(QStringLiteral("databits"), r.rs485Databit);
-        m.insert(QStringLiteral("stopbits"), r.rs485Stopbit);
-        m.insert(QStringLiteral("parity"), r.rs485Parity);
-        m.insert(QStringLiteral("bridgeLoraWanEnable"), r.bridgeLoraWanEnable);
-        text("bridgeLoraWanPort", r.bridgeLoraWanPort);
+        // The port's block as the device holds it (the bridge bytes only in
+        // the text form's longer block); nothing when its read failed.
+        ReadBaseline::overlay(m, r.heldRs485);
         break;
     case SERIAL_TAB_RS232:
-        m.insert(QStringLiteral("enable"), r.rs232Enable);
-        m.insert(QStringLiteral("baudrate"), r.rs232BaudRate);
-        m.insert(QStringLiteral("databits"), r.rs232Databit);
-        m.insert(QStringLiteral("stopbits"), r.rs232Stopbit);
-        m.insert(QStringLiteral("parity"), r.rs232Parity);
-        m.insert(QStringLiteral("protocol"), r.rs232Protocol);
-        m.insert(QStringLiteral("keepAliveInterval"), r.rs232KeepAliveInterval);
-        m.insert(QStringLiteral("keppAliveRetryTimes"), r.rs232KeppAliveRetryTimes);
-        m.insert(QStringLiteral("packetLength"), r.rs232PacketLength);
-        m.insert(QStringLiteral("frameInterval"), r.rs232SerialFrameInterval);
-        m.insert(QStringLiteral("reconnectInterval"), r.rs232ReconnectInterval);
-        m.insert(QStringLiteral("registerString"), r.rs232RegisterString);
-        // The listen port is the device's first port.
-        text("linstenPort", r.rs232ServerPort1);
-        text("serverAddr1", r.rs232ServerAddr1);
-        text("serverAddr2", r.rs232ServerAddr2);
-        text("serverPort1", r.rs232ServerPort1);
-        text("serverPort2", r.rs232ServerPort2);
+        // The block by its request keys: the listen port is the device's
+        // first port; the register string as its bytes.
+        ReadBaseline::overlay(m, r.heldRs232);
         break;
     default:
         break;

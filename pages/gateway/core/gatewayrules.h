@@ -24,8 +24,8 @@ QString linkStatusStyle(const QString &text);
 // A field's text read as a number as every settings save reads it
 // (SaveRules::number): blanks around it ignored, an empty text reads 0. ok is
 // false for a text that is not a number that fits an int: such a text has no
-// value, so every range check refuses it and a number that no check tested
-// is sent as the device's own (never as 0).
+// value, so every range check refuses it. A number that no check tested goes
+// as typed, judged by its device value's description alone.
 int decimal(const QString &text, bool *ok = nullptr);
 // A record number shown as decimal text: "0" for a text that is not one.
 QString decimalText(const QString &text);

@@ -95,19 +95,16 @@ QVariantMap readValues(const GET_APPLICATION_INFO &r, bool smsRead, bool regular
         m.insert(QStringLiteral("regularlyReportTime"), r.regularlyReportTime);
     if (!smsRead)
         return m;
-    m.insert(QStringLiteral("ussdPrefix"), r.ussdPrefix);
     m.insert(QStringLiteral("keepAliveInterval"), QString::number(r.keepAliveInterval));
     m.insert(QStringLiteral("ControlledBySMS"), r.ControlledBySMS);
-    m.insert(QStringLiteral("ControlCenterNum1"), r.ControlCenterNum1);
-    m.insert(QStringLiteral("ControlCenterNum2"), r.ControlCenterNum2);
     m.insert(QStringLiteral("replyControlSucc"), r.replyControlSucc);
     m.insert(QStringLiteral("replyControlFail"), r.replyControlFail);
     m.insert(QStringLiteral("anyChangeReport"), r.anyChangeReport);
     m.insert(QStringLiteral("reportBySMS"), r.reportBySMS);
     m.insert(QStringLiteral("contentFormat"), r.contentFormat);
-    const QString numbers[] = {r.reportNum1, r.reportNum2, r.reportNum3, r.reportNum4, r.reportNum5, r.reportNum6};
-    for (int i = 0; i < 6; ++i)
-        m.insert(QStringLiteral("reportNum%1").arg(i + 1), numbers[i]);
+    // The texts as the device holds them, each one its read brought (the
+    // USSD prefix only on the models with USSD).
+    ReadBaseline::overlay(m, r.held);
     return m;
 }
 

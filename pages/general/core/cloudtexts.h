@@ -1,41 +1,35 @@
 #pragma once
 
-// The cloud settings' texts as a read brings them, by the keys the saves and
-// the configuration file use: the same fields in the controllers' General
+// The cloud settings as a read brings them, by the keys the saves and the
+// configuration file use: the same fields in the controllers' General
 // record and the serial gateways' one.
+
+#include "core/readbaseline.h"
 
 #include <QString>
 #include <QVariantMap>
 
 namespace CloudTexts {
 
-// Inserts each text the record holds; an empty text is a field the read did
-// not bring (or an empty one, which the page shows as it is) and is left out.
+// Inserts the intervals the record holds (an empty one was not read) and
+// every value the read brought as the device holds it (the record's held
+// map: the texts as their bytes, the blocks' numbers exactly); a block the
+// read did not bring brings none of its keys.
 template <typename Record>
 void insertRead(QVariantMap &m, const Record &r)
 {
     const struct {
         const char *key;
         const QString &value;
-    } texts[] = {
-        {"pinCode", r.pinCode}, {"apn", r.apn}, {"apnUser", r.apnUser}, {"apnPwd", r.apnPwd},
-        {"awsServerAddr", r.awsServerAddr}, {"description", r.description},
-        {"keepAliveInterval", r.keepAliveInterval}, {"reportingInterval", r.reportingInterval},
-        {"tcpKeepAlive", r.tcpKeepAlive}, {"customHeartbeatMode", r.customHeartbeatMode},
-        {"brokerAddr", r.brokerAddr}, {"brokerPort", r.brokerPort}, {"clientID", r.clientID},
-        {"connectTimeout", r.connectTimeout}, {"mqttKeepAliveInterval", r.mqttKeepAliveInterval},
-        {"customContent", r.customContent}, {"heartbeatInterval", r.heartbeatInterval},
-        {"requireResponse", r.requireResponse}, {"responseContent", r.responseContent},
-        {"mqttTlsEnable", r.mqttTlsEnable}, {"mqttUserCre", r.mqttUserCre}, {"mqttUsername", r.mqttUsername},
-        {"mqttPwd", r.mqttPwd}, {"aliyunClientID", r.aliyunClientID}, {"aliyunProductKey", r.aliyunProductKey},
-        {"aliyunDeviceSecret", r.aliyunDeviceSecret}, {"aliyunKeepAliveInterval", r.aliyunKeepAliveInterval},
-        {"aliyunQoS", r.aliyunQoS}, {"serverAddr1", r.serverAddr1}, {"serverAddr2", r.serverAddr2},
-        {"serverPort1", r.serverPort1}, {"serverPort2", r.serverPort2},
+    } numbers[] = {
+        {"keepAliveInterval", r.keepAliveInterval},
+        {"reportingInterval", r.reportingInterval},
     };
-    for (const auto &t : texts) {
-        if (!t.value.isEmpty())
-            m.insert(QLatin1String(t.key), t.value);
+    for (const auto &n : numbers) {
+        if (!n.value.isEmpty())
+            m.insert(QLatin1String(n.key), n.value);
     }
+    ReadBaseline::overlay(m, r.held);
 }
 
 } // namespace CloudTexts

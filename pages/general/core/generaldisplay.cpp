@@ -63,6 +63,15 @@ CertificateFrames certificateFramesForRecord(int mode)
     }
 }
 
+QString unlistedModeText(int mode)
+{
+    static const char *const kNames[] = {"None", "USSD", "TCP", "UDP", "AWS", "Elvarona Cloud", "MQTT", "Aliyun",
+                                         "Azure IoT Hub"};
+    if (mode >= 0 && mode < int(sizeof kNames / sizeof kNames[0]))
+        return QStringLiteral("%1 (%2)").arg(QLatin1String(kNames[mode])).arg(mode);
+    return QString::number(mode);
+}
+
 QString numberText(const QString &text)
 {
     bool ok = false;

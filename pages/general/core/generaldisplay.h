@@ -25,6 +25,11 @@ CertificateFrames certificateFramesForRecord(int mode);
 // The record's mode is one the page shows (0, 2 to 7).
 bool shownMode(int mode);
 
+// What a mode combo shows for a device's mode it does not list: the mode's
+// name where the program knows one, with its number ("Aliyun (7)"), else
+// the number alone. The mode is kept, not replaced by a listed one.
+QString unlistedModeText(int mode);
+
 // A number field of the record as shown: its decimal value, "0" when it is
 // not a number.
 QString numberText(const QString &text);

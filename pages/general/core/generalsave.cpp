@@ -41,26 +41,35 @@ std::optional<Failure> checkPair(const Fields &f, const char *highName, const ch
     };
     const char *onlyNumbers = QT_TRANSLATE_NOOP("korvenaMain", "Only numbers and decimal point are allowed.");
     const char *range = QT_TRANSLATE_NOOP("korvenaMain", "Valid Range：-65535-65535.");
-    if (strayCharacters(high))
+    // The typing rules judge what the user typed; the other value of the
+    // pair is the device's (a scale no typed number gives, NaN included).
+    const bool highTyped = !f.unchanged(highName);
+    const bool lowTyped = !f.unchanged(lowName);
+    if (highTyped && strayCharacters(high))
         return fail(onlyNumbers, {highKey});
-    if (strayCharacters(low))
+    if (lowTyped && strayCharacters(low))
         return fail(onlyNumbers, {lowKey});
     auto misplacedMinus = [](const QString &t) { return t.contains(QLatin1Char('-')) && !t.startsWith(QLatin1Char('-')); };
-    if (misplacedMinus(high))
+    if (highTyped && misplacedMinus(high))
         return fail(range, {highKey});
-    if (misplacedMinus(low))
+    if (lowTyped && misplacedMinus(low))
         return fail(range, {lowKey});
     // A text that is no number has no value and is out of range.
     auto outOfRange = [](const QString &t) {
         const std::optional<double> v = SaveRules::decimal(t);
         return !v || *v > 65535 || *v < -65535;
     };
-    if (outOfRange(high))
+    if (highTyped && outOfRange(high))
         return fail(range, {highKey});
-    if (outOfRange(low))
+    if (lowTyped && outOfRange(low))
         return fail(range, {lowKey});
-    const double h = *SaveRules::decimal(high);
-    const double l = *SaveRules::decimal(low);
+    // The order of the pair, between two numbers.
+    const std::optional<double> hv = SaveRules::decimal(high);
+    const std::optional<double> lv = SaveRules::decimal(low);
+    if (!hv || !lv)
+        return std::nullopt;
+    const double h = *hv;
+    const double l = *lv;
     if (!(h == 0 && l == 0) && h <= l)
         return fail(QT_TRANSLATE_NOOP("korvenaMain", "The value of Osh must be bigger than the value of Osl."),
                     {lowKey, highKey});
@@ -286,12 +295,6 @@ QVariantMap readValues(const GET_GENGERAL_INFO &r, const QString &productName, b
 {
     const ModelFlags flags = modelFlags(productName);
     QVariantMap m;
-    auto text = [&m](const char *key, const QString &value) {
-        // An empty text is a field the read did not bring (or an empty one,
-        // which the page shows as it is).
-        if (!value.isEmpty())
-            m.insert(QLatin1String(key), value);
-    };
     if (flags.series5)
         m.insert(QStringLiteral("applicationMode"), r.applicationMode);
     if (!flags.reportInterval)
@@ -299,12 +302,8 @@ QVariantMap readValues(const GET_GENGERAL_INFO &r, const QString &productName, b
     if (sms)
         m.insert(QStringLiteral("smsCodeType"), r.smsCodeType);
     m.insert(QStringLiteral("dataCollectInterval"), QString::number(r.dataCollectInterval));
+    // The texts, the analog scales and the blocks as the device holds them.
     CloudTexts::insertRead(m, r);
-    text("msgCenterNum", r.msgCenterNum);
-    text("osl", r.osl);
-    text("osh", r.osh);
-    text("osl2", r.osl2);
-    text("osh2", r.osh2);
     return m;
 }
 

@@ -1,5 +1,7 @@
 #include "modbuschannels.h"
 
+#include "link/devicefield.h"
+
 #include <QCoreApplication>
 
 namespace ModbusChannels {
@@ -154,7 +156,8 @@ Row rowFromMap(const QVariantMap &map, int suffix)
 {
     Row row;
     row.number = numberText(map);
-    row.name = textOf(map, "name", suffix);
+    // A name the device holds shows as what it is, whatever its bytes.
+    row.name = DeviceField::shownText(map.value(key("name", suffix)));
     row.slaveId = textOf(map, "slaveid", suffix);
     row.address = textOf(map, "addr", suffix);
     row.quantity = textOf(map, "quantity", suffix);

@@ -2,6 +2,8 @@
 
 #include "pages/p4/core/p4rules.h"
 
+#include "link/devicefield.h"
+
 namespace {
 
 QString key(const char *stem, int suffix)
@@ -252,7 +254,8 @@ void P4ChannelRows::refill()
                 removeIdItem(rows[size_t(o)], id);
         }
         r.idIndex = r.idItems.indexOf(id);
-        r.name = entry.value(key("name", k)).toString();
+        // A name the node holds shows as what it is, whatever its bytes.
+        r.name = DeviceField::shownText(entry.value(key("name", k)));
         r.slaveId = entry.value(key("slaveid", k)).toString();
         r.address = entry.value(key("addr", k)).toString();
         r.quantity = entry.value(key("quantity", k)).toString();

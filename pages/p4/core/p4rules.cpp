@@ -23,7 +23,7 @@ bool numberFails(const Field &field, bool sent, int low, int high)
     // Unchanged, it goes back as the node holds it.
     if (!field.changed)
         return false;
-    const std::optional<int> value = decimal(field.text);
+    const std::optional<qint64> value = decimal(field.text);
     if (field.shown)
         return !value || *value < low || *value > high;
     return sent && !value;
@@ -36,16 +36,17 @@ QVariant flag(bool on)
 
 } // namespace
 
-std::optional<int> decimal(const QString &text)
+std::optional<qint64> decimal(const QString &text)
 {
+    // Every value the node's fields hold (32-bit unsigned included).
     bool ok = false;
-    const int value = text.toInt(&ok, 10);
+    const qint64 value = text.toLongLong(&ok, 10);
     if (!ok)
         return std::nullopt;
     return value;
 }
 
-int decimalOr0(const QString &text)
+qint64 decimalOr0(const QString &text)
 {
     return decimal(text).value_or(0);
 }
@@ -179,7 +180,7 @@ QString aiPowerNotice() { return tr("Note: With this feature being enabled, the 
 
 std::optional<Failure> checkBasic(const BasicInput &in)
 {
-    const std::optional<int> report = decimal(in.reportInterval.text);
+    const std::optional<qint64> report = decimal(in.reportInterval.text);
     if (in.reportInterval.changed && (!report || *report < 60 || *report > 65535))
         return Failure{Mark::ReportInterval, Text::reportRange()};
     // Older firmware polls the analog inputs within the reporting interval.
@@ -187,7 +188,7 @@ std::optional<Failure> checkBasic(const BasicInput &in)
     // nothing to compare.
     if (ShellFormat::swVerJudge(in.firmware, QStringLiteral("2.0")) == QLatin1String("<")
         && in.aiPollInterval.shown && (in.reportInterval.changed || in.aiPollInterval.changed)) {
-        const std::optional<int> poll = decimal(in.aiPollInterval.text);
+        const std::optional<qint64> poll = decimal(in.aiPollInterval.text);
         if (report && poll && !(*report > *poll))
             return Failure{Mark::AiPollInterval, Text::aiPollBelowReport()};
     }
@@ -271,19 +272,19 @@ enum RowFailure { NoRowFailure = 0, NameFailure = 1, SlaveFailure = 2, AddressFa
 
 bool slaveIdFails(const QString &text)
 {
-    const std::optional<int> v = decimal(text);
+    const std::optional<qint64> v = decimal(text);
     return !v || *v < 0 || *v > 255;
 }
 
 bool addressFails(const QString &text)
 {
-    const std::optional<int> v = decimal(text);
+    const std::optional<qint64> v = decimal(text);
     return !v || *v < 0 || *v > 65534;
 }
 
 bool quantityFails(const QString &text)
 {
-    const std::optional<int> v = decimal(text);
+    const std::optional<qint64> v = decimal(text);
     return !v || *v < 1 || *v > 9;
 }
 
@@ -343,7 +344,7 @@ std::optional<Failure> checkSerialFields(const SerialInput &in)
     if (numberFails(in.powerTime, in.power, 1, 5000))
         return Failure{Mark::SerialPowerTime, Text::serialPowerTimeRange()};
     if (in.bridgePort.shown && in.bridgePort.changed) {
-        const std::optional<int> port = decimal(in.bridgePort.text.trimmed());
+        const std::optional<qint64> port = decimal(in.bridgePort.text.trimmed());
         if (!port || *port < 2 || *port > 223 || *port == 85)
             return Failure{Mark::BridgePort, Text::bridgePortRange()};
     }
@@ -388,6 +389,8 @@ QVariantMap readValues(Tab tab, const GET_P4_GENGERAL_INFO &r)
         text("outEn1", r.outEn1);
         text("outEn2", r.outEn2);
         text("keepPower", r.keepPower);
+        // The description as the node holds it: its bytes.
+        ReadBaseline::overlay(m, r.held);
         break;
     case AiTab:
         m.insert(QStringLiteral("ai1Enable"), r.ai1Enable);

@@ -39,11 +39,11 @@ enum Item {
 constexpr int kChannelRows = 8;
 
 // A field's text read as a base-10 integer; nothing when the text is empty,
-// is not a number, or does not fit an int.
-std::optional<int> decimal(const QString &text);
+// is not a number, or does not fit 64 bits (every device value fits).
+std::optional<qint64> decimal(const QString &text);
 // The same, 0 for a text that is not a number: for record values, which the
 // device always sends as numbers.
-int decimalOr0(const QString &text);
+qint64 decimalOr0(const QString &text);
 
 // A GPIO level as shown: "——" for an empty status, otherwise every "0"
 // becomes "Low" and then every "1" "High".

@@ -588,7 +588,12 @@ void TestGatewayPage::basicSaveChecksAndMap()
     QCOMPARE(f->boxes.seen.size(), 3);
     QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_SERIAL}));
     const QVariantMap map = f->requests.map(0);
-    QCOMPARE(map.size(), 40);
+    // The Aliyun values are not this model's: its read brings none, and the
+    // save sends none of them.
+    QCOMPARE(map.size(), 35);
+    for (const char *key : {"aliyunClientID", "aliyunProductKey", "aliyunDeviceSecret", "aliyunKeepAliveInterval",
+                            "aliyunQoS"})
+        QVERIFY2(!map.contains(QLatin1String(key)), key);
     QCOMPARE(map.value("applicationMode"), QVariant(6));
     // The regular report time follows the reporting interval typed.
     QCOMPARE(map.value("regularlyReportTime"), map.value("reportingInterval"));

@@ -165,7 +165,7 @@ void TestGatewayRules::decimalReadsOnlyWholeNumbers_data()
     QTest::newRow("blanks") << "  " << true << 0;
     QTest::newRow("plus sum") << "1+2" << false << 0;
     QTest::newRow("decimal point") << "1.5" << false << 0;
-    QTest::newRow("too big") << "99999999999" << false << 0;
+    QTest::newRow("too big for an int") << "99999999999" << false << 0;
     QTest::newRow("letters") << "abc" << false << 0;
 }
 
@@ -177,7 +177,9 @@ void TestGatewayRules::decimalReadsOnlyWholeNumbers()
     bool converted = !ok;
     QCOMPARE(decimal(text, &converted), value);
     QCOMPARE(converted, ok);
-    QCOMPARE(decimalText(text), QString::number(value));
+    // A record's number shows whole, past an int too.
+    const bool wide = QByteArray(QTest::currentDataTag()) == "too big for an int";
+    QCOMPARE(decimalText(text), wide ? text : QString::number(value));
 }
 
 void TestGatewayRules::linkStatusStyle()

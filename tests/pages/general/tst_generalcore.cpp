@@ -35,6 +35,8 @@ private slots:
     void scales_data();
     void scales();
     void applicationConversions();
+    void scalePairJudgesWhatWasTyped_data();
+    void scalePairJudgesWhatWasTyped();
 };
 
 void TestGeneralCore::numbers_data()
@@ -327,6 +329,52 @@ void TestGeneralCore::applicationConversions()
     f.regularReportTime = "1400";
     QVERIFY(!ApplicationSave::validate(f));
     QCOMPARE(ApplicationSave::request(f).value("regularlyReportTime"), QVariant(1400));
+}
+
+// An analog scale pair: the typing rules judge the value the user typed;
+// the other is the device's (NaN from erased flash, say), and the order of
+// the pair is checked only between two numbers.
+void TestGeneralCore::scalePairJudgesWhatWasTyped_data()
+{
+    QTest::addColumn<QString>("high");
+    QTest::addColumn<QString>("low");
+    QTest::addColumn<QStringList>("untouched");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("red");
+    const QString order = QStringLiteral("The value of Osh must be bigger than the value of Osl.");
+    QTest::newRow("typed high, held NaN low") << "30" << "nan" << QStringList{"osl_lineEdit"} << "" << QStringList();
+    QTest::newRow("typed high, held inf low") << "30" << "inf" << QStringList{"osl_lineEdit"} << "" << QStringList();
+    QTest::newRow("typed high not a number") << "3o" << "nan" << QStringList{"osl_lineEdit"}
+                                             << "Only numbers and decimal point are allowed." << QStringList{"osh_lineEdit"};
+    QTest::newRow("typed high below the held low")
+        << "5" << "10.00" << QStringList{"osl_lineEdit"} << order << QStringList{"osl_lineEdit", "osh_lineEdit"};
+    QTest::newRow("both typed in order") << "20" << "4" << QStringList() << "" << QStringList();
+    QTest::newRow("both typed out of order")
+        << "4" << "20" << QStringList() << order << QStringList{"osl_lineEdit", "osh_lineEdit"};
+}
+
+void TestGeneralCore::scalePairJudgesWhatWasTyped()
+{
+    QFETCH(QString, high);
+    QFETCH(QString, low);
+    QFETCH(QStringList, untouched);
+    QFETCH(QString, message);
+    QFETCH(QStringList, red);
+    GeneralSave::Fields f;
+    f.productName = QStringLiteral("RK5277");
+    f.analogModel = true;
+    f.text.insert(QStringLiteral("osh_lineEdit"), high);
+    f.text.insert(QStringLiteral("osl_lineEdit"), low);
+    // The second pair and the units as read.
+    for (const char *name : {"osh2_lineEdit", "osl2_lineEdit", "unit_lineEdit", "unit2_lineEdit"})
+        f.untouched.insert(QLatin1String(name));
+    for (const QString &name : untouched)
+        f.untouched.insert(name);
+    f.text.insert(QStringLiteral("unit_lineEdit"), QStringLiteral("mA"));
+    const std::optional<GeneralSave::Failure> failure = GeneralSave::validate(f);
+    QCOMPARE(failure ? failure->message : QString(), message);
+    if (failure)
+        QCOMPARE(failure->red, red);
 }
 
 QTEST_GUILESS_MAIN(TestGeneralCore)

@@ -386,8 +386,9 @@ void TestGeneralPage::saveWithoutEditsWritesBackWhatWasRead()
     QCOMPARE(f->boxes.seen, QStringList());
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_GENERAL});
     const QVariantMap sent = f->requests.map(0);
-    QCOMPARE(sent.value("osh").toString(), QString("20.00"));
-    QCOMPARE(sent.value("osl").toString(), before.osl);
+    // The scales as the device holds them: their four bytes (20.0 and 0.0).
+    QCOMPARE(sent.value("osh").toByteArray().toHex(), QByteArray("0000a041"));
+    QCOMPARE(sent.value("osl").toByteArray().toHex(), QByteArray("00000000"));
 
     // Read again: the device holds what it held.
     QVERIFY(readAgain());
@@ -425,20 +426,25 @@ void TestGeneralPage::requestMapKeysAndTypes()
     QCOMPARE(f->boxes.seen, QStringList());
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_GENERAL});
     const QVariantMap m = f->requests.map(0);
+    // The Aliyun values are not the RK5777's: its read brings none, so only
+    // those the user typed go (the QoS, left alone, does not).
     const QStringList texts{
         "oldPwd", "newPwd", "msgCenterNum", "pinCode", "apnUser", "apnPwd", "apn", "description", "awsServerAddr",
         "keepAliveInterval", "reportingInterval", "dataCollectInterval", "tcpKeepAlive", "brokerAddr", "brokerPort",
         "clientID", "connectTimeout", "mqttKeepAliveInterval", "customContent", "heartbeatInterval",
         "responseContent", "mqttUsername", "mqttPwd", "aliyunClientID", "aliyunProductKey", "aliyunDeviceSecret",
-        "aliyunKeepAliveInterval", "aliyunQoS", "serverAddr1", "serverAddr2", "serverPort1", "serverPort2", "osl",
+        "aliyunKeepAliveInterval", "serverAddr1", "serverAddr2", "serverPort1", "serverPort2", "osl",
         "osh", "osl2", "osh2"};
     const QStringList ints{"applicationMode", "networkType", "smsCodeType"};
     const QStringList bools{"customHeartbeatMode", "requireResponse", "mqttTlsEnable", "mqttUserCre"};
     QStringList keys = texts + ints + bools;
     std::sort(keys.begin(), keys.end());
     QCOMPARE(m.keys(), keys);
+    // A text (or scale) the user typed goes as text; one left as read as
+    // the device's bytes.
     for (const QString &k : texts)
-        QVERIFY2(m.value(k).userType() == QMetaType::QString, qPrintable(k));
+        QVERIFY2(m.value(k).userType() == QMetaType::QString || m.value(k).userType() == QMetaType::QByteArray,
+                 qPrintable(k));
     for (const QString &k : ints)
         QVERIFY2(m.value(k).userType() == QMetaType::Int, qPrintable(k));
     // A box the user set goes as true or false; one left as read goes as

@@ -101,20 +101,22 @@ void TestP4Rules::decimals_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("converts");
-    QTest::addColumn<int>("value");
-    QTest::newRow("number") << "60" << true << 60;
-    QTest::newRow("empty") << "" << false << 0;
-    QTest::newRow("plus between digits") << "1+2" << false << 0;
-    QTest::newRow("letters") << "abc" << false << 0;
-    QTest::newRow("too large for an int") << "99999999999" << false << 0;
-    QTest::newRow("negative") << "-5" << true << -5;
+    QTest::addColumn<qint64>("value");
+    QTest::newRow("number") << "60" << true << qint64(60);
+    QTest::newRow("empty") << "" << false << qint64(0);
+    QTest::newRow("plus between digits") << "1+2" << false << qint64(0);
+    QTest::newRow("letters") << "abc" << false << qint64(0);
+    // A node's 32-bit values pass no int on their way.
+    QTest::newRow("32-bit, above 2^31") << "3000000000" << true << qint64(3000000000LL);
+    QTest::newRow("too large for 64 bits") << "99999999999999999999" << false << qint64(0);
+    QTest::newRow("negative") << "-5" << true << qint64(-5);
 }
 
 void TestP4Rules::decimals()
 {
     QFETCH(QString, text);
     QFETCH(bool, converts);
-    QFETCH(int, value);
+    QFETCH(qint64, value);
     QCOMPARE(decimal(text).has_value(), converts);
     QCOMPARE(decimalOr0(text), value);
 }

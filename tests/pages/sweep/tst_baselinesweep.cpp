@@ -200,7 +200,9 @@ void TestBaselineSweep::cabledModels_data()
     int n = seed();
     for (const char *model : {"RK5777", "RK5577", "RK5277", "RK4477", "RK5877", "RK4742", "RK4542", "RK4242",
                               "RK5742", "RK5542", "RK5242", "RK4442", "RK5842", "RK5787", "RK5587", "RK5287",
-                              "RK4487", "RK5887", "RK44-P4", "RK44-D4", "SV500", "HB407"})
+                              "RK4487", "RK5887", "RK44-P4", "RK44-D4", "SV500", "HB407",
+                              // An SMS controller without USSD: its Application page.
+                              "RK4742,pn=EU868-4000-0000"})
         QTest::newRow(model) << model << orders[n++ % 3];
 }
 
@@ -209,11 +211,21 @@ void TestBaselineSweep::cabledModels()
     QFETCH(QString, model);
     QFETCH(Order, order);
     QRandomGenerator random(quint32(seed()) * 131u + quint32(qHash(model)));
-    CabledDevice *d = f->sim->addCabledDevice(model);
+    // A model and the identity items that replace its own ("pn=...").
+    QStringList items = model.split(QLatin1Char(','));
+    SimIdentity identity;
+    for (const QString &item : items.mid(1))
+        QVERIFY(identity.set(item.section(QLatin1Char('='), 0, 0), item.section(QLatin1Char('='), 1)));
+    model = items.first();
+    CabledDevice *d = f->sim->addCabledDevice(model, identity);
     QVERIFY(d);
     d->setPassword(kPassword);
     const bool textForm = d->model().protocolVersion > 18;
-    DeviceState::plantCabled(d, textForm, model == QLatin1String("RK44-D4"), random);
+    const bool exportable = model.startsWith(QLatin1String("RK44-")) || model.startsWith(QLatin1String("SV"))
+                            || model.startsWith(QLatin1String("HB"));
+    // The texts a configuration file carries are planted as a page types
+    // them where the session imports its own export.
+    DeviceState::plantCabled(d, textForm, model == QLatin1String("RK44-D4"), random, exportable);
     QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
     const QMap<QString, QByteArray> before = d->storedValues();
 
@@ -223,8 +235,6 @@ void TestBaselineSweep::cabledModels()
         fixed.insert(DeviceState::fixedNodeChannels());
     if (model == QLatin1String("RK44-D4"))
         fixed.insert(DeviceState::fixedAutoReport(before.value(QStringLiteral("56"))));
-    const bool exportable = model.startsWith(QLatin1String("RK44-")) || model.startsWith(QLatin1String("SV"))
-                            || model.startsWith(QLatin1String("HB"));
 
     QStringList problems;
     runSession(order, false, exportable, &problems);
@@ -240,7 +250,9 @@ void TestBaselineSweep::sensorModels_data()
     const Order orders[] = {Order::ExportFirst, Order::PagesBackwards, Order::LorawanThenDevice};
     int n = seed() + 1;
     for (const char *model : {"SV500-VF8", "SV500-WQN", "SV500-FJR", "SV500-PAR", "SV500-CO2", "SV500-TYW70",
-                              "SV500-PM25", "SV800-KD400", "SV500-BXH", "SV500-JJ", "SV800-D4", "HB400", "HB407"})
+                              "SV500-PM25", "SV800-KD400", "SV500-BXH", "SV500-JJ", "SV800-D4", "HB400", "HB407",
+                              // Tags whose product names lack the family letters.
+                              "SV800-KD400,product=KD400", "SV500-PAR,product=500"})
         QTest::newRow(model) << model << orders[n++ % 3];
 }
 
@@ -250,7 +262,10 @@ void TestBaselineSweep::sensorModels()
     QFETCH(Order, order);
     QRandomGenerator random(quint32(seed()) * 131u + quint32(qHash(model)));
     NfcReaderOptions options;
-    options.model = model;
+    const QStringList items = model.split(QLatin1Char(','));
+    for (const QString &item : items.mid(1))
+        QVERIFY(options.identity.set(item.section(QLatin1Char('='), 0, 0), item.section(QLatin1Char('='), 1)));
+    options.model = items.first();
     options.password = QByteArray(kPassword);
     NfcSimPort *reader = f->connectNfc(options);
     QVERIFY(reader);

@@ -22,6 +22,7 @@
 #include "sensorimage.h"
 
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QtEndian>
 #include <QtTest>
@@ -48,6 +49,32 @@ void setRegister(CabledDevice *d, int address, const QByteArray &bytes)
 }
 
 using Plant = std::function<void(CabledDevice *)>;
+
+// A stored record with bytes put at an offset (the field cleared first).
+void putField(CabledDevice *d, quint8 id, int offset, int width, const QByteArray &bytes,
+              const QByteArray &index = QByteArray())
+{
+    QByteArray block = d->param(id, index);
+    block.replace(offset, width, QByteArray(width, '\0'));
+    block.replace(offset, bytes.size(), bytes);
+    d->setParam(id, block, index);
+}
+
+// Texts as a Latin-1 or local 8-bit writer leaves them: no UTF-8.
+const QByteArray kLatin1Name("Pumpe S\xfc" "d");
+const QByteArray kLatin1Full(32, char(0xe9));
+
+// The server block's first address (text form: 64 bytes at 146).
+void plantServerText(CabledDevice *d, const QByteArray &address)
+{
+    d->setParam(0x15, QByteArray(1, char(CLOUD_MODE_TCP)));
+    putField(d, 0x37, 146, 64, address);
+}
+
+QByteArray f32Bytes(quint32 raw)
+{
+    return u32(raw);
+}
 
 } // namespace
 
@@ -77,6 +104,11 @@ private slots:
     void derivedValuesFollowWhatTheUserTyped();
     void derivedSensorValuesFollowWhatTheUserTyped_data();
     void derivedSensorValuesFollowWhatTheUserTyped();
+    void thirtyTwoBitNumbersShownAndTyped_data();
+    void thirtyTwoBitNumbersShownAndTyped();
+    void sensorWithoutFamilyLettersOnTheReader();
+    void refusedWriteNamesTheCaption();
+    void editedTableKeepsTheOtherRowsBytes();
     void exportWhoseFirstReadFails_data();
     void exportWhoseFirstReadFails();
 
@@ -259,6 +291,97 @@ void TestReadBaseline::cabledUneditedSaves_data()
                setRegister(d, 96, u32(868100050) + QByteArray(1, 0x50));
            })
         << QStringList{"lorawan_btn", "tab:tabWidget_2:1", "generalChannelSave_btn"};
+    // Texts whose bytes are no UTF-8, as read back byte for byte.
+    QTest::newRow("RK5777 General TCP: description, heartbeat, APN user, MQTT client ID in Latin-1")
+        << "RK5777" << Plant([](CabledDevice *d) {
+               d->setParam(0x15, QByteArray(1, char(CLOUD_MODE_TCP)));
+               d->setParam(0x36, kLatin1Name);
+               putField(d, 0x37, 3, 64, kLatin1Name);
+               putField(d, 0x33, 31, 31, kLatin1Name);
+               putField(d, 0x35, 66, 33, kLatin1Name);
+           })
+        << QStringList{"general_btn", "generalSave_btn"};
+    QTest::newRow("RK5777 General TCP: a description of 32 Latin-1 bytes")
+        << "RK5777" << Plant([](CabledDevice *d) {
+               d->setParam(0x15, QByteArray(1, char(CLOUD_MODE_TCP)));
+               d->setParam(0x36, kLatin1Full);
+           })
+        << QStringList{"general_btn", "generalSave_btn"};
+    QTest::newRow("RK5587 gateway Basic MQTT: description, client ID in Latin-1, 32-bit times above 2^31")
+        << "RK5587" << Plant([wide](CabledDevice *d) {
+               d->setParam(0x15, QByteArray(1, char(CLOUD_MODE_MQTT)));
+               d->setParam(0x36, kLatin1Full);
+               putField(d, 0x35, 66, 33, kLatin1Name);
+               putField(d, 0x35, 168, 4, u32(wide));
+               putField(d, 0x35, 172, 4, u32(4294967295u));
+           })
+        << QStringList{"general_btn", "tab:tabWidget_3:0", "mudbusBasicSave_btn"};
+    QTest::newRow("RK5587 RS232: register string in Latin-1, filling its 32 bytes")
+        << "RK5587" << Plant([](CabledDevice *d) { putField(d, 0x03, 21, 32, QByteArray(32, char(0xfc)), QByteArray(1, 2)); })
+        << QStringList{"general_btn", "tab:tabWidget_3:2", "rs232Save_btn"};
+    QTest::newRow("RK5587 Modbus channels: a name in Latin-1, one filling its 16 bytes")
+        << "RK5587" << Plant([](CabledDevice *d) {
+               putField(d, 0x2f, 8, 16, kLatin1Name, QByteArray(1, 1));
+               putField(d, 0x2f, 8, 16, QByteArray("Druckleitung-Ost"), QByteArray(1, 2));
+           })
+        << QStringList{"channel_btn", "modbusChannelSave_btn"};
+    QTest::newRow("RK44-P4 Basic: description in Latin-1")
+        << "RK44-P4" << Plant([](CabledDevice *d) { d->setParam(0x36, kLatin1Full); })
+        << QStringList{"general_btn", "tab:tabWidget_4:0", "p4BasicSave_btn"};
+    // Server addresses kept as text that a user could not type.
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } addresses[] = {
+        {"bücher.example", QString::fromUtf8("b\u00fccher.example").toUtf8()},
+        {"例え.jp", QString::fromUtf8("\u4f8b\u3048.jp").toUtf8()},
+        {"a 64-byte name", QByteArray("gateway-") + QByteArray(45, 'h') + "example.net"},
+        {"10.1", QByteArray("10.1")},
+    };
+    for (const auto &a : addresses) {
+        const QByteArray bytes = a.bytes;
+        QTest::newRow(qPrintable(QStringLiteral("RK5777 General TCP: server address %1").arg(QString::fromUtf8(a.name))))
+            << "RK5777" << Plant([bytes](CabledDevice *d) { plantServerText(d, bytes); })
+            << QStringList{"general_btn", "generalSave_btn"};
+        QTest::newRow(qPrintable(QStringLiteral("RK5587 gateway Basic TCP: server address %1").arg(QString::fromUtf8(a.name))))
+            << "RK5587" << Plant([bytes](CabledDevice *d) { plantServerText(d, bytes); })
+            << QStringList{"general_btn", "tab:tabWidget_3:0", "mudbusBasicSave_btn"};
+    }
+    // Analog scales no typed number gives: erased flash, the infinities, -0.0.
+    for (const char *model : {"RK5277", "RK4477"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 General: analog scales NaN, +inf, -inf, -0.0").arg(QLatin1String(model))))
+            << model << Plant([](CabledDevice *d) {
+                   d->setParam(0x2a, f32Bytes(0xffffffffu), QByteArray(1, 1));
+                   d->setParam(0x2b, f32Bytes(0x7f800000u), QByteArray(1, 1));
+                   d->setParam(0x2a, f32Bytes(0xff800000u), QByteArray(1, 2));
+                   d->setParam(0x2b, f32Bytes(0x80000000u), QByteArray(1, 2));
+               })
+            << QStringList{"general_btn", "generalSave_btn"};
+    }
+    // A mode the model's page does not list, with the block that belongs to it.
+    QTest::newRow("RK5777 General: application mode 7 and its Aliyun block")
+        << "RK5777" << Plant([](CabledDevice *d) {
+               d->setParam(0x15, QByteArray(1, char(CLOUD_MODE_ALIYUN)));
+               QByteArray aliyun(134, '\0');
+               aliyun.replace(0, 4, u32(1));
+               aliyun.replace(4, 2, QByteArray::fromHex("3c00"));
+               aliyun.replace(6, 9, "client-07");
+               aliyun.replace(38, 11, "a1B2c3D4e5F");
+               aliyun.replace(70, 32, QByteArray(32, 's'));
+               d->setParam(0x46, aliyun);
+           })
+        << QStringList{"general_btn", "generalSave_btn"};
+    // The SMS settings of a model with SMS but no USSD.
+    QTest::newRow("RK4742 without USSD: Application, SMS control, replies, regular report, report by SMS on")
+        << "RK4742,pn=EU868-4000-0000" << Plant([](CabledDevice *d) {
+               d->setParam(0x15, QByteArray(1, 0));
+               d->setParam(0x1d, QByteArray(1, 1));
+               d->setParam(0x18, QByteArray(1, 1));
+               d->setParam(0x19, QByteArray(1, 1));
+               d->setParam(0x17, u32(30));
+               d->setParam(0x1c, QByteArray(1, 1));
+           })
+        << QStringList{"application_btn", "applicationSave_btn"};
     QTest::newRow("RK4442 LoRaWAN Basic and Advanced: TX power 22, port 224")
         << "RK4442" << Plant([](CabledDevice *d) {
                setRegister(d, 91, QByteArray(1, 22));
@@ -273,7 +396,12 @@ void TestReadBaseline::cabledUneditedSaves()
     QFETCH(QString, model);
     QFETCH(Plant, plant);
     QFETCH(QStringList, steps);
-    CabledDevice *d = f->sim->addCabledDevice(model);
+    // A model and the identity items that replace its own ("pn=...").
+    const QStringList items = model.split(QLatin1Char(','));
+    SimIdentity identity;
+    for (const QString &item : items.mid(1))
+        QVERIFY(identity.set(item.section(QLatin1Char('='), 0, 0), item.section(QLatin1Char('='), 1)));
+    CabledDevice *d = f->sim->addCabledDevice(items.first(), identity);
     QVERIFY(d);
     d->setPassword(kPassword);
     plant(d);
@@ -627,6 +755,157 @@ void TestReadBaseline::exportWhoseFirstReadFails()
     const QString again = exportFile();
     QVERIFY2(!again.isEmpty(), qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
     QVERIFY(QFile::exists(again));
+}
+
+// The MQTT numbers of the gateway's Basic tab and the General page: a
+// device's 32-bit value shows whole, a typed one up to 4294967295 goes as
+// typed, and a text that is no written-out number is refused in view with
+// nothing sent.
+void TestReadBaseline::thirtyTwoBitNumbersShownAndTyped_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QStringList>("path");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("offset");   // in the MQTT block
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("stored");  // -1: refused
+    const QStringList gateway{"general_btn", "tab:tabWidget_3:0"};
+    const QStringList general{"general_btn"};
+    QTest::newRow("gateway connect time-out 2147483648")
+        << "RK5587" << gateway << "mudbusConnectTimeout_lineEdit" << 168 << 4 << "2147483648" << qint64(2147483648LL);
+    QTest::newRow("gateway keep-alive 4294967295")
+        << "RK5587" << gateway << "mudbusMqttKeepAliveInterval_lineEdit" << 172 << 4 << "4294967295"
+        << qint64(4294967295LL);
+    QTest::newRow("gateway connect time-out 1e1")
+        << "RK5587" << gateway << "mudbusConnectTimeout_lineEdit" << 168 << 4 << "1e1" << qint64(-1);
+    QTest::newRow("gateway broker port 1e1")
+        << "RK5587" << gateway << "mudbusBrokerPort_lineEdit" << 166 << 2 << "1e1" << qint64(-1);
+    QTest::newRow("gateway connect time-out 4294967296")
+        << "RK5587" << gateway << "mudbusConnectTimeout_lineEdit" << 168 << 4 << "4294967296" << qint64(-1);
+    QTest::newRow("General connect time-out 3000000001")
+        << "RK5777" << general << "connectTimeout_lineEdit" << 168 << 4 << "3000000001" << qint64(3000000001LL);
+}
+
+void TestReadBaseline::thirtyTwoBitNumbersShownAndTyped()
+{
+    QFETCH(QString, model);
+    QFETCH(QStringList, path);
+    QFETCH(QString, edit);
+    QFETCH(int, offset);
+    QFETCH(int, width);
+    QFETCH(QString, typed);
+    QFETCH(qint64, stored);
+    CabledDevice *d = f->sim->addCabledDevice(model);
+    QVERIFY(d);
+    d->setPassword(kPassword);
+    d->setParam(0x15, QByteArray(1, char(CLOUD_MODE_MQTT)));
+    putField(d, 0x35, 168, 4, u32(3000000000u));
+    putField(d, 0x35, 172, 4, u32(3000000000u));
+    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
+    for (const QString &step : path)
+        QVERIFY(walkStep(step));
+    const bool gateway = model == QLatin1String("RK5587");
+
+    // Shown whole, not through an int.
+    QCOMPARE(f->child<QLineEdit>("mudbusConnectTimeout_lineEdit")->isVisibleTo(f->window), gateway);
+    const char *timeout = gateway ? "mudbusConnectTimeout_lineEdit" : "connectTimeout_lineEdit";
+    QCOMPARE(f->child<QLineEdit>(timeout)->text(), QStringLiteral("3000000000"));
+
+    auto *field = f->child<QLineEdit>(edit.toLatin1().constData());
+    field->setFocus();
+    field->selectAll();
+    typeText(field, typed);
+    QCOMPARE(field->text(), typed);
+    const QMap<QString, QByteArray> before = d->storedValues();
+    const QStringList boxes = save(gateway ? "mudbusBasicSave_btn" : "generalSave_btn");
+    const QByteArray mqtt = d->storedValues().value(QStringLiteral("35"));
+    if (stored < 0) {
+        // Refused in view: a box says why, and nothing changed.
+        QVERIFY2(!boxes.isEmpty(), "no box for a text the device cannot hold");
+        QCOMPARE(d->storedValues(), before);
+        return;
+    }
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QStringLiteral(" / "))));
+    QByteArray expected(width, '\0');
+    for (int i = 0; i < width; ++i)
+        expected[i] = char((quint64(stored) >> (8 * i)) & 0xff);
+    QCOMPARE(mqtt.mid(offset, width).toHex(), expected.toHex());
+    // Nothing else of the device changed.
+    QStringList problems = DeviceState::differences(before, d->storedValues());
+    problems = problems.filter(QRegularExpression(QStringLiteral("^(?!35 )")));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// A tag whose product name holds neither "SV" nor "HB" is a sensor all the
+// same: its settings are read, shown and written back byte for byte.
+void TestReadBaseline::sensorWithoutFamilyLettersOnTheReader()
+{
+    NfcReaderOptions options;
+    options.model = QStringLiteral("SV800-KD400");
+    options.password = QByteArray(kPassword);
+    options.identity.productName = "KD400";
+    NfcSimPort *reader = f->connectNfc(options);
+    QVERIFY(reader);
+    reader->device()->editImage([](SensorImage &image) {
+        image.setBlockU16(SensorImage::BlockReportInterval, 600);
+        image.updateCrc();
+    });
+    QVERIFY(readSensorSettings());
+    const QByteArray before = reader->device()->image().paramBlock();
+    // Shown as a sensor's settings: the report interval in minutes.
+    QLineEdit *report = f->window->findChild<QLineEdit *>(QStringLiteral("loraReportingInterval_lineedit"));
+    QVERIFY(report);
+    QCOMPARE(report->text(), QStringLiteral("10"));
+
+    const QStringList boxes = saveAndWriteSensor();
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QStringLiteral(" / "))));
+    const DeviceState::Fixed fixed = fixedOf(QStringLiteral("image"), SensorImage::BlockSensorSettings);
+    const QStringList problems =
+        DeviceState::differences({{QStringLiteral("image"), before}},
+                                 {{QStringLiteral("image"), reader->device()->image().paramBlock()}}, fixed);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// A write the device refuses is told by the caption the user sees.
+void TestReadBaseline::refusedWriteNamesTheCaption()
+{
+    CabledDevice *d = f->sim->addCabledDevice(QStringLiteral("RK5277"));
+    QVERIFY(d);
+    d->setPassword(kPassword);
+    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
+    QVERIFY(walkStep(QStringLiteral("general_btn")));
+    QVERIFY(d->addFault(QStringLiteral("refuse-set@0x2a")));
+    const QStringList boxes = save("generalSave_btn");
+    d->clearFaults();
+    QVERIFY2(boxes.join(QLatin1Char(' ')).contains(QLatin1String("Set Analog Input 1 Osh failed.")),
+             qPrintable(boxes.join(QStringLiteral(" / "))));
+}
+
+// An edit of one channel row sends the table from its rows: the other rows'
+// names go back as the device holds them (Latin-1, a name filling its
+// field), the edited value as typed.
+void TestReadBaseline::editedTableKeepsTheOtherRowsBytes()
+{
+    CabledDevice *d = f->sim->addCabledDevice(QStringLiteral("RK5587"));
+    QVERIFY(d);
+    d->setPassword(kPassword);
+    putField(d, 0x2f, 8, 16, kLatin1Name, QByteArray(1, 1));
+    putField(d, 0x2f, 8, 16, QByteArray("Druckleitung-Ost"), QByteArray(1, 2));
+    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
+    QVERIFY(walkStep(QStringLiteral("channel_btn")));
+    auto *slave = f->child<QLineEdit>("modbusChannelSlaveID2_lineedit");
+    QVERIFY(slave->isVisibleTo(f->window));
+    slave->setFocus();
+    slave->selectAll();
+    typeText(slave, QStringLiteral("17"));
+    const QMap<QString, QByteArray> before = d->storedValues();
+    const QStringList boxes = save("modbusChannelSave_btn");
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QStringLiteral(" / "))));
+    const QMap<QString, QByteArray> after = d->storedValues();
+    QCOMPARE(after.value(QStringLiteral("2f01")).mid(8, 16).toHex(), before.value(QStringLiteral("2f01")).mid(8, 16).toHex());
+    QCOMPARE(after.value(QStringLiteral("2f02")).mid(8, 16), QByteArray("Druckleitung-Ost"));
+    QCOMPARE(int(quint8(after.value(QStringLiteral("2f02")).at(1))), 17);
 }
 
 QTEST_MAIN(TestReadBaseline)

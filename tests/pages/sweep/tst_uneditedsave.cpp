@@ -377,7 +377,8 @@ void plantCloud(CabledDevice *d, bool textForm, int mode)
     QByteArray apn(93, '\0');
     put(apn, 0, "internet.m2m.example");
     put(apn, 31, QString::fromUtf8("\u5bc6\u7801abc").toUtf8());
-    put(apn, 62, QString::fromUtf8("b\u00e9n\u00e9dicte").toUtf8());
+    // The APN password written by an 8-bit client: no UTF-8.
+    put(apn, 62, QByteArray("b\xe9n\xe9dicte"));
     d->setParam(0x33, apn);
     QByteArray server(274, '\0');
     server[0] = 1;
@@ -400,7 +401,9 @@ void plantCloud(CabledDevice *d, bool textForm, int mode)
     mqtt[0] = 1;
     mqtt[1] = 1;
     put(mqtt, 2, "mqtt-" + QByteArray(46, 'b') + ".example.net");
-    put(mqtt, 66, QByteArray(32, 'c'));
+    // A client ID in Latin-1 that fills its field to the last byte before
+    // the terminator.
+    put(mqtt, 66, QByteArray(31, 'c') + QByteArray(1, char(0xe9)));
     put(mqtt, 99, QString::fromUtf8("\u64cd\u4f5c\u5458").toUtf8() + QByteArray(23, 'u'));
     put(mqtt, 132, QByteArray(32, 'p'));
     put(mqtt, 166, u16(65535));
@@ -412,8 +415,8 @@ void plantCloud(CabledDevice *d, bool textForm, int mode)
 void plantSerialGateway(CabledDevice *d, bool textForm)
 {
     QByteArray port = d->param(0x03, QByteArray(1, 2));
-    put(port, 21, QByteArray(32, '\0'));
-    put(port, 21, QString::fromUtf8("Pumpe-S\u00fcd \u6cf5\u7ad9").toUtf8());
+    // A register string filling its 32 bytes, with Latin-1 among them.
+    put(port, 21, QByteArray("Pumpe-S\xfc" "d-Register-0001-ABCDEFGHIJ"));
     if (textForm) {
         put(port, 53, QByteArray(64, '\0'));
         put(port, 53, kHost63);
@@ -425,7 +428,8 @@ void plantSerialGateway(CabledDevice *d, bool textForm)
     d->setParam(0x03, port, QByteArray(1, 2));
 }
 
-// The analog inputs' scales as floats that two decimals do not show.
+// The analog inputs' scales as floats that two decimals do not show, and
+// as no typed number gives them.
 void plantAnalogScales(CabledDevice *d)
 {
     auto f32 = [](float v) {
@@ -435,8 +439,9 @@ void plantAnalogScales(CabledDevice *d)
     };
     d->setParam(0x2a, f32(20.123f), QByteArray(1, 1));
     d->setParam(0x2b, f32(4.0051f), QByteArray(1, 1));
-    d->setParam(0x2a, f32(99.99f), QByteArray(1, 2));
-    d->setParam(0x2b, f32(-40.5f), QByteArray(1, 2));
+    // Erased flash (NaN) and -0.0 on the second input: no typed number.
+    d->setParam(0x2a, u32(0xffffffffu), QByteArray(1, 2));
+    d->setParam(0x2b, u32(0x80000000u), QByteArray(1, 2));
 }
 
 // Command 1 also sends a message longer than the editor lets a user type.
@@ -463,6 +468,10 @@ void plantChannels(CabledDevice *d)
     put(channel, 8, QByteArray(16, '\0'));
     put(channel, 8, QString::fromUtf8("\u6cf5\u7ad9\u4e00\u53f7\u6cf5").toUtf8());  // 15 bytes
     d->setParam(0x2f, channel, QByteArray(1, 1));
+    // A name filling the whole 16-byte field, no terminator.
+    QByteArray second = d->param(0x2f, QByteArray(1, 2));
+    put(second, 8, QByteArray("Druckleitung-Ost"));
+    d->setParam(0x2f, second, QByteArray(1, 2));
 }
 
 } // namespace
