@@ -44,6 +44,7 @@ bool qdvp::reopenPort()
     if (!port->open(QIODevice::ReadWrite))
         return false;
     portGone = false;
+    lineHeard.invalidate();
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -281,6 +282,7 @@ void SimPort::onReadable()
     const qint64 now = nowUs();
     idleBeforeUs = lastReadUs < 0 ? 0 : now - lastReadUs;
     lastReadUs = now;
+    hostWroteMs = nowMs();
     bytesReceived(received);
 }
 
@@ -309,6 +311,7 @@ bool SimPort::readSlice(qint64 startUs)
         return false;
     }
     received.truncate(int(n));
+    hostWroteMs = nowMs();
     idleBeforeUs = qMax<qint64>(0, startUs - inFreeAtUs);
     inFreeAtUs = startUs + lineTimeUs(n);
     // Nothing more is taken until these bytes have had their line time.
@@ -354,6 +357,32 @@ void SimPort::queueWrite(const QByteArray &bytes, int delayMs)
     flushDue();
 }
 
+void SimPort::queueWriteAfterGap(const QByteArray &bytes, int gapMs)
+{
+    if (masterFd < 0 || bytes.isEmpty())
+        return;
+    const qint64 now = nowMs();
+    const int group = ++lastUnasked;
+    if (!linePacing()) {
+        const qint64 due = qMax(now, lastDueMs) + gapMs;
+        lastDueMs = due;
+        queue.push_back({due, bytes, group, true});
+        flushDue();
+        return;
+    }
+    const qint64 start = qMax(now, qMax(outFreeAtMs, lastDueMs) + gapMs);
+    const qint64 firstIn = start + lineTimeMs(1);
+    outFreeAtMs = start + lineTimeMs(bytes.size());
+    if (bytes.size() > 1) {
+        queue.push_back({firstIn, bytes.left(1), group, true});
+        queue.push_back({qMax(firstIn, outFreeAtMs), bytes.mid(1), group, false});
+    } else {
+        queue.push_back({firstIn, bytes, group, true});
+    }
+    lastDueMs = qMax(firstIn, outFreeAtMs);
+    flushDue();
+}
+
 int SimPort::queuedWrites()
 {
     int count = 0;
@@ -368,12 +397,51 @@ void SimPort::dropQueuedWrites()
         writeTimer->stop();
 }
 
+int SimPort::unaskedWritesSent()
+{
+    int n = 0;
+    runOnIoThread([this, &n] { n = unaskedSent; });
+    return n;
+}
+
+int SimPort::unaskedWritesDropped()
+{
+    int n = 0;
+    runOnIoThread([this, &n] { n = unaskedDropped; });
+    return n;
+}
+
+bool SimPort::overtakenByHost(const Pending &p, qint64 now) const
+{
+    // A millisecond of grace: the timer's own rounding.
+    if (now <= p.dueMs + 1)
+        return false;
+    if (hostWroteMs > p.dueMs)
+        return true;
+    int waiting = 0;
+    return masterFd >= 0 && ::ioctl(masterFd, FIONREAD, &waiting) == 0 && waiting > 0;
+}
+
 void SimPort::flushDue()
 {
     const qint64 now = nowMs();
     while (!queue.empty() && queue.front().dueMs <= now) {
-        const QByteArray bytes = queue.front().bytes;
+        const Pending next = queue.front();
         queue.pop_front();
+        // The pieces of one unasked write go or stay together: a piece sent
+        // takes the rest with it.
+        if (next.unasked != 0) {
+            if (next.unasked == droppedUnasked)
+                continue;
+            if (next.opens && overtakenByHost(next, now)) {
+                droppedUnasked = next.unasked;
+                ++unaskedDropped;
+                continue;
+            }
+            if (next.opens)
+                ++unaskedSent;
+        }
+        const QByteArray bytes = next.bytes;
         if (masterFd >= 0) {
             ssize_t n;
             do {

@@ -76,6 +76,8 @@ private slots:
     void powerOffIsNotAnswered();
     void replyFaults_data();
     void replyFaults();
+    void repeatedAnswers_data();
+    void repeatedAnswers();
     void certificateOf300Bytes();
     void productIdentity_data();
     void productIdentity();
@@ -854,9 +856,12 @@ void TestLinkSim::replyFaults_data()
     QTest::newRow("split reply") << QString("split-reply=40@get:0x28") << 0 << true;
     QTest::newRow("split reply, long gap") << QString("split-reply=150@get:0x28") << 0 << true;
     QTest::newRow("silent device") << QString("silent@get:0x28") << 1 << false;
-    QTest::newRow("stray trailing byte") << QString("stray-byte@get:0x28") << 1 << false;
+    // Each frame is judged alone: a stray byte or a second frame after the
+    // answer does not spoil it.
+    QTest::newRow("stray trailing byte") << QString("stray-byte@get:0x28") << 0 << true;
     QTest::newRow("0xF6 reply") << QString("reply-f6@get:0x28") << 1 << false;
-    QTest::newRow("two replies in one read") << QString("concat-replies@get:0x28") << 1 << false;
+    QTest::newRow("two replies in one read") << QString("concat-replies@get:0x28") << 0 << true;
+    QTest::newRow("noise before the answer") << QString("garbage@get:0x28") << 1 << false;
     QTest::newRow("refused") << QString("refuse-get@0x28") << 1 << true;
     // Frames of another kind where the answer belongs: none is its answer.
     QTest::newRow("a login reply instead") << QString("reply-kind=0x81@get:0x28") << 1 << false;
@@ -895,6 +900,53 @@ void TestLinkSim::replyFaults()
         QCOMPARE(link->dvp_get_report_interval(&interval), 0);
         QCOMPARE(interval, 60u);
     }
+}
+
+void TestLinkSim::repeatedAnswers_data()
+{
+    QTest::addColumn<int>("gapMs");   // silence between an answer and its repeat
+    QTest::addColumn<bool>("paced");
+    for (int gap : {0, 1, 5, 12, 20}) {
+        QTest::addRow("%d ms, paced", gap) << gap << true;
+        QTest::addRow("%d ms, at once", gap) << gap << false;
+    }
+}
+
+// Two GETs of one register count, and two SETs, each answer repeated by the
+// line after a short silence: the repeat is never the next request's answer.
+void TestLinkSim::repeatedAnswers()
+{
+    QFETCH(int, gapMs);
+    QFETCH(bool, paced);
+    QVERIFY(connectTo("RK4487"));
+    device->setLinePacing(paced);
+    // The quiet interval as the program has it.
+    Timing::set(Timing::LinkLineQuiet, Timing::table().at(Timing::LinkLineQuiet).defaultMs);
+    device->setParam(0x50, hx("11 22"), hx("d7 02"));   // registers 215 and 216
+    QCOMPARE(device->loraRegisters().mid(215, 2), hx("11 22"));
+
+    QVERIFY(device->addFault(QStringLiteral("repeat=%1@get:0x50*1").arg(gapMs)));
+    uint8_t value[320] = {};
+    QCOMPARE(link->dvp_get_lora_registers(215, 1, value, sizeof value), 0);
+    QCOMPARE(int(value[0]), 0x11);
+    QCOMPARE(link->dvp_get_lora_registers(216, 1, value, sizeof value), 0);
+    QCOMPARE(int(value[0]), 0x22);
+
+    // The first SET taken and its acceptance repeated; the second refused.
+    QVERIFY(device->addFault(QStringLiteral("repeat=%1@set:0x15*1").arg(gapMs)));
+    QVERIFY(device->addFault(QStringLiteral("refuse-set@0x1a*1")));
+    QCOMPARE(link->dvp_set_application_mode(2), 0);
+    QCOMPARE(link->dvp_set_any_change_report(1), 1);
+    QCOMPARE(link->writesTaken(), 1);
+
+    const int sent = device->unaskedWritesSent();
+    const int late = device->unaskedWritesDropped();
+    QCOMPARE(sent + late, 2);
+    // The simulator's thread came to a repeat only after the link had
+    // written again (a loaded machine): on a real line it would have come
+    // first, and the row has not tried it.
+    if (late > 0)
+        QSKIP("the simulator came to a repeat late");
 }
 
 void TestLinkSim::certificateOf300Bytes()
