@@ -190,10 +190,8 @@ void qdvp::awaitQuietLine()
             continue;
         }
         const auto error = port->error();
-        if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError) {
-            handlePortHangUp();
+        if ((error == QSerialPort::ReadError || error == QSerialPort::ResourceError) && handlePortHangUp())
             return;
-        }
     }
 }
 
@@ -231,10 +229,8 @@ bool qdvp::waitReadable(const QDeadlineTimer &until)
         if (port->waitForReadyRead(step))
             return true;
         const auto error = port->error();
-        if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError) {
-            handlePortHangUp();
+        if ((error == QSerialPort::ReadError || error == QSerialPort::ResourceError) && handlePortHangUp())
             return false;
-        }
     }
 }
 

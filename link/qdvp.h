@@ -383,7 +383,10 @@ private:
     int exchange(uint8_t type, const uint8_t *payload, uint16_t len, int bufferSize);
     bool waits() const { return mode == DVP_MODE_SERIAL && !captureOnly; }
     bool reopenPort();
-    void handlePortHangUp();
+    // Closes a port whose line hung up and tells portLost; true when the
+    // port is gone (now or before), false when the line is still there.
+    bool handlePortHangUp();
+    bool lineHungUp() const;
     // The port's waits, taken in steps that end at a stop request: writing
     // the queued bytes (at most ms), and new bytes to read until the deadline
     // (false on time-out, stop, or a hang-up, which is handled).

@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -25,6 +24,8 @@ struct BaudRow {
 
 // A paced line hands the device its bytes in slices of this much line time.
 constexpr qint64 kSliceUs = 5000;
+// How late this thread may come to an unasked write and still make it.
+constexpr qint64 kUnaskedLateMs = 2;
 
 const BaudRow kBaudRates[] = {
     {B1200, 1200},     {B2400, 2400},     {B4800, 4800},     {B9600, 9600},
@@ -282,7 +283,6 @@ void SimPort::onReadable()
     const qint64 now = nowUs();
     idleBeforeUs = lastReadUs < 0 ? 0 : now - lastReadUs;
     lastReadUs = now;
-    hostWroteMs = nowMs();
     bytesReceived(received);
 }
 
@@ -311,7 +311,6 @@ bool SimPort::readSlice(qint64 startUs)
         return false;
     }
     received.truncate(int(n));
-    hostWroteMs = nowMs();
     idleBeforeUs = qMax<qint64>(0, startUs - inFreeAtUs);
     inFreeAtUs = startUs + lineTimeUs(n);
     // Nothing more is taken until these bytes have had their line time.
@@ -362,24 +361,16 @@ void SimPort::queueWriteAfterGap(const QByteArray &bytes, int gapMs)
     if (masterFd < 0 || bytes.isEmpty())
         return;
     const qint64 now = nowMs();
-    const int group = ++lastUnasked;
-    if (!linePacing()) {
-        const qint64 due = qMax(now, lastDueMs) + gapMs;
-        lastDueMs = due;
-        queue.push_back({due, bytes, group, true});
-        flushDue();
-        return;
+    qint64 due = qMax(now, lastDueMs) + gapMs;
+    if (linePacing()) {
+        // The host sees the silence end with the first byte: the bytes go
+        // out as it comes in, and the line is busy for all of them.
+        const qint64 start = qMax(now, qMax(outFreeAtMs, lastDueMs) + gapMs);
+        due = start + lineTimeMs(1);
+        outFreeAtMs = start + lineTimeMs(bytes.size());
     }
-    const qint64 start = qMax(now, qMax(outFreeAtMs, lastDueMs) + gapMs);
-    const qint64 firstIn = start + lineTimeMs(1);
-    outFreeAtMs = start + lineTimeMs(bytes.size());
-    if (bytes.size() > 1) {
-        queue.push_back({firstIn, bytes.left(1), group, true});
-        queue.push_back({qMax(firstIn, outFreeAtMs), bytes.mid(1), group, false});
-    } else {
-        queue.push_back({firstIn, bytes, group, true});
-    }
-    lastDueMs = qMax(firstIn, outFreeAtMs);
+    lastDueMs = due;
+    queue.push_back({due, bytes, true});
     flushDue();
 }
 
@@ -411,35 +402,20 @@ int SimPort::unaskedWritesDropped()
     return n;
 }
 
-bool SimPort::overtakenByHost(const Pending &p, qint64 now) const
-{
-    // A millisecond of grace: the timer's own rounding.
-    if (now <= p.dueMs + 1)
-        return false;
-    if (hostWroteMs > p.dueMs)
-        return true;
-    int waiting = 0;
-    return masterFd >= 0 && ::ioctl(masterFd, FIONREAD, &waiting) == 0 && waiting > 0;
-}
-
 void SimPort::flushDue()
 {
     const qint64 now = nowMs();
     while (!queue.empty() && queue.front().dueMs <= now) {
         const Pending next = queue.front();
         queue.pop_front();
-        // The pieces of one unasked write go or stay together: a piece sent
-        // takes the rest with it.
-        if (next.unasked != 0) {
-            if (next.unasked == droppedUnasked)
-                continue;
-            if (next.opens && overtakenByHost(next, now)) {
-                droppedUnasked = next.unasked;
+        // Bytes nobody asked for go only on time: later, they would come
+        // after a silence longer than the one they were made to end.
+        if (next.unasked) {
+            if (now > next.dueMs + kUnaskedLateMs) {
                 ++unaskedDropped;
                 continue;
             }
-            if (next.opens)
-                ++unaskedSent;
+            ++unaskedSent;
         }
         const QByteArray bytes = next.bytes;
         if (masterFd >= 0) {

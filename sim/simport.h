@@ -57,7 +57,7 @@ public:
     // Writes queued and not yet made: a slow answer waits here until due.
     int queuedWrites();
     // Unasked writes (a repeated answer) that went out, and that were
-    // dropped because the host had written before this thread came to them.
+    // dropped because this thread came to them late.
     int unaskedWritesSent();
     int unaskedWritesDropped();
 
@@ -81,14 +81,12 @@ protected:
     // Queues one write, delayMs after the bytes received so far have come in
     // over the line.
     void queueWrite(const QByteArray &bytes, int delayMs = 0);
-    // Queues bytes to follow the writes queued so far after gapMs of silence
-    // on the line. Paced, their first byte comes in as the line carries it
-    // and the rest as they end, so the host sees the silence end on time.
-    // Bytes the host did not ask for (a repeated answer): when this thread
-    // comes to them late (a loaded machine) and the host has written since
-    // they were due, they are dropped. On a real line they would have come
-    // before the host's bytes; sent now they would come after, which no
-    // device does.
+    // Queues bytes nobody asked for (a repeated answer) to follow the writes
+    // queued so far after gapMs of silence on the line; paced, they go out
+    // as their first byte would come in, so the host sees the silence end on
+    // time. When this thread comes to them late (a loaded machine) they are
+    // dropped: sent late, they would end a longer silence than gapMs, which
+    // is another fault.
     void queueWriteAfterGap(const QByteArray &bytes, int gapMs);
     void dropQueuedWrites();
     qint64 nowMs() const { return clock.elapsed(); }
@@ -97,11 +95,8 @@ private:
     struct Pending {
         qint64 dueMs;
         QByteArray bytes;
-        int unasked = 0;        // the unasked write it is part of (see queueWriteAfterGap()), 0 none
-        bool opens = false;     // its first piece
+        bool unasked = false;   // see queueWriteAfterGap()
     };
-    // An unasked write this thread came to late, after the host wrote.
-    bool overtakenByHost(const Pending &p, qint64 nowMs) const;
 
     bool openLine();
     void closeLine();
@@ -132,9 +127,6 @@ private:
     qint64 lastReadUs = -1;  // unpaced: when the last bytes were read
     qint64 idleBeforeUs = 0; // see lineIdleMs()
     qint64 outFreeAtMs = 0;  // when the answers queued so far have all gone out
-    qint64 hostWroteMs = -1; // when bytes of the host were last taken from the line
-    int lastUnasked = 0;     // numbers the unasked writes
-    int droppedUnasked = 0;  // the last one dropped
     int unaskedSent = 0;
     int unaskedDropped = 0;
     qint64 lastDueMs = 0;

@@ -126,6 +126,8 @@ void report(const Phase &p)
 
 int main(int argc, char **argv)
 {
+    // As the program itself: its diagnostic output goes nowhere.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

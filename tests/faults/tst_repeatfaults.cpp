@@ -180,14 +180,16 @@ void TestRepeatFaults::repeatedAnswers()
     d->setLinePacing(true);
     QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
 
-    // The clean session, twice: what a status read shows twice alike is
-    // what a read shows of the device (its clock moves on).
+    // The clean session, twice: the second shows every tab as the last
+    // read of each left it (a page's tabs share its widgets), and what a
+    // status read shows twice alike is what it shows of the device, but for
+    // its clock, which moves on.
     QStringList problems;
+    const QMap<QString, Values> first = session(&problems);
     QMap<QString, Values> clean = session(&problems);
-    const QMap<QString, Values> second = session(&problems);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     for (auto it = clean["status"].begin(); it != clean["status"].end();) {
-        if (second["status"].value(it.key()) != it.value())
+        if (first["status"].value(it.key()) != it.value() || it.key().contains(QLatin1String("Time")))
             it = clean["status"].erase(it);
         else
             ++it;
@@ -205,9 +207,9 @@ void TestRepeatFaults::repeatedAnswers()
         problems += differences(it.key(), it.value(), repeated.value(it.key()));
     problems += DeviceState::differences(settled, d->settingsSnapshot());
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
-    // The repeats were on the line (one the simulator's thread came to only
-    // after the program had written again, on a loaded machine, is dropped:
-    // on a real line it would have come first).
+    // The repeats were on the line (one the simulator's thread came to
+    // late, on a loaded machine, is dropped: it would have ended a longer
+    // silence than the row's).
     const int sent = d->unaskedWritesSent();
     qInfo("%d answers repeated, %d dropped as late", sent, d->unaskedWritesDropped());
     QVERIFY(sent > 0);

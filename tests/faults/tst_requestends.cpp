@@ -442,6 +442,9 @@ void TestRequestEnds::pulledDuringTheLongestRead_data()
     QTest::newRow("commands, RK4442") << "RK4442" << Steps{"click:setting_btn"} << "readFromDevice_btn" << 5;
     QTest::newRow("Device Settings, RK44-D4") << "RK44-D4" << Steps{} << "deviceSetting_btn" << 2;
     QTest::newRow("Export, RK44-P4") << "RK44-P4" << Steps{"click:upgrade_btn"} << "exportConfig_btn" << 3;
+    // The reader pulled during a sensor's read (its status and whole image):
+    // after that many of the reader's exchanges.
+    QTest::newRow("Read, sensor") << "nfc" << Steps{} << "nfcReadStatus_btn" << 6;
 }
 
 // A pulled cable ends every request queued behind the one that noticed it
@@ -455,20 +458,32 @@ void TestRequestEnds::pulledDuringTheLongestRead()
     QFETCH(int, pullAt);
     korvenaMain *window = f->open();
     WaitingWnd *busy = KorvenaMainProbe::waitingWnd(window);
-    auto *cabled = qobject_cast<CabledDevice *>(connectDevice(device));
-    QVERIFY(cabled);
+    const bool nfc = device == QLatin1String("nfc");
+    SimPort *port = connectDevice(device);
+    QVERIFY(port);
     run(open);
-    QString error;
-    QVERIFY2(cabled->addFault(QStringLiteral("vanish@get+%1*1").arg(pullAt), &error), qPrintable(error));
+    if (!nfc) {
+        QString error;
+        QVERIFY2(qobject_cast<CabledDevice *>(port)->addFault(QStringLiteral("vanish@get+%1*1").arg(pullAt), &error),
+                 qPrintable(error));
+    } else {
+        static_cast<NfcSimPort *>(port)->device()->clearLogs();
+    }
     if (button == QLatin1String("exportConfig_btn"))
         f->files.next << files.filePath(QStringLiteral("pulled.json"));
     f->boxes.seen.clear();
     f->child<QAbstractButton>(qPrintable(button))->click();
+    if (nfc) {
+        NfcReaderDevice *reader = static_cast<NfcSimPort *>(port)->device();
+        QVERIFY(QTest::qWaitFor([&] { return reader->requestLog().size() >= pullAt; }, TestTime::ms(15000)));
+        port->vanish();
+    }
 
-    QVERIFY(QTest::qWaitFor([&] { return !cabled->isPresent(); }, TestTime::ms(15000)));
+    QVERIFY(QTest::qWaitFor([&] { return !port->isPresent(); }, TestTime::ms(15000)));
     QElapsedTimer sincePulled;
     sincePulled.start();
-    const int bound = Timing::ms(Timing::LinkReplyWait) + TestTime::ms(1000);
+    // One wait for an answer (the reader's, over NFC) and a second.
+    const int bound = Timing::ms(nfc ? Timing::ReaderReadWait : Timing::LinkReplyWait) + TestTime::ms(1000);
     const bool told = QTest::qWaitFor(
         [&] { return !busy->isVisible() && f->labelText("serialStatus_label") == kDisconnectedLabel; }, bound);
     const qint64 ms = sincePulled.elapsed();

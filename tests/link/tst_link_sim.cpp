@@ -925,28 +925,33 @@ void TestLinkSim::repeatedAnswers()
     device->setParam(0x50, hx("11 22"), hx("d7 02"));   // registers 215 and 216
     QCOMPARE(device->loraRegisters().mid(215, 2), hx("11 22"));
 
-    QVERIFY(device->addFault(QStringLiteral("repeat=%1@get:0x50*1").arg(gapMs)));
-    uint8_t value[320] = {};
-    QCOMPARE(link->dvp_get_lora_registers(215, 1, value, sizeof value), 0);
-    QCOMPARE(int(value[0]), 0x11);
-    QCOMPARE(link->dvp_get_lora_registers(216, 1, value, sizeof value), 0);
-    QCOMPARE(int(value[0]), 0x22);
+    // A repeat the simulator's thread comes to late (a loaded machine) is
+    // dropped: the round is tried again, until both repeats were sent.
+    for (int round = 1;; ++round) {
+        const int sentBefore = device->unaskedWritesSent();
+        const int lateBefore = device->unaskedWritesDropped();
+        QVERIFY(device->addFault(QStringLiteral("repeat=%1@get:0x50*1").arg(gapMs)));
+        uint8_t value[320] = {};
+        QCOMPARE(link->dvp_get_lora_registers(215, 1, value, sizeof value), 0);
+        QCOMPARE(int(value[0]), 0x11);
+        QCOMPARE(link->dvp_get_lora_registers(216, 1, value, sizeof value), 0);
+        QCOMPARE(int(value[0]), 0x22);
 
-    // The first SET taken and its acceptance repeated; the second refused.
-    QVERIFY(device->addFault(QStringLiteral("repeat=%1@set:0x15*1").arg(gapMs)));
-    QVERIFY(device->addFault(QStringLiteral("refuse-set@0x1a*1")));
-    QCOMPARE(link->dvp_set_application_mode(2), 0);
-    QCOMPARE(link->dvp_set_any_change_report(1), 1);
-    QCOMPARE(link->writesTaken(), 1);
+        // The first SET taken and its acceptance repeated; the second refused.
+        const int takenBefore = link->writesTaken();
+        QVERIFY(device->addFault(QStringLiteral("repeat=%1@set:0x15*1").arg(gapMs)));
+        QVERIFY(device->addFault(QStringLiteral("refuse-set@0x1a*1")));
+        QCOMPARE(link->dvp_set_application_mode(2), 0);
+        QCOMPARE(link->dvp_set_any_change_report(1), 1);
+        QCOMPARE(link->writesTaken() - takenBefore, 1);
 
-    const int sent = device->unaskedWritesSent();
-    const int late = device->unaskedWritesDropped();
-    QCOMPARE(sent + late, 2);
-    // The simulator's thread came to a repeat only after the link had
-    // written again (a loaded machine): on a real line it would have come
-    // first, and the row has not tried it.
-    if (late > 0)
-        QSKIP("the simulator came to a repeat late");
+        const int sent = device->unaskedWritesSent() - sentBefore;
+        const int late = device->unaskedWritesDropped() - lateBefore;
+        QCOMPARE(sent + late, 2);
+        if (late == 0)
+            break;
+        QVERIFY2(round < 10, "the simulator came to the repeats late ten times");
+    }
 }
 
 void TestLinkSim::certificateOf300Bytes()
