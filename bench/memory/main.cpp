@@ -95,6 +95,9 @@ struct Phase {
 
 bool runPhase(Phase &phase, int steps, const std::function<bool()> &step)
 {
+    // The samples' own memory is taken before the first step.
+    phase.rss.reserve(size_t(steps));
+    phase.heap.reserve(size_t(steps));
     for (int i = 0; i < steps; ++i) {
         if (!step()) {
             std::fprintf(stderr, "%s: step %d did not complete\n", phase.name, i + 1);
