@@ -24,8 +24,6 @@ struct BaudRow {
 
 // A paced line hands the device its bytes in slices of this much line time.
 constexpr qint64 kSliceUs = 5000;
-// How late this thread may come to an unasked write and still make it.
-constexpr qint64 kUnaskedLateMs = 2;
 
 const BaudRow kBaudRates[] = {
     {B1200, 1200},     {B2400, 2400},     {B4800, 4800},     {B9600, 9600},
@@ -395,6 +393,11 @@ int SimPort::unaskedWritesSent()
     return n;
 }
 
+void SimPort::setUnaskedLateness(int lateMs)
+{
+    runOnIoThread([this, lateMs] { unaskedLateMs = qMax(0, lateMs); });
+}
+
 int SimPort::unaskedWritesDropped()
 {
     int n = 0;
@@ -411,7 +414,7 @@ void SimPort::flushDue()
         // Bytes nobody asked for go only on time: later, they would come
         // after a silence longer than the one they were made to end.
         if (next.unasked) {
-            if (now > next.dueMs + kUnaskedLateMs) {
+            if (now > next.dueMs + unaskedLateMs) {
                 ++unaskedDropped;
                 continue;
             }

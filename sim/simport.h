@@ -57,9 +57,11 @@ public:
     // Writes queued and not yet made: a slow answer waits here until due.
     int queuedWrites();
     // Unasked writes (a repeated answer) that went out, and that were
-    // dropped because this thread came to them late.
+    // dropped because this thread came to them late: later than lateMs
+    // (2 by default) past their time.
     int unaskedWritesSent();
     int unaskedWritesDropped();
+    void setUnaskedLateness(int lateMs);
 
     // Set up by the host on the I/O thread: where the link lives and where
     // the port is announced (may be empty).
@@ -127,6 +129,7 @@ private:
     qint64 lastReadUs = -1;  // unpaced: when the last bytes were read
     qint64 idleBeforeUs = 0; // see lineIdleMs()
     qint64 outFreeAtMs = 0;  // when the answers queued so far have all gone out
+    int unaskedLateMs = 2;
     int unaskedSent = 0;
     int unaskedDropped = 0;
     qint64 lastDueMs = 0;

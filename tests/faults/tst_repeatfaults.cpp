@@ -198,7 +198,11 @@ void TestRepeatFaults::repeatedAnswers()
 
     // Every answer once more, gapMs after it; the line's quiet interval as
     // the program has it.
-    f->timing.set(Timing::LinkLineQuiet, Timing::table().at(Timing::LinkLineQuiet).defaultMs);
+    const int quiet = Timing::table().at(Timing::LinkLineQuiet).defaultMs;
+    f->timing.set(Timing::LinkLineQuiet, quiet);
+    // A repeat the simulator's thread comes to late still ends a silence
+    // the interval covers, up to 5 ms short of it; later, it is dropped.
+    d->setUnaskedLateness(qMax(2, quiet - gapMs - 5));
     QString error;
     QVERIFY2(d->addFault(QStringLiteral("repeat=%1").arg(gapMs), &error), qPrintable(error));
     const QMap<QString, Values> repeated = session(&problems);
@@ -207,9 +211,8 @@ void TestRepeatFaults::repeatedAnswers()
         problems += differences(it.key(), it.value(), repeated.value(it.key()));
     problems += DeviceState::differences(settled, d->settingsSnapshot());
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
-    // The repeats were on the line (one the simulator's thread came to
-    // late, on a loaded machine, is dropped: it would have ended a longer
-    // silence than the row's).
+    // The repeats were on the line (one the simulator's thread came to too
+    // late, on a loaded machine, is dropped).
     const int sent = d->unaskedWritesSent();
     qInfo("%d answers repeated, %d dropped as late", sent, d->unaskedWritesDropped());
     QVERIFY(sent > 0);

@@ -920,13 +920,17 @@ void TestLinkSim::repeatedAnswers()
     QFETCH(bool, paced);
     QVERIFY(connectTo("RK4487"));
     device->setLinePacing(paced);
-    // The quiet interval as the program has it.
-    Timing::set(Timing::LinkLineQuiet, Timing::table().at(Timing::LinkLineQuiet).defaultMs);
+    // The quiet interval as the program has it. A repeat the simulator's
+    // thread comes to late still ends a silence the interval covers, up to
+    // 5 ms short of it.
+    const int quiet = Timing::table().at(Timing::LinkLineQuiet).defaultMs;
+    Timing::set(Timing::LinkLineQuiet, quiet);
+    device->setUnaskedLateness(qMax(2, quiet - gapMs - 5));
     device->setParam(0x50, hx("11 22"), hx("d7 02"));   // registers 215 and 216
     QCOMPARE(device->loraRegisters().mid(215, 2), hx("11 22"));
 
-    // A repeat the simulator's thread comes to late (a loaded machine) is
-    // dropped: the round is tried again, until both repeats were sent.
+    // A repeat the simulator's thread comes to later still (a loaded
+    // machine) is dropped: the round is tried again, until both were sent.
     for (int round = 1;; ++round) {
         const int sentBefore = device->unaskedWritesSent();
         const int lateBefore = device->unaskedWritesDropped();
