@@ -11,7 +11,10 @@
 // set size (/proc/self/statm) and the heap in use (mallinfo2) are sampled;
 // for each phase the growth per step over its second half, by least squares,
 // is printed beside its goal: 0 growth once warm, that is <= 0.02 kB a
-// status read, <= 0.2 kB a save and <= 0.2 kB a switch.
+// status read, <= 0.2 kB a save and <= 0.2 kB a switch. The heap figure
+// moves with what the allocator keeps for itself and with the events under
+// way when a sample is taken: what stays allocated is better counted by
+// heaptrack over two runs of different lengths (the README says how).
 //
 //   bench_memory [status reads (10000)] [saves (500)] [switches (500)]
 // (offscreen unless QT_QPA_PLATFORM says otherwise; the program's waits are

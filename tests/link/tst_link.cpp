@@ -309,7 +309,8 @@ void TestLink::captureOnlyRecordsWithoutSending()
     QCOMPARE(link->dvp_set_any_change_report(1), 0);
     uint8_t value = 0x55;
     QCOMPARE(link->dvp_get_any_change_report(&value), 0);
-    QVERIFY(clock.elapsed() < 100);
+    // A wait for an answer would have lasted the reply wait.
+    QVERIFY(clock.elapsed() < Timing::ms(Timing::LinkReplyWait));
     QCOMPARE(link->dvp_take_hex_log(), QStringLiteral("\n7e0507001a017e\n7e0406001a7e"));
     link->dvp_set_no_send(false);
     verifyNothingSentBefore();
@@ -643,7 +644,8 @@ void TestLink::rebootAndReloadReadNothing()
     clock.start();
     QCOMPARE(link->dvp_send_reboot_request(), 0);
     QCOMPARE(link->dvp_set_lora_reload_config(), 0);
-    QVERIFY(clock.elapsed() < 200);
+    // A wait for an answer would have lasted the reply wait.
+    QVERIFY(clock.elapsed() < Timing::ms(Timing::LinkReplyWait));
     QVERIFY(!link->replyHasArrived());
     QTRY_COMPARE(peer->frameCount(), 2);
     QCOMPARE(peer->frames().at(0), hx("7e 02 05 00 7e"));
@@ -665,7 +667,8 @@ void TestLink::powerOffDoesNotWait()
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(link->dvp_set_power(0), 0);
-    QVERIFY(clock.elapsed() < 200);
+    // A wait for an answer would have lasted the reply wait.
+    QVERIFY(clock.elapsed() < Timing::ms(Timing::LinkReplyWait));
     QTRY_COMPARE(peer->lastFrame(), hx("7e 05 07 00 59 00 7e"));
 
     // Switching on is an ordinary SET that waits for its answer.

@@ -842,7 +842,8 @@ void TestLinkSim::powerOffIsNotAnswered()
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(link->dvp_set_power(0), 0);
-    QVERIFY(clock.elapsed() < 200);
+    // A wait for an answer would have lasted the reply wait.
+    QVERIFY(clock.elapsed() < Timing::ms(Timing::LinkReplyWait));
     QTRY_VERIFY(device->logLines().contains(QStringLiteral("in 05 59 5900")));
     QCOMPARE(device->param(0x59), hx("00"));
 }
