@@ -52,6 +52,9 @@ function(korvena_sanitizer_environment out)
 endfunction()
 
 # korvena_add_test(NAME SOURCES a.cpp b.cpp LIBS korvena_core [TIMEOUT s])
+# TIMEOUT is a guard against a hang, not a measurement: some six times what
+# the test takes on a busy machine, so that one loaded to twice its cores
+# (scripts/slow-machine --loaded) still runs it to its end.
 # One QtTest executable, registered with CTest, run offscreen. Each test is
 # labelled with its folder under tests/ ("worker", "pages", ...), and "core"
 # too when it links no widget library: the window-free tests, which

@@ -1,5 +1,7 @@
 #include "dvpframe.h"
 
+#include "link/parameterids.h"
+
 #include <cstring>
 
 namespace DvpFrame {
@@ -51,16 +53,38 @@ Parsed parse(const uint8_t *buf, int len)
     return p;
 }
 
-bool answers(uint8_t requestType, const Parsed &frame)
+bool answers(uint8_t requestType, const Parsed &frame, int expectedLength)
 {
     if (frame.code != DVP_PARSE_OK)
         return false;
     if (frame.type == uint8_t(requestType | DVP_REPLY_FLAG))
-        return true;
+        return requestType != DVP_FRAME_GET || expectedLength < 0 || frame.payloadLength == expectedLength;
     // A result reply without payload yields its closing delimiter as the
     // result: a refusal too.
     const uint8_t result = frame.payloadLength > 0 ? frame.payload[0] : DVP_FRAME_DELIM;
     return requestType == DVP_FRAME_GET && frame.type == DVP_REPLY_SET && result != 0;
+}
+
+int expectedReplyLength(const uint8_t *payload, int len)
+{
+    // [0x50, first register, count]
+    if (payload != nullptr && len >= 3 && payload[0] == PARAM_LORA_REGISTERS)
+        return payload[2];
+    return -1;
+}
+
+int announcedLength(const uint8_t *buf, int len)
+{
+    if (len <= 0)
+        return 0;
+    if (buf[0] != DVP_FRAME_DELIM)
+        return -1;
+    if (len < 4)
+        return 0;
+    const int field = buf[2] | (buf[3] << 8);
+    if (field < DVP_FRAME_OVERHEAD || field > DVP_MAX_FRAME)
+        return -1;
+    return field;
 }
 
 int missingBytes(const uint8_t *buf, int len)

@@ -82,12 +82,25 @@ struct Parsed {
 Parsed parse(const uint8_t *buf, int len);
 
 // Whether a frame answers a request of the given type. A reply carries no
-// parameter id and no sequence number, so its type is all it says of the
-// request it belongs to: only the request's own reply type answers it. A GET
-// also ends on the result reply a device refuses it with (a SET reply with a
-// result other than 0), which can only fail it. Everything else, a 0xF6
-// frame included, answers nothing.
-bool answers(uint8_t requestType, const Parsed &frame);
+// parameter id and no sequence number, so its type and its length are all it
+// says of the request it belongs to: only the request's own reply type
+// answers it, and a GET whose request fixes the reply's length (a range of
+// the LoRaWAN registers: that many bytes) only with a reply of that length
+// (expectedLength, -1 when the request fixes none). A GET also ends on the
+// result reply a device refuses it with (a SET reply with a result other
+// than 0), which can only fail it. Everything else, a 0xF6 frame included,
+// answers nothing.
+bool answers(uint8_t requestType, const Parsed &frame, int expectedLength = -1);
+
+// The length a GET's reply must have, from the request's payload [id,
+// arguments]: the count of a LoRaWAN register range; -1 for every other GET,
+// whose reply length differs between models and firmware versions.
+int expectedReplyLength(const uint8_t *payload, int len);
+
+// The total length the frame at the start of buf announces: above 0 once its
+// length field is in; 0 while the field is still to come; -1 when buf cannot
+// begin a frame (no leading delimiter, a length field outside 5 to 319).
+int announcedLength(const uint8_t *buf, int len);
 
 // How many more bytes a receiver should wait for before it judges buf:
 // 0 when the length field is satisfied, or when buf can never become a

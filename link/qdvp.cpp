@@ -65,7 +65,7 @@ int qdvp::dvp_dispatch_frame(const uint8_t *buf, int len)
     // While an exchange waits, only its own reply may fill the reply state:
     // a login reply is no SET's answer, a GET reply no SET's either.
     const bool reply = (frame.type & DVP_REPLY_FLAG) != 0;
-    if (reply && awaitedRequest != 0 && !DvpFrame::answers(awaitedRequest, frame)) {
+    if (reply && awaitedRequest != 0 && !DvpFrame::answers(awaitedRequest, frame, awaitedLength)) {
         switch (frame.type) {
         case DVP_REPLY_LOGIN:
         case DVP_REPLY_REBOOT:
@@ -142,10 +142,57 @@ void qdvp::dvp_send_pkt(const uint8_t *buf, uint16_t len)
         qDebug() << __LINE__ << "dvp_send_pkt" << "SerialPort CLOSED";
         return;
     }
-    discardInput();
+    awaitQuietLine();
     // A lost request shows only as a time-out of its reply.
     port->write(reinterpret_cast<const char *>(buf), len);
     waitBytesWritten(Timing::ms(Timing::LinkWriteWait));
+}
+
+int qdvp::dropInput()
+{
+    int dropped = 0;
+    for (;;) {
+        if (!port->isOpen())
+            return dropped;
+        const QByteArray bytes = port->readAll();
+        if (!bytes.isEmpty()) {
+            dropped += bytes.size();
+            lineHeard.start();
+        }
+        // What the driver holds and the port object has not fetched yet.
+        if (!port->waitForReadyRead(0))
+            return dropped;
+    }
+}
+
+void qdvp::awaitQuietLine()
+{
+    // Whatever waits on the line is no answer to the request about to go
+    // out: a reply that came after its own request gave up, the rest of a
+    // garbled answer, noise, or a reply repeated by a bridge. Taken as the
+    // next answer, it would make every exchange after it read its
+    // predecessor's reply. What is there is dropped, and the request waits
+    // until the line has been silent for LinkLineQuiet since the last byte
+    // it carried, dropping whatever comes meanwhile. A line that never falls
+    // silent is given at most one reply wait.
+    dropInput();
+    if (!lineHeard.isValid())
+        return;
+    const int quietMs = Timing::ms(Timing::LinkLineQuiet);
+    const QDeadlineTimer bound = Timing::deadline(Timing::ms(Timing::LinkReplyWait));
+    for (;;) {
+        const qint64 leftMs = quietMs - lineHeard.elapsed();
+        if (leftMs <= 0 || bound.hasExpired() || !port->isOpen() || Timing::stopRequested())
+            return;
+        port->clearError();
+        if (port->waitForReadyRead(int(qMin<qint64>(leftMs, Timing::StepMs)))) {
+            dropInput();
+            continue;
+        }
+        const auto error = port->error();
+        if ((error == QSerialPort::ReadError || error == QSerialPort::ResourceError) && handlePortHangUp())
+            return;
+    }
 }
 
 void qdvp::discardInput()
@@ -182,10 +229,8 @@ bool qdvp::waitReadable(const QDeadlineTimer &until)
         if (port->waitForReadyRead(step))
             return true;
         const auto error = port->error();
-        if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError) {
-            handlePortHangUp();
+        if ((error == QSerialPort::ReadError || error == QSerialPort::ResourceError) && handlePortHangUp())
             return false;
-        }
     }
 }
 
@@ -193,23 +238,33 @@ void qdvp::dvp_read_reply()
 {
     if (!port->isOpen())
         return;
-    // USB adapters may hand a reply over in pieces: keep reading until the
-    // frame's length field is satisfied, all within one reply deadline.
+    // USB adapters may hand a reply over in pieces, and a read may hold
+    // more than one frame: the bytes are cut into frames by their length
+    // fields, and each frame is judged alone, all within one reply deadline.
     const QDeadlineTimer until = Timing::deadline(Timing::ms(Timing::LinkReplyWait));
     QByteArray buf;
     while (waitReadable(until)) {
         buf.append(port->readAll());
-        const auto *bytes = reinterpret_cast<const uint8_t *>(buf.constData());
-        if (DvpFrame::missingBytes(bytes, buf.size()) > 0)
-            continue;
-        const int code = dvp_dispatch_frame(bytes, buf.size());
-        // A frame that answers another request (a late reply, a device's
-        // reply of the wrong kind, a 0xF6 frame) or none at all is not this
-        // request's answer: the wait goes on for it. Bytes that make no
-        // frame end the read, as they always did.
-        if (replyArrived || (code != DVP_PARSE_OK && code != DVP_PARSE_NOT_ANSWER))
-            return;
-        buf.clear();
+        lineHeard.start();
+        for (;;) {
+            const auto *bytes = reinterpret_cast<const uint8_t *>(buf.constData());
+            const int length = DvpFrame::announcedLength(bytes, buf.size());
+            // Bytes that begin no frame end the read, as they always did:
+            // the request fails as if no reply had come.
+            if (length < 0)
+                return;
+            if (length == 0 || buf.size() < length)
+                break;
+            const int code = dvp_dispatch_frame(bytes, length);
+            // A frame that answers another request (a late or repeated
+            // reply, a device's reply of the wrong kind or length, a 0xF6
+            // frame) or none at all is not this request's answer: the wait
+            // goes on for it. Whatever follows the answer is stray, and the
+            // quiet line before the next request drops what more comes.
+            if (replyArrived || (code != DVP_PARSE_OK && code != DVP_PARSE_NOT_ANSWER))
+                return;
+            buf.remove(0, length);
+        }
     }
 }
 
@@ -222,6 +277,11 @@ int qdvp::dvp_wait_reply()
     // (the read has returned; in loopback mode the reply came before the
     // request returned), so a device that stays silent costs both: 18 s at
     // the defaults. A stop request ends either wait at once.
+    // A port that is closed (pulled, or closed by its hang-up during the
+    // read) will bring nothing: the request fails at once, and so does every
+    // request after it until the port is open again.
+    if (mode == DVP_MODE_SERIAL && !port->isOpen())
+        return replyArrived ? int(replyResult) : DVP_ERR_TIMEOUT;
     const int step = Timing::ms(Timing::LinkReplyPoll);
     const int polls = qMax(1, Timing::ms(Timing::LinkReplyWait) / qMax(1, step));
     for (int i = 0; i < polls; ++i) {
@@ -243,10 +303,12 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
     if (waits() && Timing::stopRequested())
         return DVP_ERR_TIMEOUT;
     awaitedRequest = type;
+    awaitedLength = (type == DVP_FRAME_GET && waits()) ? DvpFrame::expectedReplyLength(payload, len) : -1;
     dvp_send_pkt(frame, total);
     const bool waited = waits();
     const int result = waited ? dvp_wait_reply() : 0;
     awaitedRequest = 0;
+    awaitedLength = -1;
     if (waited && type == DVP_FRAME_SET && result == 0) {
         ++takenWrites;
         emit writeTaken();

@@ -325,6 +325,9 @@ public:
     const uint8_t *lastReplyData() const { return replyData; }
     // How often the port reported a read or resource error (a hang-up shows as one).
     int portErrorCount() const { return portErrors; }
+    // The port was closed because its device went away (portLost), and has
+    // not been opened again since.
+    bool isPortLost() const { return portGone; }
     // SET requests the device answered as taken, since the link was made.
     // Over the NFC reader the SETs only edit the held image: none counts.
     int writesTaken() const { return takenWrites; }
@@ -352,6 +355,12 @@ private:
     // or noise. Taken as the next answer, it would make every exchange after
     // it read its predecessor's reply.
     void discardInput();
+    // Before a frame goes out on the port: drops what waits on the line and
+    // waits until the line has been silent for LinkLineQuiet (see the
+    // timing policy), dropping whatever comes meanwhile.
+    void awaitQuietLine();
+    // Reads and drops everything the port holds; the number of bytes.
+    int dropInput();
     // Request frame types 1 to 7 reaching the dispatcher in loopback mode.
     void dvp_local_request(uint8_t type, const uint8_t *payload, int len);
     // Reader and tag routines.
@@ -374,7 +383,10 @@ private:
     int exchange(uint8_t type, const uint8_t *payload, uint16_t len, int bufferSize);
     bool waits() const { return mode == DVP_MODE_SERIAL && !captureOnly; }
     bool reopenPort();
-    void handlePortHangUp();
+    // Closes a port whose line hung up and tells portLost; true when the
+    // port is gone (now or before), false when the line is still there.
+    bool handlePortHangUp();
+    bool lineHungUp() const;
     // The port's waits, taken in steps that end at a stop request: writing
     // the queued bytes (at most ms), and new bytes to read until the deadline
     // (false on time-out, stop, or a hang-up, which is handled).
@@ -411,6 +423,10 @@ private:
     // The request type whose reply an exchange waits for; 0 between
     // exchanges, when the dispatcher takes any reply (a test feeding it).
     uint8_t awaitedRequest = 0;
+    // The length its reply must have (a GET of a register range), -1 any.
+    int awaitedLength = -1;
+    // Since the line last carried bytes to the link; invalid before any.
+    QElapsedTimer lineHeard;
     int takenWrites = 0;
     int mode = DVP_MODE_SERIAL;
     bool hexLogOn = false;

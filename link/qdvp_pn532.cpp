@@ -32,6 +32,10 @@ void qdvp::nfcPause(Timing::Wait wait)
 
 void qdvp::nfcPauseMs(Timing::Wait wait, int ms)
 {
+    // A reader that went away answers nothing: the routine runs on to its
+    // failure without the pauses meant for the reader and the tag.
+    if (portGone)
+        return;
     if (waitTraceOn)
         waitTrace.append({wait, ms});
     Timing::sleepMs(ms);

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #ifdef Q_OS_UNIX
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #endif
@@ -44,6 +45,7 @@ bool qdvp::reopenPort()
     if (!port->open(QIODevice::ReadWrite))
         return false;
     portGone = false;
+    lineHeard.invalidate();
     return true;
 }
 
@@ -102,18 +104,40 @@ void qdvp::onPortError(QSerialPort::SerialPortError error)
     handlePortHangUp();
 }
 
-void qdvp::handlePortHangUp()
+bool qdvp::lineHungUp() const
 {
+#ifdef Q_OS_UNIX
+    // A line whose far end went (a pulled adapter, a closed pseudo-terminal)
+    // says so on every poll until the port is closed.
+    pollfd p{int(port->handle()), POLLIN, 0};
+    if (::poll(&p, 1, 0) < 0)
+        return false;
+    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#else
+    return true;
+#endif
+}
+
+bool qdvp::handlePortHangUp()
+{
+    if (portGone)
+        return true;
+    // A read can come back empty while the line is there: a pseudo-terminal
+    // may report bytes before they can be read, on a loaded machine. Only a
+    // line that has hung up ends the port; anything else is read again.
+    if (port->isOpen() && !lineHungUp()) {
+        port->clearError();
+        return false;
+    }
     // A pseudo-terminal or USB adapter that hangs up keeps reporting read
     // errors while the port stays open: close it once and let the monitor
     // tell the rest.
-    if (portGone)
-        return;
     portGone = true;
     if (port->isOpen())
         port->close();
     qDebug() << __LINE__ << "handlePortHangUp" << "port closed";
     emit portLost();
+    return true;
 }
 
 bool qdvp::waitLineIdle(int bytes, const QElapsedTimer &sent)

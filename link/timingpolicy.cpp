@@ -15,6 +15,13 @@ const QVector<Entry> kTable = {
     {LinkWriteWait, "LinkWriteWait", 3000},
     {LinkReplyWait, "LinkReplyWait", 9000},
     {LinkReplyPoll, "LinkReplyPoll", 10},
+    // A frame carries no request number: a reply a bridge repeats, or one
+    // that comes twice, looks like the next request's answer when it
+    // arrives after that request went out. Anything the line carries within
+    // this time after the last byte is dropped before a request goes out.
+    // It covers a repeat up to 20 ms after its original, as USB and radio
+    // bridges send them.
+    {LinkLineQuiet, "LinkLineQuiet", 25},
     {UpgradeFrameGap, "UpgradeFrameGap", 400},
     {UpgradeReopenPause, "UpgradeReopenPause", 5000},
     {UpgradeEndPause, "UpgradeEndPause", 1000},

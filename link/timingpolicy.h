@@ -19,6 +19,7 @@ enum Wait {
     LinkWriteWait,          // wait for a frame's bytes to be written
     LinkReplyWait,          // wait for the first bytes of a reply
     LinkReplyPoll,          // one poll step of the reply flag
+    LinkLineQuiet,          // silence on the line after an answer before the next request
     // Firmware image on the link
     UpgradeFrameGap,        // gap between two data frames when "upgradeWait" is unset
     UpgradeReopenPause,     // port closed between begin marker and info frame

@@ -392,6 +392,8 @@ void CabledDevice::handleFrame(const SimFrame::Frame &frame)
     int delayMs = 0;
     int splitGapMs = 0;
     int vanishForMs = -1;
+    int repeatGapMs = -1;
+    QByteArray repeated;
     {
         QMutexLocker l(&state);
         logFrame(SimLogEntry::In, frame.type, id, frame.payload);
@@ -420,6 +422,10 @@ void CabledDevice::handleFrame(const SimFrame::Frame &frame)
                     bytes.append('\0');
                 if (takeFault(SimFault::ConcatReplies, frame.type, id))
                     bytes += bytes;
+                if (const SimFault *repeat = takeFault(SimFault::Repeat, frame.type, id)) {
+                    repeatGapMs = qMax(0, repeat->value);
+                    repeated = bytes;
+                }
                 bytes.prepend(heldReply);
                 heldReply.clear();
                 if (takeFault(SimFault::HoldReply, frame.type, id)) {
@@ -443,6 +449,8 @@ void CabledDevice::handleFrame(const SimFrame::Frame &frame)
     }
     for (int i = 0; i < writes.size(); ++i)
         queueWrite(writes.at(i), delayMs + i * splitGapMs);
+    if (repeatGapMs >= 0 && !writes.isEmpty())
+        queueWriteAfterGap(repeated, repeatGapMs);
     emit requestHandled(frame.type, id);
     if (vanishForMs >= 0) {
         {

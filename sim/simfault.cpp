@@ -26,6 +26,7 @@ const FaultRow kFaults[] = {
     {"vanish", SimFault::Vanish, 0, "close the line instead of answering, back =MS later (0: never)"},
     {"reply-kind", SimFault::ReplyKind, 0x81,
      "leave the request undone and send a frame of type =T (0x81) with one 0 byte instead"},
+    {"repeat", SimFault::Repeat, 1, "send the answer once more, =MS of silence after it (1)"},
 };
 
 bool parseNumber(const QString &text, int *value)

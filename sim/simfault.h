@@ -28,6 +28,7 @@ struct SimFault {
         Garbage,       // noise bytes before the answer, same write
         Vanish,        // the line closes instead of answering; back after value ms (0: stays away)
         ReplyKind,     // the request not handled; a frame of type value (one 0 byte) in place of its answer
+        Repeat,        // the answer sent again, value ms of silence after it (a bridge that repeats a frame)
     };
 
     Kind kind = Silent;

@@ -354,6 +354,24 @@ void SimPort::queueWrite(const QByteArray &bytes, int delayMs)
     flushDue();
 }
 
+void SimPort::queueWriteAfterGap(const QByteArray &bytes, int gapMs)
+{
+    if (masterFd < 0 || bytes.isEmpty())
+        return;
+    const qint64 now = nowMs();
+    qint64 due = qMax(now, lastDueMs) + gapMs;
+    if (linePacing()) {
+        // The host sees the silence end with the first byte: the bytes go
+        // out as it comes in, and the line is busy for all of them.
+        const qint64 start = qMax(now, qMax(outFreeAtMs, lastDueMs) + gapMs);
+        due = start + lineTimeMs(1);
+        outFreeAtMs = start + lineTimeMs(bytes.size());
+    }
+    lastDueMs = due;
+    queue.push_back({due, bytes, true});
+    flushDue();
+}
+
 int SimPort::queuedWrites()
 {
     int count = 0;
@@ -368,12 +386,41 @@ void SimPort::dropQueuedWrites()
         writeTimer->stop();
 }
 
+int SimPort::unaskedWritesSent()
+{
+    int n = 0;
+    runOnIoThread([this, &n] { n = unaskedSent; });
+    return n;
+}
+
+void SimPort::setUnaskedLateness(int lateMs)
+{
+    runOnIoThread([this, lateMs] { unaskedLateMs = qMax(0, lateMs); });
+}
+
+int SimPort::unaskedWritesDropped()
+{
+    int n = 0;
+    runOnIoThread([this, &n] { n = unaskedDropped; });
+    return n;
+}
+
 void SimPort::flushDue()
 {
     const qint64 now = nowMs();
     while (!queue.empty() && queue.front().dueMs <= now) {
-        const QByteArray bytes = queue.front().bytes;
+        const Pending next = queue.front();
         queue.pop_front();
+        // Bytes nobody asked for go only on time: later, they would come
+        // after a silence longer than the one they were made to end.
+        if (next.unasked) {
+            if (now > next.dueMs + unaskedLateMs) {
+                ++unaskedDropped;
+                continue;
+            }
+            ++unaskedSent;
+        }
+        const QByteArray bytes = next.bytes;
         if (masterFd >= 0) {
             ssize_t n;
             do {

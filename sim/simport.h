@@ -56,6 +56,12 @@ public:
 
     // Writes queued and not yet made: a slow answer waits here until due.
     int queuedWrites();
+    // Unasked writes (a repeated answer) that went out, and that were
+    // dropped because this thread came to them late: later than lateMs
+    // (2 by default) past their time.
+    int unaskedWritesSent();
+    int unaskedWritesDropped();
+    void setUnaskedLateness(int lateMs);
 
     // Set up by the host on the I/O thread: where the link lives and where
     // the port is announced (may be empty).
@@ -77,6 +83,13 @@ protected:
     // Queues one write, delayMs after the bytes received so far have come in
     // over the line.
     void queueWrite(const QByteArray &bytes, int delayMs = 0);
+    // Queues bytes nobody asked for (a repeated answer) to follow the writes
+    // queued so far after gapMs of silence on the line; paced, they go out
+    // as their first byte would come in, so the host sees the silence end on
+    // time. When this thread comes to them late (a loaded machine) they are
+    // dropped: sent late, they would end a longer silence than gapMs, which
+    // is another fault.
+    void queueWriteAfterGap(const QByteArray &bytes, int gapMs);
     void dropQueuedWrites();
     qint64 nowMs() const { return clock.elapsed(); }
 
@@ -84,6 +97,7 @@ private:
     struct Pending {
         qint64 dueMs;
         QByteArray bytes;
+        bool unasked = false;   // see queueWriteAfterGap()
     };
 
     bool openLine();
@@ -115,5 +129,8 @@ private:
     qint64 lastReadUs = -1;  // unpaced: when the last bytes were read
     qint64 idleBeforeUs = 0; // see lineIdleMs()
     qint64 outFreeAtMs = 0;  // when the answers queued so far have all gone out
+    int unaskedLateMs = 2;
+    int unaskedSent = 0;
+    int unaskedDropped = 0;
     qint64 lastDueMs = 0;
 };

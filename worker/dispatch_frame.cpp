@@ -57,9 +57,13 @@ void dvpThread::runRequest(int type, const QVariantList &list)
         requestFailed = true;
         return;
     }
+    // A port that went away ends every request queued behind the one that
+    // noticed it, at once and as a failed entry login ends one: each would
+    // only fail on the closed port (a cabled request a reply wait for each of
+    // its frames, an NFC one after all its reader pauses).
     // The device forgets a login after a while; every cabled request logs in
     // again first, even one of a kind that does nothing.
-    if (!nfcSession && loginAgain() != 0) {
+    if (qdvp->isPortLost() || (!nfcSession && loginAgain() != 0)) {
         emit waitingVisible(false);
         emit commandError(-1, CMDERR_DISCONNECTED, QString());
         return;

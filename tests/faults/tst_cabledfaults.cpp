@@ -181,12 +181,14 @@ void TestCabledFaults::faultThroughTheWindow_data()
     QTest::newRow("status: answers split in two writes") << StatusRead << "split-reply=30@get" << true << "" << false;
     QTest::newRow("status: answers late within the wait") << StatusRead << "slow=WAITx0.3@get" << true << ""
                                                              << false;
-    QTest::newRow("status: two answers in one write") << StatusRead << "concat-replies@get:0x72*1" << false << ""
-                                                     << true;
+    // Each frame is judged alone: an answer followed by another frame or a
+    // stray byte in the same read is still the answer.
+    QTest::newRow("status: two answers in one write") << StatusRead << "concat-replies@get:0x72*1" << true << ""
+                                                     << false;
     QTest::newRow("status: an answer held back until the next") << StatusRead << "hold-reply@get:0x72*1" << false
                                                                 << "" << true;
-    QTest::newRow("status: a stray byte after an answer") << StatusRead << "stray-byte@get:0x72*1" << false << ""
-                                                         << true;
+    QTest::newRow("status: a stray byte after an answer") << StatusRead << "stray-byte@get:0x72*1" << true << ""
+                                                         << false;
     QTest::newRow("status: a 0xF6 frame instead of the answer") << StatusRead << "reply-f6@get:0x72*1" << false
                                                                << "" << true;
     QTest::newRow("status: an answer three waits late") << StatusRead << "slow=WAITx3@get:0x72*1" << false << ""
@@ -207,12 +209,12 @@ void TestCabledFaults::faultThroughTheWindow_data()
                                                           << false;
     QTest::newRow("commands: answers late within the wait") << CommandsRead << "slow=WAITx0.3@get" << true << ""
                                                                << false;
-    QTest::newRow("commands: two answers in one write") << CommandsRead << "concat-replies@get*1" << false
-                                                       << readCommandFailed << true;
+    QTest::newRow("commands: two answers in one write") << CommandsRead << "concat-replies@get*1" << true << ""
+                                                       << false;
     QTest::newRow("commands: an answer held back until the next") << CommandsRead << "hold-reply@get*1" << false
                                                                   << readCommandFailed << true;
-    QTest::newRow("commands: a stray byte after an answer") << CommandsRead << "stray-byte@get*1" << false
-                                                           << readCommandFailed << true;
+    QTest::newRow("commands: a stray byte after an answer") << CommandsRead << "stray-byte@get*1" << true << ""
+                                                           << false;
     QTest::newRow("commands: a 0xF6 frame instead of the answer") << CommandsRead << "reply-f6@get*1" << false
                                                                  << readCommandFailed << true;
     QTest::newRow("commands: an answer three waits late") << CommandsRead << "slow=WAITx3@get*1" << false

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -73,6 +74,8 @@ private slots:
     void requestOnAGoneConnection();
     void dialogsFollowTheConnection_data();
     void dialogsFollowTheConnection();
+    void pulledDuringTheLongestRead_data();
+    void pulledDuringTheLongestRead();
 
 private:
     // The device of the row ("nfc" for the reader with an SV500's tag, else
@@ -419,6 +422,77 @@ void TestRequestEnds::dialogsFollowTheConnection()
     QVERIFY(f->waitIdle());
     QVERIFY(f->requests.kinds().contains(kind));
     QVERIFY(!busy->isVisible());
+}
+
+void TestRequestEnds::pulledDuringTheLongestRead_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<Steps>("open");      // the page opened and read, connected
+    QTest::addColumn<QString>("button");  // starts the page's longest read
+    QTest::addColumn<int>("pullAt");      // the GET of that read the cable goes at
+
+    // The longest read of each page, the cable pulled a few answers into it.
+    QTest::newRow("status page, RK4442") << "RK4442" << Steps{} << "status_btn" << 2;
+    QTest::newRow("General, RK5277") << "RK5277" << Steps{} << "general_btn" << 3;
+    QTest::newRow("General, RK44-P4") << "RK44-P4" << Steps{} << "general_btn" << 3;
+    QTest::newRow("gateway, RK5587") << "RK5587" << Steps{} << "general_btn" << 2;
+    QTest::newRow("Modbus channels, RK5587") << "RK5587" << Steps{} << "channel_btn" << 3;
+    QTest::newRow("LoRaWAN, RK4487") << "RK4487" << Steps{} << "lorawan_btn" << 2;
+    QTest::newRow("SMS, RK4742") << "RK4742" << Steps{} << "application_btn" << 3;
+    QTest::newRow("commands, RK4442") << "RK4442" << Steps{"click:setting_btn"} << "readFromDevice_btn" << 5;
+    QTest::newRow("Device Settings, RK44-D4") << "RK44-D4" << Steps{} << "deviceSetting_btn" << 2;
+    QTest::newRow("Export, RK44-P4") << "RK44-P4" << Steps{"click:upgrade_btn"} << "exportConfig_btn" << 3;
+    // The reader pulled during a sensor's read (its status and whole image):
+    // after that many of the reader's exchanges.
+    QTest::newRow("Read, sensor") << "nfc" << Steps{} << "nfcReadStatus_btn" << 6;
+}
+
+// A pulled cable ends every request queued behind the one that noticed it
+// at once: the busy window goes and the serial page says so within one
+// reply wait and a second of the pull, however many requests were queued.
+void TestRequestEnds::pulledDuringTheLongestRead()
+{
+    QFETCH(QString, device);
+    QFETCH(Steps, open);
+    QFETCH(QString, button);
+    QFETCH(int, pullAt);
+    korvenaMain *window = f->open();
+    WaitingWnd *busy = KorvenaMainProbe::waitingWnd(window);
+    const bool nfc = device == QLatin1String("nfc");
+    SimPort *port = connectDevice(device);
+    QVERIFY(port);
+    run(open);
+    if (!nfc) {
+        QString error;
+        QVERIFY2(qobject_cast<CabledDevice *>(port)->addFault(QStringLiteral("vanish@get+%1*1").arg(pullAt), &error),
+                 qPrintable(error));
+    } else {
+        static_cast<NfcSimPort *>(port)->device()->clearLogs();
+    }
+    if (button == QLatin1String("exportConfig_btn"))
+        f->files.next << files.filePath(QStringLiteral("pulled.json"));
+    f->boxes.seen.clear();
+    f->child<QAbstractButton>(qPrintable(button))->click();
+    if (nfc) {
+        NfcReaderDevice *reader = static_cast<NfcSimPort *>(port)->device();
+        QVERIFY(QTest::qWaitFor([&] { return reader->requestLog().size() >= pullAt; }, TestTime::ms(15000)));
+        port->vanish();
+    }
+
+    QVERIFY(QTest::qWaitFor([&] { return !port->isPresent(); }, TestTime::ms(15000)));
+    QElapsedTimer sincePulled;
+    sincePulled.start();
+    // One wait for an answer (the reader's, over NFC) and a second.
+    const int bound = Timing::ms(nfc ? Timing::ReaderReadWait : Timing::LinkReplyWait) + TestTime::ms(1000);
+    const bool told = QTest::qWaitFor(
+        [&] { return !busy->isVisible() && f->labelText("serialStatus_label") == kDisconnectedLabel; }, bound);
+    const qint64 ms = sincePulled.elapsed();
+    QVERIFY2(told, qPrintable(QStringLiteral("still busy %1 ms after the pull").arg(ms)));
+    // Every request queued behind it has ended as well.
+    QVERIFY(f->waitIdle(qMax(1, bound - int(sincePulled.elapsed()))));
+    QVERIFY(!busy->isVisible());
+    QVERIFY(f->child<QWidget>("reconnect_frame")->isVisible());
+    qInfo("the serial page said so %lld ms after the pull", ms);
 }
 
 QTEST_MAIN(TestRequestEnds)

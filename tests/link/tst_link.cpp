@@ -8,6 +8,8 @@
 #include "tests/support/testtime.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QtEndian>
 #include <QtTest>
 
 #include <cstring>
@@ -44,6 +46,9 @@ struct FakeDevice {
                 return {PtyPeer::frame(DVP_REPLY_GET, getReplies.value(payload))};
             if (getReplies.contains(payload.left(1)))
                 return {PtyPeer::frame(DVP_REPLY_GET, getReplies.value(payload.left(1)))};
+            // A register range: that many registers.
+            if (payload.size() >= 3 && uint8_t(payload.at(0)) == PARAM_LORA_REGISTERS)
+                return {PtyPeer::frame(DVP_REPLY_GET, QByteArray(uint8_t(payload.at(2)), '\0'))};
             return {PtyPeer::frame(DVP_REPLY_GET, {})};
         case DVP_FRAME_SET:
             return {ok85()};
@@ -95,6 +100,11 @@ private slots:
     void replyOfAnotherKind_data();
     void replyOfAnotherKind();
     void lateReplyCostsOnlyItsRequest();
+
+    // Frames judged one at a time
+    void framesInOneRead_data();
+    void framesInOneRead();
+    void hungUpPortFailsAtOnce();
 
     // Replies over the port
     void silentDevice();
@@ -300,7 +310,8 @@ void TestLink::captureOnlyRecordsWithoutSending()
     QCOMPARE(link->dvp_set_any_change_report(1), 0);
     uint8_t value = 0x55;
     QCOMPARE(link->dvp_get_any_change_report(&value), 0);
-    QVERIFY(clock.elapsed() < 100);
+    // A wait for an answer would have lasted the reply wait.
+    QVERIFY(clock.elapsed() < Timing::ms(Timing::LinkReplyWait));
     QCOMPARE(link->dvp_take_hex_log(), QStringLiteral("\n7e0507001a017e\n7e0406001a7e"));
     link->dvp_set_no_send(false);
     verifyNothingSentBefore();
@@ -424,6 +435,95 @@ void TestLink::lateReplyCostsOnlyItsRequest()
     QCOMPARE(peer->frameCount(), 4);
 }
 
+// ---- Frames judged one at a time ----
+
+void TestLink::framesInOneRead_data()
+{
+    QTest::addColumn<LinkOp>("op");
+    QTest::addColumn<QByteArray>("bytes");   // written at once for the request
+    QTest::addColumn<int>("result");         // a GET's: the value read, -1 when it failed
+
+    const LinkOp set = [](qdvp &l) { return l.dvp_set_application_mode(2); };
+    const LinkOp get = [](qdvp &l) {
+        uint32_t v = 77;
+        const int r = l.dvp_get_report_interval(&v);
+        return r == 0 ? int(v) : (v == 77 ? -1 : -2);
+    };
+    // Four LoRaWAN registers from 0x20, read as one little-endian number.
+    const LinkOp registers = [](qdvp &l) {
+        uint8_t b[320] = {};
+        const int r = l.dvp_get_lora_registers(0x20, 4, b, sizeof b);
+        return r == 0 ? int(qFromLittleEndian<quint32>(b)) : -1;
+    };
+    const QByteArray login0 = hx("7e 81 06 00 00 7e");
+    const QByteArray f6 = hx("7e f6 06 00 00 7e");
+    const QByteArray refused = hx("7e 85 06 00 01 7e");
+    const QByteArray interval = PtyPeer::frame(DVP_REPLY_GET, hx("10 27 00 00"));   // 10000
+    const QByteArray four = PtyPeer::frame(DVP_REPLY_GET, hx("2a 00 00 00"));       // 42
+
+    QTest::newRow("SET: a 0xF6 frame and its own") << set << f6 + ok85() << 0;
+    QTest::newRow("SET: a login reply and its own") << set << login0 + ok85() << 0;
+    QTest::newRow("SET: its own, repeated") << set << ok85() + ok85() << 0;
+    // The first answer counts; the acceptance after it is stray.
+    QTest::newRow("SET: its refusal and an acceptance") << set << refused + ok85() << 1;
+    QTest::newRow("GET: its own, repeated") << get << interval + interval << 10000;
+    QTest::newRow("GET: a SET reply, its own and a stray byte") << get << ok85() + interval + hx("00") << 10000;
+    QTest::newRow("GET: its own and the start of another") << get << interval + hx("7e 84 09") << 10000;
+    QTest::newRow("registers: a reply of three and its own")
+        << registers << PtyPeer::frame(DVP_REPLY_GET, hx("01 02 03")) + four << 42;
+    QTest::newRow("registers: a reply of five and its own")
+        << registers << PtyPeer::frame(DVP_REPLY_GET, hx("01 02 03 04 05")) + four << 42;
+    QTest::newRow("registers: only a reply of five") << registers << PtyPeer::frame(DVP_REPLY_GET, hx("01 02 03 04 05"))
+                                                     << -1;
+    QTest::newRow("registers: only an empty reply") << registers << hx("7e 84 05 00 7e") << -1;
+    QTest::newRow("registers: refused") << registers << refused << -1;
+    // Bytes that begin no frame end the read.
+    QTest::newRow("GET: noise, then its own") << get << hx("13 a5") + interval << -1;
+}
+
+void TestLink::framesInOneRead()
+{
+    QFETCH(LinkOp, op);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, result);
+    peer->setScript([bytes](const QByteArray &) { return QList<QByteArray>{bytes}; });
+    const bool answered = !QByteArray(QTest::currentDataTag()).startsWith("registers: only")
+        && !QByteArray(QTest::currentDataTag()).startsWith("GET: noise");
+    if (!answered)
+        runOutShortly();
+    QCOMPARE(op(*link), result);
+
+    // Nothing of those bytes is taken as the next request's answer.
+    boundAnswers();
+    FakeDevice d;
+    d.getReplies.insert(hx("28"), hx("3c 00 00 00"));   // 60
+    answer(d);
+    uint32_t next = 0;
+    QCOMPARE(link->dvp_get_report_interval(&next), 0);
+    QCOMPARE(next, 60u);
+    QCOMPARE(peer->frameCount(), 2);
+}
+
+void TestLink::hungUpPortFailsAtOnce()
+{
+    // A device that goes away: every request after it fails at once, not
+    // each after a reply wait on the closed port (a minute here).
+    Timing::set(Timing::LinkReplyWait, 60000);
+    QSignalSpy lost(link, &qdvp::portLost);
+    peer->hangUp();
+    QElapsedTimer clock;
+    clock.start();
+    uint32_t interval = 77;
+    QCOMPARE(link->dvp_get_report_interval(&interval), 1);
+    QCOMPARE(link->dvp_set_application_mode(2), 1);
+    QCOMPARE(link->dvp_login(reinterpret_cast<const uint8_t *>("123456"), 6), int(DVP_ERR_TIMEOUT));
+    QCOMPARE(link->dvp_send_keepalive(), 1);
+    QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(link->isPortLost());
+    QCOMPARE(lost.count(), 1);
+    QCOMPARE(interval, 77u);
+}
+
 // ---- Replies over the port ----
 
 void TestLink::silentDevice()
@@ -472,13 +572,16 @@ void TestLink::splitReply()
 
 void TestLink::strayTrailingByte()
 {
-    // A frame and one stray byte read together are not one frame: the
-    // request fails as if no reply had come.
+    // A frame and one stray byte read together: the frame is judged alone
+    // and answers; the byte after it is dropped.
     peer->setScript([](const QByteArray &) { return QList<QByteArray>{hx("7e 84 06 00 05 7e 00")}; });
-    runOutShortly();
     uint8_t v = 0;
-    QCOMPARE(link->dvp_get_network_type(&v), 1);
-    QVERIFY(!link->replyHasArrived());
+    QCOMPARE(link->dvp_get_network_type(&v), 0);
+    QCOMPARE(int(v), 5);
+    // The next exchange takes its own answer.
+    answer(FakeDevice());
+    peer->clearFrames();
+    verifyNothingSentBefore();
 }
 
 void TestLink::ignoredReplyTimesOut()
@@ -542,17 +645,21 @@ void TestLink::rebootAndReloadReadNothing()
     clock.start();
     QCOMPARE(link->dvp_send_reboot_request(), 0);
     QCOMPARE(link->dvp_set_lora_reload_config(), 0);
-    QVERIFY(clock.elapsed() < 200);
+    // A wait for an answer would have lasted the reply wait.
+    QVERIFY(clock.elapsed() < Timing::ms(Timing::LinkReplyWait));
     QVERIFY(!link->replyHasArrived());
     QTRY_COMPARE(peer->frameCount(), 2);
     QCOMPARE(peer->frames().at(0), hx("7e 02 05 00 7e"));
     QCOMPARE(peer->frames().at(1), hx("7e 10 05 00 7e"));
 
-    // Both answers are still waiting in the port, unread.
+    // The reload's answer is still waiting in the port, unread. The reboot's
+    // is there before it unless it had come in before the reload went out,
+    // which takes a quiet line: then it was dropped as stray.
+    const QByteArray reload = hx("7e 90 05 00 7e");
     QByteArray pending = link->serialPort()->readAll();
-    while (pending.size() < 10 && link->serialPort()->waitForReadyRead(200))
+    while (!pending.endsWith(reload) && link->serialPort()->waitForReadyRead(TestTime::ms(2000)))
         pending += link->serialPort()->readAll();
-    QCOMPARE(pending, hx("7e 82 05 00 7e 7e 90 05 00 7e"));
+    QVERIFY2(pending == reload || pending == hx("7e 82 05 00 7e") + reload, pending.toHex(' ').constData());
 }
 
 void TestLink::powerOffDoesNotWait()
@@ -561,7 +668,8 @@ void TestLink::powerOffDoesNotWait()
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(link->dvp_set_power(0), 0);
-    QVERIFY(clock.elapsed() < 200);
+    // A wait for an answer would have lasted the reply wait.
+    QVERIFY(clock.elapsed() < Timing::ms(Timing::LinkReplyWait));
     QTRY_COMPARE(peer->lastFrame(), hx("7e 05 07 00 59 00 7e"));
 
     // Switching on is an ordinary SET that waits for its answer.

@@ -76,6 +76,8 @@ private slots:
     void powerOffIsNotAnswered();
     void replyFaults_data();
     void replyFaults();
+    void repeatedAnswers_data();
+    void repeatedAnswers();
     void certificateOf300Bytes();
     void productIdentity_data();
     void productIdentity();
@@ -840,7 +842,8 @@ void TestLinkSim::powerOffIsNotAnswered()
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(link->dvp_set_power(0), 0);
-    QVERIFY(clock.elapsed() < 200);
+    // A wait for an answer would have lasted the reply wait.
+    QVERIFY(clock.elapsed() < Timing::ms(Timing::LinkReplyWait));
     QTRY_VERIFY(device->logLines().contains(QStringLiteral("in 05 59 5900")));
     QCOMPARE(device->param(0x59), hx("00"));
 }
@@ -854,9 +857,12 @@ void TestLinkSim::replyFaults_data()
     QTest::newRow("split reply") << QString("split-reply=40@get:0x28") << 0 << true;
     QTest::newRow("split reply, long gap") << QString("split-reply=150@get:0x28") << 0 << true;
     QTest::newRow("silent device") << QString("silent@get:0x28") << 1 << false;
-    QTest::newRow("stray trailing byte") << QString("stray-byte@get:0x28") << 1 << false;
+    // Each frame is judged alone: a stray byte or a second frame after the
+    // answer does not spoil it.
+    QTest::newRow("stray trailing byte") << QString("stray-byte@get:0x28") << 0 << true;
     QTest::newRow("0xF6 reply") << QString("reply-f6@get:0x28") << 1 << false;
-    QTest::newRow("two replies in one read") << QString("concat-replies@get:0x28") << 1 << false;
+    QTest::newRow("two replies in one read") << QString("concat-replies@get:0x28") << 0 << true;
+    QTest::newRow("noise before the answer") << QString("garbage@get:0x28") << 1 << false;
     QTest::newRow("refused") << QString("refuse-get@0x28") << 1 << true;
     // Frames of another kind where the answer belongs: none is its answer.
     QTest::newRow("a login reply instead") << QString("reply-kind=0x81@get:0x28") << 1 << false;
@@ -894,6 +900,62 @@ void TestLinkSim::replyFaults()
         Timing::set(Timing::LinkReplyWait, TestTime::ms(2000));
         QCOMPARE(link->dvp_get_report_interval(&interval), 0);
         QCOMPARE(interval, 60u);
+    }
+}
+
+void TestLinkSim::repeatedAnswers_data()
+{
+    QTest::addColumn<int>("gapMs");   // silence between an answer and its repeat
+    QTest::addColumn<bool>("paced");
+    for (int gap : {0, 1, 5, 12, 20}) {
+        QTest::addRow("%d ms, paced", gap) << gap << true;
+        QTest::addRow("%d ms, at once", gap) << gap << false;
+    }
+}
+
+// Two GETs of one register count, and two SETs, each answer repeated by the
+// line after a short silence: the repeat is never the next request's answer.
+void TestLinkSim::repeatedAnswers()
+{
+    QFETCH(int, gapMs);
+    QFETCH(bool, paced);
+    QVERIFY(connectTo("RK4487"));
+    device->setLinePacing(paced);
+    // The quiet interval as the program has it. A repeat the simulator's
+    // thread comes to late still ends a silence the interval covers, up to
+    // 5 ms short of it.
+    const int quiet = Timing::table().at(Timing::LinkLineQuiet).defaultMs;
+    Timing::set(Timing::LinkLineQuiet, quiet);
+    device->setUnaskedLateness(qMax(2, quiet - gapMs - 5));
+    device->setParam(0x50, hx("11 22"), hx("d7 02"));   // registers 215 and 216
+    QCOMPARE(device->loraRegisters().mid(215, 2), hx("11 22"));
+
+    // A repeat the simulator's thread comes to later still (a loaded
+    // machine) is dropped: the round is tried again, until both were sent.
+    for (int round = 1;; ++round) {
+        const int sentBefore = device->unaskedWritesSent();
+        const int lateBefore = device->unaskedWritesDropped();
+        QVERIFY(device->addFault(QStringLiteral("repeat=%1@get:0x50*1").arg(gapMs)));
+        uint8_t value[320] = {};
+        QCOMPARE(link->dvp_get_lora_registers(215, 1, value, sizeof value), 0);
+        QCOMPARE(int(value[0]), 0x11);
+        QCOMPARE(link->dvp_get_lora_registers(216, 1, value, sizeof value), 0);
+        QCOMPARE(int(value[0]), 0x22);
+
+        // The first SET taken and its acceptance repeated; the second refused.
+        const int takenBefore = link->writesTaken();
+        QVERIFY(device->addFault(QStringLiteral("repeat=%1@set:0x15*1").arg(gapMs)));
+        QVERIFY(device->addFault(QStringLiteral("refuse-set@0x1a*1")));
+        QCOMPARE(link->dvp_set_application_mode(2), 0);
+        QCOMPARE(link->dvp_set_any_change_report(1), 1);
+        QCOMPARE(link->writesTaken() - takenBefore, 1);
+
+        const int sent = device->unaskedWritesSent() - sentBefore;
+        const int late = device->unaskedWritesDropped() - lateBefore;
+        QCOMPARE(sent + late, 2);
+        if (late == 0)
+            break;
+        QVERIFY2(round < 10, "the simulator came to the repeats late ten times");
     }
 }
 

@@ -1001,6 +1001,8 @@ void TestSimCabled::faults_data()
     QTest::newRow("reply-f6") << "reply-f6" << getVersion << hex("7ef605007e") << 1;
     QTest::newRow("garbage") << "garbage" << getVersion << hex("13a55aff0081c3") + version << 1;
     QTest::newRow("slow") << "slow=150" << getVersion << version << 1;
+    QTest::newRow("repeat") << "repeat=30" << getVersion << version + version << -1;
+    QTest::newRow("repeat in the same breath") << "repeat=0" << getVersion << version + version << -1;
     QTest::newRow("reply-kind, a login reply") << "reply-kind=0x81@get" << getVersion << hex("7e810600007e") << 1;
     QTest::newRow("reply-kind, a GET reply to a SET") << "reply-kind=0x84@set:0x28" << PtyLine::set(0x28, le32(5))
                                                       << hex("7e840600007e") << 1;
@@ -1429,7 +1431,7 @@ void TestSimCabled::commandLine()
     for (const QString &word : SimModels::keys())
         QVERIFY2(text.contains(word), qPrintable(word));
     for (const char *fault : {"refuse-login", "refuse-get", "silent", "split-reply", "concat-replies", "stray-byte",
-                              "reply-f6", "slow", "garbage", "vanish", "hold-reply", "reply-kind"})
+                              "reply-f6", "slow", "garbage", "vanish", "hold-reply", "reply-kind", "repeat"})
         QVERIFY2(text.contains(QLatin1String(fault)), fault);
 
     QTemporaryDir ports;

@@ -1,0 +1,222 @@
+// Every answer of a cabled device repeated on the line, as a bridge that
+// sends a frame twice does, through the real window and the real worker:
+// each read page and tab read and saved without an edit, once on a clean
+// line and then again with every answer repeated after a few milliseconds
+// of silence. The second session shows what the first showed, and leaves
+// the device's bytes as the first left them: no repeated answer is ever
+// taken as the answer of the request after it.
+//
+// The devices hold a random state within what they can hold
+// (devicestate.h), so that neighbouring answers differ.
+
+#include "tests/support/devicestate.h"
+#include "tests/support/pagewalker.h"
+#include "tests/support/windowfixture.h"
+
+#include "link/timingpolicy.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+const char kPassword[] = "123456";
+
+// The read pages, in the order a user meets them.
+const char *const kEntries[] = {"general_btn", "application_btn", "lorawan_btn", "channel_btn",
+                                "deviceSetting_btn"};
+
+using Values = QMap<QString, QString>;
+
+// What a page shows: every edit's text, combo's text and data, check box's
+// state and table cell, by object name (with the labels, for the status
+// page, whose values are labels).
+Values shownValues(QWidget *page, bool labels)
+{
+    Values s;
+    for (QLineEdit *e : page->findChildren<QLineEdit *>()) {
+        if (e->objectName().isEmpty() || e->objectName().startsWith(QLatin1String("qt_"))
+            || qobject_cast<QComboBox *>(e->parentWidget()))
+            continue;
+        s.insert(e->objectName(), e->text());
+    }
+    for (QComboBox *c : page->findChildren<QComboBox *>()) {
+        if (!c->objectName().isEmpty())
+            s.insert(c->objectName(), c->currentText() + QStringLiteral(" [") + c->currentData().toString()
+                                          + QLatin1Char(']'));
+    }
+    for (QCheckBox *b : page->findChildren<QCheckBox *>()) {
+        if (!b->objectName().isEmpty())
+            s.insert(b->objectName(), b->isChecked() ? QStringLiteral("on") : QStringLiteral("off"));
+    }
+    for (QTableView *t : page->findChildren<QTableView *>()) {
+        const QAbstractItemModel *m = t->model();
+        for (int r = 0; m && r < m->rowCount(); ++r) {
+            for (int c = 0; c < m->columnCount(); ++c)
+                s.insert(QStringLiteral("%1[%2,%3]").arg(t->objectName()).arg(r).arg(c),
+                         m->index(r, c).data().toString());
+        }
+    }
+    if (labels) {
+        for (QLabel *l : page->findChildren<QLabel *>()) {
+            if (!l->objectName().isEmpty() && !l->objectName().startsWith(QLatin1String("qt_")))
+                s.insert(l->objectName(), l->text());
+        }
+    }
+    return s;
+}
+
+QStringList differences(const QString &where, const Values &before, const Values &after)
+{
+    QStringList d;
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        if (after.value(it.key()) != it.value())
+            d << where + QStringLiteral(": ") + it.key() + QStringLiteral(" \"") + it.value() + QStringLiteral("\" -> \"")
+                    + after.value(it.key()) + QLatin1Char('"');
+    }
+    return d;
+}
+
+} // namespace
+
+class TestRepeatFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void repeatedAnswers_data();
+    void repeatedAnswers();
+
+private:
+    QWidget *currentPage() const { return walk.currentPage(); }
+    // One session: the status page, every read page and tab the device
+    // offers (read, then saved unedited), and the command list. What each
+    // showed after its read, by place.
+    QMap<QString, Values> session(QStringList *problems);
+
+    WindowFixture *f = nullptr;
+    PageWalker walk;
+};
+
+void TestRepeatFaults::init()
+{
+    f = new WindowFixture;
+    walk = PageWalker(f, PageWalker::SaveScope::CurrentPage);
+}
+
+void TestRepeatFaults::cleanup()
+{
+    delete f;
+    f = nullptr;
+}
+
+QMap<QString, Values> TestRepeatFaults::session(QStringList *problems)
+{
+    QMap<QString, Values> shown;
+    QTest::mouseClick(f->child<QPushButton>("status_btn"), Qt::LeftButton);
+    if (!f->waitIdle())
+        problems->append(QStringLiteral("status: the read did not end"));
+    shown.insert(QStringLiteral("status"), shownValues(currentPage(), true));
+
+    for (const char *entry : kEntries) {
+        if (!f->child<QPushButton>(entry)->isVisibleTo(f->window))
+            continue;
+        if (!walk.open(entry)) {
+            problems->append(QLatin1String(entry) + QStringLiteral(": the read did not end"));
+            continue;
+        }
+        walk.eachTab([&](QTabWidget *tabs, int t) {
+            const QString where = PageWalker::place(entry, tabs, t);
+            shown.insert(where, shownValues(currentPage(), false));
+            walk.saveShown(where, problems);
+        });
+    }
+
+    auto *commands = f->child<QPushButton>("setting_btn");
+    if (commands->isVisibleTo(f->window)) {
+        QTest::mouseClick(commands, Qt::LeftButton);
+        QTest::mouseClick(f->child<QPushButton>("readFromDevice_btn"), Qt::LeftButton);
+        if (!f->waitIdle() || !f->boxes.seen.isEmpty())
+            problems->append(QStringLiteral("commands: ") + f->boxes.seen.join(QStringLiteral(" / ")));
+        shown.insert(QStringLiteral("commands"), shownValues(currentPage(), false));
+    }
+    return shown;
+}
+
+void TestRepeatFaults::repeatedAnswers_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("gapMs");   // silence between an answer and its repeat
+    // Each read page, each with a gap up to the 20 ms the line's quiet
+    // interval covers.
+    QTest::newRow("RK4487, LoRaWAN and gateway, 1 ms") << "RK4487" << 1;
+    QTest::newRow("RK5277, General and LoRaWAN, 20 ms") << "RK5277" << 20;
+    QTest::newRow("RK5587, gateway and Modbus channels, 10 ms") << "RK5587" << 10;
+    QTest::newRow("RK44-P4, its tabs, in the same write") << "RK44-P4" << 0;
+    QTest::newRow("RK44-D4, Device Settings, 20 ms") << "RK44-D4" << 20;
+    QTest::newRow("RK4742, SMS and commands, 5 ms") << "RK4742" << 5;
+}
+
+void TestRepeatFaults::repeatedAnswers()
+{
+    QFETCH(QString, model);
+    QFETCH(int, gapMs);
+    QRandomGenerator random(76u * 131u + quint32(qHash(model)));
+    CabledDevice *d = f->sim->addCabledDevice(model);
+    QVERIFY(d);
+    d->setPassword(kPassword);
+    DeviceState::plantCabled(d, d->model().protocolVersion > 18, model == QLatin1String("RK44-D4"), random);
+    // Paced, as a real line carries bytes: a repeat's first byte comes in
+    // gapMs after its original ended.
+    d->setLinePacing(true);
+    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
+
+    // The clean session, twice: the second shows every tab as the last
+    // read of each left it (a page's tabs share its widgets), and what a
+    // status read shows twice alike is what it shows of the device, but for
+    // its clock, which moves on.
+    QStringList problems;
+    const QMap<QString, Values> first = session(&problems);
+    QMap<QString, Values> clean = session(&problems);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    for (auto it = clean["status"].begin(); it != clean["status"].end();) {
+        if (first["status"].value(it.key()) != it.value() || it.key().contains(QLatin1String("Time")))
+            it = clean["status"].erase(it);
+        else
+            ++it;
+    }
+    const QMap<QString, QByteArray> settled = d->settingsSnapshot();
+
+    // Every answer once more, gapMs after it; the line's quiet interval as
+    // the program has it.
+    const int quiet = Timing::table().at(Timing::LinkLineQuiet).defaultMs;
+    f->timing.set(Timing::LinkLineQuiet, quiet);
+    // A repeat the simulator's thread comes to late still ends a silence
+    // the interval covers, up to 5 ms short of it; later, it is dropped.
+    d->setUnaskedLateness(qMax(2, quiet - gapMs - 5));
+    QString error;
+    QVERIFY2(d->addFault(QStringLiteral("repeat=%1").arg(gapMs), &error), qPrintable(error));
+    const QMap<QString, Values> repeated = session(&problems);
+    QCOMPARE(repeated.keys(), clean.keys());
+    for (auto it = clean.begin(); it != clean.end(); ++it)
+        problems += differences(it.key(), it.value(), repeated.value(it.key()));
+    problems += DeviceState::differences(settled, d->settingsSnapshot());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    // The repeats were on the line (one the simulator's thread came to too
+    // late, on a loaded machine, is dropped).
+    const int sent = d->unaskedWritesSent();
+    qInfo("%d answers repeated, %d dropped as late", sent, d->unaskedWritesDropped());
+    QVERIFY(sent > 0);
+}
+
+QTEST_MAIN(TestRepeatFaults)
+#include "tst_repeatfaults.moc"
