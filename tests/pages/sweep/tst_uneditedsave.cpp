@@ -378,7 +378,7 @@ void plantCloud(CabledDevice *d, bool textForm, int mode)
     put(apn, 0, "internet.m2m.example");
     put(apn, 31, QString::fromUtf8("\u5bc6\u7801abc").toUtf8());
     // The APN password written by an 8-bit client: no UTF-8.
-    put(apn, 62, QByteArray("b\xe9n\xe9dicte"));
+    put(apn, 62, QByteArray("b\xe9n\xe9" "dicte"));
     d->setParam(0x33, apn);
     QByteArray server(274, '\0');
     server[0] = 1;
