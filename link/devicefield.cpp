@@ -12,6 +12,18 @@
 
 namespace {
 
+// A text beyond ASCII whose every character one byte of Latin-1 carries.
+bool eightBit(const QString &text)
+{
+    bool beyondAscii = false;
+    for (const QChar c : text) {
+        if (c.unicode() > 0xff)
+            return false;
+        beyondAscii = beyondAscii || c.unicode() >= 0x80;
+    }
+    return beyondAscii;
+}
+
 using Wide = __int128;
 
 QString tr(const char *text)
@@ -300,6 +312,13 @@ std::optional<QByteArray> DeviceField::textBytes(const QString &text, QString *w
     }
     const QByteArray bytes = (fieldKind == Kind::Text && textEncoding == Encoding::Latin1) ? text.toLatin1()
                                                                                            : text.toUtf8();
+    if (bytes.size() > width && fieldKind == Kind::Text && eightBit(text) && text.size() <= fieldBytes()) {
+        // A device text of 8-bit bytes that are not UTF-8 (a Latin-1 client
+        // wrote it, perhaps filling the whole field) is shown and exported as
+        // its Latin-1 characters; where only those bytes fit, they are what
+        // goes back.
+        return text.toLatin1();
+    }
     if (bytes.size() > width) {
         say(why, tr("%1 bytes, the device holds %2").arg(bytes.size()).arg(width));
         return std::nullopt;

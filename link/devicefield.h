@@ -115,7 +115,10 @@ public:
     // that a float holds.
     std::optional<float> floatValue(const QVariant &value, QString *why = nullptr) const;
     // Texts and text addresses: the encoded bytes, when every character is
-    // one the encoding carries, none is a zero character, and they fit.
+    // one the encoding carries, none is a zero character, and they fit. A
+    // text beyond ASCII of 8-bit characters whose UTF-8 does not fit goes as
+    // its Latin-1 bytes where they fit the field: a device's 8-bit text, as
+    // it is shown and exported, comes back as the device held it.
     std::optional<QByteArray> textBytes(const QString &text, QString *why = nullptr) const;
     // Texts and text addresses: bytes the device held, as they are, when
     // they fit the field and hold no zero byte.

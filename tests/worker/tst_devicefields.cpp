@@ -133,6 +133,12 @@ void TestDeviceFields::encodes_data()
     QTest::newRow("lone surrogate") << utf5 << QVariant(QString(QChar(0xd800))) << refused();
     QTest::newRow("zero character ends the text early") << utf5 << QVariant(QString::fromLatin1("a\0b", 3)) << refused();
     QTest::newRow("empty text") << utf5 << QVariant("") << QByteArray("");
+    // A device's 8-bit text, exported as its Latin-1 characters, goes back
+    // as its bytes where only they fit; UTF-8 wherever that fits.
+    QTest::newRow("8-bit text only its bytes fit") << utf5 << QVariant(utf8("S\u00fcd\u00e9n"))
+                                                   << QByteArray("S\xfc" "d\xe9n");
+    QTest::newRow("8-bit text past even its bytes") << utf5 << QVariant(utf8("S\u00fcd\u00e9ns")) << refused();
+    QTest::newRow("Chinese has no 8-bit form") << utf5 << QVariant(utf8("a\u6cf5\u6cf5")) << refused();
     const D latin6 = D::text(6, D::Encoding::Latin1);
     QTest::newRow("Latin-1 accented") << latin6 << QVariant(utf8("b\u00e9n\u00e9di")) << QByteArray("b\xe9n\xe9" "di");
     QTest::newRow("Latin-1 past its bytes") << latin6 << QVariant(utf8("b\u00e9n\u00e9dicte")) << refused();
@@ -387,7 +393,8 @@ void TestDeviceFields::everyDescribedValueReadsBackAsItsBytes()
 // What a read keeps of a value (a text's bytes, a float's four bytes) goes
 // back byte for byte, checked only against the field: its width (a text may
 // fill the whole field it is read from) and no zero byte inside. A typed text
-// of the same characters is judged by the typing limit and encoded as UTF-8.
+// of the same characters is encoded as UTF-8 where that fits, else as the
+// 8-bit bytes it was read as.
 void TestDeviceFields::heldBytesGoBackAsTheyAre_data()
 {
     QTest::addColumn<DeviceField>("field");
@@ -398,9 +405,14 @@ void TestDeviceFields::heldBytesGoBackAsTheyAre_data()
     QTest::newRow("Latin-1 text held") << D::text(32, D::Encoding::Utf8) << QVariant(latin1) << latin1;
     QTest::newRow("32 Latin-1 bytes held") << D::text(32, D::Encoding::Utf8) << QVariant(QByteArray(32, char(0xe9)))
                                            << QByteArray(32, char(0xe9));
-    QTest::newRow("the same typed is 64 UTF-8 bytes")
-        << D::text(32, D::Encoding::Utf8) << QVariant(QString(32, QChar(0xe9))) << refused();
+    // Its 64 UTF-8 bytes do not fit; as the 8-bit text it was read as, it does.
+    QTest::newRow("the same as text goes as the bytes that fit")
+        << D::text(32, D::Encoding::Utf8) << QVariant(QString(32, QChar(0xe9))) << QByteArray(32, char(0xe9));
+    QTest::newRow("one more character fits in neither")
+        << D::text(32, D::Encoding::Utf8) << QVariant(QString(33, QChar(0xe9))) << refused();
     QTest::newRow("held text filling its field") << heartbeat << QVariant(QByteArray(64, 'r')) << QByteArray(64, 'r');
+    QTest::newRow("8-bit text filling its field") << heartbeat << QVariant(QString(64, QChar(0xfc)))
+                                                  << QByteArray(64, char(0xfc));
     QTest::newRow("typed text filling its field") << heartbeat << QVariant(QString(64, QLatin1Char('r'))) << refused();
     QTest::newRow("held text past its field") << heartbeat << QVariant(QByteArray(65, 'r')) << refused();
     QTest::newRow("held text with a zero byte") << heartbeat << QVariant(QByteArray("ab\0cd", 5)) << refused();
