@@ -170,24 +170,25 @@ void TestWorkerOps::upgradeFailures()
     QVERIFY(d);
     // Silent frames wait out the reply window.
     Timing::set(Timing::LinkReplyWait, 500);
-    // Long enough pauses to inject a fault while the worker waits.
+    // Pauses long enough for a keep-alive.
     Timing::set(Timing::UpgradeReopenPause, 300);
     Timing::set(Timing::UpgradeEndPause, 300);
     QString path = writeEnciphered(TestImages::controllerImage(40000), "image");
     QSignalSpy progress(rig, &WorkerRig::upgradeProgress);
+    // The fault waits for its frame on the device's side, whatever the
+    // threads' order: the image's frames are the begin marker, the header,
+    // 40 data frames of up to 1000 bytes,
+    // then the end marker.
     if (fixture == QLatin1String("beginRefused"))
         QVERIFY(d->addFault("silent@image*1"));
+    else if (fixture == QLatin1String("headerRefused"))
+        QVERIFY(d->addFault("silent@image+1*1"));
     else if (fixture == QLatin1String("keepAlivesRefused"))
         QVERIFY(d->addFault("silent@keepalive"));
+    else if (fixture == QLatin1String("endRefused"))
+        QVERIFY(d->addFault("silent@image+42*1"));
     else if (fixture == QLatin1String("unreadableFile"))
         path = files.filePath("missing.bin");
-    const int injectAfter = fixture == QLatin1String("headerRefused") ? 2
-                            : fixture == QLatin1String("endRefused")  ? 99
-                                                                      : 0;
-    connect(rig, &WorkerRig::upgradeProgress, this, [d, injectAfter](int code) {
-        if (injectAfter && code == injectAfter)
-            d->addFault("silent@image*1");
-    });
     emit rig->accessDevice(ACCESS_UPGRADE, upgradeList(path));
     QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(0).toInt() < 0, TestTime::ms(30000));
     rig->settle();
@@ -198,6 +199,9 @@ void TestWorkerOps::upgradeFailures()
     QCOMPARE(got, codes);
     if (fixture == QLatin1String("unreadableFile"))
         QCOMPARE(typeIds(d), QStringList{"1"});
+    // The whole image was heard before the end marker went unanswered.
+    if (fixture == QLatin1String("endRefused"))
+        QCOMPARE(d->receivedImage(), TestImages::controllerImage(40000).mid(16));
 }
 
 void TestWorkerOps::upgradeWithoutKeySendsNothing()
