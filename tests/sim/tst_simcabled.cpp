@@ -286,9 +286,11 @@ void TestSimCabled::everyModel()
     QCOMPARE(line.exchange(PtyLine::get(0x70)), hex("7ef605007e"));
     QVERIFY(d->addFault(QStringLiteral("split-reply=80*1")));
     line.write(PtyLine::get(0x70));
-    // A window well past the split's gap, so a busy machine still sees both halves.
-    QCOMPARE(line.readChunks(600).size(), 2);
-    QCOMPARE(line.exchange(PtyLine::get(0x70)).size(), 6);
+    // However a busy machine's reads fall, the halves make the whole answer
+    // (the fault table sees the two writes apart).
+    QByteArray halves;
+    QTRY_VERIFY_WITH_TIMEOUT((halves += line.readFor(20), halves.size() >= 6), 10000);
+    QCOMPARE(halves.toHex(), line.exchange(PtyLine::get(0x70)).toHex());
 }
 
 void TestSimCabled::loginAcceptedAndRefused_data()
@@ -995,7 +997,9 @@ void TestSimCabled::faults_data()
     QTest::newRow("silent always") << "silent" << getVersion << QByteArray() << 0;
     QTest::newRow("silent on the id") << "silent@get:0x70" << getVersion << QByteArray() << 0;
     QTest::newRow("silent on another request") << "silent@keepalive" << getVersion << version << 1;
-    QTest::newRow("split-reply") << "split-reply=80" << getVersion << version << 2;
+    // A gap long enough that a reader slowed by a busy machine still wakes
+    // between the two writes.
+    QTest::newRow("split-reply") << "split-reply=1000" << getVersion << version << 2;
     QTest::newRow("concat-replies") << "concat-replies" << getVersion << version + version << 1;
     QTest::newRow("stray-byte") << "stray-byte" << getVersion << version + hex("00") << 1;
     QTest::newRow("reply-f6") << "reply-f6" << getVersion << hex("7ef605007e") << 1;
@@ -1029,7 +1033,9 @@ void TestSimCabled::faults()
         // Nothing yet while the device takes its time.
         QCOMPARE(line.readChunks(60), QList<QByteArray>());
     }
-    got += line.readChunks(fault.startsWith(QLatin1String("slow")) ? 400 : 200);
+    got += line.readChunks(fault.startsWith(QLatin1String("slow"))    ? 400
+                           : fault.startsWith(QLatin1String("split")) ? 2500
+                                                                      : 200);
     QByteArray all;
     for (const QByteArray &c : got)
         all += c;
