@@ -114,12 +114,13 @@ void ConfigImport::import()
     device = ConfigCheck::overDevice(device, connectedDevice());
     // Then the region: a file that would change it where the LoRaWAN page
     // would not, or in a way that resets the device, is refused whole.
-    if (!regionAccepted(device))
+    QString regionTo;
+    if (!regionAccepted(device, &regionTo))
         return;
     // Every family's file is checked whole before anything is asked or sent:
     // what the device cannot hold refuses it, what the pages do not offer is
     // asked about once.
-    if (!acceptable(device))
+    if (!acceptable(device, regionTo))
         return;
     bool accepted = false;
     switch (ConfigFile::familyOf(record.productName)) {
@@ -211,7 +212,7 @@ bool ConfigImport::forThisDevice(const QVariantMap &device)
     return false;
 }
 
-bool ConfigImport::regionAccepted(QVariantMap &device)
+bool ConfigImport::regionAccepted(QVariantMap &device, QString *changedTo)
 {
     const ConfigCheck::Device connected = connectedDevice();
     const ConfigCheck::RegionPlan region = ConfigCheck::importRegion(device, connected);
@@ -229,6 +230,9 @@ bool ConfigImport::regionAccepted(QVariantMap &device)
         return false;
     case ConfigCheck::RegionPlan::Change:
     case ConfigCheck::RegionPlan::NoChange:
+        // A change is asked about with the rest of the file.
+        if (region.change == ConfigCheck::RegionPlan::Change)
+            *changedTo = region.name;
         // Written as the LoRaWAN page names it: "EU868 " is the device's
         // own EU868, not a change.
         if (!region.name.isEmpty())
@@ -238,7 +242,7 @@ bool ConfigImport::regionAccepted(QVariantMap &device)
     return false;
 }
 
-bool ConfigImport::acceptable(const QVariantMap &device)
+bool ConfigImport::acceptable(const QVariantMap &device, const QString &regionTo)
 {
     const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
     const ConfigFile::Refusal refusal = ConfigFile::importPlan(device, record.productName, record.pn).refusal;
@@ -251,14 +255,15 @@ bool ConfigImport::acceptable(const QVariantMap &device)
         notice(tr("Failed Import! The file lacks a part this device needs. Nothing was imported."));
         return false;
     }
-    if (verdict.unoffered.isEmpty())
+    if (verdict.unoffered.isEmpty() && regionTo.isEmpty())
         return true;
     // Asked once: a password the sensor rejects runs the import again with
     // the same file, and what was answered for it stands.
     const QByteArray digest = fileDigest(device);
     if (digest == confirmedFile)
         return true;
-    auto *box = new Message(host.hostWindow(), tr("Attention"), ConfigCheck::questionText(verdict.unoffered),
+    auto *box = new Message(host.hostWindow(), tr("Attention"),
+                            ConfigCheck::questionText(verdict.unoffered, connectedDevice().region, regionTo),
                             MESSAGE_NOTICE, MESSAGE_BUTTONS_OK_CANCEL);
     if (host.askForConnection(box) != 1)
         return false;

@@ -47,10 +47,11 @@ private:
     bool importD4(const QVariantMap &device);
     bool importHB_SV(const QVariantMap &device);
     // The file was written for the connected device, holds every part its
-    // family needs, and the device can hold every value in it; the values
-    // the pages do not offer are asked about once. False, with the box that
-    // says why or after the user said no, when nothing is to be written.
-    bool acceptable(const QVariantMap &device);
+    // family needs, and the device can hold every value in it; a change of
+    // the region (regionTo, from the device's) and the values the pages do
+    // not offer are asked about once. False, with the box that says why or
+    // after the user said no, when nothing is to be written.
+    bool acceptable(const QVariantMap &device, const QString &regionTo);
     static QByteArray fileDigest(const QVariantMap &device);
     ConfigCheck::Device connectedDevice() const;
     // The file was written for the connected model (and a sensor's part
@@ -59,7 +60,8 @@ private:
     // The file's LoRaWAN region against the device's: false, with the box
     // that says why, when the import is refused for it; otherwise the
     // region names in device are spelled as the LoRaWAN page spells them.
-    bool regionAccepted(QVariantMap &device);
+    // *changedTo is the region the file changes the device to, or empty.
+    bool regionAccepted(QVariantMap &device, QString *changedTo);
     // Starts the chain of a file found acceptable; false when the file is
     // refused.
     bool start(const QVariantMap &device, const QString *nfcPassword);

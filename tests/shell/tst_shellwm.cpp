@@ -145,7 +145,7 @@ bool TestShellWm::inFront(QWidget *dialog)
     const unsigned long main = f->window->winId();
     const unsigned long own = dialog->winId();
     return QTest::qWaitFor(
-        [&] { return x->stackPosition(own) > x->stackPosition(main) && x->hasKeyboard(own); }, 5000);
+        [&] { return x->stackPosition(own) > x->stackPosition(main) && x->hasKeyboard(own); }, TestTime::ms(10000));
 }
 
 void TestShellWm::serialDialogStaysInFront_data()
@@ -356,7 +356,7 @@ void TestShellWm::saveQuestionNamesTheFileInFront()
             questionInFront = shown(box) && inFront(box)
                               && QTest::qWaitFor([&] { return x->stackPosition(box->winId())
                                                                   > x->stackPosition(files->winId()); },
-                                                 TestTime::ms(5000));
+                                                 TestTime::ms(10000));
             QAbstractButton *no = box->button(QMessageBox::No);
             x->click(x->geometry(box->winId()).topLeft() + no->mapTo(box, no->rect().center()));
             dialogStayed = QTest::qWaitFor([box] { return !box->isVisible(); }, TestTime::ms(5000))

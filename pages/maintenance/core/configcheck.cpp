@@ -1315,14 +1315,20 @@ QString refusalText(const Failure &failure)
     return tr("Failed Import! %1: %2. Nothing was imported.").arg(capitalised(failure.caption), failure.reason);
 }
 
-QString questionText(const QList<Unoffered> &values)
+QString questionText(const QList<Unoffered> &values, const QString &regionFrom, const QString &regionTo)
 {
-    QStringList lines;
-    for (const Unoffered &u : values)
-        lines << tr("%1: %2 (the page offers %3)").arg(u.caption, u.value, u.offer);
-    return tr("This file holds values that the pages do not offer. The device can hold them, and the import "
-              "writes them as the file holds them:\n%1\nImport the file?")
-        .arg(lines.join(QLatin1Char('\n')));
+    QStringList parts;
+    if (!regionTo.isEmpty())
+        parts << tr("The file changes the device's LoRaWAN region from %1 to %2.").arg(regionFrom, regionTo);
+    if (!values.isEmpty()) {
+        QStringList lines;
+        for (const Unoffered &u : values)
+            lines << tr("%1: %2 (the page offers %3)").arg(u.caption, u.value, u.offer);
+        parts << tr("This file holds values that the pages do not offer. The device can hold them, and the import "
+                    "writes them as the file holds them:\n%1")
+                     .arg(lines.join(QLatin1Char('\n')));
+    }
+    return tr("%1\nImport the file?").arg(parts.join(QLatin1Char('\n')));
 }
 
 } // namespace ConfigCheck

@@ -118,9 +118,11 @@ QVariantMap overDevice(QVariantMap device, const Device &connected);
 // What the user reads of a refusal: "Failed Import! <caption>: <reason>.
 // Nothing was imported." (translated).
 QString refusalText(const Failure &failure);
-// The question before an import of values the pages do not offer, one line
+// The question before an import that changes the device's LoRaWAN region
+// (regionTo not empty) or writes values the pages do not offer, one line
 // each (translated).
-QString questionText(const QList<Unoffered> &values);
+QString questionText(const QList<Unoffered> &values, const QString &regionFrom = QString(),
+                     const QString &regionTo = QString());
 
 // The part of the configuration a map of the device object holds, as a user
 // reads it ("the LoRaWAN settings"); untranslated.

@@ -968,6 +968,7 @@ void TestConfigImport::regionOfTheFile_data()
     QTest::addColumn<QStringList>("plan");   // its frequencies in Hz
     QTest::addColumn<QString>("box");        // the refusal, or empty: imported
     QTest::addColumn<QString>("holds");      // the region the device holds afterwards
+    QTest::addColumn<QString>("question");   // asked before anything is written, or empty
 
     const QString notOffered = "Attention: The configuration file is for the LoRaWAN region \"%1\", which this "
                                "device cannot be set to. Nothing was imported.";
@@ -977,27 +978,29 @@ void TestConfigImport::regionOfTheFile_data()
                            "imported.";
     const QString eu868 = "EU868-0000-0000-0000-0000";
     QTest::newRow("P4 1.44: its own region with a trailing blank") << "RK44-P4" << eu868 << "01.44" << "EU868 "
-                                                                   << kEu868 << QString() << "EU868";
+                                                                   << kEu868 << QString() << "EU868" << QString();
     QTest::newRow("P4 1.44: its own region in small letters") << "RK44-P4" << eu868 << "01.44" << " eu868"
-                                                              << kEu868 << QString() << "EU868";
+                                                              << kEu868 << QString() << "EU868" << QString();
     QTest::newRow("P4: a region the page never offers it") << "RK44-P4" << eu868 << "01.44" << "AS923" << kAs923
-                                                           << notOffered.arg("AS923") << "EU868";
+                                                           << notOffered.arg("AS923") << "EU868" << QString();
     QTest::newRow("P4 1.44: an offered region, whose change resets it")
-        << "RK44-P4" << eu868 << "01.44" << "IN865" << kIn865 << resets.arg("IN865", "EU868") << "EU868";
+        << "RK44-P4" << eu868 << "01.44" << "IN865" << kIn865 << resets.arg("IN865", "EU868") << "EU868" << QString();
     QTest::newRow("P4 2.01: an offered region, changed without a reset")
-        << "RK44-P4" << eu868 << "02.01" << "IN865" << kIn865 << QString() << "IN865";
+        << "RK44-P4" << eu868 << "02.01" << "IN865" << kIn865 << QString() << "IN865"
+        << "Attention: The file changes the device's LoRaWAN region from EU868 to IN865.\nImport the file?";
     QTest::newRow("D4 KR920: an EU868 plan") << "RK44-D4" << "KR920-0000-0000-0000-0000" << "01.05" << "EU868"
-                                             << kEu868 << notOffered.arg("EU868") << "KR920";
+                                             << kEu868 << notOffered.arg("EU868") << "KR920" << QString();
     QTest::newRow("P4: no region at all") << "RK44-P4" << eu868 << "01.44" << "  " << kEu868 << notOffered.arg("  ")
-                                          << "EU868";
+                                          << "EU868" << QString();
 }
 
 // The region a file names passes the LoRaWAN page's own rules: the device's
 // own region however it is spelled is no change, a region the page does not
 // offer the device is refused whole, and a change that resets the device (and
 // would discard what the import wrote before it) is refused with the way
-// round it. Whatever is refused sends nothing; whatever goes leaves the
-// file's values on the device.
+// round it, and a change the page would make is asked about first. Whatever
+// is refused or answered no sends nothing; whatever goes leaves the file's
+// values on the device.
 void TestConfigImport::regionOfTheFile()
 {
     QFETCH(QString, model);
@@ -1007,6 +1010,7 @@ void TestConfigImport::regionOfTheFile()
     QFETCH(QStringList, plan);
     QFETCH(QString, box);
     QFETCH(QString, holds);
+    QFETCH(QString, question);
 
     CabledDevice *device = connect(model, pn, firmware);
     QVERIFY(device);
@@ -1017,6 +1021,16 @@ void TestConfigImport::regionOfTheFile()
     object.insert("lorawan_apply", applyMap);
     const QString path = write(object);
     const QMap<QString, QByteArray> before = device->settingsSnapshot();
+    if (!question.isEmpty()) {
+        f->requests.clear();
+        f->boxes.next = {BoxAnswerer::PressCancel};
+        import(path);
+        QCOMPARE(f->boxes.seen, QStringList{question});
+        QVERIFY(f->sendMarker());
+        QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
+        QVERIFY(device->settingsSnapshot() == before);
+        f->boxes.seen.clear();
+    }
     f->requests.clear();
     import(path);
     QVERIFY(f->sendMarker());
@@ -1029,7 +1043,7 @@ void TestConfigImport::regionOfTheFile()
         QCOMPARE(device->settingsSnapshot(), before);
         return;
     }
-    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+    QCOMPARE(f->boxes.seen, question.isEmpty() ? QStringList() : QStringList{question});
     QCOMPARE(device->requestCount(SimFrame::Set, 0x75), holds == id.pn.section('-', 0, 0) ? 0 : 1);
     // The file's values are on the device.
     KorvenaMainProbe::lorawanPage(f->window)->openPage();
