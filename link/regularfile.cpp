@@ -1,5 +1,7 @@
 #include "link/regularfile.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 #include <cstring>
 
@@ -18,7 +20,7 @@ bool openForReading(QFile &file, const QString &path, QString *why)
     };
     file.close();
     if (path.isEmpty())
-        return fail(QStringLiteral("no file named"));
+        return fail(QCoreApplication::translate("RegularFile", "no file is named"));
     // Looked at without waiting: a pipe's open would block until a writer
     // comes.
     const QByteArray native = QFile::encodeName(path);
@@ -26,10 +28,14 @@ bool openForReading(QFile &file, const QString &path, QString *why)
     if (probe < 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     struct stat looked {};
-    const bool regular = ::fstat(probe, &looked) == 0 && S_ISREG(looked.st_mode);
-    if (!regular) {
+    const bool statted = ::fstat(probe, &looked) == 0;
+    if (!statted || !S_ISREG(looked.st_mode)) {
         ::close(probe);
-        return fail(QStringLiteral("not a regular file"));
+        if (statted && S_ISDIR(looked.st_mode))
+            return fail(QCoreApplication::translate("RegularFile", "it is a folder, not a file"));
+        if (statted && S_ISFIFO(looked.st_mode))
+            return fail(QCoreApplication::translate("RegularFile", "it is a named pipe, not a file"));
+        return fail(QCoreApplication::translate("RegularFile", "it is a device or a socket, not a file"));
     }
     // Opened by its name, so that the file keeps it (readers tell a file's
     // form by its name), and only while the name still leads to the file

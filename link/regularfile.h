@@ -13,7 +13,9 @@ namespace RegularFile {
 
 // Opens path for reading into file (its name set to path) when it is a
 // regular file, or a link to one. Anything else is refused at once, without
-// waiting for a writer; false then, with why set when given. The file is
+// waiting for a writer; false then, with why set when given (the cause in
+// the user's words: "it is a named pipe, not a file", the system's own text
+// for a file that does not open). The file is
 // looked at through a descriptor opened without waiting, then opened by its
 // name, and taken only while the name still leads to the same file.
 bool openForReading(QFile &file, const QString &path, QString *why = nullptr);

@@ -17,6 +17,7 @@
 #include "worker/records.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QStandardItemModel>
 
@@ -180,8 +181,9 @@ void CommandsPage::openFromFile()
         return;
     const CommandFiles::Opened opened = CommandFiles::openDatFile(path, SettingsFile());
     if (!opened.ok) {
-        Message *box = new Message(host.hostWindow(), tr("Attention"), tr("File error "), MESSAGE_NOTICE,
-                                   MESSAGE_BUTTONS_OK);
+        Message *box = new Message(host.hostWindow(), tr("Attention"),
+                                   tr("File error: %1: %2.").arg(QDir::toNativeSeparators(path), opened.cause),
+                                   MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
         box->show();
         return;
     }

@@ -49,7 +49,7 @@ public:
     void saveToFile();
     // on_openFromFile_btn_clicked: replaces the commands with those of a
     // ".dat" file; a file that is not a valid command file changes nothing
-    // and says "File error ".
+    // and says "File error: <file>: <why>.".
     void openFromFile();
 
     // onRecvDeviceCommand: the commands read, with their units from the

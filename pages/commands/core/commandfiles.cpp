@@ -7,6 +7,7 @@
 #include "worker/commandcodec.h"
 #include "worker/requestvalue.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
@@ -291,13 +292,23 @@ Opened parseDat(const QByteArray &bytes)
 Opened openDatFile(const QString &path, const SettingsFile &settings)
 {
     QFile file;
-    if (!RegularFile::openForReading(file, path))
-        return refuse(QStringLiteral("cannot be read"));
-    if (file.size() > MaxDatFileSize)
-        return refuse(QStringLiteral("too large"));
+    QString why;
+    if (!RegularFile::openForReading(file, path, &why)) {
+        Opened o = refuse(QStringLiteral("cannot be read"));
+        o.cause = why;
+        return o;
+    }
+    if (file.size() > MaxDatFileSize) {
+        Opened o = refuse(QStringLiteral("too large"));
+        o.cause = QCoreApplication::translate("CommandFiles", "the file is larger than 1 MB");
+        return o;
+    }
     Opened opened = parseDat(file.read(MaxDatFileSize + 1));
-    if (!opened.ok)
+    if (!opened.ok) {
+        opened.cause = QCoreApplication::translate("CommandFiles", "it holds no command list the controller takes (%1)")
+                           .arg(opened.error);
         return opened;
+    }
     for (int i = 0; i < opened.commands.size(); ++i) {
         QVariantMap command = opened.commands.at(i).toMap();
         if (i < opened.count)

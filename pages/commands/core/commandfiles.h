@@ -64,6 +64,7 @@ bool writeFilePair(const QString &base, const QString &chunkText, const QString 
 struct Opened {
     bool ok = false;
     QString error;        // why the file was refused, for tests
+    QString cause;        // the same in the user's words
     int count = 0;        // the commands the file holds (1 to 8)
     QVariantList commands;  // always 8 maps
 };

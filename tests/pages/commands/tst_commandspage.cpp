@@ -415,16 +415,21 @@ void TestCommandsPage::sentenceWithTheFormsLists()
 void TestCommandsPage::openRefused_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("empty file") << QByteArray();
-    QTest::newRow("the command text file") << QByteArray("123456;fgUVAAUBAAAAAAAAAAAAAAAAAAB+\n\n");
-    QTest::newRow("a typed value") << QByteArray("[If_Action]\n1\\index=3\n1\\ussd=@Variant(abc)\nsize=1\n");
-    QTest::newRow("no commands") << QByteArray("[If_Action]\nsize=0\n");
-    QTest::newRow("a code the controller does not have") << QByteArray("[If_Action]\n1\\index=12\nsize=1\n");
+    QTest::addColumn<QString>("why");  // after "it holds no command list the controller takes"
+    QTest::newRow("empty file") << QByteArray() << "no commands";
+    QTest::newRow("the command text file") << QByteArray("123456;fgUVAAUBAAAAAAAAAAAAAAAAAAB+\n\n")
+                                           << "line without a value";
+    QTest::newRow("a typed value") << QByteArray("[If_Action]\n1\\index=3\n1\\ussd=@Variant(abc)\nsize=1\n")
+                                   << "typed value under If_Action/1/ussd";
+    QTest::newRow("no commands") << QByteArray("[If_Action]\nsize=0\n") << "no commands";
+    QTest::newRow("a code the controller does not have") << QByteArray("[If_Action]\n1\\index=12\nsize=1\n")
+                                                         << "bad value under If_Action/1/index";
 }
 
 void TestCommandsPage::openRefused()
 {
     QFETCH(QByteArray, content);
+    QFETCH(QString, why);
     connect("RK5277");
     const QString good = filesDir->filePath("good.dat");
     QVariantList list = Commands::emptyList();
@@ -441,7 +446,11 @@ void TestCommandsPage::openRefused()
     f.write(content);
     f.close();
     open(bad);
-    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen, QStringList{"Attention: File error "}, kSettle);
+    // The box names the file and what is wrong with it.
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen,
+                              QStringList{"Attention: File error: " + bad
+                                          + ": it holds no command list the controller takes (" + why + ")."},
+                              kSettle);
     QCOMPARE(page()->commands(), before);
     QCOMPARE(sentence(0), sentenceBefore);
     QCOMPARE(chooser.captions.last(), QString("Open file"));
@@ -689,7 +698,9 @@ void TestCommandsPage::namedPipeIsRefusedAtOnce()
     const QVariantList before = page()->commands();
     open(pipe.path());
     QVERIFY2(!pipe.writerWasNeeded(), "opening the command file waited for something to write to the pipe");
-    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen, QStringList{"Attention: File error "}, kSettle);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen,
+                              QStringList{"Attention: File error: " + pipe.path() + ": it is a named pipe, not a file."},
+                              kSettle);
     QCOMPARE(page()->commands(), before);
 }
 
