@@ -734,6 +734,11 @@ void TestTypedValues::shownForms_data()
         {"RK4442", "frequency3_lineedit", -1, "867", "867000000", "", false, nullptr},
         // A text, points and all.
         {"RK5587", "mudbusDescription_lineEdit", -1, "Pump 1.5", "Pump 1.5", "", false, nullptr},
+        // A sensor's minutes of the device's seconds: the edit takes the
+        // decimals it shows, and the save judges the number.
+        {"RK44-D4", "thresholdTempLockTime_lineedit", -1, "2", "120", "", false, nullptr},
+        {"RK44-D4", "thresholdTempLockTime_lineedit", -1, "1.5", "",
+         QString::fromUtf8("Attention: Lock Time: Valid Range\uff1a0-30, whole numbers only."), false, nullptr},
     };
     for (Entry e : {Typed, Pasted}) {
         for (const auto &r : rows) {
@@ -768,9 +773,20 @@ void TestTypedValues::shownForms()
     }
     const bool channel = name.startsWith(QLatin1String("frequency"));
     const bool gateway = model == QLatin1String("RK5587");
-    click(channel ? "lorawan_btn" : "general_btn");
+    const bool sensor = name.startsWith(QLatin1String("threshold"));
+    click(channel ? "lorawan_btn" : sensor ? "deviceSetting_btn" : "general_btn");
     QVERIFY(f->waitIdle());
-    if (channel) {
+    // The threshold rule's record of the cabled sensor: its lock time, in
+    // seconds, stands after its bounds.
+    const QByteArray rule(1, 1);
+    constexpr int kLockSeconds = 5;
+    if (sensor) {
+        auto *box = f->child<QCheckBox>("thresholdSettingTemp_cb");
+        if (!box->isChecked())
+            box->click();
+        // No continue time: the lock time stands alone.
+        enter(f->child<QLineEdit>("thresholdTempContinueTime_lineedit"), Typed, "0");
+    } else if (channel) {
         clickTab("tabWidget_2", 1);
         auto *box = f->child<QCheckBox>("channel3_cb");
         if (!box->isChecked())
@@ -783,6 +799,8 @@ void TestTypedValues::shownForms()
             return QString::number(u32At(device->loraRegisters(), kChannelRegisters + kChannelStride * 3));
         if (gateway)
             return QString::fromUtf8(textAt(device->param(PARAM_DESCRIPTION), 0, 33));
+        if (sensor)
+            return QString::number(u16At(device->param(PARAM_THRESHOLD_RULE, rule), kLockSeconds));
         return QString::number(u16At(device->param(PARAM_SERVER_SETTINGS), ServerBlock::Server1Port));
     };
     QLineEdit *field = edit(name);
@@ -791,6 +809,21 @@ void TestTypedValues::shownForms()
     const QString heldBefore = deviceValue();
     const QMap<QString, QByteArray> settings = device->settingsSnapshot();
     enter(field, Entry(entry), text);
+    const char *saveButton = channel ? "generalChannelSave_btn"
+                             : gateway ? "mudbusBasicSave_btn"
+                             : sensor  ? "deviceSettingSave_btn"
+                                       : "generalSave_btn";
+    if (held.isEmpty() && !shown.isEmpty()) {
+        // Taken as it came, refused at Save where the user sees it, naming
+        // what is wrong; nothing is sent.
+        QCOMPARE(field->text(), shown);
+        QVERIFY(save(saveButton));
+        QTRY_COMPARE(f->boxes.seen, QStringList{refusal});
+        QVERIFY(field->styleSheet().contains("225,0,0"));
+        QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+        QCOMPARE(device->settingsSnapshot(), settings);
+        return;
+    }
     if (held.isEmpty()) {
         // Refused whole where the user sees it, naming the character; the
         // edit keeps its text and nothing is sent.
@@ -804,7 +837,7 @@ void TestTypedValues::shownForms()
     }
     QCOMPARE(field->text(), shown);
     QCOMPARE(noticeText(), QString());
-    QVERIFY(save(channel ? "generalChannelSave_btn" : gateway ? "mudbusBasicSave_btn" : "generalSave_btn"));
+    QVERIFY(save(saveButton));
     QCOMPARE(f->boxes.seen, QStringList());
     QVERIFY2(held != heldBefore, "the device held the value before");
     QCOMPARE(deviceValue(), held);
