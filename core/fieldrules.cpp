@@ -84,13 +84,8 @@ const QVector<ValidatorRule> &inputRuleValidators()
 {
     static const QVector<ValidatorRule> rows = {
         {digitsPattern(),
-         names("continuedSec_lineedit lockouttime_lineedit keepAliveInterval_lineedit "
-               "continuedSecAnalog_lineedit lockouttimeAnalog_lineedit continuedSecMudbus_lineedit "
-               "lockouttimeMudbus_lineedit delayTimeSec1_lineedit highLevelSec1_lineedit "
-               "durationSec1_lineedit lowLevelSec1_lineedit durationWaveform1_lineedit "
-               "delayTimeSec2_lineedit highLevelSec2_lineedit durationSec2_lineedit lowLevelSec2_lineedit "
-               "durationWaveform2_lineedit delayTimeSec3_lineedit highLevelSec3_lineedit "
-               "durationSec3_lineedit lowLevelSec3_lineedit durationWaveform3_lineedit txPower_lineedit "
+         names("keepAliveInterval_lineedit durationWaveform1_lineedit durationWaveform2_lineedit "
+               "durationWaveform3_lineedit txPower_lineedit "
                "receDelay1_lineedit receDelay2_lineedit joinTrials_lineedit retx_lineedit "
                "ackTimeout_lineedit ApplicationPort_lineedit rs232KeepAliveInterval_lineeedit "
                "rs232KeppAliveRetryTimes_lineedit rs232PacketLength_lineedit "
@@ -119,6 +114,15 @@ const QVector<ValidatorRule> &inputRuleValidators()
         {decimalPattern(),
          names("frequency0_lineedit frequency1_lineedit frequency2_lineedit frequency3_lineedit "
                "frequency4_lineedit frequency5_lineedit frequency6_lineedit frequency7_lineedit")},
+        // The command editor's times show a figure in their unit, with
+        // decimals where it has them ("1.5" s), and take what they show;
+        // Save takes the figure exactly or says why the device cannot.
+        {decimalPattern(),
+         names("continuedSec_lineedit lockouttime_lineedit continuedSecAnalog_lineedit "
+               "lockouttimeAnalog_lineedit continuedSecMudbus_lineedit lockouttimeMudbus_lineedit "
+               "delayTimeSec1_lineedit highLevelSec1_lineedit durationSec1_lineedit lowLevelSec1_lineedit "
+               "delayTimeSec2_lineedit highLevelSec2_lineedit durationSec2_lineedit lowLevelSec2_lineedit "
+               "delayTimeSec3_lineedit highLevelSec3_lineedit durationSec3_lineedit lowLevelSec3_lineedit")},
     };
     return rows;
 }

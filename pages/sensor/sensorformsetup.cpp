@@ -247,6 +247,12 @@ void applyDeviceLimits(const FormIndex &index)
         const QValidator *own = edit->validator();
         if (auto *regExp = qobject_cast<const QRegExpValidator *>(own))
             rule = regExp->regExp();
+        // A page unit that counts several of the device's (minutes of its
+        // seconds) shows what the device holds with decimals: the edit takes
+        // the form it shows, and the save judges the number.
+        const DeviceField described = SensorLimits::field(e);
+        if (rule.pattern() == pattern(UnsignedInteger) && described.isInteger() && described.scale() > 1)
+            rule = QRegExp(pattern(UnsignedDecimal));
         edit->setValidator(new DeviceValueValidator(rule, e, edit));
         delete own;
     }

@@ -60,7 +60,7 @@ void TestShellRules::validatorRows_data()
     QTest::addColumn<QString>("last");
 
     const int third = FieldRules::TimeUnitsAndInputRules;
-    QTest::newRow("digits") << third << 0 << "^[0-9]+$" << 43 << "continuedSec_lineedit"
+    QTest::newRow("digits") << third << 0 << "^[0-9]+$" << 25 << "keepAliveInterval_lineedit"
                             << "modbusAliyunKeepAliveInterval_lineEdit";
     QTest::newRow("safe text") << third << 1 << "^[^\"<>#'^%{}|!]*$" << 11 << "responseContent_lineEdit"
                                << "mudbusResponseContent_lineEdit";
@@ -75,6 +75,8 @@ void TestShellRules::validatorRows_data()
     QTest::newRow("pin") << third << 7 << "^[0-9]+$" << 1 << "pinNum_lineEdit" << "pinNum_lineEdit";
     QTest::newRow("frequencies") << third << 8 << "^[0-9]+([.]{1}[0-9]+){0,1}$" << 8 << "frequency0_lineedit"
                                  << "frequency7_lineedit";
+    QTest::newRow("command times") << third << 9 << "^[0-9]+([.]{1}[0-9]+){0,1}$" << 18 << "continuedSec_lineedit"
+                                   << "lowLevelSec3_lineedit";
     QTest::newRow("phone numbers") << int(FieldRules::SecretsAndPhoneNumbers) << 0 << "^[0-9+]+$" << 10 << "controlCenterNum1"
                                    << "cloudReportInterval_lineedit";
 }

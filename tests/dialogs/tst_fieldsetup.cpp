@@ -180,6 +180,13 @@ void TestFieldSetup::validators_data()
         {"controlCenterNum2", "10086", A},
         {"cloudReportInterval_lineedit", "300", A},
         {"cloudKeepAliveInterval_lineedit", "3 00", X},
+        // A command time takes the figure it shows, decimals and all.
+        {"continuedSec_lineedit", "0.005", A},
+        {"delayTimeSec2_lineedit", "1.", I},
+        {"lockouttimeMudbus_lineedit", "86400", A},
+        {"durationSec3_lineedit", "1.5.", X},
+        {"lowLevelSec1_lineedit", "-1", X},
+        {"durationWaveform1_lineedit", "1.5", X},
     };
     for (const Case &c : cases)
         QTest::newRow(qPrintable(QString("%1 \"%2\"").arg(c.field, c.input))) << QString(c.field) << c.input

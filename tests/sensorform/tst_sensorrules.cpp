@@ -86,6 +86,11 @@ void SensorRulesTest::states_data()
         {"3 places: two decimals grow", Decimal3, u"0.29", I},
         {"3 places: four decimals", Decimal3, u"0.2999", X},
         {"3 places: minus after digits", Decimal3, u"0-3", X},
+        {"unsigned decimal: digits", UnsignedDecimal, u"30", A},
+        {"unsigned decimal: many decimals", UnsignedDecimal, u"280.78333333333336", A},
+        {"unsigned decimal: a point grows", UnsignedDecimal, u"1.", I},
+        {"unsigned decimal: minus", UnsignedDecimal, u"-1.5", X},
+        {"unsigned decimal: two points", UnsignedDecimal, u"1.5.", X},
     };
     for (const Case &c : cases)
         QTest::newRow(c.name) << c.rule << QString::fromUtf16(c.input) << c.state;

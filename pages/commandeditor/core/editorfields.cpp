@@ -51,6 +51,42 @@ int digits(qint64 v)
     return QString::number(v).size();
 }
 
+// The unit combos' items: their texts and their lengths in milliseconds.
+struct Unit {
+    const char *text;
+    qint64 factor;
+};
+const Unit kUnits[] = {{"s", 1000}, {"ms", 1}, {"min", 60000}};
+
+QString unitText(qint64 factor)
+{
+    for (const Unit &u : kUnits)
+        if (u.factor == factor)
+            return QLatin1String(u.text);
+    return QString();
+}
+
+// A plain decimal figure's milliseconds written exactly ("1000.4" of
+// "1.0004" s), or nothing where the figure has more digits than a number
+// of 64 bits keeps with the unit's factor.
+std::optional<QString> exactMilliseconds(const QString &figure, qint64 factor)
+{
+    const int point = figure.indexOf(QLatin1Char('.'));
+    const QString digitsOnly = QString(figure).remove(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : figure.size() - point - 1;
+    if (digitsOnly.size() > 13 || decimals > 13)
+        return std::nullopt;
+    const qint64 scaled = digitsOnly.toLongLong() * factor;
+    qint64 power = 1;
+    for (int i = 0; i < decimals; ++i)
+        power *= 10;
+    QString fraction = QString::number(scaled % power).rightJustified(decimals, QLatin1Char('0'));
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    const QString whole = QString::number(scaled / power);
+    return fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
+}
+
 } // namespace
 
 const QVector<Field> &fields()
@@ -84,8 +120,15 @@ double timeLimit(const Field &field, const QString &unitText, qint64 factor)
 int typedLength(const Field &field)
 {
     switch (field.form) {
-    case Form::Time:
-        return digits(qint64(timeLimit(field, QStringLiteral("ms"), 1)));
+    case Form::Time: {
+        int longest = 0;
+        for (const Unit &u : kUnits) {
+            const int places = unitDecimals(u.factor);
+            const int figure = digits(qint64(timeLimit(field, QLatin1String(u.text), u.factor)));
+            longest = qMax(longest, figure + (places > 0 ? 1 + places : 0));
+        }
+        return longest;
+    }
     case Form::Counter:
         return digits(deviceField(field).requestMaximum());
     case Form::Text:
@@ -111,8 +154,44 @@ std::optional<QString> textRefusal(const Field &field, const QString &text)
     return EditFields::refusal(deviceField(field), text);
 }
 
-std::optional<qint64> milliseconds(const Field &field, double figure, qint64 factor)
+int unitDecimals(qint64 factor)
 {
+    // A figure of whole milliseconds is ms / factor; its decimals end where
+    // the factor's twos and fives do.
+    int twos = 0;
+    int fives = 0;
+    for (qint64 f = qMax<qint64>(1, factor); f % 2 == 0; f /= 2)
+        ++twos;
+    for (qint64 f = qMax<qint64>(1, factor); f % 5 == 0; f /= 5)
+        ++fives;
+    return qMax(twos, fives);
+}
+
+DeviceField inUnit(const Field &field, qint64 factor)
+{
+    const DeviceField &held = deviceField(field);
+    return DeviceField::bounded(held.bytes(), held.minimum(), held.maximum(), held.scale() * qMax<qint64>(1, factor));
+}
+
+std::optional<qint64> milliseconds(const Field &field, const QString &text, qint64 factor, bool typed, QString *why)
+{
+    double figure = 0;
+    if (!EditorSave::readFigure(text, &figure))
+        return std::nullopt;
+    const QString trimmed = text.trimmed();
+    if (typed) {
+        const std::optional<qint64> ms = inUnit(field, factor).units(trimmed);
+        if (!ms && why) {
+            const std::optional<QString> exact = exactMilliseconds(trimmed, factor);
+            if (exact && !exact->contains(QLatin1Char('.')))
+                *why = QString();  // whole, but past what the device holds
+            else if (factor == 1 || !exact)
+                *why = QStringLiteral("%1 %2 is not whole").arg(trimmed, unitText(factor));
+            else
+                *why = QStringLiteral("%1 %2 is %3 ms").arg(trimmed, unitText(factor), *exact);
+        }
+        return ms;
+    }
     // In milliseconds, the device's own unit, a figure is whole: no
     // rounding makes another time of it. A coarser unit's figure stands
     // for its milliseconds rounded once, as the editor shows them.

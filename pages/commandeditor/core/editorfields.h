@@ -43,11 +43,17 @@ const DeviceField &deviceField(const Field &field);
 // holds.
 double timeLimit(const Field &field, const QString &unitText, qint64 factor);
 
-// The most characters the field takes as typed: a time the digits of its
-// longest figure in milliseconds, a counter those of the device's largest
-// count, a text the editor's message length within the device's bytes; 0
-// where the form's length holds (a threshold).
+// The most characters the field takes as typed: a time those of its longest
+// figure in any unit, with the decimals that unit shows (a day in
+// milliseconds, "1439.99995" min), a counter the digits of the device's
+// largest count, a text the editor's message length within the device's
+// bytes; 0 where the form's length holds (a threshold).
 int typedLength(const Field &field);
+
+// The most decimals a figure in a unit of factor milliseconds shows of whole
+// milliseconds: 3 for seconds, 0 for milliseconds, 5 for minutes (a minute's
+// milliseconds written exactly, 0.00005 min being 3 ms).
+int unitDecimals(qint64 factor);
 
 // Whether a typed message character is one the editor and the device take.
 bool messageCharAllowed(QChar c);
@@ -57,8 +63,22 @@ bool messageCharAllowed(QChar c);
 // bytes. Nothing when it fits.
 std::optional<QString> textRefusal(const Field &field, const QString &text);
 
-// The whole milliseconds a time field's figure stands for in a unit of
-// factor milliseconds, when the device holds them.
-std::optional<qint64> milliseconds(const Field &field, double figure, qint64 factor);
+// What the device holds of a time field's value given in a unit of factor
+// milliseconds: the field's own description, its request number counted in
+// that unit.
+DeviceField inUnit(const Field &field, qint64 factor);
+
+// The whole milliseconds a time field's text stands for in a unit of factor
+// milliseconds, when the device holds them; nothing for a text that is no
+// plain decimal figure (blanks around it aside).
+// - typed: the figure exactly, through the field's description in that unit
+//   (inUnit). A figure whose milliseconds are not whole is refused, never
+//   rounded: *why then names it ("1.0004 s is 1000.4 ms").
+// - shown from the stored command and left alone: the figure stands for the
+//   milliseconds the editor showed it for, rounded once (a minute's figure
+//   shows some times only to its fifth decimal), so that the command goes
+//   back as the device held it.
+std::optional<qint64> milliseconds(const Field &field, const QString &text, qint64 factor, bool typed,
+                                   QString *why = nullptr);
 
 } // namespace EditorFields

@@ -44,11 +44,17 @@ double figureOf(const EditorSnapshot &editor, const QString &field)
     return readFigure(editor.text(field), &figure) ? figure : 0.0;
 }
 
-// The whole milliseconds of a time field in its unit combo's unit.
+// The whole milliseconds of a time field in its unit combo's unit: what
+// Save's check took of it (a text that is none is 0, which the check never
+// lets through).
 QVariant timeValue(const EditorSnapshot &editor, const QString &field, const QString &unit)
 {
     const qint64 factor = editor.at(unit).data.toLongLong();
-    return double(toMilliseconds(figureOf(editor, field), factor));
+    const EditorFields::Field *row = EditorFields::find(field);
+    const FieldState &state = editor.at(field);
+    const std::optional<qint64> ms =
+        row ? EditorFields::milliseconds(*row, state.text, factor, state.edited) : std::optional<qint64>();
+    return double(ms.value_or(0));
 }
 
 int unitIndexOf(const EditorSnapshot &editor, const QString &unit)
@@ -132,6 +138,8 @@ FieldCheck checkFields(const EditorSnapshot &editor, const AnalogScale &scale)
     FieldCheck check;
     bool missing = false;
     bool outOfRange = false;
+    // The first typed time whose milliseconds are not whole, as said.
+    QString notWhole;
     for (const EditorFields::Field &time : EditorFields::fields()) {
         const QString &field = time.widget;
         if (!editor.visible(field))
@@ -156,12 +164,17 @@ FieldCheck checkFields(const EditorSnapshot &editor, const AnalogScale &scale)
         const qint64 factor = unit.data.toLongLong();
         // A text that is no number is out of any range: it is never saved as
         // 0. The editor's day holds for a typed figure; the stored command's
-        // own time, shown unchanged, goes back as the device holds it.
+        // own time, shown unchanged, goes back as the device holds it. A
+        // typed figure is taken in its unit exactly, or refused by name.
+        const bool typed = editor.at(field).edited;
+        QString why;
         const bool read = readFigure(text, &figure);
-        if (!read || (editor.at(field).edited && figure > EditorFields::timeLimit(time, unit.text, factor))
-            || !EditorFields::milliseconds(time, figure, factor)) {
+        const bool held = read && EditorFields::milliseconds(time, text, factor, typed, &why);
+        if (!held || (typed && figure > EditorFields::timeLimit(time, unit.text, factor))) {
             check.marked << field;
             outOfRange = true;
+            if (read && notWhole.isEmpty() && !why.isEmpty())
+                notWhole = why;
         }
     }
 
@@ -220,7 +233,11 @@ FieldCheck checkFields(const EditorSnapshot &editor, const AnalogScale &scale)
     }
 
     if (outOfRange) {
-        check.message = tr("Invalid value. Please try again.");
+        // A figure the device cannot hold exactly is named with what it
+        // would be: the device keeps whole milliseconds.
+        check.message = notWhole.isEmpty()
+            ? tr("Invalid value. Please try again.")
+            : tr("Invalid value: the device keeps times in whole milliseconds, and %1.").arg(notWhole);
         check.stop = true;
         return check;
     }

@@ -5,10 +5,11 @@
 // table, the checks against the other commands, and the unit choices kept in
 // the settings file per row.
 //
-// Times are whole milliseconds: the typed figure (which a loaded command may
-// give with decimals, "1.5" s) times the unit's length, rounded once through
-// a 64-bit integer and held as a double, which keeps every whole number a
-// device can store exactly.
+// Times are whole milliseconds, held as a double, which keeps every whole
+// number a device can store exactly: a typed figure (with decimals in its
+// unit, "1.5" s) times the unit's length exactly, or a refusal where that
+// is no whole number; the stored command's figure, left as shown, its
+// milliseconds rounded once (EditorFields::milliseconds).
 
 #include "pages/commandeditor/core/editorsnapshot.h"
 

@@ -19,6 +19,8 @@ QString pattern(Rule rule)
         return QStringLiteral("^-?[0-9]+([.][0-9]{2})?$");
     case Decimal3:
         return QStringLiteral("^-?[0-9]+([.][0-9]{3})?$");
+    case UnsignedDecimal:
+        return QStringLiteral("^[0-9]+([.][0-9]+)?$");
     }
     return QString();
 }

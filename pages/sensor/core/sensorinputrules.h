@@ -17,6 +17,7 @@ enum Rule {
     Decimal1,         // "-12" or "-12.5"
     Decimal2,         // "-12" or "-12.25"
     Decimal3,         // "-12" or "-12.125"
+    UnsignedDecimal,  // "12" or "12.125": a number of the page's unit that counts several of the device's
 };
 
 QString pattern(Rule rule);

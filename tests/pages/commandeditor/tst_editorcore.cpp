@@ -185,6 +185,8 @@ private slots:
 
     void durationLimits_data();
     void durationLimits();
+    void typedFigures_data();
+    void typedFigures();
     void fieldStageOrder();
     void analogThresholds_data();
     void analogThresholds();
@@ -600,6 +602,12 @@ void TestEditorCore::timeValues_data()
     QTest::newRow("9876.543 s") << "9876.543" << 0 << 9876543.0;
     QTest::newRow("164.60905 min") << "164.60905" << 2 << 9876543.0;
     QTest::newRow("1.5 s") << "1.5" << 0 << 1500.0;
+    QTest::newRow("0.5 s") << "0.5" << 0 << 500.0;
+    QTest::newRow("0.005 s") << "0.005" << 0 << 5.0;
+    QTest::newRow("1. s") << "1." << 0 << 1000.0;
+    QTest::newRow("0.5 min") << "0.5" << 2 << 30000.0;
+    QTest::newRow("0.0001 min") << "0.0001" << 2 << 6.0;
+    QTest::newRow("1439.99995 min") << "1439.99995" << 2 << 86399997.0;
     QTest::newRow("empty") << "" << 0 << 0.0;
 }
 
@@ -731,6 +739,44 @@ void TestEditorCore::durationLimits()
     QCOMPARE(check.stop, refused);
     QCOMPARE(check.marked, refused ? QStringList{"highLevelSec1_lineedit"} : QStringList{});
     QCOMPARE(check.message, refused ? QString("Invalid value. Please try again.") : QString());
+}
+
+void TestEditorCore::typedFigures_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("figure");
+    QTest::addColumn<QString>("message");  // empty: taken
+    QTest::addColumn<double>("ms");        // what the command then holds
+    const QString whole = QStringLiteral("Invalid value: the device keeps times in whole milliseconds, and %1.");
+    QTest::newRow("s, three decimals") << 0 << "1.001" << "" << 1001.0;
+    QTest::newRow("s, a fourth decimal") << 0 << "1.0004" << whole.arg("1.0004 s is 1000.4 ms") << 0.0;
+    QTest::newRow("s, a fourth decimal that is 0") << 0 << "1.5000" << "" << 1500.0;
+    QTest::newRow("ms, a decimal") << 1 << "1.5" << whole.arg("1.5 ms is not whole") << 0.0;
+    QTest::newRow("ms, a decimal that is 0") << 1 << "250.0" << "" << 250.0;
+    QTest::newRow("min, to the fifth decimal") << 2 << "0.00005" << "" << 3.0;
+    QTest::newRow("min, below a millisecond") << 2 << "0.00001" << whole.arg("0.00001 min is 0.6 ms") << 0.0;
+    QTest::newRow("min, as a millisecond shows") << 2 << "0.00002" << whole.arg("0.00002 min is 1.2 ms") << 0.0;
+    QTest::newRow("s, past the day, not whole") << 0 << "86400.0005" << whole.arg("86400.0005 s is 86400000.5 ms")
+                                                << 0.0;
+    QTest::newRow("s, past the day") << 0 << "86400.001" << "Invalid value. Please try again." << 0.0;
+}
+
+void TestEditorCore::typedFigures()
+{
+    QFETCH(int, unit);
+    QFETCH(QString, figure);
+    QFETCH(QString, message);
+    QFETCH(double, ms);
+    // Typed, the figure is the time exactly, or refused by name; never
+    // rounded to another time.
+    Editor e = digitalInput("1", 0);
+    e.output(1, 4, 0).text("durationSec1_lineedit", figure).unit("durationSec1_cbx", unit);
+    const EditorSave::FieldCheck check = EditorSave::checkFields(e.snapshot, {});
+    QCOMPARE(check.message, message);
+    QCOMPARE(check.stop, !message.isEmpty());
+    QCOMPARE(check.marked, message.isEmpty() ? QStringList() : QStringList{"durationSec1_lineedit"});
+    if (message.isEmpty())
+        QCOMPARE(EditorSave::buildCommand(e.snapshot).value("then1_cbx").toMap().value("duration").toDouble(), ms);
 }
 
 void TestEditorCore::fieldStageOrder()

@@ -5,6 +5,9 @@
 // and imported back. The device's bytes afterwards are the bytes before,
 // but for the fixed values a write always sets (worker/writtenvalues.h).
 //
+// Every number a page shows in an edit is one its validator takes, so that
+// the user can type what the field shows (decimals and all).
+//
 // The seed is fixed (62); KORVENA_SWEEP_SEED gives another, and the suite
 // runs a few more (CMakeLists.txt beside this file). A failure names the model, the seed and every byte that changed.
 
@@ -21,7 +24,9 @@
 #include "sensorimage.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
+#include <QValidator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -44,6 +49,22 @@ int seed()
     bool ok = false;
     const int s = qEnvironmentVariableIntValue("KORVENA_SWEEP_SEED", &ok);
     return ok ? s : 62;
+}
+
+// The shown edits of the window whose number their own validator refuses.
+void shownNumbersTaken(QWidget *window, const QString &where, QStringList *problems)
+{
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]*\\.?[0-9]+$"));
+    for (QLineEdit *edit : window->findChildren<QLineEdit *>()) {
+        if (!edit->isVisible() || !edit->isEnabled() || edit->isReadOnly() || !edit->validator()
+            || !number.match(edit->text()).hasMatch())
+            continue;
+        QString text = edit->text();
+        int pos = text.size();
+        if (edit->validator()->validate(text, pos) == QValidator::Invalid)
+            problems->append(QStringLiteral("%1: %2 shows \"%3\", which it does not take")
+                                 .arg(where, edit->objectName(), edit->text()));
+    }
 }
 
 } // namespace
@@ -123,7 +144,10 @@ void TestBaselineSweep::saveEverything(const QList<const char *> &entries, bool 
 {
     for (const char *entry : entries) {
         if (open(entry))
-            walk.eachTab([&](QTabWidget *tabs, int t) { walk.saveShown(PageWalker::place(entry, tabs, t), problems); });
+            walk.eachTab([&](QTabWidget *tabs, int t) {
+                shownNumbersTaken(f->window, PageWalker::place(entry, tabs, t), problems);
+                walk.saveShown(PageWalker::place(entry, tabs, t), problems);
+            });
     }
     if (!nfc)
         return;

@@ -18,6 +18,11 @@
 // - numbers inside a range but not whole or between the device's steps,
 //   whose notice says so, and numbers with a character no number holds or a
 //   sign the page does not take, whose notice names it and not the range;
+// - a value in the form each kind of field shows, with and without
+//   decimals: the command editor's times in their units (a field that
+//   showed "0.005" s takes "1.5"), a whole number, a channel frequency, a
+//   text; the device gets the value the field shows, or the window refuses
+//   it where the user sees it, naming what is wrong;
 // - Esc in the NFC password dialog.
 
 #include "tests/support/typing.h"
@@ -29,6 +34,7 @@
 #include "dialogs/refusalnotice.h"
 #include "link/parameterids.h"
 #include "link/timingpolicy.h"
+#include "pages/commands/commandspage.h"
 #include "sensorimage.h"
 
 #include <QCheckBox>
@@ -39,7 +45,9 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 
@@ -91,6 +99,53 @@ constexpr int kRs232Server1Bytes = 53;
 constexpr int kChannelRegisters = 96;
 constexpr int kChannelStride = 5;
 
+quint16 u16At(const QByteArray &bytes, int at)
+{
+    return quint16(quint8(bytes.at(at)) | quint8(bytes.at(at + 1)) << 8);
+}
+
+// Where command 1 of a controller keeps a time the editor shows: the
+// record of input 1's condition or of output 1's action, and the offset of
+// the time's four bytes in it.
+struct CommandTime {
+    const char *field;
+    const char *unit;
+    quint8 param;
+    int offset;
+};
+const CommandTime kCommandTimes[] = {
+    {"continuedSec_lineedit", "continueTime_cbx", 0x07, 1},
+    {"lockouttime_lineedit", "setLockoutTime_cbx", 0x07, 5},
+    {"delayTimeSec1_lineedit", "delayTimeSec1_cbx", 0x08, 1},
+    {"durationSec1_lineedit", "durationSec1_cbx", 0x08, 5},
+};
+
+const CommandTime *commandTime(const QString &field)
+{
+    for (const CommandTime &t : kCommandTimes)
+        if (field == QLatin1String(t.field))
+            return &t;
+    return nullptr;
+}
+
+// A command whose every time is 5 ms, each shown in seconds ("0.005"):
+// input 1 going active for a while switches output 1 after a delay for a
+// while, and a lock-out follows.
+QVariantMap fiveMillisecondCommand()
+{
+    const QVariantMap condition{{"index", 3},          {"inputLevel", 0},   {"continueForSec", 5.0},
+                                {"inputContinueUnit", 0}, {"locktimeUnit", 0}, {"setLockTime", 5.0}};
+    const QVariantMap output{{"index", 4},    {"level", 0},   {"delay", 5.0}, {"durationWF", 0},
+                             {"duration", 5.0}, {"high", 0.0}, {"low", 0.0}};
+    return {{"if_cbx", condition},
+            {"then1_cbx", output},
+            {"then2_cbx", QVariantMap{{"index", 0}}},
+            {"then3_cbx", QVariantMap{{"index", 0}}},
+            {"outputmap", QVariantMap{{"outputDelayUnit1", 0}, {"durationUnit1", 0}}},
+            {"saveToDev", true},
+            {"isOnlyRkp", false}};
+}
+
 const QString kAccent = QString(QChar(0x0301));
 const QString kPump = QString::fromUtf8("\u6cf5");
 const QString kJoiner = QString(QChar(0x200D));
@@ -118,9 +173,16 @@ private slots:
     void charactersWhole();
     void noticesSayWhatIsWrong_data();
     void noticesSayWhatIsWrong();
+    void shownForms_data();
+    void shownForms();
     void escapeClosesThePasswordDialog();
 
 private:
+    // Types or pastes into a command editor time showing the stored "0.005"
+    // s, in the unit given, saves the command and writes it to the
+    // controller.
+    void commandTimeEntered(Entry entry, const QString &name, int unit, const QString &text, const QString &shown,
+                            const QString &held, const QString &refusal);
     // The window connected to a device of the model; the connection is kept
     // for the rows of one model that follow.
     bool use(const QString &model);
@@ -629,6 +691,212 @@ void TestTypedValues::noticesSayWhatIsWrong()
         QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
         QCOMPARE(device->settingsSnapshot(), settings);
     }
+}
+
+// ---- Each kind of field takes the form it shows ----
+
+void TestTypedValues::shownForms_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("unit");         // a command time's unit (0 s, 1 ms, 2 min); -1 none
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");    // what the edit then shows
+    QTest::addColumn<QString>("held");     // what the device then holds (ms, a port, Hz, a text); empty: refused
+    QTest::addColumn<QString>("refusal");  // the box at Save, or the notice at the edit, that refuses it
+
+    const QString whole = QStringLiteral("Attention: Invalid value: the device keeps times in whole milliseconds, "
+                                         "and %1.");
+    const struct {
+        const char *model;
+        const char *name;
+        int unit;
+        const char *text;
+        const char *held;
+        QString refusal;
+        bool typedOnly;  // a paste the edit refuses whole instead (the pasted row below says so)
+        const char *typedShows;
+    } rows[] = {
+        // The command editor: times with and without decimals in their unit.
+        {"RK4742", "continuedSec_lineedit", 0, "1.5", "1500", "", false, nullptr},
+        {"RK4742", "continuedSec_lineedit", 0, "2", "2000", "", false, nullptr},
+        {"RK4742", "lockouttime_lineedit", 0, "0.5", "500", "", false, nullptr},
+        {"RK4742", "delayTimeSec1_lineedit", 0, "1.0004", "", whole.arg("1.0004 s is 1000.4 ms"), false, nullptr},
+        {"RK4742", "delayTimeSec1_lineedit", 1, "1.5", "", whole.arg("1.5 ms is not whole"), false, nullptr},
+        {"RK4742", "durationSec1_lineedit", 2, "0.5", "30000", "", false, nullptr},
+        {"RK4742", "durationSec1_lineedit", 1, "250", "250", "", false, nullptr},
+        // A whole number: the field takes no point, as it shows none.
+        {"RK5742", "serverPort1_lineedit", -1, "1883", "1883", "", false, nullptr},
+        {"RK5742", "serverPort1_lineedit", -1, "80.5", "805", "", true, "805"},
+        // A channel frequency, MHz with and without decimals.
+        {"RK4442", "frequency3_lineedit", -1, "867.3", "867300000", "", false, nullptr},
+        {"RK4442", "frequency3_lineedit", -1, "867", "867000000", "", false, nullptr},
+        // A text, points and all.
+        {"RK5587", "mudbusDescription_lineEdit", -1, "Pump 1.5", "Pump 1.5", "", false, nullptr},
+        // A sensor's minutes of the device's seconds: the edit takes the
+        // decimals it shows, and the save judges the number.
+        {"RK44-D4", "thresholdTempLockTime_lineedit", -1, "2", "120", "", false, nullptr},
+        {"RK44-D4", "thresholdTempLockTime_lineedit", -1, "1.5", "",
+         QString::fromUtf8("Attention: Lock Time: Valid Range\uff1a0-30, whole numbers only."), false, nullptr},
+    };
+    for (Entry e : {Typed, Pasted}) {
+        for (const auto &r : rows) {
+            if (e == Pasted && r.typedOnly) {
+                QTest::addRow("pasted %s \"%s\"", r.name, r.text)
+                    << r.model << int(e) << r.name << r.unit << r.text << QString() << QString()
+                    << QStringLiteral("The field does not take the character \".\".");
+                continue;
+            }
+            QTest::addRow("%s %s \"%s\"%s", entryName(e), r.name, r.text,
+                          r.unit == 1 ? " ms" : r.unit == 2 ? " min" : "")
+                << r.model << int(e) << r.name << r.unit << r.text
+                << QString::fromLatin1(r.typedShows ? r.typedShows : r.text) << r.held << r.refusal;
+        }
+    }
+}
+
+void TestTypedValues::shownForms()
+{
+    QFETCH(QString, model);
+    QFETCH(int, entry);
+    QFETCH(QString, name);
+    QFETCH(int, unit);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QFETCH(QString, held);
+    QFETCH(QString, refusal);
+    QVERIFY(use(model));
+    if (commandTime(name)) {
+        commandTimeEntered(Entry(entry), name, unit, text, shown, held, refusal);
+        return;
+    }
+    const bool channel = name.startsWith(QLatin1String("frequency"));
+    const bool gateway = model == QLatin1String("RK5587");
+    const bool sensor = name.startsWith(QLatin1String("threshold"));
+    click(channel ? "lorawan_btn" : sensor ? "deviceSetting_btn" : "general_btn");
+    QVERIFY(f->waitIdle());
+    // The threshold rule's record of the cabled sensor: its lock time, in
+    // seconds, stands after its bounds.
+    const QByteArray rule(1, 1);
+    constexpr int kLockSeconds = 5;
+    if (sensor) {
+        auto *box = f->child<QCheckBox>("thresholdSettingTemp_cb");
+        if (!box->isChecked())
+            box->click();
+        // No continue time: the lock time stands alone.
+        enter(f->child<QLineEdit>("thresholdTempContinueTime_lineedit"), Typed, "0");
+    } else if (channel) {
+        clickTab("tabWidget_2", 1);
+        auto *box = f->child<QCheckBox>("channel3_cb");
+        if (!box->isChecked())
+            box->click();
+    } else if (gateway) {
+        clickTab("tabWidget_3", 0);
+    }
+    auto deviceValue = [&]() -> QString {
+        if (channel)
+            return QString::number(u32At(device->loraRegisters(), kChannelRegisters + kChannelStride * 3));
+        if (gateway)
+            return QString::fromUtf8(textAt(device->param(PARAM_DESCRIPTION), 0, 33));
+        if (sensor)
+            return QString::number(u16At(device->param(PARAM_THRESHOLD_RULE, rule), kLockSeconds));
+        return QString::number(u16At(device->param(PARAM_SERVER_SETTINGS), ServerBlock::Server1Port));
+    };
+    QLineEdit *field = edit(name);
+    QVERIFY(field->isVisible() && field->isEnabled());
+    const QString before = field->text();
+    const QString heldBefore = deviceValue();
+    const QMap<QString, QByteArray> settings = device->settingsSnapshot();
+    enter(field, Entry(entry), text);
+    const char *saveButton = channel ? "generalChannelSave_btn"
+                             : gateway ? "mudbusBasicSave_btn"
+                             : sensor  ? "deviceSettingSave_btn"
+                                       : "generalSave_btn";
+    if (held.isEmpty() && !shown.isEmpty()) {
+        // Taken as it came, refused at Save where the user sees it, naming
+        // what is wrong; nothing is sent.
+        QCOMPARE(field->text(), shown);
+        QVERIFY(save(saveButton));
+        QTRY_COMPARE(f->boxes.seen, QStringList{refusal});
+        QVERIFY(field->styleSheet().contains("225,0,0"));
+        QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+        QCOMPARE(device->settingsSnapshot(), settings);
+        return;
+    }
+    if (held.isEmpty()) {
+        // Refused whole where the user sees it, naming the character; the
+        // edit keeps its text and nothing is sent.
+        QCOMPARE(field->text(), before);
+        QCOMPARE(noticeText(), refusal);
+        f->requests.clear();
+        QVERIFY(f->sendMarker());
+        QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+        QCOMPARE(device->settingsSnapshot(), settings);
+        return;
+    }
+    QCOMPARE(field->text(), shown);
+    QCOMPARE(noticeText(), QString());
+    QVERIFY(save(saveButton));
+    QCOMPARE(f->boxes.seen, QStringList());
+    QVERIFY2(held != heldBefore, "the device held the value before");
+    QCOMPARE(deviceValue(), held);
+}
+
+void TestTypedValues::commandTimeEntered(Entry entry, const QString &name, int unit, const QString &text,
+                                         const QString &shown, const QString &held, const QString &refusal)
+{
+    const CommandTime *time = commandTime(name);
+    CommandsPage *commands = KorvenaMainProbe::commandsPage(f->window);
+    auto *stack = f->child<QStackedWidget>("stackedWidget");
+    if (stack->currentIndex() == 7)
+        click("settingEditCancel_btn");
+    click("setting_btn");
+    QVERIFY(f->waitIdle());
+    // The controller holds the command, read as the list's read brings it.
+    commands->replaceCommand(0, fiveMillisecondCommand());
+    click("saveToDevice_btn");
+    QVERIFY(f->waitIdle());
+    const QByteArray index("\x01\x01", 2);
+    const QByteArray record = device->param(time->param, index);
+    QCOMPARE(u32At(record, time->offset), 5u);
+
+    auto *table = f->child<QTableView>("tableView");
+    emit table->clicked(commands->model()->index(0, 2));
+    QCOMPARE(stack->currentIndex(), 7);
+    QLineEdit *field = edit(name);
+    auto *unitCombo = f->child<QComboBox>(time->unit);
+    QVERIFY(field->isVisible());
+    // What the field showed a moment before: a figure with decimals.
+    QCOMPARE(field->text(), QString("0.005"));
+    QCOMPARE(unitCombo->currentText(), QString("s"));
+    unitCombo->setCurrentIndex(unit);
+    enter(field, entry, text);
+    // Typed or pasted, the edit takes the figure as it came.
+    QCOMPARE(field->text(), shown);
+    QCOMPARE(noticeText(), QString());
+    f->boxes.seen.clear();
+    click("settingEditSave_btn");
+    if (!held.isEmpty()) {
+        QCOMPARE(f->boxes.seen, QStringList());
+        QCOMPARE(stack->currentIndex(), 6);
+        QVERIFY(save("saveToDevice_btn"));
+        QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_COMMANDS, ACCESS_NONE}));
+        QCOMPARE(f->boxes.seen.filter(QStringLiteral("fail"), Qt::CaseInsensitive), QStringList());
+        QCOMPARE(QString::number(u32At(device->param(time->param, index), time->offset)), held);
+        return;
+    }
+    // Refused in view, naming what the device cannot hold; the editor stays
+    // with the figure marked, the list keeps the command and the
+    // controller its bytes.
+    QTRY_COMPARE(f->boxes.seen, QStringList{refusal});
+    QCOMPARE(stack->currentIndex(), 7);
+    QVERIFY(field->styleSheet().contains("225,0,0"));
+    QCOMPARE(commands->commands().value(0).toMap().value("then1_cbx").toMap().value("delay").toDouble(), 5.0);
+    f->requests.clear();
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+    QCOMPARE(device->param(time->param, index).toHex(), record.toHex());
 }
 
 // ---- The NFC password dialog ----
