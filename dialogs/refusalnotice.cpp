@@ -21,6 +21,22 @@
 
 namespace {
 
+// A key that puts a character into the text: printable, without a command
+// modifier.
+bool typedCharacter(const QKeyEvent *key)
+{
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = key->text();
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (!c.isPrint())
+            return false;
+    }
+    return true;
+}
+
 const char kLabelName[] = "refusalNotice_label";
 
 QString translated(const QString &text)
@@ -82,10 +98,22 @@ bool RefusalNotice::eventFilter(QObject *watched, QEvent *event)
         if (shownFor == edit)
             hide();
         auto *key = static_cast<QKeyEvent *>(event);
-        if (edit->isReadOnly() || !key->matches(QKeySequence::Paste))
+        if (edit->isReadOnly())
             return false;
-        insertWatched(edit, QGuiApplication::clipboard()->text(), [edit, event] { edit->event(event); });
-        return true;
+        if (key->matches(QKeySequence::Paste)) {
+            insertWatched(edit, QGuiApplication::clipboard()->text(), [edit, event] { edit->event(event); });
+            return true;
+        }
+        // A typed character a number edit does not take (a point where the
+        // unit holds no fraction, a sign, a digit of another script) is
+        // refused in view as the same character pasted is. Text and address
+        // edits take characters whole over several keys and stop at their
+        // limit as they always did.
+        if (typedCharacter(key) && edit->validator() && !dynamic_cast<const RefusalSource *>(edit->validator())) {
+            insertWatched(edit, key->text(), [edit, event] { edit->event(event); });
+            return true;
+        }
+        return false;
     }
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);

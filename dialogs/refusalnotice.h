@@ -8,9 +8,12 @@
 // notice goes after a while (Timing::RefusalNoticeShown), or once the edit
 // changes, loses the focus or hides.
 //
-// Keys typed one at a time stop at the limit as they always did; only what
-// comes in one piece from the clipboard or a drag is watched: the paste keys,
-// the edit's context menu, the middle button, a drop.
+// What comes in one piece from the clipboard or a drag is watched: the paste
+// keys, the edit's context menu, the middle button, a drop; and a character
+// typed into a number edit (a plain validator) that refuses it, so that
+// typing and pasting say the same. Keys typed into a text or address edit,
+// which take characters whole over several keys, stop at the limit as they
+// always did.
 
 #include <QObject>
 #include <QPointer>

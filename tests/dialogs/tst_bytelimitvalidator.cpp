@@ -110,6 +110,8 @@ private slots:
     void refusedPasteIsSeen();
     void refusalNamesTheCulprit_data();
     void refusalNamesTheCulprit();
+    void typedCharacterIsRefusedInView_data();
+    void typedCharacterIsRefusedInView();
     void noticeGoes();
     void pasteLongerThanTheEditIsRefusedWhole();
     void addressEditKeepsWhatWasTyped_data();
@@ -335,6 +337,50 @@ void TestByteLimitValidator::refusalNamesTheCulprit()
         rig.edit->end(false);
     rig.enter(Entry(entry), entered);
     QCOMPARE(rig.edit->text(), before);
+    QCOMPARE(rig.noticeText(), notice);
+}
+
+void TestByteLimitValidator::typedCharacterIsRefusedInView_data()
+{
+    QTest::addColumn<QString>("validator");  // "decimal", "digits" or "name"
+    QTest::addColumn<QString>("before");     // the cursor after it
+    QTest::addColumn<QString>("typed");      // one key
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("notice");     // empty: none
+    QTest::newRow("digits, a point") << "digits" << "80" << "." << "80"
+                                     << "The field does not take the character \".\".";
+    QTest::newRow("digits, a sign") << "digits" << "15" << "+" << "15" << "The field does not take the character \"+\".";
+    QTest::newRow("digits, a full-width digit")
+        << "digits" << "15" << QString::fromUtf8("\uff11") << "15"
+        << QString::fromUtf8("The field does not take the digit \"\uff11\" of another script.");
+    QTest::newRow("frequency, a blank") << "decimal" << "868.1" << " " << "868.1" << "The field does not take the blank.";
+    QTest::newRow("digits, a digit") << "digits" << "80" << "5" << "805" << QString();
+    QTest::newRow("frequency, a point") << "decimal" << "868" << "." << "868." << QString();
+    // A text edit stops at its limit as before.
+    QTest::newRow("name, past its bytes") << "name" << "Pump station 12" << "x" << "Pump station 12" << QString();
+}
+
+// A key a number edit does not take says why where the user looks, as the
+// same character pasted does; a key it takes goes in without a word.
+void TestByteLimitValidator::typedCharacterIsRefusedInView()
+{
+    QFETCH(QString, validator);
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+    QFETCH(QString, notice);
+    Rig rig;
+    if (validator == QLatin1String("decimal"))
+        rig.edit->setValidator(new QRegExpValidator(QRegExp("^[0-9]+([.]{1}[0-9]*){0,1}$"), rig.edit));
+    else if (validator == QLatin1String("digits"))
+        rig.edit->setValidator(new QRegularExpressionValidator(QRegularExpression("^[0-9]+$"), rig.edit));
+    else
+        ByteLimitValidator::install(rig.edit, new ByteLimitValidator(QRegularExpression("^[0-9a-zA-Z_ -]+$"), 15,
+                                                                     rig.edit));
+    rig.edit->setText(before);
+    rig.edit->end(false);
+    rig.enter(Typed, typed);
+    QCOMPARE(rig.edit->text(), after);
     QCOMPARE(rig.noticeText(), notice);
 }
 
