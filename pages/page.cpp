@@ -108,6 +108,7 @@ bool Page::unread(unsigned parts)
 
 void Page::watchPart(unsigned part, const QVector<ReadBaseline::Source> &sources)
 {
+    UserEdits::setPageStack(ui.stackedWidget);
     QVector<WatchedKey> &keys = watchedParts[part];
     for (const ReadBaseline::Source &source : sources) {
         WatchedKey key{QLatin1String(source.key), {}};
@@ -136,7 +137,7 @@ QSet<QString> Page::changedKeys(unsigned part) const
     QSet<QString> out;
     for (const WatchedKey &key : watchedParts.value(part)) {
         for (const QWidget *w : key.widgets) {
-            if (UserEdits::changed(w)) {
+            if (UserEdits::changedInView(w, ui.stackedWidget)) {
                 out.insert(key.key);
                 break;
             }
@@ -155,8 +156,17 @@ QSet<QString> Page::describedKeys(unsigned part) const
 
 bool Page::userChanged(const QString &widget) const
 {
-    const QWidget *w = host.formIndex().find<QWidget>(widget);
-    return !w || !UserEdits::watching(w) || UserEdits::changed(w);
+    return userChanged(host.formIndex().find<QWidget>(widget));
+}
+
+bool Page::userChanged(const QWidget *widget) const
+{
+    return !widget || !UserEdits::watching(widget) || UserEdits::changedInView(widget, ui.stackedWidget);
+}
+
+bool Page::offered(const QWidget *widget) const
+{
+    return UserEdits::offered(widget, ui.stackedWidget);
 }
 
 QVariantMap Page::withUserChanges(unsigned part, int writeKind, const QVariantMap &collected) const

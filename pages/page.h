@@ -107,13 +107,19 @@ protected:
     // The part was read: values (request keys) are the device's, and what
     // the user had changed of the part is forgotten.
     void partRead(unsigned part, const QVariantMap &values);
-    // The keys of a part the user has changed since it was read.
+    // The keys of a part the user has changed since it was read, in a
+    // widget still offered for editing.
     QSet<QString> changedKeys(unsigned part) const;
     // The keys of the device's values a part's read brings (its sources).
     QSet<QString> describedKeys(unsigned part) const;
     // Whether the user changed the widget (by object name) since its part
-    // was read; a widget of no part counts as changed.
+    // was read; a widget of no part counts as changed. A widget the page
+    // has hidden or disabled by now (UserEdits::offered) counts as
+    // unchanged, whatever was typed into it: its value goes back as read.
     bool userChanged(const QString &widget) const;
+    bool userChanged(const QWidget *widget) const;
+    // Whether the widget is offered for editing now (UserEdits::offered).
+    bool offered(const QWidget *widget) const;
     // What a save of the part sends (request kind writeKind): collected, the
     // request built from the widgets, with the device's own value for every
     // key the user did not change.

@@ -100,7 +100,7 @@ Field GatewayPage::field(const QLineEdit *edit) const
     Field f;
     f.text = edit->text();
     // A value the user did not change goes back as read: no check looks at it.
-    f.visible = edit->isVisible() && (!UserEdits::watching(edit) || UserEdits::changed(edit));
+    f.visible = edit->isVisible() && userChanged(edit);
     f.enabled = edit->isEnabled();
     return f;
 }

@@ -16,6 +16,7 @@
 #include "pages/workerrows.h"
 #include "ui_korvenaMain.h"
 #include "worker/dvpthread.h"
+#include "worker/generalwrites.h"
 
 #include <QCoreApplication>
 
@@ -95,6 +96,12 @@ void GeneralPage::resolveTables()
         }
         return widgets;
     };
+    for (const ReadBaseline::Source &source : GeneralSave::sources()) {
+        if (!GeneralWrites::rules(QLatin1String(source.key)))
+            continue;
+        for (QWidget *w : resolve(source.widgets))
+            writtenKeyWidgets.append({QLatin1String(source.key), w});
+    }
     modeFrameWidgets = resolve(GeneralDisplay::modeFrames());
     for (int mode = CLOUD_MODE_NONE; mode <= CLOUD_MODE_AZURE; ++mode)
         modeShownWidgets.insert(mode, resolve(GeneralDisplay::shownForMode(mode)));
@@ -303,6 +310,28 @@ void GeneralPage::cloudModeChanged()
     if (!p.cloudModel)
         ui.deviceName_frame->hide();
     changePasswordClicked(ui.changePwd_cb->isChecked());
+    offerOnlyWritten();
+}
+
+void GeneralPage::offerOnlyWritten()
+{
+    // A field the write skips for this model or mode would take a value and
+    // the save would say "saved" without sending it.
+    const GeneralWrites::Device device =
+        GeneralWrites::deviceOf(host.shared().lastDeviceInfo.productName, host.profile().smsSupported);
+    const int mode = keptCloudMode.value_or(cloudMode());
+    for (const auto &entry : qAsConst(writtenKeyWidgets)) {
+        const bool written = GeneralWrites::writes(entry.first, device, mode);
+        QWidget *w = entry.second;
+        if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            edit->setReadOnly(!written);
+        } else if (!written && w->isEnabled()) {
+            unwrittenDisabled.insert(w);
+            w->setEnabled(false);
+        } else if (written && unwrittenDisabled.remove(w)) {
+            w->setEnabled(true);
+        }
+    }
 }
 
 void GeneralPage::changePasswordClicked(bool checked)
@@ -428,6 +457,7 @@ void GeneralPage::receiveGeneral(const GET_GENGERAL_INFO &r)
         shown.analogHigh2 = r.osh2;
         host.setProfile(shown);
     }
+    offerOnlyWritten();
     partRead(ReadLedger::General,
              GeneralSave::readValues(r, host.shared().lastDeviceInfo.productName, host.profile().smsSupported));
     host.showBusy(false);
@@ -778,6 +808,8 @@ void GeneralPage::forgetDevice()
     shownSmsCodeType = 0;
     keptCloudMode.reset();
     keptApplicationMode.reset();
+    // The window put the form back as built.
+    unwrittenDisabled.clear();
     appliedProfile = DeviceProfile();
     profileApplied = false;
 }

@@ -16,6 +16,7 @@
 
 #include <QHash>
 #include <QPair>
+#include <QSet>
 #include <QVector>
 #include <QWidgetList>
 
@@ -102,6 +103,10 @@ private:
     void showRegularReport(const QString &time);
     void refitApplication();
     void scrollApplicationToTop();
+    // Leaves editable only the values the General write sends for the model
+    // and the mode shown (worker/generalwrites.h); any other shows the
+    // device's value read-only (an edit) or disabled.
+    void offerOnlyWritten();
 
     CertificateRows certificateRows;
     std::function<void()> p4Entry;
@@ -131,4 +136,8 @@ private:
     QVector<QPair<QString, QWidget *>> gatingWidgets;
     QWidgetList resetEditWidgets;
     QList<QLineEdit *> namedEdits;
+    // The widgets of the save's keys that the write table rules, by key, and
+    // those offerOnlyWritten() disabled (it enables only those again).
+    QVector<QPair<QString, QWidget *>> writtenKeyWidgets;
+    QSet<QWidget *> unwrittenDisabled;
 };
