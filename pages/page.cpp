@@ -169,6 +169,52 @@ bool Page::offered(const QWidget *widget) const
     return UserEdits::offered(widget, ui.stackedWidget);
 }
 
+void Page::offerOnlyWritten(const QVector<ReadBaseline::Source> &sources, GeneralWrites::Write write, int mode)
+{
+    QVector<WrittenWidget> &widgets = writtenWidgets[&sources];
+    if (widgets.isEmpty()) {
+        // A widget may set several keys (a mode box also decides where a
+        // connection string goes): it stays offered while the mode writes any.
+        QHash<QWidget *, int> at;
+        for (const ReadBaseline::Source &source : sources) {
+            const QString key = QLatin1String(source.key);
+            for (const QString &name : source.widgets) {
+                QWidget *w = host.formIndex().find<QWidget>(name);
+                if (!w)
+                    continue;
+                if (!at.contains(w)) {
+                    at.insert(w, widgets.size());
+                    widgets.append(WrittenWidget{w, QStringList()});
+                }
+                widgets[at.value(w)].keys.append(key);
+            }
+        }
+    }
+    const GeneralWrites::Device device =
+        GeneralWrites::deviceOf(host.shared().lastDeviceInfo.productName, host.profile().smsSupported);
+    for (const WrittenWidget &entry : qAsConst(widgets)) {
+        bool ruled = false;
+        bool written = false;
+        for (const QString &key : entry.keys) {
+            if (!GeneralWrites::rules(key, write))
+                continue;
+            ruled = true;
+            written = written || GeneralWrites::writes(key, device, mode, write);
+        }
+        if (!ruled)
+            continue;
+        QWidget *w = entry.widget;
+        if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            edit->setReadOnly(!written);
+        } else if (!written && w->isEnabled()) {
+            unwrittenDisabled.insert(w);
+            w->setEnabled(false);
+        } else if (written && unwrittenDisabled.remove(w)) {
+            w->setEnabled(true);
+        }
+    }
+}
+
 QVariantMap Page::withUserChanges(unsigned part, int writeKind, const QVariantMap &collected) const
 {
     // The writes that leave the device's own value for every setting the

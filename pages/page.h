@@ -18,6 +18,7 @@
 #include "core/deviceprofile.h"
 #include "core/readbaseline.h"
 #include "core/requestledger.h"
+#include "worker/generalwrites.h"
 
 #include <QHash>
 #include <QObject>
@@ -120,6 +121,15 @@ protected:
     bool userChanged(const QWidget *widget) const;
     // Whether the widget is offered for editing now (UserEdits::offered).
     bool offered(const QWidget *widget) const;
+    // Leaves editable only the widgets of sources (a part's, resolved once)
+    // that set a key the write sends for the connected model in the cloud
+    // mode (worker/generalwrites.h); any other shows the device's value
+    // read-only (an edit) or disabled, so that a save never says it stored
+    // a value it does not send. A widget it disabled it enables again when
+    // the mode writes its key.
+    void offerOnlyWritten(const QVector<ReadBaseline::Source> &sources, GeneralWrites::Write write, int mode);
+    // A new connection: the window put the form back as built.
+    void forgetUnwritten() { unwrittenDisabled.clear(); }
     // What a save of the part sends (request kind writeKind): collected, the
     // request built from the widgets, with the device's own value for every
     // key the user did not change.
@@ -136,4 +146,10 @@ private:
         QVector<QWidget *> widgets;
     };
     QHash<unsigned, QVector<WatchedKey>> watchedParts;
+    struct WrittenWidget {
+        QWidget *widget;
+        QStringList keys;
+    };
+    QHash<const void *, QVector<WrittenWidget>> writtenWidgets;
+    QSet<QWidget *> unwrittenDisabled;
 };

@@ -11,6 +11,7 @@ namespace {
 
 // Which devices carry a setting.
 enum class Carrier {
+    Always,
     Polling,          // the data polling interval
     ReportOrSeries5,  // a reporting interval
     NoReport,         // the cellular network type and PIN
@@ -41,7 +42,7 @@ void addBlock(QVector<Row> &rows, const QVector<CloudSettings::BlockField> &fiel
     }
 }
 
-const QVector<Row> &table()
+const QVector<Row> &generalTable()
 {
     static const QVector<Row> rows = [] {
         const unsigned serverModes = modeBit(CLOUD_MODE_TCP) | modeBit(CLOUD_MODE_UDP);
@@ -76,9 +77,37 @@ const QVector<Row> &table()
     return rows;
 }
 
-const Row *rowOf(const QString &key)
+// The serial gateways' Basic write: the General write's settings but for
+// the APN, written with the network type and PIN, a reporting interval on
+// every model, no SMS coding and no analog scales, and the regular report
+// time of the SMS models.
+const QVector<Row> &serialBasicTable()
 {
-    for (const Row &r : table()) {
+    static const QVector<Row> rows = [] {
+        QVector<Row> r;
+        for (Row row : generalTable()) {
+            if (row.key == QLatin1String("smsCodeType") || row.carrier == Carrier::Analog)
+                continue;
+            if (row.key.startsWith(QLatin1String("apn")))
+                row.carrier = Carrier::NoReport;
+            if (row.key == QLatin1String("reportingInterval"))
+                row.carrier = Carrier::Always;
+            r.append(row);
+        }
+        r.append({QStringLiteral("regularlyReportTime"), Carrier::Sms, kAnyMode});
+        return r;
+    }();
+    return rows;
+}
+
+const QVector<Row> &table(Write write)
+{
+    return write == Write::SerialBasic ? serialBasicTable() : generalTable();
+}
+
+const Row *rowOf(const QString &key, Write write)
+{
+    for (const Row &r : table(write)) {
         if (r.key == key)
             return &r;
     }
@@ -88,6 +117,7 @@ const Row *rowOf(const QString &key)
 bool carries(Carrier carrier, const Device &d)
 {
     switch (carrier) {
+    case Carrier::Always: return true;
     case Carrier::Polling: return d.pollingInterval;
     case Carrier::ReportOrSeries5: return d.reportInterval || d.series5;
     case Carrier::NoReport: return !d.reportInterval;
@@ -112,36 +142,25 @@ Device deviceOf(const QString &productName, bool sms)
     return d;
 }
 
-const QStringList &keys()
+bool rules(const QString &key, Write write)
 {
-    static const QStringList all = [] {
-        QStringList k;
-        for (const Row &r : table())
-            k << r.key;
-        return k;
-    }();
-    return all;
+    return rowOf(key, write) != nullptr;
 }
 
-bool rules(const QString &key)
+bool writes(const QString &key, const Device &device, int mode, Write write)
 {
-    return rowOf(key) != nullptr;
-}
-
-bool writes(const QString &key, const Device &device, int mode)
-{
-    const Row *row = rowOf(key);
+    const Row *row = rowOf(key, write);
     if (!row)
         return true;
     const bool inMode = row->modes == kAnyMode || (mode >= 0 && mode < 32 && (row->modes & modeBit(mode)));
     return inMode && carries(row->carrier, device);
 }
 
-QVariantMap written(const QVariantMap &request, const Device &device, int mode)
+QVariantMap written(const QVariantMap &request, const Device &device, int mode, Write write)
 {
     QVariantMap out;
     for (auto it = request.begin(); it != request.end(); ++it) {
-        if (writes(it.key(), device, mode))
+        if (writes(it.key(), device, mode, write))
             out.insert(it.key(), it.value());
     }
     return out;

@@ -1,11 +1,12 @@
 #pragma once
 
-// What a General write (ACCESS_WRITE_GENERAL) sends of its request, by
+// What a General write (ACCESS_WRITE_GENERAL) and a serial gateway's Basic
+// write (ACCESS_WRITE_SERIAL, Basic tab) send of their requests, by
 // setting: the models that carry the setting and the cloud modes it
 // belongs to. The worker sends nothing this table leaves out, and the
-// General page offers for editing only what the table writes in the
-// device's model and the mode shown, so that a save never says it stored a
-// value it did not send.
+// pages offer for editing only what the table writes in the device's model
+// and the mode shown, so that a save never says it stored a value it did
+// not send.
 //
 // A request key the table does not name (the passwords, the device name)
 // is the write's own business.
@@ -29,13 +30,16 @@ struct Device {
 // The flags of a product name (as the worker takes them) and the SMS bit.
 Device deviceOf(const QString &productName, bool sms);
 
-// Every request key the table rules.
-const QStringList &keys();
+enum class Write {
+    General,      // the controllers' General page
+    SerialBasic,  // the serial gateways' Basic tab
+};
+
 // Whether the table rules the key.
-bool rules(const QString &key);
-// Whether a General write in the cloud mode sends the key to the device.
-bool writes(const QString &key, const Device &device, int mode);
-// The request without the keys a write in the mode does not send.
-QVariantMap written(const QVariantMap &request, const Device &device, int mode);
+bool rules(const QString &key, Write write = Write::General);
+// Whether the write in the cloud mode sends the key to the device.
+bool writes(const QString &key, const Device &device, int mode, Write write = Write::General);
+// The request without the keys the write in the mode does not send.
+QVariantMap written(const QVariantMap &request, const Device &device, int mode, Write write = Write::General);
 
 } // namespace GeneralWrites

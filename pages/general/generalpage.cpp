@@ -96,12 +96,6 @@ void GeneralPage::resolveTables()
         }
         return widgets;
     };
-    for (const ReadBaseline::Source &source : GeneralSave::sources()) {
-        if (!GeneralWrites::rules(QLatin1String(source.key)))
-            continue;
-        for (QWidget *w : resolve(source.widgets))
-            writtenKeyWidgets.append({QLatin1String(source.key), w});
-    }
     modeFrameWidgets = resolve(GeneralDisplay::modeFrames());
     for (int mode = CLOUD_MODE_NONE; mode <= CLOUD_MODE_AZURE; ++mode)
         modeShownWidgets.insert(mode, resolve(GeneralDisplay::shownForMode(mode)));
@@ -317,21 +311,7 @@ void GeneralPage::offerOnlyWritten()
 {
     // A field the write skips for this model or mode would take a value and
     // the save would say "saved" without sending it.
-    const GeneralWrites::Device device =
-        GeneralWrites::deviceOf(host.shared().lastDeviceInfo.productName, host.profile().smsSupported);
-    const int mode = keptCloudMode.value_or(cloudMode());
-    for (const auto &entry : qAsConst(writtenKeyWidgets)) {
-        const bool written = GeneralWrites::writes(entry.first, device, mode);
-        QWidget *w = entry.second;
-        if (auto *edit = qobject_cast<QLineEdit *>(w)) {
-            edit->setReadOnly(!written);
-        } else if (!written && w->isEnabled()) {
-            unwrittenDisabled.insert(w);
-            w->setEnabled(false);
-        } else if (written && unwrittenDisabled.remove(w)) {
-            w->setEnabled(true);
-        }
-    }
+    Page::offerOnlyWritten(GeneralSave::sources(), GeneralWrites::Write::General, keptCloudMode.value_or(cloudMode()));
 }
 
 void GeneralPage::changePasswordClicked(bool checked)
@@ -808,8 +788,7 @@ void GeneralPage::forgetDevice()
     shownSmsCodeType = 0;
     keptCloudMode.reset();
     keptApplicationMode.reset();
-    // The window put the form back as built.
-    unwrittenDisabled.clear();
+    forgetUnwritten();
     appliedProfile = DeviceProfile();
     profileApplied = false;
 }

@@ -16,7 +16,6 @@
 
 #include <QHash>
 #include <QPair>
-#include <QSet>
 #include <QVector>
 #include <QWidgetList>
 
@@ -136,8 +135,4 @@ private:
     QVector<QPair<QString, QWidget *>> gatingWidgets;
     QWidgetList resetEditWidgets;
     QList<QLineEdit *> namedEdits;
-    // The widgets of the save's keys that the write table rules, by key, and
-    // those offerOnlyWritten() disabled (it enables only those again).
-    QVector<QPair<QString, QWidget *>> writtenKeyWidgets;
-    QSet<QWidget *> unwrittenDisabled;
 };

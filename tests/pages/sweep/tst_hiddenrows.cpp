@@ -16,6 +16,7 @@
 #include "tests/support/typing.h"
 #include "tests/support/windowfixture.h"
 
+#include "pages/gateway/core/gatewayrules.h"
 #include "pages/general/core/generalsave.h"
 #include "pages/useredits.h"
 #include "sensorimage.h"
@@ -299,29 +300,38 @@ void TestHiddenRows::sensorRowHiddenAfterTyping()
 void TestHiddenRows::generalOffersOnlyWhatItWrites_data()
 {
     QTest::addColumn<QString>("model");
-    // Every controller model whose General page is the controllers' own
-    // (the serial gateways and the RK44 nodes have pages of their own).
+    QTest::addColumn<bool>("gateway");  // the serial gateways' Basic tab, else the General page
+    // Every controller model with a General page of its own, and every
+    // serial gateway (the RK44 nodes have pages of their own).
     for (const char *model : {"RK4242", "RK4442", "RK4477", "RK4542", "RK4742", "RK5242", "RK5277", "RK5542",
                               "RK5577", "RK5742", "RK5777", "RK5842", "RK5877"})
-        QTest::newRow(model) << model;
+        QTest::newRow(model) << model << false;
+    for (const char *model : {"RK4487", "RK5287", "RK5587", "RK5787", "RK5887"})
+        QTest::newRow(qPrintable(QStringLiteral("%1 Basic").arg(QLatin1String(model)))) << model << true;
 }
 
 // For each cloud mode the model's list offers (picked as a user does), every
-// widget of the General save's values that is offered for editing sends its
-// value in that mode; and some are offered, so the check is not empty.
+// widget of the save's values that is offered for editing sends its value
+// in that mode; and some are offered, so the check is not empty.
 void TestHiddenRows::generalOffersOnlyWhatItWrites()
 {
     QFETCH(QString, model);
+    QFETCH(bool, gateway);
     CabledDevice *d = f->sim->addCabledDevice(model);
     QVERIFY(d);
     d->setPassword(kPassword);
     QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
     QVERIFY(walk.open("general_btn"));
+    if (gateway)
+        walk.clickTab("tabWidget_3", 0);
 
     const QWidget *pages = f->child<QStackedWidget>("stackedWidget");
     const GeneralWrites::Device device =
         GeneralWrites::deviceOf(f->window->shared().lastDeviceInfo.productName, f->window->profile().smsSupported);
-    auto *modes = f->child<QComboBox>("cloudApplicationMode_cbx");
+    const GeneralWrites::Write write = gateway ? GeneralWrites::Write::SerialBasic : GeneralWrites::Write::General;
+    const QVector<ReadBaseline::Source> &sources =
+        gateway ? GatewayRules::sources(GatewayRules::SERIAL_TAB_BASIC) : GeneralSave::sources();
+    auto *modes = f->child<QComboBox>(gateway ? "mudbusApplicationMode_cbx" : "cloudApplicationMode_cbx");
     QList<int> picks{-1};  // -1: the mode as read
     if (UserEdits::offered(modes, pages)) {
         for (int i = 0; i < modes->count(); ++i)
@@ -333,17 +343,24 @@ void TestHiddenRows::generalOffersOnlyWhatItWrites()
         if (pick >= 0)
             modes->setCurrentIndex(pick);
         const int mode = modes->currentIndex() >= 0 ? modes->currentData().toInt() : int(CLOUD_MODE_NONE);
-        for (const ReadBaseline::Source &source : GeneralSave::sources()) {
-            for (const QString &name : source.widgets) {
-                const QWidget *w = f->child<QWidget>(name.toLatin1().constData());
-                if (!UserEdits::offered(w, pages))
-                    continue;
-                ++offeredCount;
-                if (!GeneralWrites::writes(QLatin1String(source.key), device, mode))
-                    problems << QStringLiteral("mode %1: %2 (%3) is offered, the write does not send it")
-                                    .arg(mode)
-                                    .arg(name, QLatin1String(source.key));
-            }
+        // A widget may set several keys: it is offered while the mode writes one.
+        QHash<QString, QStringList> keysOf;
+        for (const ReadBaseline::Source &source : sources) {
+            for (const QString &name : source.widgets)
+                keysOf[name] << QLatin1String(source.key);
+        }
+        for (auto it = keysOf.begin(); it != keysOf.end(); ++it) {
+            const QWidget *w = f->child<QWidget>(it.key().toLatin1().constData());
+            if (!UserEdits::offered(w, pages))
+                continue;
+            ++offeredCount;
+            bool written = false;
+            for (const QString &key : it.value())
+                written = written || GeneralWrites::writes(key, device, mode, write);
+            if (!written)
+                problems << QStringLiteral("mode %1: %2 (%3) is offered, the write does not send it")
+                                .arg(mode)
+                                .arg(it.key(), it.value().join(QLatin1Char(',')));
         }
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
