@@ -5,6 +5,7 @@
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QHash>
+#include <QVariant>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSet>
@@ -39,6 +40,38 @@ QHash<const QWidget *, QString> &shownTexts()
     return texts;
 }
 const QWidget *pageStack = nullptr;
+// What the user's own hand last put into a widget (typed or pasted into an
+// edit, clicked on a box, picked from a list). A widget that still shows it
+// holds the user's typing; one the page has set since (a region picked
+// fills its channels, default ones into disabled edits) holds the page's
+// answer to the user, which stays a change wherever it is shown.
+QHash<const QWidget *, QVariant> &handValues()
+{
+    static QHash<const QWidget *, QVariant> values;
+    return values;
+}
+
+QVariant valueOf(const QWidget *widget)
+{
+    if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
+        return edit->text();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        return button->isChecked();
+    if (const auto *combo = qobject_cast<const QComboBox *>(widget))
+        return combo->currentIndex();
+    return QVariant();
+}
+
+// Whether the widget shows what the user's hand put there; the kinds
+// without a hand signal here count as handled whenever changed.
+bool byHand(const QWidget *widget)
+{
+    if (!qobject_cast<const QLineEdit *>(widget) && !qobject_cast<const QAbstractButton *>(widget)
+        && !qobject_cast<const QComboBox *>(widget))
+        return true;
+    const auto hand = handValues().constFind(widget);
+    return hand != handValues().constEnd() && *hand == valueOf(widget);
+}
 QSet<const QWidget *> &keptWhenGone()
 {
     static QSet<const QWidget *> set;
@@ -79,12 +112,13 @@ private:
     static void takeBack(QLineEdit *edit)
     {
         const auto shown = shownTexts().constFind(edit);
-        if (keptWhenGone().contains(edit) || !changedSet().contains(edit) || shown == shownTexts().constEnd() || offered(edit, pageStack))
+        if (keptWhenGone().contains(edit) || !changedSet().contains(edit) || !byHand(edit) || shown == shownTexts().constEnd() || offered(edit, pageStack))
             return;
         const QString text = *shown;
         ProgramChange program;
         edit->setText(text);
         changedSet().remove(edit);
+        handValues().remove(edit);
     }
 };
 
@@ -121,17 +155,22 @@ void watch(QWidget *widget)
         changedSet().remove(widget);
         shownTexts().remove(widget);
         keptWhenGone().remove(widget);
+        handValues().remove(widget);
     });
     auto changedNow = [widget] { note(widget); };
+    auto handled = [widget] { handValues().insert(widget, valueOf(widget)); };
     if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
         QObject::connect(edit, &QLineEdit::textChanged, edit, changedNow);
+        QObject::connect(edit, &QLineEdit::textEdited, edit, handled);
         shownTexts().insert(edit, edit->text());
         edit->installEventFilter(&takeBackWhenGone());
     } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
         QObject::connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), combo, changedNow);
+        QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), combo, handled);
         QObject::connect(combo, &QComboBox::editTextChanged, combo, changedNow);
     } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
         QObject::connect(button, &QAbstractButton::toggled, button, changedNow);
+        QObject::connect(button, &QAbstractButton::clicked, button, handled);
     } else if (auto *spin = qobject_cast<QSpinBox *>(widget)) {
         QObject::connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), spin, changedNow);
     } else if (auto *spin = qobject_cast<QDoubleSpinBox *>(widget)) {
@@ -155,13 +194,16 @@ bool changed(const QWidget *widget)
 
 void forget(const QVector<QWidget *> &widgets)
 {
-    for (QWidget *w : widgets)
+    for (QWidget *w : widgets) {
         changedSet().remove(w);
+        handValues().remove(w);
+    }
 }
 
 void forgetAll()
 {
     changedSet().clear();
+    handValues().clear();
 }
 
 void keepWhenGone(const QWidget *widget)
@@ -202,7 +244,7 @@ bool offered(const QWidget *widget, const QWidget *pages)
 
 bool changedInView(const QWidget *widget, const QWidget *pages)
 {
-    return changed(widget) && offered(widget, pages);
+    return changed(widget) && (!byHand(widget) || offered(widget, pages));
 }
 
 } // namespace UserEdits

@@ -56,7 +56,10 @@ void setPageStack(const QWidget *pages);
 // deleted row's successor moves up before the last row hides): it keeps
 // its text when hidden; the table is sent from its shown rows alone.
 void keepWhenGone(const QWidget *widget);
-// changed(), for a widget offered now (pages as for offered()).
+// changed(), but for what the user's own hand typed, pasted, clicked or
+// picked into a widget that is not offered now (pages as for offered()).
+// A value the page set there in answer to the user (a region picked fills
+// its default channels into disabled edits) stays a change.
 bool changedInView(const QWidget *widget, const QWidget *pages);
 
 } // namespace UserEdits

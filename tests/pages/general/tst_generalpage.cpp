@@ -419,7 +419,6 @@ void TestGeneralPage::saveWithoutEditsWritesBackWhatWasRead()
 void TestGeneralPage::requestMapKeysAndTypes()
 {
     QVERIFY(openPage("RK5777"));
-    const QString port2 = f->child<QLineEdit>("serverPort2_lineedit")->text();
     fillValid(CLOUD_MODE_MQTT);
     setText("brokerAddr_lineEdit", "  broker.example.net ");
     setText("description_lineEdit", " kept as typed ");
@@ -427,15 +426,15 @@ void TestGeneralPage::requestMapKeysAndTypes()
     QCOMPARE(f->boxes.seen, QStringList());
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_GENERAL});
     const QVariantMap m = f->requests.map(0);
-    // The Aliyun values are not the RK5777's: its read brings none, and what
-    // was typed into their rows, hidden in MQTT mode, is not the user's: none
-    // goes.
+    // The Aliyun values are not the RK5777's: its read brings none, so only
+    // those the user typed go (the QoS, left alone, does not).
     const QStringList texts{
         "oldPwd", "newPwd", "msgCenterNum", "pinCode", "apnUser", "apnPwd", "apn", "description", "awsServerAddr",
         "keepAliveInterval", "reportingInterval", "dataCollectInterval", "tcpKeepAlive", "brokerAddr", "brokerPort",
         "clientID", "connectTimeout", "mqttKeepAliveInterval", "customContent", "heartbeatInterval",
-        "responseContent", "mqttUsername", "mqttPwd", "serverAddr1", "serverAddr2", "serverPort1", "serverPort2",
-        "osl", "osh", "osl2", "osh2"};
+        "responseContent", "mqttUsername", "mqttPwd", "aliyunClientID", "aliyunProductKey", "aliyunDeviceSecret",
+        "aliyunKeepAliveInterval", "serverAddr1", "serverAddr2", "serverPort1", "serverPort2", "osl",
+        "osh", "osl2", "osh2"};
     const QStringList ints{"applicationMode", "networkType", "smsCodeType"};
     const QStringList bools{"customHeartbeatMode", "requireResponse", "mqttTlsEnable", "mqttUserCre"};
     QStringList keys = texts + ints + bools;
@@ -457,10 +456,7 @@ void TestGeneralPage::requestMapKeysAndTypes()
     QCOMPARE(m.value("applicationMode").toInt(), int(CLOUD_MODE_MQTT));
     QCOMPARE(m.value("brokerAddr").toString(), QString("broker.example.net"));
     QCOMPARE(m.value("description").toString(), QString(" kept as typed "));
-    // The server rows are hidden in MQTT mode: the port emptied there goes
-    // back as read.
-    QVERIFY(!port2.isEmpty());
-    QCOMPARE(m.value("serverPort2").toString(), port2);
+    QCOMPARE(m.value("serverPort2").toString(), QString("0"));
     QCOMPARE(m.value("osh2").toString(), QString("10"));
     // The heartbeat check box is hidden in MQTT mode: false whatever it holds.
     QCOMPARE(m.value("customHeartbeatMode").toBool(), false);
