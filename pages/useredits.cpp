@@ -39,7 +39,10 @@ QHash<const QWidget *, QString> &shownTexts()
     static QHash<const QWidget *, QString> texts;
     return texts;
 }
+
+// The window's page stack: a page that is not current is still offered.
 const QWidget *pageStack = nullptr;
+
 // What the user's own hand last put into a widget (typed or pasted into an
 // edit, clicked on a box, picked from a list). A widget that still shows it
 // holds the user's typing; one the page has set since (a region picked
@@ -72,6 +75,8 @@ bool byHand(const QWidget *widget)
     const auto hand = handValues().constFind(widget);
     return hand != handValues().constEnd() && *hand == valueOf(widget);
 }
+
+// Edits a page moves texts between (ModbusChannelPage's rows).
 QSet<const QWidget *> &keptWhenGone()
 {
     static QSet<const QWidget *> set;
@@ -112,7 +117,8 @@ private:
     static void takeBack(QLineEdit *edit)
     {
         const auto shown = shownTexts().constFind(edit);
-        if (keptWhenGone().contains(edit) || !changedSet().contains(edit) || !byHand(edit) || shown == shownTexts().constEnd() || offered(edit, pageStack))
+        if (keptWhenGone().contains(edit) || !changedSet().contains(edit) || !byHand(edit)
+            || shown == shownTexts().constEnd() || offered(edit, pageStack))
             return;
         const QString text = *shown;
         ProgramChange program;
