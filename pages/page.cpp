@@ -108,6 +108,7 @@ bool Page::unread(unsigned parts)
 
 void Page::watchPart(unsigned part, const QVector<ReadBaseline::Source> &sources)
 {
+    UserEdits::setPageStack(ui.stackedWidget);
     QVector<WatchedKey> &keys = watchedParts[part];
     for (const ReadBaseline::Source &source : sources) {
         WatchedKey key{QLatin1String(source.key), {}};
@@ -136,7 +137,7 @@ QSet<QString> Page::changedKeys(unsigned part) const
     QSet<QString> out;
     for (const WatchedKey &key : watchedParts.value(part)) {
         for (const QWidget *w : key.widgets) {
-            if (UserEdits::changed(w)) {
+            if (UserEdits::changedInView(w, ui.stackedWidget)) {
                 out.insert(key.key);
                 break;
             }
@@ -155,8 +156,63 @@ QSet<QString> Page::describedKeys(unsigned part) const
 
 bool Page::userChanged(const QString &widget) const
 {
-    const QWidget *w = host.formIndex().find<QWidget>(widget);
-    return !w || !UserEdits::watching(w) || UserEdits::changed(w);
+    return userChanged(host.formIndex().find<QWidget>(widget));
+}
+
+bool Page::userChanged(const QWidget *widget) const
+{
+    return !widget || !UserEdits::watching(widget) || UserEdits::changedInView(widget, ui.stackedWidget);
+}
+
+bool Page::offered(const QWidget *widget) const
+{
+    return UserEdits::offered(widget, ui.stackedWidget);
+}
+
+void Page::offerOnlyWritten(const QVector<ReadBaseline::Source> &sources, GeneralWrites::Write write, int mode)
+{
+    QVector<WrittenWidget> &widgets = writtenWidgets[&sources];
+    if (widgets.isEmpty()) {
+        // A widget may set several keys (a mode box also decides where a
+        // connection string goes): it stays offered while the mode writes any.
+        QHash<QWidget *, int> at;
+        for (const ReadBaseline::Source &source : sources) {
+            const QString key = QLatin1String(source.key);
+            for (const QString &name : source.widgets) {
+                QWidget *w = host.formIndex().find<QWidget>(name);
+                if (!w)
+                    continue;
+                if (!at.contains(w)) {
+                    at.insert(w, widgets.size());
+                    widgets.append(WrittenWidget{w, QStringList()});
+                }
+                widgets[at.value(w)].keys.append(key);
+            }
+        }
+    }
+    const GeneralWrites::Device device =
+        GeneralWrites::deviceOf(host.shared().lastDeviceInfo.productName, host.profile().smsSupported);
+    for (const WrittenWidget &entry : qAsConst(widgets)) {
+        bool ruled = false;
+        bool written = false;
+        for (const QString &key : entry.keys) {
+            if (!GeneralWrites::rules(key, write))
+                continue;
+            ruled = true;
+            written = written || GeneralWrites::writes(key, device, mode, write);
+        }
+        if (!ruled)
+            continue;
+        QWidget *w = entry.widget;
+        if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            edit->setReadOnly(!written);
+        } else if (!written && w->isEnabled()) {
+            unwrittenDisabled.insert(w);
+            w->setEnabled(false);
+        } else if (written && unwrittenDisabled.remove(w)) {
+            w->setEnabled(true);
+        }
+    }
 }
 
 QVariantMap Page::withUserChanges(unsigned part, int writeKind, const QVariantMap &collected) const

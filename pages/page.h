@@ -18,6 +18,7 @@
 #include "core/deviceprofile.h"
 #include "core/readbaseline.h"
 #include "core/requestledger.h"
+#include "worker/generalwrites.h"
 
 #include <QHash>
 #include <QObject>
@@ -107,13 +108,28 @@ protected:
     // The part was read: values (request keys) are the device's, and what
     // the user had changed of the part is forgotten.
     void partRead(unsigned part, const QVariantMap &values);
-    // The keys of a part the user has changed since it was read.
+    // The keys of a part the user has changed since it was read, in a
+    // widget still offered for editing.
     QSet<QString> changedKeys(unsigned part) const;
     // The keys of the device's values a part's read brings (its sources).
     QSet<QString> describedKeys(unsigned part) const;
     // Whether the user changed the widget (by object name) since its part
-    // was read; a widget of no part counts as changed.
+    // was read; a widget of no part counts as changed. A widget the page
+    // has hidden or disabled by now (UserEdits::offered) counts as
+    // unchanged, whatever was typed into it: its value goes back as read.
     bool userChanged(const QString &widget) const;
+    bool userChanged(const QWidget *widget) const;
+    // Whether the widget is offered for editing now (UserEdits::offered).
+    bool offered(const QWidget *widget) const;
+    // Leaves editable only the widgets of sources (a part's, resolved once)
+    // that set a key the write sends for the connected model in the cloud
+    // mode (worker/generalwrites.h); any other shows the device's value
+    // read-only (an edit) or disabled, so that a save never says it stored
+    // a value it does not send. A widget it disabled it enables again when
+    // the mode writes its key.
+    void offerOnlyWritten(const QVector<ReadBaseline::Source> &sources, GeneralWrites::Write write, int mode);
+    // A new connection: the window put the form back as built.
+    void forgetUnwritten() { unwrittenDisabled.clear(); }
     // What a save of the part sends (request kind writeKind): collected, the
     // request built from the widgets, with the device's own value for every
     // key the user did not change.
@@ -130,4 +146,10 @@ private:
         QVector<QWidget *> widgets;
     };
     QHash<unsigned, QVector<WatchedKey>> watchedParts;
+    struct WrittenWidget {
+        QWidget *widget;
+        QStringList keys;
+    };
+    QHash<const void *, QVector<WrittenWidget>> writtenWidgets;
+    QSet<QWidget *> unwrittenDisabled;
 };

@@ -39,4 +39,27 @@ void forget(const QVector<QWidget *> &widgets);
 // A new connection: nothing the user did counts any more.
 void forgetAll();
 
+// Whether the widget is offered for editing now: enabled (and an edit not
+// read-only), and shown up to the window's page stack (pages, whichever
+// page is current). A row the page has hidden or disabled is not offered,
+// nor is a page of a stack the page switches by model or mode that is not
+// current; a tab the user can click is offered whichever tab is current.
+//
+// A value typed into a widget that is not offered when a save runs is not
+// the user's any more: it goes back as the device held it. A watched line
+// edit that stops being offered after the user typed into it takes back
+// the text the program showed in it (under the page stack set here), and
+// counts as unchanged again.
+bool offered(const QWidget *widget, const QWidget *pages);
+void setPageStack(const QWidget *pages);
+// A table row's edit whose text the page itself moves to another row (a
+// deleted row's successor moves up before the last row hides): it keeps
+// its text when hidden; the table is sent from its shown rows alone.
+void keepWhenGone(const QWidget *widget);
+// changed(), but for what the user's own hand typed, pasted, clicked or
+// picked into a widget that is not offered now (pages as for offered()).
+// A value the page set there in answer to the user (a region picked fills
+// its default channels into disabled edits) stays a change.
+bool changedInView(const QWidget *widget, const QWidget *pages);
+
 } // namespace UserEdits

@@ -11,6 +11,7 @@
 #include "link/regularfile.h"
 #include "link/timingpolicy.h"
 #include "worker/cloudsettings.h"
+#include "worker/generalwrites.h"
 #include "worker/settingfields.h"
 
 #include <QFile>
@@ -41,7 +42,7 @@ bool charAtIs(const QString &text, int i, char c)
 
 void dvpThread::kindWriteGeneral(const QVariantList &list)
 {
-    const QVariantMap map = requestMap(list);
+    const QVariantMap request = requestMap(list);
     // A refused SET ends the kind with the setting's name; nothing after it is sent.
     auto refused = [this](int result, const QString &desc) {
         if (result == 0)
@@ -50,13 +51,23 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
         return true;
     };
     const bool textForm = textAddressForm(protocolVersion);
+    const bool modeRequested = request.contains(QStringLiteral("applicationMode"));
+    const std::optional<qint64> requestedMode = SettingFields::integer(request, "applicationMode");
+    const int mode = modeRequested ? int(requestedMode.value_or(CLOUD_MODE_NONE)) : int(applicationMode);
+    // Only what this model writes in this mode; the General page offers no
+    // other value for editing (worker/generalwrites.h).
+    GeneralWrites::Device device;
+    device.reportInterval = hasReportInterval;
+    device.series5 = isSeries5;
+    device.analogInput = hasAnalogInput;
+    device.pollingInterval = !charAtIs(productName, 4, '4');
+    device.sms = supportSms;
+    const QVariantMap map = GeneralWrites::written(request, device, mode);
     const QString oldPwd = mapText(map, "oldPwd");
     const QString newPwd = mapText(map, "newPwd");
     // A setting the request does not hold is not written: the device keeps
     // its own (a page sends only what a read brought or the user changed).
     auto has = [&map](const char *key) { return map.contains(QLatin1String(key)); };
-    const std::optional<qint64> requestedMode = SettingFields::integer(map, "applicationMode");
-    const int mode = has("applicationMode") ? int(requestedMode.value_or(CLOUD_MODE_NONE)) : int(applicationMode);
 
     // Every value this write sends is checked before the first byte goes:
     // one that the device cannot hold as given fails the whole write.
@@ -66,7 +77,7 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
             return;
         }
         QVector<const RequestField *> rows;
-        if (!charAtIs(productName, 4, '4'))
+        if (has("dataCollectInterval"))
             rows += SettingFields::rows({"dataCollectInterval"});
         if (hasReportInterval || isSeries5)
             rows += SettingFields::rows({"reportingInterval"});
@@ -116,7 +127,7 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
         emit passwordChanged(newPwd);
     }
 
-    const qint64 collect = charAtIs(productName, 4, '4') || !has("dataCollectInterval") ? 0 : number("dataCollectInterval");
+    const qint64 collect = has("dataCollectInterval") ? number("dataCollectInterval") : 0;
     if (collect != 0 && refused(qdvp->dvp_set_collect_interval(uint32_t(collect)), tr("Data Polling Interval")))
         return;
 

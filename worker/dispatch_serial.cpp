@@ -8,6 +8,7 @@
 
 #include "link/qdvp.h"
 #include "worker/cloudsettings.h"
+#include "worker/generalwrites.h"
 #include "worker/settingfields.h"
 
 #include <algorithm>
@@ -57,7 +58,23 @@ QString addressText(const UartConfig &cfg, int server, bool textForm)
 
 void dvpThread::kindWriteSerial(const QVariantList &list)
 {
-    const QVariantMap map = requestMap(list);
+    const QVariantMap request = requestMap(list);
+    // The Basic tab sends only what this model writes in the mode; the page
+    // offers no other value for editing (worker/generalwrites.h).
+    const QVariantMap map = [&] {
+        if (mapInt(request, "readIndex") != SERIAL_TAB_BASIC)
+            return request;
+        const int mode = request.contains(QStringLiteral("applicationMode"))
+            ? int(SettingFields::integer(request, "applicationMode").value_or(CLOUD_MODE_NONE))
+            : int(applicationMode);
+        GeneralWrites::Device device;
+        device.reportInterval = hasReportInterval;
+        device.series5 = isSeries5;
+        device.analogInput = hasAnalogInput;
+        device.pollingInterval = !charAtIs(productName, 4, '4');
+        device.sms = supportSms;
+        return GeneralWrites::written(request, device, mode, GeneralWrites::Write::SerialBasic);
+    }();
     const bool textForm = textAddressForm(protocolVersion);
     auto refused = [this](int result, const QString &desc) {
         if (result == 0)

@@ -100,7 +100,7 @@ Field GatewayPage::field(const QLineEdit *edit) const
     Field f;
     f.text = edit->text();
     // A value the user did not change goes back as read: no check looks at it.
-    f.visible = edit->isVisible() && (!UserEdits::watching(edit) || UserEdits::changed(edit));
+    f.visible = edit->isVisible() && userChanged(edit);
     f.enabled = edit->isEnabled();
     return f;
 }
@@ -304,6 +304,8 @@ void GatewayPage::receiveRecord(const GET_MUDBUS_GENGERAL_INFO &record)
     }
     shownTab[tab] = record;
     tabShown[tab] = true;
+    if (tab == SERIAL_TAB_BASIC)
+        offerOnlyWritten();
     partRead(partOfTab(tab), GatewayRules::readValues(tab, record));
     if (host.profile().loraDevice) {
         applicationModeChanged();
@@ -510,6 +512,14 @@ void GatewayPage::applicationModeChanged()
         ui.frame_34->show();
     }
     changePasswordClicked(ui.mudbusChangePwd_cb->isChecked());
+    offerOnlyWritten();
+}
+
+void GatewayPage::offerOnlyWritten()
+{
+    // A field the Basic write skips for this model or mode would take a
+    // value and the save would say "saved" without sending it.
+    Page::offerOnlyWritten(GatewayRules::sources(SERIAL_TAB_BASIC), GeneralWrites::Write::SerialBasic, selectedMode());
 }
 
 void GatewayPage::rs232ProtocolChanged()
@@ -810,6 +820,7 @@ void GatewayPage::forgetDevice()
     }
     deviceModeUnlisted = false;
     deviceMode = CLOUD_MODE_NONE;
+    forgetUnwritten();
     appliedProfile = DeviceProfile();
     profileApplied = false;
 }

@@ -73,6 +73,9 @@ private:
     void resolveTables();
     void applyModelWidgets(const DeviceProfile &profile);
     int selectedMode() const;
+    // Leaves editable on the Basic tab only what the Basic write sends for
+    // the model and the mode shown (worker/generalwrites.h).
+    void offerOnlyWritten();
     void setCurrentApplicationMode(int mode, bool deviceMode);
     void showVerdict(const GatewayRules::Verdict &verdict);
     // Sends a tab's write; modeBefore is the device's mode a failed Basic

@@ -16,6 +16,7 @@
 #include "pages/workerrows.h"
 #include "ui_korvenaMain.h"
 #include "worker/dvpthread.h"
+#include "worker/generalwrites.h"
 
 #include <QCoreApplication>
 
@@ -303,6 +304,14 @@ void GeneralPage::cloudModeChanged()
     if (!p.cloudModel)
         ui.deviceName_frame->hide();
     changePasswordClicked(ui.changePwd_cb->isChecked());
+    offerOnlyWritten();
+}
+
+void GeneralPage::offerOnlyWritten()
+{
+    // A field the write skips for this model or mode would take a value and
+    // the save would say "saved" without sending it.
+    Page::offerOnlyWritten(GeneralSave::sources(), GeneralWrites::Write::General, keptCloudMode.value_or(cloudMode()));
 }
 
 void GeneralPage::changePasswordClicked(bool checked)
@@ -428,6 +437,7 @@ void GeneralPage::receiveGeneral(const GET_GENGERAL_INFO &r)
         shown.analogHigh2 = r.osh2;
         host.setProfile(shown);
     }
+    offerOnlyWritten();
     partRead(ReadLedger::General,
              GeneralSave::readValues(r, host.shared().lastDeviceInfo.productName, host.profile().smsSupported));
     host.showBusy(false);
@@ -778,6 +788,7 @@ void GeneralPage::forgetDevice()
     shownSmsCodeType = 0;
     keptCloudMode.reset();
     keptApplicationMode.reset();
+    forgetUnwritten();
     appliedProfile = DeviceProfile();
     profileApplied = false;
 }

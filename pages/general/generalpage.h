@@ -102,6 +102,10 @@ private:
     void showRegularReport(const QString &time);
     void refitApplication();
     void scrollApplicationToTop();
+    // Leaves editable only the values the General write sends for the model
+    // and the mode shown (worker/generalwrites.h); any other shows the
+    // device's value read-only (an edit) or disabled.
+    void offerOnlyWritten();
 
     CertificateRows certificateRows;
     std::function<void()> p4Entry;

@@ -467,8 +467,8 @@ bool LorawanPage::saveBasic(Delivery delivery)
         edit->setStyleSheet(QLatin1String(kNormalEditStyle));
 
     // Only what the user changed is checked; the rest goes back as read.
-    auto field = [](QLineEdit *edit) {
-        return LorawanSave::Field{edit->text(), edit->isVisible() && (!UserEdits::watching(edit) || UserEdits::changed(edit))};
+    auto field = [this](QLineEdit *edit) {
+        return LorawanSave::Field{edit->text(), edit->isVisible() && userChanged(edit)};
     };
     LorawanSave::BasicInput in;
     in.deviceName = deviceName();

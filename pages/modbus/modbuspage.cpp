@@ -78,8 +78,10 @@ void ModbusChannelPage::setUp(SetUpStep step)
         return;
     setupModbusChannelPage();
     watchPart(ReadLedger::ModbusChannels, ModbusChannels::sources());
-    for (QWidget *w : rowEditWidgets())
+    for (QWidget *w : rowEditWidgets()) {
         UserEdits::watch(w);
+        UserEdits::keepWhenGone(w);
+    }
 }
 
 QVector<QWidget *> ModbusChannelPage::rowEditWidgets() const

@@ -150,8 +150,8 @@ private:
     void attention(const QString &text);
     bool inView(const QWidget *widget) const;
     // Whether the user changed a widget since its tab was read (a widget of
-    // no tab counts as changed).
-    static bool changed(const QWidget *widget);
+    // no tab counts as changed; one hidden or disabled by now, as unchanged).
+    bool changed(const QWidget *widget) const;
 
     // The channel rows: the model's state shown on the widgets (with their
     // signals held, so that showing never runs a row slot), and the row slots.

@@ -27,9 +27,9 @@ const char kSerialKey[] = "44P4_serial";
 
 } // namespace
 
-bool P4Page::changed(const QWidget *widget)
+bool P4Page::changed(const QWidget *widget) const
 {
-    return !UserEdits::watching(widget) || UserEdits::changed(widget);
+    return userChanged(widget);
 }
 
 bool P4Page::inView(const QWidget *widget) const

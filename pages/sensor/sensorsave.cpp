@@ -55,7 +55,7 @@ SensorSave::PageState SensorPage::pageState() const
         if (!entry.second)
             continue;
         SensorSave::WidgetState state = stateOf(entry.second);
-        state.changed = !UserEdits::watching(entry.second) || UserEdits::changed(entry.second);
+        state.changed = userChanged(entry.second);
         page.widgets.insert(entry.first, state);
     }
     page.widgets.insert(QLatin1String(SensorSave::regionCombo), stateOf(ui.supportFre_cbx));
