@@ -134,6 +134,9 @@ Finding find(const QString &text, double low, double high, qint64 stepsPerUnit)
             const int at = text.at(0).isSpace() ? 0 : number.size() + text.indexOf(number);
             return {Miss::Around, text.mid(at, codePointLength(text, at))};
         }
+        // "2.0" where the page takes whole numbers: the point it wrote.
+        if (stepsPerUnit <= 1 && number.contains(QLatin1Char('.')))
+            return {Miss::Point, QStringLiteral(".")};
         return {};
     }
     // "869,525": the page reads a point where many people write a comma.
@@ -179,12 +182,13 @@ QString explained(const QString &notice, const QString &text, qint64 stepsPerUni
         return TypedText::notTaken(found.character);
     case Miss::Sign:
     case Miss::Around:
+    case Miss::Point:
         // A number the range takes, refused all the same: its sign or what
         // stands around it is to blame, unless the notice names another
         // rule too (two values that must differ), which is the one broken.
         if (!notice.mid(end + 1).trimmed().isEmpty())
             return notice;
-        if (found.miss == Miss::Around)
+        if (found.miss == Miss::Around || found.miss == Miss::Point)
             return TypedText::notTaken(found.character);
         return QStringLiteral("The field does not take the sign \"%1\".").arg(found.character);
     case Miss::NotWhole:

@@ -17,7 +17,9 @@
 //   "Valid Range: 863 - 870, with a point before the decimals"); a notice
 //   that began by saying the value is out of range loses that sentence;
 // - a number on a step inside the range with a sign the page does not take
-//   ("+866"), or a blank or control character around it: that character.
+//   ("+866"), or a blank or control character around it: that character;
+// - a whole number inside the range written with a point ("2.0") where the
+//   page takes whole numbers: the point.
 
 #include <QString>
 
@@ -32,6 +34,7 @@ enum class Miss {
     Character,     // a character no number holds, anywhere in the text
     Sign,          // a sign before a number on a step inside the range
     Around,        // a blank or a control character around a number on a step inside the range
+    Point,         // a whole number inside the range written with a point, whole steps
 };
 
 struct Finding {

@@ -105,11 +105,14 @@ bool RefusalNotice::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         // A typed character a number edit does not take (a point where the
-        // unit holds no fraction, a sign, a digit of another script) is
+        // unit holds no fraction, a sign, a digit of another script), or
+        // one past the length of an edit without a rule of its own, is
         // refused in view as the same character pasted is. Text and address
         // edits take characters whole over several keys and stop at their
         // limit as they always did.
-        if (typedCharacter(key) && edit->validator() && !dynamic_cast<const RefusalSource *>(edit->validator())) {
+        // (A masked edit types over its blanks: its keys are its own.)
+        if (typedCharacter(key) && !dynamic_cast<const RefusalSource *>(edit->validator())
+            && edit->inputMask().isEmpty()) {
             insertWatched(edit, key->text(), [edit, event] { edit->event(event); });
             return true;
         }
@@ -178,18 +181,27 @@ void RefusalNotice::insertWatched(QLineEdit *edit, const QString &text, const st
     }
     const QString before = edit->text();
     const QString selected = edit->selectedText();
-    // The line edit would cut a text past its length to fit, and take the
-    // start as if it were all: refused whole instead.
-    if (before.size() - selected.size() + text.size() > edit->maxLength()) {
-        show(edit, translated(QStringLiteral("The text is too long: the field takes at most %1 characters.")
-                                  .arg(edit->maxLength())));
-        return;
-    }
     // What the edit would hold: the text put in place of the selection, or
     // at the cursor; a drop or a middle-button paste goes where it lands and
     // replaces nothing.
     const int at = insertAt >= 0 ? insertAt : edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
     const QString proposed = QString(before).replace(at, insertAt >= 0 ? 0 : selected.size(), text);
+    // The line edit would cut a text past its length to fit, and take the
+    // start as if it were all: refused whole instead. A number edit names
+    // the character its rule does not take first, as it does when the
+    // same text is typed key by key ("5020.5": the point, not the length).
+    if (before.size() - selected.size() + text.size() > edit->maxLength()) {
+        const QValidator *validator = edit->validator();
+        QString copy = proposed;
+        int pos = copy.size();
+        if (validator && !dynamic_cast<const RefusalSource *>(validator)
+            && validator->validate(copy, pos) == QValidator::Invalid)
+            show(edit, translated(refusalOf(edit, proposed)));
+        else
+            show(edit, translated(QStringLiteral("The text is too long: the field takes at most %1 characters.")
+                                      .arg(edit->maxLength())));
+        return;
+    }
     deliver();
     if (edit->text() == before && text != selected)
         show(edit, translated(refusalOf(edit, proposed)));

@@ -10,10 +10,12 @@
 //
 // What comes in one piece from the clipboard or a drag is watched: the paste
 // keys, the edit's context menu, the middle button, a drop; and a character
-// typed into a number edit (a plain validator) that refuses it, so that
-// typing and pasting say the same. Keys typed into a text or address edit,
-// which take characters whole over several keys, stop at the limit as they
-// always did.
+// typed into a number edit (a plain validator) that refuses it, or into an
+// edit without a validator past its length, so that typing and pasting say
+// the same. A paste past a number edit's length that holds a character its
+// rule refuses names that character, as typing it would. Keys typed into a
+// text or address edit, which take characters whole over several keys, stop
+// at the limit as they always did.
 
 #include <QObject>
 #include <QPointer>

@@ -391,7 +391,12 @@ void TestTypedInput::rangeNoticeSaysWhatIsWrong_data()
 
     QTest::newRow("report 1.25") << report << "1.25" << 1LL << QString::fromUtf8("Valid Range\uff1a1-1080, whole numbers only.");
     QTest::newRow("report 1.5") << report << "1.5" << 1LL << QString::fromUtf8("Valid Range\uff1a1-1080, whole numbers only.");
-    QTest::newRow("report 1.0 is whole") << report << "1.0" << 1LL << report;
+    // Whole, and inside: what the page refused is the point.
+    QTest::newRow("report 1.0, the point") << report << "1.0" << 1LL << "The field does not take the character \".\".";
+    QTest::newRow("report 12., the point") << report << "12." << 1LL << "The field does not take the character \".\".";
+    QTest::newRow("report 1.0 outside") << report << "0.0" << 1LL << report;
+    QTest::newRow("humidity 2.0 on a step") << humidity << "2.0" << 2LL << humidity;
+    QTest::newRow("pair 1.0, the other rule") << pair << "1.0" << 1LL << pair;
     QTest::newRow("report 0.5 lies outside") << report << "0.5" << 1LL << report;
     QTest::newRow("report 2000 lies outside") << report << "2000" << 1LL << report;
     QTest::newRow("report not a number") << report << "1.2.3" << 1LL << report;

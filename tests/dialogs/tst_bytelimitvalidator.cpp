@@ -342,7 +342,7 @@ void TestByteLimitValidator::refusalNamesTheCulprit()
 
 void TestByteLimitValidator::typedCharacterIsRefusedInView_data()
 {
-    QTest::addColumn<QString>("validator");  // "decimal", "digits" or "name"
+    QTest::addColumn<QString>("validator");  // "decimal", "digits", "port" (digits, 5 long), "bare" (none, 5 long) or "name"
     QTest::addColumn<QString>("before");     // the cursor after it
     QTest::addColumn<QString>("typed");      // one key
     QTest::addColumn<QString>("after");
@@ -356,12 +356,24 @@ void TestByteLimitValidator::typedCharacterIsRefusedInView_data()
     QTest::newRow("frequency, a blank") << "decimal" << "868.1" << " " << "868.1" << "The field does not take the blank.";
     QTest::newRow("digits, a digit") << "digits" << "80" << "5" << "805" << QString();
     QTest::newRow("frequency, a point") << "decimal" << "868" << "." << "868." << QString();
+    // At the edit's length: the character a number edit's rule refuses is
+    // named first, typed or pasted; an edit without a rule names the length.
+    const QString tooLong = QStringLiteral("The text is too long: the field takes at most 5 characters.");
+    QTest::newRow("port, a point at its length") << "port" << "5020" << "." << "5020"
+                                                 << "The field does not take the character \".\".";
+    QTest::newRow("port, pasted past its length with a point") << "port" << "" << "5020.5" << ""
+                                                              << "The field does not take the character \".\".";
+    QTest::newRow("port, pasted past its length") << "port" << "" << "502055" << "" << tooLong;
+    QTest::newRow("bare, a key past its length") << "bare" << "1884." << "5" << "1884." << tooLong;
+    QTest::newRow("bare, a key within its length") << "bare" << "188" << "." << "188." << QString();
     // A text edit stops at its limit as before.
     QTest::newRow("name, past its bytes") << "name" << "Pump station 12" << "x" << "Pump station 12" << QString();
 }
 
 // A key a number edit does not take says why where the user looks, as the
-// same character pasted does; a key it takes goes in without a word.
+// same character pasted does (a paste past the edit's length names the
+// character its rule refuses first); a key past the length of an edit
+// without a rule says so too; a key it takes goes in without a word.
 void TestByteLimitValidator::typedCharacterIsRefusedInView()
 {
     QFETCH(QString, validator);
@@ -372,14 +384,17 @@ void TestByteLimitValidator::typedCharacterIsRefusedInView()
     Rig rig;
     if (validator == QLatin1String("decimal"))
         rig.edit->setValidator(new QRegExpValidator(QRegExp("^[0-9]+([.]{1}[0-9]*){0,1}$"), rig.edit));
-    else if (validator == QLatin1String("digits"))
+    else if (validator == QLatin1String("digits") || validator == QLatin1String("port"))
         rig.edit->setValidator(new QRegularExpressionValidator(QRegularExpression("^[0-9]+$"), rig.edit));
-    else
+    else if (validator == QLatin1String("name"))
         ByteLimitValidator::install(rig.edit, new ByteLimitValidator(QRegularExpression("^[0-9a-zA-Z_ -]+$"), 15,
                                                                      rig.edit));
+    if (validator == QLatin1String("port") || validator == QLatin1String("bare"))
+        rig.edit->setMaxLength(5);
     rig.edit->setText(before);
     rig.edit->end(false);
-    rig.enter(Typed, typed);
+    // Several characters at once come as a paste.
+    rig.enter(typed.size() > 1 ? PastedByKeys : Typed, typed);
     QCOMPARE(rig.edit->text(), after);
     QCOMPARE(rig.noticeText(), notice);
 }

@@ -439,8 +439,11 @@ QList<Refusal> checkAdvanced(const AdvancedInput &in)
         {&in.uplinkFrameCounter, "uplinkFrameCounter_lineEdit"},
         {&in.downlinkFrameCounter, "downlinkFrameCounter_lineEdit"},
     };
+    // A number written with a point is left to the registers' check below,
+    // whose range the page then explains ("whole numbers only").
+    static const QRegularExpression pointed(QStringLiteral("^\\s*[0-9]+\\.[0-9]*\\s*$"));
     for (const auto &w : wholes) {
-        if (checked(w.second) && overLimit(*w.first, 0xffffffffLL))
+        if (checked(w.second) && overLimit(*w.first, 0xffffffffLL) && !pointed.match(*w.first).hasMatch())
             return {refuse(kInvalid, {QLatin1String(w.second)})};
     }
     bool ok = false;

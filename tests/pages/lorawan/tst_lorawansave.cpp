@@ -317,6 +317,11 @@ void TestLorawanSave::advancedChecks_data()
                                           << QStringList{"Invalid value. [uplinkFrameCounter_lineEdit]"};
     QTest::newRow("downlink counter letters") << QStringList{"down=12x"}
                                               << QStringList{"Invalid value. [downlinkFrameCounter_lineEdit]"};
+    // A number with a point: the register's range, which the page explains.
+    QTest::newRow("join delay 5000.5") << QStringList{"joinDelay=5000.5"}
+                                       << QStringList{kRange + "0 - 4294967295. [joinDelay_lineedit]"};
+    QTest::newRow("uplink counter 12.5") << QStringList{"up=12.5"}
+                                        << QStringList{kRange + "0 - 4294967295. [uplinkFrameCounter_lineEdit]"};
     QTest::newRow("duty cycle dot") << QStringList{"dutyCycle=."} << QStringList{"Invalid value. [dutyCycle_lineedit]"};
     // What the registers hold: ReTx is one byte, the duty cycle a whole
     // 32-bit number; nothing is wrapped or rounded to fit.

@@ -5,18 +5,33 @@
 // a marker request), and a text at its byte limit (in characters of several
 // bytes where the encoding allows) is saved and reads back exactly from the
 // device.
+//
+// Every number edit (integers and floats) also takes a value in the form it
+// shows, typed key by key and pasted: a whole number, and the same with ".5"
+// and with ".0". Each entry either reads back from the device as the value
+// the edit showed after it, or is refused where the user sees it (the
+// notice at the edit, or the save's box) naming what is actually wrong,
+// with nothing sent; typed and pasted come to the same. One Save covers all
+// the numbers of a tab that take their entry.
 
 #include "tests/support/pagewalker.h"
 #include "tests/support/typing.h"
 #include "tests/support/windowfixture.h"
 
 #include "core/editfields.h"
+#include "dialogs/refusalnotice.h"
 #include "link/timingpolicy.h"
 
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QValidator>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -73,6 +88,101 @@ QString atLimit(QLineEdit *edit, const DeviceField &field)
     return QString();
 }
 
+
+// ---- Numbers in the form their edit shows ----
+
+enum Entry { Typed, Pasted };
+enum Form { Whole, Half, Zero };
+
+const char *entryName(int e)
+{
+    return e == Typed ? "typed" : "pasted";
+}
+
+QString withForm(qint64 base, int form)
+{
+    const QString whole = QString::number(base);
+    return form == Half ? whole + QStringLiteral(".5") : form == Zero ? whole + QStringLiteral(".0") : whole;
+}
+
+bool isNumber(const DeviceField &field)
+{
+    return field.kind() == DeviceField::Kind::Integer || field.kind() == DeviceField::Kind::Float;
+}
+
+// What one entry came to: taken and saved (the edit's text after the entry,
+// read back from the device), or refused with the notice or box the user saw.
+struct Outcome {
+    enum Kind { None, Stored, RefusedAtEntry, RefusedAtSave } kind = None;
+    QString text;  // Stored: what the edit showed; else the refusal
+};
+
+QString describe(const Outcome &o)
+{
+    switch (o.kind) {
+    case Outcome::Stored:
+        return QStringLiteral("stored \"%1\"").arg(o.text);
+    case Outcome::RefusedAtEntry:
+        return QStringLiteral("refused at the edit: %1").arg(o.text);
+    case Outcome::RefusedAtSave:
+        return QStringLiteral("refused at Save: %1").arg(o.text);
+    case Outcome::None:
+        break;
+    }
+    return QStringLiteral("not tried");
+}
+
+// The range a refusal names ("Valid Range：1-30.", "Valid Range: 863 - 870").
+bool namedRange(const QString &refusal, double *low, double *high)
+{
+    static const QRegularExpression range(
+        QStringLiteral("Range\\s*[\\x{FF1A}:]\\s*(-?[0-9]+(?:\\.[0-9]+)?)\\s*-\\s*(-?[0-9]+(?:\\.[0-9]+)?)"));
+    const QRegularExpressionMatch m = range.match(refusal);
+    if (!m.hasMatch())
+        return false;
+    *low = m.captured(1).toDouble();
+    *high = m.captured(2).toDouble();
+    return true;
+}
+
+// Whether a refusal of the entry names what is wrong with it: a character
+// it holds, a length past the edit's, a range it lies outside, or, inside
+// the range, that it is not whole.
+bool namesTheFault(const QString &refusal, const QString &entry, int maxLength)
+{
+    static const QRegularExpression character(QStringLiteral("(?:character|digit|sign) \"(.+?)\""));
+    const QRegularExpressionMatch c = character.match(refusal);
+    if (c.hasMatch())
+        return entry.contains(c.captured(1));
+    if (refusal.contains(QLatin1String("too long")))
+        return entry.size() > maxLength;
+    double low = 0;
+    double high = 0;
+    if (!namedRange(refusal, &low, &high))
+        return false;
+    bool ok = false;
+    const double v = entry.toDouble(&ok);
+    const bool inside = ok && v >= low && v <= high;
+    if (refusal.contains(QLatin1String("whole numbers only")))
+        return inside && v != std::floor(v);
+    if (refusal.contains(QLatin1String("in steps of")))
+        return inside;
+    return !inside;
+}
+
+// Whether two texts of the field are the same device value.
+bool sameValue(const DeviceField &field, const QString &a, const QString &b)
+{
+    if (field.kind() == DeviceField::Kind::Float) {
+        const std::optional<float> x = field.floatValue(a);
+        const std::optional<float> y = field.floatValue(b);
+        return x && y && *x == *y;
+    }
+    const std::optional<qint64> x = field.units(a);
+    const std::optional<qint64> y = field.units(b);
+    return x && y && *x == *y;
+}
+
 } // namespace
 
 class TestLimitSweep : public QObject
@@ -89,6 +199,18 @@ private:
     // The described edits the shown tab offers: visible and enabled.
     QList<QLineEdit *> shownEdits();
     void sweepTab(const QString &where, const std::function<void()> &readAgain, QStringList *problems, int *tried);
+    // Each number edit of the tab in its shown form, typed and pasted.
+    void shownForms(const QString &where, const std::function<void()> &readAgain, QStringList *problems,
+                    int *tried);
+    // Types (key by key, stopping at a key refused in view) or pastes text
+    // over the edit's text; the refusal the user saw, or empty when taken.
+    // A key or paste left out without a word is a problem.
+    QString enter(QLineEdit *edit, Entry how, const QString &text, const QString &where, QStringList *problems);
+    QString noticeText() const
+    {
+        const QLabel *label = RefusalNotice::noticeOf(f->window);
+        return label && label->isVisible() ? label->text() : QString();
+    }
 
     WindowFixture *f = nullptr;
     PageWalker walk;
@@ -203,6 +325,215 @@ void TestLimitSweep::sweepTab(const QString &where, const std::function<void()> 
     }
 }
 
+QString TestLimitSweep::enter(QLineEdit *edit, Entry how, const QString &text, const QString &where,
+                              QStringList *problems)
+{
+    const QString name = where + QLatin1Char(' ') + edit->objectName();
+    // The notice an earlier entry brought at another edit is put away, so
+    // that only this entry's can show.
+    if (QLabel *notice = RefusalNotice::noticeOf(f->window))
+        notice->hide();
+    if (how == Pasted) {
+        edit->selectAll();
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keySequence(edit, QKeySequence::Paste);
+        if (edit->text() == text)
+            return QString();
+        const QString notice = noticeText();
+        if (!notice.isEmpty())
+            return notice;
+        problems->append(name + QStringLiteral(": pasted \"") + text + QStringLiteral("\", shows \"") + edit->text()
+                         + QStringLiteral("\" without a word"));
+        return QStringLiteral("(nothing said)");
+    }
+    edit->clear();
+    for (int i = 0; i < text.size(); ++i) {
+        const QString before = edit->text();
+        typeText(edit, text.mid(i, 1));
+        if (edit->text() != before)
+            continue;
+        // A key the edit leaves out says so where the user looks; the user
+        // stops there.
+        const QString notice = noticeText();
+        if (notice.isEmpty()) {
+            problems->append(name + QStringLiteral(": typed \"") + text + QStringLiteral("\", the key \"") + text.at(i)
+                             + QStringLiteral("\" left out without a word"));
+            return QStringLiteral("(nothing said)");
+        }
+        return notice;
+    }
+    return QString();
+}
+
+void TestLimitSweep::shownForms(const QString &where, const std::function<void()> &readAgain, QStringList *problems,
+                                int *tried)
+{
+    QPushButton *save = walk.shownSaveButton();
+    if (!save)
+        return;
+    struct Trial {
+        QLineEdit *edit;
+        const DeviceField *field;
+        qint64 shown;            // the whole part of what the edit showed first
+        qint64 base[2];          // the whole number typed, and the one pasted
+        Outcome outcome[2][3];   // by entry and form
+    };
+    // The rows the tab's switches show, shown: every switch ticked but the
+    // password change's, whose new password is a text.
+    for (int pass = 0; pass < 3; ++pass) {
+        bool ticked = false;
+        const QList<QCheckBox *> boxes = walk.currentPage()->findChildren<QCheckBox *>();
+        for (QCheckBox *box : boxes) {
+            if (box->objectName().contains(QLatin1String("ChangePwd"), Qt::CaseInsensitive))
+                continue;
+            if (box->isVisibleTo(f->window) && box->isEnabled() && !box->isChecked()) {
+                box->click();
+                ticked = true;
+            }
+        }
+        if (!ticked)
+            break;
+    }
+    QVector<Trial> trials;
+    for (QLineEdit *edit : shownEdits()) {
+        const DeviceField *field = EditFields::fieldOf(edit->objectName(), textForm);
+        if (!field || !isNumber(*field) || edit->isReadOnly() || edit->echoMode() != QLineEdit::Normal)
+            continue;
+        // Next to what the edit shows, so that each save changes the device:
+        // typed one down (or up, at the bottom or where one down has a
+        // digit less, so that both entries are as long), pasted the number
+        // shown.
+        const qint64 shown = qint64(std::floor(edit->text().toDouble()));
+        const qint64 low = field->isInteger() ? field->requestMinimum() : -1000000;
+        const bool down = shown - 1 >= qMax<qint64>(low, 1)
+            && QString::number(shown - 1).size() == QString::number(shown).size();
+        trials.append({edit, field, shown, {down ? shown - 1 : shown + 1, shown}, {}});
+    }
+    auto named = [&where](const Trial &t) { return where + QLatin1Char(' ') + t.edit->objectName(); };
+    for (int e : {Typed, Pasted}) {
+        for (int form : {Whole, Half, Zero}) {
+            QVector<int> pending;
+            for (int i = 0; i < trials.size(); ++i)
+                pending.append(i);
+            QSet<int> moved;  // whole numbers moved inside the page's own range
+            QMap<int, QString> before;
+            for (int attempt = 0; !pending.isEmpty() && attempt <= trials.size() + 2; ++attempt) {
+                QVector<int> entered;
+                for (int i : pending) {
+                    Trial &t = trials[i];
+                    const QString text = withForm(t.base[e], form);
+                    if (!before.contains(i))
+                        before.insert(i, t.edit->text());
+                    const QString refusal = enter(t.edit, Entry(e), text, where, problems);
+                    if (refusal.isEmpty()) {
+                        entered.append(i);
+                        continue;
+                    }
+                    ++*tried;
+                    t.outcome[e][form] = {Outcome::RefusedAtEntry, refusal};
+                    if (!namesTheFault(refusal, text, t.edit->maxLength()))
+                        problems->append(named(t) + QStringLiteral(": %1 \"%2\" refused at the edit with \"%3\"")
+                                                        .arg(entryName(e), text, refusal));
+                    t.edit->setText(before.value(i));
+                }
+                pending.clear();
+                if (entered.isEmpty())
+                    break;
+                f->requests.clear();
+                f->boxes.seen.clear();
+                QTest::mouseClick(save, Qt::LeftButton);
+                if (!f->sendMarker()) {
+                    problems->append(where + QStringLiteral(": the save did not end"));
+                    return;
+                }
+                if (!f->boxes.seen.isEmpty()) {
+                    // Refused at Save: the edit the page marks, and nothing sent.
+                    const QString box = f->boxes.seen.join(QStringLiteral(" / "));
+                    int refused = -1;
+                    for (int i : entered) {
+                        if (trials[i].edit->styleSheet().contains(QLatin1String("225,0,0"))) {
+                            refused = i;
+                            break;
+                        }
+                    }
+                    if (f->requests.kinds() != QList<int>{ACCESS_NONE})
+                        problems->append(where + QStringLiteral(": refused at Save (%1), and sent").arg(box));
+                    if (refused < 0) {
+                        problems->append(where + QStringLiteral(": %1 entries refused at Save with no edit marked: %2")
+                                                     .arg(entryName(e), box));
+                        break;
+                    }
+                    Trial &t = trials[refused];
+                    const QString text = withForm(t.base[e], form);
+                    double low = 0;
+                    double high = 0;
+                    const bool ranged = namedRange(box, &low, &high);
+                    if (form == Whole && !moved.contains(refused) && ranged
+                        && namesTheFault(box, text, t.edit->maxLength())) {
+                        // A whole number past the page's own range: one inside
+                        // it, other than what the device holds.
+                        moved.insert(refused);
+                        qint64 v = qint64(std::ceil(low));
+                        if (QString::number(v) == before.value(refused) && v + 1 <= high)
+                            ++v;
+                        t.base[e] = v;
+                    } else if (form == Whole && !moved.contains(refused) && !ranged && t.base[e] != t.shown) {
+                        // A rule between two fields (a reporting interval
+                        // at most five polling intervals): the other side of
+                        // the number shown.
+                        moved.insert(refused);
+                        t.base[e] = 2 * t.shown - t.base[e];
+                    } else {
+                        ++*tried;
+                        t.outcome[e][form] = {Outcome::RefusedAtSave, box};
+                        if (!namesTheFault(box, text, t.edit->maxLength()))
+                            problems->append(named(t) + QStringLiteral(": %1 \"%2\" refused at Save with \"%3\"")
+                                                            .arg(entryName(e), text, box));
+                        entered.removeOne(refused);
+                        t.edit->setText(before.value(refused));
+                    }
+                    pending = entered;
+                    continue;
+                }
+                // Saved: what each edit showed is what the device holds.
+                if (f->requests.kinds().size() < 2)
+                    problems->append(where + QStringLiteral(": %1 entries saved without a write").arg(entryName(e)));
+                QMap<int, QString> shown;
+                for (int i : entered) {
+                    shown.insert(i, trials[i].edit->text());
+                    trials[i].edit->setText(QStringLiteral("-"));
+                }
+                readAgain();
+                if (!f->waitIdle()) {
+                    problems->append(where + QStringLiteral(": the read after the save did not end"));
+                    return;
+                }
+                for (int i : entered) {
+                    Trial &t = trials[i];
+                    ++*tried;
+                    t.outcome[e][form] = {Outcome::Stored, shown.value(i)};
+                    if (!sameValue(*t.field, shown.value(i), t.edit->text()))
+                        problems->append(named(t) + QStringLiteral(": %1 \"%2\", the edit showed \"%3\", the device "
+                                                                   "reads back \"%4\"")
+                                                        .arg(entryName(e), withForm(t.base[e], form), shown.value(i),
+                                                             t.edit->text()));
+                }
+            }
+        }
+    }
+    // Typed and pasted come to the same.
+    for (const Trial &t : trials) {
+        for (int form : {Whole, Half, Zero}) {
+            const Outcome &a = t.outcome[Typed][form];
+            const Outcome &b = t.outcome[Pasted][form];
+            if (a.kind != b.kind || (a.kind != Outcome::Stored && a.text != b.text))
+                problems->append(named(t) + QStringLiteral(": typed \"%1\" %2, pasted \"%3\" %4")
+                                                .arg(withForm(t.base[Typed], form), describe(a),
+                                                     withForm(t.base[Pasted], form), describe(b)));
+        }
+    }
+}
+
 void TestLimitSweep::everyDescribedEditAtAndPastItsLimit_data()
 {
     QTest::addColumn<QString>("model");
@@ -226,11 +557,15 @@ void TestLimitSweep::everyDescribedEditAtAndPastItsLimit()
             continue;
         QVERIFY(walk.open(entry));
         walk.eachTab([&](QTabWidget *tabs, int t) {
-            sweepTab(PageWalker::place(entry, tabs, t), walk.readAgain(entry, tabs, t), &problems, &tried);
+            const QString where = PageWalker::place(entry, tabs, t);
+            sweepTab(where, walk.readAgain(entry, tabs, t), &problems, &tried);
+            shownForms(where, walk.readAgain(entry, tabs, t), &problems, &tried);
         });
     }
     QVERIFY2(tried > 0, "no described edit shown");
     qInfo("%s: %d limits tried", qPrintable(model), tried);
+    for (const QString &problem : problems)
+        qWarning("%s", qPrintable(problem));
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
