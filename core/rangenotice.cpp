@@ -157,11 +157,12 @@ Miss miss(const QString &text, double low, double high, qint64 stepsPerUnit)
 
 QString explained(const QString &notice, const QString &text, qint64 stepsPerUnit)
 {
-    // Both ways the pages write a range: "Valid Range：-100-100" (the
+    // The ways the pages write a range: "Valid Range：-100-100" (the
     // full-width colon) and "Valid Range: 0 - 20", or with the setting's
-    // name before it ("Report Interval Range：1-86400.", "Range：5-30.").
+    // name before it ("Report Interval Range：1-86400.", "Range：5-30."),
+    // and "Valid value: 1 - 1400.".
     static const QRegularExpression range(QStringLiteral(
-        "Range\\s*[\\x{FF1A}:]\\s*(-?[0-9]+(?:\\.[0-9]+)?)\\s*-\\s*(-?[0-9]+(?:\\.[0-9]+)?)"));
+        "(?:Range|Valid value)\\s*[\\x{FF1A}:]\\s*(-?[0-9]+(?:\\.[0-9]+)?)\\s*-\\s*(-?[0-9]+(?:\\.[0-9]+)?)"));
     const QRegularExpressionMatch m = range.match(notice);
     if (!m.hasMatch())
         return notice;

@@ -47,7 +47,7 @@ Miss miss(const QString &text, double low, double high, qint64 stepsPerUnit = 1)
 
 // The notice with the miss said, or the refusal of the character at fault,
 // when the notice names a range ("Valid Range：L-H", "Valid Range: L - H",
-// "Report Interval Range：L-H") and text misses it in one of the ways
+// "Report Interval Range：L-H", "Valid value: L - H") and text misses it in one of the ways
 // above; otherwise the notice as it is. stepsPerUnit: 1 for whole numbers,
 // 2 for halves, 10 for tenths (a step whose decimal is not exact, such as a
 // third, is not named).

@@ -397,6 +397,11 @@ void TestTypedInput::rangeNoticeSaysWhatIsWrong_data()
     QTest::newRow("report 1.0 outside") << report << "0.0" << 1LL << report;
     QTest::newRow("humidity 2.0 on a step") << humidity << "2.0" << 2LL << humidity;
     QTest::newRow("pair 1.0, the other rule") << pair << "1.0" << 1LL << pair;
+    const QString regular = QStringLiteral("Failed to save. Valid value: 1 - 1400.");
+    QTest::newRow("regular report 29.5") << regular << "29.5" << 1LL
+                                         << "Failed to save. Valid value: 1 - 1400, whole numbers only.";
+    QTest::newRow("regular report 29.0") << regular << "29.0" << 1LL << "The field does not take the character \".\".";
+    QTest::newRow("regular report 2000") << regular << "2000" << 1LL << regular;
     QTest::newRow("report 0.5 lies outside") << report << "0.5" << 1LL << report;
     QTest::newRow("report 2000 lies outside") << report << "2000" << 1LL << report;
     QTest::newRow("report not a number") << report << "1.2.3" << 1LL << report;

@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -132,11 +133,12 @@ QString describe(const Outcome &o)
     return QStringLiteral("not tried");
 }
 
-// The range a refusal names ("Valid Range：1-30.", "Valid Range: 863 - 870").
+// The range a refusal names ("Valid Range：1-30.", "Valid Range: 863 - 870",
+// "Valid value: 1 - 1400.").
 bool namedRange(const QString &refusal, double *low, double *high)
 {
     static const QRegularExpression range(
-        QStringLiteral("Range\\s*[\\x{FF1A}:]\\s*(-?[0-9]+(?:\\.[0-9]+)?)\\s*-\\s*(-?[0-9]+(?:\\.[0-9]+)?)"));
+        QStringLiteral("(?:Range|Valid value)\\s*[\\x{FF1A}:]\\s*(-?[0-9]+(?:\\.[0-9]+)?)\\s*-\\s*(-?[0-9]+(?:\\.[0-9]+)?)"));
     const QRegularExpressionMatch m = range.match(refusal);
     if (!m.hasMatch())
         return false;
@@ -200,8 +202,11 @@ private:
     QList<QLineEdit *> shownEdits();
     void sweepTab(const QString &where, const std::function<void()> &readAgain, QStringList *problems, int *tried);
     // Each number edit of the tab in its shown form, typed and pasted.
+    // otherMode: a cloud mode the test picked, whose save may want texts
+    // no number entry gives (a refusal that marks none of the numbers ends
+    // the mode's try, noted).
     void shownForms(const QString &where, const std::function<void()> &readAgain, QStringList *problems,
-                    int *tried);
+                    int *tried, bool otherMode = false);
     // Types (key by key, stopping at a key refused in view) or pastes text
     // over the edit's text; the refusal the user saw, or empty when taken.
     // A key or paste left out without a word is a problem.
@@ -366,7 +371,7 @@ QString TestLimitSweep::enter(QLineEdit *edit, Entry how, const QString &text, c
 }
 
 void TestLimitSweep::shownForms(const QString &where, const std::function<void()> &readAgain, QStringList *problems,
-                                int *tried)
+                                int *tried, bool otherMode)
 {
     QPushButton *save = walk.shownSaveButton();
     if (!save)
@@ -458,6 +463,10 @@ void TestLimitSweep::shownForms(const QString &where, const std::function<void()
                     }
                     if (f->requests.kinds() != QList<int>{ACCESS_NONE})
                         problems->append(where + QStringLiteral(": refused at Save (%1), and sent").arg(box));
+                    if (refused < 0 && otherMode && f->requests.kinds() == QList<int>{ACCESS_NONE}) {
+                        qInfo("%s: the mode's save wants more than numbers: %s", qPrintable(where), qPrintable(box));
+                        return;
+                    }
                     if (refused < 0) {
                         problems->append(where + QStringLiteral(": %1 entries refused at Save with no edit marked: %2")
                                                      .arg(entryName(e), box));
@@ -538,8 +547,9 @@ void TestLimitSweep::everyDescribedEditAtAndPastItsLimit_data()
 {
     QTest::addColumn<QString>("model");
     // Both address forms of the controllers and the serial gateways, a
-    // LoRaWAN controller, the RK44-P4.
-    for (const char *model : {"RK5777", "RK5277", "RK5587", "RK5787", "RK4442", "RK44-P4"})
+    // LoRaWAN controller, the RK44-P4, an SMS controller and one with the
+    // Aliyun cloud.
+    for (const char *model : {"RK5777", "RK5277", "RK5587", "RK5787", "RK4442", "RK44-P4", "RK4742", "RK5542"})
         QTest::newRow(model) << model;
 }
 
@@ -560,6 +570,20 @@ void TestLimitSweep::everyDescribedEditAtAndPastItsLimit()
             const QString where = PageWalker::place(entry, tabs, t);
             sweepTab(where, walk.readAgain(entry, tabs, t), &problems, &tried);
             shownForms(where, walk.readAgain(entry, tabs, t), &problems, &tried);
+            // The rows each other cloud mode shows.
+            for (const char *name : {"cloudApplicationMode_cbx", "mudbusApplicationMode_cbx"}) {
+                auto *modes = f->child<QComboBox>(name);
+                if (!walk.currentPage()->isAncestorOf(modes) || !modes->isVisibleTo(f->window) || !modes->isEnabled())
+                    continue;
+                const int read = modes->currentIndex();
+                for (int i = 0; i < modes->count(); ++i) {
+                    if (i == read)
+                        continue;
+                    modes->setCurrentIndex(i);
+                    shownForms(where + QStringLiteral(" mode ") + modes->itemText(i), walk.readAgain(entry, tabs, t),
+                               &problems, &tried, true);
+                }
+            }
         });
     }
     QVERIFY2(tried > 0, "no described edit shown");
