@@ -228,8 +228,10 @@ void TestApplicationPage::checksAtTheirBoundaries_data()
                            << false;
     row("7 interval 1401") << 0 << QStringList{"regularlyReport_cb=1", "regularlyReport_lineedit=1401"} << interval
                            << "regularlyReport_lineedit" << false;
+    // Not a number: the character at fault, not the range.
     row("7 interval not a number") << 0 << QStringList{"regularlyReport_cb=1", "regularlyReport_lineedit=1+2"}
-                                   << interval << "regularlyReport_lineedit" << false;
+                                   << "The field does not take the character \"+\"." << "regularlyReport_lineedit"
+                                   << false;
 }
 
 // Each row starts from a page that passes (SMS control and reports with a
