@@ -1039,6 +1039,16 @@ void TestSimCabled::faults()
     QByteArray all;
     for (const QByteArray &c : got)
         all += c;
+    // A loaded machine may run the device's answer, or its repeat, past the
+    // window: what is expected is waited for however late it comes.
+    QElapsedTimer late;
+    late.start();
+    while (all.size() < onTheLine.size() && late.elapsed() < TestTime::ms(10000)) {
+        for (const QByteArray &c : line.readChunks(50)) {
+            got += c;
+            all += c;
+        }
+    }
     QCOMPARE(all.toHex(), onTheLine.toHex());
     if (chunks >= 0)
         QCOMPARE(got.size(), chunks);
