@@ -15,19 +15,16 @@
 // the numbers of a tab that take their entry.
 
 #include "tests/support/pagewalker.h"
+#include "tests/support/shownforms.h"
 #include "tests/support/typing.h"
 #include "tests/support/windowfixture.h"
 
 #include "core/editfields.h"
-#include "dialogs/refusalnotice.h"
 #include "link/timingpolicy.h"
 
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QValidator>
 #include <QtTest>
@@ -92,84 +89,11 @@ QString atLimit(QLineEdit *edit, const DeviceField &field)
 
 // ---- Numbers in the form their edit shows ----
 
-enum Entry { Typed, Pasted };
-enum Form { Whole, Half, Zero };
-
-const char *entryName(int e)
-{
-    return e == Typed ? "typed" : "pasted";
-}
-
-QString withForm(qint64 base, int form)
-{
-    const QString whole = QString::number(base);
-    return form == Half ? whole + QStringLiteral(".5") : form == Zero ? whole + QStringLiteral(".0") : whole;
-}
+using namespace ShownForms;
 
 bool isNumber(const DeviceField &field)
 {
     return field.kind() == DeviceField::Kind::Integer || field.kind() == DeviceField::Kind::Float;
-}
-
-// What one entry came to: taken and saved (the edit's text after the entry,
-// read back from the device), or refused with the notice or box the user saw.
-struct Outcome {
-    enum Kind { None, Stored, RefusedAtEntry, RefusedAtSave } kind = None;
-    QString text;  // Stored: what the edit showed; else the refusal
-};
-
-QString describe(const Outcome &o)
-{
-    switch (o.kind) {
-    case Outcome::Stored:
-        return QStringLiteral("stored \"%1\"").arg(o.text);
-    case Outcome::RefusedAtEntry:
-        return QStringLiteral("refused at the edit: %1").arg(o.text);
-    case Outcome::RefusedAtSave:
-        return QStringLiteral("refused at Save: %1").arg(o.text);
-    case Outcome::None:
-        break;
-    }
-    return QStringLiteral("not tried");
-}
-
-// The range a refusal names ("Valid Range：1-30.", "Valid Range: 863 - 870",
-// "Valid value: 1 - 1400.").
-bool namedRange(const QString &refusal, double *low, double *high)
-{
-    static const QRegularExpression range(
-        QStringLiteral("(?:Range|Valid value)\\s*[\\x{FF1A}:]\\s*(-?[0-9]+(?:\\.[0-9]+)?)\\s*-\\s*(-?[0-9]+(?:\\.[0-9]+)?)"));
-    const QRegularExpressionMatch m = range.match(refusal);
-    if (!m.hasMatch())
-        return false;
-    *low = m.captured(1).toDouble();
-    *high = m.captured(2).toDouble();
-    return true;
-}
-
-// Whether a refusal of the entry names what is wrong with it: a character
-// it holds, a length past the edit's, a range it lies outside, or, inside
-// the range, that it is not whole.
-bool namesTheFault(const QString &refusal, const QString &entry, int maxLength)
-{
-    static const QRegularExpression character(QStringLiteral("(?:character|digit|sign) \"(.+?)\""));
-    const QRegularExpressionMatch c = character.match(refusal);
-    if (c.hasMatch())
-        return entry.contains(c.captured(1));
-    if (refusal.contains(QLatin1String("too long")))
-        return entry.size() > maxLength;
-    double low = 0;
-    double high = 0;
-    if (!namedRange(refusal, &low, &high))
-        return false;
-    bool ok = false;
-    const double v = entry.toDouble(&ok);
-    const bool inside = ok && v >= low && v <= high;
-    if (refusal.contains(QLatin1String("whole numbers only")))
-        return inside && v != std::floor(v);
-    if (refusal.contains(QLatin1String("in steps of")))
-        return inside;
-    return !inside;
 }
 
 // Whether two texts of the field are the same device value.
@@ -207,14 +131,9 @@ private:
     // the mode's try, noted).
     void shownForms(const QString &where, const std::function<void()> &readAgain, QStringList *problems,
                     int *tried, bool otherMode = false);
-    // Types (key by key, stopping at a key refused in view) or pastes text
-    // over the edit's text; the refusal the user saw, or empty when taken.
-    // A key or paste left out without a word is a problem.
-    QString enter(QLineEdit *edit, Entry how, const QString &text, const QString &where, QStringList *problems);
-    QString noticeText() const
+    QString enter(QLineEdit *edit, Entry how, const QString &text, const QString &where, QStringList *problems)
     {
-        const QLabel *label = RefusalNotice::noticeOf(f->window);
-        return label && label->isVisible() ? label->text() : QString();
+        return ShownForms::enter(f->window, edit, how, text, where, problems);
     }
 
     WindowFixture *f = nullptr;
@@ -328,46 +247,6 @@ void TestLimitSweep::sweepTab(const QString &where, const std::function<void()> 
             problems->append(where + QStringLiteral(" ") + it.key()->objectName() + QStringLiteral(": saved \"")
                              + it.value() + QStringLiteral("\", reads back \"") + it.key()->text() + QLatin1Char('"'));
     }
-}
-
-QString TestLimitSweep::enter(QLineEdit *edit, Entry how, const QString &text, const QString &where,
-                              QStringList *problems)
-{
-    const QString name = where + QLatin1Char(' ') + edit->objectName();
-    // The notice an earlier entry brought at another edit is put away, so
-    // that only this entry's can show.
-    if (QLabel *notice = RefusalNotice::noticeOf(f->window))
-        notice->hide();
-    if (how == Pasted) {
-        edit->selectAll();
-        QGuiApplication::clipboard()->setText(text);
-        QTest::keySequence(edit, QKeySequence::Paste);
-        if (edit->text() == text)
-            return QString();
-        const QString notice = noticeText();
-        if (!notice.isEmpty())
-            return notice;
-        problems->append(name + QStringLiteral(": pasted \"") + text + QStringLiteral("\", shows \"") + edit->text()
-                         + QStringLiteral("\" without a word"));
-        return QStringLiteral("(nothing said)");
-    }
-    edit->clear();
-    for (int i = 0; i < text.size(); ++i) {
-        const QString before = edit->text();
-        typeText(edit, text.mid(i, 1));
-        if (edit->text() != before)
-            continue;
-        // A key the edit leaves out says so where the user looks; the user
-        // stops there.
-        const QString notice = noticeText();
-        if (notice.isEmpty()) {
-            problems->append(name + QStringLiteral(": typed \"") + text + QStringLiteral("\", the key \"") + text.at(i)
-                             + QStringLiteral("\" left out without a word"));
-            return QStringLiteral("(nothing said)");
-        }
-        return notice;
-    }
-    return QString();
 }
 
 void TestLimitSweep::shownForms(const QString &where, const std::function<void()> &readAgain, QStringList *problems,
@@ -535,7 +414,7 @@ void TestLimitSweep::shownForms(const QString &where, const std::function<void()
         for (int form : {Whole, Half, Zero}) {
             const Outcome &a = t.outcome[Typed][form];
             const Outcome &b = t.outcome[Pasted][form];
-            if (a.kind != b.kind || (a.kind != Outcome::Stored && a.text != b.text))
+            if (!alike(a, b))
                 problems->append(named(t) + QStringLiteral(": typed \"%1\" %2, pasted \"%3\" %4")
                                                 .arg(withForm(t.base[Typed], form), describe(a),
                                                      withForm(t.base[Pasted], form), describe(b)));
