@@ -33,11 +33,6 @@ QString mapText(const QVariantMap &map, const char *key)
     return map.value(QLatin1String(key)).toString();
 }
 
-bool charAtIs(const QString &text, int i, char c)
-{
-    return i < text.size() && text.at(i) == QLatin1Char(c);
-}
-
 } // namespace
 
 void dvpThread::kindWriteGeneral(const QVariantList &list)
@@ -56,13 +51,7 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
     const int mode = modeRequested ? int(requestedMode.value_or(CLOUD_MODE_NONE)) : int(applicationMode);
     // Only what this model writes in this mode; the General page offers no
     // other value for editing (worker/generalwrites.h).
-    GeneralWrites::Device device;
-    device.reportInterval = hasReportInterval;
-    device.series5 = isSeries5;
-    device.analogInput = hasAnalogInput;
-    device.pollingInterval = !charAtIs(productName, 4, '4');
-    device.sms = supportSms;
-    const QVariantMap map = GeneralWrites::written(request, device, mode);
+    const QVariantMap map = GeneralWrites::written(request, writesDevice(), mode);
     const QString oldPwd = mapText(map, "oldPwd");
     const QString newPwd = mapText(map, "newPwd");
     // A setting the request does not hold is not written: the device keeps

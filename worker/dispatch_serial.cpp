@@ -67,13 +67,7 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
         const int mode = request.contains(QStringLiteral("applicationMode"))
             ? int(SettingFields::integer(request, "applicationMode").value_or(CLOUD_MODE_NONE))
             : int(applicationMode);
-        GeneralWrites::Device device;
-        device.reportInterval = hasReportInterval;
-        device.series5 = isSeries5;
-        device.analogInput = hasAnalogInput;
-        device.pollingInterval = !charAtIs(productName, 4, '4');
-        device.sms = supportSms;
-        return GeneralWrites::written(request, device, mode, GeneralWrites::Write::SerialBasic);
+        return GeneralWrites::written(request, writesDevice(), mode, GeneralWrites::Write::SerialBasic);
     }();
     const bool textForm = textAddressForm(protocolVersion);
     auto refused = [this](int result, const QString &desc) {

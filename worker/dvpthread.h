@@ -32,6 +32,9 @@
 #include <memory>
 
 class qdvp;
+namespace GeneralWrites {
+struct Device;
+}
 class AesCipher;
 
 class dvpThread : public QObject
@@ -102,6 +105,9 @@ public:
     // Worker routines used by the request kinds.
     void getStatusPageData(GET_DEVICE_INFO gdi);
     void setProductNameFlags();
+    // What of this device decides which settings the General and Basic
+    // writes send (worker/generalwrites.h).
+    GeneralWrites::Device writesDevice() const;
     void upgradeDevice(const QVariantList &list);
     void resetDevice(const QVariantList &list, bool reportReset);
     // Sets the device clock; the result of a cabled clock SET (0 when none

@@ -1,6 +1,7 @@
 // The worker's small conversions and the capability flags of a part number.
 
 #include "worker/modelflags.h"
+#include "worker/generalwrites.h"
 #include "worker/dvpthread.h"
 #include "link/dottedaddress.h"
 #include "link/qdvp.h"
@@ -100,6 +101,17 @@ void dvpThread::setProductNameFlags()
         digitalIoCount = 2;
     else if (at(5) == QLatin1Char('2'))
         digitalIoCount = 4;
+}
+
+GeneralWrites::Device dvpThread::writesDevice() const
+{
+    GeneralWrites::Device device;
+    device.reportInterval = hasReportInterval;
+    device.series5 = isSeries5;
+    device.analogInput = hasAnalogInput;
+    device.pollingInterval = !(productName.size() > 4 && productName.at(4) == QLatin1Char('4'));
+    device.sms = supportSms;
+    return device;
 }
 
 int dvpThread::readProductName(QByteArray *name)

@@ -31,25 +31,8 @@ QString tr(const char *text)
     return QCoreApplication::translate("ConfigCheck", text);
 }
 
-bool isNumber(const QVariant &v)
-{
-    switch (v.userType()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isText(const QVariant &v)
-{
-    return v.userType() == QMetaType::QString || v.userType() == QMetaType::QByteArray;
-}
+using ConfigFormat::isNumber;
+using ConfigFormat::isText;
 
 // A number, or a text that reads as one.
 std::optional<double> numberOf(const QVariant &v)

@@ -207,33 +207,6 @@ QString stem(const QString &key)
     return key.left(end);
 }
 
-bool isNumber(const QVariant &v)
-{
-    switch (v.userType()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isTextual(const QVariant &v)
-{
-    return v.userType() == QMetaType::QString || v.userType() == QMetaType::QByteArray;
-}
-
 // A number as the file writes it: whole numbers without a fraction.
 QVariant numberValue(const QVariant &v)
 {
@@ -281,7 +254,7 @@ QVariant asNumber(const QVariant &v)
         return qint64(v.toBool() ? 1 : 0);
     if (isNumber(v))
         return numberValue(v);
-    if (isTextual(v)) {
+    if (isText(v)) {
         if (const std::optional<QVariant> n = parsedNumber(text(v)))
             return *n;
         return text(v);
@@ -296,7 +269,7 @@ QVariant asBoolean(const QVariant &v)
         return v;
     if (isNumber(v))
         return v.toDouble() != 0;
-    if (isTextual(v)) {
+    if (isText(v)) {
         const QString t = text(v).trimmed();
         if (t == QLatin1String("true") || t == QLatin1String("false"))
             return t == QLatin1String("true");
@@ -309,7 +282,7 @@ QVariant asBoolean(const QVariant &v)
 
 QVariant asText(const QVariant &v)
 {
-    if (isTextual(v))
+    if (isText(v))
         return text(v);
     if (v.userType() == QMetaType::Bool)
         return QString(v.toBool() ? QLatin1String("1") : QLatin1String("0"));
@@ -328,7 +301,7 @@ QVariant inType(Type type, const QVariant &v)
     case T::Boolean:
         return asBoolean(v);
     case T::NumberOrEmpty:
-        if (isTextual(v) && text(v).trimmed().isEmpty())
+        if (isText(v) && text(v).trimmed().isEmpty())
             return QString();
         return asNumber(v);
     case T::TextOrNumber:
@@ -465,6 +438,33 @@ void mismatchesIn(const QString &place, const QString &shown, const QJsonObject 
 }
 
 } // namespace
+
+bool isNumber(const QVariant &v)
+{
+    switch (v.userType()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isText(const QVariant &v)
+{
+    return v.userType() == QMetaType::QString || v.userType() == QMetaType::QByteArray;
+}
 
 std::optional<Type> typeOf(const QString &place, const QString &key)
 {

@@ -33,6 +33,10 @@ enum class Type {
 // for a key the format does not list.
 std::optional<Type> typeOf(const QString &place, const QString &key);
 
+// A value of any number type, and a text (typed, or a device's bytes).
+bool isNumber(const QVariant &value);
+bool isText(const QVariant &value);
+
 // The JSON text of a device text: a typed text as it is; a device's bytes
 // as their UTF-8 decoding when they are valid UTF-8, otherwise each byte as
 // its Latin-1 character, so that nothing of them is lost or replaced.
