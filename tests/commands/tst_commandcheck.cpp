@@ -72,16 +72,16 @@ void TestCommandCheck::firstRefused_data()
     QTest::newRow("threshold past the default scale")
         << analogCellular() << QStringList()
         << QVariantList{command({{"index", 9}, {"analogStatus", 0}, {"aboveValue", "20.01"}}, output1)} << 0
-        << "Invalid value.";
+        << "Invalid value: the input's scale is 4 to 20 mA. Valid Range: 4 - 20.";
     QTest::newRow("range that runs downwards")
         << analogCellular() << QStringList()
         << QVariantList{command({{"index", 10}, {"analogStatus", 2}, {"belowValue", "12"}, {"aboveValue", "6"}},
                                 output1)}
-        << 0 << "Invalid value.";
+        << 0 << "Invalid value: the lower threshold must be below the upper one.";
     QTest::newRow("threshold below the device's own scale")
         << scaled << QStringList()
         << QVariantList{command({{"index", 9}, {"analogStatus", 1}, {"belowValue", "7.9"}}, output1)} << 0
-        << "Invalid value.";
+        << "Invalid value: the input's scale is 8 to 16.5 mA. Valid Range: 8 - 16.5.";
     QTest::newRow("a hold time of one day passes")
         << analogCellular() << QStringList()
         << QVariantList{command({{"index", 3}, {"inputLevel", 0}, {"continueForSec", "86400000"}}, output1)} << -1
@@ -89,11 +89,11 @@ void TestCommandCheck::firstRefused_data()
     QTest::newRow("a lock-out of a day and a millisecond")
         << analogCellular() << QStringList()
         << QVariantList{command({{"index", 3}, {"inputLevel", 0}, {"setLockTime", "86400001"}}, output1)} << 0
-        << "Invalid value. Please try again.";
+        << "Invalid value. Valid Range: 0 - 86400000 ms.";
     QTest::newRow("a time that is no number")
         << analogCellular() << QStringList()
         << QVariantList{command({{"index", 8}}, {{"index", 4}, {"level", 0}, {"delay", "soon"}})} << 0
-        << "Invalid value. Please try again.";
+        << "Invalid value: \"soon\" is not a time in ms.";
     QTest::newRow("an input the analog model lacks")
         << analogCellular() << QStringList()
         << QVariantList{command({{"index", 4}, {"inputLevel", 0}}, output1)} << 0

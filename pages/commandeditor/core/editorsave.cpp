@@ -9,6 +9,7 @@
 #include <cmath>
 #include <climits>
 #include <limits>
+#include <optional>
 
 using namespace EditorLists;
 
@@ -71,6 +72,34 @@ bool readThreshold(const EditorSnapshot &editor, const QString &field, float *va
                                                           : std::optional<float>();
     *value = f.value_or(0.0f);
     return bool(f);
+}
+
+// What is wrong with a figure that is no number: empty, or the text
+// itself; nothing for a number.
+std::optional<QString> notANumber(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QCoreApplication::translate("EditorSave", "the field is empty");
+    bool ok = false;
+    trimmed.toDouble(&ok);
+    if (ok)
+        return std::nullopt;
+    return QCoreApplication::translate("EditorSave", "\"%1\" is not a number").arg(trimmed);
+}
+
+// A figure in its unit as the editor shows one: as many places as the unit
+// needs, none trailing.
+QString figureText(double figure, qint64 factor)
+{
+    QString text = QString::number(figure, 'f', EditorFields::unitDecimals(factor));
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
 }
 
 struct LockoutGroup {
@@ -138,17 +167,25 @@ FieldCheck checkFields(const EditorSnapshot &editor, const AnalogScale &scale)
     FieldCheck check;
     bool missing = false;
     bool outOfRange = false;
-    // The first typed time whose milliseconds are not whole, as said.
+    // The first typed time whose milliseconds are not whole, as said; the
+    // first other fault of a time or counter, as said.
     QString notWhole;
+    QString fault;
     for (const EditorFields::Field &time : EditorFields::fields()) {
         const QString &field = time.widget;
         if (!editor.visible(field))
             continue;
         const QString text = editor.text(field).trimmed();
         if (time.form == EditorFields::Form::Counter) {
-            if (!EditorFields::deviceField(time).units(text)) {
+            const DeviceField counter = EditorFields::deviceField(time);
+            if (!counter.units(text)) {
                 check.marked << field;
                 outOfRange = true;
+                if (fault.isEmpty())
+                    fault = notANumber(text) ? tr("Invalid value: %1.").arg(*notANumber(text))
+                                             : tr("Invalid value. Valid Range: %1 - %2.")
+                                                   .arg(counter.requestMinimum())
+                                                   .arg(counter.requestMaximum());
             }
             continue;
         }
@@ -170,20 +207,43 @@ FieldCheck checkFields(const EditorSnapshot &editor, const AnalogScale &scale)
         QString why;
         const bool read = readFigure(text, &figure);
         const bool held = read && EditorFields::milliseconds(time, text, factor, typed, &why);
-        if (!held || (typed && figure > EditorFields::timeLimit(time, unit.text, factor))) {
+        // What the device holds bounds a stored time; the editor's day a
+        // typed one too.
+        const double limit = typed ? EditorFields::timeLimit(time, unit.text, factor)
+                                   : double(EditorFields::deviceField(time).requestMaximum()) / double(qMax<qint64>(1, factor));
+        if (!held || (typed && figure > limit)) {
             check.marked << field;
             outOfRange = true;
+            if (read && !typed && factor == 1 && figure != std::floor(figure))
+                why = tr("%1 ms is not whole").arg(text);
             if (read && notWhole.isEmpty() && !why.isEmpty())
                 notWhole = why;
+            else if (fault.isEmpty() && !read)
+                fault = tr("Invalid value: \"%1\" is not a time in %2.").arg(text, unit.text);
+            else if (fault.isEmpty())
+                fault = tr("Invalid value. Valid Range: 0 - %1 %2.").arg(figureText(limit, factor), unit.text);
         }
     }
 
-    auto refuse = [&check](const QStringList &fields) {
+    // A threshold is refused with what is wrong with it.
+    auto refuse = [&check](const QStringList &fields, const QString &why) {
         check.marked << fields;
-        check.message = tr("Invalid value.");
+        check.message = tr("Invalid value: %1.").arg(why);
         check.stop = true;
         return check;
     };
+    auto numbers = [&editor](const QStringList &fields, float *a, float *b, QString *why) {
+        float *values[2] = {a, b};
+        for (int i = 0; i < fields.size(); ++i) {
+            if (!readThreshold(editor, fields.at(i), values[i])) {
+                const QString text = editor.text(fields.at(i)).trimmed();
+                *why = notANumber(text).value_or(tr("%1 is past what the device holds").arg(text));
+                return false;
+            }
+        }
+        return true;
+    };
+    const QString upwards = tr("the lower threshold must be below the upper one");
 
     if (editor.visible(QStringLiteral("analogStatus_cbx"))) {
         const bool first = editor.code(QStringLiteral("if_cbx")) == CONDITION_ANALOG1;
@@ -199,17 +259,25 @@ FieldCheck checkFields(const EditorSnapshot &editor, const AnalogScale &scale)
         const QString single = QStringLiteral("aboveMa_lineedit");
         const QString lower = QStringLiteral("withMa1_lineedit");
         const QString upper = QStringLiteral("withMa2_lineedit");
+        const QString scaleRange = tr("the input's scale is %1 to %2 mA. Valid Range: %1 - %2")
+                                       .arg(QString::number(double(low)), QString::number(double(high)));
+        QString why;
         if (comparison == ANALOG_ABOVE || comparison == ANALOG_BELOW) {
             float v = 0;
-            if (!readThreshold(editor, single, &v) || (editor.at(single).edited && (v < low || v > high)))
-                return refuse({single});
+            if (!numbers({single}, &v, nullptr, &why))
+                return refuse({single}, why);
+            if (editor.at(single).edited && (v < low || v > high))
+                return refuse({single}, scaleRange);
         } else if (comparison == ANALOG_WITHIN) {
             float a = 0;
             float b = 0;
-            const bool numbers = readThreshold(editor, lower, &a) & readThreshold(editor, upper, &b);
+            if (!numbers({lower, upper}, &a, &b, &why))
+                return refuse({lower, upper}, why);
             const bool typed = editor.at(lower).edited || editor.at(upper).edited;
-            if (!numbers || (typed && (!(a < b) || a < low || b > high)))
-                return refuse({lower, upper});
+            if (typed && !(a < b))
+                return refuse({lower, upper}, upwards);
+            if (typed && (a < low || b > high))
+                return refuse({lower, upper}, scaleRange);
         }
     }
 
@@ -219,25 +287,26 @@ FieldCheck checkFields(const EditorSnapshot &editor, const AnalogScale &scale)
         const int comparison = editor.code(QStringLiteral("mudbusStatus_cbx"));
         float a = 0;
         float b = 0;
-        if ((comparison == CHANNEL_ABOVE || comparison == CHANNEL_BELOW)
-            && !readThreshold(editor, QStringLiteral("mudbusAboveMa_lineedit"), &a))
-            return refuse({QStringLiteral("mudbusAboveMa_lineedit")});
+        QString why;
+        const QString single = QStringLiteral("mudbusAboveMa_lineedit");
+        if ((comparison == CHANNEL_ABOVE || comparison == CHANNEL_BELOW) && !numbers({single}, &a, nullptr, &why))
+            return refuse({single}, why);
         if (comparison == CHANNEL_WITHIN) {
-            const QString lower = QStringLiteral("mudbusWithMa1_lineedit");
-            const QString upper = QStringLiteral("mudbusWithMa2_lineedit");
-            const bool numbers = readThreshold(editor, lower, &a) & readThreshold(editor, upper, &b);
-            const bool typed = editor.at(lower).edited || editor.at(upper).edited;
-            if (!numbers || (typed && !(a < b)))
-                return refuse({QStringLiteral("mudbusWithMa1_lineedit"), QStringLiteral("mudbusWithMa2_lineedit")});
+            const QStringList range{QStringLiteral("mudbusWithMa1_lineedit"), QStringLiteral("mudbusWithMa2_lineedit")};
+            if (!numbers(range, &a, &b, &why))
+                return refuse(range, why);
+            const bool typed = editor.at(range.at(0)).edited || editor.at(range.at(1)).edited;
+            if (typed && !(a < b))
+                return refuse(range, upwards);
         }
     }
 
     if (outOfRange) {
         // A figure the device cannot hold exactly is named with what it
         // would be: the device keeps whole milliseconds.
-        check.message = notWhole.isEmpty()
-            ? tr("Invalid value. Please try again.")
-            : tr("Invalid value: the device keeps times in whole milliseconds, and %1.").arg(notWhole);
+        check.message = !notWhole.isEmpty()
+            ? tr("Invalid value: the device keeps times in whole milliseconds, and %1.").arg(notWhole)
+            : fault.isEmpty() ? tr("Invalid value. Please try again.") : fault;
         check.stop = true;
         return check;
     }

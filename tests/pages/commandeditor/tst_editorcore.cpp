@@ -715,30 +715,31 @@ void TestEditorCore::durationLimits_data()
 {
     QTest::addColumn<int>("unit");
     QTest::addColumn<QString>("figure");
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("ms at the limit") << 1 << "86400000" << false;
-    QTest::newRow("ms above") << 1 << "86400001" << true;
-    QTest::newRow("s at the limit") << 0 << "86400" << false;
-    QTest::newRow("s above") << 0 << "86401" << true;
-    QTest::newRow("s fraction above") << 0 << "86400.5" << true;
-    QTest::newRow("min at the limit") << 2 << "1440" << false;
-    QTest::newRow("min above") << 2 << "1441" << true;
-    QTest::newRow("not a number") << 0 << "1e3" << true;
+    QTest::addColumn<QString>("message");  // empty: taken
+    const QString range = QStringLiteral("Invalid value. Valid Range: 0 - %1.");
+    QTest::newRow("ms at the limit") << 1 << "86400000" << "";
+    QTest::newRow("ms above") << 1 << "86400001" << range.arg("86400000 ms");
+    QTest::newRow("s at the limit") << 0 << "86400" << "";
+    QTest::newRow("s above") << 0 << "86401" << range.arg("86400 s");
+    QTest::newRow("s fraction above") << 0 << "86400.5" << range.arg("86400 s");
+    QTest::newRow("min at the limit") << 2 << "1440" << "";
+    QTest::newRow("min above") << 2 << "1441" << range.arg("1440 min");
+    QTest::newRow("not a number") << 0 << "1e3" << "Invalid value: \"1e3\" is not a time in s.";
 }
 
 void TestEditorCore::durationLimits()
 {
     QFETCH(int, unit);
     QFETCH(QString, figure);
-    QFETCH(bool, refused);
+    QFETCH(QString, message);
     // Judged by its own unit combo, whatever the row's other units say.
     Editor e = digitalInput("1", 0);
     e.output(1, 4, 0).text("highLevelSec1_lineedit", figure).unit("highLevelSec1_cbx", unit);
     e.text("durationSec1_lineedit", "1").unit("durationSec1_cbx", unit == 2 ? 1 : 2);
     const EditorSave::FieldCheck check = EditorSave::checkFields(e.snapshot, {});
-    QCOMPARE(check.stop, refused);
-    QCOMPARE(check.marked, refused ? QStringList{"highLevelSec1_lineedit"} : QStringList{});
-    QCOMPARE(check.message, refused ? QString("Invalid value. Please try again.") : QString());
+    QCOMPARE(check.stop, !message.isEmpty());
+    QCOMPARE(check.marked, !message.isEmpty() ? QStringList{"highLevelSec1_lineedit"} : QStringList{});
+    QCOMPARE(check.message, message);
 }
 
 void TestEditorCore::typedFigures_data()
@@ -758,7 +759,7 @@ void TestEditorCore::typedFigures_data()
     QTest::newRow("min, as a millisecond shows") << 2 << "0.00002" << whole.arg("0.00002 min is 1.2 ms") << 0.0;
     QTest::newRow("s, past the day, not whole") << 0 << "86400.0005" << whole.arg("86400.0005 s is 86400000.5 ms")
                                                 << 0.0;
-    QTest::newRow("s, past the day") << 0 << "86400.001" << "Invalid value. Please try again." << 0.0;
+    QTest::newRow("s, past the day") << 0 << "86400.001" << "Invalid value. Valid Range: 0 - 86400 s." << 0.0;
 }
 
 void TestEditorCore::typedFigures()
@@ -788,7 +789,7 @@ void TestEditorCore::fieldStageOrder()
     e.text("lockouttime_lineedit", "", false);
     EditorSave::FieldCheck check = EditorSave::checkFields(e.snapshot, {});
     QCOMPARE(check.marked, (QStringList{"continuedSec_lineedit", "delayTimeSec1_lineedit"}));
-    QCOMPARE(check.message, QString("Invalid value. Please try again."));
+    QCOMPARE(check.message, QString("Invalid value. Valid Range: 0 - 1440 min."));
     QVERIFY(check.stop);
 
     // Only empty fields: marked, silent; a text of blanks is a message.
@@ -816,19 +817,25 @@ void TestEditorCore::analogThresholds_data()
     QTest::addColumn<QString>("second");
     QTest::addColumn<QString>("low");
     QTest::addColumn<QString>("high");
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("above 4, default scale") << 0 << "4" << "" << "" << "" << false;
-    QTest::newRow("above 20, default scale") << 0 << "20" << "" << "0" << "" << false;
-    QTest::newRow("above 3.99") << 0 << "3.99" << "" << "" << "" << true;
-    QTest::newRow("below 20.01") << 1 << "20.01" << "" << "" << "" << true;
-    QTest::newRow("empty threshold") << 0 << "" << "" << "" << "" << true;
-    QTest::newRow("not a number") << 1 << "five" << "" << "-10" << "10" << true;
-    QTest::newRow("empty with a scale from 0 down") << 0 << "" << "" << "-5" << "0" << true;
-    QTest::newRow("device scale") << 0 << "-3" << "" << "-5" << "5" << false;
-    QTest::newRow("within 4 to 20") << 2 << "4" << "20" << "" << "" << false;
-    QTest::newRow("within equal") << 2 << "7" << "7" << "" << "" << true;
-    QTest::newRow("within 5 to 21") << 2 << "5" << "21" << "" << "" << true;
-    QTest::newRow("within, upper empty") << 2 << "5" << "" << "-40" << "40" << true;
+    QTest::addColumn<QString>("message");  // empty: the threshold passes
+    const QString scale = QStringLiteral("Invalid value: the input's scale is 4 to 20 mA. Valid Range: 4 - 20.");
+    const QString empty = QStringLiteral("Invalid value: the field is empty.");
+    QTest::newRow("above 4, default scale") << 0 << "4" << "" << "" << "" << "";
+    QTest::newRow("above 20, default scale") << 0 << "20" << "" << "0" << "" << "";
+    QTest::newRow("above 3.99") << 0 << "3.99" << "" << "" << "" << scale;
+    QTest::newRow("below 20.01") << 1 << "20.01" << "" << "" << "" << scale;
+    QTest::newRow("empty threshold") << 0 << "" << "" << "" << "" << empty;
+    QTest::newRow("not a number") << 1 << "five" << "" << "-10" << "10"
+                                  << "Invalid value: \"five\" is not a number.";
+    QTest::newRow("empty with a scale from 0 down") << 0 << "" << "" << "-5" << "0" << empty;
+    QTest::newRow("device scale") << 0 << "-3" << "" << "-5" << "5" << "";
+    QTest::newRow("past the device's scale") << 0 << "5.5" << "" << "-5" << "5"
+                                             << "Invalid value: the input's scale is -5 to 5 mA. Valid Range: -5 - 5.";
+    QTest::newRow("within 4 to 20") << 2 << "4" << "20" << "" << "" << "";
+    QTest::newRow("within equal") << 2 << "7" << "7" << "" << ""
+                                  << "Invalid value: the lower threshold must be below the upper one.";
+    QTest::newRow("within 5 to 21") << 2 << "5" << "21" << "" << "" << scale;
+    QTest::newRow("within, upper empty") << 2 << "5" << "" << "-40" << "40" << empty;
 }
 
 void TestEditorCore::analogThresholds()
@@ -838,7 +845,7 @@ void TestEditorCore::analogThresholds()
     QFETCH(QString, second);
     QFETCH(QString, low);
     QFETCH(QString, high);
-    QFETCH(bool, refused);
+    QFETCH(QString, message);
     Editor e;
     e.condition(9, "Analog1").combo("analogStatus_cbx", comparison, "", QVariant()).action(1, 3, "Send an alarm");
     e.text(comparison == 2 ? "withMa1_lineedit" : "aboveMa_lineedit", first).text("withMa2_lineedit", second);
@@ -846,12 +853,12 @@ void TestEditorCore::analogThresholds()
     e.text("continuedSecAnalog_lineedit", "99999").unit("continueTimeAnalog_cbx", 0);
     const EditorSave::FieldCheck check = EditorSave::checkFields(e.snapshot, {low, high, "", ""});
     QVERIFY(check.stop);
-    if (refused) {
-        QCOMPARE(check.message, QString("Invalid value."));
+    if (!message.isEmpty()) {
+        QCOMPARE(check.message, message);
         QVERIFY(check.marked.contains(comparison == 2 ? "withMa1_lineedit" : "aboveMa_lineedit"));
         QCOMPARE(check.marked.contains("withMa2_lineedit"), comparison == 2);
     } else {
-        QCOMPARE(check.message, QString("Invalid value. Please try again."));
+        QCOMPARE(check.message, QString("Invalid value. Valid Range: 0 - 86400 s."));
         QCOMPARE(check.marked, QStringList{"continuedSecAnalog_lineedit"});
     }
 }
@@ -861,14 +868,15 @@ void TestEditorCore::modbusThresholds_data()
     QTest::addColumn<int>("comparison");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("above a number") << 2 << "-1.5" << "" << false;
-    QTest::newRow("below empty") << 3 << "" << "" << true;
-    QTest::newRow("above text") << 2 << "high" << "" << true;
-    QTest::newRow("within upwards") << 4 << "1" << "2" << false;
-    QTest::newRow("within equal") << 4 << "2" << "2" << true;
-    QTest::newRow("within downwards") << 4 << "3" << "2" << true;
-    QTest::newRow("true takes no threshold") << 1 << "" << "" << false;
+    QTest::addColumn<QString>("message");  // empty: passes
+    const QString upwards = QStringLiteral("Invalid value: the lower threshold must be below the upper one.");
+    QTest::newRow("above a number") << 2 << "-1.5" << "" << "";
+    QTest::newRow("below empty") << 3 << "" << "" << "Invalid value: the field is empty.";
+    QTest::newRow("above text") << 2 << "high" << "" << "Invalid value: \"high\" is not a number.";
+    QTest::newRow("within upwards") << 4 << "1" << "2" << "";
+    QTest::newRow("within equal") << 4 << "2" << "2" << upwards;
+    QTest::newRow("within downwards") << 4 << "3" << "2" << upwards;
+    QTest::newRow("true takes no threshold") << 1 << "" << "" << "";
 }
 
 void TestEditorCore::modbusThresholds()
@@ -876,15 +884,15 @@ void TestEditorCore::modbusThresholds()
     QFETCH(int, comparison);
     QFETCH(QString, first);
     QFETCH(QString, second);
-    QFETCH(bool, refused);
+    QFETCH(QString, message);
     Editor e;
     e.condition(11, "Channel").combo("mudbusChannelStatus_cbx", 0, "Level(1)", "1").action(1, 3, "Send an alarm");
     e.combo("mudbusStatus_cbx", 0, "", comparison);
     e.text(comparison == 4 ? "mudbusWithMa1_lineedit" : "mudbusAboveMa_lineedit", first);
     e.text("mudbusWithMa2_lineedit", second).text("continuedSecMudbus_lineedit", "1").unit("continueTimeMudbus_cbx", 0);
     const EditorSave::FieldCheck check = EditorSave::checkFields(e.snapshot, {});
-    QCOMPARE(check.stop, refused);
-    QCOMPARE(check.message, refused ? QString("Invalid value.") : QString());
+    QCOMPARE(check.stop, !message.isEmpty());
+    QCOMPARE(check.message, message);
 }
 
 void TestEditorCore::commandStage_data()
@@ -961,8 +969,6 @@ void TestEditorCore::everyFieldAtAndPastItsLimits_data()
     QTest::addColumn<EditorSnapshot>("editor");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("message");  // "-": passes
-    const QString invalid = QStringLiteral("Invalid value.");
-    const QString again = QStringLiteral("Invalid value. Please try again.");
     const QString pass = QStringLiteral("-");
     const QString e233(253, QChar(0xe9));
     for (const EditorFields::Field &f : EditorFields::fields()) {
@@ -976,26 +982,30 @@ void TestEditorCore::everyFieldAtAndPastItsLimits_data()
             // The editor's day for what is typed, the device's 32 bits of
             // milliseconds for what it stored.
             row("a day", "86400", true, pass);
-            row("a day and a second, typed", "86401", true, again);
+            row("a day and a second, typed", "86401", true, QStringLiteral("Invalid value. Valid Range: 0 - 86400 s."));
             row("the device's largest, stored", "4294967.295", false, pass);
-            row("a millisecond past the device's largest, stored", "4294967.296", false, again);
-            row("a fraction of the device's millisecond", "1500.5", false, again, 1);
+            row("a millisecond past the device's largest, stored", "4294967.296", false,
+                QStringLiteral("Invalid value. Valid Range: 0 - 4294967.295 s."));
+            row("a fraction of the device's millisecond", "1500.5", false,
+                QStringLiteral("Invalid value: the device keeps times in whole milliseconds, and 1500.5 ms is not whole."), 1);
             break;
         case EditorFields::Form::Counter:
             row("the device's largest", "4294967295", true, pass);
-            row("one past the device's largest", "4294967296", true, again);
+            row("one past the device's largest", "4294967296", true,
+                QStringLiteral("Invalid value. Valid Range: 0 - 4294967295."));
             break;
         case EditorFields::Form::Threshold:
             if (analog) {
                 row("at the scale's end", f.widget == QLatin1String("withMa1_lineedit") ? "4" : "20", true, pass);
                 row("past the scale, typed", f.widget == QLatin1String("withMa1_lineedit") ? "3.9" : "20.1", true,
-                    invalid);
+                    QStringLiteral("Invalid value: the input's scale is 4 to 20 mA. Valid Range: 4 - 20."));
             }
             row("the float's largest, stored",
                 QString::number(f.widget.contains(QLatin1String("ithMa1")) ? double(-FLT_MAX) : double(FLT_MAX), 'f', 0),
                 false, pass);
-            row("past the float's range, stored", "3.5e38", false, invalid);
-            row("no number", "1,5", true, invalid);
+            row("past the float's range, stored", "3.5e38", false,
+                QStringLiteral("Invalid value: 3.5e38 is past what the device holds."));
+            row("no number", "1,5", true, QStringLiteral("Invalid value: \"1,5\" is not a number."));
             break;
         case EditorFields::Form::Text:
             row("the editor's 60 characters", QString(60, QLatin1Char('a')), true, pass);

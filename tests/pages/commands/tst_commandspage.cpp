@@ -516,10 +516,10 @@ void TestCommandsPage::fileCommandRefusedBeforeSending_data()
         << "Attention: Command NO.1: Action can not be repeated.";
     QTest::newRow("a hold time of 4000000000 ms")
         << dat({command({{"index", 3}, {"inputLevel", 0}, {"continueForSec", "4000000000"}}, output1)})
-        << "Attention: Command NO.1: Invalid value. Please try again.";
+        << "Attention: Command NO.1: Invalid value. Valid Range: 0 - 86400000 ms.";
     QTest::newRow("an output that lasts a day and a millisecond")
         << dat({command({{"index", 8}}, {{"index", 4}, {"level", 0}, {"duration", "86400001"}})})
-        << "Attention: Command NO.1: Invalid value. Please try again.";
+        << "Attention: Command NO.1: Invalid value. Valid Range: 0 - 86400000 ms.";
     QTest::newRow("a message condition without its text")
         << dat({command({{"index", 7}, {"ussd", ""}}, output1)})
         << "Attention: Command NO.1: A text of this command is empty.";
