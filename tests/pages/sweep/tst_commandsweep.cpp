@@ -497,8 +497,8 @@ bool TestCommandSweep::shownForms(const Condition &condition, const Actions &act
 
     struct Trial {
         const Field *field;
-        qint64 base[2];        // the whole figure typed, and the one pasted
-        int firstUnit;            // a time's unit (the combo's index) in the first pass's first form
+        qint64 base[2];           // the whole figure typed, and the one pasted
+        int firstUnit;            // a time's unit (its combo's index) in the first form of the first pass
         Outcome outcome[3][2][3]; // by pass, entry and form
     };
     // Each field its own figures, so that a refusal names one entry only,
@@ -510,6 +510,7 @@ bool TestCommandSweep::shownForms(const Condition &condition, const Actions &act
     const qint64 low = qint64(std::ceil(double(scaleLow)));
     const qint64 high = qint64(std::floor(double(scaleHigh)));
     int times = 0;
+    bool analog = false;
     for (const Field *field : shownFields()) {
         Trial t{field, {0, 0}, 0, {}};
         const QString &w = field->widget;
@@ -528,13 +529,18 @@ bool TestCommandSweep::shownForms(const Condition &condition, const Actions &act
             break;
         case Form::Threshold:
             if (w.startsWith(QLatin1String("mudbus"))) {
-                const qint64 b = w.contains(QLatin1String("WithMa1")) ? 10 : w.contains(QLatin1String("WithMa2")) ? 1000 : 100;
+                // Within the edit's five characters, decimals and all.
+                const qint64 b = w.contains(QLatin1String("WithMa1"))   ? 10
+                                 : w.contains(QLatin1String("WithMa2")) ? 500
+                                                                        : 100;
                 t.base[Typed] = b;
                 t.base[Pasted] = b + 10;
             } else if (w == QLatin1String("withMa2_lineedit")) {
+                analog = true;
                 t.base[Typed] = high - 3;
                 t.base[Pasted] = high - 2;
             } else {
+                analog = true;
                 t.base[Typed] = low + 1;
                 t.base[Pasted] = low + 2;
             }
@@ -544,13 +550,14 @@ bool TestCommandSweep::shownForms(const Condition &condition, const Actions &act
     }
     if (trials.isEmpty())
         return true;
-    if (high - low < 6) {
+    if (analog && high - low < 6) {
         problems->append(where + QStringLiteral(": an analog scale of %1 to %2 leaves no room for the thresholds")
                                      .arg(double(scaleLow))
                                      .arg(double(scaleHigh)));
         return true;
     }
     auto named = [&where](const Trial &t) { return where + QLatin1Char(' ') + t.field->widget; };
+    const char *const formNames[] = {"whole", "with .5", "with .0"};
     int pass = 0;
     const int passes = times > 0 ? 3 : 1;
     auto unitIndex = [&pass](const Trial &t, int form) { return (t.firstUnit + form + pass) % 3; };
@@ -562,188 +569,199 @@ bool TestCommandSweep::shownForms(const Condition &condition, const Actions &act
     // Forms outside, entries inside: each save stores other figures than
     // the one before.
     for (pass = 0; pass < passes; ++pass) {
-    for (int form : {Whole, Half, Zero}) {
-        for (int e : {Typed, Pasted}) {
-            const QString group = where + QStringLiteral(" pass %1 %2 \"%3\"").arg(pass).arg(entryName(e), withForm(0, form));
-            if (!setUpAgain()) {
-                problems->append(group + QStringLiteral(": the condition is no longer offered"));
-                return true;
-            }
-            // The message texts the actions hold: not what this sweep tries.
-            for (const Field *field : shownFields()) {
-                if (field->form == Form::Text)
-                    put(*field, QStringLiteral("Alarm"));
-            }
-            // What each edit showed after its entry, and the action each
-            // action row held then.
-            QMap<int, QString> shown;
-            QMap<int, QString> unitShown;
-            QSet<int> entered;
-            int rowAction[4] = {0, rows[0]->currentData().toInt(), rows[1]->currentData().toInt(),
-                                rows[2]->currentData().toInt()};
-            for (int i = 0; i < trials.size(); ++i) {
-                Trial &t = trials[i];
-                QLineEdit *edit = lineEdit(*t.field);
-                if (!edit || !edit->isVisibleTo(f->window) || !edit->isEnabled()) {
-                    problems->append(named(t) + QStringLiteral(": not shown again"));
-                    continue;
-                }
-                if (QComboBox *combo = unitCombo(*t.field))
-                    combo->setCurrentIndex(unitIndex(t, form));
-                const QString text = withForm(t.base[e], form);
-                const QString refusal = enter(f->window, edit, Entry(e), text, group, problems);
-                if (refusal.isEmpty()) {
-                    entered.insert(i);
-                } else {
-                    ++*tried;
-                    t.outcome[pass][e][form] = {Outcome::RefusedAtEntry, refusal};
-                    if (!namesTheFault(refusal, text, edit->maxLength()))
-                        problems->append(named(t) + QStringLiteral(": %1 \"%2\" refused at the edit with \"%3\"")
-                                                        .arg(entryName(e), text, refusal));
-                    // The user corrects it to the whole figure.
-                    edit->setText(withForm(t.base[e], Whole));
-                }
-                shown.insert(i, edit->text());
-                unitShown.insert(i, unitOf(t, form));
-            }
-            // Save, until the editor takes what is left: each refusal names
-            // the entry it refuses, and nothing reaches the list or the
-            // controller; the user then corrects that entry.
-            bool saved = false;
-            for (int attempt = 0; attempt <= trials.size(); ++attempt) {
-                const QVariantList before = commands()->commands();
-                f->requests.clear();
-                f->boxes.seen.clear();
-                QTest::mouseClick(u->settingEditSave_btn, Qt::LeftButton);
-                if (!f->sendMarker()) {
-                    problems->append(group + QStringLiteral(": the save did not end"));
+        for (int form : {Whole, Half, Zero}) {
+            for (int e : {Typed, Pasted}) {
+                const QString group = where
+                    + QStringLiteral(" pass %1 %2 %3").arg(pass).arg(entryName(e), QLatin1String(formNames[form]));
+                if (!setUpAgain()) {
+                    problems->append(group + QStringLiteral(": the condition is no longer offered"));
                     return true;
                 }
-                if (f->boxes.seen.isEmpty()) {
-                    saved = u->stackedWidget->currentIndex() == 6;
-                    if (!saved)
-                        problems->append(group + QStringLiteral(": Save said nothing and left the editor open"));
-                    break;
+                // The message texts the actions hold: not what this sweep tries.
+                for (const Field *field : shownFields()) {
+                    if (field->form == Form::Text)
+                        put(*field, QStringLiteral("Alarm"));
                 }
-                const QString box = f->boxes.seen.join(QStringLiteral(" / "));
-                if (f->requests.kinds() != QList<int>{ACCESS_NONE} || commands()->commands() != before
-                    || u->stackedWidget->currentIndex() != 7)
-                    problems->append(group + QStringLiteral(": refused (%1), and taken").arg(box));
-                int refused = -1;
-                for (int i : entered) {
-                    const Trial &t = trials.at(i);
-                    const QString text = withForm(t.base[e], form);
+                // What each edit showed after its entry, and the action each
+                // action row held then.
+                QMap<int, QString> shown;
+                QMap<int, QString> unitShown;
+                QSet<int> entered;
+                int rowAction[4] = {0, rows[0]->currentData().toInt(), rows[1]->currentData().toInt(),
+                                    rows[2]->currentData().toInt()};
+                for (int i = 0; i < trials.size(); ++i) {
+                    Trial &t = trials[i];
                     QLineEdit *edit = lineEdit(*t.field);
-                    const bool names = t.field->form == Form::Time
-                        ? box.contains(QLatin1Char(' ') + text + QLatin1Char(' ') + unitOf(t, form))
-                        : edit->styleSheet().contains(QLatin1String("225,0,0"))
-                              && namesTheFault(box, text, edit->maxLength());
-                    if (names) {
-                        refused = i;
+                    if (!edit || !edit->isVisibleTo(f->window) || !edit->isEnabled()) {
+                        problems->append(named(t) + QStringLiteral(": not shown again"));
+                        continue;
+                    }
+                    if (QComboBox *combo = unitCombo(*t.field))
+                        combo->setCurrentIndex(unitIndex(t, form));
+                    const QString text = withForm(t.base[e], form);
+                    const QString refusal = enter(f->window, edit, Entry(e), text, group, problems);
+                    if (refusal.isEmpty()) {
+                        entered.insert(i);
+                    } else {
+                        ++*tried;
+                        t.outcome[pass][e][form] = {Outcome::RefusedAtEntry, refusal};
+                        if (!namesTheFault(refusal, text, edit->maxLength()))
+                            problems->append(named(t) + QStringLiteral(": %1 \"%2\" refused at the edit with \"%3\"")
+                                                            .arg(entryName(e), text, refusal));
+                        // The user corrects it to the whole figure.
+                        edit->setText(withForm(t.base[e], Whole));
+                    }
+                    shown.insert(i, edit->text());
+                    unitShown.insert(i, unitOf(t, form));
+                }
+                // Save, until the editor takes what is left: each refusal names
+                // the entry it refuses, and nothing reaches the list or the
+                // controller; the user then corrects that entry.
+                bool saved = false;
+                for (int attempt = 0; attempt <= trials.size(); ++attempt) {
+                    const QVariantList before = commands()->commands();
+                    f->requests.clear();
+                    f->boxes.seen.clear();
+                    QTest::mouseClick(u->settingEditSave_btn, Qt::LeftButton);
+                    if (!f->sendMarker()) {
+                        problems->append(group + QStringLiteral(": the save did not end"));
+                        return true;
+                    }
+                    if (f->boxes.seen.isEmpty()) {
+                        saved = u->stackedWidget->currentIndex() == 6;
+                        if (!saved)
+                            problems->append(group + QStringLiteral(": Save said nothing and left the editor open"));
                         break;
                     }
-                }
-                if (refused < 0) {
-                    problems->append(group + QStringLiteral(": Save refused with \"%1\", naming none of the entries")
-                                                 .arg(box));
-                    QTest::mouseClick(u->settingEditCancel_btn, Qt::LeftButton);
-                    break;
-                }
-                Trial &t = trials[refused];
-                QLineEdit *edit = lineEdit(*t.field);
-                ++*tried;
-                t.outcome[pass][e][form] = {Outcome::RefusedAtSave, box};
-                if (t.field->form == Form::Time && !box.contains(QLatin1String("whole milliseconds")))
-                    problems->append(named(t) + QStringLiteral(": %1 \"%2\" %3 refused at Save with \"%4\"")
-                                                    .arg(entryName(e), withForm(t.base[e], form), unitOf(t, form), box));
-                if (!edit->styleSheet().contains(QLatin1String("225,0,0")))
-                    problems->append(named(t) + QStringLiteral(": refused at Save, the field not marked"));
-                entered.remove(refused);
-                edit->setText(withForm(t.base[e], Whole));
-                shown.insert(refused, edit->text());
-            }
-            if (!saved)
-                continue;
-            // What a save took is what the field showed, in its unit: a
-            // figure the device keeps (whole milliseconds) was to be taken,
-            // one it cannot was to be refused.
-            for (int i = 0; i < trials.size(); ++i) {
-                const Trial &t = trials.at(i);
-                if (t.field->form != Form::Time)
-                    continue;
-                const QString text = withForm(t.base[e], form);
-                const bool whole = bool(exactMilliseconds(text, unitFactor(unitOf(t, form))));
-                const Outcome::Kind kind = t.outcome[pass][e][form].kind;
-                if (whole && kind != Outcome::None)
-                    problems->append(named(t) + QStringLiteral(": %1 \"%2\" %3, whole milliseconds, %4")
-                                                    .arg(entryName(e), text, unitOf(t, form),
-                                                         describe(t.outcome[pass][e][form])));
-                if (!whole && kind == Outcome::None)
-                    problems->append(named(t) + QStringLiteral(": %1 \"%2\" %3 taken, not whole milliseconds")
-                                                    .arg(entryName(e), text, unitOf(t, form)));
-            }
-            // Written to the controller and read back through the window.
-            f->requests.clear();
-            f->boxes.seen.clear();
-            QTest::mouseClick(u->saveToDevice_btn, Qt::LeftButton);
-            if (!f->waitIdle())
-                problems->append(group + QStringLiteral(": the write did not end"));
-            QTest::mouseClick(u->readFromDevice_btn, Qt::LeftButton);
-            if (!f->waitIdle())
-                problems->append(group + QStringLiteral(": the read did not end"));
-            const bool failed = std::any_of(f->boxes.seen.cbegin(), f->boxes.seen.cend(), [](const QString &box) {
-                return !box.contains(QLatin1String("Success"));
-            });
-            if (f->requests.kinds() != QList<int>{ACCESS_WRITE_COMMANDS, ACCESS_READ_COMMANDS} || failed) {
-                problems->append(group + QStringLiteral(": the write: ") + f->boxes.seen.join(QStringLiteral(" / ")));
-                continue;
-            }
-            openRow(0);
-            for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
-                Trial &t = trials[it.key()];
-                // The controller keeps the actions as a mask and fills the
-                // rows in its own order: a row's figure is read back in the
-                // row that holds its action now.
-                const Field *back = t.field;
-                if (const int row = actionRow(*t.field)) {
-                    back = nullptr;
-                    for (int r = 1; r <= 3 && !back; ++r) {
-                        if (rows[r - 1]->isVisibleTo(f->window) && rows[r - 1]->currentData().toInt() == rowAction[row])
-                            back = EditorFields::find(
-                                QString(t.field->widget).replace(QString::number(row), QString::number(r)));
+                    const QString box = f->boxes.seen.join(QStringLiteral(" / "));
+                    if (f->requests.kinds() != QList<int>{ACCESS_NONE} || commands()->commands() != before
+                        || u->stackedWidget->currentIndex() != 7)
+                        problems->append(group + QStringLiteral(": refused (%1), and taken").arg(box));
+                    int refused = -1;
+                    for (int i : entered) {
+                        const Trial &t = trials.at(i);
+                        const QString text = withForm(t.base[e], form);
+                        QLineEdit *edit = lineEdit(*t.field);
+                        const bool names = t.field->form == Form::Time
+                            ? box.contains(QLatin1Char(' ') + text + QLatin1Char(' ') + unitOf(t, form))
+                            : edit->styleSheet().contains(QLatin1String("225,0,0"))
+                                  && namesTheFault(box, text, edit->maxLength());
+                        if (names) {
+                            refused = i;
+                            break;
+                        }
                     }
+                    if (refused < 0) {
+                        problems->append(group + QStringLiteral(": Save refused with \"%1\", naming none of the entries")
+                                                     .arg(box));
+                        QTest::mouseClick(u->settingEditCancel_btn, Qt::LeftButton);
+                        break;
+                    }
+                    Trial &t = trials[refused];
+                    QLineEdit *edit = lineEdit(*t.field);
+                    ++*tried;
+                    t.outcome[pass][e][form] = {Outcome::RefusedAtSave, box};
+                    if (t.field->form == Form::Time && !box.contains(QLatin1String("whole milliseconds")))
+                        problems->append(named(t) + QStringLiteral(": %1 \"%2\" %3 refused at Save with \"%4\"")
+                                                        .arg(entryName(e), withForm(t.base[e], form), unitOf(t, form),
+                                                             box));
+                    if (!edit->styleSheet().contains(QLatin1String("225,0,0")))
+                        problems->append(named(t) + QStringLiteral(": refused at Save, the field not marked"));
+                    entered.remove(refused);
+                    edit->setText(withForm(t.base[e], Whole));
+                    shown.insert(refused, edit->text());
                 }
-                QLineEdit *edit = back ? lineEdit(*back) : nullptr;
-                if (!edit || !edit->isVisibleTo(f->window)) {
-                    problems->append(named(t) + QStringLiteral(": its action is not read back"));
+                if (!saved)
+                    continue;
+                // What a save took is what the field showed, in its unit: a
+                // figure the device keeps (whole milliseconds) was to be taken,
+                // one it cannot was to be refused.
+                for (int i = 0; i < trials.size(); ++i) {
+                    const Trial &t = trials.at(i);
+                    // The device holds a threshold as a float: each of these
+                    // figures exactly.
+                    if (t.field->form == Form::Threshold && t.outcome[pass][e][form].kind != Outcome::None)
+                        problems->append(named(t) + QStringLiteral(": %1 \"%2\" %3")
+                                                        .arg(entryName(e), withForm(t.base[e], form),
+                                                             describe(t.outcome[pass][e][form])));
+                    if (t.field->form != Form::Time)
+                        continue;
+                    const QString text = withForm(t.base[e], form);
+                    const bool whole = bool(exactMilliseconds(text, unitFactor(unitOf(t, form))));
+                    const Outcome::Kind kind = t.outcome[pass][e][form].kind;
+                    if (whole && kind != Outcome::None)
+                        problems->append(named(t) + QStringLiteral(": %1 \"%2\" %3, whole milliseconds, %4")
+                                                        .arg(entryName(e), text, unitOf(t, form),
+                                                             describe(t.outcome[pass][e][form])));
+                    if (!whole && kind == Outcome::None)
+                        problems->append(named(t) + QStringLiteral(": %1 \"%2\" %3 taken, not whole milliseconds")
+                                                        .arg(entryName(e), text, unitOf(t, form)));
+                }
+                // Written to the controller and read back through the window.
+                f->requests.clear();
+                f->boxes.seen.clear();
+                QTest::mouseClick(u->saveToDevice_btn, Qt::LeftButton);
+                if (!f->waitIdle())
+                    problems->append(group + QStringLiteral(": the write did not end"));
+                QTest::mouseClick(u->readFromDevice_btn, Qt::LeftButton);
+                if (!f->waitIdle())
+                    problems->append(group + QStringLiteral(": the read did not end"));
+                const bool failed = std::any_of(f->boxes.seen.cbegin(), f->boxes.seen.cend(), [](const QString &box) {
+                    return !box.contains(QLatin1String("Success"));
+                });
+                if (f->requests.kinds() != QList<int>{ACCESS_WRITE_COMMANDS, ACCESS_READ_COMMANDS} || failed) {
+                    problems->append(group + QStringLiteral(": the write: ")
+                                     + f->boxes.seen.join(QStringLiteral(" / ")));
                     continue;
                 }
-                const QString read = edit->text();
-                bool same = false;
-                QString readUnit;
-                if (t.field->form == Form::Time) {
-                    readUnit = unitCombo(*back)->currentText();
-                    const std::optional<qint64> was = exactMilliseconds(it.value(), unitFactor(unitShown.value(it.key())));
-                    const std::optional<qint64> is = exactMilliseconds(read, unitFactor(readUnit));
-                    same = was && is && *was == *is;
-                } else if (t.field->form == Form::Threshold) {
-                    bool ok = false;
-                    same = float(read.toDouble(&ok)) == float(it.value().toDouble()) && ok;
-                } else {
-                    same = read.toLongLong() == it.value().toLongLong();
-                }
-                if (!same)
-                    problems->append(named(t) + QStringLiteral(": %1 \"%2\", the field showed \"%3 %4\", the "
-                                                               "controller reads back \"%5 %6\"")
-                                                    .arg(entryName(e), withForm(t.base[e], form), it.value(),
-                                                         unitShown.value(it.key()), read, readUnit));
-                if (entered.contains(it.key())) {
-                    ++*tried;
-                    t.outcome[pass][e][form] = {Outcome::Stored, it.value()};
+                openRow(0);
+                for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+                    Trial &t = trials[it.key()];
+                    // The controller keeps the actions as a mask and fills the
+                    // rows in its own order: a row's figure is read back in the
+                    // row that holds its action now.
+                    const Field *back = t.field;
+                    if (const int row = actionRow(*t.field)) {
+                        back = nullptr;
+                        for (int r = 1; r <= 3 && !back; ++r) {
+                            if (rows[r - 1]->isVisibleTo(f->window)
+                                && rows[r - 1]->currentData().toInt() == rowAction[row])
+                                back = EditorFields::find(
+                                    QString(t.field->widget).replace(QString::number(row), QString::number(r)));
+                        }
+                    }
+                    QLineEdit *edit = back ? lineEdit(*back) : nullptr;
+                    if (!edit || !edit->isVisibleTo(f->window)) {
+                        problems->append(named(t) + QStringLiteral(": its action is not read back"));
+                        continue;
+                    }
+                    const QString read = edit->text();
+                    bool same = false;
+                    QString readUnit;
+                    if (t.field->form == Form::Time) {
+                        readUnit = unitCombo(*back)->currentText();
+                        const std::optional<qint64> was =
+                            exactMilliseconds(it.value(), unitFactor(unitShown.value(it.key())));
+                        const std::optional<qint64> is = exactMilliseconds(read, unitFactor(readUnit));
+                        same = was && is && *was == *is;
+                    } else if (t.field->form == Form::Threshold) {
+                        bool ok = false;
+                        same = float(read.toDouble(&ok)) == float(it.value().toDouble()) && ok;
+                    } else {
+                        same = read.toLongLong() == it.value().toLongLong();
+                    }
+                    if (!same)
+                        problems->append(named(t) + QStringLiteral(": %1 \"%2\", the field showed \"%3 %4\", the "
+                                                                   "controller reads back \"%5 %6\"")
+                                                        .arg(entryName(e), withForm(t.base[e], form), it.value(),
+                                                             unitShown.value(it.key()), read, readUnit));
+                    if (entered.contains(it.key())) {
+                        ++*tried;
+                        t.outcome[pass][e][form] = {Outcome::Stored, it.value()};
+                    }
                 }
             }
         }
-    }
     }
     // Typed and pasted come to the same: both stored, or refused alike
     // (the refusal naming each its own figure).
@@ -754,8 +772,9 @@ bool TestCommandSweep::shownForms(const Condition &condition, const Actions &act
                 Outcome a = t.outcome[pass][Typed][form];
                 Outcome b = t.outcome[pass][Pasted][form];
                 everyForm = everyForm && a.kind != Outcome::None && b.kind != Outcome::None;
-                a.text.replace(QLatin1Char(' ') + withForm(t.base[Typed], form) + QLatin1Char(' '), QStringLiteral(" # "));
-                b.text.replace(QLatin1Char(' ') + withForm(t.base[Pasted], form) + QLatin1Char(' '), QStringLiteral(" # "));
+                const QString figure = QStringLiteral(" # ");
+                a.text.replace(QLatin1Char(' ') + withForm(t.base[Typed], form) + QLatin1Char(' '), figure);
+                b.text.replace(QLatin1Char(' ') + withForm(t.base[Pasted], form) + QLatin1Char(' '), figure);
                 if (!alike(a, b))
                     problems->append(named(t) + QStringLiteral(": %1 typed \"%2\" %3, pasted \"%4\" %5")
                                                     .arg(unitOf(t, form), withForm(t.base[Typed], form),
