@@ -290,6 +290,9 @@ void TestLimitSweep::textsAtLimit(const QString &where, const std::function<void
         QString text;
         if (kUnits.contains(name))
             text = QStringLiteral("kPa");
+        else if (name == QLatin1String("fixedLoraChannelEnableIndex_lineedit"))
+            // The fixed plan's channels in the form the edit shows them.
+            text = edit->text() == QLatin1String("8-15,65") ? QStringLiteral("0-7,64") : QStringLiteral("8-15,65");
         else if (field && !isNumber(*field))
             text = atLimit(edit, *field);
         if (text.isEmpty() || text == edit->text())
@@ -427,6 +430,16 @@ void TestLimitSweep::shownForms(const QString &where, const std::function<void()
         }
     }
     auto named = [&where](const Trial &t) { return where + QLatin1Char(' ') + t.edit->objectName(); };
+    // Whether the save marked an edit of the page that took no entry.
+    auto markedOutside = [this](const QVector<int> &entered, const QVector<Trial> &all) {
+        for (QLineEdit *edit : walk.currentPage()->findChildren<QLineEdit *>()) {
+            if (!edit->styleSheet().contains(QLatin1String("225,0,0")))
+                continue;
+            if (std::none_of(entered.cbegin(), entered.cend(), [&](int i) { return all.at(i).edit == edit; }))
+                return true;
+        }
+        return false;
+    };
     for (int e : {Typed, Pasted}) {
         for (int form : {Whole, Half, Zero}) {
             QVector<int> pending;
@@ -479,6 +492,26 @@ void TestLimitSweep::shownForms(const QString &where, const std::function<void()
                         qInfo("%s: the mode's save wants more than numbers: %s", qPrintable(where), qPrintable(box));
                         return;
                     }
+                    // A rule between two fields (a reporting interval at
+                    // most five polling intervals) that marks one the entry
+                    // left alone, or one moved already: each other entry
+                    // not yet moved on the other side of the number shown.
+                    auto flipOthers = [&](int except) {
+                        bool flipped = false;
+                        for (int i : entered) {
+                            Trial &o = trials[i];
+                            if (i == except || moved.contains(i) || o.base[e] == o.shown)
+                                continue;
+                            moved.insert(i);
+                            o.base[e] = 2 * o.shown - o.base[e];
+                            flipped = true;
+                        }
+                        if (flipped)
+                            pending = entered;
+                        return flipped;
+                    };
+                    if (refused < 0 && form == Whole && markedOutside(entered, trials) && flipOthers(-1))
+                        continue;
                     if (refused < 0) {
                         problems->append(where + QStringLiteral(": %1 entries refused at Save with no edit marked: %2")
                                                      .arg(entryName(e), box));
@@ -504,6 +537,8 @@ void TestLimitSweep::shownForms(const QString &where, const std::function<void()
                         // the number shown.
                         moved.insert(refused);
                         t.base[e] = 2 * t.shown - t.base[e];
+                    } else if (form == Whole && !ranged && flipOthers(refused)) {
+                        continue;
                     } else {
                         ++*tried;
                         t.outcome[e][form] = {Outcome::RefusedAtSave, box};
@@ -564,30 +599,36 @@ void TestLimitSweep::shownForms(const QString &where, const std::function<void()
 void TestLimitSweep::everyDescribedEditAtAndPastItsLimit_data()
 {
     QTest::addColumn<QString>("model");
-    QTest::addColumn<QByteArray>("firmware");  // empty: the model's
-    QTest::addColumn<bool>("everyChannel");     // the device holds all eight Modbus channels
+    QTest::addColumn<QByteArray>("firmware");    // empty: the model's
+    QTest::addColumn<QByteArray>("partNumber");  // empty: the model's
+    QTest::addColumn<bool>("everyChannel");       // the device holds all eight Modbus channels
     // Both address forms of the controllers and the serial gateways, a
-    // LoRaWAN controller, the RK44-P4, an SMS controller and one with the
-    // Aliyun cloud.
+    // LoRaWAN controller, the RK44-P4, an SMS controller and a data one.
     for (const char *model : {"RK5777", "RK5277", "RK5587", "RK5787", "RK4442", "RK44-P4", "RK4742", "RK5542"})
-        QTest::newRow(model) << model << QByteArray() << false;
-    // A LoRaWAN controller whose General page offers the data polling
-    // interval, on a fixed channel plan.
-    QTest::newRow("RK4487") << "RK4487" << QByteArray() << false;
+        QTest::newRow(model) << model << QByteArray() << QByteArray() << false;
+    // A LoRaWAN serial gateway, on a fixed channel plan, and a LoRaWAN
+    // controller whose General page offers the data polling interval.
+    QTest::newRow("RK4487") << "RK4487" << QByteArray() << QByteArray() << false;
+    QTest::newRow("RK4477") << "RK4477" << QByteArray() << QByteArray() << false;
+    // The Aliyun cloud: a controller and a serial gateway.
+    QTest::newRow("RK5842") << "RK5842" << QByteArray() << QByteArray() << false;
+    QTest::newRow("RK5887") << "RK5887" << QByteArray() << QByteArray() << false;
     // Every channel row shown: a serial gateway and an RK44-P4 holding eight
     // channels, the RK44-P4's firmware one that polls the analog inputs on
     // the page's interval.
-    QTest::newRow("RK5787 eight channels") << "RK5787" << QByteArray() << true;
-    QTest::newRow("RK44-P4 1.44 eight channels") << "RK44-P4" << QByteArray("0144") << true;
+    QTest::newRow("RK5787 eight channels") << "RK5787" << QByteArray() << QByteArray() << true;
+    QTest::newRow("RK44-P4 1.44 eight channels") << "RK44-P4" << QByteArray("0144") << QByteArray() << true;
 }
 
 void TestLimitSweep::everyDescribedEditAtAndPastItsLimit()
 {
     QFETCH(QString, model);
     QFETCH(QByteArray, firmware);
+    QFETCH(QByteArray, partNumber);
     QFETCH(bool, everyChannel);
     SimIdentity id;
     id.firmware = firmware;
+    id.partNumber = partNumber;
     CabledDevice *d = f->sim->addCabledDevice(model, id);
     QVERIFY(d);
     if (everyChannel) {
@@ -643,12 +684,31 @@ void TestLimitSweep::everyDescribedEditAtAndPastItsLimit()
 
 void TestLimitSweep::everyEditSwept()
 {
+    // Every line edit a settings page offered (shown, enabled, not read-only)
+    // in some model, mode or state above was reached: a number in its shown
+    // forms, a text saved and read back. Edits that hold no value of the
+    // device's are left out:
+    const QStringList noDeviceValue{
+        // The TLS certificate and key files: a path the file dialog picks,
+        // whose file goes to the device by its own upload.
+        QStringLiteral("mqttTlsCAFile_lineEdit"),
+        QStringLiteral("mqttTlsCliCerFile_lineEdit"),
+        QStringLiteral("mqttTlsCliKeyFile_lineEdit"),
+        QStringLiteral("mudbusMqttTlsCAFile_lineEdit"),
+        QStringLiteral("mudbusMqttTlsCliCerFile_lineEdit"),
+        QStringLiteral("mudbusMqttTlsCliKeyFile_lineEdit"),
+    };
+    QVERIFY2(!offered.isEmpty(), "no edit offered");
     QStringList missed;
-    for (const QString &name : offered)
-        if (!swept.contains(name))
+    for (const QString &name : qAsConst(offered)) {
+        if (!swept.contains(name) && !noDeviceValue.contains(name))
             missed << name;
+    }
     missed.sort();
-    QVERIFY2(missed.isEmpty(), qPrintable(missed.join(QLatin1Char(' '))));
+    QStringList reached(swept.values());
+    reached.sort();
+    qInfo("%d edits reached: %s", int(reached.size()), qPrintable(reached.join(QLatin1Char(' '))));
+    QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("offered, never reached: ") + missed.join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(TestLimitSweep)
