@@ -12,7 +12,18 @@
 // the edit showed after it, or is refused where the user sees it (the
 // notice at the edit, or the save's box) naming what is actually wrong,
 // with nothing sent; typed and pasted come to the same. One Save covers all
-// the numbers of a tab that take their entry.
+// the numbers of a tab that take their entry. The numbers outside the edit
+// table take the same entries: the channel rows' quantities (described by
+// the channel table) and the LoRaWAN frequencies in MHz (compared in the
+// device's 100 Hz).
+//
+// Each tab is tried as read and in every item of its mode lists (cloud mode,
+// application mode, RS232 protocol, join type, serial type), with every
+// switch ticked, on models and device states that between them show every
+// row (the Aliyun models, a full channel table, a node firmware that polls
+// its analog inputs on the page's interval); in each, the texts the tab
+// offers are saved at their limits and read back first. The last slot names
+// every line edit a settings page offered that no entry reached.
 
 #include "tests/support/pagewalker.h"
 #include "tests/support/shownforms.h"
@@ -601,7 +612,7 @@ void TestLimitSweep::everyDescribedEditAtAndPastItsLimit_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<QByteArray>("firmware");    // empty: the model's
     QTest::addColumn<QByteArray>("partNumber");  // empty: the model's
-    QTest::addColumn<bool>("everyChannel");       // the device holds all eight Modbus channels
+    QTest::addColumn<bool>("everyChannel");       // the device holds all eight channels the pages show
     // Both address forms of the controllers and the serial gateways, a
     // LoRaWAN controller, the RK44-P4, an SMS controller and a data one.
     for (const char *model : {"RK5777", "RK5277", "RK5587", "RK5787", "RK4442", "RK44-P4", "RK4742", "RK5542"})
