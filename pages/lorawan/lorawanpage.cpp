@@ -594,9 +594,15 @@ bool LorawanPage::saveChannelList(Delivery delivery)
     in.minFrequency = loraMinFrequency;
     in.maxFrequency = loraMaxFrequency;
 
+    // A channel an earlier save marked takes the list's own look again.
+    for (QLineEdit *edit : edits) {
+        if (edit->styleSheet() == QLatin1String(kErrorEditStyle))
+            edit->setStyleSheet(QStringLiteral(
+                "background-color:#ffffff;border: 1px solid #e9e9e9;font-size:13px;font-family:\"Arial\""));
+    }
     const QList<LorawanSave::Refusal> refusals = LorawanSave::checkList(in);
     if (!refusals.isEmpty()) {
-        showAttention(QCoreApplication::translate("korvenaMain", refusals.first().message.toUtf8().constData()));
+        refuse(refusals.first().message, refusals.first().fields);
         return false;
     }
     if (delivery == Delivery::Send && regionChangeDeclined(ui.supportFre_cbx))

@@ -44,6 +44,8 @@ void P4Page::serialTypeChanged(int index)
     if (!layout)
         return;
     ui.p4SerialPower_frame->setVisible(layout->powerFrame);
+    // The power output's time follows the type: RS232 has none.
+    serialPowerClicked(ui.p4SerialPower_cb->isChecked());
     ui.p4ChannelSet_gb->setVisible(layout->channelGroup);
     for (QWidget *w : {static_cast<QWidget *>(ui.p4SerialExecutionInterval_frame),
                        static_cast<QWidget *>(ui.p4MaxRespTime_frame), static_cast<QWidget *>(ui.p4MaxRetryTimes_frame),

@@ -524,7 +524,10 @@ QList<Refusal> checkList(const ListInput &in)
     if (!any)
         return {refuse("Please enable at least one channel.")};
     const QString range = rangeMessage(number6(in.minFrequency), number6(in.maxFrequency));
-    for (const ListChannel &c : in.channels) {
+    // A refusal marks the channels it is about, so that the user sees which.
+    auto edit = [](int n) { return QStringLiteral("frequency%1_lineedit").arg(n); };
+    for (int n = 0; n < in.channels.size(); ++n) {
+        const ListChannel &c = in.channels.at(n);
         if (!c.changed)
             continue;
         bool ok = false;
@@ -532,10 +535,10 @@ QList<Refusal> checkList(const ListInput &in)
         // Every channel is sent, so every text must be a number; the checked
         // ones must also lie in the region's range.
         if (!ok || (c.checked && (mhz > in.maxFrequency || mhz < in.minFrequency)))
-            return {{range, {}}};
+            return {{range, {edit(n)}}};
         // The device keeps 100 Hz steps; a finer frequency would be cut.
         if (tooManyDecimals(c.text))
-            return {refuse(kDecimals)};
+            return {refuse(kDecimals, {edit(n)})};
     }
     // Two enabled channels on one frequency, however each is written
     // ("868.1", "868.10", "0868.1"): the device's units decide, not the texts.
@@ -545,7 +548,7 @@ QList<Refusal> checkList(const ListInput &in)
             const ListChannel &y = in.channels.at(b);
             if ((x.changed || y.changed) && x.checked && y.checked
                 && channelHertzText(x.text) == channelHertzText(y.text))
-                return {refuse("The values you entered cannot be repeated.")};
+                return {refuse("The values you entered cannot be repeated.", {edit(a), edit(b)})};
         }
     }
     return {};

@@ -430,27 +430,30 @@ void TestLorawanSave::listChecks_data()
     QTest::newRow("none enabled") << QStringList{"-868.1", "-868.3", "-868.5"} + rest << 863.0 << 870.0
                                   << "Please enable at least one channel. []";
     QTest::newRow("below the range") << QStringList{"x868.1", "x862.9", "-868.5"} + rest << 863.0 << 870.0
-                                     << kRange + "863 - 870 []";
+                                     << kRange + "863 - 870 [frequency1_lineedit]";
     QTest::newRow("edges pass") << QStringList{"x863", "x870", "-0"} + rest << 863.0 << 870.0 << "";
     QTest::newRow("empty checked reads as nothing") << QStringList{"x868.1", "x", "-0"} + rest << 863.0 << 870.0
-                                                    << kRange + "863 - 870 []";
+                                                    << kRange + "863 - 870 [frequency1_lineedit]";
     QTest::newRow("EU433 message") << QStringList{"x433.1", "-0", "-0"} + rest << 433.175 << 434.665
-                                   << kRange + "433.175 - 434.665 []";
+                                   << kRange + "433.175 - 434.665 [frequency0_lineedit]";
     QTest::newRow("KR920 low edge") << QStringList{"x920.9", "-0", "-0"} + rest << 920.9 << 923.3 << "";
     QTest::newRow("KR920 high edge") << QStringList{"x923.3", "-0", "-0"} + rest << 920.9 << 923.3 << "";
     QTest::newRow("range before repeats") << QStringList{"x868.1", "x868.1", "x880"} + rest << 863.0 << 870.0
-                                          << kRange + "863 - 870 []";
+                                          << kRange + "863 - 870 [frequency2_lineedit]";
     QTest::newRow("repeated") << QStringList{"x868.1", "x868.1", "-0"} + rest << 863.0 << 870.0
-                              << "The values you entered cannot be repeated. []";
+                              << "The values you entered cannot be repeated. [frequency0_lineedit,frequency1_lineedit]";
     QTest::newRow("repeat off") << QStringList{"x868.1", "-868.1", "-0"} + rest << 863.0 << 870.0 << "";
     // One frequency however it is written: the device's 100 Hz units decide.
-    const QString repeated = QStringLiteral("The values you entered cannot be repeated. []");
+    // The refusals mark the channels they are about.
+    const QString repeated = QStringLiteral("The values you entered cannot be repeated. [frequency0_lineedit,%1]");
     for (const char *form : {"868.10", "0868.1", "868.1000", "868.100", " 868.1"})
         QTest::newRow(qPrintable(QStringLiteral("868.1 and %1").arg(QLatin1String(form))))
             << QStringList{"x868.1", "-868.3", "-868.5", QStringLiteral("x") + QLatin1String(form), "-0", "-0", "-0", "-0"}
-            << 863.0 << 870.0 << repeated;
+            << 863.0 << 870.0 << repeated.arg("frequency3_lineedit");
     QTest::newRow("867.5 and 867.50") << QStringList{"x868.1", "x867.5", "x867.50", "-0"} + QStringList{"-0", "-0", "-0", "-0"}
-                                      << 863.0 << 870.0 << repeated;
+                                      << 863.0 << 870.0
+                                      << QStringLiteral("The values you entered cannot be repeated. "
+                                                        "[frequency1_lineedit,frequency2_lineedit]");
     QTest::newRow("100 Hz apart") << QStringList{"x868.1", "x868.1001", "-0"} + rest << 863.0 << 870.0 << "";
     QTest::newRow("same value, other text, one off") << QStringList{"x868.1", "-868.10", "-0"} + rest << 863.0 << 870.0
                                                      << "";
@@ -458,11 +461,11 @@ void TestLorawanSave::listChecks_data()
                                                    << "";
     QTest::newRow("four decimals") << QStringList{"x867.1234", "-0", "-0"} + rest << 863.0 << 870.0 << "";
     QTest::newRow("six decimals") << QStringList{"x868.1", "x867.123456", "-0"} + rest << 863.0 << 870.0
-                                  << kDecimals + " []";
+                                  << kDecimals + " [frequency1_lineedit]";
     QTest::newRow("unchecked, five decimals") << QStringList{"x868.1", "-867.12345", "-0"} + rest << 863.0 << 870.0
-                                              << kDecimals + " []";
+                                              << kDecimals + " [frequency1_lineedit]";
     QTest::newRow("unchecked not a number") << QStringList{"x868.1", "-", "-0"} + rest << 863.0 << 870.0
-                                            << kRange + "863 - 870 []";
+                                            << kRange + "863 - 870 [frequency1_lineedit]";
 }
 
 void TestLorawanSave::listChecks()

@@ -12,7 +12,18 @@
 // the edit showed after it, or is refused where the user sees it (the
 // notice at the edit, or the save's box) naming what is actually wrong,
 // with nothing sent; typed and pasted come to the same. One Save covers all
-// the numbers of a tab that take their entry.
+// the numbers of a tab that take their entry. The numbers outside the edit
+// table take the same entries: the channel rows' quantities (described by
+// the channel table) and the LoRaWAN frequencies in MHz (compared in the
+// device's 100 Hz).
+//
+// Each tab is tried as read and in every item of its mode lists (cloud mode,
+// application mode, RS232 protocol, join type, serial type), with every
+// switch ticked, on models and device states that between them show every
+// row (the Aliyun models, a full channel table, a node firmware that polls
+// its analog inputs on the page's interval); in each, the texts the tab
+// offers are saved at their limits and read back first. The last slot names
+// every line edit a settings page offered that no entry reached.
 
 #include "tests/support/pagewalker.h"
 #include "tests/support/shownforms.h"
@@ -20,11 +31,14 @@
 #include "tests/support/windowfixture.h"
 
 #include "core/editfields.h"
+#include "link/parameterids.h"
 #include "link/timingpolicy.h"
+#include "worker/describedvalues.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QValidator>
 #include <QtTest>
@@ -63,15 +77,27 @@ QString pastLimit(const DeviceField &field)
 // empty when none is found.
 QString atLimit(QLineEdit *edit, const DeviceField &field)
 {
+    const QValidator *v = edit->validator();
+    auto takes = [v, edit](QString text) {
+        int pos = 0;
+        return (!v || v->validate(text, pos) == QValidator::Acceptable) && text.size() <= edit->maxLength();
+    };
+    QStringList candidates;
+    if (field.kind() == DeviceField::Kind::HexBytes || field.kind() == DeviceField::Kind::HexNumber) {
+        const QString hex = QString(2 * field.bytes(), QLatin1Char('0')).replace(0, 6, QStringLiteral("a1b2c3"));
+        candidates << hex.left(2 * field.bytes()) << hex.left(2 * field.bytes()).toUpper();
+    }
+    if (field.kind() == DeviceField::Kind::Address4)
+        candidates << QStringLiteral("10.20.30.40");
+    if (field.kind() == DeviceField::Kind::Text && edit->maxLength() < field.bytes())
+        candidates << QString(edit->maxLength(), QLatin1Char('1'));
+    for (const QString &c : qAsConst(candidates)) {
+        if (takes(c) && field.accepts(c))
+            return c;
+    }
     if (!field.isText())
         return QString();
     const int n = field.bytes();
-    const QValidator *v = edit->validator();
-    auto takes = [v](QString text) {
-        int pos = 0;
-        return !v || v->validate(text, pos) == QValidator::Acceptable;
-    };
-    QStringList candidates;
     if (field.kind() == DeviceField::Kind::AddressText)
         candidates << QString(n - 12, QLatin1Char('h')) + QStringLiteral(".example.net");
     if (field.encoding() == DeviceField::Encoding::Utf8 && n >= 3)
@@ -96,9 +122,22 @@ bool isNumber(const DeviceField &field)
     return field.kind() == DeviceField::Kind::Integer || field.kind() == DeviceField::Kind::Float;
 }
 
-// Whether two texts of the field are the same device value.
-bool sameValue(const DeviceField &field, const QString &a, const QString &b)
+// The frequencies in MHz, which the device keeps in Hz (the RX2 channel)
+// or 100 Hz (the list plan's channels).
+const QRegularExpression kMegahertz(QStringLiteral("^(frequency[0-7]|rx2ChannelFreq)_lineedit$"));
+
+// Whether two texts of the field are the same device value (null: a
+// frequency, the same in units of 100 Hz).
+bool sameValue(const DeviceField *described, const QString &a, const QString &b)
 {
+    if (!described) {
+        bool okA = false;
+        bool okB = false;
+        const double x = a.toDouble(&okA);
+        const double y = b.toDouble(&okB);
+        return okA && okB && std::llround(x * 10000) == std::llround(y * 10000);
+    }
+    const DeviceField &field = *described;
     if (field.kind() == DeviceField::Kind::Float) {
         const std::optional<float> x = field.floatValue(a);
         const std::optional<float> y = field.floatValue(b);
@@ -108,6 +147,22 @@ bool sameValue(const DeviceField &field, const QString &a, const QString &b)
     const std::optional<qint64> y = field.units(b);
     return x && y && *x == *y;
 }
+
+// The description of a number edit's value: the edit table's, and the
+// channel rows' quantities, which the channel table describes.
+const DeviceField *numberFieldOf(const QString &name, bool textForm)
+{
+    const DeviceField *field = EditFields::fieldOf(name, textForm);
+    if (!field && (name.startsWith(QLatin1String("modbusChannelNum")) || name.startsWith(QLatin1String("p4ChannelNum")))) {
+        const DescribedValue *v = DescribedValues::find(QStringLiteral("channel"), QStringLiteral("quantity"));
+        field = v ? &v->field : nullptr;
+    }
+    return field && isNumber(*field) ? field : nullptr;
+}
+
+// The analog inputs' units: kept by the program for the device's serial
+// number, shown again when the page is read.
+const QStringList kUnits{QStringLiteral("unit_lineEdit"), QStringLiteral("unit2_lineEdit")};
 
 } // namespace
 
@@ -120,11 +175,14 @@ private slots:
     void cleanup();
     void everyDescribedEditAtAndPastItsLimit_data();
     void everyDescribedEditAtAndPastItsLimit();
+    void everyEditSwept();
 
 private:
     // The described edits the shown tab offers: visible and enabled.
     QList<QLineEdit *> shownEdits();
     void sweepTab(const QString &where, const std::function<void()> &readAgain, QStringList *problems, int *tried);
+    // The texts the tab offers at their limits, saved and read back.
+    void textsAtLimit(const QString &where, const std::function<void()> &readAgain, QStringList *problems, int *tried);
     // Each number edit of the tab in its shown form, typed and pasted.
     // otherMode: a cloud mode the test picked, whose save may want texts
     // no number entry gives (a refusal that marks none of the numbers ends
@@ -139,6 +197,11 @@ private:
     WindowFixture *f = nullptr;
     PageWalker walk;
     bool textForm = false;  // the connected device takes addresses as text
+    // Over every row: the line edits a settings page offered (shown,
+    // enabled, not read-only), and those an entry reached.
+    QSet<QString> offered;
+    QSet<QString> swept;
+    void noteOffered();
 };
 
 void TestLimitSweep::init()
@@ -162,6 +225,15 @@ QList<QLineEdit *> TestLimitSweep::shownEdits()
             edits.append(edit);
     }
     return edits;
+}
+
+void TestLimitSweep::noteOffered()
+{
+    for (QLineEdit *edit : walk.currentPage()->findChildren<QLineEdit *>()) {
+        if (edit->isVisibleTo(f->window) && edit->isEnabled() && !edit->isReadOnly()
+            && !edit->objectName().startsWith(QLatin1String("qt_")) && !edit->objectName().isEmpty())
+            offered.insert(edit->objectName());
+    }
 }
 
 void TestLimitSweep::sweepTab(const QString &where, const std::function<void()> &readAgain, QStringList *problems,
@@ -204,29 +276,54 @@ void TestLimitSweep::sweepTab(const QString &where, const std::function<void()> 
             problems->append(where + QStringLiteral(" ") + edit->objectName() + QStringLiteral(": no notice"));
         edit->setText(original);
     }
-    // At the limit: the texts saved and read back exactly.
+    textsAtLimit(where, readAgain, problems, tried);
+}
+
+void TestLimitSweep::textsAtLimit(const QString &where, const std::function<void()> &readAgain,
+                                  QStringList *problems, int *tried)
+{
+    QPushButton *save = walk.shownSaveButton();
+    if (!save)
+        return;
+    // The texts saved and read back exactly: every described text, address
+    // and hex edit the tab offers, passwords too (but the login password's
+    // change, which the sweep leaves alone), and the analog units the
+    // program keeps for the device.
     QMap<QLineEdit *, QString> set;
-    for (QLineEdit *edit : edits) {
-        const DeviceField *field = EditFields::fieldOf(edit->objectName(), textForm);
-        if (!field || !field->isText() || edit->echoMode() != QLineEdit::Normal)
+    for (QLineEdit *edit : walk.currentPage()->findChildren<QLineEdit *>()) {
+        if (!edit->isVisibleTo(f->window) || !edit->isEnabled() || edit->isReadOnly())
             continue;
-        const QString text = atLimit(edit, *field);
-        if (text.isEmpty())
+        const QString name = edit->objectName();
+        if (name.contains(QLatin1String("oldPwd"), Qt::CaseInsensitive)
+            || name.contains(QLatin1String("newPwd"), Qt::CaseInsensitive))
+            continue;
+        const DeviceField *field = EditFields::fieldOf(name, textForm);
+        QString text;
+        if (kUnits.contains(name))
+            text = QStringLiteral("kPa");
+        else if (name == QLatin1String("fixedLoraChannelEnableIndex_lineedit"))
+            // The fixed plan's channels in the form the edit shows them.
+            text = edit->text() == QLatin1String("8-15,65") ? QStringLiteral("0-7,64") : QStringLiteral("8-15,65");
+        else if (field && !isNumber(*field))
+            text = atLimit(edit, *field);
+        if (text.isEmpty() || text == edit->text())
             continue;
         // Typed as a user types: the edit takes it whole, and a character
         // more is not taken.
         edit->clear();
         typeText(edit, text);
         if (edit->text() != text) {
-            problems->append(where + QStringLiteral(" ") + edit->objectName() + QStringLiteral(": typed \"") + text
+            problems->append(where + QStringLiteral(" ") + name + QStringLiteral(": typed \"") + text
                              + QStringLiteral("\", shows \"") + edit->text() + QLatin1Char('"'));
             continue;
         }
-        typeText(edit, QStringLiteral("x"));
-        if (edit->text() != text)
-            problems->append(where + QStringLiteral(" ") + edit->objectName() + QStringLiteral(": took a byte past ")
-                             + QString::number(field->bytes()));
-        edit->setText(text);
+        if (field && field->isText()) {
+            typeText(edit, QStringLiteral("x"));
+            if (edit->text() != text)
+                problems->append(where + QStringLiteral(" ") + name + QStringLiteral(": took a byte past ")
+                                 + QString::number(field->bytes()));
+            edit->setText(text);
+        }
         set.insert(edit, text);
     }
     if (set.isEmpty())
@@ -243,7 +340,11 @@ void TestLimitSweep::sweepTab(const QString &where, const std::function<void()> 
     QVERIFY(f->waitIdle());
     for (auto it = set.begin(); it != set.end(); ++it) {
         ++*tried;
-        if (it.key()->text() != it.value())
+        swept.insert(it.key()->objectName());
+        // Hex reads back in the device's own case.
+        const Qt::CaseSensitivity cs =
+            it.value().contains(QRegularExpression(QStringLiteral("^[0-9a-fA-F]+$"))) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        if (it.key()->text().compare(it.value(), cs) != 0)
             problems->append(where + QStringLiteral(" ") + it.key()->objectName() + QStringLiteral(": saved \"")
                              + it.value() + QStringLiteral("\", reads back \"") + it.key()->text() + QLatin1Char('"'));
     }
@@ -278,11 +379,30 @@ void TestLimitSweep::shownForms(const QString &where, const std::function<void()
         if (!ticked)
             break;
     }
+    noteOffered();
+    // The texts the switches and the mode show, and those a mode's save
+    // wants, in place first.
+    textsAtLimit(where, readAgain, problems, tried);
     QVector<Trial> trials;
-    for (QLineEdit *edit : shownEdits()) {
-        const DeviceField *field = EditFields::fieldOf(edit->objectName(), textForm);
-        if (!field || !isNumber(*field) || edit->isReadOnly() || edit->echoMode() != QLineEdit::Normal)
+    QVector<int> listChannels;  // the trials of the list plan's frequencies
+    for (QLineEdit *edit : walk.currentPage()->findChildren<QLineEdit *>()) {
+        if (!edit->isVisibleTo(f->window) || !edit->isEnabled() || edit->isReadOnly()
+            || edit->echoMode() != QLineEdit::Normal)
             continue;
+        const DeviceField *field = numberFieldOf(edit->objectName(), textForm);
+        const bool mhz = kMegahertz.match(edit->objectName()).hasMatch();
+        if (!field && !mhz)
+            continue;
+        if (mhz) {
+            // In MHz with the decimals of the device's 100 Hz. The list
+            // plan's channels each a frequency of their own, one MHz apart
+            // below the lowest shown, as two enabled channels never share one.
+            const qint64 shown = qint64(std::floor(edit->text().toDouble()));
+            if (edit->objectName().startsWith(QLatin1String("frequency")))
+                listChannels.append(trials.size());
+            trials.append({edit, nullptr, shown, {shown - 1, shown}, {}});
+            continue;
+        }
         // Next to what the edit shows, so that each save changes the device:
         // typed one down (or up, at the bottom or where one down has a
         // digit less, so that both entries are as long), pasted the number
@@ -293,7 +413,44 @@ void TestLimitSweep::shownForms(const QString &where, const std::function<void()
             && QString::number(shown - 1).size() == QString::number(shown).size();
         trials.append({edit, field, shown, {down ? shown - 1 : shown + 1, shown}, {}});
     }
+    if (!listChannels.isEmpty()) {
+        // The list plan's channels each on a frequency of its own: whole MHz
+        // going down from the lowest shown, none of whose forms is the
+        // frequency of a channel left as it is; pasted, each the next
+        // channel's (the first's for the last).
+        QSet<qint64> held;  // in 100 Hz
+        qint64 lowest = trials.at(listChannels.first()).shown;
+        for (int n = 0; n < 8; ++n) {
+            auto *edit = f->child<QLineEdit>(qPrintable(QStringLiteral("frequency%1_lineedit").arg(n)));
+            const bool tried = std::any_of(listChannels.cbegin(), listChannels.cend(),
+                                           [&](int i) { return trials.at(i).edit == edit; });
+            if (tried)
+                lowest = qMin(lowest, qint64(std::floor(edit->text().toDouble())));
+            else
+                held.insert(std::llround(edit->text().toDouble() * 10000));
+        }
+        QVector<qint64> bases;
+        for (qint64 b = lowest; bases.size() < qMax(listChannels.size(), 2) && b > 0; --b) {
+            if (!held.contains(b * 10000) && !held.contains(b * 10000 + 5000))
+                bases.append(b);
+        }
+        for (int k = 0; k < listChannels.size(); ++k) {
+            Trial &t = trials[listChannels.at(k)];
+            t.base[Typed] = bases.value(k);
+            t.base[Pasted] = bases.value((k + 1) % bases.size());
+        }
+    }
     auto named = [&where](const Trial &t) { return where + QLatin1Char(' ') + t.edit->objectName(); };
+    // Whether the save marked an edit of the page that took no entry.
+    auto markedOutside = [this](const QVector<int> &entered, const QVector<Trial> &all) {
+        for (QLineEdit *edit : walk.currentPage()->findChildren<QLineEdit *>()) {
+            if (!edit->styleSheet().contains(QLatin1String("225,0,0")))
+                continue;
+            if (std::none_of(entered.cbegin(), entered.cend(), [&](int i) { return all.at(i).edit == edit; }))
+                return true;
+        }
+        return false;
+    };
     for (int e : {Typed, Pasted}) {
         for (int form : {Whole, Half, Zero}) {
             QVector<int> pending;
@@ -346,6 +503,26 @@ void TestLimitSweep::shownForms(const QString &where, const std::function<void()
                         qInfo("%s: the mode's save wants more than numbers: %s", qPrintable(where), qPrintable(box));
                         return;
                     }
+                    // A rule between two fields (a reporting interval at
+                    // most five polling intervals) that marks one the entry
+                    // left alone, or one moved already: each other entry
+                    // not yet moved on the other side of the number shown.
+                    auto flipOthers = [&](int except) {
+                        bool flipped = false;
+                        for (int i : entered) {
+                            Trial &o = trials[i];
+                            if (i == except || moved.contains(i) || o.base[e] == o.shown)
+                                continue;
+                            moved.insert(i);
+                            o.base[e] = 2 * o.shown - o.base[e];
+                            flipped = true;
+                        }
+                        if (flipped)
+                            pending = entered;
+                        return flipped;
+                    };
+                    if (refused < 0 && form == Whole && markedOutside(entered, trials) && flipOthers(-1))
+                        continue;
                     if (refused < 0) {
                         problems->append(where + QStringLiteral(": %1 entries refused at Save with no edit marked: %2")
                                                      .arg(entryName(e), box));
@@ -371,6 +548,8 @@ void TestLimitSweep::shownForms(const QString &where, const std::function<void()
                         // the number shown.
                         moved.insert(refused);
                         t.base[e] = 2 * t.shown - t.base[e];
+                    } else if (form == Whole && !ranged && flipOthers(refused)) {
+                        continue;
                     } else {
                         ++*tried;
                         t.outcome[e][form] = {Outcome::RefusedAtSave, box};
@@ -400,7 +579,7 @@ void TestLimitSweep::shownForms(const QString &where, const std::function<void()
                     Trial &t = trials[i];
                     ++*tried;
                     t.outcome[e][form] = {Outcome::Stored, shown.value(i)};
-                    if (!sameValue(*t.field, shown.value(i), t.edit->text()))
+                    if (!sameValue(t.field, shown.value(i), t.edit->text()))
                         problems->append(named(t) + QStringLiteral(": %1 \"%2\", the edit showed \"%3\", the device "
                                                                    "reads back \"%4\"")
                                                         .arg(entryName(e), withForm(t.base[e], form), shown.value(i),
@@ -411,6 +590,12 @@ void TestLimitSweep::shownForms(const QString &where, const std::function<void()
     }
     // Typed and pasted come to the same.
     for (const Trial &t : trials) {
+        bool all = true;
+        for (int e : {Typed, Pasted})
+            for (int form : {Whole, Half, Zero})
+                all = all && t.outcome[e][form].kind != Outcome::None;
+        if (all)
+            swept.insert(t.edit->objectName());
         for (int form : {Whole, Half, Zero}) {
             const Outcome &a = t.outcome[Typed][form];
             const Outcome &b = t.outcome[Pasted][form];
@@ -425,18 +610,51 @@ void TestLimitSweep::shownForms(const QString &where, const std::function<void()
 void TestLimitSweep::everyDescribedEditAtAndPastItsLimit_data()
 {
     QTest::addColumn<QString>("model");
+    QTest::addColumn<QByteArray>("firmware");    // empty: the model's
+    QTest::addColumn<QByteArray>("partNumber");  // empty: the model's
+    QTest::addColumn<bool>("everyChannel");       // the device holds all eight channels the pages show
     // Both address forms of the controllers and the serial gateways, a
-    // LoRaWAN controller, the RK44-P4, an SMS controller and one with the
-    // Aliyun cloud.
+    // LoRaWAN controller, the RK44-P4, an SMS controller and a data one.
     for (const char *model : {"RK5777", "RK5277", "RK5587", "RK5787", "RK4442", "RK44-P4", "RK4742", "RK5542"})
-        QTest::newRow(model) << model;
+        QTest::newRow(model) << model << QByteArray() << QByteArray() << false;
+    // A LoRaWAN serial gateway, on a fixed channel plan, and a LoRaWAN
+    // controller whose General page offers the data polling interval.
+    QTest::newRow("RK4487") << "RK4487" << QByteArray() << QByteArray() << false;
+    QTest::newRow("RK4477") << "RK4477" << QByteArray() << QByteArray() << false;
+    // The Aliyun cloud: a controller and a serial gateway.
+    QTest::newRow("RK5842") << "RK5842" << QByteArray() << QByteArray() << false;
+    QTest::newRow("RK5887") << "RK5887" << QByteArray() << QByteArray() << false;
+    // Every channel row shown: a serial gateway and an RK44-P4 holding eight
+    // channels, the RK44-P4's firmware one that polls the analog inputs on
+    // the page's interval.
+    QTest::newRow("RK5787 eight channels") << "RK5787" << QByteArray() << QByteArray() << true;
+    QTest::newRow("RK44-P4 1.44 eight channels") << "RK44-P4" << QByteArray("0144") << QByteArray() << true;
 }
 
 void TestLimitSweep::everyDescribedEditAtAndPastItsLimit()
 {
     QFETCH(QString, model);
-    CabledDevice *d = f->connectCabled(model);
+    QFETCH(QByteArray, firmware);
+    QFETCH(QByteArray, partNumber);
+    QFETCH(bool, everyChannel);
+    SimIdentity id;
+    id.firmware = firmware;
+    id.partNumber = partNumber;
+    CabledDevice *d = f->sim->addCabledDevice(model, id);
     QVERIFY(d);
+    if (everyChannel) {
+        for (int n = 1; n <= 8; ++n) {
+            ModbusChannel c;
+            c.inUse = 1;
+            c.slaveId = uint8_t(n);
+            c.quantity = 1;
+            c.dataType = 3;
+            c.address = uint16_t(100 * n);
+            qstrcpy(c.name, qPrintable(QStringLiteral("line%1").arg(n)));
+            d->setParam(0x2f, ParamCodec::encodeModbusChannel(c), QByteArray(1, char(n)));
+        }
+    }
+    QVERIFY(f->connectCabled(d, QStringLiteral("123456")));
     textForm = d->model().protocolVersion > 18;
     QStringList problems;
     int tried = 0;
@@ -450,7 +668,8 @@ void TestLimitSweep::everyDescribedEditAtAndPastItsLimit()
             sweepTab(where, walk.readAgain(entry, tabs, t), &problems, &tried);
             shownForms(where, walk.readAgain(entry, tabs, t), &problems, &tried);
             // The rows each other cloud mode shows.
-            for (const char *name : {"cloudApplicationMode_cbx", "mudbusApplicationMode_cbx"}) {
+            for (const char *name : {"cloudApplicationMode_cbx", "mudbusApplicationMode_cbx", "applicationMode_cbx",
+                                     "rs232Protocol_cbx", "joinType_cbx", "p4SerialType_cbx"}) {
                 auto *modes = f->child<QComboBox>(name);
                 if (!walk.currentPage()->isAncestorOf(modes) || !modes->isVisibleTo(f->window) || !modes->isEnabled())
                     continue;
@@ -458,7 +677,9 @@ void TestLimitSweep::everyDescribedEditAtAndPastItsLimit()
                 for (int i = 0; i < modes->count(); ++i) {
                     if (i == read)
                         continue;
+                    // Picked as a user picks it.
                     modes->setCurrentIndex(i);
+                    emit modes->activated(i);
                     shownForms(where + QStringLiteral(" mode ") + modes->itemText(i), walk.readAgain(entry, tabs, t),
                                &problems, &tried, true);
                 }
@@ -470,6 +691,35 @@ void TestLimitSweep::everyDescribedEditAtAndPastItsLimit()
     for (const QString &problem : problems)
         qWarning("%s", qPrintable(problem));
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+void TestLimitSweep::everyEditSwept()
+{
+    // Every line edit a settings page offered (shown, enabled, not read-only)
+    // in some model, mode or state above was reached: a number in its shown
+    // forms, a text saved and read back. Edits that hold no value of the
+    // device's are left out:
+    const QStringList noDeviceValue{
+        // The TLS certificate and key files: a path the file dialog picks,
+        // whose file goes to the device by its own upload.
+        QStringLiteral("mqttTlsCAFile_lineEdit"),
+        QStringLiteral("mqttTlsCliCerFile_lineEdit"),
+        QStringLiteral("mqttTlsCliKeyFile_lineEdit"),
+        QStringLiteral("mudbusMqttTlsCAFile_lineEdit"),
+        QStringLiteral("mudbusMqttTlsCliCerFile_lineEdit"),
+        QStringLiteral("mudbusMqttTlsCliKeyFile_lineEdit"),
+    };
+    QVERIFY2(!offered.isEmpty(), "no edit offered");
+    QStringList missed;
+    for (const QString &name : qAsConst(offered)) {
+        if (!swept.contains(name) && !noDeviceValue.contains(name))
+            missed << name;
+    }
+    missed.sort();
+    QStringList reached(swept.values());
+    reached.sort();
+    qInfo("%d edits reached: %s", int(reached.size()), qPrintable(reached.join(QLatin1Char(' '))));
+    QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("offered, never reached: ") + missed.join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(TestLimitSweep)
