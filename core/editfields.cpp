@@ -239,10 +239,36 @@ std::optional<QString> refusal(const DeviceField &field, const QString &text)
                                           .arg(field.requestMinimum())
                                           .arg(field.requestMaximum()),
                                       text, field.scale());
-    case DeviceField::Kind::Float:
+    case DeviceField::Kind::Float: {
+        const QString trimmed = text.trimmed();
+        if (trimmed.isEmpty())
+            return QStringLiteral("Invalid value: the field is empty.");
+        bool number = false;
+        trimmed.toDouble(&number);
+        if (!number)
+            return QStringLiteral("Invalid value: \"%1\" is not a number.").arg(trimmed);
+        return QStringLiteral("Invalid value: %1 is past what the device holds.").arg(trimmed);
+    }
     case DeviceField::Kind::HexNumber:
-    case DeviceField::Kind::HexBytes:
-        return QStringLiteral("Invalid value.");
+    case DeviceField::Kind::HexBytes: {
+        const QString trimmed = text.trimmed();
+        if (trimmed.isEmpty())
+            return QStringLiteral("Invalid value: the field is empty.");
+        // The first character that is no hex digit, by name; else the count.
+        const int refused = TypedText::firstRefused(trimmed, [](const QString &t) {
+            for (const QChar c : t) {
+                const ushort u = c.unicode();
+                if (!((u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F')))
+                    return false;
+            }
+            return true;
+        });
+        if (refused >= 0)
+            return TypedText::notTaken(trimmed.mid(refused, trimmed.at(refused).isHighSurrogate() ? 2 : 1));
+        return field.kind() == DeviceField::Kind::HexBytes
+            ? QStringLiteral("Invalid value: the field takes %1 hex digits.").arg(2 * field.bytes())
+            : QStringLiteral("Invalid value: the field takes at most %1 hex digits.").arg(2 * field.bytes());
+    }
     case DeviceField::Kind::Address4:
         if (text.trimmed().isEmpty())
             return std::nullopt;

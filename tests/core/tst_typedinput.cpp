@@ -521,6 +521,16 @@ void TestTypedInput::describedNumbersSayWhatIsWrong_data()
     QTest::newRow("TX power full-width 5") << "txPower_lineedit" << QString::fromUtf8("\uff15")
                                            << QString::fromUtf8("The field does not take the digit \"\uff15\" of another script.");
     QTest::newRow("TX power +5, the device reads the sign") << "txPower_lineedit" << "+5" << "";
+    // A float and hex digits: what is wrong, never a bare "Invalid value.".
+    QTest::newRow("scale no number") << "osh_lineEdit" << "1,5" << "Invalid value: \"1,5\" is not a number.";
+    QTest::newRow("scale past a float") << "osh_lineEdit" << "1e39"
+                                        << "Invalid value: 1e39 is past what the device holds.";
+    QTest::newRow("scale a float") << "osh_lineEdit" << "-3.4e38" << "";
+    QTest::newRow("EUI with a g") << "deviceEUI_lineedit" << "0011223344556g77"
+                                  << "The field does not take the character \"g\".";
+    QTest::newRow("EUI short") << "deviceEUI_lineedit" << "00112233"
+                               << "Invalid value: the field takes 16 hex digits.";
+    QTest::newRow("EUI whole") << "deviceEUI_lineedit" << "00112233445566Ff" << "";
     // A text: the character the device cannot store, named, never taken
     // for a text too long.
     QTest::newRow("password with an emoji") << "newPwd_lineEdit" << QString::fromUtf8("pass\U0001F600")
