@@ -74,6 +74,8 @@ private slots:
     void everyDescribedSensorEditAtAndPastItsLimit();
     void everySensorNumberInItsShownForm_data();
     void everySensorNumberInItsShownForm();
+    void sensorPasswordChangeEntered_data();
+    void sensorPasswordChangeEntered();
     // Last: the edits of the page no row above reached.
     void everyEditableSensorEditReached();
 
@@ -577,15 +579,94 @@ void TestSensorLimitSweep::everySensorNumberInItsShownForm()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
+void TestSensorLimitSweep::sensorPasswordChangeEntered_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<bool>("nfc");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("taken");
+    // Six characters, the password's limit, and one more. Over the reader
+    // the write asks for the old password in its own dialog; the RK44-D4's
+    // page takes it in the old password's edit.
+    for (const char *model : {"SV500-VF8", "RK44-D4"}) {
+        const bool nfc = QByteArray(model) != "RK44-D4";
+        for (int entry : {ShownForms::Typed, ShownForms::Pasted}) {
+            const char *how = ShownForms::entryName(entry);
+            QTest::addRow("%s, %s, at the limit", model, how) << model << nfc << entry << "a!B#c9" << true;
+            QTest::addRow("%s, %s, one past it", model, how) << model << nfc << entry << "a!B#c97" << false;
+        }
+    }
+}
+
+void TestSensorLimitSweep::sensorPasswordChangeEntered()
+{
+    QFETCH(QString, model);
+    QFETCH(bool, nfc);
+    QFETCH(int, entry);
+    QFETCH(QString, text);
+    QFETCH(bool, taken);
+    NfcSimPort *reader = nullptr;
+    CabledDevice *cabled = nullptr;
+    if (nfc) {
+        reader = f->connectNfc(model);
+        QVERIFY(reader);
+    } else {
+        cabled = f->connectCabled(model);
+        QVERIFY(cabled);
+    }
+    QTest::mouseClick(f->child<QPushButton>("deviceSetting_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    if (nfc)
+        QVERIFY(readAgain(nfc));
+    form<QCheckBox>(QStringLiteral("channelChangePwd_cb"))->click();
+    QStringList problems;
+    QList<QLineEdit *> entered;
+    for (const char *name : {"channelOldPwd_lineedit", "channelNewPwd_lineedit", "channelReNewPwd_lineedit"}) {
+        auto *edit = form<QLineEdit>(QLatin1String(name));
+        if (shown(edit) && edit->isEnabled() && !edit->isReadOnly()) {
+            entered << edit;
+            offered.insert(edit->objectName());
+        }
+    }
+    QCOMPARE(entered.size(), nfc ? 2 : 3);
+    for (QLineEdit *edit : entered) {
+        const bool old = edit->objectName() == QLatin1String("channelOldPwd_lineedit");
+        const QString value = old ? QStringLiteral("123456") : text;
+        edit->setFocus();
+        const QString refusal = ShownForms::enter(f->window, edit, ShownForms::Entry(entry), value, model, &problems);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        if (old || taken) {
+            QVERIFY2(refusal.isEmpty(), qPrintable(edit->objectName() + QStringLiteral(": ") + refusal));
+            QCOMPARE(edit->text(), value);
+            continue;
+        }
+        // Refused where the user sees it, naming the length; the edit
+        // holds no password the user did not mean.
+        QVERIFY2(!refusal.isEmpty(), qPrintable(edit->objectName() + QStringLiteral(" holds ") + edit->text()));
+        QVERIFY2(ShownForms::namesTheFault(refusal, value, edit->maxLength()), qPrintable(refusal));
+        QVERIFY(edit->text() != value);
+        reached.insert(edit->objectName());
+    }
+    if (!taken)
+        return;
+    f->boxes.seen.clear();
+    QVERIFY(saveAndWrite(nfc));
+    QVERIFY2(f->boxes.seen.filter(QStringLiteral("fail"), Qt::CaseInsensitive).isEmpty(),
+             qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
+    // The sensor keeps the characters entered as its password, and the
+    // window takes them for its next write.
+    const QByteArray held = nfc ? reader->device()->image().password() : cabled->password();
+    QCOMPARE(QString::fromLatin1(held), text);
+    QCOMPARE(KorvenaMainProbe::devicePassword(f->window), text);
+    for (QLineEdit *edit : entered)
+        reached.insert(edit->objectName());
+}
+
 void TestSensorLimitSweep::everyEditableSensorEditReached()
 {
     // Edits no model's row types numbers into, each with its reason.
     static const QHash<QString, const char *> excluded = {
-        // Texts: the password change takes six characters, not a number;
-        // test_page_sensor holds its entries and what the sensor keeps.
-        {QStringLiteral("channelOldPwd_lineedit"), "a password, not a number"},
-        {QStringLiteral("channelNewPwd_lineedit"), "a password, not a number"},
-        {QStringLiteral("channelReNewPwd_lineedit"), "a password, not a number"},
         // The CO2, conductivity, pressure and illumination probes' threshold
         // rows show a collecting interval and no continue or lock time.
         {QStringLiteral("thresholdCo2ContinueTime_lineedit"), "its row shows no continue time"},
