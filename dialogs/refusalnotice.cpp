@@ -69,6 +69,34 @@ QString refusalOf(const QLineEdit *edit, const QString &proposed)
         masked);
 }
 
+// Whether the rule refuses a character of a text past the edit's length,
+// and not merely its length: the part that fits is refused, or a character
+// past it would be refused in the last place that fits. A rule that counts
+// the text's bytes ("a!B#c97" in a six-character password) refuses the
+// whole text for its length alone.
+bool refusesACharacter(const QValidator *validator, const QString &proposed, int maxLength)
+{
+    auto takes = [validator](QString text) {
+        int pos = text.size();
+        return validator->validate(text, pos) != QValidator::Invalid;
+    };
+    QString fits = proposed.left(maxLength);
+    if (!fits.isEmpty() && fits.at(fits.size() - 1).isHighSurrogate())
+        fits.chop(1);
+    if (!takes(fits))
+        return true;
+    QString head = fits;
+    if (!head.isEmpty())
+        head.chop(head.size() >= 2 && head.at(head.size() - 2).isHighSurrogate() ? 2 : 1);
+    for (int i = fits.size(); i < proposed.size(); ++i) {
+        const int n = proposed.at(i).isHighSurrogate() && i + 1 < proposed.size() ? 2 : 1;
+        if (!takes(head + proposed.mid(i, n)))
+            return true;
+        i += n - 1;
+    }
+    return false;
+}
+
 } // namespace
 
 RefusalNotice::RefusalNotice(QObject *parent)
@@ -195,7 +223,8 @@ void RefusalNotice::insertWatched(QLineEdit *edit, const QString &text, const st
         QString copy = proposed;
         int pos = copy.size();
         if (validator && !dynamic_cast<const RefusalSource *>(validator)
-            && validator->validate(copy, pos) == QValidator::Invalid)
+            && validator->validate(copy, pos) == QValidator::Invalid
+            && refusesACharacter(validator, proposed, edit->maxLength()))
             show(edit, translated(refusalOf(edit, proposed)));
         else
             show(edit, translated(QStringLiteral("The text is too long: the field takes at most %1 characters.")

@@ -13,6 +13,7 @@
 #include "dialogs/picturedelegate.h"
 #include "dialogs/progressdelegate.h"
 #include "tests/support/typing.h"
+#include "tests/support/windowfixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -38,6 +39,7 @@ private slots:
     void iconIsCentredAtItsSize();
     void iconCellsLetClicksThrough();
     void commandTableCellsNeverEdit();
+    void noTableOfTheWindowTakesTyping();
     void resourceIconsPaint();
 
     void startStopToggle();
@@ -348,6 +350,32 @@ void TestDelegates::modelChooser()
     QTest::mouseClick(chooser.findChild<QPushButton *>("generalSave_btn_2"), Qt::LeftButton);
     QVERIFY(!chooser.isVisible());
     QCOMPARE(chooser.result(), int(QDialog::Rejected));
+}
+
+// The line-edit delegates edit no table of the program: every table view
+// of the window and its dialogs takes no typing, so that no cell is a field
+// whose typed value would need checking on its way to a device.
+void TestDelegates::noTableOfTheWindowTakesTyping()
+{
+    WindowFixture f;
+    QVERIFY(f.connectCabled("RK5777"));
+    QStringList views;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        for (QAbstractItemView *view : top->findChildren<QAbstractItemView *>()) {
+            // A combo box's popup list picks, it does not edit.
+            if (qobject_cast<QComboBox *>(view->parentWidget()) || view->objectName().isEmpty())
+                continue;
+            views << view->objectName();
+            QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+            const int columns = view->model() ? view->model()->columnCount() : 0;
+            for (int c = 0; c < columns; ++c) {
+                QAbstractItemDelegate *d = view->itemDelegateForColumn(c);
+                QVERIFY2(!qobject_cast<LineEditDelegate *>(d) && !qobject_cast<LineEditDelegateForIP *>(d),
+                         qPrintable(view->objectName()));
+            }
+        }
+    }
+    QVERIFY2(views.contains(QStringLiteral("tableView")), qPrintable(views.join(' ')));
 }
 
 QTEST_MAIN(TestDelegates)

@@ -2,6 +2,9 @@
 // password the sensor rejected.
 
 #include "tests/support/animationclock.h"
+#include "tests/support/shownforms.h"
+#include "tests/support/windowfixture.h"
+#include "tests/support/windowprobe.h"
 
 #include "core/reentrytable.h"
 #include "dialogs/korvenaresources.h"
@@ -9,6 +12,9 @@
 #include "dialogs/passwordverify.h"
 #include "dialogs/refusalnotice.h"
 #include "link/settingsfile.h"
+#include "sim/nfcreaderdevice.h"
+#include "sim/nfcsimport.h"
+#include "sim/sensorimage.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -48,6 +54,8 @@ private slots:
     void reentryTable_data();
     void reentryTable();
     void rejectedLoraWriteIsResentWithTheNewPassword();
+    void sensorWritePasswordEntered_data();
+    void sensorWritePasswordEntered();
 
 private:
     QTemporaryDir *dir = nullptr;
@@ -372,6 +380,89 @@ void TestPasswordVerify::rejectedLoraWriteIsResentWithTheNewPassword()
     QCOMPARE(sent, (QStringList{"111111", "222222"}));
     QVERIFY(!dlg.isVisible());
     QVERIFY(wrongNote(dlg)->isHidden());
+}
+
+void TestPasswordVerify::sensorWritePasswordEntered_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("taken");
+    // The tag's password "a!B#c$": six characters, the field's limit; one
+    // more is past it.
+    for (int entry : {ShownForms::Typed, ShownForms::Pasted}) {
+        const char *how = ShownForms::entryName(entry);
+        QTest::addRow("%s, at the limit", how) << entry << "a!B#c$" << true;
+        QTest::addRow("%s, one past it", how) << entry << "a!B#c$7" << false;
+    }
+}
+
+// Through the real window: a sensor's settings written over the reader, the
+// password typed or pasted into the dialog the write opens. The tag takes
+// the write only with its own password, so a write it took carried the
+// characters entered; a refused entry shows why and writes nothing.
+void TestPasswordVerify::sensorWritePasswordEntered()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, text);
+    QFETCH(bool, taken);
+    WindowFixture f;
+    NfcReaderOptions options;
+    options.model = QStringLiteral("SV500-VF8");
+    options.password = "a!B#c$";
+    NfcSimPort *reader = f.connectNfc(options);
+    QVERIFY(reader);
+    QTest::mouseClick(f.child<QPushButton>("deviceSetting_btn"), Qt::LeftButton);
+    QVERIFY(f.waitIdle());
+    QTest::mouseClick(f.child<QPushButton>("nfcReadDevSetting_btn"), Qt::LeftButton);
+    QVERIFY(f.waitIdle());
+    // A change for the write to carry: the report interval a minute on.
+    auto *interval = f.child<QLineEdit>("loraReportingInterval_lineedit");
+    const QString changed = QString::number(interval->text().toInt() + 1);
+    interval->setText(changed);
+    const QByteArray before = reader->device()->image().paramBlock();
+    QTest::mouseClick(f.child<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
+    QVERIFY(f.waitIdle());
+    QVERIFY2(f.boxes.seen.isEmpty(), qPrintable(f.boxes.seen.join(" / ")));
+    auto *write = f.child<QPushButton>("nfcWriteDevSetting_btn");
+    QVERIFY(write->isVisible());
+
+    // The dialog is the test's to answer.
+    f.password.leaveOpen();
+    PasswordVerify *dlg = KorvenaMainProbe::passwordVerify(f.window);
+    QString refusal;
+    QString held;
+    QStringList problems;
+    bool answered = false;
+    QTimer::singleShot(0, dlg, [&] {
+        if (!QTest::qWaitFor([&] { return dlg->isVisible(); }, TestTime::ms(15000)))
+            return;
+        field(*dlg)->setFocus();
+        refusal = ShownForms::enter(dlg, field(*dlg), ShownForms::Entry(entry), text, "password dialog", &problems);
+        held = field(*dlg)->text();
+        answered = true;
+        QTest::mouseClick(dlg->findChild<QPushButton *>(refusal.isEmpty() ? "enter_btn" : "close_btn"),
+                          Qt::LeftButton);
+    });
+    QTest::mouseClick(write, Qt::LeftButton);
+    QVERIFY(f.waitIdle());
+    QVERIFY(answered);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    if (!taken) {
+        QVERIFY2(!refusal.isEmpty(), qPrintable(held));
+        QVERIFY2(ShownForms::namesTheFault(refusal, text, field(*dlg)->maxLength()), qPrintable(refusal));
+        QVERIFY(held != text);
+        QCOMPARE(reader->device()->image().paramBlock(), before);
+        return;
+    }
+    QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+    QCOMPARE(held, text);
+    QVERIFY2(f.boxes.seen.filter("fail", Qt::CaseInsensitive).isEmpty(), qPrintable(f.boxes.seen.join(" / ")));
+    QVERIFY(reader->device()->image().paramBlock() != before);
+    // What the tag now holds reads back as the interval written.
+    interval->setText(QStringLiteral("-"));
+    QTest::mouseClick(f.child<QPushButton>("nfcReadDevSetting_btn"), Qt::LeftButton);
+    QVERIFY(f.waitIdle());
+    QCOMPARE(interval->text(), changed);
 }
 
 QTEST_MAIN(TestPasswordVerify)

@@ -3,6 +3,7 @@
 // and its reports come back to the window's labels and boxes.
 
 #include "tests/support/devicelog.h"
+#include "tests/support/shownforms.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 #include "tests/support/workerrig.h"
@@ -18,6 +19,7 @@
 #include "simulator.h"
 #include "worker/dvpthread.h"
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -65,6 +67,8 @@ private slots:
     void cabledConnect();
     void connectionFailures_data();
     void connectionFailures();
+    void loginPasswordEntered_data();
+    void loginPasswordEntered();
     void reconnectDeliversOnce();
     void errorKinds_data();
     void errorKinds();
@@ -228,6 +232,72 @@ void TestShellConnect::connectionFailures()
         QVERIFY(!KorvenaMainProbe::statusRefreshTimer(window)->isActive());
     }
     // Every outcome is on the serial page; no box.
+    QVERIFY(boxes->seen.isEmpty());
+}
+
+void TestShellConnect::loginPasswordEntered_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("notice");  // empty: one naming the fault
+    // The controller holds "a#B!9z": six characters, the field's limit, of
+    // the kinds it takes; one more is past it, and a blank is a character
+    // the field does not take. The password's notice names none of its
+    // characters, so that nothing of it shows in the clear.
+    for (int entry : {ShownForms::Typed, ShownForms::Pasted}) {
+        const char *how = ShownForms::entryName(entry);
+        QTest::addRow("%s, at the limit", how) << entry << "a#B!9z" << true << QString();
+        QTest::addRow("%s, one past it", how) << entry << "a#B!9z7" << false << QString();
+        QTest::addRow("%s, a blank", how) << entry << "a#B 9z" << false
+                                          << "The field does not take a character of this text.";
+    }
+}
+
+void TestShellConnect::loginPasswordEntered()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, text);
+    QFETCH(bool, taken);
+    QFETCH(QString, notice);
+    CabledDevice *rk = sim->addCabledDevice("RK4442");
+    QVERIFY(rk);
+    rk->setPassword("a#B!9z");
+    openWindow();
+    window->loadConfig();
+    // The user's way in: the serial button, the port, the password typed
+    // or pasted into the dialog's field, Save.
+    QTest::mouseClick(child<QPushButton>(window, "serialInfobtn"), Qt::LeftButton);
+    SerialPortSetting *dialog = f->serialDialog();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), kSettle);
+    auto *ports = child<QComboBox>(dialog, "serialPort_cbx");
+    child<QComboBox>(dialog, "type_cbx")->setCurrentIndex(CONN_SERIAL);
+    ports->setCurrentIndex(ports->findText(rk->name()));
+    QCOMPARE(ports->currentText(), rk->name());
+    auto *field = child<QLineEdit>(dialog, "loginPwd_lineedit");
+    field->setFocus();
+    QStringList problems;
+    const QString refusal = ShownForms::enter(dialog, field, ShownForms::Entry(entry), text, "serial dialog", &problems);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    if (!taken) {
+        // Refused in view, naming what is wrong; what the field holds is
+        // not a password the user meant, and is not sent as one.
+        QVERIFY2(!refusal.isEmpty(), qPrintable(field->text()));
+        if (notice.isEmpty())
+            QVERIFY2(ShownForms::namesTheFault(refusal, text, field->maxLength()), qPrintable(refusal));
+        else
+            QCOMPARE(refusal, notice);
+        QVERIFY(field->text() != text);
+        QVERIFY(text.startsWith(field->text()) || field->text().isEmpty());
+        return;
+    }
+    QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+    QCOMPARE(field->text(), text);
+    QTest::mouseClick(child<QPushButton>(dialog, "save_btn"), Qt::LeftButton);
+    // The controller took the login: the bytes it compares are the ones typed.
+    QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"), QString(" Serial port is connected."), kSettle);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(KorvenaMainProbe::devicePassword(window), text);
     QVERIFY(boxes->seen.isEmpty());
 }
 

@@ -404,10 +404,12 @@ Failure checkThreshold(const PageState &page, const ThresholdWidgets &t)
             return fail({interval}, t.minInterval == 2 ? trMain("Valid Range\uff1a2-30.") : trMain("Valid Range\uff1a1-30."));
     }
     if (page[interval].shown) {
-        // Only a whole, positive interval divides a continue time; both in
-        // the device's seconds.
-        const std::optional<qint64> cont = deviceSeconds(page, continueTime);
-        const std::optional<qint64> step = deviceSeconds(page, interval);
+        // Only a positive interval divides a continue time; both in the
+        // device's seconds, each the exact seconds it shows ("1.5" minutes
+        // divides 3). Whether the continue time is whole minutes is its own
+        // range check's to say.
+        const std::optional<qint64> cont = deviceSeconds(page, continueTime, Minutes::AnyExactSecond);
+        const std::optional<qint64> step = deviceSeconds(page, interval, Minutes::AnyExactSecond);
         const bool passes = cont && (*cont == 0 || (step && *step > 0 && *cont % *step == 0));
         if (!passes)
             return fail({continueTime, interval},
@@ -649,8 +651,10 @@ QVariantMap settingsMap(const PageState &page)
         m.insert("thresholdEnable", page[name("thresholdSetting", r.stem, "_cb")].checked);
         // A hidden collecting interval follows the reporting interval, on the
         // sensors that keep one (the RK44-D4 does not).
+        // The interval shown goes as the seconds it shows, "4.5" as 270.
         if (page[interval].shown)
-            m.insert("thresholdDataCollectInterval", seconds(interval));
+            m.insert("thresholdDataCollectInterval",
+                     deviceSeconds(page, interval, Minutes::AnyExactSecond).value_or(seconds(interval)));
         else if (!SensorSettingsView::isD4(page.productName))
             m.insert("thresholdDataCollectInterval", seconds(QStringLiteral("loraReportingInterval_lineedit")));
         m.insert("thresholdContinue", page[name("threshold", r.stem, "ContinueTime_lineedit")].text);

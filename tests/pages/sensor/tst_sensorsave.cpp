@@ -435,6 +435,11 @@ void TestSensorSave::uneditedTimesWriteTheDevicesSeconds()
     m = settingsMap(p.state);
     QCOMPARE(m.value("reportingInterval").toLongLong(), 420);
     QCOMPARE(m.value("thresholdDataCollectInterval").toLongLong(), 120);
+    // An interval typed with the decimals it shows goes as those seconds.
+    p.text("thresholdTempCollectInterval_lineedit", "1.5").text("thresholdTempContinueTime_lineedit", "3");
+    QVERIFY2(check(p.state).passed(), qPrintable(check(p.state).message));
+    QCOMPARE(settingsMap(p.state).value("thresholdDataCollectInterval").toLongLong(), 90);
+    p.text("thresholdTempCollectInterval_lineedit", "2");
     p.text("thresholdTempContinueTime_lineedit", "1.5");
     QCOMPARE(check(p.state).message, range("Invalid value! Valid: 0 or integer multiple of collecting interval."));
 }
@@ -566,7 +571,9 @@ void TestSensorSave::intervalRules_data()
                                     << QStringList{"thresholdCo2CollectInterval_lineedit"};
     QTest::newRow("not a multiple") << "Humi" << "5" << "12" << "20" << true << multipleText << multiple;
     QTest::newRow("a multiple") << "Humi" << "5" << "10" << "20" << true << "" << QStringList();
-    QTest::newRow("interval 1.5, continue 3") << "Humi" << "1.5" << "3" << "20" << true << multipleText << multiple;
+    // 1.5 minutes divides 3 (90 s, 180 s), not 4.
+    QTest::newRow("interval 1.5, continue 3") << "Humi" << "1.5" << "3" << "20" << true << "" << QStringList();
+    QTest::newRow("interval 1.5, continue 4") << "Humi" << "1.5" << "4" << "20" << true << multipleText << multiple;
     QTest::newRow("interval 1.5, continue 0") << "Humi" << "1.5" << "0" << "20" << true << "" << QStringList();
     QTest::newRow("continue above lock") << "Humi" << "5" << "20" << "10" << true
                                          << "Invalid value! Valid value: data collecting interval <= continue "
