@@ -683,6 +683,19 @@ void GeneralPage::applicationModeChanged()
         QWidget *report = ui.reportStatus_gb;
         report->move(report->x(), control->y() + control->height() + 30);
     }
+    // Offered is what the Application write sends: the keep-alive interval
+    // in the IoT cloud mode and the USSD prefix in the USSD mode, on a
+    // device with SMS or USSD; the SMS rows only there; the regular report
+    // there and on the devices that report by their own channel.
+    const bool sms = p.ussdSupported || p.smsSupported;
+    ui.keepAliveInterval_frame->setVisible(sms && mode == CLOUD_MODE_IOT_CLOUD);
+    ui.ussdPrefix_frame->setVisible(sms && mode == CLOUD_MODE_USSD);
+    if (!sms)
+        setShown({ui.ackRequest_frame, ui.ackTimeout_frame, ui.maxRetries_frame}, false);
+    ui.controlDevice_gb->setEnabled(sms);
+    ui.reportStatus_gb->setEnabled(sms || p.elawsSupported);
+    for (QWidget *w : {ui.reportBySmsCb_frame, ui.anyChangeReportCb_frame, ui.reportBySMS_frame})
+        w->setEnabled(sms);
     refitApplication();
 }
 

@@ -38,9 +38,13 @@ private slots:
     void saveWithoutEditsWritesBackWhatWasRead();
     void refusedSettingIsReportedByName();
     void unlistedContentFormatIsKept();
+    void offeredOnlyWhatTheWriteSends_data();
+    void offeredOnlyWhatTheWriteSends();
 
 private:
-    bool openPage(const QString &model = QStringLiteral("RK4742"));
+    // capabilities: the part number's group that says what the device
+    // reports by ("C000" SMS and USSD); empty keeps the model's.
+    bool openPage(const QString &model = QStringLiteral("RK4742"), const QByteArray &capabilities = QByteArray());
     QLineEdit *edit(const char *name) { return f->child<QLineEdit>(name); }
     QCheckBox *box(const char *name) { return f->child<QCheckBox>(name); }
     bool shown(const char *name) { return f->child<QWidget>(name)->isVisibleTo(f->window); }
@@ -65,9 +69,21 @@ void TestApplicationPage::cleanup()
     f = nullptr;
 }
 
-bool TestApplicationPage::openPage(const QString &model)
+bool TestApplicationPage::openPage(const QString &model, const QByteArray &capabilities)
 {
-    device = f->connectCabled(model);
+    if (capabilities.isEmpty()) {
+        device = f->connectCabled(model);
+    } else {
+        device = f->sim->addCabledDevice(model);
+        if (!device)
+            return false;
+        SimIdentity id = device->identity();
+        id.partNumber = "EU868-" + capabilities + "-0000";
+        device->setIdentity(id);
+        device->setPassword("123456");
+        if (!f->connectCabled(device, QStringLiteral("123456")))
+            device = nullptr;
+    }
     if (!device)
         return false;
     // A regular report of 30 minutes (the edit takes four digits).
@@ -420,6 +436,64 @@ void TestApplicationPage::unlistedContentFormatIsKept()
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_APPLICATION});
     QCOMPARE(f->requests.map(0).value("contentFormat").toInt(), 7);
     QCOMPARE(device->param(formatParam), format);
+}
+
+void TestApplicationPage::offeredOnlyWhatTheWriteSends_data()
+{
+    QTest::addColumn<QByteArray>("capabilities");
+    QTest::addColumn<bool>("sms");          // the SMS rows are read and written
+    QTest::addColumn<bool>("regularReport"); // the regular report is
+    QTest::newRow("SMS and USSD") << QByteArray("C000") << true << true;
+    QTest::newRow("SMS") << QByteArray("4000") << true << true;
+    QTest::newRow("data only") << QByteArray("2000") << false << false;
+    QTest::newRow("its own channel's report") << QByteArray("0400") << false << true;
+}
+
+void TestApplicationPage::offeredOnlyWhatTheWriteSends()
+{
+    QFETCH(QByteArray, capabilities);
+    QFETCH(bool, sms);
+    QFETCH(bool, regularReport);
+    // First an SMS controller, so that a device without SMS comes second,
+    // as a user plugs it in after another.
+    QVERIFY(openPage(QStringLiteral("RK4742")));
+    QVERIFY(f->child<QWidget>("controlDevice_gb")->isEnabled());
+    QVERIFY(openPage(QStringLiteral("RK4542"), capabilities));
+    auto offered = [this](const char *name) {
+        auto *w = f->child<QWidget>(name);
+        return w->isVisibleTo(f->window) && w->isEnabled();
+    };
+    for (const char *name : {"controllBySms_cb", "controlCenterNum1", "controlCenterNum2", "replyControlSucc_cb",
+                             "replyControlFail_cb", "ReportBySMS_cb", "anyChangeReport_cb"})
+        QVERIFY2(offered(name) == sms, name);
+    QCOMPARE(offered("regularlyReport_cb"), regularReport);
+    // Without SMS a save sends the mode and, where the device has it, the
+    // regular report: nothing a user could not see.
+    auto *modes = f->child<QComboBox>("applicationMode_cbx");
+    if (!sms) {
+        if (regularReport) {
+            setChecked("regularlyReport_cb", true);
+            edit("regularlyReport_lineedit")->selectAll();
+            QTest::keyClicks(edit("regularlyReport_lineedit"), "45");
+        }
+        save();
+        QVERIFY(f->sendMarker());
+        QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QLatin1Char('/'))));
+        QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_APPLICATION, ACCESS_NONE}));
+        QCOMPARE(device->param(0x17),
+                 regularReport ? QByteArray::fromHex("2d000000") : QByteArray::fromHex("1e000000"));
+    }
+    // In every mode the list offers: the keep-alive interval only in the IoT
+    // cloud mode and the prefix only in the USSD mode, and only where the
+    // write sends them; the acknowledgement rows never without SMS.
+    for (int i = 0; i < modes->count(); ++i) {
+        modes->setCurrentIndex(i);
+        const int mode = modes->itemData(i).toInt();
+        QCOMPARE(offered("keepAliveInterval_lineedit"), sms && mode == CLOUD_MODE_IOT_CLOUD);
+        QCOMPARE(offered("ussdPrefix_lineedit"), sms && mode == CLOUD_MODE_USSD);
+        if (!sms)
+            QVERIFY(!offered("ackRequest_cb") && !offered("ackTimeout_lineEdit") && !offered("maxRetries_lineEdit"));
+    }
 }
 
 QTEST_MAIN(TestApplicationPage)
