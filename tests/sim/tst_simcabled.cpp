@@ -1023,6 +1023,10 @@ void TestSimCabled::faults()
     QString error;
     QVERIFY2(d->addFault(fault, &error), qPrintable(error));
     QCOMPARE(d->faults(), QStringList{fault});
+    // The device drops a repeat its thread comes to late (it would end a
+    // longer silence than asked for); these rows ask only that it comes.
+    if (fault.startsWith(QLatin1String("repeat")))
+        d->setUnaskedLateness(TestTime::ms(10000));
     PtyLine line;
     QVERIFY(line.open(d->path()));
     QElapsedTimer t;
