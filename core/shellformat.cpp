@@ -6,10 +6,6 @@
 
 namespace ShellFormat {
 
-namespace {
-
-// The fewest decimals that read back as the same whole milliseconds, so a
-// time shown in a unit and saved again is the time it was.
 QString exactFigure(qint64 ms, qint64 factor)
 {
     const double figure = double(ms) / double(factor);
@@ -27,8 +23,6 @@ QString exactFigure(qint64 ms, qint64 factor)
     }
     return text;
 }
-
-} // namespace
 
 QString formatTime(const QString &ms, int unit)
 {

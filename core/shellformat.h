@@ -15,6 +15,11 @@ enum TimeUnit {
     UnitMinutes = 2,
 };
 
+// Whole milliseconds in a unit of factor milliseconds, with the fewest
+// decimals that read back as the same milliseconds, none trailing, so a time
+// shown in a unit and saved again is the time it was.
+QString exactFigure(qint64 ms, qint64 factor);
+
 // ms is a duration in milliseconds as decimal text. Below 1 (or not a whole
 // number) it comes back unchanged; otherwise it is shown in the unit with as
 // many decimals as its whole milliseconds need (9876543 ms is "9876.543" s,

@@ -2,6 +2,7 @@
 
 #include "pages/commandeditor/core/editorfields.h"
 #include "pages/commandeditor/core/editorlists.h"
+#include "core/shellformat.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -86,20 +87,6 @@ std::optional<QString> notANumber(const QString &text)
     if (ok)
         return std::nullopt;
     return QCoreApplication::translate("EditorSave", "\"%1\" is not a number").arg(trimmed);
-}
-
-// A figure in its unit as the editor shows one: as many places as the unit
-// needs, none trailing.
-QString figureText(double figure, qint64 factor)
-{
-    QString text = QString::number(figure, 'f', EditorFields::unitDecimals(factor));
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    return text;
 }
 
 struct LockoutGroup {
@@ -221,7 +208,8 @@ FieldCheck checkFields(const EditorSnapshot &editor, const AnalogScale &scale)
             else if (fault.isEmpty() && !read)
                 fault = tr("Invalid value: \"%1\" is not a time in %2.").arg(text, unit.text);
             else if (fault.isEmpty())
-                fault = tr("Invalid value. Valid Range: 0 - %1 %2.").arg(figureText(limit, factor), unit.text);
+                fault = tr("Invalid value. Valid Range: 0 - %1 %2.")
+                            .arg(ShellFormat::exactFigure(std::llround(limit * double(factor)), factor), unit.text);
         }
     }
 
