@@ -41,11 +41,6 @@ int mapInt(const QVariantMap &map, const char *key)
     return map.value(QLatin1String(key)).toInt();
 }
 
-bool charAtIs(const QString &text, int i, char c)
-{
-    return i < text.size() && text.at(i) == QLatin1Char(c);
-}
-
 QString addressText(const UartConfig &cfg, int server, bool textForm)
 {
     if (textForm)
@@ -146,7 +141,7 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
                 if (mode == CLOUD_MODE_AWS)
                     rows += SettingFields::rows({"keepAliveInterval", "awsServerAddr"});
             }
-            if (!charAtIs(productName, 4, '4'))
+            if (GeneralWrites::pollingInterval(productName))
                 rows += SettingFields::rows({"dataCollectInterval"});
             if (supportSms && !mapText(map, "msgCenterNum").isEmpty())
                 rows += SettingFields::rows({"msgCenterNum"});
@@ -180,7 +175,7 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
             }
         }
 
-        if (!charAtIs(productName, 4, '4') && has("dataCollectInterval")
+        if (GeneralWrites::pollingInterval(productName) && has("dataCollectInterval")
             && refused(qdvp->dvp_set_collect_interval(uint32_t(number("dataCollectInterval"))),
                        tr("Data Polling Interval")))
             return;

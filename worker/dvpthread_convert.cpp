@@ -109,7 +109,7 @@ GeneralWrites::Device dvpThread::writesDevice() const
     device.reportInterval = hasReportInterval;
     device.series5 = isSeries5;
     device.analogInput = hasAnalogInput;
-    device.pollingInterval = !(productName.size() > 4 && productName.at(4) == QLatin1Char('4'));
+    device.pollingInterval = GeneralWrites::pollingInterval(productName);
     device.sms = supportSms;
     return device;
 }

@@ -130,6 +130,11 @@ bool carries(Carrier carrier, const Device &d)
 
 } // namespace
 
+bool pollingInterval(const QString &productName)
+{
+    return !(productName.size() > 4 && productName.at(4) == QLatin1Char('4'));
+}
+
 Device deviceOf(const QString &productName, bool sms)
 {
     const ModelFlags flags = modelFlags(productName);
@@ -137,7 +142,7 @@ Device deviceOf(const QString &productName, bool sms)
     d.reportInterval = flags.reportInterval;
     d.series5 = flags.series5;
     d.analogInput = flags.analogInput;
-    d.pollingInterval = !(productName.size() > 4 && productName.at(4) == QLatin1Char('4'));
+    d.pollingInterval = pollingInterval(productName);
     d.sms = sms;
     return d;
 }

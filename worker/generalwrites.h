@@ -27,6 +27,9 @@ struct Device {
     bool pollingInterval = false; // the data polling interval (not on names with '4' fifth: RK4442)
     bool sms = false;             // the status record's SMS bit
 };
+// Whether the model writes the data polling interval: not the names with
+// '4' fifth (RK4442).
+bool pollingInterval(const QString &productName);
 // The flags of a product name (as the worker takes them) and the SMS bit.
 Device deviceOf(const QString &productName, bool sms);
 

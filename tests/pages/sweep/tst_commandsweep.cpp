@@ -52,6 +52,14 @@ struct Condition {
 // The actions of a pass, in row order.
 using Actions = QVector<int>;
 
+// The high and low level times and the pulse counter: no output level shows
+// their frames, so nothing can be typed there.
+bool neverShown(const Field &field)
+{
+    return field.widget.startsWith(QLatin1String("highLevel")) || field.widget.startsWith(QLatin1String("lowLevel"))
+           || field.form == Form::Counter;
+}
+
 // The milliseconds of a unit as its combo shows it.
 qint64 unitFactor(const QString &unit)
 {
@@ -428,9 +436,7 @@ void TestCommandSweep::everyFieldSwept()
     // (no output level shows their frames): nothing can be typed there.
     QStringList missed;
     for (const Field &field : EditorFields::fields()) {
-        const bool neverShown = field.widget.startsWith(QLatin1String("highLevel"))
-                                || field.widget.startsWith(QLatin1String("lowLevel")) || field.form == Form::Counter;
-        if (!neverShown && !swept.contains(field.widget))
+        if (!neverShown(field) && !swept.contains(field.widget))
             missed << field.widget;
     }
     QVERIFY2(missed.isEmpty(), qPrintable(missed.join(QLatin1Char(' '))));
@@ -844,9 +850,7 @@ void TestCommandSweep::everyNumberFieldTakesItsShownForms()
     // and deleted by their pictures.
     QStringList missed;
     for (const Field &field : EditorFields::fields()) {
-        const bool neverShown = field.widget.startsWith(QLatin1String("highLevel"))
-                                || field.widget.startsWith(QLatin1String("lowLevel")) || field.form == Form::Counter;
-        if (!neverShown && field.form != Form::Text && !reached.contains(field.widget))
+        if (!neverShown(field) && field.form != Form::Text && !reached.contains(field.widget))
             missed << field.widget;
     }
     // A line edit of the editor outside the fields table is no field the
