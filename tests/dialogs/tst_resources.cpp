@@ -2,19 +2,27 @@
 
 #include "tests/support/testtime.h"
 #include "dialogs/korvenaresources.h"
+#include "dialogs/message.h"
 #include "dialogs/mycombobox.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QIcon>
 #include <QComboBox>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QMovie>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 
 class TestResources : public QObject
@@ -28,6 +36,7 @@ private slots:
     void pictureLoadsAtItsSize_data();
     void pictureLoadsAtItsSize();
     void waitingAnimationIsAnimated();
+    void noPictureIsConvertedOnThePool();
     void styleSheetParsesAndStyles();
     void toolButtonPictureFollowsEnabledState();
     void dropDownHighlightIsLegible_data();
@@ -43,18 +52,18 @@ void TestResources::pictureLoadsAtItsSize_data()
         {"1.png", {354, 34}},          {"2.png", {354, 34}},
         {"11.png", {26, 26}},          {"12.png", {26, 26}},
         {"14.png", {139, 41}},         {"16.png", {39, 41}},
-        {"18.png", {36, 41}},          {"19.png", {200, 200}},
-        {"20.png", {200, 200}},        {"21.png", {30, 30}},
+        {"18.png", {36, 41}},          {"19.png", {180, 180}},
+        {"20.png", {180, 180}},        {"21.png", {30, 30}},
         {"22.png", {30, 30}},          {"23.png", {30, 30}},
         {"24.png", {30, 30}},          {"25.png", {30, 30}},
         {"26.png", {30, 30}},          {"27.png", {206, 56}},
-        {"SerialSetting.png", {257, 200}}, {"application2.png", {200, 200}},
-        {"channel2.png", {200, 200}},  {"command2.png", {200, 200}},
-        {"general2.png", {200, 200}},  {"lorawan1.png", {200, 200}},
-        {"lorawansettings.png", {200, 200}}, {"attention.png", {200, 200}},
+        {"SerialSetting.png", {203, 158}}, {"application2.png", {180, 180}},
+        {"channel2.png", {180, 180}},  {"command2.png", {180, 180}},
+        {"general2.png", {180, 180}},  {"lorawan1.png", {180, 180}},
+        {"lorawansettings.png", {180, 180}}, {"attention.png", {180, 180}},
         {"close.png", {24, 24}},       {"edit.png", {29, 32}},
-        {"delete.png", {29, 32}},      {"tip.png", {200, 200}},
-        {"success.png", {200, 200}},   {"failed.png", {200, 200}},
+        {"delete.png", {29, 32}},      {"tip.png", {180, 180}},
+        {"success.png", {180, 180}},   {"failed.png", {180, 180}},
     };
     for (const auto &p : pictures)
         QTest::newRow(p.first) << QString::fromLatin1(p.first) << p.second;
@@ -88,6 +97,66 @@ void TestResources::waitingAnimationIsAnimated()
     const QImage first = movie.currentImage();
     QVERIFY(movie.jumpToNextFrame());
     QVERIFY(movie.currentImage() != first);
+}
+
+namespace {
+
+// The threads of this process that Qt's global pool started.
+int pooledThreads()
+{
+    int count = 0;
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &task : tasks) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "Thread (pooled)")
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// A picture of 128 KiB or more, decoded, is converted for the screen in
+// pieces on Qt's global thread pool while the window's thread waits on a
+// semaphore in its own stack frame. On a loaded machine that wait can end
+// while the last piece's thread is still inside the semaphore's release,
+// which then writes into a frame the window's thread has already reused:
+// the program aborted with "stack smashing detected" as a box opened. Every
+// picture stays below that size, and loading them all, as the forms and the
+// style sheet do, and opening a box starts no thread of the pool.
+void TestResources::noPictureIsConvertedOnThePool()
+{
+    // Idle threads of the pool stay, so none started can go unseen.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
+    QCOMPARE(pooledThreads(), 0);
+    QStringList large;
+    int pictures = 0;
+    QDirIterator files(QStringLiteral(":/new/image"), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QImageReader reader(path);
+        if (!reader.canRead())
+            continue;
+        ++pictures;
+        const QImage image = reader.read();
+        if (image.sizeInBytes() >= 2 * 65536)
+            large << QStringLiteral("%1: %2 x %3, %4 bytes decoded")
+                         .arg(path)
+                         .arg(image.width())
+                         .arg(image.height())
+                         .arg(image.sizeInBytes());
+        QVERIFY(!QPixmap(path).isNull());
+        QVERIFY(!QIcon(path).pixmap(QSize(50, 50)).isNull());
+    }
+    QVERIFY(pictures >= 30);
+    QVERIFY2(large.isEmpty(), qPrintable(large.join(QLatin1Char('\n'))));
+    qApp->setStyleSheet(applicationStyleSheet());
+    auto *box = new Message(nullptr, QStringLiteral("Attention"), QStringLiteral("Read General failed."),
+                            MESSAGE_NOTICE, MESSAGE_BUTTONS_OK_CANCEL);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    delete box;
+    QCOMPARE(pooledThreads(), 0);
 }
 
 namespace {
