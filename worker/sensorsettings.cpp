@@ -115,6 +115,9 @@ int16_t i16At(const QByteArray &block, int offset)
 
 using D = DeviceField;
 constexpr int kSecondsPerMinute = 60;
+// A sensor refuses a data-collection interval under a minute (over the
+// reader it keeps its own without a word), so such a value is never sent.
+constexpr qint64 kLeastCollectInterval = 60;
 
 const QVector<RequestField> kRequestFields = {
     {"reportingInterval", QT_TRANSLATE_NOOP("dvpThread", "Reporting Interval"), D::unsignedInt(4)},
@@ -124,7 +127,8 @@ const QVector<RequestField> kRequestFields = {
     {"humiCalibration", QT_TRANSLATE_NOOP("dvpThread", "Humidity Calibration"), D::signedInt(2)},
     {"humiCalibrationEnable", QT_TRANSLATE_NOOP("dvpThread", "Calibration"), D::unsignedInt(1)},
     {"screenAutoSleep", QT_TRANSLATE_NOOP("dvpThread", "Screen Auto Sleep"), D::unsignedInt(1)},
-    {"thresholdDataCollectInterval", QT_TRANSLATE_NOOP("dvpThread", "Data Collect Interval"), D::unsignedInt(4)},
+    {"thresholdDataCollectInterval", QT_TRANSLATE_NOOP("dvpThread", "Data Collect Interval"),
+     D::bounded(4, kLeastCollectInterval, 0xffffffffLL)},
     {"abnormalEnable", QT_TRANSLATE_NOOP("dvpThread", "Abnormal Value Filter"), D::unsignedInt(1)},
     {"abnormalRange", QT_TRANSLATE_NOOP("dvpThread", "Abnormal Range"), D::unsignedInt(2)},
     {"abnormalValue", QT_TRANSLATE_NOOP("dvpThread", "Abnormal Value"), D::unsignedInt(1)},
@@ -143,7 +147,8 @@ const QVector<RequestField> kRequestFields = {
 // carries 32: over the reader a wider value would lose its upper half.
 const QVector<RequestField> kImageFields = {
     {"reportingInterval", QT_TRANSLATE_NOOP("dvpThread", "Reporting Interval"), D::unsignedInt(2)},
-    {"thresholdDataCollectInterval", QT_TRANSLATE_NOOP("dvpThread", "Data Collect Interval"), D::unsignedInt(2)},
+    {"thresholdDataCollectInterval", QT_TRANSLATE_NOOP("dvpThread", "Data Collect Interval"),
+     D::bounded(2, kLeastCollectInterval, 0xffffLL)},
 };
 
 // The slot values of the settings block: switches one byte, calibration
@@ -308,6 +313,25 @@ QVariantMap readValues(const GET_DEVICE_SETTING_INFO &record, const QString &pro
         }
     }
     return m;
+}
+
+bool writes(const QVector<Step> &steps, const ModelPlan &plan, const QString &key)
+{
+    for (const Step step : steps) {
+        for (const char *k : stepKeys(step)) {
+            if (key == QLatin1String(k))
+                return true;
+        }
+        if (step != Step::SettingsBlock)
+            continue;
+        for (const SlotFill &fill : plan.slotFills) {
+            for (const Source &s : {fill.collect, fill.enable, fill.value, fill.value2}) {
+                if (s.key && key == QLatin1String(s.key))
+                    return true;
+            }
+        }
+    }
+    return false;
 }
 
 qint64 deviceUnits(const QVariantMap &request, const char *key)

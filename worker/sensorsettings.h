@@ -118,6 +118,10 @@ const RequestField *imageField(const QString &key);
 const char *misfit(const QVariantMap &request, const QVector<Step> &steps, const ModelPlan &plan,
                    QString *why = nullptr, bool inImage = false);
 
+// Whether the steps send the request key (a single value, the threshold
+// rule's, or a slot value of the plan's settings block).
+bool writes(const QVector<Step> &steps, const ModelPlan &plan, const QString &key);
+
 // A checked request value in the device's units (0 for a value that does
 // not fit: misfit() refuses such a request first).
 qint64 deviceUnits(const QVariantMap &request, const char *key);

@@ -296,6 +296,7 @@ void ConfigImport::sendNext()
 {
     if (waiting.isEmpty()) {
         chainRunning = false;
+        host.setFailureNote(QString());
         // The pages show what the device holds now, and their saves start
         // from it.
         const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
@@ -304,6 +305,21 @@ void ConfigImport::sendNext()
         return;
     }
     running = waiting.takeFirst();
+    // A part that fails is told in the device's own report, which says
+    // what of the part was written; it ends with what that means for the
+    // import, so that the failure is said once, in one box. Over the reader
+    // only the last part writes the sensor: its reports say all there is.
+    const QString part = tr(ConfigCheck::partName(running.key).toUtf8().constData());
+    QString note;
+    if (!host.connectionState().nfcMode()) {
+        if (partsWritten > 0 && !waiting.isEmpty())
+            note = tr("Import stopped at %1: the parts before it were written; the parts after it were not sent.");
+        else if (partsWritten > 0)
+            note = tr("Import stopped at %1: the parts before it were written.");
+        else if (!waiting.isEmpty())
+            note = tr("Import stopped at %1: the parts after it were not sent.");
+    }
+    host.setFailureNote(note.isEmpty() ? note : note.arg(part));
     const int chain = chainNumber;
     host.sendRequest(running.kind, QVariantList{running.map}, [this, chain](RequestEnd end) { partEnded(chain, end); });
 }
@@ -358,19 +374,7 @@ void ConfigImport::partEnded(int chain, RequestEnd end)
         sendNext();
         return;
     }
+    // Its report has said it all, with what it means for the import (the
+    // failure note): the serial page, the window's box or the device's own.
     stopChain();
-    // A part stopped before anything reached the device, lost with the
-    // connection, never sent, or cut by the close: its own report, the
-    // serial page or the window's box has said it all.
-    if (end != RequestEnd::Failed)
-        return;
-    const QString part = tr(ConfigCheck::partName(running.key).toUtf8().constData());
-    if (partsWritten == 0)
-        notice(tr("Import stopped: %1 could not be written. Nothing was written to the device; the parts after it "
-                  "were not sent.")
-                   .arg(part));
-    else
-        notice(tr("Import stopped: %1 could not be written. The parts before it were written; the parts after it "
-                  "were not sent.")
-                   .arg(part));
 }

@@ -133,9 +133,15 @@ void plantCabled(CabledDevice *device, bool textForm, bool d4Rule, QRandomGenera
         case PARAM_SCREEN_AUTO_SLEEP:
             block = DeviceSample::bytes(D::unsignedInt(1), random);
             break;
+        case PARAM_COLLECT_INTERVAL:
+            // A sensor holds no data-collection interval under a minute.
+            block = DeviceSample::bytes(device->model().family == SimFamily::Sensor
+                                            ? SensorSettings::requestField(QStringLiteral("thresholdDataCollectInterval"))->field
+                                            : D::unsignedInt(4),
+                                        random);
+            break;
         case PARAM_REGULAR_REPORT_TIME:
         case PARAM_REPORT_INTERVAL:
-        case PARAM_COLLECT_INTERVAL:
         case PARAM_KEEPALIVE_INTERVAL:
             block = DeviceSample::bytes(D::unsignedInt(4), random);
             break;
@@ -221,7 +227,8 @@ void plantSensor(SensorImage &image, QRandomGenerator &random)
     QByteArray bytes = image.bytes();
     auto at = [](int blockOffset) { return SensorImage::ParamOffset + blockOffset; };
     put(bytes, at(SensorImage::BlockThreshold), randomBytes(THRESHOLD_RULE_SIZE, random));
-    put(bytes, at(SensorImage::BlockCollectInterval), DeviceSample::bytes(D::unsignedInt(2), random));
+    put(bytes, at(SensorImage::BlockCollectInterval),
+        DeviceSample::bytes(SensorSettings::imageField(QStringLiteral("thresholdDataCollectInterval"))->field, random));
     put(bytes, at(SensorImage::BlockReportInterval), DeviceSample::bytes(D::unsignedInt(2), random));
     put(bytes, at(SensorImage::BlockScreenSleep), DeviceSample::bytes(D::unsignedInt(1), random));
     put(bytes, at(SensorImage::BlockAbnormal), randomBytes(4, random));

@@ -17,6 +17,7 @@
 #include <QVariantList>
 
 #include <cmath>
+#include <functional>
 
 namespace ConfigCheck {
 
@@ -373,10 +374,16 @@ public:
         if (!verdict.refusal)
             verdict.refusal = Failure{top, path(key), caption, reason};
     }
-    // A value the page does not offer, unless it is the device's own.
+    // Only the keys for which onlySent() says the model's write sends them
+    // are asked about: the user is never asked about a value that the
+    // import then leaves out.
+    void onlySent(std::function<bool(const QString &)> sent) { sends = std::move(sent); }
+
+    // A value the page does not offer, unless it is the device's own or one
+    // the write does not send.
     void notOffered(const QString &key, const QString &offer, const QString &value = QString())
     {
-        if (!ok() || own(key))
+        if (!ok() || own(key) || (sends && !sends(key)))
             return;
         verdict.unoffered.append(
             Unoffered{top, path(key), caption(key), value.isEmpty() ? shown(m.value(key)) : value, offer});
@@ -490,6 +497,7 @@ private:
     QString place;
     QVariantMap m;
     QVariantMap held;
+    std::function<bool(const QString &)> sends;
 };
 
 // The checks of an inner map of c's map (the LoRaWAN tabs, a channel row).
@@ -1218,9 +1226,17 @@ Verdict check(const QVariantMap &device, const Device &connected)
             checkP4Gpio(mc);
         else if (key == QLatin1String("44P4_serial"))
             checkP4Serial(mc, connected, verdict);
-        else if (key == QLatin1String("deviceSetting"))
+        else if (key == QLatin1String("deviceSetting")) {
+            // The RK44-D4 and each sensor model write their own keys: the
+            // data collecting interval, for one, is never written to an
+            // RK44-D4, an HB400 or an HB407.
+            const SensorSettings::ModelPlan &plan =
+                SensorSettings::planFor(ConfigFormat::text(value.toMap().value(QStringLiteral("productpn"))));
+            const QVector<SensorSettings::Step> steps =
+                connected.productName.contains(QLatin1String("44D4")) ? SensorSettings::d4Steps() : plan.steps;
+            mc.onlySent([&plan, steps](const QString &k) { return SensorSettings::writes(steps, plan, k); });
             checkDeviceSetting(mc, connected);
-        else if (key == QLatin1String("lorawan_apply"))
+        } else if (key == QLatin1String("lorawan_apply"))
             checkApply(mc, connected, verdict);
         // Last, what the device can hold of every value the map's write
         // sends, exactly as the worker will check it.

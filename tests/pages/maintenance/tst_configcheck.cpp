@@ -130,7 +130,8 @@ Device connected(Family family)
         // Old enough that the analog inputs' polling field is in use.
         return {"RK44-P4", "RK44-P4-EU868-0000-0001", "EU868-0000-0001", "01.40", false};
     case D4:
-        return {"RK44-D4", "RK44-D4-KR920-0000-0001", "KR920-0000-0001", "01.08", false};
+        // The product name the RK44-D4 reports.
+        return {"44D4", "RK44-D4-KR920-0000-0001", "KR920-0000-0001", "01.08", false};
     case Co2:
         return {"SV500", "SV500-EU868-CO2-868", "EU868-CO2-868", "01.07", false};
     case Sv:
@@ -370,7 +371,11 @@ void TestConfigCheck::values_data()
     QTest::newRow("sv report text") << Sv << "deviceSetting/reportingInterval" << QVariant("ten") << Refused;
     QTest::newRow("sv unit item 2") << Sv << "deviceSetting/tempUint" << QVariant(2) << Asks;
     QTest::newRow("sv sleep as text") << Sv << "deviceSetting/screenAutoSleep" << QVariant("true") << Passes;
-    QTest::newRow("sv auto report 2") << Sv << "deviceSetting/autoReport" << QVariant("2") << Asks;
+    // Only the RK44-D4 writes the automatic report, and it writes no
+    // settings block: what a model's write never sends is never asked about.
+    QTest::newRow("d4 auto report 2") << D4 << "deviceSetting/autoReport" << QVariant("2") << Asks;
+    QTest::newRow("sv auto report 2") << Sv << "deviceSetting/autoReport" << QVariant("2") << Passes;
+    QTest::newRow("d4 unit item 2") << D4 << "deviceSetting/tempUint" << QVariant(2) << Passes;
     QTest::newRow("sv other model layout") << Sv << "deviceSetting/productpn" << QVariant("HB407-IN865-0000-CO2")
                                            << Refused;
     // Calibrations: the page's limits (tenths of a degree, half percents),
@@ -379,8 +384,12 @@ void TestConfigCheck::values_data()
                                                << Passes;
     QTest::newRow("co2 temp calibration 3277") << Co2 << "deviceSetting/calibrationTempValue" << QVariant(32770)
                                                << Refused;
+    // The RK44-D4 writes no settings block: its calibration pair is its own.
     QTest::newRow("d4 temp calibration 101") << D4 << "deviceSetting/calibrationTempValue" << QVariant(1010)
-                                             << Asks;
+                                             << Passes;
+    QTest::newRow("d4 pair temperature 101")
+        << D4 << "deviceSetting/tempCalibration;deviceSetting/allowCalibration;deviceSetting/humiCalibration"
+        << QVariant(QVariantList{1010, "1", "0"}) << Asks;
     QTest::newRow("co2 humi calibration 101") << Co2 << "deviceSetting/calibrationHumiValue" << QVariant(202)
                                               << Asks;
     QTest::newRow("co2 co2 calibration text") << Co2 << "deviceSetting/calibrationCo2Value" << QVariant("abc")
@@ -414,6 +423,16 @@ void TestConfigCheck::values_data()
                                                 << Refused;
     QTest::newRow("sv threshold interval part minute")
         << Sv << "deviceSetting/thresholdDataCollectInterval" << QVariant(90) << Asks;
+    // A sensor takes no collecting interval under a minute; the RK44-D4's
+    // write never sends one.
+    QTest::newRow("sv threshold interval 59 s")
+        << Sv << "deviceSetting/thresholdDataCollectInterval" << QVariant(59) << Refused;
+    QTest::newRow("sv threshold interval 0")
+        << Sv << "deviceSetting/thresholdDataCollectInterval" << QVariant(0) << Refused;
+    QTest::newRow("d4 threshold interval 3000000002")
+        << D4 << "deviceSetting/thresholdDataCollectInterval" << QVariant(3000000002.0) << Passes;
+    QTest::newRow("d4 threshold interval 30 s")
+        << D4 << "deviceSetting/thresholdDataCollectInterval" << QVariant(30) << Passes;
     QTest::newRow("sv hidden serial port") << Sv << "lorawan_apply/loraBasic/rs232Port" << QVariant("0") << Passes;
     QTest::newRow("sv hidden serial port text") << Sv << "lorawan_apply/loraBasic/rs232Port" << QVariant("x")
                                                 << Refused;

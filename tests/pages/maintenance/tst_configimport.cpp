@@ -14,9 +14,12 @@
 #include "dialogs/waitingwnd.h"
 #include "link/nfcimage.h"
 #include "pages/lorawan/lorawanpage.h"
+#include "pages/maintenance/configexport.h"
 #include "pages/maintenance/core/configfile.h"
+#include "pages/maintenance/maintenancepage.h"
 #include "pages/p4/p4page.h"
 #include "pages/sensor/sensorpage.h"
+#include "sensorimage.h"
 #include "worker/records.h"
 
 #include <QComboBox>
@@ -206,6 +209,8 @@ private slots:
     void regionOfTheFile();
     void sensorRegionNotOfferedOverNfc();
     void firstReadsSayWhatTheyRead();
+    void questionListsWhatTheWriteSends_data();
+    void questionListsWhatTheWriteSends();
 
 private:
     CabledDevice *connect(const QString &model, const QString &pn = QString(), const QString &firmware = QString());
@@ -762,13 +767,11 @@ void TestConfigImport::failedPartStopsTheRest()
     QVERIFY(f->sendMarker());
     QCOMPARE(writeKinds(f->requests), (QList<int>{ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE,
                                               ACCESS_WRITE_P4_PAGE, ACCESS_NONE}));
-    // The device's own report and the import's, which names the part.
-    QStringList seen = f->boxes.seen;
-    seen.sort();
-    QCOMPARE(seen, (QStringList{"Attention: Import stopped: the serial settings could not be written. The parts "
-                                "before it were written; the parts after it were not sent.",
-                                "Attention: Set Channel failed. The settings before it were written to the "
-                                "device."}));
+    // One box: the device's own report, ending with what it means for the
+    // import.
+    QCOMPARE(f->boxes.seen, (QStringList{"Attention: Set Channel failed. The settings before it were written to the "
+                                         "device. Import stopped at the serial settings: the parts before it were "
+                                         "written; the parts after it were not sent."}));
     // The parts before it are on the device.
     KorvenaMainProbe::p4Page(f->window)->openPage();
     QVERIFY(f->waitIdle());
@@ -1113,4 +1116,168 @@ void TestConfigImport::firstReadsSayWhatTheyRead()
 }
 
 QTEST_MAIN(TestConfigImport)
+namespace {
+
+// Where a row's value lies on the device: a cabled device's parameter (its
+// id in hex), or an offset into a sensor's parameter block.
+struct Place {
+    QString param;
+    int blockOffset = -1;
+    int size = 0;
+};
+
+// Listed: asked about, then written; Offered: a value the page offers,
+// written without a question; NotListed: never asked about, never written.
+enum Listing { Listed, Offered, NotListed, Refused };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Listing)
+
+void TestConfigImport::questionListsWhatTheWriteSends_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<bool>("nfc");
+    QTest::addColumn<QString>("key");       // in the device settings map
+    QTest::addColumn<QVariant>("value");    // what the edited export holds
+    QTest::addColumn<Listing>("listing");
+    QTest::addColumn<QString>("param");     // cabled: the parameter the key is written to
+    QTest::addColumn<int>("offset");        // over the reader: its offset in the parameter block
+    QTest::addColumn<QByteArray>("written"); // the bytes there after OK to a listed value
+
+    const int collect = SensorImage::BlockCollectInterval;
+    const int sleep = SensorImage::BlockScreenSleep;
+    const QString interval = QStringLiteral("thresholdDataCollectInterval");
+    // A sensor takes no collecting interval under a minute: the file is
+    // refused before anything is sent, in one box.
+    for (int seconds : {0, 1, 59}) {
+        QTest::addRow("SV500-VF8 reader, interval %d s", seconds)
+            << "SV500-VF8" << true << interval << QVariant(seconds) << Refused << QString() << collect << QByteArray();
+        QTest::addRow("SV500 cable, interval %d s", seconds)
+            << "SV500" << false << interval << QVariant(seconds) << Refused << "29" << -1 << QByteArray();
+    }
+    QTest::newRow("SV500 cable, interval 30 s")
+        << "SV500" << false << interval << QVariant(30) << Refused << "29" << -1 << QByteArray();
+    // The page offers whole minutes: 90 s is asked about, and written.
+    QTest::newRow("SV500-VF8 reader, interval 90 s")
+        << "SV500-VF8" << true << interval << QVariant(90) << Listed << QString() << collect
+        << QByteArray::fromHex("5a00");
+    QTest::newRow("SV500 cable, interval 90 s")
+        << "SV500" << false << interval << QVariant(90) << Listed << "29" << -1 << QByteArray::fromHex("5a000000");
+    // Models whose write never sends the interval are never asked about it.
+    for (const char *model : {"HB400", "HB407"}) {
+        for (int seconds : {0, 90, 600}) {
+            QTest::addRow("%s reader, interval %d s", model, seconds)
+                << model << true << interval << QVariant(seconds) << NotListed << QString() << collect << QByteArray();
+        }
+    }
+    QTest::newRow("HB407 cable, interval 90 s")
+        << "HB407" << false << interval << QVariant(90) << NotListed << "29" << -1 << QByteArray();
+    QTest::newRow("RK44-D4, interval 3000000002")
+        << "RK44-D4" << false << interval << QVariant(3000000002.0) << NotListed << "29" << -1 << QByteArray();
+    QTest::newRow("RK44-D4, interval 90 s")
+        << "RK44-D4" << false << interval << QVariant(90) << NotListed << "29" << -1 << QByteArray();
+    // The screen switch: only the HB models write it (an HB400 comes with
+    // it on, a sensor without a screen with it off).
+    QTest::newRow("HB400 reader, screen switch off")
+        << "HB400" << true << "screenAutoSleep" << QVariant(false) << Offered << QString() << sleep
+        << QByteArray::fromHex("00");
+    QTest::newRow("SV500-VF8 reader, screen switch on")
+        << "SV500-VF8" << true << "screenAutoSleep" << QVariant(true) << NotListed << QString() << sleep
+        << QByteArray();
+    // The reporting interval: every model writes it.
+    QTest::newRow("RK44-D4, report interval 45 min")
+        << "RK44-D4" << false << "reportingInterval" << QVariant(2700) << Listed << "28" << -1
+        << QByteArray::fromHex("8c0a0000");
+    QTest::newRow("HB400 reader, report interval 90 s")
+        << "HB400" << true << "reportingInterval" << QVariant(90) << Listed << QString()
+        << int(SensorImage::BlockReportInterval) << QByteArray::fromHex("5a00");
+}
+
+// The question lists a value only if the import's write sends it, and the
+// write sends every value it listed: each row edits one value of the
+// device's own export, imports it with OK to any question, and reads the
+// device's bytes back.
+void TestConfigImport::questionListsWhatTheWriteSends()
+{
+    QFETCH(QString, model);
+    QFETCH(bool, nfc);
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(Listing, listing);
+    QFETCH(QString, param);
+    QFETCH(int, offset);
+    QFETCH(QByteArray, written);
+
+    CabledDevice *cabled = nullptr;
+    NfcSimPort *reader = nullptr;
+    if (nfc) {
+        reader = f->connectNfc(model);
+        QVERIFY(reader);
+        readTag();
+    } else {
+        cabled = connect(model);
+        QVERIFY(cabled);
+    }
+    const int width = written.isEmpty() ? (nfc ? 2 : 4) : written.size();
+    auto bytes = [&]() -> QByteArray {
+        if (reader)
+            return reader->device()->image().paramBlock().mid(offset, width);
+        return cabled->param(quint8(param.toUInt(nullptr, 16)));
+    };
+
+    // The device's own export, one value edited.
+    const QString own = dir.filePath(QStringLiteral("own.json"));
+    f->files.next << own;
+    f->child<QPushButton>("exportConfig_btn")->click();
+    QVERIFY(f->waitIdle());
+    QCOMPARE(KorvenaMainProbe::maintenancePage(f->window)->configExport()->lastOutcome(), ConfigExport::Written);
+    QVariantMap device;
+    QVERIFY(ConfigFile::readFile(own, &device));
+    QVariantMap settings = device.value("deviceSetting").toMap();
+    QVERIFY2(settings.contains(key), qPrintable(key));
+    settings.insert(key, value);
+    device.insert("deviceSetting", settings);
+    const QString path = write(device, "edited.json");
+
+    const QByteArray before = bytes();
+    f->boxes.seen.clear();
+    f->boxes.next = {BoxAnswerer::PressOk};
+    if (nfc)
+        f->password.enter(kPassword);
+    f->requests.clear();
+    import(path);
+    f->boxes.next.clear();
+
+    const QString question = "Attention: This file holds values that the pages do not offer.";
+    switch (listing) {
+    case Refused:
+        // One box, before anything is sent.
+        QCOMPARE(f->boxes.seen.size(), 1);
+        QVERIFY2(f->boxes.seen.first().startsWith("Attention: Failed Import! Threshold: Data Collecting Interval: "),
+                 qPrintable(f->boxes.seen.first()));
+        QVERIFY2(f->boxes.seen.first().endsWith(" Nothing was imported."), qPrintable(f->boxes.seen.first()));
+        QVERIFY(f->sendMarker());
+        QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
+        QCOMPARE(bytes().toHex(), before.toHex());
+        return;
+    case Listed:
+        QCOMPARE(f->boxes.seen.size(), 1);
+        QVERIFY2(f->boxes.seen.first().startsWith(question), qPrintable(f->boxes.seen.first()));
+        QCOMPARE(bytes().toHex(), written.toHex());
+        return;
+    case Offered:
+        QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+        QCOMPARE(bytes().toHex(), written.toHex());
+        return;
+    case NotListed:
+        // The device's own export with a value its write never sends: no
+        // question, nothing said, and the device keeps its own.
+        QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+        QVERIFY(!writeKinds(f->requests).isEmpty());
+        QCOMPARE(bytes().toHex(), before.toHex());
+        return;
+    }
+}
+
 #include "tst_configimport.moc"
