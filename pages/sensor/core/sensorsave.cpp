@@ -716,6 +716,17 @@ QVariantMap settingsMap(const PageState &page)
     }
     m.insert("thresholdMode", mode);
 
+    // A bound left blank is one the rule's mode does not use (or the rule
+    // is off): the device keeps what it held there, so that an edit of the
+    // rule never turns an unused bound into 0. A blank bound makes any mode
+    // but 3, so the device's own order is the request's.
+    for (const char *key : {"thresholdGreater", "thresholdLess", "thresholdGreater2", "thresholdLess2"}) {
+        const auto held = page.read.constFind(QStringLiteral("held/") + QLatin1String(key));
+        const QVariant v = m.value(QLatin1String(key));
+        if (held != page.read.constEnd() && v.userType() == QMetaType::QString && v.toString().isEmpty())
+            m.insert(key, held->units);
+    }
+
     m.insert("deviceName", page["loraDeviceType_cbx"].text.trimmed());
     m.insert("frequenceName", page[regionCombo].text.trimmed());
     m.insert("frequenceIndex", page[regionCombo].value);
@@ -851,6 +862,22 @@ QHash<QString, PageState::ReadValue> readValues(const GET_DEVICE_SETTING_INFO &r
     // way round on the device).
     read.insert(QStringLiteral("thresholdGreater2"), {QString(), qint64(shown.rule.greater2.toLongLong())});
     read.insert(QStringLiteral("thresholdLess2"), {QString(), qint64(shown.rule.less2.toLongLong())});
+    // The bounds as the device holds them, for a bound the save leaves blank.
+    const struct {
+        const char *key;
+        const QString &held;
+    } bounds[] = {
+        {"held/thresholdGreater", record.threshold.greater},
+        {"held/thresholdLess", record.threshold.less},
+        {"held/thresholdGreater2", record.threshold.greater2},
+        {"held/thresholdLess2", record.threshold.less2},
+    };
+    for (const auto &b : bounds) {
+        bool ok = false;
+        const qint64 units = b.held.trimmed().toLongLong(&ok);
+        if (ok)
+            read.insert(QLatin1String(b.key), {QString(), units});
+    }
     return read;
 }
 

@@ -4,6 +4,7 @@
 // settings record in the form, the form's rules, the unit switch and the
 // RK44-D4's previews.
 
+#include "link/parameterids.h"
 #include "link/timingpolicy.h"
 #include "pages/sensor/core/sensorsave.h"
 #include "pages/sensor/core/sensorstatusview.h"
@@ -125,6 +126,8 @@ private slots:
     void nodeProfiles();
     void kd400Settings();
     void cabledD4SaveReachesTheDevice();
+    void unusedThresholdBoundKept_data();
+    void unusedThresholdBoundKept();
     void cabledPasswordTakenOnlyOnceAccepted_data();
     void cabledPasswordTakenOnlyOnceAccepted();
     void onlyTheFirstFailureIsMarked();
@@ -799,6 +802,53 @@ void TestSensorPage::cabledD4SaveReachesTheDevice()
     // The cable needs no Write button.
     QVERIFY(f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
     QCOMPARE(f->window->shared().exportCache.value("deviceSetting").toMap().value("reportingInterval").toInt(), 1200);
+}
+
+void TestSensorPage::unusedThresholdBoundKept_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("threshold unticked") << "untick";
+    QTest::newRow("lower bound typed") << "type lower";
+}
+
+// An RK44-D4 rule with only a lower bound (mode 1) shows the device's unused
+// upper bound blank; an edit of the rule keeps every byte of it that the
+// user did not change.
+void TestSensorPage::unusedThresholdBoundKept()
+{
+    QFETCH(QString, action);
+    CabledDevice *device = f->sim->addCabledDevice("RK44-D4");
+    QVERIFY(device);
+    device->setPassword("123456");
+    ThresholdRule held;
+    held.mode = 1;
+    held.greater = 300;   // 30.0 °C, unused in mode 1
+    held.less = 50;
+    held.continueTime = 120;
+    held.lockTime = 600;
+    const QByteArray index(1, '\x01');
+    device->setParam(0x52, ParamCodec::encodeThresholdRule(held, true), index);
+    QVERIFY(f->connectCabled(device, "123456"));
+    QTest::mouseClick(f->child<QPushButton>("deviceSetting_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QVERIFY(fw<QCheckBox>("thresholdSettingTemp_cb")->isChecked());
+    QCOMPARE(fw<QLineEdit>("thresholdTempGrater_lineedit")->text(), QString());
+    QCOMPARE(fw<QLineEdit>("thresholdTempLess_lineedit")->text(), QString("5"));
+
+    ThresholdRule expected = held;
+    if (action == QLatin1String("untick")) {
+        fw<QCheckBox>("thresholdSettingTemp_cb")->click();
+        expected.mode = 0;
+    } else {
+        fw<QLineEdit>("thresholdTempLess_lineedit")->setText("6");
+        expected.less = 60;
+    }
+    QTest::mouseClick(fw<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join("|")));
+    // The unused upper bound stays 2c 01.
+    const QByteArray rule = ParamCodec::encodeThresholdRule(expected, true);
+    QCOMPARE(device->param(0x52, index).left(rule.size()).toHex(), rule.toHex());
 }
 
 void TestSensorPage::cabledPasswordTakenOnlyOnceAccepted_data()
