@@ -113,6 +113,13 @@ QVariantMap ReadBaseline::merge(const QVariantMap &read, int writeKind, const QV
         // A device value the read did not bring stays the device's unless
         // the user set it.
         const bool unreadDeviceValue = !read.contains(key) && described.contains(key);
+        // A text the user typed back to what the read showed of the
+        // device's bytes is those bytes, whatever encoding they are in.
+        const bool heldTextShown = read.contains(key) && int(read.value(key).type()) == QMetaType::QByteArray
+            && it.value().userType() == QMetaType::QString
+            && DeviceField::shownText(read.value(key)) == it.value().toString();
+        if (heldTextShown)
+            continue;
         if (user || (!read.contains(key) && !unreadDeviceValue))
             out.insert(key, it.value());
     }

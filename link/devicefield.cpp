@@ -310,20 +310,40 @@ std::optional<QByteArray> DeviceField::textBytes(const QString &text, QString *w
             return std::nullopt;
         }
     }
+    // What the user types goes in the field's encoding or not at all: a
+    // device's 8-bit text goes back as its held bytes (heldBytes), never
+    // because a typed text happens to be 8-bit.
     const QByteArray bytes = (fieldKind == Kind::Text && textEncoding == Encoding::Latin1) ? text.toLatin1()
                                                                                            : text.toUtf8();
-    if (bytes.size() > width && fieldKind == Kind::Text && eightBit(text) && text.size() <= fieldBytes()) {
-        // A device text of 8-bit bytes that are not UTF-8 (a Latin-1 client
-        // wrote it, perhaps filling the whole field) is shown and exported as
-        // its Latin-1 characters; where only those bytes fit, they are what
-        // goes back.
-        return text.toLatin1();
-    }
     if (bytes.size() > width) {
         say(why, tr("%1 bytes, the device holds %2").arg(bytes.size()).arg(width));
         return std::nullopt;
     }
     return bytes;
+}
+
+std::optional<QByteArray> DeviceField::fileBytes(const QString &text) const
+{
+    if (fieldKind != Kind::Text || textEncoding != Encoding::Utf8)
+        return std::nullopt;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() == 0)
+            return std::nullopt;
+        if (c.isSurrogate()) {
+            const bool paired = c.isHighSurrogate() ? i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                                                    : i > 0 && text.at(i - 1).isHighSurrogate();
+            if (!paired)
+                return std::nullopt;
+        }
+    }
+    const QByteArray utf8 = text.toUtf8();
+    // A device text of 8-bit bytes that are not UTF-8 (a Latin-1 client
+    // wrote it, perhaps filling the whole field) is exported as its Latin-1
+    // characters; where only those bytes fit, they are what goes back.
+    if (utf8.size() > fieldBytes() && eightBit(text) && text.size() <= fieldBytes())
+        return text.toLatin1();
+    return utf8;
 }
 
 std::optional<QByteArray> DeviceField::heldBytes(const QByteArray &bytes, QString *why) const

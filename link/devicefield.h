@@ -115,11 +115,19 @@ public:
     // that a float holds.
     std::optional<float> floatValue(const QVariant &value, QString *why = nullptr) const;
     // Texts and text addresses: the encoded bytes, when every character is
-    // one the encoding carries, none is a zero character, and they fit. A
-    // text beyond ASCII of 8-bit characters whose UTF-8 does not fit goes as
-    // its Latin-1 bytes where they fit the field: a device's 8-bit text, as
-    // it is shown and exported, comes back as the device held it.
+    // one the encoding carries, none is a zero character, and they fit.
+    // What the user types goes in the field's encoding or is refused, never
+    // in another one.
     std::optional<QByteArray> textBytes(const QString &text, QString *why = nullptr) const;
+    // Texts in UTF-8: the bytes of a text from a file (an export of a
+    // device), which stands for the device's own bytes: its UTF-8, to be
+    // held against the field's whole width as a held text is (heldBytes);
+    // its Latin-1 bytes only where no UTF-8 of it fits the field and those
+    // do, which only a device's 8-bit text exported as its Latin-1
+    // characters can cause. Nothing for a text no bytes stand for (a zero
+    // character, a broken pair) or another kind of field: such a value is
+    // judged as typed.
+    std::optional<QByteArray> fileBytes(const QString &text) const;
     // Texts and text addresses: bytes the device held, as they are, when
     // they fit the field and hold no zero byte.
     std::optional<QByteArray> heldBytes(const QByteArray &bytes, QString *why = nullptr) const;

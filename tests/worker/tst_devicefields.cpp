@@ -57,6 +57,8 @@ private slots:
     void everyDescribedValueReadsBackAsItsBytes();
     void heldBytesGoBackAsTheyAre_data();
     void heldBytesGoBackAsTheyAre();
+    void fileTextsAreTheDevicesBytes_data();
+    void fileTextsAreTheDevicesBytes();
     void heldTextsShowAsWhatTheyAre_data();
     void heldTextsShowAsWhatTheyAre();
 };
@@ -133,10 +135,9 @@ void TestDeviceFields::encodes_data()
     QTest::newRow("lone surrogate") << utf5 << QVariant(QString(QChar(0xd800))) << refused();
     QTest::newRow("zero character ends the text early") << utf5 << QVariant(QString::fromLatin1("a\0b", 3)) << refused();
     QTest::newRow("empty text") << utf5 << QVariant("") << QByteArray("");
-    // A device's 8-bit text, exported as its Latin-1 characters, goes back
-    // as its bytes where only they fit; UTF-8 wherever that fits.
-    QTest::newRow("8-bit text only its bytes fit") << utf5 << QVariant(utf8("S\u00fcd\u00e9n"))
-                                                   << QByteArray("S\xfc" "d\xe9n");
+    // A typed text goes in UTF-8 or not at all, even where its Latin-1
+    // bytes would fit (a device's 8-bit text goes back as held bytes).
+    QTest::newRow("8-bit text only its bytes fit") << utf5 << QVariant(utf8("S\u00fcd\u00e9n")) << refused();
     QTest::newRow("8-bit text past even its bytes") << utf5 << QVariant(utf8("S\u00fcd\u00e9ns")) << refused();
     QTest::newRow("Chinese has no 8-bit form") << utf5 << QVariant(utf8("a\u6cf5\u6cf5")) << refused();
     const D latin6 = D::text(6, D::Encoding::Latin1);
@@ -405,14 +406,14 @@ void TestDeviceFields::heldBytesGoBackAsTheyAre_data()
     QTest::newRow("Latin-1 text held") << D::text(32, D::Encoding::Utf8) << QVariant(latin1) << latin1;
     QTest::newRow("32 Latin-1 bytes held") << D::text(32, D::Encoding::Utf8) << QVariant(QByteArray(32, char(0xe9)))
                                            << QByteArray(32, char(0xe9));
-    // Its 64 UTF-8 bytes do not fit; as the 8-bit text it was read as, it does.
-    QTest::newRow("the same as text goes as the bytes that fit")
-        << D::text(32, D::Encoding::Utf8) << QVariant(QString(32, QChar(0xe9))) << QByteArray(32, char(0xe9));
+    // Its 64 UTF-8 bytes do not fit: typed, it is refused, never sent as
+    // Latin-1 (a file's text: fileBytes).
+    QTest::newRow("the same typed is refused")
+        << D::text(32, D::Encoding::Utf8) << QVariant(QString(32, QChar(0xe9))) << refused();
     QTest::newRow("one more character fits in neither")
         << D::text(32, D::Encoding::Utf8) << QVariant(QString(33, QChar(0xe9))) << refused();
     QTest::newRow("held text filling its field") << heartbeat << QVariant(QByteArray(64, 'r')) << QByteArray(64, 'r');
-    QTest::newRow("8-bit text filling its field") << heartbeat << QVariant(QString(64, QChar(0xfc)))
-                                                  << QByteArray(64, char(0xfc));
+    QTest::newRow("8-bit text filling its field") << heartbeat << QVariant(QString(64, QChar(0xfc))) << refused();
     QTest::newRow("typed text filling its field") << heartbeat << QVariant(QString(64, QLatin1Char('r'))) << refused();
     QTest::newRow("held text past its field") << heartbeat << QVariant(QByteArray(65, 'r')) << refused();
     QTest::newRow("held text with a zero byte") << heartbeat << QVariant(QByteArray("ab\0cd", 5)) << refused();
@@ -444,6 +445,49 @@ void TestDeviceFields::heldBytesGoBackAsTheyAre()
         QCOMPARE(out.toHex(), bytes.toHex());
     if (ok && int(value.type()) == QMetaType::QByteArray)
         QCOMPARE(field.heldValue(bytes + QByteArray(2, '\0')).toByteArray().toHex(), value.toByteArray().toHex());
+}
+
+void TestDeviceFields::fileTextsAreTheDevicesBytes_data()
+{
+    QTest::addColumn<DeviceField>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");  // null: no bytes stand for it
+    QTest::addColumn<bool>("fits");         // the bytes encode as held bytes do
+    const D name = D::text(15, D::Encoding::Utf8).inField(16);
+    const D description = D::text(32, D::Encoding::Utf8);
+    // A name filling its 16-byte field, in ASCII and in UTF-8: the device
+    // held it, so a file restores it, on any unit.
+    QTest::newRow("ASCII filling the field") << name << "ABCDEFGHIJKLMNOP" << QByteArray("ABCDEFGHIJKLMNOP") << true;
+    QTest::newRow("UTF-8 filling the field")
+        << name << QString(8, QChar(0xe9)) << QString(8, QChar(0xe9)).toUtf8() << true;
+    QTest::newRow("one byte past the field") << name << "ABCDEFGHIJKLMNOPQ" << QByteArray("ABCDEFGHIJKLMNOPQ") << false;
+    // A short 8-bit text comes back as UTF-8, the devices' own encoding.
+    QTest::newRow("short 8-bit text") << name << QString(3, QChar(0xe9)) << QString(3, QChar(0xe9)).toUtf8() << true;
+    // Only Latin-1 fits: the device's 8-bit text, as it held it.
+    QTest::newRow("8-bit text only its bytes fit")
+        << description << QString(32, QChar(0xe9)) << QByteArray(32, char(0xe9)) << true;
+    QTest::newRow("8-bit text past even its bytes")
+        << description << QString(33, QChar(0xe9)) << QString(33, QChar(0xe9)).toUtf8() << false;
+    QTest::newRow("Chinese past the field")
+        << name << QString(6, QChar(0x6cf5)) << QString(6, QChar(0x6cf5)).toUtf8() << false;
+    QTest::newRow("zero character") << name << QString("ab") + QChar(0) << QByteArray() << false;
+    QTest::newRow("broken pair") << name << QString("a") + QChar(0xd800) << QByteArray() << false;
+    QTest::newRow("Latin-1 field") << D::text(6, D::Encoding::Latin1) << "abc" << QByteArray() << false;
+}
+
+void TestDeviceFields::fileTextsAreTheDevicesBytes()
+{
+    QFETCH(DeviceField, field);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, fits);
+    const std::optional<QByteArray> got = field.fileBytes(text);
+    QCOMPARE(bool(got), !bytes.isNull());
+    if (!got)
+        return;
+    QCOMPARE(got->toHex(), bytes.toHex());
+    QByteArray out;
+    QCOMPARE(field.encode(*got, &out), fits);
 }
 
 // An edit shows valid UTF-8 decoded and any other bytes one Latin-1

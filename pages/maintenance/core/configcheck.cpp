@@ -1291,6 +1291,50 @@ QVariantMap heldOver(QVariantMap map, const QVariantMap &held)
     return map;
 }
 
+// The field a text key of an RK44-P4 map is written to (a channel row's
+// "name3" by its stem), or null.
+const DeviceField *p4TextField(const QString &key, bool row)
+{
+    const RequestField *found = nullptr;
+    if (row) {
+        int end = key.size();
+        while (end > 0 && key.at(end - 1).isDigit())
+            --end;
+        for (const RequestField &f : ChannelTable::rowFields()) {
+            if (key.left(end) == QLatin1String(f.key))
+                found = &f;
+        }
+    } else {
+        found = SettingFields::find(key);
+    }
+    return found && found->field.kind() == DeviceField::Kind::Text ? &found->field : nullptr;
+}
+
+// A file's texts as the device's bytes (DeviceField::fileBytes): an export
+// holds what a device held, so a text of the file is judged and written as
+// held bytes are, against the field's whole width, whatever unit it goes to.
+QVariantMap fileTexts(QVariantMap map, bool row = false)
+{
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if (it.value().userType() == QMetaType::QVariantList) {
+            QVariantList rows = it.value().toList();
+            for (QVariant &r : rows) {
+                if (r.userType() == QMetaType::QVariantMap)
+                    r = fileTexts(r.toMap(), true);
+            }
+            it.value() = rows;
+            continue;
+        }
+        if (it.value().userType() != QMetaType::QString)
+            continue;
+        if (const DeviceField *field = p4TextField(it.key(), row)) {
+            if (const std::optional<QByteArray> bytes = field->fileBytes(it.value().toString()))
+                it.value() = *bytes;
+        }
+    }
+    return map;
+}
+
 } // namespace
 
 QVariantMap overDevice(QVariantMap device, const Device &connected)
@@ -1305,6 +1349,8 @@ QVariantMap overDevice(QVariantMap device, const Device &connected)
         } else if (connected.held.contains(it.key())) {
             it.value() = heldOver(it.value().toMap(), connected.held.value(it.key()));
         }
+        if (it.key().startsWith(QLatin1String("44P4_")))
+            it.value() = fileTexts(it.value().toMap());
     }
     return device;
 }

@@ -112,7 +112,9 @@ Verdict check(const QVariantMap &device, const Device &connected);
 // device's bytes of it) replaced by the device's own value as read, and
 // every key a map of the file leaves out (a group its form did not show)
 // taken from what the device holds, so that what the file does not change
-// goes back byte for byte, and nothing goes as 0 for want of a value.
+// goes back byte for byte, and nothing goes as 0 for want of a value. Every
+// other text of the file goes as the device's bytes it stands for
+// (DeviceField::fileBytes), held against the field's whole width.
 QVariantMap overDevice(QVariantMap device, const Device &connected);
 
 // What the user reads of a refusal: "Failed Import! <caption>: <reason>.
