@@ -13,6 +13,7 @@
 
 #include "dialogs/waitingwnd.h"
 #include "link/nfcimage.h"
+#include "link/parameterids.h"
 #include "pages/lorawan/lorawanpage.h"
 #include "pages/maintenance/configexport.h"
 #include "pages/maintenance/core/configfile.h"
@@ -20,6 +21,7 @@
 #include "pages/p4/p4page.h"
 #include "pages/sensor/sensorpage.h"
 #include "sensorimage.h"
+#include "simidentity.h"
 #include "worker/records.h"
 
 #include <QComboBox>
@@ -211,6 +213,8 @@ private slots:
     void firstReadsSayWhatTheyRead();
     void questionListsWhatTheWriteSends_data();
     void questionListsWhatTheWriteSends();
+    void channelNameRestoresAsHeld_data();
+    void channelNameRestoresAsHeld();
 
 private:
     CabledDevice *connect(const QString &model, const QString &pn = QString(), const QString &firmware = QString());
@@ -1278,6 +1282,69 @@ void TestConfigImport::questionListsWhatTheWriteSends()
         QCOMPARE(bytes().toHex(), before.toHex());
         return;
     }
+}
+
+void TestConfigImport::channelNameRestoresAsHeld_data()
+{
+    QTest::addColumn<QByteArray>("held");      // the name's bytes on the exported unit
+    QTest::addColumn<QByteArray>("restored");  // on the unit the file is imported into
+    QTest::addColumn<bool>("reset");           // the same unit after a factory reset, or another unit
+    const QByteArray ascii("ABCDEFGHIJKLMNOP");
+    const QByteArray utf8 = QString(8, QChar(0xe9)).toUtf8();
+    for (bool reset : {true, false}) {
+        const char *onto = reset ? "after a reset" : "onto another unit";
+        QTest::addRow("ASCII filling the field, %s", onto) << ascii << ascii << reset;
+        QTest::addRow("8 x e-acute in UTF-8, %s", onto) << utf8 << utf8 << reset;
+    }
+    // A file cannot tell a short Latin-1 text from the same characters in
+    // UTF-8: it comes back in the devices' own encoding.
+    QTest::newRow("short Latin-1, onto another unit")
+        << QByteArray(3, char(0xe9)) << QString(3, QChar(0xe9)).toUtf8() << false;
+}
+
+// An RK44-P4 (firmware 2.01) channel name fills its 16-byte field: its
+// export restores it byte for byte, on the same unit after a reset and on
+// another unit.
+void TestConfigImport::channelNameRestoresAsHeld()
+{
+    QFETCH(QByteArray, held);
+    QFETCH(QByteArray, restored);
+    QFETCH(bool, reset);
+    SimIdentity id;
+    id.set("firmware", "02.01");
+    CabledDevice *p4 = f->sim->addCabledDevice("RK44-P4", id);
+    QVERIFY(p4);
+    p4->setPassword(kPassword);
+    const QByteArray first(1, '\x01');
+    QByteArray record = p4->param(0x2f, first);
+    QVERIFY(record.size() >= MODBUS_CHANNEL_HEAD + MODBUS_CHANNEL_NAME && record.at(0) != 0);
+    record.replace(MODBUS_CHANNEL_HEAD, MODBUS_CHANNEL_NAME, held.leftJustified(MODBUS_CHANNEL_NAME, '\0'));
+    p4->setParam(0x2f, record, first);
+    QVERIFY(f->connectCabled(p4, kPassword));
+
+    const QString own = dir.filePath(QStringLiteral("own.json"));
+    f->files.next << own;
+    f->child<QPushButton>("exportConfig_btn")->click();
+    QVERIFY(f->waitIdle());
+    QCOMPARE(KorvenaMainProbe::maintenancePage(f->window)->configExport()->lastOutcome(), ConfigExport::Written);
+
+    CabledDevice *target = p4;
+    if (reset) {
+        p4->restoreFactorySettings();
+    } else {
+        target = f->sim->addCabledDevice("RK44-P4", id);
+        QVERIFY(target);
+        target->setPassword(kPassword);
+    }
+    QVERIFY(f->connectCabled(target, kPassword));
+    f->boxes.seen.clear();
+    f->boxes.next = {BoxAnswerer::PressOk};
+    import(own);
+    f->boxes.next.clear();
+    for (const QString &box : f->boxes.seen)
+        QVERIFY2(!box.contains("Failed Import!"), qPrintable(box));
+    QCOMPARE(target->param(0x2f, first).mid(MODBUS_CHANNEL_HEAD, MODBUS_CHANNEL_NAME).toHex(),
+             restored.leftJustified(MODBUS_CHANNEL_NAME, '\0').toHex());
 }
 
 #include "tst_configimport.moc"
