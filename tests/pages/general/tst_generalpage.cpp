@@ -12,7 +12,9 @@
 #include "worker/dvpthread.h"
 #include "worker/records.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
@@ -46,6 +48,8 @@ class TestGeneralPage : public QObject
 private slots:
     void init();
     void cleanup();
+    void heldDescriptionTextAndItsBytes_data();
+    void heldDescriptionTextAndItsBytes();
 
     void menuEntrySendsTheModelsRead_data();
     void menuEntrySendsTheModelsRead();
@@ -875,6 +879,62 @@ void TestGeneralPage::refusedModeLeavesTheDevicesMode()
     QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
     QCOMPARE(KorvenaMainProbe::profile(f->window).deviceApplicationMode, int(CLOUD_MODE_IOT_CLOUD));
     QCOMPARE(device->param(0x15), QByteArray(1, char(CLOUD_MODE_IOT_CLOUD)));
+}
+
+void TestGeneralPage::heldDescriptionTextAndItsBytes_data()
+{
+    QTest::addColumn<QByteArray>("held");    // the device's description
+    QTest::addColumn<QStringList>("steps");  // "type:<text>" or "paste:<text>", each over the whole edit
+    QTest::addColumn<QByteArray>("sent");    // what the device holds after the save; null: what the edit shows, in UTF-8
+    const QByteArray eightBit("ab\xff" "cd");
+    // The text typed back to what the read showed is the device's bytes.
+    QTest::newRow("8-bit text typed over and back")
+        << eightBit << QStringList{"type:xy", QStringLiteral("type:ab\u00ffcd")} << eightBit;
+    QTest::newRow("8-bit text pasted back") << eightBit << QStringList{"type:xy", QStringLiteral("paste:ab\u00ffcd")}
+                                            << eightBit;
+    // Anything else the user types or pastes goes as UTF-8, never Latin-1.
+    QTest::newRow("20 a-umlaut pasted over 32 Latin-1 bytes")
+        << QByteArray(32, char(0xe9)) << QStringList{QStringLiteral("paste:") + QString(20, QChar(0xe4))}
+        << QByteArray();
+    QTest::newRow("20 a-umlaut typed over 32 Latin-1 bytes")
+        << QByteArray(32, char(0xe9)) << QStringList{QStringLiteral("type:") + QString(20, QChar(0xe4))}
+        << QByteArray();
+}
+
+void TestGeneralPage::heldDescriptionTextAndItsBytes()
+{
+    QFETCH(QByteArray, held);
+    QFETCH(QStringList, steps);
+    QFETCH(QByteArray, sent);
+    device = f->connectCabled("RK5777");
+    QVERIFY(device);
+    device->setParam(0x36, held);
+    QVERIFY(readAgain());
+    QLineEdit *description = edit("description_lineEdit");
+    for (const QString &step : steps) {
+        description->setFocus();
+        description->selectAll();
+        const QString text = step.section(QLatin1Char(':'), 1);
+        if (step.startsWith(QLatin1String("paste:"))) {
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(description, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            typeText(description, text);
+        }
+    }
+    save();
+    const QByteArray now = device->param(0x36).left(32);
+    const QByteArray stored = now.left(now.indexOf('\0') < 0 ? now.size() : now.indexOf('\0'));
+    if (!sent.isNull()) {
+        QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+        QCOMPARE(stored.toHex(), sent.toHex());
+        return;
+    }
+    // Stored as the edit's text in UTF-8, or refused and left as held.
+    if (f->boxes.seen.isEmpty())
+        QCOMPARE(stored.toHex(), description->text().toUtf8().toHex());
+    else
+        QCOMPARE(stored.toHex(), held.toHex());
 }
 
 QTEST_MAIN(TestGeneralPage)
