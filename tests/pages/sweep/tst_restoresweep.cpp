@@ -30,8 +30,14 @@
 #include "pages/maintenance/core/configfile.h"
 #include "pages/maintenance/core/configformat.h"
 #include "pages/maintenance/maintenancepage.h"
+#include "cableddevice.h"
+#include "link/devicefield.h"
+#include "link/parameterids.h"
 #include "sensorimage.h"
+#include "simframe.h"
 #include "simidentity.h"
+#include "simparams.h"
+#include "worker/channeltable.h"
 #include "worker/loraregisters.h"
 #include "worker/sensorsettings.h"
 #include "worker/settingfields.h"
@@ -147,6 +153,222 @@ QStringList writtenDifferences(const QVariantMap &file, const QVariantMap &unit,
     return out;
 }
 
+// The texts a cabled unit holds, planted over its random state: the
+// description and every channel name in use fill their fields in ASCII or
+// in UTF-8, or hold Latin-1 texts (short, and filling the field).
+enum class Texts { Random, AsciiFilling, Utf8Filling, Latin1 };
+
+QByteArray fillingText(Texts kind, int bytes, int n)
+{
+    switch (kind) {
+    case Texts::AsciiFilling:
+        return QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnop").mid(n % 8, bytes);
+    case Texts::Utf8Filling:
+        return QString(bytes / 2, QChar(0xe9 + n % 8)).toUtf8();
+    case Texts::Latin1:
+        // Every other text short (its UTF-8 fits), the rest filling.
+        return n % 2 == 0 ? QByteArray("Pumpe S\xfc" "d") : QByteArray(bytes, char(0xe4 + n % 8));
+    case Texts::Random:
+        break;
+    }
+    return QByteArray();
+}
+
+void plantTexts(CabledDevice *device, Texts kind)
+{
+    if (kind == Texts::Random)
+        return;
+    const QByteArray description = fillingText(kind, 32, 1);
+    device->setParam(PARAM_DESCRIPTION, description.leftJustified(32, '\0'));
+    for (int n = ChannelTable::FirstChannel; n <= ChannelTable::LastChannel; ++n) {
+        const QByteArray index(1, char(n));
+        QByteArray record = device->param(PARAM_MODBUS_CHANNEL, index);
+        if (record.size() < MODBUS_CHANNEL_HEAD + MODBUS_CHANNEL_NAME || record.at(0) == 0)
+            continue;
+        record.replace(MODBUS_CHANNEL_HEAD, MODBUS_CHANNEL_NAME,
+                       fillingText(kind, MODBUS_CHANNEL_NAME, n).leftJustified(MODBUS_CHANNEL_NAME, '\0'));
+        device->setParam(PARAM_MODBUS_CHANNEL, record, index);
+    }
+}
+
+// A text the unit held, as a file restores it: the same bytes, but a short
+// Latin-1 text comes back as its UTF-8 (a file cannot tell the two apart).
+QByteArray restoredText(const QByteArray &field, const DeviceField &description)
+{
+    const int end = field.indexOf('\0') < 0 ? field.size() : field.indexOf('\0');
+    const QByteArray held = field.left(end);
+    const std::optional<QByteArray> bytes = description.fileBytes(DeviceField::shownText(held));
+    return bytes ? bytes->leftJustified(field.size(), '\0') : field;
+}
+
+// What the import wrote, from the unit's log: the records it set (by the
+// simulator's key, id and index in hex) and the LoRaWAN register ranges.
+struct WrittenBytes {
+    QSet<QString> records;
+    QVector<QPair<int, int>> loraRanges;
+};
+
+WrittenBytes writtenBytes(const QList<SimLogEntry> &log)
+{
+    WrittenBytes w;
+    for (const SimLogEntry &e : log) {
+        if (e.direction != SimLogEntry::In || e.type != SimFrame::Set || e.id < 0)
+            continue;
+        const SimParams::Entry *entry = SimParams::find(quint8(e.id));
+        if (!entry || e.payload.size() < 1 + entry->indexBytes)
+            continue;
+        if (e.id == PARAM_LORA_REGISTERS) {
+            if (e.payload.size() >= 3)
+                w.loraRanges.append({quint8(e.payload.at(1)), quint8(e.payload.at(2))});
+            continue;
+        }
+        QByteArray key(1, char(e.id));
+        key += e.payload.mid(1, entry->indexBytes);
+        w.records.insert(QString::fromLatin1(key.toHex()));
+    }
+    return w;
+}
+
+// The bytes of the sensor settings block the model's plan writes: the unit,
+// and each slot's values the plan takes from the file.
+QSet<int> planBlockBytes(const QString &productpn)
+{
+    using namespace SensorSettingsBlock;
+    QSet<int> bytes{TempUnit};
+    for (const SensorSettings::SlotFill &f : SensorSettings::planFor(productpn).slotFills) {
+        const int base = SlotSize * f.slot;
+        if (f.collect.key)
+            bytes.insert(base + CollectEnable);
+        if (f.enable.key)
+            bytes.insert(base + CalibrationEnable);
+        if (f.value.key)
+            bytes << base + Calibration << base + Calibration + 1;
+        if (f.value2.key)
+            bytes << base + SecondCalibration << base + SecondCalibration + 1;
+    }
+    return bytes;
+}
+
+// Where the unit's bytes differ from the source unit's in what the import
+// wrote, beyond the named fixed values and the short Latin-1 texts.
+// The register bytes of the file's LoRaWAN map that its write carries:
+// the Basic tab's values that are not masked or hidden, and the channel
+// plan (mask word 1 and the eight listed slots, or the fixed plan's six
+// mask words).
+QSet<int> carriedLoraBytes(const QVariantMap &file, LoraLayout layout)
+{
+    QSet<int> bytes;
+    const QVariantMap apply = file.value(QStringLiteral("lorawan_apply")).toMap();
+    auto add = [&bytes](int from, int count) {
+        for (int i = from; i < from + count; ++i)
+            bytes.insert(i);
+    };
+    if (apply.value(QStringLiteral("basicModify")).toBool()) {
+        const QVariantMap basic = apply.value(QStringLiteral("loraBasic")).toMap();
+        QStringList keys{QStringLiteral("linkwanFreMode"), QStringLiteral("joinType")};
+        for (const LoraRegisters::BasicKey &k : LoraRegisters::basicWriteOrder())
+            keys << QLatin1String(k.key);
+        for (const QString &key : keys) {
+            const QString text = basic.value(key).toString();
+            const LoraRegisters::Field *f = LoraRegisters::field(key);
+            if (!f || !basic.contains(key) || text == QLatin1String(LoraRegisters::HiddenValue)
+                || text.contains(QLatin1String(LoraRegisters::MaskedMark)))
+                continue;
+            add(LoraRegisters::address(*f, layout), f->size);
+        }
+    }
+    const QVariantMap channel = apply.value(QStringLiteral("loraChannel")).toMap();
+    if (apply.value(QStringLiteral("channelModify")).toBool() && !channel.isEmpty()) {
+        add(LoraRegisters::MaskWordAddress, 2);
+        if (channel.value(QStringLiteral("fixedFre")).toBool())
+            add(LoraRegisters::maskWordsAddress(layout), 10);
+        else
+            add(LoraRegisters::channelTableAddress(layout), LoraRegisters::ListedChannels * LoraRegisters::ChannelSlotSize);
+    }
+    return bytes;
+}
+
+// The switch bytes of a record (any byte but 0 is on).
+QSet<int> switchBytes(const QString &key, const QString &productpn)
+{
+    using namespace SensorSettingsBlock;
+    if (key == QLatin1String("06")) {
+        QSet<int> bytes;
+        for (const SensorSettings::SlotFill &f : SensorSettings::planFor(productpn).slotFills)
+            bytes << SlotSize * f.slot + CollectEnable << SlotSize * f.slot + CalibrationEnable;
+        return bytes;
+    }
+    static const QMap<QString, QSet<int>> records{
+        {QStringLiteral("62"), {0}},          {QStringLiteral("63"), {0}},    {QStringLiteral("5201"), {9}},
+        {QStringLiteral("5301"), {0, 2}},    {QStringLiteral("5302"), {0, 2, 3}},
+    };
+    return records.value(key);
+}
+
+QStringList rawDifferences(const QMap<QString, QByteArray> &source, const QMap<QString, QByteArray> &unit,
+                           const WrittenBytes &written, const QString &productpn, const QSet<int> &loraBytes)
+{
+    QMap<QString, QByteArray> expected;
+    QMap<QString, QByteArray> got;
+    const DeviceField &name = ChannelTable::rowFields().first().field;
+    const DeviceField &description = SettingFields::find(QStringLiteral("description"))->field;
+    const QSet<int> block = planBlockBytes(productpn);
+    for (const QString &key : written.records) {
+        QByteArray want = source.value(key);
+        QByteArray have = unit.value(key);
+        if (key == QLatin1String("36")) {
+            want = restoredText(want, description);
+        } else if (key.startsWith(QLatin1String("2f")) && want.size() >= MODBUS_CHANNEL_HEAD + MODBUS_CHANNEL_NAME) {
+            want.replace(MODBUS_CHANNEL_HEAD, MODBUS_CHANNEL_NAME,
+                         restoredText(want.mid(MODBUS_CHANNEL_HEAD, MODBUS_CHANNEL_NAME), name));
+        } else if (key == QLatin1String("06")) {
+            // Only the plan's bytes come from the file; the rest is the unit's.
+            for (int i = 0; i < want.size() && i < have.size(); ++i) {
+                if (!block.contains(i))
+                    want[i] = have.at(i);
+            }
+        } else if (key == QLatin1String("11")) {
+            continue;  // a password change is never replayed
+        } else if (key == QLatin1String("5301") && want.size() > 3 && have.size() > 3) {
+            // A file carries the keep-last-value of GPIO 2 only (the one
+            // that counts pulses); GPIO 1's stays the unit's own.
+            want[3] = have.at(3);
+        }
+        expected.insert(key, want);
+        got.insert(key, have);
+    }
+    // The LoRaWAN registers the file carries, whether or not a write of them
+    // was seen: a carried byte that was not written shows as a difference.
+    const QByteArray sourceLora = source.value(QStringLiteral("lora"));
+    const QByteArray unitLora = unit.value(QStringLiteral("lora"));
+    if (!written.loraRanges.isEmpty()) {
+        QByteArray want = unitLora;
+        for (const int at : loraBytes) {
+            if (at < want.size() && at < sourceLora.size())
+                want[at] = sourceLora.at(at);
+        }
+        expected.insert(QStringLiteral("lora"), want);
+        got.insert(QStringLiteral("lora"), unitLora);
+    }
+    // A switch the device keeps as any byte but 0 goes in a file as on or
+    // off: the unit holds it on or off, as its own byte or as 1.
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        const QByteArray have = got.value(it.key());
+        for (const int at : switchBytes(it.key(), productpn)) {
+            if (at < it.value().size() && at < have.size() && it.value().at(at) != 0 && have.at(at) != 0)
+                it.value()[at] = have.at(at);
+        }
+    }
+    DeviceState::Fixed fixed = DeviceState::fixedNodeChannels();
+    const DeviceState::Fixed autoReport = DeviceState::fixedAutoReport(source.value(QStringLiteral("56")));
+    for (auto it = autoReport.begin(); it != autoReport.end(); ++it)
+        fixed.insert(it.key(), it.value());
+    const DeviceState::Fixed sensorBlock = DeviceState::fixedSensorBlock(productpn, QStringLiteral("06"));
+    for (auto it = sensorBlock.begin(); it != sensorBlock.end(); ++it)
+        fixed.insert(it.key(), it.value());
+    return DeviceState::differences(expected, got, fixed);
+}
+
 } // namespace
 
 class TestRestoreSweep : public QObject
@@ -169,8 +391,12 @@ private:
     QStringList importFile(const QString &path, bool nfc, BoxAnswerer::Answer answer);
     // The import answered no, then yes; problems gets what went wrong.
     // snapshot: the unit's bytes now. True when the question was asked.
+    // source and cabled: the cabled unit the file was exported from, as it
+    // was, and the unit imported into: its bytes are held against the
+    // source's, byte for byte (otherwise its export against the file).
     bool restore(const QString &path, bool nfc, const QVariantMap &file, const QString &unit,
-                 const std::function<QMap<QString, QByteArray>()> &snapshot, QStringList *problems);
+                 const std::function<QMap<QString, QByteArray>()> &snapshot, QStringList *problems,
+                 const QMap<QString, QByteArray> &source = {}, CabledDevice *cabled = nullptr);
     void readTag();
 
     WindowFixture *f = nullptr;
@@ -249,9 +475,12 @@ QStringList TestRestoreSweep::importFile(const QString &path, bool nfc, BoxAnswe
 }
 
 bool TestRestoreSweep::restore(const QString &path, bool nfc, const QVariantMap &file, const QString &unit,
-                               const std::function<QMap<QString, QByteArray>()> &snapshot, QStringList *problems)
+                               const std::function<QMap<QString, QByteArray>()> &snapshot, QStringList *problems,
+                               const QMap<QString, QByteArray> &source, CabledDevice *cabled)
 {
     const QMap<QString, QByteArray> own = snapshot();
+    if (cabled)
+        cabled->clearLog();
     const QStringList asked = importFile(path, nfc, BoxAnswerer::PressCancel);
     const bool question = asked.size() == 1 && asked.first().startsWith(QLatin1String(kQuestion));
     if (!asked.isEmpty() && !question)
@@ -264,12 +493,26 @@ bool TestRestoreSweep::restore(const QString &path, bool nfc, const QVariantMap 
         if (!changed.isEmpty())
             problems->append(unit + QStringLiteral(" changed though answered no: ") + changed.join(QStringLiteral("; ")));
         // Yes.
+        if (cabled)
+            cabled->clearLog();
         const QStringList seen = importFile(path, nfc, BoxAnswerer::PressOk);
         if (seen.size() != 1 || seen.first() != asked.first())
             problems->append(unit + QStringLiteral(": answered yes, the import said ") + seen.join(QStringLiteral(" / ")));
     }
     if (writeKinds(f->requests).isEmpty())
         problems->append(unit + QStringLiteral(": nothing was written"));
+    if (cabled) {
+        // The device's bytes, not a re-export: every byte the import wrote
+        // is the source unit's.
+        const QString productpn = file.value(QStringLiteral("deviceSetting")).toMap().value(QStringLiteral("productpn")).toString();
+        const LoraLayout layout = LoraRegisters::layoutFor(f->window->shared().lastDeviceInfo.productName);
+        const QStringList differ = rawDifferences(source, cabled->storedValues(), writtenBytes(cabled->log()),
+                                                  productpn, carriedLoraBytes(file, layout));
+        if (!differ.isEmpty())
+            problems->append(unit + QStringLiteral(" holds other bytes than the source unit: ")
+                             + differ.join(QStringLiteral("; ")));
+        return question;
+    }
     const QString again = exportFile();
     if (again.isEmpty()) {
         problems->append(unit + QStringLiteral(": no export after the import"));
@@ -287,12 +530,18 @@ void TestRestoreSweep::cabledModels_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("firmware");
     QTest::addColumn<int>("seed");
+    QTest::addColumn<int>("texts");
     int seed = seedBase();
-    QTest::newRow("RK44-P4 1.44") << "RK44-P4" << "01.44" << seed++;
-    QTest::newRow("RK44-P4 2.01") << "RK44-P4" << "02.01" << seed++;
-    QTest::newRow("RK44-D4") << "RK44-D4" << QString() << seed++;
-    QTest::newRow("SV500 on a cable") << "SV500" << QString() << seed++;
-    QTest::newRow("HB407 on a cable") << "HB407" << QString() << seed++;
+    QTest::newRow("RK44-P4 1.44") << "RK44-P4" << "01.44" << seed++ << int(Texts::Random);
+    QTest::newRow("RK44-P4 2.01") << "RK44-P4" << "02.01" << seed++ << int(Texts::Random);
+    QTest::newRow("RK44-P4 2.01, ASCII texts filling their fields")
+        << "RK44-P4" << "02.01" << seed++ << int(Texts::AsciiFilling);
+    QTest::newRow("RK44-P4 2.01, UTF-8 texts filling their fields")
+        << "RK44-P4" << "02.01" << seed++ << int(Texts::Utf8Filling);
+    QTest::newRow("RK44-P4 1.44, Latin-1 texts") << "RK44-P4" << "01.44" << seed++ << int(Texts::Latin1);
+    QTest::newRow("RK44-D4") << "RK44-D4" << QString() << seed++ << int(Texts::Random);
+    QTest::newRow("SV500 on a cable") << "SV500" << QString() << seed++ << int(Texts::Random);
+    QTest::newRow("HB407 on a cable") << "HB407" << QString() << seed++ << int(Texts::Random);
 }
 
 void TestRestoreSweep::cabledModels()
@@ -300,6 +549,7 @@ void TestRestoreSweep::cabledModels()
     QFETCH(QString, model);
     QFETCH(QString, firmware);
     QFETCH(int, seed);
+    QFETCH(int, texts);
     QRandomGenerator random(quint32(seed) * 131u + quint32(qHash(model)));
     SimIdentity identity;
     if (!firmware.isEmpty())
@@ -310,6 +560,8 @@ void TestRestoreSweep::cabledModels()
     const bool textForm = first->model().protocolVersion > 18;
     const bool d4 = model == QLatin1String("RK44-D4");
     DeviceState::plantCabled(first, textForm, d4, random);
+    plantTexts(first, Texts(texts));
+    const QMap<QString, QByteArray> source = first->storedValues();
     QVERIFY(f->connectCabled(first, QLatin1String(kPassword)));
     const QString path = exportFile();
     QVERIFY(!path.isEmpty());
@@ -321,7 +573,7 @@ void TestRestoreSweep::cabledModels()
     first->restoreFactorySettings();
     QVERIFY(f->connectCabled(first, QLatin1String(kPassword)));
     restore(path, false, file, QStringLiteral("the same unit after a reset"), [first] { return first->storedValues(); },
-            &problems);
+            &problems, source, first);
 
     // (b) Another unit of the model, in another random state.
     CabledDevice *second = f->sim->addCabledDevice(model, identity);
@@ -332,7 +584,7 @@ void TestRestoreSweep::cabledModels()
     QVERIFY(f->connectCabled(second, QLatin1String(kPassword)));
     // A random state holds values no page offers: the question comes.
     if (!restore(path, false, file, QStringLiteral("another unit"), [second] { return second->storedValues(); },
-                 &problems))
+                 &problems, source, second))
         problems.append(QStringLiteral("another unit: no question, though the file holds values no page offers"));
 
     problems += formatProblems;
