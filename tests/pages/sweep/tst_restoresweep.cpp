@@ -369,6 +369,65 @@ QStringList rawDifferences(const QMap<QString, QByteArray> &source, const QMap<Q
     return DeviceState::differences(expected, got, fixed);
 }
 
+// A sensor's parameter block after an import over the reader, against the
+// source sensor's: the threshold rule, the intervals and switches its
+// model's plan writes, the plan's bytes of the settings block and the
+// LoRaWAN registers the file carries.
+QStringList sensorRawDifferences(const QByteArray &source, const QByteArray &unit, const QVariantMap &file)
+{
+    const QString productpn =
+        file.value(QStringLiteral("deviceSetting")).toMap().value(QStringLiteral("productpn")).toString();
+    const SensorSettings::ModelPlan &plan = SensorSettings::planFor(productpn);
+    QMap<QString, QByteArray> expected;
+    QMap<QString, QByteArray> got;
+    auto compare = [&](const QString &key, int offset, int size) {
+        expected.insert(key, source.mid(offset, size));
+        got.insert(key, unit.mid(offset, size));
+    };
+    compare(QStringLiteral("5201"), SensorImage::BlockThreshold, THRESHOLD_RULE_SIZE);
+    compare(QStringLiteral("28"), SensorImage::BlockReportInterval, 2);
+    for (const SensorSettings::Step step : plan.steps) {
+        if (step == SensorSettings::Step::CollectInterval)
+            compare(QStringLiteral("29"), SensorImage::BlockCollectInterval, 2);
+        else if (step == SensorSettings::Step::ScreenAutoSleep)
+            compare(QStringLiteral("62"), SensorImage::BlockScreenSleep, 1);
+        else if (step == SensorSettings::Step::AbnormalFilter) {
+            // Its switch, then (past a byte that is not its own) the range
+            // and the value.
+            const int at = SensorImage::BlockAbnormal;
+            expected.insert(QStringLiteral("63"), source.mid(at, 1) + source.mid(at + 2, 3));
+            got.insert(QStringLiteral("63"), unit.mid(at, 1) + unit.mid(at + 2, 3));
+        }
+    }
+    // The settings block: the plan's bytes; the rest is the unit's own.
+    QByteArray want = source.mid(SensorImage::BlockSensorSettings, SensorSettingsBlock::Size);
+    const QByteArray have = unit.mid(SensorImage::BlockSensorSettings, SensorSettingsBlock::Size);
+    const QSet<int> block = planBlockBytes(productpn);
+    for (int i = 0; i < want.size() && i < have.size(); ++i) {
+        if (!block.contains(i))
+            want[i] = have.at(i);
+    }
+    expected.insert(QStringLiteral("06"), want);
+    got.insert(QStringLiteral("06"), have);
+    // The LoRaWAN registers the file carries.
+    QByteArray lora = unit.mid(SensorImage::BlockLoraRegisters);
+    const QByteArray sourceLora = source.mid(SensorImage::BlockLoraRegisters);
+    for (const int at : carriedLoraBytes(file, LoraLayout::Node)) {
+        if (at < lora.size() && at < sourceLora.size())
+            lora[at] = sourceLora.at(at);
+    }
+    expected.insert(QStringLiteral("lora"), lora);
+    got.insert(QStringLiteral("lora"), unit.mid(SensorImage::BlockLoraRegisters));
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        const QByteArray now = got.value(it.key());
+        for (const int at : switchBytes(it.key(), productpn)) {
+            if (at < it.value().size() && at < now.size() && it.value().at(at) != 0 && now.at(at) != 0)
+                it.value()[at] = now.at(at);
+        }
+    }
+    return DeviceState::differences(expected, got, DeviceState::fixedSensorBlock(productpn, QStringLiteral("06")));
+}
+
 } // namespace
 
 class TestRestoreSweep : public QObject
@@ -394,9 +453,12 @@ private:
     // source and cabled: the cabled unit the file was exported from, as it
     // was, and the unit imported into: its bytes are held against the
     // source's, byte for byte (otherwise its export against the file).
+    // sensorSource: over the reader, the source sensor's parameter block, to
+    // hold the sensor's against (snapshot's "parameter block").
     bool restore(const QString &path, bool nfc, const QVariantMap &file, const QString &unit,
                  const std::function<QMap<QString, QByteArray>()> &snapshot, QStringList *problems,
-                 const QMap<QString, QByteArray> &source = {}, CabledDevice *cabled = nullptr);
+                 const QMap<QString, QByteArray> &source = {}, CabledDevice *cabled = nullptr,
+                 const QByteArray &sensorSource = QByteArray());
     void readTag();
 
     WindowFixture *f = nullptr;
@@ -476,7 +538,8 @@ QStringList TestRestoreSweep::importFile(const QString &path, bool nfc, BoxAnswe
 
 bool TestRestoreSweep::restore(const QString &path, bool nfc, const QVariantMap &file, const QString &unit,
                                const std::function<QMap<QString, QByteArray>()> &snapshot, QStringList *problems,
-                               const QMap<QString, QByteArray> &source, CabledDevice *cabled)
+                               const QMap<QString, QByteArray> &source, CabledDevice *cabled,
+                               const QByteArray &sensorSource)
 {
     const QMap<QString, QByteArray> own = snapshot();
     if (cabled)
@@ -512,6 +575,13 @@ bool TestRestoreSweep::restore(const QString &path, bool nfc, const QVariantMap 
             problems->append(unit + QStringLiteral(" holds other bytes than the source unit: ")
                              + differ.join(QStringLiteral("; ")));
         return question;
+    }
+    if (!sensorSource.isEmpty()) {
+        const QStringList differ =
+            sensorRawDifferences(sensorSource, snapshot().value(QStringLiteral("parameter block")), file);
+        if (!differ.isEmpty())
+            problems->append(unit + QStringLiteral(" holds other bytes than the source sensor: ")
+                             + differ.join(QStringLiteral("; ")));
     }
     const QString again = exportFile();
     if (again.isEmpty()) {
@@ -620,6 +690,7 @@ void TestRestoreSweep::sensorModels()
     auto snapshot = [reader] {
         return QMap<QString, QByteArray>{{QStringLiteral("parameter block"), reader->device()->image().paramBlock()}};
     };
+    const QByteArray source = reader->device()->image().paramBlock();
     const QString path = exportFile();
     QVERIFY(!path.isEmpty());
     const QVariantMap file = fileObject(path);
@@ -630,7 +701,7 @@ void TestRestoreSweep::sensorModels()
     QString error;
     QVERIFY2(reader->device()->swapSensor(model, SimIdentity(), &error), qPrintable(error));
     readTag();
-    restore(path, true, file, QStringLiteral("a sensor from the factory"), snapshot, &problems);
+    restore(path, true, file, QStringLiteral("a sensor from the factory"), snapshot, &problems, {}, nullptr, source);
 
     // (b) Another sensor of the model on the reader, in another random state.
     QVERIFY2(reader->device()->swapSensor(model, SimIdentity(), &error), qPrintable(error));
@@ -640,7 +711,7 @@ void TestRestoreSweep::sensorModels()
         image.updateCrc();
     });
     readTag();
-    if (!restore(path, true, file, QStringLiteral("another sensor"), snapshot, &problems))
+    if (!restore(path, true, file, QStringLiteral("another sensor"), snapshot, &problems, {}, nullptr, source))
         problems.append(QStringLiteral("another sensor: no question, though the file holds values no page offers"));
 
     problems += formatProblems;
