@@ -10,11 +10,18 @@
 // so nothing is refused. Where they hold values that the pages do not offer,
 // the user is asked once; answered no, the unit's bytes stay as they were
 // and nothing is sent; answered yes, the unit holds every value of the file
-// that its model's writes carry: its own export then equals the file key by
-// key (a value read back through the descriptions the worker writes by is
-// the device's bytes: equal values are equal bytes). The keys a write
-// carries are the worker's own: those whose value its check of the write
-// looks at. Every export holds each key in the file format's type.
+// that its model's writes carry, judged on its raw bytes: every byte of the
+// records the import wrote (over the reader: of the rule, the intervals,
+// switches and settings-block bytes the model's plan writes), and every
+// LoRaWAN register the file carries, is the source unit's, beyond the named
+// fixed values, the switches (on or off, any byte but 0 on), the bytes no
+// file carries (the settings block's slots the model's plan does not write,
+// GPIO 1's keep-last-value) and the short Latin-1 texts, which come back as
+// their UTF-8. RK44-P4 rows plant texts filling their fields in ASCII and in
+// UTF-8, and Latin-1 texts. A sensor's own export must also equal the file
+// key by key (the keys a write carries are the worker's own: those whose
+// value its check of the write looks at). Every export holds each key in
+// the file format's type.
 //
 // One seed per model (every model once, the RK44-P4 on firmware 1.44 and
 // 2.01); KORVENA_RESTORE_SEED moves them all. A failure names the model, the
@@ -568,9 +575,12 @@ bool TestRestoreSweep::restore(const QString &path, bool nfc, const QVariantMap 
         // The device's bytes, not a re-export: every byte the import wrote
         // is the source unit's.
         const QString productpn = file.value(QStringLiteral("deviceSetting")).toMap().value(QStringLiteral("productpn")).toString();
+        const WrittenBytes seen = writtenBytes(cabled->log());
+        if (seen.records.isEmpty() || seen.loraRanges.isEmpty())
+            problems->append(unit + QStringLiteral(": no write of a record or of the LoRaWAN registers was seen"));
         const LoraLayout layout = LoraRegisters::layoutFor(f->window->shared().lastDeviceInfo.productName);
-        const QStringList differ = rawDifferences(source, cabled->storedValues(), writtenBytes(cabled->log()),
-                                                  productpn, carriedLoraBytes(file, layout));
+        const QStringList differ = rawDifferences(source, cabled->storedValues(), seen, productpn,
+                                                  carriedLoraBytes(file, layout));
         if (!differ.isEmpty())
             problems->append(unit + QStringLiteral(" holds other bytes than the source unit: ")
                              + differ.join(QStringLiteral("; ")));
