@@ -1189,6 +1189,22 @@ void TestConfigImport::questionListsWhatTheWriteSends_data()
     QTest::newRow("SV500-VF8 reader, screen switch on")
         << "SV500-VF8" << true << "screenAutoSleep" << QVariant(true) << NotListed << QString() << sleep
         << QByteArray();
+    // The temperature unit lives in the settings block, which the RK44-D4
+    // does not have.
+    QTest::newRow("SV500 cable, temperature unit item 2")
+        << "SV500" << false << "tempUint" << QVariant(2) << Listed << "06" << 1 << QByteArray::fromHex("02");
+    QTest::newRow("RK44-D4, temperature unit item 2")
+        << "RK44-D4" << false << "tempUint" << QVariant(2) << NotListed << "06" << 1 << QByteArray();
+    // A calibration slot: the HB models write the humidity one, a sensor
+    // of one quantity does not.
+    const int humidity = SensorImage::BlockSensorSettings + SensorSettingsBlock::SlotSize
+        + SensorSettingsBlock::Calibration;
+    QTest::newRow("HB400 reader, humidity calibration 101")
+        << "HB400" << true << "calibrationHumiValue" << QVariant(202) << Listed << QString() << humidity
+        << QByteArray::fromHex("ca00");
+    QTest::newRow("SV500-VF8 reader, humidity calibration 101")
+        << "SV500-VF8" << true << "calibrationHumiValue" << QVariant(202) << NotListed << QString() << humidity
+        << QByteArray();
     // The reporting interval: every model writes it.
     QTest::newRow("RK44-D4, report interval 45 min")
         << "RK44-D4" << false << "reportingInterval" << QVariant(2700) << Listed << "28" << -1
@@ -1227,7 +1243,7 @@ void TestConfigImport::questionListsWhatTheWriteSends()
     auto bytes = [&]() -> QByteArray {
         if (reader)
             return reader->device()->image().paramBlock().mid(offset, width);
-        return cabled->param(quint8(param.toUInt(nullptr, 16)));
+        return cabled->param(quint8(param.toUInt(nullptr, 16))).mid(qMax(offset, 0), width);
     };
 
     // The device's own export, one value edited.
