@@ -2,6 +2,8 @@
 
 #include "link/devicetext.h"
 
+#include <QRegularExpression>
+
 namespace FieldRules {
 
 namespace {
@@ -108,7 +110,8 @@ const QVector<ValidatorRule> &inputRuleValidators()
         {QStringLiteral("^[0-9a-zA-Z. -]+$"), names("apn_lineEdit mudbusApn_lineEdit")},
         {passwordPattern(),
          names("oldPwd_lineEdit newPwd_lineEdit reNewPwd_lineEdit mudbusOldPwd_lineedit "
-               "mudbusNewPwd_lineedit mudbusReNewPwd_lineedit")},
+               "mudbusNewPwd_lineedit mudbusReNewPwd_lineedit p4OldPwd_lineedit p4NewPwd_lineedit "
+               "p4ReNewPwd_lineedit")},
         {decimalPattern(), names("dutyCycle_lineedit")},
         {digitsPattern(), names("pinNum_lineEdit")},
         {decimalPattern(),
@@ -196,7 +199,24 @@ QString digitsPattern()
 
 QString passwordPattern()
 {
-    return QStringLiteral("^[^\u4e00-\u9fa5- ]*$");
+    // Visible ASCII but the blank and the hyphen, and visible Latin-1 but the
+    // soft hyphen. A non-breaking space is a character of its own that can
+    // be typed, which the devices keep as the byte 0xA0; the tab and the
+    // other control characters cannot be typed into the dialogs that ask
+    // for a password.
+    return QStringLiteral("^[!-,.-~\u00a0-\u00ac\u00ae-\u00ff]*$");
+}
+
+bool passwordCharacters(const QString &text)
+{
+    static const QRegularExpression rule(passwordPattern());
+    return rule.match(text).hasMatch();
+}
+
+const char *passwordCharactersNotice()
+{
+    return QT_TRANSLATE_NOOP("korvenaMain",
+                             "A password holds no blank, no hyphen and no character the device cannot keep.");
 }
 
 QString decimalPattern()

@@ -48,7 +48,18 @@ int byteLimit(const QString &field);
 
 // The patterns by name, for the dialogs that share them.
 QString digitsPattern();         // "^[0-9]+$"
-QString passwordPattern();       // no blank, hyphen or CJK ideograph U+4E00..U+9FA5; may be empty
+// A device's password, as every page that sets one and every dialog that asks
+// for one takes it: characters of Latin-1 (one byte each, as the devices keep
+// and compare them) that can be typed and seen, but no blank and no hyphen
+// (so none of the ideographs U+4E00..U+9FA5 either); may be empty while typed.
+QString passwordPattern();
+// The characters a device's password has; the login may give fewer.
+inline constexpr int kPasswordLength = 6;
+// Whether every character of text is one a password may hold.
+bool passwordCharacters(const QString &text);
+// The notice of a password with a character no password may hold
+// (untranslated, context "korvenaMain").
+const char *passwordCharactersNotice();
 QString decimalPattern();        // digits, optionally one point followed by digits
 QString safeTextPattern();       // none of " < > # ' ^ % { } | !; may be empty
 

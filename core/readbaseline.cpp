@@ -84,7 +84,9 @@ QVariantList ReadBaseline::withHeldRowTexts(const QVariantList &rows, const QVar
             if (held.value(num).toLongLong() != row.value(num).toLongLong())
                 continue;
             const QVariant heldText = held.value(wordKey(held, word));
-            if (DeviceField::shownText(heldText).trimmed() == row.value(key).toString().trimmed())
+            // Exactly as shown: a blank typed before or after the name is an
+            // edit, written as typed like any other.
+            if (DeviceField::shownText(heldText) == row.value(key).toString())
                 row.insert(key, heldText);
             break;
         }

@@ -47,8 +47,13 @@ QValidator::State ByteLimitValidator::validate(QString &input, int &pos) const
     // A password's notice names none of its characters.
     const bool masked = edit && edit->echoMode() != QLineEdit::Normal;
     auto refused = [&] {
-        lastRefusal = check.misfit != TypedText::Misfit::None ? TypedText::notice(check, limits, masked)
-                                                              : patternRefusal(input, masked);
+        // A piece refused only because it joins a character whose earlier
+        // piece was refused (a joiner after an emoji that did not fit) keeps
+        // that piece's reason.
+        const bool joinedOnly = check.misfit == TypedText::Misfit::None && state != Invalid;
+        if (!joinedOnly || lastRefusal.isEmpty())
+            lastRefusal = check.misfit != TypedText::Misfit::None ? TypedText::notice(check, limits, masked)
+                                                                  : patternRefusal(input, masked);
         return Invalid;
     };
     // Only a change of the edit's own text moves the typing on; a look at

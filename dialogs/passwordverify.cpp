@@ -1,6 +1,7 @@
 #include "passwordverify.h"
 #include "ui_passwordverify.h"
 
+#include "core/fieldrules.h"
 #include "dialogs/dialogrun.h"
 #include "dialogs/refusalnotice.h"
 #include "dialogs/titlebardrag.h"
@@ -8,12 +9,12 @@
 
 #include <QKeyEvent>
 #include <QPropertyAnimation>
+#include <QRegExpValidator>
 
 #include <iterator>
 
 namespace {
 
-constexpr int kPasswordLength = 6;
 constexpr int kShakeMs = 500;
 
 // Offsets of the shake from where it starts, at steps of a tenth of its
@@ -36,6 +37,10 @@ PasswordVerify::PasswordVerify(QWidget *parent)
     ui->wrongPwd_label->hide();
     shakeAnimation = new QPropertyAnimation(this, "pos", this);
     ui->pwd_lineedit->setClearButtonEnabled(true);
+    // The characters every page that sets a password takes, so that what a
+    // page stored is taken back here as typed; a key it refuses is said.
+    ui->pwd_lineedit->setValidator(
+        new QRegExpValidator(QRegExp(FieldRules::passwordPattern(), Qt::CaseSensitive), ui->pwd_lineedit));
     // A pasted password longer than the field is refused whole, in view,
     // never cut to a six-character one that was not meant.
     (new RefusalNotice(this))->watch(ui->pwd_lineedit);
@@ -62,8 +67,10 @@ void PasswordVerify::setOperation(const QString &name)
 
 void PasswordVerify::setPassword(const QString &text)
 {
+    // As the device holds it: a page may store a password that ends in a
+    // non-breaking space, which trimming would drop.
     password = text;
-    ui->pwd_lineedit->setText(text.trimmed());
+    ui->pwd_lineedit->setText(text);
 }
 
 void PasswordVerify::shake()
@@ -83,10 +90,10 @@ void PasswordVerify::shake()
 
 void PasswordVerify::on_pwd_lineedit_returnPressed()
 {
-    // The length is that of the trimmed text, which is what gets stored: an
-    // entry padded with a blank is a short password, not a 6-character one.
-    const QString entered = ui->pwd_lineedit->text().trimmed();
-    if (entered.length() != kPasswordLength)
+    // Taken as typed, as the pages store it: the field takes no blank, and a
+    // non-breaking space is one of the password's characters.
+    const QString entered = ui->pwd_lineedit->text();
+    if (entered.length() != FieldRules::kPasswordLength || !FieldRules::passwordCharacters(entered))
         return;
     password = entered;
     ui->wrongPwd_label->hide();

@@ -25,7 +25,7 @@ public:
 
     // Names the asking operation; called right before exec().
     void setOperation(const QString &name);
-    // The device's current password: kept, and put trimmed into the field.
+    // The device's current password: kept, and put into the field as it is.
     void setPassword(const QString &text);
     // "Wrong Password", an empty field, and a short shake.
     void shake();

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,8 +31,10 @@ bool typedCharacter(const QKeyEvent *key)
     const QString text = key->text();
     if (text.isEmpty())
         return false;
-    for (const QChar c : text) {
-        if (!c.isPrint())
+    // By code point: a character outside the basic plane (an emoji) comes
+    // as its two halves in one key.
+    for (const uint c : text.toUcs4()) {
+        if (!QChar::isPrint(c))
             return false;
     }
     return true;
@@ -132,19 +135,32 @@ bool RefusalNotice::eventFilter(QObject *watched, QEvent *event)
             insertWatched(edit, QGuiApplication::clipboard()->text(), [edit, event] { edit->event(event); });
             return true;
         }
-        // A typed character a number edit does not take (a point where the
-        // unit holds no fraction, a sign, a digit of another script), or
-        // one past the length of an edit without a rule of its own, is
-        // refused in view as the same character pasted is. Text and address
-        // edits take characters whole over several keys and stop at their
-        // limit as they always did.
-        // (A masked edit types over its blanks: its keys are its own.)
-        if (typedCharacter(key) && !dynamic_cast<const RefusalSource *>(edit->validator())
-            && edit->inputMask().isEmpty()) {
-            insertWatched(edit, key->text(), [edit, event] { edit->event(event); });
+        // A typed character an edit does not take is refused in view as the
+        // same character pasted is, whatever the edit: a number edit's (a
+        // point where the unit holds no fraction, a sign, a digit of another
+        // script, an emoji), one past the length of an edit without a rule
+        // of its own, and a text, address or password edit's (a letter in
+        // a PIN, an ideograph in a host name, a character past the bytes).
+        // (An edit with an input mask types over its blanks: its keys are
+        // its own.)
+        if (typedCharacter(key) && edit->inputMask().isEmpty()) {
+            if (dynamic_cast<const RefusalSource *>(edit->validator()))
+                typeWatched(edit, key->text(), [edit, event] { edit->event(event); });
+            else
+                insertWatched(edit, key->text(), [edit, event] { edit->event(event); });
             return true;
         }
         return false;
+    }
+    case QEvent::InputMethod: {
+        // What an input method commits (an ideograph composed from its
+        // reading) is typed, and judged as a key is.
+        auto *input = static_cast<QInputMethodEvent *>(event);
+        if (edit->isReadOnly() || input->commitString().isEmpty() || !input->preeditString().isEmpty()
+            || input->replacementLength() != 0 || !edit->inputMask().isEmpty())
+            return false;
+        typeWatched(edit, input->commitString(), [edit, event] { edit->event(event); });
+        return true;
     }
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
@@ -234,6 +250,27 @@ void RefusalNotice::insertWatched(QLineEdit *edit, const QString &text, const st
     deliver();
     if (edit->text() == before && text != selected)
         show(edit, translated(refusalOf(edit, proposed)));
+}
+
+void RefusalNotice::typeWatched(QLineEdit *edit, const QString &text, const std::function<void()> &deliver)
+{
+    // A text or address edit takes a character whole over several keys (a
+    // letter and its accent), so a key is judged by what the edit holds
+    // after it: anything but the key in its place is a refusal, of the key
+    // or of the earlier pieces of its character, which went with it.
+    const QString before = edit->text();
+    const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    const QString proposed = QString(before).replace(at, edit->selectedText().size(), text);
+    const bool lengthAllows = proposed.size() <= edit->maxLength();
+    deliver();
+    if (edit->text() == proposed)
+        return;
+    if (!lengthAllows) {
+        show(edit, translated(QStringLiteral("The text is too long: the field takes at most %1 characters.")
+                                  .arg(edit->maxLength())));
+        return;
+    }
+    show(edit, translated(refusalOf(edit, proposed)));
 }
 
 void RefusalNotice::show(QLineEdit *edit, const QString &message)

@@ -9,13 +9,12 @@
 // changes, loses the focus or hides.
 //
 // What comes in one piece from the clipboard or a drag is watched: the paste
-// keys, the edit's context menu, the middle button, a drop; and a character
-// typed into a number edit (a plain validator) that refuses it, or into an
-// edit without a validator past its length, so that typing and pasting say
-// the same. A paste past a number edit's length that holds a character its
-// rule refuses names that character, as typing it would. Keys typed into a
-// text or address edit, which take characters whole over several keys, stop
-// at the limit as they always did.
+// keys, the edit's context menu, the middle button, a drop; and every
+// character typed (a key, or what an input method commits), into any edit
+// (number, text, address, password), that the edit does not take, so that
+// typing and pasting say the same and no key vanishes unsaid. A paste past a
+// number edit's length that holds a character its rule refuses names that
+// character, as typing it would.
 
 #include <QObject>
 #include <QPointer>
@@ -50,6 +49,10 @@ private:
     // goes in the edit's text, replacing nothing.
     void insertWatched(QLineEdit *edit, const QString &text, const std::function<void()> &deliver,
                        int insertAt = -1);
+    // Runs a typed character into a text, address or password edit (one
+    // whose validator says why it refuses, RefusalSource); shows the notice
+    // when the edit did not take it.
+    void typeWatched(QLineEdit *edit, const QString &text, const std::function<void()> &deliver);
     bool contextMenu(QLineEdit *edit, QEvent *event);
     void show(QLineEdit *edit, const QString &message);
     void hide();

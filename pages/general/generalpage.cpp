@@ -491,8 +491,11 @@ GeneralSave::Fields GeneralPage::generalFields() const
 {
     GeneralSave::Fields f;
     f.mode = keptCloudMode.value_or(cloudMode());
-    for (QLineEdit *edit : namedEdits)
+    for (QLineEdit *edit : namedEdits) {
         f.text.insert(edit->objectName(), edit->text());
+        if (edit->isReadOnly())
+            f.readOnly.insert(edit->objectName());
+    }
     for (const auto &gating : gatingWidgets) {
         if (gating.second && gating.second->isVisibleTo(host.hostWindow())) {
             f.visible.insert(gating.first);

@@ -415,7 +415,7 @@ void LorawanPage::refuse(const QString &message, const QStringList &fields)
             edit->setStyleSheet(QLatin1String(kErrorEditStyle));
     }
     showAttention(explainedNotice(QCoreApplication::translate("korvenaMain", message.toUtf8().constData()),
-                                  fields.value(0)));
+                                  fields.value(0), LorawanSave::typedSteps(fields.value(0))));
 }
 
 bool LorawanPage::regionChangeDeclined(QComboBox *regionCombo)
@@ -684,7 +684,8 @@ void LorawanPage::apply()
         showAttention(tr("The LoRaWAN settings were not written to the sensor. Press Write to write them."));
         return;
     }
-    map.insert(QStringLiteral("password"), password.trimmed());
+    // As the dialog took it: a password may end in a non-breaking space.
+    map.insert(QStringLiteral("password"), password);
     map.insert(QStringLiteral("writeToFlash"), true);
     password.fill(QChar());
     host.showBusy(true);

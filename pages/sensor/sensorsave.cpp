@@ -137,7 +137,8 @@ void SensorPage::writeSensorSettings()
         box->show();
         return;
     }
-    nfcWriteMap.insert(QStringLiteral("password"), password.trimmed());
+    // As the dialog took it: a password may end in a non-breaking space.
+    nfcWriteMap.insert(QStringLiteral("password"), password);
     nfcWriteMap.insert(QStringLiteral("writeToFlash"), true);
     host.showBusy(true);
     // Write goes only once the sensor has taken the settings. A refused,

@@ -263,6 +263,12 @@ void TestReadBaseline::rowTextsKeepTheirBytes_data()
     QTest::newRow("edited")
         << QVariantList{Map{{"num", 1}, {"name0", QStringLiteral("Pumpe Nord")}}}
         << read << QVariantList{Map{{"num", 1}, {"name0", QStringLiteral("Pumpe Nord")}}};
+    QTest::newRow("a blank typed after it")
+        << QVariantList{Map{{"num", 3}, {"name1", QStringLiteral("Druck ")}}}
+        << read << QVariantList{Map{{"num", 3}, {"name1", QStringLiteral("Druck ")}}};
+    QTest::newRow("a blank typed before it")
+        << QVariantList{Map{{"num", 3}, {"name1", QStringLiteral(" Druck")}}}
+        << read << QVariantList{Map{{"num", 3}, {"name1", QStringLiteral(" Druck")}}};
     QTest::newRow("moved up a row after a delete")
         << QVariantList{Map{{"num", 3}, {"name0", QStringLiteral("Druck")}}}
         << read << QVariantList{Map{{"num", 3}, {"name0", QByteArray("Druck")}}};

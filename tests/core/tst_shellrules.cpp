@@ -68,8 +68,8 @@ void TestShellRules::validatorRows_data()
     QTest::newRow("letters and digits") << third << 3 << "^[0-9a-zA-Z ]+$" << 7 << "deviceName_lineEdit"
                                         << "modbusAliyunDeviceSecret_lineEdit";
     QTest::newRow("apn") << third << 4 << "^[0-9a-zA-Z. -]+$" << 2 << "apn_lineEdit" << "mudbusApn_lineEdit";
-    QTest::newRow("passwords") << third << 5 << QString::fromUtf8("^[^\xe4\xb8\x80-\xe9\xbe\xa5- ]*$") << 6
-                               << "oldPwd_lineEdit" << "mudbusReNewPwd_lineedit";
+    QTest::newRow("passwords") << third << 5 << FieldRules::passwordPattern() << 9 << "oldPwd_lineEdit"
+                               << "p4ReNewPwd_lineedit";
     QTest::newRow("duty cycle") << third << 6 << "^[0-9]+([.]{1}[0-9]+){0,1}$" << 1 << "dutyCycle_lineedit"
                                 << "dutyCycle_lineedit";
     QTest::newRow("pin") << third << 7 << "^[0-9]+$" << 1 << "pinNum_lineEdit" << "pinNum_lineEdit";
@@ -112,7 +112,7 @@ void TestShellRules::everyFieldHasOneRule()
             }
         }
     }
-    QCOMPARE(total, 96);
+    QCOMPARE(total, 99);
     QCOMPARE(FieldRules::validatorRules(FieldRules::CommandAndSmsCodes).size(), 0);
     QCOMPARE(FieldRules::noContextMenuFields(FieldRules::SecretsAndPhoneNumbers).size(), 7);
     QVERIFY(FieldRules::noContextMenuFields(FieldRules::TimeUnitsAndInputRules).isEmpty());
@@ -178,8 +178,17 @@ void TestShellRules::patternsMatchWholeText_data()
     QTest::newRow("decimal, two points") << FieldRules::decimalPattern() << "8.6.1" << false;
     QTest::newRow("password") << FieldRules::passwordPattern() << "Ab#123" << true;
     QTest::newRow("password, ideograph") << FieldRules::passwordPattern() << QString::fromUtf8("\xe9\xbe\xa5") << false;
-    QTest::newRow("password, past the range") << FieldRules::passwordPattern() << QString::fromUtf8("\xe9\xbe\xa6")
-                                              << true;
+    QTest::newRow("password, past the ideographs") << FieldRules::passwordPattern()
+                                                   << QString::fromUtf8("\xe9\xbe\xa6") << false;
+    QTest::newRow("password, 8-bit letters and a non-breaking space")
+        << FieldRules::passwordPattern() << QString::fromUtf8("\u00e9\u00ff\u00a0!~,.") << true;
+    QTest::newRow("password, blank") << FieldRules::passwordPattern() << "ab cd" << false;
+    QTest::newRow("password, hyphen") << FieldRules::passwordPattern() << "ab-cd" << false;
+    QTest::newRow("password, tab") << FieldRules::passwordPattern() << "ab\tcd" << false;
+    QTest::newRow("password, soft hyphen") << FieldRules::passwordPattern() << QString::fromUtf8("ab\u00adcd")
+                                           << false;
+    QTest::newRow("password, beyond Latin-1") << FieldRules::passwordPattern() << QString::fromUtf8("\u0142")
+                                              << false;
     QTest::newRow("safe text") << FieldRules::safeTextPattern() << "topic/a-b_c" << true;
     QTest::newRow("safe text, bar") << FieldRules::safeTextPattern() << "a|b" << false;
 }

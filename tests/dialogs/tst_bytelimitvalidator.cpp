@@ -198,8 +198,8 @@ void TestByteLimitValidator::charactersTakenWhole()
     rig.edit->setText(before);
     rig.enter(Entry(entry), entered);
     QCOMPARE(rig.edit->text().toUtf8().toHex(' '), (taken ? before + entered : before).toUtf8().toHex(' '));
-    // A refused paste or drop is said beside the edit; keys stop silently.
-    const bool said = !taken && entry != Typed;
+    // A refused paste, drop or key is said beside the edit.
+    const bool said = !taken;
     QCOMPARE(rig.noticeShown(), said);
     if (said)
         QCOMPARE(rig.noticeText(), kTooLong32);
@@ -366,8 +366,11 @@ void TestByteLimitValidator::typedCharacterIsRefusedInView_data()
     QTest::newRow("port, pasted past its length") << "port" << "" << "502055" << "" << tooLong;
     QTest::newRow("bare, a key past its length") << "bare" << "1884." << "5" << "1884." << tooLong;
     QTest::newRow("bare, a key within its length") << "bare" << "188" << "." << "188." << QString();
-    // A text edit stops at its limit as before.
-    QTest::newRow("name, past its bytes") << "name" << "Pump station 12" << "x" << "Pump station 12" << QString();
+    // A text edit stops at its limit, and says so.
+    QTest::newRow("name, past its bytes") << "name" << "Pump station 12" << "x" << "Pump station 12"
+                                          << "The text is too long: the device keeps at most 15 bytes.";
+    QTest::newRow("name, a character its rule refuses") << "name" << "Pump" << "#" << "Pump"
+                                                        << "The field does not take the character \"#\".";
 }
 
 // A key a number edit does not take says why where the user looks, as the

@@ -165,7 +165,9 @@ void TestFieldSetup::validators_data()
         {"newPwd_lineEdit", "ab 12", X},
         {"newPwd_lineEdit", "ab-12", X},
         {"mudbusReNewPwd_lineedit", QString::fromUtf8("ab\xe4\xb8\xad"), X},
-        {"mudbusReNewPwd_lineedit", QString::fromUtf8("ab\xe3\x81\x82"), A},  // kana lie outside the range
+        {"mudbusReNewPwd_lineedit", QString::fromUtf8("ab\xe3\x81\x82"), X},  // kana: no Latin-1
+        {"p4NewPwd_lineedit", QString::fromUtf8("ab\xc2\xa0\xc3\xa9"), A},  // a non-breaking space, an 8-bit letter
+        {"p4NewPwd_lineedit", "ab\tcd", X},
         {"dutyCycle_lineedit", "0.5", A},
         {"dutyCycle_lineedit", "12", A},
         {"dutyCycle_lineedit", "12.", I},

@@ -46,7 +46,7 @@ private slots:
     void pastedPasswordIsTakenWhole();
     void startsWithTheConfiguredPassword_data();
     void startsWithTheConfiguredPassword();
-    void setPasswordFillsTheFieldTrimmed();
+    void setPasswordFillsTheFieldAsHeld();
     void shakeComesToRestUpAndLeft();
     void titleBarDrag_data();
     void titleBarDrag();
@@ -126,8 +126,15 @@ void TestPasswordVerify::acceptsOnlySixCharacters_data()
     QTest::newRow("five") << "12345" << false << false << "";
     QTest::newRow("five, Enter") << "12345" << true << false << "";
     QTest::newRow("empty") << "" << false << false << "";
+    // The field takes no blank: the key is refused and five are left.
     QTest::newRow("leading blank makes five") << " 12345" << false << false << "";
     QTest::newRow("trailing blank makes five") << "12345 " << true << false << "";
+    QTest::newRow("hyphen makes five") << "123-45" << false << false << "";
+    // What the pages store: an 8-bit letter and a non-breaking space, as typed.
+    QTest::newRow("non-breaking space at the end kept")
+        << QString::fromUtf8("abcde\u00a0") << false << true << QString::fromUtf8("abcde\u00a0");
+    QTest::newRow("8-bit letters") << QString::fromUtf8("\u00e4bcd\u00e9f") << true << true
+                                   << QString::fromUtf8("\u00e4bcd\u00e9f");
 }
 
 void TestPasswordVerify::acceptsOnlySixCharacters()
@@ -249,12 +256,14 @@ void TestPasswordVerify::startsWithTheConfiguredPassword()
     QVERIFY(wrongNote(dlg)->isHidden());
 }
 
-void TestPasswordVerify::setPasswordFillsTheFieldTrimmed()
+void TestPasswordVerify::setPasswordFillsTheFieldAsHeld()
 {
+    // A device password that ends in a non-breaking space stays whole.
     PasswordVerify dlg;
-    dlg.setPassword(" 65432 ");
-    QCOMPARE(dlg.password, QString(" 65432 "));
-    QCOMPARE(field(dlg)->text(), QString("65432"));
+    const QString held = QString::fromUtf8("65432\u00a0");
+    dlg.setPassword(held);
+    QCOMPARE(dlg.password, held);
+    QCOMPARE(field(dlg)->text(), held);
     dlg.setOperation("loraApply_btn");
     QCOMPARE(dlg.operation, QString("loraApply_btn"));
 }

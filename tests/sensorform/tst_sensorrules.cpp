@@ -43,8 +43,10 @@ void SensorRulesTest::states_data()
         {"password: hyphen", PasswordText, u"ab-c", X},
         {"password: first ideograph", PasswordText, u"ab\u4e00", X},
         {"password: last ideograph", PasswordText, u"\u9fa5", X},
-        {"password: beside the range", PasswordText, u"\u4dff\u9fa6", A},
-        {"password: full-width letter", PasswordText, u"\uff21", A},
+        {"password: beside the ideographs", PasswordText, u"\u4dff\u9fa6", X},
+        {"password: full-width letter", PasswordText, u"\uff21", X},
+        {"password: 8-bit letter, non-breaking space", PasswordText, u"\u00e9\u00a0", A},
+        {"password: tab", PasswordText, u"a\tb", X},
 
         {"one decimal: whole", OneDecimal, u"-12.5", A},
         {"one decimal: positive", OneDecimal, u"3.0", A},

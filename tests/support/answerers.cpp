@@ -1,4 +1,5 @@
 #include "answerers.h"
+#include "typing.h"
 
 #include "dialogs/message.h"
 #include "dialogs/passwordverify.h"
@@ -113,7 +114,8 @@ void PasswordAnswerer::answerOpenDialog()
         switch (step.action) {
         case Enter:
             field->clear();
-            QTest::keyClicks(field, step.password);
+            // Key by key as a keyboard gives them, 8-bit letters included.
+            typeText(field, step.password);
             QTest::mouseClick(part<QPushButton>(dialog, "enter_btn"), Qt::LeftButton);
             break;
         case PressClose:

@@ -6,6 +6,7 @@
 #include "worker/commandcodec.h"
 
 #include <cmath>
+#include <limits>
 
 namespace EditorFields {
 
@@ -134,8 +135,16 @@ int typedLength(const Field &field)
     case Form::Text:
         // Every character the filter takes is one byte of the device's text.
         return qMin(EditorLists::MessageLimit, deviceField(field).bytes());
-    case Form::Threshold:
-        break;
+    case Form::Threshold: {
+        // Every float the page can show, as it shows it ("1000.50", the
+        // largest with its 39 digits, the smallest in exponent form), can
+        // be typed back.
+        int longest = 0;
+        for (const float v : {-std::numeric_limits<float>::max(), -std::numeric_limits<float>::min(),
+                              -std::numeric_limits<float>::denorm_min()})
+            longest = qMax(longest, DeviceField::floatText(v).size());
+        return longest;
+    }
     }
     return 0;
 }

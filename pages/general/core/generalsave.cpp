@@ -138,11 +138,15 @@ std::optional<Failure> validate(const Fields &f)
         }
     }
     // 4: only between two numbers; a text without a value is left to check 5
-    // (or to the data-polling check).
+    // (or to the data-polling check). It judges two fields, and binds only
+    // where the user can change both: a polling interval the model never
+    // writes (shown read-only) cannot be made to follow a reporting interval.
     const bool reportShown = f.shown("cloudReportInterval_lineedit");
     const bool bothOnScreen = f.visible.contains(QStringLiteral("cloudReportInterval_lineedit"))
         && f.visible.contains(QStringLiteral("dataPollInterval_lineEdit"));
-    if (bothOnScreen && (reportShown || f.shown("dataPollInterval_lineEdit"))) {
+    const bool bothChangeable = !f.readOnly.contains(QStringLiteral("cloudReportInterval_lineedit"))
+        && !f.readOnly.contains(QStringLiteral("dataPollInterval_lineEdit"));
+    if (bothOnScreen && bothChangeable && (reportShown || f.shown("dataPollInterval_lineEdit"))) {
         const std::optional<qint64> r = SaveRules::number(f.value("cloudReportInterval_lineedit"));
         const std::optional<qint64> d = SaveRules::number(f.value("dataPollInterval_lineEdit"));
         if (r && d && *r > 5 * *d)

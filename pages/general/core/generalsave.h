@@ -24,6 +24,7 @@ struct Fields {
     QHash<QString, QString> text;        // every line edit the save reads
     QSet<QString> visible;               // the checked widgets and frames now on screen
     QSet<QString> enabled;               // ... and not disabled (nor any frame around them)
+    QSet<QString> readOnly;              // the line edits that show a value the user cannot change
     bool changePassword = false;         // changePwd_cb
     bool customHeartbeat = false;        // customHeartbeat_cb visible and checked
     bool requireResponse = false;        // requireResponse_cb visible and checked

@@ -1,5 +1,6 @@
 #include "saverules.h"
 
+#include "core/fieldrules.h"
 #include "link/dottedaddress.h"
 #include "worker/cloudsettings.h"
 
@@ -64,14 +65,16 @@ std::optional<double> decimal(const QString &text)
 PasswordVerdict checkPasswordChange(const QString &oldPassword, const QString &newPassword,
                                     const QString &confirmation)
 {
-    if (oldPassword.size() != 6)
+    if (oldPassword.size() != FieldRules::kPasswordLength)
         return OldPasswordLength;
     if (newPassword != confirmation)
         return PasswordsDiffer;
-    if (newPassword.size() != 6)
+    if (newPassword.size() != FieldRules::kPasswordLength)
         return NewPasswordLength;
-    if (newPassword.trimmed() != newPassword)
-        return NewPasswordBlanks;
+    // What the connection's login and the sensor's password dialog take as
+    // typed: a password that neither could give back is not set.
+    if (!FieldRules::passwordCharacters(newPassword) || !FieldRules::passwordCharacters(oldPassword))
+        return PasswordCharacters;
     return PasswordAccepted;
 }
 
@@ -82,8 +85,8 @@ const char *passwordMessage(PasswordVerdict verdict)
         return "";
     case PasswordsDiffer:
         return QT_TRANSLATE_NOOP("korvenaMain", "New Password and Confirm Password do not match.");
-    case NewPasswordBlanks:
-        return QT_TRANSLATE_NOOP("korvenaMain", "The password cannot start or end with a space.");
+    case PasswordCharacters:
+        return FieldRules::passwordCharactersNotice();
     case OldPasswordLength:
     case NewPasswordLength:
         break;

@@ -43,7 +43,7 @@ enum PasswordVerdict {
     OldPasswordLength,   // the old password is not 6 characters
     PasswordsDiffer,     // new and confirmation differ
     NewPasswordLength,   // the new password is not 6 characters
-    NewPasswordBlanks,   // the new password starts or ends with white space
+    PasswordCharacters,  // a password holds a character FieldRules::passwordPattern refuses
 };
 PasswordVerdict checkPasswordChange(const QString &oldPassword, const QString &newPassword,
                                     const QString &confirmation);

@@ -366,11 +366,20 @@ const char *const kAdvancedEdits[9] = {
     "retx_lineedit",      "rx2ChannelFreq_lineedit", "ackTimeout_lineedit", "dutyCycle_lineedit",
 };
 
+namespace {
+constexpr qint64 kRx2StepsPerMegahertz = 10000;
+}
+
 double rx2Units(const QString &megahertz)
 {
     // MHz in units of 100 Hz: four decimals, read exactly.
-    const std::optional<qint64> units = DeviceField::unsignedInt(7, 10000).units(megahertz);
+    const std::optional<qint64> units = DeviceField::unsignedInt(7, kRx2StepsPerMegahertz).units(megahertz);
     return units ? double(*units) : 0.0;
+}
+
+qint64 typedSteps(const QString &edit)
+{
+    return edit == QLatin1String("rx2ChannelFreq_lineedit") ? kRx2StepsPerMegahertz : 0;
 }
 
 bool regionBand(int regionIndex, double *low, double *high)

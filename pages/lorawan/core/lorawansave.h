@@ -116,6 +116,10 @@ QVariantMap advancedSection(const AdvancedInput &in);
 // The RX2 frequency in units of 100 Hz, exactly (MHz with at most four
 // decimals); 0 for a text that is no such frequency.
 double rx2Units(const QString &megahertz);
+// The steps of a refused edit's number per unit the page shows, for the
+// notice that says what is wrong with it (the RX2 frequency: 100 Hz steps
+// of a MHz); 0 where the edit's own description tells.
+qint64 typedSteps(const QString &edit);
 
 // The band of a region (MHz, the regional parameters' edges) that an RX2
 // frequency must lie in; false for a region index without one.

@@ -1,12 +1,14 @@
 #include "sensorinputrules.h"
 
+#include "core/fieldrules.h"
+
 namespace SensorInputRules {
 
 QString pattern(Rule rule)
 {
     switch (rule) {
     case PasswordText:
-        return QStringLiteral("^[^\u4e00-\u9fa5\\- ]*$");
+        return FieldRules::passwordPattern();
     case OneDecimal:
         return QStringLiteral("^-?[0-9]+[.][0-9]$");
     case SignedInteger:

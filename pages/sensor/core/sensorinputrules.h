@@ -10,7 +10,7 @@
 namespace SensorInputRules {
 
 enum Rule {
-    PasswordText,     // anything but a blank, a hyphen or an ideograph U+4E00..U+9FA5
+    PasswordText,     // a device password's characters (FieldRules::passwordPattern)
     OneDecimal,       // "-12.5": an optional minus, digits, a point and one digit, all required
     SignedInteger,    // "-12"
     UnsignedInteger,  // "12"

@@ -1,6 +1,7 @@
 #include "pages/sensor/core/sensorsave.h"
 
 #include "core/editfields.h"
+#include "core/fieldrules.h"
 #include "pages/sensor/core/sensorlimits.h"
 #include "pages/sensor/core/sensornumbers.h"
 #include "pages/sensor/core/sensorsettingsview.h"
@@ -466,19 +467,22 @@ Failure check(const PageState &page)
 
     if (page["channelChangePwd_cb"].checked) {
         const QString newPwd = page["channelNewPwd_lineedit"].text;
-        if (!page.nfcMode && page["channelOldPwd_lineedit"].text.size() != 6)
+        if (!page.nfcMode && page["channelOldPwd_lineedit"].text.size() != FieldRules::kPasswordLength)
             return fail({}, trMain("Please enter a 6-character password."));
         if (newPwd != page["channelReNewPwd_lineedit"].text)
             return fail({}, trMain("New Password and Confirm Password do not match."));
-        if (newPwd.size() != 6)
+        if (newPwd.size() != FieldRules::kPasswordLength)
             return fail({}, trMain("Please enter a 6-character password."));
-        // Six characters the device keeps as its six bytes.
+        // Six characters the device keeps as its six bytes, and that the
+        // password dialog and the login take back as typed.
         QStringList passwords{newPwd};
         if (!page.nfcMode)
             passwords.prepend(page["channelOldPwd_lineedit"].text);
         for (const QString &password : passwords) {
             if (const std::optional<QString> refused = EditFields::refusal(SettingFields::PasswordField, password))
                 return fail({}, *refused);
+            if (!FieldRules::passwordCharacters(password))
+                return fail({}, trMain(FieldRules::passwordCharactersNotice()));
         }
     }
 

@@ -662,7 +662,7 @@ void TestGatewayRules::basicChecks_data()
                                                         << "New Password and Confirm Password do not match." << false;
     QTest::newRow("new password of 7") << "pwd 123456 abcdefg abcdefg" << none << pwd << false;
     QTest::newRow("new password with a blank") << "pwd 123456 _abcde _abcde" << none
-                                               << "The password cannot start or end with a space." << false;
+                                               << "A password holds no blank, no hyphen and no character the device cannot keep." << false;
     QTest::newRow("passwords pass") << "pwd 123456 abcdef abcdef" << none << none << false;
     QTest::newRow("Azure string empty") << "connect " << "modbusConnectStr_lineEdit" << "This field is required."
                                         << true;

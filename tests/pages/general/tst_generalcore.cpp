@@ -113,10 +113,22 @@ void TestGeneralCore::passwordChange_data()
     QTest::newRow("differ in case") << "123456" << "abcdef" << "ABCDEF" << int(SaveRules::PasswordsDiffer)
                                     << "New Password and Confirm Password do not match.";
     QTest::newRow("equal of 7") << "123456" << "6543210" << "6543210" << int(SaveRules::NewPasswordLength) << six;
-    QTest::newRow("leading blank") << "123456" << " 65432" << " 65432" << int(SaveRules::NewPasswordBlanks)
-                                   << "The password cannot start or end with a space.";
-    QTest::newRow("trailing blank") << "123456" << "65432 " << "65432 " << int(SaveRules::NewPasswordBlanks)
-                                    << "The password cannot start or end with a space.";
+    const QString characters = "A password holds no blank, no hyphen and no character the device cannot keep.";
+    QTest::newRow("leading blank") << "123456" << " 65432" << " 65432" << int(SaveRules::PasswordCharacters)
+                                   << characters;
+    QTest::newRow("trailing blank") << "123456" << "65432 " << "65432 " << int(SaveRules::PasswordCharacters)
+                                    << characters;
+    QTest::newRow("blank inside") << "123456" << "ab cde" << "ab cde" << int(SaveRules::PasswordCharacters)
+                                  << characters;
+    QTest::newRow("hyphen") << "123456" << "abc-de" << "abc-de" << int(SaveRules::PasswordCharacters) << characters;
+    QTest::newRow("tab") << "123456" << "\tabcde" << "\tabcde" << int(SaveRules::PasswordCharacters) << characters;
+    QTest::newRow("old with a hyphen") << "12-456" << "654321" << "654321" << int(SaveRules::PasswordCharacters)
+                                       << characters;
+    QTest::newRow("beyond Latin-1") << "123456" << QString::fromUtf8("ab\u0142cde") << QString::fromUtf8("ab\u0142cde")
+                                    << int(SaveRules::PasswordCharacters) << characters;
+    QTest::newRow("non-breaking space and 8-bit letter") << "123456" << QString::fromUtf8("abcd\u00e9\u00a0")
+                                                          << QString::fromUtf8("abcd\u00e9\u00a0")
+                                                          << int(SaveRules::PasswordAccepted) << "";
 }
 
 void TestGeneralCore::passwordChange()

@@ -568,11 +568,12 @@ void TestGeneralPage::checksAtTheirBoundaries_data()
                              << QStringList{"unit2_lineEdit"} << "";
     row("2 Aliyun keep-alive 29") << "RK5842" << 7 << QStringList{"cloudKeepAliveInterval_lineedit=29"} << ""
                                   << QStringList() << "";
-    row("4 reporting 600 over polling 100") << "RK5842" << 7
+    // The RK5842 never writes its polling interval, which it shows
+    // read-only: the rule between the two binds only where both change.
+    row("4 reporting 600 beside a read-only polling 100") << "RK5842" << 7
                                             << QStringList{"cloudReportInterval_lineedit=600",
                                                            "dataPollInterval_lineEdit=100"}
-                                            << "The interval between Reporting Interval and Data Polling Interval should be small."
-                                            << QStringList{"cloudReportInterval_lineedit"} << "cloudReportInterval_lineedit";
+                                            << "" << QStringList() << "";
     row("4 reporting 600 over polling 120") << "RK5842" << 7
                                             << QStringList{"cloudReportInterval_lineedit=600",
                                                            "dataPollInterval_lineEdit=120"}
@@ -802,7 +803,7 @@ void TestGeneralPage::passwordTakenOnlyWhenTheDeviceTookIt()
     setText("newPwd_lineEdit", "65432 ");
     setText("reNewPwd_lineEdit", "65432 ");
     save();
-    QCOMPARE(f->boxes.seen.last(), QString("Attention: The password cannot start or end with a space."));
+    QCOMPARE(f->boxes.seen.last(), QString("Attention: A password holds no blank, no hyphen and no character the device cannot keep."));
     QCOMPARE(f->requests.size(), 0);
 
     // The device refuses a wrong old password.

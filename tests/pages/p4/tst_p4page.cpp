@@ -995,6 +995,11 @@ void TestP4Page::typedTextReachesTheDeviceAsShown_data()
     QTest::newRow("channel name, Chinese") << 1 << "p4ChannelName1_lineedit" << QString::fromUtf8("泵站一号泵站二号")
                                            << QString::fromUtf8("泵站一号泵");
     QTest::newRow("channel name, Latin") << 1 << "p4ChannelName1_lineedit" << "Tank-level_north" << "Tank-level_nort";
+    // The channel is "Flow": a blank typed after or before it is an edit like
+    // a blank after another name.
+    QTest::newRow("channel name, the held one and a blank") << 1 << "p4ChannelName1_lineedit" << "Flow " << "Flow ";
+    QTest::newRow("channel name, a blank and the held one") << 1 << "p4ChannelName1_lineedit" << " Flow" << " Flow";
+    QTest::newRow("channel name, another and a blank") << 1 << "p4ChannelName1_lineedit" << "Flow2 " << "Flow2 ";
 }
 
 void TestP4Page::typedTextReachesTheDeviceAsShown()

@@ -250,7 +250,7 @@ void TestP4Rules::basicChecks_data()
                                        << QStringList{"123456", "65432", "65432"} << six << none;
     QTest::newRow("new password with a blank")
         << "600" << "02.00" << "30" << true << QStringList{"123456", "65432 ", "65432 "}
-        << "The password cannot start or end with a space." << none;
+        << "A password holds no blank, no hyphen and no character the device cannot keep." << none;
     QTest::newRow("new password") << "600" << "02.00" << "30" << true
                                   << QStringList{"123456", "654321", "654321"} << "" << none;
 }

@@ -170,6 +170,14 @@ void TestSensorSave::passwords_data()
                                      << omega;
     QTest::newRow("Latin-1 letter") << true << false << "123456" << QString::fromUtf8("abcde\u00e9")
                                     << QString::fromUtf8("abcde\u00e9") << "";
+    // What the login and the password dialog take back as typed, no more.
+    const QString characters = "A password holds no blank, no hyphen and no character the device cannot keep.";
+    QTest::newRow("non-breaking space") << true << true << "" << QString::fromUtf8("abcde\u00a0")
+                                        << QString::fromUtf8("abcde\u00a0") << "";
+    QTest::newRow("blank inside") << true << true << "" << "ab cde" << "ab cde" << characters;
+    QTest::newRow("hyphen") << true << true << "" << "abc-de" << "abc-de" << characters;
+    QTest::newRow("tab") << true << true << "" << "\tabcde" << "\tabcde" << characters;
+    QTest::newRow("old with a blank") << true << false << "12 456" << "abcdef" << "abcdef" << characters;
 }
 
 void TestSensorSave::passwords()

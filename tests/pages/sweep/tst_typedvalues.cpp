@@ -23,13 +23,20 @@
 //   showed "0.005" s takes "1.5"), a whole number, a channel frequency, a
 //   text; the device gets the value the field shows, or the window refuses
 //   it where the user sees it, naming what is wrong;
-// - Esc in the NFC password dialog.
+// - Esc in the NFC password dialog;
+// - keys an edit refuses (a letter in a PIN, ideographs in a host name, an
+//   emoji in a number), each said at the edit before the next key;
+// - the command editor's thresholds typed in every form a float shows as;
+// - a reporting interval beside a polling interval the model never writes
+//   (read-only): no rule between the two binds;
+// - a sign before an RX2 frequency, named as the fault.
 
 #include "tests/support/typing.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
 #include "core/editfields.h"
+#include "link/devicefield.h"
 #include "dialogs/passwordverify.h"
 #include "dialogs/refusalnotice.h"
 #include "link/parameterids.h"
@@ -176,6 +183,13 @@ private slots:
     void shownForms_data();
     void shownForms();
     void escapeClosesThePasswordDialog();
+    void typedKeysAreSaid_data();
+    void typedKeysAreSaid();
+    void thresholdsTakeWhatTheyShow_data();
+    void thresholdsTakeWhatTheyShow();
+    void reportingBesideAReadOnlyPolling_data();
+    void reportingBesideAReadOnlyPolling();
+    void signOfAnRx2FrequencyIsNamed();
 
 private:
     // Types or pastes into a command editor time showing the stored "0.005"
@@ -579,7 +593,8 @@ void TestTypedValues::charactersWhole()
     enter(description, Entry(entry), character, false);
     const QString expected = taken ? start + character : start;
     QCOMPARE(description->text().toUtf8().toHex(' '), expected.toUtf8().toHex(' '));
-    QCOMPARE(noticeText().isEmpty(), taken || entry == Typed);
+    // Refused, typed or pasted, it is said at the edit.
+    QCOMPARE(noticeText().isEmpty(), taken);
     QVERIFY(save("mudbusBasicSave_btn"));
     QCOMPARE(f->boxes.seen, QStringList());
     QCOMPARE(textAt(device->param(PARAM_DESCRIPTION), 0, 33).toHex(' '), expected.toUtf8().toHex(' '));
@@ -945,6 +960,141 @@ void TestTypedValues::escapeClosesThePasswordDialog()
     QVERIFY(!write->isHidden());
     QTRY_COMPARE(f->boxes.seen,
                  QStringList{"Attention: The settings were not written to the sensor. Press Write to write them."});
+}
+
+// ---- Typed keys ----
+
+void TestTypedValues::typedKeysAreSaid_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("notices");  // one per refused key, in order
+    QTest::addColumn<int>("param");            // the device's parameter read back after Save; 0: none
+
+    // A masked edit's notice names none of its characters.
+    const QString masked = QStringLiteral("The field does not take a character of this text.");
+    QTest::newRow("PIN, a letter") << "RK5777" << "pinNum_lineEdit" << "12a45" << "1245" << QStringList{masked}
+                                   << int(PARAM_PIN_CODE);
+    QTest::newRow("host name, ideographs")
+        << "RK5777" << "serverAddr1_lineedit" << QString::fromUtf8("\u6cf5\u7ad9.example") << ".example"
+        << QStringList{QString::fromUtf8("The device cannot store the character \"\u6cf5\"."),
+                       QString::fromUtf8("The device cannot store the character \"\u7ad9\".")}
+        << 0;
+    QTest::newRow("number, an emoji") << "RK5742" << "serverPort1_lineedit" << QString::fromUtf8("80\U0001F600")
+                                      << "80"
+                                      << QStringList{QString::fromUtf8("The field does not take the character "
+                                                                       "\"\U0001F600\".")}
+                                      << 0;
+}
+
+void TestTypedValues::typedKeysAreSaid()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, notices);
+    QFETCH(int, param);
+    QVERIFY(use(model));
+    click("general_btn");
+    QVERIFY(f->waitIdle());
+    QLineEdit *field = edit(name);
+    QVERIFY2(field->isVisible() && field->isEnabled(), qPrintable(name));
+    field->setFocus();
+    field->selectAll();
+    // Key by key, as a user types: each key the edit refuses is said at
+    // once, before the next key.
+    QStringList said;
+    const QVector<uint> codePoints = typed.toUcs4();
+    for (const uint c : codePoints) {
+        const QString before = field->text();
+        typeText(field, QString::fromUcs4(&c, 1));
+        if (field->text() == before)
+            said << noticeText();
+    }
+    QCOMPARE(field->text(), shown);
+    QCOMPARE(said, notices);
+    if (!param)
+        return;
+    // The device gets what the edit shows.
+    QVERIFY(save("generalSave_btn"));
+    QCOMPARE(f->boxes.seen, QStringList());
+    QCOMPARE(textAt(device->param(quint8(param)), 0, 64), shown.toUtf8());
+}
+
+// The command editor's thresholds take every figure a float shows as, typed.
+void TestTypedValues::thresholdsTakeWhatTheyShow_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    const QStringList figures{"1000.5", "999.75", "1000.50", DeviceField::floatText(-3.4028235e38f),
+                              DeviceField::floatText(-1.17549435e-38f), "-0.000123456789"};
+    for (const char *name : {"mudbusAboveMa_lineedit", "mudbusWithMa1_lineedit", "mudbusWithMa2_lineedit",
+                             "aboveMa_lineedit", "withMa1_lineedit", "withMa2_lineedit"}) {
+        for (const QString &figure : figures)
+            QTest::addRow("%s %s", name, qPrintable(figure)) << name << figure;
+    }
+}
+
+void TestTypedValues::thresholdsTakeWhatTheyShow()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QVERIFY(use("RK5777"));
+    QLineEdit *field = edit(name);
+    field->clear();
+    typeText(field, typed);
+    QCOMPARE(field->text(), typed);
+}
+
+// ---- A rule between two fields ----
+
+// An RK4442's General page shows its data polling interval read-only (the
+// model never writes it): the reporting interval alone is the user's, and
+// any in its range is written.
+void TestTypedValues::reportingBesideAReadOnlyPolling_data()
+{
+    QTest::addColumn<QString>("typed");
+    for (const char *v : {"601", "900", "1800", "86400"})
+        QTest::newRow(v) << v;
+}
+
+void TestTypedValues::reportingBesideAReadOnlyPolling()
+{
+    QFETCH(QString, typed);
+    QVERIFY(use("RK4442"));
+    click("general_btn");
+    QVERIFY(f->waitIdle());
+    QLineEdit *polling = edit("dataPollInterval_lineEdit");
+    QLineEdit *report = edit("cloudReportInterval_lineedit");
+    QVERIFY(polling->isVisible() && polling->isReadOnly());
+    QVERIFY(report->isVisible() && !report->isReadOnly());
+    const QByteArray pollingBefore = device->param(0x29);
+    enter(report, Typed, typed);
+    QVERIFY(save("generalSave_btn"));
+    QCOMPARE(f->boxes.seen, QStringList());
+    QCOMPARE(u32At(device->param(PARAM_REPORT_INTERVAL), 0), typed.toUInt());
+    QCOMPARE(device->param(0x29).toHex(), pollingBefore.toHex());
+}
+
+// ---- Notices ----
+
+void TestTypedValues::signOfAnRx2FrequencyIsNamed()
+{
+    QVERIFY(use("RK4442"));
+    click("lorawan_btn");
+    QVERIFY(f->waitIdle());
+    clickTab("tabWidget_2", 2);
+    QLineEdit *rx2 = edit("rx2ChannelFreq_lineedit");
+    QVERIFY(rx2->isVisible());
+    const QMap<QString, QByteArray> settings = device->settingsSnapshot();
+    enter(rx2, Typed, "+869.525");
+    QCOMPARE(rx2->text(), QString("+869.525"));
+    QVERIFY(save("generalJTNSave_btn"));
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: The field does not take the sign \"+\"."});
+    QCOMPARE(device->settingsSnapshot(), settings);
 }
 
 QTEST_MAIN(TestTypedValues)

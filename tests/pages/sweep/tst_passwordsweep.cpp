@@ -1,0 +1,290 @@
+// A device's password, set on every page that sets one and asked for by every
+// dialog that asks for one, through the real window against the simulator.
+// Each character class is typed key by key and pasted into the new password
+// and its confirmation; then Save (and, through the NFC reader, Write). The
+// page either refuses it in view (a notice at the edit for a key or a paste
+// it does not take, a box for a save it does not make) and the device keeps
+// its password, or the device holds the password's bytes and the dialog
+// that asks for it takes it as typed: the connection dialog logs in with it,
+// and the NFC password dialog writes the sensor with it.
+
+#include "tests/support/typing.h"
+#include "tests/support/windowfixture.h"
+#include "tests/support/windowprobe.h"
+
+#include "dialogs/refusalnotice.h"
+#include "dialogs/serialportsetting.h"
+#include "sensorimage.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QtTest>
+
+namespace {
+
+enum Entry { Typed, Pasted };
+
+// A page that sets a password: the model it is tried on, the menu entry that
+// opens it, its change-password box, its three edits (no old one through the
+// NFC reader) and its Save button; sensor: the edits are the sensor form's.
+struct PasswordPage {
+    const char *name;
+    const char *model;
+    const char *menu;
+    const char *box;
+    const char *oldEdit;
+    const char *newEdit;
+    const char *confirmEdit;
+    const char *save;
+    bool sensorForm;
+    bool nfc;
+};
+
+const PasswordPage kPages[] = {
+    {"General", "RK5777", "general_btn", "changePwd_cb", "oldPwd_lineEdit", "newPwd_lineEdit", "reNewPwd_lineEdit",
+     "generalSave_btn", false, false},
+    {"serial gateway Basic", "RK5587", "general_btn", "mudbusChangePwd_cb", "mudbusOldPwd_lineedit",
+     "mudbusNewPwd_lineedit", "mudbusReNewPwd_lineedit", "mudbusBasicSave_btn", false, false},
+    {"RK44-P4 Basic", "RK44-P4", "general_btn", "p4ChangePwd_cb", "p4OldPwd_lineedit", "p4NewPwd_lineedit",
+     "p4ReNewPwd_lineedit", "p4BasicSave_btn", false, false},
+    {"RK44-D4 Device Settings", "RK44-D4", "deviceSetting_btn", "channelChangePwd_cb", "channelOldPwd_lineedit",
+     "channelNewPwd_lineedit", "channelReNewPwd_lineedit", "deviceSettingSave_btn", true, false},
+    {"HB400 Device Settings", "HB400", "deviceSetting_btn", "channelChangePwd_cb", nullptr, "channelNewPwd_lineedit",
+     "channelReNewPwd_lineedit", "deviceSettingSave_btn", true, true},
+};
+
+const char kFirstPassword[] = "123456";
+
+} // namespace
+
+class TestPasswordSweep : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { f = new WindowFixture; }
+    void cleanup()
+    {
+        delete f;
+        f = nullptr;
+    }
+    void setThenAsked_data();
+    void setThenAsked();
+
+private:
+    template <typename T>
+    T *formChild(const PasswordPage &page, const char *name)
+    {
+        if (page.sensorForm)
+            return TestSupport::child<T>(f->child<QWidget>("deviceSetting_stackedWidgetPage"), name);
+        return f->child<T>(name);
+    }
+    // The edit's text replaced as a user does it; for each key or paste the
+    // edit refused, the notice shown at the edit right after (empty: none).
+    QStringList enter(QLineEdit *edit, Entry how, const QString &text);
+    QString noticeText() const
+    {
+        const QLabel *label = RefusalNotice::noticeOf(f->window);
+        return label && label->isVisible() ? label->text() : QString();
+    }
+    // The connection dialog, its login password typed key by key: connected
+    // and idle.
+    bool logInTyped(CabledDevice *device, const QString &password);
+
+    WindowFixture *f = nullptr;
+};
+
+QStringList TestPasswordSweep::enter(QLineEdit *edit, Entry how, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    if (how == Pasted) {
+        const QString before = edit->text();
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keySequence(edit, QKeySequence::Paste);
+        return edit->text() == before ? QStringList{noticeText()} : QStringList();
+    }
+    // Key by key: each key the edit does not take is said before the next.
+    QStringList said;
+    edit->clear();
+    for (const uint c : text.toUcs4()) {
+        const QString before = edit->text();
+        typeText(edit, QString::fromUcs4(&c, 1));
+        if (edit->text() == before)
+            said << noticeText();
+    }
+    return said;
+}
+
+bool TestPasswordSweep::logInTyped(CabledDevice *device, const QString &password)
+{
+    SerialPortSetting *dialog = f->serialDialog();
+    auto *login = TestSupport::child<QLineEdit>(dialog, "loginPwd_lineedit");
+    login->clear();
+    typeText(login, password);
+    if (login->text() != password) {
+        qWarning("the login field holds %s", qPrintable(login->text()));
+        return false;
+    }
+    auto *ports = TestSupport::child<QComboBox>(dialog, "serialPort_cbx");
+    TestSupport::child<QComboBox>(dialog, "type_cbx")->setCurrentIndex(CONN_SERIAL);
+    const int index = ports->findText(device->name());
+    if (index < 0)
+        return false;
+    ports->setCurrentIndex(index);
+    f->boxes.seen.clear();
+    QTest::mouseClick(TestSupport::child<QPushButton>(dialog, "save_btn"), Qt::LeftButton);
+    const QString connected = QStringLiteral(" Serial port is connected.");
+    if (!QTest::qWaitFor([&] { return f->labelText("serialStatus_label") == connected || !f->boxes.seen.isEmpty(); },
+                         TestTime::ms(15000)))
+        return false;
+    return f->waitIdle() && f->boxes.seen.isEmpty() && f->labelText("serialStatus_label") == connected;
+}
+
+void TestPasswordSweep::setThenAsked_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("text");
+    // What the device holds after Save (and Write): empty when the page
+    // refuses the password and the device keeps its first one.
+    QTest::addColumn<QString>("stored");
+
+    struct Class {
+        const char *name;
+        QString text;
+        QString typedStored;   // null: the class is only pasted (a tab moves the focus)
+        QString pastedStored;
+    };
+    const QString none = QStringLiteral("");
+    const QString onlyPasted;
+    const Class classes[] = {
+        {"letters and digits", "ab12CD", "ab12CD", "ab12CD"},
+        {"signs", "a!B#c$", "a!B#c$", "a!B#c$"},
+        {"8-bit letters", QString::fromUtf8("\u00e4bcd\u00e9f"), QString::fromUtf8("\u00e4bcd\u00e9f"),
+         QString::fromUtf8("\u00e4bcd\u00e9f")},
+        {"non-breaking space last", QString::fromUtf8("abcde\u00a0"), QString::fromUtf8("abcde\u00a0"),
+         QString::fromUtf8("abcde\u00a0")},
+        {"non-breaking space first", QString::fromUtf8("\u00a0abcde"), QString::fromUtf8("\u00a0abcde"),
+         QString::fromUtf8("\u00a0abcde")},
+        {"blank inside", "ab cde", none, none},
+        {"blank first", " abcde", none, none},
+        {"blank last", "abcde ", none, none},
+        {"hyphen", "abc-de", none, none},
+        {"tab first", "\tabcde", onlyPasted, none},
+        {"letter beyond Latin-1", QString::fromUtf8("abcde\u0142"), none, none},
+        {"ideograph", QString::fromUtf8("abcde\u6cf5"), none, none},
+        {"5 characters", "abcde", none, none},
+        // Typed, the seventh key is refused at the edit, which holds six.
+        {"7 characters", "abcdefg", "abcdef", none},
+    };
+    for (int p = 0; p < int(std::size(kPages)); ++p) {
+        for (const Class &c : classes) {
+            if (!c.typedStored.isNull())
+                QTest::addRow("%s, %s, typed", kPages[p].name, c.name) << p << int(Typed) << c.text << c.typedStored;
+            QTest::addRow("%s, %s, pasted", kPages[p].name, c.name) << p << int(Pasted) << c.text << c.pastedStored;
+        }
+    }
+}
+
+void TestPasswordSweep::setThenAsked()
+{
+    QFETCH(int, page);
+    QFETCH(int, entry);
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    const PasswordPage &p = kPages[page];
+
+    CabledDevice *device = nullptr;
+    NfcSimPort *reader = nullptr;
+    if (p.nfc) {
+        reader = f->connectNfc(QString::fromLatin1(p.model));
+        QVERIFY(reader);
+    } else {
+        device = f->connectCabled(QString::fromLatin1(p.model));
+        QVERIFY(device);
+    }
+    auto heldPassword = [&] {
+        if (device)
+            return device->password();
+        SensorImage image;
+        reader->device()->editImage([&](SensorImage &i) { image = i; });
+        return image.password();
+    };
+    QCOMPARE(heldPassword(), QByteArray(kFirstPassword));
+
+    QTest::mouseClick(f->child<QPushButton>(p.menu), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    auto *box = formChild<QCheckBox>(p, p.box);
+    QVERIFY(box->isVisible());
+    if (!box->isChecked())
+        box->click();
+    QVERIFY(box->isChecked());
+    if (p.oldEdit) {
+        QLineEdit *oldEdit = formChild<QLineEdit>(p, p.oldEdit);
+        enter(oldEdit, Typed, QString::fromLatin1(kFirstPassword));
+        QCOMPARE(oldEdit->text(), QString::fromLatin1(kFirstPassword));
+    }
+    for (const char *name : {p.newEdit, p.confirmEdit}) {
+        QLineEdit *edit = formChild<QLineEdit>(p, name);
+        QVERIFY(edit->isVisible());
+        const QStringList notices = enter(edit, Entry(entry), text);
+        // A key or a paste the edit does not take is said at the edit.
+        if (edit->text() != text)
+            QVERIFY2(!notices.isEmpty(), qPrintable(QStringLiteral("%1 holds %2").arg(name, edit->text())));
+        QVERIFY2(!notices.contains(QString()), qPrintable(QStringLiteral("%1: a refusal unsaid").arg(name)));
+    }
+    const QString taken = formChild<QLineEdit>(p, p.newEdit)->text();
+
+    f->boxes.seen.clear();
+    f->requests.clear();
+    QTest::mouseClick(formChild<QPushButton>(p, p.save), Qt::LeftButton);
+    QVERIFY(f->sendMarker());
+    if (stored.isEmpty()) {
+        // Refused in view, and the device keeps its password.
+        QCOMPARE(f->boxes.seen.size(), 1);
+        QVERIFY2(f->boxes.seen.at(0).startsWith(QLatin1String("Attention: ")), qPrintable(f->boxes.seen.at(0)));
+        QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+        if (p.nfc)
+            QVERIFY(f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
+        QCOMPARE(heldPassword(), QByteArray(kFirstPassword));
+        return;
+    }
+    QCOMPARE(f->boxes.seen, QStringList());
+    QCOMPARE(taken, stored);
+    if (!p.nfc) {
+        // The device holds the password's bytes, and the connection dialog
+        // logs in with it typed.
+        QCOMPARE(heldPassword(), stored.toLatin1());
+        QVERIFY(logInTyped(device, stored));
+        return;
+    }
+    // Through the reader the Write sends it, under the first password.
+    f->password.enter(QString::fromLatin1(kFirstPassword));
+    QTest::mouseClick(f->child<QPushButton>("nfcWriteDevSetting_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->boxes.seen, QStringList());
+    QCOMPARE(heldPassword(), stored.toLatin1());
+    // A later write: the password dialog takes the new password typed, and
+    // the sensor takes the write.
+    box->click();
+    QVERIFY(!box->isChecked());
+    f->requests.clear();
+    QTest::mouseClick(formChild<QPushButton>(p, p.save), Qt::LeftButton);
+    QVERIFY(!f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
+    f->password.enter(stored);
+    QTest::mouseClick(f->child<QPushButton>("nfcWriteDevSetting_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QLatin1Char('|'))));
+    QCOMPARE(f->password.asked.size(), 2);
+    QCOMPARE(f->password.asked.at(1).answer, PasswordAnswerer::Enter);
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_SENSOR_SETTINGS});
+    QCOMPARE(f->requests.map(0).value("password").toString(), stored);
+    QCOMPARE(heldPassword(), stored.toLatin1());
+}
+
+QTEST_MAIN(TestPasswordSweep)
+#include "tst_passwordsweep.moc"
