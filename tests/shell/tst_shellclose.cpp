@@ -34,12 +34,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -151,6 +153,7 @@ private slots:
     void busyWindowStaysWhileReading();
     void closeLetsASaveEnd_data();
     void closeLetsASaveEnd();
+    void closeLetsAnImportEnd();
 
 private:
     // Runs the application's loop as main() does: trigger starts the user's
@@ -704,6 +707,56 @@ void TestShellClose::closeLetsASaveEnd()
     const int code = closeDuring(trigger, ready);
     QCOMPARE(code, 0);
     QVERIFY(waitedAndSaidSo);
+    rk->clearFaults();
+    QVERIFY(window->isHidden());
+    QCOMPARE(rk->requestCount(SimFrame::Set) - setsBefore, wholeSets);
+    QCOMPARE(changedSettings(before, rk->settingsSnapshot()), wholeChanged);
+    QCOMPARE(f->boxes.seen.size(), boxesAtClose);
+}
+
+// The same for an import of several parts: a close after the first SET
+// ends the program once the import has written the whole file, as an
+// import without a close does.
+void TestShellClose::closeLetsAnImportEnd()
+{
+    korvenaMain *window = f->window;
+    Timing::set(Timing::LinkReplyWait, 3000);
+    QTemporaryDir files;
+    const auto importFile = [&](const QString &path) {
+        QTest::mouseClick(f->child<QAbstractButton>("upgrade_btn"), Qt::LeftButton);
+        f->child<QLineEdit>("importConfigFile_lineEdit")->setText(path);
+        f->child<QAbstractButton>("importConfig_btn")->click();
+    };
+    CabledDevice *source = f->connectCabled(QStringLiteral("RK44-P4"));
+    QVERIFY(source);
+    const QString path = files.filePath(QStringLiteral("p4.json"));
+    f->files.next << path;
+    QTest::mouseClick(f->child<QAbstractButton>("upgrade_btn"), Qt::LeftButton);
+    f->child<QAbstractButton>("exportConfig_btn")->click();
+    QVERIFY(f->waitIdle());
+    QVERIFY(QFile::exists(path));
+
+    // The file imported whole into another unit, without a close.
+    CabledDevice *whole = f->connectCabled(QStringLiteral("RK44-P4"));
+    QVERIFY(whole);
+    const QMap<QString, QByteArray> wholeBefore = whole->settingsSnapshot();
+    const int wholeSetsBefore = whole->requestCount(SimFrame::Set);
+    importFile(path);
+    QVERIFY(f->waitIdle());
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(" / ")));
+    const int wholeSets = whole->requestCount(SimFrame::Set) - wholeSetsBefore;
+    const QStringList wholeChanged = changedSettings(wholeBefore, whole->settingsSnapshot());
+    QVERIFY(wholeSets >= 2);
+
+    CabledDevice *rk = f->connectCabled(QStringLiteral("RK44-P4"));
+    QVERIFY(rk);
+    const QMap<QString, QByteArray> before = rk->settingsSnapshot();
+    const int setsBefore = rk->requestCount(SimFrame::Set);
+    QVERIFY(rk->addFault(QStringLiteral("slow=100@set")));
+    const auto trigger = [&] { importFile(path); };
+    const auto ready = [&] { return rk->requestCount(SimFrame::Set) > setsBefore; };
+    const int code = closeDuring(trigger, ready);
+    QCOMPARE(code, 0);
     rk->clearFaults();
     QVERIFY(window->isHidden());
     QCOMPARE(rk->requestCount(SimFrame::Set) - setsBefore, wholeSets);
