@@ -125,6 +125,18 @@ void korvenaMain::closeEvent(QCloseEvent *event)
         closeAfterTheUpgrade();
         return;
     }
+    // A write cut between its SETs leaves the device with half of what the
+    // user saved: the close waits for it to end, and the busy window says
+    // so. Its own failure rules bound the wait (a device that stops
+    // answering ends it at the next unanswered request), and a failure is
+    // said before the end. Reads are left at once.
+    if (event->spontaneous() && !closing && writeUnderWay()) {
+        event->ignore();
+        closeAfterWrites = true;
+        onWaitingVisible(true);
+        waitingWnd->setTask(tr("The program closes once the device has taken what is being written to it..."), false);
+        return;
+    }
     endProgram();
     QMainWindow::closeEvent(event);
 }

@@ -64,6 +64,7 @@ void korvenaMain::makeConnectionSet()
                 }),
         connect(workerThread, &QThread::finished, dvpWorker, &QObject::deleteLater),
         connect(this, &korvenaMain::deviceType, dvpWorker, &dvpThread::connectToDevice),
+        connect(this, &korvenaMain::operationEnded, dvpWorker, &dvpThread::dropOperation),
         connect(workerThread, &QThread::started, dvpWorker, &dvpThread::threadStart),
     };
     WorkerRows rows(dvpWorker, this);
@@ -76,7 +77,16 @@ void korvenaMain::makeConnectionSet()
 
 QMetaObject::Connection korvenaMain::connectRequests()
 {
-    return connect(this, &korvenaMain::accessDevice, dvpWorker, &dvpThread::getInfo);
+    // Each request goes with the operation it belongs to (sendRequest);
+    // one emitted otherwise belongs to none. Posted to the worker in the
+    // order emitted, behind anything queued to it before.
+    return connect(this, &korvenaMain::accessDevice, this, [this](int type, const QVariantList &list) {
+        dvpThread *worker = dvpWorker;
+        const int operation = sendingOperation;
+        QMetaObject::invokeMethod(
+            worker, [worker, type, list, operation] { worker->getOperationRequest(type, list, operation); },
+            Qt::QueuedConnection);
+    });
 }
 
 std::unique_ptr<DetachedRow> korvenaMain::detachRequests()
@@ -95,17 +105,30 @@ void korvenaMain::onSerialInfoSaveClicked(SerialInfo s)
 {
     if (closing)
         return;
-    if (workerThread->isRunning())
+    if (workerThread->isRunning()) {
+        // The user leaves this device: what ran on it ends without a word.
+        leavingDevice = true;
         closeSerialPort();
+        leavingDevice = false;
+    }
 
     connectionType = s.type;
     nfcMode = s.type == CONN_NFC;
     connectionPassword = s.password;
     meetNewDevice();
     onWaitingVisible(true);
+    showSerialStatus(tr("Connecting to device, please wait..."), false);
 
     requestLedger.beginConnection();
     deviceGone = false;
+    // Nothing of an operation on the device before goes on, and the footer
+    // said an outcome of that device.
+    currentOperation = 0;
+    failureNote.clear();
+    failureNoteAfterWrites.clear();
+    failureNoteOperation = 0;
+    ui->actionStatus->clear();
+    actionStatusTimer->stop();
     makeConnectionSet();
     if (!workerThread->isRunning())
         workerThread->start(QThread::InheritPriority);
@@ -222,7 +245,12 @@ void korvenaMain::onRecvConnectRet(int ret, int ok)
     if (out.text) {
         const QString text = QCoreApplication::translate(ConnectPhases::kContext, out.text);
         if (out.shown == ConnectPhases::Shown::Box) {
-            showAttention(ok != 0 ? withFailureNote(text) : text, MESSAGE_RESULT);
+            if (ok != 0)
+                requestLedger.boxRunning();
+            // A request stopped before anything reached the device says so
+            // itself (see onCommandError).
+            const bool noted = ok != 0 && !(out.requestRefused && failureNoteTellsWrites);
+            showAttention(noted ? withFailureNote(text, requestLedger.runningOperation()) : text, MESSAGE_RESULT);
             // The box may have been answered by the window's close.
             if (closing)
                 return;

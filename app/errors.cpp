@@ -4,6 +4,7 @@
 #include "ui_korvenaMain.h"
 
 #include "core/errorreports.h"
+#include "core/readnames.h"
 #include "app/menustyles.h"
 #include "dialogs/message.h"
 #include "dialogs/passwordreentry.h"
@@ -44,19 +45,39 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
 {
     if (closing)
         return;
+    const ErrorReports::Reaction r = ErrorReports::reactionFor(type, ret);
+    // A report of a request whose operation has ended (its outcome was
+    // said): no box and no status of its own; a line that went away is
+    // still handled.
+    const bool dropped = requestLedger.runningDropped();
+    if (dropped && !r.disconnect)
+        return;
     waitingWnd->hide();
-    if (ret > 0)
+    if (ret > 0 && !dropped)
         showActionStatus(tr(ErrorReports::kFailedStatus));
 
-    const ErrorReports::Reaction r = ErrorReports::reactionFor(type, ret);
     // Before the box: the request's end may come while it shows.
     if (r.requestRefused)
         requestLedger.refuseRunning();
     // What the user sees of it says the running request's failure.
     if (r.box || r.disconnect || r.reenterPassword)
         requestLedger.reportRunning();
-    if (r.box) {
-        showAttention(withFailureNote(ErrorReports::boxText(r, desc, writesTakenInRequest > 0)), MESSAGE_NOTICE);
+    if (r.box && !dropped) {
+        requestLedger.boxRunning();
+        // A request stopped before anything reached the device says so
+        // itself; a note that tells what the operation wrote is for what
+        // went out.
+        // A read's failure names its part: the worker's report may not
+        // know which part of a page its read was for, the request does.
+        const char *readName = requestLedger.runningReadName();
+        const bool unnamedRead = (type == CMDERR_READ_FIELD && desc.isEmpty()) || type == CMDERR_READ_FAILED;
+        const QString text = unnamedRead && readName
+            ? ReadNames::failureText(readName)
+            : ErrorReports::boxText(r, desc, writesTakenInRequest > 0);
+        showAttention(r.requestRefused && failureNoteTellsWrites
+                          ? text
+                          : withFailureNote(text, requestLedger.runningOperation(), writesTakenInRequest > 0),
+                      MESSAGE_NOTICE);
         // The box may have been answered by the window's close.
         if (closing)
             return;

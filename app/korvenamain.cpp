@@ -91,6 +91,10 @@ korvenaMain::korvenaMain(QWidget *parent)
     new KeyboardClicks(this);
     ui = new Ui_korvenaMain;
     ui->setupUi(this);
+    // Nothing connects until a port is chosen: the serial page says how
+    // (the form's "Connecting to device" is for once a connection starts).
+    ui->serialStatus_label->setText(
+        tr("No device is connected. Press Serial Port Settings to choose its port and connect."));
     // The form's on_<widget>_<signal> slots, bound where setupUi would bind
     // them.
     connectSlotsByName(this);
@@ -335,14 +339,22 @@ void korvenaMain::showBusyTask(const QString &text, std::function<void()> cancel
     waitingWnd->setTask(text, bool(busyCancelled));
 }
 
-void korvenaMain::setFailureNote(const QString &note)
+void korvenaMain::setFailureNote(const QString &note, const QString &afterWrites)
 {
     failureNote = note;
+    failureNoteAfterWrites = afterWrites.isEmpty() ? note : afterWrites;
+    failureNoteTellsWrites = !afterWrites.isEmpty();
+    failureNoteOperation = note.isEmpty() ? 0 : currentOperation;
 }
 
-QString korvenaMain::withFailureNote(const QString &text) const
+QString korvenaMain::withFailureNote(const QString &text, int operation, bool writesTaken) const
 {
-    return failureNote.isEmpty() ? text : text + QLatin1Char(' ') + failureNote;
+    // "Nothing was imported." is the import's word: a box of a request of
+    // no operation, or of another, says its own failure alone.
+    if (failureNote.isEmpty() || operation != failureNoteOperation)
+        return text;
+    const QString &note = writesTaken ? failureNoteAfterWrites : failureNote;
+    return text.isEmpty() ? note : text + QLatin1Char(' ') + note;
 }
 
 bool korvenaMain::askNfcPassword(const QString &operation, QString &password)

@@ -86,7 +86,9 @@ public:
     void sendRequest(int kind, const QVariantList &list, RequestEnded ended = RequestEnded()) override;
     void showBusy(bool visible) override;
     void showBusyTask(const QString &text, std::function<void()> cancelled) override;
-    void setFailureNote(const QString &note) override;
+    void setFailureNote(const QString &note, const QString &afterWrites = QString()) override;
+    int beginOperation() override;
+    void endOperation(int operation) override;
     int askForConnection(QDialog *question) override;
     bool askNfcPassword(const QString &operation, QString &password) override;
     ConnectionState connectionState() const override;
@@ -110,6 +112,8 @@ signals:
     void accessDevice(int type, QVariantList list);
     // Starts a connection.
     void deviceType(SerialInfo type);
+    // A user's operation ended: the worker takes back its queued requests.
+    void operationEnded(int operation);
 
 public slots:
     // ---- Connection flow (connection.cpp) ----
@@ -204,13 +208,32 @@ private:
     // Writes the device took in the running request (dvpThread::writeTaken):
     // a failed write's box says that those before it are on the device.
     int writesTakenInRequest = 0;
-    // What a failure box ends with while a task waits (setFailureNote).
+    // What a failure box ends with while a task waits (setFailureNote), and
+    // the operation that set it: only a box of that operation's requests
+    // ends with it.
     QString failureNote;
-    QString withFailureNote(const QString &text) const;
+    QString failureNoteAfterWrites;
+    // The note tells what the operation wrote (it came with afterWrites).
+    bool failureNoteTellsWrites = false;
+    int failureNoteOperation = 0;
+    QString withFailureNote(const QString &text, int operation, bool writesTaken = false) const;
+    // The user's operations (beginOperation): the one under way, 0 when
+    // none, and the last id given.
+    int currentOperation = 0;
+    int lastOperation = 0;
     // The busy window's Cancel of the task it shows (showBusyTask).
     std::function<void()> busyCancelled;
     // A window-system close came during a firmware upgrade.
     bool closeAfterUpgrade = false;
+    // A window-system close came while a write to the device ran or waited
+    // (a save, an import, a Write, a factory reset): the program ends once
+    // no write is left and what the last one said has been answered.
+    bool closeAfterWrites = false;
+    // A new connection chosen by the user ends the one before.
+    bool leavingDevice = false;
+    // A write to the device runs or waits.
+    bool writeUnderWay() const;
+    void closeIfWritesOver();
     // The receivers of the connection set's reports, whose queued reports a
     // close drops.
     QVector<QObject *> reportReceivers;
@@ -226,6 +249,7 @@ private:
     RequestEnded sendingEnded;
     const char *sendingReadName = nullptr;
     bool sendingTaken = false;
+    int sendingOperation = 0;
     // Requests that reached no worker, ending once sendRequest has returned.
     struct UnsentRequest {
         int kind;

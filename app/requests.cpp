@@ -13,6 +13,7 @@
 #include "dialogs/passwordverify.h"
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
+#include "ui_korvenaMain.h"
 #include "worker/records.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,15 @@ void korvenaMain::sendRequest(int kind, const QVariantList &list, RequestEnded e
     sendingEnded = std::move(ended);
     sendingReadName = ReadNames::name(kind, list.value(0).toMap());
     sendingTaken = false;
+    sendingOperation = currentOperation;
+    // A write of no larger operation is one of its own: the footer said the
+    // outcome of the one before.
+    if (currentOperation == 0 && ErrorReports::endsFailureText(kind)) {
+        ui->actionStatus->clear();
+        actionStatusTimer->stop();
+    }
     emit accessDevice(kind, list);
+    sendingOperation = 0;
     if (sendingTaken)
         return;
     // No connection carried it (none made yet, gone, or the export holding
@@ -45,7 +54,37 @@ void korvenaMain::noteRequestSent(int kind)
         return;
     sendingTaken = true;
     // A request emitted other than by sendRequest (a test's own) ends unheard.
-    requestLedger.sent(kind, std::exchange(sendingEnded, RequestEnded()), std::exchange(sendingReadName, nullptr));
+    requestLedger.sent(kind, std::exchange(sendingEnded, RequestEnded()), std::exchange(sendingReadName, nullptr),
+                       sendingOperation);
+}
+
+int korvenaMain::beginOperation()
+{
+    // One operation at a time: one that never said its end ends here.
+    if (currentOperation != 0)
+        endOperation(currentOperation);
+    currentOperation = ++lastOperation;
+    // The footer says the outcome of the last operation, and this one has
+    // none yet.
+    ui->actionStatus->clear();
+    actionStatusTimer->stop();
+    return currentOperation;
+}
+
+void korvenaMain::endOperation(int operation)
+{
+    if (operation == 0)
+        return;
+    if (operation == currentOperation)
+        currentOperation = 0;
+    if (operation == failureNoteOperation) {
+        failureNote.clear();
+        failureNoteAfterWrites.clear();
+        failureNoteOperation = 0;
+    }
+    // What of it the worker still holds is no one's news any more.
+    if (requestLedger.dropOperation(operation))
+        emit operationEnded(operation);
 }
 
 void korvenaMain::endRequest(int kind, bool ok)
@@ -58,9 +97,20 @@ void korvenaMain::endRequest(int kind, bool ok)
     // refused or left unanswered among several) is said here, once, before
     // its page hears the end: a task waiting on it says its outcome in the
     // same box.
-    if (how == RequestEnd::Failed && !entry.reported && entry.readName && !closing) {
+    // A request of an operation that failed so says the operation's note.
+    const bool noted = !failureNote.isEmpty() && entry.operation != 0 && entry.operation == failureNoteOperation;
+    if (how == RequestEnd::Failed && !entry.reported && (entry.readName || noted) && !closing) {
         waitingWnd->hide();
-        showAttention(withFailureNote(ReadNames::failureText(entry.readName)), MESSAGE_NOTICE);
+        const QString text = entry.readName ? ReadNames::failureText(entry.readName) : QString();
+        showAttention(withFailureNote(text, entry.operation), MESSAGE_NOTICE);
+    }
+    // A write of no larger operation says its own outcome in the footer;
+    // an operation's writes leave that to the operation.
+    if (entry.operation == 0 && ErrorReports::endsFailureText(kind) && !closing) {
+        if (how == RequestEnd::Done)
+            showActionStatus(QStringLiteral("Success"));
+        else if (how == RequestEnd::Failed || how == RequestEnd::Refused)
+            showActionStatus(tr(ErrorReports::kFailedStatus));
     }
     if (entry.ended)
         entry.ended(closing ? RequestEnd::Closing : how);
@@ -69,9 +119,32 @@ void korvenaMain::endRequest(int kind, bool ok)
 
 void korvenaMain::endAllRequests(RequestEnd how)
 {
+    // A request of an operation with a note, lost with the connection
+    // before anything said how it went: the operation's outcome is said once,
+    // beside the serial page's notice, with what the running one wrote.
+    QString lostOutcome;
+    if (how == RequestEnd::Lost && !leavingDevice && !failureNote.isEmpty()) {
+        for (const RequestLedger::Entry &entry : requestLedger.waiting()) {
+            if (entry.operation == failureNoteOperation && !entry.dropped && !entry.boxed) {
+                lostOutcome = withFailureNote(tr("The connection to the device was lost."), entry.operation,
+                                              writesTakenInRequest > 0);
+                break;
+            }
+            // One that said its failure in a box said the outcome with it.
+            if (entry.operation == failureNoteOperation && entry.boxed)
+                break;
+        }
+    }
     // Taken out first: an end function may make a new request, or end the
     // connection itself.
     const QVector<RequestLedger::Entry> ended = requestLedger.takeAll();
+    if (!lostOutcome.isEmpty()) {
+        // Once the connection's end has run its course, not inside it.
+        QTimer::singleShot(0, this, [this, lostOutcome] {
+            if (!closing)
+                showAttention(lostOutcome, MESSAGE_NOTICE);
+        });
+    }
     bool upgrade = false;
     for (const RequestLedger::Entry &entry : ended) {
         upgrade = upgrade || entry.kind == ACCESS_UPGRADE;
@@ -120,6 +193,43 @@ void korvenaMain::afterRequestEnd(int kind)
         waitingWnd->hide();
     if (kind == ACCESS_UPGRADE && closeAfterUpgrade)
         closeIfUpgradeOver();
+    if (closeAfterWrites)
+        closeIfWritesOver();
+}
+
+namespace {
+
+// The writes a close waits for: those that send several values, where a cut
+// leaves the device with a part of them. A cabled reset or reboot is one
+// frame and then a wait; an upgrade has a close of its own.
+bool closeWaitsForCabled(int kind)
+{
+    return ErrorReports::endsFailureText(kind) && kind != ACCESS_UPGRADE && kind != ACCESS_FACTORY_RESET
+           && kind != ACCESS_REBOOT;
+}
+
+// Over the reader the reset, too, is an exchange with the tag.
+bool closeWaitsForNfc(int kind)
+{
+    return ErrorReports::endsFailureText(kind) && kind != ACCESS_UPGRADE && kind != ACCESS_REBOOT;
+}
+
+} // namespace
+
+bool korvenaMain::writeUnderWay() const
+{
+    return requestLedger.holdsWhere(nfcMode ? &closeWaitsForNfc : &closeWaitsForCabled);
+}
+
+void korvenaMain::closeIfWritesOver()
+{
+    // What the last write said is answered first; a write the operation
+    // sent after it (an import's next part) is waited for too.
+    DialogRun::whenNoneWaits(this, [this] {
+        if (!closeAfterWrites || closing || writeUnderWay())
+            return;
+        close();
+    });
 }
 
 void korvenaMain::closeIfUpgradeOver()

@@ -13,9 +13,10 @@ void RequestLedger::connectionHeard()
     heard = true;
 }
 
-void RequestLedger::sent(int kind, RequestEnded ended, const char *readName)
+void RequestLedger::sent(int kind, RequestEnded ended, const char *readName, int operation)
 {
     Entry entry;
+    entry.operation = operation;
     entry.kind = kind;
     entry.ended = std::move(ended);
     entry.readName = readName;
@@ -34,13 +35,22 @@ void RequestLedger::reportRunning()
         entries.first().reported = true;
 }
 
+void RequestLedger::boxRunning()
+{
+    if (!entries.isEmpty())
+        entries.first().boxed = true;
+}
+
 bool RequestLedger::end(int kind, bool ok, Entry *entry, RequestEnd *how)
 {
     if (!heard || entries.isEmpty() || entries.first().kind != kind)
         return false;
     Entry taken = entries.takeFirst();
-    if (how)
+    if (how) {
         *how = ok ? RequestEnd::Done : (taken.refused ? RequestEnd::Refused : RequestEnd::Failed);
+        if (taken.dropped)
+            *how = RequestEnd::Dropped;
+    }
     if (entry)
         *entry = std::move(taken);
     return true;
@@ -55,6 +65,38 @@ bool RequestLedger::holds(int kind) const
 {
     for (const Entry &e : entries) {
         if (e.kind == kind)
+            return true;
+    }
+    return false;
+}
+
+bool RequestLedger::dropOperation(int operation)
+{
+    bool any = false;
+    if (operation == 0)
+        return any;
+    for (Entry &e : entries) {
+        if (e.operation == operation) {
+            e.dropped = true;
+            any = true;
+        }
+    }
+    return any;
+}
+
+bool RequestLedger::holdsOperation(int operation) const
+{
+    for (const Entry &e : entries) {
+        if (e.operation == operation && !e.dropped)
+            return true;
+    }
+    return false;
+}
+
+bool RequestLedger::holdsWhere(bool (*kindTest)(int kind)) const
+{
+    for (const Entry &e : entries) {
+        if (!e.dropped && kindTest(e.kind))
             return true;
     }
     return false;

@@ -28,6 +28,7 @@ enum class RequestEnd {
     Lost,     // the connection went while it waited or ran: what it did is not known
     NotSent,  // the connection was gone when it was made: nothing was sent
     Closing,  // the window closed first: nothing is to be shown any more
+    Dropped,  // its operation ended before it did: taken back unrun, or its outcome is no one's news
 };
 
 using RequestEnded = std::function<void(RequestEnd)>;
@@ -42,9 +43,15 @@ public:
         bool refused = false;
         // A report told the user how it went wrong (a box, the serial page).
         bool reported = false;
+        // That report was a box (not the serial page's notice alone).
+        bool boxed = false;
         // What it reads, for a failure no report told (ReadNames); null
         // for a request that is no read the user asked for.
         const char *readName = nullptr;
+        // The user's operation it belongs to (0: none), and whether that
+        // operation ended before it: its end then shows nothing.
+        int operation = 0;
+        bool dropped = false;
     };
 
     // A new connection of the window: nothing of an earlier one is kept, and
@@ -56,13 +63,29 @@ public:
     void connectionHeard();
 
     // A request went to the worker, to end with ended (which may be empty).
-    void sent(int kind, RequestEnded ended, const char *readName = nullptr);
+    void sent(int kind, RequestEnded ended, const char *readName = nullptr, int operation = 0);
+    // The operation ended: its requests not ended yet end as Dropped, and
+    // what they report shows nothing. True when it had such requests.
+    bool dropOperation(int operation);
+    // The running request (the oldest) belongs to an operation that ended.
+    bool runningDropped() const { return !entries.isEmpty() && entries.first().dropped; }
+    // What the running request reads (ReadNames); null for none.
+    const char *runningReadName() const { return entries.isEmpty() ? nullptr : entries.first().readName; }
+    // The operation of the running request; 0 for none or no request.
+    int runningOperation() const { return entries.isEmpty() ? 0 : entries.first().operation; }
+    // True when a request of the operation has not ended yet.
+    bool holdsOperation(int operation) const;
+    // True when a request whose kind passes the test has not ended yet and
+    // belongs to no operation that ended.
+    bool holdsWhere(bool (*kindTest)(int kind)) const;
     // The running request (the oldest) was stopped before anything reached
     // the device, and the user has been told why.
     void refuseRunning();
     // A report about the running request (the oldest) told the user how it
     // went wrong.
     void reportRunning();
+    // ... in a box.
+    void boxRunning();
 
     // The worker's end of a request of the kind: true, with the request
     // taken out and how it ended, when it is the oldest of this connection;
@@ -74,6 +97,8 @@ public:
     QVector<Entry> takeAll();
 
     bool idle() const { return entries.isEmpty(); }
+    // Every request not ended yet, oldest first.
+    const QVector<Entry> &waiting() const { return entries; }
     int size() const { return entries.size(); }
     // True when a request of the kind has not ended yet.
     bool holds(int kind) const;

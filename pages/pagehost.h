@@ -94,8 +94,26 @@ public:
     // Every failure box that the window shows from now on for a request
     // (its own reports, a read that failed without one) ends with note, so
     // that a task waiting on the request says its outcome in the same box
-    // ("Nothing was exported."); an empty note ends that.
-    virtual void setFailureNote(const QString &note) = 0;
+    // ("Nothing was exported."); an empty note ends that. The note belongs
+    // to the operation under way (beginOperation): a box of another
+    // request does not end with it. When the failed request had writes the
+    // device took, its box ends with afterWrites instead, when given; a
+    // note given with afterWrites tells what the operation wrote, and the
+    // report of a request stopped before anything reached the device (which
+    // says so itself) does not end with it. A request of the operation that
+    // fails without a report of its own says the note alone.
+    virtual void setFailureNote(const QString &note, const QString &afterWrites = QString()) = 0;
+
+    // A user's operation (a save, an import, an export, a Write, an upgrade)
+    // from its click to its report. The requests sent from now until it ends
+    // belong to it, and the failure note set meanwhile is its own. Once it
+    // ends (endOperation, or the next beginOperation), whatever of it the
+    // worker still holds queued is taken back unrun, and what of it still
+    // runs ends as RequestEnd::Dropped, with no box of its own: the
+    // operation has said its outcome. The action status is cleared as an
+    // operation begins, so that it says only the last operation's outcome.
+    virtual int beginOperation() = 0;
+    virtual void endOperation(int operation) = 0;
 
     // Runs a question that belongs to the device connection (a reset's or a
     // region change's question before its request) as a dialog run

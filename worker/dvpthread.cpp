@@ -116,6 +116,21 @@ void dvpThread::getInfo(int type, QVariantList commamdList)
     runQueued(call);
 }
 
+void dvpThread::getOperationRequest(int type, QVariantList commamdList, int operation)
+{
+    PendingCall call;
+    call.type = type;
+    call.list = commamdList;
+    call.operation = operation;
+    runQueued(call);
+}
+
+void dvpThread::dropOperation(int operation)
+{
+    if (operation != 0)
+        droppedOperations.insert(operation);
+}
+
 void dvpThread::runQueued(const PendingCall &call)
 {
     // A wait of the running call spins a local event loop, which delivers the
@@ -134,6 +149,10 @@ void dvpThread::runQueued(const PendingCall &call)
         const PendingCall next = pending.dequeue();
         if (next.isConnect) {
             runConnect(next.serial);
+        } else if (next.operation != 0 && droppedOperations.contains(next.operation)) {
+            // Its operation ended before its turn: nothing of it reaches the
+            // device, and the window, which knows it dropped, says nothing.
+            emit requestDone(next.type, false);
         } else {
             requestFailed = false;
             emit requestStarted(next.type, requestMap(next.list).value(QStringLiteral("readIndex")));

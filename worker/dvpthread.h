@@ -24,6 +24,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QQueue>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -168,6 +169,14 @@ public slots:
     void threadStart();
     void connectToDevice(SerialInfo s);
     void getInfo(int type, QVariantList commamdList);
+    // A request of a user's operation (see dropOperation); getInfo's
+    // requests belong to none.
+    void getOperationRequest(int type, QVariantList commamdList, int operation);
+    // The user's operation has ended: its requests still queued are taken
+    // back unrun, each ending at its turn as a failure (requestDone(kind,
+    // false)) with no requestStarted before it. The running one, if any,
+    // runs to its end.
+    void dropOperation(int operation);
     void getImageProgress(uint32_t pktsize);
 
 signals:
@@ -293,7 +302,11 @@ private:
         SerialInfo serial;
         int type = 0;
         QVariantList list;
+        // The user's operation it belongs to; 0 for none.
+        int operation = 0;
     };
+    // Operations that have ended (dropOperation); their ids are never reused.
+    QSet<int> droppedOperations;
 
     // Runs call now, or queues it when another call is running (its waits
     // spin a local event loop in which queued slot calls are delivered).

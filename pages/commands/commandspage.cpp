@@ -144,11 +144,15 @@ void CommandsPage::saveToFile()
     awaitingSaveFrames = true;
     saveFramesArrived = false;
     pendingBaseName.clear();
-    host.sendRequest(ACCESS_WRITE_COMMANDS, commandList, [this](RequestEnd) {
+    // A save to files, not to the device: its outcome is the files', which
+    // this page says.
+    const int operation = host.beginOperation();
+    host.sendRequest(ACCESS_WRITE_COMMANDS, commandList, [this, operation](RequestEnd) {
         // Its frames come before its end: a save whose frames never came
         // (no connection, a refused command) writes no file.
         awaitingSaveFrames = false;
         pendingBaseName.clear();
+        host.endOperation(operation);
     });
 
     // The ".txt" file carries the device password with every line, which the

@@ -49,6 +49,9 @@ void ConfigExport::setSources(Sources s)
 
 ConfigExport::Outcome ConfigExport::run()
 {
+    // An export from its press to its outcome: what an earlier attempt left
+    // with the worker is no part of it.
+    operation = host.beginOperation();
     const GET_DEVICE_INFO &device = host.shared().lastDeviceInfo;
     const QString productName = device.productName;
     const QString partNumber = device.pn;
@@ -164,6 +167,7 @@ void ConfigExport::readsEnded(RequestEnd end)
     // The device went on the way: the serial page says so, and nothing is
     // written.
     if (end == RequestEnd::Lost || end == RequestEnd::NotSent) {
+        host.showActionStatus(tr("Failed"));
         emit ended(ends(Unread));
         return;
     }
@@ -185,11 +189,14 @@ void ConfigExport::forgetPending()
     ++waitNumber;
     reader.forget();
     endWait();
+    host.endOperation(std::exchange(operation, 0));
 }
 
 ConfigExport::Outcome ConfigExport::ends(Outcome how)
 {
     outcome = how;
+    if (how != Reading)
+        host.endOperation(std::exchange(operation, 0));
     return how;
 }
 

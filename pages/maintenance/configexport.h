@@ -122,5 +122,8 @@ private:
     PartReader reader;
     // Each wait's number: the end of an earlier wait's check changes nothing.
     int waitNumber = 0;
+    // The export under way, from the press of Export to its outcome
+    // (PageHost::beginOperation); 0 when none.
+    int operation = 0;
     Outcome outcome = Cancelled;
 };

@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include <utility>
+
 namespace {
 
 const char kOperation[] = "importConfig_btn";
@@ -41,7 +43,14 @@ void ConfigImport::forgetDevice()
     // A new connection, or another sensor on the reader, ends an import of
     // the device before: its parts belong to the device it was started for.
     stopChain();
+    host.endOperation(std::exchange(operation, 0));
     confirmedFile.clear();
+}
+
+void ConfigImport::ended(bool success)
+{
+    host.endOperation(std::exchange(operation, 0));
+    host.showActionStatus(success ? tr("Success") : tr("Failed"));
 }
 
 void ConfigImport::stopChain()
@@ -64,6 +73,8 @@ void ConfigImport::browse()
 
 void ConfigImport::notice(const QString &text)
 {
+    // Every box of the import says its end: the import is over once it shows.
+    ended(false);
     auto *box = new Message(host.hostWindow(), tr("Attention"), text, MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
     box->exec();
 }
@@ -74,6 +85,9 @@ void ConfigImport::import()
     if (!reentering)
         confirmedFile.clear();
     reentering = false;
+    // An import from its press to its outcome: what an earlier attempt left
+    // with the worker is no part of it.
+    operation = host.beginOperation();
     const QString path = ui.importConfigFile_lineEdit->text().trimmed();
     QFile file;
     QString why;
@@ -89,6 +103,11 @@ void ConfigImport::import()
     if (!read) {
         notice(tr("Failed Import! %1 is not a configuration file: %2. Nothing was imported.")
                    .arg(QFileInfo(path).fileName(), why));
+        return;
+    }
+    // A model that no file configures says so, whatever the file holds.
+    if (ConfigFile::familyOf(host.shared().lastDeviceInfo.productName) == ConfigFile::NoFamily) {
+        notice(tr("Failed Import! This device has no configuration that a file restores. Nothing was imported."));
         return;
     }
     // A file written for another model says so first: its settings, its
@@ -296,7 +315,7 @@ void ConfigImport::sendNext()
 {
     if (waiting.isEmpty()) {
         chainRunning = false;
-        host.setFailureNote(QString());
+        ended(true);
         // The pages show what the device holds now, and their saves start
         // from it.
         const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
@@ -305,21 +324,21 @@ void ConfigImport::sendNext()
         return;
     }
     running = waiting.takeFirst();
-    // A part that fails is told in the device's own report, which says
-    // what of the part was written; it ends with what that means for the
-    // import, so that the failure is said once, in one box. Over the reader
-    // only the last part writes the sensor: its reports say all there is.
+    // A part that fails says in its own box what the import wrote and what
+    // it did not send.
     const QString part = tr(ConfigCheck::partName(running.key).toUtf8().constData());
-    QString note;
-    if (!host.connectionState().nfcMode()) {
-        if (partsWritten > 0 && !waiting.isEmpty())
-            note = tr("Import stopped at %1: the parts before it were written; the parts after it were not sent.");
-        else if (partsWritten > 0)
-            note = tr("Import stopped at %1: the parts before it were written.");
-        else if (!waiting.isEmpty())
-            note = tr("Import stopped at %1: the parts after it were not sent.");
-    }
-    host.setFailureNote(note.isEmpty() ? note : note.arg(part));
+    if (partsWritten == 0)
+        host.setFailureNote(tr("Import stopped: %1 could not be written. Nothing was written to the device; the parts "
+                               "after it were not sent.")
+                                .arg(part),
+                            tr("Import stopped: %1 could not be written; the parts after it were not sent.").arg(part));
+    else
+        host.setFailureNote(tr("Import stopped: %1 could not be written. The parts before it were written; the parts "
+                               "after it were not sent.")
+                                .arg(part),
+                            tr("Import stopped: %1 could not be written. The parts before it were written; the parts "
+                               "after it were not sent.")
+                                .arg(part));
     const int chain = chainNumber;
     host.sendRequest(running.kind, QVariantList{running.map}, [this, chain](RequestEnd end) { partEnded(chain, end); });
 }
@@ -336,6 +355,7 @@ void ConfigImport::showReading()
                           readingFirst = false;
                           reader.forget();
                           host.setFailureNote(QString());
+                          host.endOperation(std::exchange(operation, 0));
                       });
 }
 
@@ -346,12 +366,16 @@ void ConfigImport::readsEnded(RequestEnd end)
     readingFirst = false;
     host.setFailureNote(QString());
     // The window is closing, or the serial page says the device is gone.
-    if (end == RequestEnd::Closing || end == RequestEnd::Lost || end == RequestEnd::NotSent)
+    if (end == RequestEnd::Closing || end == RequestEnd::Lost || end == RequestEnd::NotSent) {
+        ended(false);
         return;
+    }
     host.showBusy(false);
     // A read that failed has said which, and that nothing was imported.
-    if (end != RequestEnd::Done)
+    if (end != RequestEnd::Done) {
+        ended(false);
         return;
+    }
     const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
     const ExportPlan::Steps steps = ExportPlan::steps(record.productName, host.profile().oemVersion);
     if (!host.shared().readLedger.filled(ExportPlan::partsCollected(steps))) {
@@ -377,4 +401,8 @@ void ConfigImport::partEnded(int chain, RequestEnd end)
     // Its report has said it all, with what it means for the import (the
     // failure note): the serial page, the window's box or the device's own.
     stopChain();
+    // A part that failed, stopped before anything reached the device, lost
+    // with the connection, never sent, or cut by the close: its own box or
+    // the window's (with what the import wrote) has said it all.
+    ended(false);
 }

@@ -75,12 +75,18 @@ private:
     void showReading();
     void stopChain();
     void notice(const QString &text);
+    // The import ended here: its requests still out are dropped, and the
+    // footer says how it went (a failure's box says what).
+    void ended(bool success);
 
     QList<ConfigFile::Request> waiting;
     ConfigFile::Request running;
     bool chainRunning = false;
     // Each chain's number: an end of an earlier chain's part changes nothing.
     int chainNumber = 0;
+    // The import under way, from the press of Import to its outcome
+    // (PageHost::beginOperation); 0 when none.
+    int operation = 0;
     // Parts of the running chain that the device took.
     int partsWritten = 0;
     // An import waiting for the reads of the parts the file writes: it goes

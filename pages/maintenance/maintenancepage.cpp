@@ -164,7 +164,9 @@ void MaintenancePage::showUpgradeProgress(int progress)
     }
     case UPGRADE_TRANSFER_FAILED:
         host.detachFromWorker();
-        showResult(tr("Sorry,update failure:the image file is not available!"));
+        // The image was taken and checked; the device or the line failed
+        // on the way.
+        showResult(tr("Sorry,update failure:the device stopped taking the image, or the connection to it was lost."));
         showReconnectNotice();
         window->close();
         break;

@@ -97,7 +97,8 @@ void SensorPage::receiveNfcStatus(GET_DEVICE_INFO record)
         ui.joinStatus_label->setText(joined ? trMain("Activate") : trMain("De-Activate"));
         ui.joinStatus_label->setStyleSheet(
             StatusModel::styleSheet(joined ? StatusModel::GreenStyle : StatusModel::RedStyle));
-        ui.rssiSnr_label->setText(record.snr + QLatin1Char('/') + record.rssi);
+        // In the caption's order: "RSSI/SNR".
+        ui.rssiSnr_label->setText(record.rssi + QLatin1Char('/') + record.snr);
     } else {
         ui.joinStatus_label->setText(QStringLiteral("-"));
         ui.joinStatus_label->setStyleSheet(QString());

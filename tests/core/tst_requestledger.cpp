@@ -14,9 +14,10 @@ namespace {
 
 // One step of a sequence: what happens to the ledger.
 struct Step {
-    enum What { Begin, Heard, Send, Refuse, Report, WorkerEnd, TakeAll } what;
+    enum What { Begin, Heard, Send, Refuse, Report, WorkerEnd, TakeAll, Drop } what;
     int kind = -1;
     bool ok = true;
+    int operation = 0;
 };
 
 Step begin() { return {Step::Begin}; }
@@ -26,6 +27,9 @@ Step refuse() { return {Step::Refuse}; }
 Step report() { return {Step::Report}; }
 Step workerEnd(int kind, bool ok) { return {Step::WorkerEnd, kind, ok}; }
 Step takeAll() { return {Step::TakeAll}; }
+// A request of a user's operation, and the operation's end.
+Step sendOf(int operation, int kind) { return {Step::Send, kind, true, operation}; }
+Step drop(int operation) { return {Step::Drop, -1, true, operation}; }
 
 // "kind:end" for each end heard, in order; takeAll() reports its own as "kind:taken".
 QString endName(RequestEnd end)
@@ -37,6 +41,7 @@ QString endName(RequestEnd end)
     case RequestEnd::Lost: return QStringLiteral("lost");
     case RequestEnd::NotSent: return QStringLiteral("notSent");
     case RequestEnd::Closing: return QStringLiteral("closing");
+    case RequestEnd::Dropped: return QStringLiteral("dropped");
     }
     return QString();
 }
@@ -94,6 +99,18 @@ void TestRequestLedger::sequences_data()
     QTest::newRow("a new connection drops what the last one left")
         << QList<Step>{send(ACCESS_UPGRADE), begin(), heard(), workerEnd(ACCESS_UPGRADE, true)} << QStringList()
         << 0;
+    // An operation that ended (an import whose first read failed) leaves its
+    // other reads to the worker: their ends, failed or not, are dropped, and
+    // the next attempt's requests end as theirs.
+    QTest::newRow("an ended operation's requests end dropped, the next one's as they go")
+        << QList<Step>{sendOf(1, ACCESS_READ_LORAWAN), sendOf(1, ACCESS_READ_SENSOR_SETTINGS),
+                       workerEnd(ACCESS_READ_LORAWAN, false), drop(1), sendOf(2, ACCESS_READ_LORAWAN),
+                       workerEnd(ACCESS_READ_SENSOR_SETTINGS, false), workerEnd(ACCESS_READ_LORAWAN, true)}
+        << QStringList{"15:failed", "27:dropped", "15:done"} << 0;
+    QTest::newRow("another operation's end drops nothing of this one, nor requests of none")
+        << QList<Step>{send(ACCESS_READ_STATUS), sendOf(2, ACCESS_WRITE_LORAWAN), drop(1), drop(0),
+                       workerEnd(ACCESS_READ_STATUS, true), workerEnd(ACCESS_WRITE_LORAWAN, false)}
+        << QStringList{"0:done", "14:failed"} << 0;
 }
 
 void TestRequestLedger::sequences()
@@ -114,9 +131,14 @@ void TestRequestLedger::sequences()
             break;
         case Step::Send: {
             const int kind = step.kind;
-            ledger.sent(kind, [&ends, kind](RequestEnd end) { ends << QStringLiteral("%1:%2").arg(kind).arg(endName(end)); });
+            ledger.sent(kind, [&ends, kind](RequestEnd end) { ends << QStringLiteral("%1:%2").arg(kind).arg(endName(end)); },
+                        nullptr, step.operation);
             break;
         }
+        case Step::Drop:
+            ledger.dropOperation(step.operation);
+            QVERIFY(!ledger.holdsOperation(step.operation) || step.operation == 0);
+            break;
         case Step::Refuse:
             ledger.refuseRunning();
             break;

@@ -232,7 +232,7 @@ void TestCabledFaults::faultThroughTheWindow_data()
     // The upgrade.
     // A data or end frame not taken: the box, then the reconnect notice. The
     // begin marker not taken: the box alone.
-    const QString imageFailed = "Attention: Sorry,update failure:the image file is not available!";
+    const QString imageFailed = "Attention: Sorry,update failure:the device stopped taking the image, or the connection to it was lost.";
     QTest::newRow("upgrade: the port pulled during the image") << Upgrade << "vanish@image+3*1" << false
                                                                << imageFailed << true;
     QTest::newRow("upgrade: no answer to an image frame") << Upgrade << "silent@image+2" << false << imageFailed

@@ -188,7 +188,7 @@ void TestNfcFaults::faultThroughTheWindow_data()
     const QString notRead = "Attention: Failed to acquire device information, please try again.";
     const QString noReader = "Attention: Unable to idendify NFC card reader";
     const QString noTag = "Attention: Please put the NFC antenna close to the NFC reader.";
-    const QString imageFailed = "Attention: Sorry,update failure:the image file is not available!";
+    const QString imageFailed = "Attention: Sorry,update failure:the device stopped taking the image, or the connection to it was lost.";
 
     // The status read: the serial page says what failed.
     QTest::newRow("status: image CRC wrong") << StatusRead << "badCrc" << notRead << kConnected << "Fail" << false;
@@ -227,9 +227,9 @@ void TestNfcFaults::faultThroughTheWindow_data()
     QTest::newRow("upgrade: wrong first-reply length") << Upgrade << "wrongFirstReplyLength" << noTag << kConnected
                                                        << "Fail" << false;
     QTest::newRow("upgrade: tag removed mid-write") << Upgrade << "tagRemovedMidWrite" << imageFailed
-                                                    << kDisconnected << "" << false;
-    QTest::newRow("upgrade: no final reply") << Upgrade << "noFinalReply" << imageFailed << kDisconnected << ""
-                                             << false;
+                                                    << kDisconnected << "Failed" << false;
+    QTest::newRow("upgrade: no final reply") << Upgrade << "noFinalReply" << imageFailed << kDisconnected
+                                             << "Failed" << false;
     QTest::newRow("upgrade: slow posting") << Upgrade << "slowPosting" << noTag << kConnected << "Fail" << false;
     QTest::newRow("upgrade: reader silent") << Upgrade << "silentReader" << noReader << kConnected << "Fail" << false;
     QTest::newRow("upgrade: no tag") << Upgrade << "noTag" << noTag << kConnected << "Fail" << false;

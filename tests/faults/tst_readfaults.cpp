@@ -159,6 +159,19 @@ void TestReadFaults::failedReadSaysWhatWasNotRead_data()
     QTest::newRow("Modbus channels, the polling settings refused")
         << "RK5587" << Steps{} << Steps{"click:channel_btn"} << fault("refuse", ModbusSettings)
         << "Read Channel failed." << "" << "";
+    // A read cut at its first value still names its part.
+    QTest::newRow("gateway Basic, its first value unanswered")
+        << "RK5587" << Steps{} << Steps{"click:general_btn"} << QStringLiteral("silent@get*1") << "Read Basic failed."
+        << "" << "";
+    QTest::newRow("gateway Basic, its first value refused")
+        << "RK5587" << Steps{} << Steps{"click:general_btn"} << QStringLiteral("refuse-get*1") << "Read Basic failed."
+        << "" << "";
+    QTest::newRow("Application, its first value unanswered")
+        << "RK4742" << Steps{} << Steps{"click:application_btn"} << QStringLiteral("silent@get*1")
+        << "Read Application failed." << "" << "";
+    QTest::newRow("Application, its first value refused")
+        << "RK4742" << Steps{} << Steps{"click:application_btn"} << QStringLiteral("refuse-get*1")
+        << "Read Application failed." << "" << "";
     QTest::newRow("Modbus channel value unanswered")
         << "RK5587" << Steps{"click:channel_btn"} << Steps{"click:modbusChannelFetch1_btn"}
         << fault("silent", ModbusValue) + "*1" << "Read Channel Value failed." << "" << "";

@@ -34,12 +34,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -149,6 +151,9 @@ private slots:
     void closeWithAFileDialogOpen_data();
     void closeWithAFileDialogOpen();
     void busyWindowStaysWhileReading();
+    void closeLetsASaveEnd_data();
+    void closeLetsASaveEnd();
+    void closeLetsAnImportEnd();
 
 private:
     // Runs the application's loop as main() does: trigger starts the user's
@@ -480,7 +485,7 @@ void TestShellClose::closeWaitsForAFailedUpgradeAndSaysIt()
     QVERIFY(!rk->imageComplete());
     // The failure, said once, before the program ended; then nothing more.
     QCOMPARE(f->boxes.seen.mid(boxesAtClose),
-             QStringList{"Attention: Sorry,update failure:the image file is not available!"});
+             QStringList{"Attention: Sorry,update failure:the device stopped taking the image, or the connection to it was lost."});
     QCOMPARE(note.programRan, QList<bool>{true});
     QVERIFY(window->isHidden());
     QCOMPARE(shownWindows(), QStringList());
@@ -612,6 +617,151 @@ void TestShellClose::busyWindowStaysWhileReading()
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, tabAt);
     QCOMPARE(tabs->currentIndex(), 1);
     QVERIFY(f->waitIdle(TestTime::ms(30000)));
+}
+
+
+namespace {
+
+QStringList changedSettings(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after)
+{
+    QStringList keys;
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        if (before.value(it.key()) != it.value())
+            keys << it.key();
+    }
+    return keys;
+}
+
+} // namespace
+
+void TestShellClose::closeLetsASaveEnd_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("typed");   // "edit=text"
+    QTest::addColumn<QString>("save");
+
+    QTest::newRow("RK4442 LoRaWAN Basic") << "RK4442" << "lorawan_btn"
+                                          << QStringList{"ApplicationPort_lineedit=42"} << "generalBasicSave_btn";
+    QTest::newRow("RK5277 General") << "RK5277" << "general_btn" << QStringList{"dataPollInterval_lineEdit=61"}
+                                    << "generalSave_btn";
+    QTest::newRow("RK5587 gateway Basic") << "RK5587" << "general_btn"
+                                          << QStringList{"mudbusDescription_lineEdit=Energy meters hall 2"}
+                                          << "mudbusBasicSave_btn";
+    QTest::newRow("RK44-D4 settings") << "RK44-D4" << "deviceSetting_btn"
+                                      << QStringList{"loraReportingInterval_lineedit=20"} << "deviceSettingSave_btn";
+}
+
+// A window-system close right after a save's first SET went out, each SET
+// answered late: the program ends once the save has ended, and the device
+// holds the whole save, as a device saved without a close does.
+void TestShellClose::closeLetsASaveEnd()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, menu);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, save);
+    korvenaMain *window = f->window;
+    Timing::set(Timing::LinkReplyWait, 3000);
+    const auto openAndType = [&] {
+        QTest::mouseClick(f->child<QAbstractButton>(qPrintable(menu)), Qt::LeftButton);
+        QVERIFY(f->waitIdle());
+        for (const QString &t : typed)
+            f->child<QLineEdit>(qPrintable(t.section('=', 0, 0)))->setText(t.section('=', 1));
+    };
+
+    // The same save without a close, on a device of the model.
+    CabledDevice *whole = f->connectCabled(model);
+    QVERIFY(whole);
+    openAndType();
+    const QMap<QString, QByteArray> wholeBefore = whole->settingsSnapshot();
+    const int wholeSetsBefore = whole->requestCount(SimFrame::Set);
+    QTest::mouseClick(f->child<QAbstractButton>(qPrintable(save)), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(" / ")));
+    const int wholeSets = whole->requestCount(SimFrame::Set) - wholeSetsBefore;
+    const QStringList wholeChanged = changedSettings(wholeBefore, whole->settingsSnapshot());
+    QVERIFY(wholeSets >= 2);
+    QVERIFY(!wholeChanged.isEmpty());
+
+    CabledDevice *rk = f->connectCabled(model);
+    QVERIFY(rk);
+    openAndType();
+    const QMap<QString, QByteArray> before = rk->settingsSnapshot();
+    const int setsBefore = rk->requestCount(SimFrame::Set);
+    QVERIFY(rk->addFault(QStringLiteral("slow=150@set")));
+    WaitingWnd *busy = KorvenaMainProbe::waitingWnd(window);
+    bool waitedAndSaidSo = false;
+    QTimer check;
+    check.setInterval(5);
+    connect(&check, &QTimer::timeout, this, [&] {
+        if (closeMs < 0 || waitedAndSaidSo)
+            return;
+        waitedAndSaidSo = window->isVisible() && busy->isVisible() && !busy->taskText().isEmpty()
+                          && rk->requestCount(SimFrame::Set) - setsBefore < wholeSets;
+        check.stop();
+    });
+    check.start();
+    const auto trigger = [&] { QTest::mouseClick(f->child<QAbstractButton>(qPrintable(save)), Qt::LeftButton); };
+    const auto ready = [&] { return rk->requestCount(SimFrame::Set) > setsBefore; };
+    const int code = closeDuring(trigger, ready);
+    QCOMPARE(code, 0);
+    QVERIFY(waitedAndSaidSo);
+    rk->clearFaults();
+    QVERIFY(window->isHidden());
+    QCOMPARE(rk->requestCount(SimFrame::Set) - setsBefore, wholeSets);
+    QCOMPARE(changedSettings(before, rk->settingsSnapshot()), wholeChanged);
+    QCOMPARE(f->boxes.seen.size(), boxesAtClose);
+}
+
+// The same for an import of several parts: a close after the first SET
+// ends the program once the import has written the whole file, as an
+// import without a close does.
+void TestShellClose::closeLetsAnImportEnd()
+{
+    korvenaMain *window = f->window;
+    Timing::set(Timing::LinkReplyWait, 3000);
+    QTemporaryDir files;
+    const auto importFile = [&](const QString &path) {
+        QTest::mouseClick(f->child<QAbstractButton>("upgrade_btn"), Qt::LeftButton);
+        f->child<QLineEdit>("importConfigFile_lineEdit")->setText(path);
+        f->child<QAbstractButton>("importConfig_btn")->click();
+    };
+    CabledDevice *source = f->connectCabled(QStringLiteral("RK44-P4"));
+    QVERIFY(source);
+    const QString path = files.filePath(QStringLiteral("p4.json"));
+    f->files.next << path;
+    QTest::mouseClick(f->child<QAbstractButton>("upgrade_btn"), Qt::LeftButton);
+    f->child<QAbstractButton>("exportConfig_btn")->click();
+    QVERIFY(f->waitIdle());
+    QVERIFY(QFile::exists(path));
+
+    // The file imported whole into another unit, without a close.
+    CabledDevice *whole = f->connectCabled(QStringLiteral("RK44-P4"));
+    QVERIFY(whole);
+    const QMap<QString, QByteArray> wholeBefore = whole->settingsSnapshot();
+    const int wholeSetsBefore = whole->requestCount(SimFrame::Set);
+    importFile(path);
+    QVERIFY(f->waitIdle());
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(" / ")));
+    const int wholeSets = whole->requestCount(SimFrame::Set) - wholeSetsBefore;
+    const QStringList wholeChanged = changedSettings(wholeBefore, whole->settingsSnapshot());
+    QVERIFY(wholeSets >= 2);
+
+    CabledDevice *rk = f->connectCabled(QStringLiteral("RK44-P4"));
+    QVERIFY(rk);
+    const QMap<QString, QByteArray> before = rk->settingsSnapshot();
+    const int setsBefore = rk->requestCount(SimFrame::Set);
+    QVERIFY(rk->addFault(QStringLiteral("slow=100@set")));
+    const auto trigger = [&] { importFile(path); };
+    const auto ready = [&] { return rk->requestCount(SimFrame::Set) > setsBefore; };
+    const int code = closeDuring(trigger, ready);
+    QCOMPARE(code, 0);
+    rk->clearFaults();
+    QVERIFY(window->isHidden());
+    QCOMPARE(rk->requestCount(SimFrame::Set) - setsBefore, wholeSets);
+    QCOMPARE(changedSettings(before, rk->settingsSnapshot()), wholeChanged);
+    QCOMPARE(f->boxes.seen.size(), boxesAtClose);
 }
 
 QTEST_MAIN(TestShellClose)

@@ -724,12 +724,14 @@ void TestShellWindow::goodWriteClearsAFailureText_data()
 {
     QTest::addColumn<QString>("button");  // what the user does after the failure
     QTest::addColumn<QString>("status");  // the action status after it
-    QTest::newRow("a General save") << "generalSave_btn" << "";
+    // The save says its own good end.
+    QTest::newRow("a General save") << "generalSave_btn" << "Success";
     QTest::newRow("a status read keeps it") << "status_btn" << "Failed";
 }
 
 // A failure's text in the status strip goes at once when a write the user
-// makes next ends well; a read (a refresh, a page opened) leaves it.
+// makes next ends well, which says "Success"; a read (a refresh, a page
+// opened) leaves it.
 void TestShellWindow::goodWriteClearsAFailureText()
 {
     QFETCH(QString, button);

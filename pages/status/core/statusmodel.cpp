@@ -412,7 +412,8 @@ LorawanView lorawanView(const GET_DEVICE_INFO &r)
     v.joinStyle = joined ? GreenStyle : RedStyle;
     v.deviceState = tr("On");
     v.deviceStateStyle = GreenStyle;
-    v.rssiSnr = r.snr + QLatin1Char('/') + r.rssi;
+    // In the caption's order: "RSSI/SNR".
+    v.rssiSnr = r.rssi + QLatin1Char('/') + r.snr;
     v.channel = r.channel;
     v.datarate = dataRateText(v.dataRates, r.datarate);
     v.rx2Datarate = dataRateText(v.dataRates, r.rx2Datarate);

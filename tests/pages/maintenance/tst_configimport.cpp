@@ -699,6 +699,10 @@ void TestConfigImport::fileOfAnotherDeviceSaysWhatItIsFor_data()
     QTest::newRow("an RK44-D4 file into an RK44-P4")
         << "RK44-P4" << "" << "RK44-D4" << "KR920-0000-0000-0000-0001"
         << "Attention: This file is for an RK44-D4; this device is an %1. Nothing was imported.";
+    // A model no file configures: that is the cause, not the file's region.
+    QTest::newRow("an RK44-P4 file into an RK5777")
+        << "RK5777" << "" << "RK44-P4" << "EU868-0000-0000-0000-0000"
+        << "Attention: Failed Import! This device has no configuration that a file restores. Nothing was imported.";
     QTest::newRow("a file naming no device") << "RK44-P4" << "" << "" << ""
                                              << "Attention: This file names no device; this device is an %1. "
                                                 "Nothing was imported.";
@@ -771,11 +775,10 @@ void TestConfigImport::failedPartStopsTheRest()
     QVERIFY(f->sendMarker());
     QCOMPARE(writeKinds(f->requests), (QList<int>{ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE, ACCESS_WRITE_P4_PAGE,
                                               ACCESS_WRITE_P4_PAGE, ACCESS_NONE}));
-    // One box: the device's own report, ending with what it means for the
-    // import.
+    // One box: the device's own report, then the import's, which names the part.
     QCOMPARE(f->boxes.seen, (QStringList{"Attention: Set Channel failed. The settings before it were written to the "
-                                         "device. Import stopped at the serial settings: the parts before it were "
-                                         "written; the parts after it were not sent."}));
+                                         "device. Import stopped: the serial settings could not be written. The "
+                                         "parts before it were written; the parts after it were not sent."}));
     // The parts before it are on the device.
     KorvenaMainProbe::p4Page(f->window)->openPage();
     QVERIFY(f->waitIdle());

@@ -73,6 +73,9 @@ const QString kLongDone = QStringLiteral("Validation successful! The file starts
                                          "the ACT and System lights flicker out, the device upgrade is complete.  ");
 const QString kShortDone = QStringLiteral("Validation successful! The file starts to programm into the device.");
 const QString kNotAvailable = QStringLiteral("Sorry,update failure:the image file is not available!");
+// A transfer the device or the line cut: the image is not the cause.
+const QString kTransferFailed =
+    QStringLiteral("Sorry,update failure:the device stopped taking the image, or the connection to it was lost.");
 const QString kResetQuestion = QStringLiteral("This operation will reset the device to the factory default, please "
                                               "backup and save the configuration before running the reset.");
 
@@ -525,7 +528,7 @@ void TestMaintenancePage::results_data()
     QTest::newRow("-2 RK44-P4") << "RK44-P4" << -2 << kShortDone << false << false << true << true << true << false;
     QTest::newRow("-2 RK5277") << "RK5277" << -2 << kLongDone << false << false << true << true << true << false;
     QTest::newRow("-2 SV500") << "SV500" << -2 << kLongDone << false << false << true << true << true << false;
-    QTest::newRow("-3") << "RK5277" << -3 << kNotAvailable << true << false << true << true << false << false;
+    QTest::newRow("-3") << "RK5277" << -3 << kTransferFailed << true << false << true << true << false << false;
     QTest::newRow("-4") << "RK5277" << -4 << "Sorry,update failure:Insufficient space,please clear the data."
                         << false << false << false << false << false << false;
     QTest::newRow("-5") << "RK5277" << -5 << kNotAvailable << false << false << false << false << false << false;
@@ -837,7 +840,7 @@ void TestMaintenancePage::tagTakenAwayMidUpgrade()
     QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen.size(), 1, TestTime::ms(30000));
 
     QCOMPARE(f->password.asked.size(), 1);
-    QCOMPARE(f->boxes.seen, QStringList{"Attention: " + kNotAvailable});
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: " + kTransferFailed});
     QVERIFY(upgradeWindow()->isHidden());
     QVERIFY(child<QWidget>(window, "reconnect_frame")->isVisible());
     QCOMPARE(reader->device()->firmwareCount(), 0);

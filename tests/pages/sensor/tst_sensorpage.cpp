@@ -993,8 +993,8 @@ void TestSensorPage::goodWriteAfterAFailureClearsFailed()
     QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('\n')));
     QVERIFY(f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
     // The clearing timer is a minute long in the fixture: only the good
-    // write can have taken the text.
-    QCOMPARE(f->labelText("actionStatus"), QString());
+    // write can have taken the text, and it says its own good end.
+    QCOMPARE(f->labelText("actionStatus"), QString("Success"));
     int interval = 0;
     reader->device()->editImage([&](SensorImage &i) { interval = i.reportInterval(); });
     QCOMPARE(interval, 1800);

@@ -431,7 +431,8 @@ void TestStatusModel::lorawanView()
     QCOMPARE(v.deviceStateStyle, v.on ? GreenStyle : RedStyle);
     QCOMPARE(v.datarate, datarateText);
     QCOMPARE(v.rx2Datarate, datarateText);
-    QCOMPARE(v.rssiSnr, v.on ? QStringLiteral("-7/-90") : QStringLiteral("-"));
+    // Under the caption "RSSI/SNR": the RSSI first.
+    QCOMPARE(v.rssiSnr, v.on ? QStringLiteral("-90/-7") : QStringLiteral("-"));
     QCOMPARE(v.battery, v.on ? QStringLiteral("87%") : QStringLiteral("-"));
 }
 
