@@ -48,7 +48,13 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
     if (ret > 0)
         showActionStatus(tr(ErrorReports::kFailedStatus));
 
-    const ErrorReports::Reaction r = ErrorReports::reactionFor(type, ret);
+    ErrorReports::Reaction r = ErrorReports::reactionFor(type, ret);
+    // A request that may have taken a wrong answer ends in one box, which
+    // says so: what failed after it is a consequence.
+    if (type == CMDERR_UNCERTAIN)
+        uncertainInRequest = true;
+    else if (uncertainInRequest)
+        r.box = nullptr;
     // Before the box: the request's end may come while it shows.
     if (r.requestRefused)
         requestLedger.refuseRunning();

@@ -104,6 +104,67 @@ const ParameterId *find(uint8_t id)
     return (it != kTable.cend() && it->id == id) ? &*it : nullptr;
 }
 
+QVector<int> replyForms(uint8_t id)
+{
+    // The records known in more than one form, and raw replies of a known
+    // size: every length beside the row's own size.
+    struct Forms {
+        uint8_t id;
+        std::initializer_list<int> lengths;
+    };
+    static const Forms kForms[] = {
+        // byte form, the byte form with its reserved tail, text form
+        {PARAM_UART_CONFIG, {UART_CONFIG_BYTE_FORM, UART_CONFIG_TEXT_FORM_ABOVE}},
+        // calendar form, time form
+        {PARAM_DEVICE_TIME, {DEVICE_TIME_SIZE}},
+        // the value alone, or the current and the value
+        {PARAM_AI_VALUE, {4}},
+        // without and with the "P4" fields
+        {PARAM_MODBUS_SETTINGS, {MODBUS_SETTINGS_SIZE}},
+        // the "D4" layout's bounds and times, and the sensors' rule with its tail
+        {PARAM_THRESHOLD_RULE, {THRESHOLD_RULE_D4_SET, 17}},
+        // the three sensor-data reads
+        {PARAM_SENSOR_DATA, {8, 14}},
+        {PARAM_HARDWARE_VERSION, {}},
+        {PARAM_SOFTWARE_VERSION, {}},
+    };
+    QVector<int> out;
+    const ParameterId *row = find(id);
+    if (row == nullptr || row->getArgs < 0)
+        return out;
+    const Forms *forms = nullptr;
+    for (const Forms &f : kForms) {
+        if (f.id == id)
+            forms = &f;
+    }
+    switch (row->reply) {
+    case ParamLayout::Byte:
+    case ParamLayout::U16:
+    case ParamLayout::U32:
+    case ParamLayout::Float:
+    case ParamLayout::Text:
+    case ParamLayout::Record:
+        out.append(row->replySize);
+        break;
+    case ParamLayout::Raw:
+        // Raw bytes have a size only where the table of forms names it.
+        if (forms == nullptr)
+            return out;
+        out.append(row->replySize);
+        break;
+    default:
+        return out;
+    }
+    if (forms != nullptr)
+        out.append(QVector<int>(forms->lengths));
+    // A channel's name may come cut short, down to none.
+    if (id == PARAM_MODBUS_CHANNEL) {
+        for (int n = MODBUS_CHANNEL_HEAD; n < MODBUS_CHANNEL_HEAD + MODBUS_CHANNEL_NAME; ++n)
+            out.append(n);
+    }
+    return out;
+}
+
 } // namespace ParameterIds
 
 namespace ParamCodec {

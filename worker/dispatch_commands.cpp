@@ -183,7 +183,8 @@ void dvpThread::kindWriteCommands(const QVariantList &list)
         // condition did not take is not enabled, and nothing after it is sent.
         for (const Request &r : CommandCodec::plan(command)) {
             if (send(qdvp, uint8_t(i + 1), r) != 0) {
-                emit commandError(-1, CMDERR_SET_COMMAND, QString());
+                if (!reportedUncertain())
+                    emit commandError(-1, CMDERR_SET_COMMAND, QString());
                 qdvp->dvp_set_hex_log(false);
                 qdvp->dvp_set_no_send(false);
                 return;
@@ -212,5 +213,7 @@ void dvpThread::kindReadCommands(const QVariantList &)
         }
         commands.append(command);
     }
+    if (!operationCertain())
+        return;
     emit getDevCommand(commands);
 }

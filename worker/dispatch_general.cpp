@@ -488,6 +488,8 @@ void dvpThread::kindReadGeneral(const QVariantList &)
         }
     }
 
+    if (!operationCertain())
+        return;
     emit getGengeralStatus(gdi);
 }
 
@@ -501,6 +503,8 @@ void dvpThread::kindReadServerStatus(const QVariantList &)
     const auto states = serverLinkStates(links);
     gdi.serverStatus1 = states.first;
     gdi.serverStatus2 = states.second;
+    if (!operationCertain())
+        return;
     emit getGengeralStatus(gdi);
 }
 

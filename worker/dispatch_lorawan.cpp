@@ -304,6 +304,8 @@ void dvpThread::kindReadLorawan(const QVariantList &)
     lastJoinType = QString::number(uint8_t(image.at(1)));
     // An unanswered frequency mode reads empty, so the next write sends it.
     lastLinkwanFreMode = r.linkwanFreMode;
+    if (!operationCertain())
+        return;
     emit waitingVisible(false);
     emit getLoraGengeralStatus(r);
 }

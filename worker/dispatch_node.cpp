@@ -182,6 +182,8 @@ void dvpThread::kindReadP4Item(const QVariantList &list)
         return;
     record.readMode = SINGLE_READ_MARK;
     record.readType = item;
+    if (!operationCertain())
+        return;
     emit getP4GengeralStatus(record);
 }
 
@@ -311,6 +313,8 @@ void dvpThread::kindReadP4Page(const QVariantList &list)
     }
 
     record.readMode = 0;
+    if (!operationCertain())
+        return;
     emit getP4GengeralStatus(record);
 }
 
@@ -415,6 +419,8 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
         record.counterState = QString::number(state);
         record.readMode = SINGLE_READ_MARK;
         record.readType = P4_READ_COUNTER;
+        if (!operationCertain())
+            return;
         emit getP4GengeralStatus(record);
     } else if (page == QLatin1String("serial")) {
         // The port's block holds more than the page shows: the page's values
@@ -451,7 +457,8 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
                 ChannelTable::planWrites(rows, ChannelTable::DecimalPlaces::Zero);
             for (const ChannelTable::ChannelWrite &w : writes.value_or(QVector<ChannelTable::ChannelWrite>())) {
                 if (qdvp->dvp_set_modbus_channel(w.definition, w.channel) != 0) {
-                    emit commandError(-1, CMDERR_WRITE_ITEM, tr("Set Channel"));
+                    if (!reportedUncertain())
+                        emit commandError(-1, CMDERR_WRITE_ITEM, tr("Set Channel"));
                     return;
                 }
             }

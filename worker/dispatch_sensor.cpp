@@ -83,6 +83,8 @@ void dvpThread::kindReadSensorSettings(const QVariantList &)
         record.humiCalibration = QString::number(calibration.humi);
         record.humiCalibrationEnable = QString::number(calibration.humiEnable);
     }
+    if (!operationCertain())
+        return;
     emit getDeviceSettingStatus(record);
 }
 

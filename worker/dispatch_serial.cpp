@@ -382,6 +382,8 @@ void dvpThread::kindReadSerial(const QVariantList &list)
         gmi.rs232ServerStatus2 = dtuLinkState(byteAt(status, at.link2));
     }
 
+    if (!operationCertain())
+        return;
     emit getMudbusGengeralStatus(gmi);
     emit waitingVisible(false);
 }
@@ -396,5 +398,7 @@ void dvpThread::kindReadDtuStatus(const QVariantList &)
     gmi.rs232ServerStatus1 = dtuLinkState(byteAt(status, at.link1));
     gmi.rs232ServerStatus2 = dtuLinkState(byteAt(status, at.link2));
     gmi.rs232StatusOnly = true;
+    if (!operationCertain())
+        return;
     emit getMudbusGengeralStatus(gmi);
 }

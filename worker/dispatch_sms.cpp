@@ -66,7 +66,8 @@ void dvpThread::kindWriteApplication(const QVariantList &list)
     }
 
     if (has("applicationMode") && qdvp->dvp_set_application_mode(uint8_t(mode)) != 0) {
-        emit commandError(-1, CMDERR_SET_APPLICATION, QString());
+        if (!reportedUncertain())
+            emit commandError(-1, CMDERR_SET_APPLICATION, QString());
         return;
     }
 
@@ -82,7 +83,8 @@ void dvpThread::kindWriteApplication(const QVariantList &list)
         else if (mode == CLOUD_MODE_IOT_CLOUD && has("keepAliveInterval"))
             result = qdvp->dvp_set_report_interval(uint32_t(number("keepAliveInterval")));
         if (result != 0) {
-            emit commandError(-1, CMDERR_SET_APPLICATION, QString());
+            if (!reportedUncertain())
+                emit commandError(-1, CMDERR_SET_APPLICATION, QString());
             return;
         }
 
@@ -213,5 +215,7 @@ void dvpThread::kindReadApplication(const QVariantList &)
             return;
         gai.regularlyReportTime = SettingFields::row("regularlyReportTime").field.requestText(reportTime);
     }
+    if (!operationCertain())
+        return;
     emit getApplicationStatus(gai);
 }
