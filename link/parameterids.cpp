@@ -113,8 +113,6 @@ QVector<int> replyForms(uint8_t id)
         std::initializer_list<int> lengths;
     };
     static const Forms kForms[] = {
-        // byte form, the byte form with its reserved tail, text form
-        {PARAM_UART_CONFIG, {UART_CONFIG_BYTE_FORM, UART_CONFIG_TEXT_FORM_ABOVE}},
         // calendar form, time form
         {PARAM_DEVICE_TIME, {DEVICE_TIME_SIZE}},
         // the value alone, or the current and the value
@@ -125,42 +123,56 @@ QVector<int> replyForms(uint8_t id)
         {PARAM_THRESHOLD_RULE, {THRESHOLD_RULE_D4_SET, 17}},
         // the three sensor-data reads
         {PARAM_SENSOR_DATA, {8, 14}},
-        {PARAM_HARDWARE_VERSION, {}},
-        {PARAM_SOFTWARE_VERSION, {}},
+    };
+    // Ranges: the serial-port block in its byte form (up to 117 bytes) and
+    // its text form; a channel whose name comes cut short or long; a fixed
+    // text field, or a version, that comes longer than its field (cut).
+    struct Range {
+        uint8_t id;
+        int from, to;
+    };
+    static const Range kRanges[] = {
+        {PARAM_UART_CONFIG, UART_CONFIG_BYTE_FORM, UART_CONFIG_TEXT_FORM},
+        {PARAM_MODBUS_CHANNEL, MODBUS_CHANNEL_HEAD, 64},
+        {PARAM_HARDWARE_VERSION, 4, 64},
+        {PARAM_SOFTWARE_VERSION, 4, 64},
     };
     QVector<int> out;
     const ParameterId *row = find(id);
     if (row == nullptr || row->getArgs < 0)
         return out;
-    const Forms *forms = nullptr;
-    for (const Forms &f : kForms) {
-        if (f.id == id)
-            forms = &f;
+    for (const Range &r : kRanges) {
+        if (r.id == id) {
+            for (int n = r.from; n <= r.to; ++n)
+                out.append(n);
+            return out;
+        }
     }
     switch (row->reply) {
     case ParamLayout::Byte:
     case ParamLayout::U16:
     case ParamLayout::U32:
     case ParamLayout::Float:
-    case ParamLayout::Text:
     case ParamLayout::Record:
         out.append(row->replySize);
         break;
+    case ParamLayout::Text:
+        // A field, or more (cut to the field), up to the receive buffer.
+        for (int n = row->replySize; n <= std::max<int>(row->replySize, row->capacity); ++n)
+            out.append(n);
+        break;
     case ParamLayout::Raw:
         // Raw bytes have a size only where the table of forms names it.
-        if (forms == nullptr)
+        if (id != PARAM_SENSOR_DATA)
             return out;
         out.append(row->replySize);
         break;
     default:
         return out;
     }
-    if (forms != nullptr)
-        out.append(QVector<int>(forms->lengths));
-    // A channel's name may come cut short, down to none.
-    if (id == PARAM_MODBUS_CHANNEL) {
-        for (int n = MODBUS_CHANNEL_HEAD; n < MODBUS_CHANNEL_HEAD + MODBUS_CHANNEL_NAME; ++n)
-            out.append(n);
+    for (const Forms &f : kForms) {
+        if (f.id == id)
+            out.append(QVector<int>(f.lengths));
     }
     return out;
 }

@@ -199,15 +199,22 @@ void qdvp::noteUnasked(const uint8_t *buf, int len, qint64 arrivedMs)
     const DvpFrame::Parsed frame = DvpFrame::parse(buf, len);
     if (frame.code != DVP_PARSE_OK || (frame.type & DVP_REPLY_FLAG) == 0 || frame.type == DVP_REPLY_IGNORED)
         return;
-    // Only a reply of a kind the link asks for could have stood in for an
-    // answer: a GET's or a SET's (a GET is also ended by a refusal), or the
-    // kind of the request sent last or waiting now.
+    // Only a reply of the kind of the request waiting, or (none waiting) of
+    // the last one sent, could have stood in for an answer; a frame of
+    // another kind is a wrong answer, not one too many.
     const auto kindOf = [](uint8_t request) { return uint8_t(request | DVP_REPLY_FLAG); };
-    const bool awaitedKind = frame.type == DVP_REPLY_GET || frame.type == DVP_REPLY_SET
-                             || (lastRequestType != 0 && frame.type == kindOf(lastRequestType))
-                             || (awaitedRequest != 0 && frame.type == kindOf(awaitedRequest));
+    const uint8_t request = awaitedRequest != 0 ? awaitedRequest : lastRequestType;
+    const bool awaitedKind = request != 0 && frame.type == kindOf(request);
     if (!awaitedKind)
         return;
+    // The late answer of a request of this operation that gave up on it:
+    // one reply for one request.
+    for (int i = 0; i < owedAnswers.size(); ++i) {
+        if (DvpFrame::answers(owedAnswers.at(i).type, frame, owedAnswers.at(i).lengths)) {
+            owedAnswers.remove(i);
+            return;
+        }
+    }
     const QByteArray bytes(reinterpret_cast<const char *>(buf), len);
     // A copy of an answer taken shortly before, that no request took: a
     // repeat that changed nothing. The window is twice the quiet interval,
@@ -294,6 +301,7 @@ void qdvp::beginOperation()
         lineBuf.clear();
     }
     uncertain = false;
+    owedAnswers.clear();
     opWrites = 0;
     opExchanges = 0;
     lastAnswerMs = -1;
@@ -398,6 +406,13 @@ void qdvp::dvp_read_reply()
                 noteUnasked(data, length, lineBufSinceMs);
             if (replyArrived) {
                 const qint64 now = linkClock.elapsed();
+                // The late answer of a request that gave up could be the
+                // frame this one took: which it is cannot be told.
+                const DvpFrame::Parsed taken = DvpFrame::parse(data, length);
+                for (const OwedAnswer &o : owedAnswers) {
+                    if (DvpFrame::answers(o.type, taken, o.lengths))
+                        uncertain = true;
+                }
                 if (!takenFrame.isEmpty()) {
                     lastAnswerMs = now;
                     recentAnswers.append({takenFrame, now});
@@ -472,6 +487,8 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
     if (waited)
         ++opExchanges;
     const int result = waited ? dvp_wait_reply() : 0;
+    if (waited && !replyArrived && port->isOpen())
+        owedAnswers.append({type, awaitedLengths});
     awaitedRequest = 0;
     awaitedLengths = DvpFrame::ReplyLengths();
     if (waited && type == DVP_FRAME_SET && result == 0) {

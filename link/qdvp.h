@@ -479,6 +479,13 @@ private:
         qint64 atMs;
     };
     QVector<TakenAnswer> recentAnswers;
+    // Requests of the operation that gave up on their answer, whose answer
+    // may still come.
+    struct OwedAnswer {
+        uint8_t type;
+        DvpFrame::ReplyLengths lengths;
+    };
+    QVector<OwedAnswer> owedAnswers;
     // The operation (beginOperation): uncertain, its SETs, its exchanges and
     // the time of its last answer.
     bool uncertain = false;

@@ -433,6 +433,8 @@ void TestLink::lateReplyCostsOnlyItsRequest()
     peer->setScript([](const QByteArray &) { return QList<QByteArray>{hx("7e 85 06 00 01 7e")}; });
     QCOMPARE(link->dvp_set_application_mode(3), 1);
     QCOMPARE(peer->frameCount(), 4);
+    // One late answer for each request that gave up: no reply too many.
+    QVERIFY(!link->operationUncertain());
 }
 
 // ---- Frames judged one at a time ----
@@ -1120,14 +1122,17 @@ void TestLink::replyForms_data()
     QTest::newRow("channel of 30 bytes: first 16 name bytes")
         << hx("2f 01") << hx("01 02 03 04 00 00 10 00") + QByteArray("0123456789abcdefXYZUVW") << "channel"
         << "1 2 3 4 16 [0123456789abcdef]";
-    QTest::newRow("channel shorter than its head") << hx("2f 01") << hx("01 02") << "channel" << "1 2 0 0 0 []";
+    // Shorter than any form of its parameter: a stray frame, no answer.
+    QTest::newRow("channel shorter than its head") << hx("2f 01") << hx("01 02") << "channel" << "no answer";
 
     QTest::newRow("SMS centre: 32-byte field") << hx("13") << QByteArray("+491700000").leftJustified(40, 'x')
                                                << "smsc" << QString("+491700000") + QString(22, 'x');
     QTest::newRow("APN: three fields") << hx("33")
                                        << QByteArray("web").leftJustified(31, '\0') + QByteArray("me").leftJustified(31, '\0')
-                                              + QByteArray("pw")
+                                              + QByteArray("pw").leftJustified(31, '\0')
                                        << "apn" << "web|me|pw";
+    // The reporting interval's 4 bytes are no APN.
+    QTest::newRow("APN: a number's length") << hx("33") << hx("91 9e 2e 05") << "apn" << "no answer";
     QTest::newRow("GPIO counter") << hx("60 01") << hx("01 40 e2 01 00") << "counter" << "1 123456";
     QTest::newRow("auto report") << hx("56") << hx("02 00") << "autoreport" << "on";
     QTest::newRow("status data length") << hx("21") << QByteArray(200, 's') << "status" << "200";
@@ -1142,7 +1147,11 @@ void TestLink::replyForms()
     FakeDevice d;
     d.getReplies.insert(getPayload, reply);
     answer(d);
-    QString got;
+    const bool stray = expected == QLatin1String("no answer");
+    if (stray)
+        runOutShortly();
+    const int taken = stray ? 1 : 0;
+    QString got = expected;
     if (what == "uart") {
         UartConfig c;
         QCOMPARE(link->dvp_get_uartcfg(1, &c), 0);
@@ -1150,16 +1159,18 @@ void TestLink::replyForms()
                          : QString("%1 byte %2.%3 %4").arg(c.baudrate).arg(c.server1Bytes[0]).arg(c.server1Bytes[1]).arg(c.server1Port);
     } else if (what == "channel") {
         ModbusChannel c;
-        QCOMPARE(link->dvp_get_modbus_channel(&c, 1), 0);
-        got = QString("%1 %2 %3 %4 %5 [%6]").arg(c.inUse).arg(c.slaveId).arg(c.quantity).arg(c.dataType).arg(c.address).arg(c.name);
+        QCOMPARE(link->dvp_get_modbus_channel(&c, 1), taken);
+        if (!stray)
+            got = QString("%1 %2 %3 %4 %5 [%6]").arg(c.inUse).arg(c.slaveId).arg(c.quantity).arg(c.dataType).arg(c.address).arg(c.name);
     } else if (what == "smsc") {
         QByteArray t;
         QCOMPARE(link->dvp_get_sms_center_number(&t), 0);
         got = QString::fromLatin1(t);
     } else if (what == "apn") {
         QByteArray a, u, p;
-        QCOMPARE(link->dvp_get_apn(&a, &u, &p), 0);
-        got = QString::fromLatin1(a + '|' + u + '|' + p);
+        QCOMPARE(link->dvp_get_apn(&a, &u, &p), taken);
+        if (!stray)
+            got = QString::fromLatin1(a + '|' + u + '|' + p);
     } else if (what == "counter") {
         uint32_t count = 0;
         uint8_t state = 0;
