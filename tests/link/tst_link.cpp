@@ -80,6 +80,8 @@ SerialInfo settingsFor(const QString &path)
 class TestLink : public QObject {
     Q_OBJECT
 private slots:
+    void replyLengthsFromTable_data();
+    void replyLengthsFromTable();
     void initTestCase();
     void init();
     void cleanup();
@@ -435,6 +437,54 @@ void TestLink::lateReplyCostsOnlyItsRequest()
     QCOMPARE(peer->frameCount(), 4);
     // One late answer for each request that gave up: no reply too many.
     QVERIFY(!link->operationUncertain());
+}
+
+// ---- The lengths a GET's reply may have ----
+
+void TestLink::replyLengthsFromTable_data()
+{
+    QTest::addColumn<QByteArray>("getPayload");
+    QTest::addColumn<QList<int>>("taken");
+    QTest::addColumn<QList<int>>("stray");
+    // Every GET may be answered empty (an id the device does not know).
+    QTest::newRow("report interval: a number") << hx("28") << QList<int>{0, 4} << QList<int>{1, 3, 5, 24, 93};
+    QTest::newRow("keep-alive interval") << hx("2e") << QList<int>{4} << QList<int>{93, 1};
+    QTest::newRow("APN: its record") << hx("33") << QList<int>{93} << QList<int>{4, 24, 92, 94};
+    QTest::newRow("channel: head and name, cut short or long") << hx("2f 01") << QList<int>{8, 16, 24, 30}
+                                                               << QList<int>{4, 7};
+    QTest::newRow("serial port: byte, byte with tail and text forms") << hx("03 01") << QList<int>{65, 117, 118, 187}
+                                                                      << QList<int>{4, 24, 64, 188};
+    QTest::newRow("clock: calendar and time forms") << hx("0b") << QList<int>{6, 8} << QList<int>{4, 7, 9};
+    QTest::newRow("analog value: value, or current and value") << hx("2d 01") << QList<int>{4, 8} << QList<int>{1, 6};
+    QTest::newRow("Modbus settings: with and without the P4 fields") << hx("30") << QList<int>{6, 12}
+                                                                     << QList<int>{4, 8, 24};
+    QTest::newRow("byte") << hx("1a") << QList<int>{1} << QList<int>{2, 4};
+    QTest::newRow("text field: its field, or longer") << hx("13") << QList<int>{32, 40, 64} << QList<int>{4, 31};
+    QTest::newRow("MQTT block") << hx("35") << QList<int>{176} << QList<int>{93, 175};
+    QTest::newRow("sensor data: three reads") << hx("51") << QList<int>{8, 14, 16} << QList<int>{4, 24};
+    QTest::newRow("LoRaWAN registers: the count asked") << hx("50 10 08") << QList<int>{8} << QList<int>{0, 4, 9};
+    QTest::newRow("whole text: any") << hx("71") << QList<int>{0, 4, 93, 314} << QList<int>{};
+    QTest::newRow("status block: any") << hx("21") << QList<int>{1, 200} << QList<int>{};
+    QTest::newRow("certificate block: any") << hx("25 00") << QList<int>{5, 128} << QList<int>{};
+}
+
+void TestLink::replyLengthsFromTable()
+{
+    QFETCH(QByteArray, getPayload);
+    QFETCH(QList<int>, taken);
+    QFETCH(QList<int>, stray);
+    const DvpFrame::ReplyLengths lengths = DvpFrame::replyLengths(
+        reinterpret_cast<const uint8_t *>(getPayload.constData()), getPayload.size());
+    for (const int n : taken) {
+        const QByteArray f = DvpFrame::build(DVP_REPLY_GET, QByteArray(n, '\x11'));
+        const DvpFrame::Parsed p = DvpFrame::parse(reinterpret_cast<const uint8_t *>(f.constData()), f.size());
+        QVERIFY2(DvpFrame::answers(DVP_FRAME_GET, p, lengths), qPrintable(QString::number(n)));
+    }
+    for (const int n : stray) {
+        const QByteArray f = DvpFrame::build(DVP_REPLY_GET, QByteArray(n, '\x11'));
+        const DvpFrame::Parsed p = DvpFrame::parse(reinterpret_cast<const uint8_t *>(f.constData()), f.size());
+        QVERIFY2(!DvpFrame::answers(DVP_FRAME_GET, p, lengths), qPrintable(QString::number(n)));
+    }
 }
 
 // ---- Frames judged one at a time ----
