@@ -220,9 +220,18 @@ void qdvp::noteUnasked(const uint8_t *buf, int len, qint64 arrivedMs)
     // repeat that changed nothing. The window is twice the quiet interval,
     // as the time a frame is found lags the time it came by the worker's
     // own scheduling.
+    // It must also be no answer a request taken since would have taken: a
+    // request that took a copy in place of its own answer would otherwise
+    // pass unseen when its own answer is alike.
     const int windowMs = 2 * Timing::ms(Timing::LinkLineQuiet);
-    for (const TakenAnswer &a : recentAnswers) {
-        if (a.frame == bytes && arrivedMs - a.atMs < windowMs)
+    for (int i = recentAnswers.size() - 1; i >= 0; --i) {
+        const TakenAnswer &a = recentAnswers.at(i);
+        if (a.frame != bytes || arrivedMs - a.atMs >= windowMs)
+            continue;
+        bool couldBeLater = false;
+        for (int j = i + 1; j < recentAnswers.size(); ++j)
+            couldBeLater = couldBeLater || DvpFrame::answers(recentAnswers.at(j).request, frame, recentAnswers.at(j).lengths);
+        if (!couldBeLater)
             return;
     }
     uncertain = true;
@@ -415,7 +424,7 @@ void qdvp::dvp_read_reply()
                 }
                 if (!takenFrame.isEmpty()) {
                     lastAnswerMs = now;
-                    recentAnswers.append({takenFrame, now});
+                    recentAnswers.append({takenFrame, now, awaitedRequest, awaitedLengths});
                     if (recentAnswers.size() > 8)
                         recentAnswers.removeFirst();
                 }

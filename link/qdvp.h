@@ -477,6 +477,8 @@ private:
     struct TakenAnswer {
         QByteArray frame;
         qint64 atMs;
+        uint8_t request;                 // the request that took it
+        DvpFrame::ReplyLengths lengths;  // and what it would take
     };
     QVector<TakenAnswer> recentAnswers;
     // Requests of the operation that gave up on their answer, whose answer

@@ -167,7 +167,8 @@ void dvpThread::kindWriteCommands(const QVariantList &list)
         const char *misfit = nullptr;
         CommandCodec::plan(command, &misfit);
         if (misfit) {
-            emit commandError(-1, CMDERR_SET_FIELD, tr("Command %1 %2").arg(i + 1).arg(tr(misfit)));
+            if (!reportedUncertain())
+                emit commandError(-1, CMDERR_SET_FIELD, tr("Command %1 %2").arg(i + 1).arg(tr(misfit)));
             return;
         }
     }

@@ -108,7 +108,8 @@ void dvpThread::kindWriteLorawan(const QVariantList &list)
     if (const char *setting = misfit(m, layout)) {
         if (nfcSession && writeToFlash)
             qdvp->pn532_deinit();
-        emit commandError(-1, CMDERR_SET_FIELD, tr(setting));
+        if (!reportedUncertain())
+            emit commandError(-1, CMDERR_SET_FIELD, tr(setting));
         return;
     }
     EndingFlags ending;

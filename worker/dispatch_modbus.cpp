@@ -31,7 +31,8 @@ void dvpThread::kindWriteChannels(const QVariantList &list)
     const std::optional<QVector<ChannelTable::ChannelWrite>> writes =
         ChannelTable::planWrites(rows, ChannelTable::DecimalPlaces::FromRow);
     if (bad || !writes) {
-        emit commandError(-1, CMDERR_SET_FIELD, tr(bad ? bad : "Set Channel"));
+        if (!reportedUncertain())
+            emit commandError(-1, CMDERR_SET_FIELD, tr(bad ? bad : "Set Channel"));
         return;
     }
     ModbusSettings settings;

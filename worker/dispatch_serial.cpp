@@ -68,7 +68,8 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
     auto refused = [this](int result, const QString &desc) {
         if (result == 0)
             return false;
-        emit commandError(-1, CMDERR_SET_FIELD, desc);
+        if (!reportedUncertain())
+            emit commandError(-1, CMDERR_SET_FIELD, desc);
         return true;
     };
     // A value the device cannot hold as given fails the tab's whole write
@@ -76,7 +77,8 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
     auto misfitReported = [this](const char *setting) {
         if (!setting)
             return false;
-        emit commandError(-1, CMDERR_SET_FIELD, tr(setting));
+        if (!reportedUncertain())
+            emit commandError(-1, CMDERR_SET_FIELD, tr(setting));
         return true;
     };
     auto blockMisfit = [](const QVariantMap &m, const QVector<BlockField> &fields) -> const char * {

@@ -28,7 +28,8 @@ void dvpThread::kindWriteApplication(const QVariantList &list)
     auto refused = [this](int result, const QString &desc) {
         if (result == 0)
             return false;
-        emit commandError(-1, CMDERR_SET_FIELD, desc);
+        if (!reportedUncertain())
+            emit commandError(-1, CMDERR_SET_FIELD, desc);
         return true;
     };
     auto number = [&map](const char *key) { return SettingFields::integer(map, key).value_or(0); };
@@ -60,7 +61,8 @@ void dvpThread::kindWriteApplication(const QVariantList &list)
         if (supportElaws)
             rows += SettingFields::rows({"regularlyReportTime"});
         if (const RequestField *bad = RequestFields::firstMisfit(map, rows)) {
-            emit commandError(-1, CMDERR_SET_FIELD, tr(bad->setting));
+            if (!reportedUncertain())
+                emit commandError(-1, CMDERR_SET_FIELD, tr(bad->setting));
             return;
         }
     }

@@ -72,7 +72,11 @@ bool dvpThread::reportedUncertain()
 {
     if (uncertainReported)
         return true;
-    if (!qdvp || nfcSession || !qdvp->operationUncertain())
+    if (!qdvp || nfcSession)
+        return false;
+    // A refusal may be another request's answer: the line is watched for
+    // the answer that would show it before the failure is named.
+    if (!qdvp->watchRepeats())
         return false;
     uncertainReported = true;
     // Which box: a read's, or a write's when the operation wrote or was

@@ -161,9 +161,10 @@ public:
     // (CMDERR_UNCERTAIN) and false returned; the caller then shows nothing
     // of what it read.
     bool operationCertain();
-    // Reports the running operation as uncertain when the line already says
-    // so (once per operation); true when it did or had done so, and the
-    // caller then reports no failure of its own.
+    // Called where a write failed: watches the line as operationCertain()
+    // does, and reports the running operation as uncertain when it is (once
+    // per operation); true when it did or had done so, and the caller then
+    // reports no failure of its own.
     bool reportedUncertain();
     // A read that fills a page's fields but whose failure is not shown on
     // its own: a result other than 0 marks the running request as failed,
