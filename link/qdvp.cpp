@@ -225,14 +225,16 @@ void qdvp::noteUnasked(const uint8_t *buf, int len, qint64 arrivedMs)
     // pass unseen when its own answer is alike.
     const int windowMs = 2 * Timing::ms(Timing::LinkLineQuiet);
     for (int i = recentAnswers.size() - 1; i >= 0; --i) {
-        const TakenAnswer &a = recentAnswers.at(i);
+        TakenAnswer &a = recentAnswers[i];
         if (a.frame != bytes || arrivedMs - a.atMs >= windowMs)
             continue;
         bool couldBeLater = false;
         for (int j = i + 1; j < recentAnswers.size(); ++j)
             couldBeLater = couldBeLater || DvpFrame::answers(recentAnswers.at(j).request, frame, recentAnswers.at(j).lengths);
-        if (!couldBeLater)
+        if (!couldBeLater) {
+            a.copySeen = true;
             return;
+        }
     }
     uncertain = true;
 }
@@ -415,14 +417,20 @@ void qdvp::dvp_read_reply()
                 noteUnasked(data, length, lineBufSinceMs);
             if (replyArrived) {
                 const qint64 now = linkClock.elapsed();
-                // The late answer of a request that gave up could be the
-                // frame this one took: which it is cannot be told.
-                const DvpFrame::Parsed taken = DvpFrame::parse(data, length);
-                for (const OwedAnswer &o : owedAnswers) {
-                    if (DvpFrame::answers(o.type, taken, o.lengths))
-                        uncertain = true;
-                }
                 if (!takenFrame.isEmpty()) {
+                    bool likeEarlier = false;
+                    for (TakenAnswer &a : recentAnswers) {
+                        if (a.frame == takenFrame && !a.copySeen) {
+                            likeEarlier = true;
+                            a.copySeen = true;   // the one copy it may be
+                        }
+                    }
+                    if (likeEarlier && awaitedRequest == DVP_FRAME_GET) {
+                        lineBuf.remove(0, length);
+                        lineBufSinceMs = now;
+                        settleLikeAnswer(Timing::deadline(Timing::ms(Timing::LinkRepeatWatch)));
+                        return;
+                    }
                     lastAnswerMs = now;
                     recentAnswers.append({takenFrame, now, awaitedRequest, awaitedLengths});
                     if (recentAnswers.size() > 8)
@@ -442,6 +450,70 @@ void qdvp::dvp_read_reply()
             lineBufSinceMs = linkClock.elapsed();
         }
     }
+}
+
+void qdvp::settleLikeAnswer(const QDeadlineTimer &until)
+{
+    // The GET took F, alike to an answer taken before whose repeat has not
+    // come. If F is that repeat, the GET's own answer is still to come,
+    // within the device's turnaround: a frame the GET would take that
+    // differs from F is it. A frame alike to F is the repeat (of F or of the
+    // earlier answer), and ends the wait.
+    const QByteArray first = takenFrame;
+    const uint32_t type = replyType, result = replyResult;
+    const uint16_t length = replyLength;
+    QByteArray data(reinterpret_cast<const char *>(replyData), sizeof replyData);
+    auto keep = [&](const QByteArray &frame) {
+        const qint64 now = linkClock.elapsed();
+        lastAnswerMs = now;
+        lastLookMs = now;
+        recentAnswers.append({frame, now, awaitedRequest, awaitedLengths});
+        if (recentAnswers.size() > 8)
+            recentAnswers.removeFirst();
+    };
+    for (;;) {
+        while (!lineBuf.isEmpty()) {
+            const auto *bytes = reinterpret_cast<const uint8_t *>(lineBuf.constData());
+            const int n = DvpFrame::announcedLength(bytes, lineBuf.size());
+            if (n < 0) {
+                lineBuf.clear();
+                break;
+            }
+            if (n == 0 || lineBuf.size() < n)
+                break;
+            const QByteArray frame(reinterpret_cast<const char *>(bytes), n);
+            const DvpFrame::Parsed parsed = DvpFrame::parse(bytes, n);
+            lineBuf.remove(0, n);
+            if (frame == first) {
+                keep(first);
+                return;   // the repeat: F stands
+            }
+            if (DvpFrame::answers(awaitedRequest, parsed, awaitedLengths)) {
+                // The GET's own answer: F was the repeat.
+                replyArrived = false;
+                dvp_dispatch_frame(reinterpret_cast<const uint8_t *>(frame.constData()), n);
+                keep(frame);
+                lineBufSinceMs = linkClock.elapsed();
+                judgeUnasked();
+                return;
+            }
+            noteUnasked(reinterpret_cast<const uint8_t *>(frame.constData()), n, lineBufSinceMs);
+        }
+        if (!waitReadable(until))
+            break;
+        const QByteArray more = port->readAll();
+        if (lineBuf.isEmpty())
+            lineBufSinceMs = linkClock.elapsed();
+        lineBuf.append(more);
+        lineHeard.start();
+    }
+    // Nothing else came: F was the GET's own answer.
+    replyType = type;
+    replyResult = result;
+    replyLength = length;
+    std::memcpy(replyData, data.constData(), sizeof replyData);
+    replyArrived = true;
+    keep(first);
 }
 
 int qdvp::dvp_wait_reply()

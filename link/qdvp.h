@@ -479,7 +479,12 @@ private:
         qint64 atMs;
         uint8_t request;                 // the request that took it
         DvpFrame::ReplyLengths lengths;  // and what it would take
+        bool copySeen = false;           // its repeat came and went
     };
+    // After a GET took an answer alike to an earlier one whose repeat has
+    // not come (it may be that repeat): reads on for LinkRepeatWatch, and a
+    // frame the GET would take that differs from it is the GET's own answer.
+    void settleLikeAnswer(const QDeadlineTimer &until);
     QVector<TakenAnswer> recentAnswers;
     // Requests of the operation that gave up on their answer, whose answer
     // may still come.
