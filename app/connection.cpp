@@ -49,6 +49,7 @@ void korvenaMain::makeConnectionSet()
         connect(dvpWorker, &dvpThread::requestStarted, this,
                 [this](int kind, const QVariant &readIndex) {
                     writesTakenInRequest = 0;
+                    uncertainInRequest = false;
                     pageShared.readLedger.started(kind, readIndex);
                 }),
         connect(dvpWorker, &dvpThread::writeTaken, this, [this] { ++writesTakenInRequest; }),

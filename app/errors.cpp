@@ -45,7 +45,7 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
 {
     if (closing)
         return;
-    const ErrorReports::Reaction r = ErrorReports::reactionFor(type, ret);
+    ErrorReports::Reaction r = ErrorReports::reactionFor(type, ret);
     // A report of a request whose operation has ended (its outcome was
     // said): no box and no status of its own; a line that went away is
     // still handled.
@@ -56,6 +56,12 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
     if (ret > 0 && !dropped)
         showActionStatus(tr(ErrorReports::kFailedStatus));
 
+    // A request that may have taken a wrong answer ends in one box, which
+    // says so: what failed after it is a consequence.
+    if (type == CMDERR_UNCERTAIN)
+        uncertainInRequest = true;
+    else if (uncertainInRequest)
+        r.box = nullptr;
     // Before the box: the request's end may come while it shows.
     if (r.requestRefused)
         requestLedger.refuseRunning();

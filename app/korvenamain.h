@@ -208,6 +208,8 @@ private:
     // Writes the device took in the running request (dvpThread::writeTaken):
     // a failed write's box says that those before it are on the device.
     int writesTakenInRequest = 0;
+    // The running request was reported uncertain: its other failures add no box.
+    bool uncertainInRequest = false;
     // What a failure box ends with while a task waits (setFailureNote), and
     // the operation that set it: only a box of that operation's requests
     // ends with it.

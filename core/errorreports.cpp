@@ -116,6 +116,13 @@ Reaction reactionFor(int type, int ret)
         default:
             return r;
         }
+    case CMDERR_UNCERTAIN:
+        // Nothing of what the operation read is shown; a write stopped.
+        if (ret == UNCERTAIN_WRITE)
+            return box(QT_TRANSLATE_NOOP("korvenaMain", "The device answered twice; the settings may not all have "
+                                                        "been written; read the page to see what the device holds."));
+        return box(QT_TRANSLATE_NOOP("korvenaMain",
+                                     "The device answered twice; what was read is not shown. Read the page again."));
     case CMDERR_NFC_TIME_SYNC:
         switch (ret) {
         case NfcOk:

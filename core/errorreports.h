@@ -48,7 +48,7 @@ enum NfcResult {
 // A ret above 0 marks the action status with this text.
 inline constexpr const char *kFailedStatus = "Failed";
 
-// The reaction to an error kind; a kind outside 0..15 gets none.
+// The reaction to an error kind; a kind outside 0..16 gets none.
 Reaction reactionFor(int type, int ret);
 
 // A request of the kind that ended well answers an earlier failure text of

@@ -53,24 +53,42 @@ Parsed parse(const uint8_t *buf, int len)
     return p;
 }
 
-bool answers(uint8_t requestType, const Parsed &frame, int expectedLength)
+bool answers(uint8_t requestType, const Parsed &frame, const ReplyLengths &lengths)
 {
     if (frame.code != DVP_PARSE_OK)
         return false;
     if (frame.type == uint8_t(requestType | DVP_REPLY_FLAG))
-        return requestType != DVP_FRAME_GET || expectedLength < 0 || frame.payloadLength == expectedLength;
+        return requestType != DVP_FRAME_GET || lengths.accepts(frame.payloadLength);
     // A result reply without payload yields its closing delimiter as the
     // result: a refusal too.
     const uint8_t result = frame.payloadLength > 0 ? frame.payload[0] : DVP_FRAME_DELIM;
     return requestType == DVP_FRAME_GET && frame.type == DVP_REPLY_SET && result != 0;
 }
 
-int expectedReplyLength(const uint8_t *payload, int len)
+ReplyLengths replyLengths(const uint8_t *payload, int len)
 {
+    ReplyLengths r;
+    if (payload == nullptr || len < 1)
+        return r;
+    const uint8_t id = payload[0];
     // [0x50, first register, count]
-    if (payload != nullptr && len >= 3 && payload[0] == PARAM_LORA_REGISTERS)
-        return payload[2];
-    return -1;
+    if (id == PARAM_LORA_REGISTERS) {
+        if (len >= 3) {
+            r.any = false;
+            r.lengths.set(payload[2]);
+        }
+        return r;
+    }
+    const QVector<int> forms = ParameterIds::replyForms(id);
+    if (forms.isEmpty())
+        return r;
+    r.any = false;
+    r.lengths.set(0);
+    for (const int n : forms) {
+        if (n >= 0 && n <= DVP_MAX_REPLY_PAYLOAD)
+            r.lengths.set(size_t(n));
+    }
+    return r;
 }
 
 int announcedLength(const uint8_t *buf, int len)

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <bitset>
 #include <cstdint>
 
 constexpr uint8_t DVP_FRAME_DELIM = 0x7E;
@@ -81,21 +82,34 @@ struct Parsed {
 };
 Parsed parse(const uint8_t *buf, int len);
 
+// The payload lengths a GET's reply may have: any, or a set of lengths.
+struct ReplyLengths {
+    bool any = true;
+    std::bitset<DVP_MAX_REPLY_PAYLOAD + 1> lengths;
+    bool accepts(int length) const
+    {
+        return any || (length >= 0 && length <= DVP_MAX_REPLY_PAYLOAD && lengths.test(size_t(length)));
+    }
+};
+
 // Whether a frame answers a request of the given type. A reply carries no
 // parameter id and no sequence number, so its type and its length are all it
 // says of the request it belongs to: only the request's own reply type
-// answers it, and a GET whose request fixes the reply's length (a range of
-// the LoRaWAN registers: that many bytes) only with a reply of that length
-// (expectedLength, -1 when the request fixes none). A GET also ends on the
-// result reply a device refuses it with (a SET reply with a result other
-// than 0), which can only fail it. Everything else, a 0xF6 frame included,
-// answers nothing.
-bool answers(uint8_t requestType, const Parsed &frame, int expectedLength = -1);
+// answers it, and a GET only with a reply of a length its parameter can
+// have (replyLengths). A GET also ends on the result reply a device refuses
+// it with (a SET reply with a result other than 0), which can only fail it.
+// Everything else, a 0xF6 frame included, answers nothing.
+bool answers(uint8_t requestType, const Parsed &frame, const ReplyLengths &lengths = ReplyLengths());
 
-// The length a GET's reply must have, from the request's payload [id,
-// arguments]: the count of a LoRaWAN register range; -1 for every other GET,
-// whose reply length differs between models and firmware versions.
-int expectedReplyLength(const uint8_t *payload, int len);
+// The lengths a GET's reply may have, from the request's payload [id,
+// arguments] and the parameter table: a byte, a number, a fixed text field
+// or a record has its size, and each other form of it (the serial-port
+// block's byte and text forms, the clock's two forms, the Modbus settings
+// with and without their "P4" fields, a channel with a name cut short); a
+// range of the LoRaWAN registers has its count. Every GET may also be
+// answered empty (an id the device does not know). A whole text, raw bytes,
+// a certificate block, the status block and an id the table lacks: any.
+ReplyLengths replyLengths(const uint8_t *payload, int len);
 
 // The total length the frame at the start of buf announces: above 0 once its
 // length field is in; 0 while the field is still to come; -1 when buf cannot

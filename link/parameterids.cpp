@@ -104,6 +104,79 @@ const ParameterId *find(uint8_t id)
     return (it != kTable.cend() && it->id == id) ? &*it : nullptr;
 }
 
+QVector<int> replyForms(uint8_t id)
+{
+    // The records known in more than one form, and raw replies of a known
+    // size: every length beside the row's own size.
+    struct Forms {
+        uint8_t id;
+        std::initializer_list<int> lengths;
+    };
+    static const Forms kForms[] = {
+        // calendar form, time form
+        {PARAM_DEVICE_TIME, {DEVICE_TIME_SIZE}},
+        // the value alone, or the current and the value
+        {PARAM_AI_VALUE, {4}},
+        // without and with the "P4" fields
+        {PARAM_MODBUS_SETTINGS, {MODBUS_SETTINGS_SIZE}},
+        // the "D4" layout's bounds and times, and the sensors' rule with its tail
+        {PARAM_THRESHOLD_RULE, {THRESHOLD_RULE_D4_SET, 17}},
+        // the three sensor-data reads
+        {PARAM_SENSOR_DATA, {8, 14}},
+    };
+    // Ranges: the serial-port block in its byte form (up to 117 bytes) and
+    // its text form; a channel whose name comes cut short or long; a fixed
+    // text field, or a version, that comes longer than its field (cut).
+    struct Range {
+        uint8_t id;
+        int from, to;
+    };
+    static const Range kRanges[] = {
+        {PARAM_UART_CONFIG, UART_CONFIG_BYTE_FORM, UART_CONFIG_TEXT_FORM},
+        {PARAM_MODBUS_CHANNEL, MODBUS_CHANNEL_HEAD, 64},
+        {PARAM_HARDWARE_VERSION, 4, 64},
+        {PARAM_SOFTWARE_VERSION, 4, 64},
+    };
+    QVector<int> out;
+    const ParameterId *row = find(id);
+    if (row == nullptr || row->getArgs < 0)
+        return out;
+    for (const Range &r : kRanges) {
+        if (r.id == id) {
+            for (int n = r.from; n <= r.to; ++n)
+                out.append(n);
+            return out;
+        }
+    }
+    switch (row->reply) {
+    case ParamLayout::Byte:
+    case ParamLayout::U16:
+    case ParamLayout::U32:
+    case ParamLayout::Float:
+    case ParamLayout::Record:
+        out.append(row->replySize);
+        break;
+    case ParamLayout::Text:
+        // A field, or more (cut to the field), up to the receive buffer.
+        for (int n = row->replySize; n <= std::max<int>(row->replySize, row->capacity); ++n)
+            out.append(n);
+        break;
+    case ParamLayout::Raw:
+        // Raw bytes have a size only where the table of forms names it.
+        if (id != PARAM_SENSOR_DATA)
+            return out;
+        out.append(row->replySize);
+        break;
+    default:
+        return out;
+    }
+    for (const Forms &f : kForms) {
+        if (f.id == id)
+            out.append(QVector<int>(f.lengths));
+    }
+    return out;
+}
+
 } // namespace ParameterIds
 
 namespace ParamCodec {

@@ -123,6 +123,12 @@ const QVector<ParameterId> &table();
 // The row of an id, or null when the link has no operation for it.
 const ParameterId *find(uint8_t id);
 
+// Every payload length a GET reply of the id can have, from its row: a
+// byte, a number, a fixed text field or a record has its size, with the
+// other forms the record is known in. Empty when the length is open (a
+// whole text, raw bytes of any length, no GET).
+QVector<int> replyForms(uint8_t id);
+
 } // namespace ParameterIds
 
 // ---- Records of the multi-field ids (wire order in the comments) ----

@@ -16,6 +16,7 @@ qdvp::qdvp(QObject *parent)
 {
     // The image progress may also be delivered to another thread.
     qRegisterMetaType<uint32_t>("uint32_t");
+    linkClock.start();
     port = new QSerialPort(this);
     // Queued: a hang-up is reported from inside the port's own read
     // notification, where the port must not be closed under its feet.
@@ -65,7 +66,7 @@ int qdvp::dvp_dispatch_frame(const uint8_t *buf, int len)
     // While an exchange waits, only its own reply may fill the reply state:
     // a login reply is no SET's answer, a GET reply no SET's either.
     const bool reply = (frame.type & DVP_REPLY_FLAG) != 0;
-    if (reply && awaitedRequest != 0 && !DvpFrame::answers(awaitedRequest, frame, awaitedLength)) {
+    if (reply && awaitedRequest != 0 && !DvpFrame::answers(awaitedRequest, frame, awaitedLengths)) {
         switch (frame.type) {
         case DVP_REPLY_LOGIN:
         case DVP_REPLY_REBOOT:
@@ -82,6 +83,8 @@ int qdvp::dvp_dispatch_frame(const uint8_t *buf, int len)
         }
     }
 
+    if (reply && frame.type != DVP_REPLY_IGNORED)
+        takenFrame = QByteArray(reinterpret_cast<const char *>(buf), len);
     switch (frame.type) {
     case DVP_REPLY_LOGIN:
     case DVP_REPLY_IMAGE:
@@ -142,40 +145,143 @@ void qdvp::dvp_send_pkt(const uint8_t *buf, uint16_t len)
         qDebug() << __LINE__ << "dvp_send_pkt" << "SerialPort CLOSED";
         return;
     }
-    awaitQuietLine();
+    prepareLine();
     // A lost request shows only as a time-out of its reply.
     port->write(reinterpret_cast<const char *>(buf), len);
     waitBytesWritten(Timing::ms(Timing::LinkWriteWait));
 }
 
-int qdvp::dropInput()
+int qdvp::takeInput()
 {
-    int dropped = 0;
+    int taken = 0;
     for (;;) {
         if (!port->isOpen())
-            return dropped;
+            break;
         const QByteArray bytes = port->readAll();
-        if (!bytes.isEmpty()) {
-            dropped += bytes.size();
+        if (bytes.isEmpty()) {
+            lastLookMs = linkClock.elapsed();
+        } else {
+            // Bytes found now may have come at any time since the line was
+            // last looked at (the worker pauses between its requests).
+            if (lineBuf.isEmpty())
+                lineBufSinceMs = lastLookMs;
+            lineBuf.append(bytes);
+            taken += bytes.size();
             lineHeard.start();
         }
         // What the driver holds and the port object has not fetched yet.
         if (!port->waitForReadyRead(0))
-            return dropped;
+            break;
     }
+    judgeUnasked();
+    return taken;
+}
+
+void qdvp::judgeUnasked()
+{
+    for (;;) {
+        const auto *bytes = reinterpret_cast<const uint8_t *>(lineBuf.constData());
+        const int length = DvpFrame::announcedLength(bytes, lineBuf.size());
+        if (length < 0) {
+            // Noise, or the rest of a garbled frame: nothing to judge.
+            lineBuf.clear();
+            return;
+        }
+        if (length == 0 || lineBuf.size() < length)
+            return;
+        noteUnasked(bytes, length, lineBufSinceMs);
+        lineBuf.remove(0, length);
+    }
+}
+
+void qdvp::noteUnasked(const uint8_t *buf, int len, qint64 arrivedMs)
+{
+    const DvpFrame::Parsed frame = DvpFrame::parse(buf, len);
+    if (frame.code != DVP_PARSE_OK || (frame.type & DVP_REPLY_FLAG) == 0 || frame.type == DVP_REPLY_IGNORED)
+        return;
+    // Only a reply of the kind of the request waiting, or (none waiting) of
+    // the last one sent, could have stood in for an answer; a frame of
+    // another kind is a wrong answer, not one too many.
+    const auto kindOf = [](uint8_t request) { return uint8_t(request | DVP_REPLY_FLAG); };
+    const uint8_t request = awaitedRequest != 0 ? awaitedRequest : lastRequestType;
+    const bool awaitedKind = request != 0 && frame.type == kindOf(request);
+    if (!awaitedKind)
+        return;
+    // The late answer of a request of this operation that gave up on it:
+    // one reply for one request.
+    for (int i = 0; i < owedAnswers.size(); ++i) {
+        if (DvpFrame::answers(owedAnswers.at(i).type, frame, owedAnswers.at(i).lengths)) {
+            owedAnswers.remove(i);
+            return;
+        }
+    }
+    const QByteArray bytes(reinterpret_cast<const char *>(buf), len);
+    // A copy of an answer taken shortly before, that no request took: a
+    // repeat that changed nothing. The window is twice the quiet interval,
+    // as the time a frame is found lags the time it came by the worker's
+    // own scheduling.
+    // It must also be no answer a request taken since would have taken: a
+    // request that took a copy in place of its own answer would otherwise
+    // pass unseen when its own answer is alike.
+    const int windowMs = 2 * Timing::ms(Timing::LinkLineQuiet);
+    for (int i = recentAnswers.size() - 1; i >= 0; --i) {
+        TakenAnswer &a = recentAnswers[i];
+        if (a.frame != bytes || arrivedMs - a.atMs >= windowMs)
+            continue;
+        bool couldBeLater = false;
+        for (int j = i + 1; j < recentAnswers.size(); ++j)
+            couldBeLater = couldBeLater || DvpFrame::answers(recentAnswers.at(j).request, frame, recentAnswers.at(j).lengths);
+        if (!couldBeLater) {
+            a.copySeen = true;
+            return;
+        }
+    }
+    uncertain = true;
+}
+
+bool qdvp::recentAnswerFits()
+{
+    if (awaitedRequest == 0)
+        return false;
+    const qint64 now = linkClock.elapsed();
+    const int quietMs = Timing::ms(Timing::LinkLineQuiet);
+    for (const TakenAnswer &a : recentAnswers) {
+        if (now - a.atMs >= quietMs)
+            continue;
+        const DvpFrame::Parsed frame = DvpFrame::parse(reinterpret_cast<const uint8_t *>(a.frame.constData()),
+                                                       a.frame.size());
+        if (DvpFrame::answers(awaitedRequest, frame, awaitedLengths))
+            return true;
+    }
+    return false;
+}
+
+void qdvp::prepareLine()
+{
+    // Whatever waits on the line is no answer to the request about to go
+    // out: a reply that came after its own request gave up, the rest of a
+    // garbled answer, noise, or a reply repeated by a bridge. It is judged
+    // as unasked and dropped. A frame under way is let finish (within the
+    // quiet interval), so that the answer is not read from its middle.
+    takeInput();
+    if (!lineBuf.isEmpty()) {
+        const QDeadlineTimer bound = Timing::deadline(Timing::ms(Timing::LinkLineQuiet));
+        while (!lineBuf.isEmpty() && waitReadable(bound))
+            takeInput();
+        lineBuf.clear();
+    }
+    // A copy of a recent answer that this request would take as its own
+    // is let come and go first; any other request goes at once.
+    if (recentAnswerFits())
+        awaitQuietLine();
 }
 
 void qdvp::awaitQuietLine()
 {
-    // Whatever waits on the line is no answer to the request about to go
-    // out: a reply that came after its own request gave up, the rest of a
-    // garbled answer, noise, or a reply repeated by a bridge. Taken as the
-    // next answer, it would make every exchange after it read its
-    // predecessor's reply. What is there is dropped, and the request waits
-    // until the line has been silent for LinkLineQuiet since the last byte
-    // it carried, dropping whatever comes meanwhile. A line that never falls
-    // silent is given at most one reply wait.
-    dropInput();
+    // The request waits until the line has been silent for LinkLineQuiet
+    // since the last byte it carried, judging whatever comes meanwhile. A
+    // line that never falls silent is given at most one reply wait.
+    takeInput();
     if (!lineHeard.isValid())
         return;
     const int quietMs = Timing::ms(Timing::LinkLineQuiet);
@@ -183,16 +289,56 @@ void qdvp::awaitQuietLine()
     for (;;) {
         const qint64 leftMs = quietMs - lineHeard.elapsed();
         if (leftMs <= 0 || bound.hasExpired() || !port->isOpen() || Timing::stopRequested())
-            return;
+            break;
         port->clearError();
         if (port->waitForReadyRead(int(qMin<qint64>(leftMs, Timing::StepMs)))) {
-            dropInput();
+            takeInput();
             continue;
         }
         const auto error = port->error();
         if ((error == QSerialPort::ReadError || error == QSerialPort::ResourceError) && handlePortHangUp())
-            return;
+            break;
     }
+    lineBuf.clear();
+}
+
+void qdvp::beginOperation()
+{
+    if (waits() && port->isOpen()) {
+        // Left from an earlier operation: it can be no answer of this one.
+        const bool was = uncertain;
+        takeInput();
+        uncertain = was;
+        lineBuf.clear();
+    }
+    uncertain = false;
+    owedAnswers.clear();
+    opWrites = 0;
+    opExchanges = 0;
+    lastAnswerMs = -1;
+    lastRequestType = 0;
+}
+
+bool qdvp::watchRepeats()
+{
+    if (!waits() || opExchanges == 0 || lastAnswerMs < 0)
+        return uncertain;
+    const qint64 until = lastAnswerMs + Timing::ms(Timing::LinkRepeatWatch);
+    for (;;) {
+        if (!port->isOpen() || Timing::stopRequested())
+            break;
+        takeInput();
+        const qint64 leftMs = until - linkClock.elapsed();
+        if (leftMs <= 0)
+            break;
+        port->clearError();
+        if (port->waitForReadyRead(int(qMin<qint64>(leftMs, Timing::StepMs))))
+            continue;
+        const auto error = port->error();
+        if ((error == QSerialPort::ReadError || error == QSerialPort::ResourceError) && handlePortHangUp())
+            break;
+    }
+    return uncertain;
 }
 
 void qdvp::discardInput()
@@ -242,30 +388,132 @@ void qdvp::dvp_read_reply()
     // more than one frame: the bytes are cut into frames by their length
     // fields, and each frame is judged alone, all within one reply deadline.
     const QDeadlineTimer until = Timing::deadline(Timing::ms(Timing::LinkReplyWait));
-    QByteArray buf;
+    lineBuf.clear();
     while (waitReadable(until)) {
-        buf.append(port->readAll());
+        const QByteArray bytes = port->readAll();
+        if (lineBuf.isEmpty())
+            lineBufSinceMs = linkClock.elapsed();
+        lineBuf.append(bytes);
         lineHeard.start();
         for (;;) {
-            const auto *bytes = reinterpret_cast<const uint8_t *>(buf.constData());
-            const int length = DvpFrame::announcedLength(bytes, buf.size());
+            const auto *data = reinterpret_cast<const uint8_t *>(lineBuf.constData());
+            const int length = DvpFrame::announcedLength(data, lineBuf.size());
             // Bytes that begin no frame end the read, as they always did:
             // the request fails as if no reply had come.
-            if (length < 0)
+            if (length < 0) {
+                lineBuf.clear();
                 return;
-            if (length == 0 || buf.size() < length)
+            }
+            if (length == 0 || lineBuf.size() < length)
                 break;
-            const int code = dvp_dispatch_frame(bytes, length);
+            const int code = dvp_dispatch_frame(data, length);
             // A frame that answers another request (a late or repeated
             // reply, a device's reply of the wrong kind or length, a 0xF6
             // frame) or none at all is not this request's answer: the wait
-            // goes on for it. Whatever follows the answer is stray, and the
-            // quiet line before the next request drops what more comes.
-            if (replyArrived || (code != DVP_PARSE_OK && code != DVP_PARSE_NOT_ANSWER))
+            // goes on for it, and the frame is judged as unasked. Whatever
+            // follows the answer is judged so too; the rest of a frame
+            // under way is left for the next request's line check.
+            if (code == DVP_PARSE_NOT_ANSWER)
+                noteUnasked(data, length, lineBufSinceMs);
+            if (replyArrived) {
+                const qint64 now = linkClock.elapsed();
+                if (!takenFrame.isEmpty()) {
+                    bool likeEarlier = false;
+                    for (TakenAnswer &a : recentAnswers) {
+                        if (a.frame == takenFrame && !a.copySeen) {
+                            likeEarlier = true;
+                            a.copySeen = true;   // the one copy it may be
+                        }
+                    }
+                    if (likeEarlier && awaitedRequest == DVP_FRAME_GET) {
+                        lineBuf.remove(0, length);
+                        lineBufSinceMs = now;
+                        settleLikeAnswer(Timing::deadline(Timing::ms(Timing::LinkRepeatWatch)));
+                        return;
+                    }
+                    lastAnswerMs = now;
+                    recentAnswers.append({takenFrame, now, awaitedRequest, awaitedLengths});
+                    if (recentAnswers.size() > 8)
+                        recentAnswers.removeFirst();
+                }
+                lineBuf.remove(0, length);
+                lineBufSinceMs = now;
+                lastLookMs = now;
+                judgeUnasked();
                 return;
-            buf.remove(0, length);
+            }
+            if (code != DVP_PARSE_OK && code != DVP_PARSE_NOT_ANSWER) {
+                lineBuf.clear();
+                return;
+            }
+            lineBuf.remove(0, length);
+            lineBufSinceMs = linkClock.elapsed();
         }
     }
+}
+
+void qdvp::settleLikeAnswer(const QDeadlineTimer &until)
+{
+    // The GET took F, alike to an answer taken before whose repeat has not
+    // come. If F is that repeat, the GET's own answer is still to come,
+    // within the device's turnaround: a frame the GET would take that
+    // differs from F is it. A frame alike to F is the repeat (of F or of the
+    // earlier answer), and ends the wait.
+    const QByteArray first = takenFrame;
+    const uint32_t type = replyType, result = replyResult;
+    const uint16_t length = replyLength;
+    QByteArray data(reinterpret_cast<const char *>(replyData), sizeof replyData);
+    auto keep = [&](const QByteArray &frame) {
+        const qint64 now = linkClock.elapsed();
+        lastAnswerMs = now;
+        lastLookMs = now;
+        recentAnswers.append({frame, now, awaitedRequest, awaitedLengths});
+        if (recentAnswers.size() > 8)
+            recentAnswers.removeFirst();
+    };
+    for (;;) {
+        while (!lineBuf.isEmpty()) {
+            const auto *bytes = reinterpret_cast<const uint8_t *>(lineBuf.constData());
+            const int n = DvpFrame::announcedLength(bytes, lineBuf.size());
+            if (n < 0) {
+                lineBuf.clear();
+                break;
+            }
+            if (n == 0 || lineBuf.size() < n)
+                break;
+            const QByteArray frame(reinterpret_cast<const char *>(bytes), n);
+            const DvpFrame::Parsed parsed = DvpFrame::parse(bytes, n);
+            lineBuf.remove(0, n);
+            if (frame == first) {
+                keep(first);
+                return;   // the repeat: F stands
+            }
+            if (DvpFrame::answers(awaitedRequest, parsed, awaitedLengths)) {
+                // The GET's own answer: F was the repeat.
+                replyArrived = false;
+                dvp_dispatch_frame(reinterpret_cast<const uint8_t *>(frame.constData()), n);
+                keep(frame);
+                lineBufSinceMs = linkClock.elapsed();
+                judgeUnasked();
+                return;
+            }
+            noteUnasked(reinterpret_cast<const uint8_t *>(frame.constData()), n, lineBufSinceMs);
+        }
+        if (!waitReadable(until))
+            break;
+        const QByteArray more = port->readAll();
+        if (lineBuf.isEmpty())
+            lineBufSinceMs = linkClock.elapsed();
+        lineBuf.append(more);
+        lineHeard.start();
+    }
+    // Nothing else came: F was the GET's own answer.
+    replyType = type;
+    replyResult = result;
+    replyLength = length;
+    std::memcpy(replyData, data.constData(), sizeof replyData);
+    replyArrived = true;
+    keep(first);
 }
 
 int qdvp::dvp_wait_reply()
@@ -303,12 +551,27 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
     if (waits() && Timing::stopRequested())
         return DVP_ERR_TIMEOUT;
     awaitedRequest = type;
-    awaitedLength = (type == DVP_FRAME_GET && waits()) ? DvpFrame::expectedReplyLength(payload, len) : -1;
+    awaitedLengths = (type == DVP_FRAME_GET && waits()) ? DvpFrame::replyLengths(payload, len)
+                                                        : DvpFrame::ReplyLengths();
+    if (waits() && type == DVP_FRAME_SET) {
+        ++opWrites;
+        // An operation that may have taken a wrong answer writes nothing more.
+        if (uncertain) {
+            awaitedRequest = 0;
+            return DVP_ERR_TIMEOUT;
+        }
+    }
+    takenFrame.clear();
     dvp_send_pkt(frame, total);
+    lastRequestType = type;
     const bool waited = waits();
+    if (waited)
+        ++opExchanges;
     const int result = waited ? dvp_wait_reply() : 0;
+    if (waited && !replyArrived && port->isOpen())
+        owedAnswers.append({type, awaitedLengths});
     awaitedRequest = 0;
-    awaitedLength = -1;
+    awaitedLengths = DvpFrame::ReplyLengths();
     if (waited && type == DVP_FRAME_SET && result == 0) {
         ++takenWrites;
         emit writeTaken();

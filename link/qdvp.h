@@ -328,6 +328,26 @@ public:
     // The port was closed because its device went away (portLost), and has
     // not been opened again since.
     bool isPortLost() const { return portGone; }
+
+    // ---- One operation of the user's (a read, a save, an export's reads) ----
+    // A reply carries no request number, so a frame the device sends twice
+    // (a bridge repeating it) can only be told by its kind and length. A
+    // reply of the kind the link waits for that no request asked for, or
+    // that came while another request waited and was dropped, means an
+    // exchange of the operation may have taken another request's answer: the
+    // operation is uncertain. A copy of an answer that comes within
+    // LinkLineQuiet of it is none of that: no request that could take it
+    // goes out before the line has been that quiet.
+    // Starts an operation: what waits on the line is dropped unjudged.
+    void beginOperation();
+    // Watches the line until LinkRepeatWatch after the operation's last
+    // answer; true when the operation is uncertain.
+    bool watchRepeats();
+    // Whether the operation is uncertain by what the line carried so far.
+    // Once it is, no SET of it goes out (the exchange fails at once).
+    bool operationUncertain() const { return uncertain; }
+    // SET requests the operation made or would have made.
+    int operationWrites() const { return opWrites; }
     // SET requests the device answered as taken, since the link was made.
     // Over the NFC reader the SETs only edit the held image: none counts.
     int writesTaken() const { return takenWrites; }
@@ -355,12 +375,25 @@ private:
     // or noise. Taken as the next answer, it would make every exchange after
     // it read its predecessor's reply.
     void discardInput();
-    // Before a frame goes out on the port: drops what waits on the line and
-    // waits until the line has been silent for LinkLineQuiet (see the
-    // timing policy), dropping whatever comes meanwhile.
+    // Before a request goes out on the port: what waits on the line is
+    // judged as unasked (noteUnasked), a frame under way is let finish, and
+    // when an answer of the last LinkLineQuiet could pass for this
+    // request's, the request waits until the line has been silent that long.
+    void prepareLine();
+    // Waits until the line has been silent for LinkLineQuiet (see the timing
+    // policy), judging whatever comes meanwhile as unasked.
     void awaitQuietLine();
-    // Reads and drops everything the port holds; the number of bytes.
-    int dropInput();
+    // Reads everything the port holds into lineBuf and judges its whole
+    // frames as unasked; noise is dropped. The number of bytes read.
+    int takeInput();
+    void judgeUnasked();
+    // A frame no request took: makes the operation uncertain unless it is
+    // no reply of the awaited kind, or a copy of a recent answer that came
+    // within LinkLineQuiet of it.
+    void noteUnasked(const uint8_t *buf, int len, qint64 arrivedMs);
+    // Whether an answer of the last LinkLineQuiet would answer the request
+    // about to go out (awaitedRequest, awaitedLengths).
+    bool recentAnswerFits();
     // Request frame types 1 to 7 reaching the dispatcher in loopback mode.
     void dvp_local_request(uint8_t type, const uint8_t *payload, int len);
     // Reader and tag routines.
@@ -423,10 +456,49 @@ private:
     // The request type whose reply an exchange waits for; 0 between
     // exchanges, when the dispatcher takes any reply (a test feeding it).
     uint8_t awaitedRequest = 0;
-    // The length its reply must have (a GET of a register range), -1 any.
-    int awaitedLength = -1;
+    // The lengths its reply may have (a GET's parameter).
+    DvpFrame::ReplyLengths awaitedLengths;
+    // The type of the last request sent (whose reply kind a stray frame is
+    // judged against).
+    uint8_t lastRequestType = 0;
     // Since the line last carried bytes to the link; invalid before any.
     QElapsedTimer lineHeard;
+    // The link's own clock, for the times below.
+    QElapsedTimer linkClock;
+    // Bytes read from the port that no frame has taken yet, and when the
+    // first of them came.
+    QByteArray lineBuf;
+    qint64 lineBufSinceMs = 0;
+    // When the link last found the line empty, or took an answer.
+    qint64 lastLookMs = 0;
+    // The whole frame of the reply the running exchange took.
+    QByteArray takenFrame;
+    // The last answers taken, with the time each had come in.
+    struct TakenAnswer {
+        QByteArray frame;
+        qint64 atMs;
+        uint8_t request;                 // the request that took it
+        DvpFrame::ReplyLengths lengths;  // and what it would take
+        bool copySeen = false;           // its repeat came and went
+    };
+    // After a GET took an answer alike to an earlier one whose repeat has
+    // not come (it may be that repeat): reads on for LinkRepeatWatch, and a
+    // frame the GET would take that differs from it is the GET's own answer.
+    void settleLikeAnswer(const QDeadlineTimer &until);
+    QVector<TakenAnswer> recentAnswers;
+    // Requests of the operation that gave up on their answer, whose answer
+    // may still come.
+    struct OwedAnswer {
+        uint8_t type;
+        DvpFrame::ReplyLengths lengths;
+    };
+    QVector<OwedAnswer> owedAnswers;
+    // The operation (beginOperation): uncertain, its SETs, its exchanges and
+    // the time of its last answer.
+    bool uncertain = false;
+    int opWrites = 0;
+    int opExchanges = 0;
+    qint64 lastAnswerMs = -1;
     int takenWrites = 0;
     int mode = DVP_MODE_SERIAL;
     bool hexLogOn = false;

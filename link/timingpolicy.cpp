@@ -17,11 +17,17 @@ const QVector<Entry> kTable = {
     {LinkReplyPoll, "LinkReplyPoll", 10},
     // A frame carries no request number: a reply a bridge repeats, or one
     // that comes twice, looks like the next request's answer when it
-    // arrives after that request went out. Anything the line carries within
-    // this time after the last byte is dropped before a request goes out.
-    // It covers a repeat up to 20 ms after its original, as USB and radio
-    // bridges send them.
+    // arrives after that request went out. A request that would take a
+    // copy of an answer of the last LinkLineQuiet waits until the line has
+    // been silent that long, dropping whatever comes meanwhile; a copy
+    // within it is no fault. It covers a repeat up to 20 ms after its
+    // original, as USB and radio bridges send them.
     {LinkLineQuiet, "LinkLineQuiet", 25},
+    // After an operation's last answer, the line is watched this long for a
+    // frame no request asked for: the answer of a request that took another
+    // reply in its place comes one device turnaround after it (a few ms; 40
+    // ms on a slow device), and makes the operation uncertain.
+    {LinkRepeatWatch, "LinkRepeatWatch", 80},
     {UpgradeFrameGap, "UpgradeFrameGap", 400},
     {UpgradeReopenPause, "UpgradeReopenPause", 5000},
     {UpgradeEndPause, "UpgradeEndPause", 1000},

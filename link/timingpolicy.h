@@ -20,6 +20,7 @@ enum Wait {
     LinkReplyWait,          // wait for the first bytes of a reply
     LinkReplyPoll,          // one poll step of the reply flag
     LinkLineQuiet,          // silence on the line after an answer before the next request
+    LinkRepeatWatch,        // the line watched for a late answer after an operation's last one
     // Firmware image on the link
     UpgradeFrameGap,        // gap between two data frames when "upgradeWait" is unset
     UpgradeReopenPause,     // port closed between begin marker and info frame

@@ -167,7 +167,8 @@ void dvpThread::kindWriteCommands(const QVariantList &list)
         const char *misfit = nullptr;
         CommandCodec::plan(command, &misfit);
         if (misfit) {
-            emit commandError(-1, CMDERR_SET_FIELD, tr("Command %1 %2").arg(i + 1).arg(tr(misfit)));
+            if (!reportedUncertain())
+                emit commandError(-1, CMDERR_SET_FIELD, tr("Command %1 %2").arg(i + 1).arg(tr(misfit)));
             return;
         }
     }
@@ -183,7 +184,8 @@ void dvpThread::kindWriteCommands(const QVariantList &list)
         // condition did not take is not enabled, and nothing after it is sent.
         for (const Request &r : CommandCodec::plan(command)) {
             if (send(qdvp, uint8_t(i + 1), r) != 0) {
-                emit commandError(-1, CMDERR_SET_COMMAND, QString());
+                if (!reportedUncertain())
+                    emit commandError(-1, CMDERR_SET_COMMAND, QString());
                 qdvp->dvp_set_hex_log(false);
                 qdvp->dvp_set_no_send(false);
                 return;
@@ -212,5 +214,7 @@ void dvpThread::kindReadCommands(const QVariantList &)
         }
         commands.append(command);
     }
+    if (!operationCertain())
+        return;
     emit getDevCommand(commands);
 }

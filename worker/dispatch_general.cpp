@@ -42,7 +42,8 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
     auto refused = [this](int result, const QString &desc) {
         if (result == 0)
             return false;
-        emit commandError(-1, CMDERR_SET_FIELD, desc);
+        if (!reportedUncertain())
+            emit commandError(-1, CMDERR_SET_FIELD, desc);
         return true;
     };
     const bool textForm = textAddressForm(protocolVersion);
@@ -88,12 +89,14 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
         if (hasAnalogInput)
             rows += SettingFields::rows({"osh", "osl", "osh2", "osl2"});
         if (const RequestField *bad = RequestFields::firstMisfit(map, rows)) {
-            emit commandError(-1, CMDERR_SET_FIELD, tr(bad->setting));
+            if (!reportedUncertain())
+                emit commandError(-1, CMDERR_SET_FIELD, tr(bad->setting));
             return;
         }
         if (isSeries5 && mode != CLOUD_MODE_AWS) {
             if (const char *setting = cloudBlockMisfit(mode, map, textForm)) {
-                emit commandError(-1, CMDERR_SET_FIELD, tr(setting));
+                if (!reportedUncertain())
+                    emit commandError(-1, CMDERR_SET_FIELD, tr(setting));
                 return;
             }
         }
@@ -257,7 +260,8 @@ bool dvpThread::writeApnRefused(const QVariantMap &map)
     if (!complete) {
         // What the device holds of the three, for those the request lacks.
         if (qdvp->dvp_get_apn(&held[0], &held[1], &held[2]) != 0) {
-            emit commandError(-1, CMDERR_SET_FIELD, tr("APN"));
+            if (!reportedUncertain())
+                emit commandError(-1, CMDERR_SET_FIELD, tr("APN"));
             return true;
         }
     }
@@ -273,7 +277,8 @@ bool dvpThread::writeApnRefused(const QVariantMap &map)
     wipe(held[2]);
     if (result == 0)
         return false;
-    emit commandError(-1, CMDERR_SET_FIELD, tr("APN"));
+    if (!reportedUncertain())
+        emit commandError(-1, CMDERR_SET_FIELD, tr("APN"));
     return true;
 }
 
@@ -282,7 +287,8 @@ bool dvpThread::writeCloudBlockRefused(int mode, const QVariantMap &map, bool te
     auto refused = [this](int result, const QString &desc) {
         if (result == 0)
             return false;
-        emit commandError(-1, CMDERR_SET_FIELD, desc);
+        if (!reportedUncertain())
+            emit commandError(-1, CMDERR_SET_FIELD, desc);
         return true;
     };
     // The blocks come out empty for a value that does not fit; the write
@@ -488,6 +494,8 @@ void dvpThread::kindReadGeneral(const QVariantList &)
         }
     }
 
+    if (!operationCertain())
+        return;
     emit getGengeralStatus(gdi);
 }
 
@@ -501,6 +509,8 @@ void dvpThread::kindReadServerStatus(const QVariantList &)
     const auto states = serverLinkStates(links);
     gdi.serverStatus1 = states.first;
     gdi.serverStatus2 = states.second;
+    if (!operationCertain())
+        return;
     emit getGengeralStatus(gdi);
 }
 

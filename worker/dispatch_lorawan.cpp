@@ -108,7 +108,8 @@ void dvpThread::kindWriteLorawan(const QVariantList &list)
     if (const char *setting = misfit(m, layout)) {
         if (nfcSession && writeToFlash)
             qdvp->pn532_deinit();
-        emit commandError(-1, CMDERR_SET_FIELD, tr(setting));
+        if (!reportedUncertain())
+            emit commandError(-1, CMDERR_SET_FIELD, tr(setting));
         return;
     }
     EndingFlags ending;
@@ -304,6 +305,8 @@ void dvpThread::kindReadLorawan(const QVariantList &)
     lastJoinType = QString::number(uint8_t(image.at(1)));
     // An unanswered frequency mode reads empty, so the next write sends it.
     lastLinkwanFreMode = r.linkwanFreMode;
+    if (!operationCertain())
+        return;
     emit waitingVisible(false);
     emit getLoraGengeralStatus(r);
 }

@@ -31,7 +31,8 @@ void dvpThread::kindWriteChannels(const QVariantList &list)
     const std::optional<QVector<ChannelTable::ChannelWrite>> writes =
         ChannelTable::planWrites(rows, ChannelTable::DecimalPlaces::FromRow);
     if (bad || !writes) {
-        emit commandError(-1, CMDERR_SET_FIELD, tr(bad ? bad : "Set Channel"));
+        if (!reportedUncertain())
+            emit commandError(-1, CMDERR_SET_FIELD, tr(bad ? bad : "Set Channel"));
         return;
     }
     ModbusSettings settings;
@@ -45,7 +46,8 @@ void dvpThread::kindWriteChannels(const QVariantList &list)
 
     for (const ChannelTable::ChannelWrite &w : *writes) {
         if (qdvp->dvp_set_modbus_channel(w.definition, w.channel) != 0) {
-            emit commandError(-1, CMDERR_WRITE_ITEM, tr("Set Channel"));
+            if (!reportedUncertain())
+                emit commandError(-1, CMDERR_WRITE_ITEM, tr("Set Channel"));
             return;
         }
     }
@@ -79,6 +81,8 @@ void dvpThread::kindReadChannels(const QVariantList &list)
         record.channelData.append(
             ChannelTable::rowMap(record.channelData.size(), n, def, ChannelTable::DecimalPlaces::FromRow));
     }
+    if (!operationCertain())
+        return;
     emit getMudbusChannelStatus(record);
     if (m.value(QStringLiteral("closeWaitPage")).toBool())
         emit waitingVisible(false);
@@ -114,5 +118,7 @@ void dvpThread::kindReadChannelValue(const QVariantList &list)
             record.value = ChannelTable::scaledValues(reply);
         }
     }
+    if (!operationCertain())
+        return;
     emit getMudbusChannelStatus(record);
 }

@@ -165,7 +165,8 @@ void dvpThread::kindReadP4Item(const QVariantList &list)
             if (setRefused(qdvp->dvp_set_gpio_counter(kCounterGpio, uint32_t(*action)), tr("Counter")))
                 return;
         } else {
-            emit commandError(-1, CMDERR_SET_FIELD, tr(SettingFields::row("start").setting));
+            if (!reportedUncertain())
+                emit commandError(-1, CMDERR_SET_FIELD, tr(SettingFields::row("start").setting));
         }
         break;
     case P4_COUNTER_CLEAR:
@@ -182,6 +183,8 @@ void dvpThread::kindReadP4Item(const QVariantList &list)
         return;
     record.readMode = SINGLE_READ_MARK;
     record.readType = item;
+    if (!operationCertain())
+        return;
     emit getP4GengeralStatus(record);
 }
 
@@ -311,6 +314,8 @@ void dvpThread::kindReadP4Page(const QVariantList &list)
     }
 
     record.readMode = 0;
+    if (!operationCertain())
+        return;
     emit getP4GengeralStatus(record);
 }
 
@@ -331,7 +336,8 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
             return;
         }
         if (const char *setting = SettingFields::p4Misfit(m, hasSerialPower)) {
-            emit commandError(-1, CMDERR_SET_FIELD, tr(setting));
+            if (!reportedUncertain())
+                emit commandError(-1, CMDERR_SET_FIELD, tr(setting));
             return;
         }
     }
@@ -386,7 +392,8 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
         // read first and only the page's fields change.
         GpioConfig gpio1;
         if (qdvp->dvp_get_gpio_config(kGpio1, &gpio1) != 0) {
-            emit commandError(-1, CMDERR_SET_FIELD, tr("GPIO 1"));
+            if (!reportedUncertain())
+                emit commandError(-1, CMDERR_SET_FIELD, tr("GPIO 1"));
             return;
         }
         gpio1.enable = byteOf(m, "gpio1Enable");
@@ -396,7 +403,8 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
             return;
         GpioConfig gpio2;
         if (qdvp->dvp_get_gpio_config(kGpio2, &gpio2) != 0) {
-            emit commandError(-1, CMDERR_SET_FIELD, tr("GPIO 2"));
+            if (!reportedUncertain())
+                emit commandError(-1, CMDERR_SET_FIELD, tr("GPIO 2"));
             return;
         }
         gpio2.enable = byteOf(m, "gpio2Enable");
@@ -415,13 +423,16 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
         record.counterState = QString::number(state);
         record.readMode = SINGLE_READ_MARK;
         record.readType = P4_READ_COUNTER;
+        if (!operationCertain())
+            return;
         emit getP4GengeralStatus(record);
     } else if (page == QLatin1String("serial")) {
         // The port's block holds more than the page shows: the page's values
         // go into the block the node holds, so the rest stays as it was.
         UartConfig port;
         if (qdvp->dvp_get_uartcfg(kSerialPort, &port) != 0) {
-            emit commandError(-1, CMDERR_SET_FIELD, tr("Serial Port"));
+            if (!reportedUncertain())
+                emit commandError(-1, CMDERR_SET_FIELD, tr("Serial Port"));
             return;
         }
         port.enable = byteOf(m, "serialEnable");
@@ -451,7 +462,8 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
                 ChannelTable::planWrites(rows, ChannelTable::DecimalPlaces::Zero);
             for (const ChannelTable::ChannelWrite &w : writes.value_or(QVector<ChannelTable::ChannelWrite>())) {
                 if (qdvp->dvp_set_modbus_channel(w.definition, w.channel) != 0) {
-                    emit commandError(-1, CMDERR_WRITE_ITEM, tr("Set Channel"));
+                    if (!reportedUncertain())
+                        emit commandError(-1, CMDERR_WRITE_ITEM, tr("Set Channel"));
                     return;
                 }
             }

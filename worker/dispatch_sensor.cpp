@@ -83,6 +83,8 @@ void dvpThread::kindReadSensorSettings(const QVariantList &)
         record.humiCalibration = QString::number(calibration.humi);
         record.humiCalibrationEnable = QString::number(calibration.humiEnable);
     }
+    if (!operationCertain())
+        return;
     emit getDeviceSettingStatus(record);
 }
 
@@ -112,7 +114,8 @@ void dvpThread::kindWriteSensorSettings(const QVariantList &list)
         if (!passwordFits)
             emit commandError(-1, CMDERR_PASSWORD, QString());
         else
-            emit commandError(-1, CMDERR_SET_FIELD, tr(bad));
+            if (!reportedUncertain())
+                emit commandError(-1, CMDERR_SET_FIELD, tr(bad));
         return;
     }
 

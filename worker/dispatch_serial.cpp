@@ -68,7 +68,8 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
     auto refused = [this](int result, const QString &desc) {
         if (result == 0)
             return false;
-        emit commandError(-1, CMDERR_SET_FIELD, desc);
+        if (!reportedUncertain())
+            emit commandError(-1, CMDERR_SET_FIELD, desc);
         return true;
     };
     // A value the device cannot hold as given fails the tab's whole write
@@ -76,7 +77,8 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
     auto misfitReported = [this](const char *setting) {
         if (!setting)
             return false;
-        emit commandError(-1, CMDERR_SET_FIELD, tr(setting));
+        if (!reportedUncertain())
+            emit commandError(-1, CMDERR_SET_FIELD, tr(setting));
         return true;
     };
     auto blockMisfit = [](const QVariantMap &m, const QVector<BlockField> &fields) -> const char * {
@@ -382,6 +384,8 @@ void dvpThread::kindReadSerial(const QVariantList &list)
         gmi.rs232ServerStatus2 = dtuLinkState(byteAt(status, at.link2));
     }
 
+    if (!operationCertain())
+        return;
     emit getMudbusGengeralStatus(gmi);
     emit waitingVisible(false);
 }
@@ -396,5 +400,7 @@ void dvpThread::kindReadDtuStatus(const QVariantList &)
     gmi.rs232ServerStatus1 = dtuLinkState(byteAt(status, at.link1));
     gmi.rs232ServerStatus2 = dtuLinkState(byteAt(status, at.link2));
     gmi.rs232StatusOnly = true;
+    if (!operationCertain())
+        return;
     emit getMudbusGengeralStatus(gmi);
 }

@@ -28,7 +28,8 @@ void dvpThread::kindWriteApplication(const QVariantList &list)
     auto refused = [this](int result, const QString &desc) {
         if (result == 0)
             return false;
-        emit commandError(-1, CMDERR_SET_FIELD, desc);
+        if (!reportedUncertain())
+            emit commandError(-1, CMDERR_SET_FIELD, desc);
         return true;
     };
     auto number = [&map](const char *key) { return SettingFields::integer(map, key).value_or(0); };
@@ -60,13 +61,15 @@ void dvpThread::kindWriteApplication(const QVariantList &list)
         if (supportElaws)
             rows += SettingFields::rows({"regularlyReportTime"});
         if (const RequestField *bad = RequestFields::firstMisfit(map, rows)) {
-            emit commandError(-1, CMDERR_SET_FIELD, tr(bad->setting));
+            if (!reportedUncertain())
+                emit commandError(-1, CMDERR_SET_FIELD, tr(bad->setting));
             return;
         }
     }
 
     if (has("applicationMode") && qdvp->dvp_set_application_mode(uint8_t(mode)) != 0) {
-        emit commandError(-1, CMDERR_SET_APPLICATION, QString());
+        if (!reportedUncertain())
+            emit commandError(-1, CMDERR_SET_APPLICATION, QString());
         return;
     }
 
@@ -82,7 +85,8 @@ void dvpThread::kindWriteApplication(const QVariantList &list)
         else if (mode == CLOUD_MODE_IOT_CLOUD && has("keepAliveInterval"))
             result = qdvp->dvp_set_report_interval(uint32_t(number("keepAliveInterval")));
         if (result != 0) {
-            emit commandError(-1, CMDERR_SET_APPLICATION, QString());
+            if (!reportedUncertain())
+                emit commandError(-1, CMDERR_SET_APPLICATION, QString());
             return;
         }
 
@@ -213,5 +217,7 @@ void dvpThread::kindReadApplication(const QVariantList &)
             return;
         gai.regularlyReportTime = SettingFields::row("regularlyReportTime").field.requestText(reportTime);
     }
+    if (!operationCertain())
+        return;
     emit getApplicationStatus(gai);
 }

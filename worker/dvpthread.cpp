@@ -63,8 +63,34 @@ bool dvpThread::setRefused(int result, const QString &desc)
 {
     if (result == 0)
         return false;
-    emit commandError(-1, CMDERR_SET_FIELD, desc);
+    if (!reportedUncertain())
+        emit commandError(-1, CMDERR_SET_FIELD, desc);
     return true;
+}
+
+bool dvpThread::reportedUncertain()
+{
+    if (uncertainReported)
+        return true;
+    if (!qdvp || nfcSession)
+        return false;
+    // A refusal may be another request's answer: the line is watched for
+    // the answer that would show it before the failure is named.
+    if (!qdvp->watchRepeats())
+        return false;
+    uncertainReported = true;
+    // Which box: a read's, or a write's when the operation wrote or was
+    // about to.
+    emit commandError(qdvp->operationWrites() > 0 ? UNCERTAIN_WRITE : UNCERTAIN_READ, CMDERR_UNCERTAIN);
+    return true;
+}
+
+bool dvpThread::operationCertain()
+{
+    if (!qdvp || nfcSession)
+        return true;
+    qdvp->watchRepeats();
+    return !reportedUncertain();
 }
 
 void dvpThread::noteRead(int result)
@@ -155,8 +181,14 @@ void dvpThread::runQueued(const PendingCall &call)
             emit requestDone(next.type, false);
         } else {
             requestFailed = false;
+            uncertainReported = false;
             emit requestStarted(next.type, requestMap(next.list).value(QStringLiteral("readIndex")));
+            if (qdvp && !nfcSession)
+                qdvp->beginOperation();
             runRequest(next.type, next.list);
+            // Once per operation, after its last answer: a reply that comes
+            // late says that an exchange may have taken another's answer.
+            operationCertain();
             // A port lost on the way is told before the request's end, which
             // a window may wait for to leave the worker.
             if (portLostInCall) {

@@ -156,6 +156,17 @@ public:
     // setting by name, as the pages' "Set … failed." text, and returns true;
     // the caller then sends nothing more of the request.
     bool setRefused(int result, const QString &desc);
+    // An operation whose line carried a reply no request asked for may have
+    // taken a wrong answer (qdvp::watchRepeats): the line is watched for a
+    // late one, and an uncertain operation is reported once
+    // (CMDERR_UNCERTAIN) and false returned; the caller then shows nothing
+    // of what it read.
+    bool operationCertain();
+    // Called where a write failed: watches the line as operationCertain()
+    // does, and reports the running operation as uncertain when it is (once
+    // per operation); true when it did or had done so, and the caller then
+    // reports no failure of its own.
+    bool reportedUncertain();
     // A read that fills a page's fields but whose failure is not shown on
     // its own: a result other than 0 marks the running request as failed,
     // without a report, so that the page does not take the zeros left in
@@ -321,6 +332,7 @@ private:
 
     QQueue<PendingCall> pending;
     bool callRunning = false;
+    bool uncertainReported = false;
     // The port went away while a call ran; told once the call has ended.
     bool portLostInCall = false;
     // The running request has reported a failure.

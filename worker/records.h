@@ -62,7 +62,13 @@ enum CommandErrorType {
     CMDERR_READ_FAILED2 = 13,
     CMDERR_NFC_WRITE = 14,
     CMDERR_NFC_TIME_SYNC = 15,
+    // The device answered more often than it was asked: an exchange of the
+    // operation may have taken another's answer. The count says whether
+    // the operation read (UNCERTAIN_READ) or wrote (UNCERTAIN_WRITE).
+    CMDERR_UNCERTAIN = 16,
 };
+constexpr int UNCERTAIN_READ = -1;
+constexpr int UNCERTAIN_WRITE = 1;
 
 // The count of commandError(count, CMDERR_NFC_WRITE) when the tag on the
 // reader is not the sensor whose image the worker holds: nothing was written.

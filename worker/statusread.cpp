@@ -185,6 +185,8 @@ void dvpThread::getStatusPageData(GET_DEVICE_INFO gdi)
         || productName.contains(QLatin1String("SV")))
         qdvp->monitor_enable();
 
+    if (!operationCertain())
+        return;
     emit getDevStatus(gdi);
 }
 

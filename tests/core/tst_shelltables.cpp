@@ -274,7 +274,13 @@ void TestShellTables::errors_data()
                              << "";
     QTest::newRow("15 cabled") << 15 << -1
                                << "Time sync failed. Please put the NFC antenna close to the NFC reader." << "";
-    QTest::newRow("16 unknown") << 16 << 1 << "" << "";
+    QTest::newRow("16 read") << 16 << -1
+                             << "The device answered twice; what was read is not shown. Read the page again." << "";
+    QTest::newRow("16 write") << 16 << 1
+                              << "The device answered twice; the settings may not all have been written; read the "
+                                 "page to see what the device holds."
+                              << "";
+    QTest::newRow("17 unknown") << 17 << 1 << "" << "";
     QTest::newRow("-1 unknown") << -1 << 1 << "" << "";
 }
 

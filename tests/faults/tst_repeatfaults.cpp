@@ -72,6 +72,34 @@ Values shownValues(QWidget *page, bool labels)
     return s;
 }
 
+const char kUncertainRead[] = "The device answered twice; what was read is not shown. Read the page again.";
+const char kUncertainWrite[] = "The device answered twice; the settings may not all have been written; read the "
+                               "page to see what the device holds.";
+// What a page says of a Save after its read ended uncertain.
+const char kNotRead[] = "The settings shown were not read from the device";
+
+// The problems but the uncertain ending and what follows from it (a Save of
+// a page whose read ended so is refused); how many there were of those.
+QStringList withoutUncertain(const QStringList &problems, int *uncertain)
+{
+    QStringList rest;
+    for (const QString &p : problems) {
+        QStringList boxes = p.split(QStringLiteral(" / "));
+        const QString place = boxes.first().section(QStringLiteral(": "), 0, 0) + QStringLiteral(": ");
+        boxes.first() = boxes.first().mid(place.size());
+        QStringList other;
+        for (const QString &b : boxes) {
+            if (b.contains(QLatin1String(kUncertainRead)) || b.contains(QLatin1String(kUncertainWrite)))
+                ++*uncertain;
+            else if (!b.contains(QLatin1String(kNotRead)))
+                other << b;
+        }
+        if (!other.isEmpty())
+            rest << place + other.join(QStringLiteral(" / "));
+    }
+    return rest;
+}
+
 QStringList differences(const QString &where, const Values &before, const Values &after)
 {
     QStringList d;
@@ -95,6 +123,10 @@ private slots:
 
     void repeatedAnswers_data();
     void repeatedAnswers();
+    void repeatsAtAnyDelay_data();
+    void repeatsAtAnyDelay();
+    void takenRepeatedThenRefused_data();
+    void takenRepeatedThenRefused();
 
 private:
     QWidget *currentPage() const { return walk.currentPage(); }
@@ -216,6 +248,128 @@ void TestRepeatFaults::repeatedAnswers()
     const int sent = d->unaskedWritesSent();
     qInfo("%d answers repeated, %d dropped as late", sent, d->unaskedWritesDropped());
     QVERIFY(sent > 0);
+}
+
+void TestRepeatFaults::repeatsAtAnyDelay_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("gapMs");    // silence between an answer and its repeat
+    QTest::addColumn<int>("lateMs");   // how late the device answers each request
+    // Every delay, with a device that answers at once and one that answers
+    // 40 ms late (so that a repeat comes before the next answer); the models
+    // take turns, so that each delay meets several pages.
+    const char *const models[] = {"RK5277", "RK5587", "RK44-P4", "RK4742", "RK4487", "RK44-D4"};
+    const int gaps[] = {0, 1, 5, 10, 20, 30, 50, 100, 200, 500};
+    int turn = 0;
+    for (const int late : {0, 40}) {
+        for (const int gap : gaps) {
+            const char *model = models[turn++ % 6];
+            QTest::newRow(qPrintable(QStringLiteral("%1, repeat %2 ms, answers %3 ms late").arg(model).arg(gap).arg(late)))
+                << QString::fromLatin1(model) << gap << late;
+        }
+    }
+}
+
+void TestRepeatFaults::repeatsAtAnyDelay()
+{
+    QFETCH(QString, model);
+    QFETCH(int, gapMs);
+    QFETCH(int, lateMs);
+    QRandomGenerator random(82u * 131u + quint32(qHash(model)) + quint32(gapMs));
+    CabledDevice *d = f->sim->addCabledDevice(model);
+    QVERIFY(d);
+    d->setPassword(kPassword);
+    DeviceState::plantCabled(d, d->model().protocolVersion > 18, model == QLatin1String("RK44-D4"), random);
+    d->setLinePacing(true);
+    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
+
+    QStringList problems;
+    const QMap<QString, Values> first = session(&problems);
+    QMap<QString, Values> clean = session(&problems);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    for (auto it = clean["status"].begin(); it != clean["status"].end();) {
+        if (first["status"].value(it.key()) != it.value() || it.key().contains(QLatin1String("Time")))
+            it = clean["status"].erase(it);
+        else
+            ++it;
+    }
+    const QMap<QString, QByteArray> settled = d->settingsSnapshot();
+
+    // The line's waits as the program has them.
+    for (const Timing::Wait w : {Timing::LinkLineQuiet, Timing::LinkRepeatWatch})
+        f->timing.set(w, Timing::table().at(w).defaultMs);
+    QString error;
+    QVERIFY2(d->addFault(QStringLiteral("repeat=%1").arg(gapMs), &error), qPrintable(error));
+    if (lateMs > 0)
+        QVERIFY2(d->addFault(QStringLiteral("slow=%1").arg(lateMs), &error), qPrintable(error));
+    QStringList faulty;
+    const QMap<QString, Values> repeated = session(&faulty);
+    // Each place shows what the clean line showed, or its read ended
+    // uncertain and it shows what it showed before; no other box.
+    int uncertain = 0;
+    problems = withoutUncertain(faulty, &uncertain);
+    QCOMPARE(repeated.keys(), clean.keys());
+    for (auto it = clean.begin(); it != clean.end(); ++it)
+        problems += differences(it.key(), it.value(), repeated.value(it.key()));
+    // The device holds what it held: no save wrote a value it was not read
+    // with, and none went on after the uncertain ending.
+    problems += DeviceState::differences(settled, d->settingsSnapshot());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    qInfo("%d answers repeated, %d dropped as late, %d operations ended uncertain", d->unaskedWritesSent(),
+          d->unaskedWritesDropped(), uncertain);
+    QVERIFY(d->unaskedWritesSent() > 0);
+}
+
+void TestRepeatFaults::takenRepeatedThenRefused_data()
+{
+    QTest::addColumn<int>("gapMs");
+    QTest::addColumn<int>("lateMs");
+    for (const int late : {0, 40}) {
+        for (const int gap : {0, 1, 5, 10, 20, 30, 50, 100, 200, 500})
+            QTest::newRow(qPrintable(QStringLiteral("repeat %1 ms, answers %2 ms late").arg(gap).arg(late)))
+                << gap << late;
+    }
+}
+
+void TestRepeatFaults::takenRepeatedThenRefused()
+{
+    // A save of several SETs whose every "taken" comes twice, and whose
+    // SET of the any-change report the device refuses: never a good save.
+    QFETCH(int, gapMs);
+    QFETCH(int, lateMs);
+    CabledDevice *d = f->sim->addCabledDevice(QStringLiteral("RK4742"));
+    QVERIFY(d);
+    d->setPassword(kPassword);
+    d->setLinePacing(true);
+    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
+    QVERIFY(walk.open("application_btn"));
+    auto *report = f->child<QLineEdit>("regularlyReport_lineedit");
+    report->setText(QStringLiteral("1000"));
+    for (const Timing::Wait w : {Timing::LinkLineQuiet, Timing::LinkRepeatWatch})
+        f->timing.set(w, Timing::table().at(w).defaultMs);
+    const QMap<QString, QByteArray> before = d->settingsSnapshot();
+    QString error;
+    QVERIFY2(d->addFault(QStringLiteral("repeat=%1@set").arg(gapMs), &error), qPrintable(error));
+    QVERIFY2(d->addFault(QStringLiteral("refuse-set@0x1a"), &error), qPrintable(error));
+    if (lateMs > 0)
+        QVERIFY2(d->addFault(QStringLiteral("slow=%1").arg(lateMs), &error), qPrintable(error));
+    f->boxes.seen.clear();
+    f->child<QLabel>("actionStatus")->clear();
+    QTest::mouseClick(f->child<QPushButton>("applicationSave_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    // One box: the refusal, or the uncertain ending; never a good save.
+    QVERIFY2(f->boxes.seen.size() == 1, qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
+    const QString box = f->boxes.seen.first();
+    QVERIFY2(box.contains(QLatin1String("Set Any Changes Report failed.")) || box.contains(QLatin1String(kUncertainWrite)),
+             qPrintable(box));
+    QVERIFY(f->labelText("actionStatus") != QLatin1String("Success"));
+    d->clearFaults();
+    // The refused setting is as it was.
+    const QMap<QString, QByteArray> after = d->settingsSnapshot();
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        if (it.key() == QLatin1String("1a"))
+            QCOMPARE(after.value(it.key()), it.value());
+    }
 }
 
 QTEST_MAIN(TestRepeatFaults)

@@ -80,6 +80,8 @@ SerialInfo settingsFor(const QString &path)
 class TestLink : public QObject {
     Q_OBJECT
 private slots:
+    void replyLengthsFromTable_data();
+    void replyLengthsFromTable();
     void initTestCase();
     void init();
     void cleanup();
@@ -433,6 +435,56 @@ void TestLink::lateReplyCostsOnlyItsRequest()
     peer->setScript([](const QByteArray &) { return QList<QByteArray>{hx("7e 85 06 00 01 7e")}; });
     QCOMPARE(link->dvp_set_application_mode(3), 1);
     QCOMPARE(peer->frameCount(), 4);
+    // One late answer for each request that gave up: no reply too many.
+    QVERIFY(!link->operationUncertain());
+}
+
+// ---- The lengths a GET's reply may have ----
+
+void TestLink::replyLengthsFromTable_data()
+{
+    QTest::addColumn<QByteArray>("getPayload");
+    QTest::addColumn<QList<int>>("taken");
+    QTest::addColumn<QList<int>>("stray");
+    // Every GET may be answered empty (an id the device does not know).
+    QTest::newRow("report interval: a number") << hx("28") << QList<int>{0, 4} << QList<int>{1, 3, 5, 24, 93};
+    QTest::newRow("keep-alive interval") << hx("2e") << QList<int>{4} << QList<int>{93, 1};
+    QTest::newRow("APN: its record") << hx("33") << QList<int>{93} << QList<int>{4, 24, 92, 94};
+    QTest::newRow("channel: head and name, cut short or long") << hx("2f 01") << QList<int>{8, 16, 24, 30}
+                                                               << QList<int>{4, 7};
+    QTest::newRow("serial port: byte, byte with tail and text forms") << hx("03 01") << QList<int>{65, 117, 118, 187}
+                                                                      << QList<int>{4, 24, 64, 188};
+    QTest::newRow("clock: calendar and time forms") << hx("0b") << QList<int>{6, 8} << QList<int>{4, 7, 9};
+    QTest::newRow("analog value: value, or current and value") << hx("2d 01") << QList<int>{4, 8} << QList<int>{1, 6};
+    QTest::newRow("Modbus settings: with and without the P4 fields") << hx("30") << QList<int>{6, 12}
+                                                                     << QList<int>{4, 8, 24};
+    QTest::newRow("byte") << hx("1a") << QList<int>{1} << QList<int>{2, 4};
+    QTest::newRow("text field: its field, or longer") << hx("13") << QList<int>{32, 40, 64} << QList<int>{4, 31};
+    QTest::newRow("MQTT block") << hx("35") << QList<int>{176} << QList<int>{93, 175};
+    QTest::newRow("sensor data: three reads") << hx("51") << QList<int>{8, 14, 16} << QList<int>{4, 24};
+    QTest::newRow("LoRaWAN registers: the count asked") << hx("50 10 08") << QList<int>{8} << QList<int>{0, 4, 9};
+    QTest::newRow("whole text: any") << hx("71") << QList<int>{0, 4, 93, 314} << QList<int>{};
+    QTest::newRow("status block: any") << hx("21") << QList<int>{1, 200} << QList<int>{};
+    QTest::newRow("certificate block: any") << hx("25 00") << QList<int>{5, 128} << QList<int>{};
+}
+
+void TestLink::replyLengthsFromTable()
+{
+    QFETCH(QByteArray, getPayload);
+    QFETCH(QList<int>, taken);
+    QFETCH(QList<int>, stray);
+    const DvpFrame::ReplyLengths lengths = DvpFrame::replyLengths(
+        reinterpret_cast<const uint8_t *>(getPayload.constData()), getPayload.size());
+    for (const int n : taken) {
+        const QByteArray f = DvpFrame::build(DVP_REPLY_GET, QByteArray(n, '\x11'));
+        const DvpFrame::Parsed p = DvpFrame::parse(reinterpret_cast<const uint8_t *>(f.constData()), f.size());
+        QVERIFY2(DvpFrame::answers(DVP_FRAME_GET, p, lengths), qPrintable(QString::number(n)));
+    }
+    for (const int n : stray) {
+        const QByteArray f = DvpFrame::build(DVP_REPLY_GET, QByteArray(n, '\x11'));
+        const DvpFrame::Parsed p = DvpFrame::parse(reinterpret_cast<const uint8_t *>(f.constData()), f.size());
+        QVERIFY2(!DvpFrame::answers(DVP_FRAME_GET, p, lengths), qPrintable(QString::number(n)));
+    }
 }
 
 // ---- Frames judged one at a time ----
@@ -1120,14 +1172,17 @@ void TestLink::replyForms_data()
     QTest::newRow("channel of 30 bytes: first 16 name bytes")
         << hx("2f 01") << hx("01 02 03 04 00 00 10 00") + QByteArray("0123456789abcdefXYZUVW") << "channel"
         << "1 2 3 4 16 [0123456789abcdef]";
-    QTest::newRow("channel shorter than its head") << hx("2f 01") << hx("01 02") << "channel" << "1 2 0 0 0 []";
+    // Shorter than any form of its parameter: a stray frame, no answer.
+    QTest::newRow("channel shorter than its head") << hx("2f 01") << hx("01 02") << "channel" << "no answer";
 
     QTest::newRow("SMS centre: 32-byte field") << hx("13") << QByteArray("+491700000").leftJustified(40, 'x')
                                                << "smsc" << QString("+491700000") + QString(22, 'x');
     QTest::newRow("APN: three fields") << hx("33")
                                        << QByteArray("web").leftJustified(31, '\0') + QByteArray("me").leftJustified(31, '\0')
-                                              + QByteArray("pw")
+                                              + QByteArray("pw").leftJustified(31, '\0')
                                        << "apn" << "web|me|pw";
+    // The reporting interval's 4 bytes are no APN.
+    QTest::newRow("APN: a number's length") << hx("33") << hx("91 9e 2e 05") << "apn" << "no answer";
     QTest::newRow("GPIO counter") << hx("60 01") << hx("01 40 e2 01 00") << "counter" << "1 123456";
     QTest::newRow("auto report") << hx("56") << hx("02 00") << "autoreport" << "on";
     QTest::newRow("status data length") << hx("21") << QByteArray(200, 's') << "status" << "200";
@@ -1142,7 +1197,11 @@ void TestLink::replyForms()
     FakeDevice d;
     d.getReplies.insert(getPayload, reply);
     answer(d);
-    QString got;
+    const bool stray = expected == QLatin1String("no answer");
+    if (stray)
+        runOutShortly();
+    const int taken = stray ? 1 : 0;
+    QString got = expected;
     if (what == "uart") {
         UartConfig c;
         QCOMPARE(link->dvp_get_uartcfg(1, &c), 0);
@@ -1150,16 +1209,18 @@ void TestLink::replyForms()
                          : QString("%1 byte %2.%3 %4").arg(c.baudrate).arg(c.server1Bytes[0]).arg(c.server1Bytes[1]).arg(c.server1Port);
     } else if (what == "channel") {
         ModbusChannel c;
-        QCOMPARE(link->dvp_get_modbus_channel(&c, 1), 0);
-        got = QString("%1 %2 %3 %4 %5 [%6]").arg(c.inUse).arg(c.slaveId).arg(c.quantity).arg(c.dataType).arg(c.address).arg(c.name);
+        QCOMPARE(link->dvp_get_modbus_channel(&c, 1), taken);
+        if (!stray)
+            got = QString("%1 %2 %3 %4 %5 [%6]").arg(c.inUse).arg(c.slaveId).arg(c.quantity).arg(c.dataType).arg(c.address).arg(c.name);
     } else if (what == "smsc") {
         QByteArray t;
         QCOMPARE(link->dvp_get_sms_center_number(&t), 0);
         got = QString::fromLatin1(t);
     } else if (what == "apn") {
         QByteArray a, u, p;
-        QCOMPARE(link->dvp_get_apn(&a, &u, &p), 0);
-        got = QString::fromLatin1(a + '|' + u + '|' + p);
+        QCOMPARE(link->dvp_get_apn(&a, &u, &p), taken);
+        if (!stray)
+            got = QString::fromLatin1(a + '|' + u + '|' + p);
     } else if (what == "counter") {
         uint32_t count = 0;
         uint8_t state = 0;
