@@ -184,6 +184,27 @@ void FormBaseline::restoreTabSet(const TabSet &set, bool keepCurrent)
         tabs->setCurrentIndex(set.current);
 }
 
+// A change of an edit's read-only state makes its line control ask for a
+// repaint of the cursor's place, which the style sheet measures out for the
+// edit's contents first: a few thousand instructions for each edit, and for
+// nothing while the edit is hidden (a hidden widget paints nothing, and all
+// of it is painted when it shows). So a hidden edit's control is not heard
+// while its state changes; a shown one's is.
+void FormBaseline::setReadOnly(QLineEdit *edit, bool readOnly)
+{
+    QObject *control = nullptr;
+    if (!edit->isVisible()) {
+        for (QObject *child : edit->children()) {
+            if (qstrcmp(child->metaObject()->className(), "QWidgetLineControl") == 0) {
+                control = child;
+                break;
+            }
+        }
+    }
+    const QSignalBlocker blocker(control);
+    edit->setReadOnly(readOnly);
+}
+
 void FormBaseline::restoreValues(const State &s, QWidget *w)
 {
     if (s.kind == Kind::Plain || s.kind == Kind::ScrollArea)
@@ -214,7 +235,7 @@ void FormBaseline::restoreValues(const State &s, QWidget *w)
         if (edit->text() != s.text)
             edit->setText(s.text);
         if (edit->isReadOnly() != s.readOnly)
-            edit->setReadOnly(s.readOnly);
+            setReadOnly(edit, s.readOnly);
         if (edit->placeholderText() != s.placeholder)
             edit->setPlaceholderText(s.placeholder);
         break;

@@ -20,6 +20,7 @@
 #include <QVector>
 
 class FormIndex;
+class QLineEdit;
 class QTabWidget;
 class QValidator;
 class QWidget;
@@ -88,6 +89,7 @@ private:
     };
 
     static void restoreTabSet(const TabSet &set, bool keepCurrent);
+    static void setReadOnly(QLineEdit *edit, bool readOnly);
     static void restoreValues(const State &s, QWidget *w);
     static void restoreLook(const State &s, QWidget *w);
     static void showOffScreen(QWidget *w);
