@@ -94,7 +94,7 @@ korvenaMain::korvenaMain(QWidget *parent)
     // Nothing connects until a port is chosen: the serial page says how
     // (the form's "Connecting to device" is for once a connection starts).
     ui->serialStatus_label->setText(
-        tr("No device is connected. Press Serial Port Settings to choose its port and connect."));
+        tr("No device is connected. Press \"Serial Port Settings\" to choose its port and connect."));
     // The form's on_<widget>_<signal> slots, bound where setupUi would bind
     // them.
     connectSlotsByName(this);

@@ -333,9 +333,11 @@ void TestApplicationPage::requestMap()
         {"contentFormat", 1}, {"reportNum1", ""}, {"reportNum2", "+4922"}, {"reportNum3", ""}, {"reportNum4", ""},
         {"reportNum5", ""}, {"reportNum6", ""}};
     QCOMPARE(m, want);
-    for (const char *k : {"ussdPrefix", "keepAliveInterval", "ackEnable", "ackRetry", "ControlCenterNum1",
-                             "reportNum2"})
+    for (const char *k : {"keepAliveInterval", "ackEnable", "ackRetry", "ControlCenterNum1", "reportNum2"})
         QVERIFY2(m.value(k).userType() == QMetaType::QString, k);
+    // The prefix typed back to what the device holds goes back as its bytes.
+    QCOMPARE(m.value("ussdPrefix").userType(), int(QMetaType::QByteArray));
+    QCOMPARE(m.value("ussdPrefix").toByteArray(), QByteArray("*100#"));
     for (const char *k : {"applicationMode", "ackTimeout", "ControlledBySMS", "replyControlSucc", "regularlyReport",
                              "regularlyReportTime", "anyChangeReport", "reportBySMS", "contentFormat"})
         QVERIFY2(m.value(k).userType() == QMetaType::Int, k);
