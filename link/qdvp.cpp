@@ -207,6 +207,7 @@ void qdvp::noteUnasked(const uint8_t *buf, int len, qint64 arrivedMs)
     const bool awaitedKind = request != 0 && frame.type == kindOf(request);
     if (!awaitedKind)
         return;
+    lineRepeats = true;
     // The late answer of a request of this operation that gave up on it:
     // one reply for one request.
     for (int i = 0; i < owedAnswers.size(); ++i) {
@@ -233,6 +234,7 @@ void qdvp::noteUnasked(const uint8_t *buf, int len, qint64 arrivedMs)
             couldBeLater = couldBeLater || DvpFrame::answers(recentAnswers.at(j).request, frame, recentAnswers.at(j).lengths);
         if (!couldBeLater) {
             a.copySeen = true;
+            lineRepeats = true;
             return;
         }
     }
@@ -425,7 +427,7 @@ void qdvp::dvp_read_reply()
                             a.copySeen = true;   // the one copy it may be
                         }
                     }
-                    if (likeEarlier && awaitedRequest == DVP_FRAME_GET) {
+                    if (likeEarlier && lineRepeats && awaitedRequest == DVP_FRAME_GET) {
                         lineBuf.remove(0, length);
                         lineBufSinceMs = now;
                         settleLikeAnswer(Timing::deadline(Timing::ms(Timing::LinkRepeatWatch)));

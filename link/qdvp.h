@@ -484,7 +484,9 @@ private:
     // After a GET took an answer alike to an earlier one whose repeat has
     // not come (it may be that repeat): reads on for LinkRepeatWatch, and a
     // frame the GET would take that differs from it is the GET's own answer.
+    // Only on a line that has carried a reply no request took.
     void settleLikeAnswer(const QDeadlineTimer &until);
+    bool lineRepeats = false;
     QVector<TakenAnswer> recentAnswers;
     // Requests of the operation that gave up on their answer, whose answer
     // may still come.
