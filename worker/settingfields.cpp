@@ -184,6 +184,20 @@ const char *p4Misfit(const QVariantMap &m, bool withPower)
     return nullptr;
 }
 
+bool p4Sends(const QVariantMap &m, const QString &key, bool withPower)
+{
+    const QString page = m.value(QStringLiteral("setType")).toString();
+    const bool rs232 = m.value(QStringLiteral("serialType")).toString().contains(QLatin1String("232"));
+    // The serial type picks the port the write goes to.
+    if (page == QLatin1String("serial") && key == QLatin1String("serialType"))
+        return true;
+    for (const RequestField *r : pageRows(page, m, rs232, withPower)) {
+        if (key == QLatin1String(r->key))
+            return true;
+    }
+    return false;
+}
+
 std::optional<float> floatValue(const QVariantMap &map, const char *key)
 {
     return row(key).field.floatValue(map.value(QLatin1String(key)));

@@ -43,4 +43,8 @@ extern const RequestField P4PollInterval;
 // does not fit, or null; withPower: the node has the serial power switch.
 const char *p4Misfit(const QVariantMap &request, bool withPower);
 
+// Whether that RK44-P4 page write sends the request's key (the serial
+// page's type included, which picks the port); the channel table aside.
+bool p4Sends(const QVariantMap &request, const QString &key, bool withPower);
+
 } // namespace SettingFields

@@ -673,14 +673,16 @@ void checkLoraBasic(Check &c, const Device &d)
     for (const char *key : {"devEui", "appEui", "appKey", "devAddr", "networkSessionkey", "appSessionKey", "networkId"})
         c.has(QLatin1String(key));
     // The ports: the RK44-D4's page hides both, a sensor's the serial one.
+    // The write sends a hidden port as the file holds it: a port no page
+    // offers is asked about there too.
     for (const char *key : {"appPort", "rs232Port"}) {
         const QString k = QLatin1String(key);
         const QString t = c.text(k);
         const bool shownOnPage = key[0] == 'a' ? family != ConfigFile::D4 : family == ConfigFile::P4;
-        if (!c.ok() || !shownOnPage || keptAsIs(t))
+        if (!c.ok() || keptAsIs(t))
             continue;
         const std::optional<qint64> port = wholeOf(t);
-        if (t.trimmed().isEmpty() || (port && (*port < 1 || *port > 223)))
+        if ((shownOnPage && t.trimmed().isEmpty()) || (port && (*port < 1 || *port > 223)))
             c.notOffered(k, tr("1 to 223"));
     }
     oneOfNumbers(c, QStringLiteral("workingMode"), {0, 2}, tr("Class A (0) or Class C (2)"));
@@ -1218,6 +1220,13 @@ Verdict check(const QVariantMap &device, const Device &connected)
                           {QStringLiteral("loraChannel"), connected.held.value(QStringLiteral("loraChannel"))}}
             : connected.held.value(key);
         Check mc(verdict, key, QString(), key, value.toMap(), held);
+        // An RK44-P4 page's write sends the keys its page and port take:
+        // nothing else is asked about.
+        if (key.startsWith(QLatin1String("44P4_"))) {
+            const QVariantMap sent = value.toMap();
+            const bool withPower = connected.p4Rs232Power;
+            mc.onlySent([sent, withPower](const QString &k) { return SettingFields::p4Sends(sent, k, withPower); });
+        }
         if (key == QLatin1String("44P4_basic"))
             checkP4Basic(mc);
         else if (key == QLatin1String("44P4_ai"))

@@ -358,9 +358,11 @@ void TestConfigCheck::values_data()
     QTest::newRow("fixed plan short word") << P4 << "lorawan_apply/loraChannel"
                                            << QVariant(fixedPlan("fff", "0000")) << Passes;
 
-    // The RK44-D4 hides both ports: empty passes, a given one must be a number.
+    // The RK44-D4 hides both ports: empty passes, a given one must be a
+    // number, and one that no page offers is asked about (the write sends it).
     QTest::newRow("d4 hidden port text") << D4 << "lorawan_apply/loraBasic/appPort" << QVariant("x") << Refused;
-    QTest::newRow("d4 hidden port number") << D4 << "lorawan_apply/loraBasic/appPort" << QVariant("0") << Passes;
+    QTest::newRow("d4 hidden port number") << D4 << "lorawan_apply/loraBasic/appPort" << QVariant("0") << Asks;
+    QTest::newRow("d4 hidden port 223") << D4 << "lorawan_apply/loraBasic/appPort" << QVariant("223") << Passes;
 
     // Device settings: the report interval in whole minutes within the model's range.
     QTest::newRow("d4 report 31 min") << D4 << "deviceSetting/reportingInterval" << QVariant(1860) << Asks;
@@ -433,7 +435,8 @@ void TestConfigCheck::values_data()
         << D4 << "deviceSetting/thresholdDataCollectInterval" << QVariant(3000000002.0) << Passes;
     QTest::newRow("d4 threshold interval 30 s")
         << D4 << "deviceSetting/thresholdDataCollectInterval" << QVariant(30) << Passes;
-    QTest::newRow("sv hidden serial port") << Sv << "lorawan_apply/loraBasic/rs232Port" << QVariant("0") << Passes;
+    QTest::newRow("sv hidden serial port") << Sv << "lorawan_apply/loraBasic/rs232Port" << QVariant("0") << Asks;
+    QTest::newRow("sv hidden serial port 1") << Sv << "lorawan_apply/loraBasic/rs232Port" << QVariant("1") << Passes;
     QTest::newRow("sv hidden serial port text") << Sv << "lorawan_apply/loraBasic/rs232Port" << QVariant("x")
                                                 << Refused;
     QTest::newRow("sv lora of the sensor") << Sv << "lorawan_apply/loraBasic/appPort" << QVariant("300") << Refused;
