@@ -213,6 +213,8 @@ private slots:
     void firstReadsSayWhatTheyRead();
     void questionListsWhatTheWriteSends_data();
     void questionListsWhatTheWriteSends();
+    void partsListWhatTheWriteSends_data();
+    void partsListWhatTheWriteSends();
     void channelNameRestoresAsHeld_data();
     void channelNameRestoresAsHeld();
 
@@ -1300,6 +1302,251 @@ void TestConfigImport::questionListsWhatTheWriteSends()
         QVERIFY(!writeKinds(f->requests).isEmpty());
         QCOMPARE(bytes().toHex(), before.toHex());
         return;
+    }
+}
+
+namespace {
+
+// The value at a path of the device object ("44P4_serial/channelData/0/slaveid0").
+bool setAt(QVariant &node, QStringList path, const QVariant &value)
+{
+    if (path.isEmpty()) {
+        node = value;
+        return true;
+    }
+    const QString step = path.takeFirst();
+    if (node.userType() == QMetaType::QVariantMap) {
+        QVariantMap m = node.toMap();
+        if (!m.contains(step))
+            return false;
+        QVariant child = m.value(step);
+        if (!setAt(child, path, value))
+            return false;
+        m.insert(step, child);
+        node = m;
+        return true;
+    }
+    if (node.userType() == QMetaType::QVariantList) {
+        QVariantList l = node.toList();
+        bool number = false;
+        const int i = step.toInt(&number);
+        if (!number || i < 0 || i >= l.size())
+            return false;
+        QVariant child = l.at(i);
+        if (!setAt(child, path, value))
+            return false;
+        l[i] = child;
+        node = l;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void TestConfigImport::partsListWhatTheWriteSends_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<bool>("nfc");
+    QTest::addColumn<QVariantMap>("edits");  // path in the device object -> what the edited export holds
+    QTest::addColumn<Listing>("listing");     // of the first edit's value
+    QTest::addColumn<QString>("param");       // cabled: the parameter in hex, or "lora" for its registers
+    QTest::addColumn<QByteArray>("index");    // the parameter's index
+    QTest::addColumn<int>("offset");          // into the parameter, the registers or a sensor's parameter block
+    QTest::addColumn<QByteArray>("written");  // the bytes there after OK to a listed value
+    QTest::addColumn<QVariantMap>("plant");   // cabled, before connecting: "id/index/offset" (hex) -> a byte
+    const QByteArray none;
+    const QByteArray one(1, '\x01');
+    const QByteArray two(1, '\x02');
+    const QByteArray port(1, '\x01');
+    auto hex = [](const char *h) { return QByteArray::fromHex(h); };
+    auto edit = [](const char *path, const QVariant &v) { return QVariantMap{{QLatin1String(path), v}}; };
+
+    // RK44-P4, Basic tab.
+    QTest::newRow("RK44-P4 basic, report interval 30 s")
+        << "RK44-P4" << false << edit("44P4_basic/reportingInterval", 30) << Listed << "28" << none << 0 << hex("1e000000") << QVariantMap();
+    QTest::newRow("RK44-P4 basic, keep power item 3")
+        << "RK44-P4" << false << edit("44P4_basic/keepPower", 3) << Listed << "5a" << none << 0 << hex("03") << QVariantMap();
+    QTest::newRow("RK44-P4 basic, output 1 as 2")
+        << "RK44-P4" << false << edit("44P4_basic/outEn1", 2) << Listed << "58" << none << 0 << hex("02") << QVariantMap();
+    QTest::newRow("RK44-P4 basic, output 2 as 2")
+        << "RK44-P4" << false << edit("44P4_basic/outEn2", 2) << Listed << "58" << none << 1 << hex("02") << QVariantMap();
+    // AI tab.
+    QTest::newRow("RK44-P4 ai, AI1 as 2")
+        << "RK44-P4" << false << edit("44P4_ai/ai1Enable", 2) << Listed << "54" << one << 0 << hex("02") << QVariantMap();
+    QTest::newRow("RK44-P4 ai, AI2 type item 2")
+        << "RK44-P4" << false << edit("44P4_ai/ai2type", 2) << Listed << "54" << two << 1 << hex("02") << QVariantMap();
+    QTest::newRow("RK44-P4 ai, power time 6000 ms")
+        << "RK44-P4" << false << edit("44P4_ai/aiPowerTime", 6000) << Listed << "55" << none << 2 << hex("7017") << QVariantMap();
+    // GPIO tab.
+    QTest::newRow("RK44-P4 gpio, GPIO1 type item 2")
+        << "RK44-P4" << false << edit("44P4_gpio/gpio1Type", 2) << Listed << "53" << one << 1 << hex("02") << QVariantMap();
+    QTest::newRow("RK44-P4 gpio, GPIO2 type item 3")
+        << "RK44-P4" << false << edit("44P4_gpio/gpio2Type", 3) << Listed << "53" << two << 1 << hex("03") << QVariantMap();
+    QTest::newRow("RK44-P4 gpio, GPIO2 pull as 2")
+        << "RK44-P4" << false << edit("44P4_gpio/gpio2Pull", 2) << Listed << "53" << two << 2 << hex("02") << QVariantMap();
+    // The keep-last byte goes only with GPIO 2 as a counter.
+    QVariantMap counter = edit("44P4_gpio/gpioKeepLastValue", 2);
+    counter.insert(QStringLiteral("44P4_gpio/gpio2Type"), 2);
+    // A switch of the file: any number but 0 stands for on, as the
+    // device's own byte does; the unit holds it off.
+    const QVariantMap keepOff{{QStringLiteral("53/02/3"), 0}};
+    QTest::newRow("RK44-P4 gpio, keep last as 2, counter")
+        << "RK44-P4" << false << counter << Offered << "53" << two << 3 << hex("01") << keepOff;
+    QVariantMap input = edit("44P4_gpio/gpioKeepLastValue", 2);
+    input.insert(QStringLiteral("44P4_gpio/gpio2Type"), 0);
+    QTest::newRow("RK44-P4 gpio, keep last as 2, input")
+        << "RK44-P4" << false << input << NotListed << "53" << two << 3 << none << keepOff;
+    // Serial tab: an enabled RS485 port.
+    QVariantMap rs485{{QStringLiteral("44P4_serial/serialEnable"), true},
+                      {QStringLiteral("44P4_serial/serialType"), QStringLiteral("RS485 (Modbus Master)")}};
+    auto on485 = [&rs485](const char *path, const QVariant &v) {
+        QVariantMap m = rs485;
+        m.insert(QLatin1String(path), v);
+        return m;
+    };
+    QTest::newRow("RK44-P4 serial, baud rate 300")
+        << "RK44-P4" << false << on485("44P4_serial/baudrate", "300") << Listed << "03" << port << 0 << hex("2c010000") << QVariantMap();
+    QTest::newRow("RK44-P4 serial, parity 3")
+        << "RK44-P4" << false << on485("44P4_serial/parity", "3") << Listed << "03" << port << 6 << hex("03") << QVariantMap();
+    QTest::newRow("RK44-P4 serial, execution interval 5 ms")
+        << "RK44-P4" << false << on485("44P4_serial/executionInterval", 5) << Listed << "30" << none << 0 << hex("0500") << QVariantMap();
+    QTest::newRow("RK44-P4 serial, retries 6")
+        << "RK44-P4" << false << on485("44P4_serial/maxRetryTime", 6) << Listed << "30" << none << 4 << hex("0600") << QVariantMap();
+    QVariantMap bridge = on485("44P4_serial/serialRs485BridgePort", 85);
+    bridge.insert(QStringLiteral("44P4_serial/serialRs485BridgeEnable"), true);
+    QTest::newRow("RK44-P4 serial, bridge port 85")
+        << "RK44-P4" << false << bridge << Listed << "30" << none << 11 << hex("55") << QVariantMap();
+    QTest::newRow("RK44-P4 serial, channel 1 quantity 10")
+        << "RK44-P4" << false << on485("44P4_serial/channelData/0/quantity0", 10) << Listed << "2f" << one
+        << 2 << hex("0a") << QVariantMap();
+    // The power switch goes with an RS232 port that has one: never with
+    // an RS485 port.
+    QTest::newRow("RK44-P4 serial, RS485 power as 2")
+        << "RK44-P4" << false << on485("44P4_serial/serialPower", 2) << NotListed << "03" << port << 10 << none
+        << QVariantMap{{QStringLiteral("03/01/a"), 0}};
+    // An RS232 port with a power output (this unit's part number says it
+    // has one): the power time goes with the
+    // Modbus settings of an enabled RS485 port only.
+    const QVariantMap rs232{{QStringLiteral("44P4_serial/serialType"), QStringLiteral("RS232")},
+                            {QStringLiteral("44P4_serial/serialPowerTime"), 6000},
+                            {QStringLiteral("44P4_serial/serialPower"), true}};
+    QTest::newRow("RK44-P4 serial, RS232 power time 6000 ms")
+        << "RK44-P4" << false << rs232 << NotListed << "30" << none << 8 << none << QVariantMap();
+    // LoRaWAN registers, on every model with an export.
+    const struct {
+        const char *model;
+        bool nfc;
+    } lora[] = {{"RK44-P4", false}, {"RK44-D4", false}, {"SV500", false}, {"SV500-VF8", true}, {"HB400", true}};
+    for (const auto &m : lora) {
+        const QString param = m.nfc ? QString() : QStringLiteral("lora");
+        const int base = m.nfc ? int(SensorImage::BlockLoraRegisters) : 0;
+        QTest::addRow("%s LoRaWAN, working mode 1", m.model)
+            << m.model << m.nfc << edit("lorawan_apply/loraBasic/workingMode", 1) << Listed << param << none
+            << base + 0 << hex("01") << QVariantMap();
+        QTest::addRow("%s LoRaWAN, confirmed mode 4", m.model)
+            << m.model << m.nfc << edit("lorawan_apply/loraBasic/comfirmMode", 4) << Listed << param << none
+            << base + 93 << hex("04") << QVariantMap();
+        QTest::addRow("%s LoRaWAN, ADR 2", m.model)
+            << m.model << m.nfc << edit("lorawan_apply/loraBasic/adrMode", 2) << Listed << param << none
+            << base + 2 << hex("02") << QVariantMap();
+        // The ports: a page that hides one (the RK44-D4 both, a sensor the
+        // serial one) offers no value there; the write sends the file's.
+        QTest::addRow("%s LoRaWAN, application port 224", m.model)
+            << m.model << m.nfc << edit("lorawan_apply/loraBasic/appPort", 224) << Listed << param << none
+            << base + 92 << hex("e0") << QVariantMap();
+        QTest::addRow("%s LoRaWAN, serial port 250", m.model)
+            << m.model << m.nfc << edit("lorawan_apply/loraBasic/rs232Port", 250) << Listed << param << none
+            << base + 214 << hex("fa") << QVariantMap();
+    }
+}
+
+// Every part of a configuration file: each row edits values of the device's
+// own export, imports it with OK to any question, and reads the device's
+// bytes back. A listed value is written; a value not listed is not.
+void TestConfigImport::partsListWhatTheWriteSends()
+{
+    QFETCH(QString, model);
+    QFETCH(bool, nfc);
+    QFETCH(QVariantMap, edits);
+    QFETCH(Listing, listing);
+    QFETCH(QString, param);
+    QFETCH(QByteArray, index);
+    QFETCH(int, offset);
+    QFETCH(QByteArray, written);
+    QFETCH(QVariantMap, plant);
+
+    CabledDevice *cabled = nullptr;
+    NfcSimPort *reader = nullptr;
+    if (nfc) {
+        reader = f->connectNfc(model);
+        QVERIFY(reader);
+        readTag();
+    } else {
+        cabled = f->sim->addCabledDevice(model, SimIdentity());
+        QVERIFY(cabled);
+        cabled->setPassword(kPassword);
+        for (auto it = plant.begin(); it != plant.end(); ++it) {
+            const QStringList at = it.key().split('/');
+            const quint8 id = quint8(at.value(0).toUInt(nullptr, 16));
+            const QByteArray where = QByteArray::fromHex(at.value(1).toLatin1());
+            QByteArray record = cabled->param(id, where);
+            const int byte = at.value(2).toInt(nullptr, 16);
+            QVERIFY(byte < record.size());
+            record[byte] = char(it.value().toInt());
+            cabled->setParam(id, record, where);
+        }
+        QVERIFY(f->connectCabled(cabled, QLatin1String(kPassword)));
+    }
+    const int width = written.isEmpty() ? 1 : written.size();
+    auto bytes = [&]() -> QByteArray {
+        if (reader)
+            return reader->device()->image().paramBlock().mid(offset, width);
+        if (param == QLatin1String("lora"))
+            return cabled->loraRegisters().mid(offset, width);
+        return cabled->param(quint8(param.toUInt(nullptr, 16)), index).mid(offset, width);
+    };
+
+    const QString own = dir.filePath(QStringLiteral("own.json"));
+    f->files.next << own;
+    f->child<QPushButton>("exportConfig_btn")->click();
+    QVERIFY(f->waitIdle());
+    QCOMPARE(KorvenaMainProbe::maintenancePage(f->window)->configExport()->lastOutcome(), ConfigExport::Written);
+    QVariantMap device;
+    QVERIFY(ConfigFile::readFile(own, &device));
+    QVariant root(device);
+    for (auto it = edits.begin(); it != edits.end(); ++it)
+        QVERIFY2(setAt(root, it.key().split('/'), it.value()), qPrintable(it.key()));
+    const QString path = write(root.toMap(), "edited.json");
+
+    const QByteArray before = bytes();
+    f->boxes.seen.clear();
+    f->boxes.next = {BoxAnswerer::PressOk};
+    if (nfc)
+        f->password.enter(kPassword);
+    f->requests.clear();
+    import(path);
+    f->boxes.next.clear();
+    QVERIFY(f->sendMarker());
+
+    const QString question = "Attention: This file holds values that the pages do not offer.";
+    switch (listing) {
+    case Listed:
+        QCOMPARE(f->boxes.seen.size(), 1);
+        QVERIFY2(f->boxes.seen.first().startsWith(question), qPrintable(f->boxes.seen.first()));
+        QCOMPARE(bytes().toHex(), written.toHex());
+        return;
+    case NotListed:
+        QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+        QVERIFY(!writeKinds(f->requests).isEmpty());
+        QCOMPARE(bytes().toHex(), before.toHex());
+        return;
+    case Offered:
+        QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+        QCOMPARE(bytes().toHex(), written.toHex());
+        return;
+    case Refused:
+        QFAIL("no such row");
     }
 }
 
