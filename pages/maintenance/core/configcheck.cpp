@@ -616,7 +616,10 @@ void checkP4Serial(Check &c, const Device &d, Verdict &verdict)
         for (const char *key : {"executionInterval", "maxRespTime", "maxRetryTime"})
             c.has(QLatin1String(key));
     }
-    if (power && (rs485 ? enable : d.p4Rs232Power))
+    // An enabled RS485 port's write sends the power time whatever the
+    // switch says: a time other than 0 (the page's unticked box) is in use.
+    const bool timed = wholeOf(c.value("serialPowerTime")).value_or(0) != 0;
+    if ((power || (active && timed)) && (rs485 ? enable : d.p4Rs232Power))
         c.range(QStringLiteral("serialPowerTime"), 1, 5000, tr("ms"));
     else
         c.has(QStringLiteral("serialPowerTime"));
