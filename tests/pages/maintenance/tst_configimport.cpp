@@ -1420,6 +1420,29 @@ void TestConfigImport::partsListWhatTheWriteSends_data()
     QTest::newRow("RK44-P4 serial, channel 1 quantity 10")
         << "RK44-P4" << false << on485("44P4_serial/channelData/0/quantity0", 10) << Listed << "2f" << one
         << 2 << hex("0a") << QVariantMap();
+    QTest::newRow("RK44-P4 serial, data bits 6")
+        << "RK44-P4" << false << on485("44P4_serial/databits", "6") << Listed << "03" << port << 4 << hex("06")
+        << QVariantMap();
+    QTest::newRow("RK44-P4 serial, stop bits 3")
+        << "RK44-P4" << false << on485("44P4_serial/stopbits", "3") << Listed << "03" << port << 5 << hex("03")
+        << QVariantMap();
+    QTest::newRow("RK44-P4 serial, response time 2000 ms")
+        << "RK44-P4" << false << on485("44P4_serial/maxRespTime", 2000) << Listed << "30" << none << 2 << hex("d007")
+        << QVariantMap();
+    QVariantMap powered = on485("44P4_serial/serialPowerTime", 6000);
+    powered.insert(QStringLiteral("44P4_serial/serialPower"), true);
+    QTest::newRow("RK44-P4 serial, power time 6000 ms")
+        << "RK44-P4" << false << powered << Listed << "30" << none << 8 << hex("7017") << QVariantMap();
+    QVariantMap unpowered = on485("44P4_serial/serialPowerTime", 6000);
+    unpowered.insert(QStringLiteral("44P4_serial/serialPower"), false);
+    QTest::newRow("RK44-P4 serial, power time 6000 ms, power off")
+        << "RK44-P4" << false << unpowered << Listed << "30" << none << 8 << hex("7017") << QVariantMap();
+    QTest::newRow("RK44-P4 serial, channel 1 address 65535")
+        << "RK44-P4" << false << on485("44P4_serial/channelData/0/addr0", 65535) << Listed << "2f" << one << 6
+        << hex("ffff") << QVariantMap();
+    QTest::newRow("RK44-P4 serial, channel 1 empty name")
+        << "RK44-P4" << false << on485("44P4_serial/channelData/0/name0", "") << Listed << "2f" << one
+        << int(MODBUS_CHANNEL_HEAD) << QByteArray(MODBUS_CHANNEL_NAME, '\0') << QVariantMap();
     // The power switch goes with an RS232 port that has one: never with
     // an RS485 port.
     QTest::newRow("RK44-P4 serial, RS485 power as 2")
@@ -1450,6 +1473,15 @@ void TestConfigImport::partsListWhatTheWriteSends_data()
         QTest::addRow("%s LoRaWAN, ADR 2", m.model)
             << m.model << m.nfc << edit("lorawan_apply/loraBasic/adrMode", 2) << Listed << param << none
             << base + 2 << hex("02") << QVariantMap();
+        QTest::addRow("%s LoRaWAN, version 9", m.model)
+            << m.model << m.nfc << edit("lorawan_apply/loraBasic/loraVersion", 9) << Listed << param << none
+            << base + 216 << hex("09") << QVariantMap();
+        QTest::addRow("%s LoRaWAN, CN470 mode 3", m.model)
+            << m.model << m.nfc << edit("lorawan_apply/loraBasic/linkwanFreMode", 3) << Listed << param << none
+            << base + 215 << hex("03") << QVariantMap();
+        QTest::addRow("%s LoRaWAN, data rate 15", m.model)
+            << m.model << m.nfc << edit("lorawan_apply/loraBasic/datarate", 15) << Listed << param << none
+            << base + 186 << hex("0f") << QVariantMap();
         // The ports: a page that hides one (the RK44-D4 both, a sensor the
         // serial one) offers no value there; the write sends the file's.
         QTest::addRow("%s LoRaWAN, application port 224", m.model)
