@@ -1349,7 +1349,7 @@ void TestConfigImport::partsListWhatTheWriteSends_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<bool>("nfc");
     QTest::addColumn<QVariantMap>("edits");  // path in the device object -> what the edited export holds
-    QTest::addColumn<Listing>("listing");     // of the first edit's value
+    QTest::addColumn<Listing>("listing");     // of the edited value (the others are the page's own)
     QTest::addColumn<QString>("param");       // cabled: the parameter in hex, or "lora" for its registers
     QTest::addColumn<QByteArray>("index");    // the parameter's index
     QTest::addColumn<int>("offset");          // into the parameter, the registers or a sensor's parameter block
@@ -1443,6 +1443,9 @@ void TestConfigImport::partsListWhatTheWriteSends_data()
     QTest::newRow("RK44-P4 serial, channel 1 empty name")
         << "RK44-P4" << false << on485("44P4_serial/channelData/0/name0", "") << Listed << "2f" << one
         << int(MODBUS_CHANNEL_HEAD) << QByteArray(MODBUS_CHANNEL_NAME, '\0') << QVariantMap();
+    QTest::newRow("RK44-P4 serial, channel 1 data type 99")
+        << "RK44-P4" << false << on485("44P4_serial/channelData/0/type0", 99) << Listed << "2f" << one << 3
+        << hex("63") << QVariantMap();
     // The power switch goes with an RS232 port that has one: never with
     // an RS485 port.
     QTest::newRow("RK44-P4 serial, RS485 power as 2")
@@ -1482,6 +1485,14 @@ void TestConfigImport::partsListWhatTheWriteSends_data()
         QTest::addRow("%s LoRaWAN, data rate 15", m.model)
             << m.model << m.nfc << edit("lorawan_apply/loraBasic/datarate", 15) << Listed << param << none
             << base + 186 << hex("0f") << QVariantMap();
+        // A join type the node's register cannot hold (it keeps 1 - type):
+        // refused before anything is sent.
+        QTest::addRow("%s LoRaWAN, join type 2", m.model)
+            << m.model << m.nfc << edit("lorawan_apply/loraBasic/joinType", 2) << Refused << param << none
+            << base + 1 << none << QVariantMap();
+        QTest::addRow("%s LoRaWAN, channel mask 1ff", m.model)
+            << m.model << m.nfc << edit("lorawan_apply/loraChannel/channemMask", "1ff") << Listed << param << none
+            << base + 94 << hex("ff01") << QVariantMap();
         // The ports: a page that hides one (the RK44-D4 both, a sensor the
         // serial one) offers no value there; the write sends the file's.
         QTest::addRow("%s LoRaWAN, application port 224", m.model)
@@ -1578,7 +1589,12 @@ void TestConfigImport::partsListWhatTheWriteSends()
         QCOMPARE(bytes().toHex(), written.toHex());
         return;
     case Refused:
-        QFAIL("no such row");
+        QCOMPARE(f->boxes.seen.size(), 1);
+        QVERIFY2(f->boxes.seen.first().startsWith("Attention: Failed Import! "), qPrintable(f->boxes.seen.first()));
+        QVERIFY2(f->boxes.seen.first().endsWith(" Nothing was imported."), qPrintable(f->boxes.seen.first()));
+        QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
+        QCOMPARE(bytes().toHex(), before.toHex());
+        return;
     }
 }
 
