@@ -646,7 +646,8 @@ void TestCommandsPage::savedFilesOnAStick()
     page()->replaceCommand(0, command({{"index", 8}}, {{"index", 4}, {"level", 0}, {"duration", ms(1000)}}));
     chooser.answers << base;
     click("saveToFile_btn");
-    QCOMPARE(labelText(window, "actionStatus"), QString("Success"));
+    // The files are written once the device's frames are in.
+    QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "actionStatus"), QString("Success"), kSettle);
     const QByteArray oldDat = contents(base + ".dat");
     const QByteArray oldTxt = contents(base + ".txt");
     const QString elsewhere = filesDir->filePath("kept/cmd.dat");
@@ -666,8 +667,8 @@ void TestCommandsPage::savedFilesOnAStick()
         NoHardLinks stick;
         chooser.answers << base;
         click("saveToFile_btn");
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "actionStatus"), QString(written ? "Success" : "Fail"), kSettle);
     }
-    QCOMPARE(labelText(window, "actionStatus"), QString(written ? "Success" : "Fail"));
     if (written) {
         QVERIFY(boxes->seen.isEmpty());
         const QString dat = there == "link" ? elsewhere : base + ".dat";
