@@ -32,16 +32,30 @@ void korvenaMain::makeConnectionSet()
 {
     // One set, made at each connection and removed as a whole: the window's
     // own rows, then the pages' rows (see WorkerRows).
+    connectionLive = std::make_shared<bool>(true);
+    const std::shared_ptr<const bool> live = connectionLive;
     connectionSet = {
         // kRequestRow: the one row that detachRequests() takes off for a while.
         connectRequests(),
         // Right after it: a request the row took to the worker waits for its end.
         connect(this, &korvenaMain::accessDevice, this, &korvenaMain::noteRequestSent),
-        connect(dvpWorker, &dvpThread::commandError, this, &korvenaMain::onCommandError),
+        connect(dvpWorker, &dvpThread::commandError, this,
+                [this, live](int count, int type, const QString &desc) {
+                    if (*live)
+                        onCommandError(count, type, desc);
+                }),
         // The window keeps a new password only once the device has taken it.
         connect(dvpWorker, &dvpThread::passwordChanged, this, &korvenaMain::acceptDevicePassword),
-        connect(dvpWorker, &dvpThread::retConnect, this, &korvenaMain::onRecvConnectRet),
-        connect(dvpWorker, &dvpThread::waitingVisible, this, &korvenaMain::onWaitingVisible),
+        connect(dvpWorker, &dvpThread::retConnect, this,
+                [this, live](int phase, int ok) {
+                    if (*live)
+                        onRecvConnectRet(phase, ok);
+                }),
+        connect(dvpWorker, &dvpThread::waitingVisible, this,
+                [this, live](bool visible) {
+                    if (*live)
+                        onWaitingVisible(visible);
+                }),
         connect(dvpWorker, &dvpThread::sensorChanged, this, &korvenaMain::onSensorChanged),
         // Before the maintenance page's row: a close that waits for the
         // upgrade ends the program before the page shows the result.
@@ -68,7 +82,7 @@ void korvenaMain::makeConnectionSet()
         connect(this, &korvenaMain::operationEnded, dvpWorker, &dvpThread::dropOperation),
         connect(workerThread, &QThread::started, dvpWorker, &dvpThread::threadStart),
     };
-    WorkerRows rows(dvpWorker, this);
+    WorkerRows rows(dvpWorker, this, live);
     for (Page *page : qAsConst(pages))
         page->addWorkerRows(rows);
     connectionSet += rows.rows();
@@ -97,6 +111,8 @@ std::unique_ptr<DetachedRow> korvenaMain::detachRequests()
 
 void korvenaMain::removeConnectionSet()
 {
+    if (connectionLive)
+        *connectionLive = false;
     for (const QMetaObject::Connection &c : qAsConst(connectionSet))
         disconnect(c);
     connectionSet.clear();

@@ -88,8 +88,11 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
         if (closing)
             return;
     }
-    if (r.disconnect)
+    if (r.disconnect) {
+        lostWriteUnanswered = type == CMDERR_LINK_LOST && ret == LINK_LOST_WRITE_UNANSWERED;
         disconnectDevice(r.stopStatusRefresh);
+        lostWriteUnanswered = false;
+    }
     if (r.clearMenuHighlight) {
         // The menu entries whose highlight a lost connection removes, in this order.
         for (QWidget *frame : {ui->application_frame, ui->setting_frame, ui->status_frame, ui->upgrade_frame,

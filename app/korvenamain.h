@@ -210,6 +210,9 @@ private:
     int writesTakenInRequest = 0;
     // The running request was reported uncertain: its other failures add no box.
     bool uncertainInRequest = false;
+    // The NFC reader went after a write message had reached the sensor
+    // whole, before its answer came (LINK_LOST_WRITE_UNANSWERED).
+    bool lostWriteUnanswered = false;
     // What a failure box ends with while a task waits (setFailureNote), and
     // the operation that set it: only a box of that operation's requests
     // ends with it.
@@ -389,6 +392,10 @@ private:
     void showAttention(const QString &text, int kind);
 
     QVector<QMetaObject::Connection> connectionSet;
+    // True while the set is made; its rows pass a report on only while it
+    // holds, so that a report queued before the set was removed (the failure
+    // a pulled reader caused, told after the loss) reaches no one.
+    std::shared_ptr<bool> connectionLive;
     // The set's row that carries the requests to the worker, and a guard that
     // takes it off until the guard goes (the configuration export collects
     // with it off). Without a set the guard does nothing.

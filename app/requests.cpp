@@ -7,6 +7,7 @@
 #include "app/korvenamain.h"
 
 #include "core/errorreports.h"
+#include "core/readerloss.h"
 #include "core/readnames.h"
 #include "dialogs/dialogrun.h"
 #include "dialogs/message.h"
@@ -123,17 +124,35 @@ void korvenaMain::endAllRequests(RequestEnd how)
     // before anything said how it went: the operation's outcome is said once,
     // beside the serial page's notice, with what the running one wrote.
     QString lostOutcome;
+    // Over the reader, what went is the reader.
+    const QString lostCause = nfcMode ? QCoreApplication::translate("korvenaMain", ReaderLoss::kCauseText)
+                                      : tr("The connection to the device was lost.");
     if (how == RequestEnd::Lost && !leavingDevice && !failureNote.isEmpty()) {
         for (const RequestLedger::Entry &entry : requestLedger.waiting()) {
             if (entry.operation == failureNoteOperation && !entry.dropped && !entry.boxed) {
-                lostOutcome = withFailureNote(tr("The connection to the device was lost."), entry.operation,
-                                              writesTakenInRequest > 0);
+                lostOutcome = withFailureNote(lostCause, entry.operation, writesTakenInRequest > 0);
                 break;
             }
             // One that said its failure in a box said the outcome with it.
             if (entry.operation == failureNoteOperation && entry.boxed)
                 break;
         }
+    }
+    // A request over the reader that changes the sensor says what the loss
+    // meant for it; the one that ran may have reached it whole.
+    if (how == RequestEnd::Lost && !leavingDevice && nfcMode && lostOutcome.isEmpty()) {
+        bool running = true;
+        for (const RequestLedger::Entry &entry : requestLedger.waiting()) {
+            if (entry.dropped)
+                continue;
+            if (!entry.boxed)
+                lostOutcome = ReaderLoss::boxText(entry.kind, running && lostWriteUnanswered);
+            if (!lostOutcome.isEmpty() || entry.boxed)
+                break;
+            running = false;
+        }
+        if (!lostOutcome.isEmpty())
+            showActionStatus(tr(ErrorReports::kFailedStatus));
     }
     // Taken out first: an end function may make a new request, or end the
     // connection itself.

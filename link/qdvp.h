@@ -303,6 +303,12 @@ public:
     bool isCommThruOk() const { return commThruOk; }
     bool isWriteReady() const { return writeReady; }
     bool isReadReady() const { return readReady; }
+    // The last write message to the tag went out whole (its data part, or
+    // its header when it has none) and its answer never came: the sensor
+    // may have acted on it. Cleared as the next message starts and by
+    // clearUnansweredWrite().
+    bool isWriteUnanswered() const { return writeUnanswered; }
+    void clearUnansweredWrite() { writeUnanswered = false; }
     void setWaitTrace(bool on);
     QVector<LinkWait> takeWaitTrace();
 
@@ -524,6 +530,7 @@ private:
     bool writeReady = false;
     bool readReady = false;
     bool progressEnabled = false;
+    bool writeUnanswered = false;
 
     // The image attached to the local responder (either may be null).
     uint8_t *imageBase = nullptr;

@@ -131,12 +131,16 @@ int qdvp::send_write_param_request_nfc(const uint8_t *header, const uint8_t *dat
     if (length > 0 && !data)
         return 1;
 
+    writeUnanswered = false;
     if (ntag_write_sram(header, NFC_HEADER_SIZE) != 0)
         return 1;
+    // A message without data is acted on as its header arrives.
+    writeUnanswered = length == 0;
     nfcPause(Timing::NfcHeaderPause);
     uint8_t reply[NFC_HEADER_SIZE] = {};
     if (pn532_recv_data(reply, NFC_HEADER_SIZE) != 0)
         return 1;
+    writeUnanswered = false;
     const int ack = deal_with_nfc_ack(reply);
     if (ack != length)
         return ack == -1 ? 1 : 3;  // 3: refused password, or another length echoed
@@ -160,10 +164,13 @@ int qdvp::send_write_param_request_nfc(const uint8_t *header, const uint8_t *dat
         if (ntag_write_sram(data + offset, uint16_t(n)) != 0)
             return 1;
     }
+    // The sensor has the whole data part and stores it before it answers.
+    writeUnanswered = true;
 
     nfcPauseMs(Timing::NfcFinalReplyWait, finalReplyWaitMs());
     if (pn532_recv_data(reply, NFC_HEADER_SIZE) != 0)
         return 1;
+    writeUnanswered = false;
     return deal_with_nfc_ack(reply) < 0 ? 1 : 0;
 }
 

@@ -24,6 +24,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <type_traits>
 
 class dvpThread;
@@ -32,8 +33,10 @@ class korvenaMain;
 class WorkerRows
 {
 public:
-    WorkerRows(dvpThread *worker, korvenaMain *window)
-        : worker(worker), window(window)
+    // live: the connection set's token; a report queued while it held and
+    // delivered after the set was removed goes nowhere.
+    WorkerRows(dvpThread *worker, korvenaMain *window, std::shared_ptr<const bool> live)
+        : worker(worker), window(window), live(std::move(live))
     {
     }
 
@@ -44,7 +47,9 @@ public:
     void fromWorker(Signal signal, Slot slot)
     {
         korvenaMain *to = window;
-        made.append(QObject::connect(worker, signal, window, [to, slot](auto &&...report) {
+        made.append(QObject::connect(worker, signal, window, [to, slot, live = live](auto &&...report) {
+            if (!*live)
+                return;
             UserEdits::ProgramChange program;
             std::invoke(slot, to, report...);
         }));
@@ -54,7 +59,9 @@ public:
     template <typename Signal, typename Receiver, typename Slot>
     void fromWorker(Signal signal, Receiver *receiver, Slot slot)
     {
-        made.append(QObject::connect(worker, signal, receiver, [receiver, slot](auto &&...report) {
+        made.append(QObject::connect(worker, signal, receiver, [receiver, slot, live = live](auto &&...report) {
+            if (!*live)
+                return;
             UserEdits::ProgramChange program;
             if constexpr (std::is_member_function_pointer_v<Slot>)
                 std::invoke(slot, receiver, report...);
@@ -79,6 +86,7 @@ private:
 
     dvpThread *worker;
     korvenaMain *window;
+    std::shared_ptr<const bool> live;
     QVector<QMetaObject::Connection> made;
     QVector<QObject *> reached;
 };

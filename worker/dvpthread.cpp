@@ -24,7 +24,12 @@ dvpThread::dvpThread()
 {
     // Direct: the reports are emitted on this thread, in the middle of the
     // request that makes them.
-    connect(this, &dvpThread::commandError, this, [this](int count, int type) { noteReport(count, type); },
+    connect(this, &dvpThread::commandError, this,
+            [this](int count, int type) {
+                const bool nfcResult = type == CMDERR_NFC_WRITE || type == CMDERR_NFC_TIME_SYNC;
+                tellLostReaderFirst(type != CMDERR_LINK_LOST && !(nfcResult && count == 0));
+                noteReport(count, type);
+            },
             Qt::DirectConnection);
     // An upgrade or reset that failed is reported through the progress.
     connect(this, &dvpThread::upgradeProgress, this,
@@ -36,6 +41,7 @@ dvpThread::dvpThread()
                 case UPGRADE_FILE_ERROR:
                 case UPGRADE_NOT_STARTED:
                 case RESET_FAILED:
+                    tellLostReaderFirst(true);
                     requestFailed = true;
                     break;
                 default:
@@ -45,10 +51,23 @@ dvpThread::dvpThread()
             Qt::DirectConnection);
     connect(this, &dvpThread::retConnect, this,
             [this](int phase, int result) {
-                if (phase != CONNECT_PORT && result != 0)
+                if (phase != CONNECT_PORT && result != 0) {
+                    tellLostReaderFirst(true);
                     requestFailed = true;
+                }
             },
             Qt::DirectConnection);
+}
+
+void dvpThread::tellLostReaderFirst(bool failure)
+{
+    // Runs inside the failure's emit, before its queued delivery: the loss
+    // reaches the window first.
+    if (!failure || !nfcSession || !qdvp || !qdvp->isPortLost() || lostReaderTold)
+        return;
+    lostReaderTold = true;
+    portLostInCall = false;
+    emit commandError(qdvp->isWriteUnanswered() ? LINK_LOST_WRITE_UNANSWERED : -1, CMDERR_LINK_LOST);
 }
 
 void dvpThread::noteReport(int count, int type)
@@ -216,6 +235,7 @@ void dvpThread::runConnect(const SerialInfo &s)
     emit retConnect(CONNECT_PORT, 0);
     // A new connection holds no sensor's image and nothing of the last device.
     forgetDevice();
+    lostReaderTold = false;
     heldTagUid.clear();
     heldSensor.clear();
     connectionType = s.type;

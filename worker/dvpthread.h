@@ -335,6 +335,12 @@ private:
     bool uncertainReported = false;
     // The port went away while a call ran; told once the call has ended.
     bool portLostInCall = false;
+    // Over the reader, a failure a pulled reader caused would read as a tag
+    // out of reach or a refused write: the loss is told ahead of it, once
+    // per connection, and the window, which ends the connection on it,
+    // hears nothing of the failure.
+    void tellLostReaderFirst(bool failure);
+    bool lostReaderTold = false;
     // The running request has reported a failure.
     bool requestFailed = false;
 };

@@ -39,6 +39,9 @@ QString fieldText(const QByteArray &bytes)
 
 int dvpThread::detectTag()
 {
+    // Every operation on the sensor starts here: what an earlier one left
+    // unanswered is none of its own.
+    qdvp->clearUnansweredWrite();
     int r = qdvp->pn532_sam_configuration();
     emit retConnect(CONNECT_NFC_READER, r);
     if (r != 0)

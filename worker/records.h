@@ -74,6 +74,11 @@ constexpr int UNCERTAIN_WRITE = 1;
 // reader is not the sensor whose image the worker holds: nothing was written.
 constexpr int NFC_SENSOR_CHANGED = 10;
 
+// The count of commandError(count, CMDERR_LINK_LOST) when the NFC reader went
+// after a write message had reached the sensor whole and before its answer
+// came: the sensor may have acted on it. Any other loss counts -1.
+constexpr int LINK_LOST_WRITE_UNANSWERED = -2;
+
 // Connection phases of retConnect(ret, ok).
 enum ConnectPhase {
     CONNECT_PORT = 0,

@@ -1,0 +1,59 @@
+#include "core/readerloss.h"
+
+#include "worker/records.h"
+
+#include <QCoreApplication>
+
+namespace ReaderLoss {
+
+namespace {
+
+struct Row {
+    int kind;
+    const char *nothingReached;
+    const char *mayHaveActed;
+};
+
+// Every request over the reader that changes the sensor. The LoRaWAN
+// request is the Apply that writes the edited image back.
+const Row kRows[] = {
+    {ACCESS_WRITE_SENSOR_SETTINGS, QT_TRANSLATE_NOOP("korvenaMain", "Nothing was written to the sensor."),
+     QT_TRANSLATE_NOOP("korvenaMain", "The sensor had the whole settings but did not answer: it may hold them. "
+                                      "Connect again and read the sensor to see what it holds.")},
+    {ACCESS_WRITE_LORAWAN, QT_TRANSLATE_NOOP("korvenaMain", "Nothing was written to the sensor."),
+     QT_TRANSLATE_NOOP("korvenaMain", "The sensor had the whole settings but did not answer: it may hold them. "
+                                      "Connect again and read the sensor to see what it holds.")},
+    {ACCESS_FACTORY_RESET, QT_TRANSLATE_NOOP("korvenaMain", "The sensor was not reset."),
+     QT_TRANSLATE_NOOP("korvenaMain", "The sensor had the reset command but did not answer: it may have been "
+                                      "reset. Connect again and read the sensor to see what it holds.")},
+    {ACCESS_UPGRADE, QT_TRANSLATE_NOOP("korvenaMain", "The sensor was not upgraded."),
+     QT_TRANSLATE_NOOP("korvenaMain", "The sensor had the image but did not answer: it may be upgrading. "
+                                      "Connect again and read the sensor to see its version.")},
+    {ACCESS_POWER, QT_TRANSLATE_NOOP("korvenaMain", "The sensor was not switched on or off."),
+     QT_TRANSLATE_NOOP("korvenaMain", "The sensor had the switch command but did not answer: it may have "
+                                      "switched. Connect again and read the sensor to see its state.")},
+    {ACCESS_SYNC_TIME, QT_TRANSLATE_NOOP("korvenaMain", "The sensor's clock was not set."),
+     QT_TRANSLATE_NOOP("korvenaMain", "The sensor had the time but did not answer: its clock may have been set.")},
+};
+
+} // namespace
+
+const char *outcome(int kind, bool writeUnanswered)
+{
+    for (const Row &row : kRows) {
+        if (row.kind == kind)
+            return writeUnanswered ? row.mayHaveActed : row.nothingReached;
+    }
+    return nullptr;
+}
+
+QString boxText(int kind, bool writeUnanswered)
+{
+    const char *said = outcome(kind, writeUnanswered);
+    if (!said)
+        return QString();
+    return QCoreApplication::translate("korvenaMain", kCauseText) + QLatin1Char(' ')
+           + QCoreApplication::translate("korvenaMain", said);
+}
+
+} // namespace ReaderLoss

@@ -1,0 +1,414 @@
+// A user's operation on a sensor behind the NFC reader is one unit, through
+// the real window and the real worker against the simulated reader and tag,
+// with the sensor's own state read back:
+//
+// - the reader pulled during a Write, a factory reset, an export or an
+//   upgrade: one box names the lost reader and what it meant for the
+//   sensor, beside the serial page's notice, and the sensor agrees;
+// - a first attempt failed by a silent reader or tag, then the same
+//   operation at once once it answers: one box, the first attempt's, and the
+//   sensor holds the second attempt's outcome;
+// - a window-system close during a Write, at each of its stages: the program
+//   ends once the Write has ended, and the sensor holds the whole Write.
+//
+// After every failure the status line does not say "Success".
+
+#include "tests/support/testimages.h"
+#include "tests/support/windowfixture.h"
+#include "tests/support/windowprobe.h"
+
+#include "dialogs/upgradewnd.h"
+#include "dialogs/waitingwnd.h"
+#include "link/settingsfile.h"
+#include "link/timingpolicy.h"
+#include "worker/dvpthread.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+
+#include <qpa/qwindowsysteminterface.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const char kPassword[] = "123456";
+const int kSettle = TestTime::ms(30000);
+const QString kDisconnected = QStringLiteral("The device is disconnected from the computer. Please reconnect.");
+const QString kLost = QStringLiteral("Attention: The connection to the NFC reader was lost. ");
+// The reporting interval the Write sends, in minutes; the sensor holds seconds.
+const int kNewInterval = 17;
+
+enum Action { Write, Reset, Export, Upgrade };
+
+// Where the operation is when the reader goes, or the window closes: what
+// the simulated reader and sensor show of it.
+enum Stage {
+    ReaderSilent,     // the reader answers nothing: the worker waits at its set-up
+    TagDetection,     // the reader's set-up and the tag's detection went out
+    IdentityRead,     // the sensor answers the read of who it is late
+    DataPart,         // the sensor takes the write's data part slowly
+    AwaitingAnswer,   // the sensor has the whole message and answers late
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(Stage)
+
+class TestNfcOperations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void pulledReaderSaysTheOutcomeOnce_data();
+    void pulledReaderSaysTheOutcomeOnce();
+    void failedThenAgainAtOnce_data();
+    void failedThenAgainAtOnce();
+    void closeLetsAWriteEnd_data();
+    void closeLetsAWriteEnd();
+
+private:
+    NfcReaderDevice *sensor() { return reader->device(); }
+    // The Device Settings page read, the interval typed and saved: Write shows.
+    bool keepSettingsToWrite();
+    // What the user does to start the action, the password typed.
+    void start(Action action);
+    // Slows the sensor so that the action waits at the stage, and returns
+    // what shows that it is there. The sensor's logs start empty.
+    std::function<bool()> holdAt(Action action, Stage stage);
+    bool footerSaysSuccess() { return f->labelText("actionStatus") == QLatin1String("Success"); }
+
+    std::unique_ptr<WindowFixture> f;
+    NfcSimPort *reader = nullptr;
+    QTemporaryDir dir;
+    QString imagePath;
+    QString exportPath;
+};
+
+void TestNfcOperations::init()
+{
+    f.reset(new WindowFixture);
+    // The sensor's answers are polled for long enough to wait for a late one.
+    f->timing.set(Timing::TagReadStep, 10);
+    SettingsFile().setImageKey(TestImages::testKey());
+    imagePath = dir.filePath(QStringLiteral("fw/SV500.bin"));
+    QVERIFY(TestImages::writeEnciphered(TestImages::sensorImage(), imagePath));
+    exportPath = dir.filePath(QStringLiteral("sensor.json"));
+    QFile::remove(exportPath);
+    reader = f->connectNfc();
+    QVERIFY(reader);
+    KorvenaMainProbe::waitingWnd(f->window)->hide();
+    f->boxes.seen.clear();
+}
+
+void TestNfcOperations::cleanup()
+{
+    f.reset();
+    reader = nullptr;
+}
+
+bool TestNfcOperations::keepSettingsToWrite()
+{
+    QTest::mouseClick(f->child<QPushButton>("deviceSetting_btn"), Qt::LeftButton);
+    if (!f->waitIdle())
+        return false;
+    f->child<QLineEdit>("loraReportingInterval_lineedit")->setText(QString::number(kNewInterval));
+    QTest::mouseClick(f->child<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
+    return f->waitIdle() && !f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden();
+}
+
+void TestNfcOperations::start(Action action)
+{
+    switch (action) {
+    case Write:
+        f->password.enter(QString::fromLatin1(kPassword));
+        QTest::mouseClick(f->child<QPushButton>("nfcWriteDevSetting_btn"), Qt::LeftButton);
+        break;
+    case Reset:
+        f->password.enter(QString::fromLatin1(kPassword));
+        f->child<QPushButton>("reset_btn")->click();
+        break;
+    case Export:
+        f->files.next << exportPath;
+        f->child<QPushButton>("exportConfig_btn")->click();
+        break;
+    case Upgrade:
+        f->password.enter(QString::fromLatin1(kPassword));
+        f->child<QLineEdit>("browse_lineedit")->setText(imagePath);
+        f->child<QPushButton>("upgradeFirmware_btn")->click();
+        break;
+    }
+}
+
+std::function<bool()> TestNfcOperations::holdAt(Action action, Stage stage)
+{
+    NfcReaderDevice *device = sensor();
+    device->clearLogs();
+    NfcSensor::Timing timing = device->sensorTiming();
+    const int resetsBefore = device->factoryResetCount();
+    // The message that makes the action's change (the parameters, the reset
+    // command, the image after its header), as the sensor logs it.
+    const auto changeMessage = [device, action](NfcSensor::Message *out) {
+        const QList<NfcSensor::Message> log = device->messageLog();
+        for (int i = log.size() - 1; i >= 0; --i) {
+            const NfcSensor::Message &m = log.at(i);
+            const bool change = action == Write   ? m.command == NfcSensor::WriteParams
+                                : action == Reset ? m.command == NfcSensor::FactoryReset
+                                                  : m.command == NfcSensor::Firmware && m.length > 32;
+            if (m.direction == NfcSensor::DirWrite && change) {
+                *out = m;
+                return true;
+            }
+        }
+        return false;
+    };
+    switch (stage) {
+    case ReaderSilent:
+        // The worker waits for the reader's first answer.
+        device->setFault(QStringLiteral("silentReader"));
+        return [this] { return f->worker()->isBusy(); };
+    case TagDetection:
+        return [device] { return device->requestLog().size() >= 2; };
+    case IdentityRead:
+        timing.replyMs = 400;
+        device->setSensorTiming(timing);
+        return [device] {
+            const QList<NfcSensor::Message> log = device->messageLog();
+            return !log.isEmpty() && log.last().direction == NfcSensor::DirRead;
+        };
+    case DataPart:
+        timing.pickupMs = 40;
+        device->setSensorTiming(timing);
+        return [changeMessage] {
+            NfcSensor::Message m;
+            return changeMessage(&m) && m.data.isEmpty();
+        };
+    case AwaitingAnswer:
+        // A message without data is acted on as it comes, and its first
+        // answer is the late one; a write's final answer is.
+        timing.replyMs = 400;
+        timing.processMs = 400;
+        device->setSensorTiming(timing);
+        return [changeMessage, device, resetsBefore] {
+            NfcSensor::Message m;
+            if (!changeMessage(&m))
+                return false;
+            return m.length > 0 ? !m.data.isEmpty() : device->factoryResetCount() > resetsBefore;
+        };
+    }
+    return [] { return false; };
+}
+
+void TestNfcOperations::pulledReaderSaysTheOutcomeOnce_data()
+{
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<Stage>("stage");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("sensorActed");   // the sensor holds the operation's outcome
+
+    const QString notWritten = kLost + "Nothing was written to the sensor.";
+    const QString mayHold = kLost + "The sensor had the whole settings but did not answer: it may hold them. Connect "
+                                    "again and read the sensor to see what it holds.";
+    QTest::newRow("Write, reader silent") << Write << ReaderSilent << notWritten << false;
+    QTest::newRow("Write, identity read") << Write << IdentityRead << notWritten << false;
+    QTest::newRow("Write, data part") << Write << DataPart << notWritten << false;
+    QTest::newRow("Write, awaiting the sensor's answer") << Write << AwaitingAnswer << mayHold << true;
+
+    QTest::newRow("reset, reader silent") << Reset << ReaderSilent << kLost + "The sensor was not reset." << false;
+    QTest::newRow("reset, identity read") << Reset << IdentityRead << kLost + "The sensor was not reset." << false;
+    QTest::newRow("reset, awaiting the sensor's answer")
+        << Reset << AwaitingAnswer
+        << kLost + "The sensor had the reset command but did not answer: it may have been reset. Connect again and "
+                   "read the sensor to see what it holds."
+        << true;
+
+    QTest::newRow("export, reader silent") << Export << ReaderSilent << kLost + "Nothing was exported." << false;
+    QTest::newRow("export, identity read") << Export << IdentityRead << kLost + "Nothing was exported." << false;
+
+    QTest::newRow("upgrade, reader silent") << Upgrade << ReaderSilent << kLost + "The sensor was not upgraded."
+                                            << false;
+    QTest::newRow("upgrade, image part") << Upgrade << DataPart << kLost + "The sensor was not upgraded." << false;
+}
+
+// The reader pulled while the operation waits at the stage.
+void TestNfcOperations::pulledReaderSaysTheOutcomeOnce()
+{
+    QFETCH(Action, action);
+    QFETCH(Stage, stage);
+    QFETCH(QString, box);
+    QFETCH(bool, sensorActed);
+
+    if (action == Write)
+        QVERIFY(keepSettingsToWrite());
+    else
+        QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    f->boxes.seen.clear();
+    const QByteArray before = sensor()->image().paramBlock();
+    const int resets = sensor()->factoryResetCount();
+    const int firmwares = sensor()->firmwareCount();
+    const std::function<bool()> there = holdAt(action, stage);
+
+    start(action);
+    QVERIFY(QTest::qWaitFor(there, kSettle));
+    reader->vanish();
+    QTRY_COMPARE_WITH_TIMEOUT(f->labelText("serialStatus_label"), kDisconnected, kSettle);
+    QVERIFY(f->waitIdle(kSettle));
+    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), kSettle);
+    QVERIFY(f->waitIdle(kSettle));
+
+    QCOMPARE(f->boxes.seen, QStringList{box});
+    QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
+    QVERIFY(!footerSaysSuccess());
+    QVERIFY(KorvenaMainProbe::waitingWnd(f->window)->isHidden());
+    QVERIFY(KorvenaMainProbe::upgradeWnd(f->window)->isHidden());
+
+    // The sensor agrees with the box.
+    switch (action) {
+    case Write:
+        if (sensorActed)
+            QCOMPARE(int(sensor()->image().reportInterval()), kNewInterval * 60);
+        else
+            QCOMPARE(sensor()->image().paramBlock(), before);
+        break;
+    case Reset:
+        QCOMPARE(sensor()->factoryResetCount(), resets + (sensorActed ? 1 : 0));
+        break;
+    case Export:
+        QVERIFY(!QFile::exists(exportPath));
+        QCOMPARE(sensor()->image().paramBlock(), before);
+        break;
+    case Upgrade:
+        QCOMPARE(sensor()->firmwareCount(), firmwares);
+        break;
+    }
+}
+
+void TestNfcOperations::failedThenAgainAtOnce_data()
+{
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("box");
+
+    const QString noReader = "Attention: Unable to idendify NFC card reader";
+    const QString noTag = "Attention: Please put the NFC antenna close to the NFC reader.";
+    QTest::newRow("Write, reader silent") << Write << "silentReader" << noReader;
+    QTest::newRow("Write, tag silent on the identity read") << Write << "slowPosting" << noTag;
+    QTest::newRow("Write, tag silent after the data") << Write << "noFinalReply" << "Attention: Failed to write.";
+    QTest::newRow("reset, reader silent") << Reset << "silentReader" << noReader;
+    QTest::newRow("reset, tag silent on the identity read") << Reset << "slowPosting" << noTag;
+}
+
+// A first attempt that a silent reader or tag failed, then the same
+// operation at once once it answers: the first attempt's box is the only
+// one, and the sensor holds the second attempt's outcome.
+void TestNfcOperations::failedThenAgainAtOnce()
+{
+    QFETCH(Action, action);
+    QFETCH(QString, fault);
+    QFETCH(QString, box);
+
+    if (action == Write)
+        QVERIFY(keepSettingsToWrite());
+    else
+        QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    f->boxes.seen.clear();
+    const int resets = sensor()->factoryResetCount();
+    QVERIFY(sensor()->setFault(fault));
+
+    start(action);
+    QVERIFY(f->waitIdle(kSettle));
+    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), kSettle);
+    QVERIFY(f->waitIdle(kSettle));
+    QCOMPARE(f->boxes.seen, QStringList{box});
+    QVERIFY(!footerSaysSuccess());
+    QVERIFY(KorvenaMainProbe::waitingWnd(f->window)->isHidden());
+
+    sensor()->clearFaults();
+    start(action);
+    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->boxes.seen, QStringList{box});
+    QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
+    QCOMPARE(f->labelText("serialStatus_label"), QStringLiteral(" NFC is connected."));
+    QVERIFY(KorvenaMainProbe::waitingWnd(f->window)->isHidden());
+    if (action == Write) {
+        QCOMPARE(int(sensor()->image().reportInterval()), kNewInterval * 60);
+        QVERIFY(f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
+    } else {
+        QCOMPARE(sensor()->factoryResetCount(), resets + 1);
+    }
+}
+
+void TestNfcOperations::closeLetsAWriteEnd_data()
+{
+    QTest::addColumn<Stage>("stage");
+
+    QTest::newRow("at the tag's detection") << TagDetection;
+    QTest::newRow("during the identity read") << IdentityRead;
+    QTest::newRow("during the data part") << DataPart;
+    QTest::newRow("awaiting the sensor's answer") << AwaitingAnswer;
+}
+
+// A window-system close while a Write runs, at each of its stages: the
+// program ends once the Write has ended, with the sensor holding the whole
+// Write and its answer given, and nothing said after the close.
+void TestNfcOperations::closeLetsAWriteEnd()
+{
+    QFETCH(Stage, stage);
+    korvenaMain *window = f->window;
+    QVERIFY(keepSettingsToWrite());
+    f->boxes.seen.clear();
+    const std::function<bool()> there = holdAt(Write, stage);
+
+    int boxesAtClose = -1;
+    bool writeRunsAtClose = false;
+    QTimer closer;
+    closer.setInterval(5);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (!there())
+            return;
+        closer.stop();
+        boxesAtClose = f->boxes.seen.size();
+        writeRunsAtClose = f->worker()->isBusy();
+        QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(window->windowHandle());
+    });
+    QTimer bound;
+    bound.setSingleShot(true);
+    connect(&bound, &QTimer::timeout, this, [] { QCoreApplication::exit(-1); });
+    bound.start(kSettle);
+    QTimer::singleShot(0, this, [&] {
+        closer.start();
+        start(Write);
+    });
+    const int code = QApplication::exec();
+
+    QCOMPARE(code, 0);
+    QVERIFY(boxesAtClose >= 0);
+    QVERIFY(writeRunsAtClose);
+    QVERIFY(window->isHidden());
+    // The Write ended well before the program did: its Write button went
+    // with its good end. The sensor answered it, and holds it.
+    QVERIFY(f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
+    const QList<NfcSensor::Message> log = sensor()->messageLog();
+    QVERIFY(!log.isEmpty());
+    QCOMPARE(int(log.last().command), int(NfcSensor::WriteParams));
+    QCOMPARE(log.last().finalStatus, int(NfcSensor::StatusOk));
+    QCOMPARE(int(sensor()->image().reportInterval()), kNewInterval * 60);
+    QCOMPARE(f->boxes.seen.size(), boxesAtClose);
+}
+
+QTEST_MAIN(TestNfcOperations)
+#include "tst_nfcoperations.moc"
