@@ -46,7 +46,15 @@ const QString kLost = QStringLiteral("Attention: The connection to the NFC reade
 // The reporting interval the Write sends, in minutes; the sensor holds seconds.
 const int kNewInterval = 17;
 
-enum Action { Write, Reset, Export, Upgrade };
+enum Action {
+    Write,    // the Device Settings page's Write
+    Apply,    // the LoRaWAN page's Write
+    Reset,    // the maintenance page's factory reset
+    Export,
+    Upgrade,  // a sensor image through the maintenance page
+    Clock,    // the status page's clock setting
+    Power,    // the status page's power switch
+};
 
 // Where the operation is when the reader goes, or the window closes: what
 // the simulated reader and sensor show of it.
@@ -82,6 +90,8 @@ private:
     NfcReaderDevice *sensor() { return reader->device(); }
     // The Device Settings page read, the interval typed and saved: Write shows.
     bool keepSettingsToWrite();
+    // The action's page opened, with what its button takes ready.
+    bool prepare(Action action);
     // What the user does to start the action, the password typed.
     void start(Action action);
     // Slows the sensor so that the action waits at the stage, and returns
@@ -128,9 +138,44 @@ bool TestNfcOperations::keepSettingsToWrite()
     return f->waitIdle() && !f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden();
 }
 
+bool TestNfcOperations::prepare(Action action)
+{
+    const char *menu = "upgrade_btn";
+    switch (action) {
+    case Write:
+        return keepSettingsToWrite();
+    case Apply:
+        QTest::mouseClick(f->child<QPushButton>("lorawan_btn"), Qt::LeftButton);
+        if (!f->waitIdle())
+            return false;
+        QTest::mouseClick(f->child<QPushButton>("generalBasicSave_btn"), Qt::LeftButton);
+        return f->waitIdle() && !f->child<QPushButton>("loraApply_btn")->isHidden();
+    case Clock:
+    case Power:
+        menu = "status_btn";
+        break;
+    default:
+        break;
+    }
+    QTest::mouseClick(f->child<QPushButton>(menu), Qt::LeftButton);
+    return f->waitIdle();
+}
+
 void TestNfcOperations::start(Action action)
 {
     switch (action) {
+    case Apply:
+        f->password.enter(QString::fromLatin1(kPassword));
+        QTest::mouseClick(f->child<QPushButton>("loraApply_btn"), Qt::LeftButton);
+        break;
+    case Clock:
+        f->password.enter(QString::fromLatin1(kPassword));
+        f->child<QPushButton>("nfcDeviceTimeSync_btn")->click();
+        break;
+    case Power:
+        f->password.enter(QString::fromLatin1(kPassword));
+        f->child<QPushButton>("nfcStatusPower_btn")->click();
+        break;
     case Write:
         f->password.enter(QString::fromLatin1(kPassword));
         QTest::mouseClick(f->child<QPushButton>("nfcWriteDevSetting_btn"), Qt::LeftButton);
@@ -236,6 +281,13 @@ void TestNfcOperations::pulledReaderSaysTheOutcomeOnce_data()
     QTest::newRow("export, reader silent") << Export << ReaderSilent << kLost + "Nothing was exported." << false;
     QTest::newRow("export, identity read") << Export << IdentityRead << kLost + "Nothing was exported." << false;
 
+    // The other operations that change the sensor say the same of their own.
+    QTest::newRow("LoRaWAN Write, reader silent") << Apply << ReaderSilent << notWritten << false;
+    QTest::newRow("clock, reader silent") << Clock << ReaderSilent << kLost + "The sensor's clock was not set."
+                                          << false;
+    QTest::newRow("power switch, reader silent") << Power << ReaderSilent
+                                                 << kLost + "The sensor was not switched on or off." << false;
+
     QTest::newRow("upgrade, reader silent") << Upgrade << ReaderSilent << kLost + "The sensor was not upgraded."
                                             << false;
     QTest::newRow("upgrade, image part") << Upgrade << DataPart << kLost + "The sensor was not upgraded." << false;
@@ -249,15 +301,13 @@ void TestNfcOperations::pulledReaderSaysTheOutcomeOnce()
     QFETCH(QString, box);
     QFETCH(bool, sensorActed);
 
-    if (action == Write)
-        QVERIFY(keepSettingsToWrite());
-    else
-        QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
-    QVERIFY(f->waitIdle());
+    QVERIFY(prepare(action));
     f->boxes.seen.clear();
     const QByteArray before = sensor()->image().paramBlock();
     const int resets = sensor()->factoryResetCount();
     const int firmwares = sensor()->firmwareCount();
+    const int timeSets = sensor()->timeSetCount();
+    const bool powerOn = sensor()->powerOn();
     const std::function<bool()> there = holdAt(action, stage);
 
     start(action);
@@ -292,6 +342,15 @@ void TestNfcOperations::pulledReaderSaysTheOutcomeOnce()
     case Upgrade:
         QCOMPARE(sensor()->firmwareCount(), firmwares);
         break;
+    case Apply:
+        QCOMPARE(sensor()->image().paramBlock(), before);
+        break;
+    case Clock:
+        QCOMPARE(sensor()->timeSetCount(), timeSets);
+        break;
+    case Power:
+        QCOMPARE(sensor()->powerOn(), powerOn);
+        break;
     }
 }
 
@@ -319,11 +378,7 @@ void TestNfcOperations::failedThenAgainAtOnce()
     QFETCH(QString, fault);
     QFETCH(QString, box);
 
-    if (action == Write)
-        QVERIFY(keepSettingsToWrite());
-    else
-        QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
-    QVERIFY(f->waitIdle());
+    QVERIFY(prepare(action));
     f->boxes.seen.clear();
     const int resets = sensor()->factoryResetCount();
     QVERIFY(sensor()->setFault(fault));
