@@ -291,6 +291,11 @@ void TestNfcOperations::pulledReaderSaysTheOutcomeOnce_data()
     QTest::newRow("upgrade, reader silent") << Upgrade << ReaderSilent << kLost + "The sensor was not upgraded."
                                             << false;
     QTest::newRow("upgrade, image part") << Upgrade << DataPart << kLost + "The sensor was not upgraded." << false;
+    QTest::newRow("upgrade, awaiting the sensor's answer")
+        << Upgrade << AwaitingAnswer
+        << kLost + "The sensor had the image but did not answer: it may be upgrading. Connect again and read the "
+                   "sensor to see its version."
+        << true;
 }
 
 // The reader pulled while the operation waits at the stage.
@@ -340,7 +345,7 @@ void TestNfcOperations::pulledReaderSaysTheOutcomeOnce()
         QCOMPARE(sensor()->image().paramBlock(), before);
         break;
     case Upgrade:
-        QCOMPARE(sensor()->firmwareCount(), firmwares);
+        QCOMPARE(sensor()->firmwareCount(), firmwares + (sensorActed ? 1 : 0));
         break;
     case Apply:
         QCOMPARE(sensor()->image().paramBlock(), before);
