@@ -13,6 +13,7 @@
 #include "dialogs/passwordverify.h"
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
+#include "pages/useredits.h"
 #include "ui_korvenaMain.h"
 #include "worker/records.h"
 
@@ -96,7 +97,10 @@ void korvenaMain::endOperation(int operation)
 
 void korvenaMain::beginRead()
 {
-    if (currentOperation != 0 && !currentIsRead)
+    // A read begun while a user's operation runs belongs to it; one the
+    // program begins as it shows a read's record (the LoRaWAN page read on
+    // after a sensor's settings) belongs to that read.
+    if (currentOperation != 0 && (!currentIsRead || UserEdits::programChanging()))
         return;
     const int operation = beginOperation();
     currentIsRead = true;

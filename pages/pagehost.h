@@ -119,8 +119,9 @@ public:
     // read its records send on belongs to it), or at the first that fails,
     // whose report is the read's one report; what of it is left then drops,
     // as do the requests of a read begun before it. Begun while a user's
-    // operation runs (beginOperation), the read belongs to that operation. A
-    // write is never part of a read.
+    // operation runs (beginOperation), the read belongs to that operation;
+    // begun as a read's record is shown, it belongs to that read. A write is
+    // never part of a read.
     virtual void beginRead() = 0;
 
     // Runs a question that belongs to the device connection (a reset's or a
