@@ -141,6 +141,7 @@ void korvenaMain::onSerialInfoSaveClicked(SerialInfo s)
     // Nothing of an operation on the device before goes on, and the footer
     // said an outcome of that device.
     currentOperation = 0;
+    currentIsRead = false;
     failureNote.clear();
     failureNoteAfterWrites.clear();
     failureNoteOperation = 0;

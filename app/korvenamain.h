@@ -89,6 +89,7 @@ public:
     void setFailureNote(const QString &note, const QString &afterWrites = QString()) override;
     int beginOperation() override;
     void endOperation(int operation) override;
+    void beginRead() override;
     int askForConnection(QDialog *question) override;
     bool askNfcPassword(const QString &operation, QString &password) override;
     ConnectionState connectionState() const override;
@@ -226,6 +227,10 @@ private:
     // none, and the last id given.
     int currentOperation = 0;
     int lastOperation = 0;
+    // The one under way is a read (beginRead), which ends by itself.
+    bool currentIsRead = false;
+    // Ends the read under way once none of its requests is left.
+    void endReadIfOver();
     // The busy window's Cancel of the task it shows (showBusyTask).
     std::function<void()> busyCancelled;
     // A window-system close came during a firmware upgrade.

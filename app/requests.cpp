@@ -14,6 +14,7 @@
 #include "dialogs/passwordverify.h"
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
+#include "pages/useredits.h"
 #include "ui_korvenaMain.h"
 #include "worker/records.h"
 
@@ -29,9 +30,13 @@ void korvenaMain::sendRequest(int kind, const QVariantList &list, RequestEnded e
     sendingReadName = ReadNames::name(kind, list.value(0).toMap());
     sendingTaken = false;
     sendingOperation = currentOperation;
+    // A write is never part of a read: it says its own outcome, and a read
+    // that fails does not take it back.
+    if (currentIsRead && ErrorReports::endsFailureText(kind))
+        sendingOperation = 0;
     // A write of no larger operation is one of its own: the footer said the
     // outcome of the one before.
-    if (currentOperation == 0 && ErrorReports::endsFailureText(kind)) {
+    if (sendingOperation == 0 && ErrorReports::endsFailureText(kind)) {
         ui->actionStatus->clear();
         actionStatusTimer->stop();
     }
@@ -65,6 +70,7 @@ int korvenaMain::beginOperation()
     if (currentOperation != 0)
         endOperation(currentOperation);
     currentOperation = ++lastOperation;
+    currentIsRead = false;
     // The footer says the outcome of the last operation, and this one has
     // none yet.
     ui->actionStatus->clear();
@@ -76,8 +82,10 @@ void korvenaMain::endOperation(int operation)
 {
     if (operation == 0)
         return;
-    if (operation == currentOperation)
+    if (operation == currentOperation) {
         currentOperation = 0;
+        currentIsRead = false;
+    }
     if (operation == failureNoteOperation) {
         failureNote.clear();
         failureNoteAfterWrites.clear();
@@ -86,6 +94,29 @@ void korvenaMain::endOperation(int operation)
     // What of it the worker still holds is no one's news any more.
     if (requestLedger.dropOperation(operation))
         emit operationEnded(operation);
+}
+
+void korvenaMain::beginRead()
+{
+    // A read begun while a user's operation runs belongs to it; one the
+    // program begins as it shows a read's record (the LoRaWAN page read on
+    // after a sensor's settings) belongs to that read.
+    if (currentOperation != 0 && (!currentIsRead || UserEdits::programChanging()))
+        return;
+    const int operation = beginOperation();
+    currentIsRead = true;
+    // A read that sent nothing (none was due, or no connection took it)
+    // ends once the code that began it has run.
+    QTimer::singleShot(0, this, [this, operation] {
+        if (operation == currentOperation)
+            endReadIfOver();
+    });
+}
+
+void korvenaMain::endReadIfOver()
+{
+    if (currentIsRead && !requestLedger.holdsOperation(currentOperation))
+        endOperation(currentOperation);
 }
 
 void korvenaMain::endRequest(int kind, bool ok)
@@ -115,6 +146,14 @@ void korvenaMain::endRequest(int kind, bool ok)
     }
     if (entry.ended)
         entry.ended(closing ? RequestEnd::Closing : how);
+    // A read ends with its last request, or with the first that failed:
+    // that one's report is the read's, and what is left of it drops.
+    if (currentIsRead && entry.operation == currentOperation) {
+        if (how == RequestEnd::Done)
+            endReadIfOver();
+        else
+            endOperation(entry.operation);
+    }
     afterRequestEnd(kind);
 }
 
@@ -157,6 +196,8 @@ void korvenaMain::endAllRequests(RequestEnd how)
     // Taken out first: an end function may make a new request, or end the
     // connection itself.
     const QVector<RequestLedger::Entry> ended = requestLedger.takeAll();
+    // Nothing of a read is left to wait for.
+    endReadIfOver();
     if (!lostOutcome.isEmpty()) {
         // Once the connection's end has run its course, not inside it.
         QTimer::singleShot(0, this, [this, lostOutcome] {
@@ -183,6 +224,7 @@ void korvenaMain::endUnsentRequests()
         if (request.ended)
             request.ended(closing ? RequestEnd::Closing : RequestEnd::NotSent);
     }
+    endReadIfOver();
     if (closing || ended.isEmpty())
         return;
     // A page timer started on the way (the status page's refresh) would

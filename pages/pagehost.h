@@ -114,6 +114,15 @@ public:
     // operation begins, so that it says only the last operation's outcome.
     virtual int beginOperation() = 0;
     virtual void endOperation(int operation) = 0;
+    // A read the user asked for (a page, a tab, a value, a Read button) is
+    // an operation that ends by itself: with the last of its requests (a
+    // read its records send on belongs to it), or at the first that fails,
+    // whose report is the read's one report; what of it is left then drops,
+    // as do the requests of a read begun before it. Begun while a user's
+    // operation runs (beginOperation), the read belongs to that operation;
+    // begun as a read's record is shown, it belongs to that read. A write is
+    // never part of a read.
+    virtual void beginRead() = 0;
 
     // Runs a question that belongs to the device connection (a reset's or a
     // region change's question before its request) as a dialog run

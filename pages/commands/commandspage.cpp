@@ -85,6 +85,7 @@ void CommandsPage::initCommandTable()
 void CommandsPage::readFromDevice()
 {
     host.showBusy(true);
+    host.beginRead();
     host.sendRequest(ACCESS_READ_COMMANDS, QVariantList());
 }
 

@@ -240,6 +240,7 @@ void GatewayPage::tabBarClicked(int index)
     QVariantMap map;
     map.insert(QStringLiteral("readIndex"), index);
     host.showBusy(true);
+    host.beginRead();
     host.sendRequest(ACCESS_READ_SERIAL, QVariantList{map});
 }
 

@@ -233,6 +233,7 @@ void GeneralPage::applyApplicationProfile(const DeviceProfile &profile)
 void GeneralPage::openGeneral()
 {
     host.openMenuPage(2, QStringLiteral("general_frame"));
+    host.beginRead();
     const DeviceProfile &p = host.profile();
     if (!p.cloudModel) {
         setShown({ui.mudbusBasic1_frame, ui.generalKeepAliveInterval_frame, ui.generalReportingIntl_frame}, false);
@@ -593,6 +594,7 @@ void GeneralPage::openApplication()
 {
     host.openMenuPage(8, QStringLiteral("application_frame"));
     host.showBusy(true);
+    host.beginRead();
     host.sendRequest(ACCESS_READ_APPLICATION, QVariantList());
 }
 

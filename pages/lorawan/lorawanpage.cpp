@@ -151,6 +151,7 @@ void LorawanPage::openPage()
     QVariantMap map;
     map.insert(QStringLiteral("readIndex"), int(TabAll));
     loraReadIndex = TabAll;
+    host.beginRead();
     host.sendRequest(ACCESS_READ_LORAWAN, QVariantList{map});
 }
 
@@ -172,6 +173,7 @@ void LorawanPage::tabBarClicked(int index)
     if (!statusRead())
         return;
     host.showBusy(true);
+    host.beginRead();
     host.sendRequest(ACCESS_READ_LORAWAN, QVariantList{map});
 }
 

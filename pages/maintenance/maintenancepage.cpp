@@ -1,5 +1,6 @@
 #include "maintenancepage.h"
 
+#include "core/errorreports.h"
 #include "core/reentrytable.h"
 #include "pages/maintenance/cloudrow.h"
 #include "pages/maintenance/configexport.h"
@@ -15,6 +16,7 @@
 #include "ui_korvenaMain.h"
 #include "worker/dvpthread.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 
 namespace {
@@ -105,12 +107,21 @@ void MaintenancePage::upgradeFirmware()
 void MaintenancePage::sendUpgrade(const QVariantMap &request)
 {
     const int upgrade = ++upgradesSent;
-    host.sendRequest(ACCESS_UPGRADE, QVariantList{request}, [this, upgrade](RequestEnd end) {
+    // One operation from the click to its result; a newer upgrade (a
+    // password asked again) ends it.
+    const int operation = host.beginOperation();
+    host.sendRequest(ACCESS_UPGRADE, QVariantList{request}, [this, upgrade, operation](RequestEnd end) {
         // Its result closed the window already; an upgrade that ended
         // without one (never sent, cut off with the connection) closes it
         // here. A newer upgrade (a password asked again) keeps it.
         if (end != RequestEnd::Closing && upgrade == upgradesSent)
             host.upgradeWindow()->close();
+        // The footer says how the upgrade ended, as for a write of its own.
+        if (end == RequestEnd::Done)
+            host.showActionStatus(QStringLiteral("Success"));
+        else if (end == RequestEnd::Failed || end == RequestEnd::Refused)
+            host.showActionStatus(QCoreApplication::translate("korvenaMain", ErrorReports::kFailedStatus));
+        host.endOperation(operation);
     });
     host.upgradeWindow()->show();
 }
@@ -145,7 +156,10 @@ void MaintenancePage::showUpgradeProgress(int progress)
     switch (progress) {
     case UPGRADE_BEGIN_FAILED:
         window->close();
-        showResult(tr("Sorry,update failure:unknow error!"));
+        // The device did not take the upgrade's begin: neither the file nor
+        // an unknown cause.
+        showResult(tr("Sorry,update failure:the device did not start the upgrade, or the connection to it was "
+                      "lost."));
         break;
     case UPGRADE_DONE: {
         host.detachFromWorker();

@@ -470,6 +470,7 @@ void ModbusChannelPage::openPage()
     host.openMenuPage(5, QStringLiteral("channel_frame"));
     host.showBusy(true);
     modbusChannelGetData();
+    host.beginRead();
     host.sendRequest(ACCESS_READ_CHANNELS, {QVariantMap{{QStringLiteral("closeWaitPage"), true}}});
 }
 
@@ -570,6 +571,7 @@ void ModbusChannelPage::fetchValue(int r)
     request.insert(QStringLiteral("readType"), kReadChannelValue);
     request.insert(QStringLiteral("index"), r + 1);
     request.insert(QStringLiteral("name"), channelRows[r].number->currentText());
+    host.beginRead();
     host.sendRequest(ACCESS_READ_CHANNEL_VALUE, {request});
 }
 

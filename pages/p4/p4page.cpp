@@ -274,6 +274,7 @@ void P4Page::openPage()
     ui.p4ChangePwd_cb->setChecked(false);
     changePasswordClicked(false);
     p4TabIndex = AllTabs;
+    host.beginRead();
     host.sendRequest(ACCESS_READ_P4_PAGE, {QVariantMap{{QStringLiteral("readIndex"), int(AllTabs)}}});
     host.showBusy(true);
 }
@@ -297,6 +298,7 @@ void P4Page::readTab(int index)
         showChannelRows();
     }
     p4TabIndex = index;
+    host.beginRead();
     host.sendRequest(ACCESS_READ_P4_PAGE, {QVariantMap{{QStringLiteral("readIndex"), index}}});
 }
 
@@ -304,6 +306,7 @@ void P4Page::readItem(int item, const QVariantMap &extra, RequestEnded ended)
 {
     QVariantMap map = extra;
     map.insert(QStringLiteral("readType"), item);
+    host.beginRead();
     host.sendRequest(ACCESS_READ_P4_ITEM, {map}, std::move(ended));
 }
 

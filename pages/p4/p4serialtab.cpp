@@ -215,6 +215,7 @@ void P4Page::onP4ChannelFetchClicked(int row)
         attention(explainedNotice(failure->message, marked));
         return;
     }
+    host.beginRead();
     host.sendRequest(ACCESS_READ_P4_ITEM, {fetchMap(in)});
 }
 

@@ -31,6 +31,8 @@ void SensorPage::openPage()
     const GET_DEVICE_INFO &last = host.shared().lastDeviceInfo;
     if (host.connectionState().nfcMode() || !last.statusRead)
         return;
+    // The status read and the settings read are one read.
+    host.beginRead();
     // The status read comes first; a sensor's status view then asks for the
     // settings, the RK44-D4 is asked here.
     ui.nfcReadStatus_btn->click();

@@ -61,6 +61,7 @@ void StatusPage::openPage()
     host.openMenuPage(1, QStringLiteral("status_frame"));
     if (!host.connectionState().nfcMode()) {
         // The refresh runs without the busy window; a running one restarts.
+        host.beginRead();
         host.sendRequest(ACCESS_READ_STATUS, QVariantList());
         host.pageTimer(PageHost::StatusRefreshTimer)->start(Timing::ms(Timing::StatusRefresh));
     }
@@ -78,6 +79,7 @@ void StatusPage::readStatus()
     shared.loraChannelModify = false;
     shared.loraAdvancedModify = false;
     host.showBusy(true);
+    host.beginRead();
     host.sendRequest(ACCESS_READ_STATUS, QVariantList());
 }
 

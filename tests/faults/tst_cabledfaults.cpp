@@ -241,9 +241,10 @@ void TestCabledFaults::faultThroughTheWindow_data()
                                                                << imageFailed << true;
     // A port that went away takes the window back to the serial page once
     // the action's own box has said what failed.
-    QTest::newRow("upgrade: the port pulled at the begin marker") << Upgrade << "vanish@image*1" << false
-                                                                  << "Attention: Sorry,update failure:unknow error!"
-                                                                  << true;
+    QTest::newRow("upgrade: the port pulled at the begin marker")
+        << Upgrade << "vanish@image*1" << false
+        << "Attention: Sorry,update failure:the device did not start the upgrade, or the connection to it was lost."
+        << true;
     QTest::newRow("upgrade: image answers split in two writes") << Upgrade << "split-reply=30@image" << true
                                                                 << "Attention: " + kLongDone << true;
 

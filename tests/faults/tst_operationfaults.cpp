@@ -1,19 +1,28 @@
 // A user's operation is one unit, through the real window and the real
-// worker: an import, an export or a save whose first attempt a silent device
-// failed, tried again at once once the device answers, ends in one report,
-// the second attempt's; what the first attempt left with the worker never
-// speaks, and the device's log agrees with what the window said.
+// worker: an import, an export, a save or a page read whose first attempt a
+// silent device failed, tried again at once once the device answers, ends
+// in one report, the second attempt's; what the first attempt left with the
+// worker never speaks, and the device's log agrees with what the window
+// said. A firmware upgrade the device or the line cut names the device or
+// the line, never the file.
 
+#include "tests/support/testimages.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
+#include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
+#include "link/settingsfile.h"
 #include "link/timingpolicy.h"
 #include "pages/maintenance/configexport.h"
 #include "pages/maintenance/maintenancepage.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,8 +32,11 @@ namespace {
 
 const int kSettle = TestTime::ms(30000);
 
-// What a step does: "click:<button>", "set:<edit>=<text>".
+// What a step does: "click:<button>", "set:<edit>=<text>", "tab:<tab
+// widget>:<index>" (a click on its tab bar).
 using Steps = QStringList;
+
+const QString kDisconnected = QStringLiteral("The device is disconnected from the computer. Please reconnect.");
 
 } // namespace
 
@@ -44,9 +56,17 @@ private slots:
     void failedSaveThenAgain();
     void pulledCableSaysTheOutcomeOnce_data();
     void pulledCableSaysTheOutcomeOnce();
+    void failedReadThenAgain_data();
+    void failedReadThenAgain();
+    void readAgainWhileTheFirstWaits_data();
+    void readAgainWhileTheFirstWaits();
+    void upgradeFailureNamesItsCause_data();
+    void upgradeFailureNamesItsCause();
 
 private:
     void run(const Steps &steps);
+    // The steps as a user's clicks, without waiting for what they started.
+    void press(const Steps &steps);
     // The device's own export, written to a new file; empty on failure.
     QString exportFile();
     void clickImport(const QString &path);
@@ -77,14 +97,31 @@ void TestOperationFaults::run(const Steps &steps)
     for (const QString &step : steps) {
         const QString kind = step.section(QLatin1Char(':'), 0, 0);
         const QString rest = step.section(QLatin1Char(':'), 1);
-        if (kind == QLatin1String("click")) {
-            QTest::mouseClick(f->child<QPushButton>(qPrintable(rest)), Qt::LeftButton);
+        if (kind == QLatin1String("click") || kind == QLatin1String("tab")) {
+            press({step});
             QVERIFY(f->waitIdle());
         } else if (kind == QLatin1String("set")) {
             auto *edit = f->child<QLineEdit>(qPrintable(rest.section(QLatin1Char('='), 0, 0)));
             edit->setText(rest.section(QLatin1Char('='), 1));
         } else {
             QFAIL(qPrintable("unknown step " + step));
+        }
+    }
+}
+
+void TestOperationFaults::press(const Steps &steps)
+{
+    for (const QString &step : steps) {
+        const QString kind = step.section(QLatin1Char(':'), 0, 0);
+        const QString rest = step.section(QLatin1Char(':'), 1);
+        if (kind == QLatin1String("click")) {
+            QTest::mouseClick(f->child<QPushButton>(qPrintable(rest)), Qt::LeftButton);
+        } else if (kind == QLatin1String("tab")) {
+            QTabBar *bar = f->child<QTabWidget>(qPrintable(rest.section(QLatin1Char(':'), 0, 0)))->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                              bar->tabRect(rest.section(QLatin1Char(':'), 1).toInt()).center());
+        } else {
+            QFAIL(qPrintable("not a press: " + step));
         }
     }
 }
@@ -350,6 +387,227 @@ void TestOperationFaults::pulledCableSaysTheOutcomeOnce()
              qPrintable(f->boxes.seen.first()));
     QVERIFY(footer() != "Success");
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("pulled.json"))));
+}
+
+void TestOperationFaults::failedReadThenAgain_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<Steps>("read");    // the read the user asks for, which also opens its page
+    QTest::addColumn<QString>("edit");  // a field the read fills
+    QTest::addColumn<QString>("saved"); // a value saved to the device before
+    QTest::addColumn<QString>("typed"); // typed after that, not saved
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("fault"); // the first attempt's silent device
+
+    QTest::newRow("RK5277 General") << "RK5277" << Steps{"click:general_btn"} << "dataPollInterval_lineEdit"
+                                    << "61" << "75" << "generalSave_btn" << "silent@get*1";
+    QTest::newRow("RK4742 Application") << "RK4742" << Steps{"click:application_btn"} << "controlCenterNum1"
+                                        << "+4915112345678" << "+4915199999999" << "applicationSave_btn"
+                                        << "silent@get*1";
+    QTest::newRow("RK5587 gateway Basic") << "RK5587" << Steps{"click:general_btn"} << "mudbusDescription_lineEdit"
+                                          << "Energy meters hall 2" << "Pumps" << "mudbusBasicSave_btn"
+                                          << "silent@get*1";
+    // The LoRaWAN read's first register block, which the read cannot do
+    // without.
+    QTest::newRow("RK4442 LoRaWAN") << "RK4442" << Steps{"click:lorawan_btn"} << "ApplicationPort_lineedit" << "42"
+                                    << "43" << "generalBasicSave_btn" << "silent@get:0x50*1";
+    // Its page's read is a status read and then the settings read.
+    QTest::newRow("RK44-D4 settings") << "RK44-D4" << Steps{"click:deviceSetting_btn"}
+                                      << "loraReportingInterval_lineedit" << "20" << "25" << "deviceSettingSave_btn"
+                                      << "silent@get:0x06*1";
+}
+
+// A page read that a silent device failed, read again at once once the
+// device answers: one box, the first attempt's; the field shows what the
+// device holds, from the second; and the status line, which said the save
+// before, no longer says "Success" once the read has begun.
+void TestOperationFaults::failedReadThenAgain()
+{
+    QFETCH(QString, model);
+    QFETCH(Steps, read);
+    QFETCH(QString, edit);
+    QFETCH(QString, saved);
+    QFETCH(QString, typed);
+    QFETCH(QString, save);
+    QFETCH(QString, fault);
+
+    CabledDevice *d = f->connectCabled(model);
+    QVERIFY(d);
+    run(read);
+    if (QTest::currentTestFailed())
+        return;
+    auto *field = f->child<QLineEdit>(qPrintable(edit));
+    field->setText(saved);
+    QTest::mouseClick(f->child<QPushButton>(qPrintable(save)), Qt::LeftButton);
+    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(" / ")));
+    QCOMPARE(footer(), QStringLiteral("Success"));
+    field->setText(typed);
+
+    QVERIFY(d->addFault(fault));
+    const int getsBefore = d->requestCount(SimFrame::Get);
+    press(read);
+    QVERIFY(failureSaid(1));
+    QCOMPARE(f->boxes.seen.size(), 1);
+    const QString box = f->boxes.seen.first();
+    QVERIFY2(box.startsWith("Attention: Read ") && box.endsWith(" failed."), qPrintable(box));
+    QVERIFY(footer() != "Success");
+
+    // At once: nothing waited for between the box and the press.
+    d->clearFaults();
+    const int getsFirst = d->requestCount(SimFrame::Get);
+    press(read);
+    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->boxes.seen, QStringList{box});
+    QCOMPARE(field->text(), saved);
+    QVERIFY(footer() != "Success");
+    // The device was asked by both attempts, the second after the first.
+    QVERIFY(getsFirst > getsBefore);
+    QVERIFY(d->requestCount(SimFrame::Get) > getsFirst);
+}
+
+void TestOperationFaults::readAgainWhileTheFirstWaits_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<Steps>("open");
+    QTest::addColumn<QString>("fetch");
+    QTest::addColumn<int>("param");     // what the fetch asks the device for
+    QTest::addColumn<QString>("edit");  // the field it fills ("": none looked at)
+
+    const Steps p4{"click:general_btn"};
+    QTest::newRow("RK44-P4 GPIO1 status") << "RK44-P4" << (p4 + Steps{"tab:tabWidget_4:2"}) << "p4GPIOFetch1_btn"
+                                          << 0x10 << "p4GPIOStatus1_lineedit";
+    QTest::newRow("RK44-P4 AI1 value") << "RK44-P4" << (p4 + Steps{"tab:tabWidget_4:3"}) << "p4AIFetch1_btn" << 0x2d
+                                       << "p4AIStatus1_lineedit";
+    QTest::newRow("RK44-P4 channel value") << "RK44-P4" << (p4 + Steps{"tab:tabWidget_4:1"}) << "p4ChannelFetch1_btn"
+                                           << 0x57 << "";
+    QTest::newRow("RK5587 channel value") << "RK5587" << Steps{"click:channel_btn"} << "modbusChannelFetch1_btn"
+                                          << 0x57 << "";
+}
+
+// A value fetched with no busy window in the way, pressed again while the
+// first fetch still waits for a silent device: the second press is the
+// read the user wants. The first one's end says nothing, and the field
+// shows the second's value.
+void TestOperationFaults::readAgainWhileTheFirstWaits()
+{
+    QFETCH(QString, model);
+    QFETCH(Steps, open);
+    QFETCH(QString, fetch);
+    QFETCH(int, param);
+    QFETCH(QString, edit);
+
+    CabledDevice *d = f->connectCabled(model);
+    QVERIFY(d);
+    run(open);
+    if (QTest::currentTestFailed())
+        return;
+    f->boxes.seen.clear();
+    const QString marker = QStringLiteral("not read");
+    if (!edit.isEmpty())
+        f->child<QLineEdit>(qPrintable(edit))->setText(marker);
+    const int asked = d->requestCount(SimFrame::Get, param);
+    QVERIFY(d->addFault(QStringLiteral("silent@get:0x%1*1").arg(param, 2, 16, QLatin1Char('0'))));
+    press({"click:" + fetch});
+    // The first fetch's request has reached the device, which keeps silent.
+    QTRY_VERIFY_WITH_TIMEOUT(d->requestCount(SimFrame::Get, param) > asked, kSettle);
+    press({"click:" + fetch});
+    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->sendMarker());
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(" / ")));
+    QVERIFY(d->requestCount(SimFrame::Get, param) >= asked + 2);
+    if (!edit.isEmpty())
+        QVERIFY(f->child<QLineEdit>(qPrintable(edit))->text() != marker);
+    QVERIFY(footer() != "Success");
+}
+
+void TestOperationFaults::upgradeFailureNamesItsCause_data()
+{
+    QTest::addColumn<QString>("fault");  // "" none; "pull" the cable pulled once the begin was answered
+    QTest::addColumn<bool>("badFile");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("gone");      // the serial page says the device is disconnected
+
+    const QString begin =
+        "Attention: Sorry,update failure:the device did not start the upgrade, or the connection to it was lost.";
+    const QString transfer =
+        "Attention: Sorry,update failure:the device stopped taking the image, or the connection to it was lost.";
+    // The image's frames: the begin marker (+0), the image info (+1), its
+    // one data frame (+2), the end marker (+3).
+    QTest::newRow("device silent at the begin marker") << "silent@image*1" << false << begin << false;
+    QTest::newRow("cable pulled at the begin marker") << "vanish@image*1" << false << begin << true;
+    QTest::newRow("cable pulled while the port reopens") << "pull" << false << transfer << true;
+    QTest::newRow("device silent at the image info") << "silent@image+1*1" << false << transfer << true;
+    QTest::newRow("cable pulled at the image info") << "vanish@image+1*1" << false << transfer << true;
+    // A data frame not answered is sent again: the device stays silent.
+    QTest::newRow("device silent from the data frame on") << "silent@image+2" << false << transfer << true;
+    QTest::newRow("cable pulled at the data frame") << "vanish@image+2*1" << false << transfer << true;
+    QTest::newRow("device silent at the end marker") << "silent@image+3*1" << false << transfer << true;
+    QTest::newRow("cable pulled at the end marker") << "vanish@image+3*1" << false << transfer << true;
+    QTest::newRow("a file that is no image") << "" << true
+                                             << "Attention: Sorry,update failure:the image file is not available!"
+                                             << false;
+}
+
+// A cabled upgrade cut at each of its stages by a silent device or a pulled
+// cable: one box, naming the device or the line; the device holds no whole
+// image; the status line does not say "Success". A file that is no image
+// still names the file, and nothing reaches the device.
+void TestOperationFaults::upgradeFailureNamesItsCause()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, badFile);
+    QFETCH(QString, box);
+    QFETCH(bool, gone);
+
+    // The pauses of a transfer, short; the port stays closed long enough
+    // after the begin marker for the cable to be pulled then.
+    f->timing.set(Timing::UpgradeReopenPause, 1000);
+    f->timing.set(Timing::UpgradeEndPause, 50);
+    f->timing.set(Timing::UpgradeDonePause, 50);
+    f->timing.set(Timing::UpgradeFrameGap, 20);
+    SettingsFile().setImageKey(TestImages::testKey());
+    const QString image = dir.filePath(QStringLiteral("5277/RK5X77.bin"));
+    if (badFile) {
+        QDir().mkpath(QFileInfo(image).path());
+        QFile file(image);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not an image");
+        file.close();
+    } else {
+        QVERIFY(TestImages::writeEnciphered(TestImages::controllerImage(100), image));
+    }
+    CabledDevice *d = f->connectCabled(QStringLiteral("RK5277"));
+    QVERIFY(d);
+    QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    f->boxes.seen.clear();
+    if (!fault.isEmpty() && fault != "pull")
+        QVERIFY(d->addFault(fault));
+
+    f->child<QLineEdit>("browse_lineedit")->setText(image);
+    QTest::mouseClick(f->child<QPushButton>("upgradeFirmware_btn"), Qt::LeftButton);
+    if (fault == "pull") {
+        QTRY_VERIFY_WITH_TIMEOUT(d->requestCount(SimFrame::Image) >= 1, kSettle);
+        d->vanish();
+    }
+    QVERIFY(failureSaid(1));
+    QVERIFY(f->waitIdle(kSettle));
+    if (gone)
+        QTRY_COMPARE_WITH_TIMEOUT(f->labelText("serialStatus_label"), kDisconnected, kSettle);
+    QCOMPARE(f->boxes.seen, QStringList{box});
+    QCOMPARE(f->labelText("serialStatus_label") == kDisconnected, gone);
+    QVERIFY(KorvenaMainProbe::upgradeWnd(f->window)->isHidden());
+    QVERIFY(footer() != "Success");
+    // The device's own state: no whole image.
+    QVERIFY(!d->imageComplete());
+    if (badFile)
+        QCOMPARE(d->requestCount(SimFrame::Image), 0);
+    else
+        QVERIFY(d->requestCount(SimFrame::Image) >= 1);
+    if (fault.contains("@image*1") || fault.contains("+1*1") || fault == "pull")
+        QCOMPARE(d->imageDataFrames(), 0);
 }
 
 QTEST_MAIN(TestOperationFaults)

@@ -162,7 +162,7 @@ private:
     // press and release coming through the window system as a mouse's do.
     // Returns the application's exit code, -1 when the bound passed first.
     int closeDuring(const std::function<void()> &trigger, const std::function<bool()> &ready,
-                    int boundMs = kSessionBound, bool byTitleButton = false);
+                    int boundMs = kSessionBound, bool byTitleButton = false, bool staleReport = true);
     // The event loop runs on for ms, as a user's does.
     static void keepRunning(int ms);
 
@@ -200,7 +200,7 @@ void TestShellClose::keepRunning(int ms)
 }
 
 int TestShellClose::closeDuring(const std::function<void()> &trigger, const std::function<bool()> &ready,
-                                int boundMs, bool byTitleButton)
+                                int boundMs, bool byTitleButton, bool staleReport)
 {
     korvenaMain *window = f->window;
     QElapsedTimer clock;
@@ -214,8 +214,11 @@ int TestShellClose::closeDuring(const std::function<void()> &trigger, const std:
         passwordsAtClose = f->password.asked.size();
         // A report the worker sent just before the close, still queued for
         // the window when it comes.
+        // (A worker sends none in the middle of a request: a close during a
+        // write whose failure is yet to come is made without it.)
         dvpThread *worker = KorvenaMainProbe::dvpWorker(window);
-        std::thread([worker] { emit worker->requestDone(ACCESS_NONE, false); }).join();
+        if (staleReport)
+            std::thread([worker] { emit worker->requestDone(ACCESS_NONE, false); }).join();
         probe->closing = true;
         clock.start();
         if (byTitleButton) {
@@ -640,27 +643,64 @@ void TestShellClose::closeLetsASaveEnd_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("typed");   // "edit=text"
     QTest::addColumn<QString>("save");
+    // The close comes once this many of the save's SETs have gone out (a
+    // negative count: that many before the end, -1 being the last SET).
+    QTest::addColumn<int>("closeAt");
+    // The device answers no SET after those: the save fails there.
+    QTest::addColumn<bool>("silentAfter");
 
-    QTest::newRow("RK4442 LoRaWAN Basic") << "RK4442" << "lorawan_btn"
-                                          << QStringList{"ApplicationPort_lineedit=42"} << "generalBasicSave_btn";
-    QTest::newRow("RK5277 General") << "RK5277" << "general_btn" << QStringList{"dataPollInterval_lineEdit=61"}
-                                    << "generalSave_btn";
-    QTest::newRow("RK5587 gateway Basic") << "RK5587" << "general_btn"
-                                          << QStringList{"mudbusDescription_lineEdit=Energy meters hall 2"}
-                                          << "mudbusBasicSave_btn";
-    QTest::newRow("RK44-D4 settings") << "RK44-D4" << "deviceSetting_btn"
-                                      << QStringList{"loraReportingInterval_lineedit=20"} << "deviceSettingSave_btn";
+    struct Save {
+        const char *name;
+        const char *model;
+        const char *menu;
+        QStringList typed;
+        const char *save;
+    };
+    const Save saves[] = {
+        {"RK4442 LoRaWAN Basic", "RK4442", "lorawan_btn",
+         {"ApplicationPort_lineedit=42", "devAddr_lineEdit=26011111"}, "generalBasicSave_btn"},
+        {"RK5277 General", "RK5277", "general_btn", {"dataPollInterval_lineEdit=61"}, "generalSave_btn"},
+        {"RK5587 gateway Basic", "RK5587", "general_btn", {"mudbusDescription_lineEdit=Energy meters hall 2"},
+         "mudbusBasicSave_btn"},
+        {"RK44-D4 settings", "RK44-D4", "deviceSetting_btn", {"loraReportingInterval_lineedit=20"},
+         "deviceSettingSave_btn"},
+    };
+    struct At {
+        const char *name;
+        int closeAt;
+        bool silentAfter;
+    };
+    const At ats[] = {
+        {"after its first SET", 1, false},
+        {"after its second SET", 2, false},
+        {"after its last SET but one", -2, false},
+        {"after its last SET", -1, false},
+        {"after its first SET, the device silent then", 1, true},
+        {"after its last SET but one, the device silent then", -2, true},
+    };
+    for (const Save &save : saves) {
+        for (const At &at : ats) {
+            QTest::addRow("%s, %s", save.name, at.name)
+                << QString::fromLatin1(save.model) << QString::fromLatin1(save.menu) << save.typed
+                << QString::fromLatin1(save.save) << at.closeAt << at.silentAfter;
+        }
+    }
 }
 
-// A window-system close right after a save's first SET went out, each SET
+// A window-system close after any one of a save's SETs went out, each SET
 // answered late: the program ends once the save has ended, and the device
-// holds the whole save, as a device saved without a close does.
+// holds the whole save, as a device saved without a close does. A device
+// that answers no SET after that one fails the save: its one box, said
+// before the program ends, names the SET and says the settings before it
+// were written, and the device holds just those.
 void TestShellClose::closeLetsASaveEnd()
 {
     QFETCH(QString, model);
     QFETCH(QString, menu);
     QFETCH(QStringList, typed);
     QFETCH(QString, save);
+    QFETCH(int, closeAt);
+    QFETCH(bool, silentAfter);
     korvenaMain *window = f->window;
     Timing::set(Timing::LinkReplyWait, 3000);
     const auto openAndType = [&] {
@@ -683,13 +723,19 @@ void TestShellClose::closeLetsASaveEnd()
     const QStringList wholeChanged = changedSettings(wholeBefore, whole->settingsSnapshot());
     QVERIFY(wholeSets >= 2);
     QVERIFY(!wholeChanged.isEmpty());
+    const int at = closeAt > 0 ? closeAt : wholeSets + 1 + closeAt;
+    QVERIFY2(at >= 1 && at <= wholeSets, qPrintable(QString::number(wholeSets)));
 
     CabledDevice *rk = f->connectCabled(model);
     QVERIFY(rk);
     openAndType();
     const QMap<QString, QByteArray> before = rk->settingsSnapshot();
     const int setsBefore = rk->requestCount(SimFrame::Set);
-    QVERIFY(rk->addFault(QStringLiteral("slow=150@set")));
+    // Silent: the SETs up to the close's are answered, none after.
+    if (silentAfter)
+        QVERIFY(rk->addFault(QStringLiteral("silent@set+%1").arg(at)));
+    else
+        QVERIFY(rk->addFault(QStringLiteral("slow=150@set")));
     WaitingWnd *busy = KorvenaMainProbe::waitingWnd(window);
     bool waitedAndSaidSo = false;
     QTimer check;
@@ -697,21 +743,37 @@ void TestShellClose::closeLetsASaveEnd()
     connect(&check, &QTimer::timeout, this, [&] {
         if (closeMs < 0 || waitedAndSaidSo)
             return;
+        // The save still runs: its last SET has not been answered yet.
         waitedAndSaidSo = window->isVisible() && busy->isVisible() && !busy->taskText().isEmpty()
-                          && rk->requestCount(SimFrame::Set) - setsBefore < wholeSets;
+                          && rk->requestCount(SimFrame::Set) - setsBefore <= wholeSets;
         check.stop();
     });
     check.start();
     const auto trigger = [&] { QTest::mouseClick(f->child<QAbstractButton>(qPrintable(save)), Qt::LeftButton); };
-    const auto ready = [&] { return rk->requestCount(SimFrame::Set) > setsBefore; };
-    const int code = closeDuring(trigger, ready);
+    const auto ready = [&] { return rk->requestCount(SimFrame::Set) - setsBefore >= at; };
+    const int code = closeDuring(trigger, ready, kSessionBound, false, !silentAfter);
     QCOMPARE(code, 0);
     QVERIFY(waitedAndSaidSo);
     rk->clearFaults();
     QVERIFY(window->isHidden());
-    QCOMPARE(rk->requestCount(SimFrame::Set) - setsBefore, wholeSets);
-    QCOMPARE(changedSettings(before, rk->settingsSnapshot()), wholeChanged);
-    QCOMPARE(f->boxes.seen.size(), boxesAtClose);
+    const QStringList changed = changedSettings(before, rk->settingsSnapshot());
+    if (!silentAfter) {
+        QCOMPARE(rk->requestCount(SimFrame::Set) - setsBefore, wholeSets);
+        QCOMPARE(changed, wholeChanged);
+        QCOMPARE(f->boxes.seen.size(), boxesAtClose);
+        return;
+    }
+    // The save stopped at the first SET not answered, and said so once.
+    QCOMPARE(rk->requestCount(SimFrame::Set) - setsBefore, at + 1);
+    QCOMPARE(f->boxes.seen.size(), boxesAtClose + 1);
+    const QString box = f->boxes.seen.last();
+    QVERIFY2(box.startsWith("Attention: Set ") && box.contains(" failed."), qPrintable(box));
+    QVERIFY2(box.contains("The settings before it were written to the device."), qPrintable(box));
+    // What the device holds is what the SETs before it wrote: a part of the
+    // whole save, nothing else.
+    for (const QString &key : changed)
+        QVERIFY2(wholeChanged.contains(key), qPrintable(key));
+    QVERIFY(changed.size() < wholeChanged.size() || at < wholeSets);
 }
 
 // The same for an import of several parts: a close after the first SET

@@ -726,12 +726,13 @@ void TestShellWindow::goodWriteClearsAFailureText_data()
     QTest::addColumn<QString>("status");  // the action status after it
     // The save says its own good end.
     QTest::newRow("a General save") << "generalSave_btn" << "Success";
-    QTest::newRow("a status read keeps it") << "status_btn" << "Failed";
+    // A page the user opens is a read of its own, whose start clears the
+    // strip: it says the outcome of the last operation, and a read says none.
+    QTest::newRow("a status read clears it") << "status_btn" << "";
 }
 
 // A failure's text in the status strip goes at once when a write the user
-// makes next ends well, which says "Success"; a read (a refresh, a page
-// opened) leaves it.
+// makes next ends well, which says "Success", or when the user reads a page.
 void TestShellWindow::goodWriteClearsAFailureText()
 {
     QFETCH(QString, button);

@@ -522,8 +522,9 @@ void TestMaintenancePage::results_data()
     QTest::addColumn<bool>("notice");       // the reconnect notice
     QTest::addColumn<bool>("cloudReset");
     QTest::addColumn<bool>("unitsCleared");
-    QTest::newRow("-1") << "RK5277" << -1 << "Sorry,update failure:unknow error!" << false << false << false << false
-                        << false << false;
+    QTest::newRow("-1") << "RK5277" << -1
+                        << "Sorry,update failure:the device did not start the upgrade, or the connection to it was lost."
+                        << false << false << false << false << false << false;
     QTest::newRow("-2 RK44-D4") << "RK44-D4" << -2 << kShortDone << false << false << true << true << true << false;
     QTest::newRow("-2 RK44-P4") << "RK44-P4" << -2 << kShortDone << false << false << true << true << true << false;
     QTest::newRow("-2 RK5277") << "RK5277" << -2 << kLongDone << false << false << true << true << true << false;
