@@ -51,7 +51,8 @@ function(korvena_sanitizer_environment out)
     set(${out} "${env}" PARENT_SCOPE)
 endfunction()
 
-# korvena_add_test(NAME SOURCES a.cpp b.cpp LIBS korvena_core [TIMEOUT s])
+# korvena_add_test(NAME SOURCES a.cpp b.cpp LIBS korvena_core [TIMEOUT s] [ARGS ...])
+# ARGS: what CTest runs it with (some of its test functions, say).
 # TIMEOUT is a guard against a hang, not a measurement: some six times what
 # the test takes on a busy machine, so that one loaded to twice its cores
 # (scripts/slow-machine --loaded) still runs it to its end.
@@ -60,7 +61,7 @@ endfunction()
 # too when it links no widget library: the window-free tests, which
 # `ctest -L core` runs.
 function(korvena_add_test name)
-    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ARGS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} Qt5::Test)
     if(KORVENA_SANITIZE)
@@ -69,7 +70,7 @@ function(korvena_add_test name)
         target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/screenrelease.cpp)
         target_link_libraries(${name} PRIVATE Qt5::GuiPrivate)
     endif()
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
     endif()
