@@ -51,7 +51,10 @@ function(korvena_sanitizer_environment out)
     set(${out} "${env}" PARENT_SCOPE)
 endfunction()
 
-# korvena_add_test(NAME SOURCES a.cpp b.cpp LIBS korvena_core [TIMEOUT s])
+# korvena_add_test(NAME SOURCES a.cpp b.cpp LIBS korvena_core [TIMEOUT s] [ARGS ...] [RUNS_ONLY])
+# ARGS: what CTest runs it with (some of its test functions, say).
+# RUNS_ONLY: the program is built but CTest runs it only as its runs
+# (korvena_test_run), each with arguments and environment of its own.
 # TIMEOUT is a guard against a hang, not a measurement: some six times what
 # the test takes on a busy machine, so that one loaded to twice its cores
 # (scripts/slow-machine --loaded) still runs it to its end.
@@ -60,7 +63,7 @@ endfunction()
 # too when it links no widget library: the window-free tests, which
 # `ctest -L core` runs.
 function(korvena_add_test name)
-    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "RUNS_ONLY" "TIMEOUT" "SOURCES;LIBS;ARGS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} Qt5::Test)
     if(KORVENA_SANITIZE)
@@ -69,7 +72,6 @@ function(korvena_add_test name)
         target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/screenrelease.cpp)
         target_link_libraries(${name} PRIVATE Qt5::GuiPrivate)
     endif()
-    add_test(NAME ${name} COMMAND ${name})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
     endif()
@@ -114,7 +116,25 @@ function(korvena_add_test name)
         list(APPEND labels core)
     endif()
     add_dependencies(korvena_tests_all ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}" LABELS "${labels}")
+    set_target_properties(${name} PROPERTIES KORVENA_TEST_TIMEOUT ${T_TIMEOUT} KORVENA_TEST_ENV "${env}"
+                          KORVENA_TEST_LABELS "${labels}")
+    if(NOT T_RUNS_ONLY)
+        add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
+        set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}" LABELS "${labels}")
+    endif()
+endfunction()
+
+# korvena_test_run(NAME PROGRAM prog [ARGS ...] [ENV VAR=value ...]): one more
+# run of a test program of korvena_add_test, under a name of its own, with the
+# program's limit, environment and labels, and the given arguments and
+# environment besides.
+function(korvena_test_run name)
+    cmake_parse_arguments(R "" "PROGRAM" "ARGS;ENV" ${ARGN})
+    get_target_property(timeout ${R_PROGRAM} KORVENA_TEST_TIMEOUT)
+    get_target_property(env ${R_PROGRAM} KORVENA_TEST_ENV)
+    get_target_property(labels ${R_PROGRAM} KORVENA_TEST_LABELS)
+    add_test(NAME ${name} COMMAND ${R_PROGRAM} ${R_ARGS})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${env};${R_ENV}" LABELS "${labels}")
 endfunction()
 
 # korvena_add_bench(NAME SOURCES ... LIBS ...): built with everything, run by hand.

@@ -54,9 +54,7 @@ bool P4Page::deliver(Delivery delivery, const QVariantMap &map, const QString &e
         changed.insert(QStringLiteral("channelData"));
     const QVariantMap sent = host.shared().readBaseline.merged(part, ACCESS_WRITE_P4_PAGE, map, changed);
     if (delivery == Delivery::Send) {
-        // A tab whose read failed or still runs would send the form's own
-        // values as the node's.
-        if (unread(part) || refusedByDevice())
+        if (refusedByDevice())
             return false;
         host.sendRequest(ACCESS_WRITE_P4_PAGE, {sent});
     }
@@ -71,6 +69,10 @@ bool P4Page::saveSerial() { return saveSerial(Delivery::Send); }
 
 bool P4Page::saveBasic(Delivery delivery)
 {
+    // A tab whose read failed or still runs would send the form's own values
+    // as the node's; that is said before the form's typing is judged.
+    if (delivery == Delivery::Send && unread(ReadLedger::P4Basic))
+        return false;
     ui.p4ReportInterval_lineedit->setStyleSheet(QLatin1String(kNormalEditStyle));
     ui.p4AIDataPolInterval_lineedit->setStyleSheet(QLatin1String(kNormalEditStyle));
 
@@ -106,6 +108,10 @@ bool P4Page::saveBasic(Delivery delivery)
 
 bool P4Page::saveAi(Delivery delivery)
 {
+    // A tab whose read failed or still runs would send the form's own values
+    // as the node's; that is said before the form's typing is judged.
+    if (delivery == Delivery::Send && unread(ReadLedger::P4Ai))
+        return false;
     ui.p4AIDataPolInterval_lineedit->setStyleSheet(QLatin1String(kNormalEditStyle));
     ui.p4AIPowerTime_lineedit->setStyleSheet(QLatin1String(kNormalEditStyle));
 
@@ -135,6 +141,10 @@ bool P4Page::saveAi(Delivery delivery)
 
 bool P4Page::saveGpio(Delivery delivery)
 {
+    // A tab whose read failed or still runs would send the form's own values
+    // as the node's; that is said before the form's typing is judged.
+    if (delivery == Delivery::Send && unread(ReadLedger::P4Gpio))
+        return false;
     GpioInput in;
     in.gpio1Enable = ui.p4GPIO1Enable_cb->isChecked();
     in.gpio2Enable = ui.p4GPIO2Enable_cb->isChecked();
@@ -148,6 +158,10 @@ bool P4Page::saveGpio(Delivery delivery)
 
 bool P4Page::saveSerial(Delivery delivery)
 {
+    // A tab whose read failed or still runs would send the form's own values
+    // as the node's; that is said before the form's typing is judged.
+    if (delivery == Delivery::Send && unread(ReadLedger::P4Serial))
+        return false;
     QLineEdit *const fields[] = {
         ui.p4SerialFrameInterval_lineedit, ui.p4MaxRespTime_lineedit,           ui.p4MaxRetryTimes_lineedit,
         ui.p4SerialPowerTime_lineedit,     ui.p4SerialDataPollInterval_lineedit, ui.p4Rs485BridgePort_lineedit,

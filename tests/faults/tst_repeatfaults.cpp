@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -129,7 +130,17 @@ private slots:
     void takenRepeatedThenRefused();
 
 private:
+    // How a faulty session may end: as the clean one, or with some of its
+    // operations ended uncertain (and then showing and writing nothing).
+    enum class Ending { AsClean, AsCleanOrUncertain };
+
     QWidget *currentPage() const { return walk.currentPage(); }
+    // A device of the model in a random state drawn from seed, connected;
+    // the clean session twice, then once more with the faults faultsOn()
+    // sets up (it may set the program's waits too): each place shows what
+    // the clean line showed and the device keeps its settings.
+    void repeatedSession(const QString &model, quint32 seed, Ending ending,
+                         const std::function<QStringList(CabledDevice *)> &faultsOn);
     // One session: the status page, every read page and tab the device
     // offers (read, then saved unedited), and the command list. What each
     // showed after its read, by place.
@@ -202,52 +213,17 @@ void TestRepeatFaults::repeatedAnswers()
 {
     QFETCH(QString, model);
     QFETCH(int, gapMs);
-    QRandomGenerator random(76u * 131u + quint32(qHash(model)));
-    CabledDevice *d = f->sim->addCabledDevice(model);
-    QVERIFY(d);
-    d->setPassword(kPassword);
-    DeviceState::plantCabled(d, d->model().protocolVersion > 18, model == QLatin1String("RK44-D4"), random);
-    // Paced, as a real line carries bytes: a repeat's first byte comes in
-    // gapMs after its original ended.
-    d->setLinePacing(true);
-    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
-
-    // The clean session, twice: the second shows every tab as the last
-    // read of each left it (a page's tabs share its widgets), and what a
-    // status read shows twice alike is what it shows of the device, but for
-    // its clock, which moves on.
-    QStringList problems;
-    const QMap<QString, Values> first = session(&problems);
-    QMap<QString, Values> clean = session(&problems);
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
-    for (auto it = clean["status"].begin(); it != clean["status"].end();) {
-        if (first["status"].value(it.key()) != it.value() || it.key().contains(QLatin1String("Time")))
-            it = clean["status"].erase(it);
-        else
-            ++it;
-    }
-    const QMap<QString, QByteArray> settled = d->settingsSnapshot();
-
     // Every answer once more, gapMs after it; the line's quiet interval as
     // the program has it.
     const int quiet = Timing::table().at(Timing::LinkLineQuiet).defaultMs;
-    f->timing.set(Timing::LinkLineQuiet, quiet);
-    // A repeat the simulator's thread comes to late still ends a silence
-    // the interval covers, up to 5 ms short of it; later, it is dropped.
-    d->setUnaskedLateness(qMax(2, quiet - gapMs - 5));
-    QString error;
-    QVERIFY2(d->addFault(QStringLiteral("repeat=%1").arg(gapMs), &error), qPrintable(error));
-    const QMap<QString, Values> repeated = session(&problems);
-    QCOMPARE(repeated.keys(), clean.keys());
-    for (auto it = clean.begin(); it != clean.end(); ++it)
-        problems += differences(it.key(), it.value(), repeated.value(it.key()));
-    problems += DeviceState::differences(settled, d->settingsSnapshot());
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
-    // The repeats were on the line (one the simulator's thread came to too
-    // late, on a loaded machine, is dropped).
-    const int sent = d->unaskedWritesSent();
-    qInfo("%d answers repeated, %d dropped as late", sent, d->unaskedWritesDropped());
-    QVERIFY(sent > 0);
+    repeatedSession(model, 76u * 131u + quint32(qHash(model)), Ending::AsClean, [&](CabledDevice *d) {
+        f->timing.set(Timing::LinkLineQuiet, quiet);
+        // A repeat the simulator's thread comes to late still ends a
+        // silence the interval covers, up to 5 ms short of it; later, it is
+        // dropped.
+        d->setUnaskedLateness(qMax(2, quiet - gapMs - 5));
+        return QStringList{QStringLiteral("repeat=%1").arg(gapMs)};
+    });
 }
 
 void TestRepeatFaults::repeatsAtAnyDelay_data()
@@ -278,14 +254,35 @@ void TestRepeatFaults::repeatsAtAnyDelay()
     QFETCH(QString, model);
     QFETCH(int, gapMs);
     QFETCH(int, lateMs);
-    QRandomGenerator random(82u * 131u + quint32(qHash(model)) + quint32(gapMs));
+    repeatedSession(model, 82u * 131u + quint32(qHash(model)) + quint32(gapMs), Ending::AsCleanOrUncertain,
+                    [&](CabledDevice *) {
+                        // The line's waits as the program has them.
+                        for (const Timing::Wait w : {Timing::LinkLineQuiet, Timing::LinkRepeatWatch})
+                            f->timing.set(w, Timing::table().at(w).defaultMs);
+                        QStringList faults{QStringLiteral("repeat=%1").arg(gapMs)};
+                        if (lateMs > 0)
+                            faults << QStringLiteral("slow=%1").arg(lateMs);
+                        return faults;
+                    });
+}
+
+void TestRepeatFaults::repeatedSession(const QString &model, quint32 seed, Ending ending,
+                                       const std::function<QStringList(CabledDevice *)> &faultsOn)
+{
+    QRandomGenerator random(seed);
     CabledDevice *d = f->sim->addCabledDevice(model);
     QVERIFY(d);
     d->setPassword(kPassword);
     DeviceState::plantCabled(d, d->model().protocolVersion > 18, model == QLatin1String("RK44-D4"), random);
+    // Paced, as a real line carries bytes: a repeat's first byte comes in
+    // gapMs after its original ended.
     d->setLinePacing(true);
     QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
 
+    // The clean session, twice: the second shows every tab as the last
+    // read of each left it (a page's tabs share its widgets), and what a
+    // status read shows twice alike is what it shows of the device, but for
+    // its clock, which moves on.
     QStringList problems;
     const QMap<QString, Values> first = session(&problems);
     QMap<QString, Values> clean = session(&problems);
@@ -298,19 +295,16 @@ void TestRepeatFaults::repeatsAtAnyDelay()
     }
     const QMap<QString, QByteArray> settled = d->settingsSnapshot();
 
-    // The line's waits as the program has them.
-    for (const Timing::Wait w : {Timing::LinkLineQuiet, Timing::LinkRepeatWatch})
-        f->timing.set(w, Timing::table().at(w).defaultMs);
     QString error;
-    QVERIFY2(d->addFault(QStringLiteral("repeat=%1").arg(gapMs), &error), qPrintable(error));
-    if (lateMs > 0)
-        QVERIFY2(d->addFault(QStringLiteral("slow=%1").arg(lateMs), &error), qPrintable(error));
+    for (const QString &fault : faultsOn(d))
+        QVERIFY2(d->addFault(fault, &error), qPrintable(error));
     QStringList faulty;
     const QMap<QString, Values> repeated = session(&faulty);
-    // Each place shows what the clean line showed, or its read ended
-    // uncertain and it shows what it showed before; no other box.
+    // Each place shows what the clean line showed, or (where the row allows
+    // it) its read ended uncertain and it shows what it showed before; no
+    // other box.
     int uncertain = 0;
-    problems = withoutUncertain(faulty, &uncertain);
+    problems = ending == Ending::AsClean ? faulty : withoutUncertain(faulty, &uncertain);
     QCOMPARE(repeated.keys(), clean.keys());
     for (auto it = clean.begin(); it != clean.end(); ++it)
         problems += differences(it.key(), it.value(), repeated.value(it.key()));
@@ -318,6 +312,8 @@ void TestRepeatFaults::repeatsAtAnyDelay()
     // with, and none went on after the uncertain ending.
     problems += DeviceState::differences(settled, d->settingsSnapshot());
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    // The repeats were on the line (one the simulator's thread came to too
+    // late, on a loaded machine, is dropped).
     qInfo("%d answers repeated, %d dropped as late, %d operations ended uncertain", d->unaskedWritesSent(),
           d->unaskedWritesDropped(), uncertain);
     QVERIFY(d->unaskedWritesSent() > 0);

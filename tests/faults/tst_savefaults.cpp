@@ -380,22 +380,32 @@ void TestSaveFaults::halfReadTabSendsNothing_data()
     QTest::addColumn<QString>("fault");   // the read's fault
     QTest::addColumn<QString>("save");
     QTest::addColumn<Steps>("again");     // the read that ends well
+    QTest::addColumn<Steps>("typed");     // after the failed read, before the save
 
     QTest::newRow("gateway RS485, its read refused") << "RK5587" << Steps{"click:general_btn"}
                                                       << "refuse-get@0x03*1" << "rs485Save_btn"
-                                                      << Steps{"tab:tabWidget_3:1"};
+                                                      << Steps{"tab:tabWidget_3:1"} << Steps{};
     QTest::newRow("gateway RS232, its read unanswered") << "RK5587" << Steps{"click:general_btn"}
                                                          << "silent@get:0x03*1" << "rs232Save_btn"
-                                                         << Steps{"tab:tabWidget_3:2"};
+                                                         << Steps{"tab:tabWidget_3:2"} << Steps{};
     QTest::newRow("RK44-P4 serial, its read refused") << "RK44-P4" << Steps{"click:general_btn"}
                                                        << "refuse-get@0x03*1" << "modbusChannelSave_btn_2"
-                                                       << Steps{"tab:tabWidget_4:1"};
+                                                       << Steps{"tab:tabWidget_4:1"} << Steps{};
+    // What was not read is said before the typing is judged.
+    QTest::newRow("RK44-P4 serial, its read refused, a poll interval no rule takes typed")
+        << "RK44-P4" << Steps{"click:general_btn"} << "refuse-get@0x03*1" << "modbusChannelSave_btn_2"
+        << Steps{"tab:tabWidget_4:1"} << Steps{"set:p4SerialDataPollInterval_lineedit=x"};
+    QTest::newRow("RK44-P4 basic, its read refused, a report interval no rule takes typed")
+        << "RK44-P4" << Steps{"click:general_btn"} << "refuse-get@0x28*1" << "p4BasicSave_btn"
+        << Steps{"tab:tabWidget_4:0"} << Steps{"set:p4ReportInterval_lineedit=x"};
     QTest::newRow("Modbus channels, polling read refused") << "RK5587" << Steps{} << "refuse-get@0x30*1"
-                                                            << "modbusChannelSave_btn" << Steps{"click:channel_btn"};
+                                                            << "modbusChannelSave_btn" << Steps{"click:channel_btn"}
+                                                            << Steps{};
     QTest::newRow("RK44-D4 settings, a read refused") << "RK44-D4" << Steps{} << "refuse-get@0x52*1"
-                                                       << "deviceSettingSave_btn" << Steps{"click:deviceSetting_btn"};
+                                                       << "deviceSettingSave_btn" << Steps{"click:deviceSetting_btn"}
+                                                       << Steps{};
     QTest::newRow("General, APN read refused") << "RK5277" << Steps{} << "refuse-get@0x33*1" << "generalSave_btn"
-                                               << Steps{"click:general_btn"};
+                                               << Steps{"click:general_btn"} << Steps{};
 }
 
 // A read that failed on the way leaves its tab showing zeros or the form's
@@ -408,18 +418,20 @@ void TestSaveFaults::halfReadTabSendsNothing()
     QFETCH(QString, fault);
     QFETCH(QString, save);
     QFETCH(Steps, again);
+    QFETCH(Steps, typed);
 
     QVERIFY(connectedTo(model));
     run(open);
     QVERIFY(device->addFault(fault));
     run(again);
     device->clearFaults();
+    run(typed);
     f->boxes.seen.clear();
     f->requests.clear();
     const int setsBefore = setCount(device);
     QTest::mouseClick(TestSupport::child<QPushButton>(f->window, qPrintable(save)), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), kSettle);
-    QCOMPARE(f->boxes.seen.last(), kUnread);
+    QCOMPARE(f->boxes.seen, QStringList{kUnread});
     QVERIFY(f->sendMarker());
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
     QCOMPARE(setCount(device), setsBefore);
