@@ -209,9 +209,7 @@ bool qdvp::mayBeRepeated(const TakenAnswer &a) const
 {
     if (a.copySeen)
         return false;
-    if (a.seq > opStartSeq)
-        return true;
-    return lineRepeats && a.atMs >= firstRepeatMs - 2 * Timing::ms(Timing::LinkLineQuiet);
+    return a.seq > opStartSeq || linkClock.elapsed() - a.atMs < Timing::ms(Timing::LinkRepeatWatch);
 }
 
 void qdvp::keepAnswer(const QByteArray &frame, bool suspect)
@@ -232,8 +230,6 @@ void qdvp::noteUnasked(const uint8_t *buf, int len, qint64 arrivedMs)
     const DvpFrame::Parsed frame = DvpFrame::parse(buf, len);
     if (frame.code != DVP_PARSE_OK || (frame.type & DVP_REPLY_FLAG) == 0 || frame.type == DVP_REPLY_IGNORED)
         return;
-    if (!lineRepeats)
-        firstRepeatMs = arrivedMs;
     lineRepeats = true;
     // Only a reply of a kind the link's requests take (the one waiting, the
     // last one sent, one that took an answer or gave up on it) could have
@@ -433,7 +429,10 @@ void qdvp::dvp_read_reply()
                         settleLikeAnswer(Timing::deadline(Timing::ms(Timing::LinkRepeatWatch)));
                         return;
                     }
-                    keepAnswer(takenFrame, likeEarlier);
+                    // Only a GET's or SET's answer carries what a shift
+                    // of answers changes (a login's or keep-alive's carries
+                    // its result alone).
+                    keepAnswer(takenFrame, likeEarlier && settles);
                 }
                 lineBuf.remove(0, length);
                 lineBufSinceMs = now;
@@ -482,9 +481,11 @@ void qdvp::settleLikeAnswer(const QDeadlineTimer &until)
                 return;   // the repeat: F stands
             }
             if (DvpFrame::answers(awaitedRequest, parsed, awaitedLengths)) {
+                // A copy comes within LinkRepeatWatch of its original.
+                const qint64 since = linkClock.elapsed() - Timing::ms(Timing::LinkRepeatWatch);
                 bool alikeEarlier = false;
                 for (const TakenAnswer &a : recentAnswers)
-                    alikeEarlier = alikeEarlier || (a.frame == frame && mayBeRepeated(a));
+                    alikeEarlier = alikeEarlier || (a.frame == frame && a.atMs >= since && mayBeRepeated(a));
                 if (alikeEarlier) {
                     uncertain = true;
                     keepAnswer(first, false);
@@ -510,7 +511,8 @@ void qdvp::settleLikeAnswer(const QDeadlineTimer &until)
         lineBuf.append(more);
         lineHeard.start();
     }
-    // Nothing else came: F was the request's own answer.
+    // Nothing else came: F was the request's own answer (a device answers
+    // within LinkRepeatWatch, as the watch after an operation assumes).
     replyType = type;
     replyResult = result;
     replyLength = length;

@@ -503,12 +503,9 @@ private:
     qint64 answerSeq = 0;
     // The answers taken before the running operation began.
     qint64 opStartSeq = 0;
-    // When the line first carried a reply no request took.
-    qint64 firstRepeatMs = -1;
     // Whether a copy of the answer may still come: one of the running
-    // operation, or, on a line that repeats, one taken since shortly before
-    // it first did, whose copy has not come. An answer alike to it may be
-    // that copy.
+    // operation, or one taken within LinkRepeatWatch, whose copy has not
+    // come. An answer alike to it may be that copy.
     bool mayBeRepeated(const TakenAnswer &a) const;
     // Requests that gave up on their answer, whose answer may still come,
     // with the number of answers taken before they gave up.
