@@ -231,17 +231,16 @@ void qdvp::noteUnasked(const uint8_t *buf, int len, qint64 arrivedMs)
     if (frame.code != DVP_PARSE_OK || (frame.type & DVP_REPLY_FLAG) == 0 || frame.type == DVP_REPLY_IGNORED)
         return;
     lineRepeats = true;
-    // Only a reply of a kind the link's requests take (the one waiting, the
-    // last one sent, one that took an answer or gave up on it) could have
-    // stood in for an answer; a frame of another kind is a wrong answer,
-    // not one too many.
-    const auto kindOf = [](uint8_t request) { return uint8_t(request | DVP_REPLY_FLAG); };
-    bool awaitedKind = (awaitedRequest != 0 && frame.type == kindOf(awaitedRequest))
-        || (lastRequestType != 0 && frame.type == kindOf(lastRequestType));
-    for (const TakenAnswer &a : recentAnswers)
-        awaitedKind = awaitedKind || (a.request != 0 && frame.type == kindOf(a.request));
-    for (const OwedAnswer &o : owedAnswers)
-        awaitedKind = awaitedKind || frame.type == kindOf(o.type);
+    // Only a reply of the kind of the request waiting, or (none waiting) of
+    // the last one sent, could have stood in for an answer; a frame of
+    // another kind is a wrong answer, not one too many.
+    // A GET also takes a refusal (a result reply), which counts as well.
+    const bool refusal = DvpFrame::answers(DVP_FRAME_GET, frame) && frame.type != DVP_REPLY_GET;
+    const auto counts = [&](uint8_t request) {
+        return request != 0
+            && (frame.type == uint8_t(request | DVP_REPLY_FLAG) || (request == DVP_FRAME_GET && refusal));
+    };
+    const bool awaitedKind = counts(awaitedRequest != 0 ? awaitedRequest : lastRequestType);
     if (!awaitedKind)
         return;
     // The late answer of a request that gave up on it: one reply for one
@@ -503,7 +502,9 @@ void qdvp::settleLikeAnswer(const QDeadlineTimer &until)
             }
             noteUnasked(reinterpret_cast<const uint8_t *>(frame.constData()), n, lineBufSinceMs);
         }
-        if (!waitReadable(until))
+        // What came while the thread was kept from running still counts.
+        if (!waitReadable(until)
+            && !(port->isOpen() && !Timing::stopRequested() && (port->bytesAvailable() > 0 || port->waitForReadyRead(0))))
             break;
         const QByteArray more = port->readAll();
         if (lineBuf.isEmpty())

@@ -389,9 +389,10 @@ private:
     int takeInput();
     void judgeUnasked();
     // A frame no request took: makes the operation uncertain unless it is
-    // no reply of a kind the link's requests take, the late answer of a
-    // request that gave up on it, or a copy of a recent answer; the last
-    // two only where no request since could have taken it as its own.
+    // no reply of the kind awaited (for a GET also a refusal), the late
+    // answer of a request that gave up on it, or a copy of a recent answer;
+    // the last two only where no request since could have taken it as its
+    // own.
     void noteUnasked(const uint8_t *buf, int len, qint64 arrivedMs);
     // Whether a request that took an answer after the seq'th one would take
     // the frame; true as well when those answers are no longer all known.
