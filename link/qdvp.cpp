@@ -287,7 +287,11 @@ void qdvp::prepareLine()
     // as unasked and dropped. A frame under way is let finish (within the
     // quiet interval), so that the answer is not read from its middle.
     // The request then goes at once: a repeat that comes after it is told
-    // by the count of replies (noteUnasked), not by waiting for it.
+    // by the count of replies (noteUnasked), not by waiting for it. Only on
+    // a line that has carried a reply no request took, and only before a
+    // request that an answer of the last LinkLineQuiet would answer as
+    // well, the line is let fall quiet first: there a repeat up to 20 ms
+    // late is let come and go rather than end the operation uncertain.
     takeInput();
     if (!lineBuf.isEmpty()) {
         const QDeadlineTimer bound = Timing::deadline(Timing::ms(Timing::LinkLineQuiet));
@@ -295,6 +299,51 @@ void qdvp::prepareLine()
             takeInput();
         lineBuf.clear();
     }
+    if (lineRepeats && recentAnswerFits())
+        awaitQuietLine();
+}
+
+bool qdvp::recentAnswerFits() const
+{
+    if (awaitedRequest == 0)
+        return false;
+    const qint64 now = linkClock.elapsed();
+    const int quietMs = Timing::ms(Timing::LinkLineQuiet);
+    for (const TakenAnswer &a : recentAnswers) {
+        if (now - a.atMs >= quietMs)
+            continue;
+        const DvpFrame::Parsed frame = DvpFrame::parse(reinterpret_cast<const uint8_t *>(a.frame.constData()),
+                                                       a.frame.size());
+        if (DvpFrame::answers(awaitedRequest, frame, awaitedLengths))
+            return true;
+    }
+    return false;
+}
+
+void qdvp::awaitQuietLine()
+{
+    // The request waits until the line has been silent for LinkLineQuiet
+    // since the last byte it carried, judging whatever comes meanwhile. A
+    // line that never falls silent is given at most one reply wait.
+    takeInput();
+    if (!lineHeard.isValid())
+        return;
+    const int quietMs = Timing::ms(Timing::LinkLineQuiet);
+    const QDeadlineTimer bound = Timing::deadline(Timing::ms(Timing::LinkReplyWait));
+    for (;;) {
+        const qint64 leftMs = quietMs - lineHeard.elapsed();
+        if (leftMs <= 0 || bound.hasExpired() || !port->isOpen() || Timing::stopRequested())
+            break;
+        port->clearError();
+        if (port->waitForReadyRead(int(qMin<qint64>(leftMs, Timing::StepMs)))) {
+            takeInput();
+            continue;
+        }
+        const auto error = port->error();
+        if ((error == QSerialPort::ReadError || error == QSerialPort::ResourceError) && handlePortHangUp())
+            break;
+    }
+    lineBuf.clear();
 }
 
 void qdvp::beginOperation()

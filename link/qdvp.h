@@ -382,8 +382,16 @@ private:
     void discardInput();
     // Before a request goes out on the port: what waits on the line is
     // judged as unasked (noteUnasked), and a frame under way is let finish
-    // (within LinkLineQuiet); the request then goes at once.
+    // (within LinkLineQuiet); the request then goes at once, but on a line
+    // that has repeated a reply, where an answer of the last LinkLineQuiet
+    // could pass for this request's: it waits for a quiet line first.
     void prepareLine();
+    // Waits until the line has been silent for LinkLineQuiet, judging
+    // whatever comes meanwhile as unasked.
+    void awaitQuietLine();
+    // Whether an answer of the last LinkLineQuiet would answer the request
+    // about to go out (awaitedRequest, awaitedLengths).
+    bool recentAnswerFits() const;
     // Reads everything the port holds into lineBuf and judges its whole
     // frames as unasked; noise is dropped. The number of bytes read.
     int takeInput();

@@ -17,9 +17,12 @@ const QVector<Entry> kTable = {
     {LinkReplyPoll, "LinkReplyPoll", 10},
     // A frame carries no request number: a reply a bridge repeats, or one
     // that comes twice, looks like the next request's answer when it
-    // arrives after that request went out. No request waits for the line
-    // to fall silent; the count of replies tells (one more than requests).
-    // A byte-identical copy of an answer within twice this interval of it,
+    // arrives after that request went out. The count of replies tells (one
+    // more than requests). Only on a line that has carried a reply no
+    // request took, a request that a copy of an answer of the last
+    // LinkLineQuiet would answer waits until the line has been silent that
+    // long, so that a repeat up to 20 ms late comes and goes first. A
+    // byte-identical copy of an answer within twice this interval of it,
     // that no request could have taken in place of its own, is a repeat
     // that changed nothing; it also bounds the wait for a frame under way
     // before a request goes out.

@@ -79,7 +79,7 @@ void dvpThread::report(int count, int type, const QString &desc)
         const bool lineGone = type == CMDERR_LINK_LOST || type == CMDERR_DISCONNECTED;
         if (reportedUncertain() && !lineGone)
             return;
-        failureTold = true;
+        failureTold = failureTold || !lineGone;
     }
     emit commandError(count, type, desc);
 }
