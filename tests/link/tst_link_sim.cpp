@@ -914,21 +914,18 @@ void TestLinkSim::repeatedAnswers_data()
 }
 
 // Two GETs of one register count, and two SETs, each answer repeated by the
-// line after a short silence, each pair one operation: a repeat taken as the
-// next request's answer leaves that request's own answer over, and the
-// operation ends uncertain; otherwise every answer is the request's own.
+// line after a short silence: the repeat is never the next request's answer.
 void TestLinkSim::repeatedAnswers()
 {
     QFETCH(int, gapMs);
     QFETCH(bool, paced);
     QVERIFY(connectTo("RK4487"));
     device->setLinePacing(paced);
-    // The line's intervals as the program has them. A repeat the
-    // simulator's thread comes to late still comes within the copy window,
-    // up to 5 ms short of the quiet interval.
-    for (const Timing::Wait w : {Timing::LinkLineQuiet, Timing::LinkRepeatWatch})
-        Timing::set(w, Timing::table().at(w).defaultMs);
+    // The quiet interval as the program has it. A repeat the simulator's
+    // thread comes to late still ends a silence the interval covers, up to
+    // 5 ms short of it.
     const int quiet = Timing::table().at(Timing::LinkLineQuiet).defaultMs;
+    Timing::set(Timing::LinkLineQuiet, quiet);
     device->setUnaskedLateness(qMax(2, quiet - gapMs - 5));
     device->setParam(0x50, hx("11 22"), hx("d7 02"));   // registers 215 and 216
     QCOMPARE(device->loraRegisters().mid(215, 2), hx("11 22"));
@@ -939,31 +936,19 @@ void TestLinkSim::repeatedAnswers()
         const int sentBefore = device->unaskedWritesSent();
         const int lateBefore = device->unaskedWritesDropped();
         QVERIFY(device->addFault(QStringLiteral("repeat=%1@get:0x50*1").arg(gapMs)));
-        link->beginOperation();
-        uint8_t first[320] = {};
-        uint8_t second[320] = {};
-        QCOMPARE(link->dvp_get_lora_registers(215, 1, first, sizeof first), 0);
-        const int secondResult = link->dvp_get_lora_registers(216, 1, second, sizeof second);
-        if (!link->watchRepeats()) {
-            QCOMPARE(int(first[0]), 0x11);
-            QCOMPARE(secondResult, 0);
-            QCOMPARE(int(second[0]), 0x22);
-        }
+        uint8_t value[320] = {};
+        QCOMPARE(link->dvp_get_lora_registers(215, 1, value, sizeof value), 0);
+        QCOMPARE(int(value[0]), 0x11);
+        QCOMPARE(link->dvp_get_lora_registers(216, 1, value, sizeof value), 0);
+        QCOMPARE(int(value[0]), 0x22);
 
-        // The first SET taken and its acceptance repeated; the second
-        // refused: never both taken, unless the operation ends uncertain.
+        // The first SET taken and its acceptance repeated; the second refused.
         const int takenBefore = link->writesTaken();
         QVERIFY(device->addFault(QStringLiteral("repeat=%1@set:0x15*1").arg(gapMs)));
         QVERIFY(device->addFault(QStringLiteral("refuse-set@0x1a*1")));
-        link->beginOperation();
-        const int modeResult = link->dvp_set_application_mode(2);
-        const int reportResult = link->dvp_set_any_change_report(1);
-        const int taken = link->writesTaken() - takenBefore;
-        if (!link->watchRepeats()) {
-            QCOMPARE(modeResult, 0);
-            QCOMPARE(reportResult, 1);
-            QCOMPARE(taken, 1);
-        }
+        QCOMPARE(link->dvp_set_application_mode(2), 0);
+        QCOMPARE(link->dvp_set_any_change_report(1), 1);
+        QCOMPARE(link->writesTaken() - takenBefore, 1);
 
         const int sent = device->unaskedWritesSent() - sentBefore;
         const int late = device->unaskedWritesDropped() - lateBefore;
