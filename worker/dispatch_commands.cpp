@@ -167,8 +167,7 @@ void dvpThread::kindWriteCommands(const QVariantList &list)
         const char *misfit = nullptr;
         CommandCodec::plan(command, &misfit);
         if (misfit) {
-            if (!reportedUncertain())
-                emit commandError(-1, CMDERR_SET_FIELD, tr("Command %1 %2").arg(i + 1).arg(tr(misfit)));
+            report(-1, CMDERR_SET_FIELD, tr("Command %1 %2").arg(i + 1).arg(tr(misfit)));
             return;
         }
     }
@@ -184,8 +183,7 @@ void dvpThread::kindWriteCommands(const QVariantList &list)
         // condition did not take is not enabled, and nothing after it is sent.
         for (const Request &r : CommandCodec::plan(command)) {
             if (send(qdvp, uint8_t(i + 1), r) != 0) {
-                if (!reportedUncertain())
-                    emit commandError(-1, CMDERR_SET_COMMAND, QString());
+                report(-1, CMDERR_SET_COMMAND, QString());
                 qdvp->dvp_set_hex_log(false);
                 qdvp->dvp_set_no_send(false);
                 return;
@@ -209,7 +207,7 @@ void dvpThread::kindReadCommands(const QVariantList &)
     for (int n = 1; n <= kCommandCount; ++n) {
         QVariantMap command;
         if (!readCommand(qdvp, uint8_t(n), &command)) {
-            emit commandError(-1, CMDERR_READ_COMMAND, QString());
+            report(-1, CMDERR_READ_COMMAND, QString());
             return;
         }
         commands.append(command);

@@ -65,7 +65,7 @@ void dvpThread::runRequest(int type, const QVariantList &list)
     // again first, even one of a kind that does nothing.
     if (qdvp->isPortLost() || (!nfcSession && loginAgain() != 0)) {
         emit waitingVisible(false);
-        emit commandError(-1, CMDERR_DISCONNECTED, QString());
+        report(-1, CMDERR_DISCONNECTED, QString());
         return;
     }
     if (const KindHandler handler = handlerFor(type))
@@ -96,5 +96,5 @@ void dvpThread::kindReboot(const QVariantList &)
     const int rebootResult = qdvp->dvp_send_reboot_request();
     delayMs(Timing::ms(Timing::RebootKeepAlivePause));
     if (qdvp->dvp_send_keepalive() != 0)
-        emit commandError(rebootResult, CMDERR_CONNECT, QString());
+        report(rebootResult, CMDERR_CONNECT, QString());
 }

@@ -42,8 +42,7 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
     auto refused = [this](int result, const QString &desc) {
         if (result == 0)
             return false;
-        if (!reportedUncertain())
-            emit commandError(-1, CMDERR_SET_FIELD, desc);
+        report(-1, CMDERR_SET_FIELD, desc);
         return true;
     };
     const bool textForm = textAddressForm(protocolVersion);
@@ -63,7 +62,7 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
     // one that the device cannot hold as given fails the whole write.
     {
         if (!oldPwd.isEmpty() && (!SettingFields::PasswordField.accepts(oldPwd) || !SettingFields::PasswordField.accepts(newPwd))) {
-            emit commandError(-1, CMDERR_PASSWORD, QString());
+            report(-1, CMDERR_PASSWORD, QString());
             return;
         }
         QVector<const RequestField *> rows;
@@ -89,14 +88,12 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
         if (hasAnalogInput)
             rows += SettingFields::rows({"osh", "osl", "osh2", "osl2"});
         if (const RequestField *bad = RequestFields::firstMisfit(map, rows)) {
-            if (!reportedUncertain())
-                emit commandError(-1, CMDERR_SET_FIELD, tr(bad->setting));
+            report(-1, CMDERR_SET_FIELD, tr(bad->setting));
             return;
         }
         if (isSeries5 && mode != CLOUD_MODE_AWS) {
             if (const char *setting = cloudBlockMisfit(mode, map, textForm)) {
-                if (!reportedUncertain())
-                    emit commandError(-1, CMDERR_SET_FIELD, tr(setting));
+                report(-1, CMDERR_SET_FIELD, tr(setting));
                 return;
             }
         }
@@ -112,7 +109,7 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
     if (!oldPwd.isEmpty()) {
         if (qdvp->dvp_set_password(*SettingFields::PasswordField.textBytes(oldPwd),
                                    *SettingFields::PasswordField.textBytes(newPwd)) != 0) {
-            emit commandError(-1, CMDERR_PASSWORD, QString());
+            report(-1, CMDERR_PASSWORD, QString());
             return;
         }
         loginPassword = newPwd;
@@ -260,8 +257,7 @@ bool dvpThread::writeApnRefused(const QVariantMap &map)
     if (!complete) {
         // What the device holds of the three, for those the request lacks.
         if (qdvp->dvp_get_apn(&held[0], &held[1], &held[2]) != 0) {
-            if (!reportedUncertain())
-                emit commandError(-1, CMDERR_SET_FIELD, tr("APN"));
+            report(-1, CMDERR_SET_FIELD, tr("APN"));
             return true;
         }
     }
@@ -277,8 +273,7 @@ bool dvpThread::writeApnRefused(const QVariantMap &map)
     wipe(held[2]);
     if (result == 0)
         return false;
-    if (!reportedUncertain())
-        emit commandError(-1, CMDERR_SET_FIELD, tr("APN"));
+    report(-1, CMDERR_SET_FIELD, tr("APN"));
     return true;
 }
 
@@ -287,8 +282,7 @@ bool dvpThread::writeCloudBlockRefused(int mode, const QVariantMap &map, bool te
     auto refused = [this](int result, const QString &desc) {
         if (result == 0)
             return false;
-        if (!reportedUncertain())
-            emit commandError(-1, CMDERR_SET_FIELD, desc);
+        report(-1, CMDERR_SET_FIELD, desc);
         return true;
     };
     // The blocks come out empty for a value that does not fit; the write
@@ -373,7 +367,7 @@ void dvpThread::kindReadGeneral(const QVariantList &)
     auto failed = [this](int result, const QString &desc) {
         if (result == 0)
             return false;
-        emit commandError(-1, CMDERR_READ_FIELD, desc);
+        report(-1, CMDERR_READ_FIELD, desc);
         return true;
     };
 
@@ -551,13 +545,13 @@ void dvpThread::kindCertFile(const QVariantList &list)
             content = file.readAll();
         if (!readable || content.size() != file.size() || file.error() != QFileDevice::NoError) {
             wipe(content);
-            emit commandError(-1, CMDERR_FILE, tr("%1 File Open").arg(fileType));
+            report(-1, CMDERR_FILE, tr("%1 File Open").arg(fileType));
             return;
         }
     }
 
     if (kind && (qdvp->*kind->send)(content) != 0)
-        emit commandError(-1, CMDERR_FILE, tr("%1 Update").arg(fileType));
+        report(-1, CMDERR_FILE, tr("%1 Update").arg(fileType));
     // A client key is a secret; certificates are not, but they go the same way.
     wipe(content);
     emit waitingVisible(false);

@@ -89,8 +89,7 @@ void dvpThread::kindPower(const QVariantList &list)
     // The power byte is 0 (off) or 1 (on); anything else is not sent.
     const std::optional<qint64> power = DeviceField::bounded(1, 0, 1).units(requestMap(list).value(QStringLiteral("powerOn")));
     if (!power) {
-        if (!reportedUncertain())
-            emit commandError(-1, CMDERR_SET_FIELD, tr("Power"));
+        report(-1, CMDERR_SET_FIELD, tr("Power"));
         return;
     }
     const int powerOn = int(*power);

@@ -108,8 +108,7 @@ void dvpThread::kindWriteLorawan(const QVariantList &list)
     if (const char *setting = misfit(m, layout)) {
         if (nfcSession && writeToFlash)
             qdvp->pn532_deinit();
-        if (!reportedUncertain())
-            emit commandError(-1, CMDERR_SET_FIELD, tr(setting));
+        report(-1, CMDERR_SET_FIELD, tr(setting));
         return;
     }
     EndingFlags ending;
@@ -286,7 +285,7 @@ void dvpThread::kindReadLorawan(const QVariantList &)
         uint8_t buffer[kReplyBuffer] = {};
         if (qdvp->dvp_get_lora_registers(uint8_t(from), uint8_t(count), buffer, kReplyBuffer) != 0) {
             if (range.required) {
-                emit commandError(-1, CMDERR_READ_FIELD,
+                report(-1, CMDERR_READ_FIELD,
                                   QCoreApplication::translate("dvpThread", "Lora Information"));
                 return;
             }

@@ -31,8 +31,7 @@ void dvpThread::kindWriteChannels(const QVariantList &list)
     const std::optional<QVector<ChannelTable::ChannelWrite>> writes =
         ChannelTable::planWrites(rows, ChannelTable::DecimalPlaces::FromRow);
     if (bad || !writes) {
-        if (!reportedUncertain())
-            emit commandError(-1, CMDERR_SET_FIELD, tr(bad ? bad : "Set Channel"));
+        report(-1, CMDERR_SET_FIELD, tr(bad ? bad : "Set Channel"));
         return;
     }
     ModbusSettings settings;
@@ -46,8 +45,7 @@ void dvpThread::kindWriteChannels(const QVariantList &list)
 
     for (const ChannelTable::ChannelWrite &w : *writes) {
         if (qdvp->dvp_set_modbus_channel(w.definition, w.channel) != 0) {
-            if (!reportedUncertain())
-                emit commandError(-1, CMDERR_WRITE_ITEM, tr("Set Channel"));
+            report(-1, CMDERR_WRITE_ITEM, tr("Set Channel"));
             return;
         }
     }
@@ -73,7 +71,7 @@ void dvpThread::kindReadChannels(const QVariantList &list)
     for (int n = ChannelTable::FirstChannel; n <= ChannelTable::LastChannel; ++n) {
         ModbusChannel def;
         if (qdvp->dvp_get_modbus_channel(&def, uint8_t(n)) != 0) {
-            emit commandError(-1, CMDERR_READ_ITEM, tr("Read Channel"));
+            report(-1, CMDERR_READ_ITEM, tr("Read Channel"));
             return;
         }
         if (def.inUse == 0)

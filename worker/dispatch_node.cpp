@@ -165,8 +165,7 @@ void dvpThread::kindReadP4Item(const QVariantList &list)
             if (setRefused(qdvp->dvp_set_gpio_counter(kCounterGpio, uint32_t(*action)), tr("Counter")))
                 return;
         } else {
-            if (!reportedUncertain())
-                emit commandError(-1, CMDERR_SET_FIELD, tr(SettingFields::row("start").setting));
+            report(-1, CMDERR_SET_FIELD, tr(SettingFields::row("start").setting));
         }
         break;
     case P4_COUNTER_CLEAR:
@@ -244,34 +243,34 @@ void dvpThread::kindReadP4Page(const QVariantList &list)
         // The analog page is read whole or not at all.
         AiSettings settings;
         if (qdvp->dvp_get_ai_settings(&settings) != 0) {
-            emit commandError(-1, CMDERR_LINK_LOST, tr("Read AI Groabl"));
+            report(-1, CMDERR_LINK_LOST, tr("Read AI Groabl"));
             return;
         }
         record.aiDataCollectInterval = QString::number(settings.pollInterval);
         record.aiPowerTime = QString::number(settings.powerTime);
         AiConfig ai;
         if (qdvp->dvp_get_ai_config(1, &ai) != 0) {
-            emit commandError(-1, CMDERR_LINK_LOST, tr("Read AI1 Config"));
+            report(-1, CMDERR_LINK_LOST, tr("Read AI1 Config"));
             return;
         }
         record.ai1Enable = ai.enable;
         record.ai1type = ai.type;
         float value = 0;
         if (qdvp->dvp_get_ai_value(1, &value) != 0) {
-            emit commandError(-1, CMDERR_LINK_LOST, tr("Read AI1 Vaule"));
+            report(-1, CMDERR_LINK_LOST, tr("Read AI1 Vaule"));
             return;
         }
         record.ai1Value = QString::asprintf("%.2f", double(value));
         ai = AiConfig();
         if (qdvp->dvp_get_ai_config(2, &ai) != 0) {
-            emit commandError(-1, CMDERR_LINK_LOST, tr("Read AI2 Config"));
+            report(-1, CMDERR_LINK_LOST, tr("Read AI2 Config"));
             return;
         }
         record.ai2Enable = ai.enable;
         record.ai2type = ai.type;
         value = 0;
         if (qdvp->dvp_get_ai_value(2, &value) != 0) {
-            emit commandError(-1, CMDERR_LINK_LOST, tr("Read AI2 Value"));
+            report(-1, CMDERR_LINK_LOST, tr("Read AI2 Value"));
             return;
         }
         record.ai2Value = QString::asprintf("%.2f", double(value));
@@ -303,7 +302,7 @@ void dvpThread::kindReadP4Page(const QVariantList &list)
         for (int n = ChannelTable::FirstChannel; n <= ChannelTable::LastChannel; ++n) {
             ModbusChannel def;
             if (qdvp->dvp_get_modbus_channel(&def, uint8_t(n)) != 0) {
-                emit commandError(-1, CMDERR_READ_ITEM, tr("Read Channel"));
+                report(-1, CMDERR_READ_ITEM, tr("Read Channel"));
                 return;
             }
             if (def.inUse == 0)
@@ -332,12 +331,11 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
         const QString oldPwd = text(m, "oldPwd");
         if (page == QLatin1String("basic") && !oldPwd.isEmpty()
             && (!SettingFields::PasswordField.accepts(oldPwd) || !SettingFields::PasswordField.accepts(text(m, "newPwd")))) {
-            emit commandError(-1, CMDERR_PASSWORD, QString());
+            report(-1, CMDERR_PASSWORD, QString());
             return;
         }
         if (const char *setting = SettingFields::p4Misfit(m, hasSerialPower)) {
-            if (!reportedUncertain())
-                emit commandError(-1, CMDERR_SET_FIELD, tr(setting));
+            report(-1, CMDERR_SET_FIELD, tr(setting));
             return;
         }
     }
@@ -351,7 +349,7 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
             const QString newPwd = text(m, "newPwd");
             if (qdvp->dvp_set_password(*SettingFields::PasswordField.textBytes(oldPwd),
                                        *SettingFields::PasswordField.textBytes(newPwd)) != 0) {
-                emit commandError(-1, CMDERR_PASSWORD, QString());
+                report(-1, CMDERR_PASSWORD, QString());
                 return;
             }
             // The next request's login must use the new password.
@@ -392,8 +390,7 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
         // read first and only the page's fields change.
         GpioConfig gpio1;
         if (qdvp->dvp_get_gpio_config(kGpio1, &gpio1) != 0) {
-            if (!reportedUncertain())
-                emit commandError(-1, CMDERR_SET_FIELD, tr("GPIO 1"));
+            report(-1, CMDERR_SET_FIELD, tr("GPIO 1"));
             return;
         }
         gpio1.enable = byteOf(m, "gpio1Enable");
@@ -403,8 +400,7 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
             return;
         GpioConfig gpio2;
         if (qdvp->dvp_get_gpio_config(kGpio2, &gpio2) != 0) {
-            if (!reportedUncertain())
-                emit commandError(-1, CMDERR_SET_FIELD, tr("GPIO 2"));
+            report(-1, CMDERR_SET_FIELD, tr("GPIO 2"));
             return;
         }
         gpio2.enable = byteOf(m, "gpio2Enable");
@@ -431,8 +427,7 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
         // go into the block the node holds, so the rest stays as it was.
         UartConfig port;
         if (qdvp->dvp_get_uartcfg(kSerialPort, &port) != 0) {
-            if (!reportedUncertain())
-                emit commandError(-1, CMDERR_SET_FIELD, tr("Serial Port"));
+            report(-1, CMDERR_SET_FIELD, tr("Serial Port"));
             return;
         }
         port.enable = byteOf(m, "serialEnable");
@@ -462,8 +457,7 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
                 ChannelTable::planWrites(rows, ChannelTable::DecimalPlaces::Zero);
             for (const ChannelTable::ChannelWrite &w : writes.value_or(QVector<ChannelTable::ChannelWrite>())) {
                 if (qdvp->dvp_set_modbus_channel(w.definition, w.channel) != 0) {
-                    if (!reportedUncertain())
-                        emit commandError(-1, CMDERR_WRITE_ITEM, tr("Set Channel"));
+                    report(-1, CMDERR_WRITE_ITEM, tr("Set Channel"));
                     return;
                 }
             }
@@ -475,7 +469,7 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
             qdvp->dvp_send_reboot_request();
             delayMs(Timing::ms(Timing::RebootPause));
             if (loginAgain() != 0)
-                emit commandError(-1, CMDERR_CONNECT, QString());
+                report(-1, CMDERR_CONNECT, QString());
         }
     }
     emit waitingVisible(false);

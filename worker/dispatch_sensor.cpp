@@ -112,17 +112,16 @@ void dvpThread::kindWriteSensorSettings(const QVariantList &list)
         if (commit)
             qdvp->pn532_deinit();
         if (!passwordFits)
-            emit commandError(-1, CMDERR_PASSWORD, QString());
+            report(-1, CMDERR_PASSWORD, QString());
         else
-            if (!reportedUncertain())
-                emit commandError(-1, CMDERR_SET_FIELD, tr(bad));
+            report(-1, CMDERR_SET_FIELD, tr(bad));
         return;
     }
 
     if (!newPwd.isEmpty()) {
         if (qdvp->dvp_set_password(*SettingFields::PasswordField.textBytes(oldPwd),
                                    *SettingFields::PasswordField.textBytes(newPwd)) != 0) {
-            emit commandError(-1, CMDERR_PASSWORD, QString());
+            report(-1, CMDERR_PASSWORD, QString());
             return;
         }
         loginPassword = newPwd;

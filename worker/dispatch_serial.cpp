@@ -68,8 +68,7 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
     auto refused = [this](int result, const QString &desc) {
         if (result == 0)
             return false;
-        if (!reportedUncertain())
-            emit commandError(-1, CMDERR_SET_FIELD, desc);
+        report(-1, CMDERR_SET_FIELD, desc);
         return true;
     };
     // A value the device cannot hold as given fails the tab's whole write
@@ -77,8 +76,7 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
     auto misfitReported = [this](const char *setting) {
         if (!setting)
             return false;
-        if (!reportedUncertain())
-            emit commandError(-1, CMDERR_SET_FIELD, tr(setting));
+        report(-1, CMDERR_SET_FIELD, tr(setting));
         return true;
     };
     auto blockMisfit = [](const QVariantMap &m, const QVector<BlockField> &fields) -> const char * {
@@ -134,7 +132,7 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
         {
             if (!oldPwd.isEmpty()
                 && (!SettingFields::PasswordField.accepts(oldPwd) || !SettingFields::PasswordField.accepts(newPwd))) {
-                emit commandError(-1, CMDERR_PASSWORD, QString());
+                report(-1, CMDERR_PASSWORD, QString());
                 return;
             }
             QVector<const RequestField *> rows = SettingFields::rows({"reportingInterval"});
@@ -200,7 +198,7 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
         if (!oldPwd.isEmpty()) {
             if (qdvp->dvp_set_password(*SettingFields::PasswordField.textBytes(oldPwd),
                                        *SettingFields::PasswordField.textBytes(newPwd)) != 0) {
-                emit commandError(-1, CMDERR_PASSWORD, QString());
+                report(-1, CMDERR_PASSWORD, QString());
                 return;
             }
             loginPassword = newPwd;
@@ -242,7 +240,7 @@ void dvpThread::kindReadSerial(const QVariantList &list)
     auto failed = [this](int result, const QString &desc) {
         if (result == 0)
             return false;
-        emit commandError(-1, CMDERR_READ_FIELD, desc);
+        report(-1, CMDERR_READ_FIELD, desc);
         return true;
     };
 

@@ -28,8 +28,7 @@ void dvpThread::kindWriteApplication(const QVariantList &list)
     auto refused = [this](int result, const QString &desc) {
         if (result == 0)
             return false;
-        if (!reportedUncertain())
-            emit commandError(-1, CMDERR_SET_FIELD, desc);
+        report(-1, CMDERR_SET_FIELD, desc);
         return true;
     };
     auto number = [&map](const char *key) { return SettingFields::integer(map, key).value_or(0); };
@@ -61,15 +60,13 @@ void dvpThread::kindWriteApplication(const QVariantList &list)
         if (supportElaws)
             rows += SettingFields::rows({"regularlyReportTime"});
         if (const RequestField *bad = RequestFields::firstMisfit(map, rows)) {
-            if (!reportedUncertain())
-                emit commandError(-1, CMDERR_SET_FIELD, tr(bad->setting));
+            report(-1, CMDERR_SET_FIELD, tr(bad->setting));
             return;
         }
     }
 
     if (has("applicationMode") && qdvp->dvp_set_application_mode(uint8_t(mode)) != 0) {
-        if (!reportedUncertain())
-            emit commandError(-1, CMDERR_SET_APPLICATION, QString());
+        report(-1, CMDERR_SET_APPLICATION, QString());
         return;
     }
 
@@ -85,8 +82,7 @@ void dvpThread::kindWriteApplication(const QVariantList &list)
         else if (mode == CLOUD_MODE_IOT_CLOUD && has("keepAliveInterval"))
             result = qdvp->dvp_set_report_interval(uint32_t(number("keepAliveInterval")));
         if (result != 0) {
-            if (!reportedUncertain())
-                emit commandError(-1, CMDERR_SET_APPLICATION, QString());
+            report(-1, CMDERR_SET_APPLICATION, QString());
             return;
         }
 
@@ -135,7 +131,7 @@ void dvpThread::kindReadApplication(const QVariantList &)
     auto failed = [this](int result) {
         if (result == 0)
             return false;
-        emit commandError(-1, CMDERR_READ_FIELD, QString());
+        report(-1, CMDERR_READ_FIELD, QString());
         return true;
     };
     // The byte as the device holds it: a page shows any value but 0 as on,
@@ -150,7 +146,7 @@ void dvpThread::kindReadApplication(const QVariantList &)
 
     uint8_t mode = 0;
     if (qdvp->dvp_get_application_mode(&mode) != 0) {
-        emit commandError(-1, CMDERR_READ_FAILED, QString());
+        report(-1, CMDERR_READ_FAILED, QString());
         return;
     }
     gai.applicationMode = mode;

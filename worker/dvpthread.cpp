@@ -82,9 +82,25 @@ bool dvpThread::setRefused(int result, const QString &desc)
 {
     if (result == 0)
         return false;
-    if (!reportedUncertain())
-        emit commandError(-1, CMDERR_SET_FIELD, desc);
+    report(-1, CMDERR_SET_FIELD, desc);
     return true;
+}
+
+void dvpThread::report(int count, int type, const QString &desc)
+{
+    // The NFC operations report their success through the same signal.
+    const bool failure = !((type == CMDERR_NFC_WRITE || type == CMDERR_NFC_TIME_SYNC) && count == 0);
+    if (operationRunning && failure && type != CMDERR_UNCERTAIN) {
+        // A failure may come of an answer another request took: the line
+        // is watched first, and an uncertain operation is told as that
+        // alone. A line that went away is told all the same (the window
+        // lets it go without a box of its own).
+        const bool lineGone = type == CMDERR_LINK_LOST || type == CMDERR_DISCONNECTED;
+        if (reportedUncertain() && !lineGone)
+            return;
+        failureTold = failureTold || !lineGone;
+    }
+    emit commandError(count, type, desc);
 }
 
 bool dvpThread::reportedUncertain()
@@ -98,6 +114,12 @@ bool dvpThread::reportedUncertain()
     if (!qdvp->watchRepeats())
         return false;
     uncertainReported = true;
+    // A failure told before the line showed the operation uncertain was
+    // its one report.
+    if (failureTold) {
+        requestFailed = true;
+        return true;
+    }
     // Which box: a read's, or a write's when the operation wrote or was
     // about to.
     emit commandError(qdvp->operationWrites() > 0 ? UNCERTAIN_WRITE : UNCERTAIN_READ, CMDERR_UNCERTAIN);
@@ -201,6 +223,8 @@ void dvpThread::runQueued(const PendingCall &call)
         } else {
             requestFailed = false;
             uncertainReported = false;
+            failureTold = false;
+            operationRunning = true;
             emit requestStarted(next.type, requestMap(next.list).value(QStringLiteral("readIndex")));
             if (qdvp && !nfcSession)
                 qdvp->beginOperation();
@@ -208,6 +232,7 @@ void dvpThread::runQueued(const PendingCall &call)
             // Once per operation, after its last answer: a reply that comes
             // late says that an exchange may have taken another's answer.
             operationCertain();
+            operationRunning = false;
             // A port lost on the way is told before the request's end, which
             // a window may wait for to leave the worker.
             if (portLostInCall) {

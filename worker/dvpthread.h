@@ -156,16 +156,21 @@ public:
     // setting by name, as the pages' "Set … failed." text, and returns true;
     // the caller then sends nothing more of the request.
     bool setRefused(int result, const QString &desc);
+    // The one way a request's failure is told (commandError): while an
+    // operation runs, its line is watched first, and an operation found
+    // uncertain is reported as that alone (reportedUncertain); a failure
+    // told before the line showed it uncertain stays the operation's one
+    // report. A lost line is told all the same.
+    void report(int count, int type, const QString &desc = QString());
     // An operation whose line carried a reply no request asked for may have
     // taken a wrong answer (qdvp::watchRepeats): the line is watched for a
     // late one, and an uncertain operation is reported once
     // (CMDERR_UNCERTAIN) and false returned; the caller then shows nothing
     // of what it read.
     bool operationCertain();
-    // Called where a write failed: watches the line as operationCertain()
-    // does, and reports the running operation as uncertain when it is (once
-    // per operation); true when it did or had done so, and the caller then
-    // reports no failure of its own.
+    // Watches the line as operationCertain() does, and reports the running
+    // operation as uncertain when it is (once per operation, and not after
+    // a failure was told); true when it is.
     bool reportedUncertain();
     // A read that fills a page's fields but whose failure is not shown on
     // its own: a result other than 0 marks the running request as failed,
@@ -333,6 +338,10 @@ private:
     QQueue<PendingCall> pending;
     bool callRunning = false;
     bool uncertainReported = false;
+    // A request of an operation runs (beginOperation to its watch), and it
+    // has told a failure.
+    bool operationRunning = false;
+    bool failureTold = false;
     // The port went away while a call ran; told once the call has ended.
     bool portLostInCall = false;
     // Over the reader, a failure a pulled reader caused would read as a tag

@@ -82,7 +82,7 @@ int dvpThread::sameSensorAsHeld()
     if (same)
         return 0;
     qdvp->pn532_deinit();
-    emit commandError(NFC_SENSOR_CHANGED, CMDERR_NFC_WRITE, QString());
+    report(NFC_SENSOR_CHANGED, CMDERR_NFC_WRITE, QString());
     return NFC_SENSOR_CHANGED;
 }
 
@@ -108,7 +108,7 @@ int dvpThread::nfcSetDevTime(const QVariantList &list)
     const QByteArray password = requestMap(list).value(QStringLiteral("password")).toString().toLatin1();
     const int r = qdvp->nfc_set_time(bytesOf(password), password.size(), unixTime, zone);
     qdvp->pn532_deinit();
-    emit commandError(r, CMDERR_NFC_TIME_SYNC, QString());
+    report(r, CMDERR_NFC_TIME_SYNC, QString());
     emit waitingVisible(false);
     return 0;
 }
@@ -126,7 +126,7 @@ void dvpThread::nfcOnOffDevice(const QVariantList &list)
     qdvp->pn532_deinit();
     emit retConnect(CONNECT_POWER, r);
     if (r != 0)
-        emit commandError(r, CMDERR_NFC_WRITE, QString());
+        report(r, CMDERR_NFC_WRITE, QString());
 }
 
 bool dvpThread::nfcWriteFlash(const QVariantList &list, bool checkLora)
@@ -162,7 +162,7 @@ bool dvpThread::nfcWriteFlash(const QVariantList &list, bool checkLora)
     const QByteArray password = map.value(QStringLiteral("password")).toString().toLatin1();
     const int r = qdvp->nfc_write_params(nfcImage, NFC_WRITE_LENGTH, bytesOf(password), password.size());
     if (r != 0) {
-        emit commandError(r, CMDERR_NFC_WRITE, QString());
+        report(r, CMDERR_NFC_WRITE, QString());
     } else {
         // The sensor now holds the written region.
         sensorRegion = nfcImage[NFC_PARAM_OFFSET + kRegisterWindow + kRegionRegister];
@@ -181,7 +181,7 @@ int dvpThread::nfcMatchDevice(const QVariantList &list)
     r = qdvp->nfc_read_params(nfcImage);
     if (r != 0) {
         qdvp->pn532_deinit();
-        emit commandError(r, CMDERR_NFC_WRITE, QString());
+        report(r, CMDERR_NFC_WRITE, QString());
         return r;
     }
     qdvp->nfc_map_param_image(nfcImage + NFC_PARAM_OFFSET);
@@ -204,7 +204,7 @@ int dvpThread::nfcMatchDevice(const QVariantList &list)
     const QVariantMap map = requestMap(list);
     if (map.value(QStringLiteral("deviceName")).toString() != modelName
         || regionName.isEmpty() || map.value(QStringLiteral("frequenceName")).toString() != regionName) {
-        emit commandError(9, CMDERR_NFC_WRITE, tr("Failed.Unmatched device model or LoRa frequency."));
+        report(9, CMDERR_NFC_WRITE, tr("Failed.Unmatched device model or LoRa frequency."));
         return 9;
     }
     return 0;

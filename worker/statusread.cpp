@@ -44,7 +44,7 @@ QString analogText(float current, float value, const QString &unit)
 
 void dvpThread::getStatusPageData(GET_DEVICE_INFO gdi)
 {
-    auto linkLost = [this]() { emit commandError(-1, CMDERR_LINK_LOST, QString()); };
+    auto linkLost = [this]() { report(-1, CMDERR_LINK_LOST, QString()); };
 
     // Flags describe the device of this read only: nothing of a previously
     // connected model may survive into this one.

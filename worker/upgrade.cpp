@@ -56,7 +56,7 @@ void dvpThread::upgradeDevice(const QVariantList &list)
         // device. The one report names the missing key: the file itself may
         // be fine.
         emit upgradeProgress(UPGRADE_NOT_STARTED);
-        emit commandError(-1, CMDERR_FILE,
+        report(-1, CMDERR_FILE,
                           tr("No firmware image key is set (config.ini, group \"Upgrade\", key \"imageKey\", "
                              "16 characters). The upgrade"));
         return;
@@ -116,7 +116,7 @@ void dvpThread::upgradeDevice(const QVariantList &list)
             emit upgradeProgress(99);
             emit upgradeProgress(UPGRADE_DONE);
         } else if (r == 3) {
-            emit commandError(3, CMDERR_NFC_WRITE, QString());
+            report(3, CMDERR_NFC_WRITE, QString());
         } else {
             // Every other outcome is a failed transfer the window must show.
             emit upgradeProgress(UPGRADE_TRANSFER_FAILED);
@@ -168,7 +168,7 @@ void dvpThread::resetDevice(const QVariantList &list, bool reportReset)
             delayMs(Timing::ms(Timing::NfcResetPause));
             emit waitingVisible(false);
         } else if (r == 3) {
-            emit commandError(3, CMDERR_NFC_WRITE, QString());
+            report(3, CMDERR_NFC_WRITE, QString());
         } else {
             // Refused, or the tag gone on the way: either way not reset.
             emit upgradeProgress(RESET_FAILED);
@@ -197,7 +197,7 @@ void dvpThread::resetDevice(const QVariantList &list, bool reportReset)
     if (!node)
         qdvp->dvp_set_auto_monitor(true);
     if (loginAgain() != 0) {
-        emit commandError(-1, CMDERR_CONNECT, QString());
+        report(-1, CMDERR_CONNECT, QString());
         return;
     }
     // The reset is done whatever the clock does: the login report below

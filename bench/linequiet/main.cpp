@@ -1,5 +1,6 @@
-// What the quiet line before a request costs a user's reads: every read page
-// and tab of the RK5587, RK44-P4, RK5277 and RK4742 and a status read, through
+// What the line's quiet interval costs a user's reads: every read page and
+// tab of the RK5587, RK44-P4, RK5277 and RK4742, a status read, and the
+// RK44-P4 export's reads and file, through
 // the real window and worker at full default timing against the in-process
 // simulator (115200 baud, paced), each step timed with LinkLineQuiet as
 // shipped and at 0, side by side and alternating in one run (the median of
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -37,6 +39,8 @@ double median(std::vector<double> v)
 struct Step {
     QString name;
     std::function<void()> read;
+    // Run before each timed run, when given; false ends the benchmark.
+    std::function<bool()> prepare;
 };
 
 } // namespace
@@ -49,6 +53,8 @@ int main(int argc, char **argv)
     const int runs = argc > 1 ? qMax(1, std::atoi(argv[1])) : 3;
     const int shipped = Timing::table().at(Timing::LinkLineQuiet).defaultMs;
     std::printf("%-44s %5s %10s %10s %7s   %s\n", "step", "GETs", "quiet", "at 0", "ratio", "goal");
+    QTemporaryDir exports;
+    int exported = 0;
     int misses = 0;
     for (const char *model : {"RK5587", "RK44-P4", "RK5277", "RK4742"}) {
         WindowFixture f;
@@ -72,11 +78,31 @@ int main(int argc, char **argv)
                                  walk.readAgain(entry, tabs, index)});
             });
         }
+        if (qstrcmp(model, "RK44-P4") == 0) {
+            // The export reads what the device holds and writes its file.
+            // It reads only what no read has brought since the connection:
+            // each run connects again first (not timed).
+            steps.push_back({QStringLiteral("RK44-P4 export, its reads and file"),
+                             [&f, &exports, &exported] {
+                                 f.files.next << exports.filePath(QStringLiteral("e%1.json").arg(++exported));
+                                 QTest::mouseClick(f.child<QPushButton>("upgrade_btn"), Qt::LeftButton);
+                                 f.child<QPushButton>("exportConfig_btn")->click();
+                             },
+                             [&f, d] { return f.connectCabled(d, QStringLiteral("123456")); }});
+        }
         for (const Step &s : steps) {
             std::vector<double> quiet, none;
             int gets = 0;
             for (int r = 0; r < runs; ++r) {
                 for (const int q : {shipped, 0}) {
+                    if (s.prepare) {
+                        Timing::reset();
+                        if (!s.prepare()) {
+                            std::fprintf(stderr, "%s: no connection\n", qPrintable(s.name));
+                            return 1;
+                        }
+                        Timing::reset();
+                    }
                     Timing::set(Timing::LinkLineQuiet, q);
                     const int before = d->requestCount(SimFrame::Get);
                     QElapsedTimer t;

@@ -128,6 +128,8 @@ private slots:
     void repeatsAtAnyDelay();
     void takenRepeatedThenRefused_data();
     void takenRepeatedThenRefused();
+    void uncertainReadThatFailsToo_data();
+    void uncertainReadThatFailsToo();
 
 private:
     // How a faulty session may end: as the clean one, or with some of its
@@ -213,11 +215,12 @@ void TestRepeatFaults::repeatedAnswers()
 {
     QFETCH(QString, model);
     QFETCH(int, gapMs);
-    // Every answer once more, gapMs after it; the line's quiet interval as
-    // the program has it.
+    // Every answer once more, gapMs after it; the line's intervals as the
+    // program has them.
     const int quiet = Timing::table().at(Timing::LinkLineQuiet).defaultMs;
     repeatedSession(model, 76u * 131u + quint32(qHash(model)), Ending::AsClean, [&](CabledDevice *d) {
-        f->timing.set(Timing::LinkLineQuiet, quiet);
+        for (const Timing::Wait w : {Timing::LinkLineQuiet, Timing::LinkRepeatWatch})
+            f->timing.set(w, Timing::table().at(w).defaultMs);
         // A repeat the simulator's thread comes to late still ends a
         // silence the interval covers, up to 5 ms short of it; later, it is
         // dropped.
@@ -369,6 +372,45 @@ void TestRepeatFaults::takenRepeatedThenRefused()
         if (it.key() == QLatin1String("1a"))
             QCOMPARE(after.value(it.key()), it.value());
     }
+}
+
+void TestRepeatFaults::uncertainReadThatFailsToo_data()
+{
+    QTest::addColumn<int>("round");
+    for (int round = 1; round <= 6; ++round)
+        QTest::addRow("round %d", round) << round;
+}
+
+void TestRepeatFaults::uncertainReadThatFailsToo()
+{
+    // The Modbus channels read (eight records) on a line that has carried
+    // no repeat yet: channel 1's record comes twice, 1 ms apart, and the
+    // device refuses channel 5's read. The repeat may be taken as channel
+    // 2's record, every record after it one channel late, and the refusal
+    // then by channel 6's read or left over: the read failed, and its line
+    // shows it uncertain. Or the repeat came before channel 2's read went
+    // out and changed nothing: the read failed. Either way one box, and
+    // never a read shown whole.
+    CabledDevice *d = f->sim->addCabledDevice(QStringLiteral("RK5587"));
+    QVERIFY(d);
+    d->setPassword(kPassword);
+    d->setLinePacing(true);
+    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
+    for (const Timing::Wait w : {Timing::LinkLineQuiet, Timing::LinkRepeatWatch})
+        f->timing.set(w, Timing::table().at(w).defaultMs);
+    QString error;
+    QVERIFY2(d->addFault(QStringLiteral("repeat=1@get:0x2f*1"), &error), qPrintable(error));
+    QVERIFY2(d->addFault(QStringLiteral("refuse-get@0x2f+4*1"), &error), qPrintable(error));
+    f->boxes.seen.clear();
+    const int before = d->requestCount(SimFrame::Get, 0x2f);
+    QTest::mouseClick(f->child<QPushButton>("channel_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(d->unaskedWritesSent() + d->unaskedWritesDropped(), 1);
+    qInfo("%d channel reads", d->requestCount(SimFrame::Get, 0x2f) - before);
+    QVERIFY2(f->boxes.seen.size() == 1, qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
+    const QString box = f->boxes.seen.first();
+    QVERIFY2(box.contains(QLatin1String(kUncertainRead)) || box.contains(QLatin1String("Read Channel failed.")),
+             qPrintable(box));
 }
 
 QTEST_MAIN(TestRepeatFaults)
