@@ -51,6 +51,31 @@ function(korvena_sanitizer_environment out)
     set(${out} "${env}" PARENT_SCOPE)
 endfunction()
 
+# korvena_test_pch(NAME LIB): the precompiled header of the test programs
+# that link LIB (korvena_core: the window-free tests; korvena_widgets: the
+# window tests), made once in a small library of its own. A test reuses it
+# (korvena_add_test) only where its compile flags and definitions are the
+# ones it was made with: it is made with what a test of its kind gets, the
+# sanitizer build's extra library included, and Qt's test header reads the
+# definitions of the modules linked (QT_WIDGETS_LIB, QT_GUI_LIB ...).
+function(korvena_test_pch name lib)
+    set(anchor ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+    file(CONFIGURE OUTPUT ${anchor} CONTENT "// The tests' precompiled header is made with this target's flags.\n")
+    add_library(${name} STATIC ${anchor})
+    target_link_libraries(${name} PRIVATE ${lib} Qt5::Test)
+    if(KORVENA_SANITIZE)
+        target_link_libraries(${name} PRIVATE Qt5::GuiPrivate)
+    endif()
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    set(headers <QtTest/QtTest>)
+    if(lib STREQUAL "korvena_widgets")
+        list(APPEND headers <QtWidgets/QtWidgets>)
+    else()
+        list(APPEND headers <QtCore/QtCore>)
+    endif()
+    target_precompile_headers(${name} PRIVATE ${headers} ${KORVENA_PCH_STD})
+endfunction()
+
 # korvena_add_test(NAME SOURCES a.cpp b.cpp LIBS korvena_core [TIMEOUT s] [ARGS ...] [RUNS_ONLY])
 # ARGS: what CTest runs it with (some of its test functions, say).
 # RUNS_ONLY: the program is built but CTest runs it only as its runs
@@ -114,6 +139,27 @@ function(korvena_add_test name)
     endforeach()
     if(core)
         list(APPEND labels core)
+    endif()
+    # The precompiled header of its kind (korvena_test_pch): a window test's
+    # where it links the widgets and nothing else that defines a module, a
+    # window-free test's where it links the core library and no widget.
+    set(pch "")
+    foreach(lib ${T_LIBS})
+        if(lib MATCHES "^korvena_(test_support|widgets|main_form)$")
+            set(pch korvena_pch_window_tests)
+        endif()
+    endforeach()
+    if(core AND "korvena_core" IN_LIST T_LIBS)
+        set(pch korvena_pch_core_tests)
+    endif()
+    foreach(lib ${T_LIBS})
+        if(lib MATCHES "^Qt5::" AND (pch STREQUAL "korvena_pch_core_tests"
+                OR NOT lib MATCHES "^Qt5::(Core|Gui|GuiPrivate|Network|SerialPort|Widgets)$"))
+            set(pch "")
+        endif()
+    endforeach()
+    if(pch AND TARGET ${pch})
+        target_precompile_headers(${name} REUSE_FROM ${pch})
     endif()
     add_dependencies(korvena_tests_all ${name})
     set_target_properties(${name} PROPERTIES KORVENA_TEST_TIMEOUT ${T_TIMEOUT} KORVENA_TEST_ENV "${env}"
