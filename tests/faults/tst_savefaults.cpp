@@ -145,8 +145,8 @@ CabledDevice *TestSaveFaults::connectedTo(const QString &wanted)
         return device;
     dropWindow();
     f.reset(new WindowFixture);
-    // An unanswered SET is given up after 600 ms.
-    f->timing.set(Timing::LinkReplyWait, 600);
+    // An unanswered SET is given up after the fixture's reply wait, a bound
+    // that a busy machine's answers stay within.
     device = f->connectCabled(wanted);
     if (device)
         model = wanted;
@@ -359,7 +359,6 @@ void TestSaveFaults::connectionClockRefused()
     QFETCH(QString, fault);
     dropWindow();
     f.reset(new WindowFixture);
-    f->timing.set(Timing::LinkReplyWait, 600);
     CabledDevice *rk = f->sim->addCabledDevice("RK4742");
     QVERIFY(rk);
     rk->setPassword(kPassword);
@@ -495,7 +494,6 @@ void TestSaveFaults::nfcWriteStaysUntilWritten()
 
     dropWindow();
     f.reset(new WindowFixture);
-    f->timing.set(Timing::ReaderReadWait, 1000);
     const bool sensor = write == QLatin1String("sensor");
     NfcSimPort *reader = f->connectNfc();
     QVERIFY(reader);

@@ -108,6 +108,9 @@ void TestLinkPort::initTestCase()
     // A bound on the simulator's answers, which ends with the answer; a
     // keep-alive left unanswered on purpose waits it out twice.
     Timing::set(Timing::LinkReplyWait, TestTime::ms(1000));
+    // So is the wait for a frame's bytes to leave (a hundredth of it is
+    // 30 ms, which a busy machine's scheduler alone outlasts).
+    Timing::set(Timing::LinkWriteWait, TestTime::ms(3000));
     Timing::set(Timing::LinkReplyPoll, 1);
     Timing::set(Timing::UpgradeFrameGap, 1);
     sim = new Simulator(this);

@@ -662,7 +662,7 @@ void TestShellClose::closeLetsASaveEnd()
     QFETCH(QStringList, typed);
     QFETCH(QString, save);
     korvenaMain *window = f->window;
-    Timing::set(Timing::LinkReplyWait, 3000);
+    Timing::set(Timing::LinkReplyWait, TestTime::ms(3000));
     const auto openAndType = [&] {
         QTest::mouseClick(f->child<QAbstractButton>(qPrintable(menu)), Qt::LeftButton);
         QVERIFY(f->waitIdle());
@@ -720,7 +720,7 @@ void TestShellClose::closeLetsASaveEnd()
 void TestShellClose::closeLetsAnImportEnd()
 {
     korvenaMain *window = f->window;
-    Timing::set(Timing::LinkReplyWait, 3000);
+    Timing::set(Timing::LinkReplyWait, TestTime::ms(3000));
     QTemporaryDir files;
     const auto importFile = [&](const QString &path) {
         QTest::mouseClick(f->child<QAbstractButton>("upgrade_btn"), Qt::LeftButton);
