@@ -183,7 +183,9 @@ void korvenaMain::forgetDevice()
     UserEdits::forgetAll();
     statusRefreshTimer->stop();
     rs232StatusTimer->stop();
-    formBaseline->restore();
+    // The connection's label takes the black of a new connection straight
+    // away, not the form's style first.
+    formBaseline->restore({{ui->serialStatus_label, QLatin1String(kBlackStatusStyle)}});
     // The NFC password dialog offers the configured default again, not the
     // password a previous sensor took.
     passwordVerify->setPassword(SettingsFile().defaultPassword());
@@ -206,8 +208,8 @@ void korvenaMain::meetNewDevice()
     ui->rs232ServerStatus2_label->clear();
     ui->upgrade_btn->setEnabled(true);
 
+    // Its style is the black one, from forgetDevice().
     ui->serialStatus_label->setText(tr(" PC Serial port is connected."));
-    ui->serialStatus_label->setStyleSheet(QLatin1String(kBlackStatusStyle));
 
     initCommandTable();
 

@@ -125,7 +125,7 @@ void FormBaseline::restoreTabs()
         restoreTabSet(set, true);
 }
 
-void FormBaseline::restore()
+void FormBaseline::restore(const QHash<const QWidget *, QString> &styleSheets)
 {
     for (const TabSet &set : qAsConst(tabSets))
         restoreTabSet(set, false);
@@ -135,7 +135,8 @@ void FormBaseline::restore()
     for (const State &s : qAsConst(states)) {
         if (QWidget *w = s.widget.data()) {
             restoreValues(s, w);
-            restoreLook(s, w);
+            const auto instead = styleSheets.constFind(w);
+            restoreLook(s, w, instead == styleSheets.cend() ? s.styleSheet : instead.value());
         }
     }
     // Last: the contents' sizes are back, so the positions mean what they did.
@@ -307,10 +308,10 @@ void FormBaseline::restoreValues(const State &s, QWidget *w)
     }
 }
 
-void FormBaseline::restoreLook(const State &s, QWidget *w)
+void FormBaseline::restoreLook(const State &s, QWidget *w, const QString &styleSheet)
 {
-    if (w->styleSheet() != s.styleSheet)
-        w->setStyleSheet(s.styleSheet);
+    if (w->styleSheet() != styleSheet)
+        w->setStyleSheet(styleSheet);
     if (w->toolTip() != s.toolTip)
         w->setToolTip(s.toolTip);
     if (w->testAttribute(Qt::WA_ForceDisabled) != s.forceDisabled)

@@ -12,6 +12,7 @@
 // signals blocked: the form's slots run for a user's change, not for this.
 
 #include <QDateTime>
+#include <QHash>
 #include <QIcon>
 #include <QPointer>
 #include <QString>
@@ -33,8 +34,11 @@ public:
     explicit FormBaseline(const FormIndex &form);
 
     // Every widget as it was taken: tabs, current pages and tabs, values,
-    // lists, styles, visibility, enabled state and scroll positions.
-    void restore();
+    // lists, styles, visibility, enabled state and scroll positions. A widget
+    // in styleSheets gets that style sheet instead of its taken one: the one
+    // the caller gives it next, put once (a style sheet costs a polish of
+    // the widget each time it is set, even to the text it has).
+    void restore(const QHash<const QWidget *, QString> &styleSheets = {});
     // Only the tab widgets' tabs, in their order with their titles; the
     // current tab stays where it is when it is still there.
     void restoreTabs();
@@ -91,7 +95,7 @@ private:
     static void restoreTabSet(const TabSet &set, bool keepCurrent);
     static void setReadOnly(QLineEdit *edit, bool readOnly);
     static void restoreValues(const State &s, QWidget *w);
-    static void restoreLook(const State &s, QWidget *w);
+    static void restoreLook(const State &s, QWidget *w, const QString &styleSheet);
     static void showOffScreen(QWidget *w);
 
     QVector<TabSet> tabSets;

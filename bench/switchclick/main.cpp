@@ -16,6 +16,9 @@
 //
 //   bench_switchclick [rounds (7)]
 //   bench_switchclick --instructions [rounds (2)]   callgrind only
+//   bench_switchclick --instructions --against OTHER [rounds (2)]
+//       callgrind only, this build and OTHER in the same run, and the
+//       switch click's this / OTHER (goal <= 1.0)
 //   bench_switchclick --against OTHER [runs (3)]
 //       the same figures for this build and OTHER (this benchmark built from
 //       an earlier commit), runs alternating, and this / OTHER for each
@@ -297,14 +300,33 @@ int main(int argc, char **argv)
         return measureRun(number(1, 1));
 
     if (args.value(0) == QLatin1String("--instructions")) {
+        // --instructions [--against OTHER] [rounds]
+        const bool against = args.value(1) == QLatin1String("--against");
+        const QString other = against ? args.value(2) : QString();
+        if (against && other.isEmpty()) {
+            std::fprintf(stderr, "--against needs the other build's benchmark\n");
+            return 1;
+        }
+        const int rounds = number(against ? 3 : 1, 2);
         Figures f;
-        if (!countInstructions(self, number(1, 2), &f)) {
+        if (!countInstructions(self, rounds, &f)) {
             std::fprintf(stderr, "callgrind gave no counts\n");
             return 1;
         }
         std::printf("GUI-thread instructions (callgrind): first click %.2f M, switch click %.2f M\n",
                     f.firstInstructions, f.switchInstructions);
         printRatio("switch click / first click, instructions", f.switchInstructions, f.firstInstructions, 1.5);
+        if (against) {
+            Figures o;
+            if (!countInstructions(other, rounds, &o)) {
+                std::fprintf(stderr, "callgrind gave no counts for %s\n", qPrintable(other));
+                return 1;
+            }
+            std::printf("%s: first click %.2f M, switch click %.2f M\n", qPrintable(other), o.firstInstructions,
+                        o.switchInstructions);
+            printRatio("switch click, this build / other, instructions", f.switchInstructions,
+                       o.switchInstructions, 1.0);
+        }
         return 0;
     }
 

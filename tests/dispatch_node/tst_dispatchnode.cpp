@@ -225,7 +225,6 @@ void TestDispatchNode::channelValue()
 
 void TestDispatchNode::silentChannelValueIsInvalid()
 {
-    Timing::set(Timing::LinkReplyWait, 200);
     CabledDevice *d = rig->connectedDevice("RK44-P4");
     QVERIFY(d);
     d->addFault("silent@get:0x57*1");

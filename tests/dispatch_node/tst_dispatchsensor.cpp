@@ -143,7 +143,6 @@ void TestDispatchSensor::init()
 {
     rig = new WorkerRig;
     sim = rig->sim;
-    Timing::set(Timing::ReaderReadWait, 300);
 }
 
 void TestDispatchSensor::cleanup()

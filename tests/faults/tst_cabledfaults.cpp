@@ -96,8 +96,8 @@ void TestCabledFaults::init()
 {
     f = new WindowFixture;
     // The rows' slow answers are counted in the reply wait ("WAITx0.3":
-    // three tenths of it, which fits; "WAITx3", which does not).
-    f->timing.set(Timing::LinkReplyWait, 1000);
+    // three tenths of it, which fits; "WAITx3", which does not): the
+    // fixture's, a bound grown with the tests' own on a slower machine.
     SettingsFile().setImageKey(TestImages::testKey());
     imagePath = imageDir.filePath("5277/RK5X77.bin");
     QVERIFY(TestImages::writeEnciphered(TestImages::controllerImage(4000), imagePath));

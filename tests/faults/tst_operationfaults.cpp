@@ -82,9 +82,9 @@ private:
 
 void TestOperationFaults::init()
 {
+    // An unanswered request is given up after the fixture's reply wait, a
+    // bound that a busy machine's answers stay within.
     f.reset(new WindowFixture);
-    // An unanswered request is given up after 600 ms.
-    f->timing.set(Timing::LinkReplyWait, 600);
 }
 
 void TestOperationFaults::cleanup()

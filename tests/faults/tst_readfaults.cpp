@@ -69,9 +69,10 @@ private:
 
 void TestReadFaults::init()
 {
+    // An unanswered value costs the read one reply wait, the fixture's
+    // bound: a shorter one turned a busy machine's late answer into a
+    // failed read.
     f = new WindowFixture;
-    // An unanswered value costs the read one reply wait.
-    f->timing.set(Timing::LinkReplyWait, 300);
 }
 
 void TestReadFaults::cleanup()

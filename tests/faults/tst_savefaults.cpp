@@ -145,8 +145,11 @@ CabledDevice *TestSaveFaults::connectedTo(const QString &wanted)
         return device;
     dropWindow();
     f.reset(new WindowFixture);
-    // An unanswered SET is given up after 600 ms.
-    f->timing.set(Timing::LinkReplyWait, 600);
+    // An unanswered SET is given up after a second, grown with the tests'
+    // bounds: 600 ms was outlasted by a busy machine's answers, the
+    // fixture's 2 s made the rows' silent and late answers cost the test
+    // more than its limit allows on a busy machine.
+    f->timing.set(Timing::LinkReplyWait, TestTime::ms(1000));
     device = f->connectCabled(wanted);
     if (device)
         model = wanted;
@@ -359,7 +362,7 @@ void TestSaveFaults::connectionClockRefused()
     QFETCH(QString, fault);
     dropWindow();
     f.reset(new WindowFixture);
-    f->timing.set(Timing::LinkReplyWait, 600);
+    f->timing.set(Timing::LinkReplyWait, TestTime::ms(1000));
     CabledDevice *rk = f->sim->addCabledDevice("RK4742");
     QVERIFY(rk);
     rk->setPassword(kPassword);
@@ -507,7 +510,9 @@ void TestSaveFaults::nfcWriteStaysUntilWritten()
 
     dropWindow();
     f.reset(new WindowFixture);
-    f->timing.set(Timing::ReaderReadWait, 1000);
+    // The reader's answer time, which a tag taken away runs out at every
+    // look for it: a second, grown with the tests' bounds.
+    f->timing.set(Timing::ReaderReadWait, TestTime::ms(1000));
     const bool sensor = write == QLatin1String("sensor");
     NfcSimPort *reader = f->connectNfc();
     QVERIFY(reader);

@@ -165,6 +165,9 @@ void TestLink::initTestCase()
     Timing::reset();
     Timing::setScale(0.01);
     Timing::set(Timing::LinkReplyPoll, 1);
+    // A bound on a frame's bytes leaving, not a pause (a hundredth of it
+    // is 30 ms, which a busy machine's scheduler alone outlasts).
+    Timing::set(Timing::LinkWriteWait, TestTime::ms(3000));
 }
 
 void TestLink::init()

@@ -106,8 +106,13 @@ void TestLinkPort::initTestCase()
     Timing::reset();
     Timing::setScale(0.01);
     // A bound on the simulator's answers, which ends with the answer; a
-    // keep-alive left unanswered on purpose waits it out twice.
-    Timing::set(Timing::LinkReplyWait, TestTime::ms(1000));
+    // keep-alive left unanswered on purpose waits it out twice. As generous
+    // as the other link tests': at a second, the end marker's answer came
+    // late on a busy machine, after the simulator took in the image.
+    Timing::set(Timing::LinkReplyWait, TestTime::ms(2000));
+    // So is the wait for a frame's bytes to leave (a hundredth of it is
+    // 30 ms, which a busy machine's scheduler alone outlasts).
+    Timing::set(Timing::LinkWriteWait, TestTime::ms(3000));
     Timing::set(Timing::LinkReplyPoll, 1);
     Timing::set(Timing::UpgradeFrameGap, 1);
     sim = new Simulator(this);

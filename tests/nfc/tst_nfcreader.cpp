@@ -183,6 +183,8 @@ void TestNfcReader::init()
     // A bound on the reader's answer, not a pause: generous, so a busy
     // machine does not turn a late answer into a missing one.
     Timing::set(Timing::ReaderReadWait, TestTime::ms(300));
+    // So is the wait for the bytes written to the reader to leave.
+    Timing::set(Timing::ReaderWriteWait, TestTime::ms(3000));
     QFile::remove(SettingsPath::filePath());
 }
 

@@ -702,7 +702,7 @@ void TestShellClose::closeLetsASaveEnd()
     QFETCH(int, closeAt);
     QFETCH(bool, silentAfter);
     korvenaMain *window = f->window;
-    Timing::set(Timing::LinkReplyWait, 3000);
+    Timing::set(Timing::LinkReplyWait, TestTime::ms(3000));
     const auto openAndType = [&] {
         QTest::mouseClick(f->child<QAbstractButton>(qPrintable(menu)), Qt::LeftButton);
         QVERIFY(f->waitIdle());
@@ -782,7 +782,7 @@ void TestShellClose::closeLetsASaveEnd()
 void TestShellClose::closeLetsAnImportEnd()
 {
     korvenaMain *window = f->window;
-    Timing::set(Timing::LinkReplyWait, 3000);
+    Timing::set(Timing::LinkReplyWait, TestTime::ms(3000));
     QTemporaryDir files;
     const auto importFile = [&](const QString &path) {
         QTest::mouseClick(f->child<QAbstractButton>("upgrade_btn"), Qt::LeftButton);

@@ -517,7 +517,6 @@ void TestShellSequence::pageTimersEndWithConnection()
     CabledDevice *next = nullptr;
     if (then == QLatin1String("vanish")) {
         // The port goes during the status read; the window reports the loss.
-        f->timing.set(Timing::LinkReplyWait, 300);
         QVERIFY(gateway->addFault(QStringLiteral("vanish@get:0x72*1")));
         QTest::mouseClick(f->child<QAbstractButton>("status_btn"), Qt::LeftButton);
         QVERIFY(f->waitIdle(TestTime::ms(30000)));

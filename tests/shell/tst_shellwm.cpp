@@ -340,6 +340,12 @@ void TestShellWm::saveQuestionNamesTheFileInFront()
     FileChooser::setCurrent(nullptr);
     FileDialogWatcher dialog(folder.path());
     dialog.choose = typed;
+    // The name is typed once the dialog is in front with the keyboard, as a
+    // user types it, not as soon as its list is read (the window manager may
+    // still be putting it up then): the question the Return brings comes
+    // from a dialog that has the keyboard.
+    bool filesInFront = false;
+    dialog.beforeAnswer = [&](QFileDialog *files) { filesInFront = shown(files) && inFront(files); };
     QString asked;
     bool questionInFront = false;
     bool dialogStayed = false;
@@ -373,6 +379,7 @@ void TestShellWm::saveQuestionNamesTheFileInFront()
     QTRY_VERIFY_WITH_TIMEOUT(dialog.answered, TestTime::ms(20000));
     FileChooser::setCurrent(&f->files);
     QVERIFY(!dialog.timedOut);
+    QVERIFY2(filesInFront, "the save dialog was not in front with the keyboard");
     QCOMPARE(asked, question);
     QVERIFY2(questionInFront, "the question was not in front of the dialog with the keyboard");
     QVERIFY2(dialogStayed, "No closed the dialog");

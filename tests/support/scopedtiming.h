@@ -7,11 +7,11 @@
 //   timing.set(Timing::WorkerShutdownWait, 200);    // one wait of the test's own
 //
 // The defaults here suit the simulator: waits scaled to a hundredth, and the
-// waits for an answer kept generous bounds (a cabled device's reply 1500 ms,
-// the reader's 300 ms), since only a silent device ever waits them out; a
-// test of a silent device sets its own, short one. They are the program's
-// waits, and a silent device's run-out: they stay as they are on a slow
-// machine, where the bounds of the tests' own waits grow (testtime.h).
+// waits for an answer or for written bytes kept generous bounds (a cabled
+// device's reply 1500 ms, the reader's 300 ms, a frame's bytes 3 s), since
+// only a silent device ever waits them out. They end when the answer comes,
+// and it comes later on a busy machine: they grow with the tests' own bounds
+// (TestTime::ms, testtime.h).
 
 #include "link/timingpolicy.h"
 #include "testtime.h"

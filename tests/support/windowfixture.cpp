@@ -78,9 +78,10 @@ WindowFixture::WindowFixture()
     timing.set(Timing::StatusRefresh, 600000);
     timing.set(Timing::StatusRefreshAfterPowerOn, 600000);
     timing.set(Timing::DtuStatusRefresh, 600000);
-    // Bounds on an answer, not pauses: generous for a busy machine.
-    timing.set(Timing::LinkReplyWait, 2000);
-    timing.set(Timing::ReaderReadWait, 2000);
+    // Bounds on an answer, not pauses: generous for a busy machine, and
+    // grown with the tests' own bounds on a slower one.
+    timing.set(Timing::LinkReplyWait, TestTime::ms(2000));
+    timing.set(Timing::ReaderReadWait, TestTime::ms(2000));
     SettingsPath::setDirectory(settingsDir.path());
     // Set before the simulator exists: it announces its ports there, and the
     // serial dialog lists them from there.

@@ -1,4 +1,5 @@
 #include "xsession.h"
+#include "testtime.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -95,7 +96,7 @@ XSession::XSession(const QSize &screen)
     ::close(display[1]);
     QByteArray number;
     pollfd p{display[0], POLLIN, 0};
-    while (!number.endsWith('\n') && ::poll(&p, 1, 10000) > 0) {
+    while (!number.endsWith('\n') && ::poll(&p, 1, TestTime::ms(30000)) > 0) {
         char c;
         if (::read(display[0], &c, 1) != 1)
             break;
@@ -128,7 +129,7 @@ XSession::XSession(const QSize &screen)
     }
     const int note = ::open(ready.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     managerPid = start({manager, "--startup", "/bin/sh -c \"echo > " + ready + "\""});
-    const bool started = note >= 0 && readable(note, 10000);
+    const bool started = note >= 0 && readable(note, TestTime::ms(30000));
     if (note >= 0)
         ::close(note);
     if (!started) {

@@ -501,8 +501,11 @@ void TestWorker::requestDuringWaitRunsAfterIt()
     Timing::set(Timing::RebootKeepAlivePause, 300);
     QSignalSpy status(rig, &WorkerRig::getDevStatus);
     emit rig->accessDevice(ACCESS_REBOOT, {});
-    // Arrives while the reboot waits in its local event loop.
-    QTimer::singleShot(50, rig, [this] { emit rig->accessDevice(ACCESS_READ_STATUS, {}); });
+    // Sent once the reboot reached the device, while the reboot waits in its
+    // local event loop (a clock's 50 ms could come after the wait on a busy
+    // machine).
+    QVERIFY(waitForRequest(d, DVP_FRAME_REBOOT));
+    emit rig->accessDevice(ACCESS_READ_STATUS, {});
     QTRY_COMPARE_WITH_TIMEOUT(status.size(), 1, TestTime::ms(10000));
     const QStringList got = typeIds(d);
     // login, reboot, keep-alive: the reboot ran to its end before the status

@@ -51,8 +51,9 @@ private:
 
 void TestWriteResults::init()
 {
+    // An unanswered request waits out the rig's reply wait, a bound that a
+    // busy machine's answers stay within.
     rig = new WorkerRig;
-    rig->timing.set(Timing::LinkReplyWait, 500);
 }
 
 void TestWriteResults::cleanup()

@@ -278,7 +278,6 @@ void TestCertificates::refusedFileLeavesTheRowsAsTheyWere_data()
 void TestCertificates::refusedFileLeavesTheRowsAsTheyWere()
 {
     QFETCH(QString, fault);
-    f->timing.set(Timing::LinkReplyWait, 600);
     const KindRow &k = kKinds[0];
     const QString path = file("device.pem", fileOf(100, 'p'));
     f->files.next << path;

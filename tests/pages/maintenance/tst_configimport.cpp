@@ -33,6 +33,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 const char kPassword[] = "123456";
@@ -1139,6 +1141,47 @@ struct Place {
 // written without a question; NotListed: never asked about, never written.
 enum Listing { Listed, Offered, NotListed, Refused };
 
+// What an import of an edited file showed, by the row's listing: the
+// question, then the value written (Listed); the value written without a
+// question (Offered); nothing said, the device keeping its own (NotListed);
+// or one refusal that starts with refusal, before anything was sent
+// (Refused). bytes reads the row's value on the device now, before is what
+// it read before the import. markerSent: a known request went out after
+// the import already, else a refusal sends one to show the order.
+void checkListing(WindowFixture *f, Listing listing, const QString &refusal, const std::function<QByteArray()> &bytes,
+                  const QByteArray &before, const QByteArray &written, bool markerSent)
+{
+    const QString question = "Attention: This file holds values that the pages do not offer.";
+    switch (listing) {
+    case Refused:
+        // One box, before anything is sent.
+        QCOMPARE(f->boxes.seen.size(), 1);
+        QVERIFY2(f->boxes.seen.first().startsWith(refusal), qPrintable(f->boxes.seen.first()));
+        QVERIFY2(f->boxes.seen.first().endsWith(" Nothing was imported."), qPrintable(f->boxes.seen.first()));
+        if (!markerSent)
+            QVERIFY(f->sendMarker());
+        QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
+        QCOMPARE(bytes().toHex(), before.toHex());
+        return;
+    case Listed:
+        QCOMPARE(f->boxes.seen.size(), 1);
+        QVERIFY2(f->boxes.seen.first().startsWith(question), qPrintable(f->boxes.seen.first()));
+        QCOMPARE(bytes().toHex(), written.toHex());
+        return;
+    case Offered:
+        QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+        QCOMPARE(bytes().toHex(), written.toHex());
+        return;
+    case NotListed:
+        // The device's own export with a value its write never sends: no
+        // question, nothing said, and the device keeps its own.
+        QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+        QVERIFY(!writeKinds(f->requests).isEmpty());
+        QCOMPARE(bytes().toHex(), before.toHex());
+        return;
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Listing)
@@ -1273,36 +1316,8 @@ void TestConfigImport::questionListsWhatTheWriteSends()
     f->requests.clear();
     import(path);
     f->boxes.next.clear();
-
-    const QString question = "Attention: This file holds values that the pages do not offer.";
-    switch (listing) {
-    case Refused:
-        // One box, before anything is sent.
-        QCOMPARE(f->boxes.seen.size(), 1);
-        QVERIFY2(f->boxes.seen.first().startsWith("Attention: Failed Import! Threshold: Data Collecting Interval: "),
-                 qPrintable(f->boxes.seen.first()));
-        QVERIFY2(f->boxes.seen.first().endsWith(" Nothing was imported."), qPrintable(f->boxes.seen.first()));
-        QVERIFY(f->sendMarker());
-        QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
-        QCOMPARE(bytes().toHex(), before.toHex());
-        return;
-    case Listed:
-        QCOMPARE(f->boxes.seen.size(), 1);
-        QVERIFY2(f->boxes.seen.first().startsWith(question), qPrintable(f->boxes.seen.first()));
-        QCOMPARE(bytes().toHex(), written.toHex());
-        return;
-    case Offered:
-        QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
-        QCOMPARE(bytes().toHex(), written.toHex());
-        return;
-    case NotListed:
-        // The device's own export with a value its write never sends: no
-        // question, nothing said, and the device keeps its own.
-        QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
-        QVERIFY(!writeKinds(f->requests).isEmpty());
-        QCOMPARE(bytes().toHex(), before.toHex());
-        return;
-    }
+    checkListing(f, listing, "Attention: Failed Import! Threshold: Data Collecting Interval: ", bytes, before,
+                 written, false);
 }
 
 namespace {
@@ -1571,31 +1586,7 @@ void TestConfigImport::partsListWhatTheWriteSends()
     import(path);
     f->boxes.next.clear();
     QVERIFY(f->sendMarker());
-
-    const QString question = "Attention: This file holds values that the pages do not offer.";
-    switch (listing) {
-    case Listed:
-        QCOMPARE(f->boxes.seen.size(), 1);
-        QVERIFY2(f->boxes.seen.first().startsWith(question), qPrintable(f->boxes.seen.first()));
-        QCOMPARE(bytes().toHex(), written.toHex());
-        return;
-    case NotListed:
-        QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
-        QVERIFY(!writeKinds(f->requests).isEmpty());
-        QCOMPARE(bytes().toHex(), before.toHex());
-        return;
-    case Offered:
-        QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
-        QCOMPARE(bytes().toHex(), written.toHex());
-        return;
-    case Refused:
-        QCOMPARE(f->boxes.seen.size(), 1);
-        QVERIFY2(f->boxes.seen.first().startsWith("Attention: Failed Import! "), qPrintable(f->boxes.seen.first()));
-        QVERIFY2(f->boxes.seen.first().endsWith(" Nothing was imported."), qPrintable(f->boxes.seen.first()));
-        QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
-        QCOMPARE(bytes().toHex(), before.toHex());
-        return;
-    }
+    checkListing(f, listing, "Attention: Failed Import! ", bytes, before, written, true);
 }
 
 void TestConfigImport::channelNameRestoresAsHeld_data()

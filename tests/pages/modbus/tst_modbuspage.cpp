@@ -603,7 +603,6 @@ void TestModbusPage::fetchShowsOneValue()
 void TestModbusPage::failedFetchEmptiesTheValue()
 {
     QVERIFY(openWith("RK5587", kThree));
-    f->timing.set(Timing::LinkReplyWait, 200);
     device->addFault("silent@get:0x57*1");
     value(2)->setText("12");
     click(f->child<QPushButton>("modbusChannelFetch2_btn"));
