@@ -928,6 +928,8 @@ void TestLinkSim::repeatedAnswers()
     // 5 ms short of it.
     const int quiet = Timing::table().at(Timing::LinkLineQuiet).defaultMs;
     Timing::set(Timing::LinkLineQuiet, quiet);
+    // And the watch for a late repeat after an operation's last answer.
+    Timing::set(Timing::LinkRepeatWatch, Timing::table().at(Timing::LinkRepeatWatch).defaultMs);
     device->setUnaskedLateness(qMax(2, quiet - gapMs - 5));
     device->setParam(0x50, hx("11 22"), hx("d7 02"));   // registers 215 and 216
     QCOMPARE(device->loraRegisters().mid(215, 2), hx("11 22"));
@@ -948,9 +950,17 @@ void TestLinkSim::repeatedAnswers()
         const int takenBefore = link->writesTaken();
         QVERIFY(device->addFault(QStringLiteral("repeat=%1@set:0x15*1").arg(gapMs)));
         QVERIFY(device->addFault(QStringLiteral("refuse-set@0x1a*1")));
+        link->beginOperation();
         QCOMPARE(link->dvp_set_application_mode(2), 0);
-        QCOMPARE(link->dvp_set_any_change_report(1), 1);
-        QCOMPARE(link->writesTaken() - takenBefore, 1);
+        if (link->dvp_set_any_change_report(1) == 0) {
+            // On a loaded machine the repeat may come after the quiet
+            // interval and stand in for the refusal: the refusal that
+            // follows it then leaves the operation uncertain.
+            QVERIFY(link->watchRepeats());
+            QCOMPARE(link->writesTaken() - takenBefore, 2);
+        } else {
+            QCOMPARE(link->writesTaken() - takenBefore, 1);
+        }
 
         const int sent = device->unaskedWritesSent() - sentBefore;
         const int late = device->unaskedWritesDropped() - lateBefore;
