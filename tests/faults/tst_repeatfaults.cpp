@@ -10,6 +10,7 @@
 // (devicestate.h), so that neighbouring answers differ.
 
 #include "tests/support/devicestate.h"
+#include "tests/support/shownvalues.h"
 #include "tests/support/pagewalker.h"
 #include "tests/support/windowfixture.h"
 
@@ -27,57 +28,17 @@
 
 namespace {
 
+using ShownValues::Values;
+using ShownValues::kNotRead;
+using ShownValues::kUncertainRead;
+using ShownValues::kUncertainWrite;
+using ShownValues::shownValues;
+
 const char kPassword[] = "123456";
 
 // The read pages, in the order a user meets them.
 const char *const kEntries[] = {"general_btn", "application_btn", "lorawan_btn", "channel_btn",
                                 "deviceSetting_btn"};
-
-using Values = QMap<QString, QString>;
-
-// What a page shows: every edit's text, combo's text and data, check box's
-// state and table cell, by object name (with the labels, for the status
-// page, whose values are labels).
-Values shownValues(QWidget *page, bool labels)
-{
-    Values s;
-    for (QLineEdit *e : page->findChildren<QLineEdit *>()) {
-        if (e->objectName().isEmpty() || e->objectName().startsWith(QLatin1String("qt_"))
-            || qobject_cast<QComboBox *>(e->parentWidget()))
-            continue;
-        s.insert(e->objectName(), e->text());
-    }
-    for (QComboBox *c : page->findChildren<QComboBox *>()) {
-        if (!c->objectName().isEmpty())
-            s.insert(c->objectName(), c->currentText() + QStringLiteral(" [") + c->currentData().toString()
-                                          + QLatin1Char(']'));
-    }
-    for (QCheckBox *b : page->findChildren<QCheckBox *>()) {
-        if (!b->objectName().isEmpty())
-            s.insert(b->objectName(), b->isChecked() ? QStringLiteral("on") : QStringLiteral("off"));
-    }
-    for (QTableView *t : page->findChildren<QTableView *>()) {
-        const QAbstractItemModel *m = t->model();
-        for (int r = 0; m && r < m->rowCount(); ++r) {
-            for (int c = 0; c < m->columnCount(); ++c)
-                s.insert(QStringLiteral("%1[%2,%3]").arg(t->objectName()).arg(r).arg(c),
-                         m->index(r, c).data().toString());
-        }
-    }
-    if (labels) {
-        for (QLabel *l : page->findChildren<QLabel *>()) {
-            if (!l->objectName().isEmpty() && !l->objectName().startsWith(QLatin1String("qt_")))
-                s.insert(l->objectName(), l->text());
-        }
-    }
-    return s;
-}
-
-const char kUncertainRead[] = "The device answered twice; what was read is not shown. Read the page again.";
-const char kUncertainWrite[] = "The device answered twice; the settings may not all have been written; read the "
-                               "page to see what the device holds.";
-// What a page says of a Save after its read ended uncertain.
-const char kNotRead[] = "The settings shown were not read from the device";
 
 // The problems but the uncertain ending and what follows from it (a Save of
 // a page whose read ended so is refused); how many there were of those.

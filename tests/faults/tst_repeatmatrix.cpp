@@ -20,6 +20,7 @@
 // the repeat delays and the lateness are the device's.
 
 #include "tests/support/devicestate.h"
+#include "tests/support/shownvalues.h"
 #include "tests/support/pagewalker.h"
 #include "tests/support/windowfixture.h"
 
@@ -39,6 +40,12 @@
 
 namespace {
 
+using ShownValues::Values;
+using ShownValues::kNotRead;
+using ShownValues::kUncertainRead;
+using ShownValues::kUncertainWrite;
+using ShownValues::shownValues;
+
 // The model this run tests, as the simulator and the window name it.
 const char *repeatModel()
 {
@@ -53,11 +60,6 @@ int repeatLateMs()
 }
 
 const char kPassword[] = "123456";
-const char kUncertainRead[] = "The device answered twice; what was read is not shown. Read the page again.";
-const char kUncertainWrite[] = "The device answered twice; the settings may not all have been written; read the "
-                               "page to see what the device holds.";
-// What a page says of a Save after its read ended uncertain.
-const char kNotRead[] = "The settings shown were not read from the device";
 
 // What a place's Save sends: nothing (it has none), one SET, or several.
 enum class Save { None, OneSet, Sets };
@@ -121,46 +123,6 @@ const int kGaps[] = {0, 1, 5, 10, 20, 30, 50, 100, 200, 500};
 // A bound on a read or save on the faulty line: every answer of a page's
 // read of some 60 requests may wait behind a repeat 500 ms long.
 const int kFaultyBound = TestTime::ms(90000);
-
-using Values = QMap<QString, QString>;
-
-// What a page shows: every edit's text, combo's text and data, check box's
-// state and table cell, by object name (with the labels, for the status
-// page, whose values are labels).
-Values shownValues(QWidget *page, bool labels)
-{
-    Values s;
-    for (QLineEdit *e : page->findChildren<QLineEdit *>()) {
-        if (e->objectName().isEmpty() || e->objectName().startsWith(QLatin1String("qt_"))
-            || qobject_cast<QComboBox *>(e->parentWidget()))
-            continue;
-        s.insert(e->objectName(), e->text());
-    }
-    for (QComboBox *c : page->findChildren<QComboBox *>()) {
-        if (!c->objectName().isEmpty())
-            s.insert(c->objectName(), c->currentText() + QStringLiteral(" [") + c->currentData().toString()
-                                          + QLatin1Char(']'));
-    }
-    for (QCheckBox *b : page->findChildren<QCheckBox *>()) {
-        if (!b->objectName().isEmpty())
-            s.insert(b->objectName(), b->isChecked() ? QStringLiteral("on") : QStringLiteral("off"));
-    }
-    for (QTableView *t : page->findChildren<QTableView *>()) {
-        const QAbstractItemModel *m = t->model();
-        for (int r = 0; m && r < m->rowCount(); ++r) {
-            for (int c = 0; c < m->columnCount(); ++c)
-                s.insert(QStringLiteral("%1[%2,%3]").arg(t->objectName()).arg(r).arg(c),
-                         m->index(r, c).data().toString());
-        }
-    }
-    if (labels) {
-        for (QLabel *l : page->findChildren<QLabel *>()) {
-            if (!l->objectName().isEmpty() && !l->objectName().startsWith(QLatin1String("qt_")))
-                s.insert(l->objectName(), l->text());
-        }
-    }
-    return s;
-}
 
 QStringList differences(const Values &before, const Values &after)
 {
