@@ -8,6 +8,7 @@
 namespace ErrorReports {
 
 static_assert(NfcSensorChanged == NFC_SENSOR_CHANGED, "the worker's code for another sensor on the reader");
+static_assert(NfcWriteUnanswered == NFC_WRITE_UNANSWERED, "the worker's code for a write the sensor never answered");
 
 namespace {
 
@@ -97,6 +98,12 @@ Reaction reactionFor(int type, int ret)
             return passwordAgain();
         case NfcLinkFailed:
             return box(QT_TRANSLATE_NOOP("korvenaMain", "Failed to write."));
+        case NfcWriteUnanswered:
+            // Not "failed": the sensor stores the settings before it
+            // answers, and may hold them now.
+            return box(QT_TRANSLATE_NOOP("korvenaMain", "The sensor did not answer the write. It had the whole "
+                                                        "settings and may hold them: read the sensor again to see "
+                                                        "what it holds."));
         case NfcOtherDevice:
             // The worker's text is the whole message. The sensor was read,
             // not written.

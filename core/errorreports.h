@@ -43,6 +43,7 @@ enum NfcResult {
     NfcPasswordRejected = 3,
     NfcOtherDevice = 9,
     NfcSensorChanged = 10,
+    NfcWriteUnanswered = 11,
 };
 
 // A ret above 0 marks the action status with this text.

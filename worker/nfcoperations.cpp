@@ -162,7 +162,11 @@ bool dvpThread::nfcWriteFlash(const QVariantList &list, bool checkLora)
     const QByteArray password = map.value(QStringLiteral("password")).toString().toLatin1();
     const int r = qdvp->nfc_write_params(nfcImage, NFC_WRITE_LENGTH, bytesOf(password), password.size());
     if (r != 0) {
-        report(r, CMDERR_NFC_WRITE, QString());
+        // The sensor had the whole image and never answered, with the reader
+        // still there: it may have stored the image. (A reader that went
+        // says so itself, as the report goes.)
+        const bool unanswered = r == 1 && qdvp->isWriteUnanswered() && !qdvp->isPortLost();
+        report(unanswered ? NFC_WRITE_UNANSWERED : r, CMDERR_NFC_WRITE, QString());
     } else {
         // The sensor now holds the written region.
         sensorRegion = nfcImage[NFC_PARAM_OFFSET + kRegisterWindow + kRegionRegister];

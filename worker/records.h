@@ -74,6 +74,11 @@ constexpr int UNCERTAIN_WRITE = 1;
 // reader is not the sensor whose image the worker holds: nothing was written.
 constexpr int NFC_SENSOR_CHANGED = 10;
 
+// The count of commandError(count, CMDERR_NFC_WRITE) when the settings went
+// to the sensor whole, the reader stayed, and the sensor never answered: it
+// may have stored them.
+constexpr int NFC_WRITE_UNANSWERED = 11;
+
 // The count of commandError(count, CMDERR_LINK_LOST) when the NFC reader went
 // after a write message had reached the sensor whole and before its answer
 // came: the sensor may have acted on it. Any other loss counts -1.

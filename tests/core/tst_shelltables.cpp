@@ -265,6 +265,10 @@ void TestShellTables::errors_data()
     QTest::newRow("13 unused") << 13 << -1 << "" << "";
     QTest::newRow("14 rejected") << 14 << 3 << "" << "UP";
     QTest::newRow("14 link") << 14 << 1 << "Failed to write." << "";
+    QTest::newRow("14 written, unanswered") << 14 << 11
+                                            << "The sensor did not answer the write. It had the whole settings and "
+                                               "may hold them: read the sensor again to see what it holds."
+                                            << "";
     QTest::newRow("14 other device") << 14 << 9 << "%1" << "";
     QTest::newRow("14 written") << 14 << 0 << "" << "K";
     QTest::newRow("14 other code") << 14 << 5 << "" << "";

@@ -369,7 +369,10 @@ void TestNfcOperations::failedThenAgainAtOnce_data()
     const QString noTag = "Attention: Please put the NFC antenna close to the NFC reader.";
     QTest::newRow("Write, reader silent") << Write << "silentReader" << noReader;
     QTest::newRow("Write, tag silent on the identity read") << Write << "slowPosting" << noTag;
-    QTest::newRow("Write, tag silent after the data") << Write << "noFinalReply" << "Attention: Failed to write.";
+    QTest::newRow("Write, tag silent after the data")
+        << Write << "noFinalReply"
+        << "Attention: The sensor did not answer the write. It had the whole settings and may hold them: read the "
+           "sensor again to see what it holds.";
     QTest::newRow("reset, reader silent") << Reset << "silentReader" << noReader;
     QTest::newRow("reset, tag silent on the identity read") << Reset << "slowPosting" << noTag;
 }

@@ -482,18 +482,21 @@ void TestSaveFaults::nfcWriteStaysUntilWritten_data()
     const QString loraNotWritten =
         "Attention: The LoRaWAN settings were not written to the sensor. Press Write to write them.";
     const QString failed = "Attention: Failed to write.";
+    // The sensor stores the settings before it answers.
+    const QString unanswered = "Attention: The sensor did not answer the write. It had the whole settings and may "
+                               "hold them: read the sensor again to see what it holds.";
     const QString noTag = "Attention: Please put the NFC antenna close to the NFC reader.";
     QTest::newRow("sensor: wrong password, then the dialog closed") << "sensor" << "wrongPassword" << notWritten
                                                                     << true;
     QTest::newRow("sensor: the dialog closed") << "sensor" << "dialog closed" << notWritten << true;
     // The sensor may have taken the data part it never confirmed: the
     // outcome is unknown, and it is not shown as a good one.
-    QTest::newRow("sensor: no final reply") << "sensor" << "noFinalReply" << failed << false;
+    QTest::newRow("sensor: no final reply") << "sensor" << "noFinalReply" << unanswered << false;
     QTest::newRow("sensor: tag removed mid-write") << "sensor" << "tagRemovedMidWrite" << failed << true;
     QTest::newRow("sensor: no tag") << "sensor" << "noTag" << noTag << true;
     QTest::newRow("LoRaWAN: wrong password, then the dialog closed") << "lorawan" << "wrongPassword"
                                                                      << loraNotWritten << true;
-    QTest::newRow("LoRaWAN: no final reply") << "lorawan" << "noFinalReply" << failed << false;
+    QTest::newRow("LoRaWAN: no final reply") << "lorawan" << "noFinalReply" << unanswered << false;
     QTest::newRow("LoRaWAN: no tag") << "lorawan" << "noTag" << noTag << true;
 }
 
@@ -554,6 +557,14 @@ void TestSaveFaults::nfcWriteStaysUntilWritten()
     reader->device()->setTagPresent(true);
     if (untouched)
         QCOMPARE(reader->device()->image().paramBlock(), before);
+    // A sensor that had the whole settings and never answered stored them,
+    // as its box says it may have.
+    if (box.contains("may hold them")) {
+        if (sensor)
+            QCOMPARE(reader->device()->image().reportInterval(), quint16(20 * 60));
+        else
+            QCOMPARE(reader->device()->image().loraRegister(92), quint8(42));
+    }
 
     // The next Write takes them, and the button goes.
     f->boxes.seen.clear();
