@@ -82,7 +82,7 @@ void korvenaMain::makeConnectionSet()
         connect(this, &korvenaMain::operationEnded, dvpWorker, &dvpThread::dropOperation),
         connect(workerThread, &QThread::started, dvpWorker, &dvpThread::threadStart),
     };
-    WorkerRows rows(dvpWorker, this, live);
+    WorkerRows rows(dvpWorker, this, live, [this] { return requestLedger.runningDropped(); });
     for (Page *page : qAsConst(pages))
         page->addWorkerRows(rows);
     connectionSet += rows.rows();

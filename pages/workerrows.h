@@ -34,9 +34,15 @@ class WorkerRows
 {
 public:
     // live: the connection set's token; a report queued while it held and
-    // delivered after the set was removed goes nowhere.
-    WorkerRows(dvpThread *worker, korvenaMain *window, std::shared_ptr<const bool> live)
-        : worker(worker), window(window), live(std::move(live))
+    // delivered after the set was removed goes nowhere. runningDropped: the
+    // request the worker runs belongs to an operation that has ended (the
+    // user asked again); what it still reads or reports goes nowhere
+    // either, so that a page shows only the attempt the user waits for.
+    // The worker reports a request's records and progress before its end,
+    // so the request that runs is the one they come from.
+    WorkerRows(dvpThread *worker, korvenaMain *window, std::shared_ptr<const bool> live,
+               std::function<bool()> runningDropped)
+        : worker(worker), window(window), live(std::move(live)), runningDropped(std::move(runningDropped))
     {
     }
 
@@ -47,8 +53,9 @@ public:
     void fromWorker(Signal signal, Slot slot)
     {
         korvenaMain *to = window;
-        made.append(QObject::connect(worker, signal, window, [to, slot, live = live](auto &&...report) {
-            if (!*live)
+        made.append(QObject::connect(worker, signal, window,
+                                     [to, slot, live = live, dropped = runningDropped](auto &&...report) {
+            if (!*live || dropped())
                 return;
             UserEdits::ProgramChange program;
             std::invoke(slot, to, report...);
@@ -59,8 +66,9 @@ public:
     template <typename Signal, typename Receiver, typename Slot>
     void fromWorker(Signal signal, Receiver *receiver, Slot slot)
     {
-        made.append(QObject::connect(worker, signal, receiver, [receiver, slot, live = live](auto &&...report) {
-            if (!*live)
+        made.append(QObject::connect(worker, signal, receiver,
+                                     [receiver, slot, live = live, dropped = runningDropped](auto &&...report) {
+            if (!*live || dropped())
                 return;
             UserEdits::ProgramChange program;
             if constexpr (std::is_member_function_pointer_v<Slot>)
@@ -87,6 +95,7 @@ private:
     dvpThread *worker;
     korvenaMain *window;
     std::shared_ptr<const bool> live;
+    std::function<bool()> runningDropped;
     QVector<QMetaObject::Connection> made;
     QVector<QObject *> reached;
 };

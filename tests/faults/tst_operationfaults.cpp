@@ -60,6 +60,8 @@ private slots:
     void failedReadThenAgain();
     void readAgainWhileTheFirstWaits_data();
     void readAgainWhileTheFirstWaits();
+    void readAgainWhileTheFirstIsLate_data();
+    void readAgainWhileTheFirstIsLate();
     void upgradeFailureNamesItsCause_data();
     void upgradeFailureNamesItsCause();
 
@@ -520,6 +522,84 @@ void TestOperationFaults::readAgainWhileTheFirstWaits()
     if (!edit.isEmpty())
         QVERIFY(f->child<QLineEdit>(qPrintable(edit))->text() != marker);
     QVERIFY(footer() != "Success");
+}
+
+void TestOperationFaults::readAgainWhileTheFirstIsLate_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<Steps>("open");
+    QTest::addColumn<QString>("fetch");
+    QTest::addColumn<int>("param");       // what the fetch asks the device for
+    QTest::addColumn<int>("index");       // its index byte
+    QTest::addColumn<int>("otherIndex");  // an index whose value differs
+    QTest::addColumn<QString>("edit");    // the field it fills
+
+    const Steps p4{"click:general_btn"};
+    QTest::newRow("RK44-P4 AI1 value") << "RK44-P4" << (p4 + Steps{"tab:tabWidget_4:3"}) << "p4AIFetch1_btn" << 0x2d
+                                       << 1 << 2 << "p4AIStatus1_lineedit";
+    QTest::newRow("RK44-P4 GPIO1 status") << "RK44-P4" << (p4 + Steps{"tab:tabWidget_4:2"}) << "p4GPIOFetch1_btn"
+                                          << 0x10 << 1 << -1 << "p4GPIOStatus1_lineedit";
+}
+
+// The same, the first fetch's answer late but within the reply wait, and
+// the value changed on the device meanwhile: the first fetch's value never
+// shows, not even for a moment before the second's replaces it.
+void TestOperationFaults::readAgainWhileTheFirstIsLate()
+{
+    QFETCH(QString, model);
+    QFETCH(Steps, open);
+    QFETCH(QString, fetch);
+    QFETCH(int, param);
+    QFETCH(int, index);
+    QFETCH(int, otherIndex);
+    QFETCH(QString, edit);
+
+    CabledDevice *d = f->connectCabled(model);
+    QVERIFY(d);
+    run(open);
+    if (QTest::currentTestFailed())
+        return;
+    auto *field = f->child<QLineEdit>(qPrintable(edit));
+    // What the device holds now, fetched as a user does.
+    field->clear();
+    press({"click:" + fetch});
+    QVERIFY(f->waitIdle(kSettle));
+    const QString first = field->text();
+    QVERIFY(!first.isEmpty());
+    f->boxes.seen.clear();
+    // Emptied, so that whatever a fetch shows changes it.
+    field->clear();
+    QStringList shown;
+    connect(field, &QLineEdit::textChanged, this, [&](const QString &text) { shown.append(text); });
+
+    const QByteArray at(1, char(index));
+    const QByteArray before = d->param(quint8(param), at);
+    QByteArray after = otherIndex >= 0 ? d->param(quint8(param), QByteArray(1, char(otherIndex))) : before;
+    if (otherIndex < 0)
+        after[after.size() - 1] = char(after.at(after.size() - 1) ^ 1);
+    QVERIFY(after != before);
+    const int asked = d->requestCount(SimFrame::Get, param);
+    // Late, and well within the reply wait.
+    QVERIFY(d->addFault(QStringLiteral("slow=%1@get:0x%2*1")
+                            .arg(Timing::ms(Timing::LinkReplyWait) / 3)
+                            .arg(param, 2, 16, QLatin1Char('0'))));
+    press({"click:" + fetch});
+    // The first fetch's request has reached the device, which has its
+    // answer ready; then the value changes, and the user asks again.
+    QTRY_VERIFY_WITH_TIMEOUT(d->requestCount(SimFrame::Get, param) > asked, kSettle);
+    d->setParam(quint8(param), after, at);
+    press({"click:" + fetch});
+    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->sendMarker());
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(" / ")));
+    // Both fetches were answered, the first one late.
+    QCOMPARE(d->requestCount(SimFrame::Get, param), asked + 2);
+    QCOMPARE(d->param(quint8(param), at), after);
+    // The field went from empty to the second fetch's value at once.
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown.last() != first);
+    QVERIFY(!shown.last().isEmpty());
+    QCOMPARE(field->text(), shown.last());
 }
 
 void TestOperationFaults::upgradeFailureNamesItsCause_data()
