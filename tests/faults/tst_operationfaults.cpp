@@ -298,6 +298,28 @@ void TestOperationFaults::failedSaveThenAgain_data()
     QTest::newRow("RK4442 LoRaWAN Basic") << "RK4442"
                                           << Steps{"click:lorawan_btn", "set:ApplicationPort_lineedit=42"}
                                           << "generalBasicSave_btn" << "Attention: Set Device EUI failed." << "";
+    QTest::newRow("RK4442 LoRaWAN Advanced") << "RK4442"
+                                             << Steps{"click:lorawan_btn", "tab:tabWidget_2:2", "set:txPower_lineedit=10"}
+                                             << "generalJTNSave_btn" << "Attention: Set TXPower failed." << "";
+    QTest::newRow("RK4442 LoRaWAN channels")
+        << "RK4442" << Steps{"click:lorawan_btn", "tab:tabWidget_2:1", "set:frequency3_lineedit=867.1"}
+        << "generalChannelSave_btn" << "Attention: Set Channel failed." << "";
+    QTest::newRow("RK4742 SMS") << "RK4742" << Steps{"click:application_btn", "set:regularlyReport_lineedit=1000"}
+                                << "applicationSave_btn" << "Attention: Set Application failed." << "";
+    QTest::newRow("RK5587 gateway Basic")
+        << "RK5587"
+        << Steps{"click:general_btn", "tab:tabWidget_3:0", "set:mudbusDescription_lineEdit=Energy meters hall 2"}
+        << "mudbusBasicSave_btn" << "Attention: Set MQTT Settings failed." << "";
+    QTest::newRow("RK5587 gateway RS232")
+        << "RK5587" << Steps{"click:general_btn", "tab:tabWidget_3:2", "set:rs232KeepAliveInterval_lineeedit=61"}
+        << "rs232Save_btn" << "Attention: Set RS232 Settings failed." << "";
+    QTest::newRow("RK5587 Modbus channels") << "RK5587"
+                                            << Steps{"click:channel_btn", "set:executionInterval_lineedit=500"}
+                                            << "modbusChannelSave_btn" << "Attention: Set Modbus Settings failed."
+                                            << "";
+    QTest::newRow("RK44-P4 Basic") << "RK44-P4"
+                                   << Steps{"click:general_btn", "tab:tabWidget_4:0", "set:p4ReportInterval_lineedit=61"}
+                                   << "p4BasicSave_btn" << "Attention: Set Digital Output failed." << "";
 }
 
 // A save that a silent device failed, saved again at once once it answers:
