@@ -418,23 +418,32 @@ void TestNfcOperations::failedThenAgainAtOnce()
 void TestNfcOperations::closeLetsAWriteEnd_data()
 {
     QTest::addColumn<Stage>("stage");
+    // The sensor takes the whole Write and never answers it.
+    QTest::addColumn<bool>("silentSensor");
 
-    QTest::newRow("at the tag's detection") << TagDetection;
-    QTest::newRow("during the identity read") << IdentityRead;
-    QTest::newRow("during the data part") << DataPart;
-    QTest::newRow("awaiting the sensor's answer") << AwaitingAnswer;
+    QTest::newRow("at the tag's detection") << TagDetection << false;
+    QTest::newRow("during the identity read") << IdentityRead << false;
+    QTest::newRow("during the data part") << DataPart << false;
+    QTest::newRow("awaiting the sensor's answer") << AwaitingAnswer << false;
+    QTest::newRow("during the data part, the sensor silent after it") << DataPart << true;
+    QTest::newRow("awaiting the sensor's answer, which never comes") << AwaitingAnswer << true;
 }
 
 // A window-system close while a Write runs, at each of its stages: the
 // program ends once the Write has ended, with the sensor holding the whole
-// Write and its answer given, and nothing said after the close.
+// Write and its answer given, and nothing said after the close. A sensor
+// that never answers the Write ends it: its one box, said before the
+// program ends, says that the sensor may hold the settings, which it does.
 void TestNfcOperations::closeLetsAWriteEnd()
 {
     QFETCH(Stage, stage);
+    QFETCH(bool, silentSensor);
     korvenaMain *window = f->window;
     QVERIFY(keepSettingsToWrite());
     f->boxes.seen.clear();
     const std::function<bool()> there = holdAt(Write, stage);
+    if (silentSensor)
+        QVERIFY(sensor()->setFault(QStringLiteral("noFinalReply")));
 
     int boxesAtClose = -1;
     bool writeRunsAtClose = false;
@@ -462,14 +471,23 @@ void TestNfcOperations::closeLetsAWriteEnd()
     QVERIFY(boxesAtClose >= 0);
     QVERIFY(writeRunsAtClose);
     QVERIFY(window->isHidden());
-    // The Write ended well before the program did: its Write button went
-    // with its good end. The sensor answered it, and holds it.
-    QVERIFY(f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
     const QList<NfcSensor::Message> log = sensor()->messageLog();
     QVERIFY(!log.isEmpty());
     QCOMPARE(int(log.last().command), int(NfcSensor::WriteParams));
-    QCOMPARE(log.last().finalStatus, int(NfcSensor::StatusOk));
     QCOMPARE(int(sensor()->image().reportInterval()), kNewInterval * 60);
+    if (silentSensor) {
+        // Said while the program still ran (no box shows once it has
+        // ended), and the Write stays for another try.
+        QCOMPARE(f->boxes.seen.mid(boxesAtClose),
+                 QStringList{"Attention: The sensor did not answer the write. It had the whole settings and may "
+                             "hold them: read the sensor again to see what it holds."});
+        QVERIFY(!f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
+        return;
+    }
+    // The Write ended well before the program did: its Write button went
+    // with its good end. The sensor answered it, and holds it.
+    QVERIFY(f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
+    QCOMPARE(log.last().finalStatus, int(NfcSensor::StatusOk));
     QCOMPARE(f->boxes.seen.size(), boxesAtClose);
 }
 
