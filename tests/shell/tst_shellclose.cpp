@@ -153,6 +153,7 @@ private slots:
     void busyWindowStaysWhileReading();
     void closeLetsASaveEnd_data();
     void closeLetsASaveEnd();
+    void closeLetsAnImportEnd_data();
     void closeLetsAnImportEnd();
 
 private:
@@ -165,6 +166,8 @@ private:
                     int boundMs = kSessionBound, bool byTitleButton = false, bool staleReport = true);
     // The event loop runs on for ms, as a user's does.
     static void keepRunning(int ms);
+    // The file imported through the maintenance page, as a user does.
+    static void importFile(WindowFixture &fixture, const QString &path);
 
     WindowFixture *f = nullptr;
     ReportProbe *probe = nullptr;
@@ -173,6 +176,8 @@ private:
     int passwordsAtClose = 0;
     qint64 closeMs = -1;
     qint64 endMs = -1;
+    // The export an import row imports, made once for all of them.
+    QTemporaryDir importFiles;
 };
 
 void TestShellClose::init()
@@ -469,13 +474,15 @@ void TestShellClose::closeWaitsForAFailedUpgradeAndSaysIt()
     };
     const auto ready = [=] { return upgrade->isVisible() && rk->imageDataFrames() >= 2; };
     // Once the close waits, the device stops answering: the image's end is
-    // never taken.
+    // never taken. Its reply wait then runs out soon: nothing is to end it.
     bool silenced = false;
     QTimer silence;
     silence.setInterval(5);
     connect(&silence, &QTimer::timeout, this, [&] {
-        if (closeMs >= 0 && !silenced)
+        if (closeMs >= 0 && !silenced) {
             silenced = rk->addFault(QStringLiteral("silent"));
+            Timing::set(Timing::LinkReplyWait, TestTime::ms(300));
+        }
     });
     silence.start();
     // The box says the result while the program still runs.
@@ -586,8 +593,9 @@ void TestShellClose::busyWindowStaysWhileReading()
     CabledDevice *gateway = f->connectCabled(QStringLiteral("RK5587"));
     QVERIFY(gateway);
     WaitingWnd *busy = KorvenaMainProbe::waitingWnd(window);
-    // Every answer late: the General page's read takes a while.
-    QVERIFY(gateway->addFault(QStringLiteral("slow=300@get")));
+    // The read's first answer late: the read runs on while the user presses
+    // below, and the answers after it come at once.
+    QVERIFY(gateway->addFault(QStringLiteral("slow=%1@get*1").arg(TestTime::ms(800))));
     gateway->clearLog();
     f->requests.clear();
     QTest::mouseClick(f->child<QAbstractButton>("general_btn"), Qt::LeftButton);
@@ -637,57 +645,113 @@ QStringList changedSettings(const QMap<QString, QByteArray> &before, const QMap<
 
 } // namespace
 
+namespace {
+
+struct Save {
+    const char *name;
+    const char *model;
+    const char *menu;
+    QStringList typed;   // "edit=text"
+    const char *save;
+};
+
+const Save kSaves[] = {
+    {"RK4442 LoRaWAN Basic", "RK4442", "lorawan_btn",
+     {"ApplicationPort_lineedit=42", "devAddr_lineEdit=26011111"}, "generalBasicSave_btn"},
+    {"RK5277 General", "RK5277", "general_btn", {"dataPollInterval_lineEdit=61"}, "generalSave_btn"},
+    {"RK5587 gateway Basic", "RK5587", "general_btn", {"mudbusDescription_lineEdit=Energy meters hall 2"},
+     "mudbusBasicSave_btn"},
+    {"RK44-D4 settings", "RK44-D4", "deviceSetting_btn", {"loraReportingInterval_lineedit=20"},
+     "deviceSettingSave_btn"},
+};
+
+// The save's page read and the values typed, as a user does.
+bool openAndType(WindowFixture &f, const QString &menu, const QStringList &typed)
+{
+    QTest::mouseClick(f.child<QAbstractButton>(qPrintable(menu)), Qt::LeftButton);
+    if (!f.waitIdle())
+        return false;
+    for (const QString &t : typed)
+        f.child<QLineEdit>(qPrintable(t.section('=', 0, 0)))->setText(t.section('=', 1));
+    return true;
+}
+
+// What a save or an import does on a device of the model without a close:
+// its SETs, as the device logs them, the settings they change, and the
+// boxes it brought (none, when it went well).
+struct WholeWrite {
+    int sets = 0;
+    QStringList changed;
+    QStringList said;
+};
+
+// The device answers the SET that goes out after `answered` SETs late, and
+// every other one at once: a close that waits for the count is delivered
+// while that SET runs, even on a loaded machine.
+QString lateSetAfter(int answered)
+{
+    return QStringLiteral("slow=%1@set+%2*1").arg(TestTime::ms(1000)).arg(answered);
+}
+
+// Where a device that stops answering is tried: after the first SET, and
+// after the last SET but one.
+bool silentRowAt(int at, int sets)
+{
+    return at < sets && (at == 1 || at == sets - 1);
+}
+
+} // namespace
+
 void TestShellClose::closeLetsASaveEnd_data()
 {
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("menu");
-    QTest::addColumn<QStringList>("typed");   // "edit=text"
+    QTest::addColumn<QStringList>("typed");
     QTest::addColumn<QString>("save");
-    // The close comes once this many of the save's SETs have gone out (a
-    // negative count: that many before the end, -1 being the last SET).
+    // The close comes once this many of the save's SETs have gone out.
     QTest::addColumn<int>("closeAt");
     // The device answers no SET after those: the save fails there.
     QTest::addColumn<bool>("silentAfter");
+    // The same save without a close, on a device of the model.
+    QTest::addColumn<int>("wholeSets");
+    QTest::addColumn<QStringList>("wholeChanged");
+    QTest::addColumn<QStringList>("wholeSaid");
 
-    struct Save {
-        const char *name;
-        const char *model;
-        const char *menu;
-        QStringList typed;
-        const char *save;
-    };
-    const Save saves[] = {
-        {"RK4442 LoRaWAN Basic", "RK4442", "lorawan_btn",
-         {"ApplicationPort_lineedit=42", "devAddr_lineEdit=26011111"}, "generalBasicSave_btn"},
-        {"RK5277 General", "RK5277", "general_btn", {"dataPollInterval_lineEdit=61"}, "generalSave_btn"},
-        {"RK5587 gateway Basic", "RK5587", "general_btn", {"mudbusDescription_lineEdit=Energy meters hall 2"},
-         "mudbusBasicSave_btn"},
-        {"RK44-D4 settings", "RK44-D4", "deviceSetting_btn", {"loraReportingInterval_lineedit=20"},
-         "deviceSettingSave_btn"},
-    };
-    struct At {
-        const char *name;
-        int closeAt;
-        bool silentAfter;
-    };
-    const At ats[] = {
-        {"after its first SET", 1, false},
-        {"after its second SET", 2, false},
-        {"after its last SET but one", -2, false},
-        {"after its last SET", -1, false},
-        {"after its first SET, the device silent then", 1, true},
-        {"after its last SET but one, the device silent then", -2, true},
-    };
-    for (const Save &save : saves) {
-        for (const At &at : ats) {
-            QTest::addRow("%s, %s", save.name, at.name)
+    for (const Save &save : kSaves) {
+        // The positions come from the save itself, as the device logs it.
+        WholeWrite whole;
+        {
+            WindowFixture fixture;
+            fixture.open();
+            CabledDevice *device = fixture.connectCabled(QString::fromLatin1(save.model));
+            if (device && openAndType(fixture, QString::fromLatin1(save.menu), save.typed)) {
+                const QMap<QString, QByteArray> before = device->settingsSnapshot();
+                const int setsBefore = device->requestCount(SimFrame::Set);
+                QTest::mouseClick(fixture.child<QAbstractButton>(save.save), Qt::LeftButton);
+                if (fixture.waitIdle()) {
+                    whole.sets = device->requestCount(SimFrame::Set) - setsBefore;
+                    whole.changed = changedSettings(before, device->settingsSnapshot());
+                }
+                whole.said = fixture.boxes.seen;
+            }
+        }
+        const auto row = [&](int at, bool silentAfter) {
+            QTest::addRow("%s, close after SET %d of %d%s", save.name, at, whole.sets,
+                          silentAfter ? ", the device silent then" : "")
                 << QString::fromLatin1(save.model) << QString::fromLatin1(save.menu) << save.typed
-                << QString::fromLatin1(save.save) << at.closeAt << at.silentAfter;
+                << QString::fromLatin1(save.save) << at << silentAfter << whole.sets << whole.changed << whole.said;
+        };
+        // A save that did not run whole still gets its row, which says so.
+        for (int at = 1; at <= qMax(1, whole.sets); ++at)
+            row(at, false);
+        for (int at = 1; at < whole.sets; ++at) {
+            if (silentRowAt(at, whole.sets))
+                row(at, true);
         }
     }
 }
 
-// A window-system close after any one of a save's SETs went out, each SET
+// A window-system close after any one of a save's SETs went out, that SET
 // answered late: the program ends once the save has ended, and the device
 // holds the whole save, as a device saved without a close does. A device
 // that answers no SET after that one fails the save: its one box, said
@@ -701,41 +765,28 @@ void TestShellClose::closeLetsASaveEnd()
     QFETCH(QString, save);
     QFETCH(int, closeAt);
     QFETCH(bool, silentAfter);
-    korvenaMain *window = f->window;
-    Timing::set(Timing::LinkReplyWait, TestTime::ms(3000));
-    const auto openAndType = [&] {
-        QTest::mouseClick(f->child<QAbstractButton>(qPrintable(menu)), Qt::LeftButton);
-        QVERIFY(f->waitIdle());
-        for (const QString &t : typed)
-            f->child<QLineEdit>(qPrintable(t.section('=', 0, 0)))->setText(t.section('=', 1));
-    };
-
-    // The same save without a close, on a device of the model.
-    CabledDevice *whole = f->connectCabled(model);
-    QVERIFY(whole);
-    openAndType();
-    const QMap<QString, QByteArray> wholeBefore = whole->settingsSnapshot();
-    const int wholeSetsBefore = whole->requestCount(SimFrame::Set);
-    QTest::mouseClick(f->child<QAbstractButton>(qPrintable(save)), Qt::LeftButton);
-    QVERIFY(f->waitIdle());
-    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(" / ")));
-    const int wholeSets = whole->requestCount(SimFrame::Set) - wholeSetsBefore;
-    const QStringList wholeChanged = changedSettings(wholeBefore, whole->settingsSnapshot());
+    QFETCH(int, wholeSets);
+    QFETCH(QStringList, wholeChanged);
+    QFETCH(QStringList, wholeSaid);
+    QVERIFY2(wholeSaid.isEmpty(), qPrintable(wholeSaid.join(" / ")));
     QVERIFY(wholeSets >= 2);
     QVERIFY(!wholeChanged.isEmpty());
-    const int at = closeAt > 0 ? closeAt : wholeSets + 1 + closeAt;
-    QVERIFY2(at >= 1 && at <= wholeSets, qPrintable(QString::number(wholeSets)));
+    korvenaMain *window = f->window;
+    Timing::set(Timing::LinkReplyWait, TestTime::ms(3000));
 
     CabledDevice *rk = f->connectCabled(model);
     QVERIFY(rk);
-    openAndType();
+    QVERIFY(openAndType(*f, menu, typed));
     const QMap<QString, QByteArray> before = rk->settingsSnapshot();
     const int setsBefore = rk->requestCount(SimFrame::Set);
-    // Silent: the SETs up to the close's are answered, none after.
-    if (silentAfter)
-        QVERIFY(rk->addFault(QStringLiteral("silent@set+%1").arg(at)));
-    else
-        QVERIFY(rk->addFault(QStringLiteral("slow=150@set")));
+    if (silentAfter) {
+        // The SETs up to the close's are answered, none after; the one left
+        // unanswered runs out soon.
+        QVERIFY(rk->addFault(QStringLiteral("silent@set+%1").arg(closeAt)));
+        Timing::set(Timing::LinkReplyWait, TestTime::ms(600));
+    } else {
+        QVERIFY(rk->addFault(lateSetAfter(closeAt - 1)));
+    }
     WaitingWnd *busy = KorvenaMainProbe::waitingWnd(window);
     bool waitedAndSaidSo = false;
     QTimer check;
@@ -750,7 +801,7 @@ void TestShellClose::closeLetsASaveEnd()
     });
     check.start();
     const auto trigger = [&] { QTest::mouseClick(f->child<QAbstractButton>(qPrintable(save)), Qt::LeftButton); };
-    const auto ready = [&] { return rk->requestCount(SimFrame::Set) - setsBefore >= at; };
+    const auto ready = [&] { return rk->requestCount(SimFrame::Set) - setsBefore >= closeAt; };
     const int code = closeDuring(trigger, ready, kSessionBound, false, !silentAfter);
     QCOMPARE(code, 0);
     QVERIFY(waitedAndSaidSo);
@@ -764,7 +815,7 @@ void TestShellClose::closeLetsASaveEnd()
         return;
     }
     // The save stopped at the first SET not answered, and said so once.
-    QCOMPARE(rk->requestCount(SimFrame::Set) - setsBefore, at + 1);
+    QCOMPARE(rk->requestCount(SimFrame::Set) - setsBefore, closeAt + 1);
     QCOMPARE(f->boxes.seen.size(), boxesAtClose + 1);
     const QString box = f->boxes.seen.last();
     QVERIFY2(box.startsWith("Attention: Set ") && box.contains(" failed."), qPrintable(box));
@@ -773,57 +824,115 @@ void TestShellClose::closeLetsASaveEnd()
     // whole save, nothing else.
     for (const QString &key : changed)
         QVERIFY2(wholeChanged.contains(key), qPrintable(key));
-    QVERIFY(changed.size() < wholeChanged.size() || at < wholeSets);
 }
 
-// The same for an import of several parts: a close after the first SET
-// ends the program once the import has written the whole file, as an
-// import without a close does.
+void TestShellClose::closeLetsAnImportEnd_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("closeAt");
+    QTest::addColumn<bool>("silentAfter");
+    // The file imported whole into another unit, without a close.
+    QTest::addColumn<int>("wholeSets");
+    QTest::addColumn<QStringList>("wholeChanged");
+    QTest::addColumn<QStringList>("wholeSaid");
+
+    const QString path = importFiles.filePath(QStringLiteral("p4.json"));
+    WholeWrite whole;
+    {
+        WindowFixture fixture;
+        fixture.open();
+        CabledDevice *source = fixture.connectCabled(QStringLiteral("RK44-P4"));
+        if (source) {
+            fixture.files.next << path;
+            QTest::mouseClick(fixture.child<QAbstractButton>("upgrade_btn"), Qt::LeftButton);
+            fixture.child<QAbstractButton>("exportConfig_btn")->click();
+            fixture.waitIdle();
+        }
+        CabledDevice *device = QFile::exists(path) ? fixture.connectCabled(QStringLiteral("RK44-P4")) : nullptr;
+        if (device) {
+            const QMap<QString, QByteArray> before = device->settingsSnapshot();
+            const int setsBefore = device->requestCount(SimFrame::Set);
+            importFile(fixture, path);
+            if (fixture.waitIdle()) {
+                whole.sets = device->requestCount(SimFrame::Set) - setsBefore;
+                whole.changed = changedSettings(before, device->settingsSnapshot());
+            }
+        }
+        whole.said = fixture.boxes.seen;
+    }
+    const auto row = [&](int at, bool silentAfter) {
+        QTest::addRow("RK44-P4, close after SET %d of %d%s", at, whole.sets,
+                      silentAfter ? ", the device silent then" : "")
+            << path << at << silentAfter << whole.sets << whole.changed << whole.said;
+    };
+    for (int at = 1; at <= qMax(1, whole.sets); ++at)
+        row(at, false);
+    for (int at = 1; at < whole.sets; ++at) {
+        if (silentRowAt(at, whole.sets))
+            row(at, true);
+    }
+}
+
+void TestShellClose::importFile(WindowFixture &fixture, const QString &path)
+{
+    QTest::mouseClick(fixture.child<QAbstractButton>("upgrade_btn"), Qt::LeftButton);
+    fixture.child<QLineEdit>("importConfigFile_lineEdit")->setText(path);
+    fixture.child<QAbstractButton>("importConfig_btn")->click();
+}
+
+// The same for an import, whose parts go one after the other: a close
+// after any of its SETs ends the program once the import has written the
+// whole file, as an import without a close does. A device that answers no
+// SET after that one stops the import: its one box, said before the
+// program ends, names the part and what was written, and the device holds
+// a part of the file, nothing else.
 void TestShellClose::closeLetsAnImportEnd()
 {
+    QFETCH(QString, path);
+    QFETCH(int, closeAt);
+    QFETCH(bool, silentAfter);
+    QFETCH(int, wholeSets);
+    QFETCH(QStringList, wholeChanged);
+    QFETCH(QStringList, wholeSaid);
+    QVERIFY2(wholeSaid.isEmpty(), qPrintable(wholeSaid.join(" / ")));
+    QVERIFY(wholeSets >= 2);
+    QVERIFY(!wholeChanged.isEmpty());
     korvenaMain *window = f->window;
     Timing::set(Timing::LinkReplyWait, TestTime::ms(3000));
-    QTemporaryDir files;
-    const auto importFile = [&](const QString &path) {
-        QTest::mouseClick(f->child<QAbstractButton>("upgrade_btn"), Qt::LeftButton);
-        f->child<QLineEdit>("importConfigFile_lineEdit")->setText(path);
-        f->child<QAbstractButton>("importConfig_btn")->click();
-    };
-    CabledDevice *source = f->connectCabled(QStringLiteral("RK44-P4"));
-    QVERIFY(source);
-    const QString path = files.filePath(QStringLiteral("p4.json"));
-    f->files.next << path;
-    QTest::mouseClick(f->child<QAbstractButton>("upgrade_btn"), Qt::LeftButton);
-    f->child<QAbstractButton>("exportConfig_btn")->click();
-    QVERIFY(f->waitIdle());
-    QVERIFY(QFile::exists(path));
-
-    // The file imported whole into another unit, without a close.
-    CabledDevice *whole = f->connectCabled(QStringLiteral("RK44-P4"));
-    QVERIFY(whole);
-    const QMap<QString, QByteArray> wholeBefore = whole->settingsSnapshot();
-    const int wholeSetsBefore = whole->requestCount(SimFrame::Set);
-    importFile(path);
-    QVERIFY(f->waitIdle());
-    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(" / ")));
-    const int wholeSets = whole->requestCount(SimFrame::Set) - wholeSetsBefore;
-    const QStringList wholeChanged = changedSettings(wholeBefore, whole->settingsSnapshot());
-    QVERIFY(wholeSets >= 2);
 
     CabledDevice *rk = f->connectCabled(QStringLiteral("RK44-P4"));
     QVERIFY(rk);
     const QMap<QString, QByteArray> before = rk->settingsSnapshot();
     const int setsBefore = rk->requestCount(SimFrame::Set);
-    QVERIFY(rk->addFault(QStringLiteral("slow=100@set")));
-    const auto trigger = [&] { importFile(path); };
-    const auto ready = [&] { return rk->requestCount(SimFrame::Set) > setsBefore; };
-    const int code = closeDuring(trigger, ready);
+    if (silentAfter) {
+        QVERIFY(rk->addFault(QStringLiteral("silent@set+%1").arg(closeAt)));
+        Timing::set(Timing::LinkReplyWait, TestTime::ms(600));
+    } else {
+        QVERIFY(rk->addFault(lateSetAfter(closeAt - 1)));
+    }
+    const auto trigger = [&] { importFile(*f, path); };
+    const auto ready = [&] { return rk->requestCount(SimFrame::Set) - setsBefore >= closeAt; };
+    // The box of a failed part says the outcome while the program still runs.
+    BoxShowNote note([=] { return window->isVisible(); });
+    const int code = closeDuring(trigger, ready, kSessionBound, false, !silentAfter);
     QCOMPARE(code, 0);
     rk->clearFaults();
     QVERIFY(window->isHidden());
-    QCOMPARE(rk->requestCount(SimFrame::Set) - setsBefore, wholeSets);
-    QCOMPARE(changedSettings(before, rk->settingsSnapshot()), wholeChanged);
-    QCOMPARE(f->boxes.seen.size(), boxesAtClose);
+    const QStringList changed = changedSettings(before, rk->settingsSnapshot());
+    if (!silentAfter) {
+        QCOMPARE(rk->requestCount(SimFrame::Set) - setsBefore, wholeSets);
+        QCOMPARE(changed, wholeChanged);
+        QCOMPARE(f->boxes.seen.size(), boxesAtClose);
+        return;
+    }
+    QCOMPARE(rk->requestCount(SimFrame::Set) - setsBefore, closeAt + 1);
+    QCOMPARE(f->boxes.seen.size(), boxesAtClose + 1);
+    QCOMPARE(note.programRan, QList<bool>{true});
+    const QString box = f->boxes.seen.last();
+    QVERIFY2(box.contains("Import stopped: ") && box.contains("the parts after it were not sent."),
+             qPrintable(box));
+    for (const QString &key : changed)
+        QVERIFY2(wholeChanged.contains(key), qPrintable(key));
 }
 
 QTEST_MAIN(TestShellClose)
