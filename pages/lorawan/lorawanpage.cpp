@@ -682,7 +682,9 @@ void LorawanPage::apply()
         // so, and there is no Apply to press any more.
         if (!host.connectionState().live)
             return;
-        // The saved sections are still pending: Apply stays for them.
+        // The saved sections are still pending: Apply stays for them. The
+        // footer no longer says how an earlier operation went.
+        host.showActionStatus(QString());
         showAttention(tr("The LoRaWAN settings were not written to the sensor. Press Write to write them."));
         return;
     }

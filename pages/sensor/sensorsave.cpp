@@ -129,8 +129,10 @@ void SensorPage::writeSensorSettings()
         if (!host.connectionState().live)
             return;
         // Closed at first or after a rejected password: the sensor still
-        // holds its old settings, and Write stays for them.
+        // holds its old settings, and Write stays for them. The footer no
+        // longer says how an earlier operation went: this one wrote nothing.
         ui.nfcWriteDevSetting_btn->show();
+        host.showActionStatus(QString());
         auto *box = new Message(host.hostWindow(), QCoreApplication::translate("korvenaMain", "Attention"),
                                 tr("The settings were not written to the sensor. Press Write to write them."),
                                 MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);

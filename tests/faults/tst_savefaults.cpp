@@ -318,7 +318,8 @@ void TestSaveFaults::failedSetIsNeverAGoodSave()
     if (QTest::currentTestFailed())
         return;
     f->boxes.seen.clear();
-    TestSupport::child<QLabel>(f->window, "actionStatus")->clear();
+    // The footer as an earlier good save left it: the failure takes it away.
+    TestSupport::child<QLabel>(f->window, "actionStatus")->setText(QStringLiteral("Success"));
     const QMap<QString, QByteArray> before = device->settingsSnapshot();
     const int setsBefore = setCount(device);
     QVERIFY(device->addFault(fault));
@@ -496,6 +497,7 @@ void TestSaveFaults::nfcWriteStaysUntilWritten_data()
     QTest::newRow("sensor: no tag") << "sensor" << "noTag" << noTag << true;
     QTest::newRow("LoRaWAN: wrong password, then the dialog closed") << "lorawan" << "wrongPassword"
                                                                      << loraNotWritten << true;
+    QTest::newRow("LoRaWAN: the dialog closed") << "lorawan" << "dialog closed" << loraNotWritten << true;
     QTest::newRow("LoRaWAN: no final reply") << "lorawan" << "noFinalReply" << unanswered << false;
     QTest::newRow("LoRaWAN: no tag") << "lorawan" << "noTag" << noTag << true;
 }
@@ -531,7 +533,8 @@ void TestSaveFaults::nfcWriteStaysUntilWritten()
     QVERIFY(f->waitIdle());
     QVERIFY(!TestSupport::child<QPushButton>(f->window, button)->isHidden());
     f->boxes.seen.clear();
-    TestSupport::child<QLabel>(f->window, "actionStatus")->clear();
+    // The footer as an earlier good save left it: the failure takes it away.
+    TestSupport::child<QLabel>(f->window, "actionStatus")->setText(QStringLiteral("Success"));
     const QByteArray before = reader->device()->image().paramBlock();
 
     if (fault == QLatin1String("dialog closed")) {
@@ -637,7 +640,8 @@ void TestSaveFaults::halfDoneSaveSaysWhatItWrote()
     if (QTest::currentTestFailed())
         return;
     f->boxes.seen.clear();
-    TestSupport::child<QLabel>(f->window, "actionStatus")->clear();
+    // The footer as an earlier good save left it: the failure takes it away.
+    TestSupport::child<QLabel>(f->window, "actionStatus")->setText(QStringLiteral("Success"));
     const QMap<QString, QByteArray> before = device->settingsSnapshot();
     const int setsBefore = setCount(device);
     QVERIFY(device->addFault(fault));
