@@ -148,11 +148,16 @@ void CommandsPage::saveToFile()
     // A save to files, not to the device: its outcome is the files', which
     // this page says.
     const int operation = host.beginOperation();
+    saveOperation = operation;
     host.sendRequest(ACCESS_WRITE_COMMANDS, commandList, [this, operation](RequestEnd) {
         // Its frames come before its end: a save whose frames never came
-        // (no connection, a refused command) writes no file.
-        awaitingSaveFrames = false;
-        pendingBaseName.clear();
+        // (no connection, a refused command) writes no file. The end of a
+        // save before it, come late, leaves this one's frames and name be.
+        if (operation == saveOperation) {
+            awaitingSaveFrames = false;
+            pendingBaseName.clear();
+            saveOperation = 0;
+        }
         host.endOperation(operation);
     });
 

@@ -92,6 +92,8 @@ private:
     bool awaitingSaveFrames = false;
     bool saveFramesArrived = false;
     QString pendingBaseName;
+    // That save's operation (0: none), whose end alone lets its state go.
+    int saveOperation = 0;
     // The table shows the controller's commands (read since the connection)
     // or a whole plan (a command file opened): a save to the device then
     // leaves the controller holding what the table shows.

@@ -674,9 +674,11 @@ void TestDispatchNode::portTypeChangeRestarts()
 
 void TestDispatchNode::restartTooShortReportsConnect()
 {
-    Timing::set(Timing::LinkReplyWait, 200);
     CabledDevice *d = rig->connectedDevice("RK44-P4");
     QVERIFY(d);
+    // The login after the restart finds the node deaf and waits out the
+    // reply time; the connection above kept the rig's bound.
+    Timing::set(Timing::LinkReplyWait, 200);
     d->setRestartTime(3000);
     Timing::set(Timing::RebootPause, 10);
     QSignalSpy errors(rig, &WorkerRig::commandError);

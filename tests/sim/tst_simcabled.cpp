@@ -255,11 +255,11 @@ void TestSimCabled::everyModel()
     QCOMPARE(line.exchange(PtyLine::set(0x50, hex("0b08") + hex("0102030405060708"))), ok);
     QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x50, hex("0b08")))), hex("0102030405060708"));
 
-    // Silence on reboot and reload.
+    // Silence on reboot and reload: the next answer on the line is the
+    // image's begin marker's.
     line.write(hex("7e0205007e"));
     line.write(hex("7e1005007e"));
     QTRY_COMPARE(d->requestCount(0x10), 1);
-    QCOMPARE(line.readFor(30), QByteArray());
 
     // An image with the model's tag; the device takes chunks of any size.
     const bool sensor = d->model().family == SimFamily::Sensor;
@@ -280,8 +280,10 @@ void TestSimCabled::everyModel()
     QVERIFY(d->addFault(QStringLiteral("refuse-login*1")));
     QCOMPARE(line.exchange(PtyLine::frame(0x01, "123456")), hex("7e810600017e"));
     QCOMPARE(line.exchange(PtyLine::frame(0x01, "123456")), hex("7e810600007e"));
+    // The silent GET's answer would come before the next one's.
     QVERIFY(d->addFault(QStringLiteral("silent@get:0x70*1")));
-    QCOMPARE(line.exchange(PtyLine::get(0x70), 60), QByteArray());
+    line.write(PtyLine::get(0x70));
+    QTRY_VERIFY(d->faults().isEmpty());
     QVERIFY(d->addFault(QStringLiteral("reply-f6*1")));
     QCOMPARE(line.exchange(PtyLine::get(0x70)), hex("7ef605007e"));
     QVERIFY(d->addFault(QStringLiteral("split-reply=80*1")));
@@ -289,7 +291,7 @@ void TestSimCabled::everyModel()
     // However a busy machine's reads fall, the halves make the whole answer
     // (the fault table sees the two writes apart).
     QByteArray halves;
-    QTRY_VERIFY_WITH_TIMEOUT((halves += line.readFor(20), halves.size() >= 6), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((halves += line.readFor(20), halves.size() >= 6), TestTime::ms(10000));
     QCOMPARE(halves.toHex(), line.exchange(PtyLine::get(0x70)).toHex());
 }
 
@@ -678,8 +680,9 @@ void TestSimCabled::powerOffIsNotAnswered()
     PtyLine line;
     QVERIFY(line.open(d->path()));
     QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x59))), hex("01"));
-    // Exactly 7E 05 07 00 59 00 7E, and no answer.
-    QCOMPARE(line.exchange(hex("7e05070059007e"), 100), QByteArray());
+    // Exactly 7E 05 07 00 59 00 7E, and no answer: the next answer on the
+    // line is the GET's that follows it.
+    line.write(hex("7e05070059007e"));
     QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x59))), hex("00"));
     QCOMPARE(line.exchange(hex("7e05070059017e")), hex("7e850600007e"));
     QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x59))), hex("01"));
@@ -715,14 +718,17 @@ void TestSimCabled::loginRequired()
     d->setRestartTime(30);
     PtyLine line;
     QVERIFY(line.open(d->path()));
-    QCOMPARE(line.exchange(PtyLine::get(0x70), 60), QByteArray());
-    QCOMPARE(line.exchange(PtyLine::set(0x28, le32(1)), 60), QByteArray());
-    QCOMPARE(line.exchange(hex("7e0705007e"), 60), QByteArray());
-    QVERIFY(!d->isRestarting());
-    // A keep-alive is answered all the same.
+    // Before a login nothing but a keep-alive is answered: the keep-alive's
+    // answer is the first on the line.
+    line.write(PtyLine::get(0x70));
+    line.write(PtyLine::set(0x28, le32(1)));
+    line.write(hex("7e0705007e"));
     QCOMPARE(line.exchange(hex("7e0605007e")), hex("7e8605007e"));
+    QCOMPARE(d->requestCount(0x07), 1);
+    QVERIFY(!d->isRestarting());
     QCOMPARE(line.exchange(PtyLine::frame(0x01, "654321")), hex("7e810600017e"));
-    QCOMPARE(line.exchange(PtyLine::get(0x70), 60), QByteArray());
+    // Nor after a refused one: the next answer is the good login's.
+    line.write(PtyLine::get(0x70));
     QCOMPARE(line.exchange(PtyLine::frame(0x01, "123456")), hex("7e810600007e"));
     QVERIFY(d->isLoggedIn());
     QCOMPARE(line.exchange(PtyLine::get(0x70)), hex("7e840600157e"));
@@ -733,7 +739,7 @@ void TestSimCabled::loginRequired()
     line.write(hex("7e0205007e"));
     QTRY_VERIFY(!d->isLoggedIn());
     QTRY_VERIFY(!d->isRestarting());
-    QCOMPARE(line.exchange(PtyLine::get(0x70), 60), QByteArray());
+    line.write(PtyLine::get(0x70));
     QCOMPARE(line.exchange(PtyLine::frame(0x01, "123456")), hex("7e810600007e"));
     QCOMPARE(line.exchange(PtyLine::get(0x70)), hex("7e840600157e"));
 }
@@ -783,8 +789,8 @@ void TestSimCabled::noAnswerTo()
     QVERIFY(line.open(d->path()));
     line.write(request);
     QTRY_COMPARE(d->log().size(), 1);
-    QCOMPARE(line.readFor(100), QByteArray());
-    // The device is still there afterwards.
+    // No answer, and the device is still there afterwards: the next answer
+    // on the line is the keep-alive's.
     QCOMPARE(line.exchange(hex("7e0605007e")), hex("7e8605007e"));
 }
 
@@ -807,9 +813,9 @@ void TestSimCabled::framesByLengthNotByDelimiter()
     QCOMPARE(line.readFor(50), QByteArray());
     line.write(keepAlive.mid(2));
     QCOMPARE(line.readFrame(), hex("7e8605007e"));
-    // A frame with a wrong closing byte is not taken.
+    // A frame with a wrong closing byte is not taken: the next answer on the
+    // line is the keep-alive's.
     line.write(hex("7e04060070ff"));
-    QCOMPARE(line.readFor(100), QByteArray());
     QCOMPARE(line.exchange(keepAlive), hex("7e8605007e"));
 }
 
@@ -853,8 +859,10 @@ void TestSimCabled::frameSurvivesAStalledSimulator()
     PtyLine line;
     QVERIFY(line.open(d->path(), 9600));
     QTRY_COMPARE(d->lineBaud(), 9600);
-    QCOMPARE(line.exchange(PtyLine::frame(0x03, "elvarona image begin@"), 3000), hex("7e830600007e"));
-    QCOMPARE(line.exchange(PtyLine::frame(0x03, le32(1) + "RK52" + le32(2) + le32(3)), 3000), hex("7e830600007e"));
+    QCOMPARE(line.exchange(PtyLine::frame(0x03, "elvarona image begin@"),
+             TestTime::ms(3000)), hex("7e830600007e"));
+    QCOMPARE(line.exchange(PtyLine::frame(0x03, le32(1) + "RK52" + le32(2) + le32(3)),
+             TestTime::ms(3000)), hex("7e830600007e"));
     const QByteArray data(1000, '\x5a');
     line.write(PtyLine::frame(0x03, data));
     // At 9600 baud the frame takes about a second to come in.
@@ -1071,10 +1079,12 @@ void TestSimCabled::faultCountRunsOut()
     PtyLine line;
     QVERIFY(line.open(d->path()));
     const QByteArray keepAlive = hex("7e0605007e");
-    QCOMPARE(line.exchange(keepAlive, 80), QByteArray());
-    // Other requests are answered meanwhile.
+    // Other requests are answered meanwhile: each time the next answer on
+    // the line is the GET's.
+    line.write(keepAlive);
     QCOMPARE(line.exchange(PtyLine::get(0x70)), hex("7e840600157e"));
-    QCOMPARE(line.exchange(keepAlive, 80), QByteArray());
+    line.write(keepAlive);
+    QCOMPARE(line.exchange(PtyLine::get(0x70)), hex("7e840600157e"));
     QCOMPARE(line.exchange(keepAlive), hex("7e8605007e"));
     QCOMPARE(d->faults(), QStringList());
     d->addFault(QStringLiteral("refuse-login"));
@@ -1189,8 +1199,11 @@ void TestSimCabled::vanishOnRequest()
     PtyLine line;
     QVERIFY(line.open(d->path()));
     QCOMPARE(line.exchange(PtyLine::get(0x70)), hex("7e840600057e"));
-    QCOMPARE(line.exchange(PtyLine::get(0x21), 100), QByteArray());
-    QVERIFY(!d->isPresent());
+    // Gone on the request, without an answer: nothing was on the line when
+    // the port went.
+    line.write(PtyLine::get(0x21));
+    QTRY_VERIFY(!d->isPresent());
+    QCOMPARE(line.readFor(100), QByteArray());
     QVERIFY(!QFile::exists(d->path()));
     line.close();
     d->comeBack();
@@ -1214,7 +1227,9 @@ void TestSimCabled::unsolicitedBytes()
     PtyLine line;
     QVERIFY(line.open(d->path()));
     d->sendRaw(hex("55aa7e"));
-    QCOMPARE(line.readFor(100), hex("55aa7e"));
+    QByteArray heard;
+    QTRY_VERIFY((heard += line.readFor(10), heard.size() >= 3));
+    QCOMPARE(heard, hex("55aa7e"));
     QCOMPARE(d->log().size(), 0);
 }
 
@@ -1339,7 +1354,7 @@ void TestSimCabled::linePacing()
     // 9600 baud, so the answer cannot be complete before about 297 ms.
     QElapsedTimer t;
     t.start();
-    const QByteArray reply = line.exchange(PtyLine::get(0x37), 3000);
+    const QByteArray reply = line.exchange(PtyLine::get(0x37), TestTime::ms(3000));
     QCOMPARE(reply.size(), 279);
     QVERIFY2(t.elapsed() >= 280, qPrintable(QString::number(t.elapsed())));
 
@@ -1354,12 +1369,12 @@ void TestSimCabled::linePacing()
         burst += PtyLine::frame(0x03, QByteArray(1000, char(i)));
     t.restart();
     line.write(burst + hex("7e0605007e"));
-    QCOMPARE(line.readFrame(3000), hex("7e8605007e"));
+    QCOMPARE(line.readFrame(TestTime::ms(3000)), hex("7e8605007e"));
     QVERIFY2(t.elapsed() >= 80, qPrintable(QString::number(t.elapsed())));
 
     d->setLinePacing(false);
     t.restart();
-    QCOMPARE(line.exchange(PtyLine::get(0x37), 3000).size(), 279);
+    QCOMPARE(line.exchange(PtyLine::get(0x37), TestTime::ms(3000)).size(), 279);
     QVERIFY2(t.elapsed() < 280, qPrintable(QString::number(t.elapsed())));
 }
 
@@ -1388,7 +1403,7 @@ void TestSimCabled::writerBlocksAtLineRate()
     QVERIFY2(writeNs >= beyondBuffer * 10 * 1000000000 / 460800, qPrintable(QString::number(writeNs)));
     // The keep-alive behind the burst is answered once every byte is in.
     line.write(hex("7e0605007e"));
-    QCOMPARE(line.readFrame(10000), hex("7e8605007e"));
+    QCOMPARE(line.readFrame(TestTime::ms(10000)), hex("7e8605007e"));
     const qint64 allNs = t.nsecsElapsed();
     QVERIFY2(allNs >= qint64(burst.size() + 10) * 10 * 1000000000 / 460800, qPrintable(QString::number(allNs)));
     QCOMPARE(d->imageDataFrames(), 128);
@@ -1468,8 +1483,9 @@ void TestSimCabled::commandLine()
     QTRY_COMPARE(QDir(ports.path()).entryList({QStringLiteral("*.port")}).size(), 1);
     PtyLine line;
     QVERIFY(line.open(fields.value(1)));
-    // The command line's devices answer only after a login.
-    QCOMPARE(line.exchange(PtyLine::get(0x71), 100), QByteArray());
+    // The command line's devices answer only after a login: the login's
+    // answer is the first on the line.
+    line.write(PtyLine::get(0x71));
     QCOMPARE(line.exchange(PtyLine::frame(0x01, "123456")), hex("7e810600007e"));
     QCOMPARE(line.exchange(PtyLine::get(0x71)), PtyLine::frame(0x84, "44D4"));
     QCOMPARE(line.exchange(PtyLine::get(0x74)), PtyLine::frame(0x84, "0105"));
@@ -1477,10 +1493,10 @@ void TestSimCabled::commandLine()
     QCOMPARE(line.exchange(PtyLine::set(0x28, le32(5))), hex("7e850600017e"));
     // An identity field on standard input.
     sim.write("identity 0 serial=RK44D40F22050001\n");
-    QTRY_COMPARE(line.exchange(PtyLine::get(0x72), 200), PtyLine::frame(0x84, "RK44D40F22050001"));
+    QTRY_COMPARE(line.exchange(PtyLine::get(0x72)), PtyLine::frame(0x84, "RK44D40F22050001"));
     // Commands on standard input.
     sim.write("fault 0 refuse-login\n");
-    QTRY_COMPARE(line.exchange(PtyLine::frame(0x01, "123456"), 200), hex("7e810600017e"));
+    QTRY_COMPARE(line.exchange(PtyLine::frame(0x01, "123456")), hex("7e810600017e"));
     line.close();
     sim.terminate();
     QVERIFY(sim.waitForFinished(5000));

@@ -16,6 +16,7 @@
 #include "tests/support/nohardlinks.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
+#include "worker/dvpthread.h"
 #include "worker/records.h"
 
 #include "simulator.h"
@@ -120,6 +121,7 @@ private slots:
     void savedFilesWholeOrNotAtAll();
     void savedFilesOnAStick_data();
     void savedFilesOnAStick();
+    void saveRightAfterASaveWritesItsFiles();
     void namedPipeIsRefusedAtOnce();
     void fileReplacesTheWholePlan();
     void unitsNotStoredIsSaidApart();
@@ -687,6 +689,37 @@ void TestCommandsPage::savedFilesOnAStick()
     left.removeAll("kept");
     left.sort();
     QCOMPARE(left, (QStringList{"cmd.dat", "cmd.txt"}));
+}
+
+// A second save as files begun as soon as the first one's files are written,
+// while the rest of the first save (its end) is still on its way from the
+// worker, as on a loaded machine: the second save writes its own files and
+// says so.
+void TestCommandsPage::saveRightAfterASaveWritesItsFiles()
+{
+    connect("RK4742");
+    const QString first = filesDir->filePath("first");
+    const QString second = filesDir->filePath("second");
+    page()->replaceCommand(0, command({{"index", 8}}, {{"index", 4}, {"level", 0}, {"duration", ms(1000)}}));
+    bool clickedAgain = false;
+    // Queued behind the page's own handling of the first save's frames, and
+    // ahead of whatever the worker sends after them.
+    QObject::connect(KorvenaMainProbe::dvpWorker(window), &dvpThread::sendSmsTxt, this, [&] {
+        if (clickedAgain)
+            return;
+        clickedAgain = true;
+        QVERIFY(QFile::exists(first + ".dat"));
+        chooser.answers << second;
+        click("saveToFile_btn");
+    }, Qt::QueuedConnection);
+    chooser.answers << first;
+    click("saveToFile_btn");
+    QTRY_VERIFY_WITH_TIMEOUT(clickedAgain, kSettle);
+    QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "actionStatus"), QString("Success"), kSettle);
+    QVERIFY(QFile::exists(second + ".dat"));
+    QVERIFY(QFile::exists(second + ".txt"));
+    QCOMPARE(contents(second + ".dat"), contents(first + ".dat"));
+    QVERIFY(boxes->seen.isEmpty());
 }
 
 // A named pipe chosen as a command file is refused at once: the window froze
