@@ -449,8 +449,11 @@ void TestLink::replyLengthsFromTable_data()
     QTest::addColumn<QByteArray>("getPayload");
     QTest::addColumn<QList<int>>("taken");
     QTest::addColumn<QList<int>>("stray");
-    // Every GET may be answered empty (an id the device does not know).
-    QTest::newRow("report interval: a number") << hx("28") << QList<int>{0, 4} << QList<int>{1, 3, 5, 24, 93};
+    // An empty reply answers no GET of a known length: a late copy of one
+    // would otherwise stand in for any of them.
+    QTest::newRow("report interval: a number") << hx("28") << QList<int>{4} << QList<int>{0, 1, 3, 5, 24, 93};
+    QTest::newRow("record: never empty") << hx("33") << QList<int>{93} << QList<int>{0};
+    QTest::newRow("channel: never empty") << hx("2f 01") << QList<int>{8} << QList<int>{0};
     QTest::newRow("keep-alive interval") << hx("2e") << QList<int>{4} << QList<int>{93, 1};
     QTest::newRow("APN: its record") << hx("33") << QList<int>{93} << QList<int>{4, 24, 92, 94};
     QTest::newRow("channel: head and name, cut short or long") << hx("2f 01") << QList<int>{8, 16, 24, 30}
