@@ -102,6 +102,8 @@ private slots:
     void replyOfAnotherKind_data();
     void replyOfAnotherKind();
     void lateReplyCostsOnlyItsRequest();
+    void replyTooMany_data();
+    void replyTooMany();
 
     // Frames judged one at a time
     void framesInOneRead_data();
@@ -440,6 +442,40 @@ void TestLink::lateReplyCostsOnlyItsRequest()
     QCOMPARE(peer->frameCount(), 4);
     // One late answer for each request that gave up: no reply too many.
     QVERIFY(!link->operationUncertain());
+}
+
+void TestLink::replyTooMany_data()
+{
+    QTest::addColumn<QList<QByteArray>>("replies");   // written at once for the one GET
+    QTest::addColumn<bool>("uncertain");
+    const QByteArray interval = PtyPeer::frame(DVP_REPLY_GET, hx("3c 00 00 00"));   // 60
+    QTest::newRow("its own answer alone") << QList<QByteArray>{interval} << false;
+    // A refusal fails a GET: left over, it may be the answer of a GET that
+    // took another's reply in its place.
+    QTest::newRow("its own answer, then a refusal") << QList<QByteArray>{interval, hx("7e 85 06 00 01 7e")} << true;
+    // An empty reply is no answer of a number's GET, but it is a GET reply
+    // that no request asked for.
+    QTest::newRow("an empty GET reply, then its own") << QList<QByteArray>{hx("7e 84 05 00 7e"), interval} << true;
+    QTest::newRow("its own answer, then another of its length")
+        << QList<QByteArray>{interval, PtyPeer::frame(DVP_REPLY_GET, hx("10 27 00 00"))} << true;
+}
+
+void TestLink::replyTooMany()
+{
+    // One GET of an operation, and the frames the line carries for it: the
+    // GET takes its own answer, and a second reply of the kind it takes
+    // makes the operation uncertain.
+    QFETCH(QList<QByteArray>, replies);
+    QFETCH(bool, uncertain);
+    QByteArray all;
+    for (const QByteArray &r : replies)
+        all += r;
+    peer->setScript([all](const QByteArray &) { return QList<QByteArray>{all}; });
+    link->beginOperation();
+    uint32_t v = 0;
+    QCOMPARE(link->dvp_get_report_interval(&v), 0);
+    QCOMPARE(v, 60u);
+    QCOMPARE(link->watchRepeats(), uncertain);
 }
 
 // ---- The lengths a GET's reply may have ----
