@@ -200,9 +200,6 @@ void TestRepeatFaults::repeatsAtAnyDelay_data()
     // take turns, so that each delay meets several pages.
     const char *const models[] = {"RK5277", "RK5587", "RK44-P4", "RK4742", "RK4487", "RK44-D4"};
     const int gaps[] = {0, 1, 5, 10, 20, 30, 50, 100, 200, 500};
-    // The longest repeats hold every answer back behind them (the line
-    // carries one frame at a time): those rows go to the models with the
-    // fewest reads.
     for (const int late : {0, 40}) {
         int turn = late ? 2 : 0;
         for (const int gap : gaps) {
