@@ -207,9 +207,7 @@ bool qdvp::laterRequestTakes(qint64 seq, const DvpFrame::Parsed &frame) const
 
 bool qdvp::mayBeRepeated(const TakenAnswer &a) const
 {
-    if (a.copySeen)
-        return false;
-    return a.seq > opStartSeq || linkClock.elapsed() - a.atMs < Timing::ms(Timing::LinkRepeatWatch);
+    return !a.copySeen;
 }
 
 void qdvp::keepAnswer(const QByteArray &frame, bool suspect)

@@ -518,9 +518,10 @@ private:
     qint64 answerSeq = 0;
     // The answers taken before the running operation began.
     qint64 opStartSeq = 0;
-    // Whether a copy of the answer may still come: one of the running
-    // operation, or one taken within LinkRepeatWatch, whose copy has not
-    // come. An answer alike to it may be that copy.
+    // Whether a copy of the answer may still come: any answer kept whose
+    // copy has not come, an earlier operation's too (a bridge may repeat
+    // it after that operation ended). An answer alike to it may be that
+    // copy.
     bool mayBeRepeated(const TakenAnswer &a) const;
     // Requests that gave up on their answer, whose answer may still come,
     // with the number of answers taken before they gave up.

@@ -12,7 +12,9 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <functional>
 
 using LinkOp = std::function<int(qdvp &)>;
@@ -104,6 +106,7 @@ private slots:
     void lateReplyCostsOnlyItsRequest();
     void replyTooMany_data();
     void replyTooMany();
+    void earlierOperationsAnswerTaken();
 
     // Frames judged one at a time
     void framesInOneRead_data();
@@ -476,6 +479,38 @@ void TestLink::replyTooMany()
     QCOMPARE(link->dvp_get_report_interval(&v), 0);
     QCOMPARE(v, 60u);
     QCOMPARE(link->watchRepeats(), uncertain);
+}
+
+void TestLink::earlierOperationsAnswerTaken()
+{
+    // An answer of an earlier operation comes again while the next one
+    // runs, and that operation's first GET takes it: each GET after it
+    // reads its predecessor's answer, and the last GET's own answer, left
+    // over, is alike to the one that GET took. A copy of a recent answer,
+    // but the chain began with an answer alike to an earlier one: the
+    // operation is uncertain.
+    Timing::set(Timing::LinkRepeatWatch, 0);
+    const auto number = [](uint8_t v) { return PtyPeer::frame(DVP_REPLY_GET, QByteArray(1, char(v)) + hx("00 00 00")); };
+    const QList<QByteArray> writes{number(1), number(1), number(2), number(3) + number(3)};
+    auto request = std::make_shared<std::atomic<int>>(0);
+    peer->setScript([writes, request](const QByteArray &) {
+        const int n = (*request)++;
+        return n < writes.size() ? QList<QByteArray>{writes.at(n)} : QList<QByteArray>{};
+    });
+    uint32_t v = 0;
+    link->beginOperation();
+    QCOMPARE(link->dvp_get_report_interval(&v), 0);
+    QCOMPARE(v, 1u);
+    QVERIFY(!link->watchRepeats());
+
+    link->beginOperation();
+    QList<uint32_t> read;
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(link->dvp_get_report_interval(&v), 0);
+        read << v;
+    }
+    QCOMPARE(read, (QList<uint32_t>{1, 2, 3}));
+    QVERIFY(link->watchRepeats());
 }
 
 // ---- The lengths a GET's reply may have ----
