@@ -83,7 +83,6 @@ ReplyLengths replyLengths(const uint8_t *payload, int len)
     if (forms.isEmpty())
         return r;
     r.any = false;
-    r.lengths.set(0);
     for (const int n : forms) {
         if (n >= 0 && n <= DVP_MAX_REPLY_PAYLOAD)
             r.lengths.set(size_t(n));

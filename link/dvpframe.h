@@ -106,8 +106,10 @@ bool answers(uint8_t requestType, const Parsed &frame, const ReplyLengths &lengt
 // or a record has its size, and each other form of it (the serial-port
 // block's byte and text forms, the clock's two forms, the Modbus settings
 // with and without their "P4" fields, a channel with a name cut short); a
-// range of the LoRaWAN registers has its count. Every GET may also be
-// answered empty (an id the device does not know). A whole text, raw bytes,
+// range of the LoRaWAN registers has its count. An empty reply answers none
+// of these: it would let a late copy of any empty answer stand in for every
+// GET. (The local responder answers an id it lacks empty, but its replies
+// are never judged by length.) A whole text, raw bytes,
 // a certificate block, the status block and an id the table lacks: any.
 ReplyLengths replyLengths(const uint8_t *payload, int len);
 

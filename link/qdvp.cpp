@@ -194,54 +194,114 @@ void qdvp::judgeUnasked()
     }
 }
 
+bool qdvp::laterRequestTakes(qint64 seq, const DvpFrame::Parsed &frame) const
+{
+    if (!recentAnswers.isEmpty() && recentAnswers.first().seq > seq + 1)
+        return true;
+    for (const TakenAnswer &a : recentAnswers) {
+        if (a.seq > seq && DvpFrame::answers(a.request, frame, a.lengths))
+            return true;
+    }
+    return false;
+}
+
+bool qdvp::mayBeRepeated(const TakenAnswer &a) const
+{
+    return !a.copySeen;
+}
+
+void qdvp::keepAnswer(const QByteArray &frame, bool suspect)
+{
+    const qint64 now = linkClock.elapsed();
+    lastAnswerMs = now;
+    lastLookMs = now;
+    TakenAnswer a{frame, now, awaitedRequest, awaitedLengths};
+    a.seq = ++answerSeq;
+    a.suspect = suspect;
+    recentAnswers.append(a);
+    if (recentAnswers.size() > kKeptAnswers)
+        recentAnswers.removeFirst();
+}
+
 void qdvp::noteUnasked(const uint8_t *buf, int len, qint64 arrivedMs)
 {
     const DvpFrame::Parsed frame = DvpFrame::parse(buf, len);
     if (frame.code != DVP_PARSE_OK || (frame.type & DVP_REPLY_FLAG) == 0 || frame.type == DVP_REPLY_IGNORED)
         return;
+    lineRepeats = true;
     // Only a reply of the kind of the request waiting, or (none waiting) of
     // the last one sent, could have stood in for an answer; a frame of
     // another kind is a wrong answer, not one too many.
-    const auto kindOf = [](uint8_t request) { return uint8_t(request | DVP_REPLY_FLAG); };
-    const uint8_t request = awaitedRequest != 0 ? awaitedRequest : lastRequestType;
-    const bool awaitedKind = request != 0 && frame.type == kindOf(request);
+    // A GET also takes a refusal (a result reply), which counts as well.
+    const bool refusal = DvpFrame::answers(DVP_FRAME_GET, frame) && frame.type != DVP_REPLY_GET;
+    const auto counts = [&](uint8_t request) {
+        return request != 0
+            && (frame.type == uint8_t(request | DVP_REPLY_FLAG) || (request == DVP_FRAME_GET && refusal));
+    };
+    const bool awaitedKind = counts(awaitedRequest != 0 ? awaitedRequest : lastRequestType);
     if (!awaitedKind)
         return;
-    lineRepeats = true;
-    // The late answer of a request of this operation that gave up on it:
-    // one reply for one request.
+    // The late answer of a request that gave up on it: one reply for one
+    // request, unless a request since would have taken it (then it may be
+    // that request's own answer, left over because it took the late one).
     for (int i = 0; i < owedAnswers.size(); ++i) {
-        if (DvpFrame::answers(owedAnswers.at(i).type, frame, owedAnswers.at(i).lengths)) {
+        const OwedAnswer &o = owedAnswers.at(i);
+        if (DvpFrame::answers(o.type, frame, o.lengths) && !laterRequestTakes(o.after, frame)) {
             owedAnswers.remove(i);
             return;
         }
     }
-    const QByteArray bytes(reinterpret_cast<const char *>(buf), len);
     // A copy of an answer taken shortly before, that no request took: a
     // repeat that changed nothing. The window is twice the quiet interval,
     // as the time a frame is found lags the time it came by the worker's
     // own scheduling.
-    // It must also be no answer a request taken since would have taken: a
-    // request that took a copy in place of its own answer would otherwise
-    // pass unseen when its own answer is alike.
+    // The frame may as well be the own answer of a request that took a copy
+    // in place of it: of a request taken since the original (which would
+    // take it), or of the one that took the original itself (alike to its
+    // own answer) at the end of a chain that began with a request that
+    // took a copy. Then it is no repeat that changed nothing.
+    const QByteArray bytes(reinterpret_cast<const char *>(buf), len);
     const int windowMs = 2 * Timing::ms(Timing::LinkLineQuiet);
-    for (int i = recentAnswers.size() - 1; i >= 0; --i) {
+    bool suspectTaken = false;
+    for (const TakenAnswer &a : recentAnswers)
+        suspectTaken = suspectTaken || (a.suspect && a.seq > opStartSeq);
+    for (int i = recentAnswers.size() - 1; i >= 0 && !suspectTaken; --i) {
         TakenAnswer &a = recentAnswers[i];
         if (a.frame != bytes || arrivedMs - a.atMs >= windowMs)
             continue;
-        bool couldBeLater = false;
-        for (int j = i + 1; j < recentAnswers.size(); ++j)
-            couldBeLater = couldBeLater || DvpFrame::answers(recentAnswers.at(j).request, frame, recentAnswers.at(j).lengths);
-        if (!couldBeLater) {
+        if (!laterRequestTakes(a.seq, frame)) {
             a.copySeen = true;
-            lineRepeats = true;
             return;
         }
     }
     uncertain = true;
 }
 
-bool qdvp::recentAnswerFits()
+void qdvp::prepareLine()
+{
+    // Whatever waits on the line is no answer to the request about to go
+    // out: a reply that came after its own request gave up, the rest of a
+    // garbled answer, noise, or a reply repeated by a bridge. It is judged
+    // as unasked and dropped. A frame under way is let finish (within the
+    // quiet interval), so that the answer is not read from its middle.
+    // The request then goes at once: a repeat that comes after it is told
+    // by the count of replies (noteUnasked), not by waiting for it. Only on
+    // a line that has carried a reply no request took, and only before a
+    // request that an answer of the last LinkLineQuiet would answer as
+    // well, the line is let fall quiet first: there a repeat up to 20 ms
+    // late is let come and go rather than end the operation uncertain.
+    takeInput();
+    if (!lineBuf.isEmpty()) {
+        const QDeadlineTimer bound = Timing::deadline(Timing::ms(Timing::LinkLineQuiet));
+        while (!lineBuf.isEmpty() && waitReadable(bound))
+            takeInput();
+        lineBuf.clear();
+    }
+    if (lineRepeats && recentAnswerFits())
+        awaitQuietLine();
+}
+
+bool qdvp::recentAnswerFits() const
 {
     if (awaitedRequest == 0)
         return false;
@@ -256,26 +316,6 @@ bool qdvp::recentAnswerFits()
             return true;
     }
     return false;
-}
-
-void qdvp::prepareLine()
-{
-    // Whatever waits on the line is no answer to the request about to go
-    // out: a reply that came after its own request gave up, the rest of a
-    // garbled answer, noise, or a reply repeated by a bridge. It is judged
-    // as unasked and dropped. A frame under way is let finish (within the
-    // quiet interval), so that the answer is not read from its middle.
-    takeInput();
-    if (!lineBuf.isEmpty()) {
-        const QDeadlineTimer bound = Timing::deadline(Timing::ms(Timing::LinkLineQuiet));
-        while (!lineBuf.isEmpty() && waitReadable(bound))
-            takeInput();
-        lineBuf.clear();
-    }
-    // A copy of a recent answer that this request would take as its own
-    // is let come and go first; any other request goes at once.
-    if (recentAnswerFits())
-        awaitQuietLine();
 }
 
 void qdvp::awaitQuietLine()
@@ -319,6 +359,7 @@ void qdvp::beginOperation()
     opExchanges = 0;
     lastAnswerMs = -1;
     lastRequestType = 0;
+    opStartSeq = answerSeq;
 }
 
 bool qdvp::watchRepeats()
@@ -422,21 +463,22 @@ void qdvp::dvp_read_reply()
                 if (!takenFrame.isEmpty()) {
                     bool likeEarlier = false;
                     for (TakenAnswer &a : recentAnswers) {
-                        if (a.frame == takenFrame && !a.copySeen) {
+                        if (a.frame == takenFrame && mayBeRepeated(a)) {
                             likeEarlier = true;
                             a.copySeen = true;   // the one copy it may be
                         }
                     }
-                    if (likeEarlier && lineRepeats && awaitedRequest == DVP_FRAME_GET) {
+                    const bool settles = awaitedRequest == DVP_FRAME_GET || awaitedRequest == DVP_FRAME_SET;
+                    if (likeEarlier && lineRepeats && settles) {
                         lineBuf.remove(0, length);
                         lineBufSinceMs = now;
                         settleLikeAnswer(Timing::deadline(Timing::ms(Timing::LinkRepeatWatch)));
                         return;
                     }
-                    lastAnswerMs = now;
-                    recentAnswers.append({takenFrame, now, awaitedRequest, awaitedLengths});
-                    if (recentAnswers.size() > 8)
-                        recentAnswers.removeFirst();
+                    // Only a GET's or SET's answer carries what a shift
+                    // of answers changes (a login's or keep-alive's carries
+                    // its result alone).
+                    keepAnswer(takenFrame, likeEarlier && settles);
                 }
                 lineBuf.remove(0, length);
                 lineBufSinceMs = now;
@@ -456,23 +498,17 @@ void qdvp::dvp_read_reply()
 
 void qdvp::settleLikeAnswer(const QDeadlineTimer &until)
 {
-    // The GET took F, alike to an answer taken before whose repeat has not
-    // come. If F is that repeat, the GET's own answer is still to come,
-    // within the device's turnaround: a frame the GET would take that
-    // differs from F is it. A frame alike to F is the repeat (of F or of the
-    // earlier answer), and ends the wait.
+    // The request took F, alike to an answer taken before whose repeat has
+    // not come. If F is that repeat, the request's own answer is still to
+    // come, within the device's turnaround: a frame the request would take
+    // that differs from F is it, unless it is alike to an earlier answer
+    // too (a repeat as well, for all the line tells: the operation is
+    // uncertain). A frame alike to F is the repeat (of F or of the earlier
+    // answer), and ends the wait.
     const QByteArray first = takenFrame;
     const uint32_t type = replyType, result = replyResult;
     const uint16_t length = replyLength;
     QByteArray data(reinterpret_cast<const char *>(replyData), sizeof replyData);
-    auto keep = [&](const QByteArray &frame) {
-        const qint64 now = linkClock.elapsed();
-        lastAnswerMs = now;
-        lastLookMs = now;
-        recentAnswers.append({frame, now, awaitedRequest, awaitedLengths});
-        if (recentAnswers.size() > 8)
-            recentAnswers.removeFirst();
-    };
     for (;;) {
         while (!lineBuf.isEmpty()) {
             const auto *bytes = reinterpret_cast<const uint8_t *>(lineBuf.constData());
@@ -487,21 +523,35 @@ void qdvp::settleLikeAnswer(const QDeadlineTimer &until)
             const DvpFrame::Parsed parsed = DvpFrame::parse(bytes, n);
             lineBuf.remove(0, n);
             if (frame == first) {
-                keep(first);
+                keepAnswer(first, false);
                 return;   // the repeat: F stands
             }
             if (DvpFrame::answers(awaitedRequest, parsed, awaitedLengths)) {
-                // The GET's own answer: F was the repeat.
+                // A copy comes within LinkRepeatWatch of its original.
+                const qint64 since = linkClock.elapsed() - Timing::ms(Timing::LinkRepeatWatch);
+                bool alikeEarlier = false;
+                for (const TakenAnswer &a : recentAnswers)
+                    alikeEarlier = alikeEarlier || (a.frame == frame && a.atMs >= since && mayBeRepeated(a));
+                if (alikeEarlier) {
+                    uncertain = true;
+                    keepAnswer(first, false);
+                    lineBufSinceMs = linkClock.elapsed();
+                    judgeUnasked();
+                    return;
+                }
+                // The request's own answer: F was the repeat.
                 replyArrived = false;
                 dvp_dispatch_frame(reinterpret_cast<const uint8_t *>(frame.constData()), n);
-                keep(frame);
+                keepAnswer(frame, false);
                 lineBufSinceMs = linkClock.elapsed();
                 judgeUnasked();
                 return;
             }
             noteUnasked(reinterpret_cast<const uint8_t *>(frame.constData()), n, lineBufSinceMs);
         }
-        if (!waitReadable(until))
+        // What came while the thread was kept from running still counts.
+        if (!waitReadable(until)
+            && !(port->isOpen() && !Timing::stopRequested() && (port->bytesAvailable() > 0 || port->waitForReadyRead(0))))
             break;
         const QByteArray more = port->readAll();
         if (lineBuf.isEmpty())
@@ -509,13 +559,14 @@ void qdvp::settleLikeAnswer(const QDeadlineTimer &until)
         lineBuf.append(more);
         lineHeard.start();
     }
-    // Nothing else came: F was the GET's own answer.
+    // Nothing else came: F was the request's own answer (a device answers
+    // within LinkRepeatWatch, as the watch after an operation assumes).
     replyType = type;
     replyResult = result;
     replyLength = length;
     std::memcpy(replyData, data.constData(), sizeof replyData);
     replyArrived = true;
-    keep(first);
+    keepAnswer(first, false);
 }
 
 int qdvp::dvp_wait_reply()
@@ -571,7 +622,7 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
         ++opExchanges;
     const int result = waited ? dvp_wait_reply() : 0;
     if (waited && !replyArrived && port->isOpen())
-        owedAnswers.append({type, awaitedLengths});
+        owedAnswers.append({type, awaitedLengths, answerSeq});
     awaitedRequest = 0;
     awaitedLengths = DvpFrame::ReplyLengths();
     if (waited && type == DVP_FRAME_SET && result == 0) {

@@ -29,6 +29,11 @@ bool qdvp::initSerialPort(const SerialInfo &settings)
         qDebug() << __LINE__ << "initSerialPort" << port->error() << port->errorString();
         return false;
     }
+    // A new connection starts with nothing known of its line: whether it
+    // repeats answers, and what it answered, belong to the last one.
+    lineRepeats = false;
+    recentAnswers.clear();
+    owedAnswers.clear();
     // The last listed entry of that name describes the opened port; a port
     // the list does not show is not watched (an earlier port's entry would
     // make the monitor judge the wrong port).

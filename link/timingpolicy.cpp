@@ -17,11 +17,15 @@ const QVector<Entry> kTable = {
     {LinkReplyPoll, "LinkReplyPoll", 10},
     // A frame carries no request number: a reply a bridge repeats, or one
     // that comes twice, looks like the next request's answer when it
-    // arrives after that request went out. A request that would take a
-    // copy of an answer of the last LinkLineQuiet waits until the line has
-    // been silent that long, dropping whatever comes meanwhile; a copy
-    // within it is no fault. It covers a repeat up to 20 ms after its
-    // original, as USB and radio bridges send them.
+    // arrives after that request went out. The count of replies tells (one
+    // more than requests). Only on a line that has carried a reply no
+    // request took, a request that a copy of an answer of the last
+    // LinkLineQuiet would answer waits until the line has been silent that
+    // long, so that a repeat up to 20 ms late comes and goes first. A
+    // byte-identical copy of an answer within twice this interval of it,
+    // that no request could have taken in place of its own, is a repeat
+    // that changed nothing; it also bounds the wait for a frame under way
+    // before a request goes out.
     {LinkLineQuiet, "LinkLineQuiet", 25},
     // After an operation's last answer, the line is watched this long for a
     // frame no request asked for: the answer of a request that took another

@@ -1,5 +1,7 @@
 #include "simport.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
@@ -362,13 +365,15 @@ void SimPort::queueWriteAfterGap(const QByteArray &bytes, int gapMs)
     qint64 due = qMax(now, lastDueMs) + gapMs;
     if (linePacing()) {
         // The host sees the silence end with the first byte: the bytes go
-        // out as it comes in, and the line is busy for all of them.
+        // out as it comes in.
         const qint64 start = qMax(now, qMax(outFreeAtMs, lastDueMs) + gapMs);
         due = start + lineTimeMs(1);
-        outFreeAtMs = start + lineTimeMs(bytes.size());
     }
-    lastDueMs = due;
-    queue.push_back({due, bytes, true});
+    // The repeat keeps its own time: the device answers the requests that
+    // come meanwhile at once, so their answers may go before it.
+    auto at = std::upper_bound(queue.begin(), queue.end(), due,
+                               [](qint64 t, const Pending &p) { return t < p.dueMs; });
+    queue.insert(at, {due, bytes, true});
     flushDue();
 }
 

@@ -86,9 +86,11 @@ protected:
     // Queues bytes nobody asked for (a repeated answer) to follow the writes
     // queued so far after gapMs of silence on the line; paced, they go out
     // as their first byte would come in, so the host sees the silence end on
-    // time. When this thread comes to them late (a loaded machine) they are
-    // dropped: sent late, they would end a longer silence than gapMs, which
-    // is another fault.
+    // time. Writes queued after them (answers to later requests) are not
+    // held back: they go at their own time, before the repeat if that is
+    // sooner. When this thread comes to them late (a loaded machine) they
+    // are dropped: sent late, they would end a longer silence than gapMs,
+    // which is another fault.
     void queueWriteAfterGap(const QByteArray &bytes, int gapMs);
     void dropQueuedWrites();
     qint64 nowMs() const { return clock.elapsed(); }

@@ -375,7 +375,6 @@ void dvpThread::kindReadGeneral(const QVariantList &)
         uint8_t mode = 0;
         if (failed(qdvp->dvp_get_application_mode(&mode), tr("Application Mode")))
             return;
-        applicationMode = mode;
         gdi.applicationMode = mode;
 
         uint32_t keepAlive = 0;
@@ -488,8 +487,11 @@ void dvpThread::kindReadGeneral(const QVariantList &)
         }
     }
 
+    // The mode a later save compares with comes only from a certain read.
     if (!operationCertain())
         return;
+    if (isSeries5)
+        applicationMode = gdi.applicationMode;
     emit getGengeralStatus(gdi);
 }
 

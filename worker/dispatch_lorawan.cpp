@@ -300,12 +300,13 @@ void dvpThread::kindReadLorawan(const QVariantList &)
         valid.replace(from, n, QByteArray(n, '\1'));
     }
     fillRecord(r, image, valid, layout);
+    // A read that ends uncertain leaves the comparison fields as they were.
+    if (!operationCertain())
+        return;
     // The comparison fields take the registers' own values.
     lastJoinType = QString::number(uint8_t(image.at(1)));
     // An unanswered frequency mode reads empty, so the next write sends it.
     lastLinkwanFreMode = r.linkwanFreMode;
-    if (!operationCertain())
-        return;
     emit waitingVisible(false);
     emit getLoraGengeralStatus(r);
 }

@@ -276,6 +276,7 @@ void dvpThread::kindReadP4Page(const QVariantList &list)
         record.ai2Value = QString::asprintf("%.2f", double(value));
     }
 
+    int serialTypeRead = -1;
     if (wanted(P4_TAB_SERIAL)) {
         UartConfig port;
         noteRead(qdvp->dvp_get_uartcfg(kSerialPort, &port));
@@ -286,7 +287,7 @@ void dvpThread::kindReadP4Page(const QVariantList &list)
         record.serialType = port.portType;
         record.serialEnable = port.enable;
         record.serialPower = port.dtuProtocol;
-        nodeSerialType = port.portType;
+        serialTypeRead = port.portType;
 
         ModbusSettings settings;
         noteRead(qdvp->dvp_get_modbus_settings(&settings));
@@ -315,6 +316,9 @@ void dvpThread::kindReadP4Page(const QVariantList &list)
     record.readMode = 0;
     if (!operationCertain())
         return;
+    // The port type a later save compares with comes only from a certain read.
+    if (serialTypeRead >= 0)
+        nodeSerialType = serialTypeRead;
     emit getP4GengeralStatus(record);
 }
 

@@ -244,13 +244,15 @@ void dvpThread::kindReadSerial(const QVariantList &list)
         return true;
     };
 
+    // The mode a later save compares with comes only from a certain read.
+    bool modeRead = false;
     if (tab == SERIAL_TAB_BASIC || tab == SERIAL_TAB_ALL) {
         if (isSeries5) {
             uint8_t mode = 0;
             if (failed(qdvp->dvp_get_application_mode(&mode), QString()))
                 return;
             gmi.applicationMode = mode;
-            applicationMode = mode;
+            modeRead = true;
             uint32_t keepAlive = 0;
             if (failed(qdvp->dvp_get_keepalive_interval(&keepAlive), QString()))
                 return;
@@ -384,6 +386,8 @@ void dvpThread::kindReadSerial(const QVariantList &list)
 
     if (!operationCertain())
         return;
+    if (modeRead)
+        applicationMode = gmi.applicationMode;
     emit getMudbusGengeralStatus(gmi);
     emit waitingVisible(false);
 }

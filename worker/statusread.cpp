@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -45,6 +46,17 @@ QString analogText(float current, float value, const QString &unit)
 void dvpThread::getStatusPageData(GET_DEVICE_INFO gdi)
 {
     auto linkLost = [this]() { report(-1, CMDERR_LINK_LOST, QString()); };
+
+    // What the read learns of the device (its name, versions, model flags
+    // and mode) decides how later reads and writes treat it: a read that
+    // ends uncertain may have taken another request's answer for any of
+    // them, so they stay as they were before it.
+    const auto facts = [this] {
+        return std::tie(productName, regionName, firmwareVersion, hasAnalogInput, hasReportInterval, isSeries5,
+                        digitalIoCount, hasAliyun, supportUssd, supportSms, supportData, supportElaws, supportAws,
+                        hasSerialPower, applicationMode, protocolVersion);
+    };
+    const auto factsBefore = std::apply([](const auto &...v) { return std::make_tuple(v...); }, facts());
 
     // Flags describe the device of this read only: nothing of a previously
     // connected model may survive into this one.
@@ -185,8 +197,10 @@ void dvpThread::getStatusPageData(GET_DEVICE_INFO gdi)
         || productName.contains(QLatin1String("SV")))
         qdvp->monitor_enable();
 
-    if (!operationCertain())
+    if (!operationCertain()) {
+        facts() = factsBefore;
         return;
+    }
     emit getDevStatus(gdi);
 }
 

@@ -91,6 +91,7 @@ private slots:
     void takenRepeatedThenRefused();
     void uncertainReadThatFailsToo_data();
     void uncertainReadThatFailsToo();
+    void uncertainStatusChangesNoLaterRead();
 
 private:
     // How a faulty session may end: as the clean one, or with some of its
@@ -200,9 +201,6 @@ void TestRepeatFaults::repeatsAtAnyDelay_data()
     // take turns, so that each delay meets several pages.
     const char *const models[] = {"RK5277", "RK5587", "RK44-P4", "RK4742", "RK4487", "RK44-D4"};
     const int gaps[] = {0, 1, 5, 10, 20, 30, 50, 100, 200, 500};
-    // The longest repeats hold every answer back behind them (the line
-    // carries one frame at a time): those rows go to the models with the
-    // fewest reads.
     for (const int late : {0, 40}) {
         int turn = late ? 2 : 0;
         for (const int gap : gaps) {
@@ -372,6 +370,40 @@ void TestRepeatFaults::uncertainReadThatFailsToo()
     const QString box = f->boxes.seen.first();
     QVERIFY2(box.contains(QLatin1String(kUncertainRead)) || box.contains(QLatin1String("Read Channel failed.")),
              qPrintable(box));
+}
+
+void TestRepeatFaults::uncertainStatusChangesNoLaterRead()
+{
+    // A status read on a line that has carried no repeat yet: the protocol
+    // version's answer comes twice, 1 ms apart, and the part number's read
+    // (a whole text, any length) may take the repeat, its own answer left
+    // over. The read ends uncertain, and what it took for the part number
+    // (the device's model flags among it) decides nothing: the General
+    // page then reads and shows what it showed before.
+    CabledDevice *d = f->sim->addCabledDevice(QStringLiteral("RK5277"));
+    QVERIFY(d);
+    d->setPassword(kPassword);
+    d->setLinePacing(true);
+    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
+    QVERIFY(walk.open("general_btn"));
+    const Values before = shownValues(currentPage(), false);
+    QVERIFY(f->boxes.seen.isEmpty());
+
+    for (const Timing::Wait w : {Timing::LinkLineQuiet, Timing::LinkRepeatWatch})
+        f->timing.set(w, Timing::table().at(w).defaultMs);
+    QString error;
+    QVERIFY2(d->addFault(QStringLiteral("repeat=1@get:0x70*1"), &error), qPrintable(error));
+    QTest::mouseClick(f->child<QPushButton>("status_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    if (f->boxes.seen.isEmpty())
+        QSKIP("the repeat came before the part number's read went out: the status read was clean");
+    QCOMPARE(f->boxes.seen, QStringList{QStringLiteral("Attention: ") + QLatin1String(kUncertainRead)});
+    f->boxes.seen.clear();
+
+    QVERIFY(walk.open("general_btn"));
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
+    const QStringList changed = differences(QStringLiteral("general_btn"), before, shownValues(currentPage(), false));
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestRepeatFaults)

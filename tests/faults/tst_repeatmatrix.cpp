@@ -11,9 +11,9 @@
 //
 // One run a model and a lateness (KORVENA_REPEAT_MODEL, KORVENA_REPEAT_LATE_MS
 // in the environment; CTest runs one program once for each), so that they run
-// side by side: the longest repeats hold every answer back
-// behind them (the line carries one frame at a time), so that a page's read
-// takes its requests times the delay. One window serves every row, each row
+// side by side. The device answers each request as it comes, whether a
+// repeat is still due or not, so a repeat may come after the answers of
+// later requests. One window serves every row, each row
 // with a fresh simulated device planted with a random state of its own and
 // connected as a user connects a second device. The program's waits are shrunk as everywhere in the tests, but for
 // the line's own waits against repeats, which stay as the program has them;
@@ -120,8 +120,8 @@ const char *const kEntries[] = {"general_btn", "application_btn", "lorawan_btn",
 
 const int kGaps[] = {0, 1, 5, 10, 20, 30, 50, 100, 200, 500};
 
-// A bound on a read or save on the faulty line: every answer of a page's
-// read of some 60 requests may wait behind a repeat 500 ms long.
+// A bound on a read or save on the faulty line: a repeating line's requests
+// may each wait for a quiet line, or read on for their own answer.
 const int kFaultyBound = TestTime::ms(90000);
 
 QStringList differences(const Values &before, const Values &after)

@@ -12,7 +12,9 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <functional>
 
 using LinkOp = std::function<int(qdvp &)>;
@@ -102,6 +104,9 @@ private slots:
     void replyOfAnotherKind_data();
     void replyOfAnotherKind();
     void lateReplyCostsOnlyItsRequest();
+    void replyTooMany_data();
+    void replyTooMany();
+    void earlierOperationsAnswerTaken();
 
     // Frames judged one at a time
     void framesInOneRead_data();
@@ -442,6 +447,72 @@ void TestLink::lateReplyCostsOnlyItsRequest()
     QVERIFY(!link->operationUncertain());
 }
 
+void TestLink::replyTooMany_data()
+{
+    QTest::addColumn<QList<QByteArray>>("replies");   // written at once for the one GET
+    QTest::addColumn<bool>("uncertain");
+    const QByteArray interval = PtyPeer::frame(DVP_REPLY_GET, hx("3c 00 00 00"));   // 60
+    QTest::newRow("its own answer alone") << QList<QByteArray>{interval} << false;
+    // A refusal fails a GET: left over, it may be the answer of a GET that
+    // took another's reply in its place.
+    QTest::newRow("its own answer, then a refusal") << QList<QByteArray>{interval, hx("7e 85 06 00 01 7e")} << true;
+    // An empty reply is no answer of a number's GET, but it is a GET reply
+    // that no request asked for.
+    QTest::newRow("an empty GET reply, then its own") << QList<QByteArray>{hx("7e 84 05 00 7e"), interval} << true;
+    QTest::newRow("its own answer, then another of its length")
+        << QList<QByteArray>{interval, PtyPeer::frame(DVP_REPLY_GET, hx("10 27 00 00"))} << true;
+}
+
+void TestLink::replyTooMany()
+{
+    // One GET of an operation, and the frames the line carries for it: the
+    // GET takes its own answer, and a second reply of the kind it takes
+    // makes the operation uncertain.
+    QFETCH(QList<QByteArray>, replies);
+    QFETCH(bool, uncertain);
+    QByteArray all;
+    for (const QByteArray &r : replies)
+        all += r;
+    peer->setScript([all](const QByteArray &) { return QList<QByteArray>{all}; });
+    link->beginOperation();
+    uint32_t v = 0;
+    QCOMPARE(link->dvp_get_report_interval(&v), 0);
+    QCOMPARE(v, 60u);
+    QCOMPARE(link->watchRepeats(), uncertain);
+}
+
+void TestLink::earlierOperationsAnswerTaken()
+{
+    // An answer of an earlier operation comes again while the next one
+    // runs, and that operation's first GET takes it: each GET after it
+    // reads its predecessor's answer, and the last GET's own answer, left
+    // over, is alike to the one that GET took. A copy of a recent answer,
+    // but the chain began with an answer alike to an earlier one: the
+    // operation is uncertain.
+    Timing::set(Timing::LinkRepeatWatch, 0);
+    const auto number = [](uint8_t v) { return PtyPeer::frame(DVP_REPLY_GET, QByteArray(1, char(v)) + hx("00 00 00")); };
+    const QList<QByteArray> writes{number(1), number(1), number(2), number(3) + number(3)};
+    auto request = std::make_shared<std::atomic<int>>(0);
+    peer->setScript([writes, request](const QByteArray &) {
+        const int n = (*request)++;
+        return n < writes.size() ? QList<QByteArray>{writes.at(n)} : QList<QByteArray>{};
+    });
+    uint32_t v = 0;
+    link->beginOperation();
+    QCOMPARE(link->dvp_get_report_interval(&v), 0);
+    QCOMPARE(v, 1u);
+    QVERIFY(!link->watchRepeats());
+
+    link->beginOperation();
+    QList<uint32_t> read;
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(link->dvp_get_report_interval(&v), 0);
+        read << v;
+    }
+    QCOMPARE(read, (QList<uint32_t>{1, 2, 3}));
+    QVERIFY(link->watchRepeats());
+}
+
 // ---- The lengths a GET's reply may have ----
 
 void TestLink::replyLengthsFromTable_data()
@@ -449,8 +520,11 @@ void TestLink::replyLengthsFromTable_data()
     QTest::addColumn<QByteArray>("getPayload");
     QTest::addColumn<QList<int>>("taken");
     QTest::addColumn<QList<int>>("stray");
-    // Every GET may be answered empty (an id the device does not know).
-    QTest::newRow("report interval: a number") << hx("28") << QList<int>{0, 4} << QList<int>{1, 3, 5, 24, 93};
+    // An empty reply answers no GET of a known length: a late copy of one
+    // would otherwise stand in for any of them.
+    QTest::newRow("report interval: a number") << hx("28") << QList<int>{4} << QList<int>{0, 1, 3, 5, 24, 93};
+    QTest::newRow("record: never empty") << hx("33") << QList<int>{93} << QList<int>{0};
+    QTest::newRow("channel: never empty") << hx("2f 01") << QList<int>{8} << QList<int>{0};
     QTest::newRow("keep-alive interval") << hx("2e") << QList<int>{4} << QList<int>{93, 1};
     QTest::newRow("APN: its record") << hx("33") << QList<int>{93} << QList<int>{4, 24, 92, 94};
     QTest::newRow("channel: head and name, cut short or long") << hx("2f 01") << QList<int>{8, 16, 24, 30}

@@ -916,7 +916,9 @@ void TestLinkSim::repeatedAnswers_data()
 }
 
 // Two GETs of one register count, and two SETs, each answer repeated by the
-// line after a short silence: the repeat is never the next request's answer.
+// line after a short silence, each pair one operation: a repeat taken as the
+// next request's answer leaves that request's own answer over, and the
+// operation ends uncertain; otherwise every answer is the request's own.
 void TestLinkSim::repeatedAnswers()
 {
     QFETCH(int, gapMs);
@@ -940,26 +942,33 @@ void TestLinkSim::repeatedAnswers()
         const int sentBefore = device->unaskedWritesSent();
         const int lateBefore = device->unaskedWritesDropped();
         QVERIFY(device->addFault(QStringLiteral("repeat=%1@get:0x50*1").arg(gapMs)));
-        uint8_t value[320] = {};
-        QCOMPARE(link->dvp_get_lora_registers(215, 1, value, sizeof value), 0);
-        QCOMPARE(int(value[0]), 0x11);
-        QCOMPARE(link->dvp_get_lora_registers(216, 1, value, sizeof value), 0);
-        QCOMPARE(int(value[0]), 0x22);
+        link->beginOperation();
+        uint8_t first[320] = {};
+        uint8_t second[320] = {};
+        QCOMPARE(link->dvp_get_lora_registers(215, 1, first, sizeof first), 0);
+        const int secondResult = link->dvp_get_lora_registers(216, 1, second, sizeof second);
+        if (!link->watchRepeats()) {
+            QCOMPARE(int(first[0]), 0x11);
+            QCOMPARE(secondResult, 0);
+            QCOMPARE(int(second[0]), 0x22);
+        }
 
-        // The first SET taken and its acceptance repeated; the second refused.
+        // The first SET taken and its acceptance repeated; the second
+        // refused: never both taken, unless the operation ends uncertain (a
+        // repeat that stood in for the refusal, on a line not yet seen to
+        // repeat or one the simulator's thread sent late on a loaded
+        // machine, leaves the refusal over).
         const int takenBefore = link->writesTaken();
         QVERIFY(device->addFault(QStringLiteral("repeat=%1@set:0x15*1").arg(gapMs)));
         QVERIFY(device->addFault(QStringLiteral("refuse-set@0x1a*1")));
         link->beginOperation();
-        QCOMPARE(link->dvp_set_application_mode(2), 0);
-        if (link->dvp_set_any_change_report(1) == 0) {
-            // On a loaded machine the repeat may come after the quiet
-            // interval and stand in for the refusal: the refusal that
-            // follows it then leaves the operation uncertain.
-            QVERIFY(link->watchRepeats());
-            QCOMPARE(link->writesTaken() - takenBefore, 2);
-        } else {
-            QCOMPARE(link->writesTaken() - takenBefore, 1);
+        const int modeResult = link->dvp_set_application_mode(2);
+        const int reportResult = link->dvp_set_any_change_report(1);
+        const int taken = link->writesTaken() - takenBefore;
+        if (!link->watchRepeats()) {
+            QCOMPARE(modeResult, 0);
+            QCOMPARE(reportResult, 1);
+            QCOMPARE(taken, 1);
         }
 
         const int sent = device->unaskedWritesSent() - sentBefore;
