@@ -4,6 +4,7 @@
 // another answer shown), a window that kept handling events while the
 // fault held, and the same action working once the fault is cleared.
 
+#include "tests/support/shownvalues.h"
 #include "tests/support/testimages.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
@@ -183,8 +184,12 @@ void TestCabledFaults::faultThroughTheWindow_data()
                                                              << false;
     // Each frame is judged alone: an answer followed by another frame or a
     // stray byte in the same read is still the answer.
-    QTest::newRow("status: two answers in one write") << StatusRead << "concat-replies@get:0x72*1" << true << ""
-                                                     << false;
+    // Except where the answer before it may itself have been a copy: the
+    // status read's answers are alike to the last status read's, so the
+    // second reply may be an answer some request did not take, and the read
+    // says so rather than show what it read.
+    QTest::newRow("status: two answers in one write") << StatusRead << "concat-replies@get:0x72*1" << false
+                                                     << "Attention: " + QString(ShownValues::kUncertainRead) << false;
     QTest::newRow("status: an answer held back until the next") << StatusRead << "hold-reply@get:0x72*1" << false
                                                                 << "" << true;
     QTest::newRow("status: a stray byte after an answer") << StatusRead << "stray-byte@get:0x72*1" << true << ""
