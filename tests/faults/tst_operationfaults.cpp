@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -691,7 +692,11 @@ void TestOperationFaults::upgradeFailureNamesItsCause()
     f->child<QLineEdit>("browse_lineedit")->setText(image);
     QTest::mouseClick(f->child<QPushButton>("upgradeFirmware_btn"), Qt::LeftButton);
     if (fault == "pull") {
-        QTRY_VERIFY_WITH_TIMEOUT(d->requestCount(SimFrame::Image) >= 1, kSettle);
+        // Pulled once the begin marker was taken (the window's bar moves
+        // on), in the pause while the port is closed to reopen.
+        const auto *bar = KorvenaMainProbe::upgradeWnd(f->window)->findChild<QProgressBar *>("bar1");
+        QVERIFY(bar);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= 2, kSettle);
         d->vanish();
     }
     QVERIFY(failureSaid(1));
