@@ -16,6 +16,7 @@ const char *const kFaultNames[] = {
     "slowPosting",           // the sensor posts every block late
     "wrongFirstReplyLength", // the first reply announces a wrong length
     "noFinalReply",          // no final reply after a write's data part
+    "noCommandReply",        // a message without data (reset, power, clock) acted on, never answered
     "silentReader",          // the reader never answers
     "noTag",                 // no tag in the field
     "refuseRead",            // the sensor answers reads with a failure status
@@ -139,6 +140,7 @@ void NfcReaderDevice::applyFaultsLocked()
     f.badCrc = m_faults.contains(QStringLiteral("badCrc"));
     f.wrongFirstReplyLength = m_faults.contains(QStringLiteral("wrongFirstReplyLength"));
     f.noFinalReply = m_faults.contains(QStringLiteral("noFinalReply"));
+    f.noCommandReply = m_faults.contains(QStringLiteral("noCommandReply"));
     f.slowPosting = m_faults.contains(QStringLiteral("slowPosting"));
     f.refuseRead = m_faults.contains(QStringLiteral("refuseRead"));
     m_reader.setSilent(m_faults.contains(QStringLiteral("silentReader")));

@@ -138,6 +138,13 @@ bool NfcSensor::passwordMatches(const QByteArray &inline6) const
     return stored == inline6.left(6);
 }
 
+void NfcSensor::logMessage(const Message &message)
+{
+    if (m_messages.size() >= kMaxLoggedMessages)
+        m_messages.erase(m_messages.begin(), m_messages.begin() + kMaxLoggedMessages / 4);
+    m_messages.append(message);
+}
+
 void NfcSensor::startMessage(const QByteArray &header)
 {
     if (!hasTags(header))
@@ -153,9 +160,7 @@ void NfcSensor::startMessage(const QByteArray &header)
 
     auto reply = [&](quint8 status, qint32 length) {
         msg.firstStatus = status;
-        if (m_messages.size() >= kMaxLoggedMessages)
-            m_messages.erase(m_messages.begin(), m_messages.begin() + kMaxLoggedMessages / 4);
-        m_messages.append(msg);
+        logMessage(msg);
         post(replyHeader(status, length), m_timing.replyMs);
     };
 
@@ -220,6 +225,13 @@ void NfcSensor::startMessage(const QByteArray &header)
     }
     if (msg.length == 0) {
         const quint8 status = applyWithoutData(msg.command, header);
+        if (m_faults.noCommandReply) {
+            // Acted on as the header came; the answer is never posted.
+            msg.firstStatus = status;
+            msg.unanswered = true;
+            logMessage(msg);
+            return;
+        }
         reply(status, m_faults.wrongFirstReplyLength ? wrongEcho : echoed);
         return;
     }

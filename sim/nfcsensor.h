@@ -37,6 +37,7 @@ public:
         bool badCrc = false;               // images go out with a wrong CRC
         bool wrongFirstReplyLength = false;
         bool noFinalReply = false;
+        bool noCommandReply = false;       // a message without data is acted on, never answered
         bool slowPosting = false;
         bool refuseRead = false;           // reads are answered with a failure status
     };
@@ -59,6 +60,7 @@ public:
         QByteArray password;   // the six inline password bytes
         quint8 firstStatus = 0;
         int finalStatus = -1;  // -1: no final reply sent
+        bool unanswered = false; // acted on without any reply (noCommandReply)
         QByteArray data;       // data part received (writes)
     };
 
@@ -117,6 +119,7 @@ public:
 private:
     void clearMessageState();
     void startMessage(const QByteArray &header);
+    void logMessage(const Message &message);
     void takeChunk(const QByteArray &block);
     void finishWrite();
     void post(const QByteArray &block, int delayMs);

@@ -83,6 +83,8 @@ private slots:
     void hugeLengthEchoed_data();
     void hugeLengthEchoed();
     void noFinalReply();
+    void noCommandReply_data();
+    void noCommandReply();
     void slowPosting();
     void tagRemovedMidRead();
     void tagRemovedMidWrite();
@@ -583,6 +585,42 @@ void TestNfcEngine::noFinalReply()
     // The data arrived all the same.
     QCOMPARE(b.dev.image().reportInterval(), quint16(900));
     QCOMPARE(b.dev.messageLog().last().finalStatus, -1);
+}
+
+void TestNfcEngine::noCommandReply_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::newRow("power off") << 3;
+    QTest::newRow("factory reset") << 7;
+    QTest::newRow("clock") << 12;
+}
+
+// A message without data is acted on as its header comes, and never answered.
+void TestNfcEngine::noCommandReply()
+{
+    QFETCH(int, command);
+    Bench b;
+    b.dev.editImage([](SensorImage &img) { img.setBlockU16(SensorImage::BlockReportInterval, 5); });
+    QVERIFY(b.dev.setFault(QStringLiteral("noCommandReply")));
+    QVERIFY(b.select());
+    const quint32 t = 1767225600;
+    QVERIFY(b.writeBlock(requestHeader(WriteDir, quint8(command), 0, kPassword, t, 10)));
+    QVERIFY(b.readBlock().isEmpty());
+    QCOMPARE(b.dev.powerOn(), command != 3);
+    QCOMPARE(b.dev.factoryResetCount(), command == 7 ? 1 : 0);
+    QCOMPARE(b.dev.image().reportInterval(), quint16(command == 7 ? 600 : 5));
+    QCOMPARE(b.dev.timeSetCount(), command == 12 ? 1 : 0);
+    QCOMPARE(int(b.dev.messageLog().last().command), command);
+    QVERIFY(b.dev.messageLog().last().unanswered);
+    // A message with data still gets its answers, and the sensor is idle
+    // for the next message.
+    SensorImage edited = b.dev.image();
+    edited.setBlockU16(SensorImage::BlockReportInterval, 900);
+    const HostSide::WriteResult w = b.writeMessage(1, paramsForWrite(edited), kPassword);
+    QCOMPARE(w.first.status, quint8(0));
+    QVERIFY(w.finalSeen);
+    QCOMPARE(w.final.status, quint8(0));
+    QCOMPARE(b.dev.image().reportInterval(), quint16(900));
 }
 
 void TestNfcEngine::slowPosting()
