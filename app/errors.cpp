@@ -45,7 +45,7 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
 {
     if (closing)
         return;
-    ErrorReports::Reaction r = ErrorReports::reactionFor(type, ret);
+    ErrorReports::Reaction r = ErrorReports::reactionFor(type, ret, requestLedger.runningKind());
     // A report of a request whose operation has ended (its outcome was
     // said): no box and no status of its own; a line that went away is
     // still handled.

@@ -34,6 +34,46 @@ Reaction passwordAgain()
     return r;
 }
 
+// A message the sensor took whole and never answered, with the reader still
+// there: not "failed", since the sensor acts on it before it answers. Each
+// request that changes the sensor says what it may have done.
+struct Unanswered {
+    int kind;
+    const char *text;
+};
+
+const char kWriteUnanswered[] = QT_TRANSLATE_NOOP("korvenaMain", "The sensor did not answer the write. It had the "
+                                                                 "whole settings and may hold them: read the sensor "
+                                                                 "again to see what it holds.");
+
+const Unanswered kUnanswered[] = {
+    {ACCESS_WRITE_SENSOR_SETTINGS, kWriteUnanswered},
+    {ACCESS_WRITE_LORAWAN, kWriteUnanswered},
+    {ACCESS_FACTORY_RESET,
+     QT_TRANSLATE_NOOP("korvenaMain", "The sensor did not answer the reset. It had the whole command and may have "
+                                      "reset: read the sensor again to see what it holds.")},
+    {ACCESS_POWER,
+     QT_TRANSLATE_NOOP("korvenaMain", "The sensor did not answer the power switch. It had the whole command and "
+                                      "may have switched: read the sensor again to see whether it is on or off.")},
+    {ACCESS_SYNC_TIME,
+     QT_TRANSLATE_NOOP("korvenaMain", "The sensor did not answer the clock setting. It had the whole time and may "
+                                      "have set its clock: read the sensor again to see its time.")},
+};
+
+// The text for the request kind; a kind without a row of its own (no
+// request known) takes the row of fallback.
+Reaction unanswered(int kind, int fallback)
+{
+    const char *text = nullptr;
+    for (const Unanswered &row : kUnanswered) {
+        if (row.kind == kind)
+            text = row.text;
+        if (row.kind == fallback && !text)
+            text = row.text;
+    }
+    return box(text);
+}
+
 } // namespace
 
 bool endsFailureText(int kind)
@@ -51,7 +91,7 @@ bool endsFailureText(int kind)
     return false;
 }
 
-Reaction reactionFor(int type, int ret)
+Reaction reactionFor(int type, int ret, int kind)
 {
     Reaction r;
     switch (type) {
@@ -99,11 +139,7 @@ Reaction reactionFor(int type, int ret)
         case NfcLinkFailed:
             return box(QT_TRANSLATE_NOOP("korvenaMain", "Failed to write."));
         case NfcWriteUnanswered:
-            // Not "failed": the sensor stores the settings before it
-            // answers, and may hold them now.
-            return box(QT_TRANSLATE_NOOP("korvenaMain", "The sensor did not answer the write. It had the whole "
-                                                        "settings and may hold them: read the sensor again to see "
-                                                        "what it holds."));
+            return unanswered(kind, ACCESS_WRITE_SENSOR_SETTINGS);
         case NfcOtherDevice:
             // The worker's text is the whole message. The sensor was read,
             // not written.
@@ -137,6 +173,8 @@ Reaction reactionFor(int type, int ret)
             return r;
         case NfcPasswordRejected:
             return passwordAgain();
+        case NfcWriteUnanswered:
+            return unanswered(ACCESS_SYNC_TIME, ACCESS_SYNC_TIME);
         default:
             return box(QT_TRANSLATE_NOOP("korvenaMain",
                                          "Time sync failed. Please put the NFC antenna close to the NFC reader."));

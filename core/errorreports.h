@@ -49,8 +49,11 @@ enum NfcResult {
 // A ret above 0 marks the action status with this text.
 inline constexpr const char *kFailedStatus = "Failed";
 
-// The reaction to an error kind; a kind outside 0..16 gets none.
-Reaction reactionFor(int type, int ret);
+// The reaction to an error kind; a kind outside 0..16 gets none. kind is
+// the request kind (ACCESS_...) of the running request, -1 for none: a
+// message the sensor took whole and never answered (NfcWriteUnanswered) is
+// said as what that request may have done.
+Reaction reactionFor(int type, int ret, int kind = -1);
 
 // A request of the kind that ended well answers an earlier failure text of
 // the action status: the writes (settings, commands, certificates, power,

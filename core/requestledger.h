@@ -71,6 +71,8 @@ public:
     bool runningDropped() const { return !entries.isEmpty() && entries.first().dropped; }
     // What the running request reads (ReadNames); null for none.
     const char *runningReadName() const { return entries.isEmpty() ? nullptr : entries.first().readName; }
+    // The kind of the running request; -1 for none.
+    int runningKind() const { return entries.isEmpty() ? -1 : entries.first().kind; }
     // The operation of the running request; 0 for none or no request.
     int runningOperation() const { return entries.isEmpty() ? 0 : entries.first().operation; }
     // True when a request of the operation has not ended yet.

@@ -133,6 +133,13 @@ public:
     // frequency mode last read): dropped when another device comes, so that
     // it meets the worker as a first connection does.
     void forgetDevice();
+    // The result r of a write message to the sensor (the parameters, the
+    // reset, the power switch, the clock), as the operation reports it: a
+    // message the sensor took whole and never answered, with the reader
+    // still there, gives NFC_WRITE_UNANSWERED, since the sensor acts on it
+    // before it answers; anything else gives r. (A reader that went says
+    // so itself.)
+    int nfcWriteOutcome(int r) const;
     int nfcSetDevTime(const QVariantList &list);
     void nfcOnOffDevice(const QVariantList &list);
     // Writes the image to the sensor; true when the sensor took it.

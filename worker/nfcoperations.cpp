@@ -86,6 +86,11 @@ int dvpThread::sameSensorAsHeld()
     return NFC_SENSOR_CHANGED;
 }
 
+int dvpThread::nfcWriteOutcome(int r) const
+{
+    return r == 1 && qdvp->isWriteUnanswered() && !qdvp->isPortLost() ? NFC_WRITE_UNANSWERED : r;
+}
+
 int dvpThread::nfcSetDevTime(const QVariantList &list)
 {
     if (list.isEmpty())
@@ -106,7 +111,7 @@ int dvpThread::nfcSetDevTime(const QVariantList &list)
     if (checkDevBeforeOpt() != 0)
         return 0;
     const QByteArray password = requestMap(list).value(QStringLiteral("password")).toString().toLatin1();
-    const int r = qdvp->nfc_set_time(bytesOf(password), password.size(), unixTime, zone);
+    const int r = nfcWriteOutcome(qdvp->nfc_set_time(bytesOf(password), password.size(), unixTime, zone));
     qdvp->pn532_deinit();
     report(r, CMDERR_NFC_TIME_SYNC, QString());
     emit waitingVisible(false);
@@ -119,12 +124,15 @@ void dvpThread::nfcOnOffDevice(const QVariantList &list)
         return;
     const QVariantMap map = requestMap(list);
     const QByteArray password = map.value(QStringLiteral("password")).toString().toLatin1();
-    const int r = map.value(QStringLiteral("powerOn")).toBool()
-                      ? qdvp->nfc_power_on(bytesOf(password), password.size())
-                      : qdvp->nfc_power_off(bytesOf(password), password.size());
+    const int r = nfcWriteOutcome(map.value(QStringLiteral("powerOn")).toBool()
+                                      ? qdvp->nfc_power_on(bytesOf(password), password.size())
+                                      : qdvp->nfc_power_off(bytesOf(password), password.size()));
     delayMs(Timing::ms(Timing::NfcPowerPause));
     qdvp->pn532_deinit();
-    emit retConnect(CONNECT_POWER, r);
+    // A switch the sensor never answered has no power phase: neither the
+    // new state nor the old one is known, and the report says so.
+    if (r != NFC_WRITE_UNANSWERED)
+        emit retConnect(CONNECT_POWER, r);
     if (r != 0)
         report(r, CMDERR_NFC_WRITE, QString());
 }
@@ -160,13 +168,10 @@ bool dvpThread::nfcWriteFlash(const QVariantList &list, bool checkLora)
         }
     }
     const QByteArray password = map.value(QStringLiteral("password")).toString().toLatin1();
-    const int r = qdvp->nfc_write_params(nfcImage, NFC_WRITE_LENGTH, bytesOf(password), password.size());
+    const int r = nfcWriteOutcome(qdvp->nfc_write_params(nfcImage, NFC_WRITE_LENGTH, bytesOf(password),
+                                                         password.size()));
     if (r != 0) {
-        // The sensor had the whole image and never answered, with the reader
-        // still there: it may have stored the image. (A reader that went
-        // says so itself, as the report goes.)
-        const bool unanswered = r == 1 && qdvp->isWriteUnanswered() && !qdvp->isPortLost();
-        report(unanswered ? NFC_WRITE_UNANSWERED : r, CMDERR_NFC_WRITE, QString());
+        report(r, CMDERR_NFC_WRITE, QString());
     } else {
         // The sensor now holds the written region.
         sensorRegion = nfcImage[NFC_PARAM_OFFSET + kRegisterWindow + kRegionRegister];

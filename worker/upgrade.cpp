@@ -163,12 +163,14 @@ void dvpThread::resetDevice(const QVariantList &list, bool reportReset)
         if (checkDevBeforeOpt() != 0)
             return;
         const QByteArray password = passwordBytes(list);
-        const int r = qdvp->nfc_factory_reset(bytesOf(password), password.size());
+        const int r = nfcWriteOutcome(qdvp->nfc_factory_reset(bytesOf(password), password.size()));
         if (r == 0) {
             delayMs(Timing::ms(Timing::NfcResetPause));
             emit waitingVisible(false);
-        } else if (r == 3) {
-            report(3, CMDERR_NFC_WRITE, QString());
+        } else if (r == 3 || r == NFC_WRITE_UNANSWERED) {
+            // Refused, or taken whole and never answered: the sensor may
+            // have reset, which is no failed reset.
+            report(r, CMDERR_NFC_WRITE, QString());
         } else {
             // Refused, or the tag gone on the way: either way not reset.
             emit upgradeProgress(RESET_FAILED);

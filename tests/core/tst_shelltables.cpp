@@ -33,6 +33,8 @@ private slots:
     void errors();
     void boxTexts_data();
     void boxTexts();
+    void unansweredByRequest_data();
+    void unansweredByRequest();
 };
 
 void TestShellTables::formatTime_data()
@@ -274,6 +276,10 @@ void TestShellTables::errors_data()
     QTest::newRow("14 other code") << 14 << 5 << "" << "";
     QTest::newRow("15 synced") << 15 << 0 << "" << "T";
     QTest::newRow("15 rejected") << 15 << 3 << "" << "UP";
+    QTest::newRow("15 taken, unanswered") << 15 << 11
+                                          << "The sensor did not answer the clock setting. It had the whole time and "
+                                             "may have set its clock: read the sensor again to see its time."
+                                          << "";
     QTest::newRow("15 link") << 15 << 1 << "Time sync failed. Please put the NFC antenna close to the NFC reader."
                              << "";
     QTest::newRow("15 cabled") << 15 << -1
@@ -344,6 +350,46 @@ void TestShellTables::boxTexts()
     QFETCH(bool, writesBefore);
     QFETCH(QString, text);
     QCOMPARE(ErrorReports::boxText(ErrorReports::reactionFor(type, -1), desc, writesBefore), text);
+}
+
+void TestShellTables::unansweredByRequest_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("kind");   // the running request
+    QTest::addColumn<QString>("box");
+
+    const QString write = QStringLiteral("The sensor did not answer the write. It had the whole settings and may hold "
+                                         "them: read the sensor again to see what it holds.");
+    const QString reset = QStringLiteral("The sensor did not answer the reset. It had the whole command and may have "
+                                         "reset: read the sensor again to see what it holds.");
+    const QString power = QStringLiteral("The sensor did not answer the power switch. It had the whole command and "
+                                         "may have switched: read the sensor again to see whether it is on or off.");
+    const QString clock = QStringLiteral("The sensor did not answer the clock setting. It had the whole time and may "
+                                         "have set its clock: read the sensor again to see its time.");
+    const int write14 = CMDERR_NFC_WRITE;
+    QTest::newRow("Device Settings Write") << write14 << int(ACCESS_WRITE_SENSOR_SETTINGS) << write;
+    QTest::newRow("LoRaWAN Write") << write14 << int(ACCESS_WRITE_LORAWAN) << write;
+    QTest::newRow("factory reset") << write14 << int(ACCESS_FACTORY_RESET) << reset;
+    QTest::newRow("power switch") << write14 << int(ACCESS_POWER) << power;
+    QTest::newRow("clock") << int(CMDERR_NFC_TIME_SYNC) << int(ACCESS_SYNC_TIME) << clock;
+    // No request known: what the report's own kind says.
+    QTest::newRow("a write, no request") << write14 << -1 << write;
+    QTest::newRow("a read running") << write14 << int(ACCESS_READ_STATUS) << write;
+    QTest::newRow("the clock, no request") << int(CMDERR_NFC_TIME_SYNC) << -1 << clock;
+}
+
+// A message the sensor took whole and never answered is said as what the
+// running request may have done, never as a failure.
+void TestShellTables::unansweredByRequest()
+{
+    QFETCH(int, type);
+    QFETCH(int, kind);
+    QFETCH(QString, box);
+    const ErrorReports::Reaction r = ErrorReports::reactionFor(type, NFC_WRITE_UNANSWERED, kind);
+    QCOMPARE(ErrorReports::boxText(r, QString(), false), box);
+    QVERIFY(!r.failedWrite);
+    QVERIFY(!r.disconnect);
+    QVERIFY(!r.reenterPassword);
 }
 
 QTEST_GUILESS_MAIN(TestShellTables)

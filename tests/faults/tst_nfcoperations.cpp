@@ -9,7 +9,11 @@
 //   operation at once once it answers: one box, the first attempt's, and the
 //   sensor holds the second attempt's outcome;
 // - a window-system close during a Write, at each of its stages: the program
-//   ends once the Write has ended, and the sensor holds the whole Write.
+//   ends once the Write has ended, and the sensor holds the whole Write;
+// - a command the sensor took whole and acted on but never answered, the
+//   reader still there (the reset, the power switch, the clock): one box
+//   says that it may have acted, the sensor did, and the same operation
+//   right after works.
 //
 // After every failure the status line does not say "Success".
 
@@ -17,6 +21,7 @@
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
+#include "core/errorreports.h"
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
 #include "link/settingsfile.h"
@@ -34,6 +39,7 @@
 
 #include <qpa/qwindowsysteminterface.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -85,6 +91,8 @@ private slots:
     void failedThenAgainAtOnce();
     void closeLetsAWriteEnd_data();
     void closeLetsAWriteEnd();
+    void commandTakenButUnanswered_data();
+    void commandTakenButUnanswered();
 
 private:
     NfcReaderDevice *sensor() { return reader->device(); }
@@ -489,6 +497,84 @@ void TestNfcOperations::closeLetsAWriteEnd()
     QVERIFY(f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
     QCOMPARE(log.last().finalStatus, int(NfcSensor::StatusOk));
     QCOMPARE(f->boxes.seen.size(), boxesAtClose);
+}
+
+void TestNfcOperations::commandTakenButUnanswered_data()
+{
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<int>("command");   // the message the sensor acts on, as it logs it
+    QTest::addColumn<QString>("box");
+
+    QTest::newRow("reset") << Reset << int(NfcSensor::FactoryReset)
+                           << "Attention: The sensor did not answer the reset. It had the whole command and may have "
+                              "reset: read the sensor again to see what it holds.";
+    QTest::newRow("power switch") << Power << int(NfcSensor::PowerOff)
+                                  << "Attention: The sensor did not answer the power switch. It had the whole "
+                                     "command and may have switched: read the sensor again to see whether it is on "
+                                     "or off.";
+    QTest::newRow("clock") << Clock << int(NfcSensor::SetTime)
+                           << "Attention: The sensor did not answer the clock setting. It had the whole time and may "
+                              "have set its clock: read the sensor again to see its time.";
+}
+
+// The sensor takes the whole command, acts on it and never answers, with the
+// reader still there: the one box says that it may have acted (it did), not
+// that the command failed, and the same operation at once works.
+void TestNfcOperations::commandTakenButUnanswered()
+{
+    QFETCH(Action, action);
+    QFETCH(int, command);
+    QFETCH(QString, box);
+
+    QVERIFY(prepare(action));
+    f->boxes.seen.clear();
+    const int resets = sensor()->factoryResetCount();
+    const int timeSets = sensor()->timeSetCount();
+    QVERIFY(sensor()->powerOn());
+    // The answer that never comes is waited for in polls of the tag: a
+    // short step keeps the row short.
+    f->timing.set(Timing::TagReadStep, 1);
+    sensor()->clearLogs();
+    QVERIFY(sensor()->setFault(QStringLiteral("noCommandReply")));
+
+    start(action);
+    QVERIFY(f->waitIdle(kSettle));
+    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), kSettle);
+    QVERIFY(f->waitIdle(kSettle));
+    QCOMPARE(f->boxes.seen, QStringList{box});
+    QVERIFY(!footerSaysSuccess());
+    QCOMPARE(f->labelText("serialStatus_label"), QStringLiteral(" NFC is connected."));
+    QVERIFY(KorvenaMainProbe::waitingWnd(f->window)->isHidden());
+
+    // The sensor acted on it, and said nothing.
+    QList<NfcSensor::Message> log = sensor()->messageLog();
+    QVERIFY(!log.isEmpty());
+    QCOMPARE(int(log.last().command), command);
+    QVERIFY(log.last().unanswered);
+    QCOMPARE(sensor()->factoryResetCount(), resets + (action == Reset ? 1 : 0));
+    QCOMPARE(sensor()->timeSetCount(), timeSets + (action == Clock ? 1 : 0));
+    QCOMPARE(sensor()->powerOn(), action != Power);
+
+    // The same operation on the same tag, answered this time.
+    sensor()->clearFaults();
+    sensor()->clearLogs();
+    f->boxes.seen.clear();
+    start(action);
+    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->boxes.seen, QStringList());
+    log = sensor()->messageLog();
+    const auto answered = std::find_if(log.cbegin(), log.cend(), [command](const NfcSensor::Message &m) {
+        return m.direction == NfcSensor::DirWrite && m.command == command;
+    });
+    QVERIFY(answered != log.cend());
+    QVERIFY(!answered->unanswered);
+    QCOMPARE(int(answered->firstStatus), int(NfcSensor::StatusOk));
+    QCOMPARE(sensor()->factoryResetCount(), resets + (action == Reset ? 2 : 0));
+    QCOMPARE(sensor()->timeSetCount(), timeSets + (action == Clock ? 2 : 0));
+    QCOMPARE(sensor()->powerOn(), action != Power);
+    QVERIFY(f->labelText("actionStatus") != QLatin1String(ErrorReports::kFailedStatus));
+    QVERIFY(KorvenaMainProbe::waitingWnd(f->window)->isHidden());
 }
 
 QTEST_MAIN(TestNfcOperations)
