@@ -209,7 +209,6 @@ std::function<bool()> TestNfcOperations::holdAt(Action action, Stage stage)
     NfcReaderDevice *device = sensor();
     device->clearLogs();
     NfcSensor::Timing timing = device->sensorTiming();
-    const int resetsBefore = device->factoryResetCount();
     // The message that makes the action's change (the parameters, the reset
     // command, the image after its header), as the sensor logs it.
     const auto changeMessage = [device, action](NfcSensor::Message *out) {
@@ -218,6 +217,8 @@ std::function<bool()> TestNfcOperations::holdAt(Action action, Stage stage)
             const NfcSensor::Message &m = log.at(i);
             const bool change = action == Write   ? m.command == NfcSensor::WriteParams
                                 : action == Reset ? m.command == NfcSensor::FactoryReset
+                                : action == Power ? m.command == NfcSensor::PowerOff
+                                : action == Clock ? m.command == NfcSensor::SetTime
                                                   : m.command == NfcSensor::Firmware && m.length > 32;
             if (m.direction == NfcSensor::DirWrite && change) {
                 *out = m;
@@ -253,11 +254,12 @@ std::function<bool()> TestNfcOperations::holdAt(Action action, Stage stage)
         timing.replyMs = 400;
         timing.processMs = 400;
         device->setSensorTiming(timing);
-        return [changeMessage, device, resetsBefore] {
+        // A message without data is logged as the sensor acts on it.
+        return [changeMessage] {
             NfcSensor::Message m;
             if (!changeMessage(&m))
                 return false;
-            return m.length > 0 ? !m.data.isEmpty() : device->factoryResetCount() > resetsBefore;
+            return m.length > 0 ? !m.data.isEmpty() : true;
         };
     }
     return [] { return false; };
@@ -295,6 +297,16 @@ void TestNfcOperations::pulledReaderSaysTheOutcomeOnce_data()
                                           << false;
     QTest::newRow("power switch, reader silent") << Power << ReaderSilent
                                                  << kLost + "The sensor was not switched on or off." << false;
+    // A command the sensor acted on: the lost reader is said, not the
+    // unanswered command.
+    QTest::newRow("power switch, awaiting the sensor's answer")
+        << Power << AwaitingAnswer
+        << kLost + "The sensor had the switch command but did not answer: it may have switched. Connect again and "
+                   "read the sensor to see its state."
+        << true;
+    QTest::newRow("clock, awaiting the sensor's answer")
+        << Clock << AwaitingAnswer << kLost + "The sensor had the time but did not answer: its clock may have been set."
+        << true;
 
     QTest::newRow("upgrade, reader silent") << Upgrade << ReaderSilent << kLost + "The sensor was not upgraded."
                                             << false;
@@ -359,10 +371,10 @@ void TestNfcOperations::pulledReaderSaysTheOutcomeOnce()
         QCOMPARE(sensor()->image().paramBlock(), before);
         break;
     case Clock:
-        QCOMPARE(sensor()->timeSetCount(), timeSets);
+        QCOMPARE(sensor()->timeSetCount(), timeSets + (sensorActed ? 1 : 0));
         break;
     case Power:
-        QCOMPARE(sensor()->powerOn(), powerOn);
+        QCOMPARE(sensor()->powerOn(), sensorActed ? !powerOn : powerOn);
         break;
     }
 }
