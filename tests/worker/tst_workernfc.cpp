@@ -59,6 +59,8 @@ private slots:
     void clockCarriesZone();
     void power_data();
     void power();
+    void commandTakenButUnanswered_data();
+    void commandTakenButUnanswered();
     void imageWriteCommandByte_data();
     void imageWriteCommandByte();
     void anotherSensorIsNotWritten_data();
@@ -539,6 +541,52 @@ void TestWorkerNfc::power()
         QVERIFY(errors.isEmpty());
     else
         QCOMPARE(errorPairs(errors), (QList<QPair<int, int>>{{3, CMDERR_NFC_WRITE}}));
+}
+
+void TestWorkerNfc::commandTakenButUnanswered_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("type");   // the kind of report that tells it
+    QTest::newRow("factory reset") << int(ACCESS_FACTORY_RESET) << int(CMDERR_NFC_WRITE);
+    QTest::newRow("power off") << int(ACCESS_POWER) << int(CMDERR_NFC_WRITE);
+    QTest::newRow("clock") << int(ACCESS_SYNC_TIME) << int(CMDERR_NFC_TIME_SYNC);
+}
+
+// The sensor acts on the command and never answers, the reader still there:
+// one report says that it took the command unanswered, not that it failed
+// (no failed reset, no power phase), and the request ends as not done.
+void TestWorkerNfc::commandTakenButUnanswered()
+{
+    QFETCH(int, kind);
+    QFETCH(int, type);
+    QVERIFY(connectReader());
+    QVERIFY(readImage());
+    const SensorState before = sensorState();
+    QVERIFY(before.powerOn);
+    QVERIFY(reader->device()->setFault(QStringLiteral("noCommandReply")));
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    QSignalSpy progress(rig, &WorkerRig::upgradeProgress);
+    QSignalSpy phases(rig, &WorkerRig::retConnect);
+    QSignalSpy done(rig, &WorkerRig::requestDone);
+    QVariantMap map;
+    map.insert(QStringLiteral("powerOn"), false);
+    emit rig->accessDevice(kind, withPassword(QStringLiteral("123456"), map));
+    rig->settle();
+
+    QCOMPARE(errorPairs(errors), (QList<QPair<int, int>>{{NFC_WRITE_UNANSWERED, type}}));
+    QVERIFY(progress.isEmpty());
+    QCOMPARE(::phases(phases), (QList<QPair<int, int>>{{CONNECT_NFC_READER, 0}, {CONNECT_NFC_TAG, 0}}));
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(done.at(0).at(1).toBool(), false);
+    // The sensor acted.
+    SensorState expected = before;
+    expected.resets += kind == ACCESS_FACTORY_RESET ? 1 : 0;
+    expected.clockSets += kind == ACCESS_SYNC_TIME ? 1 : 0;
+    expected.powerOn = kind != ACCESS_POWER;
+    const SensorState after = sensorState();
+    QCOMPARE(after.resets, expected.resets);
+    QCOMPARE(after.clockSets, expected.clockSets);
+    QCOMPARE(after.powerOn, expected.powerOn);
 }
 
 void TestWorkerNfc::imageWriteCommandByte_data()
