@@ -74,9 +74,10 @@ constexpr int UNCERTAIN_WRITE = 1;
 // reader is not the sensor whose image the worker holds: nothing was written.
 constexpr int NFC_SENSOR_CHANGED = 10;
 
-// The count of commandError(count, CMDERR_NFC_WRITE) when the settings went
-// to the sensor whole, the reader stayed, and the sensor never answered: it
-// may have stored them.
+// The count of commandError(count, CMDERR_NFC_WRITE or CMDERR_NFC_TIME_SYNC)
+// when a write message (the settings, the reset, the power switch, the
+// clock) went to the sensor whole, the reader stayed, and the sensor never
+// answered: it may have acted on it.
 constexpr int NFC_WRITE_UNANSWERED = 11;
 
 // The count of commandError(count, CMDERR_LINK_LOST) when the NFC reader went
