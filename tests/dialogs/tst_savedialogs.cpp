@@ -6,6 +6,7 @@
 // and both are named. The files on disk are read back.
 
 #include "tests/support/filedialogwatcher.h"
+#include "tests/support/topwindows.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
@@ -58,7 +59,7 @@ public:
 private:
     void look()
     {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
+        for (QWidget *w : TopWindows::shown()) {
             auto *box = qobject_cast<QMessageBox *>(w);
             if (!box || !box->isVisible() || !qobject_cast<QFileDialog *>(box->parentWidget()))
                 continue;

@@ -20,6 +20,7 @@
 // widget it shows: class, name, geometry and font.
 
 #include "tests/support/filedialogwatcher.h"
+#include "tests/support/topwindows.h"
 #include "tests/support/httpsserver.h"
 #include "tests/support/testimages.h"
 #include "tests/support/windowfixture.h"
@@ -302,7 +303,7 @@ bool pictureWindowItOpens(const QDir &dir, const QString &name, const std::funct
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (pictured)
             return;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
+        for (QWidget *w : TopWindows::shown()) {
             auto *window = qobject_cast<T *>(w);
             if (!window || !window->isVisible() || (ready && !ready(window)))
                 continue;

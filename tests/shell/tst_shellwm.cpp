@@ -8,6 +8,7 @@
 // the X server, as a user's do.
 
 #include "tests/support/filedialogwatcher.h"
+#include "tests/support/topwindows.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 #include "tests/support/xsession.h"
@@ -352,7 +353,7 @@ void TestShellWm::saveQuestionNamesTheFileInFront()
     QTimer poll;
     poll.setInterval(5);
     connect(&poll, &QTimer::timeout, this, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
+        for (QWidget *w : TopWindows::shown()) {
             auto *box = qobject_cast<QMessageBox *>(w);
             auto *files = box ? qobject_cast<QFileDialog *>(box->parentWidget()) : nullptr;
             if (!files || !box->isVisible())

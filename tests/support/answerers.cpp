@@ -1,4 +1,5 @@
 #include "answerers.h"
+#include "topwindows.h"
 #include "typing.h"
 
 #include "dialogs/message.h"
@@ -44,7 +45,7 @@ void BoxAnswerer::setHeld(bool held)
 
 void BoxAnswerer::answerOpenBoxes()
 {
-    for (QWidget *w : QApplication::topLevelWidgets()) {
+    for (QWidget *w : TopWindows::shown()) {
         auto *box = qobject_cast<Message *>(w);
         if (box && box->isVisible() && box->property(kReturnSent).toBool()) {
             box->setProperty(kReturnSent, false);
@@ -94,7 +95,7 @@ void PasswordAnswerer::setHeld(bool held)
 
 void PasswordAnswerer::answerOpenDialog()
 {
-    for (QWidget *w : QApplication::topLevelWidgets()) {
+    for (QWidget *w : TopWindows::shown()) {
         auto *dialog = qobject_cast<PasswordVerify *>(w);
         if (!dialog)
             continue;

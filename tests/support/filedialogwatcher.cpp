@@ -1,6 +1,7 @@
 #include "filedialogwatcher.h"
 
 #include "testtime.h"
+#include "topwindows.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -25,7 +26,7 @@ void FileDialogWatcher::look()
     if (answered)
         return;
     if (!dialog) {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
+        for (QWidget *w : TopWindows::shown()) {
             auto *d = qobject_cast<QFileDialog *>(w);
             if (d && d->isVisible()) {
                 dialog = d;
