@@ -12,8 +12,12 @@ class ShownWindows : public QObject
 public:
     ShownWindows()
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            windows.append(w);
+        // A window hidden now is noted when it shows. (Every combo box has
+        // a hidden top-level popup of its own: hundreds in the main window.)
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible())
+                windows.append(w);
+        }
         qApp->installEventFilter(this);
     }
 

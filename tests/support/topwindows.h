@@ -14,9 +14,9 @@ class QWidget;
 
 namespace TopWindows {
 
-// Every top-level widget shown since the first call (and every one that
-// existed then), in the order they were first shown, deleted ones left out.
-// Hidden ones are included: a poller checks isVisible() as before.
+// Every top-level widget shown since the first call (and every one visible
+// then), in the order they were first shown, deleted ones left out. One
+// hidden since is still listed: a poller checks isVisible() as before.
 QList<QWidget *> shown();
 
 } // namespace TopWindows
