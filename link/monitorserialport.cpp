@@ -50,7 +50,12 @@ void MonitorSerialPort::onCheckSerialExistSlot()
     QMutexLocker lock(&mutex);
     if (portName.isEmpty())
         return;  // nothing to watch yet
-    const bool present = isPresent(PortDirectory::ports(), portName, manufacturer);
+    // The same answer as a look through ports(), the cheap half first: the
+    // host's list costs thousands of file operations a second, which with
+    // a few programs at once (a simulator's ports, a test run) is most of
+    // their time.
+    const bool present = isPresent(PortDirectory::announcedPorts(), portName, manufacturer)
+                         || isPresent(PortDirectory::hostPorts(), portName, manufacturer);
     if (present && disappeared) {
         disappeared = false;
         emit notifySerialChange(false);

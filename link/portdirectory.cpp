@@ -66,17 +66,26 @@ QString locationOf(const QList<PortEntry> &announced, const QString &name)
 
 QString locationOf(const QString &name)
 {
-    return locationOf(announcedPorts(QString::fromLocal8Bit(qgetenv(kDirectoryVariable))), name);
+    return locationOf(announcedPorts(), name);
 }
 
-QList<PortEntry> ports()
+QList<PortEntry> announcedPorts()
+{
+    return announcedPorts(QString::fromLocal8Bit(qgetenv(kDirectoryVariable)));
+}
+
+QList<PortEntry> hostPorts()
 {
     QList<PortEntry> result;
     const auto host = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo &info : host)
         result.append({info.portName(), info.systemLocation(), info.manufacturer(), info.description()});
-    result.append(announcedPorts(QString::fromLocal8Bit(qgetenv(kDirectoryVariable))));
     return result;
+}
+
+QList<PortEntry> ports()
+{
+    return hostPorts() + announcedPorts();
 }
 
 } // namespace PortDirectory

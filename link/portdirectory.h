@@ -32,6 +32,12 @@ inline constexpr const char *kDirectoryVariable = "KORVENA_PORTS_DIR";
 // Host ports first, then announced ports sorted by name. Safe to call from any thread.
 QList<PortEntry> ports();
 
+// The two halves of ports(). The host's list walks every terminal device
+// of the system (some thousands of file operations each time); the
+// announced ones are a folder's few files.
+QList<PortEntry> hostPorts();
+QList<PortEntry> announcedPorts();
+
 // Only the ports announced in dir (no host ports).
 QList<PortEntry> announcedPorts(const QString &dir);
 
