@@ -167,6 +167,25 @@ function(korvena_add_test name)
     if(NOT T_RUNS_ONLY)
         add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
         set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}" LABELS "${labels}")
+        korvena_test_cost(${name})
+    endif()
+endfunction()
+
+# The order a run starts the tests in: ctest starts the costliest first, and
+# a build folder's first run (every CI run) knows no test's time but what
+# cmake/testcosts.txt says. Without it the long fault tests started late and
+# ran on alone at the end, minutes on a two-core machine.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/testcosts.txt korvena_cost_rows REGEX "^[a-z]")
+foreach(row ${korvena_cost_rows})
+    if(row MATCHES "^([^ ]+) +([0-9]+)$")
+        set(KORVENA_TEST_COST_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+    endif()
+endforeach()
+unset(korvena_cost_rows)
+
+function(korvena_test_cost name)
+    if(DEFINED KORVENA_TEST_COST_${name})
+        set_tests_properties(${name} PROPERTIES COST ${KORVENA_TEST_COST_${name}})
     endif()
 endfunction()
 
@@ -181,6 +200,7 @@ function(korvena_test_run name)
     get_target_property(labels ${R_PROGRAM} KORVENA_TEST_LABELS)
     add_test(NAME ${name} COMMAND ${R_PROGRAM} ${R_ARGS})
     set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${env};${R_ENV}" LABELS "${labels}")
+    korvena_test_cost(${name})
 endfunction()
 
 # korvena_add_bench(NAME SOURCES ... LIBS ...): built with everything, run by hand.
