@@ -53,9 +53,13 @@ void MonitorSerialPort::onCheckSerialExistSlot()
     // The same answer as a look through ports(), the cheap half first: the
     // host's list costs thousands of file operations a second, which with
     // a few programs at once (a simulator's ports, a test run) is most of
-    // their time.
+    // their time. A port found in neither is looked for among the announced
+    // ones once more after the host's walk, as ports() reads them last: one
+    // announced again meanwhile is back, and taking it for gone would close
+    // the connection the user has just made on it.
     const bool present = isPresent(PortDirectory::announcedPorts(), portName, manufacturer)
-                         || isPresent(PortDirectory::hostPorts(), portName, manufacturer);
+                         || isPresent(PortDirectory::hostPorts(), portName, manufacturer)
+                         || isPresent(PortDirectory::announcedPorts(), portName, manufacturer);
     if (present && disappeared) {
         disappeared = false;
         emit notifySerialChange(false);

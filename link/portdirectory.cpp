@@ -85,7 +85,11 @@ QList<PortEntry> hostPorts()
 
 QList<PortEntry> ports()
 {
-    return hostPorts() + announcedPorts();
+    // The announced ones read last, after the host's slow walk: the list is
+    // as fresh as it can be when it is returned.
+    QList<PortEntry> result = hostPorts();
+    result.append(announcedPorts());
+    return result;
 }
 
 } // namespace PortDirectory
