@@ -433,6 +433,8 @@ void TestOperationFaults::failedResetThenAgain()
     f->timing.set(Timing::LinkReplyWait, replyWait);
     QVERIFY(f->connectCabled(d, QStringLiteral("123456")));
     QCOMPARE(f->boxes.seen, first);
+    // The connection's "Success" goes, so that only the reset's shows.
+    f->child<QLabel>("actionStatus")->clear();
     clickReset();
     QVERIFY(f->waitIdle(kSettle));
     QVERIFY(f->sendMarker());
