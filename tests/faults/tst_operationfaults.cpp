@@ -38,6 +38,8 @@ const int kSettle = TestTime::ms(30000);
 using Steps = QStringList;
 
 const QString kDisconnected = QStringLiteral("The device is disconnected from the computer. Please reconnect.");
+const QString kResetQuestion = QStringLiteral("Attention: This operation will reset the device to the factory default, "
+                                              "please backup and save the configuration before running the reset.");
 
 } // namespace
 
@@ -55,6 +57,8 @@ private slots:
     void failedExportThenAgain();
     void failedSaveThenAgain_data();
     void failedSaveThenAgain();
+    void failedResetThenAgain_data();
+    void failedResetThenAgain();
     void pulledCableSaysTheOutcomeOnce_data();
     void pulledCableSaysTheOutcomeOnce();
     void failedReadThenAgain_data();
@@ -70,6 +74,10 @@ private:
     void run(const Steps &steps);
     // The steps as a user's clicks, without waiting for what they started.
     void press(const Steps &steps);
+    // The maintenance page's Factory Reset, its question answered OK.
+    void clickReset();
+    // The device's log: factory resets it answered (and so took).
+    static int resetsTaken(const CabledDevice *d);
     // The device's own export, written to a new file; empty on failure.
     QString exportFile();
     void clickImport(const QString &path);
@@ -353,6 +361,90 @@ void TestOperationFaults::failedSaveThenAgain()
     QCOMPARE(f->boxes.seen, QStringList{box});
     QCOMPARE(footer(), QStringLiteral("Success"));
     QVERIFY(d->settingsSnapshot() != before);
+}
+
+void TestOperationFaults::clickReset()
+{
+    f->boxes.next << BoxAnswerer::PressOk;
+    QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
+    QTest::mouseClick(f->child<QPushButton>("reset_btn"), Qt::LeftButton);
+}
+
+int TestOperationFaults::resetsTaken(const CabledDevice *d)
+{
+    int taken = 0;
+    for (const SimLogEntry &entry : d->log()) {
+        if (entry.direction == SimLogEntry::Out && entry.type == (SimFrame::FactoryReset | SimFrame::ReplyFlag))
+            ++taken;
+    }
+    return taken;
+}
+
+void TestOperationFaults::failedResetThenAgain_data()
+{
+    QTest::addColumn<QString>("model");
+
+    // A series 5 controller closes and opens its port again through the
+    // restart; a node keeps it.
+    QTest::newRow("RK5277") << "RK5277";
+    QTest::newRow("RK44-D4") << "RK44-D4";
+}
+
+// The cabled factory reset that a silent device failed: one box, the port
+// closed, the device as it was. The device answers again, the user connects
+// again and resets at once: one box more, the second reset's, the footer
+// its good end, and the device's log shows the one reset it took.
+void TestOperationFaults::failedResetThenAgain()
+{
+    QFETCH(QString, model);
+
+    CabledDevice *d = f->connectCabled(model);
+    QVERIFY(d);
+    // A setting other than the factory's, which a reset gives back.
+    const quint8 reportInterval = 0x28;
+    const QByteArray factoryInterval = d->param(reportInterval);
+    const QByteArray changed = QByteArray::fromHex("09030000");
+    QVERIFY(changed != factoryInterval);
+    d->setParam(reportInterval, changed);
+    const QMap<QString, QByteArray> before = d->settingsSnapshot();
+    f->boxes.seen.clear();
+    d->clearLog();
+
+    // Only the silent part waits the reply wait out: short.
+    const int replyWait = f->timing.ms(Timing::LinkReplyWait);
+    f->timing.set(Timing::LinkReplyWait, 150);
+    // Silent from the reset on: the login before it is answered.
+    QVERIFY(d->addFault(QStringLiteral("silent+1")));
+    clickReset();
+    // The question, then the failure.
+    QVERIFY(failureSaid(2));
+    QVERIFY(f->waitIdle(kSettle));
+    const QStringList first{kResetQuestion, "Attention: Fail to reset!"};
+    QCOMPARE(f->boxes.seen, first);
+    QVERIFY(footer() != "Success");
+    // The reset reached the device, which took nothing.
+    QCOMPARE(d->requestCount(SimFrame::FactoryReset), 1);
+    QCOMPARE(resetsTaken(d), 0);
+    QCOMPARE(d->settingsSnapshot(), before);
+
+    // The device answers again; the user connects again, as the serial
+    // dialog does, and resets at once.
+    d->clearFaults();
+    f->timing.set(Timing::LinkReplyWait, replyWait);
+    QVERIFY(f->connectCabled(d, QStringLiteral("123456")));
+    QCOMPARE(f->boxes.seen, first);
+    // The connection's "Success" goes, so that only the reset's shows.
+    f->child<QLabel>("actionStatus")->clear();
+    clickReset();
+    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->sendMarker());
+    const QStringList second{kResetQuestion, "Attention: Reset successfully!"};
+    QCOMPARE(f->boxes.seen, first + second);
+    QCOMPARE(footer(), QStringLiteral("Success"));
+    QVERIFY(KorvenaMainProbe::waitingWnd(f->window)->isHidden());
+    QCOMPARE(d->requestCount(SimFrame::FactoryReset), 2);
+    QCOMPARE(resetsTaken(d), 1);
+    QCOMPARE(d->param(reportInterval), factoryInterval);
 }
 
 void TestOperationFaults::pulledCableSaysTheOutcomeOnce_data()
