@@ -133,6 +133,8 @@ private:
 
 Q_DECLARE_METATYPE(During)
 
+// ctest runs the functions in three runs named in tests/shell/CMakeLists.txt:
+// a new function goes into one of them.
 class TestShellClose : public QObject
 {
     Q_OBJECT
