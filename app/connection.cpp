@@ -244,6 +244,9 @@ void korvenaMain::failurePath()
     statusRefreshTimer->stop();
     rs232StatusTimer->stop();
     showActionStatus(tr("Fail"));
+    // The request that failed so may end after this (its box answered
+    // first): its end does not say "Failed" over this.
+    requestLedger.footerSaidRunning();
 }
 
 void korvenaMain::onRecvConnectRet(int ret, int ok)

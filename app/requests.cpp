@@ -141,7 +141,7 @@ void korvenaMain::endRequest(int kind, bool ok)
     if (entry.operation == 0 && ErrorReports::endsFailureText(kind) && !closing) {
         if (how == RequestEnd::Done)
             showActionStatus(QStringLiteral("Success"));
-        else if (how == RequestEnd::Failed || how == RequestEnd::Refused)
+        else if ((how == RequestEnd::Failed || how == RequestEnd::Refused) && !entry.footerSaid)
             showActionStatus(tr(ErrorReports::kFailedStatus));
     }
     if (entry.ended)

@@ -35,6 +35,12 @@ void RequestLedger::reportRunning()
         entries.first().reported = true;
 }
 
+void RequestLedger::footerSaidRunning()
+{
+    if (!entries.isEmpty())
+        entries.first().footerSaid = true;
+}
+
 void RequestLedger::boxRunning()
 {
     if (!entries.isEmpty())

@@ -45,6 +45,8 @@ public:
         bool reported = false;
         // That report was a box (not the serial page's notice alone).
         bool boxed = false;
+        // The footer said its failure already (a failed connection phase).
+        bool footerSaid = false;
         // What it reads, for a failure no report told (ReadNames); null
         // for a request that is no read the user asked for.
         const char *readName = nullptr;
@@ -88,6 +90,8 @@ public:
     void reportRunning();
     // ... in a box.
     void boxRunning();
+    // The footer said the running request's failure: its end leaves it.
+    void footerSaidRunning();
 
     // The worker's end of a request of the kind: true, with the request
     // taken out and how it ended, when it is the oldest of this connection;
