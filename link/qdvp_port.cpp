@@ -36,12 +36,19 @@ bool qdvp::initSerialPort(const SerialInfo &settings)
     owedAnswers.clear();
     // The last listed entry of that name describes the opened port; a port
     // the list does not show is not watched (an earlier port's entry would
-    // make the monitor judge the wrong port).
+    // make the monitor judge the wrong port). The announced ports close the
+    // list, so the host's walk, thousands of file operations, is needed only
+    // when none of them is the port.
     portInfo = PortEntry();
-    for (const PortEntry &e : PortDirectory::ports()) {
-        if (e.name == settings.portName || e.systemLocation == settings.portName)
-            portInfo = e;
-    }
+    const auto lastOfName = [&](const QList<PortEntry> &list) {
+        for (const PortEntry &e : list) {
+            if (e.name == settings.portName || e.systemLocation == settings.portName)
+                portInfo = e;
+        }
+        return !portInfo.name.isEmpty();
+    };
+    if (!lastOfName(PortDirectory::announcedPorts()))
+        lastOfName(PortDirectory::hostPorts());
     return true;
 }
 
