@@ -383,20 +383,44 @@ int TestOperationFaults::resetsTaken(const CabledDevice *d)
 void TestOperationFaults::failedResetThenAgain_data()
 {
     QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("sent");     // reset frames the device heard
+    QTest::addColumn<bool>("taken");   // the device reset
 
     // A series 5 controller closes and opens its port again through the
     // restart; a node keeps it.
-    QTest::newRow("RK5277") << "RK5277";
-    QTest::newRow("RK44-D4") << "RK44-D4";
+    // Silent from the reset on: the login before it is answered, the reset
+    // frame goes out whole and nothing answers it. The device acts on a
+    // reset before it answers: the box cannot say it failed.
+    const QString unanswered = "Attention: The device did not answer the reset. It had the whole command and may "
+                               "have reset: reconnect and read the device again to see what it holds.";
+    QTest::newRow("RK5277, the reset unanswered") << "RK5277" << "silent+1" << unanswered << 1 << false;
+    QTest::newRow("RK44-D4, the reset unanswered") << "RK44-D4" << "silent+1" << unanswered << 1 << false;
+    // It did reset; its answer stays on the device until its next one.
+    QTest::newRow("RK5277, the reset taken, its answer held back")
+        << "RK5277" << "hold-reply@reset*1" << unanswered << 1 << true;
+    // Silent from the first byte: the login before the reset is never
+    // answered, and the reset never goes out.
+    const QString notSent = "Attention: The device did not answer. The reset was not sent to it, and the device "
+                            "was not reset.";
+    QTest::newRow("RK5277, silent from the login") << "RK5277" << "silent" << notSent << 0 << false;
+    QTest::newRow("RK44-D4, silent from the login") << "RK44-D4" << "silent" << notSent << 0 << false;
 }
 
-// The cabled factory reset that a silent device failed: one box, the port
-// closed, the device as it was. The device answers again, the user connects
-// again and resets at once: one box more, the second reset's, the footer
-// its good end, and the device's log shows the one reset it took.
+// The cabled factory reset that a silent device failed: one box with its
+// true cause, the port closed, the footer no longer the connection's
+// "Success", and the device's log as the box says. The device answers
+// again, the user connects again and resets at once: one box more, the
+// second reset's, the footer its good end, and the device's log shows the
+// resets it took.
 void TestOperationFaults::failedResetThenAgain()
 {
     QFETCH(QString, model);
+    QFETCH(QString, fault);
+    QFETCH(QString, box);
+    QFETCH(int, sent);
+    QFETCH(bool, taken);
 
     CabledDevice *d = f->connectCabled(model);
     QVERIFY(d);
@@ -409,28 +433,33 @@ void TestOperationFaults::failedResetThenAgain()
     const QMap<QString, QByteArray> before = d->settingsSnapshot();
     f->boxes.seen.clear();
     d->clearLog();
+    // The connection's good end is what the footer says before the reset.
+    QCOMPARE(footer(), QStringLiteral("Success"));
 
     // Only the silent part waits the reply wait out: short.
     const int replyWait = f->timing.ms(Timing::LinkReplyWait);
     f->timing.set(Timing::LinkReplyWait, 150);
-    // Silent from the reset on: the login before it is answered.
-    QVERIFY(d->addFault(QStringLiteral("silent+1")));
+    QVERIFY(d->addFault(fault));
     clickReset();
     // The question, then the failure.
     QVERIFY(failureSaid(2));
     QVERIFY(f->waitIdle(kSettle));
-    const QStringList first{kResetQuestion, "Attention: Fail to reset!"};
+    const QStringList first{kResetQuestion, box};
     QCOMPARE(f->boxes.seen, first);
     QVERIFY(footer() != "Success");
-    // The reset reached the device, which took nothing.
-    QCOMPARE(d->requestCount(SimFrame::FactoryReset), 1);
-    QCOMPARE(resetsTaken(d), 0);
-    QCOMPARE(d->settingsSnapshot(), before);
+    QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
+    QCOMPARE(d->requestCount(SimFrame::FactoryReset), sent);
+    QCOMPARE(resetsTaken(d), taken ? 1 : 0);
+    if (taken)
+        QCOMPARE(d->param(reportInterval), factoryInterval);
+    else
+        QCOMPARE(d->settingsSnapshot(), before);
 
     // The device answers again; the user connects again, as the serial
     // dialog does, and resets at once.
     d->clearFaults();
     f->timing.set(Timing::LinkReplyWait, replyWait);
+    d->setParam(reportInterval, changed);
     QVERIFY(f->connectCabled(d, QStringLiteral("123456")));
     QCOMPARE(f->boxes.seen, first);
     // The connection's "Success" goes, so that only the reset's shows.
@@ -442,8 +471,8 @@ void TestOperationFaults::failedResetThenAgain()
     QCOMPARE(f->boxes.seen, first + second);
     QCOMPARE(footer(), QStringLiteral("Success"));
     QVERIFY(KorvenaMainProbe::waitingWnd(f->window)->isHidden());
-    QCOMPARE(d->requestCount(SimFrame::FactoryReset), 2);
-    QCOMPARE(resetsTaken(d), 1);
+    QCOMPARE(d->requestCount(SimFrame::FactoryReset), sent + 1);
+    QCOMPARE(resetsTaken(d), taken ? 2 : 1);
     QCOMPARE(d->param(reportInterval), factoryInterval);
 }
 
