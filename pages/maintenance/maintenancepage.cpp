@@ -241,16 +241,7 @@ void MaintenancePage::factoryReset()
         reenterFactoryReset();
         return;
     }
-    // One operation from the answered question to its result: the footer
-    // says nothing of an earlier one meanwhile, and then how the reset went.
-    const int operation = host.beginOperation();
-    host.sendRequest(ACCESS_FACTORY_RESET, QVariantList(), [this, operation](RequestEnd end) {
-        if (end == RequestEnd::Done)
-            host.showActionStatus(QStringLiteral("Success"));
-        else if (end == RequestEnd::Failed || end == RequestEnd::Refused)
-            host.showActionStatus(QCoreApplication::translate("korvenaMain", ErrorReports::kFailedStatus));
-        host.endOperation(operation);
-    });
+    host.sendRequest(ACCESS_FACTORY_RESET, QVariantList());
 }
 
 void MaintenancePage::browseBootloader()

@@ -78,6 +78,8 @@ private:
     void clickReset();
     // The device's log: factory resets it answered (and so took).
     static int resetsTaken(const CabledDevice *d);
+    // The device's log: GET requests it heard after its last factory reset.
+    static int readsAfterReset(const CabledDevice *d);
     // The device's own export, written to a new file; empty on failure.
     QString exportFile();
     void clickImport(const QString &path);
@@ -380,6 +382,20 @@ int TestOperationFaults::resetsTaken(const CabledDevice *d)
     return taken;
 }
 
+int TestOperationFaults::readsAfterReset(const CabledDevice *d)
+{
+    int reads = 0;
+    for (const SimLogEntry &entry : d->log()) {
+        if (entry.direction != SimLogEntry::In)
+            continue;
+        if (entry.type == SimFrame::FactoryReset)
+            reads = 0;
+        else if (entry.type == SimFrame::Get)
+            ++reads;
+    }
+    return reads;
+}
+
 void TestOperationFaults::failedResetThenAgain_data()
 {
     QTest::addColumn<QString>("model");
@@ -474,6 +490,8 @@ void TestOperationFaults::failedResetThenAgain()
     QCOMPARE(d->requestCount(SimFrame::FactoryReset), sent + 1);
     QCOMPARE(resetsTaken(d), taken ? 2 : 1);
     QCOMPARE(d->param(reportInterval), factoryInterval);
+    // The window read the reset device again, as after a connection.
+    QVERIFY(readsAfterReset(d) > 0);
 }
 
 void TestOperationFaults::pulledCableSaysTheOutcomeOnce_data()
