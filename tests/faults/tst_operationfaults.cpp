@@ -187,6 +187,14 @@ void TestOperationFaults::failedImportThenAgain_data()
                                         << "silent@get" << false;
     // The RK44-P4's connection read its tabs: its import writes at once.
     QTest::newRow("RK44-P4, again at once") << "RK44-P4" << QString() << "silent@set" << true;
+    // Silent from the login before the import's first request on: nothing
+    // of the import goes out, and the serial page says the device went. The
+    // user connects again before the import again.
+    // Each names the first read the import sends, by the window's name for it.
+    QTest::newRow("RK44-D4, silent from the login, again")
+        << "RK44-D4" << "Attention: Read LoRaWAN failed. Nothing was imported." << "silent" << true;
+    QTest::newRow("RK44-P4, silent from the login, again")
+        << "RK44-P4" << "Attention: Read Basic, Serial, GPIO and AI failed. Nothing was imported." << "silent" << true;
 }
 
 // The device stops answering during the import's first reads: one box says
@@ -213,6 +221,11 @@ void TestOperationFaults::failedImportThenAgain()
     QVERIFY(d->addFault(fault));
     const int setsBefore = d->requestCount(SimFrame::Set);
 
+    const bool notSent = fault == QLatin1String("silent");
+    const int replyWait = f->timing.ms(Timing::LinkReplyWait);
+    if (notSent)
+        f->timing.set(Timing::LinkReplyWait, 150);
+
     QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
     clickImport(path);
     QVERIFY(failureSaid(1));
@@ -223,8 +236,18 @@ void TestOperationFaults::failedImportThenAgain()
                  || f->boxes.seen.first().contains("Nothing was written to the device"),
              qPrintable(f->boxes.seen.first()));
     QVERIFY(footer() != "Success");
+    if (notSent) {
+        QVERIFY(f->waitIdle(kSettle));
+        QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
+        QCOMPARE(f->boxes.seen.size(), 1);
+        QCOMPARE(d->requestCount(SimFrame::Set), setsBefore);
+        QVERIFY(d->settingsSnapshot() == exported);
+        f->timing.set(Timing::LinkReplyWait, replyWait);
+    }
 
     d->clearFaults();
+    if (notSent)
+        QVERIFY(f->connectCabled(d, QStringLiteral("123456")));
     if (!again) {
         // What the first attempt left with the worker ends without a word.
         QVERIFY(f->waitIdle(kSettle));
@@ -245,10 +268,15 @@ void TestOperationFaults::failedImportThenAgain()
 void TestOperationFaults::failedExportThenAgain_data()
 {
     QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("again");
 
-    QTest::newRow("RK44-D4, again at once") << "RK44-D4" << true;
-    QTest::newRow("RK44-D4, not again") << "RK44-D4" << false;
+    QTest::newRow("RK44-D4, again at once") << "RK44-D4" << "silent@get" << true;
+    QTest::newRow("RK44-D4, not again") << "RK44-D4" << "silent@get" << false;
+    // Silent from the login before the export's first read on: the user
+    // connects again before the export again.
+    QTest::newRow("RK44-D4, silent from the login, again") << "RK44-D4" << "silent" << true;
+    QTest::newRow("RK44-P4, silent from the login, again") << "RK44-P4" << "silent" << true;
 }
 
 // The same for the export: one box for the failed first attempt, nothing
@@ -256,11 +284,16 @@ void TestOperationFaults::failedExportThenAgain_data()
 void TestOperationFaults::failedExportThenAgain()
 {
     QFETCH(QString, model);
+    QFETCH(QString, fault);
     QFETCH(bool, again);
 
     CabledDevice *d = f->connectCabled(model);
     QVERIFY(d);
-    QVERIFY(d->addFault(QStringLiteral("silent@get")));
+    const bool notSent = fault == QLatin1String("silent");
+    const int replyWait = f->timing.ms(Timing::LinkReplyWait);
+    if (notSent)
+        f->timing.set(Timing::LinkReplyWait, 150);
+    QVERIFY(d->addFault(fault));
     QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
     const QString first = dir.filePath(QStringLiteral("first.json"));
     f->files.next << first;
@@ -272,8 +305,16 @@ void TestOperationFaults::failedExportThenAgain()
              qPrintable(f->boxes.seen.first()));
     QVERIFY(footer() != "Success");
     QVERIFY(!QFile::exists(first));
+    if (notSent) {
+        QVERIFY(f->waitIdle(kSettle));
+        QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
+        QCOMPARE(f->boxes.seen.size(), 1);
+        f->timing.set(Timing::LinkReplyWait, replyWait);
+    }
 
     d->clearFaults();
+    if (notSent)
+        QVERIFY(f->connectCabled(d, QStringLiteral("123456")));
     if (!again) {
         QVERIFY(f->waitIdle(kSettle));
         QVERIFY(f->sendMarker());
@@ -298,49 +339,73 @@ void TestOperationFaults::failedSaveThenAgain_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<Steps>("open");
     QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("key");   // the device setting the save writes
 
+    // Silent from the save's first SET on.
+    const QString set = "silent@set";
     QTest::newRow("RK5277 General") << "RK5277" << Steps{"click:general_btn", "set:dataPollInterval_lineEdit=61"}
-                                    << "generalSave_btn" << "Attention: Set Data Polling Interval failed." << "";
+                                    << "generalSave_btn" << set << "Attention: Set Data Polling Interval failed.";
     QTest::newRow("RK44-D4 settings") << "RK44-D4"
                                       << Steps{"click:deviceSetting_btn", "set:loraReportingInterval_lineedit=20"}
-                                      << "deviceSettingSave_btn" << "Attention: Set Reporting Interval failed." << "";
+                                      << "deviceSettingSave_btn" << set << "Attention: Set Reporting Interval failed.";
     QTest::newRow("RK4442 LoRaWAN Basic") << "RK4442"
                                           << Steps{"click:lorawan_btn", "set:ApplicationPort_lineedit=42"}
-                                          << "generalBasicSave_btn" << "Attention: Set Device EUI failed." << "";
+                                          << "generalBasicSave_btn" << set << "Attention: Set Device EUI failed.";
     QTest::newRow("RK4442 LoRaWAN Advanced") << "RK4442"
                                              << Steps{"click:lorawan_btn", "tab:tabWidget_2:2", "set:txPower_lineedit=10"}
-                                             << "generalJTNSave_btn" << "Attention: Set TXPower failed." << "";
+                                             << "generalJTNSave_btn" << set << "Attention: Set TXPower failed.";
     QTest::newRow("RK4442 LoRaWAN channels")
         << "RK4442" << Steps{"click:lorawan_btn", "tab:tabWidget_2:1", "set:frequency3_lineedit=867.1"}
-        << "generalChannelSave_btn" << "Attention: Set Channel failed." << "";
+        << "generalChannelSave_btn" << set << "Attention: Set Channel failed.";
     QTest::newRow("RK4742 SMS") << "RK4742" << Steps{"click:application_btn", "set:regularlyReport_lineedit=1000"}
-                                << "applicationSave_btn" << "Attention: Set Application failed." << "";
+                                << "applicationSave_btn" << set << "Attention: Set Application failed.";
     QTest::newRow("RK5587 gateway Basic")
         << "RK5587"
         << Steps{"click:general_btn", "tab:tabWidget_3:0", "set:mudbusDescription_lineEdit=Energy meters hall 2"}
-        << "mudbusBasicSave_btn" << "Attention: Set MQTT Settings failed." << "";
+        << "mudbusBasicSave_btn" << set << "Attention: Set MQTT Settings failed.";
     QTest::newRow("RK5587 gateway RS232")
         << "RK5587" << Steps{"click:general_btn", "tab:tabWidget_3:2", "set:rs232KeepAliveInterval_lineeedit=61"}
-        << "rs232Save_btn" << "Attention: Set RS232 Settings failed." << "";
+        << "rs232Save_btn" << set << "Attention: Set RS232 Settings failed.";
     QTest::newRow("RK5587 Modbus channels") << "RK5587"
                                             << Steps{"click:channel_btn", "set:executionInterval_lineedit=500"}
-                                            << "modbusChannelSave_btn" << "Attention: Set Modbus Settings failed."
-                                            << "";
+                                            << "modbusChannelSave_btn" << set << "Attention: Set Modbus Settings failed.";
     QTest::newRow("RK44-P4 Basic") << "RK44-P4"
                                    << Steps{"click:general_btn", "tab:tabWidget_4:0", "set:p4ReportInterval_lineedit=61"}
-                                   << "p4BasicSave_btn" << "Attention: Set Digital Output failed." << "";
+                                   << "p4BasicSave_btn" << set << "Attention: Set Digital Output failed.";
+
+    // Silent from the login before the save on: nothing of it goes out,
+    // and the serial page says the device went.
+    const QString silent = "silent";
+    const QString notSent = "Attention: The device did not answer. Nothing was written to it.";
+    QTest::newRow("RK5277 General, silent from the login")
+        << "RK5277" << Steps{"click:general_btn", "set:dataPollInterval_lineEdit=61"} << "generalSave_btn" << silent
+        << notSent;
+    QTest::newRow("RK44-D4 settings, silent from the login")
+        << "RK44-D4" << Steps{"click:deviceSetting_btn", "set:loraReportingInterval_lineedit=20"}
+        << "deviceSettingSave_btn" << silent << notSent;
+    QTest::newRow("RK4442 LoRaWAN Basic, silent from the login")
+        << "RK4442" << Steps{"click:lorawan_btn", "set:ApplicationPort_lineedit=42"} << "generalBasicSave_btn"
+        << silent << notSent;
+    QTest::newRow("RK5587 gateway Basic, silent from the login")
+        << "RK5587"
+        << Steps{"click:general_btn", "tab:tabWidget_3:0", "set:mudbusDescription_lineEdit=Energy meters hall 2"}
+        << "mudbusBasicSave_btn" << silent << notSent;
+    QTest::newRow("RK44-P4 Basic, silent from the login")
+        << "RK44-P4" << Steps{"click:general_btn", "tab:tabWidget_4:0", "set:p4ReportInterval_lineedit=61"}
+        << "p4BasicSave_btn" << silent << notSent;
 }
 
 // A save that a silent device failed, saved again at once once it answers:
 // the first box stays the only one, and the footer says the second save's
-// good end.
+// good end. A device silent from the login on heard nothing of the save,
+// as the box says; the user connects again first.
 void TestOperationFaults::failedSaveThenAgain()
 {
     QFETCH(QString, model);
     QFETCH(Steps, open);
     QFETCH(QString, save);
+    QFETCH(QString, fault);
     QFETCH(QString, box);
 
     CabledDevice *d = f->connectCabled(model);
@@ -350,13 +415,33 @@ void TestOperationFaults::failedSaveThenAgain()
         return;
     f->boxes.seen.clear();
     const QMap<QString, QByteArray> before = d->settingsSnapshot();
-    QVERIFY(d->addFault(QStringLiteral("silent@set")));
+    const int setsBefore = d->requestCount(SimFrame::Set);
+    const bool notSent = fault == QLatin1String("silent");
+    // Only the silent part waits the reply wait out: short.
+    const int replyWait = f->timing.ms(Timing::LinkReplyWait);
+    if (notSent)
+        f->timing.set(Timing::LinkReplyWait, 150);
+    QVERIFY(d->addFault(fault));
     QTest::mouseClick(f->child<QPushButton>(qPrintable(save)), Qt::LeftButton);
     QVERIFY(failureSaid(1));
     QCOMPARE(f->boxes.seen, QStringList{box});
     QVERIFY(footer() != "Success");
+    if (notSent) {
+        QVERIFY(f->waitIdle(kSettle));
+        QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
+        QCOMPARE(f->boxes.seen, QStringList{box});
+        QCOMPARE(d->requestCount(SimFrame::Set), setsBefore);
+        QCOMPARE(d->settingsSnapshot(), before);
+    }
 
     d->clearFaults();
+    if (notSent) {
+        f->timing.set(Timing::LinkReplyWait, replyWait);
+        QVERIFY(f->connectCabled(d, QStringLiteral("123456")));
+        run(open);
+        if (QTest::currentTestFailed())
+            return;
+    }
     QTest::mouseClick(f->child<QPushButton>(qPrintable(save)), Qt::LeftButton);
     QVERIFY(f->waitIdle(kSettle));
     QVERIFY(f->sendMarker());
