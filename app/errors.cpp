@@ -65,7 +65,8 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
     // Before the box: the request's end may come while it shows.
     if (r.requestRefused)
         requestLedger.refuseRunning();
-    // A read the user asked for says which part was not read.
+    // A read the user asked for says which part was not read: it has a box,
+    // whose text is the read's failure (below).
     const char *readName = requestLedger.runningReadName();
     if (r.namesRead && readName && !r.box)
         r.box = "%1";

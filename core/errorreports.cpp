@@ -38,7 +38,7 @@ Reaction passwordAgain()
 // there: not "failed", since the sensor acts on it before it answers. Each
 // request that changes the sensor says what it may have done. A cabled
 // device acts on its reset before it answers too; its text (null: none of
-// its own) sends the user to connect again, as the reset closed the port.
+// its own) sends the user to connect again, as the connection ends with it.
 struct Unanswered {
     int kind;
     const char *text;
