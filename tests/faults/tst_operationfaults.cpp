@@ -63,6 +63,8 @@ private slots:
     void pulledCableSaysTheOutcomeOnce();
     void failedReadThenAgain_data();
     void failedReadThenAgain();
+    void readSilentFromTheLogin_data();
+    void readSilentFromTheLogin();
     void readAgainWhileTheFirstWaits_data();
     void readAgainWhileTheFirstWaits();
     void readAgainWhileTheFirstIsLate_data();
@@ -714,6 +716,40 @@ void TestOperationFaults::failedReadThenAgain()
     // The device was asked by both attempts, the second after the first.
     QVERIFY(getsFirst > getsBefore);
     QVERIFY(d->requestCount(SimFrame::Get) > getsFirst);
+}
+
+void TestOperationFaults::readSilentFromTheLogin_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<Steps>("read");   // the read the user asks for, which also opens its page
+    QTest::addColumn<QString>("box");
+
+    QTest::newRow("RK5277 General") << "RK5277" << Steps{"click:general_btn"} << "Attention: Read General failed.";
+    QTest::newRow("RK4442 LoRaWAN") << "RK4442" << Steps{"click:lorawan_btn"} << "Attention: Read LoRaWAN failed.";
+    QTest::newRow("RK5587 gateway") << "RK5587" << Steps{"click:general_btn"} << "Attention: Read Basic failed.";
+}
+
+// A page read of a device silent from the login on: nothing of the read
+// went out, and one box names the part that was not read, beside the
+// serial page's notice.
+void TestOperationFaults::readSilentFromTheLogin()
+{
+    QFETCH(QString, model);
+    QFETCH(Steps, read);
+    QFETCH(QString, box);
+
+    CabledDevice *d = f->connectCabled(model);
+    QVERIFY(d);
+    f->boxes.seen.clear();
+    const int getsBefore = d->requestCount(SimFrame::Get);
+    f->timing.set(Timing::LinkReplyWait, 150);
+    QVERIFY(d->addFault(QStringLiteral("silent")));
+    press(read);
+    QVERIFY(failureSaid(1));
+    QVERIFY(f->waitIdle(kSettle));
+    QCOMPARE(f->boxes.seen, QStringList{box});
+    QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
+    QCOMPARE(d->requestCount(SimFrame::Get), getsBefore);
 }
 
 void TestOperationFaults::readAgainWhileTheFirstWaits_data()
