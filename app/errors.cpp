@@ -65,6 +65,11 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
     // Before the box: the request's end may come while it shows.
     if (r.requestRefused)
         requestLedger.refuseRunning();
+    // A read the user asked for says which part was not read: it has a box,
+    // whose text is the read's failure (below).
+    const char *readName = requestLedger.runningReadName();
+    if (r.namesRead && readName && !r.box)
+        r.box = "%1";
     // What the user sees of it says the running request's failure.
     if (r.box || r.disconnect || r.reenterPassword)
         requestLedger.reportRunning();
@@ -75,14 +80,18 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
         // went out.
         // A read's failure names its part: the worker's report may not
         // know which part of a page its read was for, the request does.
-        const char *readName = requestLedger.runningReadName();
-        const bool unnamedRead = (type == CMDERR_READ_FIELD && desc.isEmpty()) || type == CMDERR_READ_FAILED;
-        const QString text = unnamedRead && readName
-            ? ReadNames::failureText(readName)
-            : ErrorReports::boxText(r, desc, writesTakenInRequest > 0);
+        const bool unnamedRead =
+            (type == CMDERR_READ_FIELD && desc.isEmpty()) || type == CMDERR_READ_FAILED || r.namesRead;
+        const int operation = requestLedger.runningOperation();
+        // An operation whose note says what it wrote takes the cause alone
+        // before it.
+        const bool noted = !failureNote.isEmpty() && operation != 0 && operation == failureNoteOperation;
+        const QString text = unnamedRead && readName ? ReadNames::failureText(readName)
+            : r.noteCause && noted                   ? tr(r.noteCause)
+                                                     : ErrorReports::boxText(r, desc, writesTakenInRequest > 0);
         showAttention(r.requestRefused && failureNoteTellsWrites
                           ? text
-                          : withFailureNote(text, requestLedger.runningOperation(), writesTakenInRequest > 0),
+                          : withFailureNote(text, operation, writesTakenInRequest > 0),
                       MESSAGE_NOTICE);
         // The box may have been answered by the window's close.
         if (closing)

@@ -36,10 +36,13 @@ Reaction passwordAgain()
 
 // A message the sensor took whole and never answered, with the reader still
 // there: not "failed", since the sensor acts on it before it answers. Each
-// request that changes the sensor says what it may have done.
+// request that changes the sensor says what it may have done. A cabled
+// device acts on its reset before it answers too; its text (null: none of
+// its own) sends the user to connect again, as the connection ends with it.
 struct Unanswered {
     int kind;
     const char *text;
+    const char *cabledText;
 };
 
 const char kWriteUnanswered[] = QT_TRANSLATE_NOOP("korvenaMain", "The sensor did not answer the write. It had the "
@@ -47,18 +50,59 @@ const char kWriteUnanswered[] = QT_TRANSLATE_NOOP("korvenaMain", "The sensor did
                                                                  "again to see what it holds.");
 
 const Unanswered kUnanswered[] = {
-    {ACCESS_WRITE_SENSOR_SETTINGS, kWriteUnanswered},
-    {ACCESS_WRITE_LORAWAN, kWriteUnanswered},
+    {ACCESS_WRITE_SENSOR_SETTINGS, kWriteUnanswered, nullptr},
+    {ACCESS_WRITE_LORAWAN, kWriteUnanswered, nullptr},
     {ACCESS_FACTORY_RESET,
      QT_TRANSLATE_NOOP("korvenaMain", "The sensor did not answer the reset. It had the whole command and may have "
-                                      "reset: read the sensor again to see what it holds.")},
+                                      "reset: read the sensor again to see what it holds."),
+     QT_TRANSLATE_NOOP("korvenaMain", "The device did not answer the reset. It had the whole command and may have "
+                                      "reset: reconnect and read the device again to see what it holds.")},
     {ACCESS_POWER,
      QT_TRANSLATE_NOOP("korvenaMain", "The sensor did not answer the power switch. It had the whole command and "
-                                      "may have switched: read the sensor again to see whether it is on or off.")},
+                                      "may have switched: read the sensor again to see whether it is on or off."),
+     nullptr},
     {ACCESS_SYNC_TIME,
      QT_TRANSLATE_NOOP("korvenaMain", "The sensor did not answer the clock setting. It had the whole time and may "
-                                      "have set its clock: read the sensor again to see its time.")},
+                                      "have set its clock: read the sensor again to see its time."),
+     nullptr},
 };
+
+// The device left the login before a cabled request unanswered, the port
+// still there: nothing of the request went out, and the box says what did
+// not happen. The connection ends, as a silent device's always did.
+const char kNoAnswer[] = QT_TRANSLATE_NOOP("korvenaMain", "The device did not answer.");
+
+Reaction notSent(int kind)
+{
+    Reaction r;
+    r.disconnect = true;
+    r.closeUpgradeWindow = true;
+    if (kind == ACCESS_FACTORY_RESET) {
+        r.box = QT_TRANSLATE_NOOP("korvenaMain", "The device did not answer. The reset was not sent to it, and the "
+                                                 "device was not reset.");
+    } else if (endsFailureText(kind)) {
+        r.box = QT_TRANSLATE_NOOP("korvenaMain", "The device did not answer. Nothing was written to it.");
+        r.noteCause = kNoAnswer;
+    } else {
+        // A read the user asked for names what was not read; the reads the
+        // window repeats on its own leave the serial page's notice alone.
+        r.namesRead = true;
+    }
+    return r;
+}
+
+Reaction cabledUnanswered(int kind)
+{
+    Reaction r;
+    for (const Unanswered &row : kUnanswered) {
+        if (row.kind == kind)
+            r.box = row.cabledText;
+    }
+    // The device may be restarting: the user connects again, and the
+    // serial page is where that starts.
+    r.disconnect = true;
+    return r;
+}
 
 // The text for the request kind; a kind without a row of its own (no
 // request known) takes the row of fallback.
@@ -107,6 +151,8 @@ Reaction reactionFor(int type, int ret, int kind)
         r.clearMenuHighlight = true;
         return r;
     case CMDERR_DISCONNECTED:
+        if (ret == DISCONNECTED_LOGIN_UNANSWERED)
+            return notSent(kind);
         r.disconnect = true;
         r.closeUpgradeWindow = true;
         return r;
@@ -166,6 +212,8 @@ Reaction reactionFor(int type, int ret, int kind)
                                                         "been written; read the page to see what the device holds."));
         return box(QT_TRANSLATE_NOOP("korvenaMain",
                                      "The device answered twice; what was read is not shown. Read the page again."));
+    case CMDERR_UNANSWERED:
+        return cabledUnanswered(kind);
     case CMDERR_NFC_TIME_SYNC:
         switch (ret) {
         case NfcOk:

@@ -34,6 +34,12 @@ struct Reaction {
     // The box names a write that failed. The device may have taken writes of
     // the same request before it; then the box says so (kWrittenBeforeText).
     bool failedWrite = false;
+    // A read the user asked for (ReadNames) says by its name that it failed,
+    // with or without a box of the reaction's own.
+    bool namesRead = false;
+    // The cause alone, for an operation whose note says what it wrote
+    // (PageHost::setFailureNote): the box is the cause and the note.
+    const char *noteCause = nullptr;
 };
 
 // The result codes of the NFC operations.
@@ -49,10 +55,12 @@ enum NfcResult {
 // A ret above 0 marks the action status with this text.
 inline constexpr const char *kFailedStatus = "Failed";
 
-// The reaction to an error kind; a kind outside 0..16 gets none. kind is
+// The reaction to an error kind; a kind outside 0..17 gets none. kind is
 // the request kind (ACCESS_...) of the running request, -1 for none: a
-// message the sensor took whole and never answered (NfcWriteUnanswered) is
-// said as what that request may have done.
+// message the sensor or the device took whole and never answered
+// (NfcWriteUnanswered, CMDERR_UNANSWERED) is said as what that request may
+// have done, and a request whose login the device left unanswered
+// (DISCONNECTED_LOGIN_UNANSWERED) as what did not happen.
 Reaction reactionFor(int type, int ret, int kind = -1);
 
 // A request of the kind that ended well answers an earlier failure text of

@@ -63,9 +63,19 @@ void dvpThread::runRequest(int type, const QVariantList &list)
     // its frames, an NFC one after all its reader pauses).
     // The device forgets a login after a while; every cabled request logs in
     // again first, even one of a kind that does nothing.
-    if (qdvp->isPortLost() || (!nfcSession && loginAgain() != 0)) {
+    if (qdvp->isPortLost()) {
         emit waitingVisible(false);
         report(-1, CMDERR_DISCONNECTED, QString());
+        return;
+    }
+    if (!nfcSession && loginAgain() != 0) {
+        emit waitingVisible(false);
+        // A port still there that carried no answer to the login never
+        // carried the request either: the window says that nothing of it
+        // reached the device. A port that went on the way is a pulled cable.
+        const bool unanswered = !qdvp->isPortLost() && qdvp->serialPort() && qdvp->serialPort()->isOpen()
+                                && !qdvp->replyHasArrived();
+        report(unanswered ? DISCONNECTED_LOGIN_UNANSWERED : -1, CMDERR_DISCONNECTED, QString());
         return;
     }
     if (const KindHandler handler = handlerFor(type))

@@ -66,6 +66,10 @@ enum CommandErrorType {
     // operation may have taken another's answer. The count says whether
     // the operation read (UNCERTAIN_READ) or wrote (UNCERTAIN_WRITE).
     CMDERR_UNCERTAIN = 16,
+    // A message went to the device over the cable whole, the port stayed,
+    // and no answer of it came: the device may have acted on it (the
+    // factory reset). The count is 1.
+    CMDERR_UNANSWERED = 17,
 };
 constexpr int UNCERTAIN_READ = -1;
 constexpr int UNCERTAIN_WRITE = 1;
@@ -84,6 +88,11 @@ constexpr int NFC_WRITE_UNANSWERED = 11;
 // after a write message had reached the sensor whole and before its answer
 // came: the sensor may have acted on it. Any other loss counts -1.
 constexpr int LINK_LOST_WRITE_UNANSWERED = -2;
+
+// The count of commandError(count, CMDERR_DISCONNECTED) when the port is
+// still there and the device left the login before a cabled request
+// unanswered: nothing of the request went out. A port that went counts -1.
+constexpr int DISCONNECTED_LOGIN_UNANSWERED = -2;
 
 // Connection phases of retConnect(ret, ok).
 enum ConnectPhase {

@@ -35,6 +35,8 @@ private slots:
     void boxTexts();
     void unansweredByRequest_data();
     void unansweredByRequest();
+    void cabledByRequest_data();
+    void cabledByRequest();
 };
 
 void TestShellTables::formatTime_data()
@@ -290,7 +292,10 @@ void TestShellTables::errors_data()
                               << "The device answered twice; the settings may not all have been written; read the "
                                  "page to see what the device holds."
                               << "";
-    QTest::newRow("17 unknown") << 17 << 1 << "" << "";
+    // A cabled message taken whole and never answered, no request known:
+    // no text of its own, and the connection ends.
+    QTest::newRow("17 unanswered") << 17 << 1 << "" << "D";
+    QTest::newRow("18 unknown") << 18 << 1 << "" << "";
     QTest::newRow("-1 unknown") << -1 << 1 << "" << "";
 }
 
@@ -389,6 +394,74 @@ void TestShellTables::unansweredByRequest()
     QCOMPARE(ErrorReports::boxText(r, QString(), false), box);
     QVERIFY(!r.failedWrite);
     QVERIFY(!r.disconnect);
+    QVERIFY(!r.reenterPassword);
+}
+
+void TestShellTables::cabledByRequest_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("ret");
+    QTest::addColumn<int>("kind");   // the running request
+    QTest::addColumn<QString>("box");
+    // D disconnect, U close upgrade window, N the read's name says it,
+    // C the cause alone before an operation's note.
+    QTest::addColumn<QString>("steps");
+
+    const int unanswered = CMDERR_UNANSWERED;
+    const int disconnected = CMDERR_DISCONNECTED;
+    const int notSent = DISCONNECTED_LOGIN_UNANSWERED;
+    // The reset frame went out whole: the device may have reset.
+    QTest::newRow("reset unanswered") << unanswered << 1 << int(ACCESS_FACTORY_RESET)
+                                      << "The device did not answer the reset. It had the whole command and may have "
+                                         "reset: reconnect and read the device again to see what it holds."
+                                      << "D";
+    QTest::newRow("a save unanswered has no such text") << unanswered << 1 << int(ACCESS_WRITE_GENERAL) << ""
+                                                        << "D";
+    // The login before the request went unanswered: nothing of it went out.
+    const QString nothingWritten = QStringLiteral("The device did not answer. Nothing was written to it.");
+    QTest::newRow("reset not sent") << disconnected << notSent << int(ACCESS_FACTORY_RESET)
+                                    << "The device did not answer. The reset was not sent to it, and the device "
+                                       "was not reset."
+                                    << "DU";
+    QTest::newRow("General save not sent") << disconnected << notSent << int(ACCESS_WRITE_GENERAL) << nothingWritten
+                                           << "DUC";
+    QTest::newRow("import part not sent") << disconnected << notSent << int(ACCESS_WRITE_P4_PAGE) << nothingWritten
+                                          << "DUC";
+    QTest::newRow("LoRaWAN save not sent") << disconnected << notSent << int(ACCESS_WRITE_LORAWAN) << nothingWritten
+                                           << "DUC";
+    QTest::newRow("upgrade not sent") << disconnected << notSent << int(ACCESS_UPGRADE) << nothingWritten << "DUC";
+    QTest::newRow("a read not sent") << disconnected << notSent << int(ACCESS_READ_GENERAL) << "" << "DUN";
+    QTest::newRow("the status read not sent") << disconnected << notSent << int(ACCESS_READ_STATUS) << "" << "DUN";
+    // A port that went: the serial page's notice alone, as before.
+    QTest::newRow("a save, the port gone") << disconnected << -1 << int(ACCESS_WRITE_GENERAL) << "" << "DU";
+    QTest::newRow("a reset, the port gone") << disconnected << -1 << int(ACCESS_FACTORY_RESET) << "" << "DU";
+}
+
+// Over the cable, a request whose frame went out whole and was never
+// answered says what it may have done; one whose login went unanswered
+// says what did not happen; a port that went is said as before.
+void TestShellTables::cabledByRequest()
+{
+    QFETCH(int, type);
+    QFETCH(int, ret);
+    QFETCH(int, kind);
+    QFETCH(QString, box);
+    QFETCH(QString, steps);
+    const ErrorReports::Reaction r = ErrorReports::reactionFor(type, ret, kind);
+    QCOMPARE(ErrorReports::boxText(r, QString(), false), box);
+    QString got;
+    if (r.disconnect)
+        got += 'D';
+    if (r.closeUpgradeWindow)
+        got += 'U';
+    if (r.namesRead)
+        got += 'N';
+    if (r.noteCause)
+        got += 'C';
+    QCOMPARE(got, steps);
+    if (r.noteCause)
+        QCOMPARE(QString::fromLatin1(r.noteCause), QStringLiteral("The device did not answer."));
+    QVERIFY(!r.failedWrite);
     QVERIFY(!r.reenterPassword);
 }
 

@@ -253,16 +253,20 @@ void TestCabledFaults::faultThroughTheWindow_data()
     QTest::newRow("upgrade: image answers split in two writes") << Upgrade << "split-reply=30@image" << true
                                                                 << "Attention: " + kLongDone << true;
 
-    // The factory reset not answered: its box; the port is closed.
-    QTest::newRow("reset: no answer") << FactoryReset << "silent@reset" << false << "Attention: Fail to reset!"
-                                      << false;
+    // The factory reset went out whole and was not answered: the device
+    // acts on it before it answers, so the box says that it may have reset
+    // and sends the user to connect again.
+    const QString resetUnanswered = "Attention: The device did not answer the reset. It had the whole command and "
+                                    "may have reset: reconnect and read the device again to see what it holds.";
+    QTest::newRow("reset: no answer") << FactoryReset << "silent@reset" << false << resetUnanswered << true;
     QTest::newRow("reset: the port pulled") << FactoryReset << "vanish@reset*1" << false
                                             << "Attention: Fail to reset!" << true;
-    // A frame of another kind in place of the reset's answer, the device not reset.
+    // A frame of another kind in place of the reset's answer is no answer
+    // of it (this device did not reset).
     QTest::newRow("reset: a login reply instead of its answer") << FactoryReset << "reply-kind=0x81@reset*1"
-                                                                << false << "Attention: Fail to reset!" << false;
+                                                                << false << resetUnanswered << true;
     QTest::newRow("reset: a GET reply instead of its answer") << FactoryReset << "reply-kind=0x84@reset*1"
-                                                              << false << "Attention: Fail to reset!" << false;
+                                                              << false << resetUnanswered << true;
 }
 
 void TestCabledFaults::faultThroughTheWindow()

@@ -63,6 +63,8 @@ private slots:
     void pulledCableSaysTheOutcomeOnce();
     void failedReadThenAgain_data();
     void failedReadThenAgain();
+    void readSilentFromTheLogin_data();
+    void readSilentFromTheLogin();
     void readAgainWhileTheFirstWaits_data();
     void readAgainWhileTheFirstWaits();
     void readAgainWhileTheFirstIsLate_data();
@@ -78,6 +80,8 @@ private:
     void clickReset();
     // The device's log: factory resets it answered (and so took).
     static int resetsTaken(const CabledDevice *d);
+    // The device's log: GET requests it heard after its last factory reset.
+    static int readsAfterReset(const CabledDevice *d);
     // The device's own export, written to a new file; empty on failure.
     QString exportFile();
     void clickImport(const QString &path);
@@ -185,6 +189,14 @@ void TestOperationFaults::failedImportThenAgain_data()
                                         << "silent@get" << false;
     // The RK44-P4's connection read its tabs: its import writes at once.
     QTest::newRow("RK44-P4, again at once") << "RK44-P4" << QString() << "silent@set" << true;
+    // Silent from the login before the import's first request on: nothing
+    // of the import goes out, and the serial page says the device went. The
+    // user connects again before the import again.
+    // Each names the first read the import sends, by the window's name for it.
+    QTest::newRow("RK44-D4, silent from the login, again")
+        << "RK44-D4" << "Attention: Read LoRaWAN failed. Nothing was imported." << "silent" << true;
+    QTest::newRow("RK44-P4, silent from the login, again")
+        << "RK44-P4" << "Attention: Read Basic, Serial, GPIO and AI failed. Nothing was imported." << "silent" << true;
 }
 
 // The device stops answering during the import's first reads: one box says
@@ -211,6 +223,11 @@ void TestOperationFaults::failedImportThenAgain()
     QVERIFY(d->addFault(fault));
     const int setsBefore = d->requestCount(SimFrame::Set);
 
+    const bool notSent = fault == QLatin1String("silent");
+    const int replyWait = f->timing.ms(Timing::LinkReplyWait);
+    if (notSent)
+        f->timing.set(Timing::LinkReplyWait, 150);
+
     QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
     clickImport(path);
     QVERIFY(failureSaid(1));
@@ -221,8 +238,18 @@ void TestOperationFaults::failedImportThenAgain()
                  || f->boxes.seen.first().contains("Nothing was written to the device"),
              qPrintable(f->boxes.seen.first()));
     QVERIFY(footer() != "Success");
+    if (notSent) {
+        QVERIFY(f->waitIdle(kSettle));
+        QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
+        QCOMPARE(f->boxes.seen.size(), 1);
+        QCOMPARE(d->requestCount(SimFrame::Set), setsBefore);
+        QVERIFY(d->settingsSnapshot() == exported);
+        f->timing.set(Timing::LinkReplyWait, replyWait);
+    }
 
     d->clearFaults();
+    if (notSent)
+        QVERIFY(f->connectCabled(d, QStringLiteral("123456")));
     if (!again) {
         // What the first attempt left with the worker ends without a word.
         QVERIFY(f->waitIdle(kSettle));
@@ -243,10 +270,15 @@ void TestOperationFaults::failedImportThenAgain()
 void TestOperationFaults::failedExportThenAgain_data()
 {
     QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("again");
 
-    QTest::newRow("RK44-D4, again at once") << "RK44-D4" << true;
-    QTest::newRow("RK44-D4, not again") << "RK44-D4" << false;
+    QTest::newRow("RK44-D4, again at once") << "RK44-D4" << "silent@get" << true;
+    QTest::newRow("RK44-D4, not again") << "RK44-D4" << "silent@get" << false;
+    // Silent from the login before the export's first read on: the user
+    // connects again before the export again.
+    QTest::newRow("RK44-D4, silent from the login, again") << "RK44-D4" << "silent" << true;
+    QTest::newRow("RK44-P4, silent from the login, again") << "RK44-P4" << "silent" << true;
 }
 
 // The same for the export: one box for the failed first attempt, nothing
@@ -254,11 +286,16 @@ void TestOperationFaults::failedExportThenAgain_data()
 void TestOperationFaults::failedExportThenAgain()
 {
     QFETCH(QString, model);
+    QFETCH(QString, fault);
     QFETCH(bool, again);
 
     CabledDevice *d = f->connectCabled(model);
     QVERIFY(d);
-    QVERIFY(d->addFault(QStringLiteral("silent@get")));
+    const bool notSent = fault == QLatin1String("silent");
+    const int replyWait = f->timing.ms(Timing::LinkReplyWait);
+    if (notSent)
+        f->timing.set(Timing::LinkReplyWait, 150);
+    QVERIFY(d->addFault(fault));
     QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
     const QString first = dir.filePath(QStringLiteral("first.json"));
     f->files.next << first;
@@ -270,8 +307,16 @@ void TestOperationFaults::failedExportThenAgain()
              qPrintable(f->boxes.seen.first()));
     QVERIFY(footer() != "Success");
     QVERIFY(!QFile::exists(first));
+    if (notSent) {
+        QVERIFY(f->waitIdle(kSettle));
+        QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
+        QCOMPARE(f->boxes.seen.size(), 1);
+        f->timing.set(Timing::LinkReplyWait, replyWait);
+    }
 
     d->clearFaults();
+    if (notSent)
+        QVERIFY(f->connectCabled(d, QStringLiteral("123456")));
     if (!again) {
         QVERIFY(f->waitIdle(kSettle));
         QVERIFY(f->sendMarker());
@@ -296,49 +341,73 @@ void TestOperationFaults::failedSaveThenAgain_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<Steps>("open");
     QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("key");   // the device setting the save writes
 
+    // Silent from the save's first SET on.
+    const QString set = "silent@set";
     QTest::newRow("RK5277 General") << "RK5277" << Steps{"click:general_btn", "set:dataPollInterval_lineEdit=61"}
-                                    << "generalSave_btn" << "Attention: Set Data Polling Interval failed." << "";
+                                    << "generalSave_btn" << set << "Attention: Set Data Polling Interval failed.";
     QTest::newRow("RK44-D4 settings") << "RK44-D4"
                                       << Steps{"click:deviceSetting_btn", "set:loraReportingInterval_lineedit=20"}
-                                      << "deviceSettingSave_btn" << "Attention: Set Reporting Interval failed." << "";
+                                      << "deviceSettingSave_btn" << set << "Attention: Set Reporting Interval failed.";
     QTest::newRow("RK4442 LoRaWAN Basic") << "RK4442"
                                           << Steps{"click:lorawan_btn", "set:ApplicationPort_lineedit=42"}
-                                          << "generalBasicSave_btn" << "Attention: Set Device EUI failed." << "";
+                                          << "generalBasicSave_btn" << set << "Attention: Set Device EUI failed.";
     QTest::newRow("RK4442 LoRaWAN Advanced") << "RK4442"
                                              << Steps{"click:lorawan_btn", "tab:tabWidget_2:2", "set:txPower_lineedit=10"}
-                                             << "generalJTNSave_btn" << "Attention: Set TXPower failed." << "";
+                                             << "generalJTNSave_btn" << set << "Attention: Set TXPower failed.";
     QTest::newRow("RK4442 LoRaWAN channels")
         << "RK4442" << Steps{"click:lorawan_btn", "tab:tabWidget_2:1", "set:frequency3_lineedit=867.1"}
-        << "generalChannelSave_btn" << "Attention: Set Channel failed." << "";
+        << "generalChannelSave_btn" << set << "Attention: Set Channel failed.";
     QTest::newRow("RK4742 SMS") << "RK4742" << Steps{"click:application_btn", "set:regularlyReport_lineedit=1000"}
-                                << "applicationSave_btn" << "Attention: Set Application failed." << "";
+                                << "applicationSave_btn" << set << "Attention: Set Application failed.";
     QTest::newRow("RK5587 gateway Basic")
         << "RK5587"
         << Steps{"click:general_btn", "tab:tabWidget_3:0", "set:mudbusDescription_lineEdit=Energy meters hall 2"}
-        << "mudbusBasicSave_btn" << "Attention: Set MQTT Settings failed." << "";
+        << "mudbusBasicSave_btn" << set << "Attention: Set MQTT Settings failed.";
     QTest::newRow("RK5587 gateway RS232")
         << "RK5587" << Steps{"click:general_btn", "tab:tabWidget_3:2", "set:rs232KeepAliveInterval_lineeedit=61"}
-        << "rs232Save_btn" << "Attention: Set RS232 Settings failed." << "";
+        << "rs232Save_btn" << set << "Attention: Set RS232 Settings failed.";
     QTest::newRow("RK5587 Modbus channels") << "RK5587"
                                             << Steps{"click:channel_btn", "set:executionInterval_lineedit=500"}
-                                            << "modbusChannelSave_btn" << "Attention: Set Modbus Settings failed."
-                                            << "";
+                                            << "modbusChannelSave_btn" << set << "Attention: Set Modbus Settings failed.";
     QTest::newRow("RK44-P4 Basic") << "RK44-P4"
                                    << Steps{"click:general_btn", "tab:tabWidget_4:0", "set:p4ReportInterval_lineedit=61"}
-                                   << "p4BasicSave_btn" << "Attention: Set Digital Output failed." << "";
+                                   << "p4BasicSave_btn" << set << "Attention: Set Digital Output failed.";
+
+    // Silent from the login before the save on: nothing of it goes out,
+    // and the serial page says the device went.
+    const QString silent = "silent";
+    const QString notSent = "Attention: The device did not answer. Nothing was written to it.";
+    QTest::newRow("RK5277 General, silent from the login")
+        << "RK5277" << Steps{"click:general_btn", "set:dataPollInterval_lineEdit=61"} << "generalSave_btn" << silent
+        << notSent;
+    QTest::newRow("RK44-D4 settings, silent from the login")
+        << "RK44-D4" << Steps{"click:deviceSetting_btn", "set:loraReportingInterval_lineedit=20"}
+        << "deviceSettingSave_btn" << silent << notSent;
+    QTest::newRow("RK4442 LoRaWAN Basic, silent from the login")
+        << "RK4442" << Steps{"click:lorawan_btn", "set:ApplicationPort_lineedit=42"} << "generalBasicSave_btn"
+        << silent << notSent;
+    QTest::newRow("RK5587 gateway Basic, silent from the login")
+        << "RK5587"
+        << Steps{"click:general_btn", "tab:tabWidget_3:0", "set:mudbusDescription_lineEdit=Energy meters hall 2"}
+        << "mudbusBasicSave_btn" << silent << notSent;
+    QTest::newRow("RK44-P4 Basic, silent from the login")
+        << "RK44-P4" << Steps{"click:general_btn", "tab:tabWidget_4:0", "set:p4ReportInterval_lineedit=61"}
+        << "p4BasicSave_btn" << silent << notSent;
 }
 
 // A save that a silent device failed, saved again at once once it answers:
 // the first box stays the only one, and the footer says the second save's
-// good end.
+// good end. A device silent from the login on heard nothing of the save,
+// as the box says; the user connects again first.
 void TestOperationFaults::failedSaveThenAgain()
 {
     QFETCH(QString, model);
     QFETCH(Steps, open);
     QFETCH(QString, save);
+    QFETCH(QString, fault);
     QFETCH(QString, box);
 
     CabledDevice *d = f->connectCabled(model);
@@ -348,13 +417,33 @@ void TestOperationFaults::failedSaveThenAgain()
         return;
     f->boxes.seen.clear();
     const QMap<QString, QByteArray> before = d->settingsSnapshot();
-    QVERIFY(d->addFault(QStringLiteral("silent@set")));
+    const int setsBefore = d->requestCount(SimFrame::Set);
+    const bool notSent = fault == QLatin1String("silent");
+    // Only the silent part waits the reply wait out: short.
+    const int replyWait = f->timing.ms(Timing::LinkReplyWait);
+    if (notSent)
+        f->timing.set(Timing::LinkReplyWait, 150);
+    QVERIFY(d->addFault(fault));
     QTest::mouseClick(f->child<QPushButton>(qPrintable(save)), Qt::LeftButton);
     QVERIFY(failureSaid(1));
     QCOMPARE(f->boxes.seen, QStringList{box});
     QVERIFY(footer() != "Success");
+    if (notSent) {
+        QVERIFY(f->waitIdle(kSettle));
+        QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
+        QCOMPARE(f->boxes.seen, QStringList{box});
+        QCOMPARE(d->requestCount(SimFrame::Set), setsBefore);
+        QCOMPARE(d->settingsSnapshot(), before);
+    }
 
     d->clearFaults();
+    if (notSent) {
+        f->timing.set(Timing::LinkReplyWait, replyWait);
+        QVERIFY(f->connectCabled(d, QStringLiteral("123456")));
+        run(open);
+        if (QTest::currentTestFailed())
+            return;
+    }
     QTest::mouseClick(f->child<QPushButton>(qPrintable(save)), Qt::LeftButton);
     QVERIFY(f->waitIdle(kSettle));
     QVERIFY(f->sendMarker());
@@ -380,23 +469,61 @@ int TestOperationFaults::resetsTaken(const CabledDevice *d)
     return taken;
 }
 
+int TestOperationFaults::readsAfterReset(const CabledDevice *d)
+{
+    int reads = 0;
+    for (const SimLogEntry &entry : d->log()) {
+        if (entry.direction != SimLogEntry::In)
+            continue;
+        if (entry.type == SimFrame::FactoryReset)
+            reads = 0;
+        else if (entry.type == SimFrame::Get)
+            ++reads;
+    }
+    return reads;
+}
+
 void TestOperationFaults::failedResetThenAgain_data()
 {
     QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("sent");     // reset frames the device heard
+    QTest::addColumn<bool>("taken");   // the device reset
 
     // A series 5 controller closes and opens its port again through the
     // restart; a node keeps it.
-    QTest::newRow("RK5277") << "RK5277";
-    QTest::newRow("RK44-D4") << "RK44-D4";
+    // Silent from the reset on: the login before it is answered, the reset
+    // frame goes out whole and nothing answers it. The device acts on a
+    // reset before it answers: the box cannot say it failed.
+    const QString unanswered = "Attention: The device did not answer the reset. It had the whole command and may "
+                               "have reset: reconnect and read the device again to see what it holds.";
+    QTest::newRow("RK5277, the reset unanswered") << "RK5277" << "silent+1" << unanswered << 1 << false;
+    QTest::newRow("RK44-D4, the reset unanswered") << "RK44-D4" << "silent+1" << unanswered << 1 << false;
+    // It did reset; its answer stays on the device until its next one.
+    QTest::newRow("RK5277, the reset taken, its answer held back")
+        << "RK5277" << "hold-reply@reset*1" << unanswered << 1 << true;
+    // Silent from the first byte: the login before the reset is never
+    // answered, and the reset never goes out.
+    const QString notSent = "Attention: The device did not answer. The reset was not sent to it, and the device "
+                            "was not reset.";
+    QTest::newRow("RK5277, silent from the login") << "RK5277" << "silent" << notSent << 0 << false;
+    QTest::newRow("RK44-D4, silent from the login") << "RK44-D4" << "silent" << notSent << 0 << false;
 }
 
-// The cabled factory reset that a silent device failed: one box, the port
-// closed, the device as it was. The device answers again, the user connects
-// again and resets at once: one box more, the second reset's, the footer
-// its good end, and the device's log shows the one reset it took.
+// The cabled factory reset that a silent device failed: one box with its
+// true cause, the port closed, the footer no longer the connection's
+// "Success", and the device's log as the box says. The device answers
+// again, the user connects again and resets at once: one box more, the
+// second reset's, the footer its good end, and the device's log shows the
+// resets it took.
 void TestOperationFaults::failedResetThenAgain()
 {
     QFETCH(QString, model);
+    QFETCH(QString, fault);
+    QFETCH(QString, box);
+    QFETCH(int, sent);
+    QFETCH(bool, taken);
 
     CabledDevice *d = f->connectCabled(model);
     QVERIFY(d);
@@ -409,28 +536,33 @@ void TestOperationFaults::failedResetThenAgain()
     const QMap<QString, QByteArray> before = d->settingsSnapshot();
     f->boxes.seen.clear();
     d->clearLog();
+    // The connection's good end is what the footer says before the reset.
+    QCOMPARE(footer(), QStringLiteral("Success"));
 
     // Only the silent part waits the reply wait out: short.
     const int replyWait = f->timing.ms(Timing::LinkReplyWait);
     f->timing.set(Timing::LinkReplyWait, 150);
-    // Silent from the reset on: the login before it is answered.
-    QVERIFY(d->addFault(QStringLiteral("silent+1")));
+    QVERIFY(d->addFault(fault));
     clickReset();
     // The question, then the failure.
     QVERIFY(failureSaid(2));
     QVERIFY(f->waitIdle(kSettle));
-    const QStringList first{kResetQuestion, "Attention: Fail to reset!"};
+    const QStringList first{kResetQuestion, box};
     QCOMPARE(f->boxes.seen, first);
     QVERIFY(footer() != "Success");
-    // The reset reached the device, which took nothing.
-    QCOMPARE(d->requestCount(SimFrame::FactoryReset), 1);
-    QCOMPARE(resetsTaken(d), 0);
-    QCOMPARE(d->settingsSnapshot(), before);
+    QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
+    QCOMPARE(d->requestCount(SimFrame::FactoryReset), sent);
+    QCOMPARE(resetsTaken(d), taken ? 1 : 0);
+    if (taken)
+        QCOMPARE(d->param(reportInterval), factoryInterval);
+    else
+        QCOMPARE(d->settingsSnapshot(), before);
 
     // The device answers again; the user connects again, as the serial
     // dialog does, and resets at once.
     d->clearFaults();
     f->timing.set(Timing::LinkReplyWait, replyWait);
+    d->setParam(reportInterval, changed);
     QVERIFY(f->connectCabled(d, QStringLiteral("123456")));
     QCOMPARE(f->boxes.seen, first);
     // The connection's "Success" goes, so that only the reset's shows.
@@ -442,9 +574,11 @@ void TestOperationFaults::failedResetThenAgain()
     QCOMPARE(f->boxes.seen, first + second);
     QCOMPARE(footer(), QStringLiteral("Success"));
     QVERIFY(KorvenaMainProbe::waitingWnd(f->window)->isHidden());
-    QCOMPARE(d->requestCount(SimFrame::FactoryReset), 2);
-    QCOMPARE(resetsTaken(d), 1);
+    QCOMPARE(d->requestCount(SimFrame::FactoryReset), sent + 1);
+    QCOMPARE(resetsTaken(d), taken ? 2 : 1);
     QCOMPARE(d->param(reportInterval), factoryInterval);
+    // The window read the reset device again, as after a connection.
+    QVERIFY(readsAfterReset(d) > 0);
 }
 
 void TestOperationFaults::pulledCableSaysTheOutcomeOnce_data()
@@ -582,6 +716,40 @@ void TestOperationFaults::failedReadThenAgain()
     // The device was asked by both attempts, the second after the first.
     QVERIFY(getsFirst > getsBefore);
     QVERIFY(d->requestCount(SimFrame::Get) > getsFirst);
+}
+
+void TestOperationFaults::readSilentFromTheLogin_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<Steps>("read");   // the read the user asks for, which also opens its page
+    QTest::addColumn<QString>("box");
+
+    QTest::newRow("RK5277 General") << "RK5277" << Steps{"click:general_btn"} << "Attention: Read General failed.";
+    QTest::newRow("RK4442 LoRaWAN") << "RK4442" << Steps{"click:lorawan_btn"} << "Attention: Read LoRaWAN failed.";
+    QTest::newRow("RK5587 gateway") << "RK5587" << Steps{"click:general_btn"} << "Attention: Read Basic failed.";
+}
+
+// A page read of a device silent from the login on: nothing of the read
+// went out, and one box names the part that was not read, beside the
+// serial page's notice.
+void TestOperationFaults::readSilentFromTheLogin()
+{
+    QFETCH(QString, model);
+    QFETCH(Steps, read);
+    QFETCH(QString, box);
+
+    CabledDevice *d = f->connectCabled(model);
+    QVERIFY(d);
+    f->boxes.seen.clear();
+    const int getsBefore = d->requestCount(SimFrame::Get);
+    f->timing.set(Timing::LinkReplyWait, 150);
+    QVERIFY(d->addFault(QStringLiteral("silent")));
+    press(read);
+    QVERIFY(failureSaid(1));
+    QVERIFY(f->waitIdle(kSettle));
+    QCOMPARE(f->boxes.seen, QStringList{box});
+    QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
+    QCOMPARE(d->requestCount(SimFrame::Get), getsBefore);
 }
 
 void TestOperationFaults::readAgainWhileTheFirstWaits_data()

@@ -43,6 +43,7 @@ private slots:
     void flagsDoNotLeakIntoNextDevice();
     void outOfRangeKindSendsOnlyLogin_data();
     void outOfRangeKindSendsOnlyLogin();
+    void entryLoginFailureReportsDisconnect_data();
     void entryLoginFailureReportsDisconnect();
     void requestDoneSaysEachOutcome_data();
     void requestDoneSaysEachOutcome();
@@ -391,11 +392,25 @@ void TestWorker::outOfRangeKindSendsOnlyLogin()
     QCOMPARE(phases.size(), 0);
 }
 
+void TestWorker::entryLoginFailureReportsDisconnect_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("login refused") << "refuse-login" << -1;
+    // No answer, the port still there: nothing of the request went out.
+    QTest::newRow("login unanswered") << "silent@login" << DISCONNECTED_LOGIN_UNANSWERED;
+}
+
 void TestWorker::entryLoginFailureReportsDisconnect()
 {
+    QFETCH(QString, fault);
+    QFETCH(int, count);
+
     CabledDevice *d = device("RK4442");
     QVERIFY(rig->connectTo(d));
-    QVERIFY(d->addFault("refuse-login"));
+    Timing::set(Timing::LinkReplyWait, 150);
+    QVERIFY(d->addFault(fault));
     d->clearLog();
     QSignalSpy errors(rig, &WorkerRig::commandError);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
@@ -405,7 +420,7 @@ void TestWorker::entryLoginFailureReportsDisconnect()
     QCOMPARE(waiting.size(), 1);
     QCOMPARE(waiting.at(0).at(0).toBool(), false);
     QCOMPARE(errors.size(), 1);
-    QCOMPARE(errors.at(0).at(0).toInt(), -1);
+    QCOMPARE(errors.at(0).at(0).toInt(), count);
     QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_DISCONNECTED));
 }
 

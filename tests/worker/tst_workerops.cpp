@@ -47,7 +47,8 @@ private slots:
     void shortImageIsRefused();
     void statusRefreshWaitsForUpgrade();
     void factoryResetLogsInAgain();
-    void factoryResetRefused();
+    void factoryResetNotAnswered_data();
+    void factoryResetNotAnswered();
     void clockCalendarFormInUtc();
     void clockSkippedForModels_data();
     void clockSkippedForModels();
@@ -289,19 +290,42 @@ void TestWorkerOps::factoryResetLogsInAgain()
     QCOMPARE(typeIds(d), (QStringList{"1", "7", "1"}));
 }
 
-void TestWorkerOps::factoryResetRefused()
+void TestWorkerOps::factoryResetNotAnswered_data()
 {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("portStays");
+
+    // The frame went out whole on a port that stayed: the device may have
+    // reset, which is told as such and not as a failed reset.
+    QTest::newRow("no answer") << "silent@reset" << true;
+    // The port went instead of an answer: a failed reset, as before.
+    QTest::newRow("the port pulled") << "vanish@reset*1" << false;
+}
+
+void TestWorkerOps::factoryResetNotAnswered()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, portStays);
+
     CabledDevice *d = connected("RK4442");
     QVERIFY(d);
-    QVERIFY(d->addFault("silent@reset"));
+    QVERIFY(d->addFault(fault));
     Timing::set(Timing::LinkReplyWait, 500);
     QSignalSpy progress(rig, &WorkerRig::upgradeProgress);
     QSignalSpy phases(rig, &WorkerRig::retConnect);
+    QSignalSpy errors(rig, &WorkerRig::commandError);
     emit rig->accessDevice(ACCESS_FACTORY_RESET, {});
-    QTRY_COMPARE_WITH_TIMEOUT(progress.size(), 1, TestTime::ms(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(progress.size() + errors.size() > 0, TestTime::ms(20000));
     rig->settle();
-    QCOMPARE(ints(progress), QList<int>{RESET_FAILED});
     QCOMPARE(phases.size(), 0);
+    if (portStays) {
+        QCOMPARE(progress.size(), 0);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.at(0).at(0).toInt(), 1);
+        QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_UNANSWERED));
+    } else {
+        QCOMPARE(ints(progress), QList<int>{RESET_FAILED});
+    }
 }
 
 void TestWorkerOps::clockCalendarFormInUtc()
