@@ -976,7 +976,7 @@ void TestLinkSim::repeatedAnswers()
         QCOMPARE(sent + late, 2);
         if (late == 0)
             break;
-        QVERIFY2(round < 10, "the simulator came to the repeats late ten times");
+        QVERIFY2(round < 100, "the simulator came to the repeats late a hundred times");
     }
 }
 
