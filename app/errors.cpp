@@ -330,6 +330,8 @@ void korvenaMain::onWaitingPosChanged(QPoint pos)
 
 void korvenaMain::showActionStatus(const QString &text)
 {
+    if (footerHeld && text != QLatin1String("Success"))
+        return;
     ui->actionStatus->setText(text);
     ui->actionStatus->setStyleSheet(QLatin1String(text == QLatin1String("Success") ? kBlueActionStyle
                                                                                    : kRedActionStyle));

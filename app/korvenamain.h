@@ -211,6 +211,10 @@ private:
     int writesTakenInRequest = 0;
     // The running request was reported uncertain: its other failures add no box.
     bool uncertainInRequest = false;
+    // The end of a request whose failure the footer said by its cause (the
+    // failure path's "Fail") runs: its page's "Failed" says the same failure
+    // again, and the footer keeps the cause's text.
+    bool footerHeld = false;
     // The NFC reader went after a write message had reached the sensor
     // whole, before its answer came (LINK_LOST_WRITE_UNANSWERED).
     bool lostWriteUnanswered = false;

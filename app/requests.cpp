@@ -144,8 +144,11 @@ void korvenaMain::endRequest(int kind, bool ok)
         else if ((how == RequestEnd::Failed || how == RequestEnd::Refused) && !entry.footerSaid)
             showActionStatus(tr(ErrorReports::kFailedStatus));
     }
-    if (entry.ended)
+    if (entry.ended) {
+        footerHeld = entry.footerSaid && how != RequestEnd::Done;
         entry.ended(closing ? RequestEnd::Closing : how);
+        footerHeld = false;
+    }
     // A read ends with its last request, or with the first that failed:
     // that one's report is the read's, and what is left of it drops.
     if (currentIsRead && entry.operation == currentOperation) {
