@@ -91,7 +91,7 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
                                                      : ErrorReports::boxText(r, desc, writesTakenInRequest > 0);
         showAttention(r.requestRefused && failureNoteTellsWrites
                           ? text
-                          : withFailureNote(text, operation, writesTakenInRequest > 0),
+                          : withFailureNote(text, operation, writesTakenInRequest > 0 || r.mayHold),
                       MESSAGE_NOTICE);
         // The box may have been answered by the window's close.
         if (closing)

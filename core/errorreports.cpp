@@ -51,7 +51,12 @@ const char kWriteUnanswered[] = QT_TRANSLATE_NOOP("korvenaMain", "The sensor did
 
 const Unanswered kUnanswered[] = {
     {ACCESS_WRITE_SENSOR_SETTINGS, kWriteUnanswered, nullptr},
-    {ACCESS_WRITE_LORAWAN, kWriteUnanswered, nullptr},
+    // Over the cable, a LoRaWAN save leaves only its ending reset
+    // unanswered so: the region change it ends was taken.
+    {ACCESS_WRITE_LORAWAN, kWriteUnanswered,
+     QT_TRANSLATE_NOOP("korvenaMain", "The new region was written to the device, but the device did not answer the "
+                                      "reset that puts it in force. It had the whole command and may have reset: "
+                                      "reconnect and read the device again to see what it holds.")},
     {ACCESS_FACTORY_RESET,
      QT_TRANSLATE_NOOP("korvenaMain", "The sensor did not answer the reset. It had the whole command and may have "
                                       "reset: read the sensor again to see what it holds."),
@@ -67,22 +72,27 @@ const Unanswered kUnanswered[] = {
      nullptr},
 };
 
-// The device left the login before a cabled request unanswered, the port
-// still there: nothing of the request went out, and the box says what did
-// not happen. The connection ends, as a silent device's always did.
+// The device left the login before a cabled request unanswered, or refused
+// it, the port still there: nothing of the request went out, and the box
+// says why and what did not happen. The connection ends, as a silent
+// device's always did.
 const char kNoAnswer[] = QT_TRANSLATE_NOOP("korvenaMain", "The device did not answer.");
+const char kLoginRefused[] = QT_TRANSLATE_NOOP("korvenaMain", "The device refused the password.");
 
-Reaction notSent(int kind)
+Reaction notSent(int kind, bool refused)
 {
     Reaction r;
     r.disconnect = true;
     r.closeUpgradeWindow = true;
     if (kind == ACCESS_FACTORY_RESET) {
-        r.box = QT_TRANSLATE_NOOP("korvenaMain", "The device did not answer. The reset was not sent to it, and the "
-                                                 "device was not reset.");
+        r.box = refused ? QT_TRANSLATE_NOOP("korvenaMain", "The device refused the password. The reset was not sent "
+                                                           "to it, and the device was not reset.")
+                        : QT_TRANSLATE_NOOP("korvenaMain", "The device did not answer. The reset was not sent to it, "
+                                                           "and the device was not reset.");
     } else if (endsFailureText(kind)) {
-        r.box = QT_TRANSLATE_NOOP("korvenaMain", "The device did not answer. Nothing was written to it.");
-        r.noteCause = kNoAnswer;
+        r.box = refused ? QT_TRANSLATE_NOOP("korvenaMain", "The device refused the password. Nothing was written to it.")
+                        : QT_TRANSLATE_NOOP("korvenaMain", "The device did not answer. Nothing was written to it.");
+        r.noteCause = refused ? kLoginRefused : kNoAnswer;
     } else {
         // A read the user asked for names what was not read; the reads the
         // window repeats on its own leave the serial page's notice alone.
@@ -135,7 +145,9 @@ bool endsFailureText(int kind)
     return false;
 }
 
-Reaction reactionFor(int type, int ret, int kind)
+namespace {
+
+Reaction reactionOfType(int type, int ret, int kind)
 {
     Reaction r;
     switch (type) {
@@ -151,14 +163,20 @@ Reaction reactionFor(int type, int ret, int kind)
         r.clearMenuHighlight = true;
         return r;
     case CMDERR_DISCONNECTED:
-        if (ret == DISCONNECTED_LOGIN_UNANSWERED)
-            return notSent(kind);
+        if (ret == DISCONNECTED_LOGIN_UNANSWERED || ret == DISCONNECTED_LOGIN_REFUSED)
+            return notSent(kind, ret == DISCONNECTED_LOGIN_REFUSED);
         r.disconnect = true;
         r.closeUpgradeWindow = true;
         return r;
     case CMDERR_SET_FIELD:
         return failedWrite(QT_TRANSLATE_NOOP("korvenaMain", "Set %1 failed."));
     case CMDERR_PASSWORD:
+        // The password the program keeps is the one the device answered;
+        // one it took without answering may be refused next time.
+        if (ret == SET_UNANSWERED)
+            return box(QT_TRANSLATE_NOOP("korvenaMain", "The device did not answer the new password, which reached "
+                                                        "it whole: it may hold it. If the device refuses the old "
+                                                        "password at the next connection, connect with the new one."));
         return box(QT_TRANSLATE_NOOP("korvenaMain", "Password Error"));
     case CMDERR_READ_FIELD:
         return box(QT_TRANSLATE_NOOP("korvenaMain", "Read %1 failed."));
@@ -232,6 +250,16 @@ Reaction reactionFor(int type, int ret, int kind)
     }
 }
 
+} // namespace
+
+Reaction reactionFor(int type, int ret, int kind)
+{
+    Reaction r = reactionOfType(type, ret, kind);
+    // Every failed write of a SET said the same way.
+    r.mayHold = r.failedWrite && ret == SET_UNANSWERED;
+    return r;
+}
+
 QString boxText(const Reaction &reaction, const QString &desc, bool writesBefore)
 {
     if (!reaction.box)
@@ -241,6 +269,8 @@ QString boxText(const Reaction &reaction, const QString &desc, bool writesBefore
         text = text.arg(desc);
     if (reaction.failedWrite && writesBefore)
         text += QLatin1Char(' ') + QCoreApplication::translate("korvenaMain", kWrittenBeforeText);
+    if (reaction.mayHold)
+        text += QLatin1Char(' ') + QCoreApplication::translate("korvenaMain", kMayHoldText);
     return text;
 }
 

@@ -40,6 +40,10 @@ struct Reaction {
     // The cause alone, for an operation whose note says what it wrote
     // (PageHost::setFailureNote): the box is the cause and the note.
     const char *noteCause = nullptr;
+    // The failed write's SET reached the device whole and was never
+    // answered (SET_UNANSWERED): the device may hold its value, and the box
+    // says so (kMayHoldText).
+    bool mayHold = false;
 };
 
 // The result codes of the NFC operations.
@@ -59,8 +63,10 @@ inline constexpr const char *kFailedStatus = "Failed";
 // the request kind (ACCESS_...) of the running request, -1 for none: a
 // message the sensor or the device took whole and never answered
 // (NfcWriteUnanswered, CMDERR_UNANSWERED) is said as what that request may
-// have done, and a request whose login the device left unanswered
-// (DISCONNECTED_LOGIN_UNANSWERED) as what did not happen.
+// have done, and a request whose login the device left unanswered or refused
+// (DISCONNECTED_LOGIN_UNANSWERED, DISCONNECTED_LOGIN_REFUSED) as what did not
+// happen; a write whose SET the device left unanswered (SET_UNANSWERED) as
+// what the device may hold.
 Reaction reactionFor(int type, int ret, int kind = -1);
 
 // A request of the kind that ended well answers an earlier failure text of
@@ -72,9 +78,14 @@ bool endsFailureText(int kind);
 // same request before it: a save that stopped half-way left those on it.
 inline constexpr const char *kWrittenBeforeText = "The settings before it were written to the device.";
 
+// Added to the box of a failed write whose SET the device left unanswered.
+inline constexpr const char *kMayHoldText = "The device did not answer that setting, which reached it whole: it may "
+                                            "hold the new value. Read the page again to see what the device holds.";
+
 // The text of a reaction's box, translated, desc in place of "%1", and
 // kWrittenBeforeText after it when a failed write followed writes the device
-// took. Empty when the reaction shows no box.
+// took, then kMayHoldText for a write left unanswered. Empty when the
+// reaction shows no box.
 QString boxText(const Reaction &reaction, const QString &desc, bool writesBefore);
 
 // The text of the disconnect handling.

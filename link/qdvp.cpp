@@ -600,6 +600,7 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
     Q_ASSERT(bufferSize <= DVP_REQUEST_BUFFER && len + DVP_FRAME_OVERHEAD <= bufferSize);
     const uint16_t total = dvp_build_frame(payload, len, frame, type);
     clearReplyState();
+    setUnanswered = false;
     // A thread asked to stop starts no new exchange on the line.
     if (waits() && Timing::stopRequested())
         return DVP_ERR_TIMEOUT;
@@ -623,6 +624,9 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
     const int result = waited ? dvp_wait_reply() : 0;
     if (waited && !replyArrived && port->isOpen())
         owedAnswers.append({type, awaitedLengths, answerSeq});
+    // A stop ends the wait, not the device's turn: only a wait that ran out
+    // tells that no answer came.
+    setUnanswered = waited && type == DVP_FRAME_SET && !replyArrived && port->isOpen() && !Timing::stopRequested();
     awaitedRequest = 0;
     awaitedLengths = DvpFrame::ReplyLengths();
     if (waited && type == DVP_FRAME_SET && result == 0) {

@@ -327,6 +327,10 @@ public:
     uint32_t lastReplyType() const { return replyType; }
     uint32_t lastReplyResult() const { return replyResult; }
     bool replyHasArrived() const { return replyArrived; }
+    // The last exchange was a SET that went out whole on a port that stayed
+    // open, and no answer of it came: the device may hold its value.
+    // Cleared as the next exchange starts.
+    bool isSetUnanswered() const { return setUnanswered; }
     uint16_t lastReplyLength() const { return replyLength; }
     const uint8_t *lastReplyData() const { return replyData; }
     // How often the port reported a read or resource error (a hang-up shows as one).
@@ -561,6 +565,7 @@ private:
     bool readReady = false;
     bool progressEnabled = false;
     bool writeUnanswered = false;
+    bool setUnanswered = false;
 
     // The image attached to the local responder (either may be null).
     uint8_t *imageBase = nullptr;

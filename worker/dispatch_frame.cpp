@@ -70,12 +70,15 @@ void dvpThread::runRequest(int type, const QVariantList &list)
     }
     if (!nfcSession && loginAgain() != 0) {
         emit waitingVisible(false);
-        // A port still there that carried no answer to the login never
-        // carried the request either: the window says that nothing of it
-        // reached the device. A port that went on the way is a pulled cable.
-        const bool unanswered = !qdvp->isPortLost() && qdvp->serialPort() && qdvp->serialPort()->isOpen()
-                                && !qdvp->replyHasArrived();
-        report(unanswered ? DISCONNECTED_LOGIN_UNANSWERED : -1, CMDERR_DISCONNECTED, QString());
+        // A port still there that carried no answer to the login, or the
+        // login's refusal, never carried the request either: the window says
+        // that nothing of it reached the device, and why. A port that went on
+        // the way is a pulled cable.
+        const bool portStays = !qdvp->isPortLost() && qdvp->serialPort() && qdvp->serialPort()->isOpen();
+        const int count = !portStays                ? -1
+                          : qdvp->replyHasArrived() ? DISCONNECTED_LOGIN_REFUSED
+                                                    : DISCONNECTED_LOGIN_UNANSWERED;
+        report(count, CMDERR_DISCONNECTED, QString());
         return;
     }
     if (const KindHandler handler = handlerFor(type))

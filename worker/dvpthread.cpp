@@ -100,6 +100,12 @@ void dvpThread::report(int count, int type, const QString &desc)
             return;
         failureTold = failureTold || !lineGone;
     }
+    // A failed write whose SET went whole, on a port that stayed, and got no
+    // answer: the device may hold the value, and the count says so.
+    const bool writeFailure = type == CMDERR_SET_FIELD || type == CMDERR_SET_APPLICATION
+                              || type == CMDERR_SET_COMMAND || type == CMDERR_WRITE_ITEM || type == CMDERR_PASSWORD;
+    if (writeFailure && count == -1 && !nfcSession && qdvp && qdvp->isSetUnanswered() && !qdvp->isPortLost())
+        count = SET_UNANSWERED;
     emit commandError(count, type, desc);
 }
 

@@ -93,6 +93,16 @@ constexpr int LINK_LOST_WRITE_UNANSWERED = -2;
 // still there and the device left the login before a cabled request
 // unanswered: nothing of the request went out. A port that went counts -1.
 constexpr int DISCONNECTED_LOGIN_UNANSWERED = -2;
+// The same when the device answered the login and refused it (the password
+// it holds is no longer the one the connection was made with).
+constexpr int DISCONNECTED_LOGIN_REFUSED = -4;
+
+// The count of a cabled write's failure (commandError(count, CMDERR_SET_FIELD,
+// CMDERR_SET_APPLICATION, CMDERR_SET_COMMAND, CMDERR_WRITE_ITEM or
+// CMDERR_PASSWORD)) when its
+// SET went out whole, the port stayed, and no answer came: the device may
+// hold the value. A refused SET, or one that never went out, counts -1.
+constexpr int SET_UNANSWERED = -3;
 
 // Connection phases of retConnect(ret, ok).
 enum ConnectPhase {

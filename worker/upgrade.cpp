@@ -182,9 +182,9 @@ void dvpThread::resetDevice(const QVariantList &list, bool reportReset)
     if (qdvp->dvp_send_factory_reset() != 0) {
         // The whole frame went out on a port that stayed, and no answer
         // came: the device acts on the reset before it answers, so it may
-        // have reset. A port that went is a pulled cable. The reset that
-        // ends a region change keeps its old word.
-        if (reportReset && !qdvp->isPortLost() && qdvp->serialPort() && qdvp->serialPort()->isOpen()
+        // have reset, the one that ends a region change as well. A port
+        // that went is a pulled cable.
+        if (!qdvp->isPortLost() && qdvp->serialPort() && qdvp->serialPort()->isOpen()
             && !qdvp->replyHasArrived() && !Timing::stopRequested()) {
             report(1, CMDERR_UNANSWERED, QString());
             return;

@@ -332,20 +332,47 @@ void TestShellTables::boxTexts_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("desc");
     QTest::addColumn<bool>("writesBefore");   // the device took writes of the request before the report
+    QTest::addColumn<int>("ret");             // -1, or SET_UNANSWERED: the SET went whole and got no answer
     QTest::addColumn<QString>("text");
 
     const QString written = QStringLiteral(" The settings before it were written to the device.");
-    QTest::newRow("first write refused") << int(CMDERR_SET_FIELD) << "ReTx" << false << "Set ReTx failed.";
-    QTest::newRow("a later write refused") << int(CMDERR_SET_FIELD) << "ReTx" << true << "Set ReTx failed." + written;
-    QTest::newRow("a channel after the settings") << int(CMDERR_WRITE_ITEM) << "Set Channel" << true
+    const QString mayHold = QStringLiteral(" The device did not answer that setting, which reached it whole: it may "
+                                           "hold the new value. Read the page again to see what the device holds.");
+    const int refused = -1;
+    const int unanswered = SET_UNANSWERED;
+    QTest::newRow("first write refused") << int(CMDERR_SET_FIELD) << "ReTx" << false << refused << "Set ReTx failed.";
+    QTest::newRow("a later write refused") << int(CMDERR_SET_FIELD) << "ReTx" << true << refused
+                                           << "Set ReTx failed." + written;
+    QTest::newRow("a channel after the settings") << int(CMDERR_WRITE_ITEM) << "Set Channel" << true << refused
                                                   << "Set Channel failed." + written;
-    QTest::newRow("the SMS settings") << int(CMDERR_SET_APPLICATION) << "" << true
+    QTest::newRow("the SMS settings") << int(CMDERR_SET_APPLICATION) << "" << true << refused
                                       << "Set Application failed." + written;
-    QTest::newRow("a command after others") << int(CMDERR_SET_COMMAND) << "" << true << "Set command failed." + written;
+    QTest::newRow("a command after others") << int(CMDERR_SET_COMMAND) << "" << true << refused
+                                            << "Set command failed." + written;
+    // Every kind of failed write whose SET got no answer says the device
+    // may hold it, after what the writes before it did.
+    QTest::newRow("first write unanswered") << int(CMDERR_SET_FIELD) << "ReTx" << false << unanswered
+                                            << "Set ReTx failed." + mayHold;
+    QTest::newRow("a later write unanswered") << int(CMDERR_SET_FIELD) << "ReTx" << true << unanswered
+                                              << "Set ReTx failed." + written + mayHold;
+    QTest::newRow("a channel unanswered") << int(CMDERR_WRITE_ITEM) << "Set Channel" << false << unanswered
+                                          << "Set Channel failed." + mayHold;
+    QTest::newRow("the SMS settings unanswered") << int(CMDERR_SET_APPLICATION) << "" << true << unanswered
+                                                 << "Set Application failed." + written + mayHold;
+    QTest::newRow("a command unanswered") << int(CMDERR_SET_COMMAND) << "" << false << unanswered
+                                          << "Set command failed." + mayHold;
     // What failed is no write: nothing to add.
-    QTest::newRow("a read after writes") << int(CMDERR_READ_ITEM) << "Read Channel" << true << "Read Channel failed.";
-    QTest::newRow("a file") << int(CMDERR_FILE) << "File error" << true << "File error failed.";
-    QTest::newRow("no box") << int(CMDERR_DISCONNECTED) << "" << true << "";
+    QTest::newRow("a read after writes") << int(CMDERR_READ_ITEM) << "Read Channel" << true << refused
+                                         << "Read Channel failed.";
+    QTest::newRow("a new password unanswered") << int(CMDERR_PASSWORD) << "" << true << unanswered
+                                               << "The device did not answer the new password, which reached it "
+                                                  "whole: it may hold it. If the device refuses the old password at "
+                                                  "the next connection, connect with the new one.";
+    QTest::newRow("a new password refused") << int(CMDERR_PASSWORD) << "" << true << refused << "Password Error";
+    QTest::newRow("a read, whatever its count") << int(CMDERR_READ_ITEM) << "Read Channel" << false << unanswered
+                                                << "Read Channel failed.";
+    QTest::newRow("a file") << int(CMDERR_FILE) << "File error" << true << refused << "File error failed.";
+    QTest::newRow("no box") << int(CMDERR_DISCONNECTED) << "" << true << refused << "";
 }
 
 void TestShellTables::boxTexts()
@@ -353,8 +380,9 @@ void TestShellTables::boxTexts()
     QFETCH(int, type);
     QFETCH(QString, desc);
     QFETCH(bool, writesBefore);
+    QFETCH(int, ret);
     QFETCH(QString, text);
-    QCOMPARE(ErrorReports::boxText(ErrorReports::reactionFor(type, -1), desc, writesBefore), text);
+    QCOMPARE(ErrorReports::boxText(ErrorReports::reactionFor(type, ret), desc, writesBefore), text);
 }
 
 void TestShellTables::unansweredByRequest_data()
@@ -417,6 +445,12 @@ void TestShellTables::cabledByRequest_data()
                                       << "D";
     QTest::newRow("a save unanswered has no such text") << unanswered << 1 << int(ACCESS_WRITE_GENERAL) << ""
                                                         << "D";
+    // The reset that ends a LoRaWAN region change: the region was taken.
+    QTest::newRow("region change's reset unanswered")
+        << unanswered << 1 << int(ACCESS_WRITE_LORAWAN)
+        << "The new region was written to the device, but the device did not answer the reset that puts it in force. "
+           "It had the whole command and may have reset: reconnect and read the device again to see what it holds."
+        << "D";
     // The login before the request went unanswered: nothing of it went out.
     const QString nothingWritten = QStringLiteral("The device did not answer. Nothing was written to it.");
     QTest::newRow("reset not sent") << disconnected << notSent << int(ACCESS_FACTORY_RESET)
@@ -432,6 +466,16 @@ void TestShellTables::cabledByRequest_data()
     QTest::newRow("upgrade not sent") << disconnected << notSent << int(ACCESS_UPGRADE) << nothingWritten << "DUC";
     QTest::newRow("a read not sent") << disconnected << notSent << int(ACCESS_READ_GENERAL) << "" << "DUN";
     QTest::newRow("the status read not sent") << disconnected << notSent << int(ACCESS_READ_STATUS) << "" << "DUN";
+    // The login before the request refused: nothing went out either.
+    const int refused = DISCONNECTED_LOGIN_REFUSED;
+    QTest::newRow("reset, login refused") << disconnected << refused << int(ACCESS_FACTORY_RESET)
+                                          << "The device refused the password. The reset was not sent to it, and "
+                                             "the device was not reset."
+                                          << "DU";
+    QTest::newRow("General save, login refused") << disconnected << refused << int(ACCESS_WRITE_GENERAL)
+                                                 << "The device refused the password. Nothing was written to it."
+                                                 << "DUC";
+    QTest::newRow("a read, login refused") << disconnected << refused << int(ACCESS_READ_GENERAL) << "" << "DUN";
     // A port that went: the serial page's notice alone, as before.
     QTest::newRow("a save, the port gone") << disconnected << -1 << int(ACCESS_WRITE_GENERAL) << "" << "DU";
     QTest::newRow("a reset, the port gone") << disconnected << -1 << int(ACCESS_FACTORY_RESET) << "" << "DU";
@@ -459,8 +503,9 @@ void TestShellTables::cabledByRequest()
     if (r.noteCause)
         got += 'C';
     QCOMPARE(got, steps);
+    // The cause is the box's first sentence.
     if (r.noteCause)
-        QCOMPARE(QString::fromLatin1(r.noteCause), QStringLiteral("The device did not answer."));
+        QVERIFY(box.startsWith(QString::fromLatin1(r.noteCause) + QLatin1Char(' ')));
     QVERIFY(!r.failedWrite);
     QVERIFY(!r.reenterPassword);
 }

@@ -378,7 +378,7 @@ void TestDispatchGeneral::writeGeneralErrors_data()
     QTest::newRow("osh2") << "RK5777" << 3 << "refuse-set@0x2a+1" << "5:2a" << "-1,4,Analog Input 2 Osh";
     QTest::newRow("osl2") << "RK5777" << 3 << "refuse-set@0x2b+1" << "5:2b" << "-1,4,Analog Input 2 Osl";
     QTest::newRow("application mode") << "RK5777" << 3 << "refuse-set@0x15" << "5:15" << "-1,4,Application Mode";
-    QTest::newRow("unanswered APN") << "RK5777" << 3 << "silent@set:0x33" << "5:33" << "-1,4,APN";
+    QTest::newRow("unanswered APN") << "RK5777" << 3 << "silent@set:0x33" << "5:33" << "-3,4,APN";
 }
 
 void TestDispatchGeneral::writeGeneralErrors()

@@ -219,7 +219,7 @@ void TestDispatchSerial::writeErrors_data()
     QTest::newRow("RS232 block") << "RK5277" << rs232Map(0, "192.0.2.1", "192.0.2.2") << "refuse-set@0x03" << "5:03"
                                  << "-1,4,RS232 Settings";
     QTest::newRow("unanswered RS232 block") << "RK5777" << rs232Map(0, "a", "b") << "silent@set:0x03" << "5:03"
-                                            << "-1,4,RS232 Settings";
+                                            << "-3,4,RS232 Settings";
 }
 
 void TestDispatchSerial::writeErrors()

@@ -38,6 +38,10 @@ const int kSettle = TestTime::ms(30000);
 using Steps = QStringList;
 
 const QString kDisconnected = QStringLiteral("The device is disconnected from the computer. Please reconnect.");
+// Added to a failed write's box when its SET reached the device whole and
+// got no answer.
+const QString kMayHold = QStringLiteral(" The device did not answer that setting, which reached it whole: it may hold "
+                                        "the new value. Read the page again to see what the device holds.");
 const QString kResetQuestion = QStringLiteral("Attention: This operation will reset the device to the factory default, "
                                               "please backup and save the configuration before running the reset.");
 
@@ -59,6 +63,8 @@ private slots:
     void failedSaveThenAgain();
     void failedResetThenAgain_data();
     void failedResetThenAgain();
+    void loginRefusedThenAgain_data();
+    void loginRefusedThenAgain();
     void pulledCableSaysTheOutcomeOnce_data();
     void pulledCableSaysTheOutcomeOnce();
     void failedReadThenAgain_data();
@@ -234,9 +240,13 @@ void TestOperationFaults::failedImportThenAgain()
     QVERIFY2(f->boxes.seen.size() == 1, qPrintable(f->boxes.seen.join(" / ")));
     if (!firstBox.isEmpty())
         QCOMPARE(f->boxes.seen.first(), firstBox);
-    QVERIFY2(f->boxes.seen.first().endsWith("Nothing was imported.")
-                 || f->boxes.seen.first().contains("Nothing was written to the device"),
-             qPrintable(f->boxes.seen.first()));
+    // A SET left unanswered may have been taken: the box says so instead
+    // of "nothing was written".
+    const QString &said = f->boxes.seen.first();
+    const bool mayHold = fault == QLatin1String("silent@set");
+    QVERIFY2(mayHold ? said.contains(kMayHold) && said.endsWith("the parts after it were not sent.")
+                     : said.endsWith("Nothing was imported.") || said.contains("Nothing was written to the device"),
+             qPrintable(said));
     QVERIFY(footer() != "Success");
     if (notSent) {
         QVERIFY(f->waitIdle(kSettle));
@@ -347,34 +357,34 @@ void TestOperationFaults::failedSaveThenAgain_data()
     // Silent from the save's first SET on.
     const QString set = "silent@set";
     QTest::newRow("RK5277 General") << "RK5277" << Steps{"click:general_btn", "set:dataPollInterval_lineEdit=61"}
-                                    << "generalSave_btn" << set << "Attention: Set Data Polling Interval failed.";
+                                    << "generalSave_btn" << set << "Attention: Set Data Polling Interval failed." + kMayHold;
     QTest::newRow("RK44-D4 settings") << "RK44-D4"
                                       << Steps{"click:deviceSetting_btn", "set:loraReportingInterval_lineedit=20"}
-                                      << "deviceSettingSave_btn" << set << "Attention: Set Reporting Interval failed.";
+                                      << "deviceSettingSave_btn" << set << "Attention: Set Reporting Interval failed." + kMayHold;
     QTest::newRow("RK4442 LoRaWAN Basic") << "RK4442"
                                           << Steps{"click:lorawan_btn", "set:ApplicationPort_lineedit=42"}
-                                          << "generalBasicSave_btn" << set << "Attention: Set Device EUI failed.";
+                                          << "generalBasicSave_btn" << set << "Attention: Set Device EUI failed." + kMayHold;
     QTest::newRow("RK4442 LoRaWAN Advanced") << "RK4442"
                                              << Steps{"click:lorawan_btn", "tab:tabWidget_2:2", "set:txPower_lineedit=10"}
-                                             << "generalJTNSave_btn" << set << "Attention: Set TXPower failed.";
+                                             << "generalJTNSave_btn" << set << "Attention: Set TXPower failed." + kMayHold;
     QTest::newRow("RK4442 LoRaWAN channels")
         << "RK4442" << Steps{"click:lorawan_btn", "tab:tabWidget_2:1", "set:frequency3_lineedit=867.1"}
-        << "generalChannelSave_btn" << set << "Attention: Set Channel failed.";
+        << "generalChannelSave_btn" << set << "Attention: Set Channel failed." + kMayHold;
     QTest::newRow("RK4742 SMS") << "RK4742" << Steps{"click:application_btn", "set:regularlyReport_lineedit=1000"}
-                                << "applicationSave_btn" << set << "Attention: Set Application failed.";
+                                << "applicationSave_btn" << set << "Attention: Set Application failed." + kMayHold;
     QTest::newRow("RK5587 gateway Basic")
         << "RK5587"
         << Steps{"click:general_btn", "tab:tabWidget_3:0", "set:mudbusDescription_lineEdit=Energy meters hall 2"}
-        << "mudbusBasicSave_btn" << set << "Attention: Set MQTT Settings failed.";
+        << "mudbusBasicSave_btn" << set << "Attention: Set MQTT Settings failed." + kMayHold;
     QTest::newRow("RK5587 gateway RS232")
         << "RK5587" << Steps{"click:general_btn", "tab:tabWidget_3:2", "set:rs232KeepAliveInterval_lineeedit=61"}
-        << "rs232Save_btn" << set << "Attention: Set RS232 Settings failed.";
+        << "rs232Save_btn" << set << "Attention: Set RS232 Settings failed." + kMayHold;
     QTest::newRow("RK5587 Modbus channels") << "RK5587"
                                             << Steps{"click:channel_btn", "set:executionInterval_lineedit=500"}
-                                            << "modbusChannelSave_btn" << set << "Attention: Set Modbus Settings failed.";
+                                            << "modbusChannelSave_btn" << set << "Attention: Set Modbus Settings failed." + kMayHold;
     QTest::newRow("RK44-P4 Basic") << "RK44-P4"
                                    << Steps{"click:general_btn", "tab:tabWidget_4:0", "set:p4ReportInterval_lineedit=61"}
-                                   << "p4BasicSave_btn" << set << "Attention: Set Digital Output failed.";
+                                   << "p4BasicSave_btn" << set << "Attention: Set Digital Output failed." + kMayHold;
 
     // Silent from the login before the save on: nothing of it goes out,
     // and the serial page says the device went.
@@ -579,6 +589,86 @@ void TestOperationFaults::failedResetThenAgain()
     QCOMPARE(d->param(reportInterval), factoryInterval);
     // The window read the reset device again, as after a connection.
     QVERIFY(readsAfterReset(d) > 0);
+}
+
+void TestOperationFaults::loginRefusedThenAgain_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<Steps>("open");   // the page opened and read, the value typed; none: the factory reset
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("box");
+
+    const QString notWritten = "Attention: The device refused the password. Nothing was written to it.";
+    QTest::newRow("RK5277 General") << "RK5277" << Steps{"click:general_btn", "set:dataPollInterval_lineEdit=61"}
+                                    << "generalSave_btn" << notWritten;
+    QTest::newRow("RK44-D4 settings") << "RK44-D4"
+                                      << Steps{"click:deviceSetting_btn", "set:loraReportingInterval_lineedit=20"}
+                                      << "deviceSettingSave_btn" << notWritten;
+    QTest::newRow("RK4442 LoRaWAN Basic") << "RK4442" << Steps{"click:lorawan_btn", "set:ApplicationPort_lineedit=42"}
+                                          << "generalBasicSave_btn" << notWritten;
+    QTest::newRow("RK5277 factory reset") << "RK5277" << Steps() << QString()
+                                          << "Attention: The device refused the password. The reset was not sent "
+                                             "to it, and the device was not reset.";
+}
+
+// The device's password changed after the connection (another tool set
+// it): the login before a save or the reset is refused. One box says so and
+// that nothing went out; the serial page takes the user to connect again.
+// Connected with the device's new password, the same operation goes at
+// once, and no box of the first attempt comes back.
+void TestOperationFaults::loginRefusedThenAgain()
+{
+    QFETCH(QString, model);
+    QFETCH(Steps, open);
+    QFETCH(QString, save);
+    QFETCH(QString, box);
+
+    CabledDevice *d = f->connectCabled(model);
+    QVERIFY(d);
+    const bool reset = save.isEmpty();
+    const quint8 reportInterval = 0x28;
+    if (reset)
+        d->setParam(reportInterval, QByteArray::fromHex("09030000"));
+    run(open);
+    if (QTest::currentTestFailed())
+        return;
+    f->boxes.seen.clear();
+    const QString newPassword = QStringLiteral("654321");
+    d->setPassword(newPassword.toLatin1());
+    const QMap<QString, QByteArray> before = d->settingsSnapshot();
+    const int setsBefore = d->requestCount(SimFrame::Set);
+    const auto go = [&] {
+        if (reset)
+            clickReset();
+        else
+            QTest::mouseClick(f->child<QPushButton>(qPrintable(save)), Qt::LeftButton);
+    };
+    go();
+    QVERIFY(failureSaid(reset ? 2 : 1));
+    QVERIFY(f->waitIdle(kSettle));
+    const QStringList first = reset ? QStringList{kResetQuestion, box} : QStringList{box};
+    QCOMPARE(f->boxes.seen, first);
+    QVERIFY(footer() != "Success");
+    QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
+    QCOMPARE(d->requestCount(SimFrame::Set), setsBefore);
+    QCOMPARE(d->requestCount(SimFrame::FactoryReset), 0);
+    QCOMPARE(d->settingsSnapshot(), before);
+
+    QVERIFY(f->connectCabled(d, newPassword));
+    run(open);
+    if (QTest::currentTestFailed())
+        return;
+    f->child<QLabel>("actionStatus")->clear();
+    go();
+    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->sendMarker());
+    const QStringList second = reset ? QStringList{kResetQuestion, "Attention: Reset successfully!"} : QStringList();
+    QCOMPARE(f->boxes.seen, first + second);
+    QCOMPARE(footer(), QStringLiteral("Success"));
+    if (reset)
+        QCOMPARE(d->requestCount(SimFrame::FactoryReset), 1);
+    else
+        QVERIFY(d->settingsSnapshot() != before);
 }
 
 void TestOperationFaults::pulledCableSaysTheOutcomeOnce_data()

@@ -41,6 +41,12 @@ namespace {
 const char kPassword[] = "123456";
 const int kSettle = TestTime::ms(30000);
 const QString kWrittenBefore = QStringLiteral(" The settings before it were written to the device.");
+// A SET that reached the device whole and got no answer of its own.
+const QString kPasswordMayHold = QStringLiteral(
+    "The device did not answer the new password, which reached it whole: it may hold it. If the device refuses the "
+    "old password at the next connection, connect with the new one.");
+const QString kMayHold = QStringLiteral(" The device did not answer that setting, which reached it whole: it may hold "
+                                        "the new value. Read the page again to see what the device holds.");
 const QString kUnread = QStringLiteral("Attention: The settings shown were not read from the device: the read failed "
                                        "or has not ended. Nothing was saved. Open the page again to read them.");
 
@@ -276,14 +282,16 @@ void TestSaveFaults::failedSetIsNeverAGoodSave_data()
     const struct {
         const char *name;
         const char *fault;
+        bool unanswered;   // the SET went whole on a port that stayed, and no answer of it came
     } faults[] = {
-        {"refused", "refuse-set%1*1"},
-        {"unanswered", "silent@set%1"},
-        {"cable pulled", "vanish@set%1*1"},
+        {"refused", "refuse-set%1*1", false},
+        {"unanswered", "silent@set%1", true},
+        {"cable pulled", "vanish@set%1*1", false},
         // The device does not take the SET and a frame of another kind
-        // comes where its answer belongs.
-        {"a login reply instead", "reply-kind=0x81@set%1*1"},
-        {"a GET reply instead", "reply-kind=0x84@set%1*1"},
+        // comes where its answer belongs: for all the line tells, it may
+        // have taken it.
+        {"a login reply instead", "reply-kind=0x81@set%1*1", true},
+        {"a GET reply instead", "reply-kind=0x84@set%1*1", true},
     };
     for (const Save &s : saves) {
         for (const auto &fault : faults) {
@@ -297,7 +305,10 @@ void TestSaveFaults::failedSetIsNeverAGoodSave_data()
             else
                 faultText = faultText.arg(QString());
             // Writes the device took before the failed one are said.
-            const QString box = QString::fromLatin1(s.box) + (s.changedBefore.isEmpty() ? QString() : kWrittenBefore);
+            QString box = QString::fromLatin1(s.box) + (s.changedBefore.isEmpty() ? QString() : kWrittenBefore);
+            // A new password the device may hold is said as such.
+            if (fault.unanswered)
+                box = box == QLatin1String("Password Error") ? kPasswordMayHold : box + kMayHold;
             QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(s.name), QLatin1String(fault.name))))
                 << s.model << s.open << s.save << faultText << box << s.changedBefore;
         }
@@ -352,8 +363,9 @@ void TestSaveFaults::failedSetIsNeverAGoodSave()
 void TestSaveFaults::connectionClockRefused_data()
 {
     QTest::addColumn<QString>("fault");
-    QTest::newRow("refused") << "refuse-set@0x0b*1";
-    QTest::newRow("unanswered") << "silent@set:0x0b*1";
+    QTest::addColumn<QString>("box");
+    QTest::newRow("refused") << "refuse-set@0x0b*1" << "Attention: Set Device Time failed.";
+    QTest::newRow("unanswered") << "silent@set:0x0b*1" << "Attention: Set Device Time failed." + kMayHold;
 }
 
 // The clock of a controller that keeps one is set as the connection starts:
@@ -361,6 +373,7 @@ void TestSaveFaults::connectionClockRefused_data()
 void TestSaveFaults::connectionClockRefused()
 {
     QFETCH(QString, fault);
+    QFETCH(QString, box);
     dropWindow();
     f.reset(new WindowFixture);
     f->timing.set(Timing::LinkReplyWait, TestTime::ms(1000));
@@ -373,7 +386,7 @@ void TestSaveFaults::connectionClockRefused()
     QVERIFY(f->waitIdle(kSettle));
     QCOMPARE(rk->requestCount(SimFrame::Set, 0x0b), 1);
     QCOMPARE(rk->settingsSnapshot().value("clock"), clockBefore);
-    QCOMPARE(f->boxes.seen, QStringList{"Attention: Set Device Time failed."});
+    QCOMPARE(f->boxes.seen, QStringList{box});
     dropWindow();
 }
 
@@ -605,7 +618,7 @@ void TestSaveFaults::halfDoneSaveSaysWhatItWrote_data()
                                                        << Steps{"click:lorawan_btn", "tab:tabWidget_2:2",
                                                                 "set:txPower_lineedit=11"}
                                                        << "generalJTNSave_btn" << "silent@set+5*1"
-                                                       << "Set ReTx failed." + kWrittenBefore << 6
+                                                       << "Set ReTx failed." + kWrittenBefore + kMayHold << 6
                                                        << QStringList{"lora"};
     // The calibration is the 3rd of the RK44-D4's 4 SETs, after the
     // reporting interval and the auto report.

@@ -822,6 +822,8 @@ void TestShellClose::closeLetsASaveEnd()
     const QString box = f->boxes.seen.last();
     QVERIFY2(box.startsWith("Attention: Set ") && box.contains(" failed."), qPrintable(box));
     QVERIFY2(box.contains("The settings before it were written to the device."), qPrintable(box));
+    // The SET left unanswered reached the device whole: it may hold it.
+    QVERIFY2(box.contains("it may hold the new value."), qPrintable(box));
     // What the device holds is what the SETs before it wrote: a part of the
     // whole save, nothing else.
     for (const QString &key : changed)
@@ -931,7 +933,8 @@ void TestShellClose::closeLetsAnImportEnd()
     QCOMPARE(f->boxes.seen.size(), boxesAtClose + 1);
     QCOMPARE(note.programRan, QList<bool>{true});
     const QString box = f->boxes.seen.last();
-    QVERIFY2(box.contains("Import stopped: ") && box.contains("the parts after it were not sent."),
+    QVERIFY2(box.contains("Import stopped: ") && box.contains("the parts after it were not sent.")
+                 && box.contains("it may hold the new value."),
              qPrintable(box));
     for (const QString &key : changed)
         QVERIFY2(wholeChanged.contains(key), qPrintable(key));

@@ -397,8 +397,9 @@ void TestWorker::entryLoginFailureReportsDisconnect_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<int>("count");
 
-    QTest::newRow("login refused") << "refuse-login" << -1;
-    // No answer, the port still there: nothing of the request went out.
+    // Refused, or no answer, the port still there: nothing of the request
+    // went out.
+    QTest::newRow("login refused") << "refuse-login" << DISCONNECTED_LOGIN_REFUSED;
     QTest::newRow("login unanswered") << "silent@login" << DISCONNECTED_LOGIN_UNANSWERED;
 }
 

@@ -42,6 +42,8 @@ private slots:
 
     void failedSetEndsTheRequest_data();
     void failedSetEndsTheRequest();
+    void regionChangeResetUnanswered_data();
+    void regionChangeResetUnanswered();
     void unreportedReadEndsAsFailed_data();
     void unreportedReadEndsAsFailed();
 
@@ -77,7 +79,7 @@ void TestWriteResults::failedSetEndsTheRequest_data()
                                       << "refuse-set*1" << "-1," + field + ",Data Polling Interval" << 0;
     QTest::newRow("general, unanswered") << "RK5277" << int(ACCESS_WRITE_GENERAL)
                                          << QVariantMap{{"dataCollectInterval", 61}, {"reportingInterval", 600}}
-                                         << "silent@set" << "-1," + field + ",Data Polling Interval" << 0;
+                                         << "silent@set" << "-3," + field + ",Data Polling Interval" << 0;
     QTest::newRow("P4 basic") << "RK44-P4" << int(ACCESS_WRITE_P4_PAGE)
                               << QVariantMap{{"setType", "basic"}, {"reportingInterval", 1200}, {"outEn1", 1}, {"outEn2", 0}}
                               << "refuse-set*1" << "-1," + field + ",Digital Output" << 0;
@@ -97,15 +99,15 @@ void TestWriteResults::failedSetEndsTheRequest_data()
     QTest::newRow("LoRaWAN Advanced, the sixth register unanswered")
         << "RK4442" << int(ACCESS_WRITE_LORAWAN)
         << QVariantMap{{"advancedModify", true}, {"loraAdvanced", loraAdvanced()}} << "silent@set+5"
-        << "-1," + field + ",ReTx" << 5;
+        << "-3," + field + ",ReTx" << 5;
     QTest::newRow("LoRaWAN Advanced, the sixth register answered with a login reply")
         << "RK4442" << int(ACCESS_WRITE_LORAWAN)
         << QVariantMap{{"advancedModify", true}, {"loraAdvanced", loraAdvanced()}} << "reply-kind=0x81@set+5*1"
-        << "-1," + field + ",ReTx" << 5;
+        << "-3," + field + ",ReTx" << 5;
     QTest::newRow("RK44-D4 settings, the calibration answered with a GET reply")
         << "RK44-D4" << int(ACCESS_WRITE_SENSOR_SETTINGS)
         << QVariantMap{{"productpn", "RK44-D4"}, {"reportingInterval", 1200}} << "reply-kind=0x84@set+2*1"
-        << "-1," + field + ",Calibration" << 2;
+        << "-3," + field + ",Calibration" << 2;
     QTest::newRow("LoRaWAN region refused") << "RK4442" << int(ACCESS_WRITE_LORAWAN) << regionChange()
                                             << "refuse-set@0x75" << "-1," + field + ",Support Frequency" << 1;
     QTest::newRow("Modbus polling") << "RK5587" << int(ACCESS_WRITE_CHANNELS)
@@ -145,6 +147,43 @@ void TestWriteResults::failedSetEndsTheRequest()
     QCOMPARE(device->requestCount(SimFrame::Set), setsBefore + 1);
     QCOMPARE(device->requestCount(SimFrame::FactoryReset), 0);
     QCOMPARE(device->requestCount(SimFrame::Reboot), 0);
+}
+
+void TestWriteResults::regionChangeResetUnanswered_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QStringList>("reports");   // commandError calls, "count,type,desc"
+    QTest::addColumn<QList<int>>("progress");   // upgradeProgress calls
+
+    // The reset went out whole on a port that stayed: the device may have
+    // reset, as a reset of its own says.
+    QTest::newRow("no answer") << "silent@reset" << QStringList{"1," + QString::number(CMDERR_UNANSWERED) + ","}
+                               << QList<int>();
+    // The port went instead of an answer: the line's loss, and a failed reset.
+    QTest::newRow("the port pulled") << "vanish@reset*1" << QStringList{"-1," + QString::number(CMDERR_LINK_LOST) + ","}
+                                     << QList<int>{RESET_FAILED};
+}
+
+// The factory reset that ends a region change, left unanswered, is said as a
+// reset left so, after the region the device took.
+void TestWriteResults::regionChangeResetUnanswered()
+{
+    QFETCH(QString, fault);
+    QFETCH(QStringList, reports);
+    QFETCH(QList<int>, progress);
+
+    CabledDevice *device = rig->connectedDevice("RK4442");
+    QVERIFY(device);
+    QVERIFY(device->addFault(fault));
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    QSignalSpy resets(rig, &WorkerRig::upgradeProgress);
+    QSignalSpy done(rig, &WorkerRig::requestDone);
+    rig->request(ACCESS_WRITE_LORAWAN, regionChange());
+    QCOMPARE(device->requestCount(SimFrame::FactoryReset), 1);
+    QCOMPARE(errorTexts(errors), reports);
+    QCOMPARE(ints(resets), progress);
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(done.at(0).at(1).toBool(), false);
 }
 
 void TestWriteResults::unreportedReadEndsAsFailed_data()

@@ -551,8 +551,11 @@ void TestP4Page::counterButtonsComeBackOnEveryEnd_data()
     QTest::addColumn<QString>("box");     // what the window says; empty: nothing
     QTest::newRow("Clear refused") << "p4GPIOCounterClear2_btn" << "refuse-set*1" << "Attention: Set Counter failed.";
     QTest::newRow("Start refused") << "p4GPIOCounterStart2_btn" << "refuse-set*1" << "Attention: Set Counter failed.";
+    // The clear reached the node whole: it may have cleared the counter.
     QTest::newRow("Clear unanswered") << "p4GPIOCounterClear2_btn" << "silent@set*1"
-                                      << "Attention: Set Counter failed.";
+                                      << "Attention: Set Counter failed. The device did not answer that setting, "
+                                         "which reached it whole: it may hold the new value. Read the page again "
+                                         "to see what the device holds.";
     // The read's failure names the value that was not read.
     QTest::newRow("Refresh unanswered") << "p4GPIOCounterRefresh2_btn" << "silent@get*1"
                                         << "Attention: Read Counter failed.";
