@@ -255,7 +255,8 @@ Reaction reactionOfType(int type, int ret, int kind)
 Reaction reactionFor(int type, int ret, int kind)
 {
     Reaction r = reactionOfType(type, ret, kind);
-    // Every failed write of a SET said the same way.
+    // Whichever kind of failed write reported it, a SET the device left
+    // unanswered is said so, after the write's own text.
     r.mayHold = r.failedWrite && ret == SET_UNANSWERED;
     return r;
 }
