@@ -75,6 +75,9 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
         requestLedger.reportRunning();
     if (r.box && !dropped) {
         requestLedger.boxRunning();
+        // The failure of what the user started is the footer's news.
+        if (requestLedger.runningOperation() != 0 || ErrorReports::endsFailureText(requestLedger.runningKind()))
+            showFailedStatus();
         // A request stopped before anything reached the device says so
         // itself; a note that tells what the operation wrote is for what
         // went out.
@@ -338,6 +341,13 @@ void korvenaMain::showActionStatus(const QString &text)
     // One timer for every text: a newer text restarts it, so an earlier
     // text's timer never clears it early.
     actionStatusTimer->start(Timing::ms(Timing::StatusTextClear));
+}
+
+void korvenaMain::showFailedStatus()
+{
+    const QString now = ui->actionStatus->text();
+    if (now.isEmpty() || now == QLatin1String("Success"))
+        showActionStatus(tr(ErrorReports::kFailedStatus));
 }
 
 void korvenaMain::clearFailureStatus()

@@ -78,6 +78,10 @@ public:
     void showActionStatus(const QString &text) override;
     // A write ended well: a failure text still shown goes at once.
     void clearFailureStatus();
+    // A failure of the user's operation said in a box or by the serial page:
+    // the footer says "Failed", unless it already says the failure by its
+    // cause (the failure path's "Fail").
+    void showFailedStatus();
 
     // ---- Password re-entry (errors.cpp) ----
     void nfcReinputPwd() override;

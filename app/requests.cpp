@@ -133,6 +133,7 @@ void korvenaMain::endRequest(int kind, bool ok)
     const bool noted = !failureNote.isEmpty() && entry.operation != 0 && entry.operation == failureNoteOperation;
     if (how == RequestEnd::Failed && !entry.reported && (entry.readName || noted) && !closing) {
         waitingWnd->hide();
+        showFailedStatus();
         const QString text = entry.readName ? ReadNames::failureText(entry.readName) : QString();
         showAttention(withFailureNote(text, entry.operation), MESSAGE_NOTICE);
     }
@@ -193,8 +194,17 @@ void korvenaMain::endAllRequests(RequestEnd how)
                 break;
             running = false;
         }
-        if (!lostOutcome.isEmpty())
-            showActionStatus(tr(ErrorReports::kFailedStatus));
+    }
+    // What the user started (an operation, a read asked for, a write) and
+    // lost with the connection failed; the status refresh's reads are no
+    // one's outcome.
+    if (how == RequestEnd::Lost && !leavingDevice) {
+        for (const RequestLedger::Entry &entry : requestLedger.waiting()) {
+            if (!entry.dropped && (entry.operation != 0 || ErrorReports::endsFailureText(entry.kind))) {
+                showFailedStatus();
+                break;
+            }
+        }
     }
     // Taken out first: an end function may make a new request, or end the
     // connection itself.
@@ -241,6 +251,7 @@ void korvenaMain::endUnsentRequests()
     // first connection there was none to lose. The serial page, with its
     // Connect.., is where the user goes on from.
     if (deviceGone && connectionSet.isEmpty()) {
+        showFailedStatus();
         showAttention(QCoreApplication::translate("korvenaMain", ErrorReports::kDisconnectedText), MESSAGE_NOTICE);
         if (!closing && connectionSet.isEmpty())
             showSerialPageIdle();

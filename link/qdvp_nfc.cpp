@@ -241,8 +241,12 @@ int qdvp::nfc_write_firmware(const uint8_t *image, uint32_t size, const uint8_t 
     if (!image || size < kHead)
         return 1;
     const int first = sendWriteCommand(writeRequest(NFC_CMD_FIRMWARE, kHead, password, len), image);
-    if (first != 0)
+    if (first != 0) {
+        // Only the header went, unanswered or not: the sensor has no image
+        // to act on.
+        writeUnanswered = false;
         return first;
+    }
     nfcPause(Timing::NfcFirmwarePause);
     progressEnabled = true;
     const int rest = sendWriteCommand(writeRequest(NFC_CMD_FIRMWARE, size - kHead, password, len), image + kHead);

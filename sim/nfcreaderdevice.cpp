@@ -16,6 +16,7 @@ const char *const kFaultNames[] = {
     "slowPosting",           // the sensor posts every block late
     "wrongFirstReplyLength", // the first reply announces a wrong length
     "noFinalReply",          // no final reply after a write's data part
+    "noImageReply",          // a firmware image's data part taken whole, never answered (its header is)
     "noCommandReply",        // a message without data (reset, power, clock) acted on, never answered
     "silentReader",          // the reader never answers
     "noTag",                 // no tag in the field
@@ -140,6 +141,7 @@ void NfcReaderDevice::applyFaultsLocked()
     f.badCrc = m_faults.contains(QStringLiteral("badCrc"));
     f.wrongFirstReplyLength = m_faults.contains(QStringLiteral("wrongFirstReplyLength"));
     f.noFinalReply = m_faults.contains(QStringLiteral("noFinalReply"));
+    f.noImageReply = m_faults.contains(QStringLiteral("noImageReply"));
     f.noCommandReply = m_faults.contains(QStringLiteral("noCommandReply"));
     f.slowPosting = m_faults.contains(QStringLiteral("slowPosting"));
     f.refuseRead = m_faults.contains(QStringLiteral("refuseRead"));

@@ -253,14 +253,17 @@ void NfcSensor::takeChunk(const QByteArray &block)
 
 void NfcSensor::finishWrite()
 {
+    // The image's rest follows its header.
+    const bool imageRest = m_command == Firmware && m_firmwareHeadPending;
     const quint8 status = applyData(m_command, m_data);
     m_phase = Idle;
+    const bool silent = m_faults.noFinalReply || (m_faults.noImageReply && imageRest);
     if (!m_messages.isEmpty()) {
         m_messages.last().data = m_data;
-        if (!m_faults.noFinalReply)
+        if (!silent)
             m_messages.last().finalStatus = status;
     }
-    if (!m_faults.noFinalReply)
+    if (!silent)
         post(replyHeader(status, static_cast<qint32>(m_expected)), m_timing.processMs);
     m_data.clear();
 }

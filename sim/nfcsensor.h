@@ -37,6 +37,7 @@ public:
         bool badCrc = false;               // images go out with a wrong CRC
         bool wrongFirstReplyLength = false;
         bool noFinalReply = false;
+        bool noImageReply = false;         // the image's rest, after its header, taken and never answered
         bool noCommandReply = false;       // a message without data is acted on, never answered
         bool slowPosting = false;
         bool refuseRead = false;           // reads are answered with a failure status

@@ -40,6 +40,7 @@ dvpThread::dvpThread()
                 case UPGRADE_NO_MEMORY:
                 case UPGRADE_FILE_ERROR:
                 case UPGRADE_NOT_STARTED:
+                case UPGRADE_UNANSWERED:
                 case RESET_FAILED:
                     tellLostReaderFirst(true);
                     requestFailed = true;

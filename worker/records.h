@@ -128,6 +128,9 @@ enum UpgradeResult {
     // image key, no tag or another sensor on the reader): the upgrade
     // window closes without a result box of its own.
     UPGRADE_NOT_STARTED = -9,
+    // The sensor took the whole image over NFC and never answered it: it
+    // may be installing it.
+    UPGRADE_UNANSWERED = -10,
 };
 
 // Application modes, the byte of the application-mode parameter.

@@ -110,13 +110,16 @@ void dvpThread::upgradeDevice(const QVariantList &list)
             emit upgradeProgress(UPGRADE_NFC_STARTED);
         // The sensor prepares its flash; the reader stays selected meanwhile.
         Timing::sleepMs(Timing::ms(Timing::NfcUpgradePause));
-        const int r = qdvp->nfc_write_firmware(bytesOf(image), uint32_t(fileLength), bytesOf(password),
-                                               password.size());
+        const int r = nfcWriteOutcome(qdvp->nfc_write_firmware(bytesOf(image), uint32_t(fileLength),
+                                                               bytesOf(password), password.size()));
         if (r == 0) {
             emit upgradeProgress(99);
             emit upgradeProgress(UPGRADE_DONE);
         } else if (r == 3) {
             report(3, CMDERR_NFC_WRITE, QString());
+        } else if (r == NFC_WRITE_UNANSWERED) {
+            // The reader is still there: the sensor had the whole image.
+            emit upgradeProgress(UPGRADE_UNANSWERED);
         } else {
             // Every other outcome is a failed transfer the window must show.
             emit upgradeProgress(UPGRADE_TRANSFER_FAILED);

@@ -184,6 +184,15 @@ void MaintenancePage::showUpgradeProgress(int progress)
         showReconnectNotice();
         window->close();
         break;
+    case UPGRADE_UNANSWERED:
+        host.detachFromWorker();
+        // Not a failed transfer: the sensor may be installing the image,
+        // and what it runs once it has restarted is only known by reading it.
+        showResult(tr("The sensor had the whole image but did not answer: it may be upgrading. Connect again once "
+                      "it has restarted and read the sensor to see its version."));
+        showReconnectNotice();
+        window->close();
+        break;
     case UPGRADE_NO_MEMORY:
         window->close();
         showResult(tr("Sorry,update failure:Insufficient space,please clear the data."));

@@ -314,7 +314,7 @@ void TestCabledFaults::faultThroughTheWindow()
         verifyDone(action);
     } else {
         // No false success, and none of the failed read's values.
-        QVERIFY(f->labelText("actionStatus") != QLatin1String("Success"));
+        QVERIFY2(f->footerSaysFailure(), qPrintable(f->labelText("actionStatus")));
         if (action == StatusRead)
             QCOMPARE(f->labelText("serialNumberValue_label"), serialShownBefore);
         // Not reset, nor anything else written.

@@ -189,6 +189,9 @@ void TestNfcFaults::faultThroughTheWindow_data()
     const QString noReader = "Attention: Unable to idendify NFC card reader";
     const QString noTag = "Attention: Please put the NFC antenna close to the NFC reader.";
     const QString imageFailed = "Attention: Sorry,update failure:the device stopped taking the image, or the connection to it was lost.";
+    const QString mayBeUpgrading = "Attention: The sensor had the whole image but did not answer: it may be "
+                                   "upgrading. Connect again once it has restarted and read the sensor to see its "
+                                   "version.";
 
     // The status read: the serial page says what failed.
     QTest::newRow("status: image CRC wrong") << StatusRead << "badCrc" << notRead << kConnected << "Fail" << false;
@@ -228,8 +231,14 @@ void TestNfcFaults::faultThroughTheWindow_data()
                                                        << "Fail" << false;
     QTest::newRow("upgrade: tag removed mid-write") << Upgrade << "tagRemovedMidWrite" << imageFailed
                                                     << kDisconnected << "Failed" << false;
+    // The sensor answers no message: the image's header went unanswered,
+    // and the image itself never went.
     QTest::newRow("upgrade: no final reply") << Upgrade << "noFinalReply" << imageFailed << kDisconnected
                                              << "Failed" << false;
+    // The header answered, the whole image taken and never answered: the
+    // sensor may be installing it, which is no failed transfer.
+    QTest::newRow("upgrade: the image taken, never answered")
+        << Upgrade << "noImageReply" << mayBeUpgrading << kDisconnected << "Failed" << false;
     QTest::newRow("upgrade: slow posting") << Upgrade << "slowPosting" << noTag << kConnected << "Fail" << false;
     QTest::newRow("upgrade: reader silent") << Upgrade << "silentReader" << noReader << kConnected << "Fail" << false;
     QTest::newRow("upgrade: no tag") << Upgrade << "noTag" << noTag << kConnected << "Fail" << false;

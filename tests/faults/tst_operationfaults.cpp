@@ -247,7 +247,7 @@ void TestOperationFaults::failedImportThenAgain()
     QVERIFY2(mayHold ? said.contains(kMayHold) && said.endsWith("the parts after it were not sent.")
                      : said.endsWith("Nothing was imported.") || said.contains("Nothing was written to the device"),
              qPrintable(said));
-    QVERIFY(footer() != "Success");
+    QVERIFY2(f->footerSaysFailure(), qPrintable(footer()));
     if (notSent) {
         QVERIFY(f->waitIdle(kSettle));
         QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
@@ -265,7 +265,7 @@ void TestOperationFaults::failedImportThenAgain()
         QVERIFY(f->waitIdle(kSettle));
         QVERIFY(f->sendMarker());
         QCOMPARE(f->boxes.seen.size(), 1);
-        QVERIFY(footer() != "Success");
+        QVERIFY2(f->footerSaysFailure(), qPrintable(footer()));
         QCOMPARE(d->requestCount(SimFrame::Set), setsBefore);
         return;
     }
@@ -315,7 +315,7 @@ void TestOperationFaults::failedExportThenAgain()
     QVERIFY2(f->boxes.seen.first().startsWith("Attention: Read ")
                  && f->boxes.seen.first().endsWith(" failed. Nothing was exported."),
              qPrintable(f->boxes.seen.first()));
-    QVERIFY(footer() != "Success");
+    QVERIFY2(f->footerSaysFailure(), qPrintable(footer()));
     QVERIFY(!QFile::exists(first));
     if (notSent) {
         QVERIFY(f->waitIdle(kSettle));
@@ -331,7 +331,7 @@ void TestOperationFaults::failedExportThenAgain()
         QVERIFY(f->waitIdle(kSettle));
         QVERIFY(f->sendMarker());
         QCOMPARE(f->boxes.seen.size(), 1);
-        QVERIFY(footer() != "Success");
+        QVERIFY2(f->footerSaysFailure(), qPrintable(footer()));
         QVERIFY(!QFile::exists(first));
         return;
     }
@@ -437,7 +437,7 @@ void TestOperationFaults::failedSaveThenAgain()
     QTest::mouseClick(f->child<QPushButton>(qPrintable(save)), Qt::LeftButton);
     QVERIFY(failureSaid(1));
     QCOMPARE(f->boxes.seen, QStringList{box});
-    QVERIFY(footer() != "Success");
+    QVERIFY2(f->footerSaysFailure(), qPrintable(footer()));
     if (notSent) {
         QVERIFY(f->waitIdle(kSettle));
         QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
@@ -522,8 +522,8 @@ void TestOperationFaults::failedResetThenAgain_data()
 }
 
 // The cabled factory reset that a silent device failed: one box with its
-// true cause, the port closed, the footer no longer the connection's
-// "Success", and the device's log as the box says. The device answers
+// true cause, the port closed, the footer saying the reset failed, and
+// the device's log as the box says. The device answers
 // again, the user connects again and resets at once: one box more, the
 // second reset's, the footer its good end, and the device's log shows the
 // resets it took.
@@ -559,7 +559,7 @@ void TestOperationFaults::failedResetThenAgain()
     QVERIFY(f->waitIdle(kSettle));
     const QStringList first{kResetQuestion, box};
     QCOMPARE(f->boxes.seen, first);
-    QVERIFY(footer() != "Success");
+    QVERIFY2(f->footerSaysFailure(), qPrintable(footer()));
     QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
     QCOMPARE(d->requestCount(SimFrame::FactoryReset), sent);
     QCOMPARE(resetsTaken(d), taken ? 1 : 0);
@@ -648,7 +648,7 @@ void TestOperationFaults::loginRefusedThenAgain()
     QVERIFY(f->waitIdle(kSettle));
     const QStringList first = reset ? QStringList{kResetQuestion, box} : QStringList{box};
     QCOMPARE(f->boxes.seen, first);
-    QVERIFY(footer() != "Success");
+    QVERIFY2(f->footerSaysFailure(), qPrintable(footer()));
     QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
     QCOMPARE(d->requestCount(SimFrame::Set), setsBefore);
     QCOMPARE(d->requestCount(SimFrame::FactoryReset), 0);
@@ -726,7 +726,7 @@ void TestOperationFaults::pulledCableSaysTheOutcomeOnce()
     QVERIFY2(f->boxes.seen.first().contains(action == "import" ? "Nothing was imported" : "Nothing was exported")
                  || f->boxes.seen.first().contains("Import stopped"),
              qPrintable(f->boxes.seen.first()));
-    QVERIFY(footer() != "Success");
+    QVERIFY2(f->footerSaysFailure(), qPrintable(footer()));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("pulled.json"))));
 }
 
@@ -761,7 +761,8 @@ void TestOperationFaults::failedReadThenAgain_data()
 // A page read that a silent device failed, read again at once once the
 // device answers: one box, the first attempt's; the field shows what the
 // device holds, from the second; and the status line, which said the save
-// before, no longer says "Success" once the read has begun.
+// before, says that the first read failed, and no longer "Success" once the
+// second has begun.
 void TestOperationFaults::failedReadThenAgain()
 {
     QFETCH(QString, model);
@@ -792,7 +793,7 @@ void TestOperationFaults::failedReadThenAgain()
     QCOMPARE(f->boxes.seen.size(), 1);
     const QString box = f->boxes.seen.first();
     QVERIFY2(box.startsWith("Attention: Read ") && box.endsWith(" failed."), qPrintable(box));
-    QVERIFY(footer() != "Success");
+    QVERIFY2(f->footerSaysFailure(), qPrintable(footer()));
 
     // At once: nothing waited for between the box and the press.
     d->clearFaults();
@@ -1005,7 +1006,7 @@ void TestOperationFaults::upgradeFailureNamesItsCause_data()
 
 // A cabled upgrade cut at each of its stages by a silent device or a pulled
 // cable: one box, naming the device or the line; the device holds no whole
-// image; the status line does not say "Success". A file that is no image
+// image; the status line says that the upgrade failed. A file that is no image
 // still names the file, and nothing reaches the device.
 void TestOperationFaults::upgradeFailureNamesItsCause()
 {
@@ -1056,7 +1057,7 @@ void TestOperationFaults::upgradeFailureNamesItsCause()
     QCOMPARE(f->boxes.seen, QStringList{box});
     QCOMPARE(f->labelText("serialStatus_label") == kDisconnected, gone);
     QVERIFY(KorvenaMainProbe::upgradeWnd(f->window)->isHidden());
-    QVERIFY(footer() != "Success");
+    QVERIFY2(f->footerSaysFailure(), qPrintable(footer()));
     // The device's own state: no whole image.
     QVERIFY(!d->imageComplete());
     if (badFile)

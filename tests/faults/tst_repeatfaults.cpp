@@ -323,7 +323,7 @@ void TestRepeatFaults::takenRepeatedThenRefused()
     const QString box = f->boxes.seen.first();
     QVERIFY2(box.contains(QLatin1String("Set Any Changes Report failed.")) || box.contains(QLatin1String(kUncertainWrite)),
              qPrintable(box));
-    QVERIFY(f->labelText("actionStatus") != QLatin1String("Success"));
+    QVERIFY2(f->footerSaysFailure(), qPrintable(f->labelText("actionStatus")));
     d->clearFaults();
     // The refused setting is as it was.
     const QMap<QString, QByteArray> after = d->settingsSnapshot();

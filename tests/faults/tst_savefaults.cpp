@@ -341,7 +341,7 @@ void TestSaveFaults::failedSetIsNeverAGoodSave()
     // The failed setting is named; nothing looks like a good save.
     QVERIFY2(!f->boxes.seen.isEmpty(), "no box");
     QCOMPARE(f->boxes.seen.last(), "Attention: " + box);
-    QVERIFY(f->labelText("actionStatus") != "Success");
+    QVERIFY2(f->footerSaysFailure(), qPrintable(f->labelText("actionStatus")));
     QVERIFY(KorvenaMainProbe::waitingWnd(f->window)->isHidden());
     // The device holds what it held, but what the SETs before the failed one
     // wrote; none after it was sent.
@@ -568,7 +568,12 @@ void TestSaveFaults::nfcWriteStaysUntilWritten()
     if (box.contains("Press "))
         QVERIFY2(box.contains("Press " + caption + " "), qPrintable(caption));
     QVERIFY(!TestSupport::child<QPushButton>(f->window, button)->isHidden());
-    QVERIFY(f->labelText("actionStatus") != "Success");
+    // A write the user called off did not fail; one the sensor or the
+    // reader failed says so.
+    if (fault == QLatin1String("dialog closed"))
+        QVERIFY(f->labelText("actionStatus").isEmpty());
+    else
+        QVERIFY2(f->footerSaysFailure(), qPrintable(f->labelText("actionStatus")));
     reader->device()->clearFaults();
     reader->device()->setTagPresent(true);
     if (untouched)
@@ -661,7 +666,7 @@ void TestSaveFaults::halfDoneSaveSaysWhatItWrote()
     QTest::mouseClick(TestSupport::child<QPushButton>(f->window, qPrintable(save)), Qt::LeftButton);
     QVERIFY(f->waitIdle(kSettle));
     QCOMPARE(f->boxes.seen, QStringList{"Attention: " + box});
-    QVERIFY(f->labelText("actionStatus") != "Success");
+    QVERIFY2(f->footerSaysFailure(), qPrintable(f->labelText("actionStatus")));
     device->clearFaults();
     QCOMPARE(setCount(device) - setsBefore, sets);
     QStringList changed = changedKeys(before, device->settingsSnapshot());

@@ -108,6 +108,13 @@ public:
     template <typename T>
     T *child(const char *name) { return TestSupport::child<T>(open(), name); }
     QString labelText(const char *name) { return TestSupport::labelText(open(), name); }
+    // The footer says that the last operation failed: "Failed", or the
+    // failed connection's "Fail".
+    bool footerSaysFailure()
+    {
+        const QString footer = labelText("actionStatus");
+        return footer == QLatin1String("Failed") || footer == QLatin1String("Fail");
+    }
 
     // The window's parts that tests reach past the form.
     SerialPortSetting *serialDialog();

@@ -410,7 +410,7 @@ void TestApplicationPage::refusedSettingIsReportedByName()
                                             "were written to the device."});
     QCOMPARE(device->requestCount(5, 0x1a), 1);
     QCOMPARE(device->requestCount(5, 0x1f), 0);
-    QVERIFY(f->labelText("actionStatus") != QLatin1String("Success"));
+    QVERIFY2(f->footerSaysFailure(), qPrintable(f->labelText("actionStatus")));
 }
 
 // A report content format the combo does not list goes back to the device
