@@ -536,6 +536,11 @@ void TestMaintenancePage::results_data()
     QTest::newRow("-6") << "RK5277" << -6 << "Reset successfully!" << true << true << false << false << true << true;
     QTest::newRow("-7") << "RK5277" << -7 << "Fail to reset!" << true << true << true << false << true << false;
     QTest::newRow("-8") << "SV500" << -8 << "" << true << true << false << false << false << false;
+    // The whole image taken and never answered: the sensor may be upgrading.
+    QTest::newRow("-10") << "SV500" << -10
+                         << "The sensor had the whole image but did not answer: it may be upgrading. Connect again "
+                            "once it has restarted and read the sensor to see its version."
+                         << true << false << true << true << false << false;
 }
 
 void TestMaintenancePage::results()
@@ -612,7 +617,7 @@ void TestMaintenancePage::progressDrivesTheBar_data()
     QTest::newRow("1") << 1 << 1;
     QTest::newRow("50") << 50 << 50;
     QTest::newRow("100") << 100 << 100;
-    QTest::newRow("not a result code") << -10 << 30;
+    QTest::newRow("not a result code") << -11 << 30;
     QTest::newRow("above 100") << 101 << 30;
 }
 
