@@ -306,7 +306,8 @@ public:
     // The last write message to the tag went out whole (its data part, or
     // its header when it has none) and its answer never came: the sensor
     // may have acted on it. Cleared as the next message starts and by
-    // clearUnansweredWrite().
+    // clearUnansweredWrite(); an image whose header went unanswered leaves
+    // it clear (no image went).
     bool isWriteUnanswered() const { return writeUnanswered; }
     void clearUnansweredWrite() { writeUnanswered = false; }
     void setWaitTrace(bool on);

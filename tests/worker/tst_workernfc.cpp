@@ -345,11 +345,16 @@ void TestWorkerNfc::upgradeFailureIsReported_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("phases");
     QTest::addColumn<int>("result");
+    QTest::addColumn<int>("images");  // the whole images the sensor took
     // The pre-check fails: its phase says why, and the upgrade ends without
     // a result of its own (nothing was sent).
-    QTest::newRow("noTag") << "noTag" << "2,0 3,1" << int(UPGRADE_NOT_STARTED);
-    QTest::newRow("tagRemovedMidWrite") << "tagRemovedMidWrite" << "2,0 3,0" << int(UPGRADE_TRANSFER_FAILED);
-    QTest::newRow("noFinalReply") << "noFinalReply" << "2,0 3,0" << int(UPGRADE_TRANSFER_FAILED);
+    QTest::newRow("noTag") << "noTag" << "2,0 3,1" << int(UPGRADE_NOT_STARTED) << 0;
+    QTest::newRow("tagRemovedMidWrite") << "tagRemovedMidWrite" << "2,0 3,0" << int(UPGRADE_TRANSFER_FAILED) << 0;
+    // The image's header goes unanswered: the image never goes.
+    QTest::newRow("noFinalReply") << "noFinalReply" << "2,0 3,0" << int(UPGRADE_TRANSFER_FAILED) << 0;
+    // The header answered, the whole image taken and never answered: the
+    // sensor may be installing it, which is no failed transfer.
+    QTest::newRow("noImageReply") << "noImageReply" << "2,0 3,0" << int(UPGRADE_UNANSWERED) << 1;
 }
 
 void TestWorkerNfc::upgradeFailureIsReported()
@@ -357,6 +362,7 @@ void TestWorkerNfc::upgradeFailureIsReported()
     QFETCH(QString, fault);
     QFETCH(QString, phases);
     QFETCH(int, result);
+    QFETCH(int, images);
     QVERIFY(connectReader());
     QVERIFY(readImage());
     const QString path = writeSensorImage(QStringLiteral("f"));
@@ -381,6 +387,7 @@ void TestWorkerNfc::upgradeFailureIsReported()
         got.append(QStringLiteral("%1,%2").arg(p.first).arg(p.second));
     QCOMPARE(got.join(' '), phases);
     QCOMPARE(errors.size(), 0);
+    QCOMPARE(reader->device()->firmwareCount(), images);
 }
 
 void TestWorkerNfc::matchDevice_data()
