@@ -345,7 +345,7 @@ void TestNfcOperations::pulledReaderSaysTheOutcomeOnce()
 
     QCOMPARE(f->boxes.seen, QStringList{box});
     QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
-    QVERIFY(!footerSaysSuccess());
+    QVERIFY2(f->footerSaysFailure(), qPrintable(f->labelText("actionStatus")));
     QVERIFY(KorvenaMainProbe::waitingWnd(f->window)->isHidden());
     QVERIFY(KorvenaMainProbe::upgradeWnd(f->window)->isHidden());
 
@@ -416,7 +416,7 @@ void TestNfcOperations::failedThenAgainAtOnce()
     QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), kSettle);
     QVERIFY(f->waitIdle(kSettle));
     QCOMPARE(f->boxes.seen, QStringList{box});
-    QVERIFY(!footerSaysSuccess());
+    QVERIFY2(f->footerSaysFailure(), qPrintable(f->labelText("actionStatus")));
     QVERIFY(KorvenaMainProbe::waitingWnd(f->window)->isHidden());
 
     sensor()->clearFaults();

@@ -492,6 +492,8 @@ void TestRequestEnds::pulledDuringTheLongestRead()
     QVERIFY(f->waitIdle(qMax(1, bound - int(sincePulled.elapsed()))));
     QVERIFY(!busy->isVisible());
     QVERIFY(f->child<QWidget>("reconnect_frame")->isVisible());
+    // The read the user asked for failed, and the footer says so.
+    QVERIFY2(f->footerSaysFailure(), qPrintable(f->labelText("actionStatus")));
     qInfo("the serial page said so %lld ms after the pull", ms);
 }
 
