@@ -13,10 +13,12 @@
 #include "dialogs/waitingwnd.h"
 #include "link/settingsfile.h"
 #include "link/timingpolicy.h"
+#include "worker/dvpthread.h"
 #include "worker/records.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -55,6 +57,7 @@ private slots:
 
     void faultThroughTheWindow_data();
     void faultThroughTheWindow();
+    void upgradeEndAfterItsBox();
 
 private:
     void start(Action action);
@@ -313,6 +316,43 @@ void TestNfcFaults::faultThroughTheWindow()
     QVERIFY(f->labelText("actionStatus") != QLatin1String("Fail"));
     QVERIFY(f->labelText("actionStatus") != QLatin1String("Failed"));
     QVERIFY(KorvenaMainProbe::waitingWnd(window)->isHidden());
+}
+
+// An upgrade that found no tag ends only once its failure has been said:
+// the box answered, and the footer saying the cause ("Fail"). The end's
+// own "Failed" does not take the cause's place.
+void TestNfcFaults::upgradeEndAfterItsBox()
+{
+    QVERIFY(reader->device()->setFault(QStringLiteral("noTag")));
+    child<QLabel>(window, "actionStatus")->clear();
+    // The worker waits on its own thread once it has said that the upgrade
+    // did not start, before the upgrade's end goes out.
+    dvpThread *worker = KorvenaMainProbe::dvpWorker(window);
+    QSemaphore release;
+    QAtomicInt held = 0;
+    const QMetaObject::Connection hold = connect(
+        worker, &dvpThread::upgradeProgress, worker,
+        [&](int progress) {
+            if (progress != UPGRADE_NOT_STARTED)
+                return;
+            held.storeRelease(1);
+            release.tryAcquire(1, kSettle);
+        },
+        Qt::DirectConnection);
+    start(Upgrade);
+    const bool said = QTest::qWaitFor(
+        [&] {
+            return held.loadAcquire() == 1 && !f->boxes.seen.isEmpty()
+                   && KorvenaMainProbe::upgradeWnd(window)->isHidden() && f->labelText("actionStatus") == "Fail";
+        },
+        kSettle);
+    release.release();
+    QVERIFY(said);
+    QVERIFY(f->waitIdle(kSettle));
+    disconnect(hold);
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: Please put the NFC antenna close to the NFC reader."});
+    QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Fail"));
+    QCOMPARE(reader->device()->firmwareCount(), firmwares);
 }
 
 QTEST_MAIN(TestNfcFaults)
