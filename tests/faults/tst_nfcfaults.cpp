@@ -347,9 +347,11 @@ void TestNfcFaults::upgradeEndAfterItsBox()
         },
         kSettle);
     release.release();
-    QVERIFY(said);
-    QVERIFY(f->waitIdle(kSettle));
+    const bool idle = f->waitIdle(kSettle);
+    // Gone before any check can return: it refers to this function's own.
     disconnect(hold);
+    QVERIFY(said);
+    QVERIFY(idle);
     QCOMPARE(f->boxes.seen, QStringList{"Attention: Please put the NFC antenna close to the NFC reader."});
     QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Fail"));
     QCOMPARE(reader->device()->firmwareCount(), firmwares);
