@@ -76,7 +76,7 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
     if (r.box && !dropped) {
         requestLedger.boxRunning();
         // The failure of what the user started is the footer's news.
-        if (requestLedger.runningOperation() != 0 || ErrorReports::endsFailureText(requestLedger.runningKind()))
+        if (startedByUser(requestLedger.runningKind(), requestLedger.runningOperation()))
             showFailedStatus();
         // A request stopped before anything reached the device says so
         // itself; a note that tells what the operation wrote is for what

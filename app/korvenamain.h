@@ -82,6 +82,9 @@ public:
     // the footer says "Failed", unless it already says the failure by its
     // cause (the failure path's "Fail").
     void showFailedStatus();
+    // A request the user started: one of an operation (a read the user
+    // asked for among them), or a write. Its failure is the footer's news.
+    static bool startedByUser(int kind, int operation);
 
     // ---- Password re-entry (errors.cpp) ----
     void nfcReinputPwd() override;

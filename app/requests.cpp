@@ -161,6 +161,11 @@ void korvenaMain::endRequest(int kind, bool ok)
     afterRequestEnd(kind);
 }
 
+bool korvenaMain::startedByUser(int kind, int operation)
+{
+    return operation != 0 || ErrorReports::endsFailureText(kind);
+}
+
 void korvenaMain::endAllRequests(RequestEnd how)
 {
     // A request of an operation with a note, lost with the connection
@@ -200,7 +205,7 @@ void korvenaMain::endAllRequests(RequestEnd how)
     // one's outcome.
     if (how == RequestEnd::Lost && !leavingDevice) {
         for (const RequestLedger::Entry &entry : requestLedger.waiting()) {
-            if (!entry.dropped && (entry.operation != 0 || ErrorReports::endsFailureText(entry.kind))) {
+            if (!entry.dropped && startedByUser(entry.kind, entry.operation)) {
                 showFailedStatus();
                 break;
             }

@@ -177,19 +177,17 @@ void MaintenancePage::showUpgradeProgress(int progress)
         break;
     }
     case UPGRADE_TRANSFER_FAILED:
-        host.detachFromWorker();
-        // The image was taken and checked; the device or the line failed
-        // on the way.
-        showResult(tr("Sorry,update failure:the device stopped taking the image, or the connection to it was lost."));
-        showReconnectNotice();
-        window->close();
-        break;
     case UPGRADE_UNANSWERED:
         host.detachFromWorker();
-        // Not a failed transfer: the sensor may be installing the image,
-        // and what it runs once it has restarted is only known by reading it.
-        showResult(tr("The sensor had the whole image but did not answer: it may be upgrading. Connect again once "
-                      "it has restarted and read the sensor to see its version."));
+        // The image was taken and checked; the device or the line failed
+        // on the way. A sensor that took the whole image and did not answer
+        // had no failed transfer: it may be installing the image, and what
+        // it runs once it has restarted is only known by reading it.
+        showResult(progress == UPGRADE_UNANSWERED
+                       ? tr("The sensor had the whole image but did not answer: it may be upgrading. Connect again "
+                            "once it has restarted and read the sensor to see its version.")
+                       : tr("Sorry,update failure:the device stopped taking the image, or the connection to it was "
+                            "lost."));
         showReconnectNotice();
         window->close();
         break;
