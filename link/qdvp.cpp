@@ -83,8 +83,6 @@ int qdvp::dvp_dispatch_frame(const uint8_t *buf, int len)
         }
     }
 
-    if (reply && frame.type != DVP_REPLY_IGNORED)
-        takenFrame = QByteArray(reinterpret_cast<const char *>(buf), len);
     switch (frame.type) {
     case DVP_REPLY_LOGIN:
     case DVP_REPLY_IMAGE:
@@ -159,13 +157,9 @@ int qdvp::takeInput()
             break;
         const QByteArray bytes = port->readAll();
         if (bytes.isEmpty()) {
-            lastLookMs = linkClock.elapsed();
+            judge.foundEmpty(linkClock.elapsed());
         } else {
-            // Bytes found now may have come at any time since the line was
-            // last looked at (the worker pauses between its requests).
-            if (lineBuf.isEmpty())
-                lineBufSinceMs = lastLookMs;
-            lineBuf.append(bytes);
+            judge.bytesRead(bytes, linkClock.elapsed(), false);
             taken += bytes.size();
             lineHeard.start();
         }
@@ -173,108 +167,8 @@ int qdvp::takeInput()
         if (!port->waitForReadyRead(0))
             break;
     }
-    judgeUnasked();
+    judge.judgeWaiting();
     return taken;
-}
-
-void qdvp::judgeUnasked()
-{
-    for (;;) {
-        const auto *bytes = reinterpret_cast<const uint8_t *>(lineBuf.constData());
-        const int length = DvpFrame::announcedLength(bytes, lineBuf.size());
-        if (length < 0) {
-            // Noise, or the rest of a garbled frame: nothing to judge.
-            lineBuf.clear();
-            return;
-        }
-        if (length == 0 || lineBuf.size() < length)
-            return;
-        noteUnasked(bytes, length, lineBufSinceMs);
-        lineBuf.remove(0, length);
-    }
-}
-
-bool qdvp::laterRequestTakes(qint64 seq, const DvpFrame::Parsed &frame) const
-{
-    if (!recentAnswers.isEmpty() && recentAnswers.first().seq > seq + 1)
-        return true;
-    for (const TakenAnswer &a : recentAnswers) {
-        if (a.seq > seq && DvpFrame::answers(a.request, frame, a.lengths))
-            return true;
-    }
-    return false;
-}
-
-bool qdvp::mayBeRepeated(const TakenAnswer &a) const
-{
-    return !a.copySeen;
-}
-
-void qdvp::keepAnswer(const QByteArray &frame, bool suspect)
-{
-    const qint64 now = linkClock.elapsed();
-    lastAnswerMs = now;
-    lastLookMs = now;
-    TakenAnswer a{frame, now, awaitedRequest, awaitedLengths};
-    a.seq = ++answerSeq;
-    a.suspect = suspect;
-    recentAnswers.append(a);
-    if (recentAnswers.size() > kKeptAnswers)
-        recentAnswers.removeFirst();
-}
-
-void qdvp::noteUnasked(const uint8_t *buf, int len, qint64 arrivedMs)
-{
-    const DvpFrame::Parsed frame = DvpFrame::parse(buf, len);
-    if (frame.code != DVP_PARSE_OK || (frame.type & DVP_REPLY_FLAG) == 0 || frame.type == DVP_REPLY_IGNORED)
-        return;
-    lineRepeats = true;
-    // Only a reply of the kind of the request waiting, or (none waiting) of
-    // the last one sent, could have stood in for an answer; a frame of
-    // another kind is a wrong answer, not one too many.
-    // A GET also takes a refusal (a result reply), which counts as well.
-    const bool refusal = DvpFrame::answers(DVP_FRAME_GET, frame) && frame.type != DVP_REPLY_GET;
-    const auto counts = [&](uint8_t request) {
-        return request != 0
-            && (frame.type == uint8_t(request | DVP_REPLY_FLAG) || (request == DVP_FRAME_GET && refusal));
-    };
-    const bool awaitedKind = counts(awaitedRequest != 0 ? awaitedRequest : lastRequestType);
-    if (!awaitedKind)
-        return;
-    // The late answer of a request that gave up on it: one reply for one
-    // request, unless a request since would have taken it (then it may be
-    // that request's own answer, left over because it took the late one).
-    for (int i = 0; i < owedAnswers.size(); ++i) {
-        const OwedAnswer &o = owedAnswers.at(i);
-        if (DvpFrame::answers(o.type, frame, o.lengths) && !laterRequestTakes(o.after, frame)) {
-            owedAnswers.remove(i);
-            return;
-        }
-    }
-    // A copy of an answer taken shortly before, that no request took: a
-    // repeat that changed nothing. The window is twice the quiet interval,
-    // as the time a frame is found lags the time it came by the worker's
-    // own scheduling.
-    // The frame may as well be the own answer of a request that took a copy
-    // in place of it: of a request taken since the original (which would
-    // take it), or of the one that took the original itself (alike to its
-    // own answer) at the end of a chain that began with a request that
-    // took a copy. Then it is no repeat that changed nothing.
-    const QByteArray bytes(reinterpret_cast<const char *>(buf), len);
-    const int windowMs = 2 * Timing::ms(Timing::LinkLineQuiet);
-    bool suspectTaken = false;
-    for (const TakenAnswer &a : recentAnswers)
-        suspectTaken = suspectTaken || (a.suspect && a.seq > opStartSeq);
-    for (int i = recentAnswers.size() - 1; i >= 0 && !suspectTaken; --i) {
-        TakenAnswer &a = recentAnswers[i];
-        if (a.frame != bytes || arrivedMs - a.atMs >= windowMs)
-            continue;
-        if (!laterRequestTakes(a.seq, frame)) {
-            a.copySeen = true;
-            return;
-        }
-    }
-    uncertain = true;
 }
 
 void qdvp::prepareLine()
@@ -285,37 +179,20 @@ void qdvp::prepareLine()
     // as unasked and dropped. A frame under way is let finish (within the
     // quiet interval), so that the answer is not read from its middle.
     // The request then goes at once: a repeat that comes after it is told
-    // by the count of replies (noteUnasked), not by waiting for it. Only on
-    // a line that has carried a reply no request took, and only before a
-    // request that an answer of the last LinkLineQuiet would answer as
-    // well, the line is let fall quiet first: there a repeat up to 20 ms
-    // late is let come and go rather than end the operation uncertain.
+    // by the count of replies, not by waiting for it. Only on a line that
+    // has carried a reply no request took, and only before a request that
+    // an answer of the last LinkLineQuiet would answer as well, the line is
+    // let fall quiet first: there a repeat up to 20 ms late is let come and
+    // go rather than end the operation uncertain.
     takeInput();
-    if (!lineBuf.isEmpty()) {
+    if (judge.frameUnderWay()) {
         const QDeadlineTimer bound = Timing::deadline(Timing::ms(Timing::LinkLineQuiet));
-        while (!lineBuf.isEmpty() && waitReadable(bound))
+        while (judge.frameUnderWay() && waitReadable(bound))
             takeInput();
-        lineBuf.clear();
+        judge.dropUnderWay();
     }
-    if (lineRepeats && recentAnswerFits())
+    if (judge.repeats() && judge.recentAnswerFits(linkClock.elapsed()))
         awaitQuietLine();
-}
-
-bool qdvp::recentAnswerFits() const
-{
-    if (awaitedRequest == 0)
-        return false;
-    const qint64 now = linkClock.elapsed();
-    const int quietMs = Timing::ms(Timing::LinkLineQuiet);
-    for (const TakenAnswer &a : recentAnswers) {
-        if (now - a.atMs >= quietMs)
-            continue;
-        const DvpFrame::Parsed frame = DvpFrame::parse(reinterpret_cast<const uint8_t *>(a.frame.constData()),
-                                                       a.frame.size());
-        if (DvpFrame::answers(awaitedRequest, frame, awaitedLengths))
-            return true;
-    }
-    return false;
 }
 
 void qdvp::awaitQuietLine()
@@ -341,32 +218,29 @@ void qdvp::awaitQuietLine()
         if ((error == QSerialPort::ReadError || error == QSerialPort::ResourceError) && handlePortHangUp())
             break;
     }
-    lineBuf.clear();
+    judge.dropUnderWay();
 }
 
 void qdvp::beginOperation()
 {
-    if (waits() && port->isOpen()) {
-        // Left from an earlier operation: it can be no answer of this one.
-        const bool was = uncertain;
+    // Left from an earlier operation: it can be no answer of this one. What
+    // of it is whole is judged (a copy seen, the line seen to repeat), then
+    // dropped.
+    if (waits() && port->isOpen())
         takeInput();
-        uncertain = was;
-        lineBuf.clear();
-    }
-    uncertain = false;
-    owedAnswers.clear();
+    judge.beginOperation();
     opWrites = 0;
-    opExchanges = 0;
-    lastAnswerMs = -1;
-    lastRequestType = 0;
-    opStartSeq = answerSeq;
 }
 
 bool qdvp::watchRepeats()
 {
-    if (!waits() || opExchanges == 0 || lastAnswerMs < 0)
-        return uncertain;
-    const qint64 until = lastAnswerMs + Timing::ms(Timing::LinkRepeatWatch);
+    if (!waits())
+        return judge.uncertain();
+    // An operation that took no answer that could be a copy, nor the late
+    // answer of a request that gave up, has nothing left to come: a look at
+    // what the line holds is all. Otherwise the line is watched until its
+    // last request's own answer would have come.
+    const qint64 until = judge.watchUntilMs();
     for (;;) {
         if (!port->isOpen() || Timing::stopRequested())
             break;
@@ -381,7 +255,14 @@ bool qdvp::watchRepeats()
         if ((error == QSerialPort::ReadError || error == QSerialPort::ResourceError) && handlePortHangUp())
             break;
     }
-    return uncertain;
+    // A frame that began within the watch is let finish, as the line
+    // carries it.
+    if (until >= 0 && judge.frameUnderWay()) {
+        const QDeadlineTimer bound = Timing::deadline(Timing::ms(Timing::LinkLineQuiet));
+        while (judge.frameUnderWay() && waitReadable(bound))
+            takeInput();
+    }
+    return judge.uncertain();
 }
 
 void qdvp::discardInput()
@@ -428,145 +309,41 @@ void qdvp::dvp_read_reply()
     if (!port->isOpen())
         return;
     // USB adapters may hand a reply over in pieces, and a read may hold
-    // more than one frame: the bytes are cut into frames by their length
-    // fields, and each frame is judged alone, all within one reply deadline.
+    // more than one frame: the judge cuts the bytes into frames by their
+    // length fields and judges each alone, all within one reply deadline.
+    // Bytes that begin no frame end the read, as they always did: the
+    // request fails as if no reply had come.
     const QDeadlineTimer until = Timing::deadline(Timing::ms(Timing::LinkReplyWait));
-    lineBuf.clear();
-    while (waitReadable(until)) {
-        const QByteArray bytes = port->readAll();
-        if (lineBuf.isEmpty())
-            lineBufSinceMs = linkClock.elapsed();
-        lineBuf.append(bytes);
-        lineHeard.start();
-        for (;;) {
-            const auto *data = reinterpret_cast<const uint8_t *>(lineBuf.constData());
-            const int length = DvpFrame::announcedLength(data, lineBuf.size());
-            // Bytes that begin no frame end the read, as they always did:
-            // the request fails as if no reply had come.
-            if (length < 0) {
-                lineBuf.clear();
-                return;
-            }
-            if (length == 0 || lineBuf.size() < length)
-                break;
-            const int code = dvp_dispatch_frame(data, length);
-            // A frame that answers another request (a late or repeated
-            // reply, a device's reply of the wrong kind or length, a 0xF6
-            // frame) or none at all is not this request's answer: the wait
-            // goes on for it, and the frame is judged as unasked. Whatever
-            // follows the answer is judged so too; the rest of a frame
-            // under way is left for the next request's line check.
-            if (code == DVP_PARSE_NOT_ANSWER)
-                noteUnasked(data, length, lineBufSinceMs);
-            if (replyArrived) {
-                const qint64 now = linkClock.elapsed();
-                if (!takenFrame.isEmpty()) {
-                    bool likeEarlier = false;
-                    for (TakenAnswer &a : recentAnswers) {
-                        if (a.frame == takenFrame && mayBeRepeated(a)) {
-                            likeEarlier = true;
-                            a.copySeen = true;   // the one copy it may be
-                        }
-                    }
-                    const bool settles = awaitedRequest == DVP_FRAME_GET || awaitedRequest == DVP_FRAME_SET;
-                    if (likeEarlier && lineRepeats && settles) {
-                        lineBuf.remove(0, length);
-                        lineBufSinceMs = now;
-                        settleLikeAnswer(Timing::deadline(Timing::ms(Timing::LinkRepeatWatch)));
-                        return;
-                    }
-                    // Only a GET's or SET's answer carries what a shift
-                    // of answers changes (a login's or keep-alive's carries
-                    // its result alone).
-                    keepAnswer(takenFrame, likeEarlier && settles);
-                }
-                lineBuf.remove(0, length);
-                lineBufSinceMs = now;
-                lastLookMs = now;
-                judgeUnasked();
-                return;
-            }
-            if (code != DVP_PARSE_OK && code != DVP_PARSE_NOT_ANSWER) {
-                lineBuf.clear();
-                return;
-            }
-            lineBuf.remove(0, length);
-            lineBufSinceMs = linkClock.elapsed();
-        }
-    }
-}
-
-void qdvp::settleLikeAnswer(const QDeadlineTimer &until)
-{
-    // The request took F, alike to an answer taken before whose repeat has
-    // not come. If F is that repeat, the request's own answer is still to
-    // come, within the device's turnaround: a frame the request would take
-    // that differs from F is it, unless it is alike to an earlier answer
-    // too (a repeat as well, for all the line tells: the operation is
-    // uncertain). A frame alike to F is the repeat (of F or of the earlier
-    // answer), and ends the wait.
-    const QByteArray first = takenFrame;
-    const uint32_t type = replyType, result = replyResult;
-    const uint16_t length = replyLength;
-    QByteArray data(reinterpret_cast<const char *>(replyData), sizeof replyData);
     for (;;) {
-        while (!lineBuf.isEmpty()) {
-            const auto *bytes = reinterpret_cast<const uint8_t *>(lineBuf.constData());
-            const int n = DvpFrame::announcedLength(bytes, lineBuf.size());
-            if (n < 0) {
-                lineBuf.clear();
-                break;
-            }
-            if (n == 0 || lineBuf.size() < n)
-                break;
-            const QByteArray frame(reinterpret_cast<const char *>(bytes), n);
-            const DvpFrame::Parsed parsed = DvpFrame::parse(bytes, n);
-            lineBuf.remove(0, n);
-            if (frame == first) {
-                keepAnswer(first, false);
-                return;   // the repeat: F stands
-            }
-            if (DvpFrame::answers(awaitedRequest, parsed, awaitedLengths)) {
-                // A copy comes within LinkRepeatWatch of its original.
-                const qint64 since = linkClock.elapsed() - Timing::ms(Timing::LinkRepeatWatch);
-                bool alikeEarlier = false;
-                for (const TakenAnswer &a : recentAnswers)
-                    alikeEarlier = alikeEarlier || (a.frame == frame && a.atMs >= since && mayBeRepeated(a));
-                if (alikeEarlier) {
-                    uncertain = true;
-                    keepAnswer(first, false);
-                    lineBufSinceMs = linkClock.elapsed();
-                    judgeUnasked();
-                    return;
-                }
-                // The request's own answer: F was the repeat.
-                replyArrived = false;
-                dvp_dispatch_frame(reinterpret_cast<const uint8_t *>(frame.constData()), n);
-                keepAnswer(frame, false);
-                lineBufSinceMs = linkClock.elapsed();
-                judgeUnasked();
-                return;
-            }
-            noteUnasked(reinterpret_cast<const uint8_t *>(frame.constData()), n, lineBufSinceMs);
-        }
-        // What came while the thread was kept from running still counts.
-        if (!waitReadable(until)
-            && !(port->isOpen() && !Timing::stopRequested() && (port->bytesAvailable() > 0 || port->waitForReadyRead(0))))
+        const LineJudge::Phase phase = judge.phase();
+        if (phase == LineJudge::Phase::Answered || phase == LineJudge::Phase::Failed)
             break;
-        const QByteArray more = port->readAll();
-        if (lineBuf.isEmpty())
-            lineBufSinceMs = linkClock.elapsed();
-        lineBuf.append(more);
+        if (phase == LineJudge::Phase::Settling) {
+            // The request took an answer alike to an earlier one on a line
+            // that repeats: it reads on for an answer of its own, as long as
+            // the device takes to answer. What came while the thread was kept
+            // from running still counts.
+            const qint64 leftMs = judge.settleUntilMs() - linkClock.elapsed();
+            const bool more = (leftMs > 0 && waitReadable(Timing::deadline(int(leftMs))))
+                              || (port->isOpen() && !Timing::stopRequested()
+                                  && (port->bytesAvailable() > 0 || port->waitForReadyRead(0)));
+            if (!more) {
+                judge.settleEnded(linkClock.elapsed());
+                break;
+            }
+        } else if (!waitReadable(until)) {
+            break;
+        }
+        const QByteArray bytes = port->readAll();
         lineHeard.start();
+        judge.bytesRead(bytes, linkClock.elapsed(), true);
     }
-    // Nothing else came: F was the request's own answer (a device answers
-    // within LinkRepeatWatch, as the watch after an operation assumes).
-    replyType = type;
-    replyResult = result;
-    replyLength = length;
-    std::memcpy(replyData, data.constData(), sizeof replyData);
-    replyArrived = true;
-    keepAnswer(first, false);
+    if (judge.phase() == LineJudge::Phase::Settling)
+        judge.settleEnded(linkClock.elapsed());
+    if (judge.phase() == LineJudge::Phase::Answered) {
+        const QByteArray &answer = judge.answer();
+        dvp_dispatch_frame(reinterpret_cast<const uint8_t *>(answer.constData()), answer.size());
+    }
 }
 
 int qdvp::dvp_wait_reply()
@@ -610,20 +387,20 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
     if (waits() && type == DVP_FRAME_SET) {
         ++opWrites;
         // An operation that may have taken a wrong answer writes nothing more.
-        if (uncertain) {
+        if (judge.uncertain()) {
             awaitedRequest = 0;
             return DVP_ERR_TIMEOUT;
         }
     }
-    takenFrame.clear();
-    dvp_send_pkt(frame, total);
-    lastRequestType = type;
     const bool waited = waits();
     if (waited)
-        ++opExchanges;
+        judge.requestAbout(type, awaitedLengths);
+    dvp_send_pkt(frame, total);
+    if (waited)
+        judge.requestSent(linkClock.elapsed());
     const int result = waited ? dvp_wait_reply() : 0;
-    if (waited && !replyArrived && port->isOpen())
-        owedAnswers.append({type, awaitedLengths, answerSeq});
+    if (waited)
+        judge.exchangeEnded(port->isOpen(), linkClock.elapsed());
     // A stop ends the wait, not the device's turn: only a wait that ran out
     // tells that no answer came.
     setUnanswered = waited && type == DVP_FRAME_SET && !replyArrived && port->isOpen() && !Timing::stopRequested();

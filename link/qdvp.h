@@ -21,6 +21,7 @@
 // and the local responder (qdvp_responder.cpp).
 
 #include "link/dvpframe.h"
+#include "link/linejudge.h"
 #include "link/parameterids.h"
 #include "link/portdirectory.h"
 #include "link/serialinfo.h"
@@ -342,31 +343,31 @@ public:
 
     // ---- One operation of the user's (a read, a save, an export's reads) ----
     // A reply carries no request number, so a frame the device sends twice
-    // (a bridge repeating it) can only be told by its kind and length, and
-    // no request waits for a quiet line before it goes out. What tells is
-    // the count: a request that took a repeat in place of its own answer
-    // leaves that answer over, and one reply more than requests arrives
-    // (when no request waits, or while another waits and does not take it,
-    // or after the operation's last answer). Such a reply of a kind the
-    // operation's requests take makes the operation uncertain, unless it is
-    // a byte-identical copy of an answer of the last 2 x LinkLineQuiet that
-    // no request could have taken in place of its own (see noteUnasked).
-    // On a line that has carried a reply no request took, a request whose
-    // answer is alike to an earlier one whose copy has not come reads on
-    // for its own answer (settleLikeAnswer).
-    // Starts an operation: what waits on the line is dropped unjudged.
+    // (a bridge repeating it) can only be told by its kind, its length and
+    // its bytes, and no request waits for a quiet line before it goes out.
+    // What tells is the count: a request that took a repeat in place of its
+    // own answer leaves that answer over, and one reply more than requests
+    // arrives (when no request waits, or while another waits and does not
+    // take it, or after the operation's last answer). Such a reply of a kind
+    // the operation's requests take makes the operation uncertain (see
+    // LineJudge for which replies are let pass).
+    // Starts an operation: what waits on the line is judged and dropped.
     void beginOperation();
-    // Watches the line until LinkRepeatWatch after the operation's last
-    // answer; true when the operation is uncertain.
+    // Watches the line for as long as this device takes to answer after
+    // the operation's last request, when it took an answer that could be a
+    // copy of an earlier one; otherwise only looks at what has come. True
+    // when the operation is uncertain.
     bool watchRepeats();
     // Whether the operation is uncertain by what the line carried so far.
     // Once it is, no SET of it goes out (the exchange fails at once).
-    bool operationUncertain() const { return uncertain; }
+    bool operationUncertain() const { return judge.uncertain(); }
     // SET requests the operation made or would have made.
     int operationWrites() const { return opWrites; }
     // SET requests the device answered as taken, since the link was made.
     // Over the NFC reader the SETs only edit the held image: none counts.
     int writesTaken() const { return takenWrites; }
+    // What the line carried, as judged (the device's pace among it).
+    const LineJudge &lineJudge() const { return judge; }
 
 signals:
     void getImageSize(uint32_t pktsize);
@@ -392,32 +393,17 @@ private:
     // it read its predecessor's reply.
     void discardInput();
     // Before a request goes out on the port: what waits on the line is
-    // judged as unasked (noteUnasked), and a frame under way is let finish
-    // (within LinkLineQuiet); the request then goes at once, but on a line
-    // that has repeated a reply, where an answer of the last LinkLineQuiet
-    // could pass for this request's: it waits for a quiet line first.
+    // judged as unasked, and a frame under way is let finish (within
+    // LinkLineQuiet); the request then goes at once, but on a line that has
+    // repeated a reply, where an answer of the last LinkLineQuiet could pass
+    // for this request's: it waits for a quiet line first.
     void prepareLine();
     // Waits until the line has been silent for LinkLineQuiet, judging
     // whatever comes meanwhile as unasked.
     void awaitQuietLine();
-    // Whether an answer of the last LinkLineQuiet would answer the request
-    // about to go out (awaitedRequest, awaitedLengths).
-    bool recentAnswerFits() const;
-    // Reads everything the port holds into lineBuf and judges its whole
+    // Hands everything the port holds to the judge, which judges its whole
     // frames as unasked; noise is dropped. The number of bytes read.
     int takeInput();
-    void judgeUnasked();
-    // A frame no request took: makes the operation uncertain unless it is
-    // no reply of the kind awaited (for a GET also a refusal), the late
-    // answer of a request that gave up on it, or a copy of a recent answer;
-    // the last two only where no request since could have taken it as its
-    // own.
-    void noteUnasked(const uint8_t *buf, int len, qint64 arrivedMs);
-    // Whether a request that took an answer after the seq'th one would take
-    // the frame; true as well when those answers are no longer all known.
-    bool laterRequestTakes(qint64 seq, const DvpFrame::Parsed &frame) const;
-    // Records an answer taken now by the running exchange.
-    void keepAnswer(const QByteArray &frame, bool suspect);
     // Request frame types 1 to 7 reaching the dispatcher in loopback mode.
     void dvp_local_request(uint8_t type, const uint8_t *payload, int len);
     // Reader and tag routines.
@@ -482,66 +468,16 @@ private:
     uint8_t awaitedRequest = 0;
     // The lengths its reply may have (a GET's parameter).
     DvpFrame::ReplyLengths awaitedLengths;
-    // The type of the last request sent (whose reply kind a stray frame is
-    // judged against).
-    uint8_t lastRequestType = 0;
     // Since the line last carried bytes to the link; invalid before any.
     QElapsedTimer lineHeard;
-    // The link's own clock, for the times below.
+    // The link's own clock, for the judge's times.
     QElapsedTimer linkClock;
-    // Bytes read from the port that no frame has taken yet, and when the
-    // first of them came.
-    QByteArray lineBuf;
-    qint64 lineBufSinceMs = 0;
-    // When the link last found the line empty, or took an answer.
-    qint64 lastLookMs = 0;
-    // The whole frame of the reply the running exchange took.
-    QByteArray takenFrame;
-    // The last answers taken (at most kKeptAnswers), with the time each had
-    // come in.
-    struct TakenAnswer {
-        QByteArray frame;
-        qint64 atMs;
-        uint8_t request;                 // the request that took it
-        DvpFrame::ReplyLengths lengths;  // and what it would take
-        qint64 seq = 0;                  // its place among all answers taken
-        bool copySeen = false;           // its repeat came and went
-        // Alike to an earlier answer whose copy had not come, and taken
-        // without reading on: it may be that copy.
-        bool suspect = false;
-    };
-    static constexpr int kKeptAnswers = 64;
-    // After a GET or SET took an answer F alike to an earlier one whose
-    // repeat has not come (F may be that repeat): reads on for
-    // LinkRepeatWatch. A frame alike to F ends it (F stands); another the
-    // request would take is its own answer, unless it is alike to an
-    // answer taken before (then the operation is uncertain).
-    // Only on a line that has carried a reply no request took.
-    void settleLikeAnswer(const QDeadlineTimer &until);
-    bool lineRepeats = false;
-    QVector<TakenAnswer> recentAnswers;
-    qint64 answerSeq = 0;
-    // The answers taken before the running operation began.
-    qint64 opStartSeq = 0;
-    // Whether a copy of the answer may still come: any answer kept whose
-    // copy has not come, an earlier operation's too (a bridge may repeat
-    // it after that operation ended). An answer alike to it may be that
-    // copy.
-    bool mayBeRepeated(const TakenAnswer &a) const;
-    // Requests that gave up on their answer, whose answer may still come,
-    // with the number of answers taken before they gave up.
-    struct OwedAnswer {
-        uint8_t type;
-        DvpFrame::ReplyLengths lengths;
-        qint64 after;
-    };
-    QVector<OwedAnswer> owedAnswers;
-    // The operation (beginOperation): uncertain, its SETs, its exchanges and
-    // the time of its last answer.
-    bool uncertain = false;
+    // The frames the line carried, judged against the requests: the answer
+    // an exchange takes, replies no request took, answers still owed, the
+    // device's pace.
+    LineJudge judge;
+    // The operation's SETs (beginOperation), and those taken since the link was made.
     int opWrites = 0;
-    int opExchanges = 0;
-    qint64 lastAnswerMs = -1;
     int takenWrites = 0;
     int mode = DVP_MODE_SERIAL;
     bool hexLogOn = false;

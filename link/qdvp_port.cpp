@@ -31,9 +31,7 @@ bool qdvp::initSerialPort(const SerialInfo &settings)
     }
     // A new connection starts with nothing known of its line: whether it
     // repeats answers, and what it answered, belong to the last one.
-    lineRepeats = false;
-    recentAnswers.clear();
-    owedAnswers.clear();
+    judge.forgetLine();
     // The last listed entry of that name describes the opened port; a port
     // the list does not show is not watched (an earlier port's entry would
     // make the monitor judge the wrong port). The announced ports close the

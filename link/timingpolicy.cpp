@@ -27,11 +27,15 @@ const QVector<Entry> kTable = {
     // that changed nothing; it also bounds the wait for a frame under way
     // before a request goes out.
     {LinkLineQuiet, "LinkLineQuiet", 25},
-    // After an operation's last answer, the line is watched this long for a
-    // frame no request asked for: the answer of a request that took another
-    // reply in its place comes one device turnaround after it (a few ms; 40
-    // ms on a slow device), and makes the operation uncertain.
-    {LinkRepeatWatch, "LinkRepeatWatch", 80},
+    // An operation that took an answer alike to an earlier one (a late copy
+    // of it, for all the line tells) is watched after its last request for
+    // as long as this device takes to answer: the slowest of its recent
+    // answers to that kind of request, and a margin of half that again, at
+    // least this much. Its own answer, left over by a request that took the
+    // copy, comes within it and makes the operation uncertain. A request that
+    // took such an answer on a line that repeats reads on as long for an
+    // answer of its own. 0 turns the watch and the reading on off.
+    {LinkRepeatWatch, "LinkRepeatWatch", 5},
     {UpgradeFrameGap, "UpgradeFrameGap", 400},
     {UpgradeReopenPause, "UpgradeReopenPause", 5000},
     {UpgradeEndPause, "UpgradeEndPause", 1000},

@@ -20,7 +20,7 @@ enum Wait {
     LinkReplyWait,          // wait for the first bytes of a reply
     LinkReplyPoll,          // one poll step of the reply flag
     LinkLineQuiet,          // a repeating line's quiet before a request; a copy's span (twice it)
-    LinkRepeatWatch,        // the line watched for a late answer after an operation's last one
+    LinkRepeatWatch,        // the least margin past the device's pace that a late answer is watched for
     // Firmware image on the link
     UpgradeFrameGap,        // gap between two data frames when "upgradeWait" is unset
     UpgradeReopenPause,     // port closed between begin marker and info frame

@@ -92,6 +92,10 @@ private slots:
     void uncertainReadThatFailsToo_data();
     void uncertainReadThatFailsToo();
     void uncertainStatusChangesNoLaterRead();
+    void slowDeviceRepeatsARecord_data();
+    void slowDeviceRepeatsARecord();
+    void lastTakenRepeatedThenRefused_data();
+    void lastTakenRepeatedThenRefused();
 
 private:
     // How a faulty session may end: as the clean one, or with some of its
@@ -290,6 +294,14 @@ void TestRepeatFaults::takenRepeatedThenRefused_data()
             QTest::newRow(qPrintable(QStringLiteral("repeat %1 ms, answers %2 ms late").arg(gap).arg(late)))
                 << gap << late;
     }
+    // A device slower than any fixed watch: the repeat comes while the next
+    // SET waits for its own answer, and that answer (the refusal) comes
+    // long after the last "taken".
+    for (const int late : {150, 300}) {
+        for (const int gap : {1, 30, 50})
+            QTest::newRow(qPrintable(QStringLiteral("repeat %1 ms, answers %2 ms late").arg(gap).arg(late)))
+                << gap << late;
+    }
 }
 
 void TestRepeatFaults::takenRepeatedThenRefused()
@@ -404,6 +416,167 @@ void TestRepeatFaults::uncertainStatusChangesNoLaterRead()
     QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
     const QStringList changed = differences(QStringLiteral("general_btn"), before, shownValues(currentPage(), false));
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
+}
+
+void TestRepeatFaults::slowDeviceRepeatsARecord_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("lateMs");   // how late the device answers each request
+    QTest::addColumn<int>("gapMs");    // silence between channel 1's record and its repeat
+    QTest::newRow("RK5587, 150 ms late, repeat 30 ms") << "RK5587" << 150 << 30;
+    QTest::newRow("RK4487, 300 ms late, repeat 30 ms") << "RK4487" << 300 << 30;
+    QTest::newRow("RK5587, 100 ms late, repeat 50 ms") << "RK5587" << 100 << 50;
+}
+
+void TestRepeatFaults::slowDeviceRepeatsARecord()
+{
+    // The Modbus channels of a device that answers every request lateMs
+    // late, channel 1's record repeated gapMs after it: the repeat comes
+    // while channel 2's read waits, and may be taken in its place, each
+    // read after it then taking its predecessor's record. The last read's
+    // own record comes one turnaround of this device after it: the read
+    // shows what the device holds, or it ends uncertain and shows nothing;
+    // the unedited Save after it writes nothing the device does not hold.
+    QFETCH(QString, model);
+    QFETCH(int, lateMs);
+    QFETCH(int, gapMs);
+    QRandomGenerator random(98u * 131u + quint32(lateMs));
+    CabledDevice *d = f->sim->addCabledDevice(model);
+    QVERIFY(d);
+    d->setPassword(kPassword);
+    DeviceState::plantCabled(d, d->model().protocolVersion > 18, false, random);
+    d->setLinePacing(true);
+    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
+    QVERIFY(walk.open("channel_btn"));
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
+    const Values clean = shownValues(currentPage(), false);
+    const QMap<QString, QByteArray> settled = d->settingsSnapshot();
+
+    for (const Timing::Wait w : {Timing::LinkLineQuiet, Timing::LinkRepeatWatch})
+        f->timing.set(w, Timing::table().at(w).defaultMs);
+    QString error;
+    QVERIFY2(d->addFault(QStringLiteral("slow=%1").arg(lateMs), &error), qPrintable(error));
+    QVERIFY2(d->addFault(QStringLiteral("repeat=%1@get:0x2f*1").arg(gapMs), &error), qPrintable(error));
+    QVERIFY(walk.open("channel_btn"));
+    const QStringList readBoxes = f->boxes.seen;
+    f->boxes.seen.clear();
+    const bool uncertain = readBoxes.size() == 1 && readBoxes.first().endsWith(QLatin1String(kUncertainRead));
+    QVERIFY2(readBoxes.isEmpty() || uncertain, qPrintable(readBoxes.join(QStringLiteral(" / "))));
+    const QStringList shown = differences(QStringLiteral("channels"), clean, shownValues(currentPage(), false));
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n'))));
+
+    QStringList problems;
+    walk.saveShown(QStringLiteral("channels"), &problems);
+    // After an uncertain read the Save says the page was not read.
+    if (uncertain) {
+        QVERIFY2(problems.size() == 1 && problems.first().contains(QLatin1String(kNotRead)),
+                 qPrintable(problems.join(QLatin1Char('\n'))));
+    } else {
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(d->queuedWrites() == 0, TestTime::ms(5000));
+    d->clearFaults();
+    const QStringList changed = DeviceState::differences(settled, d->settingsSnapshot());
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
+    qInfo("read %s", uncertain ? "uncertain" : "clean");
+    QCOMPARE(d->unaskedWritesSent() + d->unaskedWritesDropped(), 1);
+}
+
+void TestRepeatFaults::lastTakenRepeatedThenRefused_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("tab");      // -1: the page itself
+    QTest::addColumn<int>("lateMs");   // how late the device answers each SET
+    QTest::addColumn<int>("gapMs");    // silence between the last but one "taken" and its repeat
+    struct Place {
+        const char *model, *entry;
+        int tab;
+    };
+    const Place places[] = {{"RK5277", "general_btn", -1}, {"RK5587", "channel_btn", -1},
+                            {"RK44-P4", "general_btn", 0}, {"RK4742", "application_btn", -1},
+                            {"RK4487", "lorawan_btn", 0},  {"RK44-D4", "lorawan_btn", 0}};
+    const int gaps[] = {1, 30, 50};
+    int turn = 0;
+    for (const Place &p : places) {
+        for (const int late : {150, 300}) {
+            const int gap = gaps[turn++ % 3];
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2%3, SETs %4 ms late, repeat %5 ms")
+                                         .arg(QLatin1String(p.model), QLatin1String(p.entry))
+                                         .arg(p.tab < 0 ? QString() : QStringLiteral(" tab %1").arg(p.tab))
+                                         .arg(late)
+                                         .arg(gap)))
+                << QString::fromLatin1(p.model) << QString::fromLatin1(p.entry) << p.tab << late << gap;
+        }
+    }
+}
+
+void TestRepeatFaults::lastTakenRepeatedThenRefused()
+{
+    // An unedited save of several SETs, each answered lateMs late: the
+    // last but one SET's "taken" comes again gapMs after it, while the
+    // last SET waits for its own answer, and the device refuses the last
+    // SET. The repeat may be taken as the last SET's answer; the refusal
+    // then comes one turnaround of this device after that SET. Never a
+    // good save.
+    QFETCH(QString, model);
+    QFETCH(QString, entry);
+    QFETCH(int, tab);
+    QFETCH(int, lateMs);
+    QFETCH(int, gapMs);
+    QRandomGenerator random(98u * 257u + quint32(qHash(model)));
+    CabledDevice *d = f->sim->addCabledDevice(model);
+    QVERIFY(d);
+    d->setPassword(kPassword);
+    DeviceState::plantCabled(d, d->model().protocolVersion > 18, model == QLatin1String("RK44-D4"), random);
+    d->setLinePacing(true);
+    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
+    const QByteArray entryName = entry.toLatin1();
+    QVERIFY(walk.open(entryName.constData()));
+    if (tab >= 0)
+        walk.clickTab(walk.shownTabs(), tab);
+    // The SETs the save sends, in their order, from a clean save.
+    d->clearLog();
+    QStringList problems;
+    walk.saveShown(entry, &problems);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    QList<int> sets;
+    for (const SimLogEntry &e : d->log()) {
+        if (e.direction == SimLogEntry::In && e.type == SimFrame::Set)
+            sets << e.id;
+    }
+    QVERIFY2(sets.size() >= 2, qPrintable(QStringLiteral("%1 SETs").arg(sets.size())));
+    const QMap<QString, QByteArray> settled = d->settingsSnapshot();
+
+    for (const Timing::Wait w : {Timing::LinkLineQuiet, Timing::LinkRepeatWatch})
+        f->timing.set(w, Timing::table().at(w).defaultMs);
+    const int last = sets.last();
+    QString error;
+    QVERIFY2(d->addFault(QStringLiteral("slow=%1@set").arg(lateMs), &error), qPrintable(error));
+    QVERIFY2(d->addFault(QStringLiteral("repeat=%1@set+%2*1").arg(gapMs).arg(sets.size() - 2), &error),
+             qPrintable(error));
+    QVERIFY2(d->addFault(QStringLiteral("refuse-set@0x%1+%2*1")
+                             .arg(last, 2, 16, QLatin1Char('0'))
+                             .arg(sets.mid(0, sets.size() - 1).count(last)),
+                         &error),
+             qPrintable(error));
+    f->boxes.seen.clear();
+    f->child<QLabel>("actionStatus")->clear();
+    QTest::mouseClick(walk.shownSaveButton(), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QTRY_VERIFY_WITH_TIMEOUT(d->queuedWrites() == 0, TestTime::ms(5000));
+    const int repeated = d->unaskedWritesSent() + d->unaskedWritesDropped();
+    d->clearFaults();
+    // One box: the refusal, or the uncertain ending; never a good save.
+    QVERIFY2(f->boxes.seen.size() == 1, qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
+    const QString box = f->boxes.seen.first();
+    QVERIFY2(box.contains(QLatin1String("failed")) || box.contains(QLatin1String(kUncertainWrite)), qPrintable(box));
+    QVERIFY2(f->footerSaysFailure(), qPrintable(f->labelText("actionStatus")));
+    // The device holds what it held: the save wrote it back as read, and
+    // the refused SET changed nothing.
+    const QStringList changed = DeviceState::differences(settled, d->settingsSnapshot());
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
+    QCOMPARE(repeated, 1);
 }
 
 QTEST_MAIN(TestRepeatFaults)

@@ -1,0 +1,442 @@
+#include "linejudge.h"
+
+#include "link/timingpolicy.h"
+
+#include <algorithm>
+
+namespace {
+
+// A reply type a request of the link's own could get.
+bool knownReply(uint8_t type)
+{
+    switch (type) {
+    case DVP_REPLY_LOGIN:
+    case DVP_REPLY_REBOOT:
+    case DVP_REPLY_IMAGE:
+    case DVP_REPLY_GET:
+    case DVP_REPLY_SET:
+    case DVP_REPLY_KEEPALIVE:
+    case DVP_REPLY_FACTORY_RESET:
+    case DVP_REPLY_RELOAD_LORA:
+    case DVP_REPLY_IGNORED:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A request frame on the line: another host's traffic, passed over.
+bool knownRequest(uint8_t type)
+{
+    return type >= DVP_FRAME_LOGIN && type <= DVP_FRAME_FACTORY_RESET;
+}
+
+// Only a GET's or SET's answer carries what a shift of answers changes (a
+// login's or keep-alive's carries its result alone).
+bool carriesValue(uint8_t request)
+{
+    return request == DVP_FRAME_GET || request == DVP_FRAME_SET;
+}
+
+DvpFrame::Parsed parsed(const QByteArray &frame)
+{
+    return DvpFrame::parse(reinterpret_cast<const uint8_t *>(frame.constData()), frame.size());
+}
+
+int announced(const QByteArray &bytes)
+{
+    return DvpFrame::announcedLength(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size());
+}
+
+} // namespace
+
+void LineJudge::Pace::add(int ms)
+{
+    samples[size_t(next)] = std::max(0, ms);
+    next = (next + 1) % int(samples.size());
+    count = std::min(count + 1, int(samples.size()));
+}
+
+int LineJudge::Pace::slowest() const
+{
+    int most = 0;
+    for (int i = 0; i < count; ++i)
+        most = std::max(most, samples[size_t(i)]);
+    return most;
+}
+
+LineJudge::Pace &LineJudge::paceOf(uint8_t requestType)
+{
+    return requestType == DVP_FRAME_GET ? getPace : requestType == DVP_FRAME_SET ? setPace : otherPace;
+}
+
+const LineJudge::Pace &LineJudge::paceOf(uint8_t requestType) const
+{
+    return requestType == DVP_FRAME_GET ? getPace : requestType == DVP_FRAME_SET ? setPace : otherPace;
+}
+
+int LineJudge::paceMs(uint8_t requestType) const
+{
+    const Pace &own = paceOf(requestType);
+    if (own.count > 0)
+        return own.slowest();
+    return std::max({getPace.slowest(), setPace.slowest(), otherPace.slowest()});
+}
+
+int LineJudge::turnaroundMs(uint8_t requestType) const
+{
+    const int margin = Timing::ms(Timing::LinkRepeatWatch);
+    if (margin <= 0)
+        return 0;
+    // The device's own answers wander around their pace (a busy device, a
+    // loaded host reading them): half the pace again, and never less than
+    // the margin set.
+    const int pace = paceMs(requestType);
+    return pace + std::max(margin, pace / 2);
+}
+
+void LineJudge::forgetLine()
+{
+    *this = LineJudge();
+}
+
+void LineJudge::beginOperation()
+{
+    buffer.clear();
+    isUncertain = false;
+    owed.clear();
+    opExchanges = 0;
+    lastSentMs = -1;
+    lastAnswerMs = -1;
+    lastSentType = 0;
+    lastRequest = 0;
+    opStartSeq = answerSeq;
+    watchNeeded = false;
+}
+
+qint64 LineJudge::watchUntilMs() const
+{
+    if (!watchNeeded || opExchanges == 0 || lastAnswerMs < 0 || lastSentMs < 0)
+        return -1;
+    const int turnaround = turnaroundMs(lastSentType);
+    if (turnaround <= 0)
+        return -1;
+    return lastSentMs + turnaround;
+}
+
+void LineJudge::requestAbout(uint8_t type, const DvpFrame::ReplyLengths &lengths)
+{
+    awaited = type;
+    awaitedLengths = lengths;
+    state = Phase::Idle;
+    taken.clear();
+}
+
+void LineJudge::requestSent(qint64 nowMs)
+{
+    // What waited was judged before the request went out; a frame under way
+    // was let finish or dropped.
+    buffer.clear();
+    state = Phase::Reading;
+    sentAtMs = nowMs;
+    lastSentMs = nowMs;
+    lastSentType = awaited;
+    lastRequest = awaited;
+    ++opExchanges;
+}
+
+void LineJudge::exchangeEnded(bool lineStays, qint64 nowMs)
+{
+    if (state == Phase::Settling)
+        settleEnded(nowMs);
+    if ((state == Phase::Reading || state == Phase::Failed) && lineStays && awaited != 0)
+        owed.append({awaited, awaitedLengths, answerSeq});
+    awaited = 0;
+    awaitedLengths = DvpFrame::ReplyLengths();
+    state = Phase::Idle;
+}
+
+void LineJudge::bytesRead(const QByteArray &bytes, qint64 nowMs, bool waited)
+{
+    if (bytes.isEmpty())
+        return;
+    // Bytes found without waiting may have come at any time since the line
+    // was last looked at (the worker pauses between its requests).
+    if (buffer.isEmpty())
+        bufferSinceMs = waited ? nowMs : lastLookMs;
+    buffer.append(bytes);
+    switch (state) {
+    case Phase::Reading:
+        readFrames(nowMs);
+        break;
+    case Phase::Settling:
+        settleFrames(nowMs);
+        break;
+    default:
+        judgeWaiting();
+        break;
+    }
+}
+
+void LineJudge::readFrames(qint64 nowMs)
+{
+    // A read may hold more than one frame, or a part of one: the bytes are
+    // cut into frames by their length fields, and each is judged alone.
+    for (;;) {
+        const int length = announced(buffer);
+        // Bytes that begin no frame end the read: the request fails as if
+        // no reply had come.
+        if (length < 0) {
+            buffer.clear();
+            state = Phase::Failed;
+            return;
+        }
+        if (length == 0 || buffer.size() < length)
+            return;
+        const QByteArray frame = buffer.left(length);
+        const DvpFrame::Parsed p = parsed(frame);
+        if (p.code != DVP_PARSE_OK) {
+            buffer.clear();
+            state = Phase::Failed;
+            return;
+        }
+        const bool reply = (p.type & DVP_REPLY_FLAG) != 0;
+        if (reply && DvpFrame::answers(awaited, p, awaitedLengths)) {
+            take(frame, p, nowMs);
+            return;
+        }
+        if (reply ? !knownReply(p.type) : !knownRequest(p.type)) {
+            buffer.clear();
+            state = Phase::Failed;
+            return;
+        }
+        // A frame that answers another request (a late or repeated reply, a
+        // device's reply of the wrong kind or length, a 0xF6 frame) or none
+        // at all (another host's request) is not this request's answer: the
+        // wait goes on for it, and a reply is judged as unasked.
+        if (reply)
+            noteUnasked(frame, bufferSinceMs);
+        buffer.remove(0, length);
+        bufferSinceMs = nowMs;
+    }
+}
+
+void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 nowMs)
+{
+    buffer.remove(0, frame.size());
+    const qint64 arrived = bufferSinceMs;
+    bufferSinceMs = nowMs;
+    bool likeEarlier = false;
+    for (TakenAnswer &a : answers) {
+        if (a.frame == frame && !a.copySeen) {
+            likeEarlier = true;
+            a.copySeen = true;   // the one copy it may be
+        }
+    }
+    const bool settles = carriesValue(awaited);
+    if (likeEarlier && lineRepeats && settles) {
+        // On a line that repeats: the request reads on for an answer of its
+        // own, as long as the device takes to answer.
+        state = Phase::Settling;
+        taken = frame;
+        takenArrivedMs = arrived;
+        settleUntil = sentAtMs + turnaroundMs(awaited);
+        settleFrames(nowMs);
+        return;
+    }
+    // Taken in place of a request's own answer, a copy leaves that answer
+    // over; so does the late answer of a request that gave up.
+    if (owedWouldTake(p))
+        watchNeeded = true;
+    keepAnswer(frame, arrived, nowMs, likeEarlier && settles);
+    taken = frame;
+    state = Phase::Answered;
+    // Whatever follows the answer is judged as unasked; the rest of a frame
+    // under way waits for the next look.
+    judgeWaiting();
+}
+
+void LineJudge::settleFrames(qint64 nowMs)
+{
+    // The request took F, alike to an answer taken before whose repeat has
+    // not come. If F is that repeat, the request's own answer is still to
+    // come, within the device's turnaround: a frame the request would take
+    // that differs from F is it, unless it is alike to an earlier answer
+    // too (a repeat as well, for all the line tells: the operation is
+    // uncertain). A frame alike to F is the repeat (of F or of the earlier
+    // answer), and ends the wait.
+    while (!buffer.isEmpty()) {
+        const int n = announced(buffer);
+        if (n < 0) {
+            buffer.clear();
+            return;
+        }
+        if (n == 0 || buffer.size() < n)
+            return;
+        const QByteArray frame = buffer.left(n);
+        const DvpFrame::Parsed p = parsed(frame);
+        const qint64 arrived = bufferSinceMs;
+        buffer.remove(0, n);
+        if (frame == taken) {
+            keepAnswer(taken, takenArrivedMs, nowMs, false);
+            state = Phase::Answered;
+            return;   // the repeat: F stands
+        }
+        if (DvpFrame::answers(awaited, p, awaitedLengths)) {
+            // A copy comes within the line's span of its original.
+            const qint64 since =
+                nowMs - std::max(turnaroundMs(awaited), 2 * Timing::ms(Timing::LinkLineQuiet));
+            bool alikeEarlier = false;
+            for (const TakenAnswer &a : answers)
+                alikeEarlier = alikeEarlier || (a.frame == frame && a.atMs >= since && !a.copySeen);
+            state = Phase::Answered;
+            bufferSinceMs = nowMs;
+            if (alikeEarlier) {
+                isUncertain = true;
+                keepAnswer(taken, takenArrivedMs, nowMs, false);
+            } else {
+                // The request's own answer: F was the repeat.
+                taken = frame;
+                keepAnswer(frame, arrived, nowMs, false);
+            }
+            judgeWaiting();
+            return;
+        }
+        noteUnasked(frame, arrived);
+    }
+}
+
+void LineJudge::settleEnded(qint64 nowMs)
+{
+    if (state != Phase::Settling)
+        return;
+    // Nothing else came: F was the request's own answer. Its own answer
+    // may still be later than this device has ever been: the operation's
+    // last request is watched for it (a request after this one would take
+    // it in place of its own, and so on down to the last).
+    keepAnswer(taken, takenArrivedMs, nowMs, false);
+    watchNeeded = true;
+    state = Phase::Answered;
+}
+
+void LineJudge::keepAnswer(const QByteArray &frame, qint64 arrivedMs, qint64 nowMs, bool suspect)
+{
+    lastAnswerMs = nowMs;
+    lastLookMs = nowMs;
+    TakenAnswer a;
+    a.frame = frame;
+    a.atMs = nowMs;
+    a.request = awaited;
+    a.lengths = awaitedLengths;
+    a.seq = ++answerSeq;
+    a.suspect = suspect;
+    answers.append(a);
+    if (answers.size() > kKeptAnswers)
+        answers.removeFirst();
+    if (suspect)
+        watchNeeded = true;
+    if (sentAtMs >= 0 && arrivedMs >= sentAtMs)
+        paceOf(awaited).add(int(std::min<qint64>(arrivedMs - sentAtMs, Timing::ms(Timing::LinkReplyWait))));
+}
+
+void LineJudge::judgeWaiting()
+{
+    for (;;) {
+        const int length = announced(buffer);
+        if (length < 0) {
+            // Noise, or the rest of a garbled frame: nothing to judge.
+            buffer.clear();
+            return;
+        }
+        if (length == 0 || buffer.size() < length)
+            return;
+        noteUnasked(buffer.left(length), bufferSinceMs);
+        buffer.remove(0, length);
+    }
+}
+
+bool LineJudge::laterRequestTakes(qint64 seq, const DvpFrame::Parsed &frame) const
+{
+    if (!answers.isEmpty() && answers.first().seq > seq + 1)
+        return true;
+    for (const TakenAnswer &a : answers) {
+        if (a.seq > seq && DvpFrame::answers(a.request, frame, a.lengths))
+            return true;
+    }
+    return false;
+}
+
+bool LineJudge::owedWouldTake(const DvpFrame::Parsed &frame) const
+{
+    for (const OwedAnswer &o : owed) {
+        if (DvpFrame::answers(o.type, frame, o.lengths))
+            return true;
+    }
+    return false;
+}
+
+void LineJudge::noteUnasked(const QByteArray &bytes, qint64 arrivedMs)
+{
+    const DvpFrame::Parsed frame = parsed(bytes);
+    if (frame.code != DVP_PARSE_OK || (frame.type & DVP_REPLY_FLAG) == 0 || frame.type == DVP_REPLY_IGNORED)
+        return;
+    lineRepeats = true;
+    // Only a reply of the kind of the request waiting, or (none waiting) of
+    // the last one sent, could have stood in for an answer; a frame of
+    // another kind is a wrong answer, not one too many.
+    // A GET also takes a refusal (a result reply), which counts as well.
+    const bool refusal = DvpFrame::answers(DVP_FRAME_GET, frame) && frame.type != DVP_REPLY_GET;
+    const auto counts = [&](uint8_t request) {
+        return request != 0
+            && (frame.type == uint8_t(request | DVP_REPLY_FLAG) || (request == DVP_FRAME_GET && refusal));
+    };
+    if (!counts(awaited != 0 ? awaited : lastRequest))
+        return;
+    // The late answer of a request that gave up on it: one reply for one
+    // request, unless a request since would have taken it (then it may be
+    // that request's own answer, left over because it took the late one).
+    for (int i = 0; i < owed.size(); ++i) {
+        const OwedAnswer &o = owed.at(i);
+        if (DvpFrame::answers(o.type, frame, o.lengths) && !laterRequestTakes(o.after, frame)) {
+            owed.remove(i);
+            return;
+        }
+    }
+    // A copy of an answer taken shortly before, that no request took: a
+    // repeat that changed nothing. The window is twice the quiet interval,
+    // as the time a frame is found lags the time it came by the worker's
+    // own scheduling.
+    // The frame may as well be the own answer of a request that took a copy
+    // in place of it: of a request taken since the original (which would
+    // take it), or of the one that took the original itself (alike to its
+    // own answer) at the end of a chain that began with a request that
+    // took a copy. Then it is no repeat that changed nothing.
+    const int windowMs = 2 * Timing::ms(Timing::LinkLineQuiet);
+    bool suspectTaken = false;
+    for (const TakenAnswer &a : answers)
+        suspectTaken = suspectTaken || (a.suspect && a.seq > opStartSeq);
+    for (int i = answers.size() - 1; i >= 0 && !suspectTaken; --i) {
+        TakenAnswer &a = answers[i];
+        if (a.frame != bytes || arrivedMs - a.atMs >= windowMs)
+            continue;
+        if (!laterRequestTakes(a.seq, frame)) {
+            a.copySeen = true;
+            return;
+        }
+    }
+    isUncertain = true;
+}
+
+bool LineJudge::recentAnswerFits(qint64 nowMs) const
+{
+    if (awaited == 0)
+        return false;
+    const int quietMs = Timing::ms(Timing::LinkLineQuiet);
+    for (const TakenAnswer &a : answers) {
+        if (nowMs - a.atMs >= quietMs)
+            continue;
+        if (DvpFrame::answers(awaited, parsed(a.frame), awaitedLengths))
+            return true;
+    }
+    return false;
+}

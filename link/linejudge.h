@@ -1,0 +1,187 @@
+#pragma once
+
+// What a device's line carries, judged against what the link asked of it.
+//
+// A reply carries no request number, so a frame the device (or a bridge on
+// the way) sends twice can only be told by its kind, its length and its
+// bytes. The judge cuts the line's bytes into frames however they come (a
+// frame in pieces, several in one read, noise between them), gives the
+// request waiting the first frame that can be its answer, and counts the
+// rest: a reply of a kind the operation's requests take that no request
+// took means that one of them may have taken another's answer, and the
+// operation is uncertain.
+//
+// A late repeat is a byte-for-byte copy of an earlier answer. A request that
+// takes an answer alike to an earlier one whose copy has not come may have
+// taken that copy: its own answer is then still to come, one turnaround of
+// the device after the request went out, and so is that of each request
+// after it that took its predecessor's. Only an operation that took such an
+// answer (or one a request that gave up could still be owed) is watched after
+// its last request, for as long as this device takes to answer: the slowest
+// of its recent answers of that kind, measured in this connection, and a
+// margin. Every other operation is certain once its last answer is in.
+//
+// No port and no clock of its own: the link hands it the bytes it read and
+// the time on its own clock, in milliseconds, so that any order of bytes and
+// times can be played through it (the fuzz target does).
+
+#include "link/dvpframe.h"
+
+#include <QByteArray>
+#include <QVector>
+
+#include <array>
+#include <cstdint>
+
+class LineJudge {
+public:
+    enum class Phase {
+        Idle,       // no request waits: a reply is one no request asked for
+        Reading,    // a request went out and waits for its answer
+        Settling,   // it took an answer alike to an earlier one, and reads on for its own
+        Answered,   // it took its answer (answer())
+        Failed,     // bytes that begin no frame, or a broken frame, ended its read
+    };
+
+    // A new connection: nothing of the last line counts, its pace neither.
+    void forgetLine();
+
+    // ---- One operation (a read, a save, an export's reads) ----
+    // Starts one. Whatever waits unread is dropped (the link has judged what
+    // it read before), and the operation is certain.
+    void beginOperation();
+    bool uncertain() const { return isUncertain; }
+    // The requests of the operation that went out.
+    int exchanges() const { return opExchanges; }
+    // Till when the line is watched after the operation's last request
+    // (the link's clock), or -1 when it needs no watch: it took no answer
+    // that could be a copy of an earlier one or the late answer of a
+    // request that gave up.
+    qint64 watchUntilMs() const;
+
+    // ---- One exchange ----
+    // The request about to go out and the lengths its reply may have: what
+    // the line carries is judged against its kind from now on.
+    void requestAbout(uint8_t type, const DvpFrame::ReplyLengths &lengths);
+    // It went out whole at nowMs: the first frame that answers it is taken.
+    void requestSent(qint64 nowMs);
+    Phase phase() const { return state; }
+    // Settling: till when the request reads on for an answer of its own.
+    qint64 settleUntilMs() const { return settleUntil; }
+    // Settling, and no other answer came: the frame it took stands.
+    void settleEnded(qint64 nowMs);
+    // The whole frame the request took (Answered).
+    const QByteArray &answer() const { return taken; }
+    // The exchange is over (its answer taken, or its wait given up): a
+    // request that took nothing is owed its answer while the line stays.
+    void exchangeEnded(bool lineStays, qint64 nowMs);
+
+    // ---- The line's bytes ----
+    // Bytes read at nowMs. waited: the link was waiting on the line, so they
+    // came just now; otherwise they may have come at any time since the line
+    // was last found empty (foundEmpty).
+    void bytesRead(const QByteArray &bytes, qint64 nowMs, bool waited);
+    void foundEmpty(qint64 nowMs) { lastLookMs = nowMs; }
+    // Judges the whole frames that wait, as no request's answer.
+    void judgeWaiting();
+    // Bytes of a frame are in and the rest is still to come.
+    bool frameUnderWay() const { return !buffer.isEmpty(); }
+    void dropUnderWay() { buffer.clear(); }
+
+    // ---- The line ----
+    // The line has carried a reply no request took, in this connection.
+    bool repeats() const { return lineRepeats; }
+    // An answer of the last LinkLineQuiet would answer the request about to go out.
+    bool recentAnswerFits(qint64 nowMs) const;
+    // The slowest of the device's recent answers to requests of this type,
+    // from the request going out to the answer's first bytes (any type's
+    // when none of this type was answered yet); 0 before any answer.
+    int paceMs(uint8_t requestType) const;
+    // How long after a request of this type went out its own answer may
+    // still come: the pace and a margin (at least LinkRepeatWatch, and
+    // half the pace); 0 when the watch is set to 0 (no guard at all).
+    int turnaroundMs(uint8_t requestType) const;
+    // Bound on what is kept, for the fuzz target.
+    static constexpr int kKeptAnswers = 64;
+    int keptAnswers() const { return answers.size(); }
+    int owedCount() const { return owed.size(); }
+    int bufferedBytes() const { return buffer.size(); }
+
+private:
+    struct TakenAnswer {
+        QByteArray frame;
+        qint64 atMs = 0;                 // when it was taken
+        uint8_t request = 0;             // the request that took it
+        DvpFrame::ReplyLengths lengths;  // and what it would take
+        qint64 seq = 0;                  // its place among all answers taken
+        bool copySeen = false;           // its repeat came and went
+        // Alike to an earlier answer whose copy had not come, and taken
+        // without reading on: it may be that copy.
+        bool suspect = false;
+    };
+    // A request that gave up on its answer, which may still come, with the
+    // number of answers taken before it gave up.
+    struct OwedAnswer {
+        uint8_t type = 0;
+        DvpFrame::ReplyLengths lengths;
+        qint64 after = 0;
+    };
+    // The device's recent answer times of one kind of request.
+    struct Pace {
+        std::array<int, 16> samples{};
+        int count = 0;
+        int next = 0;
+        void add(int ms);
+        int slowest() const;
+    };
+
+    void readFrames(qint64 nowMs);
+    void settleFrames(qint64 nowMs);
+    void take(const QByteArray &frame, const DvpFrame::Parsed &parsed, qint64 nowMs);
+    void keepAnswer(const QByteArray &frame, qint64 arrivedMs, qint64 nowMs, bool suspect);
+    // A frame no request took: makes the operation uncertain unless it is
+    // no reply of the kind awaited (for a GET also a refusal), the late
+    // answer of a request that gave up on it, or a copy of a recent answer;
+    // the last two only where no request since could have taken it as its
+    // own.
+    void noteUnasked(const QByteArray &frame, qint64 arrivedMs);
+    // Whether a request that took an answer after the seq'th one would take
+    // the frame; true as well when those answers are no longer all known.
+    bool laterRequestTakes(qint64 seq, const DvpFrame::Parsed &frame) const;
+    bool owedWouldTake(const DvpFrame::Parsed &frame) const;
+    Pace &paceOf(uint8_t requestType);
+    const Pace &paceOf(uint8_t requestType) const;
+
+    // Bytes no frame has taken yet, and when the first of them came.
+    QByteArray buffer;
+    qint64 bufferSinceMs = 0;
+    // When the line was last found empty, or an answer taken.
+    qint64 lastLookMs = 0;
+
+    Phase state = Phase::Idle;
+    uint8_t awaited = 0;
+    DvpFrame::ReplyLengths awaitedLengths;
+    qint64 sentAtMs = -1;
+    QByteArray taken;
+    qint64 takenArrivedMs = 0;
+    qint64 settleUntil = 0;
+    // The type of the last request sent (whose reply kind a stray frame is
+    // judged against when none waits).
+    uint8_t lastRequest = 0;
+
+    bool lineRepeats = false;
+    QVector<TakenAnswer> answers;
+    qint64 answerSeq = 0;
+    QVector<OwedAnswer> owed;
+    Pace getPace, setPace, otherPace;
+
+    // The operation: uncertain, its exchanges, its last request and answer,
+    // the answers taken before it began, and whether it needs a watch.
+    bool isUncertain = false;
+    int opExchanges = 0;
+    qint64 lastSentMs = -1;
+    qint64 lastAnswerMs = -1;
+    uint8_t lastSentType = 0;
+    qint64 opStartSeq = 0;
+    bool watchNeeded = false;
+};
