@@ -278,9 +278,11 @@ void LineJudge::settleFrames(qint64 nowMs)
         const qint64 arrived = bufferSinceMs;
         buffer.remove(0, n);
         if (frame == taken) {
+            // The repeat: F stands.
             keepAnswer(taken, takenArrivedMs, nowMs, false);
             state = Phase::Answered;
-            return;   // the repeat: F stands
+            judgeWaiting();
+            return;
         }
         if (DvpFrame::answers(awaited, p, awaitedLengths)) {
             // A copy comes within the line's span of its original.

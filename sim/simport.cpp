@@ -353,7 +353,10 @@ void SimPort::queueWrite(const QByteArray &bytes, int delayMs)
     }
     due = qMax(due, lastDueMs);  // the line keeps the order of writes
     lastDueMs = due;
-    queue.push_back({due, bytes});
+    // A repeat queued before it and due later does not hold it back.
+    auto at = std::upper_bound(queue.begin(), queue.end(), due,
+                               [](qint64 t, const Pending &p) { return t < p.dueMs; });
+    queue.insert(at, {due, bytes});
     flushDue();
 }
 

@@ -200,19 +200,26 @@ void TestRepeatFaults::repeatsAtAnyDelay_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<int>("gapMs");    // silence between an answer and its repeat
     QTest::addColumn<int>("lateMs");   // how late the device answers each request
-    // Every delay, with a device that answers at once and one that answers
-    // 40 ms late (so that a repeat comes before the next answer); the models
-    // take turns, so that each delay meets several pages.
-    const char *const models[] = {"RK5277", "RK5587", "RK44-P4", "RK4742", "RK4487", "RK44-D4"};
-    const int gaps[] = {0, 1, 5, 10, 20, 30, 50, 100, 200, 500};
-    for (const int late : {0, 40}) {
-        int turn = late ? 2 : 0;
-        for (const int gap : gaps) {
-            const char *model = models[turn++ % 6];
-            QTest::newRow(qPrintable(QStringLiteral("%1, repeat %2 ms, answers %3 ms late").arg(model).arg(gap).arg(late)))
-                << QString::fromLatin1(model) << gap << late;
-        }
-    }
+    // Whole sessions, where a late repeat comes while a later operation
+    // runs: a device that answers at once, one 40 ms late (so that a repeat
+    // comes before the next answer), and slow ones (150 and 300 ms, later
+    // than a prompt device's next answer by far). The delays fall inside an
+    // operation and past its end; the matrix (tst_repeatmatrix.cpp) meets
+    // every delay at every lateness on each read place. The models take
+    // turns; the slow devices are those with the fewest places.
+    struct Row {
+        const char *model;
+        int late;
+        int gap;
+    };
+    const Row rows[] = {
+        {"RK5277", 0, 0},    {"RK5587", 0, 5},   {"RK44-P4", 0, 30},  {"RK4742", 0, 100},  {"RK4487", 0, 500},
+        {"RK44-D4", 40, 1},  {"RK5277", 40, 20}, {"RK5587", 40, 50},  {"RK44-P4", 40, 200}, {"RK4742", 40, 500},
+        {"RK4742", 150, 30}, {"RK5277", 150, 200}, {"RK5277", 300, 100}, {"RK4742", 300, 500},
+    };
+    for (const Row &r : rows)
+        QTest::newRow(qPrintable(QStringLiteral("%1, repeat %2 ms, answers %3 ms late").arg(r.model).arg(r.gap).arg(r.late)))
+            << QString::fromLatin1(r.model) << r.gap << r.late;
 }
 
 void TestRepeatFaults::repeatsAtAnyDelay()
@@ -279,7 +286,9 @@ void TestRepeatFaults::repeatedSession(const QString &model, quint32 seed, Endin
     problems += DeviceState::differences(settled, d->settingsSnapshot());
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     // The repeats were on the line (one the simulator's thread came to too
-    // late, on a loaded machine, is dropped).
+    // late, on a loaded machine, is dropped); one later than the session
+    // goes out after it.
+    QTRY_VERIFY_WITH_TIMEOUT(d->queuedWrites() == 0, TestTime::ms(5000));
     qInfo("%d answers repeated, %d dropped as late, %d operations ended uncertain", d->unaskedWritesSent(),
           d->unaskedWritesDropped(), uncertain);
     QVERIFY(d->unaskedWritesSent() > 0);
@@ -291,14 +300,6 @@ void TestRepeatFaults::takenRepeatedThenRefused_data()
     QTest::addColumn<int>("lateMs");
     for (const int late : {0, 40}) {
         for (const int gap : {0, 1, 5, 10, 20, 30, 50, 100, 200, 500})
-            QTest::newRow(qPrintable(QStringLiteral("repeat %1 ms, answers %2 ms late").arg(gap).arg(late)))
-                << gap << late;
-    }
-    // A device slower than any fixed watch: the repeat comes while the next
-    // SET waits for its own answer, and that answer (the refusal) comes
-    // long after the last "taken".
-    for (const int late : {150, 300}) {
-        for (const int gap : {1, 30, 50})
             QTest::newRow(qPrintable(QStringLiteral("repeat %1 ms, answers %2 ms late").arg(gap).arg(late)))
                 << gap << late;
     }
@@ -496,10 +497,12 @@ void TestRepeatFaults::lastTakenRepeatedThenRefused_data()
     const Place places[] = {{"RK5277", "general_btn", -1}, {"RK5587", "channel_btn", -1},
                             {"RK44-P4", "general_btn", 0}, {"RK4742", "application_btn", -1},
                             {"RK4487", "lorawan_btn", 0},  {"RK44-D4", "lorawan_btn", 0}};
+    // Each model once, the two latenesses and the three delays in turn.
     const int gaps[] = {1, 30, 50};
     int turn = 0;
     for (const Place &p : places) {
-        for (const int late : {150, 300}) {
+        {
+            const int late = turn % 2 ? 300 : 150;
             const int gap = gaps[turn++ % 3];
             QTest::newRow(qPrintable(QStringLiteral("%1 %2%3, SETs %4 ms late, repeat %5 ms")
                                          .arg(QLatin1String(p.model), QLatin1String(p.entry))

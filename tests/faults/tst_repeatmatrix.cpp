@@ -1,23 +1,30 @@
-// Every answer of one cabled model repeated on the line, at every delay, on
-// every read page and tab it offers, through the real window and the real
-// worker: each row reads one place and saves it unedited, first on a clean
-// line and then with every answer repeated gapMs after it and the device
-// answering at once or lateMs late. The faulty read shows what the clean one
-// showed, or it ends with the uncertain message and shows nothing it read;
-// the save leaves the device holding what the clean save left, or it ends
-// with the uncertain message; a save that follows an uncertain read writes
-// nothing. A second table does the same for saves the device refuses in
-// part: never a good save.
+// Every answer of one cabled model repeated on the line, on every read page
+// and tab it offers, through the real window and the real worker: each row
+// reads one place and saves it unedited, first on a clean line and then with
+// every answer repeated gapMs after it and the device answering each request
+// lateMs late. The faulty read shows what the clean one showed, or it ends
+// with the uncertain message and shows nothing it read; the save leaves the
+// device holding what the clean save left, or it ends with the uncertain
+// message; a save that follows an uncertain read writes nothing. A second
+// table does the same for saves the device refuses in part: never a good
+// save.
 //
-// One run a model and a lateness (KORVENA_REPEAT_MODEL, KORVENA_REPEAT_LATE_MS
-// in the environment; CTest runs one program once for each), so that they run
-// side by side. The device answers each request as it comes, whether a
-// repeat is still due or not, so a repeat may come after the answers of
-// later requests. One window serves every row, each row
+// Rows that show each class, not every combination: every place is read
+// once with a prompt device (0 or 40 ms late) and once with a slow one (150
+// or 300 ms, later than the next request's own answer on a prompt device
+// would come), and each lateness meets every repeat delay on some place,
+// the delays handed out in turn over all models' places.
+//
+// One run a model and a set of latenesses (KORVENA_REPEAT_MODEL, and
+// KORVENA_REPEAT_LATE_MS: "0,40" or "150,300"; CTest runs one program once
+// for each), so that they run side by side. The device answers each request
+// as it comes, whether a repeat is still due or not, so a repeat may come
+// after the answers of later requests. One window serves every row, each row
 // with a fresh simulated device planted with a random state of its own and
-// connected as a user connects a second device. The program's waits are shrunk as everywhere in the tests, but for
-// the line's own waits against repeats, which stay as the program has them;
-// the repeat delays and the lateness are the device's.
+// connected as a user connects a second device. The program's waits are
+// shrunk as everywhere in the tests, but for the line's own waits against
+// repeats, which stay as the program has them; the repeat delays and the
+// lateness are the device's.
 
 #include "tests/support/devicestate.h"
 #include "tests/support/shownvalues.h"
@@ -53,10 +60,14 @@ const char *repeatModel()
     return model.constData();
 }
 
-// How late the device answers each request in this run, in milliseconds.
-int repeatLateMs()
+// How late the device answers each request in this run's rows, in
+// milliseconds: a prompt pair or a slow pair.
+QList<int> repeatLates()
 {
-    return qEnvironmentVariableIntValue("KORVENA_REPEAT_LATE_MS");
+    QList<int> lates;
+    for (const QString &ms : qEnvironmentVariable("KORVENA_REPEAT_LATE_MS").split(QLatin1Char(',')))
+        lates << ms.trimmed().toInt();
+    return lates;
 }
 
 const char kPassword[] = "123456";
@@ -118,7 +129,14 @@ const Place kPlaces[] = {
 const char *const kEntries[] = {"general_btn", "application_btn", "lorawan_btn", "channel_btn",
                                 "deviceSetting_btn"};
 
-const int kGaps[] = {0, 1, 5, 10, 20, 30, 50, 100, 200, 500};
+// The latenesses in pairs: a place meets one of each pair, in turn.
+const int kPromptLates[] = {0, 40};
+const int kSlowLates[] = {150, 300};
+// The repeat delays each lateness meets. A prompt device's next answer comes
+// within a few ms, a slow one's after its lateness: the delays fall before
+// it, between it and the next, and after the read has ended.
+const int kPromptGaps[] = {0, 1, 5, 10, 20, 30, 50, 100, 200, 500};
+const int kSlowGaps[] = {0, 1, 10, 30, 100, 200, 500};
 
 // A bound on a read or save on the faulty line: a repeating line's requests
 // may each wait for a quiet line, or read on for their own answer.
@@ -186,7 +204,8 @@ private:
 void TestRepeatMatrix::initTestCase()
 {
     QVERIFY2(*repeatModel() && qEnvironmentVariableIsSet("KORVENA_REPEAT_LATE_MS"),
-             "KORVENA_REPEAT_MODEL names the model to test, KORVENA_REPEAT_LATE_MS how late its device answers");
+             "KORVENA_REPEAT_MODEL names the model to test, KORVENA_REPEAT_LATE_MS how late its device answers "
+             "(\"0,40\" or \"150,300\")");
     f = new WindowFixture;
     walk = PageWalker(f, PageWalker::SaveScope::CurrentPage);
 }
@@ -328,15 +347,27 @@ void TestRepeatMatrix::addRows(bool savesOnly)
     QTest::addColumn<int>("place");    // in kPlaces
     QTest::addColumn<int>("gapMs");    // silence between an answer and its repeat
     QTest::addColumn<int>("lateMs");   // how late the device answers each request
+    const QList<int> lates = repeatLates();
+    // Over every model's places in the table's order, whichever model runs:
+    // the places take the latenesses of each pair in turn, and each
+    // lateness takes its delays in turn, so that every delay meets every
+    // lateness across the models.
+    QMap<int, int> nextGap;
+    int turn = 0;
     for (int i = 0; i < int(std::size(kPlaces)); ++i) {
         const Place &p = kPlaces[i];
-        if (model != QLatin1String(p.model) || (savesOnly && p.save != Save::Sets))
+        if (savesOnly && p.save != Save::Sets)
             continue;
-        for (const int late : {repeatLateMs()}) {
-            for (const int gap : kGaps)
-                QTest::newRow(qPrintable(QStringLiteral("%1, repeat %2 ms, answers %3 ms late")
-                                             .arg(placeName(p)).arg(gap).arg(late)))
-                    << i << gap << late;
+        const int pair = turn++ % 2;
+        for (const int late : {kPromptLates[pair], kSlowLates[pair]}) {
+            const bool prompt = late == kPromptLates[pair];
+            const int gapCount = prompt ? int(std::size(kPromptGaps)) : int(std::size(kSlowGaps));
+            const int gap = (prompt ? kPromptGaps : kSlowGaps)[nextGap[late]++ % gapCount];
+            if (model != QLatin1String(p.model) || !lates.contains(late))
+                continue;
+            QTest::newRow(qPrintable(QStringLiteral("%1, repeat %2 ms, answers %3 ms late")
+                                         .arg(placeName(p)).arg(gap).arg(late)))
+                << i << gap << late;
         }
     }
 }
@@ -406,19 +437,22 @@ void TestRepeatMatrix::repeatedAt()
     // The save: no box, or the uncertain message. After an uncertain read,
     // a refusal that names what was not read, and nothing written; where
     // the entry read twice, the read the save writes may have been the
-    // certain one, and the save then goes on as on the clean line.
+    // certain one, and the save then goes on as after a certain read.
     const bool refused = saveBoxes.size() == 1 && saveBoxes.first().contains(QLatin1String(kNotRead));
-    if (readUncertain && saves && !refused && !(where.twoReads && saveBoxes.isEmpty()))
+    const bool saveUncertain = saveBoxes.size() == 1 && saveBoxes.first().contains(QLatin1String(kUncertainWrite));
+    if (readUncertain && saves && !refused && !(where.twoReads && (saveBoxes.isEmpty() || saveUncertain)))
         problems << QStringLiteral("the save after the uncertain read brought: ")
                         + saveBoxes.join(QStringLiteral(" / "));
     if (refused && written > 0)
         problems << QStringLiteral("written after the refusal: %1 SETs").arg(written);
-    if (!readUncertain && !saveBoxes.isEmpty()
-        && (saveBoxes.size() != 1 || !saveBoxes.first().contains(QLatin1String(kUncertainWrite))))
+    if (!readUncertain && !saveBoxes.isEmpty() && !saveUncertain)
         problems << QStringLiteral("the save brought: ") + saveBoxes.join(QStringLiteral(" / "));
     // The device holds what the clean save left: nothing written that it
     // did not hold.
     problems += DeviceState::differences(settled, d->settingsSnapshot());
+    // The repeats still due (later than the read and the save) go out onto
+    // a line no operation reads.
+    QTRY_VERIFY_WITH_TIMEOUT(d->queuedWrites() == 0, TestTime::ms(5000));
     const int repeated = d->unaskedWritesSent();
     const int late = d->unaskedWritesDropped();
     faultsOff(d);

@@ -971,6 +971,8 @@ void TestLinkSim::repeatedAnswers()
             QCOMPARE(taken, 1);
         }
 
+        // A repeat later than the operations goes out after them.
+        QTRY_COMPARE_WITH_TIMEOUT(device->queuedWrites(), 0, TestTime::ms(5000));
         const int sent = device->unaskedWritesSent() - sentBefore;
         const int late = device->unaskedWritesDropped() - lateBefore;
         QCOMPARE(sent + late, 2);
