@@ -1,0 +1,295 @@
+// The link's judge of what the line carries, played with times of its own:
+// how long an operation is watched after its last request (as long as this
+// device takes to answer, and only where an answer could be a copy), and
+// what a late repeat, a slow device's own late answer or a reply cut into
+// pieces do to it.
+
+#include "link/linejudge.h"
+#include "link/timingpolicy.h"
+
+#include <QtTest>
+
+namespace {
+
+QByteArray frame(uint8_t type, const QByteArray &payload)
+{
+    return DvpFrame::build(type, payload);
+}
+
+QByteArray number(uint8_t v)
+{
+    return frame(DVP_REPLY_GET, QByteArray(1, char(v)) + QByteArray(3, '\0'));
+}
+
+const QByteArray kTaken = frame(DVP_REPLY_SET, QByteArray(1, '\0'));
+const QByteArray kRefused = frame(DVP_REPLY_SET, QByteArray(1, '\1'));
+
+// One line, its clock in milliseconds, and the requests the link sends on it.
+struct Line {
+    LineJudge judge;
+    qint64 now = 1000;
+    qint64 sentAt = -1;
+
+    void request(uint8_t type, const QByteArray &payload = QByteArray())
+    {
+        const DvpFrame::ReplyLengths lengths =
+            type == DVP_FRAME_GET
+                ? DvpFrame::replyLengths(reinterpret_cast<const uint8_t *>(payload.constData()), payload.size())
+                : DvpFrame::ReplyLengths();
+        judge.requestAbout(type, lengths);
+        judge.judgeWaiting();
+        judge.requestSent(now);
+        sentAt = now;
+    }
+    // Bytes that come in at ms on the line's clock (the link waiting).
+    void comes(qint64 ms, const QByteArray &bytes)
+    {
+        now = qMax(now, ms);
+        judge.bytesRead(bytes, now, true);
+    }
+    // The exchange ends: a read on that found nothing else ends first.
+    void ends()
+    {
+        if (judge.phase() == LineJudge::Phase::Settling) {
+            now = qMax(now, judge.settleUntilMs());
+            judge.settleEnded(now);
+        }
+        judge.exchangeEnded(true, now);
+    }
+    // A GET of the report interval answered with answer after ms.
+    QByteArray get(qint64 ms, const QByteArray &answer)
+    {
+        request(DVP_FRAME_GET, QByteArray(1, '\x28'));
+        comes(sentAt + ms, answer);
+        const QByteArray taken = judge.phase() == LineJudge::Phase::Answered ? judge.answer() : QByteArray();
+        ends();
+        return taken;
+    }
+    void set(qint64 ms, const QByteArray &answer)
+    {
+        request(DVP_FRAME_SET, QByteArray("\x15\x02", 2));
+        comes(sentAt + ms, answer);
+        ends();
+    }
+};
+
+} // namespace
+
+class TestLineJudge : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Timing::reset(); }
+    void cleanupTestCase() { Timing::reset(); }
+
+    void watchOnlyWhereACopyCouldHide_data();
+    void watchOnlyWhereACopyCouldHide();
+    void watchLastsTheDevicesTurnaround_data();
+    void watchLastsTheDevicesTurnaround();
+    void slowDevicesOwnAnswerMakesItUncertain_data();
+    void slowDevicesOwnAnswerMakesItUncertain();
+    void paceOfEachKind();
+    void repeatingLineReadsOnForItsOwnAnswer();
+    void framesInAnyPieces();
+    void watchSetToZeroIsNoGuard();
+};
+
+void TestLineJudge::watchOnlyWhereACopyCouldHide_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("watched");
+    QTest::newRow("GETs of answers never seen") << "distinct" << false;
+    QTest::newRow("a GET's answer alike to an earlier operation's") << "alike earlier" << true;
+    QTest::newRow("two SETs taken (every taken is alike)") << "two sets" << true;
+    QTest::newRow("one SET taken") << "one set" << false;
+    QTest::newRow("a login answered as before") << "logins" << false;
+    QTest::newRow("an answer a request that gave up may be owed") << "owed" << true;
+}
+
+void TestLineJudge::watchOnlyWhereACopyCouldHide()
+{
+    // A late repeat is a byte-for-byte copy of an earlier answer: only an
+    // operation that took one that could be such a copy (or the answer a
+    // request that gave up is still owed) needs the line watched after it.
+    QFETCH(QString, operation);
+    QFETCH(bool, watched);
+    Line line;
+    line.judge.beginOperation();
+    line.get(3, number(7));
+    line.request(DVP_FRAME_LOGIN);
+    line.comes(line.now + 3, frame(DVP_REPLY_LOGIN, QByteArray(1, '\0')));
+    line.ends();
+    line.judge.beginOperation();
+    if (operation == QLatin1String("distinct")) {
+        line.get(3, number(1));
+        line.get(3, number(2));
+    } else if (operation == QLatin1String("alike earlier")) {
+        line.get(3, number(1));
+        line.get(3, number(7));
+    } else if (operation == QLatin1String("two sets")) {
+        line.set(3, kTaken);
+        line.set(3, kTaken);
+    } else if (operation == QLatin1String("one set")) {
+        line.set(3, kTaken);
+    } else if (operation == QLatin1String("logins")) {
+        line.request(DVP_FRAME_LOGIN);
+        line.comes(line.now + 3, frame(DVP_REPLY_LOGIN, QByteArray(1, '\0')));
+        line.ends();
+    } else if (operation == QLatin1String("owed")) {
+        line.request(DVP_FRAME_GET, QByteArray(1, '\x28'));
+        line.now += 50;
+        line.ends();   // gave up
+        line.get(3, number(1));
+    }
+    QCOMPARE(line.judge.watchUntilMs() >= 0, watched);
+    QVERIFY(!line.judge.uncertain());
+}
+
+void TestLineJudge::watchLastsTheDevicesTurnaround_data()
+{
+    QTest::addColumn<int>("lateMs");   // how late the device answers
+    QTest::newRow("at once") << 2;
+    QTest::newRow("40 ms late") << 40;
+    QTest::newRow("150 ms late") << 150;
+    QTest::newRow("300 ms late") << 300;
+}
+
+void TestLineJudge::watchLastsTheDevicesTurnaround()
+{
+    // After the operation's last request, as long as this device has taken
+    // to answer in this connection and half that again (at least the
+    // margin set): its own answer, left over, comes within it.
+    QFETCH(int, lateMs);
+    Line line;
+    line.judge.beginOperation();
+    line.get(lateMs, number(1));
+    line.get(lateMs, number(1));
+    const int margin = Timing::ms(Timing::LinkRepeatWatch);
+    QCOMPARE(line.judge.paceMs(DVP_FRAME_GET), lateMs);
+    QCOMPARE(line.judge.watchUntilMs(), line.sentAt + lateMs + qMax(margin, lateMs / 2));
+}
+
+void TestLineJudge::slowDevicesOwnAnswerMakesItUncertain_data()
+{
+    QTest::addColumn<int>("lateMs");
+    QTest::addColumn<int>("gapMs");   // silence between the first answer and its repeat
+    QTest::newRow("40 ms late, repeat 10 ms") << 40 << 10;
+    QTest::newRow("150 ms late, repeat 30 ms") << 150 << 30;
+    QTest::newRow("300 ms late, repeat 100 ms") << 300 << 100;
+}
+
+void TestLineJudge::slowDevicesOwnAnswerMakesItUncertain()
+{
+    // Three records read from a device lateMs late; the first comes again
+    // gapMs after it, while the second's read waits: the second read takes
+    // it, the third the second's record, and the third's own record comes
+    // lateMs after the third request, past any fixed watch shorter than the
+    // device's pace, but within this one.
+    QFETCH(int, lateMs);
+    QFETCH(int, gapMs);
+    Line line;
+    line.judge.beginOperation();
+    QCOMPARE(line.get(lateMs, number(1)), number(1));
+    QCOMPARE(line.get(gapMs, number(1)), number(1));   // the repeat
+    const qint64 secondSent = line.sentAt;
+    QCOMPARE(line.get(secondSent + lateMs - line.now, number(2)), number(2));   // the second's own
+    QVERIFY(!line.judge.uncertain());
+    const qint64 until = line.judge.watchUntilMs();
+    QVERIFY(until >= line.sentAt + lateMs);
+    // The third's own record, as late as the device answers.
+    line.now = line.sentAt + lateMs;
+    line.judge.bytesRead(number(3), line.now, true);
+    QVERIFY(line.now <= until);
+    QVERIFY(line.judge.uncertain());
+}
+
+void TestLineJudge::paceOfEachKind()
+{
+    // A device that answers GETs at once and SETs 150 ms late: a save's
+    // last SET is watched for as long as a SET takes, a read's last GET for
+    // as long as a GET does.
+    Line line;
+    line.judge.beginOperation();
+    line.get(3, number(1));
+    line.set(150, kTaken);
+    line.set(150, kTaken);
+    QCOMPARE(line.judge.paceMs(DVP_FRAME_SET), 150);
+    QCOMPARE(line.judge.watchUntilMs(), line.sentAt + 150 + 75);
+    line.judge.beginOperation();
+    line.get(3, number(2));
+    line.get(3, number(1));
+    QCOMPARE(line.judge.paceMs(DVP_FRAME_GET), 3);
+    QCOMPARE(line.judge.watchUntilMs(), line.sentAt + 3 + Timing::ms(Timing::LinkRepeatWatch));
+}
+
+void TestLineJudge::repeatingLineReadsOnForItsOwnAnswer()
+{
+    // On a line seen to repeat, a GET that takes an answer alike to an
+    // earlier one reads on for as long as the device takes: its own answer,
+    // 150 ms late, comes after the copy and is the one it keeps.
+    Line line;
+    line.judge.beginOperation();
+    line.get(150, number(1));
+    line.judge.bytesRead(number(1), line.now + 5, false);   // its repeat, no request waiting
+    QVERIFY(line.judge.repeats());
+    line.get(150, number(2));
+    line.request(DVP_FRAME_GET, QByteArray(1, '\x28'));
+    line.comes(line.sentAt + 10, number(2));   // a copy of the last answer
+    QCOMPARE(line.judge.phase(), LineJudge::Phase::Settling);
+    QCOMPARE(line.judge.settleUntilMs(), line.sentAt + 150 + 75);
+    line.comes(line.sentAt + 150, number(3));   // its own
+    QCOMPARE(line.judge.phase(), LineJudge::Phase::Answered);
+    QCOMPARE(line.judge.answer(), number(3));
+    line.ends();
+    QVERIFY(!line.judge.uncertain());
+}
+
+void TestLineJudge::framesInAnyPieces()
+{
+    // A reply in three pieces, two frames in one read, and noise.
+    Line line;
+    line.judge.beginOperation();
+    line.request(DVP_FRAME_GET, QByteArray(1, '\x28'));
+    const QByteArray answer = number(5);
+    line.comes(line.now + 1, answer.left(2));
+    QCOMPARE(line.judge.phase(), LineJudge::Phase::Reading);
+    line.comes(line.now + 1, answer.mid(2, 3));
+    line.comes(line.now + 1, answer.mid(5));
+    QCOMPARE(line.judge.answer(), answer);
+    line.ends();
+
+    // Its own answer and another of its kind in one read: one too many.
+    line.request(DVP_FRAME_GET, QByteArray(1, '\x28'));
+    line.comes(line.now + 1, number(6) + number(8));
+    QCOMPARE(line.judge.answer(), number(6));
+    line.ends();
+    QVERIFY(line.judge.uncertain());
+
+    // Bytes that begin no frame end the read; the request is owed its answer.
+    line.judge.beginOperation();
+    line.request(DVP_FRAME_GET, QByteArray(1, '\x28'));
+    line.comes(line.now + 1, QByteArray::fromHex("13a55aff00"));
+    QCOMPARE(line.judge.phase(), LineJudge::Phase::Failed);
+    line.ends();
+    QCOMPARE(line.judge.owedCount(), 1);
+    line.judge.bytesRead(number(4), line.now + 40, false);   // its late answer: one for one
+    QCOMPARE(line.judge.owedCount(), 0);
+    QVERIFY(!line.judge.uncertain());
+}
+
+void TestLineJudge::watchSetToZeroIsNoGuard()
+{
+    // The watch at 0 (a benchmark's side with no guard at all): no watch,
+    // and no reading on.
+    Timing::set(Timing::LinkRepeatWatch, 0);
+    Line line;
+    line.judge.beginOperation();
+    line.set(3, kTaken);
+    line.set(3, kTaken);
+    QCOMPARE(line.judge.watchUntilMs(), qint64(-1));
+    QCOMPARE(line.judge.turnaroundMs(DVP_FRAME_SET), 0);
+}
+
+QTEST_GUILESS_MAIN(TestLineJudge)
+#include "tst_linejudge.moc"
