@@ -100,11 +100,15 @@ void LineJudge::forgetLine()
     *this = LineJudge();
 }
 
-void LineJudge::beginOperation()
+void LineJudge::beginOperation(qint64 nowMs)
 {
     buffer.clear();
     isUncertain = false;
-    owed.clear();
+    // What an earlier operation that gave up its watch is still owed stays
+    // owed until its time is up; the rest was that operation's.
+    owed.erase(std::remove_if(owed.begin(), owed.end(),
+                              [nowMs](const OwedAnswer &o) { return o.untilMs < 0 || o.untilMs < nowMs; }),
+               owed.end());
     opExchanges = 0;
     lastSentMs = -1;
     lastAnswerMs = -1;
@@ -124,6 +128,26 @@ qint64 LineJudge::watchUntilMs() const
     return lastSentMs + turnaround;
 }
 
+void LineJudge::yieldWatch()
+{
+    const qint64 until = watchUntilMs();
+    if (until < 0)
+        return;
+    OwedAnswer o;
+    o.type = lastSentType;
+    o.lengths = lastSentLengths;
+    o.after = answerSeq;
+    o.untilMs = until;
+    // The oldest of those owed so goes first (its time is the nearest to up).
+    int carried = 0;
+    for (int i = owed.size() - 1; i >= 0; --i) {
+        if (owed.at(i).untilMs >= 0 && ++carried >= kCarriedOwed)
+            owed.remove(i);
+    }
+    owed.append(o);
+    watchNeeded = false;
+}
+
 void LineJudge::requestAbout(uint8_t type, const DvpFrame::ReplyLengths &lengths)
 {
     awaited = type;
@@ -141,6 +165,7 @@ void LineJudge::requestSent(qint64 nowMs)
     sentAtMs = nowMs;
     lastSentMs = nowMs;
     lastSentType = awaited;
+    lastSentLengths = awaitedLengths;
     lastRequest = awaited;
     ++opExchanges;
 }
@@ -246,7 +271,7 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
     }
     // Taken in place of a request's own answer, a copy leaves that answer
     // over; so does the late answer of a request that gave up.
-    if (owedWouldTake(p))
+    if (owedWouldTake(p, arrived))
         watchNeeded = true;
     keepAnswer(frame, arrived, nowMs, likeEarlier && settles);
     taken = frame;
@@ -368,10 +393,10 @@ bool LineJudge::laterRequestTakes(qint64 seq, const DvpFrame::Parsed &frame) con
     return false;
 }
 
-bool LineJudge::owedWouldTake(const DvpFrame::Parsed &frame) const
+bool LineJudge::owedWouldTake(const DvpFrame::Parsed &frame, qint64 arrivedMs) const
 {
     for (const OwedAnswer &o : owed) {
-        if (DvpFrame::answers(o.type, frame, o.lengths))
+        if ((o.untilMs < 0 || arrivedMs <= o.untilMs) && DvpFrame::answers(o.type, frame, o.lengths))
             return true;
     }
     return false;
@@ -399,7 +424,8 @@ void LineJudge::noteUnasked(const QByteArray &bytes, qint64 arrivedMs)
     // that request's own answer, left over because it took the late one).
     for (int i = 0; i < owed.size(); ++i) {
         const OwedAnswer &o = owed.at(i);
-        if (DvpFrame::answers(o.type, frame, o.lengths) && !laterRequestTakes(o.after, frame)) {
+        if ((o.untilMs < 0 || arrivedMs <= o.untilMs) && DvpFrame::answers(o.type, frame, o.lengths)
+            && !laterRequestTakes(o.after, frame)) {
             owed.remove(i);
             return;
         }

@@ -47,9 +47,9 @@ public:
     void forgetLine();
 
     // ---- One operation (a read, a save, an export's reads) ----
-    // Starts one. Whatever waits unread is dropped (the link has judged what
-    // it read before), and the operation is certain.
-    void beginOperation();
+    // Starts one at nowMs. Whatever waits unread is dropped (the link has
+    // judged what it read before), and the operation is certain.
+    void beginOperation(qint64 nowMs);
     bool uncertain() const { return isUncertain; }
     // The requests of the operation that went out.
     int exchanges() const { return opExchanges; }
@@ -58,6 +58,11 @@ public:
     // that could be a copy of an earlier one or the late answer of a
     // request that gave up.
     qint64 watchUntilMs() const;
+    // The operation gives up its watch (another is waiting to run): its last
+    // request's own answer may still come until the watch would have ended.
+    // The next operation is owed it: it is let pass unasked, and an answer
+    // taken before then that it could be needs that operation watched.
+    void yieldWatch();
 
     // ---- One exchange ----
     // The request about to go out and the lengths its reply may have: what
@@ -101,8 +106,10 @@ public:
     // still come: the pace and a margin (at least LinkRepeatWatch, and
     // half the pace); 0 when the watch is set to 0 (no guard at all).
     int turnaroundMs(uint8_t requestType) const;
-    // Bound on what is kept, for the fuzz target.
+    // Bounds on what is kept, for the fuzz target: answers taken, and the
+    // answers earlier operations that gave up their watch are still owed.
     static constexpr int kKeptAnswers = 64;
+    static constexpr int kCarriedOwed = 2;
     int keptAnswers() const { return answers.size(); }
     int owedCount() const { return owed.size(); }
     int bufferedBytes() const { return buffer.size(); }
@@ -125,6 +132,8 @@ private:
         uint8_t type = 0;
         DvpFrame::ReplyLengths lengths;
         qint64 after = 0;
+        // An earlier operation's, owed until then (-1: this operation's).
+        qint64 untilMs = -1;
     };
     // The device's recent answer times of one kind of request.
     struct Pace {
@@ -148,7 +157,7 @@ private:
     // Whether a request that took an answer after the seq'th one would take
     // the frame; true as well when those answers are no longer all known.
     bool laterRequestTakes(qint64 seq, const DvpFrame::Parsed &frame) const;
-    bool owedWouldTake(const DvpFrame::Parsed &frame) const;
+    bool owedWouldTake(const DvpFrame::Parsed &frame, qint64 arrivedMs) const;
     Pace &paceOf(uint8_t requestType);
     const Pace &paceOf(uint8_t requestType) const;
 
@@ -182,6 +191,7 @@ private:
     qint64 lastSentMs = -1;
     qint64 lastAnswerMs = -1;
     uint8_t lastSentType = 0;
+    DvpFrame::ReplyLengths lastSentLengths;
     qint64 opStartSeq = 0;
     bool watchNeeded = false;
 };

@@ -228,8 +228,9 @@ void qdvp::beginOperation()
     // dropped.
     if (waits() && port->isOpen())
         takeInput();
-    judge.beginOperation();
+    judge.beginOperation(linkClock.elapsed());
     opWrites = 0;
+    watchYielded = false;
 }
 
 bool qdvp::watchRepeats()
@@ -240,6 +241,9 @@ bool qdvp::watchRepeats()
     // answer of a request that gave up, has nothing left to come: a look at
     // what the line holds is all. Otherwise the line is watched until its
     // last request's own answer would have come.
+    // A request waiting to run (watchYield) takes the line at once: the
+    // watch is given up, and what it watched for is owed to the next
+    // operation.
     const qint64 until = judge.watchUntilMs();
     for (;;) {
         if (!port->isOpen() || Timing::stopRequested())
@@ -248,8 +252,14 @@ bool qdvp::watchRepeats()
         const qint64 leftMs = until - linkClock.elapsed();
         if (leftMs <= 0)
             break;
+        if (watchYield && watchYield()) {
+            judge.yieldWatch();
+            watchYielded = true;
+            return judge.uncertain();
+        }
         port->clearError();
-        if (port->waitForReadyRead(int(qMin<qint64>(leftMs, Timing::StepMs))))
+        const int stepMs = watchYield ? kYieldLookMs : Timing::StepMs;
+        if (port->waitForReadyRead(int(qMin<qint64>(leftMs, stepMs))))
             continue;
         const auto error = port->error();
         if ((error == QSerialPort::ReadError || error == QSerialPort::ResourceError) && handlePortHangUp())

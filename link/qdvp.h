@@ -36,6 +36,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 
 class MonitorSerialPort;
 class QThread;
@@ -358,6 +359,13 @@ public:
     // copy of an earlier one; otherwise only looks at what has come. True
     // when the operation is uncertain.
     bool watchRepeats();
+    // While set, the watch looks this often whether another request waits
+    // to run, and gives up for it (a read the window repeats on its own
+    // never keeps a user's request waiting); what it watched for is then
+    // owed to the next operation (LineJudge::yieldWatch).
+    void setWatchYield(std::function<bool()> yieldTo) { watchYield = std::move(yieldTo); }
+    // The watch of the operation was given up so.
+    bool watchGivenUp() const { return watchYielded; }
     // Whether the operation is uncertain by what the line carried so far.
     // Once it is, no SET of it goes out (the exchange fails at once).
     bool operationUncertain() const { return judge.uncertain(); }
@@ -476,6 +484,9 @@ private:
     // an exchange takes, replies no request took, answers still owed, the
     // device's pace.
     LineJudge judge;
+    std::function<bool()> watchYield;
+    bool watchYielded = false;
+    static constexpr int kYieldLookMs = 2;
     // The operation's SETs (beginOperation), and those taken since the link was made.
     int opWrites = 0;
     int takenWrites = 0;

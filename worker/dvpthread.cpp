@@ -7,6 +7,7 @@
 #include "link/timingpolicy.h"
 #include "worker/aescipher.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QMutexLocker>
@@ -138,7 +139,19 @@ bool dvpThread::operationCertain()
     if (!qdvp || nfcSession)
         return true;
     qdvp->watchRepeats();
-    return !reportedUncertain();
+    if (reportedUncertain())
+        return false;
+    // A read the window repeats on its own that gave up its watch for a
+    // request waiting behind it shows nothing this time; the next shows.
+    return !qdvp->watchGivenUp();
+}
+
+bool dvpThread::callWaiting()
+{
+    // The calls posted to this object meanwhile join the queue (runQueued
+    // only queues them while a call runs).
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    return !pending.isEmpty();
 }
 
 void dvpThread::noteRead(int result)
@@ -233,12 +246,21 @@ void dvpThread::runQueued(const PendingCall &call)
             failureTold = false;
             operationRunning = true;
             emit requestStarted(next.type, requestMap(next.list).value(QStringLiteral("readIndex")));
-            if (qdvp && !nfcSession)
+            if (qdvp && !nfcSession) {
                 qdvp->beginOperation();
+                // A read the window repeats on its own (the status, the RS232
+                // link's) keeps no request of the user's waiting for its watch.
+                const bool repeatedRead =
+                    next.operation == 0 && (next.type == ACCESS_READ_STATUS || next.type == ACCESS_READ_SERIAL);
+                qdvp->setWatchYield(repeatedRead ? std::function<bool()>([this] { return callWaiting(); })
+                                                 : std::function<bool()>());
+            }
             runRequest(next.type, next.list);
             // Once per operation, after its last answer: a reply that comes
             // late says that an exchange may have taken another's answer.
             operationCertain();
+            if (qdvp)
+                qdvp->setWatchYield({});
             operationRunning = false;
             // A port lost on the way is told before the request's end, which
             // a window may wait for to leave the worker.

@@ -169,12 +169,17 @@ public:
     // told before the line showed it uncertain stays the operation's one
     // report. A lost line is told all the same.
     void report(int count, int type, const QString &desc = QString());
-    // An operation whose line carried a reply no request asked for may have
-    // taken a wrong answer (qdvp::watchRepeats): the line is watched for a
-    // late one, and an uncertain operation is reported once
-    // (CMDERR_UNCERTAIN) and false returned; the caller then shows nothing
-    // of what it read.
+    // An operation that took an answer alike to an earlier one may have
+    // taken a late copy of it (qdvp::watchRepeats): the line is watched for
+    // the answer that would show it, and an uncertain operation is reported
+    // once (CMDERR_UNCERTAIN) and false returned; the caller then shows
+    // nothing of what it read. False as well, without a report, for a read
+    // the window repeats on its own that gave up its watch for a request
+    // waiting behind it.
     bool operationCertain();
+    // A call waits behind the running one (those posted meanwhile joined
+    // the queue).
+    bool callWaiting();
     // Watches the line as operationCertain() does, and reports the running
     // operation as uncertain when it is (once per operation, and not after
     // a failure was told); true when it is.

@@ -15,7 +15,7 @@
 //   4  one of the last frames again: which, delay, whether waiting
 //   5  time passes (an ending read on ends)
 //   6  the exchange ends: whether the line stays
-//   7  the watch after the operation
+//   7  the watch after the operation, or given up for another's request
 //   8  the line found empty
 //   9  a setting: the line forgotten, the watch's margin, the quiet
 //      interval, or a frame under way dropped
@@ -75,7 +75,7 @@ void checkJudge(const LineJudge &judge, const Exchange &ex, int exchanges, qint6
     // Nothing waits but a frame under way: every whole frame was judged.
     check(judge.bufferedBytes() < DVP_MAX_FRAME);
     check(judge.keptAnswers() <= LineJudge::kKeptAnswers);
-    check(judge.owedCount() <= exchanges);
+    check(judge.owedCount() <= exchanges + LineJudge::kCarriedOwed);
     check(judge.exchanges() == exchanges);
     if (judge.phase() == LineJudge::Phase::Answered) {
         // Only a frame that answers the request is taken.
@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 0:
             endExchange(true);
             judge.judgeWaiting();
-            judge.beginOperation();
+            judge.beginOperation(now);
             exchanges = 0;
             lastSentMs = -1;
             break;
@@ -195,6 +195,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             break;
         case 7: {
             endExchange(true);
+            if (script.byte() & 1) {
+                judge.yieldWatch();
+                check(judge.watchUntilMs() == -1);
+                break;
+            }
             const qint64 until = judge.watchUntilMs();
             if (until > now)
                 now = until;

@@ -93,6 +93,7 @@ private slots:
     void repeatingLineReadsOnForItsOwnAnswer();
     void framesInAnyPieces();
     void watchSetToZeroIsNoGuard();
+    void watchGivenUpIsOwedToTheNextOperation();
 };
 
 void TestLineJudge::watchOnlyWhereACopyCouldHide_data()
@@ -115,12 +116,12 @@ void TestLineJudge::watchOnlyWhereACopyCouldHide()
     QFETCH(QString, operation);
     QFETCH(bool, watched);
     Line line;
-    line.judge.beginOperation();
+    line.judge.beginOperation(line.now);
     line.get(3, number(7));
     line.request(DVP_FRAME_LOGIN);
     line.comes(line.now + 3, frame(DVP_REPLY_LOGIN, QByteArray(1, '\0')));
     line.ends();
-    line.judge.beginOperation();
+    line.judge.beginOperation(line.now);
     if (operation == QLatin1String("distinct")) {
         line.get(3, number(1));
         line.get(3, number(2));
@@ -162,7 +163,7 @@ void TestLineJudge::watchLastsTheDevicesTurnaround()
     // margin set): its own answer, left over, comes within it.
     QFETCH(int, lateMs);
     Line line;
-    line.judge.beginOperation();
+    line.judge.beginOperation(line.now);
     line.get(lateMs, number(1));
     line.get(lateMs, number(1));
     const int margin = Timing::ms(Timing::LinkRepeatWatch);
@@ -189,7 +190,7 @@ void TestLineJudge::slowDevicesOwnAnswerMakesItUncertain()
     QFETCH(int, lateMs);
     QFETCH(int, gapMs);
     Line line;
-    line.judge.beginOperation();
+    line.judge.beginOperation(line.now);
     QCOMPARE(line.get(lateMs, number(1)), number(1));
     QCOMPARE(line.get(gapMs, number(1)), number(1));   // the repeat
     const qint64 secondSent = line.sentAt;
@@ -210,13 +211,13 @@ void TestLineJudge::paceOfEachKind()
     // last SET is watched for as long as a SET takes, a read's last GET for
     // as long as a GET does.
     Line line;
-    line.judge.beginOperation();
+    line.judge.beginOperation(line.now);
     line.get(3, number(1));
     line.set(150, kTaken);
     line.set(150, kTaken);
     QCOMPARE(line.judge.paceMs(DVP_FRAME_SET), 150);
     QCOMPARE(line.judge.watchUntilMs(), line.sentAt + 150 + 75);
-    line.judge.beginOperation();
+    line.judge.beginOperation(line.now);
     line.get(3, number(2));
     line.get(3, number(1));
     QCOMPARE(line.judge.paceMs(DVP_FRAME_GET), 3);
@@ -229,7 +230,7 @@ void TestLineJudge::repeatingLineReadsOnForItsOwnAnswer()
     // earlier one reads on for as long as the device takes: its own answer,
     // 150 ms late, comes after the copy and is the one it keeps.
     Line line;
-    line.judge.beginOperation();
+    line.judge.beginOperation(line.now);
     line.get(150, number(1));
     line.judge.bytesRead(number(1), line.now + 5, false);   // its repeat, no request waiting
     QVERIFY(line.judge.repeats());
@@ -249,7 +250,7 @@ void TestLineJudge::framesInAnyPieces()
 {
     // A reply in three pieces, two frames in one read, and noise.
     Line line;
-    line.judge.beginOperation();
+    line.judge.beginOperation(line.now);
     line.request(DVP_FRAME_GET, QByteArray(1, '\x28'));
     const QByteArray answer = number(5);
     line.comes(line.now + 1, answer.left(2));
@@ -267,7 +268,7 @@ void TestLineJudge::framesInAnyPieces()
     QVERIFY(line.judge.uncertain());
 
     // Bytes that begin no frame end the read; the request is owed its answer.
-    line.judge.beginOperation();
+    line.judge.beginOperation(line.now);
     line.request(DVP_FRAME_GET, QByteArray(1, '\x28'));
     line.comes(line.now + 1, QByteArray::fromHex("13a55aff00"));
     QCOMPARE(line.judge.phase(), LineJudge::Phase::Failed);
@@ -284,11 +285,53 @@ void TestLineJudge::watchSetToZeroIsNoGuard()
     // and no reading on.
     Timing::set(Timing::LinkRepeatWatch, 0);
     Line line;
-    line.judge.beginOperation();
+    line.judge.beginOperation(line.now);
     line.set(3, kTaken);
     line.set(3, kTaken);
     QCOMPARE(line.judge.watchUntilMs(), qint64(-1));
     QCOMPARE(line.judge.turnaroundMs(DVP_FRAME_SET), 0);
+}
+
+void TestLineJudge::watchGivenUpIsOwedToTheNextOperation()
+{
+    // A read that needed a watch gives it up for the next operation's
+    // request: until the watch would have ended, its last request's own
+    // answer may still come. Taken by the next operation's request, it
+    // needs that operation watched; come unasked, it is the one it was owed.
+    for (const bool taken : {true, false}) {
+        Line line;
+        line.judge.beginOperation(line.now);
+        line.get(40, number(1));
+        line.get(40, number(1));
+        const qint64 until = line.judge.watchUntilMs();
+        QVERIFY(until > line.now);
+        line.judge.yieldWatch();
+        QCOMPARE(line.judge.watchUntilMs(), qint64(-1));
+        if (taken) {
+            line.judge.beginOperation(line.now);
+            line.get(10, number(2));   // the owed answer, for all the line tells
+            QVERIFY(line.judge.watchUntilMs() >= 0);
+        } else {
+            // It comes as the next operation begins: one answer for one request.
+            line.now += 10;
+            line.judge.bytesRead(number(2), line.now, false);
+            line.judge.beginOperation(line.now);
+            QCOMPARE(line.judge.owedCount(), 0);
+            line.get(3, number(3));
+            QCOMPARE(line.judge.watchUntilMs(), qint64(-1));
+        }
+        QVERIFY(!line.judge.uncertain());
+    }
+    // Past the time it was owed until, it is owed no more.
+    Line line;
+    line.judge.beginOperation(line.now);
+    line.get(40, number(1));
+    line.get(40, number(1));
+    const qint64 until = line.judge.watchUntilMs();
+    line.judge.yieldWatch();
+    line.now = until + 1;
+    line.judge.beginOperation(line.now);
+    QCOMPARE(line.judge.owedCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestLineJudge)
