@@ -83,21 +83,34 @@ int LineJudge::paceMs(uint8_t requestType) const
     return std::max({getPace.slowest(), setPace.slowest(), otherPace.slowest()});
 }
 
+void LineJudge::setLineRate(int baud, int bitsPerByte)
+{
+    if (baud > 0 && bitsPerByte > 0)
+        byteTimeUs = int(std::max<qint64>(1, (qint64(bitsPerByte) * 1000000 + baud - 1) / baud));
+}
+
+int LineJudge::lineTimeMs(int bytes) const
+{
+    return int((qint64(std::max(0, bytes)) * byteTimeUs + 999) / 1000);
+}
+
 int LineJudge::turnaroundMs(uint8_t requestType) const
 {
     const int margin = Timing::ms(Timing::LinkRepeatWatch);
     if (margin <= 0)
         return 0;
     // The device's own answers wander around their pace (a busy device, a
-    // loaded host reading them): half the pace again, and never less than
-    // the margin set.
+    // loaded host reading them): a quarter of the pace again, and never less
+    // than the margin set.
     const int pace = paceMs(requestType);
-    return pace + std::max(margin, pace / 2);
+    return pace + std::max(margin, pace / 4);
 }
 
 void LineJudge::forgetLine()
 {
+    const int rate = byteTimeUs;
     *this = LineJudge();
+    byteTimeUs = rate;
 }
 
 void LineJudge::beginOperation(qint64 nowMs)
@@ -125,7 +138,7 @@ qint64 LineJudge::watchUntilMs() const
     const int turnaround = turnaroundMs(lastSentType);
     if (turnaround <= 0)
         return -1;
-    return lastSentMs + turnaround;
+    return lastSentMs + turnaround + lineTimeMs(lastSentFrame);
 }
 
 void LineJudge::yieldWatch()
@@ -148,24 +161,48 @@ void LineJudge::yieldWatch()
     watchNeeded = false;
 }
 
-void LineJudge::requestAbout(uint8_t type, const DvpFrame::ReplyLengths &lengths)
+void LineJudge::requestAbout(uint8_t type, const DvpFrame::ReplyLengths &lengths, const QByteArray &getPayload)
 {
     awaited = type;
     awaitedLengths = lengths;
     state = Phase::Idle;
     taken.clear();
+    requestKey = type == DVP_FRAME_GET ? getPayload : QByteArray();
+    // How long its own answer will be: a result alone, or a GET's longest
+    // length; what the same GET answered last time, where that is shorter
+    // (its answer is watched for from its first bytes, and a line that hands
+    // a frame over whole hands it over after its time on the line).
+    expectedFrame = DVP_FRAME_OVERHEAD + 1;
+    if (type == DVP_FRAME_GET) {
+        expectedFrame = DVP_MAX_FRAME;
+        if (!lengths.any) {
+            for (int n = DVP_MAX_REPLY_PAYLOAD; n >= 0; --n) {
+                if (lengths.lengths.test(size_t(n))) {
+                    expectedFrame = std::max(n, 1) + DVP_FRAME_OVERHEAD;
+                    break;
+                }
+            }
+        }
+        // A device answers the same request at the same length, but for a
+        // text that changed since: what the margin does not cover of that
+        // comes whole too late only on a line that hands frames over whole.
+        const auto last = answerLengths.constFind(requestKey);
+        if (last != answerLengths.constEnd())
+            expectedFrame = std::min(expectedFrame, *last);
+    }
 }
 
-void LineJudge::requestSent(qint64 nowMs)
+void LineJudge::requestSent(qint64 nowMs, int requestBytes)
 {
     // What waited was judged before the request went out; a frame under way
     // was let finish or dropped.
     buffer.clear();
     state = Phase::Reading;
-    sentAtMs = nowMs;
-    lastSentMs = nowMs;
+    sentAtMs = nowMs + lineTimeMs(requestBytes);
+    lastSentMs = sentAtMs;
     lastSentType = awaited;
     lastSentLengths = awaitedLengths;
+    lastSentFrame = expectedFrame;
     lastRequest = awaited;
     ++opExchanges;
 }
@@ -264,8 +301,8 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
         // own, as long as the device takes to answer.
         state = Phase::Settling;
         taken = frame;
-        takenArrivedMs = arrived;
-        settleUntil = sentAtMs + turnaroundMs(awaited);
+        takenDoneMs = nowMs;
+        settleUntil = sentAtMs + turnaroundMs(awaited) + lineTimeMs(expectedFrame);
         settleFrames(nowMs);
         return;
     }
@@ -273,7 +310,7 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
     // over; so does the late answer of a request that gave up.
     if (owedWouldTake(p, arrived))
         watchNeeded = true;
-    keepAnswer(frame, arrived, nowMs, likeEarlier && settles);
+    keepAnswer(frame, nowMs, nowMs, likeEarlier && settles);
     taken = frame;
     state = Phase::Answered;
     // Whatever follows the answer is judged as unasked; the rest of a frame
@@ -304,7 +341,7 @@ void LineJudge::settleFrames(qint64 nowMs)
         buffer.remove(0, n);
         if (frame == taken) {
             // The repeat: F stands.
-            keepAnswer(taken, takenArrivedMs, nowMs, false);
+            keepAnswer(taken, takenDoneMs, nowMs, false);
             state = Phase::Answered;
             judgeWaiting();
             return;
@@ -320,11 +357,11 @@ void LineJudge::settleFrames(qint64 nowMs)
             bufferSinceMs = nowMs;
             if (alikeEarlier) {
                 isUncertain = true;
-                keepAnswer(taken, takenArrivedMs, nowMs, false);
+                keepAnswer(taken, takenDoneMs, nowMs, false);
             } else {
                 // The request's own answer: F was the repeat.
                 taken = frame;
-                keepAnswer(frame, arrived, nowMs, false);
+                keepAnswer(frame, nowMs, nowMs, false);
             }
             judgeWaiting();
             return;
@@ -341,12 +378,12 @@ void LineJudge::settleEnded(qint64 nowMs)
     // may still be later than this device has ever been: the operation's
     // last request is watched for it (a request after this one would take
     // it in place of its own, and so on down to the last).
-    keepAnswer(taken, takenArrivedMs, nowMs, false);
+    keepAnswer(taken, takenDoneMs, nowMs, false);
     watchNeeded = true;
     state = Phase::Answered;
 }
 
-void LineJudge::keepAnswer(const QByteArray &frame, qint64 arrivedMs, qint64 nowMs, bool suspect)
+void LineJudge::keepAnswer(const QByteArray &frame, qint64 doneMs, qint64 nowMs, bool suspect)
 {
     lastAnswerMs = nowMs;
     lastLookMs = nowMs;
@@ -362,8 +399,14 @@ void LineJudge::keepAnswer(const QByteArray &frame, qint64 arrivedMs, qint64 now
         answers.removeFirst();
     if (suspect)
         watchNeeded = true;
-    if (sentAtMs >= 0 && arrivedMs >= sentAtMs)
-        paceOf(awaited).add(int(std::min<qint64>(arrivedMs - sentAtMs, Timing::ms(Timing::LinkReplyWait))));
+    if (awaited == DVP_FRAME_GET)
+        answerLengths.insert(requestKey, frame.size());
+    // The device's part of the exchange: from the request going out to the
+    // answer in whole, less the answer's own time on the line.
+    if (sentAtMs >= 0) {
+        const qint64 device = doneMs - sentAtMs - lineTimeMs(frame.size());
+        paceOf(awaited).add(int(std::clamp<qint64>(device, 0, Timing::ms(Timing::LinkReplyWait))));
+    }
 }
 
 void LineJudge::judgeWaiting()

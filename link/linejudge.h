@@ -28,6 +28,7 @@
 #include "link/dvpframe.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QVector>
 
 #include <array>
@@ -45,6 +46,11 @@ public:
 
     // A new connection: nothing of the last line counts, its pace neither.
     void forgetLine();
+    // The line's rate: a byte's time on it, from the baud rate and the bits
+    // a byte takes (start, data, parity, stop).
+    void setLineRate(int baud, int bitsPerByte);
+    // How long bytes take on the line, rounded up to whole milliseconds.
+    int lineTimeMs(int bytes) const;
 
     // ---- One operation (a read, a save, an export's reads) ----
     // Starts one at nowMs. Whatever waits unread is dropped (the link has
@@ -65,11 +71,14 @@ public:
     void yieldWatch();
 
     // ---- One exchange ----
-    // The request about to go out and the lengths its reply may have: what
-    // the line carries is judged against its kind from now on.
-    void requestAbout(uint8_t type, const DvpFrame::ReplyLengths &lengths);
-    // It went out whole at nowMs: the first frame that answers it is taken.
-    void requestSent(qint64 nowMs);
+    // The request about to go out (its type, and a GET's parameter and
+    // arguments) and the lengths its reply may have: what the line carries
+    // is judged against its kind from now on.
+    void requestAbout(uint8_t type, const DvpFrame::ReplyLengths &lengths, const QByteArray &getPayload = QByteArray());
+    // It was handed to the line at nowMs, requestBytes long: the first frame
+    // that answers it is taken. The device has it whole once its bytes had
+    // their time on the line; the device's pace counts from then.
+    void requestSent(qint64 nowMs, int requestBytes = 0);
     Phase phase() const { return state; }
     // Settling: till when the request reads on for an answer of its own.
     qint64 settleUntilMs() const { return settleUntil; }
@@ -98,13 +107,15 @@ public:
     bool repeats() const { return lineRepeats; }
     // An answer of the last LinkLineQuiet would answer the request about to go out.
     bool recentAnswerFits(qint64 nowMs) const;
-    // The slowest of the device's recent answers to requests of this type,
-    // from the request going out to the answer's first bytes (any type's
-    // when none of this type was answered yet); 0 before any answer.
+    // The slowest of the device's recent answers to requests of this type:
+    // from the request going out to the answer's last byte, less the time
+    // the answer took on the line (any type's when none of this type was
+    // answered yet); 0 before any answer.
     int paceMs(uint8_t requestType) const;
     // How long after a request of this type went out its own answer may
-    // still come: the pace and a margin (at least LinkRepeatWatch, and
-    // half the pace); 0 when the watch is set to 0 (no guard at all).
+    // start to come in whole: the pace and a margin (at least
+    // LinkRepeatWatch, and a quarter of the pace); 0 when the watch is set to
+    // 0 (no guard at all). The answer's own time on the line comes on top.
     int turnaroundMs(uint8_t requestType) const;
     // Bounds on what is kept, for the fuzz target: answers taken, and the
     // answers earlier operations that gave up their watch are still owed.
@@ -147,7 +158,8 @@ private:
     void readFrames(qint64 nowMs);
     void settleFrames(qint64 nowMs);
     void take(const QByteArray &frame, const DvpFrame::Parsed &parsed, qint64 nowMs);
-    void keepAnswer(const QByteArray &frame, qint64 arrivedMs, qint64 nowMs, bool suspect);
+    // Keeps an answer taken now; doneMs: when it was in whole.
+    void keepAnswer(const QByteArray &frame, qint64 doneMs, qint64 nowMs, bool suspect);
     // A frame no request took: makes the operation uncertain unless it is
     // no reply of the kind awaited (for a GET also a refusal), the late
     // answer of a request that gave up on it, or a copy of a recent answer;
@@ -171,8 +183,11 @@ private:
     uint8_t awaited = 0;
     DvpFrame::ReplyLengths awaitedLengths;
     qint64 sentAtMs = -1;
+    // The longest frame the request's own answer may be.
+    int expectedFrame = DVP_MAX_FRAME;
+    QByteArray requestKey;
     QByteArray taken;
-    qint64 takenArrivedMs = 0;
+    qint64 takenDoneMs = 0;
     qint64 settleUntil = 0;
     // The type of the last request sent (whose reply kind a stray frame is
     // judged against when none waits).
@@ -192,6 +207,12 @@ private:
     qint64 lastAnswerMs = -1;
     uint8_t lastSentType = 0;
     DvpFrame::ReplyLengths lastSentLengths;
+    int lastSentFrame = DVP_MAX_FRAME;
+    // A byte's time on the line, in microseconds (115200 baud, 8N1).
+    int byteTimeUs = 87;
+    // The length of the last answer of each GET (by parameter and
+    // arguments): what an answer of open length will likely be again.
+    QHash<QByteArray, int> answerLengths;
     qint64 opStartSeq = 0;
     bool watchNeeded = false;
 };

@@ -268,7 +268,8 @@ bool qdvp::watchRepeats()
     // A frame that began within the watch is let finish, as the line
     // carries it.
     if (until >= 0 && judge.frameUnderWay()) {
-        const QDeadlineTimer bound = Timing::deadline(Timing::ms(Timing::LinkLineQuiet));
+        const QDeadlineTimer bound =
+            Timing::deadline(qMax(Timing::ms(Timing::LinkLineQuiet), judge.lineTimeMs(DVP_MAX_FRAME)));
         while (judge.frameUnderWay() && waitReadable(bound))
             takeInput();
     }
@@ -404,10 +405,11 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
     }
     const bool waited = waits();
     if (waited)
-        judge.requestAbout(type, awaitedLengths);
+        judge.requestAbout(type, awaitedLengths,
+                           type == DVP_FRAME_GET ? QByteArray(reinterpret_cast<const char *>(payload), len) : QByteArray());
     dvp_send_pkt(frame, total);
     if (waited)
-        judge.requestSent(linkClock.elapsed());
+        judge.requestSent(linkClock.elapsed(), total);
     const int result = waited ? dvp_wait_reply() : 0;
     if (waited)
         judge.exchangeEnded(port->isOpen(), linkClock.elapsed());

@@ -447,6 +447,8 @@ private:
     // line at the port's settings, and whatever the driver still holds (at
     // most LinkWriteWait). False when the thread was asked to stop.
     bool waitLineIdle(int bytes, const QElapsedTimer &sent);
+    // Start, data, parity and stop bits of a byte at the port's settings.
+    int lineBitsPerByte() const;
 
     // Table-driven parameter helpers (qdvp_params.cpp). A GET's reply
     // arrives in a zeroed buffer of the id's capacity (or the given one).

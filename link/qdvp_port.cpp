@@ -32,6 +32,7 @@ bool qdvp::initSerialPort(const SerialInfo &settings)
     // A new connection starts with nothing known of its line: whether it
     // repeats answers, and what it answered, belong to the last one.
     judge.forgetLine();
+    judge.setLineRate(int(port->baudRate()), lineBitsPerByte());
     // The last listed entry of that name describes the opened port; a port
     // the list does not show is not watched (an earlier port's entry would
     // make the monitor judge the wrong port). The announced ports close the
@@ -150,14 +151,19 @@ bool qdvp::handlePortHangUp()
     return true;
 }
 
+int qdvp::lineBitsPerByte() const
+{
+    return 1 + int(port->dataBits()) + (port->parity() == QSerialPort::NoParity ? 0 : 1)
+           + (port->stopBits() == QSerialPort::OneStop ? 1 : 2);
+}
+
 bool qdvp::waitLineIdle(int bytes, const QElapsedTimer &sent)
 {
     // Nothing went onto a line in loopback or capture-only mode.
     if (!waits() || !port->isOpen() || bytes <= 0)
         return !Timing::stopRequested();
     const qint64 baud = qMax<qint64>(1, port->baudRate());
-    const qint64 bits = 1 + qint64(port->dataBits()) + (port->parity() == QSerialPort::NoParity ? 0 : 1)
-        + (port->stopBits() == QSerialPort::OneStop ? 1 : 2);
+    const qint64 bits = lineBitsPerByte();
     const qint64 leftNs = qint64(bytes) * bits * 1000000000 / baud - sent.nsecsElapsed();
     if (leftNs > 0 && !Timing::sleepMs(int((leftNs + 999999) / 1000000)))
         return false;

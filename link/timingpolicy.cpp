@@ -30,12 +30,13 @@ const QVector<Entry> kTable = {
     // An operation that took an answer alike to an earlier one (a late copy
     // of it, for all the line tells) is watched after its last request for
     // as long as this device takes to answer: the slowest of its recent
-    // answers to that kind of request, and a margin of half that again, at
-    // least this much. Its own answer, left over by a request that took the
-    // copy, comes within it and makes the operation uncertain. A request that
-    // took such an answer on a line that repeats reads on as long for an
-    // answer of its own. 0 turns the watch and the reading on off.
-    {LinkRepeatWatch, "LinkRepeatWatch", 5},
+    // answers to that kind of request, and a margin of a quarter of that, at
+    // least this much, and the answer's time on the line. Its own answer,
+    // left over by a request that took the copy, comes within it and makes
+    // the operation uncertain. A request that took such an answer on a line
+    // that repeats reads on as long for an answer of its own. 0 turns the
+    // watch and the reading on off.
+    {LinkRepeatWatch, "LinkRepeatWatch", 1},
     {UpgradeFrameGap, "UpgradeFrameGap", 400},
     {UpgradeReopenPause, "UpgradeReopenPause", 5000},
     {UpgradeEndPause, "UpgradeEndPause", 1000},

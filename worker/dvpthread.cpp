@@ -14,10 +14,25 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // retConnect(CONNECT_PORT, ...) for a port that would not open.
 constexpr int kPortOpenFailed = 6;
+
+// The request kinds that only read the device.
+bool onlyReads(int kind)
+{
+    static const int reads[] = {
+        ACCESS_READ_STATUS,   ACCESS_READ_COMMANDS,      ACCESS_READ_GENERAL,     ACCESS_READ_P4_ITEM,
+        ACCESS_READ_P4_PAGE,  ACCESS_READ_LORAWAN,       ACCESS_READ_SERVER_STATUS, ACCESS_READ_SERIAL,
+        ACCESS_READ_DTU_STATUS, ACCESS_READ_CHANNELS,    ACCESS_READ_CHANNEL_VALUE, ACCESS_READ_APPLICATION,
+        ACCESS_READ_SENSOR_SETTINGS,
+    };
+    return std::find(std::begin(reads), std::end(reads), kind) != std::end(reads);
+}
 
 } // namespace
 
@@ -248,12 +263,12 @@ void dvpThread::runQueued(const PendingCall &call)
             emit requestStarted(next.type, requestMap(next.list).value(QStringLiteral("readIndex")));
             if (qdvp && !nfcSession) {
                 qdvp->beginOperation();
-                // A read the window repeats on its own (the status, the RS232
-                // link's) keeps no request of the user's waiting for its watch.
-                const bool repeatedRead =
-                    next.operation == 0 && (next.type == ACCESS_READ_STATUS || next.type == ACCESS_READ_SERIAL);
-                qdvp->setWatchYield(repeatedRead ? std::function<bool()>([this] { return callWaiting(); })
-                                                 : std::function<bool()>());
+                // A read of no operation of the user's is one the window makes
+                // on its own (its timers, what a status record reads on): it
+                // keeps no request of the user's waiting for its watch.
+                const bool ownRead = next.operation == 0 && onlyReads(next.type);
+                qdvp->setWatchYield(ownRead ? std::function<bool()>([this] { return callWaiting(); })
+                                            : std::function<bool()>());
             }
             runRequest(next.type, next.list);
             // Once per operation, after its last answer: a reply that comes

@@ -9,7 +9,8 @@
 // Script, one byte an operation (the rest its arguments; the input running
 // out reads as zeros):
 //   0  an operation begins
-//   1  a request goes out: kind, [GET: parameter bytes], delay before it
+//   1  a request goes out: kind, [GET: parameter bytes], delay before it,
+//      its length
 //   2  raw bytes: count, the bytes, delay, whether the link was waiting
 //   3  a reply frame in pieces: type, payload length, payload, pieces, delays
 //   4  one of the last frames again: which, delay, whether waiting
@@ -18,7 +19,7 @@
 //   7  the watch after the operation, or given up for another's request
 //   8  the line found empty
 //   9  a setting: the line forgotten, the watch's margin, the quiet
-//      interval, or a frame under way dropped
+//      interval, a frame under way dropped, or the line's rate
 
 #include "link/dvpframe.h"
 #include "link/linejudge.h"
@@ -97,7 +98,10 @@ void checkJudge(const LineJudge &judge, const Exchange &ex, int exchanges, qint6
         check(judge.turnaroundMs(type) <= replyWait + std::max(Timing::ms(Timing::LinkRepeatWatch), replyWait / 2));
     }
     const qint64 until = judge.watchUntilMs();
-    check(until == -1 || (lastSentMs >= 0 && until >= lastSentMs && until <= nowMs + 2 * qint64(replyWait) + 255));
+    check(until == -1
+          || (lastSentMs >= 0 && until >= lastSentMs
+              && until <= nowMs + 2 * qint64(replyWait) + 255 + judge.lineTimeMs(DVP_MAX_FRAME)
+                               + judge.lineTimeMs(255)));
 }
 
 } // namespace
@@ -139,16 +143,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             endExchange(true);
             ex.type = kRequests[script.byte() % sizeof kRequests];
             ex.lengths = DvpFrame::ReplyLengths();
+            QByteArray payload;
             if (ex.type == DVP_FRAME_GET) {
-                const QByteArray payload = script.bytes(1 + script.byte() % 3);
+                payload = script.bytes(1 + script.byte() % 3);
                 ex.lengths = DvpFrame::replyLengths(reinterpret_cast<const uint8_t *>(payload.constData()),
                                                     payload.size());
             }
-            judge.requestAbout(ex.type, ex.lengths);
+            judge.requestAbout(ex.type, ex.lengths, payload);
             judge.judgeWaiting();
             now += script.byte() % 30;
             judge.recentAnswerFits(now);
-            judge.requestSent(now);
+            judge.requestSent(now, script.byte());
             ex.open = true;
             lastSentMs = now;
             ++exchanges;
@@ -210,7 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             judge.foundEmpty(now);
             break;
         case 9:
-            switch (script.byte() % 4) {
+            switch (script.byte() % 5) {
             case 0:
                 endExchange(false);
                 judge.forgetLine();
@@ -223,8 +228,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             case 2:
                 Timing::set(Timing::LinkLineQuiet, script.byte() % 60);
                 break;
-            default:
+            case 3:
                 judge.dropUnderWay();
+                break;
+            default:
+                judge.setLineRate(300 + script.byte() * 500, 10 + script.byte() % 3);
                 break;
             }
             break;

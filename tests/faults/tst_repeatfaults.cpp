@@ -8,6 +8,9 @@
 //
 // The devices hold a random state within what they can hold
 // (devicestate.h), so that neighbouring answers differ.
+//
+// CTest runs the whole sessions (repeatsAtAnyDelay) beside the rest; its
+// file names each run's functions, and a new function goes into one of them.
 
 #include "tests/support/devicestate.h"
 #include "tests/support/shownvalues.h"

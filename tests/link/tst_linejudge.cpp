@@ -159,16 +159,21 @@ void TestLineJudge::watchLastsTheDevicesTurnaround_data()
 void TestLineJudge::watchLastsTheDevicesTurnaround()
 {
     // After the operation's last request, as long as this device has taken
-    // to answer in this connection and half that again (at least the
-    // margin set): its own answer, left over, comes within it.
+    // to answer in this connection and a quarter of that again (at least
+    // the margin set): its own answer, left over, comes within it.
     QFETCH(int, lateMs);
     Line line;
     line.judge.beginOperation(line.now);
     line.get(lateMs, number(1));
     line.get(lateMs, number(1));
-    const int margin = Timing::ms(Timing::LinkRepeatWatch);
-    QCOMPARE(line.judge.paceMs(DVP_FRAME_GET), lateMs);
-    QCOMPARE(line.judge.watchUntilMs(), line.sentAt + lateMs + qMax(margin, lateMs / 2));
+    // The device's part: the time to the answer in whole, less its time on
+    // the line; the watch lasts that and a margin, and the answer's own
+    // time on the line.
+    const int onLine = line.judge.lineTimeMs(number(1).size());
+    const int pace = lateMs - onLine;
+    QCOMPARE(line.judge.paceMs(DVP_FRAME_GET), pace);
+    const int margin = qMax(Timing::ms(Timing::LinkRepeatWatch), pace / 4);
+    QCOMPARE(line.judge.watchUntilMs(), line.sentAt + pace + margin + onLine);
 }
 
 void TestLineJudge::slowDevicesOwnAnswerMakesItUncertain_data()
@@ -215,13 +220,16 @@ void TestLineJudge::paceOfEachKind()
     line.get(3, number(1));
     line.set(150, kTaken);
     line.set(150, kTaken);
-    QCOMPARE(line.judge.paceMs(DVP_FRAME_SET), 150);
-    QCOMPARE(line.judge.watchUntilMs(), line.sentAt + 150 + 75);
+    const int setPace = 150 - line.judge.lineTimeMs(kTaken.size());
+    QCOMPARE(line.judge.paceMs(DVP_FRAME_SET), setPace);
+    QCOMPARE(line.judge.watchUntilMs(), line.sentAt + setPace + setPace / 4 + line.judge.lineTimeMs(kTaken.size()));
     line.judge.beginOperation(line.now);
     line.get(3, number(2));
     line.get(3, number(1));
-    QCOMPARE(line.judge.paceMs(DVP_FRAME_GET), 3);
-    QCOMPARE(line.judge.watchUntilMs(), line.sentAt + 3 + Timing::ms(Timing::LinkRepeatWatch));
+    const int getPace = 3 - line.judge.lineTimeMs(number(1).size());
+    QCOMPARE(line.judge.paceMs(DVP_FRAME_GET), getPace);
+    QCOMPARE(line.judge.watchUntilMs(), line.sentAt + getPace + Timing::ms(Timing::LinkRepeatWatch)
+                                            + line.judge.lineTimeMs(number(1).size()));
 }
 
 void TestLineJudge::repeatingLineReadsOnForItsOwnAnswer()
@@ -238,7 +246,8 @@ void TestLineJudge::repeatingLineReadsOnForItsOwnAnswer()
     line.request(DVP_FRAME_GET, QByteArray(1, '\x28'));
     line.comes(line.sentAt + 10, number(2));   // a copy of the last answer
     QCOMPARE(line.judge.phase(), LineJudge::Phase::Settling);
-    QCOMPARE(line.judge.settleUntilMs(), line.sentAt + 150 + 75);
+    const int pace = 150 - line.judge.lineTimeMs(number(2).size());
+    QCOMPARE(line.judge.settleUntilMs(), line.sentAt + pace + pace / 4 + line.judge.lineTimeMs(number(2).size()));
     line.comes(line.sentAt + 150, number(3));   // its own
     QCOMPARE(line.judge.phase(), LineJudge::Phase::Answered);
     QCOMPARE(line.judge.answer(), number(3));
@@ -309,7 +318,7 @@ void TestLineJudge::watchGivenUpIsOwedToTheNextOperation()
         QCOMPARE(line.judge.watchUntilMs(), qint64(-1));
         if (taken) {
             line.judge.beginOperation(line.now);
-            line.get(10, number(2));   // the owed answer, for all the line tells
+            line.get(2, number(2));   // the owed answer, for all the line tells
             QVERIFY(line.judge.watchUntilMs() >= 0);
         } else {
             // It comes as the next operation begins: one answer for one request.
