@@ -161,7 +161,7 @@ bool decode(const QByteArray &bytes, Encoding encoding, QVariantMap *device, QSt
 {
     device->clear();
     if (bytes.size() > MaxFileSize)
-        return refuse(why, "the file is larger than 1 MB");
+        return refuse(why, "the file is larger than 1 MiB");
     if (bytes.isEmpty())
         return refuse(why, "the file is empty");
     QJsonDocument document;
@@ -229,7 +229,7 @@ bool readFile(QFile &file, QVariantMap *device, QString *why)
     if (encoding == NoEncoding)
         return refuse(why, "its name ends in neither \"json\" nor \"dat\"");
     if (file.size() > MaxFileSize)
-        return refuse(why, "the file is larger than 1 MB");
+        return refuse(why, "the file is larger than 1 MiB");
     // A file that grows while it is read is still cut at the limit.
     const QByteArray bytes = file.read(MaxFileSize + 1);
     return decode(bytes, encoding, device, why);

@@ -416,7 +416,7 @@ void TestConfigImport::refusedFilesSendNothing_data()
                                       << notFile.arg("a.dat", "it is not a configuration in the binary form, or "
                                                               "it is damaged");
     QTest::newRow("oversized") << "a.json" << QByteArray(ConfigFile::MaxFileSize + 1, ' ') << QString()
-                               << QString() << none << notFile.arg("a.json", "the file is larger than 1 MB");
+                               << QString() << none << notFile.arg("a.json", "the file is larger than 1 MiB");
     QTest::newRow("upper-case ending") << "a.JSON" << QByteArray("file") << QString() << QString() << none
                                        << notFile.arg("a.JSON", "its name ends in neither \"json\" nor \"dat\"");
     // A sound file with one value edited by hand into one the device
