@@ -69,6 +69,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -640,6 +641,21 @@ bool pictureNewcomerStates(WindowFixture &f, SimPort *port, const QString &devic
     return ok;
 }
 
+// The window as the program starts once its settings file exists: built,
+// then styled, then shown, and its serial dialog up (the constructor shows
+// it).
+std::unique_ptr<korvenaMain> startWithSettings(const QString &styleSheet)
+{
+    qApp->setStyleSheet(QString());
+    auto window = std::make_unique<korvenaMain>();
+    qApp->setStyleSheet(styleSheet);
+    window->show();
+    window->raiseSerialDialog();
+    QTest::qWaitForWindowExposed(window.get());
+    QTest::qWaitForWindowExposed(KorvenaMainProbe::serialSetting(window.get()));
+    return window;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -694,15 +710,9 @@ int main(int argc, char *argv[])
         env.sim->addCabledDevice(QStringLiteral("RK4442"));
         env.sim->addNfcReader();
         SettingsFile(SettingsFile::defaultPath()).writeFirstRunQuestions();
-        app.setStyleSheet(QString());
-        korvenaMain window;
-        app.setStyleSheet(styleSheet);
-        window.show();
-        window.raiseSerialDialog();
-        QTest::qWaitForWindowExposed(&window);
-        ok = save(&window, dir, QStringLiteral("start")) && ok;
-        SerialPortSetting *dialog = KorvenaMainProbe::serialSetting(&window);
-        QTest::qWaitForWindowExposed(dialog);
+        const std::unique_ptr<korvenaMain> window = startWithSettings(styleSheet);
+        ok = save(window.get(), dir, QStringLiteral("start")) && ok;
+        SerialPortSetting *dialog = KorvenaMainProbe::serialSetting(window.get());
         ok = save(dialog, dir, QStringLiteral("serial-dialog")) && ok;
         ok = picturePopups(dialog, dir, QStringLiteral("start")) && ok;
         // The type turned to NFC and back: each lists its own ports.
@@ -741,14 +751,8 @@ int main(int argc, char *argv[])
             QSettings saved(SettingsFile::defaultPath(), QSettings::IniFormat);
             saved.setValue(QStringLiteral("SerialPortInfo/portName"), QStringLiteral("RK4442"));
         }
-        app.setStyleSheet(QString());
-        korvenaMain window;
-        app.setStyleSheet(styleSheet);
-        window.show();
-        window.raiseSerialDialog();
-        QTest::qWaitForWindowExposed(&window);
-        SerialPortSetting *dialog = KorvenaMainProbe::serialSetting(&window);
-        QTest::qWaitForWindowExposed(dialog);
+        const std::unique_ptr<korvenaMain> window = startWithSettings(styleSheet);
+        SerialPortSetting *dialog = KorvenaMainProbe::serialSetting(window.get());
         ok = save(dialog, dir, QStringLiteral("start-saved-port-without-type")) && ok;
         auto *type = TestSupport::child<QComboBox>(dialog, "type_cbx");
         auto *port = TestSupport::child<QComboBox>(dialog, "serialPort_cbx");
