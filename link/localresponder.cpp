@@ -339,7 +339,7 @@ int readDeviceParams(const NfcImageView &image, const QString &productName,
         // The HB layout belongs to the tags that say they are HB sensors; a
         // tag whose name holds neither family (its own name, "KD400") is the
         // SV sensor the worker takes it for, and its part number is laid out
-        // as an SV sensor's: read the HB way it came out as "868-".
+        // as an SV sensor's: read the HB way, a KD400 tag's came out as "EU868-".
         const bool hbLayout = productName.contains(QLatin1String("HB")) && !productName.contains(QLatin1String("SV"));
         const QByteArray text = hbLayout ? buildPartNumber(image.block) : buildPartNumberSv(image.block);
         std::memcpy(reply, text.constData(), size_t(text.size()));

@@ -40,6 +40,7 @@
 #include "dialogs/korvenaresources.h"
 
 #include <QApplication>
+#include <QtMath>
 #include <QAbstractButton>
 #include <QLabel>
 #include <QImage>
@@ -398,11 +399,15 @@ bool checkDisconnectedPage(QWidget *window)
     }
     QWidget *strip = TestSupport::child<QWidget>(window, "frame_6");
     auto *status = TestSupport::child<QLabel>(window, "actionStatus");
+    // In the picture's own pixels: a scaled desktop draws the strip's two
+    // pixels of border with more.
     const QImage picture = strip->grab().toImage();
-    const QColor background = picture.pixelColor(strip->width() - 5, strip->height() / 2);
-    for (int x = status->x(); x < status->x() + status->width(); ++x) {
-        if (picture.pixelColor(x, 2) != background)
-            return fault(QStringLiteral("a stray line runs through the status strip at %1,2").arg(x));
+    const qreal scale = picture.devicePixelRatio();
+    const int below = qCeil(2 * scale);
+    const QColor background = picture.pixelColor(picture.width() - 5, picture.height() / 2);
+    for (int x = qFloor(status->x() * scale); x < qFloor((status->x() + status->width()) * scale); ++x) {
+        if (picture.pixelColor(x, below) != background)
+            return fault(QStringLiteral("a stray line runs through the status strip at %1,%2").arg(x).arg(below));
     }
     return ok;
 }
