@@ -26,6 +26,8 @@
 #include <QString>
 #include <QVariantMap>
 
+struct DeviceProfile;
+
 #include <optional>
 
 namespace ConfigCheck {
@@ -47,12 +49,21 @@ struct Device {
     // what an import wrote before it).
     QString region;
     bool regionChangeResets = false;
+    // The LoRaWAN Basic tab's keys whose rows the page hides for this device
+    // (hiddenLoraBasic).
+    QStringList loraHidden;
     // What the pages read of the device, by the file's map key ("44P4_basic",
     // "44P4_ai", "44P4_gpio", "44P4_serial", "deviceSetting") and for the
     // LoRaWAN apply map's "loraBasic" and "loraChannel": the request values
     // a save of the device sends for what the user leaves.
     QHash<QString, QVariantMap> held;
 };
+
+// The keys of the LoRaWAN Basic tab whose rows the LoRaWAN page hides for a
+// device of the profile (its part-number variants) and names (the product
+// name, the display model name): a value of one of them is one no page
+// shows.
+QStringList hiddenLoraBasic(const DeviceProfile &profile, const QString &productName, const QString &modelName);
 
 // What an import does to the device's LoRaWAN region: the region its
 // channel plan names, spelled as the LoRaWAN page spells it (blanks around
@@ -84,9 +95,10 @@ struct Failure {
     QString reason;
 };
 
-// A value of the file that differs from the device's and that the page does
-// not offer: its caption, the value as the page would show it, and what the
-// page offers instead.
+// A value of the file that differs from the device's and that no page
+// offers: its caption, the value as the page would show it, and what the
+// page offers instead; an empty offer when no page shows the value for the
+// connected device at all.
 struct Unoffered {
     QString map;
     QString key;
