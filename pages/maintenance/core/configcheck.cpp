@@ -397,6 +397,8 @@ public:
     // The key's value has been held against what a page offers (or found to
     // be one the write does not send on a page at all).
     void judge(const QString &key) { judged.insert(key); }
+    // Whether the map's write sends the key.
+    bool sent(const QString &key) const { return !sends || sends(key); }
 
     // A value no page shows for the connected device: any value but the
     // device's own is asked about.
@@ -1143,7 +1145,7 @@ void checkDeviceSetting(Check &c, const Device &d)
     const bool allowed = c.flag(QStringLiteral("allowCalibration"));
     const SensorSave::CalibrationLimit d4Temp = limitOf(limits, "loraTempCaliVal_lineedit");
     const SensorSave::CalibrationLimit d4Humi = limitOf(limits, "loraHumiCaliVal_lineedit");
-    if (allowed)
+    if (allowed && c.sent(QStringLiteral("humiCalibration")))
         nonEmpty(c, QStringLiteral("humiCalibration"));
     numberRange(c, QStringLiteral("tempCalibration"), d4Temp.low * 10, d4Temp.high * 10,
                 limitText(d4Temp.low, d4Temp.high, 10));

@@ -7,7 +7,11 @@
 
 #include "core/deviceprofile.h"
 #include "pages/maintenance/core/configcheck.h"
+#include "pages/maintenance/core/configfile.h"
+#include "worker/channeltable.h"
+#include "worker/loraregisters.h"
 #include "worker/sensorsettings.h"
+#include "worker/settingfields.h"
 
 #include <QtTest>
 
@@ -278,6 +282,8 @@ private slots:
     void everyFamilyNeedsItsMaps();
     void regionOfAnImport_data();
     void regionOfAnImport();
+    void everySentValueAtTheDevicesEndIsAsked_data();
+    void everySentValueAtTheDevicesEndIsAsked();
     void hiddenLoraRows_data();
     void hiddenLoraRows();
     void hiddenValueSaysNoPageShowsIt();
@@ -832,6 +838,134 @@ void TestConfigCheck::regionOfAnImport()
         QCOMPARE(renamed.value("frequenceName").toString(), name);
         QCOMPARE(renamed.value("loraChannel").toMap().value("frequenceName").toString(), name);
     }
+}
+
+namespace {
+
+// What the device holds of a key of the file, where its write sends it as a
+// whole number; null for a key no such write sends. sent: whether the
+// family's write sends it at all.
+const DeviceField *describedNumber(const QString &top, const QString &key, const QVariantMap &map, Family family,
+                                   bool *sent)
+{
+    *sent = false;
+    const DeviceField *field = nullptr;
+    if (top.startsWith(QLatin1String("44P4_"))) {
+        const QVariantMap restored = ConfigFile::restoring(map);
+        *sent = SettingFields::p4Sends(restored, key, true);
+        const RequestField *row = key == QLatin1String("dataCollectInterval") ? &SettingFields::P4PollInterval
+                                                                              : SettingFields::find(key);
+        field = row ? &row->field : nullptr;
+    } else if (top == QLatin1String("channelData")) {
+        QString stem = key;
+        while (!stem.isEmpty() && stem.back().isDigit())
+            stem.chop(1);
+        for (const RequestField &f : ChannelTable::rowFields()) {
+            if (stem == QLatin1String(f.key))
+                field = &f.field;
+        }
+        *sent = field != nullptr;
+    } else if (top == QLatin1String("deviceSetting")) {
+        const SensorSettings::ModelPlan &plan = SensorSettings::planFor(map.value("productpn").toString());
+        const QVector<SensorSettings::Step> steps = family == D4 ? SensorSettings::d4Steps() : plan.steps;
+        *sent = SensorSettings::writes(steps, plan, key);
+        const RequestField *row = SensorSettings::requestField(key);
+        bool slotValue = false;
+        for (const SensorSettings::SlotFill &fill : plan.slotFills)
+            slotValue = slotValue || (fill.value.key && key == QLatin1String(fill.value.key))
+                || (fill.value2.key && key == QLatin1String(fill.value2.key));
+        field = row ? &row->field : slotValue ? &SensorSettings::calibrationValueField().field : nullptr;
+    } else if (top == QLatin1String("loraBasic")) {
+        const LoraRegisters::Field *f = LoraRegisters::field(key);
+        *sent = f && f->write != LoraRegisters::WriteForm::None;
+        field = f ? &f->device : nullptr;
+    }
+    return field && field->isInteger() ? field : nullptr;
+}
+
+} // namespace
+
+void TestConfigCheck::everySentValueAtTheDevicesEndIsAsked_data()
+{
+    QTest::addColumn<Family>("family");
+    QTest::newRow("RK44-P4") << P4;
+    QTest::newRow("RK44-D4") << D4;
+    QTest::newRow("SV500-VF8") << Vf8;
+    QTest::newRow("SV800-KD400") << Kd400;
+    QTest::newRow("SV500-CO2") << Co2;
+}
+
+// Every whole number of a file that its write sends, set to either end of
+// what the device holds where that end lies outside what the page offers,
+// is asked about (or refused, where the file cannot be written as it is):
+// one rule for every key, none written unasked. A key the write does not
+// send is never asked about. The few values a page takes over the device's
+// whole range are named.
+void TestConfigCheck::everySentValueAtTheDevicesEndIsAsked()
+{
+    QFETCH(Family, family);
+    // Values whose page takes every value the device holds (a channel's
+    // slave id, the TVOC calibration, the times of a threshold row that
+    // keeps no range of its own), and switches the device keeps as any byte
+    // but 0 for on, as the file's true: 255 is the page's "on".
+    static const QStringList wholeRange{"slaveid", "calibrationTVOCValue", "thresholdContinue", "thresholdLock"};
+    static const QStringList switches{"gpioKeepLastValue", "serialPower", "thresholdEnable"};
+    const QVariantMap base = object(family);
+    QStringList unasked;
+    QStringList askedUnsent;
+    int tried = 0;
+    auto tryKey = [&](const QStringList &path, const QString &top, const QVariantMap &map, const QString &key) {
+        bool sent = false;
+        const DeviceField *field = describedNumber(top, key, map, family, &sent);
+        if (!field)
+            return;
+        for (const qint64 end : {field->minimum(), field->maximum()}) {
+            const QString name = path.join('/') + QLatin1Char('/') + key;
+            QString stem = key;
+            while (!stem.isEmpty() && stem.back().isDigit())
+                stem.chop(1);
+            if (wholeRange.contains(stem) || switches.contains(stem))
+                continue;
+            QVariant device(base);
+            setAt(device, path + QStringList{key}, QVariant(end));
+            const Verdict verdict = check(device.toMap(), connected(family));
+            ++tried;
+            const bool said = verdict.refusal || !verdict.unoffered.isEmpty();
+            // An end the page offers is no test of the rule.
+            if (sent && !said && !(end == 0 || end == 1 || end == field->minimum()))
+                unasked << QStringLiteral("%1 = %2").arg(name).arg(end);
+            if (!sent && said)
+                askedUnsent << QStringLiteral("%1 = %2").arg(name).arg(end);
+        }
+    };
+    for (auto it = base.begin(); it != base.end(); ++it) {
+        if (it.value().type() != QVariant::Map)
+            continue;
+        const QVariantMap map = it.value().toMap();
+        if (it.key() == QLatin1String("lorawan_apply")) {
+            const QVariantMap basic = map.value("loraBasic").toMap();
+            for (auto k = basic.begin(); k != basic.end(); ++k)
+                tryKey({"lorawan_apply", "loraBasic"}, "loraBasic", basic, k.key());
+            continue;
+        }
+        for (auto k = map.begin(); k != map.end(); ++k) {
+            if (k.value().type() == QVariant::List) {
+                const QVariantList rows = k.value().toList();
+                for (int r = 0; r < rows.size(); ++r) {
+                    const QVariantMap row = rows.at(r).toMap();
+                    for (auto c = row.begin(); c != row.end(); ++c) {
+                        if (c.key() != QLatin1String("num"))
+                            tryKey({it.key(), k.key(), QString::number(r)}, "channelData", row, c.key());
+                    }
+                }
+                continue;
+            }
+            tryKey({it.key()}, it.key(), map, k.key());
+        }
+    }
+    QVERIFY(tried > 10);
+    QVERIFY2(unasked.isEmpty(), qPrintable("written unasked: " + unasked.join("; ")));
+    QVERIFY2(askedUnsent.isEmpty(), qPrintable("asked, not written: " + askedUnsent.join("; ")));
 }
 
 // The Basic tab's rows the LoRaWAN page hides, by the device's profile and
