@@ -1138,7 +1138,8 @@ void checkDeviceSetting(Check &c, const Device &d)
             c.range(QStringLiteral("abnormalValue"), 10, 90);
         const auto heldRange = c.heldValues().constFind(QStringLiteral("abnormalRange"));
         if (c.value("abnormalRange").isValid() && heldRange != c.heldValues().constEnd())
-            c.notOffered(QStringLiteral("abnormalRange"), tr("%1, the device's own").arg(shown(*heldRange)));
+            c.notOffered(QStringLiteral("abnormalRange"),
+                         tr("%1, the device's own").arg(fieldText(*heldRange).value_or(shown(*heldRange))));
     }
 
     // The RK44-D4's calibration pair: written whether or not it is allowed.
@@ -1199,6 +1200,13 @@ void checkDeviceSetting(Check &c, const Device &d)
                 c.judge(QLatin1String(key));
         }
     }
+    // A sensor takes no collecting interval under a minute: over the reader
+    // it keeps its own without a word. One it holds goes back as it is;
+    // another would be written unseen, and refuses the file.
+    const QString collect = QStringLiteral("thresholdDataCollectInterval");
+    const std::optional<qint64> collectSeconds = wholeOf(c.value(collect));
+    if (d.nfc && collectSeconds && *collectSeconds < 60 && c.sent(collect) && !c.own(collect))
+        c.fail(collect, tr("%1 s, where a sensor takes no collecting interval under a minute").arg(*collectSeconds));
     if (!stem.isEmpty() && c.value("thresholdDataCollectInterval").isValid()) {
         c.judge(QStringLiteral("thresholdDataCollectInterval"));
         const std::optional<qint64> seconds = wholeOf(c.value("thresholdDataCollectInterval"));

@@ -278,6 +278,7 @@ private slots:
     void ownValuesAreNeverAsked();
     void whatTheFileLeavesIsTheDevicesOwn();
     void sensorImageHoldsIntervalsIn16Bits();
+    void collectingIntervalUnderAMinute();
     void everyFamilyNeedsItsMaps_data();
     void everyFamilyNeedsItsMaps();
     void regionOfAnImport_data();
@@ -746,6 +747,27 @@ void TestConfigCheck::sensorImageHoldsIntervalsIn16Bits()
     QVERIFY(failure);
     QCOMPARE(failure->key, QStringLiteral("reportingInterval"));
     QCOMPARE(failure->reason, QStringLiteral("65580 is outside 0 - 65535"));
+}
+
+// Over the reader a sensor's image holds any 16-bit collecting interval,
+// but the sensor takes none under a minute: one it holds goes back as it is
+// (its own export restores), another refuses the file.
+void TestConfigCheck::collectingIntervalUnderAMinute()
+{
+    QVariant device = object(Vf8);
+    setAt(device, {"deviceSetting", "thresholdDataCollectInterval"}, 30);
+    Device sensor = connected(Vf8);
+    sensor.nfc = true;
+    const std::optional<Failure> failure = check(device.toMap(), sensor).refusal;
+    QVERIFY(failure);
+    QCOMPARE(failure->key, QStringLiteral("thresholdDataCollectInterval"));
+    QVERIFY2(failure->reason.contains("under a minute"), qPrintable(failure->reason));
+    QVariantMap settings = sensor.held.value("deviceSetting");
+    settings.insert("thresholdDataCollectInterval", "30");
+    sensor.held.insert("deviceSetting", settings);
+    const Verdict own = check(device.toMap(), sensor);
+    QVERIFY(!own.refusal);
+    QVERIFY(own.unoffered.isEmpty());
 }
 
 void TestConfigCheck::everyFamilyNeedsItsMaps_data()

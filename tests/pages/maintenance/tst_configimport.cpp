@@ -1229,13 +1229,12 @@ void TestConfigImport::questionListsWhatTheWriteSends_data()
     const int collect = SensorImage::BlockCollectInterval;
     const int sleep = SensorImage::BlockScreenSleep;
     const QString interval = QStringLiteral("thresholdDataCollectInterval");
-    // A cabled sensor takes no collecting interval under a minute: the file
-    // is refused before anything is sent, in one box. A sensor's image holds
-    // any of its 16 bits: asked about, and written.
+    // A sensor takes no collecting interval under a minute (over the reader
+    // it keeps its own without a word): the file is refused before anything
+    // is sent, in one box. One the sensor holds goes back (import rows).
     for (int seconds : {0, 1, 59}) {
         QTest::addRow("SV500-VF8 reader, interval %d s", seconds)
-            << "SV500-VF8" << true << interval << QVariant(seconds) << Listed << QString() << collect
-            << QByteArray(1, char(seconds)) + QByteArray(1, '\0');
+            << "SV500-VF8" << true << interval << QVariant(seconds) << Refused << QString() << collect << QByteArray();
         QTest::addRow("SV500 cable, interval %d s", seconds)
             << "SV500" << false << interval << QVariant(seconds) << Refused << "29" << -1 << QByteArray();
     }

@@ -690,6 +690,8 @@ void TestRestoreSweep::cabledModels()
     DeviceState::plantCabled(first, textForm, d4, random);
     plantTexts(first, Texts(texts));
     plantPort(first, Port(port));
+    // A report interval under every page's minimum.
+    first->setParam(PARAM_REPORT_INTERVAL, QByteArray::fromHex("1e000000"));
     const QMap<QString, QByteArray> source = first->storedValues();
     QVERIFY(f->connectCabled(first, QLatin1String(kPassword)));
     const QString path = exportFile();
@@ -743,6 +745,10 @@ void TestRestoreSweep::sensorModels()
     QVERIFY(reader);
     reader->device()->editImage([&random](SensorImage &image) {
         DeviceState::plantSensor(image, random);
+        // A report interval under the page's minute, which the sensor's
+        // image holds (its own collecting interval under a minute goes back
+        // only onto itself: import rows show it).
+        image.setBlockU16(SensorImage::BlockReportInterval, 45);
         image.updateCrc();
     });
     readTag();
