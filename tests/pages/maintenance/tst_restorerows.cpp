@@ -8,14 +8,13 @@
 // it, and a device's own export (or an earlier build's file of it) with
 // values under the page's minimums goes back with 0 bytes changed.
 
+#include "tests/support/configfiles.h"
 #include "tests/support/importwrites.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
 #include "link/parameterids.h"
-#include "pages/maintenance/configexport.h"
 #include "pages/maintenance/core/configfile.h"
-#include "pages/maintenance/maintenancepage.h"
 #include "sensorimage.h"
 #include "simframe.h"
 #include "simidentity.h"
@@ -32,32 +31,6 @@ namespace {
 
 const char kPassword[] = "123456";
 const char kQuestion[] = "Attention: This file holds values that the pages do not offer.";
-
-// The value at a "/"-separated path of the device object (list elements by
-// position).
-void setAt(QVariant &node, QStringList path, const QVariant &value)
-{
-    const QString head = path.takeFirst();
-    if (node.userType() == QMetaType::QVariantList) {
-        QVariantList list = node.toList();
-        QVariant element = list.value(head.toInt());
-        if (path.isEmpty())
-            element = value;
-        else
-            setAt(element, path, value);
-        list[head.toInt()] = element;
-        node = list;
-        return;
-    }
-    QVariantMap map = node.toMap();
-    QVariant child = map.value(head);
-    if (path.isEmpty())
-        child = value;
-    else
-        setAt(child, path, value);
-    map.insert(head, child);
-    node = map;
-}
 
 // The parameter ids of the SETs a cabled unit took, in order.
 QList<int> setIds(const QList<SimLogEntry> &log)
@@ -147,13 +120,9 @@ void TestRestoreRows::cleanup()
 QVariantMap TestRestoreRows::exportOwn()
 {
     const QString path = dir.filePath(QStringLiteral("own%1.json").arg(++files));
-    f->files.next << path;
-    f->child<QPushButton>("exportConfig_btn")->click();
-    if (!f->waitIdle()
-        || KorvenaMainProbe::maintenancePage(f->window)->configExport()->lastOutcome() != ConfigExport::Written)
-        return QVariantMap();
     QVariantMap device;
-    ConfigFile::readFile(path, &device);
+    if (exportThroughWindow(*f, path))
+        ConfigFile::readFile(path, &device);
     return device;
 }
 
@@ -165,17 +134,7 @@ QString TestRestoreRows::write(const QVariantMap &device, const QString &name)
 
 QStringList TestRestoreRows::importFile(const QString &path, BoxAnswerer::Answer answer, bool nfc)
 {
-    f->boxes.seen.clear();
-    f->boxes.next = {answer};
-    if (nfc)
-        f->password.enter(QLatin1String(kPassword));
-    f->requests.clear();
-    f->child<QLineEdit>("importConfigFile_lineEdit")->setText(path);
-    f->child<QPushButton>("importConfig_btn")->click();
-    if (!f->waitIdle())
-        return {QStringLiteral("the import did not end")};
-    f->boxes.next.clear();
-    return f->boxes.seen;
+    return importThroughWindow(*f, path, answer, nfc ? QLatin1String(kPassword) : QString());
 }
 
 void TestRestoreRows::readTag()
@@ -284,7 +243,7 @@ void TestRestoreRows::channelTableIsJudgedWhole()
     QVariant file = exportOwn();
     QCOMPARE(file.toMap().value("44P4_serial").toMap().value("channelData").toList().size(), 2);
     for (auto it = edits.begin(); it != edits.end(); ++it)
-        setAt(file, it.key().split('/'), it.value());
+        setInFile(file, it.key().split('/'), it.value());
     const QMap<QString, QByteArray> before = p4->storedValues();
     QCOMPARE(importFile(write(file.toMap(), "edited.json"), BoxAnswerer::PressOk), QStringList{box});
     QVERIFY(f->sendMarker());
@@ -316,7 +275,7 @@ void TestRestoreRows::singleCalibrationValueIsAsked()
     readTag();
     QVariant file = exportOwn();
     QVERIFY(file.toMap().value("deviceSetting").toMap().contains("calibrationSVValue"));
-    setAt(file, {"deviceSetting", "calibrationSVValue"}, -32768);
+    setInFile(file, {"deviceSetting", "calibrationSVValue"}, -32768);
     const QString path = write(file.toMap(), "edited.json");
     const QByteArray before = reader->device()->image().paramBlock();
     const QStringList asked = importFile(path, BoxAnswerer::PressCancel);
@@ -338,7 +297,7 @@ void TestRestoreRows::portNoPageShowsIsAskedAsSuch()
     d4->setPassword(kPassword);
     QVERIFY(f->connectCabled(d4, kPassword));
     QVariant file = exportOwn();
-    setAt(file, {"lorawan_apply", "loraBasic", "appPort"}, "250");
+    setInFile(file, {"lorawan_apply", "loraBasic", "appPort"}, "250");
     const QStringList asked = importFile(write(file.toMap(), "edited.json"), BoxAnswerer::PressOk);
     QCOMPARE(asked.size(), 1);
     QVERIFY2(asked.first().contains("LoRaWAN Basic: Application Port: \"250\" (no page shows this value)"),
@@ -360,7 +319,7 @@ void TestRestoreRows::sensorThatTookTheWriteMayHoldIt()
     readTag();
     QVariant file = exportOwn();
     const int minutes = file.toMap().value("deviceSetting").toMap().value("reportingInterval").toInt() / 60 + 1;
-    setAt(file, {"deviceSetting", "reportingInterval"}, minutes * 60);
+    setInFile(file, {"deviceSetting", "reportingInterval"}, minutes * 60);
     const QString path = write(file.toMap(), "edited.json");
     QVERIFY(reader->device()->setFault(QStringLiteral("noFinalReply")));
     const QStringList boxes = importFile(path, BoxAnswerer::PressOk, true);
@@ -418,7 +377,7 @@ void TestRestoreRows::heldValuesGoBack()
         QVERIFY(importFile(write(file, "earlier." + ending), BoxAnswerer::PressOk, true).size() <= 1);
         QCOMPARE(writeKinds(f->requests), (QList<int>{ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_LORAWAN}));
         QVariant edited(file);
-        setAt(edited, {"deviceSetting", "thresholdDataCollectInterval"}, 30);
+        setInFile(edited, {"deviceSetting", "thresholdDataCollectInterval"}, 30);
         file = edited.toMap();
     }
     reader->device()->editImage([](SensorImage &image) {

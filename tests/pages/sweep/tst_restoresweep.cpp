@@ -6,8 +6,12 @@
 //      replacement sensor of the model, as it comes from the factory), and
 //  (b) another unit of the model holding another random state (over the NFC
 //      reader: another sensor's tag put on the reader).
-// The file's values are not typed by anyone: the device can hold them all,
-// so nothing is refused. Where they hold values that the pages do not offer,
+// The file's values are not typed by anyone: the device can hold them all
+// (report intervals under every page's minimum among them), so nothing is
+// refused. An RK44-P4 is planted with its RS485 port on, off and as RS232 on
+// both firmwares: the file's Modbus timing and channel table come back
+// whatever the port's switches say, since every record the file carries is
+// held against the source's, whether the import wrote it or not. Where they hold values that the pages do not offer,
 // the user is asked once; answered no, the unit's bytes stay as they were
 // and nothing is sent; answered yes, the unit holds every value of the file
 // that its model's writes carry, judged on its raw bytes: every byte of the
@@ -27,16 +31,15 @@
 // 2.01); KORVENA_RESTORE_SEED moves them all. A failure names the model, the
 // seed and what differed.
 
+#include "tests/support/configfiles.h"
 #include "tests/support/devicestate.h"
 #include "tests/support/importwrites.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
 #include "dialogs/waitingwnd.h"
-#include "pages/maintenance/configexport.h"
 #include "pages/maintenance/core/configfile.h"
 #include "pages/maintenance/core/configformat.h"
-#include "pages/maintenance/maintenancepage.h"
 #include "cableddevice.h"
 #include "link/devicefield.h"
 #include "link/parameterids.h"
@@ -528,14 +531,8 @@ void TestRestoreSweep::cleanup()
 QString TestRestoreSweep::exportFile()
 {
     const QString path = dir.filePath(QStringLiteral("restore%1.json").arg(++files));
-    ConfigExport *exporter = KorvenaMainProbe::maintenancePage(f->window)->configExport();
-    f->boxes.seen.clear();
-    f->files.next << path;
-    f->child<QPushButton>("exportConfig_btn")->click();
-    if (!f->waitIdle() || exporter->lastOutcome() != ConfigExport::Written) {
-        qWarning("export: outcome %d, %s", int(exporter->lastOutcome()), qPrintable(f->boxes.seen.join(" / ")));
+    if (!exportThroughWindow(*f, path))
         return QString();
-    }
     // Every key in the file format's type, as any reader of these files
     // (an earlier build of this program among them) takes it.
     QFile file(path);
@@ -566,17 +563,7 @@ void TestRestoreSweep::readTag()
 
 QStringList TestRestoreSweep::importFile(const QString &path, bool nfc, BoxAnswerer::Answer answer)
 {
-    f->boxes.seen.clear();
-    f->boxes.next = {answer};
-    if (nfc && answer == BoxAnswerer::PressOk)
-        f->password.enter(QLatin1String(kPassword));
-    f->requests.clear();
-    f->child<QLineEdit>("importConfigFile_lineEdit")->setText(path);
-    f->child<QPushButton>("importConfig_btn")->click();
-    if (!f->waitIdle())
-        return {QStringLiteral("the import did not end")};
-    f->boxes.next.clear();
-    return f->boxes.seen;
+    return importThroughWindow(*f, path, answer, nfc ? QLatin1String(kPassword) : QString());
 }
 
 bool TestRestoreSweep::restore(const QString &path, bool nfc, const QVariantMap &file, const QString &unit,
