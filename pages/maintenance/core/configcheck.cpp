@@ -795,6 +795,7 @@ void checkLoraBasic(Check &c, const Device &d)
         return c.value(key).isValid() && !d.loraHidden.contains(QLatin1String(key))
             && !keptAsIs(ConfigFormat::text(c.value(key)));
     };
+    c.has(QStringLiteral("networkId"));
     if (shownRow("networkId"))
         c.anyText(QStringLiteral("networkId"));
     for (const char *key : {"appPort", "rs232Port"}) {

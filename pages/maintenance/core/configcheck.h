@@ -14,9 +14,17 @@
 // Where a file's value differs from what the connected device holds and is
 // one the page does not offer (a report interval past the page's range, an
 // item no list has), it is not refused: it is named, with what the page
-// offers, so that the user is asked once before anything is written. A
-// value equal to the device's own is never named: an import of the
-// device's own export asks nothing.
+// offers, so that the user is asked once before anything is written. Every
+// value the write sends is held so, every kind alike: one that no page
+// shows the connected device (a row its page hides, a value no field
+// holds) is named as such. A value equal to the device's own is never
+// named: an import of the device's own export asks nothing.
+//
+// An import is a restore: an RK44-P4 page goes as the restore's write
+// (ConfigFile::restoring), which sends what the file carries whatever the
+// page's switches say, and is checked as such. A channel table is judged
+// whole: a row for a channel the device does not have, or for one another
+// row names, refuses the file.
 //
 // The identifiers and keys that the file holds masked ("**********") and
 // values a page marks as hidden pass: the device keeps what it has.
