@@ -65,6 +65,29 @@ bool answers(uint8_t requestType, const Parsed &frame, const ReplyLengths &lengt
     return requestType == DVP_FRAME_GET && frame.type == DVP_REPLY_SET && result != 0;
 }
 
+bool knownReply(uint8_t type)
+{
+    switch (type) {
+    case DVP_REPLY_LOGIN:
+    case DVP_REPLY_REBOOT:
+    case DVP_REPLY_IMAGE:
+    case DVP_REPLY_GET:
+    case DVP_REPLY_SET:
+    case DVP_REPLY_KEEPALIVE:
+    case DVP_REPLY_FACTORY_RESET:
+    case DVP_REPLY_RELOAD_LORA:
+    case DVP_REPLY_IGNORED:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool knownRequest(uint8_t type)
+{
+    return type >= DVP_FRAME_LOGIN && type <= DVP_FRAME_FACTORY_RESET;
+}
+
 ReplyLengths replyLengths(const uint8_t *payload, int len)
 {
     ReplyLengths r;

@@ -101,6 +101,11 @@ struct ReplyLengths {
 // Everything else, a 0xF6 frame included, answers nothing.
 bool answers(uint8_t requestType, const Parsed &frame, const ReplyLengths &lengths = ReplyLengths());
 
+// A reply type a request of the link's own could get (0xF6 included), and
+// a request type a host sends (another host's traffic on a shared line).
+bool knownReply(uint8_t type);
+bool knownRequest(uint8_t type);
+
 // The lengths a GET's reply may have, from the request's payload [id,
 // arguments] and the parameter table: a byte, a number, a fixed text field
 // or a record has its size, and each other form of it (the serial-port

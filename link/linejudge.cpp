@@ -6,31 +6,6 @@
 
 namespace {
 
-// A reply type a request of the link's own could get.
-bool knownReply(uint8_t type)
-{
-    switch (type) {
-    case DVP_REPLY_LOGIN:
-    case DVP_REPLY_REBOOT:
-    case DVP_REPLY_IMAGE:
-    case DVP_REPLY_GET:
-    case DVP_REPLY_SET:
-    case DVP_REPLY_KEEPALIVE:
-    case DVP_REPLY_FACTORY_RESET:
-    case DVP_REPLY_RELOAD_LORA:
-    case DVP_REPLY_IGNORED:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// A request frame on the line: another host's traffic, passed over.
-bool knownRequest(uint8_t type)
-{
-    return type >= DVP_FRAME_LOGIN && type <= DVP_FRAME_FACTORY_RESET;
-}
-
 // Only a GET's or SET's answer carries what a shift of answers changes (a
 // login's or keep-alive's carries its result alone).
 bool carriesValue(uint8_t request)
@@ -267,7 +242,7 @@ void LineJudge::readFrames(qint64 nowMs)
             take(frame, p, nowMs);
             return;
         }
-        if (reply ? !knownReply(p.type) : !knownRequest(p.type)) {
+        if (reply ? !DvpFrame::knownReply(p.type) : !DvpFrame::knownRequest(p.type)) {
             buffer.clear();
             state = Phase::Failed;
             return;

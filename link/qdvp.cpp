@@ -66,22 +66,8 @@ int qdvp::dvp_dispatch_frame(const uint8_t *buf, int len)
     // While an exchange waits, only its own reply may fill the reply state:
     // a login reply is no SET's answer, a GET reply no SET's either.
     const bool reply = (frame.type & DVP_REPLY_FLAG) != 0;
-    if (reply && awaitedRequest != 0 && !DvpFrame::answers(awaitedRequest, frame, awaitedLengths)) {
-        switch (frame.type) {
-        case DVP_REPLY_LOGIN:
-        case DVP_REPLY_REBOOT:
-        case DVP_REPLY_IMAGE:
-        case DVP_REPLY_GET:
-        case DVP_REPLY_SET:
-        case DVP_REPLY_KEEPALIVE:
-        case DVP_REPLY_FACTORY_RESET:
-        case DVP_REPLY_RELOAD_LORA:
-        case DVP_REPLY_IGNORED:
-            return DVP_PARSE_NOT_ANSWER;
-        default:
-            return DVP_PARSE_BAD_TYPE;
-        }
-    }
+    if (reply && awaitedRequest != 0 && !DvpFrame::answers(awaitedRequest, frame, awaitedLengths))
+        return DvpFrame::knownReply(frame.type) ? DVP_PARSE_NOT_ANSWER : DVP_PARSE_BAD_TYPE;
 
     switch (frame.type) {
     case DVP_REPLY_LOGIN:

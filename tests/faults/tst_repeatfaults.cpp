@@ -106,6 +106,10 @@ private:
     enum class Ending { AsClean, AsCleanOrUncertain };
 
     QWidget *currentPage() const { return walk.currentPage(); }
+    // A device of the model in a random state drawn from seed, its line
+    // paced as a real line carries bytes (a repeat's first byte comes in
+    // gapMs after its original ended), connected; null when it was not.
+    CabledDevice *connectPlanted(const QString &model, quint32 seed);
     // A device of the model in a random state drawn from seed, connected;
     // the clean session twice, then once more with the faults faultsOn()
     // sets up (it may set the program's waits too): each place shows what
@@ -242,18 +246,23 @@ void TestRepeatFaults::repeatsAtAnyDelay()
                     });
 }
 
-void TestRepeatFaults::repeatedSession(const QString &model, quint32 seed, Ending ending,
-                                       const std::function<QStringList(CabledDevice *)> &faultsOn)
+CabledDevice *TestRepeatFaults::connectPlanted(const QString &model, quint32 seed)
 {
     QRandomGenerator random(seed);
     CabledDevice *d = f->sim->addCabledDevice(model);
-    QVERIFY(d);
+    if (!d)
+        return nullptr;
     d->setPassword(kPassword);
     DeviceState::plantCabled(d, d->model().protocolVersion > 18, model == QLatin1String("RK44-D4"), random);
-    // Paced, as a real line carries bytes: a repeat's first byte comes in
-    // gapMs after its original ended.
     d->setLinePacing(true);
-    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
+    return f->connectCabled(d, QLatin1String(kPassword)) ? d : nullptr;
+}
+
+void TestRepeatFaults::repeatedSession(const QString &model, quint32 seed, Ending ending,
+                                       const std::function<QStringList(CabledDevice *)> &faultsOn)
+{
+    CabledDevice *d = connectPlanted(model, seed);
+    QVERIFY(d);
 
     // The clean session, twice: the second shows every tab as the last
     // read of each left it (a page's tabs share its widgets), and what a
@@ -444,13 +453,8 @@ void TestRepeatFaults::slowDeviceRepeatsARecord()
     QFETCH(QString, model);
     QFETCH(int, lateMs);
     QFETCH(int, gapMs);
-    QRandomGenerator random(98u * 131u + quint32(lateMs));
-    CabledDevice *d = f->sim->addCabledDevice(model);
+    CabledDevice *d = connectPlanted(model, 98u * 131u + quint32(lateMs));
     QVERIFY(d);
-    d->setPassword(kPassword);
-    DeviceState::plantCabled(d, d->model().protocolVersion > 18, false, random);
-    d->setLinePacing(true);
-    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
     QVERIFY(walk.open("channel_btn"));
     QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
     const Values clean = shownValues(currentPage(), false);
@@ -530,13 +534,8 @@ void TestRepeatFaults::lastTakenRepeatedThenRefused()
     QFETCH(int, tab);
     QFETCH(int, lateMs);
     QFETCH(int, gapMs);
-    QRandomGenerator random(98u * 257u + quint32(qHash(model)));
-    CabledDevice *d = f->sim->addCabledDevice(model);
+    CabledDevice *d = connectPlanted(model, 98u * 257u + quint32(qHash(model)));
     QVERIFY(d);
-    d->setPassword(kPassword);
-    DeviceState::plantCabled(d, d->model().protocolVersion > 18, model == QLatin1String("RK44-D4"), random);
-    d->setLinePacing(true);
-    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
     const QByteArray entryName = entry.toLatin1();
     QVERIFY(walk.open(entryName.constData()));
     if (tab >= 0)
