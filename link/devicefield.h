@@ -38,7 +38,11 @@ public:
         HexNumber,  // 1 to 2 × `bytes` hex digits: a number, little-endian
         HexBytes,   // exactly 2 × `bytes` hex digits: the bytes in text order
     };
-    enum class Encoding : quint8 { Utf8, Latin1 };
+    // Latin1Entered: the Latin-1 bytes of what a user enters where a device
+    // already holds the text (a password): a character Latin-1 lacks goes
+    // as '?', as the dialogs that ask for a device's password have always
+    // sent it, so that whatever a device took from them can be entered.
+    enum class Encoding : quint8 { Utf8, Latin1, Latin1Entered };
 
     constexpr DeviceField() = default;
 
@@ -90,6 +94,11 @@ public:
     // take (at least bytes()).
     constexpr int fieldBytes() const { return heldWidth > width ? heldWidth : width; }
     constexpr Encoding encoding() const { return fieldKind == Kind::Text ? textEncoding : Encoding::Utf8; }
+    // One byte a character: Latin-1, or what is entered as Latin-1.
+    constexpr bool isLatin1() const
+    {
+        return fieldKind == Kind::Text && (textEncoding == Encoding::Latin1 || textEncoding == Encoding::Latin1Entered);
+    }
     // Integers: the device's bounds, in device units.
     constexpr qint64 minimum() const { return low; }
     constexpr qint64 maximum() const { return high; }
@@ -115,9 +124,11 @@ public:
     // that a float holds.
     std::optional<float> floatValue(const QVariant &value, QString *why = nullptr) const;
     // Texts and text addresses: the encoded bytes, when every character is
-    // one the encoding carries, none is a zero character, and they fit.
-    // What the user types goes in the field's encoding or is refused, never
-    // in another one.
+    // one the encoding carries, none is a zero character, and they fit the
+    // device's field (fieldBytes(): a text a page lets the user type up to
+    // the width the device held it goes back at that width). What the user
+    // types goes in the field's encoding or is refused, never in another
+    // one.
     std::optional<QByteArray> textBytes(const QString &text, QString *why = nullptr) const;
     // Texts in UTF-8: the bytes of a text from a file (an export of a
     // device), which stands for the device's own bytes: its UTF-8, to be
