@@ -19,6 +19,7 @@ ByteLimitValidator::ByteLimitValidator(const QRegularExpression &pattern, const 
     limits.maxBytes = field.bytes();
     limits.encoding = field.encoding();
     limits.address = field.kind() == DeviceField::Kind::AddressText;
+    fieldBytes = field.fieldBytes();
 }
 
 void ByteLimitValidator::install(QLineEdit *edit, ByteLimitValidator *validator)
@@ -35,12 +36,36 @@ void ByteLimitValidator::install(QLineEdit *edit, ByteLimitValidator *validator)
     edit->setValidator(validator);
     // The typing follows the edit's text however it changed (a device's
     // value shown, a clear), so a piece typed next is judged against it.
-    connect(edit, &QLineEdit::textChanged, validator, [validator](const QString &text) { validator->typing.sync(text); });
-    validator->typing.sync(edit->text());
+    connect(edit, &QLineEdit::textChanged, validator, [validator](const QString &text) { validator->follow(text); });
+    validator->follow(edit->text());
+}
+
+void ByteLimitValidator::follow(const QString &text)
+{
+    typing.sync(text);
+    if (text == lastTaken)
+        return;
+    // A text set from outside: a value shown, which may be wider than what
+    // is typed (a device's name filling its field).
+    TypedText::Limits open = limits;
+    open.maxBytes = 0;
+    open.maxChars = 0;
+    shownBytes = 0;
+    if (TypedText::check(text, open).misfit == TypedText::Misfit::None)
+        shownBytes = limits.encoding == DeviceField::Encoding::Utf8 ? text.toUtf8().size() : text.size();
+}
+
+TypedText::Limits ByteLimitValidator::typedLimits() const
+{
+    TypedText::Limits typed = limits;
+    if (typed.maxBytes > 0 && shownBytes > typed.maxBytes)
+        typed.maxBytes = fieldBytes > 0 ? qMin(shownBytes, qMax(fieldBytes, typed.maxBytes)) : shownBytes;
+    return typed;
 }
 
 QValidator::State ByteLimitValidator::validate(QString &input, int &pos) const
 {
+    const TypedText::Limits limits = typedLimits();
     const TypedText::Check check = TypedText::check(input, limits);
     State state = check.misfit == TypedText::Misfit::None ? QRegularExpressionValidator::validate(input, pos) : Invalid;
     const auto *edit = qobject_cast<const QLineEdit *>(parent());
@@ -70,6 +95,8 @@ QValidator::State ByteLimitValidator::validate(QString &input, int &pos) const
         pos = outcome.cursor;
         state = QRegularExpressionValidator::validate(input, pos);
     }
+    if (state != Invalid)
+        lastTaken = input;
     return state;
 }
 
@@ -78,7 +105,7 @@ void ByteLimitValidator::fixup(QString &input) const
     // Only a text set from outside can be past the limit; what stays of it
     // ends between two whole characters.
     auto tooLong = [this](const QString &text) {
-        const TypedText::Misfit m = TypedText::check(text, limits).misfit;
+        const TypedText::Misfit m = TypedText::check(text, typedLimits()).misfit;
         return m == TypedText::Misfit::Bytes || m == TypedText::Misfit::Characters;
     };
     while (!input.isEmpty() && tooLong(input))

@@ -41,7 +41,10 @@ public:
     void fixup(QString &input) const override;
     QString refusal() const override { return lastRefusal; }
 
-    int maxBytes() const { return limits.maxBytes; }
+    // The bytes a typed text may take: the page's limit, or more where the
+    // edit shows a text the device held at a greater width (a name that
+    // fills its field): what the program shows can be typed back.
+    int maxBytes() const { return typedLimits().maxBytes; }
     DeviceField::Encoding encoding() const { return limits.encoding; }
     // The characters the form gives the edit; 0 when only the bytes hold it.
     int maxCharacters() const { return limits.maxChars; }
@@ -49,8 +52,19 @@ public:
 
 private:
     QString patternRefusal(const QString &text, bool masked) const;
+    // The limits with the width of the text shown last.
+    TypedText::Limits typedLimits() const;
+    // The edit's text changed: typed (the text validate() took last), or
+    // set from outside, a value shown, whose width typing may reach.
+    void follow(const QString &text);
 
     TypedText::Limits limits;
+    // The device's field, the most a shown text may take (0: no more than
+    // the limit).
+    int fieldBytes = 0;
+    // The bytes of the text set from outside last.
+    int shownBytes = 0;
+    mutable QString lastTaken;
     mutable TypedText::WholeCharacters typing;
     mutable QString lastRefusal;
 };

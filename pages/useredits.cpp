@@ -188,6 +188,12 @@ void watch(QWidget *widget)
     }
 }
 
+void noteShown(QLineEdit *edit)
+{
+    if (watched().contains(edit) && !changedSet().contains(edit))
+        shownTexts().insert(edit, edit->text());
+}
+
 bool watching(const QWidget *widget)
 {
     return watched().contains(widget);
