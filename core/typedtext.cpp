@@ -163,6 +163,9 @@ Check check(const QString &text, const Limits &limits)
             return {Misfit::Character, QString(c)};
         bytes += latin1 || entered || c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
     }
+    // An entered text is so many characters (a byte each): said as such.
+    if (entered && limits.maxChars > 0 && text.size() > limits.maxChars)
+        return {Misfit::Characters, QString()};
     if (limits.maxBytes > 0 && bytes > limits.maxBytes)
         return {Misfit::Bytes, QString()};
     if (limits.maxChars > 0 && text.size() > limits.maxChars)

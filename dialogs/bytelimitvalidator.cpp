@@ -19,7 +19,6 @@ ByteLimitValidator::ByteLimitValidator(const QRegularExpression &pattern, const 
     limits.maxBytes = field.bytes();
     limits.encoding = field.encoding();
     limits.address = field.kind() == DeviceField::Kind::AddressText;
-    fieldBytes = field.fieldBytes();
 }
 
 void ByteLimitValidator::install(QLineEdit *edit, ByteLimitValidator *validator)
@@ -43,30 +42,23 @@ void ByteLimitValidator::install(QLineEdit *edit, ByteLimitValidator *validator)
 void ByteLimitValidator::follow(const QString &text)
 {
     typing.sync(text);
-    if (text == lastTaken)
-        return;
     // A text set from outside: a value shown, which may be wider than what
-    // is typed (a device's name filling its field).
-    TypedText::Limits open = limits;
-    open.maxBytes = 0;
-    open.maxChars = 0;
-    shownBytes = 0;
-    if (TypedText::check(text, open).misfit == TypedText::Misfit::None)
-        shownBytes = limits.encoding == DeviceField::Encoding::Utf8 ? text.toUtf8().size() : text.size();
+    // is typed (a device's name filling its field). A save sends the
+    // device's own bytes for a text typed back to it.
+    if (text != lastTaken)
+        shownText = text;
 }
 
-TypedText::Limits ByteLimitValidator::typedLimits() const
+TypedText::Check ByteLimitValidator::fit(const QString &text) const
 {
-    TypedText::Limits typed = limits;
-    if (typed.maxBytes > 0 && shownBytes > typed.maxBytes)
-        typed.maxBytes = fieldBytes > 0 ? qMin(shownBytes, qMax(fieldBytes, typed.maxBytes)) : shownBytes;
-    return typed;
+    const TypedText::Check check = TypedText::check(text, limits);
+    const bool length = check.misfit == TypedText::Misfit::Bytes || check.misfit == TypedText::Misfit::Characters;
+    return length && isShown(text) ? TypedText::Check() : check;
 }
 
 QValidator::State ByteLimitValidator::validate(QString &input, int &pos) const
 {
-    const TypedText::Limits limits = typedLimits();
-    const TypedText::Check check = TypedText::check(input, limits);
+    const TypedText::Check check = fit(input);
     State state = check.misfit == TypedText::Misfit::None ? QRegularExpressionValidator::validate(input, pos) : Invalid;
     const auto *edit = qobject_cast<const QLineEdit *>(parent());
     // A password's notice names none of its characters.
@@ -105,7 +97,7 @@ void ByteLimitValidator::fixup(QString &input) const
     // Only a text set from outside can be past the limit; what stays of it
     // ends between two whole characters.
     auto tooLong = [this](const QString &text) {
-        const TypedText::Misfit m = TypedText::check(text, typedLimits()).misfit;
+        const TypedText::Misfit m = fit(text).misfit;
         return m == TypedText::Misfit::Bytes || m == TypedText::Misfit::Characters;
     };
     while (!input.isEmpty() && tooLong(input))

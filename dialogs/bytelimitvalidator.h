@@ -41,10 +41,10 @@ public:
     void fixup(QString &input) const override;
     QString refusal() const override { return lastRefusal; }
 
-    // The bytes a typed text may take: the page's limit, or more where the
-    // edit shows a text the device held at a greater width (a name that
-    // fills its field): what the program shows can be typed back.
-    int maxBytes() const { return typedLimits().maxBytes; }
+    int maxBytes() const { return limits.maxBytes; }
+    // Whether text is the one set from outside last (a value the program
+    // showed), which the edit takes whole, whatever its width.
+    bool isShown(const QString &text) const { return !shownText.isNull() && text == shownText; }
     DeviceField::Encoding encoding() const { return limits.encoding; }
     // The characters the form gives the edit; 0 when only the bytes hold it.
     int maxCharacters() const { return limits.maxChars; }
@@ -52,18 +52,17 @@ public:
 
 private:
     QString patternRefusal(const QString &text, bool masked) const;
-    // The limits with the width of the text shown last.
-    TypedText::Limits typedLimits() const;
+    // Why the text does not fit: a text shown from outside (a device's
+    // value, which may fill its field past what is typed) fits whole, so
+    // that what the program shows can be typed back.
+    TypedText::Check fit(const QString &text) const;
     // The edit's text changed: typed (the text validate() took last), or
-    // set from outside, a value shown, whose width typing may reach.
+    // set from outside, a value shown.
     void follow(const QString &text);
 
     TypedText::Limits limits;
-    // The device's field, the most a shown text may take (0: no more than
-    // the limit).
-    int fieldBytes = 0;
-    // The bytes of the text set from outside last.
-    int shownBytes = 0;
+    // The text set from outside last, and the text validate() took last.
+    QString shownText;
     mutable QString lastTaken;
     mutable TypedText::WholeCharacters typing;
     mutable QString lastRefusal;

@@ -2,7 +2,6 @@
 #include "ui_passwordverify.h"
 
 #include "core/fieldrules.h"
-#include "dialogs/bytelimitvalidator.h"
 #include "dialogs/dialogrun.h"
 #include "dialogs/refusalnotice.h"
 #include "dialogs/titlebardrag.h"
@@ -11,7 +10,7 @@
 
 #include <QKeyEvent>
 #include <QPropertyAnimation>
-#include <QRegularExpression>
+#include <QRegExpValidator>
 
 #include <iterator>
 
@@ -43,9 +42,8 @@ PasswordVerify::PasswordVerify(QWidget *parent)
     // as the dialog always sent it (a character Latin-1 lacks as '?'), so
     // that what a page or another program stored is taken back as typed; a
     // key it refuses is said.
-    ByteLimitValidator::install(ui->pwd_lineedit,
-                                new ByteLimitValidator(QRegularExpression(FieldRules::heldPasswordPattern()),
-                                                       SettingFields::HeldPasswordField, ui->pwd_lineedit));
+    ui->pwd_lineedit->setValidator(
+        new QRegExpValidator(QRegExp(FieldRules::heldPasswordPattern(), Qt::CaseSensitive), ui->pwd_lineedit));
     // A pasted password longer than the field is refused whole, in view,
     // never cut to a six-character one that was not meant.
     (new RefusalNotice(this))->watch(ui->pwd_lineedit);

@@ -3,13 +3,12 @@
 
 #include "core/fieldrules.h"
 #include "core/nfcreaderport.h"
-#include "dialogs/bytelimitvalidator.h"
 #include "dialogs/refusalnotice.h"
 #include "dialogs/titlebardrag.h"
 #include "link/settingsfile.h"
-#include "worker/settingfields.h"
 
-#include <QRegularExpression>
+#include <QRegExp>
+#include <QRegExpValidator>
 
 namespace {
 
@@ -48,9 +47,8 @@ SerialPortSetting::SerialPortSetting(QWidget *parent)
     ui->loginPwd_lineedit->setContextMenuPolicy(Qt::NoContextMenu);
     // The password the device holds, whatever set it: any character, sent
     // as the login sends it (a character Latin-1 lacks as '?').
-    ByteLimitValidator::install(ui->loginPwd_lineedit,
-                                new ByteLimitValidator(QRegularExpression(FieldRules::heldPasswordPattern()),
-                                                       SettingFields::HeldPasswordField, ui->loginPwd_lineedit));
+    ui->loginPwd_lineedit->setValidator(new QRegExpValidator(
+        QRegExp(FieldRules::heldPasswordPattern(), Qt::CaseSensitive), ui->loginPwd_lineedit));
     // A pasted password the field cannot take whole is refused in view.
     (new RefusalNotice(this))->watch(ui->loginPwd_lineedit);
 

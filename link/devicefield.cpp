@@ -317,8 +317,8 @@ std::optional<QByteArray> DeviceField::textBytes(const QString &text, QString *w
     // because a typed text happens to be 8-bit.
     // (toLatin1() gives '?' for a character Latin-1 lacks, as entered.)
     const QByteArray bytes = isLatin1() ? text.toLatin1() : text.toUtf8();
-    if (bytes.size() > fieldBytes()) {
-        say(why, tr("%1 bytes, the device holds %2").arg(bytes.size()).arg(fieldBytes()));
+    if (bytes.size() > width) {
+        say(why, tr("%1 bytes, the device holds %2").arg(bytes.size()).arg(width));
         return std::nullopt;
     }
     return bytes;

@@ -124,11 +124,9 @@ public:
     // that a float holds.
     std::optional<float> floatValue(const QVariant &value, QString *why = nullptr) const;
     // Texts and text addresses: the encoded bytes, when every character is
-    // one the encoding carries, none is a zero character, and they fit the
-    // device's field (fieldBytes(): a text a page lets the user type up to
-    // the width the device held it goes back at that width). What the user
-    // types goes in the field's encoding or is refused, never in another
-    // one.
+    // one the encoding carries, none is a zero character, and they fit.
+    // What the user types goes in the field's encoding or is refused, never
+    // in another one.
     std::optional<QByteArray> textBytes(const QString &text, QString *why = nullptr) const;
     // Texts in UTF-8: the bytes of a text from a file (an export of a
     // device), which stands for the device's own bytes: its UTF-8, to be

@@ -433,15 +433,18 @@ void qdvp::dvp_read_reply()
     // fields, and each frame is judged alone, all within one reply deadline.
     QDeadlineTimer until = Timing::deadline(Timing::ms(Timing::LinkReplyWait));
     lineBuf.clear();
-    // A GET's reply of no form alike to a recent answer: that answer's copy
-    // if the GET's own answer follows, else the GET's own.
-    QByteArray alike;
-    qint64 alikeSinceMs = 0;
-    // A read that ends on noise or a broken frame judges it as unasked.
-    auto judgeAlike = [&] {
-        if (!alike.isEmpty())
-            noteUnasked(reinterpret_cast<const uint8_t *>(alike.constData()), alike.size(), alikeSinceMs);
-        alike.clear();
+    // A GET's reply of no form of its value, no late answer of another
+    // request: the GET's own, unless an answer the GET takes follows it
+    // within LinkRepeatWatch (then it is judged as unasked: a copy, a
+    // shifted answer, or one too many).
+    QByteArray misfitFrame;
+    qint64 misfitSinceMs = 0;
+    // What came before the GET's own answer, or before a read that ends on
+    // noise or a broken frame, is judged as unasked.
+    auto judgeMisfit = [&] {
+        if (!misfitFrame.isEmpty())
+            noteUnasked(reinterpret_cast<const uint8_t *>(misfitFrame.constData()), misfitFrame.size(), misfitSinceMs);
+        misfitFrame.clear();
     };
     while (waitReadable(until)) {
         const QByteArray bytes = port->readAll();
@@ -456,7 +459,7 @@ void qdvp::dvp_read_reply()
             // the request fails as if no reply had come.
             if (length < 0) {
                 lineBuf.clear();
-                judgeAlike();
+                judgeMisfit();
                 return;
             }
             if (length == 0 || lineBuf.size() < length)
@@ -472,31 +475,19 @@ void qdvp::dvp_read_reply()
             // answer is judged as unasked; the rest of a frame under way
             // is left for the next request's line check.
             if (code == DVP_PARSE_NOT_ANSWER) {
-                switch (misfitKind(data, length, lineBufSinceMs)) {
-                case MisfitKind::Own:
-                    takeMisfit(QByteArray(reinterpret_cast<const char *>(data), length));
-                    break;
-                case MisfitKind::Alike:
-                    if (alike.isEmpty()) {
-                        alike = QByteArray(reinterpret_cast<const char *>(data), length);
-                        alikeSinceMs = lineBufSinceMs;
-                        const QDeadlineTimer settle = Timing::deadline(Timing::ms(Timing::LinkRepeatWatch));
-                        if (settle.deadline() < until.deadline())
-                            until = settle;
-                        break;
-                    }
+                if (misfitFrame.isEmpty() && mayBeOwnMisfit(data, length)) {
+                    misfitFrame = QByteArray(reinterpret_cast<const char *>(data), length);
+                    misfitSinceMs = lineBufSinceMs;
+                    const QDeadlineTimer settle = Timing::deadline(Timing::ms(Timing::LinkRepeatWatch));
+                    if (settle.deadline() < until.deadline())
+                        until = settle;
+                } else {
                     noteUnasked(data, length, lineBufSinceMs);
-                    break;
-                case MisfitKind::Earlier:
-                case MisfitKind::Other:
-                    noteUnasked(data, length, lineBufSinceMs);
-                    break;
                 }
             }
-            // The GET's own answer came after it: the alike frame was the
-            // copy.
+            // The GET's own answer came after it.
             if (replyArrived)
-                judgeAlike();
+                judgeMisfit();
             if (replyArrived) {
                 const qint64 now = linkClock.elapsed();
                 if (!takenFrame.isEmpty()) {
@@ -527,47 +518,42 @@ void qdvp::dvp_read_reply()
             }
             if (code != DVP_PARSE_OK && code != DVP_PARSE_NOT_ANSWER) {
                 lineBuf.clear();
-                judgeAlike();
+                judgeMisfit();
                 return;
             }
             lineBuf.remove(0, length);
             lineBufSinceMs = linkClock.elapsed();
         }
     }
-    // Nothing the GET takes followed the alike frame: it was the GET's own
-    // answer (a device answers within LinkRepeatWatch).
-    if (!alike.isEmpty() && !replyArrived && port->isOpen() && !Timing::stopRequested()) {
-        takeMisfit(alike);
-        keepAnswer(alike, false);
+    // Nothing the GET takes followed the frame of no form: it was the GET's
+    // own answer (a device answers within LinkRepeatWatch).
+    if (!misfitFrame.isEmpty() && !replyArrived && port->isOpen() && !Timing::stopRequested()) {
+        takeMisfit(misfitFrame);
+        bool likeEarlier = false;
+        for (TakenAnswer &a : recentAnswers) {
+            if (a.frame == misfitFrame && mayBeRepeated(a)) {
+                likeEarlier = true;
+                a.copySeen = true;
+            }
+        }
+        keepAnswer(misfitFrame, likeEarlier);
         lastLookMs = linkClock.elapsed();
     }
 }
 
-qdvp::MisfitKind qdvp::misfitKind(const uint8_t *buf, int len, qint64 arrivedMs) const
+bool qdvp::mayBeOwnMisfit(const uint8_t *buf, int len) const
 {
     if (awaitedRequest != DVP_FRAME_GET)
-        return MisfitKind::Other;
+        return false;
     const DvpFrame::Parsed frame = DvpFrame::parse(buf, len);
     if (frame.code != DVP_PARSE_OK || frame.type != DVP_REPLY_GET)
-        return MisfitKind::Other;
+        return false;
+    // The late answer of a request that gave up on it is that request's.
     for (const OwedAnswer &o : owedAnswers) {
         if (DvpFrame::answers(o.type, frame, o.lengths) && !laterRequestTakes(o.after, frame))
-            return MisfitKind::Earlier;
+            return false;
     }
-    // After an answer that may itself have been a copy, a frame its
-    // request would have taken may be that request's own, shifted: then
-    // this GET's own answer follows it.
-    for (const TakenAnswer &a : recentAnswers) {
-        if (a.suspect && a.seq > opStartSeq && DvpFrame::answers(a.request, frame, a.lengths))
-            return MisfitKind::Alike;
-    }
-    const QByteArray bytes(reinterpret_cast<const char *>(buf), len);
-    const int windowMs = 2 * Timing::ms(Timing::LinkLineQuiet);
-    for (const TakenAnswer &a : recentAnswers) {
-        if (a.frame == bytes && arrivedMs - a.atMs < windowMs && mayBeRepeated(a) && !laterRequestTakes(a.seq, frame))
-            return MisfitKind::Alike;
-    }
-    return MisfitKind::Own;
+    return true;
 }
 
 void qdvp::takeMisfit(const QByteArray &frame)

@@ -424,16 +424,13 @@ private:
     // frames as unasked; noise is dropped. The number of bytes read.
     int takeInput();
     void judgeUnasked();
-    // A GET's reply of no form of the value (DVP_PARSE_NOT_ANSWER), come
-    // while the GET waits: the late answer of a request that gave up on it
-    // (Earlier), which noteUnasked takes; alike to a recent answer whose
-    // copy may come, or one a request of the operation that took a
-    // possible copy would take (Alike): that copy, or that request's own
-    // answer, shifted, unless no answer of the GET follows it within
-    // LinkRepeatWatch; or else the GET's own answer (Own). Anything else is
-    // no GET's (Other).
-    enum class MisfitKind { Other, Earlier, Alike, Own };
-    MisfitKind misfitKind(const uint8_t *buf, int len, qint64 arrivedMs) const;
+    // Whether a frame no request takes (DVP_PARSE_NOT_ANSWER), come while
+    // a GET waits, may be that GET's own answer of no form of its value:
+    // a GET's reply that is no late answer of a request that gave up on it
+    // (noteUnasked takes those). It is the GET's own unless an answer the
+    // GET takes follows it within LinkRepeatWatch; then it is judged as
+    // unasked (a copy, a shifted answer, or one reply too many).
+    bool mayBeOwnMisfit(const uint8_t *buf, int len) const;
     // Takes the frame as the waiting GET's own answer of no form.
     void takeMisfit(const QByteArray &frame);
     // A frame no request took: makes the operation uncertain unless it is

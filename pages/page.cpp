@@ -1,6 +1,7 @@
 #include "page.h"
 
 #include "core/editfields.h"
+#include "dialogs/bytelimitvalidator.h"
 #include "core/rangenotice.h"
 #include "dialogs/message.h"
 #include "pages/formindex.h"
@@ -60,8 +61,13 @@ bool Page::refusedByDevice()
     for (QLineEdit *edit : qAsConst(describedEdits)) {
         if (!page || !page->isAncestorOf(edit) || !edit->isVisibleTo(window) || !edit->isEnabled())
             continue;
-        // A value the user did not change goes back as the device holds it.
+        // A value the user did not change goes back as the device holds it,
+        // and so does a text typed back to what the page showed of it (a
+        // name that fills its field, wider than a typed one may be).
         if (UserEdits::watching(edit) && !UserEdits::changed(edit))
+            continue;
+        if (const auto *shown = qobject_cast<const ByteLimitValidator *>(edit->validator());
+            shown && shown->isShown(edit->text()))
             continue;
         const DeviceField *field = EditFields::fieldOf(edit->objectName(), textForm);
         if (!field)
