@@ -134,10 +134,10 @@ void plantCabled(CabledDevice *device, bool textForm, bool d4Rule, QRandomGenera
             block = DeviceSample::bytes(D::unsignedInt(1), random);
             break;
         case PARAM_COLLECT_INTERVAL:
-            // A sensor holds no data-collection interval under a minute.
-            block = DeviceSample::bytes(device->model().family == SimFamily::Sensor
-                                            ? SensorSettings::requestField(QStringLiteral("thresholdDataCollectInterval"))->field
-                                            : D::unsignedInt(4),
+            // A cabled sensor takes no data-collection interval under a
+            // minute (its tag holds any: plantSensor).
+            block = DeviceSample::bytes(device->model().family == SimFamily::Sensor ? D::bounded(4, 60, 0xffffffffLL)
+                                                                                    : D::unsignedInt(4),
                                         random);
             break;
         case PARAM_REGULAR_REPORT_TIME:
