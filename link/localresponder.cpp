@@ -67,21 +67,20 @@ const QVector<GetRow> kGetTable = {
     special(0x75, "PARAM_PART_NUMBER", GetKind::PartNumber),
 };
 
-SetRow setPlain(uint8_t id, const char *name, QVector<SetPiece> pieces, bool partial = false,
-                int minValue = 0)
+SetRow setPlain(uint8_t id, const char *name, QVector<SetPiece> pieces, bool partial = false)
 {
-    return {id, name, SetKind::Pieces, false, 0, 0, 0, 0, std::move(pieces), partial, minValue};
+    return {id, name, SetKind::Pieces, false, 0, 0, 0, 0, std::move(pieces), partial};
 }
 
 SetRow setRecord(uint8_t id, const char *name, int base, int stride, int first, int last,
                  QVector<SetPiece> pieces)
 {
-    return {id, name, SetKind::Pieces, true, base, stride, first, last, std::move(pieces), false, 0};
+    return {id, name, SetKind::Pieces, true, base, stride, first, last, std::move(pieces), false};
 }
 
 SetRow setSpecial(uint8_t id, const char *name, SetKind kind)
 {
-    return {id, name, kind, false, 0, 0, 0, 0, {}, false, 0};
+    return {id, name, kind, false, 0, 0, 0, 0, {}, false};
 }
 
 const QVector<SetRow> kSetTable = {
@@ -91,7 +90,10 @@ const QVector<SetRow> kSetTable = {
     // Old password (not compared), then the new one.
     setPlain(0x11, "PARAM_PASSWORD", {{6, 141, 6, 6}}),
     setPlain(0x28, "PARAM_REPORT_INTERVAL", {{0, 450, 2, 2}}),
-    setPlain(0x29, "PARAM_COLLECT_INTERVAL", {{0, 448, 2, 2}}, false, MinCollectInterval),
+    // The tag holds any 16-bit collecting interval (a sensor's own may be
+    // under a minute): what is written goes there, or a write that says it
+    // was done would leave another value.
+    setPlain(0x29, "PARAM_COLLECT_INTERVAL", {{0, 448, 2, 2}}),
     setSpecial(0x50, "PARAM_LORA_REGISTERS", SetKind::Registers),
     setRecord(0x52, "PARAM_THRESHOLD_RULE", 384, 0, 1, 1, {{1, 0, 14, 14}}),
     // GPIO record: a at +0, b as a 32-bit value at +4, c at +8 and a zero at +9.
@@ -224,10 +226,6 @@ bool writePieces(const SetRow &row, uint8_t *block, int base, const uint8_t *dat
         for (const SetPiece &piece : row.pieces)
             if (piece.dataOffset + piece.size > len)
                 return false;
-    }
-    if (row.minValue > 0) {
-        if (len < 2 || qFromLittleEndian<quint16>(data) < row.minValue)
-            return false;
     }
     for (const SetPiece &piece : row.pieces) {
         const int n = qBound(0, len - piece.dataOffset, piece.size);

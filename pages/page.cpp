@@ -1,7 +1,6 @@
 #include "page.h"
 
 #include "core/editfields.h"
-#include "dialogs/bytelimitvalidator.h"
 #include "core/rangenotice.h"
 #include "dialogs/message.h"
 #include "pages/formindex.h"
@@ -66,8 +65,7 @@ bool Page::refusedByDevice()
         // name that fills its field, wider than a typed one may be).
         if (UserEdits::watching(edit) && !UserEdits::changed(edit))
             continue;
-        if (const auto *shown = qobject_cast<const ByteLimitValidator *>(edit->validator());
-            shown && shown->isShown(edit->text()))
+        if (UserEdits::showsWhatWasShown(edit))
             continue;
         const DeviceField *field = EditFields::fieldOf(edit->objectName(), textForm);
         if (!field)

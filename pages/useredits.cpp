@@ -194,6 +194,12 @@ void noteShown(QLineEdit *edit)
         shownTexts().insert(edit, edit->text());
 }
 
+bool showsWhatWasShown(const QLineEdit *edit)
+{
+    const auto shown = shownTexts().constFind(edit);
+    return watched().contains(edit) && shown != shownTexts().constEnd() && *shown == edit->text();
+}
+
 bool watching(const QWidget *widget)
 {
     return watched().contains(widget);

@@ -41,6 +41,10 @@ bool watching(const QWidget *widget);
 // it back, never a text the edit held before. An edit the user changed
 // keeps what it took back to.
 void noteShown(QLineEdit *edit);
+// Whether a watched edit shows the text the program showed in it last (a
+// device's value, typed back to it after an edit): what a save sends of it
+// is the device's own.
+bool showsWhatWasShown(const QLineEdit *edit);
 void forget(const QVector<QWidget *> &widgets);
 // A new connection: nothing the user did counts any more.
 void forgetAll();

@@ -425,12 +425,13 @@ void TestConfigCheck::values_data()
                                                 << Refused;
     QTest::newRow("sv threshold interval part minute")
         << Sv << "deviceSetting/thresholdDataCollectInterval" << QVariant(90) << Asks;
-    // A sensor takes no collecting interval under a minute; the RK44-D4's
-    // write never sends one.
+    // A collecting interval under a minute is one a sensor's tag may hold
+    // (a cabled sensor refuses it itself): asked about, as no page offers
+    // it; the RK44-D4's write never sends one.
     QTest::newRow("sv threshold interval 59 s")
-        << Sv << "deviceSetting/thresholdDataCollectInterval" << QVariant(59) << Refused;
+        << Sv << "deviceSetting/thresholdDataCollectInterval" << QVariant(59) << Asks;
     QTest::newRow("sv threshold interval 0")
-        << Sv << "deviceSetting/thresholdDataCollectInterval" << QVariant(0) << Refused;
+        << Sv << "deviceSetting/thresholdDataCollectInterval" << QVariant(0) << Asks;
     QTest::newRow("d4 threshold interval 3000000002")
         << D4 << "deviceSetting/thresholdDataCollectInterval" << QVariant(3000000002.0) << Passes;
     QTest::newRow("d4 threshold interval 30 s")

@@ -1138,8 +1138,9 @@ struct Place {
 };
 
 // Listed: asked about, then written; Offered: a value the page offers,
-// written without a question; NotListed: never asked about, never written.
-enum Listing { Listed, Offered, NotListed, Refused };
+// written without a question; NotListed: never asked about, never written;
+// RefusedByDevice: asked about, sent, and the device's refusal told.
+enum Listing { Listed, Offered, NotListed, Refused, RefusedByDevice };
 
 // What an import of an edited file showed, by the row's listing: the
 // question, then the value written (Listed); the value written without a
@@ -1179,6 +1180,13 @@ void checkListing(WindowFixture *f, Listing listing, const QString &refusal, con
         QVERIFY(!writeKinds(f->requests).isEmpty());
         QCOMPARE(bytes().toHex(), before.toHex());
         return;
+    case RefusedByDevice:
+        // The question, then the device's own refusal of the value sent.
+        QCOMPARE(f->boxes.seen.size(), 2);
+        QVERIFY2(f->boxes.seen.first().startsWith(question), qPrintable(f->boxes.seen.first()));
+        QVERIFY2(f->boxes.seen.last().startsWith(refusal), qPrintable(f->boxes.seen.last()));
+        QCOMPARE(bytes().toHex(), before.toHex());
+        return;
     }
 }
 
@@ -1200,16 +1208,19 @@ void TestConfigImport::questionListsWhatTheWriteSends_data()
     const int collect = SensorImage::BlockCollectInterval;
     const int sleep = SensorImage::BlockScreenSleep;
     const QString interval = QStringLiteral("thresholdDataCollectInterval");
-    // A sensor takes no collecting interval under a minute: the file is
-    // refused before anything is sent, in one box.
+    // A collecting interval under a minute is one a sensor's tag may hold:
+    // asked about and written; a cabled sensor refuses it itself, and its
+    // refusal is told.
     for (int seconds : {0, 1, 59}) {
+        QByteArray tag(2, '\0');
+        tag[0] = char(seconds);
         QTest::addRow("SV500-VF8 reader, interval %d s", seconds)
-            << "SV500-VF8" << true << interval << QVariant(seconds) << Refused << QString() << collect << QByteArray();
+            << "SV500-VF8" << true << interval << QVariant(seconds) << Listed << QString() << collect << tag;
         QTest::addRow("SV500 cable, interval %d s", seconds)
-            << "SV500" << false << interval << QVariant(seconds) << Refused << "29" << -1 << QByteArray();
+            << "SV500" << false << interval << QVariant(seconds) << RefusedByDevice << "29" << -1 << QByteArray();
     }
     QTest::newRow("SV500 cable, interval 30 s")
-        << "SV500" << false << interval << QVariant(30) << Refused << "29" << -1 << QByteArray();
+        << "SV500" << false << interval << QVariant(30) << RefusedByDevice << "29" << -1 << QByteArray();
     // The page offers whole minutes: 90 s is asked about, and written.
     QTest::newRow("SV500-VF8 reader, interval 90 s")
         << "SV500-VF8" << true << interval << QVariant(90) << Listed << QString() << collect
@@ -1316,8 +1327,10 @@ void TestConfigImport::questionListsWhatTheWriteSends()
     f->requests.clear();
     import(path);
     f->boxes.next.clear();
-    checkListing(f, listing, "Attention: Failed Import! Threshold: Data Collecting Interval: ", bytes, before,
-                 written, false);
+    checkListing(f, listing,
+                 listing == RefusedByDevice ? "Attention: Set Data Collecting Interval failed."
+                                            : "Attention: Failed Import! Threshold: Data Collecting Interval: ",
+                 bytes, before, written, false);
 }
 
 namespace {
