@@ -162,6 +162,10 @@ private:
     static void enter(QLineEdit *edit, Entry how, const QString &text);
     // The connection dialog with the password entered: connected and idle.
     bool logIn(CabledDevice *device, Entry how, const QString &password);
+    // A cabled device of the model holding the planted values, connected
+    // with its password, then showing the fault; null when any step failed.
+    CabledDevice *connectPlanted(const QString &model, const Plant &plant = Plant(),
+                                 const QString &fault = QString());
     bool open(const char *menu, int tab = -1);
     QStringList save(const char *button);
     // Save on Device Settings, then Write with the sensor's password entered.
@@ -186,33 +190,28 @@ void TestHeldState::enter(QLineEdit *edit, Entry how, const QString &text)
 
 bool TestHeldState::logIn(CabledDevice *device, Entry how, const QString &password)
 {
-    f->open();
-    SerialPortSetting *dialog = f->serialDialog();
-    if (dialog->findChild<QComboBox *>(QStringLiteral("serialPort_cbx"))->findText(device->name()) < 0)
-        f->window->loadConfig();
-    auto *login = TestSupport::child<QLineEdit>(dialog, "loginPwd_lineedit");
-    enter(login, how, password);
-    if (login->text() != password) {
-        qWarning("the login field holds \"%s\"", qPrintable(login->text()));
-        return false;
-    }
-    auto *ports = TestSupport::child<QComboBox>(dialog, "serialPort_cbx");
-    TestSupport::child<QComboBox>(dialog, "type_cbx")->setCurrentIndex(CONN_SERIAL);
-    const int index = ports->findText(device->name());
-    if (index < 0)
-        return false;
-    ports->setCurrentIndex(index);
-    f->boxes.seen.clear();
-    QTest::mouseClick(TestSupport::child<QPushButton>(dialog, "save_btn"), Qt::LeftButton);
-    const QString connected = QStringLiteral(" Serial port is connected.");
-    if (!QTest::qWaitFor([&] { return f->labelText("serialStatus_label") == connected || !f->boxes.seen.isEmpty(); },
-                         TestTime::ms(15000)))
-        return false;
-    if (!f->waitIdle() || !f->boxes.seen.isEmpty() || f->labelText("serialStatus_label") != connected) {
-        qWarning("not connected: %s", qPrintable(f->boxes.seen.join(QLatin1String(" / "))));
-        return false;
-    }
-    return true;
+    bool entered = true;
+    const bool connected = f->logIn(device, [&](QLineEdit *login) {
+        enter(login, how, password);
+        entered = login->text() == password;
+        if (!entered)
+            qWarning("the login field holds \"%s\"", qPrintable(login->text()));
+    });
+    return entered && connected;
+}
+
+CabledDevice *TestHeldState::connectPlanted(const QString &model, const Plant &plant, const QString &fault)
+{
+    CabledDevice *d = f->sim->addCabledDevice(model);
+    if (!d)
+        return nullptr;
+    d->setPassword(kPassword);
+    if (plant)
+        plant(d);
+    if (!f->connectCabled(d, QLatin1String(kPassword)))
+        return nullptr;
+    // After the connection's own reads.
+    return fault.isEmpty() || d->addFault(fault) ? d : nullptr;
 }
 
 bool TestHeldState::open(const char *menu, int tab)
@@ -411,12 +410,8 @@ void TestHeldState::longerRecordIsRead()
     QFETCH(Plant, plant);
     QFETCH(QString, edit);
     QFETCH(QString, shown);
-    CabledDevice *d = f->sim->addCabledDevice(model);
+    CabledDevice *d = connectPlanted(model, plant, fault);
     QVERIFY(d);
-    d->setPassword(kPassword);
-    plant(d);
-    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
-    QVERIFY(d->addFault(fault));
     const QMap<QString, QByteArray> before = d->storedValues();
 
     f->boxes.seen.clear();
@@ -445,12 +440,9 @@ void TestHeldState::replyOfNoLengthIsNamed()
 {
     QFETCH(QString, fault);
     QFETCH(QString, value);
-    CabledDevice *d = f->sim->addCabledDevice(QStringLiteral("RK5277"));
+    CabledDevice *d = connectPlanted(QStringLiteral("RK5277"),
+                                     [](CabledDevice *held) { held->setParam(0x36, QByteArray(32, 'd')); }, fault);
     QVERIFY(d);
-    d->setPassword(kPassword);
-    d->setParam(0x36, QByteArray(32, 'd'));
-    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
-    QVERIFY(d->addFault(fault));
     const QMap<QString, QByteArray> before = d->storedValues();
 
     f->boxes.seen.clear();
@@ -500,12 +492,8 @@ void TestHeldState::emptyReplyIsNamedAndTheRestRead()
     QFETCH(Plant, plant);
     QFETCH(QString, edit);
     QFETCH(QString, shown);
-    CabledDevice *d = f->sim->addCabledDevice(model);
+    CabledDevice *d = connectPlanted(model, plant, fault);
     QVERIFY(d);
-    d->setPassword(kPassword);
-    plant(d);
-    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
-    QVERIFY(d->addFault(fault));
 
     f->boxes.seen.clear();
     QVERIFY(open(menu.toLatin1().constData()));
@@ -539,11 +527,9 @@ void TestHeldState::fullWidthNameTypedBack()
     QFETCH(int, tab);
     QFETCH(QString, edit);
     QFETCH(QString, save);
-    CabledDevice *d = f->sim->addCabledDevice(model);
+    CabledDevice *d = connectPlanted(
+        model, [](CabledDevice *held) { putField(held, 0x2f, 8, 16, kFullName.toUtf8(), QByteArray(1, 1)); });
     QVERIFY(d);
-    d->setPassword(kPassword);
-    putField(d, 0x2f, 8, 16, kFullName.toUtf8(), QByteArray(1, 1));
-    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
     QVERIFY(open(menu.toLatin1().constData(), tab));
     const QMap<QString, QByteArray> before = d->storedValues();
 
@@ -579,10 +565,8 @@ void TestHeldState::portSwitchTakesATypedNameBack_data()
 void TestHeldState::portSwitchTakesATypedNameBack()
 {
     QFETCH(QString, change);
-    CabledDevice *d = f->sim->addCabledDevice(QStringLiteral("RK44-P4"));
+    CabledDevice *d = connectPlanted(QStringLiteral("RK44-P4"));
     QVERIFY(d);
-    d->setPassword(kPassword);
-    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
     QVERIFY(open("general_btn", 1));
     auto *name = f->child<QLineEdit>("p4ChannelName1_lineedit");
     QCOMPARE(name->text(), QStringLiteral("Flow"));
