@@ -471,7 +471,7 @@ void qdvp::dvp_read_reply()
             // for it, and the frame is judged as unasked. A GET's reply of
             // a length no form of its value has, which is no late or
             // repeated answer, is the GET's own: the device answered, with
-            // nothing the link reads (misfitKind). Whatever follows the
+            // nothing the link reads (mayBeOwnMisfit). Whatever follows the
             // answer is judged as unasked; the rest of a frame under way
             // is left for the next request's line check.
             if (code == DVP_PARSE_NOT_ANSWER) {

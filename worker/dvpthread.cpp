@@ -109,9 +109,10 @@ void dvpThread::report(int count, int type, const QString &desc)
                               || type == CMDERR_SET_COMMAND || type == CMDERR_WRITE_ITEM || type == CMDERR_PASSWORD;
     if (writeFailure && count == -1 && !nfcSession && qdvp && qdvp->isSetUnanswered() && !qdvp->isPortLost())
         count = SET_UNANSWERED;
-    // A failure right after a GET the device answered at a length no form
-    // of its value has is that answer's: the box names the value, and says
-    // whether the device has none of it or answered what does not fit.
+    // A failure that comes of GETs the device answered at a length no form
+    // of the value has is told as those answers, each once: the box names
+    // the value, and says whether the device has none of it or answered
+    // what does not fit.
     const bool ofTheLine = type == CMDERR_LINK_LOST || type == CMDERR_DISCONNECTED || type == CMDERR_UNCERTAIN
                            || type == CMDERR_UNANSWERED || type == CMDERR_ANSWER_MISFIT;
     if (failure && !ofTheLine && !nfcSession && qdvp && qdvp->hasAnswerMisfits()) {

@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <QtTest>
 
@@ -481,6 +482,18 @@ void TestHeldState::emptyReplyIsNamedAndTheRestRead_data()
     QTest::newRow("RK44-P4 Basic: reporting interval")
         << "RK44-P4" << "general_btn" << "reply-length=0@get:0x28" << "Reporting Interval" << description
         << "p4Description_lineEdit" << "pump house";
+    // Read on past the value: the device's log shows the reads after it.
+    const Plant none;
+    QTest::newRow("RK5587 gateway: keep-alive interval")
+        << "RK5587" << "general_btn" << "reply-length=0@get:0x2e" << "Keep Alive Interval" << none << "" << "";
+    QTest::newRow("RK4742 Application: reply control success")
+        << "RK4742" << "application_btn" << "reply-length=0@get:0x18" << "Reply Control Success" << none << "" << "";
+    QTest::newRow("RK4487 Modbus channels: channel 2")
+        << "RK4487" << "channel_btn" << "reply-length=0@get:0x2f+1*1" << "Channel 2" << none << "" << "";
+    QTest::newRow("cabled SV500 Device Settings: screen smart mode")
+        << "SV500" << "deviceSetting_btn" << "reply-length=0@get:0x62" << "Screen Smart Mode" << none << "" << "";
+    QTest::newRow("RK44-D4 Device Settings: reporting interval")
+        << "RK44-D4" << "deviceSetting_btn" << "reply-length=0@get:0x28" << "Reporting Interval" << none << "" << "";
 }
 
 void TestHeldState::emptyReplyIsNamedAndTheRestRead()
@@ -494,6 +507,7 @@ void TestHeldState::emptyReplyIsNamedAndTheRestRead()
     QFETCH(QString, shown);
     CabledDevice *d = connectPlanted(model, plant, fault);
     QVERIFY(d);
+    d->clearLog();
 
     f->boxes.seen.clear();
     QVERIFY(open(menu.toLatin1().constData()));
@@ -501,7 +515,22 @@ void TestHeldState::emptyReplyIsNamedAndTheRestRead()
     const QString box = f->boxes.seen.at(0);
     QVERIFY2(box.contains(QStringLiteral("does not have %1").arg(value)), qPrintable(box));
     QVERIFY2(!box.contains(QLatin1String("twice")), qPrintable(box));
-    QCOMPARE(f->child<QLineEdit>(edit.toLatin1().constData())->text(), shown);
+    // The read went on: a GET after the one answered empty.
+    const int id = QRegularExpression(QStringLiteral("get:0x([0-9a-f]+)")).match(fault).captured(1).toInt(nullptr, 16);
+    const QList<SimLogEntry> log = d->log();
+    int empty = -1;
+    for (int i = 0; i < log.size(); ++i) {
+        const SimLogEntry &e = log.at(i);
+        if (e.direction == SimLogEntry::Out && e.type == 0x84 && e.id == id && e.payload.isEmpty())
+            empty = i;
+    }
+    QVERIFY2(empty >= 0, qPrintable(d->logLines().join(QLatin1Char('\n'))));
+    bool readOn = false;
+    for (int i = empty + 1; i < log.size(); ++i)
+        readOn = readOn || (log.at(i).direction == SimLogEntry::In && log.at(i).type == 0x04);
+    QVERIFY2(readOn, qPrintable(d->logLines().join(QLatin1Char('\n'))));
+    if (!edit.isEmpty())
+        QCOMPARE(f->child<QLineEdit>(edit.toLatin1().constData())->text(), shown);
 }
 
 // A name the device holds at the whole width of its field (sixteen bytes
