@@ -125,7 +125,10 @@ Reaction unanswered(int kind, int fallback)
         if (row.kind == fallback && !text)
             text = row.text;
     }
-    return box(text);
+    Reaction r = box(text);
+    // The sensor had the whole message: what it says, it may have done.
+    r.mayHold = true;
+    return r;
 }
 
 } // namespace
@@ -264,7 +267,7 @@ Reaction reactionFor(int type, int ret, int kind)
     Reaction r = reactionOfType(type, ret, kind);
     // Whichever kind of failed write reported it, a SET the device left
     // unanswered is said so, after the write's own text.
-    r.mayHold = r.failedWrite && ret == SET_UNANSWERED;
+    r.mayHold = r.mayHold || (r.failedWrite && ret == SET_UNANSWERED);
     return r;
 }
 
@@ -277,7 +280,8 @@ QString boxText(const Reaction &reaction, const QString &desc, bool writesBefore
         text = text.arg(desc);
     if (reaction.failedWrite && writesBefore)
         text += QLatin1Char(' ') + QCoreApplication::translate("korvenaMain", kWrittenBeforeText);
-    if (reaction.mayHold)
+    // A message the sensor took whole says so in its own text.
+    if (reaction.mayHold && reaction.failedWrite)
         text += QLatin1Char(' ') + QCoreApplication::translate("korvenaMain", kMayHoldText);
     return text;
 }

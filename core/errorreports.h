@@ -42,7 +42,10 @@ struct Reaction {
     const char *noteCause = nullptr;
     // The failed write's SET reached the device whole and was never
     // answered (SET_UNANSWERED): the device may hold its value, and the box
-    // says so (kMayHoldText).
+    // says so (kMayHoldText). Also a message the sensor took whole and
+    // never answered (NfcWriteUnanswered), whose own text says so: an
+    // operation's note then tells what the device may hold, not that
+    // nothing was written.
     bool mayHold = false;
 };
 

@@ -1,6 +1,7 @@
 #include "waitingwnd.h"
 #include "ui_waitingwnd.h"
 
+#include "core/wholecounts.h"
 #include "dialogs/titlebardrag.h"
 
 #include <QCloseEvent>
@@ -29,13 +30,15 @@ WaitingWnd::WaitingWnd(QWidget *parent)
 
 void WaitingWnd::setTask(const QString &text, bool cancellable)
 {
-    ui->label_2->setText(text);
+    task = text;
+    // The lines break between words, never inside "(1 of 2)".
+    ui->label_2->setText(WholeCounts::keepWhole(text));
     ui->cancel_btn->setVisible(cancellable);
 }
 
 QString WaitingWnd::taskText() const
 {
-    return ui->label_2->text();
+    return task;
 }
 
 void WaitingWnd::hideEvent(QHideEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QString>
 #include <QWidget>
 
 class QCloseEvent;
@@ -27,7 +28,8 @@ public:
     ~WaitingWnd() override;
 
     // What the window waits for, under the animation, and whether Cancel is
-    // offered; empty text and false: neither.
+    // offered; empty text and false: neither. taskText() gives the words as
+    // set.
     void setTask(const QString &text, bool cancellable);
     QString taskText() const;
 
@@ -46,4 +48,6 @@ protected:
 private:
     Ui::WaitingWnd *ui;
     QMovie *movie;
+    // The task's words as given; the label shows them wrapped whole.
+    QString task;
 };

@@ -67,20 +67,21 @@ const QVector<GetRow> kGetTable = {
     special(0x75, "PARAM_PART_NUMBER", GetKind::PartNumber),
 };
 
-SetRow setPlain(uint8_t id, const char *name, QVector<SetPiece> pieces, bool partial = false)
+SetRow setPlain(uint8_t id, const char *name, QVector<SetPiece> pieces, bool partial = false,
+                int minValue = 0)
 {
-    return {id, name, SetKind::Pieces, false, 0, 0, 0, 0, std::move(pieces), partial};
+    return {id, name, SetKind::Pieces, false, 0, 0, 0, 0, std::move(pieces), partial, minValue};
 }
 
 SetRow setRecord(uint8_t id, const char *name, int base, int stride, int first, int last,
                  QVector<SetPiece> pieces)
 {
-    return {id, name, SetKind::Pieces, true, base, stride, first, last, std::move(pieces), false};
+    return {id, name, SetKind::Pieces, true, base, stride, first, last, std::move(pieces), false, 0};
 }
 
 SetRow setSpecial(uint8_t id, const char *name, SetKind kind)
 {
-    return {id, name, kind, false, 0, 0, 0, 0, {}, false};
+    return {id, name, kind, false, 0, 0, 0, 0, {}, false, 0};
 }
 
 const QVector<SetRow> kSetTable = {
@@ -90,10 +91,7 @@ const QVector<SetRow> kSetTable = {
     // Old password (not compared), then the new one.
     setPlain(0x11, "PARAM_PASSWORD", {{6, 141, 6, 6}}),
     setPlain(0x28, "PARAM_REPORT_INTERVAL", {{0, 450, 2, 2}}),
-    // The tag holds any 16-bit collecting interval (a sensor's own may be
-    // under a minute): what is written goes there, or a write that says it
-    // was done would leave another value.
-    setPlain(0x29, "PARAM_COLLECT_INTERVAL", {{0, 448, 2, 2}}),
+    setPlain(0x29, "PARAM_COLLECT_INTERVAL", {{0, 448, 2, 2}}, false, MinCollectInterval),
     setSpecial(0x50, "PARAM_LORA_REGISTERS", SetKind::Registers),
     setRecord(0x52, "PARAM_THRESHOLD_RULE", 384, 0, 1, 1, {{1, 0, 14, 14}}),
     // GPIO record: a at +0, b as a 32-bit value at +4, c at +8 and a zero at +9.
@@ -227,6 +225,10 @@ bool writePieces(const SetRow &row, uint8_t *block, int base, const uint8_t *dat
             if (piece.dataOffset + piece.size > len)
                 return false;
     }
+    if (row.minValue > 0) {
+        if (len < 2 || qFromLittleEndian<quint16>(data) < row.minValue)
+            return false;
+    }
     for (const SetPiece &piece : row.pieces) {
         const int n = qBound(0, len - piece.dataOffset, piece.size);
         uint8_t *target = block + base + piece.offset;
@@ -334,9 +336,12 @@ int readDeviceParams(const NfcImageView &image, const QString &productName,
     case GetKind::PartNumber: {
         if (!image.block)
             return 0;
-        const QByteArray text = productName.contains(QLatin1String("SV"))
-            ? buildPartNumberSv(image.block)
-            : buildPartNumber(image.block);
+        // The HB layout belongs to the tags that say they are HB sensors; a
+        // tag whose name holds neither family (its own name, "KD400") is the
+        // SV sensor the worker takes it for, and its part number is laid out
+        // as an SV sensor's: read the HB way, a KD400 tag's came out as "EU868-".
+        const bool hbLayout = productName.contains(QLatin1String("HB")) && !productName.contains(QLatin1String("SV"));
+        const QByteArray text = hbLayout ? buildPartNumber(image.block) : buildPartNumberSv(image.block);
         std::memcpy(reply, text.constData(), size_t(text.size()));
         return text.size();
     }

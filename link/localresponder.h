@@ -31,6 +31,8 @@ constexpr int ReplyCapacity = 320;
 // The part-number text holds at most this many characters.
 constexpr int PartNumberMax = 25;
 constexpr uint8_t ProtocolVersion = 0x13;
+// A data-collection interval below this is refused.
+constexpr int MinCollectInterval = 60;
 // The SET id that the sensor never answers.
 constexpr uint8_t SilentSetId = 0x10;
 
@@ -97,6 +99,7 @@ struct SetRow {
     int lastIndex;
     QVector<SetPiece> pieces;
     bool partial;      // shorter data writes what it has
+    int minValue;      // > 0: the 16-bit value must reach it
 };
 
 const QVector<GetRow> &getTable();
@@ -104,7 +107,9 @@ const QVector<SetRow> &setTable();
 
 // The reply bytes of a GET request (payload = id, arguments) written to
 // reply (ReplyCapacity bytes); returns their number, 0 for an empty reply.
-// productName is the link's raw product name (it picks the part-number rule).
+// productName is the link's raw product name (it picks the part-number rule:
+// the HB sensors' for a name with "HB" and without "SV", the SV sensors' for
+// every other tag).
 int readDeviceParams(const NfcImageView &image, const QString &productName,
                      const uint8_t *payload, int len, uint8_t *reply);
 

@@ -292,8 +292,10 @@ public:
     // what the device is: a tag on the NFC reader is a sensor whatever its
     // name holds, so a name without "SV" or "HB" reads as "SV" + the name
     // there (every part that tells the models by their names then treats
-    // it as the sensor it is). The link's result code.
-    int readProductName(QByteArray *name);
+    // it as the sensor it is). carried, when given, receives the name as the
+    // device carries it, for the texts that show it: the tag's own text
+    // there, the name itself elsewhere. The link's result code.
+    int readProductName(QByteArray *name, QByteArray *carried = nullptr);
     // dispatch_sms.cpp
     void kindWriteApplication(const QVariantList &list);    // 23
     void kindReadApplication(const QVariantList &list);     // 24

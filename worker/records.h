@@ -163,6 +163,10 @@ struct GET_DEVICE_INFO {
     QString str4, str5, str6;
     QString modelName;
     QString productName;
+    // The product name as the device carries it, for the texts that show the
+    // model: a tag's own name where productName reads it as a sensor's
+    // ("KD400" beside "SVKD400"), else productName.
+    QString carriedName;
     QString str9;
     QString serialNumber;
     QString str11, str12;

@@ -115,6 +115,9 @@ int16_t i16At(const QByteArray &block, int offset)
 
 using D = DeviceField;
 constexpr int kSecondsPerMinute = 60;
+// A cabled sensor refuses a data-collection interval under a minute, so
+// such a value is never sent to one.
+constexpr qint64 kLeastCollectInterval = 60;
 
 const QVector<RequestField> kRequestFields = {
     {"reportingInterval", QT_TRANSLATE_NOOP("dvpThread", "Reporting Interval"), D::unsignedInt(4)},
@@ -124,10 +127,8 @@ const QVector<RequestField> kRequestFields = {
     {"humiCalibration", QT_TRANSLATE_NOOP("dvpThread", "Humidity Calibration"), D::signedInt(2)},
     {"humiCalibrationEnable", QT_TRANSLATE_NOOP("dvpThread", "Calibration"), D::unsignedInt(1)},
     {"screenAutoSleep", QT_TRANSLATE_NOOP("dvpThread", "Screen Auto Sleep"), D::unsignedInt(1)},
-    // What the sensor holds: any 32 bits. A cabled sensor refuses to be set
-    // under a minute, and says so; the page offers no less than a minute,
-    // but a value held goes back as it was, and its refusal is the device's.
-    {"thresholdDataCollectInterval", QT_TRANSLATE_NOOP("dvpThread", "Data Collect Interval"), D::unsignedInt(4)},
+    {"thresholdDataCollectInterval", QT_TRANSLATE_NOOP("dvpThread", "Data Collect Interval"),
+     D::bounded(4, kLeastCollectInterval, 0xffffffffLL)},
     {"abnormalEnable", QT_TRANSLATE_NOOP("dvpThread", "Abnormal Value Filter"), D::unsignedInt(1)},
     {"abnormalRange", QT_TRANSLATE_NOOP("dvpThread", "Abnormal Range"), D::unsignedInt(2)},
     {"abnormalValue", QT_TRANSLATE_NOOP("dvpThread", "Abnormal Value"), D::unsignedInt(1)},
@@ -143,8 +144,9 @@ const QVector<RequestField> kRequestFields = {
 };
 
 // The sensor's NFC image keeps these in 16 bits, where a cable's request
-// carries 32: over the reader a wider value would lose its upper half. The
-// tag holds any 16 bits (a collecting interval of 30 s among them).
+// carries 32: over the reader a wider value would lose its upper half.
+// The sensor's image holds any interval of its 16 bits: one under a minute
+// that a sensor holds (earlier builds wrote them) goes back as it is.
 const QVector<RequestField> kImageFields = {
     {"reportingInterval", QT_TRANSLATE_NOOP("dvpThread", "Reporting Interval"), D::unsignedInt(2)},
     {"thresholdDataCollectInterval", QT_TRANSLATE_NOOP("dvpThread", "Data Collect Interval"), D::unsignedInt(2)},

@@ -47,6 +47,16 @@ QByteArray enteredPassword(const QString &text);
 // blocks, where the controllers' is 32-bit.
 extern const RequestField P4PollInterval;
 
+// A restore of a configuration file marks its RK44-P4 page writes with this
+// key (true): such a write sends every value the file carries, whatever the
+// page's switches say (the serial page's timing and channel table for a
+// disabled or RS232 port, its power switch on RS485, GPIO 2's keep-last
+// value while it is no counter). The node keeps them all, and uses them
+// once the switch is turned; a page's own write leaves what it hides as
+// the node holds it.
+inline constexpr char RestoreKey[] = "restore";
+bool restoring(const QVariantMap &request);
+
 // The setting of the first value an RK44-P4 page write ("setType" basic,
 // ai, gpio or serial, and the serial page's channel table) would send that
 // does not fit, or null; withPower: the node has the serial power switch.

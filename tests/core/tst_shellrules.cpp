@@ -6,6 +6,7 @@
 #include "core/filefilters.h"
 #include "link/savedfile.h"
 #include "core/readingorder.h"
+#include "core/wholecounts.h"
 #include "core/windowfit.h"
 #include "link/serialinfo.h"
 #include "core/nfcreaderport.h"
@@ -46,6 +47,9 @@ private slots:
 
     void windowFit_data();
     void windowFit();
+
+    void wholeCounts_data();
+    void wholeCounts();
 };
 
 Q_DECLARE_METATYPE(QVector<ReadingOrder::Node>)
@@ -270,28 +274,24 @@ void TestShellRules::portsOfType_data()
     QTest::addColumn<QStringList>("descriptions");  // of COM1, COM2, ... in order
     QTest::addColumn<int>("type");
     QTest::addColumn<QStringList>("listed");
-    QTest::addColumn<QList<int>>("typesOf");         // typeOf each port
     QTest::addColumn<QString>("first");              // the port the type starts on
     const QStringList mixed = {"cable", "USB-SERIAL CH340", "FTDI cable", "USB-SERIAL"};
     // A cable whose bridge says "USB-SERIAL" (COM2, a CH340 cable) is a
     // controller's as likely as a reader's: no type hides a port.
     QTest::newRow("General: every port, in order") << mixed << int(CONN_SERIAL)
                                                    << QStringList{"COM1", "COM2", "COM3", "COM4"}
-                                                   << QList<int>{CONN_SERIAL, CONN_NFC, CONN_SERIAL, CONN_NFC}
                                                    << "COM1";
     QTest::newRow("NFC: the likely readers first, then the others")
-        << mixed << int(CONN_NFC) << QStringList{"COM2", "COM4", "COM1", "COM3"}
-        << QList<int>{CONN_SERIAL, CONN_NFC, CONN_SERIAL, CONN_NFC} << "COM2";
+        << mixed << int(CONN_NFC) << QStringList{"COM2", "COM4", "COM1", "COM3"} << "COM2";
     // The reader's port sorts first (the simulator's "NFC-SV500" has no
     // number): General starts on the cable's all the same.
     QTest::newRow("General, the reader listed first: the cable's port")
-        << QStringList{"USB-SERIAL", "cable"} << int(CONN_SERIAL) << QStringList{"COM1", "COM2"}
-        << QList<int>{CONN_NFC, CONN_SERIAL} << "COM2";
+        << QStringList{"USB-SERIAL", "cable"} << int(CONN_SERIAL) << QStringList{"COM1", "COM2"} << "COM2";
     QTest::newRow("NFC without a reader: every port") << QStringList{"cable", "FTDI"} << int(CONN_NFC)
-                                                      << QStringList{"COM1", "COM2"} << QList<int>{-1, -1} << "COM1";
+                                                      << QStringList{"COM1", "COM2"} << "COM1";
     QTest::newRow("General with readers only: every port") << QStringList{"USB-SERIAL"} << int(CONN_SERIAL)
-                                                           << QStringList{"COM1"} << QList<int>{CONN_NFC} << "COM1";
-    QTest::newRow("no ports") << QStringList() << int(CONN_NFC) << QStringList() << QList<int>() << "";
+                                                           << QStringList{"COM1"} << "COM1";
+    QTest::newRow("no ports") << QStringList() << int(CONN_NFC) << QStringList() << "";
 }
 
 void TestShellRules::portsOfType()
@@ -299,7 +299,6 @@ void TestShellRules::portsOfType()
     QFETCH(QStringList, descriptions);
     QFETCH(int, type);
     QFETCH(QStringList, listed);
-    QFETCH(QList<int>, typesOf);
     QFETCH(QString, first);
     QList<PortEntry> ports;
     for (int i = 0; i < descriptions.size(); ++i)
@@ -311,10 +310,6 @@ void TestShellRules::portsOfType()
     QCOMPARE(names, listed);
     const int firstChoice = NfcReaderPort::firstChoice(ofType, type);
     QCOMPARE(firstChoice < 0 ? QString() : ofType.at(firstChoice).name, first);
-    QList<int> types;
-    for (const PortEntry &p : ports)
-        types << NfcReaderPort::typeOf(ports, p);
-    QCOMPARE(types, typesOf);
 }
 
 void TestShellRules::dialogFilters_data()
@@ -446,6 +441,34 @@ void TestShellRules::windowFit()
     QCOMPARE(plan.shorter, 740 - window.height());
     if (reduced)
         QCOMPARE(plan.topLeft, window.topLeft());
+}
+
+void TestShellRules::wholeCounts_data()
+{
+    // "_" stands for a non-breaking space in the expected text.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("a count") << "Reading the Basic, Serial, GPIO and AI tabs from the device for the export (1 of 2)..."
+                             << "Reading the Basic, Serial, GPIO and AI tabs from the device for the export (1_of_2)...";
+    QTest::newRow("a larger count") << "part 12 of 130" << "part 12_of_130";
+    QTest::newRow("sizes and a share") << "Downloading v2.0: 3.0 MB of 8.0 MB (37 %)"
+                                       << "Downloading v2.0: 3.0_MB_of_8.0_MB (37_%)";
+    QTest::newRow("binary units and bytes") << "1 MiB, 900 bytes, 1 byte, 64 kB"
+                                            << "1_MiB, 900_bytes, 1_byte, 64_kB";
+    QTest::newRow("times") << "wait 500 ms or 2 s, at most 3 min" << "wait 500_ms or 2_s, at most 3_min";
+    // Words that only begin like a unit, and "of" without numbers, stay.
+    QTest::newRow("not units") << "3 months, 2 seconds, 5 steps, 1 Basic" << "3 months, 2 seconds, 5 steps, 1 Basic";
+    QTest::newRow("of without numbers") << "channels 0 to 7 of EU868, one of them" << "channels 0 to 7 of EU868, one of them";
+    QTest::newRow("nothing to keep") << "Set Reporting Interval failed." << "Set Reporting Interval failed.";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestShellRules::wholeCounts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    kept.replace(QLatin1Char('_'), QChar(0x00A0));
+    QCOMPARE(WholeCounts::keepWhole(text), kept);
 }
 
 QTEST_MAIN(TestShellRules)

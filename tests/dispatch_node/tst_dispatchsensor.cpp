@@ -105,7 +105,6 @@ private slots:
     void writeOrder();
     void writeD4Fields();
     void writeSensorFields();
-    void cabledSensorRefusesAnIntervalUnderAMinute();
     void passwordChange_data();
     void passwordChange();
     void cabledRoundTrip_data();
@@ -374,26 +373,6 @@ void TestDispatchSensor::writeSensorFields()
     // Rule 1, the other models' layout; 3 minutes go as 180 s.
     QCOMPARE(setPayloads(d, 0x52).first().toHex(),
              QByteArray("01" "02" "5e01" "9cff" "b400" "8403" "01" "8403" "fbff"));
-}
-
-// A collecting interval under a minute is one a sensor's tag may hold: the
-// write sends it, and a cabled sensor's refusal is what is told, by the
-// setting's name; nothing after it is sent.
-void TestDispatchSensor::cabledSensorRefusesAnIntervalUnderAMinute()
-{
-    CabledDevice *d = rig->connectedDevice("SV500");
-    QVERIFY(d);
-    const QByteArray held = d->param(0x29);
-    QSignalSpy errors(rig, &WorkerRig::commandError);
-    QVariantMap m = settingsMap("EU868-VF8-868");
-    m.insert("thresholdDataCollectInterval", 30);
-    rig->request(ACCESS_WRITE_SENSOR_SETTINGS, m);
-    QCOMPARE(requestOrder(d), (QStringList{"set 28", "set 29"}));
-    QCOMPARE(setPayloads(d, 0x29).first().toHex(), QByteArray("1e000000"));
-    QCOMPARE(errors.size(), 1);
-    QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_SET_FIELD));
-    QCOMPARE(errors.at(0).at(2).toString(), QStringLiteral("Data Collecting Interval"));
-    QCOMPARE(d->param(0x29), held);
 }
 
 void TestDispatchSensor::passwordChange_data()

@@ -273,6 +273,18 @@ QStringList temperatureBounds(const QString &modelName, bool celsius)
     return {"-20", "80"};
 }
 
+QStringList thresholdBounds(const QString &stem, const QString &modelName, const QString &pn, bool celsius)
+{
+    PageState page;
+    page.modelName = modelName;
+    page.pn = pn;
+    page.widgets.insert(QStringLiteral("loraTempUnit_cbx"), WidgetState{QString(), true, false, celsius ? 0 : 1});
+    const PairBounds b = pairBounds(page, stem.toLatin1().constData());
+    if (b.message.isEmpty())
+        return {};
+    return {b.low, b.high};
+}
+
 QString liquidBound(const QString &pn)
 {
     if (pn.contains(QLatin1String("L003")))
