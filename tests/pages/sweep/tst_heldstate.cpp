@@ -3,12 +3,13 @@
 // it can hold that no page offers. A password it holds is entered by the
 // connection dialog, the NFC password dialog and every old-password field,
 // typed as a user types it; an unedited save and Write send a held value
-// back unchanged, and a value the device itself refuses is told as its
-// refusal; a record answered longer than its layout, up to what its read
-// receives, is read; a reply of a length no form of the value has, or an
-// empty one, is named by the value; a text shown at the width the device
-// held it is typed back at that width; a switch of the port does not take
-// a typed value away. And a key an edit refuses is said, printable or not.
+// back unchanged; a record answered longer than its layout, up to what its
+// read receives, is read; a reply of a length no form of the value has, or
+// an empty one, is named by the value, and after an empty one the rest of
+// the page is read; a text shown at the width the device held it is typed
+// back at that width; a switch of the port gives a typed name back to the
+// node's, never a blank. And a key an edit refuses is said, printable or
+// not.
 
 #include "tests/support/devicestate.h"
 #include "tests/support/pagewalker.h"
