@@ -235,6 +235,13 @@ Reaction reactionOfType(int type, int ret, int kind)
                                      "The device answered twice; what was read is not shown. Read the page again."));
     case CMDERR_UNANSWERED:
         return cabledUnanswered(kind);
+    case CMDERR_ANSWER_MISFIT:
+        // The device answered; what it answered is not read.
+        if (ret == MISFIT_EMPTY)
+            return box(QT_TRANSLATE_NOOP("korvenaMain", "The device does not have %1: it answered the read of it "
+                                                        "empty."));
+        return box(QT_TRANSLATE_NOOP("korvenaMain", "The device's answer to %1 did not fit: the program reads no "
+                                                    "answer of that length there."));
     case CMDERR_NFC_TIME_SYNC:
         switch (ret) {
         case NfcOk:

@@ -62,7 +62,7 @@ enum NfcResult {
 // A ret above 0 marks the action status with this text.
 inline constexpr const char *kFailedStatus = "Failed";
 
-// The reaction to an error kind; a kind outside 0..17 gets none. kind is
+// The reaction to an error kind; a kind outside 0..18 gets none. kind is
 // the request kind (ACCESS_...) of the running request, -1 for none: a
 // message the sensor or the device took whole and never answered
 // (NfcWriteUnanswered, CMDERR_UNANSWERED) is said as what that request may

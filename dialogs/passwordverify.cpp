@@ -6,6 +6,7 @@
 #include "dialogs/refusalnotice.h"
 #include "dialogs/titlebardrag.h"
 #include "link/settingsfile.h"
+#include "worker/settingfields.h"
 
 #include <QKeyEvent>
 #include <QPropertyAnimation>
@@ -38,10 +39,12 @@ PasswordVerify::PasswordVerify(QWidget *parent)
     ui->wrongPwd_label->hide();
     shakeAnimation = new QPropertyAnimation(this, "pos", this);
     ui->pwd_lineedit->setClearButtonEnabled(true);
-    // The characters every page that sets a password takes, so that what a
-    // page stored is taken back here as typed; a key it refuses is said.
+    // The password the sensor holds, whatever set it: any character, sent
+    // as the dialog always sent it (a character Latin-1 lacks as '?'), so
+    // that what a page or another program stored is taken back as typed; a
+    // key it refuses is said.
     ui->pwd_lineedit->setValidator(
-        new QRegExpValidator(QRegExp(FieldRules::passwordPattern(), Qt::CaseSensitive), ui->pwd_lineedit));
+        new QRegExpValidator(QRegExp(FieldRules::heldPasswordPattern(), Qt::CaseSensitive), ui->pwd_lineedit));
     // A pasted password longer than the field is refused whole, in view,
     // never cut to a six-character one that was not meant.
     (new RefusalNotice(this))->watch(ui->pwd_lineedit);
@@ -117,10 +120,10 @@ void PasswordVerify::shake()
 
 void PasswordVerify::on_pwd_lineedit_returnPressed()
 {
-    // Taken as typed, as the pages store it: the field takes no blank, and a
-    // non-breaking space is one of the password's characters.
+    // Taken as typed: a blank, a non-breaking space or a tab is one of the
+    // password's characters.
     const QString entered = ui->pwd_lineedit->text();
-    if (entered.length() != FieldRules::kPasswordLength || !FieldRules::passwordCharacters(entered))
+    if (entered.length() != FieldRules::kPasswordLength || !SettingFields::HeldPasswordField.accepts(entered))
         return;
     password = entered;
     ui->wrongPwd_label->hide();

@@ -172,6 +172,7 @@ void LineJudge::requestSent(qint64 nowMs, int requestBytes)
     // What waited was judged before the request went out; a frame under way
     // was let finish or dropped.
     buffer.clear();
+    misfitHeld.clear();
     state = Phase::Reading;
     sentAtMs = nowMs + lineTimeMs(requestBytes);
     lastSentMs = sentAtMs;
@@ -186,6 +187,7 @@ void LineJudge::exchangeEnded(bool lineStays, qint64 nowMs)
 {
     if (state == Phase::Settling)
         settleEnded(nowMs);
+    misfitHeld.clear();
     if ((state == Phase::Reading || state == Phase::Failed) && lineStays && awaited != 0)
         owed.append({awaited, awaitedLengths, answerSeq});
     awaited = 0;
@@ -225,6 +227,7 @@ void LineJudge::readFrames(qint64 nowMs)
         // no reply had come.
         if (length < 0) {
             buffer.clear();
+            judgeHeldMisfit();
             state = Phase::Failed;
             return;
         }
@@ -234,25 +237,39 @@ void LineJudge::readFrames(qint64 nowMs)
         const DvpFrame::Parsed p = parsed(frame);
         if (p.code != DVP_PARSE_OK) {
             buffer.clear();
+            judgeHeldMisfit();
             state = Phase::Failed;
             return;
         }
         const bool reply = (p.type & DVP_REPLY_FLAG) != 0;
         if (reply && DvpFrame::answers(awaited, p, awaitedLengths)) {
+            // Its own answer came after a held reply of no form: that one
+            // was a copy, a shifted answer, or one reply too many.
+            judgeHeldMisfit();
             take(frame, p, nowMs);
             return;
         }
         if (reply ? !DvpFrame::knownReply(p.type) : !DvpFrame::knownRequest(p.type)) {
             buffer.clear();
+            judgeHeldMisfit();
             state = Phase::Failed;
             return;
         }
         // A frame that answers another request (a late or repeated reply, a
-        // device's reply of the wrong kind or length, a 0xF6 frame) or none
-        // at all (another host's request) is not this request's answer: the
-        // wait goes on for it, and a reply is judged as unasked.
-        if (reply)
+        // device's reply of the wrong kind, a 0xF6 frame) or none at all
+        // (another host's request) is not this request's answer: the wait
+        // goes on for it, and a reply is judged as unasked. A GET's reply of
+        // a length no form of its value has, which is no late answer of
+        // another request, is held: the GET's own, unless an answer the GET
+        // takes follows it within the device's turnaround.
+        if (reply && misfitHeld.isEmpty() && mayBeOwnMisfit(p)) {
+            misfitHeld = frame;
+            misfitHeldSince = bufferSinceMs;
+            misfitHeldDone = nowMs;
+            misfitUntil = std::max(nowMs, sentAtMs + turnaroundMs(awaited) + lineTimeMs(expectedFrame));
+        } else if (reply) {
             noteUnasked(frame, bufferSinceMs);
+        }
         buffer.remove(0, length);
         bufferSinceMs = nowMs;
     }
@@ -343,6 +360,44 @@ void LineJudge::settleFrames(qint64 nowMs)
         }
         noteUnasked(frame, arrived);
     }
+}
+
+void LineJudge::readEnded(qint64 nowMs, bool lineStays)
+{
+    if (state != Phase::Reading || misfitHeld.isEmpty() || !lineStays)
+        return;
+    // Nothing the GET takes followed: the reply of no form was its own.
+    bool likeEarlier = false;
+    for (TakenAnswer &a : answers) {
+        if (a.frame == misfitHeld && !a.copySeen) {
+            likeEarlier = true;
+            a.copySeen = true;
+        }
+    }
+    taken = misfitHeld;
+    misfitHeld.clear();
+    keepAnswer(taken, misfitHeldDone, nowMs, likeEarlier);
+    state = Phase::Misfit;
+}
+
+void LineJudge::judgeHeldMisfit()
+{
+    if (misfitHeld.isEmpty())
+        return;
+    const QByteArray frame = misfitHeld;
+    misfitHeld.clear();
+    noteUnasked(frame, misfitHeldSince);
+}
+
+bool LineJudge::mayBeOwnMisfit(const DvpFrame::Parsed &frame) const
+{
+    if (awaited != DVP_FRAME_GET || frame.type != DVP_REPLY_GET)
+        return false;
+    for (const OwedAnswer &o : owed) {
+        if (DvpFrame::answers(o.type, frame, o.lengths) && !laterRequestTakes(o.after, frame))
+            return false;
+    }
+    return true;
 }
 
 void LineJudge::settleEnded(qint64 nowMs)

@@ -41,6 +41,11 @@ public:
         Reading,    // a request went out and waits for its answer
         Settling,   // it took an answer alike to an earlier one, and reads on for its own
         Answered,   // it took its answer (answer())
+        // A GET took a reply of its kind whose length no form of its value
+        // has (answer()), and nothing it takes came after it: the device
+        // answered, with nothing the link reads (an empty reply is its word
+        // that it has no such value).
+        Misfit,
         Failed,     // bytes that begin no frame, or a broken frame, ended its read
     };
 
@@ -84,6 +89,14 @@ public:
     qint64 settleUntilMs() const { return settleUntil; }
     // Settling, and no other answer came: the frame it took stands.
     void settleEnded(qint64 nowMs);
+    // Reading, a GET holds a reply of its kind of no form of its value that
+    // is no late answer of another request: till when it waits for one it
+    // takes, after which the held one is its own; -1 when it holds none.
+    qint64 misfitUntilMs() const { return misfitHeld.isEmpty() ? -1 : misfitUntil; }
+    // Reading, and the wait is over (its time, or a reply of no form's
+    // time, is up): a held reply of no form is the GET's own (Misfit),
+    // unless the line is gone or the wait was stopped.
+    void readEnded(qint64 nowMs, bool lineStays);
     // The whole frame the request took (Answered).
     const QByteArray &answer() const { return taken; }
     // The exchange is over (its answer taken, or its wait given up): a
@@ -170,6 +183,11 @@ private:
     // the frame; true as well when those answers are no longer all known.
     bool laterRequestTakes(qint64 seq, const DvpFrame::Parsed &frame) const;
     bool owedWouldTake(const DvpFrame::Parsed &frame, qint64 arrivedMs) const;
+    // A frame of the GET's kind that it does not take, come while it waits:
+    // no late answer of a request that gave up on it (those are owed).
+    bool mayBeOwnMisfit(const DvpFrame::Parsed &frame) const;
+    // The held reply of no form judged as unasked after all.
+    void judgeHeldMisfit();
     Pace &paceOf(uint8_t requestType);
     const Pace &paceOf(uint8_t requestType) const;
 
@@ -188,6 +206,10 @@ private:
     QByteArray requestKey;
     QByteArray taken;
     qint64 takenDoneMs = 0;
+    QByteArray misfitHeld;
+    qint64 misfitHeldSince = 0;
+    qint64 misfitHeldDone = 0;
+    qint64 misfitUntil = -1;
     qint64 settleUntil = 0;
     // The type of the last request sent (whose reply kind a stray frame is
     // judged against when none waits).

@@ -215,6 +215,7 @@ void qdvp::beginOperation()
     if (waits() && port->isOpen())
         takeInput();
     judge.beginOperation(linkClock.elapsed());
+    untoldMisfits.clear();
     opWrites = 0;
     watchYielded = false;
 }
@@ -309,7 +310,10 @@ void qdvp::dvp_read_reply()
     // more than one frame: the judge cuts the bytes into frames by their
     // length fields and judges each alone, all within one reply deadline.
     // Bytes that begin no frame end the read, as they always did: the
-    // request fails as if no reply had come.
+    // request fails as if no reply had come. A GET's reply of a length no
+    // form of its value has, which is no late answer of another request, is
+    // the GET's own unless an answer the GET takes follows it within the
+    // device's turnaround (LineJudge::misfitUntilMs).
     const QDeadlineTimer until = Timing::deadline(Timing::ms(Timing::LinkReplyWait));
     for (;;) {
         const LineJudge::Phase phase = judge.phase();
@@ -328,8 +332,16 @@ void qdvp::dvp_read_reply()
                 judge.settleEnded(linkClock.elapsed());
                 break;
             }
-        } else if (!waitReadable(until)) {
-            break;
+        } else {
+            QDeadlineTimer wait = until;
+            if (judge.misfitUntilMs() >= 0) {
+                const QDeadlineTimer misfitWait =
+                    Timing::deadline(int(qMax<qint64>(0, judge.misfitUntilMs() - linkClock.elapsed())));
+                if (misfitWait.deadline() < wait.deadline())
+                    wait = misfitWait;
+            }
+            if (!waitReadable(wait))
+                break;
         }
         const QByteArray bytes = port->readAll();
         lineHeard.start();
@@ -337,10 +349,37 @@ void qdvp::dvp_read_reply()
     }
     if (judge.phase() == LineJudge::Phase::Settling)
         judge.settleEnded(linkClock.elapsed());
-    if (judge.phase() == LineJudge::Phase::Answered) {
+    // Nothing the GET takes followed a frame of no form: it was the GET's own.
+    if (judge.phase() == LineJudge::Phase::Reading)
+        judge.readEnded(linkClock.elapsed(), port->isOpen() && !Timing::stopRequested());
+    if (judge.phase() == LineJudge::Phase::Misfit) {
+        takeMisfit(judge.answer());
+    } else if (judge.phase() == LineJudge::Phase::Answered) {
         const QByteArray &answer = judge.answer();
         dvp_dispatch_frame(reinterpret_cast<const uint8_t *>(answer.constData()), answer.size());
     }
+}
+
+void qdvp::takeMisfit(const QByteArray &frame)
+{
+    const DvpFrame::Parsed parsed = DvpFrame::parse(reinterpret_cast<const uint8_t *>(frame.constData()), frame.size());
+    misfit.valid = true;
+    misfit.id = awaitedGet.isEmpty() ? 0 : uint8_t(awaitedGet.at(0));
+    misfit.args = awaitedGet.mid(1);
+    misfit.length = parsed.payloadLength;
+    // The device answered; nothing of the answer is read.
+    replyType = DVP_REPLY_GET;
+    replyResult = DVP_ERR_MISFIT;
+    replyLength = 0;
+    replyArrived = true;
+    untoldMisfits.append(misfit);
+}
+
+QVector<qdvp::AnswerMisfit> qdvp::takeAnswerMisfits()
+{
+    QVector<AnswerMisfit> out;
+    out.swap(untoldMisfits);
+    return out;
 }
 
 int qdvp::dvp_wait_reply()
@@ -375,10 +414,12 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
     const uint16_t total = dvp_build_frame(payload, len, frame, type);
     clearReplyState();
     setUnanswered = false;
+    misfit = AnswerMisfit();
     // A thread asked to stop starts no new exchange on the line.
     if (waits() && Timing::stopRequested())
         return DVP_ERR_TIMEOUT;
     awaitedRequest = type;
+    awaitedGet = type == DVP_FRAME_GET ? QByteArray(reinterpret_cast<const char *>(payload), len) : QByteArray();
     awaitedLengths = (type == DVP_FRAME_GET && waits()) ? DvpFrame::replyLengths(payload, len)
                                                         : DvpFrame::ReplyLengths();
     if (waits() && type == DVP_FRAME_SET) {
@@ -391,8 +432,7 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
     }
     const bool waited = waits();
     if (waited)
-        judge.requestAbout(type, awaitedLengths,
-                           type == DVP_FRAME_GET ? QByteArray(reinterpret_cast<const char *>(payload), len) : QByteArray());
+        judge.requestAbout(type, awaitedLengths, awaitedGet);
     dvp_send_pkt(frame, total);
     if (waited)
         judge.requestSent(linkClock.elapsed(), total);
@@ -404,6 +444,7 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
     setUnanswered = waited && type == DVP_FRAME_SET && !replyArrived && port->isOpen() && !Timing::stopRequested();
     awaitedRequest = 0;
     awaitedLengths = DvpFrame::ReplyLengths();
+    awaitedGet.clear();
     if (waited && type == DVP_FRAME_SET && result == 0) {
         ++takenWrites;
         emit writeTaken();

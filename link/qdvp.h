@@ -336,6 +336,23 @@ public:
     bool isSetUnanswered() const { return setUnanswered; }
     uint16_t lastReplyLength() const { return replyLength; }
     const uint8_t *lastReplyData() const { return replyData; }
+    // The last exchange was a GET that the device answered with a reply of
+    // its kind whose length no form of the value has (the exchange gave
+    // DVP_ERR_MISFIT): a field cut short, a value of another layout, or an
+    // empty reply, which is the device's word that it has no such value.
+    // Cleared as the next exchange starts.
+    struct AnswerMisfit {
+        bool valid = false;
+        uint8_t id = 0;        // the GET's parameter id
+        QByteArray args;       // and its arguments
+        int length = 0;        // of the reply's payload
+        bool empty() const { return valid && length == 0; }
+    };
+    const AnswerMisfit &answerMisfit() const { return misfit; }
+    // The GETs of the operation answered so, each once: those not taken
+    // yet, which are then told.
+    bool hasAnswerMisfits() const { return !untoldMisfits.isEmpty(); }
+    QVector<AnswerMisfit> takeAnswerMisfits();
     // How often the port reported a read or resource error (a hang-up shows as one).
     int portErrorCount() const { return portErrors; }
     // The port was closed because its device went away (portLost), and has
@@ -412,6 +429,9 @@ private:
     // Hands everything the port holds to the judge, which judges its whole
     // frames as unasked; noise is dropped. The number of bytes read.
     int takeInput();
+    // Takes the frame as the waiting GET's own answer of no form of its
+    // value (LineJudge::Phase::Misfit).
+    void takeMisfit(const QByteArray &frame);
     // Request frame types 1 to 7 reaching the dispatcher in loopback mode.
     void dvp_local_request(uint8_t type, const uint8_t *payload, int len);
     // Reader and tag routines.
@@ -478,6 +498,10 @@ private:
     uint8_t awaitedRequest = 0;
     // The lengths its reply may have (a GET's parameter).
     DvpFrame::ReplyLengths awaitedLengths;
+    // A GET's payload [id, arguments], while it waits.
+    QByteArray awaitedGet;
+    AnswerMisfit misfit;
+    QVector<AnswerMisfit> untoldMisfits;
     // Since the line last carried bytes to the link; invalid before any.
     QElapsedTimer lineHeard;
     // The link's own clock, for the judge's times.

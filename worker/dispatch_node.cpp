@@ -302,10 +302,12 @@ void dvpThread::kindReadP4Page(const QVariantList &list)
         QVariantList rows;
         for (int n = ChannelTable::FirstChannel; n <= ChannelTable::LastChannel; ++n) {
             ModbusChannel def;
-            if (qdvp->dvp_get_modbus_channel(&def, uint8_t(n)) != 0) {
-                report(-1, CMDERR_READ_ITEM, tr("Read Channel"));
+            const int result = qdvp->dvp_get_modbus_channel(&def, uint8_t(n));
+            // A channel the device does not have is said, and the others read.
+            if (readFails(result, CMDERR_READ_ITEM, tr("Read Channel")))
                 return;
-            }
+            if (result != 0)
+                continue;
             if (def.inUse == 0)
                 continue;
             rows.append(ChannelTable::rowMap(rows.size(), n, def, ChannelTable::DecimalPlaces::Zero));
@@ -334,7 +336,7 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
     {
         const QString oldPwd = text(m, "oldPwd");
         if (page == QLatin1String("basic") && !oldPwd.isEmpty()
-            && (!SettingFields::PasswordField.accepts(oldPwd) || !SettingFields::PasswordField.accepts(text(m, "newPwd")))) {
+            && (!SettingFields::HeldPasswordField.accepts(oldPwd) || !SettingFields::PasswordField.accepts(text(m, "newPwd")))) {
             report(-1, CMDERR_PASSWORD, QString());
             return;
         }
@@ -351,7 +353,7 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
         const QString oldPwd = text(m, "oldPwd");
         if (!oldPwd.isEmpty()) {
             const QString newPwd = text(m, "newPwd");
-            if (qdvp->dvp_set_password(*SettingFields::PasswordField.textBytes(oldPwd),
+            if (qdvp->dvp_set_password(*SettingFields::HeldPasswordField.textBytes(oldPwd),
                                        *SettingFields::PasswordField.textBytes(newPwd)) != 0) {
                 report(-1, CMDERR_PASSWORD, QString());
                 return;

@@ -189,6 +189,12 @@ public:
     // without a report, so that the page does not take the zeros left in
     // the record for the device's values.
     void noteRead(int result);
+    // A read of a page's value that ended with result: false when it ended
+    // well. A failure is reported (type, desc) and true returned, the read
+    // then stops; but a value the device answered empty, which it does not
+    // have, is said by its name and false returned: the rest is read, and
+    // the request has failed all the same.
+    bool readFails(int result, int type, const QString &desc = QString());
 
     // Login with loginPassword; the link's raw result.
     int loginAgain();

@@ -95,6 +95,13 @@ const QHash<QString, const RequestField *> &index()
 } // namespace
 
 const DeviceField PasswordField = DeviceField::text(PASSWORD_FIELD, DeviceField::Encoding::Latin1);
+const DeviceField HeldPasswordField = DeviceField::text(PASSWORD_FIELD, DeviceField::Encoding::Latin1Entered);
+
+QByteArray enteredPassword(const QString &text)
+{
+    // One byte a UTF-16 unit, '?' for a character Latin-1 lacks.
+    return text.toLatin1();
+}
 const RequestField P4PollInterval{"dataCollectInterval", QT_TRANSLATE_NOOP("dvpThread", "Data Polling Interval"),
                                   DeviceField::unsignedInt(2)};
 

@@ -14,7 +14,7 @@
 //   2  raw bytes: count, the bytes, delay, whether the link was waiting
 //   3  a reply frame in pieces: type, payload length, payload, pieces, delays
 //   4  one of the last frames again: which, delay, whether waiting
-//   5  time passes (an ending read on ends)
+//   5  time passes (a read on, or the wait after a reply of no form, ends)
 //   6  the exchange ends: whether the line stays
 //   7  the watch after the operation, or given up for another's request
 //   8  the line found empty
@@ -86,6 +86,16 @@ void checkJudge(const LineJudge &judge, const Exchange &ex, int exchanges, qint6
             DvpFrame::parse(reinterpret_cast<const uint8_t *>(answer.constData()), answer.size());
         check(p.code == DVP_PARSE_OK && DvpFrame::answers(ex.type, p, ex.lengths));
     }
+    if (judge.phase() == LineJudge::Phase::Misfit) {
+        // A GET's own reply of its kind that no form of its value has.
+        check(ex.open && ex.type == DVP_FRAME_GET);
+        const QByteArray &answer = judge.answer();
+        const DvpFrame::Parsed p =
+            DvpFrame::parse(reinterpret_cast<const uint8_t *>(answer.constData()), answer.size());
+        check(p.code == DVP_PARSE_OK && p.type == DVP_REPLY_GET && !DvpFrame::answers(ex.type, p, ex.lengths));
+    }
+    if (judge.misfitUntilMs() >= 0)
+        check(judge.phase() == LineJudge::Phase::Reading && ex.type == DVP_FRAME_GET);
     if (judge.phase() == LineJudge::Phase::Settling)
         check(ex.open && judge.settleUntilMs() >= lastSentMs);
     if (!ex.open)
@@ -121,6 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return;
         if (judge.phase() == LineJudge::Phase::Settling)
             judge.settleEnded(now);
+        if (judge.phase() == LineJudge::Phase::Reading)
+            judge.readEnded(now, lineStays);
         judge.exchangeEnded(lineStays, now);
         ex.open = false;
     };
@@ -194,6 +206,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             now += 1 + qint64(script.byte()) * 4;
             if (judge.phase() == LineJudge::Phase::Settling && now >= judge.settleUntilMs())
                 judge.settleEnded(now);
+            if (judge.misfitUntilMs() >= 0 && now >= judge.misfitUntilMs())
+                judge.readEnded(now, true);
             break;
         case 6:
             endExchange(script.byte() & 1);

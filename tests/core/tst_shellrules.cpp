@@ -72,14 +72,17 @@ void TestShellRules::validatorRows_data()
     QTest::newRow("letters and digits") << third << 3 << "^[0-9a-zA-Z ]+$" << 7 << "deviceName_lineEdit"
                                         << "modbusAliyunDeviceSecret_lineEdit";
     QTest::newRow("apn") << third << 4 << "^[0-9a-zA-Z. -]+$" << 2 << "apn_lineEdit" << "mudbusApn_lineEdit";
-    QTest::newRow("passwords") << third << 5 << FieldRules::passwordPattern() << 9 << "oldPwd_lineEdit"
-                               << "p4ReNewPwd_lineedit";
-    QTest::newRow("duty cycle") << third << 6 << "^[0-9]+([.]{1}[0-9]+){0,1}$" << 1 << "dutyCycle_lineedit"
+    // The passwords the pages set, and the old ones, which the devices hold.
+    QTest::newRow("new passwords") << third << 5 << FieldRules::passwordPattern() << 6 << "newPwd_lineEdit"
+                                   << "p4ReNewPwd_lineedit";
+    QTest::newRow("old passwords") << third << 6 << FieldRules::heldPasswordPattern() << 3 << "oldPwd_lineEdit"
+                                   << "p4OldPwd_lineedit";
+    QTest::newRow("duty cycle") << third << 7 << "^[0-9]+([.]{1}[0-9]+){0,1}$" << 1 << "dutyCycle_lineedit"
                                 << "dutyCycle_lineedit";
-    QTest::newRow("pin") << third << 7 << "^[0-9]+$" << 1 << "pinNum_lineEdit" << "pinNum_lineEdit";
-    QTest::newRow("frequencies") << third << 8 << "^[0-9]+([.]{1}[0-9]+){0,1}$" << 8 << "frequency0_lineedit"
+    QTest::newRow("pin") << third << 8 << "^[0-9]+$" << 1 << "pinNum_lineEdit" << "pinNum_lineEdit";
+    QTest::newRow("frequencies") << third << 9 << "^[0-9]+([.]{1}[0-9]+){0,1}$" << 8 << "frequency0_lineedit"
                                  << "frequency7_lineedit";
-    QTest::newRow("command times") << third << 9 << "^[0-9]+([.]{1}[0-9]+){0,1}$" << 18 << "continuedSec_lineedit"
+    QTest::newRow("command times") << third << 10 << "^[0-9]+([.]{1}[0-9]+){0,1}$" << 18 << "continuedSec_lineedit"
                                    << "lowLevelSec3_lineedit";
     QTest::newRow("phone numbers") << int(FieldRules::SecretsAndPhoneNumbers) << 0 << "^[0-9+]+$" << 10 << "controlCenterNum1"
                                    << "cloudReportInterval_lineedit";
@@ -193,6 +196,11 @@ void TestShellRules::patternsMatchWholeText_data()
                                            << false;
     QTest::newRow("password, beyond Latin-1") << FieldRules::passwordPattern() << QString::fromUtf8("\u0142")
                                               << false;
+    // A password a device holds: any character at all, in either syntax.
+    for (const QString &held : {QStringLiteral("ab cd-"), QStringLiteral("\tab\ncd\r"), QString::fromUtf8("ab\u00adcd\u0085"),
+                                QString::fromUtf8("\u20ac\u6cf5\u200f\x7f"), QString()})
+        QTest::addRow("held password %s", qPrintable(held.toUtf8().toHex())) << FieldRules::heldPasswordPattern() << held
+                                                                             << true;
     QTest::newRow("safe text") << FieldRules::safeTextPattern() << "topic/a-b_c" << true;
     QTest::newRow("safe text, bar") << FieldRules::safeTextPattern() << "a|b" << false;
 }
@@ -203,6 +211,8 @@ void TestShellRules::patternsMatchWholeText()
     QFETCH(QString, text);
     QFETCH(bool, matches);
     QCOMPARE(QRegExp(pattern, Qt::CaseSensitive).exactMatch(text), matches);
+    // Alike where an edit's rule becomes a byte-limited one.
+    QCOMPARE(QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(text).hasMatch(), matches);
 }
 
 // Operations are found by their button's exact name; a name is taken once.

@@ -128,10 +128,17 @@ void TestPasswordVerify::acceptsOnlySixCharacters_data()
     QTest::newRow("five") << "12345" << false << false << "";
     QTest::newRow("five, Enter") << "12345" << true << false << "";
     QTest::newRow("empty") << "" << false << false << "";
-    // The field takes no blank: the key is refused and five are left.
-    QTest::newRow("leading blank makes five") << " 12345" << false << false << "";
-    QTest::newRow("trailing blank makes five") << "12345 " << true << false << "";
-    QTest::newRow("hyphen makes five") << "123-45" << false << false << "";
+    // The sensor's password, whatever set it: a blank, a hyphen, a soft
+    // hyphen, a tab and a character Latin-1 lacks are its characters, kept
+    // as typed (the blank not trimmed).
+    QTest::newRow("leading blank kept") << " 12345" << false << true << " 12345";
+    QTest::newRow("trailing blank kept") << "12345 " << true << true << "12345 ";
+    QTest::newRow("hyphen kept") << "123-45" << false << true << "123-45";
+    QTest::newRow("soft hyphen kept") << QString::fromUtf8("abc\u00adde") << false << true
+                                      << QString::fromUtf8("abc\u00adde");
+    QTest::newRow("tab kept") << "abc\tde" << true << true << "abc\tde";
+    QTest::newRow("euro sign kept") << QString::fromUtf8("ab\u20accde") << false << true
+                                    << QString::fromUtf8("ab\u20accde");
     // What the pages store: an 8-bit letter and a non-breaking space, as typed.
     QTest::newRow("non-breaking space at the end kept")
         << QString::fromUtf8("abcde\u00a0") << false << true << QString::fromUtf8("abcde\u00a0");

@@ -409,9 +409,13 @@ void TestSerialPortSetting::passwordField_data()
     QTest::addColumn<QString>("kept");
     QTest::newRow("six digits") << "123456" << "123456";
     QTest::newRow("letters and signs") << "a#B!9_" << "a#B!9_";
-    QTest::newRow("blank refused") << "12 34" << "1234";
-    QTest::newRow("hyphen refused") << "12-34" << "1234";
-    QTest::newRow("ideograph refused") << QString::fromUtf8("12\xe4\xb8\xad" "34") << "1234";
+    // The password a device holds, whatever set it: a blank, a hyphen, a
+    // soft hyphen, a tab, a character Latin-1 lacks (sent as '?').
+    QTest::newRow("blank") << "12 34" << "12 34";
+    QTest::newRow("hyphen") << "12-34" << "12-34";
+    QTest::newRow("ideograph") << QString::fromUtf8("12\xe4\xb8\xad" "34") << QString::fromUtf8("12\xe4\xb8\xad" "34");
+    QTest::newRow("soft hyphen") << QString::fromUtf8("ab\u00adcd") << QString::fromUtf8("ab\u00adcd");
+    QTest::newRow("tab") << "ab\tcd" << "ab\tcd";
     QTest::newRow("at most six") << "12345678" << "123456";
 }
 
