@@ -126,6 +126,12 @@ void LineJudge::yieldWatch()
     o.lengths = lastSentLengths;
     o.after = answerSeq;
     o.untilMs = until;
+    carryOwed(o);
+    watchNeeded = false;
+}
+
+void LineJudge::carryOwed(const OwedAnswer &o)
+{
     // The oldest of those owed so goes first (its time is the nearest to up).
     int carried = 0;
     for (int i = owed.size() - 1; i >= 0; --i) {
@@ -133,7 +139,6 @@ void LineJudge::yieldWatch()
             owed.remove(i);
     }
     owed.append(o);
-    watchNeeded = false;
 }
 
 void LineJudge::requestAbout(uint8_t type, const DvpFrame::ReplyLengths &lengths, const QByteArray &getPayload)
@@ -190,6 +195,14 @@ void LineJudge::exchangeEnded(bool lineStays, qint64 nowMs)
     misfitHeld.clear();
     if ((state == Phase::Reading || state == Phase::Failed) && lineStays && awaited != 0)
         owed.append({awaited, awaitedLengths, answerSeq});
+    // A GET that ended on a reply of no form may have taken a stray: its own
+    // answer, if it has one, may still come within its reply wait, also
+    // while a later operation runs.
+    if (state == Phase::Misfit && lineStays && awaited != 0) {
+        OwedAnswer o{awaited, awaitedLengths, answerSeq};
+        o.untilMs = std::max(nowMs, sentAtMs + Timing::ms(Timing::LinkReplyWait));
+        carryOwed(o);
+    }
     awaited = 0;
     awaitedLengths = DvpFrame::ReplyLengths();
     state = Phase::Idle;
@@ -262,7 +275,7 @@ void LineJudge::readFrames(qint64 nowMs)
         // a length no form of its value has, which is no late answer of
         // another request, is held: the GET's own, unless an answer the GET
         // takes follows it within the device's turnaround.
-        if (reply && misfitHeld.isEmpty() && mayBeOwnMisfit(p)) {
+        if (reply && misfitHeld.isEmpty() && mayBeOwnMisfit(frame, p)) {
             misfitHeld = frame;
             misfitHeldSince = bufferSinceMs;
             misfitHeldDone = nowMs;
@@ -389,10 +402,19 @@ void LineJudge::judgeHeldMisfit()
     noteUnasked(frame, misfitHeldSince);
 }
 
-bool LineJudge::mayBeOwnMisfit(const DvpFrame::Parsed &frame) const
+bool LineJudge::mayBeOwnMisfit(const QByteArray &bytes, const DvpFrame::Parsed &frame) const
 {
     if (awaited != DVP_FRAME_GET || frame.type != DVP_REPLY_GET)
         return false;
+    // On a line that repeats, a copy of an earlier answer whose repeat has
+    // not come is that repeat, for all the line tells: it is judged as
+    // unasked, and the GET reads on for its own answer.
+    if (lineRepeats) {
+        for (const TakenAnswer &a : answers) {
+            if (a.frame == bytes && !a.copySeen)
+                return false;
+        }
+    }
     for (const OwedAnswer &o : owed) {
         if (DvpFrame::answers(o.type, frame, o.lengths) && !laterRequestTakes(o.after, frame))
             return false;

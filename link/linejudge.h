@@ -183,9 +183,12 @@ private:
     // the frame; true as well when those answers are no longer all known.
     bool laterRequestTakes(qint64 seq, const DvpFrame::Parsed &frame) const;
     bool owedWouldTake(const DvpFrame::Parsed &frame, qint64 arrivedMs) const;
+    // Keeps an answer owed past the operation (its untilMs set), the
+    // number so kept bounded.
+    void carryOwed(const OwedAnswer &o);
     // A frame of the GET's kind that it does not take, come while it waits:
     // no late answer of a request that gave up on it (those are owed).
-    bool mayBeOwnMisfit(const DvpFrame::Parsed &frame) const;
+    bool mayBeOwnMisfit(const QByteArray &bytes, const DvpFrame::Parsed &frame) const;
     // The held reply of no form judged as unasked after all.
     void judgeHeldMisfit();
     Pace &paceOf(uint8_t requestType);

@@ -94,6 +94,8 @@ private slots:
     void framesInAnyPieces();
     void watchSetToZeroIsNoGuard();
     void watchGivenUpIsOwedToTheNextOperation();
+    void strayOfNoFormOnARepeatingLine();
+    void misfitsOwnLateAnswerInTheNextOperation();
 };
 
 void TestLineJudge::watchOnlyWhereACopyCouldHide_data()
@@ -341,6 +343,62 @@ void TestLineJudge::watchGivenUpIsOwedToTheNextOperation()
     line.now = until + 1;
     line.judge.beginOperation(line.now);
     QCOMPARE(line.judge.owedCount(), 0);
+}
+
+// A one-byte value's answer: of no form for the report interval.
+const QByteArray kOneByte = DvpFrame::build(DVP_REPLY_GET, QByteArray(1, '\xde'));
+
+void TestLineJudge::strayOfNoFormOnARepeatingLine()
+{
+    // A line that has repeated an answer. A copy of an earlier answer of
+    // another length comes while a GET waits: it is that answer's repeat,
+    // not the GET's own reply of no form, and the GET reads on for its own
+    // answer however late it comes.
+    Line line;
+    line.judge.beginOperation(line.now);
+    line.get(20, number(1));
+    line.now += 30;
+    line.judge.bytesRead(number(1), line.now, false);   // its repeat: the line repeats
+    line.judge.beginOperation(line.now);
+    line.request(DVP_FRAME_GET, QByteArray(1, '\x15'));
+    line.comes(line.sentAt + 20, kOneByte);
+    QCOMPARE(line.judge.phase(), LineJudge::Phase::Answered);
+    line.ends();
+    line.request(DVP_FRAME_GET, QByteArray(1, '\x28'));
+    line.comes(line.sentAt + 10, kOneByte);
+    QCOMPARE(line.judge.phase(), LineJudge::Phase::Reading);
+    QCOMPARE(line.judge.misfitUntilMs(), qint64(-1));
+    line.comes(line.sentAt + 400, number(7));
+    QCOMPARE(line.judge.phase(), LineJudge::Phase::Answered);
+    QCOMPARE(line.judge.answer(), number(7));
+    line.ends();
+    QVERIFY(!line.judge.uncertain());
+}
+
+void TestLineJudge::misfitsOwnLateAnswerInTheNextOperation()
+{
+    // A GET took a reply of no form as its own, as nothing it takes came in
+    // the device's turnaround; its own answer comes after all, while the next
+    // operation's GET of the same kind waits. That GET may have taken it in
+    // place of its own: when its own comes, the operation is uncertain.
+    Line line;
+    line.judge.beginOperation(line.now);
+    line.get(20, number(1));
+    line.request(DVP_FRAME_GET, QByteArray(1, '\x28'));
+    line.comes(line.sentAt + 5, kOneByte);
+    QVERIFY(line.judge.misfitUntilMs() >= 0);
+    line.now = line.judge.misfitUntilMs();
+    line.judge.readEnded(line.now, true);
+    QCOMPARE(line.judge.phase(), LineJudge::Phase::Misfit);
+    line.ends();
+    QVERIFY(!line.judge.uncertain());
+
+    line.now += 20;
+    line.judge.beginOperation(line.now);
+    QCOMPARE(line.get(5, number(2)), number(2));   // the first GET's own answer
+    QVERIFY(line.judge.watchUntilMs() > line.now);
+    line.comes(line.now + 15, number(3));                 // this GET's own
+    QVERIFY(line.judge.uncertain());
 }
 
 QTEST_GUILESS_MAIN(TestLineJudge)
