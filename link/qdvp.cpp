@@ -601,8 +601,9 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
     const uint16_t total = dvp_build_frame(payload, len, frame, type);
     clearReplyState();
     setUnanswered = false;
-    // A thread asked to stop starts no new exchange on the line.
-    if (waits() && Timing::stopRequested())
+    // A thread asked to stop, or a request stopped alone, starts no new
+    // exchange on the line.
+    if (waits() && Timing::exchangesStopped())
         return DVP_ERR_TIMEOUT;
     awaitedRequest = type;
     awaitedLengths = (type == DVP_FRAME_GET && waits()) ? DvpFrame::replyLengths(payload, len)

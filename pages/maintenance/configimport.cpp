@@ -87,7 +87,7 @@ void ConfigImport::import()
     reentering = false;
     // An import from its press to its outcome: what an earlier attempt left
     // with the worker is no part of it.
-    operation = host.beginOperation();
+    operation = host.beginOperation(tr("the import"));
     const QString path = ui.importConfigFile_lineEdit->text().trimmed();
     QFile file;
     QString why;
@@ -305,6 +305,7 @@ bool ConfigImport::start(const QVariantMap &device, const QString *nfcPassword)
         return false;
     stopChain();
     waiting = plan.requests;
+    partCount = waiting.size();
     chainRunning = true;
     partsWritten = 0;
     sendNext();
@@ -325,8 +326,9 @@ void ConfigImport::sendNext()
     }
     running = waiting.takeFirst();
     // A part that fails says in its own box what the import wrote and what
-    // it did not send.
+    // it did not send; a close that waits for the import says how far it is.
     const QString part = tr(ConfigCheck::partName(running.key).toUtf8().constData());
+    host.operationStep(part, partCount - waiting.size(), partCount);
     if (partsWritten == 0)
         host.setFailureNote(tr("Import stopped: %1 could not be written. Nothing was written to the device; the parts "
                                "after it were not sent.")
