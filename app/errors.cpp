@@ -179,6 +179,12 @@ void korvenaMain::onWaitingVisible(bool visible)
     if (visible && closing)
         return;
     busyAsked = visible;
+    // What the operation waited for is over: its words and its Cancel go,
+    // and a later wait of it says its own.
+    if (!visible) {
+        if (UserOperation *op = operations.current())
+            op->setTask(QString(), std::function<void()>());
+    }
     settleBusyWindow();
 }
 

@@ -90,9 +90,12 @@ bool dvpThread::setRefused(int result, const QString &desc)
 void dvpThread::report(int count, int type, const QString &desc)
 {
     // A request the window stopped fails where the stop cut it: that is no
-    // one's news (a line that went away is told on its own, by portLost).
-    if (requestStop.load())
+    // one's news (a line that went away is told on its own, by portLost),
+    // but the request did not run whole.
+    if (requestStop.load()) {
+        noteReport(count, type);
         return;
+    }
     // The NFC operations report their success through the same signal.
     const bool failure = !((type == CMDERR_NFC_WRITE || type == CMDERR_NFC_TIME_SYNC) && count == 0);
     if (operationRunning && failure && type != CMDERR_UNCERTAIN) {

@@ -525,6 +525,8 @@ void TestShellOperation::closeReachesTheWindowWhileBusy_data()
     QTest::newRow("a save, Alt+F4") << Write::Save << false << Close::AltF4OnBusyWindow;
     QTest::newRow("an import between its parts, the title bar's close button")
         << Write::Import << false << Close::TitleButton;
+    QTest::newRow("a Write over the NFC reader, the title bar's close button")
+        << Write::NfcWrite << false << Close::TitleButton;
 }
 
 // The title bar's close button and Alt+F4 while the busy window covers the
@@ -541,7 +543,13 @@ void TestShellOperation::closeReachesTheWindowWhileBusy()
     QPointer<QThread> thread = KorvenaMainProbe::workerThread(window);
 
     int wholeWrites = 0;
-    if (!read) {
+    if (write == Write::NfcWrite) {
+        // The sensor takes the Write's data slowly.
+        NfcSensor::Timing timing = reader->device()->sensorTiming();
+        timing.pickupMs = 40;
+        reader->device()->setSensorTiming(timing);
+        wholeWrites = 1;
+    } else if (!read) {
         const int before = writesOnDevice();
         start(write);
         QVERIFY(f->waitIdle());
@@ -579,9 +587,12 @@ void TestShellOperation::closeReachesTheWindowWhileBusy()
     QVERIFY(closed);
     QVERIFY(window->isHidden());
     QVERIFY(thread.isNull());
-    rk->clearFaults();
+    if (rk)
+        rk->clearFaults();
     if (!read)
         QCOMPARE(writesOnDevice() - before, wholeWrites);
+    if (write == Write::NfcWrite)
+        QCOMPARE(int(reader->device()->image().reportInterval()), 17 * 60);
     // Only the close question, when the title bar's button asked it.
     QCOMPARE(f->boxes.seen.size(), how == Close::TitleButton ? 1 : 0);
 }
