@@ -9,6 +9,7 @@
 #include "core/detachedrow.h"
 #include "core/namedslots.h"
 #include "app/menustyles.h"
+#include "dialogs/clickarea.h"
 #include "dialogs/dialogrun.h"
 #include "dialogs/emptydelegate.h"
 #include "dialogs/passwordverify.h"
@@ -245,11 +246,36 @@ korvenaMain::korvenaMain(QWidget *parent)
     ui->mudbusAzureMode_frame->hide();
     hideMenuFrames();
     // A menu entry's words open its page as its icon does: the words are
-    // what a user reads and clicks. A disabled icon leaves the words idle too.
+    // what a user reads and clicks. So does every other pixel of the entry
+    // (the gaps around and between them, its margins), which the entry's
+    // highlight covers. A disabled icon leaves the whole entry idle.
     for (const auto &entry : menuEntries(ui)) {
         connect(entry.second, &QAbstractButton::clicked, entry.first, &QAbstractButton::click);
         entry.second->setCursor(entry.first->cursor());
+        new ClickArea(entry.first->parentWidget(), entry.first);
     }
+
+    // The reconnect panel holds the line that says why it shows: it spans
+    // the status line (the disconnection notice is wider than the form's
+    // panel, and ran out of it on both sides), with its button centred under
+    // the line. The panel's picture, a pale bar with nothing on it, looked
+    // like an empty button above the line and is not shown.
+    {
+        const QRect line = ui->serialStatus_label->geometry();
+        const QSize button = ui->reconnectSerial_btn->size();
+        const int room = 40;
+        const int gap = 14;
+        const int top = line.top() - room;
+        ui->reconnect_frame->setGeometry(line.left(), top, line.width(),
+                                         line.bottom() + 1 - top + gap + button.height() + room);
+        ui->reconnectSerial_btn->move((line.width() - button.width()) / 2, line.bottom() + 1 - top + gap);
+        ui->serialInfobtn2->hide();
+    }
+    // The status strip's border is the strip's own. Declared without a
+    // selector it reached every label in the strip too, and the action
+    // status, which sits a pixel lower than the strip's top, drew its copy
+    // as a stray line above its text.
+    ui->frame_6->setStyleSheet(QStringLiteral("QFrame#frame_6 {%1}").arg(ui->frame_6->styleSheet()));
 
     ui->stackedWidget->setCurrentIndex(0);
 

@@ -125,7 +125,10 @@ Reaction unanswered(int kind, int fallback)
         if (row.kind == fallback && !text)
             text = row.text;
     }
-    return box(text);
+    Reaction r = box(text);
+    // The sensor had the whole message: what it says, it may have done.
+    r.mayHold = true;
+    return r;
 }
 
 } // namespace
@@ -232,6 +235,13 @@ Reaction reactionOfType(int type, int ret, int kind)
                                      "The device answered twice; what was read is not shown. Read the page again."));
     case CMDERR_UNANSWERED:
         return cabledUnanswered(kind);
+    case CMDERR_ANSWER_MISFIT:
+        // The device answered; what it answered is not read.
+        if (ret == MISFIT_EMPTY)
+            return box(QT_TRANSLATE_NOOP("korvenaMain", "The device does not have %1: it answered the read of it "
+                                                        "empty."));
+        return box(QT_TRANSLATE_NOOP("korvenaMain", "The device's answer to %1 did not fit: the program reads no "
+                                                    "answer of that length there."));
     case CMDERR_NFC_TIME_SYNC:
         switch (ret) {
         case NfcOk:
@@ -257,7 +267,7 @@ Reaction reactionFor(int type, int ret, int kind)
     Reaction r = reactionOfType(type, ret, kind);
     // Whichever kind of failed write reported it, a SET the device left
     // unanswered is said so, after the write's own text.
-    r.mayHold = r.failedWrite && ret == SET_UNANSWERED;
+    r.mayHold = r.mayHold || (r.failedWrite && ret == SET_UNANSWERED);
     return r;
 }
 
@@ -270,7 +280,8 @@ QString boxText(const Reaction &reaction, const QString &desc, bool writesBefore
         text = text.arg(desc);
     if (reaction.failedWrite && writesBefore)
         text += QLatin1Char(' ') + QCoreApplication::translate("korvenaMain", kWrittenBeforeText);
-    if (reaction.mayHold)
+    // A message the sensor took whole says so in its own text.
+    if (reaction.mayHold && reaction.failedWrite)
         text += QLatin1Char(' ') + QCoreApplication::translate("korvenaMain", kMayHoldText);
     return text;
 }

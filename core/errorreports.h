@@ -42,7 +42,10 @@ struct Reaction {
     const char *noteCause = nullptr;
     // The failed write's SET reached the device whole and was never
     // answered (SET_UNANSWERED): the device may hold its value, and the box
-    // says so (kMayHoldText).
+    // says so (kMayHoldText). Also a message the sensor took whole and
+    // never answered (NfcWriteUnanswered), whose own text says so: an
+    // operation's note then tells what the device may hold, not that
+    // nothing was written.
     bool mayHold = false;
 };
 
@@ -59,7 +62,7 @@ enum NfcResult {
 // A ret above 0 marks the action status with this text.
 inline constexpr const char *kFailedStatus = "Failed";
 
-// The reaction to an error kind; a kind outside 0..17 gets none. kind is
+// The reaction to an error kind; a kind outside 0..18 gets none. kind is
 // the request kind (ACCESS_...) of the running request, -1 for none: a
 // message the sensor or the device took whole and never answered
 // (NfcWriteUnanswered, CMDERR_UNANSWERED) is said as what that request may

@@ -109,9 +109,10 @@ const QVector<ValidatorRule> &inputRuleValidators()
                "modbusAliyunDeviceSecret_lineEdit")},
         {QStringLiteral("^[0-9a-zA-Z. -]+$"), names("apn_lineEdit mudbusApn_lineEdit")},
         {passwordPattern(),
-         names("oldPwd_lineEdit newPwd_lineEdit reNewPwd_lineEdit mudbusOldPwd_lineedit "
-               "mudbusNewPwd_lineedit mudbusReNewPwd_lineedit p4OldPwd_lineedit p4NewPwd_lineedit "
-               "p4ReNewPwd_lineedit")},
+         names("newPwd_lineEdit reNewPwd_lineEdit mudbusNewPwd_lineedit mudbusReNewPwd_lineedit "
+               "p4NewPwd_lineedit p4ReNewPwd_lineedit")},
+        // The old password is the one the device holds: entered as it was set.
+        {heldPasswordPattern(), names("oldPwd_lineEdit mudbusOldPwd_lineedit p4OldPwd_lineedit")},
         {decimalPattern(), names("dutyCycle_lineedit")},
         {digitsPattern(), names("pinNum_lineEdit")},
         {decimalPattern(),
@@ -205,6 +206,14 @@ QString passwordPattern()
     // other control characters cannot be typed into the dialogs that ask
     // for a password.
     return QStringLiteral("^[!-,.-~\u00a0-\u00ac\u00ae-\u00ff]*$");
+}
+
+QString heldPasswordPattern()
+{
+    // Any character, the line ends and the other control characters
+    // included (the zero character the byte limits refuse). Read alike by
+    // QRegExp and QRegularExpression.
+    return QStringLiteral("^[\\s\\S]*$");
 }
 
 bool passwordCharacters(const QString &text)

@@ -53,6 +53,11 @@ QString digitsPattern();         // "^[0-9]+$"
 // and compare them) that can be typed and seen, but no blank and no hyphen
 // (so none of the ideographs U+4E00..U+9FA5 either); may be empty while typed.
 QString passwordPattern();
+// A password a device already holds, as a user must be able to enter it
+// (the login, the NFC password dialog, an old password): any character, for
+// a device may hold what another program, or an earlier rule, let it take;
+// what is sent of it is worker/settingfields.h's HeldPasswordField.
+QString heldPasswordPattern();
 // The characters a device's password has; the login may give fewer.
 inline constexpr int kPasswordLength = 6;
 // Whether every character of text is one a password may hold.

@@ -45,11 +45,4 @@ int firstChoice(const QList<PortEntry> &listed, int type)
     return 0;
 }
 
-int typeOf(const QList<PortEntry> &ports, const PortEntry &port)
-{
-    if (isReader(port))
-        return CONN_NFC;
-    return firstReader(ports) >= 0 ? CONN_SERIAL : -1;
-}
-
 } // namespace NfcReaderPort

@@ -27,9 +27,4 @@ QList<PortEntry> portsOfType(const QList<PortEntry> &ports, int type);
 // likely reader, else the first. -1 when there are no ports.
 int firstChoice(const QList<PortEntry> &listed, int type);
 
-// The type a port is taken for when nothing else tells: CONN_NFC for a
-// likely reader, CONN_SERIAL for another port when a reader is there to tell
-// them apart, -1 when the ports do not tell.
-int typeOf(const QList<PortEntry> &ports, const PortEntry &port);
-
 } // namespace NfcReaderPort

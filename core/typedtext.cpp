@@ -136,6 +136,9 @@ QString ruleRefusal(const QString &text, const MayBecome &mayBecome, bool masked
 Check check(const QString &text, const Limits &limits)
 {
     const bool latin1 = limits.encoding == DeviceField::Encoding::Latin1;
+    // Entered as Latin-1: a character Latin-1 lacks goes as '?', one byte
+    // for each of its UTF-16 units.
+    const bool entered = limits.encoding == DeviceField::Encoding::Latin1Entered;
     int bytes = 0;
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
@@ -148,7 +151,7 @@ Check check(const QString &text, const Limits &limits)
                 return {Misfit::BrokenCharacter, QString()};
             if (latin1 || limits.address)
                 return {Misfit::Character, text.mid(i, 2)};
-            bytes += 4;
+            bytes += entered ? 2 : 4;
             ++i;
             continue;
         }
@@ -158,8 +161,11 @@ Check check(const QString &text, const Limits &limits)
             return {Misfit::Character, QString(c)};
         if (latin1 && c.unicode() > 0xff)
             return {Misfit::Character, QString(c)};
-        bytes += latin1 || c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
+        bytes += latin1 || entered || c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
     }
+    // An entered text is so many characters (a byte each): said as such.
+    if (entered && limits.maxChars > 0 && text.size() > limits.maxChars)
+        return {Misfit::Characters, QString()};
     if (limits.maxBytes > 0 && bytes > limits.maxBytes)
         return {Misfit::Bytes, QString()};
     if (limits.maxChars > 0 && text.size() > limits.maxChars)

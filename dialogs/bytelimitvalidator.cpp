@@ -35,13 +35,30 @@ void ByteLimitValidator::install(QLineEdit *edit, ByteLimitValidator *validator)
     edit->setValidator(validator);
     // The typing follows the edit's text however it changed (a device's
     // value shown, a clear), so a piece typed next is judged against it.
-    connect(edit, &QLineEdit::textChanged, validator, [validator](const QString &text) { validator->typing.sync(text); });
-    validator->typing.sync(edit->text());
+    connect(edit, &QLineEdit::textChanged, validator, [validator](const QString &text) { validator->follow(text); });
+    validator->follow(edit->text());
+}
+
+void ByteLimitValidator::follow(const QString &text)
+{
+    typing.sync(text);
+    // A text set from outside: a value shown, which may be wider than what
+    // is typed (a device's name filling its field). A save sends the
+    // device's own bytes for a text typed back to it.
+    if (text != lastTaken)
+        shownText = text;
+}
+
+TypedText::Check ByteLimitValidator::fit(const QString &text) const
+{
+    const TypedText::Check check = TypedText::check(text, limits);
+    const bool length = check.misfit == TypedText::Misfit::Bytes || check.misfit == TypedText::Misfit::Characters;
+    return length && isShown(text) ? TypedText::Check() : check;
 }
 
 QValidator::State ByteLimitValidator::validate(QString &input, int &pos) const
 {
-    const TypedText::Check check = TypedText::check(input, limits);
+    const TypedText::Check check = fit(input);
     State state = check.misfit == TypedText::Misfit::None ? QRegularExpressionValidator::validate(input, pos) : Invalid;
     const auto *edit = qobject_cast<const QLineEdit *>(parent());
     // A password's notice names none of its characters.
@@ -70,6 +87,8 @@ QValidator::State ByteLimitValidator::validate(QString &input, int &pos) const
         pos = outcome.cursor;
         state = QRegularExpressionValidator::validate(input, pos);
     }
+    if (state != Invalid)
+        lastTaken = input;
     return state;
 }
 
@@ -78,7 +97,7 @@ void ByteLimitValidator::fixup(QString &input) const
     // Only a text set from outside can be past the limit; what stays of it
     // ends between two whole characters.
     auto tooLong = [this](const QString &text) {
-        const TypedText::Misfit m = TypedText::check(text, limits).misfit;
+        const TypedText::Misfit m = fit(text).misfit;
         return m == TypedText::Misfit::Bytes || m == TypedText::Misfit::Characters;
     };
     while (!input.isEmpty() && tooLong(input))

@@ -42,6 +42,9 @@ public:
     QString refusal() const override { return lastRefusal; }
 
     int maxBytes() const { return limits.maxBytes; }
+    // Whether text is the one set from outside last (a value the program
+    // showed), which the edit takes whole, whatever its width.
+    bool isShown(const QString &text) const { return !shownText.isNull() && text == shownText; }
     DeviceField::Encoding encoding() const { return limits.encoding; }
     // The characters the form gives the edit; 0 when only the bytes hold it.
     int maxCharacters() const { return limits.maxChars; }
@@ -49,8 +52,18 @@ public:
 
 private:
     QString patternRefusal(const QString &text, bool masked) const;
+    // Why the text does not fit: a text shown from outside (a device's
+    // value, which may fill its field past what is typed) fits whole, so
+    // that what the program shows can be typed back.
+    TypedText::Check fit(const QString &text) const;
+    // The edit's text changed: typed (the text validate() took last), or
+    // set from outside, a value shown.
+    void follow(const QString &text);
 
     TypedText::Limits limits;
+    // The text set from outside last, and the text validate() took last.
+    QString shownText;
+    mutable QString lastTaken;
     mutable TypedText::WholeCharacters typing;
     mutable QString lastRefusal;
 };

@@ -1,6 +1,7 @@
 #include "message.h"
 #include "ui_message.h"
 
+#include "core/wholecounts.h"
 #include "core/windowfit.h"
 #include "dialogs/dialogrun.h"
 #include "dialogs/settingsnotice.h"
@@ -56,7 +57,8 @@ Message::Message(QWidget *parent, const QString &title, const QString &text, int
     new TitleBarDrag(this, ui->titleBar);
 
     ui->titleTips->setText(title);
-    ui->messageTips->setText(text);
+    // Lines break between words, never inside a count or a figure.
+    ui->messageTips->setText(WholeCounts::keepWhole(text));
     fitToText();
 
     ui->tip_okBtn->show();

@@ -6,6 +6,7 @@
 #include "dialogs/refusalnotice.h"
 #include "dialogs/titlebardrag.h"
 #include "link/settingsfile.h"
+#include "worker/settingfields.h"
 
 #include <QKeyEvent>
 #include <QPropertyAnimation>
@@ -18,9 +19,10 @@ namespace {
 constexpr int kShakeMs = 500;
 
 // Offsets of the shake from where it starts, at steps of a tenth of its
-// length; it comes to rest 3 pixels up and left of its start.
-const QPoint kShakeSteps[] = {{-3, -3}, {6, 6},  {-6, 6},  {6, -6},  {-6, -6}, {6, 6},
-                              {-6, 6},  {6, -6}, {-6, -6}, {6, 6},  {-3, -3}};
+// length; it starts and comes to rest where the dialog was, so that a user
+// who mistypes the password again and again keeps the dialog in its place.
+const QPoint kShakeSteps[] = {{0, 0},  {6, 6},   {-6, 6}, {6, -6}, {-6, -6}, {6, 6},
+                              {-6, 6}, {6, -6}, {-6, -6}, {6, 6}, {0, 0}};
 
 } // namespace
 
@@ -37,16 +39,40 @@ PasswordVerify::PasswordVerify(QWidget *parent)
     ui->wrongPwd_label->hide();
     shakeAnimation = new QPropertyAnimation(this, "pos", this);
     ui->pwd_lineedit->setClearButtonEnabled(true);
-    // The characters every page that sets a password takes, so that what a
-    // page stored is taken back here as typed; a key it refuses is said.
+    // The password the sensor holds, whatever set it: any character, sent
+    // as the dialog always sent it (a character Latin-1 lacks as '?'), so
+    // that what a page or another program stored is taken back as typed; a
+    // key it refuses is said.
     ui->pwd_lineedit->setValidator(
-        new QRegExpValidator(QRegExp(FieldRules::passwordPattern(), Qt::CaseSensitive), ui->pwd_lineedit));
+        new QRegExpValidator(QRegExp(FieldRules::heldPasswordPattern(), Qt::CaseSensitive), ui->pwd_lineedit));
     // A pasted password longer than the field is refused whole, in view,
     // never cut to a six-character one that was not meant.
     (new RefusalNotice(this))->watch(ui->pwd_lineedit);
     ui->pwd_lineedit->setFocus();
     password = SettingsFile().defaultPassword();
     ui->pwd_lineedit->setText(password);
+    keepLastLineClear();
+}
+
+void PasswordVerify::keepLastLineClear()
+{
+    // The note at the foot sat on the dialog's bottom edge: the form's
+    // layout has no bottom margin, and the dialog is only as tall as the
+    // form made it. It gets a margin, the dialog the height its layout
+    // needs, and the border lines of the form follow the edges.
+    const int margin = 10;
+    ui->gridLayout->setContentsMargins(0, 0, 0, margin);
+    ui->frame->ensurePolished();
+    ui->pwdNote_label->ensurePolished();
+    const int needed = ui->gridLayout->minimumSize().height();
+    const int grow = qMax(0, needed - ui->frame->height());
+    if (grow == 0)
+        return;
+    ui->frame->resize(ui->frame->width(), ui->frame->height() + grow);
+    resize(width(), height() + grow);
+    for (QWidget *edge : {static_cast<QWidget *>(ui->line), static_cast<QWidget *>(ui->line_3)})
+        edge->resize(edge->width(), edge->height() + grow);
+    ui->line_2->move(ui->line_2->x(), ui->line_2->y() + grow);
 }
 
 PasswordVerify::~PasswordVerify()
@@ -78,8 +104,12 @@ void PasswordVerify::shake()
     ui->wrongPwd_label->show();
     ui->pwd_lineedit->clear();
 
+    // A shake that is still running is cut short at home: the next one
+    // shakes about the same place.
+    const bool shaking = shakeAnimation->state() == QAbstractAnimation::Running;
     shakeAnimation->stop();
-    const QPoint start = pos();
+    const QPoint start = shaking ? shakeHome : pos();
+    shakeHome = start;
     const int steps = int(std::size(kShakeSteps)) - 1;
     shakeAnimation->setDuration(kShakeMs);
     shakeAnimation->setLoopCount(1);
@@ -90,10 +120,10 @@ void PasswordVerify::shake()
 
 void PasswordVerify::on_pwd_lineedit_returnPressed()
 {
-    // Taken as typed, as the pages store it: the field takes no blank, and a
-    // non-breaking space is one of the password's characters.
+    // Taken as typed: a blank, a non-breaking space or a tab is one of the
+    // password's characters.
     const QString entered = ui->pwd_lineedit->text();
-    if (entered.length() != FieldRules::kPasswordLength || !FieldRules::passwordCharacters(entered))
+    if (entered.length() != FieldRules::kPasswordLength || !SettingFields::HeldPasswordField.accepts(entered))
         return;
     password = entered;
     ui->wrongPwd_label->hide();

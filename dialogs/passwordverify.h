@@ -47,6 +47,11 @@ private slots:
     void on_close_btn_clicked();
 
 private:
+    // The note at the dialog's foot keeps a margin from its bottom edge.
+    void keepLastLineClear();
+
     Ui::PasswordVerify *ui;
     QPropertyAnimation *shakeAnimation;
+    // Where the dialog was when the running (or last) shake began.
+    QPoint shakeHome;
 };

@@ -22,22 +22,37 @@
 
 namespace {
 
-// A key that puts a character into the text: printable, without a command
-// modifier.
+// A key that gives a character, without a command modifier: printable or
+// not (a soft hyphen, a direction mark, a control character), but for the
+// keys an edit takes as commands (its Tab moves the focus).
 bool typedCharacter(const QKeyEvent *key)
 {
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
-    const QString text = key->text();
-    if (text.isEmpty())
+    if (key->text().isEmpty())
         return false;
-    // By code point: a character outside the basic plane (an emoji) comes
-    // as its two halves in one key.
-    for (const uint c : text.toUcs4()) {
-        if (!QChar::isPrint(c))
-            return false;
+    switch (key->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return false;
+    default:
+        return true;
     }
-    return true;
+}
+
+// Whether a line edit puts a key's text in itself: a printable, format
+// (soft hyphen, direction mark) or private-use character, or one outside
+// the basic plane. A control character it drops without a word.
+bool lineEditTypes(const QString &text)
+{
+    const QChar c = text.at(0);
+    return c.isPrint() || c.category() == QChar::Other_Format || c.category() == QChar::Other_PrivateUse
+           || (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
 }
 
 const char kLabelName[] = "refusalNotice_label";
@@ -144,10 +159,23 @@ bool RefusalNotice::eventFilter(QObject *watched, QEvent *event)
         // (An edit with an input mask types over its blanks: its keys are
         // its own.)
         if (typedCharacter(key) && edit->inputMask().isEmpty()) {
+            const QString text = key->text();
+            // A character the line edit would drop (a control character)
+            // goes in as a paste does, where the edit's rule takes it (a
+            // password the device holds may have one); else it is refused
+            // in view as well.
+            std::function<void()> deliver = [edit, event] { edit->event(event); };
+            if (!lineEditTypes(text)) {
+                if (!edit->validator()) {
+                    show(edit, translated(TypedText::notTaken(text)));
+                    return true;
+                }
+                deliver = [edit, text] { edit->insert(text); };
+            }
             if (dynamic_cast<const RefusalSource *>(edit->validator()))
-                typeWatched(edit, key->text(), [edit, event] { edit->event(event); });
+                typeWatched(edit, text, deliver);
             else
-                insertWatched(edit, key->text(), [edit, event] { edit->event(event); });
+                insertWatched(edit, text, deliver);
             return true;
         }
         return false;

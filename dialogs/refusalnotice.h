@@ -10,9 +10,12 @@
 //
 // What comes in one piece from the clipboard or a drag is watched: the paste
 // keys, the edit's context menu, the middle button, a drop; and every
-// character typed (a key, or what an input method commits), into any edit
+// character typed (a key, or what an input method commits), printable or
+// not (a soft hyphen, a direction mark, a control character), into any edit
 // (number, text, address, password), that the edit does not take, so that
-// typing and pasting say the same and no key vanishes unsaid. A paste past a
+// typing and pasting say the same and no key vanishes unsaid. A control
+// character, which a line edit drops by itself, goes in where the edit's
+// rule takes it (a password a device holds). A paste past a
 // number edit's length that holds a character its rule refuses names that
 // character, as typing it would.
 

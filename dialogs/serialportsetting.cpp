@@ -45,8 +45,10 @@ SerialPortSetting::SerialPortSetting(QWidget *parent)
     new TitleBarDrag(this, ui->label_8);
 
     ui->loginPwd_lineedit->setContextMenuPolicy(Qt::NoContextMenu);
+    // The password the device holds, whatever set it: any character, sent
+    // as the login sends it (a character Latin-1 lacks as '?').
     ui->loginPwd_lineedit->setValidator(new QRegExpValidator(
-        QRegExp(FieldRules::passwordPattern(), Qt::CaseSensitive), ui->loginPwd_lineedit));
+        QRegExp(FieldRules::heldPasswordPattern(), Qt::CaseSensitive), ui->loginPwd_lineedit));
     // A pasted password the field cannot take whole is refused in view.
     (new RefusalNotice(this))->watch(ui->loginPwd_lineedit);
 
@@ -74,13 +76,16 @@ void SerialPortSetting::setPorts(const QList<PortEntry> &ports, const QString &s
     portList = ports;
     // The saved port brings back the type it was used with: a cable on the
     // same USB bridge as the reader is a controller's all the same. Without
-    // a saved type the port's description is the only hint.
+    // a saved type it opens under "General", the type every port is listed
+    // under first: a description cannot tell a reader's bridge from a
+    // controller's cable on the same bridge, and a cable taken for a reader
+    // cost a long wait for a reader that was never there.
     for (const PortEntry &port : ports) {
         if (port.name != savedPortName)
             continue;
         const bool typeSaved = savedType == CONN_SERIAL || savedType == CONN_NFC;
-        const int type = typeSaved ? savedType : NfcReaderPort::typeOf(ports, port);
-        if (type >= 0 && type != ui->type_cbx->currentIndex())
+        const int type = typeSaved ? savedType : int(CONN_SERIAL);
+        if (type != ui->type_cbx->currentIndex())
             ui->type_cbx->setCurrentIndex(type);
         break;
     }

@@ -26,9 +26,8 @@ public:
     // Lists the ports for the chosen type (every port; under "NFC" the
     // likely readers first) and selects savedPortName when it is among them.
     // A listed saved port brings back the type it was saved with
-    // (savedType, CONN_SERIAL or CONN_NFC); without one, a saved reader port
-    // switches the type to "NFC", a saved cable port beside a reader to
-    // "General".
+    // (savedType, CONN_SERIAL or CONN_NFC); without one it opens under
+    // "General", whatever its description guesses.
     void setPorts(const QList<PortEntry> &ports, const QString &savedPortName, int savedType = -1);
 
 signals:

@@ -1,6 +1,7 @@
 #include "waitingwnd.h"
 #include "ui_waitingwnd.h"
 
+#include "core/wholecounts.h"
 #include "dialogs/titlebardrag.h"
 
 #include <QCloseEvent>
@@ -30,14 +31,16 @@ WaitingWnd::WaitingWnd(QWidget *parent)
 
 void WaitingWnd::setTask(const QString &text, bool cancellable, const QString &button)
 {
-    ui->label_2->setText(text);
+    task = text;
+    // The lines break between words, never inside "(1 of 2)".
+    ui->label_2->setText(WholeCounts::keepWhole(text));
     ui->cancel_btn->setText(button.isEmpty() ? tr("Cancel") : button);
     ui->cancel_btn->setVisible(cancellable);
 }
 
 QString WaitingWnd::taskText() const
 {
-    return ui->label_2->text();
+    return task;
 }
 
 void WaitingWnd::hideEvent(QHideEvent *event)

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <QWidget>
 
 class QCloseEvent;
@@ -32,7 +33,7 @@ public:
 
     // What the window waits for, under the animation, and whether its
     // button is offered: Cancel, or button's text where given ("Stop");
-    // empty text and false: neither.
+    // empty text and false: neither. taskText() gives the words as set.
     void setTask(const QString &text, bool cancellable, const QString &button = QString());
     QString taskText() const;
     // Where the main window's close button lies under it, in its own
@@ -65,4 +66,6 @@ private:
     QRect closeArea;
     // The left button went down on the close button's place.
     bool closePressed = false;
+    // The task's words as given; the label shows them wrapped whole.
+    QString task;
 };

@@ -285,6 +285,8 @@ std::optional<QByteArray> DeviceField::textBytes(const QString &text, QString *w
             }
             continue;
         }
+        if (textEncoding == Encoding::Latin1Entered)
+            continue;
         if (textEncoding == Encoding::Latin1) {
             if (c.unicode() > 0xff) {
                 say(why, tr("the device cannot store \"%1\"").arg(c));
@@ -313,8 +315,8 @@ std::optional<QByteArray> DeviceField::textBytes(const QString &text, QString *w
     // What the user types goes in the field's encoding or not at all: a
     // device's 8-bit text goes back as its held bytes (heldBytes), never
     // because a typed text happens to be 8-bit.
-    const QByteArray bytes = (fieldKind == Kind::Text && textEncoding == Encoding::Latin1) ? text.toLatin1()
-                                                                                           : text.toUtf8();
+    // (toLatin1() gives '?' for a character Latin-1 lacks, as entered.)
+    const QByteArray bytes = isLatin1() ? text.toLatin1() : text.toUtf8();
     if (bytes.size() > width) {
         say(why, tr("%1 bytes, the device holds %2").arg(bytes.size()).arg(width));
         return std::nullopt;
@@ -497,7 +499,7 @@ QVariant DeviceField::decode(const QByteArray &bytes) const
         const int end = text.indexOf('\0');
         if (end >= 0)
             text.truncate(end);
-        if (fieldKind == Kind::Text && textEncoding == Encoding::Latin1)
+        if (isLatin1())
             return QString::fromLatin1(text);
         return QString::fromUtf8(text);
     }
@@ -598,7 +600,7 @@ QString DeviceField::shown(const QVariant &value) const
         const QByteArray bytes = value.toByteArray();
         if (fieldKind == Kind::Float && bytes.size() == 4)
             return decode(bytes).toString();
-        if (isText() && fieldKind == Kind::Text && textEncoding == Encoding::Latin1)
+        if (isLatin1())
             return QString::fromLatin1(bytes);
         return shownText(value);
     }

@@ -38,7 +38,11 @@ public:
         HexNumber,  // 1 to 2 × `bytes` hex digits: a number, little-endian
         HexBytes,   // exactly 2 × `bytes` hex digits: the bytes in text order
     };
-    enum class Encoding : quint8 { Utf8, Latin1 };
+    // Latin1Entered: the Latin-1 bytes of what a user enters where a device
+    // already holds the text (a password): a character Latin-1 lacks goes
+    // as '?', as the dialogs that ask for a device's password have always
+    // sent it, so that whatever a device took from them can be entered.
+    enum class Encoding : quint8 { Utf8, Latin1, Latin1Entered };
 
     constexpr DeviceField() = default;
 
@@ -90,6 +94,11 @@ public:
     // take (at least bytes()).
     constexpr int fieldBytes() const { return heldWidth > width ? heldWidth : width; }
     constexpr Encoding encoding() const { return fieldKind == Kind::Text ? textEncoding : Encoding::Utf8; }
+    // One byte a character: Latin-1, or what is entered as Latin-1.
+    constexpr bool isLatin1() const
+    {
+        return fieldKind == Kind::Text && (textEncoding == Encoding::Latin1 || textEncoding == Encoding::Latin1Entered);
+    }
     // Integers: the device's bounds, in device units.
     constexpr qint64 minimum() const { return low; }
     constexpr qint64 maximum() const { return high; }

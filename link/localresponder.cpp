@@ -336,9 +336,12 @@ int readDeviceParams(const NfcImageView &image, const QString &productName,
     case GetKind::PartNumber: {
         if (!image.block)
             return 0;
-        const QByteArray text = productName.contains(QLatin1String("SV"))
-            ? buildPartNumberSv(image.block)
-            : buildPartNumber(image.block);
+        // The HB layout belongs to the tags that say they are HB sensors; a
+        // tag whose name holds neither family (its own name, "KD400") is the
+        // SV sensor the worker takes it for, and its part number is laid out
+        // as an SV sensor's: read the HB way, a KD400 tag's came out as "EU868-".
+        const bool hbLayout = productName.contains(QLatin1String("HB")) && !productName.contains(QLatin1String("SV"));
+        const QByteArray text = hbLayout ? buildPartNumber(image.block) : buildPartNumberSv(image.block);
         std::memcpy(reply, text.constData(), size_t(text.size()));
         return text.size();
     }

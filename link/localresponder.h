@@ -107,7 +107,9 @@ const QVector<SetRow> &setTable();
 
 // The reply bytes of a GET request (payload = id, arguments) written to
 // reply (ReplyCapacity bytes); returns their number, 0 for an empty reply.
-// productName is the link's raw product name (it picks the part-number rule).
+// productName is the link's raw product name (it picks the part-number rule:
+// the HB sensors' for a name with "HB" and without "SV", the SV sensors' for
+// every other tag).
 int readDeviceParams(const NfcImageView &image, const QString &productName,
                      const uint8_t *payload, int len, uint8_t *reply);
 

@@ -153,8 +153,13 @@ QVector<int> replyForms(uint8_t id)
     case ParamLayout::U16:
     case ParamLayout::U32:
     case ParamLayout::Float:
-    case ParamLayout::Record:
         out.append(row->replySize);
+        break;
+    case ParamLayout::Record:
+        // A record, or more (a firmware that appends a field), up to what
+        // its read receives: read and cut to the record.
+        for (int n = row->replySize; n <= std::max<int>(row->replySize, row->capacity); ++n)
+            out.append(n);
         break;
     case ParamLayout::Text:
         // A field, or more (cut to the field), up to the receive buffer.

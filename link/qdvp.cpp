@@ -355,6 +355,7 @@ void qdvp::beginOperation()
     }
     uncertain = false;
     owedAnswers.clear();
+    untoldMisfits.clear();
     opWrites = 0;
     opExchanges = 0;
     lastAnswerMs = -1;
@@ -430,8 +431,21 @@ void qdvp::dvp_read_reply()
     // USB adapters may hand a reply over in pieces, and a read may hold
     // more than one frame: the bytes are cut into frames by their length
     // fields, and each frame is judged alone, all within one reply deadline.
-    const QDeadlineTimer until = Timing::deadline(Timing::ms(Timing::LinkReplyWait));
+    QDeadlineTimer until = Timing::deadline(Timing::ms(Timing::LinkReplyWait));
     lineBuf.clear();
+    // A GET's reply of no form of its value, no late answer of another
+    // request: the GET's own, unless an answer the GET takes follows it
+    // within LinkRepeatWatch (then it is judged as unasked: a copy, a
+    // shifted answer, or one too many).
+    QByteArray misfitFrame;
+    qint64 misfitSinceMs = 0;
+    // What came before the GET's own answer, or before a read that ends on
+    // noise or a broken frame, is judged as unasked.
+    auto judgeMisfit = [&] {
+        if (!misfitFrame.isEmpty())
+            noteUnasked(reinterpret_cast<const uint8_t *>(misfitFrame.constData()), misfitFrame.size(), misfitSinceMs);
+        misfitFrame.clear();
+    };
     while (waitReadable(until)) {
         const QByteArray bytes = port->readAll();
         if (lineBuf.isEmpty())
@@ -445,19 +459,35 @@ void qdvp::dvp_read_reply()
             // the request fails as if no reply had come.
             if (length < 0) {
                 lineBuf.clear();
+                judgeMisfit();
                 return;
             }
             if (length == 0 || lineBuf.size() < length)
                 break;
             const int code = dvp_dispatch_frame(data, length);
             // A frame that answers another request (a late or repeated
-            // reply, a device's reply of the wrong kind or length, a 0xF6
-            // frame) or none at all is not this request's answer: the wait
-            // goes on for it, and the frame is judged as unasked. Whatever
-            // follows the answer is judged so too; the rest of a frame
-            // under way is left for the next request's line check.
-            if (code == DVP_PARSE_NOT_ANSWER)
-                noteUnasked(data, length, lineBufSinceMs);
+            // reply, a device's reply of the wrong kind, a 0xF6 frame) or
+            // none at all is not this request's answer: the wait goes on
+            // for it, and the frame is judged as unasked. A GET's reply of
+            // a length no form of its value has, which is no late or
+            // repeated answer, is the GET's own: the device answered, with
+            // nothing the link reads (mayBeOwnMisfit). Whatever follows the
+            // answer is judged as unasked; the rest of a frame under way
+            // is left for the next request's line check.
+            if (code == DVP_PARSE_NOT_ANSWER) {
+                if (misfitFrame.isEmpty() && mayBeOwnMisfit(data, length)) {
+                    misfitFrame = QByteArray(reinterpret_cast<const char *>(data), length);
+                    misfitSinceMs = lineBufSinceMs;
+                    const QDeadlineTimer settle = Timing::deadline(Timing::ms(Timing::LinkRepeatWatch));
+                    if (settle.deadline() < until.deadline())
+                        until = settle;
+                } else {
+                    noteUnasked(data, length, lineBufSinceMs);
+                }
+            }
+            // The GET's own answer came after it.
+            if (replyArrived)
+                judgeMisfit();
             if (replyArrived) {
                 const qint64 now = linkClock.elapsed();
                 if (!takenFrame.isEmpty()) {
@@ -488,12 +518,65 @@ void qdvp::dvp_read_reply()
             }
             if (code != DVP_PARSE_OK && code != DVP_PARSE_NOT_ANSWER) {
                 lineBuf.clear();
+                judgeMisfit();
                 return;
             }
             lineBuf.remove(0, length);
             lineBufSinceMs = linkClock.elapsed();
         }
     }
+    // Nothing the GET takes followed the frame of no form: it was the GET's
+    // own answer (a device answers within LinkRepeatWatch).
+    if (!misfitFrame.isEmpty() && !replyArrived && port->isOpen() && !Timing::stopRequested()) {
+        takeMisfit(misfitFrame);
+        bool likeEarlier = false;
+        for (TakenAnswer &a : recentAnswers) {
+            if (a.frame == misfitFrame && mayBeRepeated(a)) {
+                likeEarlier = true;
+                a.copySeen = true;
+            }
+        }
+        keepAnswer(misfitFrame, likeEarlier);
+        lastLookMs = linkClock.elapsed();
+    }
+}
+
+bool qdvp::mayBeOwnMisfit(const uint8_t *buf, int len) const
+{
+    if (awaitedRequest != DVP_FRAME_GET)
+        return false;
+    const DvpFrame::Parsed frame = DvpFrame::parse(buf, len);
+    if (frame.code != DVP_PARSE_OK || frame.type != DVP_REPLY_GET)
+        return false;
+    // The late answer of a request that gave up on it is that request's.
+    for (const OwedAnswer &o : owedAnswers) {
+        if (DvpFrame::answers(o.type, frame, o.lengths) && !laterRequestTakes(o.after, frame))
+            return false;
+    }
+    return true;
+}
+
+void qdvp::takeMisfit(const QByteArray &frame)
+{
+    const DvpFrame::Parsed parsed = DvpFrame::parse(reinterpret_cast<const uint8_t *>(frame.constData()), frame.size());
+    misfit.valid = true;
+    misfit.id = awaitedGet.isEmpty() ? 0 : uint8_t(awaitedGet.at(0));
+    misfit.args = awaitedGet.mid(1);
+    misfit.length = parsed.payloadLength;
+    // The device answered; nothing of the answer is read.
+    replyType = DVP_REPLY_GET;
+    replyResult = DVP_ERR_MISFIT;
+    replyLength = 0;
+    replyArrived = true;
+    takenFrame = frame;
+    untoldMisfits.append(misfit);
+}
+
+QVector<qdvp::AnswerMisfit> qdvp::takeAnswerMisfits()
+{
+    QVector<AnswerMisfit> out;
+    out.swap(untoldMisfits);
+    return out;
 }
 
 void qdvp::settleLikeAnswer(const QDeadlineTimer &until)
@@ -601,11 +684,13 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
     const uint16_t total = dvp_build_frame(payload, len, frame, type);
     clearReplyState();
     setUnanswered = false;
+    misfit = AnswerMisfit();
     // A thread asked to stop, or a request stopped alone, starts no new
     // exchange on the line.
     if (waits() && Timing::exchangesStopped())
         return DVP_ERR_TIMEOUT;
     awaitedRequest = type;
+    awaitedGet = type == DVP_FRAME_GET ? QByteArray(reinterpret_cast<const char *>(payload), len) : QByteArray();
     awaitedLengths = (type == DVP_FRAME_GET && waits()) ? DvpFrame::replyLengths(payload, len)
                                                         : DvpFrame::ReplyLengths();
     if (waits() && type == DVP_FRAME_SET) {
@@ -630,6 +715,7 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
     setUnanswered = waited && type == DVP_FRAME_SET && !replyArrived && port->isOpen() && !Timing::stopRequested();
     awaitedRequest = 0;
     awaitedLengths = DvpFrame::ReplyLengths();
+    awaitedGet.clear();
     if (waited && type == DVP_FRAME_SET && result == 0) {
         ++takenWrites;
         emit writeTaken();

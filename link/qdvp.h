@@ -334,6 +334,23 @@ public:
     bool isSetUnanswered() const { return setUnanswered; }
     uint16_t lastReplyLength() const { return replyLength; }
     const uint8_t *lastReplyData() const { return replyData; }
+    // The last exchange was a GET that the device answered with a reply of
+    // its kind whose length no form of the value has (the exchange gave
+    // DVP_ERR_MISFIT): a field cut short, a value of another layout, or an
+    // empty reply, which is the device's word that it has no such value.
+    // Cleared as the next exchange starts.
+    struct AnswerMisfit {
+        bool valid = false;
+        uint8_t id = 0;        // the GET's parameter id
+        QByteArray args;       // and its arguments
+        int length = 0;        // of the reply's payload
+        bool empty() const { return valid && length == 0; }
+    };
+    const AnswerMisfit &answerMisfit() const { return misfit; }
+    // The GETs of the operation answered so, each once: those not taken
+    // yet, which are then told.
+    bool hasAnswerMisfits() const { return !untoldMisfits.isEmpty(); }
+    QVector<AnswerMisfit> takeAnswerMisfits();
     // How often the port reported a read or resource error (a hang-up shows as one).
     int portErrorCount() const { return portErrors; }
     // The port was closed because its device went away (portLost), and has
@@ -407,6 +424,15 @@ private:
     // frames as unasked; noise is dropped. The number of bytes read.
     int takeInput();
     void judgeUnasked();
+    // Whether a frame no request takes (DVP_PARSE_NOT_ANSWER), come while
+    // a GET waits, may be that GET's own answer of no form of its value:
+    // a GET's reply that is no late answer of a request that gave up on it
+    // (noteUnasked takes those). It is the GET's own unless an answer the
+    // GET takes follows it within LinkRepeatWatch; then it is judged as
+    // unasked (a copy, a shifted answer, or one reply too many).
+    bool mayBeOwnMisfit(const uint8_t *buf, int len) const;
+    // Takes the frame as the waiting GET's own answer of no form.
+    void takeMisfit(const QByteArray &frame);
     // A frame no request took: makes the operation uncertain unless it is
     // no reply of the kind awaited (for a GET also a refusal), the late
     // answer of a request that gave up on it, or a copy of a recent answer;
@@ -482,6 +508,10 @@ private:
     uint8_t awaitedRequest = 0;
     // The lengths its reply may have (a GET's parameter).
     DvpFrame::ReplyLengths awaitedLengths;
+    // A GET's payload [id, arguments], while it waits.
+    QByteArray awaitedGet;
+    AnswerMisfit misfit;
+    QVector<AnswerMisfit> untoldMisfits;
     // The type of the last request sent (whose reply kind a stray frame is
     // judged against).
     uint8_t lastRequestType = 0;

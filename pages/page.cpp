@@ -60,8 +60,12 @@ bool Page::refusedByDevice()
     for (QLineEdit *edit : qAsConst(describedEdits)) {
         if (!page || !page->isAncestorOf(edit) || !edit->isVisibleTo(window) || !edit->isEnabled())
             continue;
-        // A value the user did not change goes back as the device holds it.
+        // A value the user did not change goes back as the device holds it,
+        // and so does a text typed back to what the page showed of it (a
+        // name that fills its field, wider than a typed one may be).
         if (UserEdits::watching(edit) && !UserEdits::changed(edit))
+            continue;
+        if (UserEdits::showsWhatWasShown(edit))
             continue;
         const DeviceField *field = EditFields::fieldOf(edit->objectName(), textForm);
         if (!field)

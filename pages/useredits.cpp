@@ -188,6 +188,18 @@ void watch(QWidget *widget)
     }
 }
 
+void noteShown(QLineEdit *edit)
+{
+    if (watched().contains(edit) && !changedSet().contains(edit))
+        shownTexts().insert(edit, edit->text());
+}
+
+bool showsWhatWasShown(const QLineEdit *edit)
+{
+    const auto shown = shownTexts().constFind(edit);
+    return watched().contains(edit) && shown != shownTexts().constEnd() && *shown == edit->text();
+}
+
 bool watching(const QWidget *widget)
 {
     return watched().contains(widget);

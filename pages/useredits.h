@@ -14,6 +14,7 @@
 
 #include <QVector>
 
+class QLineEdit;
 class QWidget;
 
 namespace UserEdits {
@@ -35,6 +36,15 @@ void watch(QWidget *widget);
 // Whether the user changed the widget since it was last forgotten.
 bool changed(const QWidget *widget);
 bool watching(const QWidget *widget);
+// The program shows the edit's text, set with the edit's signals blocked (a
+// table's rows shown anew), which the watch cannot see: a take-back gives
+// it back, never a text the edit held before. An edit the user changed
+// keeps what it took back to.
+void noteShown(QLineEdit *edit);
+// Whether a watched edit shows the text the program showed in it last (a
+// device's value, typed back to it after an edit): what a save sends of it
+// is the device's own.
+bool showsWhatWasShown(const QLineEdit *edit);
 void forget(const QVector<QWidget *> &widgets);
 // A new connection: nothing the user did counts any more.
 void forgetAll();

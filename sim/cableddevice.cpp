@@ -410,7 +410,14 @@ void CabledDevice::handleFrame(const SimFrame::Frame &frame)
             logFrame(SimLogEntry::Out, quint8(other->value), id, payload);
             writes.append(SimFrame::build(quint8(other->value), payload));
         } else if (!takeFault(SimFault::Silent, frame.type, id)) {
-            const Outcome out = answer(frame, id);
+            Outcome out = answer(frame, id);
+            // A firmware that answers a value at another length than the
+            // program's layout: longer (a field appended), shorter, or empty
+            // (the value is one it does not have).
+            if (out.answered && out.type == (SimFrame::Get | SimFrame::ReplyFlag)) {
+                if (const SimFault *length = takeFault(SimFault::ReplyLength, frame.type, id))
+                    out.payload = out.payload.leftJustified(length->value, '\0', true);
+            }
             if (out.answered) {
                 logFrame(SimLogEntry::Out, out.type, id, out.payload);
                 QByteArray bytes = SimFrame::build(out.type, out.payload);

@@ -27,6 +27,8 @@ const FaultRow kFaults[] = {
     {"reply-kind", SimFault::ReplyKind, 0x81,
      "leave the request undone and send a frame of type =T (0x81) with one 0 byte instead"},
     {"repeat", SimFault::Repeat, 1, "send the answer once more, =MS of silence after it (1)"},
+    {"reply-length", SimFault::ReplyLength, 0,
+     "answer a GET (of @ID) with =N bytes, its value cut or padded with zeros (0: empty, as for an unknown id)"},
 };
 
 bool parseNumber(const QString &text, int *value)
@@ -130,9 +132,19 @@ bool SimFault::parse(const QString &input, SimFault *fault, QString *error)
         return fail(QStringLiteral("bad value"));
     if (f.kind == ReplyKind && f.value > 0xFF)
         return fail(QStringLiteral("bad frame type"));
+    // The longest payload a device's reply frame carries.
+    if (f.kind == ReplyLength && f.value > 314)
+        return fail(QStringLiteral("bad length"));
 
     if (f.kind == RefuseGet || f.kind == RefuseSet) {
         f.requestType = f.kind == RefuseGet ? SimFrame::Get : SimFrame::Set;
+        if (!request.isEmpty()) {
+            const QString id = request.section(QLatin1Char(':'), -1);
+            if (!parseNumber(id, &f.paramId) || f.paramId < 0 || f.paramId > 0xFF)
+                return fail(QStringLiteral("bad parameter id"));
+        }
+    } else if (f.kind == ReplyLength) {
+        f.requestType = SimFrame::Get;
         if (!request.isEmpty()) {
             const QString id = request.section(QLatin1Char(':'), -1);
             if (!parseNumber(id, &f.paramId) || f.paramId < 0 || f.paramId > 0xFF)

@@ -29,6 +29,7 @@ struct SimFault {
         Vanish,        // the line closes instead of answering; back after value ms (0: stays away)
         ReplyKind,     // the request not handled; a frame of type value (one 0 byte) in place of its answer
         Repeat,        // the answer sent again, value ms of silence after it (a bridge that repeats a frame)
+        ReplyLength,   // a GET's answer cut or padded with zero bytes to value bytes (0: an empty answer)
     };
 
     Kind kind = Silent;

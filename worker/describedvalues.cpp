@@ -52,7 +52,7 @@ QVector<DescribedValue> gather()
     out.append({QStringLiteral("p4"), QLatin1String(SettingFields::P4PollInterval.key), SettingFields::P4PollInterval.setting,
                 SettingFields::P4PollInterval.field});
     out.append({QStringLiteral("settings"), QStringLiteral("oldPwd"), QT_TRANSLATE_NOOP("dvpThread", "Password"),
-                SettingFields::PasswordField});
+                SettingFields::HeldPasswordField});
     out.append({QStringLiteral("settings"), QStringLiteral("newPwd"), QT_TRANSLATE_NOOP("dvpThread", "Password"),
                 SettingFields::PasswordField});
     for (const RequestField &f : ChannelTable::rowFields())

@@ -61,7 +61,7 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
     // Every value this write sends is checked before the first byte goes:
     // one that the device cannot hold as given fails the whole write.
     {
-        if (!oldPwd.isEmpty() && (!SettingFields::PasswordField.accepts(oldPwd) || !SettingFields::PasswordField.accepts(newPwd))) {
+        if (!oldPwd.isEmpty() && (!SettingFields::HeldPasswordField.accepts(oldPwd) || !SettingFields::PasswordField.accepts(newPwd))) {
             report(-1, CMDERR_PASSWORD, QString());
             return;
         }
@@ -107,7 +107,7 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
         return;
 
     if (!oldPwd.isEmpty()) {
-        if (qdvp->dvp_set_password(*SettingFields::PasswordField.textBytes(oldPwd),
+        if (qdvp->dvp_set_password(*SettingFields::HeldPasswordField.textBytes(oldPwd),
                                    *SettingFields::PasswordField.textBytes(newPwd)) != 0) {
             report(-1, CMDERR_PASSWORD, QString());
             return;
@@ -364,12 +364,8 @@ bool dvpThread::writeCloudBlockRefused(int mode, const QVariantMap &map, bool te
 void dvpThread::kindReadGeneral(const QVariantList &)
 {
     GET_GENGERAL_INFO gdi;
-    auto failed = [this](int result, const QString &desc) {
-        if (result == 0)
-            return false;
-        report(-1, CMDERR_READ_FIELD, desc);
-        return true;
-    };
+    // A value the device does not have is said, and the rest read.
+    auto failed = [this](int result, const QString &desc) { return readFails(result, CMDERR_READ_FIELD, desc); };
 
     if (isSeries5) {
         uint8_t mode = 0;

@@ -283,11 +283,11 @@ void dvpThread::kindReadLorawan(const QVariantList &)
         const int from = node ? range.node : range.controller;
         const int count = node ? range.nodeCount : range.controllerCount;
         uint8_t buffer[kReplyBuffer] = {};
-        if (qdvp->dvp_get_lora_registers(uint8_t(from), uint8_t(count), buffer, kReplyBuffer) != 0) {
+        if (const int result = qdvp->dvp_get_lora_registers(uint8_t(from), uint8_t(count), buffer, kReplyBuffer)) {
             if (range.required) {
-                report(-1, CMDERR_READ_FIELD,
-                                  QCoreApplication::translate("dvpThread", "Lora Information"));
-                return;
+                if (readFails(result, CMDERR_READ_FIELD, QCoreApplication::translate("dvpThread", "Lora Information")))
+                    return;
+                continue;
             }
             // The rest of the record still shows, its fields of this range
             // left empty; but the page does not hold what the device holds,

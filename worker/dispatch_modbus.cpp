@@ -70,10 +70,12 @@ void dvpThread::kindReadChannels(const QVariantList &list)
 
     for (int n = ChannelTable::FirstChannel; n <= ChannelTable::LastChannel; ++n) {
         ModbusChannel def;
-        if (qdvp->dvp_get_modbus_channel(&def, uint8_t(n)) != 0) {
-            report(-1, CMDERR_READ_ITEM, tr("Read Channel"));
+        const int result = qdvp->dvp_get_modbus_channel(&def, uint8_t(n));
+        // A channel the device does not have is said, and the others read.
+        if (readFails(result, CMDERR_READ_ITEM, tr("Read Channel")))
             return;
-        }
+        if (result != 0)
+            continue;
         if (def.inUse == 0)
             continue;
         record.channelData.append(

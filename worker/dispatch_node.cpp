@@ -302,10 +302,12 @@ void dvpThread::kindReadP4Page(const QVariantList &list)
         QVariantList rows;
         for (int n = ChannelTable::FirstChannel; n <= ChannelTable::LastChannel; ++n) {
             ModbusChannel def;
-            if (qdvp->dvp_get_modbus_channel(&def, uint8_t(n)) != 0) {
-                report(-1, CMDERR_READ_ITEM, tr("Read Channel"));
+            const int result = qdvp->dvp_get_modbus_channel(&def, uint8_t(n));
+            // A channel the device does not have is said, and the others read.
+            if (readFails(result, CMDERR_READ_ITEM, tr("Read Channel")))
                 return;
-            }
+            if (result != 0)
+                continue;
             if (def.inUse == 0)
                 continue;
             rows.append(ChannelTable::rowMap(rows.size(), n, def, ChannelTable::DecimalPlaces::Zero));
@@ -334,7 +336,7 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
     {
         const QString oldPwd = text(m, "oldPwd");
         if (page == QLatin1String("basic") && !oldPwd.isEmpty()
-            && (!SettingFields::PasswordField.accepts(oldPwd) || !SettingFields::PasswordField.accepts(text(m, "newPwd")))) {
+            && (!SettingFields::HeldPasswordField.accepts(oldPwd) || !SettingFields::PasswordField.accepts(text(m, "newPwd")))) {
             report(-1, CMDERR_PASSWORD, QString());
             return;
         }
@@ -351,7 +353,7 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
         const QString oldPwd = text(m, "oldPwd");
         if (!oldPwd.isEmpty()) {
             const QString newPwd = text(m, "newPwd");
-            if (qdvp->dvp_set_password(*SettingFields::PasswordField.textBytes(oldPwd),
+            if (qdvp->dvp_set_password(*SettingFields::HeldPasswordField.textBytes(oldPwd),
                                        *SettingFields::PasswordField.textBytes(newPwd)) != 0) {
                 report(-1, CMDERR_PASSWORD, QString());
                 return;
@@ -410,7 +412,8 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
         gpio2.enable = byteOf(m, "gpio2Enable");
         gpio2.type = byteOf(m, "gpio2Type");
         gpio2.pull = byteOf(m, "gpio2Pull");
-        if (checked(m, "gpio2Type") == kGpioCounterMode)
+        // A restore writes the keep-last value its file carries, counter or not.
+        if (SettingFields::restoring(m) || checked(m, "gpio2Type") == kGpioCounterMode)
             gpio2.keepLast = byteOf(m, "gpioKeepLastValue");
         if (setRefused(qdvp->dvp_set_gpio_config(kGpio2, gpio2), tr("GPIO 2")))
             return;
@@ -440,12 +443,15 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
         port.stopbits = byteOf(m, "stopbits");
         port.parity = byteOf(m, "parity");
         port.portType = rs232 ? kPortRs232 : kPortRs485;
-        if (rs232 && hasSerialPower)
+        // A restore writes what its file carries whatever the port's type
+        // and switch: the node keeps it, and uses it once the port is on.
+        const bool restore = SettingFields::restoring(m);
+        if ((rs232 || restore) && hasSerialPower)
             port.dtuProtocol = byteOf(m, "serialPower") != 0 ? 1 : 0;
         if (setRefused(qdvp->dvp_set_uartcfg(port, kSerialPort, false), tr("Serial")))
             return;
 
-        if (!rs232 && port.enable != 0) {
+        if (restore || (!rs232 && port.enable != 0)) {
             ModbusSettings settings;
             settings.executionInterval = u16Of(m, "executionInterval");
             settings.maxResponseTime = u16Of(m, "maxRespTime");

@@ -106,7 +106,7 @@ void dvpThread::kindWriteSensorSettings(const QVariantList &list)
     // Every value is checked before the first byte goes (into the sensor's
     // image over the reader, or to a cabled device).
     const bool passwordFits =
-        newPwd.isEmpty() || (SettingFields::PasswordField.accepts(oldPwd) && SettingFields::PasswordField.accepts(newPwd));
+        newPwd.isEmpty() || (SettingFields::HeldPasswordField.accepts(oldPwd) && SettingFields::PasswordField.accepts(newPwd));
     const char *bad = misfit(m, steps, plan, nullptr, nfcSession);
     if (!passwordFits || bad) {
         if (commit)
@@ -119,7 +119,7 @@ void dvpThread::kindWriteSensorSettings(const QVariantList &list)
     }
 
     if (!newPwd.isEmpty()) {
-        if (qdvp->dvp_set_password(*SettingFields::PasswordField.textBytes(oldPwd),
+        if (qdvp->dvp_set_password(*SettingFields::HeldPasswordField.textBytes(oldPwd),
                                    *SettingFields::PasswordField.textBytes(newPwd)) != 0) {
             report(-1, CMDERR_PASSWORD, QString());
             return;

@@ -131,7 +131,7 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
         const QString newPwd = mapText(map, "newPwd");
         {
             if (!oldPwd.isEmpty()
-                && (!SettingFields::PasswordField.accepts(oldPwd) || !SettingFields::PasswordField.accepts(newPwd))) {
+                && (!SettingFields::HeldPasswordField.accepts(oldPwd) || !SettingFields::PasswordField.accepts(newPwd))) {
                 report(-1, CMDERR_PASSWORD, QString());
                 return;
             }
@@ -196,7 +196,7 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
         }
 
         if (!oldPwd.isEmpty()) {
-            if (qdvp->dvp_set_password(*SettingFields::PasswordField.textBytes(oldPwd),
+            if (qdvp->dvp_set_password(*SettingFields::HeldPasswordField.textBytes(oldPwd),
                                        *SettingFields::PasswordField.textBytes(newPwd)) != 0) {
                 report(-1, CMDERR_PASSWORD, QString());
                 return;
@@ -237,12 +237,8 @@ void dvpThread::kindReadSerial(const QVariantList &list)
     const int tab = mapInt(requestMap(list), "readIndex");
     const bool textForm = textAddressForm(protocolVersion);
     GET_MUDBUS_GENGERAL_INFO gmi;
-    auto failed = [this](int result, const QString &desc) {
-        if (result == 0)
-            return false;
-        report(-1, CMDERR_READ_FIELD, desc);
-        return true;
-    };
+    // A value the device does not have is said, and the rest read.
+    auto failed = [this](int result, const QString &desc) { return readFails(result, CMDERR_READ_FIELD, desc); };
 
     // The mode a later save compares with comes only from a certain read.
     bool modeRead = false;

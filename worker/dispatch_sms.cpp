@@ -128,12 +128,8 @@ void dvpThread::kindWriteApplication(const QVariantList &list)
 void dvpThread::kindReadApplication(const QVariantList &)
 {
     GET_APPLICATION_INFO gai;
-    auto failed = [this](int result) {
-        if (result == 0)
-            return false;
-        report(-1, CMDERR_READ_FIELD, QString());
-        return true;
-    };
+    // A value the device does not have is said, and the rest read.
+    auto failed = [this](int result) { return readFails(result, CMDERR_READ_FIELD); };
     // The byte as the device holds it: a page shows any value but 0 as on,
     // and an unchanged one goes back as it was.
     auto readFlag = [this, &failed](int (::qdvp::*get)(uint8_t *), int *out) {
@@ -145,10 +141,8 @@ void dvpThread::kindReadApplication(const QVariantList &)
     };
 
     uint8_t mode = 0;
-    if (qdvp->dvp_get_application_mode(&mode) != 0) {
-        report(-1, CMDERR_READ_FAILED, QString());
+    if (readFails(qdvp->dvp_get_application_mode(&mode), CMDERR_READ_FAILED))
         return;
-    }
     gai.applicationMode = mode;
 
     // The models with SMS but no USSD keep the same SMS settings: a save

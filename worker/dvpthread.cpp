@@ -2,6 +2,8 @@
 // the queue that keeps one request from running inside another's waits.
 
 #include "worker/dvpthread.h"
+#include "worker/settingfields.h"
+#include "worker/valuenames.h"
 
 #include "link/qdvp.h"
 #include "link/timingpolicy.h"
@@ -114,6 +116,18 @@ void dvpThread::report(int count, int type, const QString &desc)
                               || type == CMDERR_SET_COMMAND || type == CMDERR_WRITE_ITEM || type == CMDERR_PASSWORD;
     if (writeFailure && count == -1 && !nfcSession && qdvp && qdvp->isSetUnanswered() && !qdvp->isPortLost())
         count = SET_UNANSWERED;
+    // A failure that comes of GETs the device answered at a length no form
+    // of the value has is told as those answers, each once: the box names
+    // the value, and says whether the device has none of it or answered
+    // what does not fit.
+    const bool ofTheLine = type == CMDERR_LINK_LOST || type == CMDERR_DISCONNECTED || type == CMDERR_UNCERTAIN
+                           || type == CMDERR_UNANSWERED || type == CMDERR_ANSWER_MISFIT;
+    if (failure && !ofTheLine && !nfcSession && qdvp && qdvp->hasAnswerMisfits()) {
+        for (const ::qdvp::AnswerMisfit &m : qdvp->takeAnswerMisfits())
+            emit commandError(m.empty() ? MISFIT_EMPTY : MISFIT_LENGTH, CMDERR_ANSWER_MISFIT,
+                              ValueNames::ofRead(m.id, m.args));
+        return;
+    }
     emit commandError(count, type, desc);
 }
 
@@ -150,8 +164,24 @@ bool dvpThread::operationCertain()
 
 void dvpThread::noteRead(int result)
 {
-    if (result != 0)
+    if (result == 0)
+        return;
+    requestFailed = true;
+    // A value the device answered at no length of it is said at once, by
+    // its name; the read goes on.
+    if (qdvp && !nfcSession && qdvp->hasAnswerMisfits())
+        report(-1, CMDERR_READ_FIELD);
+}
+
+bool dvpThread::readFails(int result, int type, const QString &desc)
+{
+    if (result == 0)
+        return false;
+    const bool missing = qdvp && !nfcSession && qdvp->answerMisfit().empty();
+    report(-1, type, desc);
+    if (missing)
         requestFailed = true;
+    return !missing;
 }
 
 dvpThread::~dvpThread()
@@ -278,6 +308,10 @@ void dvpThread::runQueued(const PendingCall &call)
             if (qdvp && !nfcSession)
                 qdvp->beginOperation();
             runRequest(next.type, next.list);
+            // A value the device answered at no length of it, which the
+            // request's own words did not tell, is told by its name.
+            if (qdvp && !nfcSession && qdvp->hasAnswerMisfits())
+                report(-1, CMDERR_READ_FIELD);
             // Once per operation, after its last answer: a reply that comes
             // late says that an exchange may have taken another's answer.
             operationCertain();
@@ -335,9 +369,8 @@ void dvpThread::forgetDevice()
 
 int dvpThread::loginAgain()
 {
-    const QByteArray password = loginPassword.toLatin1();
-    return qdvp->dvp_login(reinterpret_cast<const uint8_t *>(password.constData()),
-                           uint16_t(loginPassword.size()));
+    const QByteArray password = SettingFields::enteredPassword(loginPassword);
+    return qdvp->dvp_login(reinterpret_cast<const uint8_t *>(password.constData()), uint16_t(password.size()));
 }
 
 bool dvpThread::delayMs(int ms)

@@ -186,6 +186,12 @@ public:
     // without a report, so that the page does not take the zeros left in
     // the record for the device's values.
     void noteRead(int result);
+    // A read of a page's value that ended with result: false when it ended
+    // well. A failure is reported (type, desc) and true returned, the read
+    // then stops; but a value the device answered empty, which it does not
+    // have, is said by its name and false returned: the rest is read, and
+    // the request has failed all the same.
+    bool readFails(int result, int type, const QString &desc = QString());
 
     // Login with loginPassword; the link's raw result.
     int loginAgain();
@@ -301,8 +307,10 @@ public:
     // what the device is: a tag on the NFC reader is a sensor whatever its
     // name holds, so a name without "SV" or "HB" reads as "SV" + the name
     // there (every part that tells the models by their names then treats
-    // it as the sensor it is). The link's result code.
-    int readProductName(QByteArray *name);
+    // it as the sensor it is). carried, when given, receives the name as the
+    // device carries it, for the texts that show it: the tag's own text
+    // there, the name itself elsewhere. The link's result code.
+    int readProductName(QByteArray *name, QByteArray *carried = nullptr);
     // dispatch_sms.cpp
     void kindWriteApplication(const QVariantList &list);    // 23
     void kindReadApplication(const QVariantList &list);     // 24

@@ -114,13 +114,18 @@ GeneralWrites::Device dvpThread::writesDevice() const
     return device;
 }
 
-int dvpThread::readProductName(QByteArray *name)
+int dvpThread::readProductName(QByteArray *name, QByteArray *carried)
 {
     const int r = qdvp->dvp_get_product_name(name);
+    if (carried)
+        *carried = *name;
     if (r == 0 && nfcSession && !name->contains("SV") && !name->contains("HB")) {
         // The link names a controller "RK" + its raw name.
         const QByteArray raw = name->startsWith("RK") ? name->mid(2) : *name;
         *name = (QByteArray("SV") + raw).left(7);
+        // What the tag says of itself, whole.
+        if (carried)
+            *carried = qdvp->productNameText().toUtf8();
     }
     return r;
 }

@@ -2,6 +2,7 @@
 // the power switch and the write of the edited parameter image.
 
 #include "worker/dvpthread.h"
+#include "worker/settingfields.h"
 
 #include "link/nfcimage.h"
 #include "link/qdvp.h"
@@ -110,7 +111,7 @@ int dvpThread::nfcSetDevTime(const QVariantList &list)
     // The tag's own reports (the phase, or the clock's result) say how it went.
     if (checkDevBeforeOpt() != 0)
         return 0;
-    const QByteArray password = requestMap(list).value(QStringLiteral("password")).toString().toLatin1();
+    const QByteArray password = SettingFields::enteredPassword(requestMap(list).value(QStringLiteral("password")).toString());
     const int r = nfcWriteOutcome(qdvp->nfc_set_time(bytesOf(password), password.size(), unixTime, zone));
     qdvp->pn532_deinit();
     report(r, CMDERR_NFC_TIME_SYNC, QString());
@@ -123,7 +124,7 @@ void dvpThread::nfcOnOffDevice(const QVariantList &list)
     if (checkDevBeforeOpt() != 0)
         return;
     const QVariantMap map = requestMap(list);
-    const QByteArray password = map.value(QStringLiteral("password")).toString().toLatin1();
+    const QByteArray password = SettingFields::enteredPassword(map.value(QStringLiteral("password")).toString());
     const int r = nfcWriteOutcome(map.value(QStringLiteral("powerOn")).toBool()
                                       ? qdvp->nfc_power_on(bytesOf(password), password.size())
                                       : qdvp->nfc_power_off(bytesOf(password), password.size()));
@@ -167,7 +168,7 @@ bool dvpThread::nfcWriteFlash(const QVariantList &list, bool checkLora)
             }
         }
     }
-    const QByteArray password = map.value(QStringLiteral("password")).toString().toLatin1();
+    const QByteArray password = SettingFields::enteredPassword(map.value(QStringLiteral("password")).toString());
     const int r = nfcWriteOutcome(qdvp->nfc_write_params(nfcImage, NFC_WRITE_LENGTH, bytesOf(password),
                                                          password.size()));
     if (r != 0) {

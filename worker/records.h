@@ -70,9 +70,15 @@ enum CommandErrorType {
     // and no answer of it came: the device may have acted on it (the
     // factory reset). The count is 1.
     CMDERR_UNANSWERED = 17,
+    // The device answered a read of a value at a length no form of the
+    // value has: empty (MISFIT_EMPTY, the device has no such value) or
+    // another (MISFIT_LENGTH). The description names the value.
+    CMDERR_ANSWER_MISFIT = 18,
 };
 constexpr int UNCERTAIN_READ = -1;
 constexpr int UNCERTAIN_WRITE = 1;
+constexpr int MISFIT_EMPTY = 1;
+constexpr int MISFIT_LENGTH = 2;
 
 // The count of commandError(count, CMDERR_NFC_WRITE) when the tag on the
 // reader is not the sensor whose image the worker holds: nothing was written.
@@ -157,6 +163,10 @@ struct GET_DEVICE_INFO {
     QString str4, str5, str6;
     QString modelName;
     QString productName;
+    // The product name as the device carries it, for the texts that show the
+    // model: a tag's own name where productName reads it as a sensor's
+    // ("KD400" beside "SVKD400"), else productName.
+    QString carriedName;
     QString str9;
     QString serialNumber;
     QString str11, str12;

@@ -115,8 +115,8 @@ int16_t i16At(const QByteArray &block, int offset)
 
 using D = DeviceField;
 constexpr int kSecondsPerMinute = 60;
-// A sensor refuses a data-collection interval under a minute (over the
-// reader it keeps its own without a word), so such a value is never sent.
+// A cabled sensor refuses a data-collection interval under a minute, so
+// such a value is never sent to one.
 constexpr qint64 kLeastCollectInterval = 60;
 
 const QVector<RequestField> kRequestFields = {
@@ -145,10 +145,11 @@ const QVector<RequestField> kRequestFields = {
 
 // The sensor's NFC image keeps these in 16 bits, where a cable's request
 // carries 32: over the reader a wider value would lose its upper half.
+// The sensor's image holds any interval of its 16 bits: one under a minute
+// that a sensor holds (earlier builds wrote them) goes back as it is.
 const QVector<RequestField> kImageFields = {
     {"reportingInterval", QT_TRANSLATE_NOOP("dvpThread", "Reporting Interval"), D::unsignedInt(2)},
-    {"thresholdDataCollectInterval", QT_TRANSLATE_NOOP("dvpThread", "Data Collect Interval"),
-     D::bounded(2, kLeastCollectInterval, 0xffffLL)},
+    {"thresholdDataCollectInterval", QT_TRANSLATE_NOOP("dvpThread", "Data Collect Interval"), D::unsignedInt(2)},
 };
 
 // The slot values of the settings block: switches one byte, calibration

@@ -95,6 +95,13 @@ const QHash<QString, const RequestField *> &index()
 } // namespace
 
 const DeviceField PasswordField = DeviceField::text(PASSWORD_FIELD, DeviceField::Encoding::Latin1);
+const DeviceField HeldPasswordField = DeviceField::text(PASSWORD_FIELD, DeviceField::Encoding::Latin1Entered);
+
+QByteArray enteredPassword(const QString &text)
+{
+    // One byte a UTF-16 unit, '?' for a character Latin-1 lacks.
+    return text.toLatin1();
+}
 const RequestField P4PollInterval{"dataCollectInterval", QT_TRANSLATE_NOOP("dvpThread", "Data Polling Interval"),
                                   DeviceField::unsignedInt(2)};
 
@@ -136,8 +143,14 @@ std::optional<QByteArray> text(const QVariantMap &map, const char *key)
 
 namespace {
 
-// The rows of a P4 page's write, by its "setType"; channelRows tells whether
-// the serial page's channel table goes too.
+// The serial page's write sends the Modbus settings and the channel table:
+// for an enabled RS485 port, and for any port in a restore.
+bool pollsChannels(const QVariantMap &m, bool rs232)
+{
+    return restoring(m) || (!rs232 && integer(m, "serialEnable").value_or(1) != 0);
+}
+
+// The rows of a P4 page's write, by its "setType".
 QVector<const RequestField *> pageRows(const QString &page, const QVariantMap &m, bool rs232, bool withPower)
 {
     if (page == QLatin1String("basic"))
@@ -149,16 +162,16 @@ QVector<const RequestField *> pageRows(const QString &page, const QVariantMap &m
     if (page == QLatin1String("gpio")) {
         QVector<const RequestField *> out =
             rows({"gpio1Enable", "gpio1Type", "gpio1Pull", "gpio2Enable", "gpio2Type", "gpio2Pull"});
-        if (integer(m, "gpio2Type") == std::optional<qint64>(qint64(2)))
+        if (restoring(m) || integer(m, "gpio2Type") == std::optional<qint64>(qint64(2)))
             out += rows({"gpioKeepLastValue"});
         return out;
     }
     if (page == QLatin1String("serial")) {
         QVector<const RequestField *> out =
             rows({"serialEnable", "baudrate", "databits", "stopbits", "parity"});
-        if (rs232 && withPower)
+        if ((rs232 || restoring(m)) && withPower)
             out += rows({"serialPower"});
-        if (!rs232 && integer(m, "serialEnable").value_or(1) != 0) {
+        if (pollsChannels(m, rs232)) {
             out += rows({"executionInterval", "maxRespTime", "maxRetryTime"});
             out.append(&P4PollInterval);
             out += rows({"serialPowerTime", "serialRs485BridgeEnable", "serialRs485BridgePort"});
@@ -171,6 +184,11 @@ QVector<const RequestField *> pageRows(const QString &page, const QVariantMap &m
 
 } // namespace
 
+bool restoring(const QVariantMap &request)
+{
+    return request.value(QLatin1String(RestoreKey)).toBool();
+}
+
 const char *p4Misfit(const QVariantMap &m, bool withPower)
 {
     const QString page = m.value(QStringLiteral("setType")).toString();
@@ -178,7 +196,7 @@ const char *p4Misfit(const QVariantMap &m, bool withPower)
     const RequestField *bad = RequestFields::firstMisfit(m, pageRows(page, m, rs232, withPower));
     if (bad)
         return bad->setting;
-    const bool channels = page == QLatin1String("serial") && !rs232 && integer(m, "serialEnable") != std::optional<qint64>(0);
+    const bool channels = page == QLatin1String("serial") && pollsChannels(m, rs232);
     if (channels)
         return ChannelTable::misfit(m.value(QStringLiteral("channelData")).toList(), ChannelTable::DecimalPlaces::Zero);
     return nullptr;

@@ -29,14 +29,33 @@ std::optional<qint64> integer(const QVariantMap &map, const char *key);
 std::optional<QByteArray> text(const QVariantMap &map, const char *key);
 std::optional<float> floatValue(const QVariantMap &map, const char *key);
 
-// The two passwords of a password change: each at most 6 Latin-1
-// characters, as the login sends them.
+// A password the program sets (the new one of a password change): at most
+// 6 Latin-1 characters, as the login sends them.
 extern const DeviceField PasswordField;
+// A password a device already holds, as the user enters it (the login, the
+// NFC password dialog, the old one of a password change): at most 6
+// characters of any kind but the zero character, each sent as its Latin-1
+// byte or, lacking one, as '?': whatever a program that asked for it this
+// way stored can be entered again.
+extern const DeviceField HeldPasswordField;
+// The bytes of an entered password (HeldPasswordField's encoding), at any
+// length: what the login and the NFC operations send.
+QByteArray enteredPassword(const QString &text);
 
 // The RK44-P4's polling interval of the analog inputs and of the Modbus
 // channels ("dataCollectInterval" of its pages): a 16-bit field in both
 // blocks, where the controllers' is 32-bit.
 extern const RequestField P4PollInterval;
+
+// A restore of a configuration file marks its RK44-P4 page writes with this
+// key (true): such a write sends every value the file carries, whatever the
+// page's switches say (the serial page's timing and channel table for a
+// disabled or RS232 port, its power switch on RS485, GPIO 2's keep-last
+// value while it is no counter). The node keeps them all, and uses them
+// once the switch is turned; a page's own write leaves what it hides as
+// the node holds it.
+inline constexpr char RestoreKey[] = "restore";
+bool restoring(const QVariantMap &request);
 
 // The setting of the first value an RK44-P4 page write ("setType" basic,
 // ai, gpio or serial, and the serial page's channel table) would send that

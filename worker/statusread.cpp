@@ -66,9 +66,11 @@ void dvpThread::getStatusPageData(GET_DEVICE_INFO gdi)
     hasSerialPower = false;
 
     QByteArray name;
-    const int nameResult = readProductName(&name);
+    QByteArray carried;
+    const int nameResult = readProductName(&name, &carried);
     productName = nameResult == 0 ? fieldText(name, 8) : QString();
     gdi.productName = productName;
+    gdi.carriedName = nameResult == 0 ? fieldText(carried, 8) : QString();
     if (nameResult != 0)
         return linkLost();
     setProductNameFlags();

@@ -1,6 +1,7 @@
 // Firmware upgrade, factory reset and the device clock.
 
 #include "worker/dvpthread.h"
+#include "worker/settingfields.h"
 
 #include "link/qdvp.h"
 #include "link/regularfile.h"
@@ -28,7 +29,7 @@ bool isNodeName(const QString &name)
 // A password as the NFC commands take it: its Latin-1 bytes.
 QByteArray passwordBytes(const QVariantList &list)
 {
-    return dvpThread::requestMap(list).value(QStringLiteral("password")).toString().toLatin1();
+    return SettingFields::enteredPassword(dvpThread::requestMap(list).value(QStringLiteral("password")).toString());
 }
 
 const uint8_t *bytesOf(const QByteArray &bytes)

@@ -14,7 +14,7 @@
 // status read, <= 0.2 kB a save and <= 0.2 kB a switch. The heap figure
 // moves with what the allocator keeps for itself and with the events under
 // way when a sample is taken: what stays allocated is better counted by
-// heaptrack over two runs of different lengths (the README says how).
+// heaptrack over two runs of different lengths (docs/measured.md says how).
 //
 //   bench_memory [status reads (10000)] [saves (500)] [switches (500)]
 // (offscreen unless QT_QPA_PLATFORM says otherwise; the program's waits are

@@ -19,6 +19,8 @@
 namespace {
 
 const char kUpgradeNow[] = "Upgrade Now";
+// Idle without a decision: a click asks the service.
+const char kCheckAgain[] = "Check for Update";
 
 } // namespace
 
@@ -199,8 +201,12 @@ void CloudRow::stopTransfer()
         running.reset();
     }
     downloadFailed = false;
-    setUpToDate();
-    ui.checkUpdateTip_label->setText(tr("The download was cancelled."));
+    // Nothing was decided: the device still runs what it ran, and the
+    // button asks the service again.
+    ui.checkForUpdate_btn->setText(tr(kCheckAgain));
+    ui.checkForUpdate_btn->setEnabled(true);
+    ui.checkUpdateTip_label->setText(
+        tr("Download cancelled. The device runs %1.").arg(ui.firmwareVerNow_label->text()));
 }
 
 void CloudRow::onHttpReadyRead()

@@ -199,10 +199,13 @@ ConfigCheck::Device ConfigImport::connectedDevice() const
     const QStringList dataRates = LorawanView::profileView(host.profile(), record.productName).dataRates;
     if (!dataRates.isEmpty())
         connected.dataRates = dataRates.size();
-    // The worker judges a region change by the part number's first part.
-    connected.region = record.pn.section(QLatin1Char('-'), 0, 0);
     connected.regionChangeResets = LorawanSave::asksBeforeRegionChange(record.productName, record.swver);
+    connected.loraHidden = ConfigCheck::hiddenLoraBasic(host.profile(), record.productName, record.modelName);
     const ReadBaseline &read = host.shared().readBaseline;
+    // The region the device reports (its region register, as the LoRaWAN
+    // page's channel read names it), not a guess at its part number.
+    if (read.holds(ReadLedger::LoraChannel))
+        connected.region = read.values(ReadLedger::LoraChannel).value(QStringLiteral("frequenceName")).toString();
     const struct {
         const char *key;
         unsigned part;
@@ -329,11 +332,17 @@ void ConfigImport::sendNext()
     // it did not send; a close that waits for the import says how far it is.
     const QString part = tr(ConfigCheck::partName(running.key).toUtf8().constData());
     host.operationStep(part, partCount - waiting.size(), partCount);
+    // Over the reader the part that writes the sensor's image carries the
+    // whole file: a sensor that took it and did not answer may hold it all.
+    const bool writesImage = running.map.value(QStringLiteral("writeToFlash")).toBool();
     if (partsWritten == 0)
         host.setFailureNote(tr("Import stopped: %1 could not be written. Nothing was written to the device; the parts "
                                "after it were not sent.")
                                 .arg(part),
-                            tr("Import stopped: %1 could not be written; the parts after it were not sent.").arg(part));
+                            writesImage
+                                ? tr("Import stopped: the sensor did not confirm that it took the imported settings.")
+                                : tr("Import stopped: %1 could not be written; the parts after it were not sent.")
+                                      .arg(part));
     else
         host.setFailureNote(tr("Import stopped: %1 could not be written. The parts before it were written; the parts "
                                "after it were not sent.")

@@ -473,6 +473,12 @@ void P4Page::showSerial(const GET_P4_GENGERAL_INFO &r)
     showChannelRows();
     partRead(ReadLedger::P4Serial, P4Rules::readValues(SerialTab, r));
     UserEdits::forget(channelRowWidgets());
+    // The rows show the node's values with their signals held: what a row
+    // that a switch of the port takes away gives back.
+    for (const ChannelRow &w : channelWidgets) {
+        for (QLineEdit *edit : {w.name, w.slaveId, w.address, w.quantity})
+            UserEdits::noteShown(edit);
+    }
     readChannelRows = channelRows.cache();
 }
 

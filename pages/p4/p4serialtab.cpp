@@ -74,6 +74,10 @@ void P4Page::serialEnableClicked(bool checked)
     };
     for (QWidget *frame : frames)
         frame->setEnabled(checked);
+    // The rows first, outside the rows' own showing: a name typed into a
+    // row that goes off is taken back (UserEdits), and the rows follow it.
+    for (int r = 0; r < P4ChannelRows::kRows; ++r)
+        channelWidgets[size_t(r)].frame->setEnabled(checked && (r == 0 || channelRows.inUse(r)));
     showChannelRows();
 }
 

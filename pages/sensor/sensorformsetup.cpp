@@ -25,7 +25,7 @@ struct EditRule
 };
 
 const EditRule kPasswordRules[] = {
-    {&Form::channelOldPwd_lineedit, PasswordText},
+    {&Form::channelOldPwd_lineedit, HeldPasswordText},
     {&Form::channelNewPwd_lineedit, PasswordText},
     {&Form::channelReNewPwd_lineedit, PasswordText},
 };

@@ -29,6 +29,10 @@ void SensorPage::receiveNfcStatus(GET_DEVICE_INFO record)
 {
     const QString model = modelName(record.productName, record.pn);
     host.shared().lastDeviceInfo.modelName = model;
+    // What the labels call the model is the device's own: a tag named "KD400"
+    // is not shown as "SVKD400".
+    const QString shownModel =
+        shownModelName(record.carriedName.isEmpty() ? record.productName : record.carriedName, record.pn);
 
     ui.nfcStatus_frame->show();
     ui.nfcLora_frame->show();
@@ -81,7 +85,7 @@ void SensorPage::receiveNfcStatus(GET_DEVICE_INFO record)
 
     sensorForm->adcTip_7->setToolTip(unitTip(model));
 
-    ui.modelValue_label_2->setText(model);
+    ui.modelValue_label_2->setText(shownModel);
     ui.serialNumberValue_label_2->setText(record.serialNumber);
     ui.devEUI_label->setText(devEui(record.serialNumber));
     ui.firmwareVer_label_2->setText(record.swver);
@@ -115,7 +119,7 @@ void SensorPage::receiveNfcStatus(GET_DEVICE_INFO record)
             label->setText(calibrationValueText(record.*r.field, on));
     }
 
-    ui.modelNameNow_label->setText(model);
+    ui.modelNameNow_label->setText(shownModel);
     ui.firmwareVerNow_label->setText(record.swver);
     ui.swver->setText(record.swver);
     ui.hardwareVerNow_label->setText(record.hwver);

@@ -6,6 +6,7 @@
 #include "core/filefilters.h"
 #include "link/savedfile.h"
 #include "core/readingorder.h"
+#include "core/wholecounts.h"
 #include "core/windowfit.h"
 #include "link/serialinfo.h"
 #include "core/nfcreaderport.h"
@@ -46,6 +47,9 @@ private slots:
 
     void windowFit_data();
     void windowFit();
+
+    void wholeCounts_data();
+    void wholeCounts();
 };
 
 Q_DECLARE_METATYPE(QVector<ReadingOrder::Node>)
@@ -68,14 +72,17 @@ void TestShellRules::validatorRows_data()
     QTest::newRow("letters and digits") << third << 3 << "^[0-9a-zA-Z ]+$" << 7 << "deviceName_lineEdit"
                                         << "modbusAliyunDeviceSecret_lineEdit";
     QTest::newRow("apn") << third << 4 << "^[0-9a-zA-Z. -]+$" << 2 << "apn_lineEdit" << "mudbusApn_lineEdit";
-    QTest::newRow("passwords") << third << 5 << FieldRules::passwordPattern() << 9 << "oldPwd_lineEdit"
-                               << "p4ReNewPwd_lineedit";
-    QTest::newRow("duty cycle") << third << 6 << "^[0-9]+([.]{1}[0-9]+){0,1}$" << 1 << "dutyCycle_lineedit"
+    // The passwords the pages set, and the old ones, which the devices hold.
+    QTest::newRow("new passwords") << third << 5 << FieldRules::passwordPattern() << 6 << "newPwd_lineEdit"
+                                   << "p4ReNewPwd_lineedit";
+    QTest::newRow("old passwords") << third << 6 << FieldRules::heldPasswordPattern() << 3 << "oldPwd_lineEdit"
+                                   << "p4OldPwd_lineedit";
+    QTest::newRow("duty cycle") << third << 7 << "^[0-9]+([.]{1}[0-9]+){0,1}$" << 1 << "dutyCycle_lineedit"
                                 << "dutyCycle_lineedit";
-    QTest::newRow("pin") << third << 7 << "^[0-9]+$" << 1 << "pinNum_lineEdit" << "pinNum_lineEdit";
-    QTest::newRow("frequencies") << third << 8 << "^[0-9]+([.]{1}[0-9]+){0,1}$" << 8 << "frequency0_lineedit"
+    QTest::newRow("pin") << third << 8 << "^[0-9]+$" << 1 << "pinNum_lineEdit" << "pinNum_lineEdit";
+    QTest::newRow("frequencies") << third << 9 << "^[0-9]+([.]{1}[0-9]+){0,1}$" << 8 << "frequency0_lineedit"
                                  << "frequency7_lineedit";
-    QTest::newRow("command times") << third << 9 << "^[0-9]+([.]{1}[0-9]+){0,1}$" << 18 << "continuedSec_lineedit"
+    QTest::newRow("command times") << third << 10 << "^[0-9]+([.]{1}[0-9]+){0,1}$" << 18 << "continuedSec_lineedit"
                                    << "lowLevelSec3_lineedit";
     QTest::newRow("phone numbers") << int(FieldRules::SecretsAndPhoneNumbers) << 0 << "^[0-9+]+$" << 10 << "controlCenterNum1"
                                    << "cloudReportInterval_lineedit";
@@ -189,6 +196,11 @@ void TestShellRules::patternsMatchWholeText_data()
                                            << false;
     QTest::newRow("password, beyond Latin-1") << FieldRules::passwordPattern() << QString::fromUtf8("\u0142")
                                               << false;
+    // A password a device holds: any character at all, in either syntax.
+    for (const QString &held : {QStringLiteral("ab cd-"), QStringLiteral("\tab\ncd\r"), QString::fromUtf8("ab\u00adcd\u0085"),
+                                QString::fromUtf8("\u20ac\u6cf5\u200f\x7f"), QString()})
+        QTest::addRow("held password %s", qPrintable(held.toUtf8().toHex())) << FieldRules::heldPasswordPattern() << held
+                                                                             << true;
     QTest::newRow("safe text") << FieldRules::safeTextPattern() << "topic/a-b_c" << true;
     QTest::newRow("safe text, bar") << FieldRules::safeTextPattern() << "a|b" << false;
 }
@@ -199,6 +211,8 @@ void TestShellRules::patternsMatchWholeText()
     QFETCH(QString, text);
     QFETCH(bool, matches);
     QCOMPARE(QRegExp(pattern, Qt::CaseSensitive).exactMatch(text), matches);
+    // Alike where an edit's rule becomes a byte-limited one.
+    QCOMPARE(QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(text).hasMatch(), matches);
 }
 
 // Operations are found by their button's exact name; a name is taken once.
@@ -260,28 +274,24 @@ void TestShellRules::portsOfType_data()
     QTest::addColumn<QStringList>("descriptions");  // of COM1, COM2, ... in order
     QTest::addColumn<int>("type");
     QTest::addColumn<QStringList>("listed");
-    QTest::addColumn<QList<int>>("typesOf");         // typeOf each port
     QTest::addColumn<QString>("first");              // the port the type starts on
     const QStringList mixed = {"cable", "USB-SERIAL CH340", "FTDI cable", "USB-SERIAL"};
     // A cable whose bridge says "USB-SERIAL" (COM2, a CH340 cable) is a
     // controller's as likely as a reader's: no type hides a port.
     QTest::newRow("General: every port, in order") << mixed << int(CONN_SERIAL)
                                                    << QStringList{"COM1", "COM2", "COM3", "COM4"}
-                                                   << QList<int>{CONN_SERIAL, CONN_NFC, CONN_SERIAL, CONN_NFC}
                                                    << "COM1";
     QTest::newRow("NFC: the likely readers first, then the others")
-        << mixed << int(CONN_NFC) << QStringList{"COM2", "COM4", "COM1", "COM3"}
-        << QList<int>{CONN_SERIAL, CONN_NFC, CONN_SERIAL, CONN_NFC} << "COM2";
+        << mixed << int(CONN_NFC) << QStringList{"COM2", "COM4", "COM1", "COM3"} << "COM2";
     // The reader's port sorts first (the simulator's "NFC-SV500" has no
     // number): General starts on the cable's all the same.
     QTest::newRow("General, the reader listed first: the cable's port")
-        << QStringList{"USB-SERIAL", "cable"} << int(CONN_SERIAL) << QStringList{"COM1", "COM2"}
-        << QList<int>{CONN_NFC, CONN_SERIAL} << "COM2";
+        << QStringList{"USB-SERIAL", "cable"} << int(CONN_SERIAL) << QStringList{"COM1", "COM2"} << "COM2";
     QTest::newRow("NFC without a reader: every port") << QStringList{"cable", "FTDI"} << int(CONN_NFC)
-                                                      << QStringList{"COM1", "COM2"} << QList<int>{-1, -1} << "COM1";
+                                                      << QStringList{"COM1", "COM2"} << "COM1";
     QTest::newRow("General with readers only: every port") << QStringList{"USB-SERIAL"} << int(CONN_SERIAL)
-                                                           << QStringList{"COM1"} << QList<int>{CONN_NFC} << "COM1";
-    QTest::newRow("no ports") << QStringList() << int(CONN_NFC) << QStringList() << QList<int>() << "";
+                                                           << QStringList{"COM1"} << "COM1";
+    QTest::newRow("no ports") << QStringList() << int(CONN_NFC) << QStringList() << "";
 }
 
 void TestShellRules::portsOfType()
@@ -289,7 +299,6 @@ void TestShellRules::portsOfType()
     QFETCH(QStringList, descriptions);
     QFETCH(int, type);
     QFETCH(QStringList, listed);
-    QFETCH(QList<int>, typesOf);
     QFETCH(QString, first);
     QList<PortEntry> ports;
     for (int i = 0; i < descriptions.size(); ++i)
@@ -301,10 +310,6 @@ void TestShellRules::portsOfType()
     QCOMPARE(names, listed);
     const int firstChoice = NfcReaderPort::firstChoice(ofType, type);
     QCOMPARE(firstChoice < 0 ? QString() : ofType.at(firstChoice).name, first);
-    QList<int> types;
-    for (const PortEntry &p : ports)
-        types << NfcReaderPort::typeOf(ports, p);
-    QCOMPARE(types, typesOf);
 }
 
 void TestShellRules::dialogFilters_data()
@@ -436,6 +441,34 @@ void TestShellRules::windowFit()
     QCOMPARE(plan.shorter, 740 - window.height());
     if (reduced)
         QCOMPARE(plan.topLeft, window.topLeft());
+}
+
+void TestShellRules::wholeCounts_data()
+{
+    // "_" stands for a non-breaking space in the expected text.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("a count") << "Reading the Basic, Serial, GPIO and AI tabs from the device for the export (1 of 2)..."
+                             << "Reading the Basic, Serial, GPIO and AI tabs from the device for the export (1_of_2)...";
+    QTest::newRow("a larger count") << "part 12 of 130" << "part 12_of_130";
+    QTest::newRow("sizes and a share") << "Downloading v2.0: 3.0 MB of 8.0 MB (37 %)"
+                                       << "Downloading v2.0: 3.0_MB_of_8.0_MB (37_%)";
+    QTest::newRow("binary units and bytes") << "1 MiB, 900 bytes, 1 byte, 64 kB"
+                                            << "1_MiB, 900_bytes, 1_byte, 64_kB";
+    QTest::newRow("times") << "wait 500 ms or 2 s, at most 3 min" << "wait 500_ms or 2_s, at most 3_min";
+    // Words that only begin like a unit, and "of" without numbers, stay.
+    QTest::newRow("not units") << "3 months, 2 seconds, 5 steps, 1 Basic" << "3 months, 2 seconds, 5 steps, 1 Basic";
+    QTest::newRow("of without numbers") << "channels 0 to 7 of EU868, one of them" << "channels 0 to 7 of EU868, one of them";
+    QTest::newRow("nothing to keep") << "Set Reporting Interval failed." << "Set Reporting Interval failed.";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestShellRules::wholeCounts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    kept.replace(QLatin1Char('_'), QChar(0x00A0));
+    QCOMPARE(WholeCounts::keepWhole(text), kept);
 }
 
 QTEST_MAIN(TestShellRules)

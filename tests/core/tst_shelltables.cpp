@@ -295,7 +295,11 @@ void TestShellTables::errors_data()
     // A cabled message taken whole and never answered, no request known:
     // no text of its own, and the connection ends.
     QTest::newRow("17 unanswered") << 17 << 1 << "" << "D";
-    QTest::newRow("18 unknown") << 18 << 1 << "" << "";
+    // A read answered at a length no form of the value has: the value named.
+    QTest::newRow("18 empty answer") << 18 << 1 << "The device does not have %1: it answered the read of it empty." << "";
+    QTest::newRow("18 answer of no form")
+        << 18 << 2 << "The device's answer to %1 did not fit: the program reads no answer of that length there." << "";
+    QTest::newRow("19 unknown") << 19 << 1 << "" << "";
     QTest::newRow("-1 unknown") << -1 << 1 << "" << "";
 }
 

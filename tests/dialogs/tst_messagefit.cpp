@@ -259,11 +259,18 @@ QSet<QString> buttonCaptions()
 QStringList pressedIn(const QString &text)
 {
     static const QRegularExpression press(
-        QStringLiteral("\\b[Pp]ress(?:es)?\\s+(?:\"([^\"]+)\"|([A-Z]\\w*))"));
+        QStringLiteral("\\b[Pp]ress(?:es)?\\s+(?:\"([^\"]+)\"|\u201c([^\u201d]+)\u201d|([A-Z]\\w*))"));
     QStringList named;
     for (auto m = press.globalMatch(text); m.hasNext();) {
         const QRegularExpressionMatch match = m.next();
-        named << (match.captured(1).isEmpty() ? match.captured(2) : match.captured(1));
+        // The caption as a box writes it ("Save"), as the guides quote the
+        // program's words (“Save”), or a bare capitalised word.
+        for (int group = 1; group <= 3; ++group) {
+            if (!match.captured(group).isEmpty()) {
+                named << match.captured(group);
+                break;
+            }
+        }
     }
     return named;
 }
@@ -408,10 +415,19 @@ void TestMessageFit::namedButtonsHaveTheirCaptions()
     QVERIFY(captions.contains(QStringLiteral("Write")));
     QVERIFY(captions.contains(QStringLiteral("Save the command as File")));
     QStringList texts = programTexts();
-    QFile readme(QStringLiteral(KORVENA_SOURCE_DIR "/README.md"));
-    QVERIFY(readme.open(QIODevice::ReadOnly));
-    // The README's sentences as one text each, its lines joined.
-    texts << QString::fromUtf8(readme.readAll()).simplified();
+    // The README's and the guides' sentences as one text each, their lines
+    // joined.
+    QStringList documents{QStringLiteral(KORVENA_SOURCE_DIR "/README.md")};
+    QDirIterator guides(QStringLiteral(KORVENA_SOURCE_DIR "/docs"), {QStringLiteral("*.md")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+    while (guides.hasNext())
+        documents << guides.next();
+    QVERIFY(documents.size() >= 3);
+    for (const QString &path : qAsConst(documents)) {
+        QFile document(path);
+        QVERIFY2(document.open(QIODevice::ReadOnly), qPrintable(path));
+        texts << QString::fromUtf8(document.readAll()).simplified();
+    }
     QStringList wrong;
     int named = 0;
     for (const QString &text : qAsConst(texts)) {

@@ -47,7 +47,9 @@ private slots:
     void startsWithTheConfiguredPassword_data();
     void startsWithTheConfiguredPassword();
     void setPasswordFillsTheFieldAsHeld();
-    void shakeComesToRestUpAndLeft();
+    void shakeComesBackToWhereItWas();
+    void lastLineKeepsClearOfTheBottomEdge_data();
+    void lastLineKeepsClearOfTheBottomEdge();
     void titleBarDrag_data();
     void titleBarDrag();
 
@@ -126,10 +128,17 @@ void TestPasswordVerify::acceptsOnlySixCharacters_data()
     QTest::newRow("five") << "12345" << false << false << "";
     QTest::newRow("five, Enter") << "12345" << true << false << "";
     QTest::newRow("empty") << "" << false << false << "";
-    // The field takes no blank: the key is refused and five are left.
-    QTest::newRow("leading blank makes five") << " 12345" << false << false << "";
-    QTest::newRow("trailing blank makes five") << "12345 " << true << false << "";
-    QTest::newRow("hyphen makes five") << "123-45" << false << false << "";
+    // The sensor's password, whatever set it: a blank, a hyphen, a soft
+    // hyphen, a tab and a character Latin-1 lacks are its characters, kept
+    // as typed (the blank not trimmed).
+    QTest::newRow("leading blank kept") << " 12345" << false << true << " 12345";
+    QTest::newRow("trailing blank kept") << "12345 " << true << true << "12345 ";
+    QTest::newRow("hyphen kept") << "123-45" << false << true << "123-45";
+    QTest::newRow("soft hyphen kept") << QString::fromUtf8("abc\u00adde") << false << true
+                                      << QString::fromUtf8("abc\u00adde");
+    QTest::newRow("tab kept") << "abc\tde" << true << true << "abc\tde";
+    QTest::newRow("euro sign kept") << QString::fromUtf8("ab\u20accde") << false << true
+                                    << QString::fromUtf8("ab\u20accde");
     // What the pages store: an 8-bit letter and a non-breaking space, as typed.
     QTest::newRow("non-breaking space at the end kept")
         << QString::fromUtf8("abcde\u00a0") << false << true << QString::fromUtf8("abcde\u00a0");
@@ -268,7 +277,11 @@ void TestPasswordVerify::setPasswordFillsTheFieldAsHeld()
     QCOMPARE(dlg.operation, QString("loraApply_btn"));
 }
 
-void TestPasswordVerify::shakeComesToRestUpAndLeft()
+// A rejected password shakes the dialog about its place and leaves it
+// there, however often the user mistypes, and whether or not the last shake
+// had ended. It came to rest 3 pixels up and left of its start before, and
+// five tries took it 15 pixels away.
+void TestPasswordVerify::shakeComesBackToWhereItWas()
 {
     PasswordVerify dlg;
     dlg.move(400, 300);
@@ -284,12 +297,57 @@ void TestPasswordVerify::shakeComesToRestUpAndLeft()
     animation->setCurrentTime(50);  // the second key: 6 right and 6 down of the start
     QCOMPARE(dlg.pos(), start + QPoint(6, 6));
     finishShake(dlg);
-    QCOMPARE(dlg.pos(), start + QPoint(-3, -3));
+    QCOMPARE(dlg.pos(), start);
 
+    for (int attempt = 2; attempt <= 5; ++attempt) {
+        dlg.shake();
+        finishShake(dlg);
+        QCOMPARE(dlg.pos(), start);
+    }
+
+    // A shake that begins while the last one still runs shakes about the
+    // same place, not about where the last one had taken the dialog.
+    dlg.shake();
+    animation->setCurrentTime(150);
+    QVERIFY(dlg.pos() != start);
     dlg.shake();
     finishShake(dlg);
-    QCOMPARE(dlg.pos(), start + QPoint(-6, -6));
+    QCOMPARE(dlg.pos(), start);
     QCOMPARE(dlg.findChildren<QPropertyAnimation *>().size(), 1);  // one animation, reused
+}
+
+void TestPasswordVerify::lastLineKeepsClearOfTheBottomEdge_data()
+{
+    QTest::addColumn<bool>("wrong");  // after a rejected password
+    QTest::newRow("asked") << false;
+    QTest::newRow("asked again") << true;
+}
+
+// The note at the dialog's foot is whole and clear of the bottom edge, as
+// the lines above it are clear of theirs. Its last line sat on the edge.
+void TestPasswordVerify::lastLineKeepsClearOfTheBottomEdge()
+{
+    QFETCH(bool, wrong);
+    qApp->setStyleSheet(applicationStyleSheet());
+    PasswordVerify dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    if (wrong) {
+        dlg.shake();
+        finishShake(dlg);
+    }
+    auto *note = TestSupport::child<QLabel>(&dlg, "pwdNote_label");
+    QVERIFY(note->isVisible());
+    const QFontMetrics metrics = note->fontMetrics();
+    // Aligned to the top of its row: the text ends a line's height below.
+    const int textBottom = note->mapTo(&dlg, QPoint(0, 0)).y() + metrics.height();
+    QVERIFY2(dlg.height() - textBottom >= 8,
+             qPrintable(QStringLiteral("%1 pixels below the note").arg(dlg.height() - textBottom)));
+    QVERIFY(note->height() >= metrics.height());
+    QVERIFY(metrics.horizontalAdvance(note->text()) <= note->width());
+    // The border lines run along the dialog's edges.
+    QCOMPARE(TestSupport::child<QWidget>(&dlg, "line_2")->geometry().center().y(), dlg.height());
+    qApp->setStyleSheet(QString());
 }
 
 void TestPasswordVerify::titleBarDrag_data()

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMovie>
 #include <QPixmap>
 #include <QPushButton>
@@ -209,15 +210,29 @@ void TestResources::styleSheetParsesAndStyles()
     co2->setObjectName("co2_label");
     co2->setEnabled(false);
     auto *other = new QLabel("other", &window);
+    // An edit made read-only once shown looks it, as a disabled one does; an
+    // editable one stays white. Before, a read-only field looked like the
+    // editable one beside it.
+    auto *editable = new QLineEdit("60", &window);
+    editable->setGeometry(0, 80, 80, 24);
+    auto *readOnly = new QLineEdit("60", &window);
+    readOnly->setGeometry(0, 110, 80, 24);
+    readOnly->setAlignment(Qt::AlignRight);
     window.ensurePolished();
     for (QWidget *w : window.findChildren<QWidget *>())
         w->ensurePolished();
+    QCOMPARE(centreColour(readOnly), QColor(Qt::white));
+    readOnly->setReadOnly(true);
 
     QCOMPARE(centreColour(action), QColor(94, 154, 234));
     QVERIFY(centreColour(plain) != QColor(94, 154, 234));
     QCOMPARE(join->palette().color(QPalette::WindowText), QColor(0, 255, 0));
     QCOMPARE(co2->palette().color(QPalette::Disabled, QPalette::WindowText), QColor(130, 130, 130));
     QCOMPARE(other->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    QCOMPARE(centreColour(editable), QColor(Qt::white));
+    QCOMPARE(centreColour(readOnly), QColor(240, 240, 240));
+    readOnly->setReadOnly(false);
+    QCOMPARE(centreColour(readOnly), QColor(Qt::white));
     QVERIFY2(warnings.caught().isEmpty(), qPrintable(warnings.caught().join('\n')));
 }
 

@@ -162,10 +162,15 @@ void TestSerialPortSetting::portsComeFromTheDirectory()
     QCOMPARE(listed(dlg).value(0), QString("/dev/pts/92"));
     QVERIFY(listed(dlg).contains("/dev/pts/91"));
 
-    // The saved reader port alone switches the type.
+    // The saved reader port with its type brings the type back; without a
+    // saved type it opens under "General", where every port is listed too.
     SerialPortSetting again;
-    again.setPorts(ports, "/dev/pts/92");
+    again.setPorts(ports, "/dev/pts/92", CONN_NFC);
     QCOMPARE(child<QComboBox>(&again, "type_cbx")->currentIndex(), int(CONN_NFC));
+    SerialPortSetting untyped;
+    untyped.setPorts(ports, "/dev/pts/92");
+    QCOMPARE(child<QComboBox>(&untyped, "type_cbx")->currentIndex(), int(CONN_SERIAL));
+    QCOMPARE(child<QComboBox>(&untyped, "serialPort_cbx")->currentText(), QString("/dev/pts/92"));
 }
 
 void TestSerialPortSetting::simulatorReaderIsRecognised()
@@ -230,10 +235,17 @@ void TestSerialPortSetting::portList_data()
         << readerInTheMiddle << "COM9" << -1 << 1 << QList<int>{0} << all << "COM1" << 0;
     QTest::newRow("NFC before the ports, a saved cable port wins") << readerInTheMiddle << "COM5" << -1 << 1 << none
                                                                    << all << "COM5" << 0;
-    QTest::newRow("saved reader switches to NFC") << readerInTheMiddle << "COM3" << -1 << 0 << none << readerFirst
-                                                  << "COM3" << 1;
-    QTest::newRow("saved reader after another reader")
-        << twoReaders << "COM6" << -1 << 0 << none << QStringList{"COM2", "COM6", "COM4", "COM8"} << "COM6" << 1;
+    // Without a saved type the description is no guide: a controller's
+    // cable on the reader's bridge says "USB-SERIAL" too, and was opened under
+    // "NFC", whose Save then waited for a reader that was not there. Such a
+    // port opens under "General", where every port is listed.
+    QTest::newRow("a saved likely reader without its type: General")
+        << readerInTheMiddle << "COM3" << -1 << 0 << none << all << "COM3" << 0;
+    QTest::newRow("a saved likely reader after another, without its type: General")
+        << twoReaders << "COM6" << -1 << 1 << none << QStringList{"COM2", "COM4", "COM6", "COM8"} << "COM6" << 0;
+    QTest::newRow("a USB-SERIAL cable saved without its type: General")
+        << QList<PortEntry>{port("COM1", "Communications Port"), port("COM3", "USB-SERIAL CH340")} << "COM3" << -1
+        << 1 << none << QStringList{"COM1", "COM3"} << "COM3" << 0;
     QTest::newRow("saved cable port beside readers") << twoReaders << "COM8" << -1 << 1 << none
                                                      << QStringList{"COM2", "COM4", "COM6", "COM8"} << "COM8" << 0;
     QTest::newRow("saved port not listed") << readerInTheMiddle << "COM9" << -1 << 0 << none << all << "" << 0;
@@ -340,7 +352,7 @@ void TestSerialPortSetting::saveNfc()
         writeDefaultPassword(configured);
 
     SerialPortSetting dlg;
-    dlg.setPorts(readerInTheMiddle, "COM3");
+    dlg.setPorts(readerInTheMiddle, "COM3", CONN_NFC);
     dlg.show();
     // Whatever the hidden rows hold, the reader gets 115200 8N1.
     child<QComboBox>(&dlg, "baudRate_cbx")->setCurrentIndex(2);   // 9600
@@ -397,9 +409,13 @@ void TestSerialPortSetting::passwordField_data()
     QTest::addColumn<QString>("kept");
     QTest::newRow("six digits") << "123456" << "123456";
     QTest::newRow("letters and signs") << "a#B!9_" << "a#B!9_";
-    QTest::newRow("blank refused") << "12 34" << "1234";
-    QTest::newRow("hyphen refused") << "12-34" << "1234";
-    QTest::newRow("ideograph refused") << QString::fromUtf8("12\xe4\xb8\xad" "34") << "1234";
+    // The password a device holds, whatever set it: a blank, a hyphen, a
+    // soft hyphen, a tab, a character Latin-1 lacks (sent as '?').
+    QTest::newRow("blank") << "12 34" << "12 34";
+    QTest::newRow("hyphen") << "12-34" << "12-34";
+    QTest::newRow("ideograph") << QString::fromUtf8("12\xe4\xb8\xad" "34") << QString::fromUtf8("12\xe4\xb8\xad" "34");
+    QTest::newRow("soft hyphen") << QString::fromUtf8("ab\u00adcd") << QString::fromUtf8("ab\u00adcd");
+    QTest::newRow("tab") << "ab\tcd" << "ab\tcd";
     QTest::newRow("at most six") << "12345678" << "123456";
 }
 

@@ -12,6 +12,7 @@
 #include <QMovie>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTextLayout>
 #include <QTest>
 
 class TestWindows : public QObject
@@ -32,6 +33,7 @@ private slots:
     void dragFollowsLeftButton();
     void busyDragMovesMainWindowAlong();
     void busyAnimationRuns();
+    void busyTextKeepsItsCountOnOneLine();
 };
 
 namespace {
@@ -260,6 +262,43 @@ void TestWindows::busyAnimationRuns()
     QVERIFY(movie->isValid());
     QCOMPARE(movie->state(), QMovie::Running);  // runs although the window is hidden
     QCOMPARE(movie->currentImage().size(), QSize(32, 32));
+}
+
+// The busy window's words wrap between words, never inside the count of
+// what it reads: "(1" ended one line and "of 2)..." began the next. Every
+// width the label may take is tried, on the words as the label shows them.
+void TestWindows::busyTextKeepsItsCountOnOneLine()
+{
+    WaitingWnd busy;
+    const QString task =
+        QStringLiteral("Reading the Basic, Serial, GPIO and AI tabs from the device for the export (1 of 2)...");
+    busy.setTask(task, true);
+    QCOMPARE(busy.taskText(), task);
+    busy.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&busy));
+    auto *label = busy.findChild<QLabel *>("label_2");
+    QVERIFY(label->wordWrap());
+    const QString shown = label->text();
+    QCOMPARE(QString(shown).replace(QChar(0x00A0), QLatin1Char(' ')), task);
+    const int countStart = shown.indexOf(QStringLiteral("(1"));
+    const int countEnd = shown.indexOf(QStringLiteral("2)")) + 1;
+    QVERIFY(countStart > 0 && countEnd > countStart);
+    QStringList split;
+    for (int width = label->minimumWidth() - 200; width <= label->maximumWidth(); ++width) {
+        QTextLayout layout(shown, label->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            const int end = line.textStart() + line.textLength();
+            if (line.textStart() <= countStart && countStart < end && end <= countEnd)
+                split << QStringLiteral("%1 px: \"%2\"").arg(width).arg(shown.mid(line.textStart(), line.textLength()));
+        }
+        layout.endLayout();
+    }
+    QVERIFY2(split.isEmpty(), qPrintable(split.mid(0, 5).join('\n')));
 }
 
 QTEST_MAIN(TestWindows)

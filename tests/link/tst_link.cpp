@@ -526,18 +526,19 @@ void TestLink::replyLengthsFromTable_data()
     QTest::newRow("record: never empty") << hx("33") << QList<int>{93} << QList<int>{0};
     QTest::newRow("channel: never empty") << hx("2f 01") << QList<int>{8} << QList<int>{0};
     QTest::newRow("keep-alive interval") << hx("2e") << QList<int>{4} << QList<int>{93, 1};
-    QTest::newRow("APN: its record") << hx("33") << QList<int>{93} << QList<int>{4, 24, 92, 94};
+    // A record, or longer up to what its read receives (cut to the record).
+    QTest::newRow("APN: its record, or longer") << hx("33") << QList<int>{93, 94, 128} << QList<int>{4, 24, 92, 129};
     QTest::newRow("channel: head and name, cut short or long") << hx("2f 01") << QList<int>{8, 16, 24, 30}
                                                                << QList<int>{4, 7};
     QTest::newRow("serial port: byte, byte with tail and text forms") << hx("03 01") << QList<int>{65, 117, 118, 187}
                                                                       << QList<int>{4, 24, 64, 188};
-    QTest::newRow("clock: calendar and time forms") << hx("0b") << QList<int>{6, 8} << QList<int>{4, 7, 9};
+    QTest::newRow("clock: calendar and time forms") << hx("0b") << QList<int>{6, 8, 9, 32} << QList<int>{4, 7, 33};
     QTest::newRow("analog value: value, or current and value") << hx("2d 01") << QList<int>{4, 8} << QList<int>{1, 6};
-    QTest::newRow("Modbus settings: with and without the P4 fields") << hx("30") << QList<int>{6, 12}
-                                                                     << QList<int>{4, 8, 24};
+    QTest::newRow("Modbus settings: with and without the P4 fields") << hx("30") << QList<int>{6, 12, 24, 64}
+                                                                     << QList<int>{4, 8, 65};
     QTest::newRow("byte") << hx("1a") << QList<int>{1} << QList<int>{2, 4};
     QTest::newRow("text field: its field, or longer") << hx("13") << QList<int>{32, 40, 64} << QList<int>{4, 31};
-    QTest::newRow("MQTT block") << hx("35") << QList<int>{176} << QList<int>{93, 175};
+    QTest::newRow("MQTT block") << hx("35") << QList<int>{176, 180, 314} << QList<int>{93, 175};
     QTest::newRow("sensor data: three reads") << hx("51") << QList<int>{8, 14, 16} << QList<int>{4, 24};
     QTest::newRow("LoRaWAN registers: the count asked") << hx("50 10 08") << QList<int>{8} << QList<int>{0, 4, 9};
     QTest::newRow("whole text: any") << hx("71") << QList<int>{0, 4, 93, 314} << QList<int>{};

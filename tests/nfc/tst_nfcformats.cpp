@@ -690,11 +690,17 @@ void TestNfcFormats::partNumber_data()
     QTest::newRow("other rule extras") << "HB20" << QStringList{"64=0123", "82=X", "87=YZ"}
                                        << QByteArray("0123-X-YZ");
     QTest::newRow("other rule all empty") << "HB20" << QStringList{} << QByteArray();
-    QTest::newRow("other rule cut at 25") << ""
+    QTest::newRow("other rule cut at 25") << "HB20"
         << QStringList{"69=ABC", "72=DEFGH", "64=IJKLM", "77=NOPQR", "82=STUVW", "87=XYZ12"}
         << QByteArray("ABCDEFGH-IJKLM-NOPQR-STUV");
     QTest::newRow("full fields need no terminator") << "HB20" << QStringList{"69=ABC", "72=DEFGH", "77=NOPQR"}
         << QByteArray("ABCDEFGH--NOPQR");
+    // A tag whose name holds neither family is read as the SV sensor it is
+    // taken for: the HB rule made "868-" of this one's part number.
+    const QStringList kd400 = {"92=EU868", "101=KD400", "72=868"};
+    QTest::newRow("name without a family: the sv rule") << "KD400" << kd400 << QByteArray("EU868-KD400-868");
+    QTest::newRow("digits alone: the sv rule") << "500" << kd400 << QByteArray("EU868-KD400-868");
+    QTest::newRow("no name: the sv rule") << "" << kd400 << QByteArray("EU868-KD400-868");
 }
 
 void TestNfcFormats::partNumber()

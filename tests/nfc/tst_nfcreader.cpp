@@ -869,10 +869,19 @@ void TestNfcReader::responderRegionName()
     QCOMPARE(bench.link.dvp_set_param(u8(us), uint16_t(us.size())), 0);
     QCOMPARE(p[NFC_PARAM_OFFSET + 973], uint8_t(LORA_REGION_US915));
 
-    // The other part-number rule, with the region written above at 69 and 72.
+    // A tag that names no family is read by the SV sensors' rule, which
+    // takes the region's band alone from 72 here.
     std::memcpy(p + NFC_PARAM_OFFSET + 64, "0123", 4);
     uint8_t reply[320] = {};
     const uint8_t get75[] = {0x75};
+    QCOMPARE(bench.link.dvp_get_param(reply, sizeof reply, get75, 1), 0);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(reply), bench.link.lastReplyLength()), QByteArray("915"));
+    // An HB sensor's tag: the other rule, with the region written above at
+    // 69 and 72.
+    std::memcpy(p + NFC_PARAM_OFFSET, "HB40", 4);
+    QByteArray name;
+    QCOMPARE(bench.link.dvp_get_product_name(&name), 0);
+    QCOMPARE(name, QByteArray("HB40"));
     QCOMPARE(bench.link.dvp_get_param(reply, sizeof reply, get75, 1), 0);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(reply), bench.link.lastReplyLength()),
              QByteArray("US915-0123"));

@@ -24,7 +24,9 @@ FORM = '''<ui><widget><property name="text"><string>Save &amp;amp; Close</string
 <property name="text"><string>Read command From Device</string></property></widget></ui>'''
 
 
-def run_check(readme):
+def run_check(readme, docs=None):
+    """Checks a tree whose README.md is readme and whose docs/ holds docs
+    (a file name to its text, a subfolder's included)."""
     with tempfile.TemporaryDirectory() as root:
         os.makedirs(os.path.join(root, "pages", "x"))
         os.makedirs(os.path.join(root, "forms"))
@@ -34,6 +36,11 @@ def run_check(readme):
             f.write(FORM)
         with open(os.path.join(root, "README.md"), "w", encoding="utf-8") as f:
             f.write(readme)
+        for name, text in (docs or {}).items():
+            path = os.path.join(root, "docs", name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
         done = subprocess.run([sys.executable, CHECK, root], stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT, universal_newlines=True)
         return done.returncode, done.stdout
@@ -57,6 +64,19 @@ class Quotes(unittest.TestCase):
             self.assertNotEqual(code, 0, quote)
             self.assertIn("README.md:2:", out)
             self.assertIn(quote, out)
+
+    def test_docs_are_checked(self):
+        # The README's own quotations are right; a wrong one in any file of
+        # docs/ fails the check and is named with its file and line.
+        readme = "One “Read command From Device”.\n"
+        for name in ("user-guide.md", "guides/values.md"):
+            code, out = run_check(readme, {name: "Fine “Set <x> failed.”.\n\nWrong “Set failed.”.\n"})
+            self.assertNotEqual(code, 0, name)
+            self.assertIn(os.path.join("docs", name) + ":3:", out)
+            self.assertIn("Set failed.", out)
+        code, out = run_check(readme, {"user-guide.md": "Fine “Set <x> failed.”.\n"})
+        self.assertEqual(code, 0, out)
+        self.assertIn("2 of 2", out)
 
     def test_nothing_marked_fails(self):
         code, out = run_check('Only "plain" quotes.\n')

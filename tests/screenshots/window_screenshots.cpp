@@ -40,6 +40,14 @@
 #include "dialogs/korvenaresources.h"
 
 #include <QApplication>
+#include <QtMath>
+#include <QAbstractButton>
+#include <QLabel>
+#include <QImage>
+#include <QTextLayout>
+#include <QSettings>
+#include <QRegularExpression>
+#include <QPropertyAnimation>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -62,6 +70,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -334,6 +343,86 @@ bool openPage(WindowFixture &f, const char *menuButton)
     return settle(f, QLatin1String(menuButton));
 }
 
+// Says what a picture shows wrong, and fails the run.
+bool fault(const QString &what)
+{
+    QTextStream(stderr) << what << '\n';
+    return false;
+}
+
+// The lines a word-wrapped label lays its text out in, at its width.
+QStringList wrappedLines(const QLabel *label)
+{
+    QStringList lines;
+    const QString text = label->text();
+    QTextLayout layout(text, label->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label->contentsRect().width());
+        lines << text.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// A line that ends inside a count, such as "(1" before "of 2)...".
+bool countBroken(const QStringList &lines)
+{
+    static const QRegularExpression open(QStringLiteral("\\(\\d+\\s*$"));
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+        if (open.match(lines.at(i)).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+// The serial page after the device went away: the notice inside its panel,
+// nothing in the panel that looks like a button but Connect, and the status
+// strip with one top border.
+bool checkDisconnectedPage(QWidget *window)
+{
+    bool ok = true;
+    auto *panel = TestSupport::child<QWidget>(window, "reconnect_frame");
+    auto *line = TestSupport::child<QLabel>(window, "serialStatus_label");
+    const QFontMetrics metrics = line->fontMetrics();
+    const int width = metrics.horizontalAdvance(line->text());
+    const QRect words(line->x() + (line->width() - width) / 2, line->y(), width, line->height());
+    if (!panel->geometry().contains(words))
+        ok = fault(QStringLiteral("the notice (%1 px wide) runs out of its panel (%2 px wide)")
+                       .arg(width).arg(panel->width()));
+    for (QAbstractButton *b : panel->findChildren<QAbstractButton *>()) {
+        if (b->isVisible() && b->objectName() != QLatin1String("reconnectSerial_btn"))
+            ok = fault(QStringLiteral("an empty box shows in the reconnect panel: %1").arg(b->objectName()));
+    }
+    QWidget *strip = TestSupport::child<QWidget>(window, "frame_6");
+    auto *status = TestSupport::child<QLabel>(window, "actionStatus");
+    // In the picture's own pixels: a scaled desktop draws the strip's two
+    // pixels of border with more.
+    const QImage picture = strip->grab().toImage();
+    const qreal scale = picture.devicePixelRatio();
+    const int below = qCeil(2 * scale);
+    const QColor background = picture.pixelColor(picture.width() - 5, picture.height() / 2);
+    for (int x = qFloor(status->x() * scale); x < qFloor((status->x() + status->width()) * scale); ++x) {
+        if (picture.pixelColor(x, below) != background)
+            return fault(QStringLiteral("a stray line runs through the status strip at %1,%2").arg(x).arg(below));
+    }
+    return ok;
+}
+
+// The password dialog: its last line clear of its bottom edge.
+bool checkPasswordDialog(PasswordVerify *dialog)
+{
+    auto *note = TestSupport::child<QLabel>(dialog, "pwdNote_label");
+    const int textBottom = note->mapTo(dialog, QPoint(0, 0)).y() + note->fontMetrics().height();
+    if (dialog->height() - textBottom < 8)
+        return fault(QStringLiteral("the password dialog's last line is %1 px from its bottom edge")
+                         .arg(dialog->height() - textBottom));
+    return true;
+}
+
 // What a newcomer met that the page sweep does not show, for the device of
 // the run: a message box answered with Return, the keyboard's focus on a
 // Save, a fetched two-register value, the upgrade's Browse dialog over a
@@ -386,7 +475,33 @@ bool pictureNewcomerStates(WindowFixture &f, SimPort *port, const QString &devic
             ok = false;
         }
         ok = save(window, dir, base + QLatin1String("device-gone")) && ok;
+        ok = checkDisconnectedPage(window) && ok;
     } else if (device == QLatin1String("RK4442")) {
+        // A click between a menu entry's icon and its words opens its page.
+        ok = openPage(f, "status_btn") && ok;
+        auto *general = TestSupport::child<QWidget>(window, "general_frame");
+        const QRect icon = TestSupport::child<QWidget>(general, "general_btn")->geometry();
+        const QRect words = TestSupport::child<QWidget>(general, "general_label")->geometry();
+        const QPoint gap(icon.center().x(), (icon.bottom() + words.top()) / 2 + 1);
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, general->mapTo(window, gap));
+        ok = settle(f, QStringLiteral("the General entry clicked between its icon and words")) && ok;
+        ok = save(window, dir, base + QLatin1String("menu-gap-click")) && ok;
+        auto *stack = TestSupport::child<QStackedWidget>(window, "stackedWidget");
+        if (stack->currentWidget()->objectName() != QLatin1String("page_2"))
+            ok = fault(QStringLiteral("a click between the General entry's icon and words opened %1")
+                           .arg(stack->currentWidget()->objectName()));
+
+        // The General page's field the model's save does not write.
+        auto *polling = TestSupport::child<QLineEdit>(window, "dataPollInterval_lineEdit");
+        auto *reporting = TestSupport::child<QLineEdit>(window, "cloudReportInterval_lineedit");
+        ok = save(window, dir, base + QLatin1String("general-read-only-field")) && ok;
+        auto background = [](QLineEdit *e) {
+            const QImage picture = e->grab().toImage();
+            return picture.pixelColor(picture.width() - 6, picture.height() / 2);
+        };
+        if (!polling->isReadOnly() || background(polling) == background(reporting))
+            ok = fault(QStringLiteral("the read-only Data Polling Interval looks like the editable field beside it"));
+
         // The upgrade's Browse dialog over a folder of images, then the
         // upgrade of the one chosen.
         QTemporaryDir folder;
@@ -439,7 +554,13 @@ bool pictureNewcomerStates(WindowFixture &f, SimPort *port, const QString &devic
                  dir, base + QLatin1String("export-first-reads"),
                  [&] { QTest::mouseClick(TestSupport::child<QPushButton>(window, "exportConfig_btn"),
                                          Qt::LeftButton); },
-                 {}, [](WaitingWnd *w) { return !w->taskText().isEmpty(); })
+                 [&](WaitingWnd *w) {
+                     const QStringList lines = wrappedLines(TestSupport::child<QLabel>(w, "label_2"));
+                     if (countBroken(lines))
+                         ok = fault(QStringLiteral("the busy window breaks its count over a line: ")
+                                    + lines.join(QStringLiteral(" / ")));
+                 },
+                 [](WaitingWnd *w) { return !w->taskText().isEmpty(); })
             && ok;
         ok = settle(f, QStringLiteral("the export's first reads")) && ok;
     } else if (device == QLatin1String("SV500-VF8")) {
@@ -453,10 +574,12 @@ bool pictureNewcomerStates(WindowFixture &f, SimPort *port, const QString &devic
         } else {
             f.timing.set(Timing::CloudReplyWait, 60000);
             SettingsFile().setCloudServiceAddress(service.base());
+            // An image of 8 000 000 bytes, 3 000 000 of them come: "3.0 MB of
+            // 8.0 MB" (units of 1024 called "MB" said "2.9 MB of 7.6 MB").
             HttpsServer::Response image =
-                HttpsServer::Response::ok(QByteArray(8 << 20, 'i'), "application/octet-stream");
+                HttpsServer::Response::ok(QByteArray(8000000, 'i'), "application/octet-stream");
             image.mode = HttpsServer::Response::HangMidway;
-            image.breakAfter = 3 << 20;
+            image.breakAfter = 3000000;
             service.serve("/files/SV500.bin", image);
             const QString firmware = TestSupport::labelText(window, "firmwareVerNow_label");
             const QString newer = QStringLiteral("v%1.0").arg(firmware.section(QLatin1Char('.'), 0, 0).toInt() + 1);
@@ -476,8 +599,19 @@ bool pictureNewcomerStates(WindowFixture &f, SimPort *port, const QString &devic
                 ok = false;
             }
             ok = save(window, dir, base + QLatin1String("cloud-download")) && ok;
-            // Stopped: nothing of the image stays.
-            QTest::mouseClick(TestSupport::child<QPushButton>(window, "checkForUpdate_btn"), Qt::LeftButton);
+            // Stopped: nothing of the image stays, and the row says so and
+            // what the device runs, not "Up to date".
+            auto *button = TestSupport::child<QPushButton>(window, "checkForUpdate_btn");
+            QTest::mouseClick(button, Qt::LeftButton);
+            ok = save(window, dir, base + QLatin1String("cloud-download-cancelled")) && ok;
+            const QString tip = TestSupport::labelText(window, "checkUpdateTip_label");
+            if (button->text() == QLatin1String("Up to date") || !tip.contains(QLatin1String("cancelled"))
+                || !tip.contains(firmware))
+                ok = fault(QStringLiteral("a cancelled download reads \"%1\" with the tip \"%2\"")
+                               .arg(button->text(), tip));
+            auto *tipLabel = TestSupport::child<QLabel>(window, "checkUpdateTip_label");
+            if (tipLabel->fontMetrics().horizontalAdvance(tip) > tipLabel->width())
+                ok = fault(QStringLiteral("the tip \"%1\" is wider than its place").arg(tip));
         }
         // The sensor's settings kept by Save, then Write asks for the password.
         ok = openPage(f, "deviceSetting_btn") && ok;
@@ -488,7 +622,21 @@ bool pictureNewcomerStates(WindowFixture &f, SimPort *port, const QString &devic
                  dir, base + QLatin1String("password-dialog"),
                  [&] { QTest::mouseClick(TestSupport::child<QPushButton>(window, "nfcWriteDevSetting_btn"),
                                          Qt::LeftButton); },
-                 [](PasswordVerify *dialog) {
+                 [&](PasswordVerify *dialog) {
+                     ok = checkPasswordDialog(dialog) && ok;
+                     // Five wrong passwords: the dialog shakes and rests
+                     // where it was each time.
+                     const QPoint place = dialog->pos();
+                     auto *shake = dialog->findChild<QPropertyAnimation *>();
+                     for (int attempt = 0; attempt < 5 && shake; ++attempt) {
+                         dialog->shake();
+                         shake->setCurrentTime(shake->duration());
+                     }
+                     ok = saveScreen(dir, base + QLatin1String("password-dialog-after-five-tries")) && ok;
+                     if (dialog->pos() != place)
+                         ok = fault(QStringLiteral("five wrong passwords moved the dialog by %1,%2")
+                                        .arg(dialog->pos().x() - place.x())
+                                        .arg(dialog->pos().y() - place.y()));
                      QTest::mouseClick(TestSupport::child<QPushButton>(dialog, "close_btn"), Qt::LeftButton);
                  })
             && ok;
@@ -496,6 +644,21 @@ bool pictureNewcomerStates(WindowFixture &f, SimPort *port, const QString &devic
         ok = settle(f, QStringLiteral("the closed password dialog")) && ok;
     }
     return ok;
+}
+
+// The window as the program starts once its settings file exists: built,
+// then styled, then shown, and its serial dialog up (the constructor shows
+// it).
+std::unique_ptr<korvenaMain> startWithSettings(const QString &styleSheet)
+{
+    qApp->setStyleSheet(QString());
+    auto window = std::make_unique<korvenaMain>();
+    qApp->setStyleSheet(styleSheet);
+    window->show();
+    window->raiseSerialDialog();
+    QTest::qWaitForWindowExposed(window.get());
+    QTest::qWaitForWindowExposed(KorvenaMainProbe::serialSetting(window.get()));
+    return window;
 }
 
 } // namespace
@@ -552,15 +715,9 @@ int main(int argc, char *argv[])
         env.sim->addCabledDevice(QStringLiteral("RK4442"));
         env.sim->addNfcReader();
         SettingsFile(SettingsFile::defaultPath()).writeFirstRunQuestions();
-        app.setStyleSheet(QString());
-        korvenaMain window;
-        app.setStyleSheet(styleSheet);
-        window.show();
-        window.raiseSerialDialog();
-        QTest::qWaitForWindowExposed(&window);
-        ok = save(&window, dir, QStringLiteral("start")) && ok;
-        SerialPortSetting *dialog = KorvenaMainProbe::serialSetting(&window);
-        QTest::qWaitForWindowExposed(dialog);
+        const std::unique_ptr<korvenaMain> window = startWithSettings(styleSheet);
+        ok = save(window.get(), dir, QStringLiteral("start")) && ok;
+        SerialPortSetting *dialog = KorvenaMainProbe::serialSetting(window.get());
         ok = save(dialog, dir, QStringLiteral("serial-dialog")) && ok;
         ok = picturePopups(dialog, dir, QStringLiteral("start")) && ok;
         // The type turned to NFC and back: each lists its own ports.
@@ -573,6 +730,60 @@ int main(int argc, char *argv[])
         QTest::qWait(50);
         ok = picturePopups(dialog, dir, QStringLiteral("start-general-again")) && ok;
         dialog->hide();
+    }
+    {
+        // A settings file that names a port but no connection type, the port
+        // a controller's cable on a USB-SERIAL bridge beside the reader: the
+        // dialog opens under "General", where that cable is listed.
+        WindowFixture env;
+        env.sim->addCabledDevice(QStringLiteral("RK4442"));
+        env.sim->addNfcReader();
+        QDir ports(env.portsDir.path());
+        for (const QString &entry : ports.entryList({QStringLiteral("*.port")}, QDir::Files)) {
+            QFile file(ports.filePath(entry));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            QString text = QString::fromUtf8(file.readAll());
+            file.close();
+            if (!text.contains(QLatin1String("name=RK4442\n")) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                continue;
+            text.replace(QRegularExpression(QStringLiteral("description=[^\n]*")),
+                         QStringLiteral("description=USB-SERIAL CH340"));
+            file.write(text.toUtf8());
+        }
+        SettingsFile(SettingsFile::defaultPath()).writeFirstRunQuestions();
+        {
+            QSettings saved(SettingsFile::defaultPath(), QSettings::IniFormat);
+            saved.setValue(QStringLiteral("SerialPortInfo/portName"), QStringLiteral("RK4442"));
+        }
+        const std::unique_ptr<korvenaMain> window = startWithSettings(styleSheet);
+        SerialPortSetting *dialog = KorvenaMainProbe::serialSetting(window.get());
+        ok = save(dialog, dir, QStringLiteral("start-saved-port-without-type")) && ok;
+        auto *type = TestSupport::child<QComboBox>(dialog, "type_cbx");
+        auto *port = TestSupport::child<QComboBox>(dialog, "serialPort_cbx");
+        if (type->currentIndex() != CONN_SERIAL || port->currentText() != QLatin1String("RK4442"))
+            ok = fault(QStringLiteral("a port saved without its type opened as %1 on %2")
+                           .arg(type->currentText(), port->currentText()));
+        dialog->hide();
+    }
+    {
+        // A sensor whose tag names its product "KD400" alone: the Model is
+        // what the tag carries.
+        WindowFixture f;
+        NfcReaderOptions options;
+        options.model = QStringLiteral("SV800-KD400");
+        options.identity.set(QStringLiteral("product"), QStringLiteral("KD400"));
+        if (!f.connectNfc(options)) {
+            ok = fault(QStringLiteral("could not connect to the tag named KD400"));
+        } else {
+            ok = save(f.window, dir, QStringLiteral("SV800-KD400-named-KD400-x-status")) && ok;
+            for (const char *label : {"modelValue_label_2", "modelNameNow_label"}) {
+                const QString model = TestSupport::labelText(f.window, label);
+                if (model.contains(QLatin1String("SVKD400")) || model.endsWith(QLatin1Char('-'))
+                    || !model.startsWith(QLatin1String("KD400-")))
+                    ok = fault(QStringLiteral("the tag named KD400 shows the model \"%1\"").arg(model));
+            }
+        }
     }
     for (const Device &d : kDevices) {
         WindowFixture f;

@@ -241,16 +241,16 @@ void TestShellConnect::loginPasswordEntered_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("taken");
     QTest::addColumn<QString>("notice");  // empty: one naming the fault
-    // The controller holds "a#B!9z": six characters, the field's limit, of
-    // the kinds it takes; one more is past it, and a blank is a character
-    // the field does not take. The password's notice names none of its
+    // The controller holds the text of a row the field takes: six
+    // characters, the field's limit; one more is past it. A blank is a
+    // character an earlier page could have stored, so a device may hold it
+    // and the login takes it. The password's notice names none of its
     // characters, so that nothing of it shows in the clear.
     for (int entry : {ShownForms::Typed, ShownForms::Pasted}) {
         const char *how = ShownForms::entryName(entry);
         QTest::addRow("%s, at the limit", how) << entry << "a#B!9z" << true << QString();
         QTest::addRow("%s, one past it", how) << entry << "a#B!9z7" << false << QString();
-        QTest::addRow("%s, a blank", how) << entry << "a#B 9z" << false
-                                          << "The field does not take a character of this text.";
+        QTest::addRow("%s, a blank", how) << entry << "a#B 9z" << true << QString();
     }
 }
 
@@ -262,7 +262,7 @@ void TestShellConnect::loginPasswordEntered()
     QFETCH(QString, notice);
     CabledDevice *rk = sim->addCabledDevice("RK4442");
     QVERIFY(rk);
-    rk->setPassword("a#B!9z");
+    rk->setPassword(taken ? text.toLatin1() : QByteArray("a#B!9z"));
     openWindow();
     window->loadConfig();
     // The user's way in: the serial button, the port, the password typed

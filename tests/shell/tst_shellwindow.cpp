@@ -6,6 +6,7 @@
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
+#include "dialogs/korvenaresources.h"
 #include "dialogs/message.h"
 #include "dialogs/passwordverify.h"
 #include "dialogs/serialportsetting.h"
@@ -21,6 +22,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
+#include <QImage>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,6 +81,9 @@ private slots:
     void goodWriteClearsAFailureText();
     void menuWordsOpenThePage_data();
     void menuWordsOpenThePage();
+    void menuEntryAnswersEveryPixel_data();
+    void menuEntryAnswersEveryPixel();
+    void disconnectedPageIsWhole();
     void refusedSettingsWriteIsSaid_data();
     void refusedSettingsWriteIsSaid();
     void unwritableSettingsFolderIsSaidAtStart();
@@ -697,8 +703,9 @@ void TestShellWindow::dialogComesForwardOnAClick()
 }
 
 // A rejected password shakes the dialog where it was: it opens over the
-// window at a place the program knows, and comes to rest 3 pixels up and
-// left of it. It came to rest at the screen's corner before.
+// window at a place the program knows, and comes to rest there, try after
+// try. It came to rest at the screen's corner before, and later 3 pixels up
+// and left of its place on every try.
 void TestShellWindow::wrongPasswordKeepsTheDialogsPlace()
 {
     openWindow();
@@ -711,12 +718,14 @@ void TestShellWindow::wrongPasswordKeepsTheDialogsPlace()
     QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
     const QPoint before = dialog->pos();
 
-    window->nfcReinputPwd();
-    QVERIFY(dialog->isVisible());
-    auto *shake = dialog->findChild<QPropertyAnimation *>();
-    QVERIFY(shake);
-    shake->setCurrentTime(shake->duration());
-    QCOMPARE(dialog->pos(), before + QPoint(-3, -3));
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        window->nfcReinputPwd();
+        QVERIFY(dialog->isVisible());
+        auto *shake = dialog->findChild<QPropertyAnimation *>();
+        QVERIFY(shake);
+        shake->setCurrentTime(shake->duration());
+        QCOMPARE(dialog->pos(), before);
+    }
     QTest::mouseClick(child<QPushButton>(dialog, "close_btn"), Qt::LeftButton);
 }
 
@@ -794,6 +803,170 @@ void TestShellWindow::menuWordsOpenThePage()
     }
     // The words asked the device for what the icon asks.
     QCOMPARE(sent.at(1), sent.at(0));
+}
+
+void TestShellWindow::menuEntryAnswersEveryPixel_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<bool>("nfc");  // a sensor's tag on the reader
+    QTest::newRow("RK4442") << "RK4442" << false;
+    QTest::newRow("RK44-P4") << "RK44-P4" << false;
+    QTest::newRow("SV500 over NFC") << "SV500-VF8" << true;
+}
+
+// A menu entry is highlighted whole (its frame), and a click on any pixel of
+// it opens its page: on the icon, on the words, and between and around them.
+// Before, the 3 pixels between icon and words, the space right of the words
+// and the margin above the icon did nothing, some 28 of an entry's 88 pixel
+// rows. Every pixel of every entry the model shows is clicked (every third
+// row and column, and every edge pixel) through the window as the window
+// system delivers a click, and counted on the entry's icon; where the pixel
+// lands is checked for every pixel, and a click on the frame itself opens
+// the page.
+void TestShellWindow::menuEntryAnswersEveryPixel()
+{
+    QFETCH(QString, model);
+    QFETCH(bool, nfc);
+    if (nfc)
+        QVERIFY(f->connectNfc(model));
+    else
+        QVERIFY(f->connectCabled(model));
+    window = f->window;
+    auto *stack = child<QStackedWidget>(window, "stackedWidget");
+    const QStringList frames = visibleMenuFrames(window);
+    QVERIFY(frames.size() >= 4);
+
+    struct Entry {
+        QWidget *frame;
+        QPushButton *icon;
+        QPushButton *words;
+    };
+    QVector<Entry> entries;
+    // Each entry's frame, its icon (bound to the page) and its words.
+    const QHash<QString, QPair<const char *, const char *>> buttonsOf = {
+        {"status_frame", {"status_btn", "status_label"}},
+        {"general_frame", {"general_btn", "general_label"}},
+        {"lorawan_frame", {"lorawan_btn", "lorawan_label"}},
+        {"deviceSettings_frame", {"deviceSetting_btn", "deviceSetting_label"}},
+        {"channel_frame", {"channel_btn", "channel_label_2"}},
+        {"setting_frame", {"setting_btn", "command_label"}},
+        {"application_frame", {"application_btn", "application_label"}},
+        {"upgrade_frame", {"upgrade_btn", "upgrade_label"}},
+    };
+    for (const QString &name : frames) {
+        auto *frame = child<QWidget>(window, name.toLatin1().constData());
+        entries.append({frame, child<QPushButton>(frame, buttonsOf.value(name).first),
+                        child<QPushButton>(frame, buttonsOf.value(name).second)});
+    }
+
+    // The frame's own pixels (none of a button's) open the page: a click in
+    // the gap between the icon and the words, from another page.
+    for (const Entry &e : qAsConst(entries)) {
+        const Entry &other = e.frame == entries.first().frame ? entries.last() : entries.first();
+        QTest::mouseClick(other.icon, Qt::LeftButton);
+        QVERIFY(f->waitIdle());
+        const int otherPage = stack->currentIndex();
+        const QRect iconAt = e.icon->geometry();
+        const QRect wordsAt = e.words->geometry();
+        const QPoint gap((iconAt.left() + iconAt.right()) / 2, (iconAt.bottom() + wordsAt.top()) / 2 + 1);
+        QVERIFY2(e.frame->childAt(gap) == nullptr, qPrintable(e.frame->objectName()));
+        f->requests.clear();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, e.frame->mapTo(window, gap));
+        QVERIFY(f->waitIdle());
+        QVERIFY2(stack->currentIndex() != otherPage, qPrintable(e.frame->objectName()));
+        QCOMPARE(e.frame->styleSheet(), QString("color: rgb(255, 255, 255);border:0px;background-color: #313a49;"));
+    }
+
+    // Every pixel: the page slots let go, each click counted on the icons.
+    QHash<QWidget *, QSignalSpy *> clicks;
+    for (const Entry &e : qAsConst(entries)) {
+        QObject::disconnect(e.icon, &QAbstractButton::clicked, window, nullptr);
+        clicks.insert(e.frame, new QSignalSpy(e.icon, &QAbstractButton::clicked));
+    }
+    QStringList dead;
+    int made = 0;
+    for (const Entry &e : qAsConst(entries)) {
+        const QRect area = e.frame->rect();
+        QVERIFY(area.height() >= 80);
+        for (int y = 0; y < area.height(); ++y) {
+            for (int x = 0; x < area.width(); ++x) {
+                // The pixel belongs to the entry: to one of its buttons or
+                // to the frame, nothing else.
+                QWidget *at = e.frame->childAt(x, y);
+                QVERIFY(!at || at == e.icon || at == e.words);
+                const bool edge = x == 0 || y == 0 || x == area.width() - 1 || y == area.height() - 1;
+                if (!edge && (x % 3 || y % 3))
+                    continue;
+                const int before = clicks.value(e.frame)->size();
+                ++made;
+                QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                                  e.frame->mapTo(window, QPoint(x, y)));
+                if (clicks.value(e.frame)->size() != before + 1 && dead.size() < 20)
+                    dead << QStringLiteral("%1 at %2,%3").arg(e.frame->objectName()).arg(x).arg(y);
+            }
+        }
+    }
+    // Each click pressed its own entry's icon once, and no other.
+    int clicked = 0;
+    for (QSignalSpy *spy : qAsConst(clicks))
+        clicked += spy->size();
+    qDeleteAll(clicks);
+    QVERIFY2(dead.isEmpty(), qPrintable(dead.join('\n')));
+    QCOMPARE(clicked, made);
+}
+
+// After a pulled cable the serial page says so inside its reconnect panel:
+// the red line within the panel's frame, the Connect button under it, and
+// no empty box that looks like a button. The line ran out of the panel on
+// both sides, and the panel's blank picture showed above it. The status
+// strip below draws one border: the action status drew a stray copy of the
+// strip's top line a pixel lower, over its own width.
+void TestShellWindow::disconnectedPageIsWhole()
+{
+    qApp->setStyleSheet(applicationStyleSheet());
+    CabledDevice *rk = f->connectCabled("RK4442");
+    QVERIFY(rk);
+    window = f->window;
+    window->showActionStatus("Failed");
+    rk->vanish();
+    QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"),
+                              QString("The device is disconnected from the computer. Please reconnect."),
+                              TestTime::ms(15000));
+    auto *panel = child<QFrame>(window, "reconnect_frame");
+    auto *line = child<QLabel>(window, "serialStatus_label");
+    auto *connectButton = child<QPushButton>(window, "reconnectSerial_btn");
+    QVERIFY(panel->isVisible());
+    QVERIFY(connectButton->isVisible());
+    // The words as the label lays them out: centred in its width.
+    const QFontMetrics metrics = line->fontMetrics();
+    const int width = metrics.horizontalAdvance(line->text());
+    const QRect words(line->x() + (line->width() - width) / 2, line->y() + (line->height() - metrics.height()) / 2,
+                      width, metrics.height());
+    QVERIFY2(panel->geometry().adjusted(8, 8, -8, -8).contains(words),
+             qPrintable(QStringLiteral("panel %1,%2 %3x%4, words %5,%6 %7x%8")
+                            .arg(panel->x()).arg(panel->y()).arg(panel->width()).arg(panel->height())
+                            .arg(words.x()).arg(words.y()).arg(words.width()).arg(words.height())));
+    const QRect buttonAt(connectButton->mapTo(panel->parentWidget(), QPoint(0, 0)), connectButton->size());
+    QVERIFY(buttonAt.top() > words.bottom());
+    QVERIFY(panel->geometry().contains(buttonAt));
+    QCOMPARE(buttonAt.center().x(), words.center().x());
+    // Nothing else in the panel: the only button there is the one that acts.
+    for (QAbstractButton *b : panel->findChildren<QAbstractButton *>())
+        QVERIFY2(b == connectButton || !b->isVisible(), qPrintable(b->objectName()));
+
+    // The strip: below its top border, its background all along, over the
+    // action status too.
+    QWidget *strip = child<QWidget>(window, "frame_6");
+    auto *status = child<QLabel>(window, "actionStatus");
+    QVERIFY(status->isVisible());
+    const QImage picture = strip->grab().toImage();
+    const QColor background = picture.pixelColor(strip->width() - 5, strip->height() / 2);
+    for (int x = status->x(); x < status->x() + status->width(); ++x) {
+        for (int y = 2; y < 4; ++y)
+            QVERIFY2(picture.pixelColor(x, y) == background,
+                     qPrintable(QStringLiteral("%1,%2 is %3").arg(x).arg(y).arg(picture.pixelColor(x, y).name())));
+    }
+    qApp->setStyleSheet(QString());
 }
 
 void TestShellWindow::refusedSettingsWriteIsSaid_data()

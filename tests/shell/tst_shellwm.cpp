@@ -238,8 +238,9 @@ void TestShellWm::passwordDialogKeepsTheKeyboard()
     QCOMPARE(password, QString("654321"));
 }
 
-// A rejected password shakes the dialog where it was; it came to rest at the
-// screen's corner before.
+// A rejected password shakes the dialog where it was and leaves it there;
+// it came to rest at the screen's corner before, and later 3 pixels up and
+// left of its place on every try.
 void TestShellWm::wrongPasswordKeepsTheDialogsPlace()
 {
     korvenaMain *window = f->open();
@@ -264,8 +265,8 @@ void TestShellWm::wrongPasswordKeepsTheDialogsPlace()
     auto *shake = dialog->findChild<QPropertyAnimation *>();
     QVERIFY(shake);
     QTRY_COMPARE_WITH_TIMEOUT(shake->state(), QAbstractAnimation::Stopped, TestTime::ms(5000));
-    // At rest 3 pixels up and left of where it stood, as the shake ends.
-    QTRY_COMPARE_WITH_TIMEOUT(x->geometry(dialog->winId()).topLeft(), before.topLeft() + QPoint(-3, -3), TestTime::ms(5000));
+    // At rest where it stood, as the shake ends.
+    QTRY_COMPARE_WITH_TIMEOUT(x->geometry(dialog->winId()).topLeft(), before.topLeft(), TestTime::ms(5000));
     QTest::mouseClick(child<QPushButton>(dialog, "close_btn"), Qt::LeftButton);
 }
 

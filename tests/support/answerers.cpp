@@ -59,8 +59,10 @@ void BoxAnswerer::answerOpenBoxes()
         if (!box || !box->isVisible() || box->property(kAnswered).toBool())
             continue;
         box->setProperty(kAnswered, true);
-        seen.append(part<QLabel>(box, "titleTips")->text() + QStringLiteral(": ")
-                    + part<QLabel>(box, "messageTips")->text());
+        // The box's words: a count it keeps on one line reads as any other.
+        QString words = part<QLabel>(box, "messageTips")->text();
+        words.replace(QChar(0x00A0), QLatin1Char(' '));
+        seen.append(part<QLabel>(box, "titleTips")->text() + QStringLiteral(": ") + words);
         QPushButton *button = part<QPushButton>(box, "tip_okBtn");
         const bool question = !button->isVisible();
         const Answer a = question && !next.isEmpty() ? next.takeFirst() : answer;

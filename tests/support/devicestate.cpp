@@ -227,8 +227,9 @@ void plantSensor(SensorImage &image, QRandomGenerator &random)
     QByteArray bytes = image.bytes();
     auto at = [](int blockOffset) { return SensorImage::ParamOffset + blockOffset; };
     put(bytes, at(SensorImage::BlockThreshold), randomBytes(THRESHOLD_RULE_SIZE, random));
-    put(bytes, at(SensorImage::BlockCollectInterval),
-        DeviceSample::bytes(SensorSettings::imageField(QStringLiteral("thresholdDataCollectInterval"))->field, random));
+    // The image holds any 16 bits, but a sensor takes no collecting
+    // interval under a minute from another sensor's file.
+    put(bytes, at(SensorImage::BlockCollectInterval), DeviceSample::bytes(D::bounded(2, 60, 0xffff), random));
     put(bytes, at(SensorImage::BlockReportInterval), DeviceSample::bytes(D::unsignedInt(2), random));
     put(bytes, at(SensorImage::BlockScreenSleep), DeviceSample::bytes(D::unsignedInt(1), random));
     put(bytes, at(SensorImage::BlockAbnormal), randomBytes(4, random));

@@ -151,6 +151,33 @@ bool WindowFixture::connectCabled(CabledDevice *device, const QString &password)
     return waitIdle();
 }
 
+bool WindowFixture::logIn(CabledDevice *device, const std::function<void(QLineEdit *)> &enterPassword)
+{
+    open();
+    SerialPortSetting *dialog = serialDialog();
+    auto *ports = TestSupport::child<QComboBox>(dialog, "serialPort_cbx");
+    if (ports->findText(device->name()) < 0)
+        window->loadConfig();
+    enterPassword(TestSupport::child<QLineEdit>(dialog, "loginPwd_lineedit"));
+    TestSupport::child<QComboBox>(dialog, "type_cbx")->setCurrentIndex(CONN_SERIAL);
+    const int index = ports->findText(device->name());
+    if (index < 0) {
+        qWarning("port %s is not listed", qPrintable(device->name()));
+        return false;
+    }
+    ports->setCurrentIndex(index);
+    boxes.seen.clear();
+    QTest::mouseClick(TestSupport::child<QPushButton>(dialog, "save_btn"), Qt::LeftButton);
+    const QString connected = QString::fromLatin1(kCabledConnected);
+    if (!QTest::qWaitFor([&] { return labelText("serialStatus_label") == connected || !boxes.seen.isEmpty(); },
+                         TestTime::ms(15000))
+        || !waitIdle() || !boxes.seen.isEmpty() || labelText("serialStatus_label") != connected) {
+        qWarning("not connected: %s", qPrintable(boxes.seen.join(QLatin1String(" / "))));
+        return false;
+    }
+    return true;
+}
+
 CabledDevice *WindowFixture::connectCabled(const QString &model)
 {
     CabledDevice *device = sim->addCabledDevice(model);

@@ -42,6 +42,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <functional>
+
+class QLineEdit;
 class QThread;
 class SerialPortSetting;
 class dvpThread;
@@ -87,6 +90,12 @@ public:
     CabledDevice *connectCabled(const QString &model);
     // The same for an already added device, with the password typed.
     bool connectCabled(CabledDevice *device, const QString &password);
+    // The connection dialog as a user fills it: the device's port and
+    // "General" picked, the login password put in by enterPassword (typed,
+    // pasted) and Save pressed. True once the window shows the device
+    // connected, no box came and the worker is idle; false (with a warning)
+    // otherwise.
+    bool logIn(CabledDevice *device, const std::function<void(QLineEdit *login)> &enterPassword);
     // An NFC reader holding a sensor's tag (options.model), connected as
     // " NFC is connected." and idle.
     NfcSimPort *connectNfc(const NfcReaderOptions &options = NfcReaderOptions());

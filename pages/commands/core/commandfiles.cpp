@@ -300,7 +300,7 @@ Opened openDatFile(const QString &path, const SettingsFile &settings)
     }
     if (file.size() > MaxDatFileSize) {
         Opened o = refuse(QStringLiteral("too large"));
-        o.cause = QCoreApplication::translate("CommandFiles", "the file is larger than 1 MB");
+        o.cause = QCoreApplication::translate("CommandFiles", "the file is larger than 1 MiB");
         return o;
     }
     Opened opened = parseDat(file.read(MaxDatFileSize + 1));

@@ -3,6 +3,7 @@
 #include "core/fieldrules.h"
 #include "link/dottedaddress.h"
 #include "worker/cloudsettings.h"
+#include "worker/settingfields.h"
 
 #include <QtGlobal>
 
@@ -72,8 +73,9 @@ PasswordVerdict checkPasswordChange(const QString &oldPassword, const QString &n
     if (newPassword.size() != FieldRules::kPasswordLength)
         return NewPasswordLength;
     // What the connection's login and the sensor's password dialog take as
-    // typed: a password that neither could give back is not set.
-    if (!FieldRules::passwordCharacters(newPassword) || !FieldRules::passwordCharacters(oldPassword))
+    // typed: a password that neither could give back is not set. The old
+    // one is the device's, entered as those dialogs enter it.
+    if (!FieldRules::passwordCharacters(newPassword) || !SettingFields::HeldPasswordField.accepts(oldPassword))
         return PasswordCharacters;
     return PasswordAccepted;
 }

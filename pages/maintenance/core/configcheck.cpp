@@ -1,12 +1,15 @@
 #include "configcheck.h"
 
+#include "core/deviceprofile.h"
 #include "core/shellformat.h"
 #include "pages/lorawan/core/lorawanplans.h"
 #include "pages/lorawan/core/lorawanview.h"
 #include "pages/maintenance/core/configfile.h"
 #include "pages/maintenance/core/configformat.h"
 #include "pages/p4/core/p4rules.h"
+#include "pages/sensor/core/sensorlimits.h"
 #include "pages/sensor/core/sensorsave.h"
+#include "pages/sensor/core/sensorstatusview.h"
 #include "worker/channeltable.h"
 #include "worker/loraregisters.h"
 #include "worker/sensorsettings.h"
@@ -14,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QSet>
 #include <QVariantList>
 
 #include <cmath>
@@ -383,10 +387,51 @@ public:
     // the write does not send.
     void notOffered(const QString &key, const QString &offer, const QString &value = QString())
     {
+        judge(key);
         if (!ok() || own(key) || (sends && !sends(key)))
             return;
         verdict.unoffered.append(
             Unoffered{top, path(key), caption(key), value.isEmpty() ? shown(m.value(key)) : value, offer});
+    }
+
+    // The key's value has been held against what a page offers (or found to
+    // be one the write does not send on a page at all).
+    void judge(const QString &key) { judged.insert(key); }
+    // Whether the map's write sends the key.
+    bool sent(const QString &key) const { return !sends || sends(key); }
+
+    // A value no page shows for the connected device: any value but the
+    // device's own is asked about.
+    void hidden(const QString &key)
+    {
+        judge(key);
+        if (has(key))
+            notOffered(key, QString());
+    }
+
+    // A text the page takes as any text its field holds: what fits is the
+    // field's own matter (checked with what the device can hold).
+    void anyText(const QString &key)
+    {
+        judge(key);
+        has(key);
+    }
+
+    // Every value the write sends that no rule of its page judged: no page
+    // shows it for the connected device, so whatever is not the device's
+    // own is asked about. One rule for every key: a key no page check names
+    // is never written unasked.
+    void restHidden()
+    {
+        if (!sends || !ok())
+            return;
+        for (auto it = m.begin(); it != m.end(); ++it) {
+            const int type = it.value().userType();
+            if (judged.contains(it.key()) || type == QMetaType::QVariantMap || type == QMetaType::QVariantList)
+                continue;
+            if (sends(it.key()))
+                hidden(it.key());
+        }
     }
 
     bool has(const QString &key)
@@ -415,6 +460,7 @@ public:
     // A value the write needs in its form: one of the texts it knows.
     void exactly(const QString &key, const QString &expected)
     {
+        judge(key);
         if (has(key) && ConfigFormat::text(value(key)) != expected)
             fail(key, tr("%1 is not \"%2\"").arg(shown(value(key)), expected));
     }
@@ -422,6 +468,7 @@ public:
     // A switch of the file's own (which parts are written): true or false.
     bool switchValue(const QString &key)
     {
+        judge(key);
         if (!has(key))
             return false;
         const std::optional<bool> f = flagOf(value(key));
@@ -449,6 +496,7 @@ public:
     // A box: on or off.
     bool flag(const QString &key)
     {
+        judge(key);
         if (!has(key))
             return false;
         const std::optional<bool> f = flagOf(value(key));
@@ -461,6 +509,7 @@ public:
     // left to what the device can hold.
     qint64 range(const QString &key, qint64 low, qint64 high, const QString &unit = QString())
     {
+        judge(key);
         if (!whole(key))
             return 0;
         const std::optional<qint64> w = wholeOf(value(key));
@@ -473,6 +522,7 @@ public:
     // A selector's item: its index among count.
     int item(const QString &key, int count)
     {
+        judge(key);
         if (!whole(key))
             return 0;
         const std::optional<qint64> w = wholeOf(value(key));
@@ -484,6 +534,7 @@ public:
     // A selector's text among the listed ones.
     QString oneOf(const QString &key, const QStringList &allowed)
     {
+        judge(key);
         const QString t = text(key);
         if (ok() && !allowed.contains(t))
             notOffered(key, allowed.join(QStringLiteral(", ")));
@@ -498,6 +549,7 @@ private:
     QVariantMap m;
     QVariantMap held;
     std::function<bool(const QString &)> sends;
+    QSet<QString> judged;
 };
 
 // The checks of an inner map of c's map (the LoRaWAN tabs, a channel row).
@@ -527,7 +579,7 @@ bool aiPollInUse(const Device &d)
 void checkP4Basic(Check &c)
 {
     c.exactly(QStringLiteral("setType"), QStringLiteral("basic"));
-    c.has(QStringLiteral("description"));
+    c.anyText(QStringLiteral("description"));
     c.range(QStringLiteral("reportingInterval"), 60, 65535, tr("s"));
     c.flag(QStringLiteral("outEn1"));
     c.flag(QStringLiteral("outEn2"));
@@ -541,17 +593,14 @@ void checkP4Ai(Check &c, const Device &d)
     c.flag(QStringLiteral("ai2Enable"));
     c.item(QStringLiteral("ai1type"), 2);
     c.item(QStringLiteral("ai2type"), 2);
-    // A field this firmware hides holds what the device last reported: the
-    // page offers nothing there, and passes it on as it is.
+    // A field this firmware hides holds what the device last reported: no
+    // page offers another value there.
     if (aiPollInUse(d))
         c.range(QStringLiteral("dataCollectInterval"), 5, 3600, tr("s"));
     else
-        c.has(QStringLiteral("dataCollectInterval"));
+        c.hidden(QStringLiteral("dataCollectInterval"));
     // The map holds 0 while the power output is off.
-    if (wholeOf(c.value("aiPowerTime")).value_or(1) != 0)
-        c.range(QStringLiteral("aiPowerTime"), 0, 5000, tr("ms"));
-    else
-        c.has(QStringLiteral("aiPowerTime"));
+    c.range(QStringLiteral("aiPowerTime"), 0, 5000, tr("ms"));
 }
 
 void checkP4Gpio(Check &c)
@@ -566,64 +615,113 @@ void checkP4Gpio(Check &c)
     c.flag(QStringLiteral("gpioKeepLastValue"));
 }
 
-void checkChannelRow(Check &rc, int r, bool active)
+// The stem of a channel row's key ("slaveid" of "slaveid2").
+QString rowStem(const QString &key)
+{
+    int end = key.size();
+    while (end > 0 && key.at(end - 1).isDigit())
+        --end;
+    return key.left(end);
+}
+
+// Whether the channel table's write sends a row's key: its number and the
+// definition's fields (the fetched value stays on the page).
+bool rowKeySent(const QString &key)
+{
+    if (key == QLatin1String("num"))
+        return true;
+    const QString stem = rowStem(key);
+    for (const RequestField &f : ChannelTable::rowFields()) {
+        if (stem == QLatin1String(f.key))
+            return true;
+    }
+    return false;
+}
+
+void checkChannelRow(Check &rc, int r)
 {
     const QString n = QString::number(r);
     auto key = [&n](const char *stem) { return QLatin1String(stem) + n; };
     for (const char *stem : {"name", "slaveid", "addr", "quantity", "type", "sign"})
         rc.has(key(stem));
-    if (!rc.has(QStringLiteral("num")) || !active)
+    if (!rc.has(QStringLiteral("num")))
         return;
-    // The page's rows: what its fields and lists take.
-    rc.range(QStringLiteral("num"), 1, P4Rules::kChannelRows);
+    // The number names the channel the row is written to (checked with the
+    // whole table); then the page's rows: what its fields and lists take.
+    rc.judge(QStringLiteral("num"));
+    rc.judge(key("name"));
     if (ConfigFormat::text(rc.value(key("name"))).isEmpty())
         rc.notOffered(key("name"), tr("a name"));
     rc.range(key("slaveid"), 0, 255);
     rc.range(key("addr"), 0, 65534);
     rc.range(key("quantity"), 1, 9);
+    rc.judge(key("type"));
     const std::optional<qint64> type = wholeOf(rc.value(key("type")));
     if (type && P4Rules::channelTypeIndex(int(*type)) < 0)
         rc.notOffered(key("type"), tr("one of the data types of its list"));
     rc.flag(key("sign"));
+    rc.restHidden();
 }
 
-void checkP4Serial(Check &c, const Device &d, Verdict &verdict)
+// The table as a whole: every row names a channel of the device, and each
+// channel takes one row. A row that does not would be written over another
+// or not at all, so the file is refused by the row's name.
+void checkChannelNumbers(Check &c, const QVariantList &rows)
+{
+    QHash<qint64, int> rowOf;
+    for (int r = 0; r < rows.size() && c.ok(); ++r) {
+        const QVariant num = rows.at(r).toMap().value(QStringLiteral("num"));
+        const QString at = QStringLiteral("channelData/%1/num").arg(r);
+        const QString caption = rowCaption(r, QStringLiteral("num"));
+        const std::optional<qint64> n = wholeOf(num);
+        if (!n) {
+            c.failWith(at, caption, tr("%1 is not a whole number").arg(shown(num)));
+            return;
+        }
+        if (*n < ChannelTable::FirstChannel || *n > ChannelTable::LastChannel) {
+            c.failWith(at, caption, tr("%1 is no channel of the device, which has channels %2 to %3")
+                                        .arg(*n)
+                                        .arg(ChannelTable::FirstChannel)
+                                        .arg(ChannelTable::LastChannel));
+            return;
+        }
+        if (rowOf.contains(*n)) {
+            c.failWith(at, caption, tr("%1, the channel of row %2 as well: a channel takes one row")
+                                        .arg(*n)
+                                        .arg(rowOf.value(*n) + 1));
+            return;
+        }
+        rowOf.insert(*n, r);
+    }
+}
+
+void checkP4Serial(Check &c, Verdict &verdict)
 {
     c.exactly(QStringLiteral("setType"), QStringLiteral("serial"));
-    const bool enable = c.flag(QStringLiteral("serialEnable"));
-    const QString type =
-        c.oneOf(QStringLiteral("serialType"), {QStringLiteral("RS485 (Modbus Master)"), QStringLiteral("RS232")});
+    c.flag(QStringLiteral("serialEnable"));
+    c.oneOf(QStringLiteral("serialType"), {QStringLiteral("RS485 (Modbus Master)"), QStringLiteral("RS232")});
     c.oneOf(QStringLiteral("baudrate"), {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"});
     c.oneOf(QStringLiteral("databits"), {"7", "8"});
     c.oneOf(QStringLiteral("stopbits"), {"1", "2"});
     c.oneOf(QStringLiteral("parity"), {"0", "1", "2"});
-    const bool power = c.flag(QStringLiteral("serialPower"));
-    const bool bridge = c.flag(QStringLiteral("serialRs485BridgeEnable"));
+    c.flag(QStringLiteral("serialPower"));
+    c.flag(QStringLiteral("serialRs485BridgeEnable"));
     if (!c.ok())
         return;
-    // The worker writes the RS485 port unless the type names the RS232 one;
-    // the device takes the timing, the bridge and the rows only for an
-    // enabled RS485 port.
-    const bool rs485 = !type.contains(QLatin1String("232"));
-    const bool active = rs485 && enable;
-    // The serial polling field is never shown on the RK44-P4.
-    c.has(QStringLiteral("dataCollectInterval"));
-    if (active) {
-        c.range(QStringLiteral("executionInterval"), 10, 1000, tr("ms"));
-        c.range(QStringLiteral("maxRespTime"), 10, 1000, tr("ms"));
-        c.range(QStringLiteral("maxRetryTime"), 0, 5);
-    } else {
-        for (const char *key : {"executionInterval", "maxRespTime", "maxRetryTime"})
-            c.has(QLatin1String(key));
-    }
-    // An enabled RS485 port's write sends the power time whatever the
-    // switch says: a time other than 0 (the page's unticked box) is in use.
-    const bool timed = wholeOf(c.value("serialPowerTime")).value_or(0) != 0;
-    if ((power || (active && timed)) && (rs485 ? enable : d.p4Rs232Power))
+    // A restore writes the port's timing, bridge and channel table whatever
+    // its type and switch: the Serial tab offers them with an RS485 port.
+    // Its polling field is never shown on the RK44-P4.
+    c.hidden(QStringLiteral("dataCollectInterval"));
+    c.range(QStringLiteral("executionInterval"), 10, 1000, tr("ms"));
+    c.range(QStringLiteral("maxRespTime"), 10, 1000, tr("ms"));
+    c.range(QStringLiteral("maxRetryTime"), 0, 5);
+    // 0 while the power box is unticked.
+    if (flagOf(c.value("serialPower")).value_or(false))
         c.range(QStringLiteral("serialPowerTime"), 1, 5000, tr("ms"));
     else
-        c.has(QStringLiteral("serialPowerTime"));
-    if (c.has(QStringLiteral("serialRs485BridgePort")) && active && bridge) {
+        c.range(QStringLiteral("serialPowerTime"), 0, 5000, tr("ms"));
+    c.judge(QStringLiteral("serialRs485BridgePort"));
+    if (c.has(QStringLiteral("serialRs485BridgePort"))) {
         const std::optional<qint64> port = wholeOf(c.value("serialRs485BridgePort"));
         if (port && (*port < 2 || *port > 223 || *port == 85))
             c.notOffered(QStringLiteral("serialRs485BridgePort"), tr("2 to 84 and 86 to 223"));
@@ -649,8 +747,10 @@ void checkP4Serial(Check &c, const Device &d, Verdict &verdict)
         }
         Check rc(verdict, c.topKey(), at, QStringLiteral("channelData"), rows.at(r).toMap(),
                  heldRows.value(r).toMap());
-        checkChannelRow(rc, r, active);
+        rc.onlySent(rowKeySent);
+        checkChannelRow(rc, r);
     }
+    checkChannelNumbers(c, rows);
 }
 
 // ---- LoRaWAN ----
@@ -663,6 +763,7 @@ bool keptAsIs(const QString &text)
 // A whole number the page offers among values.
 void oneOfNumbers(Check &c, const QString &key, std::initializer_list<int> values, const QString &offer)
 {
+    c.judge(key);
     if (!c.has(key) || keptAsIs(ConfigFormat::text(c.value(key))) || !c.whole(key))
         return;
     const std::optional<qint64> w = wholeOf(c.value(key));
@@ -670,28 +771,48 @@ void oneOfNumbers(Check &c, const QString &key, std::initializer_list<int> value
         c.notOffered(key, offer);
 }
 
+// Whether the LoRaWAN write sends a Basic tab's key: a register's value,
+// unless it is masked or a row the page hid when the file was written.
+bool loraBasicSent(const QVariantMap &basic, const QString &key)
+{
+    const LoraRegisters::Field *f = LoraRegisters::field(key);
+    return f && f->write != LoraRegisters::WriteForm::None && !keptAsIs(ConfigFormat::text(basic.value(key)));
+}
+
 void checkLoraBasic(Check &c, const Device &d)
 {
-    const ConfigFile::Family family = ConfigFile::familyOf(d.productName);
-    for (const char *key : {"devEui", "appEui", "appKey", "devAddr", "networkSessionkey", "appSessionKey", "networkId"})
-        c.has(QLatin1String(key));
-    // The ports: the RK44-D4's page hides both, a sensor's the serial one.
-    // The write sends a hidden port as the file holds it: a port no page
-    // offers is asked about there too.
+    // The identifiers and keys: masked, the device keeps its own; given,
+    // the field takes any the device can hold.
+    for (const char *key : {"devEui", "appEui", "appKey", "devAddr", "networkSessionkey", "appSessionKey"})
+        c.anyText(QLatin1String(key));
+    // A row the page hides for this device shows no value: the write sends
+    // the file's, so any other than the device's own is asked about.
+    for (const QString &key : d.loraHidden) {
+        if (c.value(key).isValid() && !keptAsIs(ConfigFormat::text(c.value(key))))
+            c.hidden(key);
+    }
+    auto shownRow = [&d, &c](const char *key) {
+        return c.value(key).isValid() && !d.loraHidden.contains(QLatin1String(key))
+            && !keptAsIs(ConfigFormat::text(c.value(key)));
+    };
+    c.has(QStringLiteral("networkId"));
+    if (shownRow("networkId"))
+        c.anyText(QStringLiteral("networkId"));
     for (const char *key : {"appPort", "rs232Port"}) {
         const QString k = QLatin1String(key);
         const QString t = c.text(k);
-        const bool shownOnPage = key[0] == 'a' ? family != ConfigFile::D4 : family == ConfigFile::P4;
-        if (!c.ok() || keptAsIs(t))
+        if (!c.ok() || !shownRow(key))
             continue;
+        c.judge(k);
         const std::optional<qint64> port = wholeOf(t);
-        if ((shownOnPage && t.trimmed().isEmpty()) || (port && (*port < 1 || *port > 223)))
+        if (port && (*port < 1 || *port > 223))
             c.notOffered(k, tr("1 to 223"));
     }
-    oneOfNumbers(c, QStringLiteral("workingMode"), {0, 2}, tr("Class A (0) or Class C (2)"));
+    if (shownRow("workingMode"))
+        oneOfNumbers(c, QStringLiteral("workingMode"), {0, 2}, tr("Class A (0) or Class C (2)"));
     oneOfNumbers(c, QStringLiteral("joinType"), {0, 1}, tr("OTAA (0) or ABP (1)"));
-    if (c.has(QStringLiteral("loraVersion")) && !keptAsIs(ConfigFormat::text(c.value("loraVersion")))
-        && c.whole(QStringLiteral("loraVersion"))) {
+    if (shownRow("loraVersion") && c.whole(QStringLiteral("loraVersion"))) {
+        c.judge(QStringLiteral("loraVersion"));
         const std::optional<qint64> version = wholeOf(c.value("loraVersion"));
         bool listed = false;
         for (int joinType : {0, 1})
@@ -700,11 +821,15 @@ void checkLoraBasic(Check &c, const Device &d)
         if (version && !listed)
             c.notOffered(QStringLiteral("loraVersion"), tr("one of the versions of its list"));
     }
-    if (c.has(QStringLiteral("datarate")) && !keptAsIs(ConfigFormat::text(c.value("datarate"))))
+    if (shownRow("datarate"))
         c.item(QStringLiteral("datarate"), d.dataRates);
     oneOfNumbers(c, QStringLiteral("comfirmMode"), {0, 1, 2, 3}, tr("0 to 3: the two boxes"));
     oneOfNumbers(c, QStringLiteral("adrMode"), {0, 1}, tr("on or off"));
-    oneOfNumbers(c, QStringLiteral("linkwanFreMode"), {1, 2}, tr("its two modes (1 and 2)"));
+    if (shownRow("linkwanFreMode"))
+        oneOfNumbers(c, QStringLiteral("linkwanFreMode"), {1, 2}, tr("its two modes (1 and 2)"));
+    const QVariantMap basic = c.values();
+    c.onlySent([basic](const QString &key) { return loraBasicSent(basic, key); });
+    c.restHidden();
 }
 
 QString megahertz(qint64 hertz)
@@ -821,6 +946,7 @@ SensorSave::CalibrationLimit limitOf(const QVector<SensorSave::CalibrationLimit>
 // the device can hold.
 void numberRange(Check &c, const QString &key, double low, double high, const QString &offer)
 {
+    c.judge(key);
     if (!c.has(key))
         return;
     const QVariant v = c.value(key);
@@ -844,23 +970,79 @@ QString limitText(double low, double high, double scale)
     return tr("%1 to %2").arg(low * scale).arg(high * scale);
 }
 
+// The rows of the Device Settings form the model shows whose stems are
+// among stems ("Soil" of "calibrationSettingSoil_frame"), in stems' order.
+QStringList shownStems(const Device &d, const char *prefix, std::initializer_list<const char *> stems)
+{
+    QStringList shown;
+    const SensorStatusView::ModelRow *row = SensorStatusView::modelRow(d.modelName);
+    if (!row)
+        return shown;
+    for (const char *stem : stems) {
+        const QString frame = QLatin1String(prefix) + QLatin1String(stem) + QLatin1String("_frame");
+        if (row->formFrames.contains(frame) && !row->formHidden.contains(frame))
+            shown << QLatin1String(stem);
+    }
+    return shown;
+}
+
+// A temperature in tenths of a degree on the other scale, as the page
+// computes its twin: offset is false for a temperature, true for a
+// calibration offset (no 32 degrees between the scales).
+double otherScale(double tenths, bool fromCelsius, bool offset)
+{
+    const double freezing = offset ? 0 : 320;
+    return fromCelsius ? std::round(tenths * 1.8 + freezing) : std::round((tenths - freezing) / 1.8);
+}
+
+// A temperature kept on both scales (twinKey beside key): the page shows
+// the one its unit selector names, held to low and high (tenths), and
+// computes the other from it. A twin the page would not compute is asked
+// about; an empty value (a bound left out) leaves its twin empty too.
+void temperaturePair(Check &c, const QString &key, const QString &twinKey, bool celsius, bool offset, double low,
+                     double high, const QString &offer)
+{
+    const QString shownKey = celsius ? key : twinKey;
+    const QString otherKey = celsius ? twinKey : key;
+    numberRange(c, shownKey, low, high, offer);
+    c.judge(otherKey);
+    if (!c.ok() || !c.has(otherKey))
+        return;
+    const QVariant shownValue = c.value(shownKey);
+    const QVariant otherValue = c.value(otherKey);
+    const bool shownEmpty = isText(shownValue) && ConfigFormat::text(shownValue).trimmed().isEmpty();
+    const bool otherEmpty = isText(otherValue) && ConfigFormat::text(otherValue).trimmed().isEmpty();
+    const std::optional<double> x = numberOf(shownValue);
+    const std::optional<double> y = numberOf(otherValue);
+    const QString shownCaption = c.caption(shownKey);
+    if (shownEmpty || otherEmpty) {
+        if (shownEmpty != otherEmpty)
+            c.notOffered(otherKey, tr("the value it computes from %1").arg(shownCaption));
+        return;
+    }
+    if (x && y && std::fabs(otherScale(*x, celsius, offset) - *y) > 1)
+        c.notOffered(otherKey, tr("%1, computed from %2").arg(otherScale(*x, celsius, offset)).arg(shownCaption));
+}
+
 void checkDeviceSetting(Check &c, const Device &d)
 {
     // The write picks the sensor's block layout by this name.
     const QString productpn = c.text(QStringLiteral("productpn"));
     if (c.ok() && withoutLastPart(productpn) != withoutLastPart(d.modelName)
         && !(ConfigFile::familyOf(d.productName) == ConfigFile::D4 && productpn.contains(d.productName)))
-        c.fail(QStringLiteral("productpn"), tr("\"%1\", another model than this %2").arg(productpn, d.modelName));
+        c.fail(QStringLiteral("productpn"), tr("\"%1\", another model than this %2")
+                                                .arg(productpn, ConfigFile::shownModelName(d.modelName)));
     c.flag(QStringLiteral("autoReport"));
     // Seconds in the file, whole minutes on the page.
     const SensorSave::Range range = SensorSave::reportIntervalRange(d.productName, d.modelName);
+    c.judge(QStringLiteral("reportingInterval"));
     if (c.has(QStringLiteral("reportingInterval"))) {
         const std::optional<qint64> seconds = wholeOf(c.value("reportingInterval"));
         if (seconds && (*seconds % 60 != 0 || *seconds < range.low * 60 || *seconds > range.high * 60))
             c.notOffered(QStringLiteral("reportingInterval"), tr("%1 to %2 min").arg(range.low).arg(range.high),
                          *seconds % 60 == 0 ? tr("%1 min").arg(*seconds / 60) : tr("%1 s").arg(*seconds));
     }
-    c.item(QStringLiteral("tempUint"), 2);
+    const bool celsius = c.item(QStringLiteral("tempUint"), 2) == 0;
     c.flag(QStringLiteral("screenAutoSleep"));
     // The settings block's keys count as far as the model's plan writes them
     // (the RK44-D4 writes no block): the write sends nothing of the others.
@@ -891,13 +1073,12 @@ void checkDeviceSetting(Check &c, const Device &d)
 
     const QVector<SensorSave::CalibrationLimit> limits = SensorSave::calibrationLimits(d.modelName);
     // Tenths of a degree on the scale the unit selector names.
+    const SensorSave::CalibrationLimit temp = limitOf(limits, "calibrationSettingTemp_lineedit");
     if (written("calibrationTempValue")) {
-        const SensorSave::CalibrationLimit temp = limitOf(limits, "calibrationSettingTemp_lineedit");
-        const bool celsius = wholeOf(c.value("tempUint")).value_or(0) == 0;
-        const QString shownTemp = celsius ? QStringLiteral("calibrationTempValue") : QStringLiteral("calibrationTempValue2");
         c.has(QStringLiteral("calibrationTempValue"));
         c.has(QStringLiteral("calibrationTempValue2"));
-        numberRange(c, shownTemp, temp.low * 10, temp.high * 10, limitText(temp.low, temp.high, 10));
+        temperaturePair(c, QStringLiteral("calibrationTempValue"), QStringLiteral("calibrationTempValue2"), celsius,
+                        true, temp.low * 10, temp.high * 10, limitText(temp.low, temp.high, 10));
     }
     if (written("calibrationHumiValue")) {
         const SensorSave::CalibrationLimit humi = limitOf(limits, "calibrationSettingHumi_lineedit");
@@ -929,49 +1110,110 @@ void checkDeviceSetting(Check &c, const Device &d)
                     limitText(limit.low, limit.high, v.scale));
     }
 
-    // The RK44-D4's calibration pair, in use while it is allowed.
+    // The sensor calibration slot and the abnormal-value filter: the row of
+    // the quantity the model shows (the temperature keeps both scales).
+    const QStringList svStems = shownStems(d, "calibrationSetting", {"Temp", "Soil", "Liquid", "Distance", "PAR"});
+    if (c.value("calibrationSVEnable").isValid())
+        c.flag(QStringLiteral("calibrationSVEnable"));
+    if (c.value("calibrationSVValue").isValid() && !svStems.isEmpty()) {
+        const QString edit = QStringLiteral("calibrationSetting%1_lineedit").arg(svStems.first());
+        const SensorSave::CalibrationLimit limit = limitOf(limits, edit.toLatin1().constData());
+        const SensorLimits::Edit *e = SensorLimits::find(edit);
+        const double scale = e ? double(e->perPageUnit) : 1;
+        const QString offer = limitText(limit.low, limit.high, scale);
+        if (svStems.first() == QLatin1String("Temp") && c.value("calibrationSVValue2").isValid())
+            temperaturePair(c, QStringLiteral("calibrationSVValue"), QStringLiteral("calibrationSVValue2"), celsius,
+                            true, limit.low * scale, limit.high * scale, offer);
+        else
+            numberRange(c, QStringLiteral("calibrationSVValue"), limit.low * scale, limit.high * scale, offer);
+    }
+    if (c.value("abnormalEnable").isValid())
+        c.flag(QStringLiteral("abnormalEnable"));
+    const SensorStatusView::ModelRow *row = SensorStatusView::modelRow(d.modelName);
+    const bool abnormalShown = row && !svStems.isEmpty()
+        && !row->formHidden.contains(QStringLiteral("calibrationSetting%1Abnormal_frame").arg(svStems.first()));
+    if (abnormalShown) {
+        // The spin box takes 10 to 90; the range shows as the device holds
+        // it, and no page sets another.
+        if (c.value("abnormalValue").isValid())
+            c.range(QStringLiteral("abnormalValue"), 10, 90);
+        const auto heldRange = c.heldValues().constFind(QStringLiteral("abnormalRange"));
+        if (c.value("abnormalRange").isValid() && heldRange != c.heldValues().constEnd())
+            c.notOffered(QStringLiteral("abnormalRange"),
+                         tr("%1, the device's own").arg(fieldText(*heldRange).value_or(shown(*heldRange))));
+    }
+
+    // The RK44-D4's calibration pair: written whether or not it is allowed.
     const bool allowed = c.flag(QStringLiteral("allowCalibration"));
     const SensorSave::CalibrationLimit d4Temp = limitOf(limits, "loraTempCaliVal_lineedit");
     const SensorSave::CalibrationLimit d4Humi = limitOf(limits, "loraHumiCaliVal_lineedit");
-    if (allowed) {
+    if (allowed && c.sent(QStringLiteral("humiCalibration")))
         nonEmpty(c, QStringLiteral("humiCalibration"));
-        numberRange(c, QStringLiteral("tempCalibration"), d4Temp.low * 10, d4Temp.high * 10,
-                    limitText(d4Temp.low, d4Temp.high, 10));
-        numberRange(c, QStringLiteral("humiCalibration"), d4Humi.low, d4Humi.high,
-                    limitText(d4Humi.low, d4Humi.high, 1));
-    } else {
-        c.has(QStringLiteral("tempCalibration"));
-        c.has(QStringLiteral("humiCalibration"));
+    numberRange(c, QStringLiteral("tempCalibration"), d4Temp.low * 10, d4Temp.high * 10,
+                limitText(d4Temp.low, d4Temp.high, 10));
+    numberRange(c, QStringLiteral("humiCalibration"), d4Humi.low, d4Humi.high, limitText(d4Humi.low, d4Humi.high, 1));
+    // One box switches both.
+    c.judge(QStringLiteral("humiCalibrationEnable"));
+    if (c.value("humiCalibrationEnable").isValid()) {
+        const std::optional<bool> humi = flagOf(c.value("humiCalibrationEnable"));
+        if (!humi || *humi != allowed)
+            c.notOffered(QStringLiteral("humiCalibrationEnable"),
+                         tr("the same as %1").arg(c.caption(QStringLiteral("allowCalibration"))));
     }
     if (c.value("thresholdMode").isValid())
         c.range(QStringLiteral("thresholdMode"), 0, 4);
 
-    // The keys of the groups the form showed.
-    if (c.value("abnormalEnable").isValid())
-        c.flag(QStringLiteral("abnormalEnable"));
-    if (c.value("calibrationSVEnable").isValid())
-        c.flag(QStringLiteral("calibrationSVEnable"));
-    if (c.value("thresholdEnable").isValid()) {
+    // The one threshold rule, as the row of the quantity the model shows
+    // writes it: the temperature's bounds on both scales, the others' in the
+    // device's unit as the page stores them.
+    if (c.value("thresholdEnable").isValid())
         c.flag(QStringLiteral("thresholdEnable"));
-        // The temperature group keeps tenths of a degree Celsius, the
-        // others the device's own unit.
-        if (c.value("thresholdGreater2").isValid()) {
-            const QStringList bounds = SensorSave::temperatureBounds(d.modelName, true);
-            const double low = bounds.value(0).toDouble();
-            const double high = bounds.value(1).toDouble();
+    const QStringList thresholdStems =
+        shownStems(d, "thresholdSetting", {"Temp", "Humi", "Soil", "Liquid", "Distance", "PAR", "Co2",
+                                           "Conductivity", "Pressure", "Illumination"});
+    const QString stem = thresholdStems.value(0);
+    if (stem == QLatin1String("Temp")) {
+        const QStringList bounds = SensorSave::temperatureBounds(d.modelName, celsius);
+        const double low = bounds.value(0).toDouble();
+        const double high = bounds.value(1).toDouble();
+        temperaturePair(c, QStringLiteral("thresholdGreater"), QStringLiteral("thresholdGreater2"), celsius, false,
+                        low * 10, high * 10, limitText(low, high, 10));
+        temperaturePair(c, QStringLiteral("thresholdLess"), QStringLiteral("thresholdLess2"), celsius, false, low * 10,
+                        high * 10, limitText(low, high, 10));
+    } else if (!stem.isEmpty()) {
+        const QStringList bounds = SensorSave::thresholdBounds(stem, d.modelName, d.pn, celsius);
+        const SensorLimits::Edit *e = SensorLimits::find(QStringLiteral("threshold%1Grater_lineedit").arg(stem));
+        const double scale = e ? double(e->perPageUnit) : 1;
+        if (bounds.size() == 2) {
+            const double low = bounds.at(0).toDouble();
+            const double high = bounds.at(1).toDouble();
             for (const char *key : {"thresholdGreater", "thresholdLess"})
-                numberRange(c, QLatin1String(key), low * 10, high * 10, limitText(low, high, 10));
-        } else {
-            c.has(QStringLiteral("thresholdGreater"));
-            c.has(QStringLiteral("thresholdLess"));
+                numberRange(c, QLatin1String(key), low * scale, high * scale, limitText(low, high, scale));
         }
-        if (c.value("thresholdDataCollectInterval").isValid()) {
-            const std::optional<qint64> seconds = wholeOf(c.value("thresholdDataCollectInterval"));
-            if (seconds && (*seconds % 60 != 0 || *seconds < 60 || *seconds > range.high * 60))
-                c.notOffered(QStringLiteral("thresholdDataCollectInterval"),
-                             tr("1 to %1 min").arg(range.high),
-                             *seconds % 60 == 0 ? tr("%1 min").arg(*seconds / 60) : tr("%1 s").arg(*seconds));
+    }
+    if (!stem.isEmpty()) {
+        // Minutes; the rows of the kinds that keep them short take 0 to 30.
+        const bool shortTimes = QStringList{"Temp", "Soil", "Liquid", "Distance", "PAR"}.contains(stem);
+        for (const char *key : {"thresholdContinue", "thresholdLock"}) {
+            if (shortTimes)
+                numberRange(c, QLatin1String(key), 0, 30, limitText(0, 30, 1));
+            else
+                c.judge(QLatin1String(key));
         }
+    }
+    // A sensor takes no collecting interval under a minute: over the reader
+    // it keeps its own without a word. One it holds goes back as it is;
+    // another would be written unseen, and refuses the file.
+    const QString collect = QStringLiteral("thresholdDataCollectInterval");
+    const std::optional<qint64> collectSeconds = wholeOf(c.value(collect));
+    if (d.nfc && collectSeconds && *collectSeconds < 60 && c.sent(collect) && !c.own(collect))
+        c.fail(collect, tr("%1 s, where a sensor takes no collecting interval under a minute").arg(*collectSeconds));
+    if (!stem.isEmpty() && c.value("thresholdDataCollectInterval").isValid()) {
+        c.judge(QStringLiteral("thresholdDataCollectInterval"));
+        const std::optional<qint64> seconds = wholeOf(c.value("thresholdDataCollectInterval"));
+        if (seconds && (*seconds % 60 != 0 || *seconds < 60 || *seconds > range.high * 60))
+            c.notOffered(QStringLiteral("thresholdDataCollectInterval"), tr("1 to %1 min").arg(range.high),
+                         *seconds % 60 == 0 ? tr("%1 min").arg(*seconds / 60) : tr("%1 s").arg(*seconds));
     }
 }
 
@@ -1156,6 +1398,42 @@ QString regionSpelling(const QString &text)
 
 } // namespace
 
+QStringList hiddenLoraBasic(const DeviceProfile &profile, const QString &productName, const QString &modelName)
+{
+    // The Basic tab's rows that a device may not show, and the key each holds.
+    static const struct {
+        const char *frame;
+        const char *key;
+    } kRows[] = {
+        {"frame_56", "appPort"},           {"loraRs232Port_frame", "rs232Port"},
+        {"loraWorkingMode_frame", "workingMode"}, {"datarate_frame", "datarate"},
+        {"networkId_frame", "networkId"}, {"loraVersion_frame", "loraVersion"},
+        {"freCN470_frame", "linkwanFreMode"},
+    };
+    // What the profile sets, then what a sensor's status read shows and
+    // hides over it, as the window applies them.
+    QHash<QString, bool> visible;
+    for (const LorawanView::ProfileView::Row &row : LorawanView::profileView(profile, productName).rows) {
+        if (row.applies)
+            visible.insert(QLatin1String(row.name), row.visible);
+    }
+    if (ConfigFile::familyOf(productName) == ConfigFile::Sensor) {
+        visible.insert(QStringLiteral("loraVersion_frame"), false);
+        if (const SensorStatusView::ModelRow *row = SensorStatusView::modelRow(modelName)) {
+            for (const QString &frame : row->statusFrames)
+                visible.insert(frame, true);
+            for (const QString &frame : SensorStatusView::matchedHiddenFrames)
+                visible.insert(frame, false);
+        }
+    }
+    QStringList hidden;
+    for (const auto &r : kRows) {
+        if (!visible.value(QLatin1String(r.frame), true))
+            hidden << QLatin1String(r.key);
+    }
+    return hidden;
+}
+
 RegionPlan importRegion(const QVariantMap &device, const Device &connected)
 {
     RegionPlan plan;
@@ -1209,9 +1487,12 @@ Verdict check(const QVariantMap &device, const Device &connected)
     }
     for (const QString &key : keys) {
         // The LoRaWAN map as it is sent: its empty numbers stay on the device.
-        const QVariant value = key == QLatin1String("lorawan_apply") && device.value(key).type() == QVariant::Map
+        // An RK44-P4 page as a restore writes it: whatever its switches say.
+        const bool isMap = device.value(key).type() == QVariant::Map;
+        const QVariant value = key == QLatin1String("lorawan_apply") && isMap
             ? QVariant(ConfigFile::sentApply(device.value(key).toMap()))
-            : device.value(key);
+            : key.startsWith(QLatin1String("44P4_")) && isMap ? QVariant(ConfigFile::restoring(device.value(key).toMap()))
+                                                              : device.value(key);
         if (value.userType() != QMetaType::QVariantMap) {
             verdict.refusal = Failure{key, QString(), capitalised(tr(partName(key).toUtf8().constData())),
                                       value.isValid() ? tr("%1 is not an object").arg(shown(value))
@@ -1237,7 +1518,7 @@ Verdict check(const QVariantMap &device, const Device &connected)
         else if (key == QLatin1String("44P4_gpio"))
             checkP4Gpio(mc);
         else if (key == QLatin1String("44P4_serial"))
-            checkP4Serial(mc, connected, verdict);
+            checkP4Serial(mc, verdict);
         else if (key == QLatin1String("deviceSetting")) {
             // The RK44-D4 and each sensor model write their own keys: the
             // data collecting interval, for one, is never written to an
@@ -1250,6 +1531,7 @@ Verdict check(const QVariantMap &device, const Device &connected)
             checkDeviceSetting(mc, connected);
         } else if (key == QLatin1String("lorawan_apply"))
             checkApply(mc, connected, verdict);
+        mc.restHidden();
         // Last, what the device can hold of every value the map's write
         // sends, exactly as the worker will check it.
         if (mc.ok()) {
@@ -1379,8 +1661,10 @@ QString questionText(const QList<Unoffered> &values, const QString &regionFrom, 
         parts << tr("The file changes the device's LoRaWAN region from %1 to %2.").arg(regionFrom, regionTo);
     if (!values.isEmpty()) {
         QStringList lines;
-        for (const Unoffered &u : values)
-            lines << tr("%1: %2 (the page offers %3)").arg(u.caption, u.value, u.offer);
+        for (const Unoffered &u : values) {
+            lines << (u.offer.isEmpty() ? tr("%1: %2 (no page shows this value)").arg(u.caption, u.value)
+                                        : tr("%1: %2 (the page offers %3)").arg(u.caption, u.value, u.offer));
+        }
         parts << tr("This file holds values that the pages do not offer. The device can hold them, and the import "
                     "writes them as the file holds them:\n%1")
                      .arg(lines.join(QLatin1Char('\n')));

@@ -14,9 +14,17 @@
 // Where a file's value differs from what the connected device holds and is
 // one the page does not offer (a report interval past the page's range, an
 // item no list has), it is not refused: it is named, with what the page
-// offers, so that the user is asked once before anything is written. A
-// value equal to the device's own is never named: an import of the
-// device's own export asks nothing.
+// offers, so that the user is asked once before anything is written. Every
+// value the write sends is held so, every kind alike: one that no page
+// shows the connected device (a row its page hides, a value no field
+// holds) is named as such. A value equal to the device's own is never
+// named: an import of the device's own export asks nothing.
+//
+// An import is a restore: an RK44-P4 page goes as the restore's write
+// (ConfigFile::restoring), which sends what the file carries whatever the
+// page's switches say, and is checked as such. A channel table is judged
+// whole: a row for a channel the device does not have, or for one another
+// row names, refuses the file.
 //
 // The identifiers and keys that the file holds masked ("**********") and
 // values a page marks as hidden pass: the device keeps what it has.
@@ -25,6 +33,8 @@
 #include <QList>
 #include <QString>
 #include <QVariantMap>
+
+struct DeviceProfile;
 
 #include <optional>
 
@@ -47,12 +57,21 @@ struct Device {
     // what an import wrote before it).
     QString region;
     bool regionChangeResets = false;
+    // The LoRaWAN Basic tab's keys whose rows the page hides for this device
+    // (hiddenLoraBasic).
+    QStringList loraHidden;
     // What the pages read of the device, by the file's map key ("44P4_basic",
     // "44P4_ai", "44P4_gpio", "44P4_serial", "deviceSetting") and for the
     // LoRaWAN apply map's "loraBasic" and "loraChannel": the request values
     // a save of the device sends for what the user leaves.
     QHash<QString, QVariantMap> held;
 };
+
+// The keys of the LoRaWAN Basic tab whose rows the LoRaWAN page hides for a
+// device of the profile (its part-number variants) and names (the product
+// name, the display model name): a value of one of them is one no page
+// shows.
+QStringList hiddenLoraBasic(const DeviceProfile &profile, const QString &productName, const QString &modelName);
 
 // What an import does to the device's LoRaWAN region: the region its
 // channel plan names, spelled as the LoRaWAN page spells it (blanks around
@@ -84,9 +103,10 @@ struct Failure {
     QString reason;
 };
 
-// A value of the file that differs from the device's and that the page does
-// not offer: its caption, the value as the page would show it, and what the
-// page offers instead.
+// A value of the file that differs from the device's and that no page
+// offers: its caption, the value as the page would show it, and what the
+// page offers instead; an empty offer when no page shows the value for the
+// connected device at all.
 struct Unoffered {
     QString map;
     QString key;

@@ -5,12 +5,14 @@
 #include "link/regularfile.h"
 #include "link/savedfile.h"
 #include "worker/records.h"
+#include "worker/settingfields.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <sys/stat.h>
 
@@ -93,6 +95,13 @@ Family familyOf(const QString &productName)
     return NoFamily;
 }
 
+QString shownModelName(const QString &name)
+{
+    static const QRegularExpression node(QStringLiteral("^RK44([PD]4)"));
+    QString shown = name;
+    return shown.replace(node, QStringLiteral("RK44-\\1"));
+}
+
 QStringList requiredMaps(Family family)
 {
     switch (family) {
@@ -161,7 +170,7 @@ bool decode(const QByteArray &bytes, Encoding encoding, QVariantMap *device, QSt
 {
     device->clear();
     if (bytes.size() > MaxFileSize)
-        return refuse(why, "the file is larger than 1 MB");
+        return refuse(why, "the file is larger than 1 MiB");
     if (bytes.isEmpty())
         return refuse(why, "the file is empty");
     QJsonDocument document;
@@ -229,7 +238,7 @@ bool readFile(QFile &file, QVariantMap *device, QString *why)
     if (encoding == NoEncoding)
         return refuse(why, "its name ends in neither \"json\" nor \"dat\"");
     if (file.size() > MaxFileSize)
-        return refuse(why, "the file is larger than 1 MB");
+        return refuse(why, "the file is larger than 1 MiB");
     // A file that grows while it is read is still cut at the limit.
     const QByteArray bytes = file.read(MaxFileSize + 1);
     return decode(bytes, encoding, device, why);
@@ -269,6 +278,12 @@ QVariantMap sentApply(QVariantMap apply)
     }
     apply.insert(basicKey, basic);
     return apply;
+}
+
+QVariantMap restoring(QVariantMap page)
+{
+    page.insert(QLatin1String(SettingFields::RestoreKey), true);
+    return page;
 }
 
 Plan importPlan(const QVariantMap &device, const QString &productName, const QString &partNumber,
@@ -312,6 +327,7 @@ Plan importPlan(const QVariantMap &device, const QString &productName, const QSt
             request.map = sentApply(request.map);
         } else if (family == P4) {
             request.kind = ACCESS_WRITE_P4_PAGE;
+            request.map = restoring(request.map);
         } else {
             request.kind = ACCESS_WRITE_SENSOR_SETTINGS;
         }
@@ -346,9 +362,9 @@ QString otherDeviceText(Refusal refusal, const QVariantMap &device, const QStrin
         const QString fileModel = device.value(QStringLiteral("deviceName")).toString().trimmed();
         if (fileModel.isEmpty())
             return QCoreApplication::translate("ConfigFile", "This file names no device; this device is %1.")
-                .arg(withArticle(productName));
+                .arg(withArticle(shownModelName(productName)));
         return QCoreApplication::translate("ConfigFile", "This file is for %1; this device is %2.")
-            .arg(withArticle(fileModel), withArticle(productName));
+            .arg(withArticle(shownModelName(fileModel)), withArticle(shownModelName(productName)));
     }
     case OtherPartNumber:
         return QCoreApplication::translate("ConfigFile",

@@ -32,6 +32,11 @@ constexpr qint64 MaxFileSize = 1024 * 1024;
 enum Family { NoFamily, P4, D4, Sensor };
 Family familyOf(const QString &productName);
 
+// A model name as the window writes it: the RK44 nodes with their hyphen
+// ("RK44P4" is shown "RK44-P4", "RK44D4-KR920-0000-D4" "RK44-D4-KR920-0000-D4");
+// any other name as it is.
+QString shownModelName(const QString &name);
+
 // The maps a device object of the family holds, in the order they are
 // written back.
 QStringList requiredMaps(Family family);
@@ -93,6 +98,12 @@ enum Refusal {
 // empty (a field the page hid when the file was written) stays on the
 // device as it is, rather than going as 0.
 QVariantMap sentApply(QVariantMap apply);
+
+// An RK44-P4 page map as a restore sends it: marked so that its write sends
+// every value the map carries, whatever the page's switches say
+// (SettingFields::RestoreKey), where the page's own write leaves what its
+// switches hide as the node holds it.
+QVariantMap restoring(QVariantMap page);
 
 // The requests an import sends for the device object to the connected
 // device (its product name and part number), in order. Password fields are

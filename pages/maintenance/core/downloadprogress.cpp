@@ -7,8 +7,10 @@ namespace {
 
 QString size(qint64 bytes)
 {
-    // The C locale: one way of writing numbers whatever the system's.
-    return QLocale::c().formattedDataSize(qMax<qint64>(bytes, 0), 1, QLocale::DataSizeTraditionalFormat);
+    // The C locale: one way of writing numbers whatever the system's. Units
+    // of 1000, named as such ("kB", "MB"): an image of 8 000 000 bytes is
+    // 8.0 MB, as the service and the file's size say.
+    return QLocale::c().formattedDataSize(qMax<qint64>(bytes, 0), 1, QLocale::DataSizeSIFormat);
 }
 
 } // namespace

@@ -9,9 +9,9 @@
 namespace DownloadProgress {
 
 // "3.2 MB of 8.0 MB (40 %)"; "3.2 MB" when the whole size is not known (0 or
-// less). Sizes under a kilobyte are counted in bytes, the rest in KB, MB
-// or GB of 1024 steps, with one decimal. The percentage is whole, never
-// above 100, and says 100 only once every byte has come.
+// less). Sizes under a kilobyte are counted in bytes, the rest in kB, MB or
+// GB of 1000 steps, with one decimal. The percentage is whole, never above
+// 100, and says 100 only once every byte has come.
 QString amount(qint64 received, qint64 total);
 
 } // namespace DownloadProgress

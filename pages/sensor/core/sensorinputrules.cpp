@@ -9,6 +9,8 @@ QString pattern(Rule rule)
     switch (rule) {
     case PasswordText:
         return FieldRules::passwordPattern();
+    case HeldPasswordText:
+        return FieldRules::heldPasswordPattern();
     case OneDecimal:
         return QStringLiteral("^-?[0-9]+[.][0-9]$");
     case SignedInteger:

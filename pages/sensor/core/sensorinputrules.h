@@ -11,6 +11,7 @@ namespace SensorInputRules {
 
 enum Rule {
     PasswordText,     // a device password's characters (FieldRules::passwordPattern)
+    HeldPasswordText, // a password the device holds (FieldRules::heldPasswordPattern)
     OneDecimal,       // "-12.5": an optional minus, digits, a point and one digit, all required
     SignedInteger,    // "-12"
     UnsignedInteger,  // "12"

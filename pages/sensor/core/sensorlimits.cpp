@@ -19,7 +19,7 @@ QVector<Edit> buildEdits()
 {
     QVector<Edit> rows = {
         {"loraReportingInterval_lineedit", "reportingInterval", 60, 0, 0},
-        {"channelOldPwd_lineedit", "password", 1, 0, 0},
+        {"channelOldPwd_lineedit", "heldPassword", 1, 0, 0},
         {"channelNewPwd_lineedit", "password", 1, 0, 0},
         {"channelReNewPwd_lineedit", "password", 1, 0, 0},
         // The RK44-D4's own pair: tenths of a degree, and whole percent.
@@ -105,6 +105,8 @@ DeviceField field(const Edit &e)
     const QLatin1String key(e.key);
     if (key == QLatin1String("password"))
         return SettingFields::PasswordField;
+    if (key == QLatin1String("heldPassword"))
+        return SettingFields::HeldPasswordField;
     const DeviceField base = key == QLatin1String("calibration")
                                  ? SensorSettings::calibrationValueField().field
                                  : SensorSettings::requestField(key)->field;

@@ -273,6 +273,18 @@ QStringList temperatureBounds(const QString &modelName, bool celsius)
     return {"-20", "80"};
 }
 
+QStringList thresholdBounds(const QString &stem, const QString &modelName, const QString &pn, bool celsius)
+{
+    PageState page;
+    page.modelName = modelName;
+    page.pn = pn;
+    page.widgets.insert(QStringLiteral("loraTempUnit_cbx"), WidgetState{QString(), true, false, celsius ? 0 : 1});
+    const PairBounds b = pairBounds(page, stem.toLatin1().constData());
+    if (b.message.isEmpty())
+        return {};
+    return {b.low, b.high};
+}
+
 QString liquidBound(const QString &pn)
 {
     if (pn.contains(QLatin1String("L003")))
@@ -474,16 +486,17 @@ Failure check(const PageState &page)
         if (newPwd.size() != FieldRules::kPasswordLength)
             return fail({}, trMain("Please enter a 6-character password."));
         // Six characters the device keeps as its six bytes, and that the
-        // password dialog and the login take back as typed.
-        QStringList passwords{newPwd};
-        if (!page.nfcMode)
-            passwords.prepend(page["channelOldPwd_lineedit"].text);
-        for (const QString &password : passwords) {
-            if (const std::optional<QString> refused = EditFields::refusal(SettingFields::PasswordField, password))
+        // password dialog and the login take back as typed; the old one is
+        // the device's, entered as those dialogs enter it.
+        if (!page.nfcMode) {
+            const QString oldPwd = page["channelOldPwd_lineedit"].text;
+            if (const std::optional<QString> refused = EditFields::refusal(SettingFields::HeldPasswordField, oldPwd))
                 return fail({}, *refused);
-            if (!FieldRules::passwordCharacters(password))
-                return fail({}, trMain(FieldRules::passwordCharactersNotice()));
         }
+        if (const std::optional<QString> refused = EditFields::refusal(SettingFields::PasswordField, newPwd))
+            return fail({}, *refused);
+        if (!FieldRules::passwordCharacters(newPwd))
+            return fail({}, trMain(FieldRules::passwordCharactersNotice()));
     }
 
     const Failure calibration = checkCalibration(page);

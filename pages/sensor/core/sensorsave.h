@@ -101,6 +101,12 @@ QStringList temperatureBounds(const QString &modelName, bool celsius);
 QString liquidBound(const QString &pn);
 QStringList distanceBounds(const QString &pn);
 
+// The bounds (low and high, as texts, in the page's units) the threshold
+// row of stem ("Soil", "Co2") takes for the display model name, the part
+// number and the unit shown, held to what the device keeps of them; empty
+// for a stem without bounds of its own.
+QStringList thresholdBounds(const QString &stem, const QString &modelName, const QString &pn, bool celsius);
+
 // One row of the calibration limits table.
 struct CalibrationLimit {
     const char *edit;

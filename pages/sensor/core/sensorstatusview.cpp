@@ -13,6 +13,16 @@ QString modelName(const QString &productName, const QString &pn)
     return productName + QLatin1Char('-') + pn;
 }
 
+QString shownModelName(const QString &carriedName, const QString &pn)
+{
+    QString part = pn;
+    while (part.endsWith(QLatin1Char('-')))
+        part.chop(1);
+    if (part.isEmpty())
+        return carriedName;
+    return modelName(carriedName, part);
+}
+
 const QStringList hiddenStatusFrames = {
     "pnStatus_frame",      "loraTimeValue_frame", "temperature_frame", "humidity_frame",    "activity_frame",
     "luminance_frame",     "co2_frame",           "conductivity_frame", "pressure_frame",   "tvoc_frame",

@@ -15,8 +15,14 @@
 
 namespace SensorStatusView {
 
-// productName, "-", pn; no second "-" when pn begins with one.
+// productName, "-", pn; no second "-" when pn begins with one. The model key
+// the pages test and the configuration file carries.
 QString modelName(const QString &productName, const QString &pn);
+
+// The model as the window shows it: the name the device carries joined with
+// its part number the same way, without a separator that nothing follows (a
+// part number whose last group is empty, or none at all).
+QString shownModelName(const QString &carriedName, const QString &pn);
 
 // The Status page rows, the LoRaWAN page rows and the sensor settings form
 // rows that every sensor record hides first.

@@ -122,8 +122,13 @@ void TestGeneralCore::passwordChange_data()
                                   << characters;
     QTest::newRow("hyphen") << "123456" << "abc-de" << "abc-de" << int(SaveRules::PasswordCharacters) << characters;
     QTest::newRow("tab") << "123456" << "\tabcde" << "\tabcde" << int(SaveRules::PasswordCharacters) << characters;
-    QTest::newRow("old with a hyphen") << "12-456" << "654321" << "654321" << int(SaveRules::PasswordCharacters)
-                                       << characters;
+    // The old password is the device's, entered as the login enters it: a
+    // hyphen, a blank, a soft hyphen or a character Latin-1 lacks ('?').
+    QTest::newRow("old with a hyphen") << "12-456" << "654321" << "654321" << int(SaveRules::PasswordAccepted) << "";
+    QTest::newRow("old with a blank and a soft hyphen")
+        << QString::fromUtf8("1 3\u00ad56") << "654321" << "654321" << int(SaveRules::PasswordAccepted) << "";
+    QTest::newRow("old beyond Latin-1") << QString::fromUtf8("12\u20ac456") << "654321" << "654321"
+                                        << int(SaveRules::PasswordAccepted) << "";
     QTest::newRow("beyond Latin-1") << "123456" << QString::fromUtf8("ab\u0142cde") << QString::fromUtf8("ab\u0142cde")
                                     << int(SaveRules::PasswordCharacters) << characters;
     QTest::newRow("non-breaking space and 8-bit letter") << "123456" << QString::fromUtf8("abcd\u00e9\u00a0")

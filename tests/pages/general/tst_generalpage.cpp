@@ -5,6 +5,7 @@
 // file, the certificate rows after a save, and the device password taken
 // only when the device took it.
 
+#include "dialogs/korvenaresources.h"
 #include "link/settingsfile.h"
 #include "tests/support/typing.h"
 #include "tests/support/windowfixture.h"
@@ -73,6 +74,7 @@ private slots:
     void typedDescriptionReachesTheDeviceAsShown_data();
     void typedDescriptionReachesTheDeviceAsShown();
     void refusedModeLeavesTheDevicesMode();
+    void readOnlyFieldLooksReadOnly();
 
 private:
     // Connects the model, opens the General page and waits for its record.
@@ -936,6 +938,35 @@ void TestGeneralPage::heldDescriptionTextAndItsBytes()
         QCOMPARE(stored.toHex(), description->text().toUtf8().toHex());
     else
         QCOMPARE(stored.toHex(), held.toHex());
+}
+
+// A field the model's save does not write is read-only, and looks it: the
+// RK4442's Data Polling Interval was white beside the editable fields, as
+// if it took what was typed. Shaded as a disabled field; the fields the
+// save writes stay white.
+void TestGeneralPage::readOnlyFieldLooksReadOnly()
+{
+    qApp->setStyleSheet(applicationStyleSheet());
+    QVERIFY(openPage("RK4442"));
+    auto background = [](QLineEdit *e) {
+        const QImage picture = e->grab().toImage();
+        return picture.pixelColor(picture.width() - 6, picture.height() / 2);
+    };
+    QLineEdit *polling = edit("dataPollInterval_lineEdit");
+    QVERIFY(polling->isVisible());
+    QVERIFY(polling->isReadOnly());
+    QCOMPARE(background(polling), QColor(240, 240, 240));
+    int editable = 0;
+    QWidget *page = f->child<QWidget>("page_2");
+    for (QLineEdit *e : page->findChildren<QLineEdit *>()) {
+        if (!e->isVisible() || !e->isEnabled() || e->isReadOnly() || e->alignment() & Qt::AlignRight)
+            continue;
+        ++editable;
+        QVERIFY2(background(e) == QColor(Qt::white), qPrintable(e->objectName() + ' ' + background(e).name()));
+    }
+    // The Reporting Interval beside it, at least.
+    QVERIFY(editable >= 1);
+    qApp->setStyleSheet(QString());
 }
 
 QTEST_MAIN(TestGeneralPage)

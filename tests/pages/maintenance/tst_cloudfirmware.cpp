@@ -47,13 +47,16 @@ void TestCloudFirmware::progressText_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("nothing yet, size unknown") << qint64(0) << qint64(-1) << "0 bytes";
     QTest::newRow("bytes, size unknown") << qint64(900) << qint64(0) << "900 bytes";
-    QTest::newRow("a quarter of 8 MB") << qint64(2 << 20) << qint64(8 << 20) << "2.0 MB of 8.0 MB (25 %)";
-    QTest::newRow("kilobytes of megabytes") << qint64(300 << 10) << qint64(3 << 20) << "300.0 kB of 3.0 MB (9 %)";
-    QTest::newRow("one byte short is not 100") << qint64((8 << 20) - 1) << qint64(8 << 20)
-                                               << "8.0 MB of 8.0 MB (99 %)";
-    QTest::newRow("every byte") << qint64(8 << 20) << qint64(8 << 20) << "8.0 MB of 8.0 MB (100 %)";
-    QTest::newRow("more than announced") << qint64(9 << 20) << qint64(8 << 20) << "9.0 MB of 8.0 MB (100 %)";
-    QTest::newRow("gigabytes") << (qint64(3) << 30) << (qint64(6) << 30) << "3.0 GB of 6.0 GB (50 %)";
+    QTest::newRow("a quarter of 8 MB") << qint64(2000000) << qint64(8000000) << "2.0 MB of 8.0 MB (25 %)";
+    // Units of 1000 under the names of 1000: an image of 8 000 000 bytes
+    // said "7.6 MB", which was 8 000 000 / 1024 / 1024 under that name.
+    QTest::newRow("an image of 8 000 000 bytes") << qint64(8000000) << qint64(-1) << "8.0 MB";
+    QTest::newRow("8 MiB") << (qint64(8) << 20) << qint64(-1) << "8.4 MB";
+    QTest::newRow("kilobytes of megabytes") << qint64(300000) << qint64(3000000) << "300.0 kB of 3.0 MB (10 %)";
+    QTest::newRow("one byte short is not 100") << qint64(7999999) << qint64(8000000) << "8.0 MB of 8.0 MB (99 %)";
+    QTest::newRow("every byte") << qint64(8000000) << qint64(8000000) << "8.0 MB of 8.0 MB (100 %)";
+    QTest::newRow("more than announced") << qint64(9000000) << qint64(8000000) << "9.0 MB of 8.0 MB (100 %)";
+    QTest::newRow("gigabytes") << qint64(3000000000) << qint64(6000000000) << "3.0 GB of 6.0 GB (50 %)";
 }
 
 // What the row says while an image arrives.

@@ -674,7 +674,7 @@ void TestCloudRow::downloadShowsProgressAndStops_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("arrived");  // bytes the server sends before it stalls
-    QTest::newRow("an image of 8 MB, a quarter come") << (8 << 20) << (2 << 20);
+    QTest::newRow("an image of 8 MB, a quarter come") << 8000000 << 2000000;
     QTest::newRow("an image of 600 kB, half come") << (600 << 10) << (300 << 10);
 }
 
@@ -708,9 +708,14 @@ void TestCloudRow::downloadShowsProgressAndStops()
 
     button()->click();
     QVERIFY(!row()->transferring());
-    QCOMPARE(button()->text(), QString("Up to date"));
+    // Cancelled is not up to date: the row says what was stopped and what
+    // the device runs, and the button asks the service again. It said "Up
+    // to date" before.
+    QCOMPARE(button()->text(), QString("Check for Update"));
     QVERIFY(button()->isEnabled());
-    QCOMPARE(tip(), QString("The download was cancelled."));
+    const QString firmware = TestSupport::labelText(window, "firmwareVerNow_label");
+    QVERIFY(!firmware.isEmpty());
+    QCOMPARE(tip(), "Download cancelled. The device runs " + firmware + ".");
     QCOMPARE(filesUnder(folder()), (QMap<QString, QString>()));
 
     // The stopped reply's end reaches the row no more: the next query's

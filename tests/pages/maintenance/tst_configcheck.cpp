@@ -5,8 +5,13 @@
 // missing key) and says whether the import sends it as it is, asks about it
 // first (a value the page does not offer), or refuses the file.
 
+#include "core/deviceprofile.h"
 #include "pages/maintenance/core/configcheck.h"
+#include "pages/maintenance/core/configfile.h"
+#include "worker/channeltable.h"
+#include "worker/loraregisters.h"
 #include "worker/sensorsettings.h"
+#include "worker/settingfields.h"
 
 #include <QtTest>
 
@@ -14,9 +19,12 @@ using namespace ConfigCheck;
 
 namespace {
 
-// Sv: an SV500 whose plan fills slot 0 alone; Co2: an SV500-CO2, whose plan
-// fills every slot.
-enum Family { P4, D4, Sv, Co2 };
+// Sv: an SV500 whose plan fills slot 0 alone and whose form shows no
+// quantity's rows; Co2: an SV500-CO2, whose plan fills every slot; Kd400: an
+// SV800-KD400, whose form shows the temperature's threshold row; Vf8: an
+// SV500-VF8, whose form shows the soil moisture's calibration, abnormal-value
+// and threshold rows.
+enum Family { P4, D4, Sv, Co2, Kd400, Vf8 };
 
 // What an import does with the file.
 enum Outcome {
@@ -123,7 +131,7 @@ QVariantMap settings(const QString &productpn)
     return m;
 }
 
-Device connected(Family family)
+Device identity(Family family)
 {
     switch (family) {
     case P4:
@@ -134,6 +142,10 @@ Device connected(Family family)
         return {"44D4", "RK44-D4-KR920-0000-0001", "KR920-0000-0001", "01.08", false};
     case Co2:
         return {"SV500", "SV500-EU868-CO2-868", "EU868-CO2-868", "01.07", false};
+    case Kd400:
+        return {"SV800", "SV800-EU868-KD400-868", "EU868-KD400-868", "02.03", false};
+    case Vf8:
+        return {"SV500", "SV500-EU868-VF8-868", "EU868-VF8-868", "01.05", false};
     case Sv:
         break;
     }
@@ -159,11 +171,45 @@ QVariantMap object(Family family)
     case Co2:
         return {{"deviceName", "SV500"}, {"pn", "EU868-CO2-868"},
                 {"deviceSetting", settings("SV500-EU868-CO2-868")}, {"lorawan_apply", apply(listPlan())}};
+    case Kd400:
+        return {{"deviceName", "SV800"}, {"pn", "EU868-KD400-868"},
+                {"deviceSetting", settings("SV800-EU868-KD400-868")}, {"lorawan_apply", apply(listPlan())}};
+    case Vf8: {
+        // The soil row: its calibration raw (half percents), its bounds as stored.
+        QVariantMap m = settings("SV500-EU868-VF8-868");
+        m.insert("calibrationSVEnable", true);
+        m.insert("calibrationSVValue", 100);
+        m.insert("calibrationSVValue2", 0);
+        m.insert("abnormalEnable", false);
+        m.insert("abnormalRange", 100);
+        m.insert("abnormalValue", 50);
+        m.insert("thresholdGreater", "160");
+        m.insert("thresholdLess", "20");
+        return {{"deviceName", "SV500"}, {"pn", "EU868-VF8-868"}, {"deviceSetting", m},
+                {"lorawan_apply", apply(listPlan())}};
+    }
     case Sv:
         break;
     }
     return {{"deviceName", "SV500"}, {"pn", "EU868-0000-T01"},
             {"deviceSetting", settings("SV500-EU868-0000-T01")}, {"lorawan_apply", apply(listPlan())}};
+}
+
+// The connected device of the family, holding the values of its own file
+// (object()): what a row changes is what differs from the device's own.
+Device connected(Family family)
+{
+    Device d = identity(family);
+    const QVariantMap own = object(family);
+    for (auto it = own.begin(); it != own.end(); ++it) {
+        if (it.key() == QLatin1String("lorawan_apply")) {
+            d.held.insert("loraBasic", it.value().toMap().value("loraBasic").toMap());
+            d.held.insert("loraChannel", it.value().toMap().value("loraChannel").toMap());
+        } else if (it.value().type() == QVariant::Map) {
+            d.held.insert(it.key(), it.value().toMap());
+        }
+    }
+    return d;
 }
 
 // The value at a "/"-separated path (list elements by position); an invalid
@@ -232,10 +278,16 @@ private slots:
     void ownValuesAreNeverAsked();
     void whatTheFileLeavesIsTheDevicesOwn();
     void sensorImageHoldsIntervalsIn16Bits();
+    void collectingIntervalUnderAMinute();
     void everyFamilyNeedsItsMaps_data();
     void everyFamilyNeedsItsMaps();
     void regionOfAnImport_data();
     void regionOfAnImport();
+    void everySentValueAtTheDevicesEndIsAsked_data();
+    void everySentValueAtTheDevicesEndIsAsked();
+    void hiddenLoraRows_data();
+    void hiddenLoraRows();
+    void hiddenValueSaysNoPageShowsIt();
 };
 
 void TestConfigCheck::values_data()
@@ -346,7 +398,8 @@ void TestConfigCheck::values_data()
     QTest::newRow("list mask not hex") << P4 << "lorawan_apply/loraChannel/channemMask" << QVariant("00zz") << Refused;
     QTest::newRow("list region unknown") << P4 << "lorawan_apply/loraChannel/frequenceName" << QVariant("XX999")
                                          << Refused;
-    QTest::newRow("list frequency missing") << P4 << "lorawan_apply/loraChannel/fre7" << remove << Refused;
+    // A frequency the file leaves out: the device's own goes (overDevice).
+    QTest::newRow("list frequency missing") << P4 << "lorawan_apply/loraChannel/fre7" << remove << Passes;
     QTest::newRow("no plan collected") << P4 << "lorawan_apply/loraChannel" << QVariant(QVariantMap()) << Passes;
     QTest::newRow("plan left as it is") << P4 << "lorawan_apply/channelModify" << QVariant(false) << Passes;
     // The fixed plan: four lower-case hex digits, no channel past the region's 72.
@@ -409,17 +462,51 @@ void TestConfigCheck::values_data()
                                                      << Passes;
     QTest::newRow("d4 pair allowed without humidity") << D4 << "deviceSetting/allowCalibration" << QVariant("1")
                                                   << Refused;
-    // Thresholds: the temperature group's bounds, given bounds differ.
-    QTest::newRow("sv threshold above 80 C") << Sv << "deviceSetting/thresholdGreater" << QVariant(810) << Asks;
-    QTest::newRow("sv threshold bounds equal") << Sv << "deviceSetting/thresholdGreater" << QVariant(50) << Passes;
-    // Several changes: paths apart by ";", their values in a list.
-    QTest::newRow("sv threshold off bounds equal")
-        << Sv << "deviceSetting/thresholdEnable;deviceSetting/thresholdGreater;deviceSetting/thresholdLess"
-        << QVariant(QVariantList{false, "0", "0"}) << Passes;
-    QTest::newRow("sv threshold on bounds equal")
-        << Sv << "deviceSetting/thresholdGreater;deviceSetting/thresholdLess" << QVariant(QVariantList{"0", "0"})
+    // Thresholds: the temperature group's bounds on both scales; no rule
+    // between the bounds. Several changes: paths apart by ";", their values
+    // in a list.
+    const QString bounds = "deviceSetting/thresholdGreater;deviceSetting/thresholdGreater2";
+    QTest::newRow("kd400 threshold above 800 C") << Kd400 << bounds << QVariant(QVariantList{8010, 14738}) << Asks;
+    QTest::newRow("kd400 threshold at 800 C") << Kd400 << bounds << QVariant(QVariantList{8000, 14720}) << Passes;
+    QTest::newRow("kd400 threshold bounds equal") << Kd400 << bounds << QVariant(QVariantList{50, 410}) << Passes;
+    QTest::newRow("kd400 threshold off bounds equal")
+        << Kd400 << "deviceSetting/thresholdEnable;deviceSetting/thresholdGreater;deviceSetting/thresholdLess;"
+                    "deviceSetting/thresholdGreater2;deviceSetting/thresholdLess2"
+        << QVariant(QVariantList{false, "0", "0", "320", "320"}) << Passes;
+    QTest::newRow("kd400 threshold one bound")
+        << Kd400 << "deviceSetting/thresholdLess;deviceSetting/thresholdLess2" << QVariant(QVariantList{"", ""})
         << Passes;
-    QTest::newRow("sv threshold one bound") << Sv << "deviceSetting/thresholdLess" << QVariant("") << Passes;
+    // The twin the page computes from the bound it shows.
+    QTest::newRow("kd400 threshold twin off by 10")
+        << Kd400 << "deviceSetting/thresholdGreater2" << QVariant(870) << Asks;
+    QTest::newRow("kd400 threshold twin left empty")
+        << Kd400 << "deviceSetting/thresholdGreater2" << QVariant("") << Asks;
+    QTest::newRow("kd400 threshold in Fahrenheit")
+        << Kd400 << "deviceSetting/tempUint;deviceSetting/thresholdGreater;deviceSetting/thresholdGreater2"
+        << QVariant(QVariantList{1, 8000, 14720}) << Passes;
+    QTest::newRow("kd400 threshold above 1472 F")
+        << Kd400 << "deviceSetting/tempUint;deviceSetting/thresholdGreater;deviceSetting/thresholdGreater2"
+        << QVariant(QVariantList{1, 8010, 14738}) << Asks;
+    // A sensor whose form shows no threshold row: no page shows its bounds.
+    QTest::newRow("sv threshold bounds of no row") << Sv << "deviceSetting/thresholdGreater" << QVariant(50) << Asks;
+    // The single calibration value of the quantity the model shows, raw:
+    // the soil moisture's in half percents, -16000 to 16000 % on the page.
+    QTest::newRow("vf8 calibration -32768") << Vf8 << "deviceSetting/calibrationSVValue" << QVariant(-32768) << Asks;
+    QTest::newRow("vf8 calibration -32001") << Vf8 << "deviceSetting/calibrationSVValue" << QVariant(-32001) << Asks;
+    QTest::newRow("vf8 calibration -32000") << Vf8 << "deviceSetting/calibrationSVValue" << QVariant(-32000)
+                                            << Passes;
+    QTest::newRow("vf8 calibration -32769") << Vf8 << "deviceSetting/calibrationSVValue" << QVariant(-32769)
+                                            << Refused;
+    QTest::newRow("vf8 abnormal value 5") << Vf8 << "deviceSetting/abnormalValue" << QVariant(5) << Asks;
+    QTest::newRow("vf8 abnormal value 90") << Vf8 << "deviceSetting/abnormalValue" << QVariant(90) << Passes;
+    QTest::newRow("vf8 abnormal range of another") << Vf8 << "deviceSetting/abnormalRange" << QVariant(200) << Asks;
+    // The soil bounds 0 to 100 %, stored in half percents.
+    QTest::newRow("vf8 threshold 100 %") << Vf8 << "deviceSetting/thresholdGreater" << QVariant("200") << Passes;
+    QTest::newRow("vf8 threshold 100.5 %") << Vf8 << "deviceSetting/thresholdGreater" << QVariant("201") << Asks;
+    QTest::newRow("vf8 continue time 31") << Vf8 << "deviceSetting/thresholdContinue" << QVariant("31") << Asks;
+    QTest::newRow("vf8 hidden Fahrenheit bound") << Vf8 << "deviceSetting/thresholdGreater2" << QVariant(999)
+                                                 << Asks;
+    QTest::newRow("sv calibration of no row") << Sv << "deviceSetting/calibrationSVValue" << QVariant(-32768) << Asks;
     QTest::newRow("sv threshold text") << Sv << "deviceSetting/thresholdLess" << QVariant("low") << Refused;
     QTest::newRow("sv threshold continue text") << Sv << "deviceSetting/thresholdContinue" << QVariant("x")
                                                 << Refused;
@@ -468,7 +555,10 @@ void TestConfigCheck::values()
     // A question names the value the row changed, and nothing else.
     if (got == Asks) {
         QCOMPARE(verdict.unoffered.size(), 1);
-        QVERIFY2(path.startsWith(asked.first()) || asked.first().startsWith(path), qPrintable(asked.first()));
+        bool named = false;
+        for (const QString &p : paths)
+            named = named || p.startsWith(asked.first()) || asked.first().startsWith(p);
+        QVERIFY2(named, qPrintable(asked.first()));
     }
 }
 
@@ -517,6 +607,34 @@ void TestConfigCheck::restoredValuesAreNamed_data()
     QTest::newRow("a part missing")
         << P4 << "44P4_gpio" << QVariant()
         << "Failed Import! The GPIO settings: missing from the file. Nothing was imported.";
+    // The channel table as a whole: each row names a channel of the device,
+    // and each channel takes one row.
+    QTest::newRow("two rows for channel 1")
+        << P4 << "44P4_serial/channelData/1/num" << QVariant(1)
+        << "Failed Import! Serial: channel row 2, Channel ID: 1, the channel of row 1 as well: a channel takes one "
+           "row. Nothing was imported.";
+    QTest::newRow("a row for channel 0")
+        << P4 << "44P4_serial/channelData/0/num" << QVariant(0)
+        << "Failed Import! Serial: channel row 1, Channel ID: 0 is no channel of the device, which has channels 1 "
+           "to 8. Nothing was imported.";
+    // A restore writes the timing of a port the page shows off.
+    QTest::newRow("timing of a disabled port")
+        << P4 << "44P4_serial/serialEnable;44P4_serial/executionInterval" << QVariant(QVariantList{0, 5})
+        << "Serial: Execution Interval (ms): 5 (the page offers 10 to 1000 ms)";
+    QTest::newRow("timing of an RS232 port")
+        << P4 << "44P4_serial/serialType;44P4_serial/maxRetryTime" << QVariant(QVariantList{"RS232", 6})
+        << "Serial: Max Retry Times: 6 (the page offers 0 to 5)";
+    QTest::newRow("a channel row of an RS232 port")
+        << P4 << "44P4_serial/serialType;44P4_serial/channelData/0/quantity0" << QVariant(QVariantList{"RS232", 10})
+        << "Serial: channel row 1, Quantity: 10 (the page offers 1 to 9)";
+    // The single calibration value, at the end of what the device holds.
+    QTest::newRow("the soil calibration at -32768")
+        << Vf8 << "deviceSetting/calibrationSVValue" << QVariant(-32768)
+        << "Calibration: value: -32768 (the page offers -32000 to 32000)";
+    QTest::newRow("another model's settings")
+        << D4 << "deviceSetting/productpn" << QVariant("RK44P4-EU868-0000-0001")
+        << "Failed Import! Device Settings: the model the settings are for: \"RK44P4-EU868-0000-0001\", another "
+           "model than this RK44-D4-KR920-0000-0001. Nothing was imported.";
 }
 
 void TestConfigCheck::restoredValuesAreNamed()
@@ -526,7 +644,9 @@ void TestConfigCheck::restoredValuesAreNamed()
     QFETCH(QVariant, value);
     QFETCH(QString, said);
     QVariant device = object(family);
-    setAt(device, path.split('/'), value);
+    const QStringList paths = path.split(QLatin1Char(';'));
+    for (int i = 0; i < paths.size(); ++i)
+        setAt(device, paths.at(i).split('/'), paths.size() > 1 ? value.toList().at(i) : value);
     const Verdict verdict = check(device.toMap(), connected(family));
     if (verdict.refusal) {
         QCOMPARE(refusalText(*verdict.refusal), said);
@@ -553,7 +673,9 @@ void TestConfigCheck::ownValuesAreNeverAsked()
     QCOMPARE(before.unoffered.size(), 1);
     QCOMPARE(before.unoffered.first().key, QStringLiteral("maxRetryTime"));
     // The device holds 9 retries, as its page read them (a text).
-    p4.held.insert("44P4_serial", {{"maxRetryTime", "9"}});
+    QVariantMap serial = p4.held.value("44P4_serial");
+    serial.insert("maxRetryTime", "9");
+    p4.held.insert("44P4_serial", serial);
     const Verdict after = check(device.toMap(), p4);
     QVERIFY(!after.refusal);
     QVERIFY(after.unoffered.isEmpty());
@@ -625,6 +747,27 @@ void TestConfigCheck::sensorImageHoldsIntervalsIn16Bits()
     QVERIFY(failure);
     QCOMPARE(failure->key, QStringLiteral("reportingInterval"));
     QCOMPARE(failure->reason, QStringLiteral("65580 is outside 0 - 65535"));
+}
+
+// Over the reader a sensor's image holds any 16-bit collecting interval,
+// but the sensor takes none under a minute: one it holds goes back as it is
+// (its own export restores), another refuses the file.
+void TestConfigCheck::collectingIntervalUnderAMinute()
+{
+    QVariant device = object(Vf8);
+    setAt(device, {"deviceSetting", "thresholdDataCollectInterval"}, 30);
+    Device sensor = connected(Vf8);
+    sensor.nfc = true;
+    const std::optional<Failure> failure = check(device.toMap(), sensor).refusal;
+    QVERIFY(failure);
+    QCOMPARE(failure->key, QStringLiteral("thresholdDataCollectInterval"));
+    QVERIFY2(failure->reason.contains("under a minute"), qPrintable(failure->reason));
+    QVariantMap settings = sensor.held.value("deviceSetting");
+    settings.insert("thresholdDataCollectInterval", "30");
+    sensor.held.insert("deviceSetting", settings);
+    const Verdict own = check(device.toMap(), sensor);
+    QVERIFY(!own.refusal);
+    QVERIFY(own.unoffered.isEmpty());
 }
 
 void TestConfigCheck::everyFamilyNeedsItsMaps_data()
@@ -717,6 +860,194 @@ void TestConfigCheck::regionOfAnImport()
         QCOMPARE(renamed.value("frequenceName").toString(), name);
         QCOMPARE(renamed.value("loraChannel").toMap().value("frequenceName").toString(), name);
     }
+}
+
+namespace {
+
+// What the device holds of a key of the file, where its write sends it as a
+// whole number; null for a key no such write sends. sent: whether the
+// family's write sends it at all.
+const DeviceField *describedNumber(const QString &top, const QString &key, const QVariantMap &map, Family family,
+                                   bool *sent)
+{
+    *sent = false;
+    const DeviceField *field = nullptr;
+    if (top.startsWith(QLatin1String("44P4_"))) {
+        const QVariantMap restored = ConfigFile::restoring(map);
+        *sent = SettingFields::p4Sends(restored, key, true);
+        const RequestField *row = key == QLatin1String("dataCollectInterval") ? &SettingFields::P4PollInterval
+                                                                              : SettingFields::find(key);
+        field = row ? &row->field : nullptr;
+    } else if (top == QLatin1String("channelData")) {
+        QString stem = key;
+        while (!stem.isEmpty() && stem.back().isDigit())
+            stem.chop(1);
+        for (const RequestField &f : ChannelTable::rowFields()) {
+            if (stem == QLatin1String(f.key))
+                field = &f.field;
+        }
+        *sent = field != nullptr;
+    } else if (top == QLatin1String("deviceSetting")) {
+        const SensorSettings::ModelPlan &plan = SensorSettings::planFor(map.value("productpn").toString());
+        const QVector<SensorSettings::Step> steps = family == D4 ? SensorSettings::d4Steps() : plan.steps;
+        *sent = SensorSettings::writes(steps, plan, key);
+        const RequestField *row = SensorSettings::requestField(key);
+        bool slotValue = false;
+        for (const SensorSettings::SlotFill &fill : plan.slotFills)
+            slotValue = slotValue || (fill.value.key && key == QLatin1String(fill.value.key))
+                || (fill.value2.key && key == QLatin1String(fill.value2.key));
+        field = row ? &row->field : slotValue ? &SensorSettings::calibrationValueField().field : nullptr;
+    } else if (top == QLatin1String("loraBasic")) {
+        const LoraRegisters::Field *f = LoraRegisters::field(key);
+        *sent = f && f->write != LoraRegisters::WriteForm::None;
+        field = f ? &f->device : nullptr;
+    }
+    return field && field->isInteger() ? field : nullptr;
+}
+
+} // namespace
+
+void TestConfigCheck::everySentValueAtTheDevicesEndIsAsked_data()
+{
+    QTest::addColumn<Family>("family");
+    QTest::newRow("RK44-P4") << P4;
+    QTest::newRow("RK44-D4") << D4;
+    QTest::newRow("SV500-VF8") << Vf8;
+    QTest::newRow("SV800-KD400") << Kd400;
+    QTest::newRow("SV500-CO2") << Co2;
+}
+
+// Every whole number of a file that its write sends, set to either end of
+// what the device holds where that end lies outside what the page offers,
+// is asked about (or refused, where the file cannot be written as it is):
+// one rule for every key, none written unasked. A key the write does not
+// send is never asked about. The few values a page takes over the device's
+// whole range are named.
+void TestConfigCheck::everySentValueAtTheDevicesEndIsAsked()
+{
+    QFETCH(Family, family);
+    // Values whose page takes every value the device holds (a channel's
+    // slave id, the TVOC calibration, the times of a threshold row that
+    // keeps no range of its own), and switches the device keeps as any byte
+    // but 0 for on, as the file's true: 255 is the page's "on".
+    static const QStringList wholeRange{"slaveid", "calibrationTVOCValue", "thresholdContinue", "thresholdLock"};
+    static const QStringList switches{"gpioKeepLastValue", "serialPower", "thresholdEnable"};
+    const QVariantMap base = object(family);
+    QStringList unasked;
+    QStringList askedUnsent;
+    int tried = 0;
+    auto tryKey = [&](const QStringList &path, const QString &top, const QVariantMap &map, const QString &key) {
+        bool sent = false;
+        const DeviceField *field = describedNumber(top, key, map, family, &sent);
+        if (!field)
+            return;
+        for (const qint64 end : {field->minimum(), field->maximum()}) {
+            const QString name = path.join('/') + QLatin1Char('/') + key;
+            QString stem = key;
+            while (!stem.isEmpty() && stem.back().isDigit())
+                stem.chop(1);
+            if (wholeRange.contains(stem) || switches.contains(stem))
+                continue;
+            QVariant device(base);
+            setAt(device, path + QStringList{key}, QVariant(end));
+            const Verdict verdict = check(device.toMap(), connected(family));
+            ++tried;
+            const bool said = verdict.refusal || !verdict.unoffered.isEmpty();
+            // An end the page offers is no test of the rule.
+            if (sent && !said && !(end == 0 || end == 1 || end == field->minimum()))
+                unasked << QStringLiteral("%1 = %2").arg(name).arg(end);
+            if (!sent && said)
+                askedUnsent << QStringLiteral("%1 = %2").arg(name).arg(end);
+        }
+    };
+    for (auto it = base.begin(); it != base.end(); ++it) {
+        if (it.value().type() != QVariant::Map)
+            continue;
+        const QVariantMap map = it.value().toMap();
+        if (it.key() == QLatin1String("lorawan_apply")) {
+            const QVariantMap basic = map.value("loraBasic").toMap();
+            for (auto k = basic.begin(); k != basic.end(); ++k)
+                tryKey({"lorawan_apply", "loraBasic"}, "loraBasic", basic, k.key());
+            continue;
+        }
+        for (auto k = map.begin(); k != map.end(); ++k) {
+            if (k.value().type() == QVariant::List) {
+                const QVariantList rows = k.value().toList();
+                for (int r = 0; r < rows.size(); ++r) {
+                    const QVariantMap row = rows.at(r).toMap();
+                    for (auto c = row.begin(); c != row.end(); ++c) {
+                        if (c.key() != QLatin1String("num"))
+                            tryKey({it.key(), k.key(), QString::number(r)}, "channelData", row, c.key());
+                    }
+                }
+                continue;
+            }
+            tryKey({it.key()}, it.key(), map, k.key());
+        }
+    }
+    QVERIFY(tried > 10);
+    QVERIFY2(unasked.isEmpty(), qPrintable("written unasked: " + unasked.join("; ")));
+    QVERIFY2(askedUnsent.isEmpty(), qPrintable("asked, not written: " + askedUnsent.join("; ")));
+}
+
+// The Basic tab's rows the LoRaWAN page hides, by the device's profile and
+// names (a sensor's model row hides its own).
+void TestConfigCheck::hiddenLoraRows_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<QString>("productName");
+    QTest::addColumn<QString>("modelName");
+    QTest::addColumn<QStringList>("hidden");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("RK44-D4") << int(DeviceProfile::D4Group) << "RK44D4" << "RK44D4-KR920-0000-D4"
+                             << QStringList{"appPort", "rs232Port", "datarate", "networkId", "workingMode"}
+                             << QStringList();
+    QTest::newRow("RK44-P4") << int(DeviceProfile::P4Group) << "RK44P4" << "RK44P4-EU868-0000-0001"
+                             << QStringList{"datarate", "networkId"} << QStringList{"appPort", "rs232Port"};
+    QTest::newRow("SV500-VF8") << int(DeviceProfile::SensorGroup) << "SV500" << "SV500-EU868-VF8-868"
+                               << QStringList{"rs232Port", "datarate", "networkId", "workingMode", "loraVersion"}
+                               << QStringList{"appPort"};
+    QTest::newRow("HB400") << int(DeviceProfile::SensorGroup) << "HB400" << "HB400-EU868-0000-0000-0000-0000"
+                           << QStringList{"rs232Port"} << QStringList{"appPort", "loraVersion"};
+}
+
+void TestConfigCheck::hiddenLoraRows()
+{
+    QFETCH(int, group);
+    QFETCH(QString, productName);
+    QFETCH(QString, modelName);
+    QFETCH(QStringList, hidden);
+    QFETCH(QStringList, shown);
+    DeviceProfile profile;
+    profile.modelGroup = DeviceProfile::ModelGroup(group);
+    profile.loraDevice = true;
+    const QStringList got = hiddenLoraBasic(profile, productName, modelName);
+    for (const QString &key : hidden)
+        QVERIFY2(got.contains(key), qPrintable(key + " shown; hidden: " + got.join(' ')));
+    for (const QString &key : shown)
+        QVERIFY2(!got.contains(key), qPrintable(key + " hidden"));
+}
+
+// A value of a row the connected device's page does not show is asked about
+// as such, not with a range of a page the user cannot see.
+void TestConfigCheck::hiddenValueSaysNoPageShowsIt()
+{
+    QVariant device = object(D4);
+    setAt(device, {"lorawan_apply", "loraBasic", "appPort"}, "250");
+    Device d4 = connected(D4);
+    DeviceProfile profile;
+    profile.modelGroup = DeviceProfile::D4Group;
+    d4.loraHidden = hiddenLoraBasic(profile, d4.productName, d4.modelName);
+    const Verdict verdict = check(device.toMap(), d4);
+    QVERIFY(!verdict.refusal);
+    QCOMPARE(verdict.unoffered.size(), 1);
+    const QString question = questionText(verdict.unoffered);
+    QVERIFY2(question.contains("LoRaWAN Basic: Application Port: \"250\" (no page shows this value)"),
+             qPrintable(question));
+    QVERIFY2(!question.contains("the page offers"), qPrintable(question));
+    // Its own value is never asked about.
+    setAt(device, {"lorawan_apply", "loraBasic", "appPort"}, "");
+    QVERIFY(check(device.toMap(), d4).unoffered.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestConfigCheck)

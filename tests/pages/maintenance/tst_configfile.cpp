@@ -370,7 +370,7 @@ void TestConfigFile::importRequests_data()
 
 // The stored maps go out as stored, but never with a password change, and
 // over the reader with the password typed; an empty channel plan changes no
-// channel.
+// channel; an RK44-P4 page is marked as a restore.
 void TestConfigFile::importRequests()
 {
     QFETCH(QVariantMap, device);
@@ -388,6 +388,8 @@ void TestConfigFile::importRequests()
     for (int i = 0; i < maps.size(); ++i) {
         QVariantMap sent = plan.requests.at(i).map;
         QVariantMap stored = device.value(maps.at(i)).toMap();
+        // An RK44-P4 page goes as a restore: whatever its switches say.
+        QCOMPARE(sent.take("restore").toBool(), maps.at(i).startsWith("44P4_"));
         if (nfc) {
             QCOMPARE(sent.take("password").toString(), typed);
             QCOMPARE(sent.take("writeToFlash").toBool(), maps.at(i) == "lorawan_apply");

@@ -61,6 +61,35 @@ QVariantMap loraBasic(bool hidePorts)
             {"comfirmMode", "0"},      {"adrMode", "01"},      {"linkwanFreMode", 2}};
 }
 
+// The rows of the LoRaWAN Basic tab that the page does not show a family's
+// device, holding what the simulated devices hold as they come: a file of
+// other values there is asked about.
+enum class Kind { P4, D4, Sensor };
+
+QVariantMap withOwnHidden(QVariantMap basic, Kind kind)
+{
+    switch (kind) {
+    case Kind::P4:
+        basic.insert("datarate", 5);
+        basic.insert("networkId", "000013");
+        basic.insert("linkwanFreMode", 0);
+        break;
+    case Kind::D4:
+        basic.insert("datarate", 5);
+        basic.insert("networkId", "000013");
+        basic.insert("linkwanFreMode", 0);
+        break;
+    case Kind::Sensor:
+        basic.insert("rs232Port", "0");
+        basic.insert("datarate", 0);
+        basic.insert("loraVersion", 3);
+        basic.insert("networkId", "000000");
+        basic.insert("linkwanFreMode", 0);
+        break;
+    }
+    return basic;
+}
+
 QVariantMap listPlan(const QString &region, const QStringList &hertz)
 {
     QVariantMap m{{"channemMask", "00ff"}, {"frequenceName", region}, {"frequenceIndex", 4}, {"fixedFre", false}};
@@ -94,17 +123,17 @@ QVariantMap p4Object(const Identity &id)
                                        {"description", "Imported node"}, {"reportingInterval", "1200"},
                                        {"outEn1", 1}, {"outEn2", 0}, {"keepPower", 1}, {"setType", "basic"}}},
             {"44P4_ai", QVariantMap{{"ai1Enable", 1}, {"ai2Enable", 1}, {"ai1type", 1}, {"ai2type", 0},
-                                    {"dataCollectInterval", 120}, {"aiPowerTime", 300}, {"setType", "ai"}}},
+                                    {"dataCollectInterval", 60}, {"aiPowerTime", 300}, {"setType", "ai"}}},
             {"44P4_gpio", QVariantMap{{"gpio1Enable", 1}, {"gpio2Enable", 1}, {"gpio1Type", 1}, {"gpio2Type", 1},
                                       {"gpio1Pull", 1}, {"gpio2Pull", 0}, {"gpioKeepLastValue", false},
                                       {"setType", "gpio"}}},
             {"44P4_serial",
              QVariantMap{{"serialEnable", 1}, {"baudrate", "19200"}, {"databits", "8"}, {"stopbits", "1"},
-                         {"parity", "2"}, {"dataCollectInterval", 0}, {"executionInterval", 150},
+                         {"parity", "2"}, {"dataCollectInterval", 60}, {"executionInterval", 150},
                          {"maxRespTime", 700}, {"maxRetryTime", 2}, {"channelData", rows}, {"serialPower", false},
                          {"serialPowerTime", 0}, {"serialRs485BridgeEnable", 0}, {"serialRs485BridgePort", ""},
                          {"serialType", "RS485 (Modbus Master)"}, {"setType", "serial"}}},
-            {"lorawan_apply", apply(loraBasic(false), listPlan("EU868", kEu868), "")}};
+            {"lorawan_apply", apply(withOwnHidden(loraBasic(false), Kind::P4), listPlan("EU868", kEu868), "")}};
 }
 
 QVariantMap settings(const Identity &id, int reportMinutes)
@@ -149,7 +178,7 @@ QVariantMap d4Object(const Identity &id, int reportMinutes)
     return {{"deviceName", id.productName},
             {"pn", id.pn},
             {"deviceSetting", settings(id, reportMinutes)},
-            {"lorawan_apply", apply(loraBasic(true), QVariantMap(), "")}};
+            {"lorawan_apply", apply(withOwnHidden(loraBasic(true), Kind::D4), QVariantMap(), "")}};
 }
 
 QVariantMap sensorObject(const Identity &id, int reportMinutes)
@@ -157,7 +186,8 @@ QVariantMap sensorObject(const Identity &id, int reportMinutes)
     return {{"deviceName", id.productName},
             {"pn", id.pn},
             {"deviceSetting", settings(id, reportMinutes)},
-            {"lorawan_apply", apply(loraBasic(false), listPlan("EU868", kEu868), id.modelName)}};
+            {"lorawan_apply",
+             apply(withOwnHidden(loraBasic(false), Kind::Sensor), listPlan("EU868", kEu868), id.modelName)}};
 }
 
 // key may name a value inside an inner map: "loraBasic/datarate".
@@ -416,7 +446,7 @@ void TestConfigImport::refusedFilesSendNothing_data()
                                       << notFile.arg("a.dat", "it is not a configuration in the binary form, or "
                                                               "it is damaged");
     QTest::newRow("oversized") << "a.json" << QByteArray(ConfigFile::MaxFileSize + 1, ' ') << QString()
-                               << QString() << none << notFile.arg("a.json", "the file is larger than 1 MB");
+                               << QString() << none << notFile.arg("a.json", "the file is larger than 1 MiB");
     QTest::newRow("upper-case ending") << "a.JSON" << QByteArray("file") << QString() << QString() << none
                                        << notFile.arg("a.JSON", "its name ends in neither \"json\" nor \"dat\"");
     // A sound file with one value edited by hand into one the device
@@ -508,11 +538,10 @@ void TestConfigImport::unofferedValuesAreAskedOnce_data()
         << "frequency0_lineedit" << "902.3";
     QTest::newRow("data rate past the list")
         << "lorawan_apply" << "loraBasic/datarate" << QVariant(6)
-        << "LoRaWAN Basic: Datarate: 6 (the page offers one of its 6 items)" << QString() << QString();
+        << "LoRaWAN Basic: Datarate: 6 (no page shows this value)" << QString() << QString();
     QTest::newRow("LoRaWAN version 99")
         << "lorawan_apply" << "loraBasic/loraVersion" << QVariant(99)
-        << "LoRaWAN Basic: LoRaWAN Version: 99 (the page offers one of the versions of its list)" << QString()
-        << QString();
+        << "LoRaWAN Basic: LoRaWAN Version: 99 (no page shows this value)" << QString() << QString();
 }
 
 // A value the device can hold and the page does not offer is named with
@@ -694,21 +723,22 @@ void TestConfigImport::fileOfAnotherDeviceSaysWhatItIsFor_data()
     QTest::addColumn<QString>("pn");
     QTest::addColumn<QString>("written");    // the model and part number the file was written for
     QTest::addColumn<QString>("writtenPn");
-    QTest::addColumn<QString>("box");  // %1: the model name the device reports
+    QTest::addColumn<QString>("box");  // the models named as the window writes them
     // The file's region is another than the device's: before, the box
-    // spoke of the region, as if only that stood in the way.
+    // spoke of the region, as if only that stood in the way. The file names
+    // the model as the device reports it ("RK44P4").
     QTest::newRow("an RK44-P4 file into an RK44-D4")
-        << "RK44-D4" << "KR920-0000-0000-0000-0001" << "RK44-P4" << "EU868-0000-0000-0000-0000"
-        << "Attention: This file is for an RK44-P4; this device is an %1. Nothing was imported.";
+        << "RK44-D4" << "KR920-0000-0000-0000-0001" << "RK44P4" << "EU868-0000-0000-0000-0000"
+        << "Attention: This file is for an RK44-P4; this device is an RK44-D4. Nothing was imported.";
     QTest::newRow("an RK44-D4 file into an RK44-P4")
-        << "RK44-P4" << "" << "RK44-D4" << "KR920-0000-0000-0000-0001"
-        << "Attention: This file is for an RK44-D4; this device is an %1. Nothing was imported.";
+        << "RK44-P4" << "" << "RK44D4" << "KR920-0000-0000-0000-0001"
+        << "Attention: This file is for an RK44-D4; this device is an RK44-P4. Nothing was imported.";
     // A model no file configures: that is the cause, not the file's region.
     QTest::newRow("an RK44-P4 file into an RK5777")
         << "RK5777" << "" << "RK44-P4" << "EU868-0000-0000-0000-0000"
         << "Attention: Failed Import! This device has no configuration that a file restores. Nothing was imported.";
     QTest::newRow("a file naming no device") << "RK44-P4" << "" << "" << ""
-                                             << "Attention: This file names no device; this device is an %1. "
+                                             << "Attention: This file names no device; this device is an RK44-P4. "
                                                 "Nothing was imported.";
 }
 
@@ -724,15 +754,14 @@ void TestConfigImport::fileOfAnotherDeviceSaysWhatItIsFor()
     QFETCH(QString, box);
     QVERIFY(connect(connected, pn));
     const Identity other{written, writtenPn, written};
-    QVariantMap device = written == "RK44-D4" ? d4Object(other, 25) : p4Object(other);
+    QVariantMap device = written.contains("D4") ? d4Object(other, 25) : p4Object(other);
     if (written.isEmpty())
         device.remove("deviceName");
     const QString path = write(device);
     f->requests.clear();
     import(path);
-    const QString model = identityOf(f->window).productName;
-    QVERIFY(!model.isEmpty());
-    QCOMPARE(f->boxes.seen, QStringList{box.arg(model)});
+    QVERIFY(!identityOf(f->window).productName.isEmpty());
+    QCOMPARE(f->boxes.seen, QStringList{box});
     QVERIFY(f->sendMarker());
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
 }
@@ -1200,8 +1229,9 @@ void TestConfigImport::questionListsWhatTheWriteSends_data()
     const int collect = SensorImage::BlockCollectInterval;
     const int sleep = SensorImage::BlockScreenSleep;
     const QString interval = QStringLiteral("thresholdDataCollectInterval");
-    // A sensor takes no collecting interval under a minute: the file is
-    // refused before anything is sent, in one box.
+    // A sensor takes no collecting interval under a minute (over the reader
+    // it keeps its own without a word): the file is refused before anything
+    // is sent, in one box. One the sensor holds goes back (import rows).
     for (int seconds : {0, 1, 59}) {
         QTest::addRow("SV500-VF8 reader, interval %d s", seconds)
             << "SV500-VF8" << true << interval << QVariant(seconds) << Refused << QString() << collect << QByteArray();
@@ -1410,8 +1440,10 @@ void TestConfigImport::partsListWhatTheWriteSends_data()
         << "RK44-P4" << false << counter << Offered << "53" << two << 3 << hex("01") << keepOff;
     QVariantMap input = edit("44P4_gpio/gpioKeepLastValue", 2);
     input.insert(QStringLiteral("44P4_gpio/gpio2Type"), 0);
+    // A restore writes it whatever GPIO 2 is (the node keeps it for when
+    // GPIO 2 counts).
     QTest::newRow("RK44-P4 gpio, keep last as 2, input")
-        << "RK44-P4" << false << input << NotListed << "53" << two << 3 << none << keepOff;
+        << "RK44-P4" << false << input << Offered << "53" << two << 3 << hex("01") << keepOff;
     // Serial tab: an enabled RS485 port.
     QVariantMap rs485{{QStringLiteral("44P4_serial/serialEnable"), true},
                       {QStringLiteral("44P4_serial/serialType"), QStringLiteral("RS485 (Modbus Master)")}};
@@ -1461,10 +1493,10 @@ void TestConfigImport::partsListWhatTheWriteSends_data()
     QTest::newRow("RK44-P4 serial, channel 1 data type 99")
         << "RK44-P4" << false << on485("44P4_serial/channelData/0/type0", 99) << Listed << "2f" << one << 3
         << hex("63") << QVariantMap();
-    // The power switch goes with an RS232 port that has one: never with
-    // an RS485 port.
+    // The power switch of a port that has one: a restore writes it with an
+    // RS485 port too (the page's own save only with an RS232 one).
     QTest::newRow("RK44-P4 serial, RS485 power as 2")
-        << "RK44-P4" << false << on485("44P4_serial/serialPower", 2) << NotListed << "03" << port << 10 << none
+        << "RK44-P4" << false << on485("44P4_serial/serialPower", 2) << Offered << "03" << port << 10 << hex("01")
         << QVariantMap{{QStringLiteral("03/01/a"), 0}};
     // An RS232 port with a power output (this unit's part number says it
     // has one): the power time goes with the
@@ -1473,7 +1505,7 @@ void TestConfigImport::partsListWhatTheWriteSends_data()
                             {QStringLiteral("44P4_serial/serialPowerTime"), 6000},
                             {QStringLiteral("44P4_serial/serialPower"), true}};
     QTest::newRow("RK44-P4 serial, RS232 power time 6000 ms")
-        << "RK44-P4" << false << rs232 << NotListed << "30" << none << 8 << none << QVariantMap();
+        << "RK44-P4" << false << rs232 << Listed << "30" << none << 8 << hex("7017") << QVariantMap();
     // LoRaWAN registers, on every model with an export.
     const struct {
         const char *model;

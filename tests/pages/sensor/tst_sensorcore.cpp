@@ -121,18 +121,29 @@ void TestSensorCore::minutesShown()
 
 void TestSensorCore::modelNames_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("pn");
-    QTest::addColumn<QString>("model");
-    QTest::newRow("no leading hyphen") << "868-CO2" << "SV500-868-CO2";
-    QTest::newRow("leading hyphen") << "-868-CO2" << "SV500-868-CO2";
-    QTest::newRow("empty") << "" << "SV500-";
+    QTest::addColumn<QString>("model");  // the key the pages test and the file carries
+    QTest::addColumn<QString>("shown");  // what the labels show
+    QTest::newRow("no leading hyphen") << "SV500" << "868-CO2" << "SV500-868-CO2" << "SV500-868-CO2";
+    QTest::newRow("leading hyphen") << "SV500" << "-868-CO2" << "SV500-868-CO2" << "SV500-868-CO2";
+    QTest::newRow("empty") << "SV500" << "" << "SV500-" << "SV500";
+    // An HB part number whose group at 64 is empty ends in "-": the shown
+    // model leaves the separator that nothing follows.
+    QTest::newRow("empty last group") << "HB400" << "EU868-" << "HB400-EU868-" << "HB400-EU868";
+    QTest::newRow("several empty ends") << "HB400" << "EU868--" << "HB400-EU868--" << "HB400-EU868";
+    QTest::newRow("a name already whole") << "KD400" << "EU868-KD400-868" << "KD400-EU868-KD400-868"
+                                         << "KD400-EU868-KD400-868";
 }
 
 void TestSensorCore::modelNames()
 {
+    QFETCH(QString, name);
     QFETCH(QString, pn);
     QFETCH(QString, model);
-    QCOMPARE(SensorStatusView::modelName(QStringLiteral("SV500"), pn), model);
+    QFETCH(QString, shown);
+    QCOMPARE(SensorStatusView::modelName(name, pn), model);
+    QCOMPARE(SensorStatusView::shownModelName(name, pn), shown);
 }
 
 void TestSensorCore::modelRowByKey_data()

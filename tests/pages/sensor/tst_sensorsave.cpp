@@ -166,8 +166,9 @@ void TestSensorSave::passwords_data()
     const QString omega = QString::fromUtf8("The device cannot store the character \"\u03a9\".");
     QTest::newRow("new not Latin-1") << true << true << "" << QString::fromUtf8("abcde\u03a9")
                                      << QString::fromUtf8("abcde\u03a9") << omega;
+    // The old password is the device's, entered as the login enters it.
     QTest::newRow("old not Latin-1") << true << false << QString::fromUtf8("12345\u03a9") << "abcdef" << "abcdef"
-                                     << omega;
+                                     << "";
     QTest::newRow("Latin-1 letter") << true << false << "123456" << QString::fromUtf8("abcde\u00e9")
                                     << QString::fromUtf8("abcde\u00e9") << "";
     // What the login and the password dialog take back as typed, no more.
@@ -177,7 +178,7 @@ void TestSensorSave::passwords_data()
     QTest::newRow("blank inside") << true << true << "" << "ab cde" << "ab cde" << characters;
     QTest::newRow("hyphen") << true << true << "" << "abc-de" << "abc-de" << characters;
     QTest::newRow("tab") << true << true << "" << "\tabcde" << "\tabcde" << characters;
-    QTest::newRow("old with a blank") << true << false << "12 456" << "abcdef" << "abcdef" << characters;
+    QTest::newRow("old with a blank") << true << false << "12 456" << "abcdef" << "abcdef" << "";
 }
 
 void TestSensorSave::passwords()

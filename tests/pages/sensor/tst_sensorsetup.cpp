@@ -39,7 +39,7 @@ struct EditRuleRow
 };
 
 const EditRuleRow kEditRules[] = {
-    {"channelOldPwd_lineedit", PasswordText},
+    {"channelOldPwd_lineedit", HeldPasswordText},
     {"channelNewPwd_lineedit", PasswordText},
     {"channelReNewPwd_lineedit", PasswordText},
     {"loraTempCaliVal_lineedit", OneDecimal},

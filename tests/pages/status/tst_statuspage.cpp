@@ -95,6 +95,8 @@ private slots:
     void connectionSetsUpTheModel_data();
     void connectionSetsUpTheModel();
     void unpoweredLorawanShowsDashes();
+    void sensorModelIsWhatTheTagCarries_data();
+    void sensorModelIsWhatTheTagCarries();
     void us915GetsFourDataRates();
     void gatewayReadsItsChannelsOncePerRecord();
     void statusEntryStartsTheRefresh();
@@ -211,6 +213,45 @@ void TestStatusPage::connectionSetsUpTheModel()
     QCOMPARE(countKind(f->requests, ACCESS_READ_CHANNELS), gateway ? 1 : 0);
     QVERIFY(KorvenaMainProbe::waitingWnd(w)->isHidden());
     QVERIFY(!KorvenaMainProbe::deviceConnected(w));
+}
+
+void TestStatusPage::sensorModelIsWhatTheTagCarries_data()
+{
+    QTest::addColumn<QString>("model");       // the simulated sensor
+    QTest::addColumn<QStringList>("identity");
+    QTest::addColumn<QString>("shown");       // the Model the window shows
+    QTest::addColumn<QString>("pn");          // the part number it reads
+    QTest::newRow("SV500-VF8") << "SV500-VF8" << QStringList() << "SV500-868-VF8-868" << "EU868-VF8-868";
+    // The tag names its product "KD400" alone: it was shown as
+    // "SVKD400-868-", a prefix it does not carry glued on, and a part
+    // number read by the HB sensors' layout that left a hyphen dangling.
+    QTest::newRow("a tag named KD400") << "SV800-KD400" << QStringList{"product=KD400"} << "KD400-868-KD400-868"
+                                       << "EU868-KD400-868";
+    QTest::newRow("a tag named 500") << "SV500-PAR" << QStringList{"product=500"} << "500-868-PAR-868"
+                                     << "EU868-PAR-868";
+}
+
+// The Model on the Status and Maintenance pages is built from what the tag
+// carries: its own product name and its part number (its region as a band,
+// its four-digit groups left out), one hyphen between.
+void TestStatusPage::sensorModelIsWhatTheTagCarries()
+{
+    QFETCH(QString, model);
+    QFETCH(QStringList, identity);
+    QFETCH(QString, shown);
+    QFETCH(QString, pn);
+    NfcReaderOptions options;
+    options.model = model;
+    for (const QString &item : identity)
+        QVERIFY(options.identity.set(item.section('=', 0, 0), item.section('=', 1)));
+    QVERIFY(f->connectNfc(options));
+    const GET_DEVICE_INFO &record = KorvenaMainProbe::lastDeviceInfo(f->window);
+    QCOMPARE(record.pn, pn);
+    QCOMPARE(f->labelText("modelValue_label_2"), shown);
+    QCOMPARE(f->labelText("modelNameNow_label"), shown);
+    // Still read as the sensor it is.
+    QVERIFY(record.productName.contains("SV"));
+    QVERIFY(!f->child<QWidget>("deviceSettings_frame")->isHidden());
 }
 
 void TestStatusPage::unpoweredLorawanShowsDashes()

@@ -121,27 +121,15 @@ QStringList TestPasswordSweep::enter(QLineEdit *edit, Entry how, const QString &
 
 bool TestPasswordSweep::logInTyped(CabledDevice *device, const QString &password)
 {
-    SerialPortSetting *dialog = f->serialDialog();
-    auto *login = TestSupport::child<QLineEdit>(dialog, "loginPwd_lineedit");
-    login->clear();
-    typeText(login, password);
-    if (login->text() != password) {
-        qWarning("the login field holds %s", qPrintable(login->text()));
-        return false;
-    }
-    auto *ports = TestSupport::child<QComboBox>(dialog, "serialPort_cbx");
-    TestSupport::child<QComboBox>(dialog, "type_cbx")->setCurrentIndex(CONN_SERIAL);
-    const int index = ports->findText(device->name());
-    if (index < 0)
-        return false;
-    ports->setCurrentIndex(index);
-    f->boxes.seen.clear();
-    QTest::mouseClick(TestSupport::child<QPushButton>(dialog, "save_btn"), Qt::LeftButton);
-    const QString connected = QStringLiteral(" Serial port is connected.");
-    if (!QTest::qWaitFor([&] { return f->labelText("serialStatus_label") == connected || !f->boxes.seen.isEmpty(); },
-                         TestTime::ms(15000)))
-        return false;
-    return f->waitIdle() && f->boxes.seen.isEmpty() && f->labelText("serialStatus_label") == connected;
+    bool typed = true;
+    const bool connected = f->logIn(device, [&](QLineEdit *login) {
+        login->clear();
+        typeText(login, password);
+        typed = login->text() == password;
+        if (!typed)
+            qWarning("the login field holds %s", qPrintable(login->text()));
+    });
+    return typed && connected;
 }
 
 void TestPasswordSweep::setThenAsked_data()

@@ -6,8 +6,12 @@
 //      replacement sensor of the model, as it comes from the factory), and
 //  (b) another unit of the model holding another random state (over the NFC
 //      reader: another sensor's tag put on the reader).
-// The file's values are not typed by anyone: the device can hold them all,
-// so nothing is refused. Where they hold values that the pages do not offer,
+// The file's values are not typed by anyone: the device can hold them all
+// (report intervals under every page's minimum among them), so nothing is
+// refused. An RK44-P4 is planted with its RS485 port on, off and as RS232 on
+// both firmwares: the file's Modbus timing and channel table come back
+// whatever the port's switches say, since every record the file carries is
+// held against the source's, whether the import wrote it or not. Where they hold values that the pages do not offer,
 // the user is asked once; answered no, the unit's bytes stay as they were
 // and nothing is sent; answered yes, the unit holds every value of the file
 // that its model's writes carry, judged on its raw bytes: every byte of the
@@ -27,16 +31,15 @@
 // 2.01); KORVENA_RESTORE_SEED moves them all. A failure names the model, the
 // seed and what differed.
 
+#include "tests/support/configfiles.h"
 #include "tests/support/devicestate.h"
 #include "tests/support/importwrites.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
 #include "dialogs/waitingwnd.h"
-#include "pages/maintenance/configexport.h"
 #include "pages/maintenance/core/configfile.h"
 #include "pages/maintenance/core/configformat.h"
-#include "pages/maintenance/maintenancepage.h"
 #include "cableddevice.h"
 #include "link/devicefield.h"
 #include "link/parameterids.h"
@@ -198,6 +201,23 @@ void plantTexts(CabledDevice *device, Texts kind)
     }
 }
 
+// The RK44-P4's serial port as planted: as the random state left it, an
+// enabled RS485 port, a disabled one, or an RS232 port. A restore writes the
+// Modbus settings and the channel table the file carries in all three.
+enum class Port { Random, Rs485On, Off, Rs232 };
+
+void plantPort(CabledDevice *device, Port port)
+{
+    if (port == Port::Random)
+        return;
+    const QByteArray index(1, '\x01');
+    QByteArray record = device->param(PARAM_UART_CONFIG, index);
+    QVERIFY(record.size() > 9);
+    record[8] = char(port == Port::Rs232 ? 1 : 0);  // the port type
+    record[9] = char(port == Port::Off ? 0 : 1);    // the enable byte
+    device->setParam(PARAM_UART_CONFIG, record, index);
+}
+
 // A text the unit held, as a file restores it: the same bytes, but a short
 // Latin-1 text comes back as its UTF-8 (a file cannot tell the two apart).
 QByteArray restoredText(const QByteArray &field, const DeviceField &description)
@@ -308,19 +328,38 @@ QSet<int> switchBytes(const QString &key, const QString &productpn)
     static const QMap<QString, QSet<int>> records{
         {QStringLiteral("62"), {0}},          {QStringLiteral("63"), {0}},    {QStringLiteral("5201"), {9}},
         {QStringLiteral("5301"), {0, 2}},    {QStringLiteral("5302"), {0, 2, 3}},
+        // The serial port's power output.
+        {QStringLiteral("0301"), {10}},
     };
     return records.value(key);
 }
 
+// The records an RK44-P4 file carries, whatever its switches say: the Basic,
+// AI and GPIO records, the serial port's record, its Modbus settings and the
+// whole channel table (a number no row uses goes as a free channel).
+QSet<QString> nodeRecords()
+{
+    QSet<QString> records{QStringLiteral("28"),   QStringLiteral("58"),   QStringLiteral("36"),
+                          QStringLiteral("5a"),   QStringLiteral("55"),   QStringLiteral("5401"),
+                          QStringLiteral("5402"), QStringLiteral("5301"), QStringLiteral("5302"),
+                          QStringLiteral("0301"), QStringLiteral("30")};
+    for (int n = ChannelTable::FirstChannel; n <= ChannelTable::LastChannel; ++n)
+        records.insert(QStringLiteral("2f%1").arg(n, 2, 10, QLatin1Char('0')));
+    return records;
+}
+
 QStringList rawDifferences(const QMap<QString, QByteArray> &source, const QMap<QString, QByteArray> &unit,
-                           const WrittenBytes &written, const QString &productpn, const QSet<int> &loraBytes)
+                           const WrittenBytes &written, const QString &productpn, const QSet<int> &loraBytes,
+                           const QSet<QString> &carried)
 {
     QMap<QString, QByteArray> expected;
     QMap<QString, QByteArray> got;
     const DeviceField &name = ChannelTable::rowFields().first().field;
     const DeviceField &description = SettingFields::find(QStringLiteral("description"))->field;
     const QSet<int> block = planBlockBytes(productpn);
-    for (const QString &key : written.records) {
+    // What the import wrote, and every record the file carries, written or
+    // not: a carried record left as the unit held it shows as a difference.
+    for (const QString &key : written.records + carried) {
         QByteArray want = source.value(key);
         QByteArray have = unit.value(key);
         if (key == QLatin1String("36")) {
@@ -492,14 +531,8 @@ void TestRestoreSweep::cleanup()
 QString TestRestoreSweep::exportFile()
 {
     const QString path = dir.filePath(QStringLiteral("restore%1.json").arg(++files));
-    ConfigExport *exporter = KorvenaMainProbe::maintenancePage(f->window)->configExport();
-    f->boxes.seen.clear();
-    f->files.next << path;
-    f->child<QPushButton>("exportConfig_btn")->click();
-    if (!f->waitIdle() || exporter->lastOutcome() != ConfigExport::Written) {
-        qWarning("export: outcome %d, %s", int(exporter->lastOutcome()), qPrintable(f->boxes.seen.join(" / ")));
+    if (!exportThroughWindow(*f, path))
         return QString();
-    }
     // Every key in the file format's type, as any reader of these files
     // (an earlier build of this program among them) takes it.
     QFile file(path);
@@ -530,17 +563,7 @@ void TestRestoreSweep::readTag()
 
 QStringList TestRestoreSweep::importFile(const QString &path, bool nfc, BoxAnswerer::Answer answer)
 {
-    f->boxes.seen.clear();
-    f->boxes.next = {answer};
-    if (nfc && answer == BoxAnswerer::PressOk)
-        f->password.enter(QLatin1String(kPassword));
-    f->requests.clear();
-    f->child<QLineEdit>("importConfigFile_lineEdit")->setText(path);
-    f->child<QPushButton>("importConfig_btn")->click();
-    if (!f->waitIdle())
-        return {QStringLiteral("the import did not end")};
-    f->boxes.next.clear();
-    return f->boxes.seen;
+    return importThroughWindow(*f, path, answer, nfc ? QLatin1String(kPassword) : QString());
 }
 
 bool TestRestoreSweep::restore(const QString &path, bool nfc, const QVariantMap &file, const QString &unit,
@@ -579,8 +602,9 @@ bool TestRestoreSweep::restore(const QString &path, bool nfc, const QVariantMap 
         if (seen.records.isEmpty() || seen.loraRanges.isEmpty())
             problems->append(unit + QStringLiteral(": no write of a record or of the LoRaWAN registers was seen"));
         const LoraLayout layout = LoraRegisters::layoutFor(f->window->shared().lastDeviceInfo.productName);
+        const bool node = file.contains(QStringLiteral("44P4_serial"));
         const QStringList differ = rawDifferences(source, cabled->storedValues(), seen, productpn,
-                                                  carriedLoraBytes(file, layout));
+                                                  carriedLoraBytes(file, layout), node ? nodeRecords() : QSet<QString>());
         if (!differ.isEmpty())
             problems->append(unit + QStringLiteral(" holds other bytes than the source unit: ")
                              + differ.join(QStringLiteral("; ")));
@@ -611,17 +635,27 @@ void TestRestoreSweep::cabledModels_data()
     QTest::addColumn<QString>("firmware");
     QTest::addColumn<int>("seed");
     QTest::addColumn<int>("texts");
+    QTest::addColumn<int>("port");
     int seed = seedBase();
-    QTest::newRow("RK44-P4 1.44") << "RK44-P4" << "01.44" << seed++ << int(Texts::Random);
-    QTest::newRow("RK44-P4 2.01") << "RK44-P4" << "02.01" << seed++ << int(Texts::Random);
+    const struct {
+        const char *name;
+        Port port;
+    } ports[] = {{"RS485 port on", Port::Rs485On}, {"port off", Port::Off}, {"RS232 port", Port::Rs232}};
+    for (const auto &p : ports) {
+        for (const char *firmware : {"01.44", "02.01"}) {
+            QTest::addRow("RK44-P4 %s, %s", firmware, p.name)
+                << "RK44-P4" << firmware << seed++ << int(Texts::Random) << int(p.port);
+        }
+    }
     QTest::newRow("RK44-P4 2.01, ASCII texts filling their fields")
-        << "RK44-P4" << "02.01" << seed++ << int(Texts::AsciiFilling);
+        << "RK44-P4" << "02.01" << seed++ << int(Texts::AsciiFilling) << int(Port::Random);
     QTest::newRow("RK44-P4 2.01, UTF-8 texts filling their fields")
-        << "RK44-P4" << "02.01" << seed++ << int(Texts::Utf8Filling);
-    QTest::newRow("RK44-P4 1.44, Latin-1 texts") << "RK44-P4" << "01.44" << seed++ << int(Texts::Latin1);
-    QTest::newRow("RK44-D4") << "RK44-D4" << QString() << seed++ << int(Texts::Random);
-    QTest::newRow("SV500 on a cable") << "SV500" << QString() << seed++ << int(Texts::Random);
-    QTest::newRow("HB407 on a cable") << "HB407" << QString() << seed++ << int(Texts::Random);
+        << "RK44-P4" << "02.01" << seed++ << int(Texts::Utf8Filling) << int(Port::Random);
+    QTest::newRow("RK44-P4 1.44, Latin-1 texts")
+        << "RK44-P4" << "01.44" << seed++ << int(Texts::Latin1) << int(Port::Random);
+    QTest::newRow("RK44-D4") << "RK44-D4" << QString() << seed++ << int(Texts::Random) << int(Port::Random);
+    QTest::newRow("SV500 on a cable") << "SV500" << QString() << seed++ << int(Texts::Random) << int(Port::Random);
+    QTest::newRow("HB407 on a cable") << "HB407" << QString() << seed++ << int(Texts::Random) << int(Port::Random);
 }
 
 void TestRestoreSweep::cabledModels()
@@ -630,6 +664,7 @@ void TestRestoreSweep::cabledModels()
     QFETCH(QString, firmware);
     QFETCH(int, seed);
     QFETCH(int, texts);
+    QFETCH(int, port);
     QRandomGenerator random(quint32(seed) * 131u + quint32(qHash(model)));
     SimIdentity identity;
     if (!firmware.isEmpty())
@@ -641,6 +676,9 @@ void TestRestoreSweep::cabledModels()
     const bool d4 = model == QLatin1String("RK44-D4");
     DeviceState::plantCabled(first, textForm, d4, random);
     plantTexts(first, Texts(texts));
+    plantPort(first, Port(port));
+    // A report interval under every page's minimum.
+    first->setParam(PARAM_REPORT_INTERVAL, QByteArray::fromHex("1e000000"));
     const QMap<QString, QByteArray> source = first->storedValues();
     QVERIFY(f->connectCabled(first, QLatin1String(kPassword)));
     const QString path = exportFile();
@@ -694,6 +732,10 @@ void TestRestoreSweep::sensorModels()
     QVERIFY(reader);
     reader->device()->editImage([&random](SensorImage &image) {
         DeviceState::plantSensor(image, random);
+        // A report interval under the page's minute, which the sensor's
+        // image holds (its own collecting interval under a minute goes back
+        // only onto itself: import rows show it).
+        image.setBlockU16(SensorImage::BlockReportInterval, 45);
         image.updateCrc();
     });
     readTag();

@@ -1,0 +1,668 @@
+// What a device already holds, through the real window against the
+// simulator, with the device's bytes read back: values its description says
+// it can hold that no page offers. A password it holds is entered by the
+// connection dialog, the NFC password dialog and every old-password field,
+// typed as a user types it; an unedited save and Write send a held value
+// back unchanged; a record answered longer than its layout, up to what its
+// read receives, is read; a reply of a length no form of the value has, or
+// an empty one, is named by the value, and after an empty one the rest of
+// the page is read; a text shown at the width the device held it is typed
+// back at that width; a switch of the port gives a typed name back to the
+// node's, never a blank. And a key an edit refuses is said, printable or
+// not.
+
+#include "tests/support/devicestate.h"
+#include "tests/support/pagewalker.h"
+#include "tests/support/typing.h"
+#include "tests/support/windowfixture.h"
+#include "tests/support/windowprobe.h"
+
+#include "dialogs/refusalnotice.h"
+#include "dialogs/serialportsetting.h"
+#include "sensorimage.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QtEndian>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+const char kPassword[] = "123456";
+const char kNewPassword[] = "654321";
+
+enum Entry { Typed, Pasted };
+
+// A password a device holds that no page of this program sets, and how a
+// user enters it: the characters typed (or pasted: a tab key moves the
+// focus) stand for the device's bytes as the dialogs send them.
+struct HeldPassword {
+    const char *name;
+    QByteArray held;
+    QString entered;
+    Entry entry;
+};
+
+const QVector<HeldPassword> &heldPasswords()
+{
+    static const QVector<HeldPassword> rows = {
+        {"soft hyphen", QByteArray("abc\xad" "de"), QString::fromUtf8("abc\u00adde"), Typed},
+        {"tab", QByteArray("\tabcde"), QStringLiteral("\tabcde"), Pasted},
+        {"blank inside", QByteArray("ab cde"), QStringLiteral("ab cde"), Typed},
+        {"hyphen", QByteArray("abc-de"), QStringLiteral("abc-de"), Typed},
+        {"C1 control", QByteArray("abc\x85" "de"), QString::fromUtf8("abc\u0085de"), Pasted},
+        {"delete character", QByteArray("abc\x7f" "de"), QString::fromUtf8("abc\u007fde"), Pasted},
+        // What the dialogs send of a character Latin-1 lacks.
+        {"stored from a euro sign", QByteArray("ab?cde"), QString::fromUtf8("ab\u20accde"), Typed},
+    };
+    return rows;
+}
+
+// A page with a change-password box: its model, menu entry (and tab), box,
+// the three edits and Save; sensorForm: the edits are the sensor form's.
+struct PasswordPage {
+    const char *name;
+    const char *model;
+    const char *menu;
+    int tab;  // of tabWidget_4, or -1
+    const char *box;
+    const char *oldEdit;
+    const char *newEdit;
+    const char *confirmEdit;
+    const char *save;
+    bool sensorForm;
+};
+
+const PasswordPage kPages[] = {
+    {"General", "RK5777", "general_btn", -1, "changePwd_cb", "oldPwd_lineEdit", "newPwd_lineEdit",
+     "reNewPwd_lineEdit", "generalSave_btn", false},
+    {"serial gateway Basic", "RK5587", "general_btn", -1, "mudbusChangePwd_cb", "mudbusOldPwd_lineedit",
+     "mudbusNewPwd_lineedit", "mudbusReNewPwd_lineedit", "mudbusBasicSave_btn", false},
+    {"RK44-P4 Basic", "RK44-P4", "general_btn", 0, "p4ChangePwd_cb", "p4OldPwd_lineedit", "p4NewPwd_lineedit",
+     "p4ReNewPwd_lineedit", "p4BasicSave_btn", false},
+    {"RK44-D4 Device Settings", "RK44-D4", "deviceSetting_btn", -1, "channelChangePwd_cb", "channelOldPwd_lineedit",
+     "channelNewPwd_lineedit", "channelReNewPwd_lineedit", "deviceSettingSave_btn", true},
+};
+
+QByteArray u32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian(v, reinterpret_cast<uchar *>(b.data()));
+    return b;
+}
+
+// A stored record with bytes put at an offset (the field cleared first).
+void putField(CabledDevice *d, quint8 id, int offset, int width, const QByteArray &bytes,
+              const QByteArray &index = QByteArray())
+{
+    QByteArray block = d->param(id, index);
+    block.replace(offset, width, QByteArray(width, '\0'));
+    block.replace(offset, bytes.size(), bytes);
+    d->setParam(id, block, index);
+}
+
+using Plant = std::function<void(CabledDevice *)>;
+
+// Eight e-acutes: sixteen bytes of UTF-8, a channel name's whole field.
+const QString kFullName = QString(8, QChar(0x00e9));
+
+} // namespace
+
+Q_DECLARE_METATYPE(Plant)
+
+class TestHeldState : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { f = new WindowFixture; walk = PageWalker(f); }
+    void cleanup()
+    {
+        delete f;
+        f = nullptr;
+    }
+
+    void loginAndOldPasswordTakeAHeldPassword_data();
+    void loginAndOldPasswordTakeAHeldPassword();
+    void nfcDialogTakesAHeldPassword_data();
+    void nfcDialogTakesAHeldPassword();
+    void heldCollectingIntervalGoesBackOverTheReader();
+    void longerRecordIsRead_data();
+    void longerRecordIsRead();
+    void replyOfNoLengthIsNamed_data();
+    void replyOfNoLengthIsNamed();
+    void emptyReplyIsNamedAndTheRestRead_data();
+    void emptyReplyIsNamedAndTheRestRead();
+    void fullWidthNameTypedBack_data();
+    void fullWidthNameTypedBack();
+    void portSwitchTakesATypedNameBack_data();
+    void portSwitchTakesATypedNameBack();
+    void refusedKeyIsSaid_data();
+    void refusedKeyIsSaid();
+
+private:
+    template <typename T>
+    T *formChild(bool sensorForm, const char *name)
+    {
+        if (sensorForm)
+            return TestSupport::child<T>(f->child<QWidget>("deviceSetting_stackedWidgetPage"), name);
+        return f->child<T>(name);
+    }
+    QString noticeText(QWidget *window) const
+    {
+        const QLabel *label = RefusalNotice::noticeOf(window);
+        return label && label->isVisible() ? label->text() : QString();
+    }
+    // The edit's text replaced as a user does it: typed key by key, or
+    // pasted whole.
+    static void enter(QLineEdit *edit, Entry how, const QString &text);
+    // The connection dialog with the password entered: connected and idle.
+    bool logIn(CabledDevice *device, Entry how, const QString &password);
+    // A cabled device of the model holding the planted values, connected
+    // with its password, then showing the fault; null when any step failed.
+    CabledDevice *connectPlanted(const QString &model, const Plant &plant = Plant(),
+                                 const QString &fault = QString());
+    bool open(const char *menu, int tab = -1);
+    QStringList save(const char *button);
+    // Save on Device Settings, then Write with the sensor's password entered.
+    QStringList saveAndWriteSensor(const QString &password);
+
+    WindowFixture *f = nullptr;
+    PageWalker walk;
+};
+
+void TestHeldState::enter(QLineEdit *edit, Entry how, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    if (how == Pasted) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keySequence(edit, QKeySequence::Paste);
+        return;
+    }
+    // The first key replaces what the edit showed, as a user's does.
+    typeText(edit, text);
+}
+
+bool TestHeldState::logIn(CabledDevice *device, Entry how, const QString &password)
+{
+    bool entered = true;
+    const bool connected = f->logIn(device, [&](QLineEdit *login) {
+        enter(login, how, password);
+        entered = login->text() == password;
+        if (!entered)
+            qWarning("the login field holds \"%s\"", qPrintable(login->text()));
+    });
+    return entered && connected;
+}
+
+CabledDevice *TestHeldState::connectPlanted(const QString &model, const Plant &plant, const QString &fault)
+{
+    CabledDevice *d = f->sim->addCabledDevice(model);
+    if (!d)
+        return nullptr;
+    d->setPassword(kPassword);
+    if (plant)
+        plant(d);
+    if (!f->connectCabled(d, QLatin1String(kPassword)))
+        return nullptr;
+    // After the connection's own reads.
+    return fault.isEmpty() || d->addFault(fault) ? d : nullptr;
+}
+
+bool TestHeldState::open(const char *menu, int tab)
+{
+    if (!walk.open(menu))
+        return false;
+    if (tab >= 0)
+        walk.clickTab("tabWidget_4", tab);
+    return f->waitIdle();
+}
+
+QStringList TestHeldState::save(const char *button)
+{
+    f->boxes.seen.clear();
+    QTest::mouseClick(f->child<QPushButton>(button), Qt::LeftButton);
+    if (!f->waitIdle())
+        return {QStringLiteral("the save did not end")};
+    return f->boxes.seen;
+}
+
+QStringList TestHeldState::saveAndWriteSensor(const QString &password)
+{
+    const QStringList saved = save("deviceSettingSave_btn");
+    if (!saved.isEmpty())
+        return saved;
+    f->password.enter(password);
+    f->child<QPushButton>("nfcWriteDevSetting_btn")->click();
+    if (!f->waitIdle())
+        return {QStringLiteral("the write did not end")};
+    return f->boxes.seen;
+}
+
+// The connection dialog logs in with a password the device holds, entered
+// as typed; the page's old-password field takes it too, and the device
+// takes the new password under it.
+void TestHeldState::loginAndOldPasswordTakeAHeldPassword_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QByteArray>("held");
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<int>("entry");
+    for (int p = 0; p < int(std::size(kPages)); ++p) {
+        for (const HeldPassword &h : heldPasswords()) {
+            // Every class on the first page; on the others the two that
+            // only the description of what a device holds takes.
+            const bool few = QByteArray(h.name) == "soft hyphen" || QByteArray(h.name) == "stored from a euro sign";
+            if (p > 0 && !few)
+                continue;
+            QTest::addRow("%s, %s", kPages[p].name, h.name) << p << h.held << h.entered << int(h.entry);
+        }
+    }
+}
+
+void TestHeldState::loginAndOldPasswordTakeAHeldPassword()
+{
+    QFETCH(int, page);
+    QFETCH(QByteArray, held);
+    QFETCH(QString, entered);
+    QFETCH(int, entry);
+    const PasswordPage &p = kPages[page];
+
+    CabledDevice *device = f->sim->addCabledDevice(QLatin1String(p.model));
+    QVERIFY(device);
+    device->setPassword(held);
+    QVERIFY(logIn(device, Entry(entry), entered));
+
+    QVERIFY(open(p.menu, p.tab));
+    auto *box = formChild<QCheckBox>(p.sensorForm, p.box);
+    QVERIFY(box->isVisible());
+    if (!box->isChecked())
+        box->click();
+    QLineEdit *oldEdit = formChild<QLineEdit>(p.sensorForm, p.oldEdit);
+    enter(oldEdit, Entry(entry), entered);
+    QCOMPARE(oldEdit->text(), entered);
+    for (const char *name : {p.newEdit, p.confirmEdit})
+        enter(formChild<QLineEdit>(p.sensorForm, name), Typed, QLatin1String(kNewPassword));
+    const QStringList boxes = save(p.save);
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1String(" / "))));
+    QCOMPARE(device->password(), QByteArray(kNewPassword));
+}
+
+// The NFC password dialog takes a password the sensor holds, entered as
+// typed, and the sensor takes an unedited write under it, its bytes as
+// they were.
+void TestHeldState::nfcDialogTakesAHeldPassword_data()
+{
+    QTest::addColumn<QByteArray>("held");
+    QTest::addColumn<QString>("entered");
+    for (const HeldPassword &h : heldPasswords()) {
+        // The dialog types what it is given; a tab comes as a character.
+        QTest::addRow("%s", h.name) << h.held << h.entered;
+    }
+}
+
+void TestHeldState::nfcDialogTakesAHeldPassword()
+{
+    QFETCH(QByteArray, held);
+    QFETCH(QString, entered);
+    NfcSimPort *reader = f->connectNfc(QStringLiteral("SV500-VF8"));
+    QVERIFY(reader);
+    reader->device()->editImage([&](SensorImage &image) {
+        image.setPassword(held);
+        image.updateCrc();
+    });
+    QVERIFY(open("deviceSetting_btn"));
+    f->child<QPushButton>("nfcReadDevSetting_btn")->click();
+    QVERIFY(f->waitIdle());
+    const QByteArray before = reader->device()->image().paramBlock();
+
+    const QStringList boxes = saveAndWriteSensor(entered);
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1String(" / "))));
+    QCOMPARE(f->password.asked.size(), 1);
+    QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
+    const DeviceState::Fixed fixed = DeviceState::fixedSensorBlock(
+        f->window->shared().lastDeviceInfo.modelName, QStringLiteral("image"), SensorImage::BlockSensorSettings);
+    const QStringList problems = DeviceState::differences({{QStringLiteral("image"), before}},
+                                                          {{QStringLiteral("image"), reader->device()->image().paramBlock()}},
+                                                          fixed);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    QCOMPARE(reader->device()->image().password(), held);
+}
+
+// A collecting interval of 30 s in the tag, under the page's least 60: an
+// unedited Save and Write sends it back; a save that changed only the
+// reporting interval writes too, the hidden collecting interval following
+// the reporting interval typed.
+void TestHeldState::heldCollectingIntervalGoesBackOverTheReader()
+{
+    NfcSimPort *reader = f->connectNfc(QStringLiteral("SV500-VF8"));
+    QVERIFY(reader);
+    reader->device()->editImage([](SensorImage &image) {
+        image.setBlockU16(SensorImage::BlockCollectInterval, 30);
+        image.updateCrc();
+    });
+    QVERIFY(open("deviceSetting_btn"));
+    f->child<QPushButton>("nfcReadDevSetting_btn")->click();
+    QVERIFY(f->waitIdle());
+    const QByteArray before = reader->device()->image().paramBlock();
+    const DeviceState::Fixed fixed = DeviceState::fixedSensorBlock(
+        f->window->shared().lastDeviceInfo.modelName, QStringLiteral("image"), SensorImage::BlockSensorSettings);
+    auto changes = [&] {
+        return DeviceState::differences({{QStringLiteral("image"), before}},
+                                        {{QStringLiteral("image"), reader->device()->image().paramBlock()}}, fixed);
+    };
+
+    QStringList boxes = saveAndWriteSensor(QLatin1String(kPassword));
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1String(" / "))));
+    QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
+    QStringList problems = changes();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    QCOMPARE(reader->device()->image().collectInterval(), quint16(30));
+
+    // Only the reporting interval edited.
+    auto *report = formChild<QLineEdit>(true, "loraReportingInterval_lineedit");
+    QVERIFY(report->isVisible());
+    const QString other = report->text() == QLatin1String("20") ? QStringLiteral("30") : QStringLiteral("20");
+    enter(report, Typed, other);
+    boxes = saveAndWriteSensor(QLatin1String(kPassword));
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1String(" / "))));
+    QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
+    // The hidden collecting interval follows the reporting interval typed.
+    QCOMPARE(int(reader->device()->image().reportInterval()), other.toInt() * 60);
+    QCOMPARE(int(reader->device()->image().collectInterval()), other.toInt() * 60);
+}
+
+// A record the device answers longer than its layout, within what the
+// read receives, is read and cut: the page shows it, and an unedited save
+// changes none of the device's bytes.
+void TestHeldState::longerRecordIsRead_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<Plant>("plant");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("shown");
+
+    const Plant mqtt = [](CabledDevice *d) {
+        d->setParam(0x15, QByteArray(1, char(CLOUD_MODE_MQTT)));
+        putField(d, 0x35, 2, 64, "broker.example.net");
+    };
+    for (int length : {177, 180, 314}) {
+        QTest::addRow("RK5277 General: MQTT block answered with %d bytes", length)
+            << "RK5277" << QStringLiteral("reply-length=%1@get:0x35").arg(length) << mqtt << "brokerAddr_lineEdit"
+            << "broker.example.net";
+    }
+    QTest::newRow("RK5277 General: APN answered with its read's 128 bytes")
+        << "RK5277" << "reply-length=128@get:0x33"
+        << Plant([](CabledDevice *d) { putField(d, 0x33, 0, 31, "iot.example"); }) << "apn_lineEdit"
+        << "iot.example";
+}
+
+void TestHeldState::longerRecordIsRead()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, fault);
+    QFETCH(Plant, plant);
+    QFETCH(QString, edit);
+    QFETCH(QString, shown);
+    CabledDevice *d = connectPlanted(model, plant, fault);
+    QVERIFY(d);
+    const QMap<QString, QByteArray> before = d->storedValues();
+
+    f->boxes.seen.clear();
+    QVERIFY(open("general_btn"));
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QLatin1String(" / "))));
+    QCOMPARE(f->child<QLineEdit>(edit.toLatin1().constData())->text(), shown);
+
+    const QStringList boxes = save("generalSave_btn");
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1String(" / "))));
+    const QStringList problems = DeviceState::differences(before, d->storedValues());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// A reply of a length no form of the value has is a wrong reply: its box
+// names the value whose answer did not fit, and the page is not filled.
+void TestHeldState::replyOfNoLengthIsNamed_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("description answered with 6 of its 32 bytes") << "reply-length=6@get:0x36" << "Description";
+    QTest::newRow("MQTT block answered short of its layout") << "reply-length=175@get:0x35" << "MQTT";
+    QTest::newRow("keep-alive interval answered with 8 bytes") << "reply-length=8@get:0x2e" << "Keep Alive Interval";
+}
+
+void TestHeldState::replyOfNoLengthIsNamed()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, value);
+    CabledDevice *d = connectPlanted(QStringLiteral("RK5277"),
+                                     [](CabledDevice *held) { held->setParam(0x36, QByteArray(32, 'd')); }, fault);
+    QVERIFY(d);
+    const QMap<QString, QByteArray> before = d->storedValues();
+
+    f->boxes.seen.clear();
+    QVERIFY(open("general_btn"));
+    QCOMPARE(f->boxes.seen.size(), 1);
+    const QString box = f->boxes.seen.at(0);
+    QVERIFY2(box.contains(QStringLiteral("answer to %1 did not fit").arg(value)), qPrintable(box));
+    QVERIFY2(!box.contains(QLatin1String("twice")), qPrintable(box));
+    // Nothing of the page goes back on what was not read.
+    const QStringList boxes = save("generalSave_btn");
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(DeviceState::differences(before, d->storedValues()), QStringList());
+}
+
+// An empty reply is the device saying it does not have the value: said at
+// once by the value's name, and the rest of the page is read and shown.
+void TestHeldState::emptyReplyIsNamedAndTheRestRead_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<Plant>("plant");
+    QTest::addColumn<QString>("edit");   // read after the missing value
+    QTest::addColumn<QString>("shown");
+
+    const Plant description = [](CabledDevice *d) { d->setParam(0x36, "pump house"); };
+    QTest::newRow("RK5277 General: keep-alive interval")
+        << "RK5277" << "general_btn" << "reply-length=0@get:0x2e" << "Keep Alive Interval" << description
+        << "description_lineEdit" << "pump house";
+    QTest::newRow("RK5277 General: MQTT block")
+        << "RK5277" << "general_btn" << "reply-length=0@get:0x35" << "MQTT" << Plant([](CabledDevice *d) {
+               d->setParam(0x29, u32(123));
+           })
+        << "dataPollInterval_lineEdit" << "123";
+    QTest::newRow("RK44-P4 Basic: reporting interval")
+        << "RK44-P4" << "general_btn" << "reply-length=0@get:0x28" << "Reporting Interval" << description
+        << "p4Description_lineEdit" << "pump house";
+    // Read on past the value: the device's log shows the reads after it.
+    const Plant none;
+    QTest::newRow("RK5587 gateway: keep-alive interval")
+        << "RK5587" << "general_btn" << "reply-length=0@get:0x2e" << "Keep Alive Interval" << none << "" << "";
+    QTest::newRow("RK4742 Application: reply control success")
+        << "RK4742" << "application_btn" << "reply-length=0@get:0x18" << "Reply Control Success" << none << "" << "";
+    QTest::newRow("RK4487 Modbus channels: channel 2")
+        << "RK4487" << "channel_btn" << "reply-length=0@get:0x2f+1*1" << "Channel 2" << none << "" << "";
+    QTest::newRow("cabled SV500 Device Settings: screen smart mode")
+        << "SV500" << "deviceSetting_btn" << "reply-length=0@get:0x62" << "Screen Smart Mode" << none << "" << "";
+    QTest::newRow("RK44-D4 Device Settings: reporting interval")
+        << "RK44-D4" << "deviceSetting_btn" << "reply-length=0@get:0x28" << "Reporting Interval" << none << "" << "";
+}
+
+void TestHeldState::emptyReplyIsNamedAndTheRestRead()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, menu);
+    QFETCH(QString, fault);
+    QFETCH(QString, value);
+    QFETCH(Plant, plant);
+    QFETCH(QString, edit);
+    QFETCH(QString, shown);
+    CabledDevice *d = connectPlanted(model, plant, fault);
+    QVERIFY(d);
+    d->clearLog();
+
+    f->boxes.seen.clear();
+    QVERIFY(open(menu.toLatin1().constData()));
+    QCOMPARE(f->boxes.seen.size(), 1);
+    const QString box = f->boxes.seen.at(0);
+    QVERIFY2(box.contains(QStringLiteral("does not have %1").arg(value)), qPrintable(box));
+    QVERIFY2(!box.contains(QLatin1String("twice")), qPrintable(box));
+    // The read went on: a GET after the one answered empty.
+    const int id = QRegularExpression(QStringLiteral("get:0x([0-9a-f]+)")).match(fault).captured(1).toInt(nullptr, 16);
+    const QList<SimLogEntry> log = d->log();
+    int empty = -1;
+    for (int i = 0; i < log.size(); ++i) {
+        const SimLogEntry &e = log.at(i);
+        if (e.direction == SimLogEntry::Out && e.type == 0x84 && e.id == id && e.payload.isEmpty())
+            empty = i;
+    }
+    QVERIFY2(empty >= 0, qPrintable(d->logLines().join(QLatin1Char('\n'))));
+    bool readOn = false;
+    for (int i = empty + 1; i < log.size(); ++i)
+        readOn = readOn || (log.at(i).direction == SimLogEntry::In && log.at(i).type == 0x04);
+    QVERIFY2(readOn, qPrintable(d->logLines().join(QLatin1Char('\n'))));
+    if (!edit.isEmpty())
+        QCOMPARE(f->child<QLineEdit>(edit.toLatin1().constData())->text(), shown);
+}
+
+// A name the device holds at the whole width of its field (sixteen bytes
+// of UTF-8, which a restore can leave) is typed back: its last character
+// deleted and typed again, and the device's bytes stay as they were.
+void TestHeldState::fullWidthNameTypedBack_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("save");
+    QTest::newRow("RK5587 Modbus channel") << "RK5587" << "channel_btn" << -1 << "modbusChannelName_lineedit"
+                                           << "modbusChannelSave_btn";
+    QTest::newRow("RK44-P4 Serial tab channel") << "RK44-P4" << "general_btn" << 1 << "p4ChannelName1_lineedit"
+                                                << "modbusChannelSave_btn_2";
+}
+
+void TestHeldState::fullWidthNameTypedBack()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, menu);
+    QFETCH(int, tab);
+    QFETCH(QString, edit);
+    QFETCH(QString, save);
+    CabledDevice *d = connectPlanted(
+        model, [](CabledDevice *held) { putField(held, 0x2f, 8, 16, kFullName.toUtf8(), QByteArray(1, 1)); });
+    QVERIFY(d);
+    QVERIFY(open(menu.toLatin1().constData(), tab));
+    const QMap<QString, QByteArray> before = d->storedValues();
+
+    auto *name = f->child<QLineEdit>(edit.toLatin1().constData());
+    QCOMPARE(name->text(), kFullName);
+    name->setFocus();
+    name->end(false);
+    QTest::keyClick(name, Qt::Key_Backspace);
+    QCOMPARE(name->text(), QString(7, QChar(0x00e9)));
+    typeText(name, QString(QChar(0x00e9)));
+    QCOMPARE(noticeText(f->window), QString());
+    QCOMPARE(name->text(), kFullName);
+
+    const QStringList boxes = this->save(save.toLatin1().constData());
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1String(" / "))));
+    QCOMPARE(d->param(0x2f, QByteArray(1, 1)).mid(8, 16), kFullName.toUtf8());
+    const QStringList problems = DeviceState::differences(before, d->storedValues(), DeviceState::fixedNodeChannels());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// A name typed into the RK44-P4's Serial tab, whose row a switch of the
+// port then turns off or hides (off, off and on again, RS232 and back),
+// goes back to the name the node holds, never to a blank; Save takes it,
+// and the node keeps its name.
+void TestHeldState::portSwitchTakesATypedNameBack_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("Serial Enable unticked") << "untick";
+    QTest::newRow("Serial Enable unticked and ticked again") << "untick tick";
+    QTest::newRow("RS232 and back") << "rs232 rs485";
+}
+
+void TestHeldState::portSwitchTakesATypedNameBack()
+{
+    QFETCH(QString, change);
+    CabledDevice *d = connectPlanted(QStringLiteral("RK44-P4"));
+    QVERIFY(d);
+    QVERIFY(open("general_btn", 1));
+    auto *name = f->child<QLineEdit>("p4ChannelName1_lineedit");
+    QCOMPARE(name->text(), QStringLiteral("Flow"));
+    enter(name, Typed, QStringLiteral("Pump"));
+    QCOMPARE(name->text(), QStringLiteral("Pump"));
+
+    auto *enable = f->child<QCheckBox>("p4SerialEnable_cb");
+    auto *type = f->child<QComboBox>("p4SerialType_cbx");
+    const int rs485 = type->currentIndex();
+    for (const QString &step : change.split(QLatin1Char(' '))) {
+        if (step == QLatin1String("untick") || step == QLatin1String("tick")) {
+            QCOMPARE(enable->isChecked(), step == QLatin1String("untick"));
+            QTest::mouseClick(enable, Qt::LeftButton, {}, QPoint(5, enable->height() / 2));
+            QCOMPARE(enable->isChecked(), step == QLatin1String("tick"));
+        } else {
+            type->setCurrentIndex(step == QLatin1String("rs232") ? type->findText(QStringLiteral("RS232")) : rs485);
+        }
+        QCOMPARE(name->text(), QStringLiteral("Flow"));
+    }
+    const QStringList boxes = save(type->currentIndex() == rs485 ? "modbusChannelSave_btn_2" : "p4Rs232Save_btn");
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1String(" / "))));
+    QCOMPARE(d->param(0x2f, QByteArray(1, 1)).mid(8, 5), QByteArray("Flow\0", 5));
+    QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
+}
+
+// A key an edit does not take is said at the edit, whatever the key's
+// character: a soft hyphen, a right-to-left mark, a control character.
+void TestHeldState::refusedKeyIsSaid_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("key");
+    const struct {
+        const char *name;
+        QString character;
+    } keys[] = {
+        {"soft hyphen", QString(QChar(0x00ad))},
+        {"right-to-left mark", QString(QChar(0x200f))},
+        {"bell", QString(QChar(0x0007))},
+        {"C1 control", QString(QChar(0x0085))},
+    };
+    for (const auto &k : keys) {
+        QTest::addRow("new password, %s", k.name) << "newPwd_lineEdit" << k.character;
+        QTest::addRow("APN, %s", k.name) << "apn_lineEdit" << k.character;
+        QTest::addRow("server port, %s", k.name) << "serverPort1_lineedit" << k.character;
+        QTest::addRow("PIN, %s", k.name) << "pinNum_lineEdit" << k.character;
+    }
+}
+
+void TestHeldState::refusedKeyIsSaid()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, key);
+    QVERIFY(f->connectCabled(QStringLiteral("RK5777")));
+    QVERIFY(open("general_btn"));
+    auto *box = f->child<QCheckBox>("changePwd_cb");
+    if (!box->isChecked())
+        box->click();
+    auto *field = f->child<QLineEdit>(edit.toLatin1().constData());
+    QVERIFY(field->isVisible());
+    field->setFocus();
+    field->end(false);
+    const QString before = field->text();
+    typeText(field, key);
+    QCOMPARE(field->text(), before);
+    QVERIFY2(!noticeText(f->window).isEmpty(), "the refused key was not said");
+}
+
+QTEST_MAIN(TestHeldState)
+#include "tst_heldstate.moc"
