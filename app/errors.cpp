@@ -106,9 +106,12 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
         const QString said = r.requestRefused && noted && op->noteTellsWrites()
                                  ? text
                                  : withNote(text, operation, writesTakenInRequest > 0 || r.mayHold);
-        // The failure ends the page's operation or read it belongs to before
-        // the box shows: nothing more of it reaches the device meanwhile.
-        if (op && !op->ended() && op->kind() != UserOperation::Write)
+        // The failure ends the page's operation it belongs to (an import's,
+        // an export's part) before the box shows: nothing more of it
+        // reaches the device meanwhile. A read the user asked for reads on
+        // past a value it could not read, and shows the rest; it ends with
+        // the request.
+        if (op && !op->ended() && op->kind() == UserOperation::Task)
             operations.end(op->id(), UserOperation::Failed);
         showAttention(said, MESSAGE_NOTICE);
         // The box may have been answered by the window's close.

@@ -112,7 +112,8 @@ public:
     // import"). The requests sent from now until it ends belong to it, and
     // the failure note and the busy window's words set meanwhile are its
     // own. The first of its requests that fails ends it, before its box
-    // shows. Once it ends (endOperation, its first failure, a newer
+    // shows (a read of it that the device answered in part included). Once
+    // it ends (endOperation, its first failure, a newer
     // beginOperation, a new connection, a second close of the window),
     // whatever of it the worker still holds queued is taken back unrun; a
     // read of it on the line is stopped at once, a write of it is let end
