@@ -87,6 +87,10 @@ private:
     bool reconnect(SimPort *port, bool nfc);
     // The line pulled: waits until the serial page says so.
     bool pullLine(SimPort *port);
+    // The device connected and the page opened; a cabled line is pulled at
+    // the GET after pullAt of the next read, the reader's logs start empty
+    // (its line is pulled by the test). Null when it did not connect.
+    SimPort *connectToPull(const QString &device, const Steps &open, int pullAt);
     void run(const Steps &steps);
     // Runs trigger, which waits in one of the program's dialogs; once open()
     // holds, act runs inside that wait, as a user's session goes on while a
@@ -115,6 +119,24 @@ SimPort *TestRequestEnds::connectDevice(const QString &device)
     if (device == QLatin1String("nfc"))
         return f->connectNfc();
     return f->connectCabled(device);
+}
+
+SimPort *TestRequestEnds::connectToPull(const QString &device, const Steps &open, int pullAt)
+{
+    SimPort *port = connectDevice(device);
+    if (!port)
+        return nullptr;
+    run(open);
+    if (device != QLatin1String("nfc")) {
+        QString error;
+        if (!qobject_cast<CabledDevice *>(port)->addFault(QStringLiteral("vanish@get+%1*1").arg(pullAt), &error)) {
+            qWarning("%s", qPrintable(error));
+            return nullptr;
+        }
+    } else {
+        static_cast<NfcSimPort *>(port)->device()->clearLogs();
+    }
+    return port;
 }
 
 bool TestRequestEnds::pullLine(SimPort *port)
@@ -461,16 +483,8 @@ void TestRequestEnds::pulledDuringTheLongestRead()
     korvenaMain *window = f->open();
     WaitingWnd *busy = KorvenaMainProbe::waitingWnd(window);
     const bool nfc = device == QLatin1String("nfc");
-    SimPort *port = connectDevice(device);
+    SimPort *port = connectToPull(device, open, pullAt);
     QVERIFY(port);
-    run(open);
-    if (!nfc) {
-        QString error;
-        QVERIFY2(qobject_cast<CabledDevice *>(port)->addFault(QStringLiteral("vanish@get+%1*1").arg(pullAt), &error),
-                 qPrintable(error));
-    } else {
-        static_cast<NfcSimPort *>(port)->device()->clearLogs();
-    }
     if (button == QLatin1String("exportConfig_btn"))
         f->files.next << files.filePath(QStringLiteral("pulled.json"));
     f->boxes.seen.clear();
@@ -542,16 +556,8 @@ void TestRequestEnds::pulledReadSaysItsPart()
     QFETCH(int, pullAt);
     QFETCH(QString, said);
     const bool nfc = device == QLatin1String("nfc");
-    SimPort *port = connectDevice(device);
+    SimPort *port = connectToPull(device, open, pullAt);
     QVERIFY(port);
-    run(open);
-    if (!nfc) {
-        QString error;
-        QVERIFY2(qobject_cast<CabledDevice *>(port)->addFault(QStringLiteral("vanish@get+%1*1").arg(pullAt), &error),
-                 qPrintable(error));
-    } else {
-        static_cast<NfcSimPort *>(port)->device()->clearLogs();
-    }
     f->boxes.seen.clear();
     // Pressed, without waiting for what it starts.
     for (const QString &step : read) {
