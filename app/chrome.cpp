@@ -81,22 +81,66 @@ void korvenaMain::on_close_btn_clicked()
 {
     // The window's own close button closes as the window system's close
     // does: during an upgrade it waits for the upgrade's result, without a
-    // question that the upgrade window would cover.
+    // question that the upgrade window would cover; while a close waits for
+    // a write, a second click stops the write without asking again.
+    if (closing)
+        return;
+    if (upgradeWnd->isVisible() || closeWait != CloseWait::None) {
+        requestClose();
+        return;
+    }
+
+    if (SettingsFile(configFilePath).askAgain(SettingsFile::CloseQuestion)) {
+        auto *box = new Message(this, tr("Attention"),
+                                tr("Closing the korvena will disconnect you from device.Are you sure you want to "
+                                   "disconnect ?"),
+                                MESSAGE_CONFIRM_CLOSE, MESSAGE_BUTTONS_OK_CANCEL);
+        if (box->exec() != 1)
+            return;
+    }
+    requestClose();
+}
+
+void korvenaMain::requestClose()
+{
+    if (closing)
+        return;
+    // An upgrade stopped half-way leaves the device without firmware: the
+    // close waits for the upgrade's result, and the upgrade window says so.
     if (upgradeWnd->isVisible()) {
         closeAfterTheUpgrade();
         return;
     }
-
-    if (!SettingsFile(configFilePath).askAgain(SettingsFile::CloseQuestion)) {
-        close();
+    // A second close while the first waits for a write: the write stops
+    // after the setting on the line.
+    if (closeWait != CloseWait::None) {
+        stopWritesAndClose();
         return;
     }
-    auto *box = new Message(this, tr("Attention"),
-                            tr("Closing the korvena will disconnect you from device.Are you sure you want to "
-                               "disconnect ?"),
-                            MESSAGE_CONFIRM_CLOSE, MESSAGE_BUTTONS_OK_CANCEL);
-    if (box->exec() == 1)
-        close();
+    // A write cut between its SETs leaves the device with half of what the
+    // user saved: the close waits for it to end at the device's pace, and
+    // the busy window says what it waits for and how far the write is. A
+    // failure is said before the end. Reads are left at once.
+    if (writeUnderWay()) {
+        closeWait = CloseWait::Waiting;
+        settleBusyWindow();
+        return;
+    }
+    close();
+}
+
+void korvenaMain::stopWritesAndClose()
+{
+    if (closeWait == CloseWait::Stopping)
+        return;
+    closeWait = CloseWait::Stopping;
+    // Every operation that writes ends here: what it queued is taken back,
+    // and its write sends nothing after the setting on the line; what it
+    // wrote is said once that setting has been answered.
+    for (UserOperation *op : operations.writing())
+        operations.end(op->id(), UserOperation::Closed);
+    settleBusyWindow();
+    closeIfWritesOver();
 }
 
 void korvenaMain::closeAfterTheUpgrade()
@@ -105,11 +149,13 @@ void korvenaMain::closeAfterTheUpgrade()
     upgradeWnd->noteCloseWaits();
 }
 
-bool korvenaMain::reachesCloseDuringUpgrade(QEvent *event) const
+bool korvenaMain::reachesCloseButton(QEvent *event) const
 {
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
         return false;
-    if (!upgradeWnd->isVisible() || blockingWindow() != upgradeWnd || !ui->close_btn->isVisible())
+    QWidget *blocking = blockingWindow();
+    if (!ui->close_btn->isVisible() || (blocking != upgradeWnd && blocking != waitingWnd)
+        || (blocking && !blocking->isVisible()))
         return false;
     const QPoint at = ui->close_btn->mapFrom(this, static_cast<QMouseEvent *>(event)->pos());
     return ui->close_btn->rect().contains(at);
@@ -117,24 +163,13 @@ bool korvenaMain::reachesCloseDuringUpgrade(QEvent *event) const
 
 void korvenaMain::closeEvent(QCloseEvent *event)
 {
-    // An upgrade stopped half-way leaves the device without firmware: a
-    // window-system close waits for the upgrade's result, and the upgrade
-    // window says so.
-    if (event->spontaneous() && upgradeWnd->isVisible()) {
+    // The window system's close is the user's: it waits for an upgrade or a
+    // write as the title bar's close button does (requestClose). A close the
+    // program calls itself ends the program.
+    if (event->spontaneous() && !closing
+        && (upgradeWnd->isVisible() || closeWait != CloseWait::None || writeUnderWay())) {
         event->ignore();
-        closeAfterTheUpgrade();
-        return;
-    }
-    // A write cut between its SETs leaves the device with half of what the
-    // user saved: the close waits for it to end, and the busy window says
-    // so. Its own failure rules bound the wait (a device that stops
-    // answering ends it at the next unanswered request), and a failure is
-    // said before the end. Reads are left at once.
-    if (event->spontaneous() && !closing && writeUnderWay()) {
-        event->ignore();
-        closeAfterWrites = true;
-        onWaitingVisible(true);
-        waitingWnd->setTask(tr("The program closes once the device has taken what is being written to it..."), false);
+        requestClose();
         return;
     }
     endProgram();

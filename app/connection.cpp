@@ -57,6 +57,14 @@ void korvenaMain::makeConnectionSet()
                         onWaitingVisible(visible);
                 }),
         connect(dvpWorker, &dvpThread::sensorChanged, this, &korvenaMain::onSensorChanged),
+        // The serial page's notice follows the port at once, before any box
+        // of the request that ran meets it.
+        connect(dvpWorker, &dvpThread::portGone, this,
+                [this, live] {
+                    if (*live)
+                        showSerialStatus(QCoreApplication::translate("korvenaMain", ErrorReports::kDisconnectedText),
+                                         true);
+                }),
         // Before the maintenance page's row: a close that waits for the
         // upgrade ends the program before the page shows the result.
         connect(dvpWorker, &dvpThread::upgradeProgress, this, &korvenaMain::onUpgradeResult),
@@ -66,13 +74,23 @@ void korvenaMain::makeConnectionSet()
                     uncertainInRequest = false;
                     pageShared.readLedger.started(kind, readIndex);
                 }),
-        connect(dvpWorker, &dvpThread::writeTaken, this, [this] { ++writesTakenInRequest; }),
+        connect(dvpWorker, &dvpThread::writeTaken, this,
+                [this] {
+                    ++writesTakenInRequest;
+                    // The operation's count of what the device took, which a
+                    // close that waits for it says.
+                    if (UserOperation *op = operationOf(requestLedger.runningOperation()))
+                        op->settingTaken();
+                    if (closeWait != CloseWait::None)
+                        settleBusyWindow();
+                }),
         connect(dvpWorker, &dvpThread::requestDone, this,
                 [this](int kind, bool ok) {
                     writesTakenInRequest = 0;
                     pageShared.readLedger.done(kind, ok);
+                    // A failure the user has since overcome is no longer the news.
                     if (ok && ErrorReports::endsFailureText(kind))
-                        clearFailureStatus();
+                        operations.clearFailure();
                     endRequest(kind, ok);
                     if (detachWhenDone)
                         closeSerialPort();
@@ -129,6 +147,10 @@ void korvenaMain::onSerialInfoSaveClicked(SerialInfo s)
         leavingDevice = false;
     }
 
+    // Nothing of an operation on the device before goes on, and the footer
+    // said an outcome of that device.
+    operations.forgetAll();
+    sayFooter(QString());
     connectionType = s.type;
     nfcMode = s.type == CONN_NFC;
     connectionPassword = s.password;
@@ -138,15 +160,6 @@ void korvenaMain::onSerialInfoSaveClicked(SerialInfo s)
 
     requestLedger.beginConnection();
     deviceGone = false;
-    // Nothing of an operation on the device before goes on, and the footer
-    // said an outcome of that device.
-    currentOperation = 0;
-    currentIsRead = false;
-    failureNote.clear();
-    failureNoteAfterWrites.clear();
-    failureNoteOperation = 0;
-    ui->actionStatus->clear();
-    actionStatusTimer->stop();
     makeConnectionSet();
     if (!workerThread->isRunning())
         workerThread->start(QThread::InheritPriority);
@@ -186,6 +199,10 @@ void korvenaMain::forgetDevice()
     // The connection's label takes the black of a new connection straight
     // away, not the form's style first.
     formBaseline->restore({{ui->serialStatus_label, QLatin1String(kBlackStatusStyle)}});
+    // The footer says what the operations said: another sensor met on the
+    // reader leaves the outcome of the operation that met it.
+    if (!operations.footer().text.isEmpty())
+        showFooter(operations.footer());
     // The NFC password dialog offers the configured default again, not the
     // password a previous sensor took.
     passwordVerify->setPassword(SettingsFile().defaultPassword());
@@ -240,10 +257,11 @@ void korvenaMain::showSerialPageIdle()
 
 void korvenaMain::failurePath()
 {
-    waitingWnd->hide();
+    busyAsked = false;
+    settleBusyWindow();
     statusRefreshTimer->stop();
     rs232StatusTimer->stop();
-    showActionStatus(tr("Fail"));
+    sayFooter(tr("Fail"), OperationDesk::Source::Cause);
     // The request that failed so may end after this (its box answered
     // first): its end does not say "Failed" over this.
     requestLedger.footerSaidRunning();
@@ -254,6 +272,10 @@ void korvenaMain::onRecvConnectRet(int ret, int ok)
     if (closing)
         return;
     requestLedger.connectionHeard();
+    // What a request the window stopped reports of the stop is no one's
+    // news.
+    if (ok != 0 && requestLedger.runningStopped())
+        return;
     const bool onSerialPage = ui->stackedWidget->currentIndex() == 0;
     const ConnectPhases::Outcome out = ConnectPhases::outcome(ret, ok, nfcMode, onSerialPage);
     if (out.requestRefused)
@@ -263,8 +285,11 @@ void korvenaMain::onRecvConnectRet(int ret, int ok)
 
     if (out.closePort)
         closeSerialPort();
+    // A phase of a read the program made on its own (a new sensor's) says
+    // its success only where it takes the place of no failure.
     if (out.actionStatus)
-        showActionStatus(tr(out.actionStatus));
+        sayFooter(tr(out.actionStatus), requestLedger.runningOperation() == 0 ? OperationDesk::Source::Program
+                                                                              : OperationDesk::Source::User);
     if (out.text) {
         const QString text = QCoreApplication::translate(ConnectPhases::kContext, out.text);
         if (out.shown == ConnectPhases::Shown::Box) {
@@ -272,8 +297,9 @@ void korvenaMain::onRecvConnectRet(int ret, int ok)
                 requestLedger.boxRunning();
             // A request stopped before anything reached the device says so
             // itself (see onCommandError).
-            const bool noted = ok != 0 && !(out.requestRefused && failureNoteTellsWrites);
-            showAttention(noted ? withFailureNote(text, requestLedger.runningOperation()) : text, MESSAGE_RESULT);
+            const UserOperation *op = operationOf(requestLedger.runningOperation());
+            const bool noted = ok != 0 && !(out.requestRefused && op && op->noteTellsWrites());
+            showAttention(noted ? withNote(text, requestLedger.runningOperation()) : text, MESSAGE_RESULT);
             // The box may have been answered by the window's close.
             if (closing)
                 return;
@@ -287,8 +313,9 @@ void korvenaMain::onRecvConnectRet(int ret, int ok)
         ui->templateModelHint_label->clear();
         ui->templateModelHint_label_2->clear();
     }
+    // The connection's own requests, no user's operation.
     for (const int kind : out.requests)
-        sendRequest(kind, QVariantList());
+        sendOwnRequest(kind, QVariantList());
     if (out.powerStep)
         powerStep();
     if (out.failurePath)
@@ -308,10 +335,11 @@ void korvenaMain::powerStep()
         ui->nfcStatusPower_btn->setText(tr("Power Off"));
         ui->nfcDevStatus_label->setText(tr("On"));
         ui->nfcDevStatus_label->setStyleSheet(QLatin1String(kPowerOnStyle));
-        waitingWnd->hide();
+        busyAsked = false;
+        settleBusyWindow();
     } else {
-        sendRequest(ACCESS_READ_STATUS, QVariantList());
+        sendOwnRequest(ACCESS_READ_STATUS, QVariantList());
     }
     if (p4OrD4)
-        sendRequest(ACCESS_READ_STATUS, QVariantList());
+        sendOwnRequest(ACCESS_READ_STATUS, QVariantList());
 }

@@ -6,6 +6,7 @@
 #include "core/errorreports.h"
 #include "core/readnames.h"
 #include "app/menustyles.h"
+#include "dialogs/dialogrun.h"
 #include "dialogs/message.h"
 #include "dialogs/passwordreentry.h"
 #include "dialogs/passwordverify.h"
@@ -46,15 +47,25 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
     if (closing)
         return;
     ErrorReports::Reaction r = ErrorReports::reactionFor(type, ret, requestLedger.runningKind());
+    UserOperation *op = operationOf(requestLedger.runningOperation());
+    // A request the window stopped as its operation ended reports what the
+    // stop cut: no one's news. Only a line that went away is still handled,
+    // and a setting left unanswered counts to what a close says it wrote.
+    if (requestLedger.runningStopped() && type != CMDERR_LINK_LOST) {
+        if (r.mayHold && op)
+            op->lastSettingUnanswered();
+        return;
+    }
     // A report of a request whose operation has ended (its outcome was
     // said): no box and no status of its own; a line that went away is
     // still handled.
     const bool dropped = requestLedger.runningDropped();
     if (dropped && !r.disconnect)
         return;
-    waitingWnd->hide();
+    busyAsked = false;
+    settleBusyWindow();
     if (ret > 0 && !dropped)
-        showActionStatus(tr(ErrorReports::kFailedStatus));
+        sayFooter(tr(ErrorReports::kFailedStatus));
 
     // A request that may have taken a wrong answer ends in one box, which
     // says so: what failed after it is a consequence.
@@ -77,7 +88,7 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
         requestLedger.boxRunning();
         // The failure of what the user started is the footer's news.
         if (startedByUser(requestLedger.runningKind(), requestLedger.runningOperation()))
-            showFailedStatus();
+            sayFailed();
         // A request stopped before anything reached the device says so
         // itself; a note that tells what the operation wrote is for what
         // went out.
@@ -88,14 +99,21 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
         const int operation = requestLedger.runningOperation();
         // An operation whose note says what it wrote takes the cause alone
         // before it.
-        const bool noted = !failureNote.isEmpty() && operation != 0 && operation == failureNoteOperation;
+        const bool noted = op && !op->ended() && op->hasNote();
         const QString text = unnamedRead && readName ? ReadNames::failureText(readName)
             : r.noteCause && noted                   ? tr(r.noteCause)
                                                      : ErrorReports::boxText(r, desc, writesTakenInRequest > 0);
-        showAttention(r.requestRefused && failureNoteTellsWrites
-                          ? text
-                          : withFailureNote(text, operation, writesTakenInRequest > 0 || r.mayHold),
-                      MESSAGE_NOTICE);
+        const QString said = r.requestRefused && noted && op->noteTellsWrites()
+                                 ? text
+                                 : withNote(text, operation, writesTakenInRequest > 0 || r.mayHold);
+        // The failure ends the page's operation it belongs to (an import's,
+        // an export's part) before the box shows: nothing more of it
+        // reaches the device meanwhile. A read the user asked for reads on
+        // past a value it could not read, and shows the rest; it ends with
+        // the request.
+        if (op && !op->ended() && op->kind() == UserOperation::Task)
+            operations.end(op->id(), UserOperation::Failed);
+        showAttention(said, MESSAGE_NOTICE);
         // The box may have been answered by the window's close.
         if (closing)
             return;
@@ -124,8 +142,10 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
     if (r.showPcTime)
         ui->nfcDeviceTime_label->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     if (r.readSensorAgain) {
+        // The program's own read, as on a new connection: the operation that
+        // met the other sensor has ended with its box, and takes none of it.
         onWaitingVisible(true);
-        sendRequest(ACCESS_READ_STATUS, QVariantList());
+        sendOwnRequest(ACCESS_READ_STATUS, QVariantList());
     }
 }
 
@@ -159,24 +179,71 @@ void korvenaMain::nfcReinputPwd()
 
 void korvenaMain::onWaitingVisible(bool visible)
 {
+    if (visible && closing)
+        return;
+    busyAsked = visible;
+    // What the operation waited for is over: its words and its Cancel go,
+    // and a later wait of it says its own.
     if (!visible) {
+        if (UserOperation *op = operations.current())
+            op->setTask(QString(), std::function<void()>());
+    }
+    settleBusyWindow();
+}
+
+void korvenaMain::settleBusyWindow()
+{
+    if (closing) {
         waitingWnd->hide();
         return;
     }
-    if (closing)
+    const bool wanted = closeWait != CloseWait::None || busyAsked || operations.holdsBusyWindow();
+    // A question or a box waits for the user: the busy window would cover
+    // it. It comes back once the answer is in, if still wanted.
+    if (!wanted || DialogRun::waiting()) {
+        waitingWnd->hide();
         return;
-    // Input that the window system delivers to the main window is dropped
-    // while the busy window shows (eventFilter); a close still gets through.
-    show();
-    placeOverWindow(waitingWnd);
-    waitingWnd->show();
-    waitingWnd->raise();
+    }
+    // The words: what a close waits for, or what the operation under way
+    // waits for, with its Cancel.
+    QString words;
+    bool button = false;
+    QString buttonText;
+    if (closeWait != CloseWait::None) {
+        const QVector<UserOperation *> writing = operations.writing();
+        const UserOperation *op = !writing.isEmpty() ? writing.first() : nullptr;
+        if (closeWait == CloseWait::Stopping) {
+            words = op ? op->stoppingText()
+                       : tr("The program closes once the device has answered the setting it is taking now.");
+        } else {
+            words = op ? op->closeWaitText()
+                       : tr("The program closes once the device has taken what is being written to it...");
+            button = true;
+            buttonText = tr("Stop");
+        }
+    } else if (const UserOperation *op = operations.current()) {
+        words = op->taskWords();
+        button = op->cancellable();
+    }
+    if (!waitingWnd->isVisible()) {
+        // Input that the window system delivers to the main window is
+        // dropped while the busy window shows (eventFilter); a close still
+        // gets through.
+        show();
+        placeOverWindow(waitingWnd);
+        waitingWnd->show();
+        waitingWnd->raise();
+    }
+    waitingWnd->setTask(words, button, buttonText);
 }
 
 void korvenaMain::placeOverWindow(QWidget *helper)
 {
     if (helper == waitingWnd) {
         helper->setGeometry(geometry());
+        // The title bar's close button shows through it, where the user
+        // clicks it.
+        waitingWnd->setCloseArea(QRect(ui->close_btn->mapTo(this, QPoint(0, 0)), ui->close_btn->size()));
     } else {
         QRect r = helper->frameGeometry();
         r.moveCenter(frameGeometry().center());
@@ -210,6 +277,9 @@ void korvenaMain::showEvent(QShowEvent *event)
 
 bool korvenaMain::inputBlocked() const
 {
+    // Once a close waits, nothing the user does starts anything any more.
+    if (closeWait != CloseWait::None)
+        return true;
     const QWindow *own = windowHandle();
     const QWindowList windows = QGuiApplication::topLevelWindows();
     for (const QWindow *w : windows) {
@@ -290,7 +360,7 @@ bool korvenaMain::eventFilter(QObject *watched, QEvent *event)
             break;
         case QEvent::MouseButtonPress:
         case QEvent::KeyPress:
-            if (reachesCloseDuringUpgrade(event))
+            if (reachesCloseButton(event))
                 break;
             if (inputBlocked()) {
                 QMetaObject::invokeMethod(this, &korvenaMain::bringBlockingWindowForward, Qt::QueuedConnection);
@@ -298,7 +368,7 @@ bool korvenaMain::eventFilter(QObject *watched, QEvent *event)
             }
             break;
         case QEvent::MouseButtonRelease:
-            if (reachesCloseDuringUpgrade(event))
+            if (reachesCloseButton(event))
                 break;
             if (inputBlocked())
                 return true;
@@ -333,33 +403,35 @@ void korvenaMain::onWaitingPosChanged(QPoint pos)
 
 void korvenaMain::showActionStatus(const QString &text)
 {
-    if (footerHeld && text != QLatin1String("Success"))
+    sayFooter(text);
+}
+
+void korvenaMain::sayFooter(const QString &text, OperationDesk::Source source)
+{
+    operations.say(text, source);
+}
+
+void korvenaMain::sayFailed()
+{
+    operations.sayFailed();
+}
+
+void korvenaMain::showFooter(const OperationDesk::Footer &footer)
+{
+    if (footer.text.isEmpty()) {
+        ui->actionStatus->clear();
+        actionStatusTimer->stop();
         return;
-    ui->actionStatus->setText(text);
-    ui->actionStatus->setStyleSheet(QLatin1String(text == QLatin1String("Success") ? kBlueActionStyle
-                                                                                   : kRedActionStyle));
+    }
+    ui->actionStatus->setText(footer.text);
+    ui->actionStatus->setStyleSheet(QLatin1String(footer.failure ? kRedActionStyle : kBlueActionStyle));
     // One timer for every text: a newer text restarts it, so an earlier
     // text's timer never clears it early.
     actionStatusTimer->start(Timing::ms(Timing::StatusTextClear));
 }
 
-void korvenaMain::showFailedStatus()
-{
-    const QString now = ui->actionStatus->text();
-    if (now.isEmpty() || now == QLatin1String("Success"))
-        showActionStatus(tr(ErrorReports::kFailedStatus));
-}
-
-void korvenaMain::clearFailureStatus()
-{
-    // A failure the user has since overcome is no longer the news.
-    if (!ui->actionStatus->text().isEmpty() && ui->actionStatus->text() != QLatin1String("Success")) {
-        ui->actionStatus->clear();
-        actionStatusTimer->stop();
-    }
-}
-
 void korvenaMain::onActionStatusTimeout()
 {
+    operations.footerCleared();
     ui->actionStatus->clear();
 }

@@ -200,12 +200,35 @@ korvenaMain::korvenaMain(QWidget *parent)
     });
     connect(waitingWnd, &WaitingWnd::mouseClickChanged, this, &korvenaMain::onWaitingPosChanged);
     connect(waitingWnd, &WaitingWnd::cancelClicked, this, [this] {
+        // While a close waits, the button is its Stop: the second close.
+        if (closeWait != CloseWait::None) {
+            requestClose();
+            return;
+        }
         // Taken first: the task may show another wait at once.
-        const std::function<void()> cancelled = std::exchange(busyCancelled, std::function<void()>());
-        waitingWnd->hide();
+        UserOperation *op = operations.current();
+        const std::function<void()> cancelled = op ? op->takeCancel() : std::function<void()>();
+        busyAsked = false;
         if (cancelled)
             cancelled();
+        settleBusyWindow();
     });
+    // The busy window covers the title bar: its close button, which shows
+    // through, and Alt+F4 on the busy window are the main window's.
+    connect(waitingWnd, &WaitingWnd::closeButtonClicked, this, &korvenaMain::on_close_btn_clicked);
+    connect(waitingWnd, &WaitingWnd::closeRequested, this, &korvenaMain::requestClose);
+    // Each operation's requests end with it; a busy window stands aside
+    // while a question or a box waits for the user.
+    operations.setEndFunction([this](UserOperation &op) { endRequestsOf(op); });
+    operations.setFinishFunction([this](UserOperation &op) {
+        // A second close stopped it: what it wrote is said once its last
+        // setting has been answered.
+        if (op.outcome() == UserOperation::Closed)
+            closedWrites.append(op.closedText());
+    });
+    DialogRun::watchWaits(this, [this] { settleBusyWindow(); });
+    // The footer shows what the operations say.
+    operations.setFooterFunction([this](const OperationDesk::Footer &footer) { showFooter(footer); });
     // Only the band of the title bar drags, at any x.
     titleDrag = new TitleBarDrag(this, ui->frame);
     connect(titleDrag, &TitleBarDrag::moved, this, [this](QPoint pos) { windowPos = pos; });
@@ -358,29 +381,19 @@ void korvenaMain::showBusy(bool visible)
 
 void korvenaMain::showBusyTask(const QString &text, std::function<void()> cancelled)
 {
-    onWaitingVisible(true);
-    if (!waitingWnd->isVisible())
+    if (closing)
         return;
-    busyCancelled = std::move(cancelled);
-    waitingWnd->setTask(text, bool(busyCancelled));
+    // The words and the Cancel are the operation's: they stand while it
+    // waits, whenever the busy window shows again.
+    if (UserOperation *op = operations.current())
+        op->setTask(text, std::move(cancelled));
+    onWaitingVisible(true);
 }
 
 void korvenaMain::setFailureNote(const QString &note, const QString &afterWrites)
 {
-    failureNote = note;
-    failureNoteAfterWrites = afterWrites.isEmpty() ? note : afterWrites;
-    failureNoteTellsWrites = !afterWrites.isEmpty();
-    failureNoteOperation = note.isEmpty() ? 0 : currentOperation;
-}
-
-QString korvenaMain::withFailureNote(const QString &text, int operation, bool writesTaken) const
-{
-    // "Nothing was imported." is the import's word: a box of a request of
-    // no operation, or of another, says its own failure alone.
-    if (failureNote.isEmpty() || operation != failureNoteOperation)
-        return text;
-    const QString &note = writesTaken ? failureNoteAfterWrites : failureNote;
-    return text.isEmpty() ? note : text + QLatin1Char(' ') + note;
+    if (UserOperation *op = operations.current())
+        op->setNote(note, afterWrites);
 }
 
 bool korvenaMain::askNfcPassword(const QString &operation, QString &password)

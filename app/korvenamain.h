@@ -11,6 +11,7 @@
 // form or the worker bind by name, each a one-line forwarder to the page
 // (defined in app/slots/<page>slots.cpp), and the pointer to the page.
 
+#include "core/operationdesk.h"
 #include "core/reentrytable.h"
 #include "core/requestledger.h"
 #include "pages/page.h"
@@ -75,15 +76,13 @@ public:
     // ---- Action status (errors.cpp) ----
     // "Success" in blue, any other text in red; cleared after a while. Each
     // text restarts the one clearing timer, so it always stays its full time.
+    // What it says is the operations' (OperationDesk::say): a failure said
+    // by its cause stays over a plain "Failed", and a failure over the
+    // success of a read the program made on its own.
     void showActionStatus(const QString &text) override;
-    // A write ended well: a failure text still shown goes at once.
-    void clearFailureStatus();
-    // A failure of the user's operation said in a box or by the serial page:
-    // the footer says "Failed", unless it already says the failure by its
-    // cause (the failure path's "Fail").
-    void showFailedStatus();
     // A request the user started: one of an operation (a read the user
-    // asked for among them), or a write. Its failure is the footer's news.
+    // asked for among them, a write of its own). Its failure is the footer's
+    // news.
     static bool startedByUser(int kind, int operation);
 
     // ---- Password re-entry (errors.cpp) ----
@@ -94,9 +93,10 @@ public:
     void showBusy(bool visible) override;
     void showBusyTask(const QString &text, std::function<void()> cancelled) override;
     void setFailureNote(const QString &note, const QString &afterWrites = QString()) override;
-    int beginOperation() override;
+    int beginOperation(const QString &name = QString()) override;
     void endOperation(int operation) override;
-    void beginRead() override;
+    void operationStep(const QString &part, int number, int count) override;
+    void beginRead(const char *part = nullptr) override;
     int askForConnection(QDialog *question) override;
     bool askNfcPassword(const QString &operation, QString &password) override;
     ConnectionState connectionState() const override;
@@ -160,11 +160,16 @@ private slots:
     void on_close_btn_clicked();
 
 protected:
-    // A close, from the close button or from the window system, ends the
-    // program at once, whatever runs or shows (an open file dialog is
-    // answered as by Cancel); a window-system close during a firmware upgrade
-    // waits for the upgrade's result, and a failure is said before the end
-    // (chrome.cpp).
+    // A close from the window system (Alt+F4 on the window or on the busy
+    // window, a window manager's close) or from the title bar's close button
+    // (after its question) ends the program at once, whatever reads or shows
+    // (an open file dialog is answered as by Cancel). During a firmware
+    // upgrade it waits for the upgrade's result. While a write runs it waits
+    // for the write's end, saying on the busy window what it waits for and
+    // how far the write is; a second close, or the busy window's Stop, ends
+    // the write after the setting the device is taking, and a box says what
+    // the device took before the program ends. A failure is said before the
+    // end (chrome.cpp). A close() the program itself calls ends it at once.
     void closeEvent(QCloseEvent *event) override;
     // The main window's input block while another window of the program
     // shows, and the helper windows' placement (errors.cpp).
@@ -218,41 +223,52 @@ private:
     int writesTakenInRequest = 0;
     // The running request was reported uncertain: its other failures add no box.
     bool uncertainInRequest = false;
-    // The end of a request whose failure the footer said by its cause (the
-    // failure path's "Fail") runs: its page's "Failed" says the same failure
-    // again, and the footer keeps the cause's text.
-    bool footerHeld = false;
     // The NFC reader went after a write message had reached the sensor
     // whole, before its answer came (LINK_LOST_WRITE_UNANSWERED).
     bool lostWriteUnanswered = false;
-    // What a failure box ends with while a task waits (setFailureNote), and
-    // the operation that set it: only a box of that operation's requests
-    // ends with it.
-    QString failureNote;
-    QString failureNoteAfterWrites;
-    // The note tells what the operation wrote (it came with afterWrites).
-    bool failureNoteTellsWrites = false;
-    int failureNoteOperation = 0;
-    QString withFailureNote(const QString &text, int operation, bool writesTaken = false) const;
-    // The user's operations (beginOperation): the one under way, 0 when
-    // none, and the last id given.
-    int currentOperation = 0;
-    int lastOperation = 0;
-    // The one under way is a read (beginRead), which ends by itself.
-    bool currentIsRead = false;
-    // Ends the read under way once none of its requests is left.
-    void endReadIfOver();
-    // The busy window's Cancel of the task it shows (showBusyTask).
-    std::function<void()> busyCancelled;
-    // A window-system close came during a firmware upgrade.
+
+    // ---- The user's operations (requests.cpp) ----
+    // Every operation with what it owns: its requests, note, words and
+    // outcome; and the footer's news.
+    OperationDesk operations;
+    // An operation ended: what of it the worker still holds ends with it.
+    void endRequestsOf(UserOperation &op);
+    // The operation of a request (0: none), while it lasts.
+    UserOperation *operationOf(int id) const { return operations.find(id); }
+    // What a box of a request of the operation says: text, with the
+    // operation's note when it has one.
+    QString withNote(const QString &text, int operation, bool writesTaken = false) const;
+    // The footer shows what the operations decided.
+    void sayFooter(const QString &text, OperationDesk::Source source = OperationDesk::Source::User);
+    void sayFailed();
+    void showFooter(const OperationDesk::Footer &footer);
+    // The busy window as the operations, a close and the pages want it: it
+    // stands while an operation has a request open, while a close waits,
+    // and while a page asked for it; it stands aside while a dialog waits.
+    // Its words are those of the close, or of the operation under way.
+    void settleBusyWindow();
+    // The pages or the worker asked for the busy window (onWaitingVisible).
+    bool busyAsked = false;
+
+    // ---- The window's close (chrome.cpp) ----
+    // A close came during a firmware upgrade.
     bool closeAfterUpgrade = false;
-    // A window-system close came while a write to the device ran or waited
-    // (a save, an import, a Write, a factory reset): the program ends once
-    // no write is left and what the last one said has been answered.
-    bool closeAfterWrites = false;
+    // A close came while a write to the device ran or waited (a save, an
+    // import, a Write): the program ends once no write is left and what the
+    // last one said has been answered (Waiting); a second close ends the
+    // writes after the setting on the line (Stopping).
+    enum class CloseWait { None, Waiting, Stopping };
+    CloseWait closeWait = CloseWait::None;
+    // What the writes a second close stopped had written, said before the end.
+    QStringList closedWrites;
+    // The user's close: at once, after the upgrade, after the writes, or,
+    // while a close waits already, the writes stopped.
+    void requestClose();
+    void stopWritesAndClose();
     // A new connection chosen by the user ends the one before.
     bool leavingDevice = false;
-    // A write to the device runs or waits.
+    // A write to the device runs or waits, or one a second close stopped
+    // still answers its last setting.
     bool writeUnderWay() const;
     void closeIfWritesOver();
     // The receivers of the connection set's reports, whose queued reports a
@@ -271,10 +287,15 @@ private:
     const char *sendingReadName = nullptr;
     bool sendingTaken = false;
     int sendingOperation = 0;
+    // A request the window sends on its own (a new sensor's read, the
+    // connection's first requests): it belongs to no user's operation.
+    void sendOwnRequest(int kind, const QVariantList &list);
+    void send(int kind, const QVariantList &list, RequestEnded ended, bool own);
     // Requests that reached no worker, ending once sendRequest has returned.
     struct UnsentRequest {
         int kind;
         RequestEnded ended;
+        int operation;
     };
     QVector<UnsentRequest> unsentRequests;
     // A connection of the window went away (closeSerialPort with the set in
@@ -309,9 +330,9 @@ private:
     // dialog, the upgrade window, the busy window; null when none shows.
     QWidget *blockingWindow() const;
     // A press or release of the title bar's close button while the upgrade
-    // window alone waits: the window's own close, which then does what a
-    // close from the window system does (chrome.cpp).
-    bool reachesCloseDuringUpgrade(QEvent *event) const;
+    // window or the busy window alone waits: the window's own close, which
+    // then does what a close from the window system does (chrome.cpp).
+    bool reachesCloseButton(QEvent *event) const;
     // A close during a firmware upgrade waits for the upgrade's result, and
     // the upgrade window says so.
     void closeAfterTheUpgrade();

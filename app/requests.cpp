@@ -16,6 +16,7 @@
 #include "dialogs/waitingwnd.h"
 #include "pages/useredits.h"
 #include "ui_korvenaMain.h"
+#include "worker/dvpthread.h"
 #include "worker/records.h"
 
 #include <QCoreApplication>
@@ -26,28 +27,36 @@
 
 void korvenaMain::sendRequest(int kind, const QVariantList &list, RequestEnded ended)
 {
+    send(kind, list, std::move(ended), false);
+}
+
+void korvenaMain::sendOwnRequest(int kind, const QVariantList &list)
+{
+    send(kind, list, RequestEnded(), true);
+}
+
+void korvenaMain::send(int kind, const QVariantList &list, RequestEnded ended, bool own)
+{
     sendingEnded = std::move(ended);
     sendingReadName = ReadNames::name(kind, list.value(0).toMap());
     sendingTaken = false;
-    sendingOperation = currentOperation;
-    // A write is never part of a read: it says its own outcome, and a read
-    // that fails does not take it back.
-    if (currentIsRead && ErrorReports::endsFailureText(kind))
-        sendingOperation = 0;
-    // A write of no larger operation is one of its own: the footer said the
-    // outcome of the one before.
-    if (sendingOperation == 0 && ErrorReports::endsFailureText(kind)) {
-        ui->actionStatus->clear();
-        actionStatusTimer->stop();
-    }
+    const bool write = ErrorReports::endsFailureText(kind);
+    sendingOperation = operations.requestSent(write, own, UserOperation::writeName(kind));
+    if (UserOperation *op = operationOf(sendingOperation))
+        op->setCountsSettings(!nfcMode);
     emit accessDevice(kind, list);
-    sendingOperation = 0;
-    if (sendingTaken)
+    const int operation = std::exchange(sendingOperation, 0);
+    if (sendingTaken) {
+        // An operation's request holds the busy window from now on, between
+        // its parts too.
+        if (operation != 0)
+            settleBusyWindow();
         return;
+    }
     // No connection carried it (none made yet, gone, or the export holding
     // the requests back): it ends once the page's code after the send has
     // run, as an end from the worker would.
-    unsentRequests.append({kind, std::exchange(sendingEnded, RequestEnded())});
+    unsentRequests.append({kind, std::exchange(sendingEnded, RequestEnded()), operation});
     if (unsentRequests.size() == 1)
         QTimer::singleShot(0, this, &korvenaMain::endUnsentRequests);
 }
@@ -64,59 +73,72 @@ void korvenaMain::noteRequestSent(int kind)
                        sendingOperation);
 }
 
-int korvenaMain::beginOperation()
+int korvenaMain::beginOperation(const QString &name)
 {
-    // One operation at a time: one that never said its end ends here.
-    if (currentOperation != 0)
-        endOperation(currentOperation);
-    currentOperation = ++lastOperation;
-    currentIsRead = false;
-    // The footer says the outcome of the last operation, and this one has
-    // none yet.
-    ui->actionStatus->clear();
-    actionStatusTimer->stop();
-    return currentOperation;
+    UserOperation &op = operations.beginTask(name);
+    op.setCountsSettings(!nfcMode);
+    return op.id();
 }
 
 void korvenaMain::endOperation(int operation)
 {
-    if (operation == 0)
-        return;
-    if (operation == currentOperation) {
-        currentOperation = 0;
-        currentIsRead = false;
-    }
-    if (operation == failureNoteOperation) {
-        failureNote.clear();
-        failureNoteAfterWrites.clear();
-        failureNoteOperation = 0;
-    }
-    // What of it the worker still holds is no one's news any more.
-    if (requestLedger.dropOperation(operation))
-        emit operationEnded(operation);
+    operations.end(operation, UserOperation::Done);
 }
 
-void korvenaMain::beginRead()
+void korvenaMain::operationStep(const QString &part, int number, int count)
 {
-    // A read begun while a user's operation runs belongs to it; one the
-    // program begins as it shows a read's record (the LoRaWAN page read on
-    // after a sensor's settings) belongs to that read.
-    if (currentOperation != 0 && (!currentIsRead || UserEdits::programChanging()))
+    if (UserOperation *op = operations.current())
+        op->setStep(part, number, count);
+    if (closeWait != CloseWait::None)
+        settleBusyWindow();
+}
+
+void korvenaMain::beginRead(const char *part)
+{
+    const int before = operations.current() ? operations.current()->id() : 0;
+    UserOperation &op = operations.beginRead(part ? QCoreApplication::translate("korvenaMain", part) : QString(),
+                                             UserEdits::programChanging());
+    if (op.id() == before)
         return;
-    const int operation = beginOperation();
-    currentIsRead = true;
+    op.setCountsSettings(!nfcMode);
     // A read that sent nothing (none was due, or no connection took it)
     // ends once the code that began it has run.
-    QTimer::singleShot(0, this, [this, operation] {
-        if (operation == currentOperation)
-            endReadIfOver();
+    const int id = op.id();
+    QTimer::singleShot(0, this, [this, id] { operations.endReadIfIdle(id); });
+}
+
+void korvenaMain::endRequestsOf(UserOperation &op)
+{
+    const int id = op.id();
+    // What of it the worker still holds is no one's news any more: the
+    // queued requests are taken back, and the running one sends nothing
+    // more once the exchange on the line has ended (a write's setting is
+    // answered; a read's answer is taken or its wait runs out, so that no
+    // late answer of it meets the next request). An upgrade has a close of
+    // its own and runs to its end.
+    if (requestLedger.dropOperation(id)) {
+        const bool running = requestLedger.runningOperation() == id && requestLedger.runningKind() != ACCESS_UPGRADE;
+        if (running)
+            requestLedger.stopRunning();
+        if (dvpWorker)
+            dvpWorker->stopOperation(id, running);
+        emit operationEnded(id);
+    }
+    QTimer::singleShot(0, this, [this] {
+        settleBusyWindow();
+        if (closeWait != CloseWait::None)
+            closeIfWritesOver();
     });
 }
 
-void korvenaMain::endReadIfOver()
+QString korvenaMain::withNote(const QString &text, int operation, bool writesTaken) const
 {
-    if (currentIsRead && !requestLedger.holdsOperation(currentOperation))
-        endOperation(currentOperation);
+    // "Nothing was imported." is the import's word: a box of a request of
+    // no operation, or of another, says its own failure alone.
+    const UserOperation *op = operationOf(operation);
+    if (!op || op->ended())
+        return text;
+    return op->withNote(text, writesTaken);
 }
 
 void korvenaMain::endRequest(int kind, bool ok)
@@ -125,38 +147,53 @@ void korvenaMain::endRequest(int kind, bool ok)
     RequestEnd how = RequestEnd::Done;
     if (!requestLedger.end(kind, ok, &entry, &how))
         return;
+    const bool write = ErrorReports::endsFailureText(kind);
+    UserOperation *op = operationOf(entry.operation);
+    const bool opRuns = op && !op->ended();
     // A read that failed with no report of its own (a value the device
     // refused or left unanswered among several) is said here, once, before
     // its page hears the end: a task waiting on it says its outcome in the
-    // same box.
-    // A request of an operation that failed so says the operation's note.
-    const bool noted = !failureNote.isEmpty() && entry.operation != 0 && entry.operation == failureNoteOperation;
-    if (how == RequestEnd::Failed && !entry.reported && (entry.readName || noted) && !closing) {
-        waitingWnd->hide();
-        showFailedStatus();
+    // same box. A request of an operation that failed so says the
+    // operation's note.
+    QString box;
+    if (how == RequestEnd::Failed && !entry.reported && (entry.readName || (opRuns && op->hasNote())) && !closing) {
         const QString text = entry.readName ? ReadNames::failureText(entry.readName) : QString();
-        showAttention(withFailureNote(text, entry.operation), MESSAGE_NOTICE);
+        box = withNote(text, entry.operation);
     }
-    // A write of no larger operation says its own outcome in the footer;
-    // an operation's writes leave that to the operation.
-    if (entry.operation == 0 && ErrorReports::endsFailureText(kind) && !closing) {
+    // The request counts no more to its operation; a write of its own ends
+    // with it, a read with its last request or its first failure. A failure
+    // ends a page's operation before its box shows, so that nothing more of
+    // it reaches the device meanwhile.
+    const RequestEnd own = ok ? RequestEnd::Done : entry.refused ? RequestEnd::Refused : RequestEnd::Failed;
+    if (op) {
+        if (opRuns && op->kind() == UserOperation::Write && !closing) {
+            // A write of its own says its outcome in the footer.
+            if (own == RequestEnd::Done)
+                sayFooter(QStringLiteral("Success"));
+            else if (!entry.footerSaid)
+                sayFooter(tr(ErrorReports::kFailedStatus));
+        }
+        const int id = op->id();
+        operations.requestEnded(id, write, own);
+        if (!box.isEmpty())
+            operations.end(id, UserOperation::Failed);
+    } else if (entry.operation == 0 && write && !closing) {
+        // A write the program sent on its own (the connection's clock) says
+        // its outcome too.
         if (how == RequestEnd::Done)
-            showActionStatus(QStringLiteral("Success"));
+            sayFooter(QStringLiteral("Success"));
         else if ((how == RequestEnd::Failed || how == RequestEnd::Refused) && !entry.footerSaid)
-            showActionStatus(tr(ErrorReports::kFailedStatus));
+            sayFooter(tr(ErrorReports::kFailedStatus));
+    }
+    if (!box.isEmpty()) {
+        busyAsked = false;
+        sayFailed();
+        showAttention(box, MESSAGE_NOTICE);
     }
     if (entry.ended) {
-        footerHeld = entry.footerSaid && how != RequestEnd::Done;
+        operations.holdCause(entry.footerSaid && how != RequestEnd::Done);
         entry.ended(closing ? RequestEnd::Closing : how);
-        footerHeld = false;
-    }
-    // A read ends with its last request, or with the first that failed:
-    // that one's report is the read's, and what is left of it drops.
-    if (currentIsRead && entry.operation == currentOperation) {
-        if (how == RequestEnd::Done)
-            endReadIfOver();
-        else
-            endOperation(entry.operation);
+        operations.holdCause(false);
     }
     afterRequestEnd(kind);
 }
@@ -168,6 +205,7 @@ bool korvenaMain::startedByUser(int kind, int operation)
 
 void korvenaMain::endAllRequests(RequestEnd how)
 {
+    const bool lost = how == RequestEnd::Lost && !leavingDevice;
     // A request of an operation with a note, lost with the connection
     // before anything said how it went: the operation's outcome is said once,
     // beside the serial page's notice, with what the running one wrote.
@@ -175,20 +213,23 @@ void korvenaMain::endAllRequests(RequestEnd how)
     // Over the reader, what went is the reader.
     const QString lostCause = nfcMode ? QCoreApplication::translate("korvenaMain", ReaderLoss::kCauseText)
                                       : tr("The connection to the device was lost.");
-    if (how == RequestEnd::Lost && !leavingDevice && !failureNote.isEmpty()) {
+    if (lost) {
         for (const RequestLedger::Entry &entry : requestLedger.waiting()) {
-            if (entry.operation == failureNoteOperation && !entry.dropped && !entry.boxed) {
-                lostOutcome = withFailureNote(lostCause, entry.operation, writesTakenInRequest > 0);
+            const UserOperation *op = operationOf(entry.operation);
+            if (!op || op->ended() || !op->hasNote())
+                continue;
+            // One that said its failure in a box said the outcome with it.
+            if (entry.boxed)
+                break;
+            if (!entry.dropped) {
+                lostOutcome = op->withNote(lostCause, writesTakenInRequest > 0);
                 break;
             }
-            // One that said its failure in a box said the outcome with it.
-            if (entry.operation == failureNoteOperation && entry.boxed)
-                break;
         }
     }
     // A request over the reader that changes the sensor says what the loss
     // meant for it; the one that ran may have reached it whole.
-    if (how == RequestEnd::Lost && !leavingDevice && nfcMode && lostOutcome.isEmpty()) {
+    if (lost && nfcMode && lostOutcome.isEmpty()) {
         bool running = true;
         for (const RequestLedger::Entry &entry : requestLedger.waiting()) {
             if (entry.dropped)
@@ -200,13 +241,31 @@ void korvenaMain::endAllRequests(RequestEnd how)
             running = false;
         }
     }
+    // A read the user asked for says which part it did not read, as a read
+    // that fails on a line that stays does; over the reader after the cause.
+    if (lost && lostOutcome.isEmpty()) {
+        for (const RequestLedger::Entry &entry : requestLedger.waiting()) {
+            const UserOperation *op = operationOf(entry.operation);
+            if (entry.dropped || !op || op->ended())
+                continue;
+            if (entry.boxed || op->kind() != UserOperation::Read)
+                break;
+            const QString text = entry.readName ? ReadNames::failureText(entry.readName)
+                                 : op->name().isEmpty()
+                                     ? QString()
+                                     : QCoreApplication::translate("korvenaMain", "Read %1 failed.").arg(op->name());
+            if (!text.isEmpty())
+                lostOutcome = nfcMode ? lostCause + QLatin1Char(' ') + text : text;
+            break;
+        }
+    }
     // What the user started (an operation, a read asked for, a write) and
     // lost with the connection failed; the status refresh's reads are no
     // one's outcome.
-    if (how == RequestEnd::Lost && !leavingDevice) {
+    if (lost) {
         for (const RequestLedger::Entry &entry : requestLedger.waiting()) {
             if (!entry.dropped && startedByUser(entry.kind, entry.operation)) {
-                showFailedStatus();
+                sayFailed();
                 break;
             }
         }
@@ -214,8 +273,6 @@ void korvenaMain::endAllRequests(RequestEnd how)
     // Taken out first: an end function may make a new request, or end the
     // connection itself.
     const QVector<RequestLedger::Entry> ended = requestLedger.takeAll();
-    // Nothing of a read is left to wait for.
-    endReadIfOver();
     if (!lostOutcome.isEmpty()) {
         // Once the connection's end has run its course, not inside it.
         QTimer::singleShot(0, this, [this, lostOutcome] {
@@ -226,6 +283,7 @@ void korvenaMain::endAllRequests(RequestEnd how)
     bool upgrade = false;
     for (const RequestLedger::Entry &entry : ended) {
         upgrade = upgrade || entry.kind == ACCESS_UPGRADE;
+        operations.requestEnded(entry.operation, ErrorReports::endsFailureText(entry.kind), how);
         if (entry.ended)
             entry.ended(how);
     }
@@ -239,10 +297,10 @@ void korvenaMain::endUnsentRequests()
 {
     const QVector<UnsentRequest> ended = std::exchange(unsentRequests, QVector<UnsentRequest>());
     for (const UnsentRequest &request : ended) {
+        operations.requestEnded(request.operation, ErrorReports::endsFailureText(request.kind), RequestEnd::NotSent);
         if (request.ended)
             request.ended(closing ? RequestEnd::Closing : RequestEnd::NotSent);
     }
-    endReadIfOver();
     if (closing || ended.isEmpty())
         return;
     // A page timer started on the way (the status page's refresh) would
@@ -256,7 +314,7 @@ void korvenaMain::endUnsentRequests()
     // first connection there was none to lose. The serial page, with its
     // Connect.., is where the user goes on from.
     if (deviceGone && connectionSet.isEmpty()) {
-        showFailedStatus();
+        sayFailed();
         showAttention(QCoreApplication::translate("korvenaMain", ErrorReports::kDisconnectedText), MESSAGE_NOTICE);
         if (!closing && connectionSet.isEmpty())
             showSerialPageIdle();
@@ -270,10 +328,11 @@ void korvenaMain::afterRequestEnd(int kind)
     // Nothing of the connection is awaited any more: the busy window would
     // cover the window for nothing.
     if (requestLedger.idle() && unsentRequests.isEmpty())
-        waitingWnd->hide();
+        busyAsked = false;
+    settleBusyWindow();
     if (kind == ACCESS_UPGRADE && closeAfterUpgrade)
         closeIfUpgradeOver();
-    if (closeAfterWrites)
+    if (closeWait != CloseWait::None)
         closeIfWritesOver();
 }
 
@@ -298,7 +357,11 @@ bool closeWaitsForNfc(int kind)
 
 bool korvenaMain::writeUnderWay() const
 {
-    return requestLedger.holdsWhere(nfcMode ? &closeWaitsForNfc : &closeWaitsForCabled);
+    // A write the worker was asked to stop still has its setting on the
+    // line: the program ends once the device has answered it.
+    const auto waitsFor = nfcMode ? &closeWaitsForNfc : &closeWaitsForCabled;
+    return requestLedger.holdsWhere(waitsFor)
+           || (requestLedger.runningStopped() && waitsFor(requestLedger.runningKind()));
 }
 
 void korvenaMain::closeIfWritesOver()
@@ -306,8 +369,14 @@ void korvenaMain::closeIfWritesOver()
     // What the last write said is answered first; a write the operation
     // sent after it (an import's next part) is waited for too.
     DialogRun::whenNoneWaits(this, [this] {
-        if (!closeAfterWrites || closing || writeUnderWay())
+        if (closeWait == CloseWait::None || closing || writeUnderWay())
             return;
+        // What a second close stopped is said while the program still runs.
+        while (!closedWrites.isEmpty()) {
+            showAttention(closedWrites.takeFirst(), MESSAGE_NOTICE);
+            if (closing)
+                return;
+        }
         close();
     });
 }

@@ -90,6 +90,12 @@ bool RequestLedger::dropOperation(int operation)
     return any;
 }
 
+void RequestLedger::stopRunning()
+{
+    if (!entries.isEmpty())
+        entries.first().stopped = true;
+}
+
 bool RequestLedger::holdsOperation(int operation) const
 {
     for (const Entry &e : entries) {

@@ -54,6 +54,9 @@ public:
         // operation ended before it: its end then shows nothing.
         int operation = 0;
         bool dropped = false;
+        // It ran when its operation ended, and the worker was asked to stop
+        // it: the failures the stop caused are no one's news.
+        bool stopped = false;
     };
 
     // A new connection of the window: nothing of an earlier one is kept, and
@@ -71,6 +74,9 @@ public:
     bool dropOperation(int operation);
     // The running request (the oldest) belongs to an operation that ended.
     bool runningDropped() const { return !entries.isEmpty() && entries.first().dropped; }
+    // The worker was asked to stop the running request.
+    void stopRunning();
+    bool runningStopped() const { return !entries.isEmpty() && entries.first().stopped; }
     // What the running request reads (ReadNames); null for none.
     const char *runningReadName() const { return entries.isEmpty() ? nullptr : entries.first().readName; }
     // The kind of the running request; -1 for none.

@@ -7,18 +7,32 @@
 #include <QTimer>
 #include <QVector>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
 bool ending = false;
 // The dialogs waiting in exec(), and what runs once none does.
-int waiting = 0;
+int waitCount = 0;
 struct Waiter {
     QPointer<QObject> context;
     std::function<void()> then;
 };
 QVector<Waiter> whenNone;
+// Told as the first wait begins and as the last one ends.
+QVector<Waiter> watchers;
+
+void tellWatchers()
+{
+    watchers.erase(std::remove_if(watchers.begin(), watchers.end(), [](const Waiter &w) { return w.context.isNull(); }),
+                   watchers.end());
+    const QVector<Waiter> now = watchers;
+    for (const Waiter &w : now) {
+        if (w.context)
+            w.then();
+    }
+}
 
 // Runs w soon, unless a dialog has begun to wait meanwhile: then once that
 // wait has ended.
@@ -28,7 +42,7 @@ void runSoon(Waiter w)
     if (!context)
         return;
     QTimer::singleShot(0, context, [w]() mutable {
-        if (waiting > 0) {
+        if (waitCount > 0) {
             whenNone.append(std::move(w));
             return;
         }
@@ -81,12 +95,15 @@ int exec(QDialog *dialog)
     HideWatch watch(&loop);
     dialog->installEventFilter(&watch);
     // Counted from before the show: showing may already deliver events.
-    ++waiting;
+    if (++waitCount == 1)
+        tellWatchers();
     dialog->show();
     if (dialog->isVisible())
         loop.exec(QEventLoop::DialogExec);
-    if (--waiting == 0)
+    if (--waitCount == 0) {
+        tellWatchers();
         runWhenNone();
+    }
     if (!guard)
         return QDialog::Rejected;
     dialog->removeEventFilter(&watch);
@@ -99,10 +116,20 @@ int exec(QDialog *dialog)
     return result;
 }
 
+bool waiting()
+{
+    return waitCount > 0;
+}
+
+void watchWaits(QObject *context, std::function<void()> changed)
+{
+    watchers.append({context, std::move(changed)});
+}
+
 void whenNoneWaits(QObject *context, std::function<void()> then)
 {
     whenNone.append({context, std::move(then)});
-    if (waiting == 0)
+    if (waitCount == 0)
         runWhenNone();
 }
 

@@ -32,6 +32,13 @@ int exec(QDialog *dialog);
 // and the code that waited for it has gone on. Dropped when context goes.
 void whenNoneWaits(QObject *context, std::function<void()> then);
 
+// True while a dialog waits for its answer in exec().
+bool waiting();
+// Runs changed on context's thread, at once, each time a dialog begins to
+// wait while none waited, and each time the last wait has ended (the busy
+// window stands aside for a question). Dropped when context goes.
+void watchWaits(QObject *context, std::function<void()> changed);
+
 // The main window has closed: the program is ending.
 void endProgram();
 // A main window is made: the program runs (tests make several in one run).

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMovie>
 
 WaitingWnd::WaitingWnd(QWidget *parent)
@@ -28,11 +29,12 @@ WaitingWnd::WaitingWnd(QWidget *parent)
     connect(ui->cancel_btn, &QPushButton::clicked, this, &WaitingWnd::cancelClicked);
 }
 
-void WaitingWnd::setTask(const QString &text, bool cancellable)
+void WaitingWnd::setTask(const QString &text, bool cancellable, const QString &button)
 {
     task = text;
     // The lines break between words, never inside "(1 of 2)".
     ui->label_2->setText(WholeCounts::keepWhole(text));
+    ui->cancel_btn->setText(button.isEmpty() ? tr("Cancel") : button);
     ui->cancel_btn->setVisible(cancellable);
 }
 
@@ -64,9 +66,26 @@ WaitingWnd::~WaitingWnd()
 
 void WaitingWnd::closeEvent(QCloseEvent *event)
 {
+    // Only the program hides it; the user meant the program's window.
     if (event->spontaneous()) {
         event->ignore();
+        emit closeRequested();
         return;
     }
     QWidget::closeEvent(event);
+}
+
+void WaitingWnd::mousePressEvent(QMouseEvent *event)
+{
+    closePressed = event->button() == Qt::LeftButton && closeArea.contains(event->pos());
+    QWidget::mousePressEvent(event);
+}
+
+void WaitingWnd::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool clicked = closePressed && event->button() == Qt::LeftButton && closeArea.contains(event->pos());
+    closePressed = false;
+    QWidget::mouseReleaseEvent(event);
+    if (clicked)
+        emit closeButtonClicked();
 }

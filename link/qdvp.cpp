@@ -415,8 +415,9 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
     clearReplyState();
     setUnanswered = false;
     misfit = AnswerMisfit();
-    // A thread asked to stop starts no new exchange on the line.
-    if (waits() && Timing::stopRequested())
+    // A thread asked to stop, or a request stopped alone, starts no new
+    // exchange on the line.
+    if (waits() && Timing::exchangesStopped())
         return DVP_ERR_TIMEOUT;
     awaitedRequest = type;
     awaitedGet = type == DVP_FRAME_GET ? QByteArray(reinterpret_cast<const char *>(payload), len) : QByteArray();

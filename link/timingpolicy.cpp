@@ -144,9 +144,26 @@ QString name(Wait wait)
     return QString::fromLatin1(kTable.at(wait).name);
 }
 
+namespace {
+
+// The flag the calling thread's work is watched by (watchWorkStop).
+thread_local const std::atomic<bool> *workStop = nullptr;
+
+} // namespace
+
+void watchWorkStop(const std::atomic<bool> *flag)
+{
+    workStop = flag;
+}
+
 bool stopRequested()
 {
     return QThread::currentThread()->isInterruptionRequested();
+}
+
+bool exchangesStopped()
+{
+    return QThread::currentThread()->isInterruptionRequested() || (workStop && workStop->load());
 }
 
 QDeadlineTimer deadline(int ms)

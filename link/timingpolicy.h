@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
+
 namespace Timing {
 
 enum Wait {
@@ -108,6 +110,16 @@ constexpr int StepMs = 100;
 
 // True when the calling thread was asked to stop (never for the main thread).
 bool stopRequested();
+
+// The work the calling thread runs now (one request) can be stopped alone by
+// another thread, through a flag that thread raises: nothing new goes on the
+// line, and what is on it is let end (a setting is answered, or its wait
+// runs out), so that no late answer of it meets the next request. The
+// calling thread names the flag it watches, once; null watches none.
+void watchWorkStop(const std::atomic<bool> *flag);
+// True when nothing new is to go on the line: the thread or its work was
+// asked to stop.
+bool exchangesStopped();
 
 // Sleeps ms milliseconds, never less, in steps of at most StepMs. Returns
 // false, at once, when the thread is asked to stop before the time is up.

@@ -83,13 +83,16 @@ public:
     // window is closing, or the serial page already says the device is gone.
     virtual void sendRequest(int kind, const QVariantList &list, RequestEnded ended = RequestEnded()) = 0;
 
-    // Shows or hides the busy window (korvenaMain::onWaitingVisible).
+    // Shows or hides the busy window (korvenaMain::onWaitingVisible). While
+    // a user's operation (below) has a request open, and while a close waits
+    // for a write, the busy window stands whatever is asked here; it stands
+    // aside while a question or a box of the program waits for its answer.
     virtual void showBusy(bool visible) = 0;
     // Shows the busy window for a wait that may be stopped (an export's or
     // an import's first reads): text says under the animation what it waits
     // for, and a Cancel button (Esc too) runs cancelled once and hides the
-    // busy window. A later call changes the text. The text and the button go
-    // whenever the busy window hides.
+    // busy window. A later call changes the text. The words belong to the
+    // operation under way and go with it.
     virtual void showBusyTask(const QString &text, std::function<void()> cancelled) = 0;
     // Every failure box that the window shows from now on for a request
     // (its own reports, a read that failed without one) ends with note, so
@@ -105,15 +108,28 @@ public:
     virtual void setFailureNote(const QString &note, const QString &afterWrites = QString()) = 0;
 
     // A user's operation (a save, an import, an export, a Write, an upgrade)
-    // from its click to its report. The requests sent from now until it ends
-    // belong to it, and the failure note set meanwhile is its own. Once it
-    // ends (endOperation, or the next beginOperation), whatever of it the
-    // worker still holds queued is taken back unrun, and what of it still
+    // from its click to its report, named as the window says it ("the
+    // import"). The requests sent from now until it ends belong to it, and
+    // the failure note and the busy window's words set meanwhile are its
+    // own. The first of its requests that fails ends it, before its box
+    // shows (a read of it that the device answered in part included). Once
+    // it ends (endOperation, its first failure, a newer
+    // beginOperation, a new connection, a second close of the window),
+    // whatever of it the worker still holds queued is taken back unrun; a
+    // read of it on the line is stopped at once, a write of it is let end
+    // the setting on the line and sends nothing after it; what of it still
     // runs ends as RequestEnd::Dropped, with no box of its own: the
     // operation has said its outcome. The action status is cleared as an
     // operation begins, so that it says only the last operation's outcome.
-    virtual int beginOperation() = 0;
+    // A write a page sends outside an operation is an operation of its own,
+    // which ends with it.
+    virtual int beginOperation(const QString &name = QString()) = 0;
     virtual void endOperation(int operation) = 0;
+    // The part of the operation under way that is written now, number of
+    // count ("the serial settings", 4 of 6): the busy window says it while a
+    // close waits for the operation, and the close's box says what was
+    // written and what was not.
+    virtual void operationStep(const QString &part, int number, int count) = 0;
     // A read the user asked for (a page, a tab, a value, a Read button) is
     // an operation that ends by itself: with the last of its requests (a
     // read its records send on belongs to it), or at the first that fails,
@@ -121,8 +137,11 @@ public:
     // as do the requests of a read begun before it. Begun while a user's
     // operation runs (beginOperation), the read belongs to that operation;
     // begun as a read's record is shown, it belongs to that read. A write is
-    // never part of a read.
-    virtual void beginRead() = 0;
+    // never part of a read. part (a source text of the context
+    // "korvenaMain") names what it reads where its requests do not (the
+    // status read of a page): a failure that nothing else says, a pulled
+    // line among them, says "Read <part> failed.".
+    virtual void beginRead(const char *part = nullptr) = 0;
 
     // Runs a question that belongs to the device connection (a reset's or a
     // region change's question before its request) as a dialog run

@@ -107,6 +107,13 @@ bool dvpThread::setRefused(int result, const QString &desc)
 
 void dvpThread::report(int count, int type, const QString &desc)
 {
+    // A request the window stopped fails where the stop cut it: that is no
+    // one's news (a line that went away is told on its own, by portLost),
+    // but the request did not run whole.
+    if (requestStop.load()) {
+        noteReport(count, type);
+        return;
+    }
     // The NFC operations report their success through the same signal.
     const bool failure = !((type == CMDERR_NFC_WRITE || type == CMDERR_NFC_TIME_SYNC) && count == 0);
     if (operationRunning && failure && type != CMDERR_UNCERTAIN) {
@@ -215,6 +222,8 @@ void dvpThread::threadStart()
     if (qdvp)
         return;
     qdvp = new ::qdvp();
+    // The window may stop the running request alone (stopOperation).
+    Timing::watchWorkStop(&requestStop);
     // Both objects live on the worker thread: the progress slot runs directly
     // inside the image stream.
     connect(qdvp, &::qdvp::getImageSize, this, &dvpThread::getImageProgress);
@@ -225,6 +234,9 @@ void dvpThread::threadStart()
     // look connected until its next request failed. Told after a running
     // call, whose own reports come first.
     connect(qdvp, &::qdvp::portLost, this, [this] {
+        // What the window's serial page says follows the port at once: no
+        // box of the running request shows beside a port said connected.
+        emit portGone();
         if (callRunning)
             portLostInCall = true;
         else
@@ -259,8 +271,37 @@ void dvpThread::getOperationRequest(int type, QVariantList commamdList, int oper
 
 void dvpThread::dropOperation(int operation)
 {
-    if (operation != 0)
-        droppedOperations.insert(operation);
+    stopOperation(operation, false);
+}
+
+void dvpThread::stopOperation(int operation, bool running)
+{
+    if (operation == 0)
+        return;
+    QMutexLocker lock(&stopMutex);
+    droppedOperations.insert(operation);
+    if (running && runningOperation == operation)
+        requestStop.store(true);
+}
+
+bool dvpThread::operationDropped(int operation)
+{
+    QMutexLocker lock(&stopMutex);
+    return operation != 0 && droppedOperations.contains(operation);
+}
+
+void dvpThread::beginRun(int operation)
+{
+    QMutexLocker lock(&stopMutex);
+    runningOperation = operation;
+    requestStop.store(false);
+}
+
+void dvpThread::endRun()
+{
+    QMutexLocker lock(&stopMutex);
+    runningOperation = 0;
+    requestStop.store(false);
 }
 
 void dvpThread::runQueued(const PendingCall &call)
@@ -281,7 +322,7 @@ void dvpThread::runQueued(const PendingCall &call)
         const PendingCall next = pending.dequeue();
         if (next.isConnect) {
             runConnect(next.serial);
-        } else if (next.operation != 0 && droppedOperations.contains(next.operation)) {
+        } else if (operationDropped(next.operation)) {
             // Its operation ended before its turn: nothing of it reaches the
             // device, and the window, which knows it dropped, says nothing.
             emit requestDone(next.type, false);
@@ -290,6 +331,7 @@ void dvpThread::runQueued(const PendingCall &call)
             uncertainReported = false;
             failureTold = false;
             operationRunning = true;
+            beginRun(next.operation);
             emit requestStarted(next.type, requestMap(next.list).value(QStringLiteral("readIndex")));
             if (qdvp && !nfcSession) {
                 qdvp->beginOperation();
@@ -311,6 +353,7 @@ void dvpThread::runQueued(const PendingCall &call)
             if (qdvp)
                 qdvp->setWatchYield({});
             operationRunning = false;
+            endRun();
             // A port lost on the way is told before the request's end, which
             // a window may wait for to leave the worker.
             if (portLostInCall) {

@@ -29,6 +29,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <atomic>
+
 #include <cstdint>
 #include <memory>
 
@@ -199,6 +201,15 @@ public:
     // Login with loginPassword; the link's raw result.
     int loginAgain();
 
+    // The user's operation has ended, said from any thread (the window calls
+    // it directly: the worker may be waiting on the line, where no queued call
+    // reaches it). Its requests still queued are taken back unrun, as by
+    // dropOperation; the running one, when it is of the operation and
+    // running stops, sends nothing more once the exchange on the line has
+    // ended (a setting answered, a read's answer come or its wait run out:
+    // no late answer of it meets the next request).
+    void stopOperation(int operation, bool running);
+
 public slots:
     void threadStart();
     void connectToDevice(SerialInfo s);
@@ -209,7 +220,7 @@ public slots:
     // The user's operation has ended: its requests still queued are taken
     // back unrun, each ending at its turn as a failure (requestDone(kind,
     // false)) with no requestStarted before it. The running one, if any,
-    // runs to its end.
+    // runs to its end (stopOperation stops it).
     void dropOperation(int operation);
     void getImageProgress(uint32_t pktsize);
 
@@ -234,6 +245,10 @@ signals:
     // A status read found another sensor on the reader than the one whose
     // image was held; sent before that read's phase report and record.
     void sensorChanged();
+    // The port went away: told at once, also while a request runs, whose
+    // own reports (a box among them) follow; the loss itself
+    // (CMDERR_LINK_LOST) is told after them.
+    void portGone();
     // The device took a new password (a password SET it accepted); the next
     // login uses it.
     void passwordChanged(QString password);
@@ -341,8 +356,18 @@ private:
         // The user's operation it belongs to; 0 for none.
         int operation = 0;
     };
-    // Operations that have ended (dropOperation); their ids are never reused.
+    // Operations that have ended (dropOperation, stopOperation); their ids
+    // are never reused. The running request's operation, and whether it is
+    // asked to stop (Timing::watchWorkStop's flag). Guarded by stopMutex:
+    // the window writes them from its own thread.
+    QMutex stopMutex;
     QSet<int> droppedOperations;
+    int runningOperation = 0;
+    std::atomic<bool> requestStop{false};
+    bool operationDropped(int operation);
+    // The request of the operation starts to run, or has ended.
+    void beginRun(int operation);
+    void endRun();
 
     // Runs call now, or queues it when another call is running (its waits
     // spin a local event loop in which queued slot calls are delivered).

@@ -140,6 +140,10 @@ void dvpThread::upgradeDevice(const QVariantList &list)
     delayMs(Timing::ms(Timing::UpgradeReopenPause));
     qdvp->auto_reopen_serialport();
     qdvp->dvp_set_auto_monitor(true);
+    // A port that does not come back went while it was closed: the window's
+    // serial page says so before the failure's box does.
+    if (!qdvp->serialPort() || !qdvp->serialPort()->isOpen())
+        emit portGone();
 
     if (qdvp->dvp_send_image_info(header.first, bytesOf(header.tag), &header.valueA, &header.valueB) != 0) {
         emit upgradeProgress(UPGRADE_TRANSFER_FAILED);

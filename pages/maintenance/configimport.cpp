@@ -87,7 +87,7 @@ void ConfigImport::import()
     reentering = false;
     // An import from its press to its outcome: what an earlier attempt left
     // with the worker is no part of it.
-    operation = host.beginOperation();
+    operation = host.beginOperation(tr("the import"));
     const QString path = ui.importConfigFile_lineEdit->text().trimmed();
     QFile file;
     QString why;
@@ -308,6 +308,7 @@ bool ConfigImport::start(const QVariantMap &device, const QString *nfcPassword)
         return false;
     stopChain();
     waiting = plan.requests;
+    partCount = waiting.size();
     chainRunning = true;
     partsWritten = 0;
     sendNext();
@@ -328,8 +329,9 @@ void ConfigImport::sendNext()
     }
     running = waiting.takeFirst();
     // A part that fails says in its own box what the import wrote and what
-    // it did not send.
+    // it did not send; a close that waits for the import says how far it is.
     const QString part = tr(ConfigCheck::partName(running.key).toUtf8().constData());
+    host.operationStep(part, partCount - waiting.size(), partCount);
     // Over the reader the part that writes the sensor's image carries the
     // whole file: a sensor that took it and did not answer may hold it all.
     const bool writesImage = running.map.value(QStringLiteral("writeToFlash")).toBool();

@@ -87,8 +87,9 @@ private:
     // The import under way, from the press of Import to its outcome
     // (PageHost::beginOperation); 0 when none.
     int operation = 0;
-    // Parts of the running chain that the device took.
+    // Parts of the running chain that the device took, and of the whole chain.
     int partsWritten = 0;
+    int partCount = 0;
     // An import waiting for the reads of the parts the file writes: it goes
     // on from the file when they have ended.
     PartReader reader;

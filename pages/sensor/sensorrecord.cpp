@@ -32,7 +32,7 @@ void SensorPage::openPage()
     if (host.connectionState().nfcMode() || !last.statusRead)
         return;
     // The status read and the settings read are one read.
-    host.beginRead();
+    host.beginRead(QT_TRANSLATE_NOOP("korvenaMain", "Device Settings"));
     // The status read comes first; a sensor's status view then asks for the
     // settings, the RK44-D4 is asked here.
     ui.nfcReadStatus_btn->click();

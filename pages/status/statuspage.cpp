@@ -61,6 +61,7 @@ void StatusPage::openPage()
     host.openMenuPage(1, QStringLiteral("status_frame"));
     if (!host.connectionState().nfcMode()) {
         // The refresh runs without the busy window; a running one restarts.
+        // A line lost under it says so on the serial page alone.
         host.beginRead();
         host.sendRequest(ACCESS_READ_STATUS, QVariantList());
         host.pageTimer(PageHost::StatusRefreshTimer)->start(Timing::ms(Timing::StatusRefresh));
@@ -79,7 +80,21 @@ void StatusPage::readStatus()
     shared.loraChannelModify = false;
     shared.loraAdvancedModify = false;
     host.showBusy(true);
-    host.beginRead();
+    // The Read buttons of the LoRaWAN and Device Settings pages press this
+    // one: a failure names the page the user read.
+    static const struct {
+        int page;
+        const char *name;
+    } kReadPages[] = {
+        {3, QT_TRANSLATE_NOOP("korvenaMain", "LoRaWAN")},
+        {4, QT_TRANSLATE_NOOP("korvenaMain", "Device Settings")},
+    };
+    const char *name = QT_TRANSLATE_NOOP("korvenaMain", "Status");
+    for (const auto &p : kReadPages) {
+        if (ui.stackedWidget->currentIndex() == p.page)
+            name = p.name;
+    }
+    host.beginRead(name);
     host.sendRequest(ACCESS_READ_STATUS, QVariantList());
 }
 

@@ -93,6 +93,8 @@ private slots:
     void closeLetsAWriteEnd();
     void commandTakenButUnanswered_data();
     void commandTakenButUnanswered();
+    void anotherSensorOnTheReader_data();
+    void anotherSensorOnTheReader();
 
 private:
     NfcReaderDevice *sensor() { return reader->device(); }
@@ -586,6 +588,60 @@ void TestNfcOperations::commandTakenButUnanswered()
     QCOMPARE(sensor()->timeSetCount(), timeSets + (action == Clock ? 2 : 0));
     QCOMPARE(sensor()->powerOn(), action != Power);
     QVERIFY(f->labelText("actionStatus") != QLatin1String(ErrorReports::kFailedStatus));
+    QVERIFY(KorvenaMainProbe::waitingWnd(f->window)->isHidden());
+}
+
+void TestNfcOperations::anotherSensorOnTheReader_data()
+{
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("box");
+    const QString changed = QStringLiteral("Attention: The sensor on the NFC reader has changed. Nothing was written to "
+                                           "it; the new sensor is read now.");
+    QTest::newRow("import") << Write << changed;
+    QTest::newRow("export") << Export << changed + " Nothing was exported.";
+}
+
+// Another sensor put on the reader before an import or an export: one box
+// says so, answered at once, as a quick user does; the window then shows
+// the new sensor as on a new connection, and the footer keeps the
+// operation's failure, which the window's own read of the new sensor does
+// not overwrite.
+void TestNfcOperations::anotherSensorOnTheReader()
+{
+    QFETCH(Action, action);
+    QFETCH(QString, box);
+    QVERIFY(prepare(Export));
+    if (action == Write) {
+        // The sensor's own export, to import.
+        start(Export);
+        QVERIFY(f->waitIdle(kSettle));
+        QVERIFY(QFile::exists(exportPath));
+        f->child<QLineEdit>("importConfigFile_lineEdit")->setText(exportPath);
+    }
+    const QStringList menus = TestSupport::visibleMenuFrames(f->window);
+    QVERIFY(!menus.isEmpty());
+    SimIdentity other;
+    QVERIFY(other.set(QStringLiteral("serial"), QStringLiteral("BBBB000000000002")));
+    QVERIFY(sensor()->swapSensor(QStringLiteral("SV500-VF8"), other));
+    f->boxes.seen.clear();
+    if (action == Write) {
+        f->password.enter(QString::fromLatin1(kPassword));
+        f->child<QPushButton>("importConfig_btn")->click();
+    } else {
+        QFile::remove(exportPath);
+        start(Export);
+    }
+    QVERIFY(f->waitIdle(kSettle));
+    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), kSettle);
+    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->sendMarker());
+
+    QCOMPARE(f->boxes.seen, QStringList{box});
+    const GET_DEVICE_INFO now = KorvenaMainProbe::lastDeviceInfo(f->window);
+    QCOMPARE(now.serialNumber, QStringLiteral("BBBB000000000002"));
+    QCOMPARE(TestSupport::visibleMenuFrames(f->window), menus);
+    QCOMPARE(f->labelText("serialStatus_label"), QStringLiteral(" NFC is connected."));
+    QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Failed"));
     QVERIFY(KorvenaMainProbe::waitingWnd(f->window)->isHidden());
 }
 

@@ -6,6 +6,7 @@
 // said. A firmware upgrade the device or the line cut names the device or
 // the line, never the file.
 
+#include "tests/support/devicelog.h"
 #include "tests/support/testimages.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
@@ -42,6 +43,25 @@ const QString kDisconnected = QStringLiteral("The device is disconnected from th
 // got no answer.
 const QString kMayHold = QStringLiteral(" The device did not answer that setting, which reached it whole: it may hold "
                                         "the new value. Read the page again to see what the device holds.");
+// Runs noted(), once, as the first message box shows.
+class AtFirstBox : public QObject
+{
+public:
+    explicit AtFirstBox(std::function<void()> noted) : noted(std::move(noted)) { qApp->installEventFilter(this); }
+    ~AtFirstBox() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->inherits("Message") && noted)
+            std::exchange(noted, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> noted;
+};
+
 const QString kResetQuestion = QStringLiteral("Attention: This operation will reset the device to the factory default, "
                                               "please backup and save the configuration before running the reset.");
 
@@ -77,6 +97,8 @@ private slots:
     void readAgainWhileTheFirstIsLate();
     void upgradeFailureNamesItsCause_data();
     void upgradeFailureNamesItsCause();
+    void failedPartSendsNothingAfterItsBox_data();
+    void failedPartSendsNothingAfterItsBox();
 
 private:
     void run(const Steps &steps);
@@ -1040,6 +1062,9 @@ void TestOperationFaults::upgradeFailureNamesItsCause()
     if (!fault.isEmpty() && fault != "pull")
         QVERIFY(d->addFault(fault));
 
+    // What the serial page says as the box shows.
+    QString serialPageAtBox;
+    AtFirstBox atBox([&] { serialPageAtBox = f->labelText("serialStatus_label"); });
     f->child<QLineEdit>("browse_lineedit")->setText(image);
     QTest::mouseClick(f->child<QPushButton>("upgradeFirmware_btn"), Qt::LeftButton);
     if (fault == "pull") {
@@ -1056,6 +1081,10 @@ void TestOperationFaults::upgradeFailureNamesItsCause()
         QTRY_COMPARE_WITH_TIMEOUT(f->labelText("serialStatus_label"), kDisconnected, kSettle);
     QCOMPARE(f->boxes.seen, QStringList{box});
     QCOMPARE(f->labelText("serialStatus_label") == kDisconnected, gone);
+    // The box and the serial page say the same: a line gone is not shown
+    // as connected beside the box that says so.
+    if (fault.startsWith("vanish") || fault == "pull")
+        QVERIFY2(serialPageAtBox == kDisconnected, qPrintable(serialPageAtBox));
     QVERIFY(KorvenaMainProbe::upgradeWnd(f->window)->isHidden());
     QVERIFY2(f->footerSaysFailure(), qPrintable(footer()));
     // The device's own state: no whole image.
@@ -1066,6 +1095,56 @@ void TestOperationFaults::upgradeFailureNamesItsCause()
         QVERIFY(d->requestCount(SimFrame::Image) >= 1);
     if (fault.contains("@image*1") || fault.contains("+1*1") || fault == "pull")
         QCOMPARE(d->imageDataFrames(), 0);
+}
+
+void TestOperationFaults::failedPartSendsNothingAfterItsBox_data()
+{
+    QTest::addColumn<bool>("import");
+    QTest::newRow("RK44-D4 import, the device silent from a GET on") << true;
+    QTest::newRow("RK44-D4 export, the device silent from a GET on") << false;
+}
+
+// An import or an export whose first reads a silent device fails: the box
+// says so, and from the moment it shows the device hears nothing more of
+// the operation, not even of the read queued behind the one that failed;
+// the marker sent afterwards is all it gets.
+void TestOperationFaults::failedPartSendsNothingAfterItsBox()
+{
+    QFETCH(bool, import);
+    CabledDevice *d = f->connectCabled(QStringLiteral("RK44-D4"));
+    QVERIFY(d);
+    QString path;
+    if (import) {
+        path = exportFile();
+        QVERIFY(!path.isEmpty());
+        // A new connection has read nothing yet: the import reads first.
+        QVERIFY(f->connectCabled(d, QStringLiteral("123456")));
+    }
+    f->boxes.seen.clear();
+    // A silent device's wait, run out soon.
+    f->timing.set(Timing::LinkReplyWait, 300);
+    QVERIFY(d->addFault(QStringLiteral("silent@get")));
+    int headsAtBox = -1;
+    AtFirstBox atBox([&] { headsAtBox = requestHeads(d).size(); });
+
+    QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
+    if (import) {
+        clickImport(path);
+    } else {
+        f->files.next << dir.filePath(QStringLiteral("silent.json"));
+        f->child<QPushButton>("exportConfig_btn")->click();
+    }
+    QVERIFY(failureSaid(1));
+    QVERIFY(headsAtBox >= 0);
+    d->clearFaults();
+    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->boxes.seen.size(), 1);
+    QVERIFY2(f->boxes.seen.first().endsWith(import ? "Nothing was imported." : "Nothing was exported."),
+             qPrintable(f->boxes.seen.first()));
+    // After the box: the marker's login alone.
+    const QStringList after = requestHeads(d).mid(headsAtBox);
+    QVERIFY2(after == QStringList{"in 01"}, qPrintable(after.join(", ")));
 }
 
 QTEST_MAIN(TestOperationFaults)

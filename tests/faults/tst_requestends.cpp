@@ -76,6 +76,8 @@ private slots:
     void dialogsFollowTheConnection();
     void pulledDuringTheLongestRead_data();
     void pulledDuringTheLongestRead();
+    void pulledReadSaysItsPart_data();
+    void pulledReadSaysItsPart();
 
 private:
     // The device of the row ("nfc" for the reader with an SV500's tag, else
@@ -85,6 +87,10 @@ private:
     bool reconnect(SimPort *port, bool nfc);
     // The line pulled: waits until the serial page says so.
     bool pullLine(SimPort *port);
+    // The device connected and the page opened; a cabled line is pulled at
+    // the GET after pullAt of the next read, the reader's logs start empty
+    // (its line is pulled by the test). Null when it did not connect.
+    SimPort *connectToPull(const QString &device, const Steps &open, int pullAt);
     void run(const Steps &steps);
     // Runs trigger, which waits in one of the program's dialogs; once open()
     // holds, act runs inside that wait, as a user's session goes on while a
@@ -113,6 +119,24 @@ SimPort *TestRequestEnds::connectDevice(const QString &device)
     if (device == QLatin1String("nfc"))
         return f->connectNfc();
     return f->connectCabled(device);
+}
+
+SimPort *TestRequestEnds::connectToPull(const QString &device, const Steps &open, int pullAt)
+{
+    SimPort *port = connectDevice(device);
+    if (!port)
+        return nullptr;
+    run(open);
+    if (device != QLatin1String("nfc")) {
+        QString error;
+        if (!qobject_cast<CabledDevice *>(port)->addFault(QStringLiteral("vanish@get+%1*1").arg(pullAt), &error)) {
+            qWarning("%s", qPrintable(error));
+            return nullptr;
+        }
+    } else {
+        static_cast<NfcSimPort *>(port)->device()->clearLogs();
+    }
+    return port;
 }
 
 bool TestRequestEnds::pullLine(SimPort *port)
@@ -459,16 +483,8 @@ void TestRequestEnds::pulledDuringTheLongestRead()
     korvenaMain *window = f->open();
     WaitingWnd *busy = KorvenaMainProbe::waitingWnd(window);
     const bool nfc = device == QLatin1String("nfc");
-    SimPort *port = connectDevice(device);
+    SimPort *port = connectToPull(device, open, pullAt);
     QVERIFY(port);
-    run(open);
-    if (!nfc) {
-        QString error;
-        QVERIFY2(qobject_cast<CabledDevice *>(port)->addFault(QStringLiteral("vanish@get+%1*1").arg(pullAt), &error),
-                 qPrintable(error));
-    } else {
-        static_cast<NfcSimPort *>(port)->device()->clearLogs();
-    }
     if (button == QLatin1String("exportConfig_btn"))
         f->files.next << files.filePath(QStringLiteral("pulled.json"));
     f->boxes.seen.clear();
@@ -495,6 +511,77 @@ void TestRequestEnds::pulledDuringTheLongestRead()
     // The read the user asked for failed, and the footer says so.
     QVERIFY2(f->footerSaysFailure(), qPrintable(f->labelText("actionStatus")));
     qInfo("the serial page said so %lld ms after the pull", ms);
+}
+
+void TestRequestEnds::pulledReadSaysItsPart_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<Steps>("open");    // the page opened and read, connected
+    QTest::addColumn<Steps>("read");    // the read the user asks for
+    QTest::addColumn<int>("pullAt");    // the GET (the reader's exchange, over NFC) the line goes at
+    QTest::addColumn<QString>("said");
+
+    const QString lostReader = QStringLiteral("Attention: The connection to the NFC reader was lost. ");
+    // Where the worker's report names the value it could not read, that
+    // is the read's one box.
+    QTest::newRow("General, RK5277") << "RK5277" << Steps{} << Steps{"press:general_btn"} << 2
+                                     << "Attention: Read Reporting Interval failed.";
+    QTest::newRow("RS232 tab, RK5587") << "RK5587" << Steps{"click:general_btn"} << Steps{"tab:tabWidget_3:2"} << 1
+                                       << "Attention: Read RS232 failed.";
+    QTest::newRow("General, RK44-P4") << "RK44-P4" << Steps{} << Steps{"press:general_btn"} << 2
+                                      << "Attention: Read Basic, Serial, GPIO and AI failed.";
+    QTest::newRow("GPIO tab, RK44-P4") << "RK44-P4" << Steps{"click:general_btn"} << Steps{"tab:tabWidget_4:2"} << 1
+                                       << "Attention: Read GPIO failed.";
+    QTest::newRow("AI tab, RK44-P4") << "RK44-P4" << Steps{"click:general_btn"} << Steps{"tab:tabWidget_4:3"} << 1
+                                     << "Attention: Read AI failed.";
+    QTest::newRow("Device Settings, RK44-D4") << "RK44-D4" << Steps{} << Steps{"press:deviceSetting_btn"} << 2
+                                              << "Attention: Read Device Settings failed.";
+    QTest::newRow("LoRaWAN, RK4442") << "RK4442" << Steps{} << Steps{"press:lorawan_btn"} << 4
+                                     << "Attention: Read LoRaWAN failed.";
+    QTest::newRow("Status, sensor") << "nfc" << Steps{"click:status_btn"} << Steps{"press:nfcReadStatus_btn"} << 6
+                                    << lostReader + "Read Status failed.";
+    QTest::newRow("Device Settings, sensor") << "nfc" << Steps{"click:deviceSetting_btn"}
+                                             << Steps{"press:nfcReadDevSetting_btn"} << 6
+                                             << lostReader + "Read Device Settings failed.";
+}
+
+// The line pulled during a read the user asked for, on every page and tab:
+// beside the serial page's notice, one box says which part was not read,
+// as a read that fails otherwise does.
+void TestRequestEnds::pulledReadSaysItsPart()
+{
+    QFETCH(QString, device);
+    QFETCH(Steps, open);
+    QFETCH(Steps, read);
+    QFETCH(int, pullAt);
+    QFETCH(QString, said);
+    const bool nfc = device == QLatin1String("nfc");
+    SimPort *port = connectToPull(device, open, pullAt);
+    QVERIFY(port);
+    f->boxes.seen.clear();
+    // Pressed, without waiting for what it starts.
+    for (const QString &step : read) {
+        const QString rest = step.section(QLatin1Char(':'), 1);
+        if (step.startsWith(QLatin1String("press:"))) {
+            f->child<QAbstractButton>(qPrintable(rest))->click();
+        } else {
+            QTabBar *bar = f->child<QTabWidget>(qPrintable(rest.section(QLatin1Char(':'), 0, 0)))->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                              bar->tabRect(rest.section(QLatin1Char(':'), 1).toInt()).center());
+        }
+    }
+    if (nfc) {
+        NfcReaderDevice *reader = static_cast<NfcSimPort *>(port)->device();
+        QVERIFY(QTest::qWaitFor([&] { return reader->requestLog().size() >= pullAt; }, TestTime::ms(15000)));
+        port->vanish();
+    }
+    QVERIFY(QTest::qWaitFor([&] { return !port->isPresent(); }, TestTime::ms(15000)));
+    QTRY_COMPARE_WITH_TIMEOUT(f->labelText("serialStatus_label"), kDisconnectedLabel, TestTime::ms(15000));
+    QVERIFY(f->waitIdle());
+    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), TestTime::ms(5000));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->boxes.seen, QStringList{said});
+    QVERIFY2(f->footerSaysFailure(), qPrintable(f->labelText("actionStatus")));
 }
 
 QTEST_MAIN(TestRequestEnds)

@@ -4,9 +4,10 @@
 // box or one of the program's dialogs open, during a firmware upgrade. The
 // close comes through the platform as the window system delivers it, inside
 // the application's own loop as the program's main() runs it, and the event
-// loop runs on afterwards as a user's does. Also the busy window, which the
-// window system cannot close while a read runs; a close during a cloud
-// download, which goes without a word and without its partial file; an
+// loop runs on afterwards as a user's does. Also the busy window, through
+// which no click or key reaches the window while a read runs; a close
+// during a cloud download, which goes without a word and without its
+// partial file; an
 // upgrade that fails while the close waits for it, said before the end; and
 // Qt's own file dialog, open over the window when the close comes.
 
@@ -603,10 +604,6 @@ void TestShellClose::busyWindowStaysWhileReading()
     QTest::mouseClick(f->child<QAbstractButton>("general_btn"), Qt::LeftButton);
     QTRY_VERIFY(busy->isVisible() && !requestHeads(gateway).isEmpty());
 
-    // The window manager's close on the busy window (Alt+F4 on it): it stays.
-    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(busy->windowHandle());
-    QVERIFY(busy->isVisible());
-    QVERIFY(!f->workerThread() || f->workerThread()->isRunning());
     // A press on the RS485 tab and on the Status entry, and keys, through the
     // window system: none reaches a widget.
     auto *tabs = f->child<QTabWidget>("tabWidget_3");

@@ -16,10 +16,13 @@
 #include "dialogs/filechooser.h"
 #include "dialogs/passwordverify.h"
 #include "dialogs/serialportsetting.h"
+#include "dialogs/waitingwnd.h"
+#include "link/timingpolicy.h"
 #include "worker/settingspath.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -30,6 +33,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -84,6 +88,8 @@ private slots:
     void windowManagerCloseEndsTheProgram();
     void saveQuestionNamesTheFileInFront_data();
     void saveQuestionNamesTheFileInFront();
+    void closeReachesTheWindowUnderTheBusyWindow_data();
+    void closeReachesTheWindowUnderTheBusyWindow();
 
 private:
     WindowFixture *f = nullptr;
@@ -390,6 +396,69 @@ void TestShellWm::saveQuestionNamesTheFileInFront()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("kept"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{existing});
+}
+
+void TestShellWm::closeReachesTheWindowUnderTheBusyWindow_data()
+{
+    QTest::addColumn<bool>("closeButton");
+    QTest::newRow("a click on the title bar's close button") << true;
+    QTest::newRow("the window manager's close of the busy window (Alt+F4)") << false;
+}
+
+// A read of a device that does not answer for ten minutes: the busy window
+// covers the main window, title bar included, and has the keyboard. A click
+// where the close button shows through it asks the close question in front
+// of everything, and OK ends the program; the window manager's close of the
+// busy window ends it too. Both did nothing: the busy window took them.
+void TestShellWm::closeReachesTheWindowUnderTheBusyWindow()
+{
+    QFETCH(bool, closeButton);
+    korvenaMain *window = f->open();
+    CabledDevice *rk = f->connectCabled(QStringLiteral("RK4442"));
+    QVERIFY(rk);
+    WaitingWnd *busy = KorvenaMainProbe::waitingWnd(window);
+    f->timing.set(Timing::LinkReplyWait, 600000);
+    QVERIFY(rk->addFault(QStringLiteral("slow=600000@get")));
+    rk->clearLog();
+    QTest::mouseClick(f->child<QPushButton>("general_btn"), Qt::LeftButton);
+    QVERIFY(shown(busy));
+    QTRY_VERIFY_WITH_TIMEOUT(rk->requestCount(SimFrame::Get) > 0, TestTime::ms(10000));
+    QVERIFY(QTest::qWaitFor([&] { return x->stackPosition(busy->winId()) > x->stackPosition(window->winId()); },
+                            TestTime::ms(10000)));
+
+    QPointer<QThread> thread = KorvenaMainProbe::workerThread(window);
+    bool questionInFront = false;
+    // The question waits in a loop of its own: it is looked at and answered
+    // from inside it, as the user does.
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        for (QWidget *w : TopWindows::shown()) {
+            if (!w->inherits("Message"))
+                continue;
+            poll.stop();
+            questionInFront = shown(w) && inFront(w) && !busy->isVisible();
+            auto *ok = child<QPushButton>(w, "question_okBtn");
+            x->click(x->geometry(w->winId()).topLeft() + ok->mapTo(w, ok->rect().center()));
+            // Answered either way, so that its wait ends.
+            if (!QTest::qWaitFor([w] { return !w->isVisible(); }, TestTime::ms(5000)))
+                static_cast<QDialog *>(w)->reject();
+            return;
+        }
+    });
+    if (closeButton) {
+        f->boxes.next << BoxAnswerer::LeaveOpen;
+        poll.start();
+        auto *button = f->child<QWidget>("close_btn");
+        x->click(x->geometry(window->winId()).topLeft() + button->mapTo(window, button->rect().center()));
+    } else {
+        x->askToClose(busy->winId());
+    }
+    QVERIFY2(QTest::qWaitFor([&] { return !window->isVisible() && thread.isNull(); }, TestTime::ms(10000)),
+             "the window stayed open");
+    if (closeButton)
+        QVERIFY2(questionInFront, "the close question was not in front with the keyboard");
+    QVERIFY(!busy->isVisible());
 }
 
 int main(int argc, char *argv[])

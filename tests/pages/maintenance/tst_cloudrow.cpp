@@ -766,14 +766,14 @@ void TestCloudRow::silentServiceCanBeStopped()
 // The busy window belongs to device requests: a cloud answer leaves it as it is.
 void TestCloudRow::busyWindowStaysForTheDevice()
 {
-    KorvenaMainProbe::waitingWnd(window)->show();
+    window->onWaitingVisible(true);
     server->serve("/v1/things/S1/firmware", HttpsServer::Response::error(500, "Error", "Error downloading"));
     QVERIFY(clickAndWait());
     QCOMPARE(f->boxes.seen, QStringList{"Attention: Image download failed"});
     QVERIFY(downloadReady());
     QCOMPARE(server->requests.size(), 3);
     QVERIFY(KorvenaMainProbe::waitingWnd(window)->isVisible());
-    KorvenaMainProbe::waitingWnd(window)->hide();
+    window->onWaitingVisible(false);
 }
 
 void TestCloudRow::passwordClosedStaysReady()

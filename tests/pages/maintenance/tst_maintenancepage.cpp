@@ -572,7 +572,9 @@ void TestMaintenancePage::results()
     // A window already up (a reset never shows it: it stays as it was).
     upgradeWindow()->show();
     upgradeWindow()->onProgressChanged(57);
-    KorvenaMainProbe::waitingWnd(window)->show();
+    // Shown as the program shows it: a box stands it aside, and it comes
+    // back once the box is answered unless the result hid it.
+    window->onWaitingVisible(true);
 
     BoxShowWatcher shown(upgradeWindow());
     window->onUpgradePregressChanged(value);
@@ -604,7 +606,7 @@ void TestMaintenancePage::results()
         QCOMPARE(bar(), 0);
     else if (windowAfter)
         QCOMPARE(bar(), 57);
-    KorvenaMainProbe::waitingWnd(window)->hide();
+    window->onWaitingVisible(false);
     upgradeWindow()->close();
     QCOMPARE(f->requests.size(), 0);
 }
