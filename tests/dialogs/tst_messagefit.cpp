@@ -250,6 +250,18 @@ QSet<QString> buttonCaptions()
                 captions.insert(m.next().captured(1));
         }
     }
+    // The busy window's one button takes the caption its wait gives it
+    // ("buttonText = tr(...)" where the window sets its task).
+    static const QRegularExpression given(QStringLiteral("buttonText = tr\\(\"([^\"]+)\"\\)"));
+    QDirIterator sources(QStringLiteral(KORVENA_SOURCE_DIR "/app"), {QStringLiteral("*.cpp")}, QDir::Files);
+    while (sources.hasNext()) {
+        QFile file(sources.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString code = QString::fromUtf8(file.readAll());
+        for (auto m = given.globalMatch(code); m.hasNext();)
+            captions.insert(m.next().captured(1));
+    }
     return captions;
 }
 
