@@ -76,9 +76,26 @@ int LineJudge::turnaroundMs(uint8_t requestType) const
         return 0;
     // The device's own answers wander around their pace (a busy device, a
     // loaded host reading them): a quarter of the pace again, and never less
-    // than the margin set.
+    // than the margin set. Until the connection has shown kPaceKnown answers
+    // of the kind, their slowest says little of the next: the margin is at
+    // least the quiet interval.
     const int pace = paceMs(requestType);
-    return pace + std::max(margin, pace / 4);
+    const Pace &own = paceOf(requestType);
+    const int known = own.count > 0 ? own.count : getPace.count + setPace.count + otherPace.count;
+    const int floor = known < kPaceKnown ? std::max(margin, Timing::ms(Timing::LinkLineQuiet)) : margin;
+    return pace + std::max(floor, pace / 4);
+}
+
+int LineJudge::settleMs(uint8_t requestType) const
+{
+    // Only a line seen to repeat reads on: there the own answer's lateness
+    // is weighed against a copy's, and a busy device or host that answers
+    // later than its pace would leave the copy standing. The margin is at
+    // least the quiet interval there.
+    const int turnaround = turnaroundMs(requestType);
+    if (turnaround <= 0)
+        return 0;
+    return std::max(turnaround, paceMs(requestType) + Timing::ms(Timing::LinkLineQuiet));
 }
 
 void LineJudge::forgetLine()
@@ -104,6 +121,7 @@ void LineJudge::beginOperation(qint64 nowMs)
     lastRequest = 0;
     opStartSeq = answerSeq;
     watchNeeded = false;
+    readSuspect = false;
 }
 
 qint64 LineJudge::watchUntilMs() const
@@ -149,16 +167,22 @@ void LineJudge::requestAbout(uint8_t type, const DvpFrame::ReplyLengths &lengths
     taken.clear();
     requestKey = type == DVP_FRAME_GET ? getPayload : QByteArray();
     // How long its own answer will be: a result alone, or a GET's longest
-    // length; what the same GET answered last time, where that is shorter
+    // form; what the same GET answered last time, where that is shorter
     // (its answer is watched for from its first bytes, and a line that hands
-    // a frame over whole hands it over after its time on the line).
+    // a frame over whole hands it over after its time on the line). A field
+    // or record read "its size or more, up to the receive capacity" is
+    // answered at its size but by a firmware that appends to it: its size
+    // counts, not the capacity.
     expectedFrame = DVP_FRAME_OVERHEAD + 1;
     if (type == DVP_FRAME_GET) {
         expectedFrame = DVP_MAX_FRAME;
         if (!lengths.any) {
             for (int n = DVP_MAX_REPLY_PAYLOAD; n >= 0; --n) {
                 if (lengths.lengths.test(size_t(n))) {
-                    expectedFrame = std::max(n, 1) + DVP_FRAME_OVERHEAD;
+                    int size = n;
+                    while (size > 0 && lengths.lengths.test(size_t(size - 1)))
+                        --size;
+                    expectedFrame = std::max(size, 1) + DVP_FRAME_OVERHEAD;
                     break;
                 }
             }
@@ -307,7 +331,7 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
         state = Phase::Settling;
         taken = frame;
         takenDoneMs = nowMs;
-        settleUntil = sentAtMs + turnaroundMs(awaited) + lineTimeMs(expectedFrame);
+        settleUntil = sentAtMs + settleMs(awaited) + lineTimeMs(expectedFrame);
         settleFrames(nowMs);
         return;
     }
@@ -432,6 +456,8 @@ void LineJudge::settleEnded(qint64 nowMs)
     // it in place of its own, and so on down to the last).
     keepAnswer(taken, takenDoneMs, nowMs, false);
     watchNeeded = true;
+    if (awaited == DVP_FRAME_GET)
+        readSuspect = true;
     state = Phase::Answered;
 }
 
@@ -449,8 +475,11 @@ void LineJudge::keepAnswer(const QByteArray &frame, qint64 doneMs, qint64 nowMs,
     answers.append(a);
     if (answers.size() > kKeptAnswers)
         answers.removeFirst();
-    if (suspect)
+    if (suspect) {
         watchNeeded = true;
+        if (awaited == DVP_FRAME_GET)
+            readSuspect = true;
+    }
     if (awaited == DVP_FRAME_GET)
         answerLengths.insert(requestKey, frame.size());
     // The device's part of the exchange: from the request going out to the

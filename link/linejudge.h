@@ -69,6 +69,11 @@ public:
     // that could be a copy of an earlier one or the late answer of a
     // request that gave up.
     qint64 watchUntilMs() const;
+    // A GET of the operation took an answer alike to an earlier one whose
+    // copy had not come: before the operation writes (what it read may go
+    // back to the device), the line is watched for that GET's own answer.
+    bool readWatchOwed() const { return readSuspect; }
+    void readWatched() { readSuspect = false; }
     // The operation gives up its watch (another is waiting to run): its last
     // request's own answer may still come until the watch would have ended.
     // The next operation is owed it: it is let pass unasked, and an answer
@@ -127,9 +132,12 @@ public:
     int paceMs(uint8_t requestType) const;
     // How long after a request of this type went out its own answer may
     // start to come in whole: the pace and a margin (at least
-    // LinkRepeatWatch, and a quarter of the pace); 0 when the watch is set to
+    // LinkRepeatWatch, and a quarter of the pace; at least LinkLineQuiet
+    // before kPaceKnown answers of the kind); 0 when the watch is set to
     // 0 (no guard at all). The answer's own time on the line comes on top.
     int turnaroundMs(uint8_t requestType) const;
+    // How many answers of a kind make its pace known (see turnaroundMs).
+    static constexpr int kPaceKnown = 8;
     // Bounds on what is kept, for the fuzz target: answers taken, and the
     // answers earlier operations that gave up their watch are still owed.
     static constexpr int kKeptAnswers = 64;
@@ -191,6 +199,9 @@ private:
     bool mayBeOwnMisfit(const QByteArray &bytes, const DvpFrame::Parsed &frame) const;
     // The held reply of no form judged as unasked after all.
     void judgeHeldMisfit();
+    // How long a request that took an answer alike to an earlier one reads
+    // on for its own (Settling).
+    int settleMs(uint8_t requestType) const;
     Pace &paceOf(uint8_t requestType);
     const Pace &paceOf(uint8_t requestType) const;
 
@@ -240,4 +251,5 @@ private:
     QHash<QByteArray, int> answerLengths;
     qint64 opStartSeq = 0;
     bool watchNeeded = false;
+    bool readSuspect = false;
 };

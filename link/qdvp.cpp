@@ -425,6 +425,14 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
                                                         : DvpFrame::ReplyLengths();
     if (waits() && type == DVP_FRAME_SET) {
         ++opWrites;
+        // A read of the operation took an answer alike to an earlier one:
+        // its own answer, if that was a copy, comes within the device's
+        // turnaround. Nothing is written before the line has been watched
+        // for it.
+        if (judge.readWatchOwed()) {
+            watchRepeats();
+            judge.readWatched();
+        }
         // An operation that may have taken a wrong answer writes nothing more.
         if (judge.uncertain()) {
             awaitedRequest = 0;

@@ -96,6 +96,8 @@ private slots:
     void watchGivenUpIsOwedToTheNextOperation();
     void strayOfNoFormOnARepeatingLine();
     void misfitsOwnLateAnswerInTheNextOperation();
+    void promptDeviceAnsweringLateOnARepeatingLine();
+    void readAlikeToAnEarlierOneIsWatchedBeforeAWrite();
 };
 
 void TestLineJudge::watchOnlyWhereACopyCouldHide_data()
@@ -151,30 +153,39 @@ void TestLineJudge::watchOnlyWhereACopyCouldHide()
 
 void TestLineJudge::watchLastsTheDevicesTurnaround_data()
 {
-    QTest::addColumn<int>("lateMs");   // how late the device answers
-    QTest::newRow("at once") << 2;
-    QTest::newRow("40 ms late") << 40;
-    QTest::newRow("150 ms late") << 150;
-    QTest::newRow("300 ms late") << 300;
+    QTest::addColumn<int>("lateMs");    // how late the device answers
+    QTest::addColumn<int>("answers");   // the answers before the watch
+    for (const int answers : {2, LineJudge::kPaceKnown}) {
+        const char *when = answers < LineJudge::kPaceKnown ? "first answers" : "pace known";
+        QTest::addRow("at once, %s", when) << 2 << answers;
+        QTest::addRow("40 ms late, %s", when) << 40 << answers;
+        QTest::addRow("150 ms late, %s", when) << 150 << answers;
+        QTest::addRow("300 ms late, %s", when) << 300 << answers;
+    }
 }
 
 void TestLineJudge::watchLastsTheDevicesTurnaround()
 {
     // After the operation's last request, as long as this device has taken
     // to answer in this connection and a quarter of that again (at least
-    // the margin set): its own answer, left over, comes within it.
+    // the margin set, and the quiet interval while the connection has shown
+    // few answers): its own answer, left over, comes within it.
     QFETCH(int, lateMs);
+    QFETCH(int, answers);
     Line line;
     line.judge.beginOperation(line.now);
-    line.get(lateMs, number(1));
-    line.get(lateMs, number(1));
+    for (int i = 0; i < answers; ++i)
+        line.get(lateMs, number(1));
     // The device's part: the time to the answer in whole, less its time on
     // the line; the watch lasts that and a margin, and the answer's own
     // time on the line.
     const int onLine = line.judge.lineTimeMs(number(1).size());
     const int pace = lateMs - onLine;
     QCOMPARE(line.judge.paceMs(DVP_FRAME_GET), pace);
-    const int margin = qMax(Timing::ms(Timing::LinkRepeatWatch), pace / 4);
+    int floor = Timing::ms(Timing::LinkRepeatWatch);
+    if (answers < LineJudge::kPaceKnown)
+        floor = qMax(floor, Timing::ms(Timing::LinkLineQuiet));
+    const int margin = qMax(floor, pace / 4);
     QCOMPARE(line.judge.watchUntilMs(), line.sentAt + pace + margin + onLine);
 }
 
@@ -226,7 +237,8 @@ void TestLineJudge::paceOfEachKind()
     QCOMPARE(line.judge.paceMs(DVP_FRAME_SET), setPace);
     QCOMPARE(line.judge.watchUntilMs(), line.sentAt + setPace + setPace / 4 + line.judge.lineTimeMs(kTaken.size()));
     line.judge.beginOperation(line.now);
-    line.get(3, number(2));
+    for (int i = 2; i <= LineJudge::kPaceKnown; ++i)   // the GETs' pace known
+        line.get(3, number(uint8_t(i)));
     line.get(3, number(1));
     const int getPace = 3 - line.judge.lineTimeMs(number(1).size());
     QCOMPARE(line.judge.paceMs(DVP_FRAME_GET), getPace);
@@ -399,6 +411,51 @@ void TestLineJudge::misfitsOwnLateAnswerInTheNextOperation()
     QVERIFY(line.judge.watchUntilMs() > line.now);
     line.comes(line.now + 15, number(3));                 // this GET's own
     QVERIFY(line.judge.uncertain());
+}
+
+void TestLineJudge::promptDeviceAnsweringLateOnARepeatingLine()
+{
+    // A device that has answered at once (a few ms) answers one GET 20 ms
+    // late (busy, or its host slow to read) on a line seen to repeat; the
+    // GET took a copy first. It reads on for its own answer for the
+    // quiet interval at least, and keeps its own.
+    Line line;
+    line.judge.beginOperation(line.now);
+    for (int i = 1; i <= LineJudge::kPaceKnown; ++i)
+        line.get(2, number(uint8_t(10 + i)));
+    line.judge.bytesRead(number(18), line.now + 1, false);   // a repeat, no request waiting
+    QVERIFY(line.judge.repeats());
+    line.get(2, number(2));
+    line.request(DVP_FRAME_GET, QByteArray(1, '\x28'));
+    line.comes(line.sentAt + 1, number(2));   // a copy of the last answer
+    QCOMPARE(line.judge.phase(), LineJudge::Phase::Settling);
+    QVERIFY(line.judge.settleUntilMs() >= line.sentAt + Timing::ms(Timing::LinkLineQuiet));
+    line.comes(line.sentAt + 20, number(3));   // its own
+    QCOMPARE(line.judge.phase(), LineJudge::Phase::Answered);
+    QCOMPARE(line.judge.answer(), number(3));
+    line.ends();
+    QVERIFY(!line.judge.uncertain());
+}
+
+void TestLineJudge::readAlikeToAnEarlierOneIsWatchedBeforeAWrite()
+{
+    // What a read took may go back to the device: a GET that took an answer
+    // alike to an earlier one owes a watch before the operation writes; a
+    // SET's "taken", alike to every other, owes none.
+    Line line;
+    line.judge.beginOperation(line.now);
+    line.get(2, number(1));
+    QVERIFY(!line.judge.readWatchOwed());
+    line.get(2, number(1));
+    QVERIFY(line.judge.readWatchOwed());
+    line.judge.readWatched();
+    QVERIFY(!line.judge.readWatchOwed());
+    line.set(2, kTaken);
+    line.set(2, kTaken);
+    QVERIFY(!line.judge.readWatchOwed());
+    QVERIFY(line.judge.watchUntilMs() >= 0);
+    line.judge.beginOperation(line.now);
+    QVERIFY(!line.judge.readWatchOwed());
 }
 
 QTEST_GUILESS_MAIN(TestLineJudge)
