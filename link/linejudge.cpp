@@ -71,6 +71,20 @@ int LineJudge::lineTimeMs(int bytes) const
 
 int LineJudge::turnaroundMs(uint8_t requestType) const
 {
+    return turnaroundWithin(requestType, 0);
+}
+
+int LineJudge::settleMs(uint8_t requestType) const
+{
+    // Only a line seen to repeat reads on: there the own answer's lateness
+    // is weighed against a copy's, and a busy device or host that answers
+    // later than its pace would leave the copy standing. The margin is at
+    // least the quiet interval there.
+    return turnaroundWithin(requestType, Timing::ms(Timing::LinkLineQuiet));
+}
+
+int LineJudge::turnaroundWithin(uint8_t requestType, int leastMarginMs) const
+{
     const int margin = Timing::ms(Timing::LinkRepeatWatch);
     if (margin <= 0)
         return 0;
@@ -82,20 +96,10 @@ int LineJudge::turnaroundMs(uint8_t requestType) const
     const int pace = paceMs(requestType);
     const Pace &own = paceOf(requestType);
     const int known = own.count > 0 ? own.count : getPace.count + setPace.count + otherPace.count;
-    const int floor = known < kPaceKnown ? std::max(margin, Timing::ms(Timing::LinkLineQuiet)) : margin;
+    int floor = std::max(margin, leastMarginMs);
+    if (known < kPaceKnown)
+        floor = std::max(floor, Timing::ms(Timing::LinkLineQuiet));
     return pace + std::max(floor, pace / 4);
-}
-
-int LineJudge::settleMs(uint8_t requestType) const
-{
-    // Only a line seen to repeat reads on: there the own answer's lateness
-    // is weighed against a copy's, and a busy device or host that answers
-    // later than its pace would leave the copy standing. The margin is at
-    // least the quiet interval there.
-    const int turnaround = turnaroundMs(requestType);
-    if (turnaround <= 0)
-        return 0;
-    return std::max(turnaround, paceMs(requestType) + Timing::ms(Timing::LinkLineQuiet));
 }
 
 void LineJudge::forgetLine()

@@ -202,6 +202,8 @@ private:
     // How long a request that took an answer alike to an earlier one reads
     // on for its own (Settling).
     int settleMs(uint8_t requestType) const;
+    // The pace and a margin of at least leastMarginMs (turnaroundMs).
+    int turnaroundWithin(uint8_t requestType, int leastMarginMs) const;
     Pace &paceOf(uint8_t requestType);
     const Pace &paceOf(uint8_t requestType) const;
 
