@@ -367,8 +367,9 @@ void TestShellOperation::clicksDuringAWrite()
         whole = rk->settingsSnapshot();
         wholeKinds = f->requests.kinds();
         QVERIFY(wholeWrites > 1);
-        // Slow enough for clicks to come between its SETs.
-        QVERIFY(rk->addFault(QStringLiteral("slow=%1@set").arg(TestTime::ms(15))));
+        // Slow enough for clicks to come between its SETs, also where a
+        // loaded machine runs the clicker's timer late.
+        QVERIFY(rk->addFault(QStringLiteral("slow=%1@set").arg(TestTime::ms(40))));
     } else {
         NfcSensor::Timing timing = reader->device()->sensorTiming();
         timing.pickupMs = 40;
