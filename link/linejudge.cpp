@@ -132,7 +132,8 @@ qint64 LineJudge::watchUntilMs() const
 {
     if (!watchNeeded || opExchanges == 0 || lastAnswerMs < 0 || lastSentMs < 0)
         return -1;
-    const int turnaround = turnaroundMs(lastSentType);
+    // On a line seen to repeat, as long as a request reads on for its own.
+    const int turnaround = lineRepeats ? settleMs(lastSentType) : turnaroundMs(lastSentType);
     if (turnaround <= 0)
         return -1;
     return lastSentMs + turnaround + lineTimeMs(lastSentFrame);
