@@ -330,11 +330,18 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
         }
     }
     const bool settles = carriesValue(awaited);
-    if (likeEarlier && lineRepeats && settles) {
+    // A device answers one request at one length, as it did before in this
+    // connection (but for a text that changed since): on a line that
+    // repeats, an answer of another length may be another request's,
+    // whose copy came in the gap, and is weighed like a copy.
+    const bool offLength = knownLength() >= 0 && frame.size() != knownLength();
+    if ((likeEarlier || offLength) && lineRepeats && settles) {
         // On a line that repeats: the request reads on for an answer of its
         // own, as long as the device takes to answer.
         state = Phase::Settling;
         taken = frame;
+        takenAlike = likeEarlier;
+        takenArrivedMs = arrived;
         takenDoneMs = nowMs;
         settleUntil = sentAtMs + settleMs(awaited) + lineTimeMs(expectedFrame);
         settleFrames(nowMs);
@@ -380,20 +387,46 @@ void LineJudge::settleFrames(qint64 nowMs)
             judgeWaiting();
             return;
         }
+        if (DvpFrame::answers(awaited, p, awaitedLengths) && frame.size() != taken.size()) {
+            // Two answers of two lengths: the one of the length this request
+            // was answered with before is its own, and the other a stray.
+            // Where neither is, the line cannot tell.
+            const int known = knownLength();
+            if (known >= 0 && known == taken.size()) {
+                noteUnasked(frame, arrived);
+                continue;
+            }
+            if (known >= 0 && known != frame.size()) {
+                state = Phase::Answered;
+                bufferSinceMs = nowMs;
+                isUncertain = true;
+                keepAnswer(taken, takenDoneMs, nowMs, false);
+                judgeWaiting();
+                return;
+            }
+        }
         if (DvpFrame::answers(awaited, p, awaitedLengths)) {
-            // A copy comes within the line's span of its original.
+            // A copy of a recent answer, or of another GET's answer whose
+            // copy has not come however long ago (a line may repeat late):
+            // either may be the request's own answer. One alike only to
+            // what this same GET was answered with before is its own.
             const qint64 since =
                 nowMs - std::max(turnaroundMs(awaited), 2 * Timing::ms(Timing::LinkLineQuiet));
             bool alikeEarlier = false;
-            for (const TakenAnswer &a : answers)
-                alikeEarlier = alikeEarlier || (a.frame == frame && a.atMs >= since && !a.copySeen);
+            for (const TakenAnswer &a : answers) {
+                const bool another = awaited == DVP_FRAME_GET && (a.request != awaited || a.key != requestKey);
+                alikeEarlier = alikeEarlier || (a.frame == frame && !a.copySeen && (a.atMs >= since || another));
+            }
             state = Phase::Answered;
             bufferSinceMs = nowMs;
             if (alikeEarlier) {
                 isUncertain = true;
                 keepAnswer(taken, takenDoneMs, nowMs, false);
             } else {
-                // The request's own answer: F was the repeat.
+                // The request's own answer: F was the repeat, or (alike to
+                // no earlier answer) a reply no request took.
+                if (!takenAlike)
+                    noteUnasked(taken, takenArrivedMs);
                 taken = frame;
                 keepAnswer(frame, nowMs, nowMs, false);
             }
@@ -459,6 +492,11 @@ void LineJudge::settleEnded(qint64 nowMs)
     // may still be later than this device has ever been: the operation's
     // last request is watched for it (a request after this one would take
     // it in place of its own, and so on down to the last).
+    // F of another length than this GET was answered with before is a
+    // stray whose request's own answer was late, or a text that changed
+    // since: the line cannot tell (a read again finds the new length).
+    if (knownLength() >= 0 && taken.size() != knownLength())
+        isUncertain = true;
     keepAnswer(taken, takenDoneMs, nowMs, false);
     watchNeeded = true;
     if (awaited == DVP_FRAME_GET)
@@ -474,6 +512,7 @@ void LineJudge::keepAnswer(const QByteArray &frame, qint64 doneMs, qint64 nowMs,
     a.frame = frame;
     a.atMs = nowMs;
     a.request = awaited;
+    a.key = requestKey;
     a.lengths = awaitedLengths;
     a.seq = ++answerSeq;
     a.suspect = suspect;
@@ -582,6 +621,11 @@ void LineJudge::noteUnasked(const QByteArray &bytes, qint64 arrivedMs)
         }
     }
     isUncertain = true;
+}
+
+int LineJudge::knownLength() const
+{
+    return awaited == DVP_FRAME_GET ? answerLengths.value(requestKey, -1) : -1;
 }
 
 bool LineJudge::recentAnswerFits(qint64 nowMs) const

@@ -15,11 +15,13 @@
 // takes an answer alike to an earlier one whose copy has not come may have
 // taken that copy: its own answer is then still to come, one turnaround of
 // the device after the request went out, and so is that of each request
-// after it that took its predecessor's. Only an operation that took such an
-// answer (or one a request that gave up could still be owed) is watched after
-// its last request, for as long as this device takes to answer: the slowest
-// of its recent answers of that kind, measured in this connection, and a
-// margin. Every other operation is certain once its last answer is in.
+// after it that took its predecessor's. A device answers one request at one
+// length: on a line that repeats, a GET answered with another length than it
+// was before in this connection is weighed the same way. Only an operation
+// that took such an answer (or one a request that gave up could still be
+// owed) is watched after its last request, for as long as this device takes
+// to answer: the slowest of its recent answers of that kind, measured in
+// this connection, and a margin. Every other operation is certain once its last answer is in.
 //
 // No port and no clock of its own: the link hands it the bytes it read and
 // the time on its own clock, in milliseconds, so that any order of bytes and
@@ -39,7 +41,9 @@ public:
     enum class Phase {
         Idle,       // no request waits: a reply is one no request asked for
         Reading,    // a request went out and waits for its answer
-        Settling,   // it took an answer alike to an earlier one, and reads on for its own
+        // It took an answer alike to an earlier one (or, a GET, of another
+        // length than it was answered with before), and reads on for its own.
+        Settling,
         Answered,   // it took its answer (answer())
         // A GET took a reply of its kind whose length no form of its value
         // has (answer()), and nothing it takes came after it: the device
@@ -151,6 +155,7 @@ private:
         QByteArray frame;
         qint64 atMs = 0;                 // when it was taken
         uint8_t request = 0;             // the request that took it
+        QByteArray key;                  // a GET's parameter and arguments
         DvpFrame::ReplyLengths lengths;  // and what it would take
         qint64 seq = 0;                  // its place among all answers taken
         bool copySeen = false;           // its repeat came and went
@@ -176,6 +181,9 @@ private:
         int slowest() const;
     };
 
+    // The length of the frame the GET about to go out (or waiting) was
+    // answered with last in this connection; -1 when none is known.
+    int knownLength() const;
     void readFrames(qint64 nowMs);
     void settleFrames(qint64 nowMs);
     void take(const QByteArray &frame, const DvpFrame::Parsed &parsed, qint64 nowMs);
@@ -222,6 +230,10 @@ private:
     QByteArray requestKey;
     QByteArray taken;
     qint64 takenDoneMs = 0;
+    // Settling: F is alike to an earlier answer (else only of another
+    // length than before), and when it began to come.
+    bool takenAlike = false;
+    qint64 takenArrivedMs = 0;
     QByteArray misfitHeld;
     qint64 misfitHeldSince = 0;
     qint64 misfitHeldDone = 0;

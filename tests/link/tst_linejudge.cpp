@@ -36,7 +36,7 @@ struct Line {
             type == DVP_FRAME_GET
                 ? DvpFrame::replyLengths(reinterpret_cast<const uint8_t *>(payload.constData()), payload.size())
                 : DvpFrame::ReplyLengths();
-        judge.requestAbout(type, lengths);
+        judge.requestAbout(type, lengths, type == DVP_FRAME_GET ? payload : QByteArray());
         judge.judgeWaiting();
         judge.requestSent(now);
         sentAt = now;
@@ -98,6 +98,10 @@ private slots:
     void misfitsOwnLateAnswerInTheNextOperation();
     void promptDeviceAnsweringLateOnARepeatingLine();
     void readAlikeToAnEarlierOneIsWatchedBeforeAWrite();
+    void answerOfAnotherLengthOnARepeatingLine_data();
+    void answerOfAnotherLengthOnARepeatingLine();
+    void lateCopyOfAnotherGetsAnswerWhileSettling_data();
+    void lateCopyOfAnotherGetsAnswerWhileSettling();
 };
 
 void TestLineJudge::watchOnlyWhereACopyCouldHide_data()
@@ -456,6 +460,116 @@ void TestLineJudge::readAlikeToAnEarlierOneIsWatchedBeforeAWrite()
     QVERIFY(line.judge.watchUntilMs() >= 0);
     line.judge.beginOperation(line.now);
     QVERIFY(!line.judge.readWatchOwed());
+}
+
+void TestLineJudge::answerOfAnotherLengthOnARepeatingLine_data()
+{
+    // A command's head: a record of 14 bytes, read as well when a firmware
+    // sends more (up to 32, cut to the record). The device answered command
+    // 1's at 14 and, just now, command 2's at 16, on a line that has
+    // repeated. What comes for the next read of command 1: own (14, new
+    // bytes), alike (14, a copy of its earlier answer), other (a copy of
+    // command 2's answer) and third (20 bytes that copy nothing); the
+    // answer kept, or none when the operation is uncertain.
+    QTest::addColumn<QStringList>("comes");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("a copy, another's copy, its own") << QStringList{"alike", "other", "own"} << "own";
+    QTest::newRow("another's copy, its own") << QStringList{"other", "own"} << "own";
+    QTest::newRow("a copy, another's copy") << QStringList{"alike", "other"} << "alike";
+    QTest::newRow("another's copy, a third length") << QStringList{"other", "third"} << "";
+    QTest::newRow("a third length, its own") << QStringList{"third", "own"} << "";
+    // A stray whose request's own answer is late, or a text that changed
+    // since: the line cannot tell.
+    QTest::newRow("a third length alone") << QStringList{"third"} << "";
+}
+
+void TestLineJudge::answerOfAnotherLengthOnARepeatingLine()
+{
+    QFETCH(QStringList, comes);
+    QFETCH(QString, kept);
+    const auto record = [](int size, char fill) { return frame(DVP_REPLY_GET, QByteArray(size, fill)); };
+    const QMap<QString, QByteArray> frames{{"own", record(14, '\x07')},
+                                           {"alike", record(14, '\x01')},
+                                           {"other", record(16, '\0')},
+                                           {"third", record(20, '\x02')}};
+    Line line;
+    line.judge.beginOperation(line.now);
+    line.request(DVP_FRAME_GET, QByteArray("\x05\x01", 2));
+    line.comes(line.sentAt + 3, frames["alike"]);
+    line.ends();
+    line.get(3, number(9));
+    line.judge.bytesRead(number(9), line.now + 1, false);   // its repeat
+    QVERIFY(line.judge.repeats());
+    line.now += 500;
+
+    line.judge.beginOperation(line.now);
+    line.request(DVP_FRAME_GET, QByteArray("\x05\x02", 2));
+    line.comes(line.sentAt + 3, frames["other"]);
+    line.ends();
+    line.request(DVP_FRAME_GET, QByteArray("\x05\x01", 2));
+    for (int i = 0; i < comes.size(); ++i)
+        line.comes(line.sentAt + 3 + 5 * i, frames[comes.at(i)]);
+    const QByteArray taken = line.judge.answer();
+    line.ends();
+    if (kept.isEmpty()) {
+        QVERIFY(line.judge.uncertain());
+        if (comes == QStringList{"third"}) {
+            // Read again: the length it came with the last time stands.
+            line.judge.beginOperation(line.now);
+            line.request(DVP_FRAME_GET, QByteArray("\x05\x01", 2));
+            line.comes(line.sentAt + 3, frames["third"]);
+            line.ends();
+            QVERIFY(!line.judge.uncertain());
+        }
+    } else {
+        QCOMPARE(taken, frames[kept]);
+        QVERIFY(!line.judge.uncertain());
+    }
+}
+
+void TestLineJudge::lateCopyOfAnotherGetsAnswerWhileSettling_data()
+{
+    // The line repeats each answer long after it (gapMs). A GET takes an
+    // answer alike to an earlier one and reads on; then comes a frame alike
+    // to an answer taken gapMs before: the report interval's own earlier
+    // answer (the same value read again: its own), or the collecting
+    // interval's, whose copy is due (either may be its own: uncertain). A
+    // copy of an answer of the last moments may be either's.
+    QTest::addColumn<int>("gapMs");
+    QTest::addColumn<bool>("sameGet");
+    QTest::addColumn<bool>("uncertain");
+    for (const int gap : {10, 200, 500}) {
+        QTest::addRow("%d ms, its own earlier answer", gap) << gap << true << (gap < 50);
+        QTest::addRow("%d ms, another GET's answer", gap) << gap << false << true;
+    }
+}
+
+void TestLineJudge::lateCopyOfAnotherGetsAnswerWhileSettling()
+{
+    QFETCH(int, gapMs);
+    QFETCH(bool, sameGet);
+    QFETCH(bool, uncertain);
+    const QByteArray report(1, '\x28');
+    const QByteArray collect(1, '\x29');
+    Line line;
+    line.judge.beginOperation(line.now);
+    line.get(3, number(1));
+    line.judge.bytesRead(number(1), line.now + 1, false);   // its repeat: the line repeats
+    line.now += 1000;
+    line.judge.beginOperation(line.now);
+    line.request(DVP_FRAME_GET, sameGet ? report : collect);
+    line.comes(line.sentAt + 3, number(7));
+    line.ends();
+    line.now += gapMs - 6;
+    line.get(3, number(2));
+    line.request(DVP_FRAME_GET, report);
+    line.comes(line.sentAt + 1, number(2));   // a copy of the last answer
+    QCOMPARE(line.judge.phase(), LineJudge::Phase::Settling);
+    line.comes(line.sentAt + 3, number(7));
+    QCOMPARE(line.judge.phase(), LineJudge::Phase::Answered);
+    QCOMPARE(line.judge.uncertain(), uncertain);
+    if (!uncertain)
+        QCOMPARE(line.judge.answer(), number(7));
 }
 
 QTEST_GUILESS_MAIN(TestLineJudge)
