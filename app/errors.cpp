@@ -280,6 +280,11 @@ bool korvenaMain::inputBlocked() const
     // Once a close waits, nothing the user does starts anything any more.
     if (closeWait != CloseWait::None)
         return true;
+    // A dialog's answer goes to the code that asked before any other input:
+    // a click that comes as the dialog goes (its wait not yet over) would
+    // start something before what the answer starts.
+    if (DialogRun::waiting())
+        return true;
     const QWindow *own = windowHandle();
     const QWindowList windows = QGuiApplication::topLevelWindows();
     for (const QWindow *w : windows) {

@@ -6,7 +6,8 @@
 // the platform drops a close of the main window that the window system
 // delivers (Alt+F4, a window manager's close), so the program could not be
 // ended. The main window drops its own input instead while one of the
-// program's other windows shows (korvenaMain::eventFilter).
+// program's other windows shows, and until a dialog's answer has reached the
+// code that waited for it (korvenaMain::eventFilter).
 //
 // Once the main window has closed, the program is ending and no dialog opens
 // any more: a box asked for by code still under way (a report handled before

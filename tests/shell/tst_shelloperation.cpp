@@ -168,6 +168,7 @@ private slots:
 
     void clicksDuringAWrite_data();
     void clicksDuringAWrite();
+    void clickAsThePasswordIsGiven();
     void secondCloseStopsASlowWrite_data();
     void secondCloseStopsASlowWrite();
     void closeReachesTheWindowWhileBusy_data();
@@ -426,6 +427,31 @@ void TestShellOperation::clicksDuringAWrite()
     }
     QCOMPARE(f->labelText("actionStatus"), QString("Success"));
     QVERIFY(!busy->isVisible());
+}
+
+// The user gives the password of a sensor's Write and clicks a menu entry
+// at once: the click comes after the dialog has gone, before the Write has
+// its answer. It reaches nothing, and the Write alone goes out; once the
+// Write has ended, the same click opens the page.
+void TestShellOperation::clickAsThePasswordIsGiven()
+{
+    QVERIFY(prepare(Write::NfcWrite));
+    korvenaMain *window = f->window;
+    QWidget *entry = f->child<QWidget>("lorawan_btn");
+    QVERIFY(entry->isVisible());
+    const QPoint at = entry->mapTo(window, entry->rect().center());
+    HideWatch clickAtOnce(KorvenaMainProbe::passwordVerify(window), [&] { press(window->windowHandle(), at); });
+    f->requests.clear();
+    start(Write::NfcWrite);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_SENSOR_SETTINGS});
+    QCOMPARE(int(reader->device()->image().reportInterval()), 17 * 60);
+    QCOMPARE(f->labelText("actionStatus"), QString("Success"));
+    QVERIFY(f->boxes.seen.isEmpty());
+
+    press(window->windowHandle(), at);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_READ_LORAWAN}));
 }
 
 void TestShellOperation::secondCloseStopsASlowWrite_data()
