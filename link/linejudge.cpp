@@ -334,8 +334,7 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
     // connection (but for a text that changed since): on a line that
     // repeats, an answer of another length may be another request's,
     // whose copy came in the gap, and is weighed like a copy.
-    const bool offLength = knownLength() >= 0 && frame.size() != knownLength();
-    if ((likeEarlier || offLength) && lineRepeats && settles) {
+    if ((likeEarlier || lengthIsNew(frame.size())) && lineRepeats && settles) {
         // On a line that repeats: the request reads on for an answer of its
         // own, as long as the device takes to answer.
         state = Phase::Settling;
@@ -387,39 +386,29 @@ void LineJudge::settleFrames(qint64 nowMs)
             judgeWaiting();
             return;
         }
-        if (DvpFrame::answers(awaited, p, awaitedLengths) && frame.size() != taken.size()) {
+        if (DvpFrame::answers(awaited, p, awaitedLengths)) {
             // Two answers of two lengths: the one of the length this request
             // was answered with before is its own, and the other a stray.
             // Where neither is, the line cannot tell.
-            const int known = knownLength();
-            if (known >= 0 && known == taken.size()) {
+            const bool twoLengths = frame.size() != taken.size() && knownLength() >= 0;
+            if (twoLengths && !lengthIsNew(taken.size())) {
                 noteUnasked(frame, arrived);
                 continue;
             }
-            if (known >= 0 && known != frame.size()) {
-                state = Phase::Answered;
-                bufferSinceMs = nowMs;
-                isUncertain = true;
-                keepAnswer(taken, takenDoneMs, nowMs, false);
-                judgeWaiting();
-                return;
-            }
-        }
-        if (DvpFrame::answers(awaited, p, awaitedLengths)) {
+            bool cannotTell = twoLengths && lengthIsNew(frame.size());
             // A copy of a recent answer, or of another GET's answer whose
             // copy has not come however long ago (a line may repeat late):
             // either may be the request's own answer. One alike only to
             // what this same GET was answered with before is its own.
             const qint64 since =
                 nowMs - std::max(turnaroundMs(awaited), 2 * Timing::ms(Timing::LinkLineQuiet));
-            bool alikeEarlier = false;
             for (const TakenAnswer &a : answers) {
                 const bool another = awaited == DVP_FRAME_GET && (a.request != awaited || a.key != requestKey);
-                alikeEarlier = alikeEarlier || (a.frame == frame && !a.copySeen && (a.atMs >= since || another));
+                cannotTell = cannotTell || (a.frame == frame && !a.copySeen && (a.atMs >= since || another));
             }
             state = Phase::Answered;
             bufferSinceMs = nowMs;
-            if (alikeEarlier) {
+            if (cannotTell) {
                 isUncertain = true;
                 keepAnswer(taken, takenDoneMs, nowMs, false);
             } else {
@@ -495,7 +484,7 @@ void LineJudge::settleEnded(qint64 nowMs)
     // F of another length than this GET was answered with before is a
     // stray whose request's own answer was late, or a text that changed
     // since: the line cannot tell (a read again finds the new length).
-    if (knownLength() >= 0 && taken.size() != knownLength())
+    if (lengthIsNew(taken.size()))
         isUncertain = true;
     keepAnswer(taken, takenDoneMs, nowMs, false);
     watchNeeded = true;
@@ -626,6 +615,12 @@ void LineJudge::noteUnasked(const QByteArray &bytes, qint64 arrivedMs)
 int LineJudge::knownLength() const
 {
     return awaited == DVP_FRAME_GET ? answerLengths.value(requestKey, -1) : -1;
+}
+
+bool LineJudge::lengthIsNew(int frameSize) const
+{
+    const int known = knownLength();
+    return known >= 0 && frameSize != known;
 }
 
 bool LineJudge::recentAnswerFits(qint64 nowMs) const

@@ -21,7 +21,8 @@
 // that took such an answer (or one a request that gave up could still be
 // owed) is watched after its last request, for as long as this device takes
 // to answer: the slowest of its recent answers of that kind, measured in
-// this connection, and a margin. Every other operation is certain once its last answer is in.
+// this connection, and a margin. Every other operation is certain once its
+// last answer is in.
 //
 // No port and no clock of its own: the link hands it the bytes it read and
 // the time on its own clock, in milliseconds, so that any order of bytes and
@@ -184,6 +185,8 @@ private:
     // The length of the frame the GET about to go out (or waiting) was
     // answered with last in this connection; -1 when none is known.
     int knownLength() const;
+    // A frame of that size differs from the length known (none known: no).
+    bool lengthIsNew(int frameSize) const;
     void readFrames(qint64 nowMs);
     void settleFrames(qint64 nowMs);
     void take(const QByteArray &frame, const DvpFrame::Parsed &parsed, qint64 nowMs);
