@@ -228,6 +228,15 @@ Reaction reactionOfType(int type, int ret, int kind)
         }
     case CMDERR_UNCERTAIN:
         // Nothing of what the operation read is shown; a write stopped.
+        // A value asked again that came back otherwise: the box names it.
+        if (ret == UNCERTAIN_WRITE_DIFFERS)
+            return box(QT_TRANSLATE_NOOP("korvenaMain", "Asked again, the device answered %1 otherwise; the line "
+                                                        "repeats answers, and nothing more was written. Read the page "
+                                                        "to see what the device holds."));
+        if (ret == UNCERTAIN_READ_DIFFERS)
+            return box(QT_TRANSLATE_NOOP("korvenaMain", "Asked again, the device answered %1 otherwise; the line "
+                                                        "repeats answers, and what was read is not shown. Read the "
+                                                        "page again."));
         if (ret == UNCERTAIN_WRITE)
             return box(QT_TRANSLATE_NOOP("korvenaMain", "The device answered twice; the settings may not all have "
                                                         "been written; read the page to see what the device holds."));

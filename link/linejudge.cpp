@@ -1,5 +1,6 @@
 #include "linejudge.h"
 
+#include "link/parameterids.h"
 #include "link/timingpolicy.h"
 
 #include <algorithm>
@@ -21,6 +22,21 @@ DvpFrame::Parsed parsed(const QByteArray &frame)
 int announced(const QByteArray &bytes)
 {
     return DvpFrame::announcedLength(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size());
+}
+
+// A frame's bytes in an allocation of their own: a frame cut from what a
+// read returned would otherwise hold on to the whole block of that read.
+QByteArray ownBytes(const QByteArray &frame)
+{
+    return QByteArray(frame.constData(), frame.size());
+}
+
+QByteArray payloadOf(const QByteArray &frame)
+{
+    const DvpFrame::Parsed p = parsed(frame);
+    if (p.code != DVP_PARSE_OK)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char *>(p.payload), p.payloadLength);
 }
 
 } // namespace
@@ -71,16 +87,10 @@ int LineJudge::lineTimeMs(int bytes) const
 
 int LineJudge::turnaroundMs(uint8_t requestType) const
 {
-    return turnaroundWithin(requestType, 0);
-}
-
-int LineJudge::settleMs(uint8_t requestType) const
-{
-    // Only a line seen to repeat reads on: there the own answer's lateness
-    // is weighed against a copy's, and a busy device or host that answers
-    // later than its pace would leave the copy standing. The margin is at
-    // least the quiet interval there.
-    return turnaroundWithin(requestType, Timing::ms(Timing::LinkLineQuiet));
+    // On a line seen to repeat, the own answer's lateness is weighed against
+    // a copy's, and a busy device or host that answers later than its pace
+    // would leave a copy standing: the margin is at least the quiet interval.
+    return turnaroundWithin(requestType, lineRepeats ? Timing::ms(Timing::LinkLineQuiet) : 0);
 }
 
 int LineJudge::turnaroundWithin(uint8_t requestType, int leastMarginMs) const
@@ -123,20 +133,30 @@ void LineJudge::beginOperation(qint64 nowMs)
     lastAnswerMs = -1;
     lastSentType = 0;
     lastRequest = 0;
-    opStartSeq = answerSeq;
     watchNeeded = false;
-    readSuspect = false;
+    opDoubt = false;
+    opAnswers.clear();
+    checkAnswers.clear();
+    refusalOwed = false;
+    checking = -1;
+    finding = Finding();
 }
 
 qint64 LineJudge::watchUntilMs() const
 {
     if (!watchNeeded || opExchanges == 0 || lastAnswerMs < 0 || lastSentMs < 0)
         return -1;
-    // On a line seen to repeat, as long as a request reads on for its own.
-    const int turnaround = lineRepeats ? settleMs(lastSentType) : turnaroundMs(lastSentType);
+    const int turnaround = turnaroundMs(lastSentType);
     if (turnaround <= 0)
         return -1;
     return lastSentMs + turnaround + lineTimeMs(lastSentFrame);
+}
+
+qint64 LineJudge::settleUntilMs() const
+{
+    if (opExchanges == 0 || lastSentMs < 0)
+        return -1;
+    return lastSentMs + turnaroundMs(lastSentType) + lineTimeMs(lastSentFrame);
 }
 
 void LineJudge::yieldWatch()
@@ -164,13 +184,121 @@ void LineJudge::carryOwed(const OwedAnswer &o)
     owed.append(o);
 }
 
-void LineJudge::requestAbout(uint8_t type, const DvpFrame::ReplyLengths &lengths, const QByteArray &getPayload)
+// ---- Asking again ----
+
+bool LineJudge::checkable(const OpAnswer &a, bool beforeWrite) const
+{
+    if (!a.doubtful || a.settled)
+        return false;
+    if (a.request == DVP_FRAME_GET)
+        return ParameterIds::readsAgain(a.payload);
+    return !beforeWrite && !ParameterIds::readBackOf(a.payload).isEmpty();
+}
+
+bool LineJudge::checksDue(bool beforeWrite) const
+{
+    if (isUncertain || finding.kind != Finding::None)
+        return false;
+    if (refusalOwed && !beforeWrite)
+        return true;
+    return std::any_of(opAnswers.cbegin(), opAnswers.cend(),
+                       [this, beforeWrite](const OpAnswer &a) { return checkable(a, beforeWrite); });
+}
+
+void LineJudge::abandonCheck()
+{
+    if (checking < 0)
+        return;
+    checking = -1;
+    finding = {Finding::CannotTell, QByteArray()};
+    becomeUncertain();
+}
+
+bool LineJudge::nextCheck(bool beforeWrite, QByteArray *getPayload)
+{
+    abandonCheck();
+    if (isUncertain || finding.kind != Finding::None)
+        return false;
+    // The latest first: a shift of answers along the operation does not
+    // line up with checks that go the other way.
+    for (int i = opAnswers.size() - 1; i >= 0; --i) {
+        OpAnswer &a = opAnswers[i];
+        if (!checkable(a, beforeWrite))
+            continue;
+        a.settled = true;
+        checking = i;
+        ++checksMade;
+        *getPayload = a.request == DVP_FRAME_GET ? a.payload : ParameterIds::readBackOf(a.payload);
+        return true;
+    }
+    // A refusal no SET of the operation took, and no read-back found the
+    // setting the device refused: the line cannot tell which.
+    if (refusalOwed && !beforeWrite) {
+        refusalOwed = false;
+        finding = {Finding::CannotTell, QByteArray()};
+        becomeUncertain();
+    }
+    return false;
+}
+
+void LineJudge::knowValue(const QByteArray &key, const QByteArray &frame)
+{
+    if (key.isEmpty())
+        return;
+    if (known.size() >= kKnownValues && !known.contains(key))
+        known.clear();
+    known.insert(key, ownBytes(frame));
+}
+
+void LineJudge::endCheck()
+{
+    const OpAnswer a = opAnswers.at(checking);
+    checking = -1;
+    if (state == Phase::Answered || state == Phase::Misfit)
+        checkAnswers.append({a.request == DVP_FRAME_GET ? a.payload : ParameterIds::readBackOf(a.payload), taken});
+    // A reply of no form read again as the same bytes is the device's own.
+    if (a.request == DVP_FRAME_GET && state == Phase::Misfit && taken == a.frame)
+        return;
+    const bool reply = state == Phase::Answered && parsed(taken).type == DVP_REPLY_GET;
+    // What comes back otherwise tells what the device holds, unless it is
+    // alike to an answer whose copy has not come (the value as it was read
+    // before a SET, too): that copy, for all the line tells.
+    const bool tells = reply && !takenMayBeCopy;
+    if (a.request == DVP_FRAME_GET) {
+        // Read again: the same bytes, whichever frame each was, unless both
+        // may be copies of another request's answer on a line that repeats.
+        if (reply && taken == a.frame && !takenAlikeAnother) {
+            knowValue(a.payload, taken);
+            return;
+        }
+        finding = {tells ? Finding::Differs : Finding::CannotTell, a.payload};
+    } else {
+        // Read back: what the SET wrote. A refusal taken here is the own
+        // answer of a SET that took a copy, left over: which SET's, the
+        // line does not tell.
+        const QByteArray get = ParameterIds::readBackOf(a.payload);
+        const bool holds = reply && ParameterIds::readBackHolds(a.payload, payloadOf(taken));
+        if (holds)
+            knowValue(get, taken);
+        // A SET that took a refusal and holds what it wrote: the refusal
+        // was its own of a value the device held already, or another SET's.
+        if (holds && !a.refused)
+            return;
+        finding = {holds || !tells ? Finding::CannotTell : Finding::NotWritten, get};
+    }
+    becomeUncertain();
+}
+
+// ---- One exchange ----
+
+void LineJudge::requestAbout(uint8_t type, const DvpFrame::ReplyLengths &lengths, const QByteArray &payload)
 {
     awaited = type;
     awaitedLengths = lengths;
     state = Phase::Idle;
     taken.clear();
-    requestKey = type == DVP_FRAME_GET ? getPayload : QByteArray();
+    requestPayload = carriesValue(type) ? payload : QByteArray();
+    requestKey = type == DVP_FRAME_GET ? payload : QByteArray();
     // How long its own answer will be: a result alone, or a GET's longest
     // form; what the same GET answered last time, where that is shorter
     // (its answer is watched for from its first bytes, and a line that hands
@@ -192,9 +320,6 @@ void LineJudge::requestAbout(uint8_t type, const DvpFrame::ReplyLengths &lengths
                 }
             }
         }
-        // A device answers the same request at the same length, but for a
-        // text that changed since: what the margin does not cover of that
-        // comes whole too late only on a line that hands frames over whole.
         const auto last = answerLengths.constFind(requestKey);
         if (last != answerLengths.constEnd())
             expectedFrame = std::min(expectedFrame, *last);
@@ -215,13 +340,24 @@ void LineJudge::requestSent(qint64 nowMs, int requestBytes)
     lastSentFrame = expectedFrame;
     lastRequest = awaited;
     ++opExchanges;
+    // Once a SET went out the device may hold its value, taken or not.
+    if (awaited == DVP_FRAME_SET && !requestPayload.isEmpty()) {
+        const QByteArray key = ParameterIds::readBackOf(requestPayload);
+        const char id = requestPayload.at(0);
+        for (auto it = known.begin(); it != known.end();) {
+            if (key.isEmpty() ? it.key().startsWith(id) : it.key() == key)
+                it = known.erase(it);
+            else
+                ++it;
+        }
+    }
 }
 
 void LineJudge::exchangeEnded(bool lineStays, qint64 nowMs)
 {
-    if (state == Phase::Settling)
-        settleEnded(nowMs);
     misfitHeld.clear();
+    if (checking >= 0)
+        endCheck();
     if ((state == Phase::Reading || state == Phase::Failed) && lineStays && awaited != 0)
         owed.append({awaited, awaitedLengths, answerSeq});
     // A GET that ended on a reply of no form may have taken a stray: its own
@@ -237,6 +373,8 @@ void LineJudge::exchangeEnded(bool lineStays, qint64 nowMs)
     state = Phase::Idle;
 }
 
+// ---- The line's bytes ----
+
 void LineJudge::bytesRead(const QByteArray &bytes, qint64 nowMs, bool waited)
 {
     if (bytes.isEmpty())
@@ -246,17 +384,10 @@ void LineJudge::bytesRead(const QByteArray &bytes, qint64 nowMs, bool waited)
     if (buffer.isEmpty())
         bufferSinceMs = waited ? nowMs : lastLookMs;
     buffer.append(bytes);
-    switch (state) {
-    case Phase::Reading:
+    if (state == Phase::Reading)
         readFrames(nowMs);
-        break;
-    case Phase::Settling:
-        settleFrames(nowMs);
-        break;
-    default:
+    else
         judgeWaiting();
-        break;
-    }
 }
 
 void LineJudge::readFrames(qint64 nowMs)
@@ -275,7 +406,7 @@ void LineJudge::readFrames(qint64 nowMs)
         }
         if (length == 0 || buffer.size() < length)
             return;
-        const QByteArray frame = buffer.left(length);
+        const QByteArray frame = ownBytes(buffer.left(length));
         const DvpFrame::Parsed p = parsed(frame);
         if (p.code != DVP_PARSE_OK) {
             buffer.clear();
@@ -317,40 +448,113 @@ void LineJudge::readFrames(qint64 nowMs)
     }
 }
 
+bool LineJudge::alikeToAnother(const QByteArray &frame, bool *alikeAny)
+{
+    // Another request's answer alike to it may be copied more than once, or
+    // answered again and copied again: whether its copy came says nothing.
+    bool another = false;
+    for (TakenAnswer &a : answers) {
+        if (a.frame != frame)
+            continue;
+        another = another || a.request != awaited || a.key != requestKey;
+        if (a.copySeen)
+            continue;
+        *alikeAny = true;
+        a.copySeen = true;   // the one copy it may be
+    }
+    // A reply no request took is some request's too, and its copy may follow.
+    const bool stray = std::any_of(strays.cbegin(), strays.cend(), [&](const Stray &st) { return st.frame == frame; });
+    if (stray)
+        *alikeAny = true;
+    return another || stray;
+}
+
+int LineJudge::copyHorizonMs() const
+{
+    // On a line that never repeated, any answer's copy may be the first.
+    if (!lineRepeats || copyPace.count == 0)
+        return -1;
+    return copyPace.slowest() + std::max(Timing::ms(Timing::LinkLineQuiet), copyPace.slowest() / 4);
+}
+
+bool LineJudge::copyMayCome(const QByteArray &frame, bool anotherOnly, qint64 nowMs) const
+{
+    const int horizon = nowMs < 0 ? -1 : copyHorizonMs();
+    const auto within = [&](qint64 atMs) { return horizon < 0 || nowMs - atMs <= horizon; };
+    for (const TakenAnswer &a : answers) {
+        if (a.frame == frame && (!a.copySeen || nowMs < 0) && within(a.atMs)
+            && (!anotherOnly || a.request != awaited || a.key != requestKey))
+            return true;
+    }
+    for (const Stray &st : strays) {
+        if (st.frame == frame && within(st.atMs))
+            return true;
+    }
+    return false;
+}
+
 void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 nowMs)
 {
     buffer.remove(0, frame.size());
     const qint64 arrived = bufferSinceMs;
     bufferSinceMs = nowMs;
-    bool likeEarlier = false;
-    for (TakenAnswer &a : answers) {
-        if (a.frame == frame && !a.copySeen) {
-            likeEarlier = true;
-            a.copySeen = true;   // the one copy it may be
+    // Whether a copy it may be could still come, asked before this take
+    // counts as one.
+    takenMayBeCopy = copyMayCome(frame, false, -1);
+    takenAlikeAnother = copyMayCome(frame, true, nowMs);
+    bool alikeAny = false;
+    const bool another = alikeToAnother(frame, &alikeAny);
+    const bool mayBeOwed = owedWouldTake(p, arrived);
+    // Taken in place of a request's own answer, a copy leaves that answer
+    // over; so does the late answer of a request that gave up. Every answer
+    // of a result alone (a SET's "taken") is alike to the last: on a line
+    // that never repeated, only the watch looks for what it may have left.
+    if (alikeAny || mayBeOwed)
+        watchNeeded = true;
+    if (checking < 0 && carriesValue(awaited)) {
+        const bool value = p.type == DVP_REPLY_GET;
+        const bool refusal = !value && p.payloadLength > 0 && p.payload[0] != 0;
+        // Alike to what the device is known to hold for this value: its
+        // value, whichever frame it was.
+        const auto held = known.constFind(requestKey);
+        const bool knownValue = value && held != known.constEnd() && *held == frame;
+        const bool doubtful = !knownValue
+                              && (lineRepeats || opDoubt || mayBeOwed || (awaited == DVP_FRAME_GET && another));
+        if (doubtful) {
+            opDoubt = true;
+            watchNeeded = true;
+        } else if (value && !isUncertain) {
+            knowValue(requestKey, frame);
+        }
+        // A refusal after an answer that could be a copy may be the own
+        // answer that copy left over, of another request: which request the
+        // device refused, only asking it tells.
+        if (refusal && watchNeeded)
+            doubtOperation();
+        // A GET's refusal fails its read: nothing of it to check.
+        if (value || awaited == DVP_FRAME_SET) {
+            OpAnswer a;
+            a.request = awaited;
+            a.payload = requestPayload;
+            a.frame = frame;
+            a.doubtful = doubtful;
+            a.settled = !doubtful;
+            a.knownRight = knownValue;
+            a.refused = refusal;
+            opAnswers.append(a);
         }
     }
-    const bool settles = carriesValue(awaited);
-    // A device answers one request at one length, as it did before in this
-    // connection (but for a text that changed since): on a line that
-    // repeats, an answer of another length may be another request's,
-    // whose copy came in the gap, and is weighed like a copy.
-    if ((likeEarlier || lengthIsNew(frame.size())) && lineRepeats && settles) {
-        // On a line that repeats: the request reads on for an answer of its
-        // own, as long as the device takes to answer.
-        state = Phase::Settling;
-        taken = frame;
-        takenAlike = likeEarlier;
-        takenArrivedMs = arrived;
-        takenDoneMs = nowMs;
-        settleUntil = sentAtMs + settleMs(awaited) + lineTimeMs(expectedFrame);
-        settleFrames(nowMs);
-        return;
+    // A GET's refusal where the operation wrote, or alike to a refusal that
+    // came before: a SET's own answer, for all the line tells, that a copy of
+    // a "taken" left over, or that copy.
+    if (checking < 0 && awaited == DVP_FRAME_GET && p.type == DVP_REPLY_SET
+        && (another || alikeAny
+            || std::any_of(opAnswers.cbegin(), opAnswers.cend(),
+                           [](const OpAnswer &a) { return a.request == DVP_FRAME_SET; }))) {
+        refusalOwed = true;
+        doubtOperation();
     }
-    // Taken in place of a request's own answer, a copy leaves that answer
-    // over; so does the late answer of a request that gave up.
-    if (owedWouldTake(p, arrived))
-        watchNeeded = true;
-    keepAnswer(frame, nowMs, nowMs, likeEarlier && settles);
+    keepAnswer(frame, nowMs, nowMs);
     taken = frame;
     state = Phase::Answered;
     // Whatever follows the answer is judged as unasked; the rest of a frame
@@ -358,89 +562,59 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
     judgeWaiting();
 }
 
-void LineJudge::settleFrames(qint64 nowMs)
+void LineJudge::doubtOperation()
 {
-    // The request took F, alike to an answer taken before whose repeat has
-    // not come. If F is that repeat, the request's own answer is still to
-    // come, within the device's turnaround: a frame the request would take
-    // that differs from F is it, unless it is alike to an earlier answer
-    // too (a repeat as well, for all the line tells: the operation is
-    // uncertain). A frame alike to F is the repeat (of F or of the earlier
-    // answer), and ends the wait.
-    while (!buffer.isEmpty()) {
-        const int n = announced(buffer);
-        if (n < 0) {
-            buffer.clear();
-            return;
-        }
-        if (n == 0 || buffer.size() < n)
-            return;
-        const QByteArray frame = buffer.left(n);
-        const DvpFrame::Parsed p = parsed(frame);
-        const qint64 arrived = bufferSinceMs;
-        buffer.remove(0, n);
-        if (frame == taken) {
-            // The repeat: F stands.
-            keepAnswer(taken, takenDoneMs, nowMs, false);
-            state = Phase::Answered;
-            judgeWaiting();
-            return;
-        }
-        if (DvpFrame::answers(awaited, p, awaitedLengths)) {
-            // Two answers of two lengths: the one of the length this request
-            // was answered with before is its own, and the other a stray.
-            // Where neither is, the line cannot tell.
-            const bool twoLengths = frame.size() != taken.size() && knownLength() >= 0;
-            if (twoLengths && !lengthIsNew(taken.size())) {
-                noteUnasked(frame, arrived);
-                continue;
-            }
-            bool cannotTell = twoLengths && lengthIsNew(frame.size());
-            // A copy of a recent answer, or of another GET's answer whose
-            // copy has not come however long ago (a line may repeat late):
-            // either may be the request's own answer. One alike only to
-            // what this same GET was answered with before is its own.
-            const qint64 since =
-                nowMs - std::max(turnaroundMs(awaited), 2 * Timing::ms(Timing::LinkLineQuiet));
-            for (const TakenAnswer &a : answers) {
-                const bool another = awaited == DVP_FRAME_GET && (a.request != awaited || a.key != requestKey);
-                cannotTell = cannotTell || (a.frame == frame && !a.copySeen && (a.atMs >= since || another));
-            }
-            state = Phase::Answered;
-            bufferSinceMs = nowMs;
-            if (cannotTell) {
-                isUncertain = true;
-                keepAnswer(taken, takenDoneMs, nowMs, false);
-            } else {
-                // The request's own answer: F was the repeat, or (alike to
-                // no earlier answer) a reply no request took.
-                if (!takenAlike)
-                    noteUnasked(taken, takenArrivedMs);
-                taken = frame;
-                keepAnswer(frame, nowMs, nowMs, false);
-            }
-            judgeWaiting();
-            return;
-        }
-        noteUnasked(frame, arrived);
+    opDoubt = true;
+    watchNeeded = true;
+    for (OpAnswer &a : opAnswers) {
+        if (!a.settled || a.doubtful || a.knownRight)
+            continue;
+        // Settled without a check, for all the line told then.
+        a.doubtful = true;
+        a.settled = false;
+        const auto held = known.constFind(a.payload);
+        if (held != known.constEnd() && *held == a.frame)
+            known.remove(a.payload);
     }
+}
+
+void LineJudge::becomeUncertain()
+{
+    isUncertain = true;
+    // What the operation took may be another's: nothing of it is known.
+    known.clear();
 }
 
 void LineJudge::readEnded(qint64 nowMs, bool lineStays)
 {
     if (state != Phase::Reading || misfitHeld.isEmpty() || !lineStays)
         return;
-    // Nothing the GET takes followed: the reply of no form was its own.
-    bool likeEarlier = false;
+    // Nothing the GET takes followed: the reply of no form was its own. Alike
+    // to an earlier answer, it may have been that one's copy, and the GET's
+    // own answer still to come: it is asked again.
+    bool alike = std::any_of(strays.cbegin(), strays.cend(), [this](const Stray &st) { return st.frame == misfitHeld; });
     for (TakenAnswer &a : answers) {
-        if (a.frame == misfitHeld && !a.copySeen) {
-            likeEarlier = true;
+        if (a.frame == misfitHeld) {
             a.copySeen = true;
+            alike = true;
         }
     }
     taken = misfitHeld;
     misfitHeld.clear();
-    keepAnswer(taken, misfitHeldDone, nowMs, likeEarlier);
+    if (checking < 0) {
+        OpAnswer a;
+        a.request = DVP_FRAME_GET;
+        a.payload = requestPayload;
+        a.frame = taken;
+        a.doubtful = alike || lineRepeats || opDoubt;
+        a.settled = !a.doubtful;
+        if (a.doubtful) {
+            opDoubt = true;
+            watchNeeded = true;
+        }
+        opAnswers.append(a);
+    }
+    keepAnswer(taken, misfitHeldDone, nowMs);
     state = Phase::Misfit;
 }
 
@@ -457,14 +631,16 @@ bool LineJudge::mayBeOwnMisfit(const QByteArray &bytes, const DvpFrame::Parsed &
 {
     if (awaited != DVP_FRAME_GET || frame.type != DVP_REPLY_GET)
         return false;
-    // On a line that repeats, a copy of an earlier answer whose repeat has
-    // not come is that repeat, for all the line tells: it is judged as
+    // On a line that repeats, a copy of an earlier answer or of a reply no
+    // request took is that copy, for all the line tells: it is judged as
     // unasked, and the GET reads on for its own answer.
     if (lineRepeats) {
         for (const TakenAnswer &a : answers) {
-            if (a.frame == bytes && !a.copySeen)
+            if (a.frame == bytes)
                 return false;
         }
+        if (std::any_of(strays.cbegin(), strays.cend(), [&](const Stray &st) { return st.frame == bytes; }))
+            return false;
     }
     for (const OwedAnswer &o : owed) {
         if (DvpFrame::answers(o.type, frame, o.lengths) && !laterRequestTakes(o.after, frame))
@@ -473,46 +649,20 @@ bool LineJudge::mayBeOwnMisfit(const QByteArray &bytes, const DvpFrame::Parsed &
     return true;
 }
 
-void LineJudge::settleEnded(qint64 nowMs)
-{
-    if (state != Phase::Settling)
-        return;
-    // Nothing else came: F was the request's own answer. Its own answer
-    // may still be later than this device has ever been: the operation's
-    // last request is watched for it (a request after this one would take
-    // it in place of its own, and so on down to the last).
-    // F of another length than this GET was answered with before is a
-    // stray whose request's own answer was late, or a text that changed
-    // since: the line cannot tell (a read again finds the new length).
-    if (lengthIsNew(taken.size()))
-        isUncertain = true;
-    keepAnswer(taken, takenDoneMs, nowMs, false);
-    watchNeeded = true;
-    if (awaited == DVP_FRAME_GET)
-        readSuspect = true;
-    state = Phase::Answered;
-}
-
-void LineJudge::keepAnswer(const QByteArray &frame, qint64 doneMs, qint64 nowMs, bool suspect)
+void LineJudge::keepAnswer(const QByteArray &frame, qint64 doneMs, qint64 nowMs)
 {
     lastAnswerMs = nowMs;
     lastLookMs = nowMs;
     TakenAnswer a;
-    a.frame = frame;
+    a.frame = ownBytes(frame);
     a.atMs = nowMs;
     a.request = awaited;
     a.key = requestKey;
     a.lengths = awaitedLengths;
     a.seq = ++answerSeq;
-    a.suspect = suspect;
     answers.append(a);
     if (answers.size() > kKeptAnswers)
         answers.removeFirst();
-    if (suspect) {
-        watchNeeded = true;
-        if (awaited == DVP_FRAME_GET)
-            readSuspect = true;
-    }
     if (awaited == DVP_FRAME_GET)
         answerLengths.insert(requestKey, frame.size());
     // The device's part of the exchange: from the request going out to the
@@ -521,6 +671,14 @@ void LineJudge::keepAnswer(const QByteArray &frame, qint64 doneMs, qint64 nowMs,
         const qint64 device = doneMs - sentAtMs - lineTimeMs(frame.size());
         paceOf(awaited).add(int(std::clamp<qint64>(device, 0, Timing::ms(Timing::LinkReplyWait))));
     }
+}
+
+qint64 LineJudge::keptBytes() const
+{
+    qint64 bytes = 0;
+    for (const TakenAnswer &a : answers)
+        bytes += a.frame.capacity();
+    return bytes;
 }
 
 void LineJudge::judgeWaiting()
@@ -534,7 +692,7 @@ void LineJudge::judgeWaiting()
         }
         if (length == 0 || buffer.size() < length)
             return;
-        noteUnasked(buffer.left(length), bufferSinceMs);
+        noteUnasked(ownBytes(buffer.left(length)), bufferSinceMs);
         buffer.remove(0, length);
     }
 }
@@ -565,17 +723,9 @@ void LineJudge::noteUnasked(const QByteArray &bytes, qint64 arrivedMs)
     if (frame.code != DVP_PARSE_OK || (frame.type & DVP_REPLY_FLAG) == 0 || frame.type == DVP_REPLY_IGNORED)
         return;
     lineRepeats = true;
-    // Only a reply of the kind of the request waiting, or (none waiting) of
-    // the last one sent, could have stood in for an answer; a frame of
-    // another kind is a wrong answer, not one too many.
-    // A GET also takes a refusal (a result reply), which counts as well.
-    const bool refusal = DvpFrame::answers(DVP_FRAME_GET, frame) && frame.type != DVP_REPLY_GET;
-    const auto counts = [&](uint8_t request) {
-        return request != 0
-            && (frame.type == uint8_t(request | DVP_REPLY_FLAG) || (request == DVP_FRAME_GET && refusal));
-    };
-    if (!counts(awaited != 0 ? awaited : lastRequest))
-        return;
+    strays.append({ownBytes(bytes), arrivedMs});
+    if (strays.size() > kKeptStrays)
+        strays.removeFirst();
     // The late answer of a request that gave up on it: one reply for one
     // request, unless a request since would have taken it (then it may be
     // that request's own answer, left over because it took the late one).
@@ -587,40 +737,66 @@ void LineJudge::noteUnasked(const QByteArray &bytes, qint64 arrivedMs)
             return;
         }
     }
-    // A copy of an answer taken shortly before, that no request took: a
-    // repeat that changed nothing. The window is twice the quiet interval,
-    // as the time a frame is found lags the time it came by the worker's
-    // own scheduling.
-    // The frame may as well be the own answer of a request that took a copy
-    // in place of it: of a request taken since the original (which would
-    // take it), or of the one that took the original itself (alike to its
-    // own answer) at the end of a chain that began with a request that
-    // took a copy. Then it is no repeat that changed nothing.
-    const int windowMs = 2 * Timing::ms(Timing::LinkLineQuiet);
-    bool suspectTaken = false;
-    for (const TakenAnswer &a : answers)
-        suspectTaken = suspectTaken || (a.suspect && a.seq > opStartSeq);
-    for (int i = answers.size() - 1; i >= 0 && !suspectTaken; --i) {
-        TakenAnswer &a = answers[i];
-        if (a.frame != bytes || arrivedMs - a.atMs >= windowMs)
+    // It may be the own answer of a request of the operation that took
+    // another frame in its place. Where that can be asked again, it is
+    // doubtful; where it cannot (a live value, a SET with no read-back, a
+    // check itself), the line cannot tell.
+    const auto couldBeOwn = [&](uint8_t request, const QByteArray &payload, const QByteArray &took) {
+        if (took == bytes)
+            return false;
+        const DvpFrame::ReplyLengths lengths =
+            request == DVP_FRAME_GET
+                ? DvpFrame::replyLengths(reinterpret_cast<const uint8_t *>(payload.constData()), payload.size())
+                : DvpFrame::ReplyLengths();
+        return DvpFrame::answers(request, frame, lengths);
+    };
+    bool ownOfOne = false;
+    for (const OpAnswer &a : opAnswers) {
+        if (a.knownRight || (a.settled && a.doubtful) || !couldBeOwn(a.request, a.payload, a.frame))
             continue;
-        if (!laterRequestTakes(a.seq, frame)) {
+        ownOfOne = true;
+        if (!checkable(a, false))
+            becomeUncertain();
+    }
+    for (const CheckAnswer &c : checkAnswers) {
+        if (couldBeOwn(DVP_FRAME_GET, c.get, c.frame))
+            becomeUncertain();
+    }
+    // A copy of an answer changes nothing by itself, but on such a line any
+    // answer the operation took may have been another copy.
+    // How late the line's copies come after their answer: how long a copy
+    // may still come.
+    bool alike = false;
+    for (int i = answers.size() - 1; i >= 0; --i) {
+        TakenAnswer &a = answers[i];
+        if (a.frame != bytes)
+            continue;
+        alike = true;
+        if (!a.copySeen) {
             a.copySeen = true;
-            return;
+            copyPace.add(int(std::clamp<qint64>(arrivedMs - a.atMs, 0, Timing::ms(Timing::LinkReplyWait))));
+            break;
         }
     }
-    isUncertain = true;
-}
-
-int LineJudge::knownLength() const
-{
-    return awaited == DVP_FRAME_GET ? answerLengths.value(requestKey, -1) : -1;
-}
-
-bool LineJudge::lengthIsNew(int frameSize) const
-{
-    const int known = knownLength();
-    return known >= 0 && frameSize != known;
+    const bool refusal = DvpFrame::answers(DVP_FRAME_GET, frame) && frame.type != DVP_REPLY_GET;
+    if (ownOfOne || frame.type == DVP_REPLY_GET || frame.type == DVP_REPLY_SET)
+        doubtOperation();
+    // A refusal no request took may be the own answer of a SET that took a
+    // copy of a "taken" in its place: the device may have refused a setting
+    // the operation was told it took.
+    if (refusal) {
+        refusalOwed = true;
+        return;
+    }
+    // Only a reply of the kind of the request waiting, or (none waiting) of
+    // the last one sent, could have stood in for an answer; a frame of
+    // another kind is a wrong answer, not one too many.
+    const uint8_t request = awaited != 0 ? awaited : lastRequest;
+    if (request == 0 || frame.type != uint8_t(request | DVP_REPLY_FLAG) || alike)
+        return;
+    // Alike to no answer: the own answer of a request that took another in
+    // its place, left over.
+    becomeUncertain();
 }
 
 bool LineJudge::recentAnswerFits(qint64 nowMs) const

@@ -7,26 +7,32 @@
 // bytes. The judge cuts the line's bytes into frames however they come (a
 // frame in pieces, several in one read, noise between them), gives the
 // request waiting the first frame that can be its answer, and counts the
-// rest: a reply of a kind the operation's requests take that no request
-// took means that one of them may have taken another's answer, and the
-// operation is uncertain.
+// rest.
 //
-// A late repeat is a byte-for-byte copy of an earlier answer. A request that
-// takes an answer alike to an earlier one whose copy has not come may have
-// taken that copy: its own answer is then still to come, one turnaround of
-// the device after the request went out, and so is that of each request
-// after it that took its predecessor's. A device answers one request at one
-// length: on a line that repeats, a GET answered with another length than it
-// was before in this connection is weighed the same way. Only an operation
-// that took such an answer (or one a request that gave up could still be
-// owed) is watched after its last request, for as long as this device takes
-// to answer: the slowest of its recent answers of that kind, measured in
-// this connection, and a margin. Every other operation is certain once its
-// last answer is in.
+// Where the line cannot tell a copy from an answer, the device is asked
+// again rather than timed. An answer that could be a copy is doubtful: one
+// alike, byte for byte, to another request's answer whose copy has not
+// come; on a line that has carried a reply no request took, any answer; and
+// any answer taken after a doubtful one in its operation (a copy taken in
+// place of an answer shifts the answers after it). A doubtful value that
+// the device can be asked for again is read again once the line has been
+// quiet, and must come back the same (a GET changes nothing on the device);
+// a doubtful SET's "taken" is checked by reading back what it wrote. What
+// differs ends the operation (checkFinding()). An answer alike to what the
+// device is known to hold for the same value needs no check: whichever
+// frame it was, it carries the device's value.
+//
+// The device answers in turn, one answer a request: an own answer left
+// over by a copy comes before the answer to any request after it. A check
+// that takes such an answer does not come back the same, and the checks go
+// latest first, so that a shift along the operation's requests cannot line
+// up with itself. What no check covers (a live value, a SET whose value
+// has no GET), and a check's own answer, is watched for once, after the
+// operation's last request, for as long as the device takes to answer.
 //
 // No port and no clock of its own: the link hands it the bytes it read and
 // the time on its own clock, in milliseconds, so that any order of bytes and
-// times can be played through it (the fuzz target does).
+// times can be played through it (the fuzz targets do).
 
 #include "link/dvpframe.h"
 
@@ -42,9 +48,6 @@ public:
     enum class Phase {
         Idle,       // no request waits: a reply is one no request asked for
         Reading,    // a request went out and waits for its answer
-        // It took an answer alike to an earlier one (or, a GET, of another
-        // length than it was answered with before), and reads on for its own.
-        Settling,
         Answered,   // it took its answer (answer())
         // A GET took a reply of its kind whose length no form of its value
         // has (answer()), and nothing it takes came after it: the device
@@ -52,6 +55,23 @@ public:
         // that it has no such value).
         Misfit,
         Failed,     // bytes that begin no frame, or a broken frame, ended its read
+    };
+
+    // What a check found; the first that found anything ends the operation.
+    struct Finding {
+        enum Kind {
+            None,
+            // Read again, a value came back otherwise: the GET's parameter
+            // and arguments (key).
+            Differs,
+            // Read back, a SET's value is not what it wrote: the device did
+            // not take it (key: the GET of the value).
+            NotWritten,
+            // A check got no answer it could compare, or took a refusal.
+            CannotTell,
+        };
+        Kind kind = None;
+        QByteArray key;
     };
 
     // A new connection: nothing of the last line counts, its pace neither.
@@ -69,36 +89,45 @@ public:
     bool uncertain() const { return isUncertain; }
     // The requests of the operation that went out.
     int exchanges() const { return opExchanges; }
-    // Till when the line is watched after the operation's last request
-    // (the link's clock), or -1 when it needs no watch: it took no answer
-    // that could be a copy of an earlier one or the late answer of a
-    // request that gave up.
+    // Till when the line is watched after the operation's last request (the
+    // link's clock), or -1 when it needs no watch: every answer it took was
+    // its own for all the line tells, or a check settled it.
     qint64 watchUntilMs() const;
-    // A GET of the operation took an answer alike to an earlier one whose
-    // copy had not come: before the operation writes (what it read may go
-    // back to the device), the line is watched for that GET's own answer.
-    bool readWatchOwed() const { return readSuspect; }
-    void readWatched() { readSuspect = false; }
     // The operation gives up its watch (another is waiting to run): its last
     // request's own answer may still come until the watch would have ended.
     // The next operation is owed it: it is let pass unasked, and an answer
-    // taken before then that it could be needs that operation watched.
+    // taken before then that it could be is doubtful.
     void yieldWatch();
 
+    // ---- Asking again ----
+    // The operation has doubtful answers to check: before it writes, the
+    // values it read (beforeWrite); at its end, those and its SETs.
+    bool checksDue(bool beforeWrite) const;
+    // Till when the line is let settle before the checks go: until the own
+    // answer of the last request would have come (the link then waits for
+    // the line to have been quiet as well).
+    qint64 settleUntilMs() const;
+    // The GET that checks the latest doubtful answer not checked yet (its
+    // parameter and arguments); false when none is left or the operation
+    // is uncertain. The next exchange is that check.
+    bool nextCheck(bool beforeWrite, QByteArray *getPayload);
+    const Finding &checkFinding() const { return finding; }
+    // The check nextCheck() gave never went out (a stop): it tells nothing.
+    void abandonCheck();
+    // Checks that went out in this connection.
+    int checksSent() const { return checksMade; }
+
     // ---- One exchange ----
-    // The request about to go out (its type, and a GET's parameter and
-    // arguments) and the lengths its reply may have: what the line carries
-    // is judged against its kind from now on.
-    void requestAbout(uint8_t type, const DvpFrame::ReplyLengths &lengths, const QByteArray &getPayload = QByteArray());
+    // The request about to go out (its type and its payload: a GET's
+    // parameter and arguments, a SET's parameter, indexes and data) and the
+    // lengths its reply may have: what the line carries is judged against
+    // its kind from now on.
+    void requestAbout(uint8_t type, const DvpFrame::ReplyLengths &lengths, const QByteArray &payload = QByteArray());
     // It was handed to the line at nowMs, requestBytes long: the first frame
     // that answers it is taken. The device has it whole once its bytes had
     // their time on the line; the device's pace counts from then.
     void requestSent(qint64 nowMs, int requestBytes = 0);
     Phase phase() const { return state; }
-    // Settling: till when the request reads on for an answer of its own.
-    qint64 settleUntilMs() const { return settleUntil; }
-    // Settling, and no other answer came: the frame it took stands.
-    void settleEnded(qint64 nowMs);
     // Reading, a GET holds a reply of its kind of no form of its value that
     // is no late answer of another request: till when it waits for one it
     // takes, after which the held one is its own; -1 when it holds none.
@@ -138,18 +167,24 @@ public:
     // How long after a request of this type went out its own answer may
     // start to come in whole: the pace and a margin (at least
     // LinkRepeatWatch, and a quarter of the pace; at least LinkLineQuiet
-    // before kPaceKnown answers of the kind); 0 when the watch is set to
-    // 0 (no guard at all). The answer's own time on the line comes on top.
+    // before kPaceKnown answers of the kind and on a line that repeats); 0
+    // when the watch is set to 0 (no guard at all). The answer's own time
+    // on the line comes on top.
     int turnaroundMs(uint8_t requestType) const;
     // How many answers of a kind make its pace known (see turnaroundMs).
     static constexpr int kPaceKnown = 8;
-    // Bounds on what is kept, for the fuzz target: answers taken, and the
-    // answers earlier operations that gave up their watch are still owed.
+    // Bounds on what is kept, for the fuzz targets: answers taken, the
+    // answers earlier operations that gave up their watch are still owed,
+    // and the values known to the device.
     static constexpr int kKeptAnswers = 64;
     static constexpr int kCarriedOwed = 2;
+    static constexpr int kKnownValues = 256;
+    static constexpr int kKeptStrays = 32;
     int keptAnswers() const { return answers.size(); }
     int owedCount() const { return owed.size(); }
     int bufferedBytes() const { return buffer.size(); }
+    // The bytes the kept answers hold, for the fuzz targets: each its own.
+    qint64 keptBytes() const;
 
 private:
     struct TakenAnswer {
@@ -160,9 +195,22 @@ private:
         DvpFrame::ReplyLengths lengths;  // and what it would take
         qint64 seq = 0;                  // its place among all answers taken
         bool copySeen = false;           // its repeat came and went
-        // Alike to an earlier answer whose copy had not come, and taken
-        // without reading on: it may be that copy.
-        bool suspect = false;
+    };
+    // An answer of the operation that a check may settle.
+    struct OpAnswer {
+        uint8_t request = 0;
+        QByteArray payload;   // the request's
+        QByteArray frame;     // what it took
+        bool doubtful = false;
+        bool settled = false;
+        // It carried what the device is known to hold: right whatever it was.
+        bool knownRight = false;
+        bool refused = false;   // a SET's refusal
+    };
+    // What a check of the operation took.
+    struct CheckAnswer {
+        QByteArray get;
+        QByteArray frame;
     };
     // A request that gave up on its answer, which may still come, with the
     // number of answers taken before it gave up.
@@ -182,21 +230,27 @@ private:
         int slowest() const;
     };
 
-    // The length of the frame the GET about to go out (or waiting) was
-    // answered with last in this connection; -1 when none is known.
-    int knownLength() const;
-    // A frame of that size differs from the length known (none known: no).
-    bool lengthIsNew(int frameSize) const;
     void readFrames(qint64 nowMs);
-    void settleFrames(qint64 nowMs);
+    // How long after an answer its copy may still come on this line: the
+    // slowest copy seen and a margin; -1 (any time) before one was seen.
+    int copyHorizonMs() const;
+    // A copy of an answer alike to the frame (of another request's, or of a
+    // reply no request took, if anotherOnly) may still come; nowMs -1: any
+    // answer alike, whenever it came and whether its copy came or not.
+    bool copyMayCome(const QByteArray &frame, bool anotherOnly, qint64 nowMs) const;
     void take(const QByteArray &frame, const DvpFrame::Parsed &parsed, qint64 nowMs);
+    // Whether the answer taken now could be a copy: alike to another
+    // request's answer whose copy has not come (marks that one's copy as
+    // come); alikeAny: alike to any answer whose copy has not come.
+    bool alikeToAnother(const QByteArray &frame, bool *alikeAny);
     // Keeps an answer taken now; doneMs: when it was in whole.
-    void keepAnswer(const QByteArray &frame, qint64 doneMs, qint64 nowMs, bool suspect);
-    // A frame no request took: makes the operation uncertain unless it is
-    // no reply of the kind awaited (for a GET also a refusal), the late
-    // answer of a request that gave up on it, or a copy of a recent answer;
-    // the last two only where no request since could have taken it as its
-    // own.
+    void keepAnswer(const QByteArray &frame, qint64 doneMs, qint64 nowMs);
+    // A frame no request took: the line repeats. A copy of an answer makes
+    // the operation's answers doubtful; a reply alike to none is an answer
+    // some request left over, and the operation is uncertain. Let pass: no
+    // reply of the kind awaited (for a GET also a refusal), and the late
+    // answer of a request that gave up on it where no request since could
+    // have taken it as its own.
     void noteUnasked(const QByteArray &frame, qint64 arrivedMs);
     // Whether a request that took an answer after the seq'th one would take
     // the frame; true as well when those answers are no longer all known.
@@ -210,9 +264,13 @@ private:
     bool mayBeOwnMisfit(const QByteArray &bytes, const DvpFrame::Parsed &frame) const;
     // The held reply of no form judged as unasked after all.
     void judgeHeldMisfit();
-    // How long a request that took an answer alike to an earlier one reads
-    // on for its own (Settling).
-    int settleMs(uint8_t requestType) const;
+    // Every answer of the operation so far becomes doubtful.
+    void doubtOperation();
+    void becomeUncertain();
+    // The check that ended: what it took against what it checks.
+    void endCheck();
+    bool checkable(const OpAnswer &a, bool beforeWrite) const;
+    void knowValue(const QByteArray &key, const QByteArray &frame);
     // The pace and a margin of at least leastMarginMs (turnaroundMs).
     int turnaroundWithin(uint8_t requestType, int leastMarginMs) const;
     Pace &paceOf(uint8_t requestType);
@@ -230,18 +288,18 @@ private:
     qint64 sentAtMs = -1;
     // The longest frame the request's own answer may be.
     int expectedFrame = DVP_MAX_FRAME;
+    QByteArray requestPayload;
     QByteArray requestKey;
     QByteArray taken;
-    qint64 takenDoneMs = 0;
-    // Settling: F is alike to an earlier answer (else only of another
-    // length than before), and when it began to come.
-    bool takenAlike = false;
-    qint64 takenArrivedMs = 0;
+    // It is alike to an answer whose copy had not come, or to a reply no
+    // request took: it may be a copy.
+    bool takenMayBeCopy = false;
+    // It is alike to another request's answer, or to a reply no request took.
+    bool takenAlikeAnother = false;
     QByteArray misfitHeld;
     qint64 misfitHeldSince = 0;
     qint64 misfitHeldDone = 0;
     qint64 misfitUntil = -1;
-    qint64 settleUntil = 0;
     // The type of the last request sent (whose reply kind a stray frame is
     // judged against when none waits).
     uint8_t lastRequest = 0;
@@ -249,11 +307,23 @@ private:
     bool lineRepeats = false;
     QVector<TakenAnswer> answers;
     qint64 answerSeq = 0;
+    // The last replies no request took, and when they came.
+    struct Stray {
+        QByteArray frame;
+        qint64 atMs = 0;
+    };
+    QVector<Stray> strays;
+    // How late the line's copies came after the answers they copy.
+    Pace copyPace;
     QVector<OwedAnswer> owed;
     Pace getPace, setPace, otherPace;
+    // What the device is known to answer a GET (by parameter and
+    // arguments): an answer no copy could have stood in for, or one a check
+    // settled; forgotten when a SET of the value goes out.
+    QHash<QByteArray, QByteArray> known;
 
     // The operation: uncertain, its exchanges, its last request and answer,
-    // the answers taken before it began, and whether it needs a watch.
+    // and whether it needs a watch.
     bool isUncertain = false;
     int opExchanges = 0;
     qint64 lastSentMs = -1;
@@ -266,7 +336,17 @@ private:
     // The length of the last answer of each GET (by parameter and
     // arguments): what an answer of open length will likely be again.
     QHash<QByteArray, int> answerLengths;
-    qint64 opStartSeq = 0;
     bool watchNeeded = false;
-    bool readSuspect = false;
+    // An answer of the operation was doubtful: those after it are as well.
+    bool opDoubt = false;
+    QVector<OpAnswer> opAnswers;
+    QVector<CheckAnswer> checkAnswers;
+    // A refusal came that no SET of the operation took: the read-backs
+    // name the setting the device refused, or the line cannot tell.
+    bool refusalOwed = false;
+    // The exchange under way checks opAnswers[checking] (-1: none), by
+    // reading it again or reading back what a SET wrote.
+    int checking = -1;
+    Finding finding;
+    int checksMade = 0;
 };

@@ -182,6 +182,71 @@ QVector<int> replyForms(uint8_t id)
     return out;
 }
 
+namespace {
+
+// Values a second read does not bring back, or that are not read twice:
+// the clock and the counter move on their own, the key is a secret.
+bool readOnceOnly(uint8_t id)
+{
+    return id == PARAM_DEVICE_TIME || id == PARAM_GPIO_COUNTER || id == PARAM_CLIENT_KEY;
+}
+
+// SETs whose data is no value a GET of the id answers: a command (the power
+// switch, the counter's action), another layout (the serial-port block in
+// the form the device converts, the threshold rule's "D4" form), another
+// value (the region name beside the part number).
+bool readsBackOtherwise(uint8_t id)
+{
+    return id == PARAM_POWER || id == PARAM_GPIO_COUNTER || id == PARAM_UART_CONFIG || id == PARAM_THRESHOLD_RULE
+           || id == PARAM_PART_NUMBER;
+}
+
+} // namespace
+
+bool readsAgain(const QByteArray &getPayload)
+{
+    if (getPayload.isEmpty())
+        return false;
+    const uint8_t id = uint8_t(getPayload.at(0));
+    const ParameterId *row = find(id);
+    return row != nullptr && row->getArgs >= 0 && row->set != ParamLayout::None && !readOnceOnly(id)
+           && getPayload.size() == 1 + row->getArgs;
+}
+
+QByteArray readBackOf(const QByteArray &setPayload)
+{
+    if (setPayload.isEmpty())
+        return QByteArray();
+    const uint8_t id = uint8_t(setPayload.at(0));
+    const ParameterId *row = find(id);
+    if (row == nullptr || row->getArgs < 0 || row->getArgs != row->setIndexes || readOnceOnly(id)
+        || readsBackOtherwise(id) || row->set == ParamLayout::None || row->set == ParamLayout::Empty
+        || setPayload.size() < 1 + row->setIndexes)
+        return QByteArray();
+    return setPayload.left(1 + row->setIndexes);
+}
+
+bool readBackHolds(const QByteArray &setPayload, const QByteArray &replyPayload)
+{
+    const QByteArray get = readBackOf(setPayload);
+    if (get.isEmpty())
+        return false;
+    const ParameterId *row = find(uint8_t(get.at(0)));
+    const QByteArray data = setPayload.mid(get.size());
+    if (row->reply == ParamLayout::Text || row->reply == ParamLayout::WholeText) {
+        const auto upToZero = [](const QByteArray &b) {
+            const int zero = b.indexOf('\0');
+            return zero < 0 ? b : b.left(zero);
+        };
+        return upToZero(replyPayload) == upToZero(data);
+    }
+    // The Modbus settings without their "P4" fields, from a device that
+    // keeps none: the fields it keeps.
+    if (row->id == PARAM_MODBUS_SETTINGS && replyPayload.size() == MODBUS_SETTINGS_SIZE)
+        return data.startsWith(replyPayload);
+    return replyPayload.size() >= data.size() && replyPayload.startsWith(data);
+}
+
 } // namespace ParameterIds
 
 namespace ParamCodec {

@@ -130,6 +130,22 @@ const ParameterId *find(uint8_t id);
 // bytes of any length, no GET).
 QVector<int> replyForms(uint8_t id);
 
+// Asking the device again. A GET changes nothing on the device, so a value
+// read twice comes back the same, but for a live one (the clock, a counter)
+// or one whose bytes the program keeps no longer than it must (the client
+// key).
+// Whether a GET of this payload [id, arguments] reads a value a save can
+// write back, which a second read must bring back the same.
+bool readsAgain(const QByteArray &getPayload);
+// The GET [id, indexes] that reads back what a SET of this payload [id,
+// indexes, data] wrote; empty when none does (no GET, another layout, a
+// value that moves on its own, a command rather than a value).
+QByteArray readBackOf(const QByteArray &setPayload);
+// Whether a read-back's reply payload holds what the SET wrote: its data
+// at the start of the reply (a record the device answers longer keeps its
+// tail); a text up to its first zero byte.
+bool readBackHolds(const QByteArray &setPayload, const QByteArray &replyPayload);
+
 } // namespace ParameterIds
 
 // ---- Records of the multi-field ids (wire order in the comments) ----

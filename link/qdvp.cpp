@@ -220,18 +220,10 @@ void qdvp::beginOperation()
     watchYielded = false;
 }
 
-bool qdvp::watchRepeats()
+bool qdvp::watchLine(qint64 until)
 {
-    if (!waits())
-        return judge.uncertain();
-    // An operation that took no answer that could be a copy, nor the late
-    // answer of a request that gave up, has nothing left to come: a look at
-    // what the line holds is all. Otherwise the line is watched until its
-    // last request's own answer would have come.
     // A request waiting to run (watchYield) takes the line at once: the
-    // watch is given up, and what it watched for is owed to the next
-    // operation.
-    const qint64 until = judge.watchUntilMs();
+    // watch is given up.
     for (;;) {
         if (!port->isOpen() || Timing::stopRequested())
             break;
@@ -239,11 +231,8 @@ bool qdvp::watchRepeats()
         const qint64 leftMs = until - linkClock.elapsed();
         if (leftMs <= 0)
             break;
-        if (watchYield && watchYield()) {
-            judge.yieldWatch();
-            watchYielded = true;
-            return judge.uncertain();
-        }
+        if (watchYield && watchYield())
+            return false;
         port->clearError();
         const int stepMs = watchYield ? kYieldLookMs : Timing::StepMs;
         if (port->waitForReadyRead(int(qMin<qint64>(leftMs, stepMs))))
@@ -259,6 +248,69 @@ bool qdvp::watchRepeats()
             Timing::deadline(qMax(Timing::ms(Timing::LinkLineQuiet), judge.lineTimeMs(DVP_MAX_FRAME)));
         while (judge.frameUnderWay() && waitReadable(bound))
             takeInput();
+    }
+    return true;
+}
+
+bool qdvp::settleDoubt(bool beforeWrite)
+{
+    if (!waits() || !judge.checksDue(beforeWrite))
+        return true;
+    // The line is let settle first: the own answer of the last request, if
+    // it took a copy, comes now and not in the middle of the checks, and so
+    // does a copy that is still on its way.
+    if (!watchLine(judge.settleUntilMs()))
+        return false;
+    awaitQuietLine();
+    // The checks are exchanges of their own: what the operation's last
+    // exchange left in the reply state stays for its caller.
+    const uint32_t keptType = replyType;
+    const uint32_t keptResult = replyResult;
+    const bool keptArrived = replyArrived;
+    const uint16_t keptLength = replyLength;
+    const bool keptUnanswered = setUnanswered;
+    const AnswerMisfit keptMisfit = misfit;
+    QByteArray keptData(reinterpret_cast<const char *>(replyData), sizeof replyData);
+    QByteArray get;
+    checkingAgain = true;
+    while (port->isOpen() && !Timing::exchangesStopped() && judge.nextCheck(beforeWrite, &get))
+        exchange(DVP_FRAME_GET, reinterpret_cast<const uint8_t *>(get.constData()), uint16_t(get.size()),
+                 DVP_REQUEST_BUFFER);
+    checkingAgain = false;
+    // A check that never went out tells nothing.
+    judge.abandonCheck();
+    std::memcpy(replyData, keptData.constData(), sizeof replyData);
+    // The reply may have held a secret (the client key): the copy goes.
+    std::fill(keptData.begin(), keptData.end(), '\0');
+    replyType = keptType;
+    replyResult = keptResult;
+    replyArrived = keptArrived;
+    replyLength = keptLength;
+    setUnanswered = keptUnanswered;
+    misfit = keptMisfit;
+    return true;
+}
+
+bool qdvp::watchRepeats()
+{
+    if (!waits())
+        return judge.uncertain();
+    // Doubtful answers are asked again; then, if the operation took an
+    // answer that could be a copy, nor the late answer of a request that
+    // gave up, the line is watched until its last request's own answer
+    // would have come (once). A read the window makes on its own gives
+    // both up for a request waiting to run, and what it watched for is owed
+    // to the next operation.
+    // A copy the watch finds makes what the operation took doubtful again:
+    // that is asked again, and the line watched after it.
+    for (int round = 0; round < kSettleRounds; ++round) {
+        if (!settleDoubt(false) || !watchLine(judge.watchUntilMs())) {
+            judge.yieldWatch();
+            watchYielded = true;
+            break;
+        }
+        if (!judge.checksDue(false))
+            break;
     }
     return judge.uncertain();
 }
@@ -319,36 +371,19 @@ void qdvp::dvp_read_reply()
         const LineJudge::Phase phase = judge.phase();
         if (phase == LineJudge::Phase::Answered || phase == LineJudge::Phase::Failed)
             break;
-        if (phase == LineJudge::Phase::Settling) {
-            // The request took an answer alike to an earlier one on a line
-            // that repeats: it reads on for an answer of its own, as long as
-            // the device takes to answer. What came while the thread was kept
-            // from running still counts.
-            const qint64 leftMs = judge.settleUntilMs() - linkClock.elapsed();
-            const bool more = (leftMs > 0 && waitReadable(Timing::deadline(int(leftMs))))
-                              || (port->isOpen() && !Timing::stopRequested()
-                                  && (port->bytesAvailable() > 0 || port->waitForReadyRead(0)));
-            if (!more) {
-                judge.settleEnded(linkClock.elapsed());
-                break;
-            }
-        } else {
-            QDeadlineTimer wait = until;
-            if (judge.misfitUntilMs() >= 0) {
-                const QDeadlineTimer misfitWait =
-                    Timing::deadline(int(qMax<qint64>(0, judge.misfitUntilMs() - linkClock.elapsed())));
-                if (misfitWait.deadline() < wait.deadline())
-                    wait = misfitWait;
-            }
-            if (!waitReadable(wait))
-                break;
+        QDeadlineTimer wait = until;
+        if (judge.misfitUntilMs() >= 0) {
+            const QDeadlineTimer misfitWait =
+                Timing::deadline(int(qMax<qint64>(0, judge.misfitUntilMs() - linkClock.elapsed())));
+            if (misfitWait.deadline() < wait.deadline())
+                wait = misfitWait;
         }
+        if (!waitReadable(wait))
+            break;
         const QByteArray bytes = port->readAll();
         lineHeard.start();
         judge.bytesRead(bytes, linkClock.elapsed(), true);
     }
-    if (judge.phase() == LineJudge::Phase::Settling)
-        judge.settleEnded(linkClock.elapsed());
     // Nothing the GET takes followed a frame of no form: it was the GET's own.
     if (judge.phase() == LineJudge::Phase::Reading)
         judge.readEnded(linkClock.elapsed(), port->isOpen() && !Timing::stopRequested());
@@ -372,7 +407,9 @@ void qdvp::takeMisfit(const QByteArray &frame)
     replyResult = DVP_ERR_MISFIT;
     replyLength = 0;
     replyArrived = true;
-    untoldMisfits.append(misfit);
+    // A check's answer of no form is what the check found, not a value's.
+    if (!checkingAgain)
+        untoldMisfits.append(misfit);
 }
 
 QVector<qdvp::AnswerMisfit> qdvp::takeAnswerMisfits()
@@ -425,14 +462,9 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
                                                         : DvpFrame::ReplyLengths();
     if (waits() && type == DVP_FRAME_SET) {
         ++opWrites;
-        // A read of the operation took an answer alike to an earlier one:
-        // its own answer, if that was a copy, comes within the device's
-        // turnaround. Nothing is written before the line has been watched
-        // for it.
-        if (judge.readWatchOwed()) {
-            watchRepeats();
-            judge.readWatched();
-        }
+        // What the operation read and may write back, where it could have
+        // been a copy, is read again first.
+        settleDoubt(true);
         // An operation that may have taken a wrong answer writes nothing more.
         if (judge.uncertain()) {
             awaitedRequest = 0;
@@ -441,7 +473,7 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
     }
     const bool waited = waits();
     if (waited)
-        judge.requestAbout(type, awaitedLengths, awaitedGet);
+        judge.requestAbout(type, awaitedLengths, QByteArray(reinterpret_cast<const char *>(payload), len));
     dvp_send_pkt(frame, total);
     if (waited)
         judge.requestSent(linkClock.elapsed(), total);

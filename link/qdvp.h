@@ -362,19 +362,20 @@ public:
     // ---- One operation of the user's (a read, a save, an export's reads) ----
     // A reply carries no request number, so a frame the device sends twice
     // (a bridge repeating it) can only be told by its kind, its length and
-    // its bytes, and no request waits for a quiet line before it goes out.
-    // What tells is the count: a request that took a repeat in place of its
-    // own answer leaves that answer over, and one reply more than requests
-    // arrives (when no request waits, or while another waits and does not
-    // take it, or after the operation's last answer). Such a reply of a kind
-    // the operation's requests take makes the operation uncertain (see
-    // LineJudge for which replies are let pass).
+    // its bytes. Where it cannot tell, the device is asked again: a value
+    // read twice, a SET's value read back (LineJudge). A request that took a
+    // repeat in place of its own answer leaves that answer over, which the
+    // device sends before any later answer: a reply no request took, or a
+    // check that does not come back the same.
     // Starts an operation: what waits on the line is judged and dropped.
     void beginOperation();
-    // Watches the line for as long as this device takes to answer after
-    // the operation's last request, when it took an answer that could be a
-    // copy of an earlier one; otherwise only looks at what has come. True
-    // when the operation is uncertain.
+    // Settles the operation's doubt: answers that could be copies are asked
+    // again (LineJudge: a value read again, a SET's value read back), then
+    // the line is watched once for as long as this device takes to answer
+    // after the operation's last request, where it took an answer that
+    // could be a copy; otherwise it only looks at what has come. True when
+    // the operation is uncertain (LineJudge::checkFinding() says what a
+    // check found).
     bool watchRepeats();
     // While set, the watch looks this often whether another request waits
     // to run, and gives up for it (a read the window repeats on its own
@@ -426,6 +427,15 @@ private:
     // Waits until the line has been silent for LinkLineQuiet, judging
     // whatever comes meanwhile as unasked.
     void awaitQuietLine();
+    // Watches the line until the link's clock reaches until, judging what
+    // comes as unasked; false when it gave up for a request waiting to run.
+    bool watchLine(qint64 until);
+    // Asks the device again where the operation took an answer that could
+    // be a copy (LineJudge::nextCheck): before it writes, the values it read
+    // (beforeWrite); at its end, those and its SETs' values. The line is let
+    // settle and fall quiet first. False when it gave up for a request
+    // waiting to run.
+    bool settleDoubt(bool beforeWrite);
     // Hands everything the port holds to the judge, which judges its whole
     // frames as unasked; noise is dropped. The number of bytes read.
     int takeInput();
@@ -512,7 +522,12 @@ private:
     LineJudge judge;
     std::function<bool()> watchYield;
     bool watchYielded = false;
+    // The exchange under way asks again (settleDoubt).
+    bool checkingAgain = false;
     static constexpr int kYieldLookMs = 2;
+    // How often a watch that found a copy has what it made doubtful asked
+    // again, at most.
+    static constexpr int kSettleRounds = 3;
     // The operation's SETs (beginOperation), and those taken since the link was made.
     int opWrites = 0;
     int takenWrites = 0;

@@ -164,9 +164,19 @@ bool dvpThread::reportedUncertain()
         requestFailed = true;
         return true;
     }
-    // Which box: a read's, or a write's when the operation wrote or was
-    // about to.
-    emit commandError(qdvp->operationWrites() > 0 ? UNCERTAIN_WRITE : UNCERTAIN_READ, CMDERR_UNCERTAIN);
+    // Which box: a setting a read-back found not written is named as a
+    // refused one is; a value asked again that came back otherwise is
+    // named; otherwise the line could not tell. A read's, or a write's when
+    // the operation wrote or was about to.
+    const LineJudge::Finding &found = qdvp->lineJudge().checkFinding();
+    const QString name = found.key.isEmpty() ? QString() : ValueNames::ofRead(uint8_t(found.key.at(0)), found.key.mid(1));
+    const bool wrote = qdvp->operationWrites() > 0;
+    if (found.kind == LineJudge::Finding::NotWritten)
+        emit commandError(-1, CMDERR_SET_FIELD, name);
+    else if (found.kind == LineJudge::Finding::Differs)
+        emit commandError(wrote ? UNCERTAIN_WRITE_DIFFERS : UNCERTAIN_READ_DIFFERS, CMDERR_UNCERTAIN, name);
+    else
+        emit commandError(wrote ? UNCERTAIN_WRITE : UNCERTAIN_READ, CMDERR_UNCERTAIN);
     return true;
 }
 

@@ -64,7 +64,8 @@ enum CommandErrorType {
     CMDERR_NFC_TIME_SYNC = 15,
     // The device answered more often than it was asked: an exchange of the
     // operation may have taken another's answer. The count says whether
-    // the operation read (UNCERTAIN_READ) or wrote (UNCERTAIN_WRITE).
+    // the operation read (UNCERTAIN_READ) or wrote (UNCERTAIN_WRITE), or
+    // that a value it asked again came back otherwise (..._DIFFERS).
     CMDERR_UNCERTAIN = 16,
     // A message went to the device over the cable whole, the port stayed,
     // and no answer of it came: the device may have acted on it (the
@@ -77,6 +78,10 @@ enum CommandErrorType {
 };
 constexpr int UNCERTAIN_READ = -1;
 constexpr int UNCERTAIN_WRITE = 1;
+// The same when a value asked again came back otherwise; the description
+// names the value.
+constexpr int UNCERTAIN_READ_DIFFERS = -2;
+constexpr int UNCERTAIN_WRITE_DIFFERS = 2;
 constexpr int MISFIT_EMPTY = 1;
 constexpr int MISFIT_LENGTH = 2;
 

@@ -9,8 +9,9 @@
 // Script, one byte an operation (the rest its arguments; the input running
 // out reads as zeros):
 //   0  an operation begins
-//   1  a request goes out: kind, [GET: parameter bytes], delay before it,
-//      its length
+//   1  a request goes out: kind, [GET: a check the judge asks for, or
+//      parameter bytes; SET: parameter, indexes and data], delay before
+//      it, its length
 //   2  raw bytes: count, the bytes, delay, whether the link was waiting
 //   3  a reply frame in pieces: type, payload length, payload, pieces, delays
 //   4  one of the last frames again: which, delay, whether waiting
@@ -76,6 +77,8 @@ void checkJudge(const LineJudge &judge, const Exchange &ex, int exchanges, qint6
     // Nothing waits but a frame under way: every whole frame was judged.
     check(judge.bufferedBytes() < DVP_MAX_FRAME);
     check(judge.keptAnswers() <= LineJudge::kKeptAnswers);
+    // Each kept answer holds its own bytes, never a read's whole block.
+    check(judge.keptBytes() <= qint64(judge.keptAnswers()) * (DVP_MAX_FRAME + 32));
     check(judge.owedCount() <= exchanges + LineJudge::kCarriedOwed);
     check(judge.exchanges() == exchanges);
     if (judge.phase() == LineJudge::Phase::Answered) {
@@ -96,8 +99,9 @@ void checkJudge(const LineJudge &judge, const Exchange &ex, int exchanges, qint6
     }
     if (judge.misfitUntilMs() >= 0)
         check(judge.phase() == LineJudge::Phase::Reading && ex.type == DVP_FRAME_GET);
-    if (judge.phase() == LineJudge::Phase::Settling)
-        check(ex.open && judge.settleUntilMs() >= lastSentMs);
+    // A check ends what it checks, or the operation with what it found.
+    if (judge.checkFinding().kind != LineJudge::Finding::None)
+        check(judge.uncertain());
     if (!ex.open)
         check(judge.phase() == LineJudge::Phase::Idle);
     // The device's pace is of its answers within a reply wait, and the
@@ -129,8 +133,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto endExchange = [&](bool lineStays) {
         if (!ex.open)
             return;
-        if (judge.phase() == LineJudge::Phase::Settling)
-            judge.settleEnded(now);
         if (judge.phase() == LineJudge::Phase::Reading)
             judge.readEnded(now, lineStays);
         judge.exchangeEnded(lineStays, now);
@@ -138,9 +140,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     };
     const auto feed = [&](const QByteArray &bytes, bool waited) {
         judge.bytesRead(bytes, now, waited);
-        // A read that ends in the settling request's deadline ends it.
-        if (judge.phase() == LineJudge::Phase::Settling && now >= judge.settleUntilMs())
-            judge.settleEnded(now);
     };
     while (!script.done()) {
         switch (script.byte() % 10) {
@@ -156,11 +155,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             ex.type = kRequests[script.byte() % sizeof kRequests];
             ex.lengths = DvpFrame::ReplyLengths();
             QByteArray payload;
-            if (ex.type == DVP_FRAME_GET) {
+            const bool asked = ex.type == DVP_FRAME_GET && (script.byte() & 1) && judge.nextCheck(script.byte() & 1, &payload);
+            if (ex.type == DVP_FRAME_GET && !asked)
                 payload = script.bytes(1 + script.byte() % 3);
+            if (ex.type == DVP_FRAME_GET)
                 ex.lengths = DvpFrame::replyLengths(reinterpret_cast<const uint8_t *>(payload.constData()),
                                                     payload.size());
-            }
+            if (ex.type == DVP_FRAME_SET)
+                payload = script.bytes(1 + script.byte() % 8);
             judge.requestAbout(ex.type, ex.lengths, payload);
             judge.judgeWaiting();
             now += script.byte() % 30;
@@ -204,8 +206,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         case 5:
             now += 1 + qint64(script.byte()) * 4;
-            if (judge.phase() == LineJudge::Phase::Settling && now >= judge.settleUntilMs())
-                judge.settleEnded(now);
             if (judge.misfitUntilMs() >= 0 && now >= judge.misfitUntilMs())
                 judge.readEnded(now, true);
             break;

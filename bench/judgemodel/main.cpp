@@ -1,0 +1,127 @@
+// The long run of the judge's model (fuzz/judgemodel): operations on a
+// device whose answers the line may repeat 0-500 ms later, at each constant
+// lateness (0, 40, 80, 160, 300 ms) and with a lateness that varies request
+// to request (0-300 ms) or now and then jumps to 300 ms. Each row runs its
+// share of the operations over many seeds, lines that repeat a share of
+// their answers (none, 5, 30, all) and devices that refuse 10 or 30 % of
+// their SETs. Goal: 0 operations that end without doubt and took another
+// request's answer, and 0 boxes that name a setting the device took.
+//
+//   bench_judgemodel [operations] [threads] [repeat%]   (10 000 000, the cores
+//                    there are, each run's share of repeats in turn)
+//   bench_judgemodel trace SEED ROW [REPEAT% REFUSE%]   one run, each frame told
+
+#include "fuzz/judgemodel/judgemodel.h"
+
+#include "link/timingpolicy.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Row {
+    const char *name;
+    JudgeModel::Lateness lateness;
+    int lateMs;
+};
+
+const Row kRows[] = {
+    {"constant 0 ms", JudgeModel::Lateness::Constant, 0},
+    {"constant 40 ms", JudgeModel::Lateness::Constant, 40},
+    {"constant 80 ms", JudgeModel::Lateness::Constant, 80},
+    {"constant 160 ms", JudgeModel::Lateness::Constant, 160},
+    {"constant 300 ms", JudgeModel::Lateness::Constant, 300},
+    {"varying 0-300 ms", JudgeModel::Lateness::Varying, 300},
+    {"prompt, now and then 300 ms", JudgeModel::Lateness::Spiky, 300},
+};
+const int kRepeats[] = {0, 5, 30, 100};
+const int kRefusals[] = {10, 30};
+constexpr int kOperationsARun = 100;
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Timing::reset();
+    // bench_judgemodel trace SEED ROW [REPEAT% REFUSE%]: one run, told.
+    if (argc > 3 && qstrcmp(argv[1], "trace") == 0) {
+        const int r = std::atoi(argv[3]);
+        JudgeModel::Setup s;
+        s.seed = uint32_t(std::strtoul(argv[2], nullptr, 10));
+        s.lateness = kRows[r].lateness;
+        s.lateMs = kRows[r].lateMs;
+        s.repeatPercent = argc > 4 ? std::atoi(argv[4]) : 30;
+        s.refusePercent = argc > 5 ? std::atoi(argv[5]) : 10;
+        s.operations = kOperationsARun;
+        s.trace = true;
+        const JudgeModel::Tally t = JudgeModel::run(s);
+        std::printf("%s: %lld violations\n", qPrintable(JudgeModel::describe(s)), t.violations());
+        return 0;
+    }
+    const long long total = argc > 1 ? std::atoll(argv[1]) : 10000000LL;
+    const int threads = argc > 2 ? std::max(1, std::atoi(argv[2])) : int(std::max(1u, std::thread::hardware_concurrency()));
+    const int rows = int(sizeof kRows / sizeof kRows[0]);
+    // One share of repeated answers for every run (a look at what a line of
+    // that kind costs).
+    const int onlyRepeat = argc > 3 ? std::atoi(argv[3]) : -1;
+    const long long runsARow = std::max(1LL, total / rows / kOperationsARun);
+    std::printf("%-30s %10s %10s %9s %8s %7s %7s %7s %7s %7s %9s\n", "lateness", "operations", "certain", "boxes",
+                "checks", "wrong", "live", "taken", "name", "named", "late own");
+    long long violations = 0;
+    long long operations = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int r = 0; r < rows; ++r) {
+        std::atomic<long long> next{0};
+        std::atomic<int> shownFindings{0};
+        std::mutex lock;
+        JudgeModel::Tally tally;
+        std::vector<std::thread> pool;
+        for (int t = 0; t < threads; ++t) {
+            pool.emplace_back([&, r] {
+                JudgeModel::Tally own;
+                for (long long i = next++; i < runsARow; i = next++) {
+                    JudgeModel::Setup s;
+                    s.seed = uint32_t(r * 100000003LL + i);
+                    s.lateness = kRows[r].lateness;
+                    s.lateMs = kRows[r].lateMs;
+                    s.repeatPercent = onlyRepeat >= 0 ? onlyRepeat : kRepeats[i % 4];
+                    s.refusePercent = kRefusals[(i / 4) % 2];
+                    s.operations = kOperationsARun;
+                    const JudgeModel::Tally got = JudgeModel::run(s);
+                    if (got.violations() != 0 && ++shownFindings <= 3) {
+                        std::lock_guard<std::mutex> l(lock);
+                        std::printf("  %s: %lld wrong values, %lld live, %lld false taken, %lld wrong names\n",
+                                    qPrintable(JudgeModel::describe(s)), got.wrongValue, got.wrongLive,
+                                    got.falseTaken, got.wrongName);
+                    }
+                    own.add(got);
+                }
+                std::lock_guard<std::mutex> l(lock);
+                tally.add(own);
+            });
+        }
+        for (std::thread &t : pool)
+            t.join();
+        std::printf("%-30s %10lld %10lld %9lld %8.3f %7lld %7lld %7lld %7lld %7lld %9lld\n", kRows[r].name,
+                    tally.operations, tally.certain, tally.boxes,
+                    tally.operations > 0 ? double(tally.checks) / double(tally.operations) : 0.0, tally.wrongValue,
+                    tally.wrongLive, tally.falseTaken, tally.wrongName, tally.settingsNamed, tally.lateOwn);
+        std::fflush(stdout);
+        violations += tally.violations();
+        operations += tally.operations;
+    }
+    std::printf("%lld operations in %.0f s; %lld ended without doubt having taken another request's answer or "
+                "named a setting the device took (goal 0)\n",
+                operations, clock.elapsed() / 1000.0, violations);
+    return violations == 0 ? 0 : 1;
+}
