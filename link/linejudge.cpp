@@ -186,13 +186,17 @@ void LineJudge::carryOwed(const OwedAnswer &o)
 
 // ---- Asking again ----
 
+bool LineJudge::canCheck(const OpAnswer &a)
+{
+    return a.request == DVP_FRAME_GET ? ParameterIds::readsAgain(a.payload)
+                                      : !ParameterIds::readBackOf(a.payload).isEmpty();
+}
+
 bool LineJudge::checkable(const OpAnswer &a, bool beforeWrite) const
 {
-    if (!a.doubtful || a.settled)
+    if (!a.doubtful || a.settled || (beforeWrite && a.request != DVP_FRAME_GET))
         return false;
-    if (a.request == DVP_FRAME_GET)
-        return ParameterIds::readsAgain(a.payload);
-    return !beforeWrite && !ParameterIds::readBackOf(a.payload).isEmpty();
+    return canCheck(a);
 }
 
 bool LineJudge::checksDue(bool beforeWrite) const
@@ -278,11 +282,11 @@ void LineJudge::endCheck()
         // line does not tell.
         const QByteArray get = ParameterIds::readBackOf(a.payload);
         const bool holds = reply && ParameterIds::readBackHolds(a.payload, payloadOf(taken));
-        if (holds)
+        if (holds && !takenAlikeAnother)
             knowValue(get, taken);
         // A SET that took a refusal and holds what it wrote: the refusal
         // was its own of a value the device held already, or another SET's.
-        if (holds && !a.refused)
+        if (holds && !a.refused && !takenAlikeAnother)
             return;
         finding = {holds || !tells ? Finding::CannotTell : Finding::NotWritten, get};
     }
@@ -448,19 +452,18 @@ void LineJudge::readFrames(qint64 nowMs)
     }
 }
 
-bool LineJudge::alikeToAnother(const QByteArray &frame, bool *alikeAny)
+bool LineJudge::alikeToAnother(const QByteArray &frame, bool *alikeAny) const
 {
     // Another request's answer alike to it may be copied more than once, or
     // answered again and copied again: whether its copy came says nothing.
+    // Whether it is a copy or the request's own answer, the line does not
+    // tell: no answer's copy counts as come for it.
     bool another = false;
-    for (TakenAnswer &a : answers) {
+    for (const TakenAnswer &a : answers) {
         if (a.frame != frame)
             continue;
         another = another || a.request != awaited || a.key != requestKey;
-        if (a.copySeen)
-            continue;
-        *alikeAny = true;
-        a.copySeen = true;   // the one copy it may be
+        *alikeAny = *alikeAny || !a.copySeen;
     }
     // A reply no request took is some request's too, and its copy may follow.
     const bool stray = std::any_of(strays.cbegin(), strays.cend(), [&](const Stray &st) { return st.frame == frame; });
@@ -501,7 +504,10 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
     // Whether a copy it may be could still come, asked before this take
     // counts as one.
     takenMayBeCopy = copyMayCome(frame, false, -1);
-    takenAlikeAnother = copyMayCome(frame, true, nowMs);
+    // On a line that never repeated, an answer alike to another's that
+    // comes back the same when asked again is the device's: a first copy
+    // would have left its own answer over, and the watch looks for it.
+    takenAlikeAnother = lineRepeats && copyMayCome(frame, true, nowMs);
     bool alikeAny = false;
     const bool another = alikeToAnother(frame, &alikeAny);
     const bool mayBeOwed = owedWouldTake(p, arrived);
@@ -509,7 +515,7 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
     // over; so does the late answer of a request that gave up. Every answer
     // of a result alone (a SET's "taken") is alike to the last: on a line
     // that never repeated, only the watch looks for what it may have left.
-    if (alikeAny || mayBeOwed)
+    if ((alikeAny && carriesValue(awaited)) || mayBeOwed)
         watchNeeded = true;
     if (checking < 0 && carriesValue(awaited)) {
         const bool value = p.type == DVP_REPLY_GET;
@@ -593,12 +599,8 @@ void LineJudge::readEnded(qint64 nowMs, bool lineStays)
     // to an earlier answer, it may have been that one's copy, and the GET's
     // own answer still to come: it is asked again.
     bool alike = std::any_of(strays.cbegin(), strays.cend(), [this](const Stray &st) { return st.frame == misfitHeld; });
-    for (TakenAnswer &a : answers) {
-        if (a.frame == misfitHeld) {
-            a.copySeen = true;
-            alike = true;
-        }
-    }
+    for (const TakenAnswer &a : answers)
+        alike = alike || a.frame == misfitHeld;
     taken = misfitHeld;
     misfitHeld.clear();
     if (checking < 0) {
@@ -611,6 +613,9 @@ void LineJudge::readEnded(qint64 nowMs, bool lineStays)
         if (a.doubtful) {
             opDoubt = true;
             watchNeeded = true;
+            // A live value is not asked again: the line cannot tell.
+            if (!canCheck(a))
+                becomeUncertain();
         }
         opAnswers.append(a);
     }
@@ -722,7 +727,7 @@ void LineJudge::noteUnasked(const QByteArray &bytes, qint64 arrivedMs)
     const DvpFrame::Parsed frame = parsed(bytes);
     if (frame.code != DVP_PARSE_OK || (frame.type & DVP_REPLY_FLAG) == 0 || frame.type == DVP_REPLY_IGNORED)
         return;
-    lineRepeats = true;
+    // Its copy may follow, whatever it is.
     strays.append({ownBytes(bytes), arrivedMs});
     if (strays.size() > kKeptStrays)
         strays.removeFirst();
@@ -737,6 +742,7 @@ void LineJudge::noteUnasked(const QByteArray &bytes, qint64 arrivedMs)
             return;
         }
     }
+    lineRepeats = true;
     // It may be the own answer of a request of the operation that took
     // another frame in its place. Where that can be asked again, it is
     // doubtful; where it cannot (a live value, a SET with no read-back, a
@@ -755,7 +761,7 @@ void LineJudge::noteUnasked(const QByteArray &bytes, qint64 arrivedMs)
         if (a.knownRight || (a.settled && a.doubtful) || !couldBeOwn(a.request, a.payload, a.frame))
             continue;
         ownOfOne = true;
-        if (!checkable(a, false))
+        if (!canCheck(a))
             becomeUncertain();
     }
     for (const CheckAnswer &c : checkAnswers) {

@@ -239,10 +239,10 @@ private:
     // answer alike, whenever it came and whether its copy came or not.
     bool copyMayCome(const QByteArray &frame, bool anotherOnly, qint64 nowMs) const;
     void take(const QByteArray &frame, const DvpFrame::Parsed &parsed, qint64 nowMs);
-    // Whether the answer taken now could be a copy: alike to another
-    // request's answer whose copy has not come (marks that one's copy as
-    // come); alikeAny: alike to any answer whose copy has not come.
-    bool alikeToAnother(const QByteArray &frame, bool *alikeAny);
+    // Whether the answer taken now could be a copy of another request's
+    // answer (or of a reply no request took); alikeAny: alike to any answer
+    // whose copy has not come.
+    bool alikeToAnother(const QByteArray &frame, bool *alikeAny) const;
     // Keeps an answer taken now; doneMs: when it was in whole.
     void keepAnswer(const QByteArray &frame, qint64 doneMs, qint64 nowMs);
     // A frame no request took: the line repeats. A copy of an answer makes
@@ -269,6 +269,10 @@ private:
     void becomeUncertain();
     // The check that ended: what it took against what it checks.
     void endCheck();
+    // The value can be asked again (read again, or a SET's read back).
+    static bool canCheck(const OpAnswer &a);
+    // It is doubtful, not checked yet, and checked now (beforeWrite: only
+    // the values read).
     bool checkable(const OpAnswer &a, bool beforeWrite) const;
     void knowValue(const QByteArray &key, const QByteArray &frame);
     // The pace and a margin of at least leastMarginMs (turnaroundMs).

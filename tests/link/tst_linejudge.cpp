@@ -1,10 +1,15 @@
 // The link's judge of what the line carries, played with times of its own:
-// how long an operation is watched after its last request (as long as this
-// device takes to answer, and only where an answer could be a copy), and
-// what a late repeat, a slow device's own late answer or a reply cut into
-// pieces do to it.
+// which answers could be copies and are asked again, what a check that
+// comes back otherwise or takes another frame makes of the operation, how
+// long an operation is watched after its last request (as long as this
+// device takes to answer, once), and what a reply cut into pieces, a
+// request that gave up or a reply of no form do to it. Last, the model of
+// a device on a line that repeats (fuzz/judgemodel) at each lateness: no
+// operation that ends without doubt took another request's answer.
 
+#include "fuzz/judgemodel/judgemodel.h"
 #include "link/linejudge.h"
+#include "link/parameterids.h"
 #include "link/timingpolicy.h"
 
 #include <QtTest>
@@ -16,6 +21,7 @@ QByteArray frame(uint8_t type, const QByteArray &payload)
     return DvpFrame::build(type, payload);
 }
 
+// A four-byte value's answer (the report interval, a GPIO record).
 QByteArray number(uint8_t v)
 {
     return frame(DVP_REPLY_GET, QByteArray(1, char(v)) + QByteArray(3, '\0'));
@@ -23,6 +29,10 @@ QByteArray number(uint8_t v)
 
 const QByteArray kTaken = frame(DVP_REPLY_SET, QByteArray(1, '\0'));
 const QByteArray kRefused = frame(DVP_REPLY_SET, QByteArray(1, '\1'));
+const QByteArray kInterval(1, '\x28');
+const QByteArray kCollect(1, '\x29');
+const QByteArray kGpio1("\x53\x01", 2);
+const QByteArray kGpio2("\x53\x02", 2);
 
 // One line, its clock in milliseconds, and the requests the link sends on it.
 struct Line {
@@ -36,7 +46,7 @@ struct Line {
             type == DVP_FRAME_GET
                 ? DvpFrame::replyLengths(reinterpret_cast<const uint8_t *>(payload.constData()), payload.size())
                 : DvpFrame::ReplyLengths();
-        judge.requestAbout(type, lengths, type == DVP_FRAME_GET ? payload : QByteArray());
+        judge.requestAbout(type, lengths, payload);
         judge.judgeWaiting();
         judge.requestSent(now);
         sentAt = now;
@@ -47,29 +57,54 @@ struct Line {
         now = qMax(now, ms);
         judge.bytesRead(bytes, now, true);
     }
-    // The exchange ends: a read on that found nothing else ends first.
+    // Bytes found on the line at ms, no request waiting.
+    void found(qint64 ms, const QByteArray &bytes)
+    {
+        now = qMax(now, ms);
+        judge.bytesRead(bytes, now, false);
+    }
     void ends()
     {
-        if (judge.phase() == LineJudge::Phase::Settling) {
-            now = qMax(now, judge.settleUntilMs());
-            judge.settleEnded(now);
-        }
+        if (judge.phase() == LineJudge::Phase::Reading)
+            judge.readEnded(now, true);
         judge.exchangeEnded(true, now);
     }
-    // A GET of the report interval answered with answer after ms.
-    QByteArray get(qint64 ms, const QByteArray &answer)
+    // A GET of payload answered with answer after ms; what it took.
+    QByteArray get(qint64 ms, const QByteArray &answer, const QByteArray &payload = kInterval)
     {
-        request(DVP_FRAME_GET, QByteArray(1, '\x28'));
+        request(DVP_FRAME_GET, payload);
         comes(sentAt + ms, answer);
-        const QByteArray taken = judge.phase() == LineJudge::Phase::Answered ? judge.answer() : QByteArray();
+        const QByteArray took = judge.phase() == LineJudge::Phase::Answered ? judge.answer() : QByteArray();
         ends();
-        return taken;
+        return took;
     }
-    void set(qint64 ms, const QByteArray &answer)
+    void set(qint64 ms, const QByteArray &answer, const QByteArray &payload = QByteArray("\x15\x02", 2))
     {
-        request(DVP_FRAME_SET, QByteArray("\x15\x02", 2));
+        request(DVP_FRAME_SET, payload);
         comes(sentAt + ms, answer);
         ends();
+    }
+    // The line carries a reply no request took: it repeats from now on.
+    void repeats()
+    {
+        get(2, number(90), kCollect);
+        found(now + 5, number(90));
+        QVERIFY(judge.repeats());
+        now += 1000;
+    }
+    // The checks the judge asks for, in order (beforeWrite: those before a
+    // SET), each answered by answerOf after 2 ms; their payloads.
+    QList<QByteArray> checks(bool beforeWrite, const std::function<QByteArray(const QByteArray &)> &answerOf)
+    {
+        QList<QByteArray> asked;
+        QByteArray get;
+        while (judge.nextCheck(beforeWrite, &get)) {
+            asked << get;
+            request(DVP_FRAME_GET, get);
+            comes(sentAt + 2, answerOf(get));
+            ends();
+        }
+        return asked;
     }
 };
 
@@ -83,76 +118,275 @@ private slots:
     void init() { Timing::reset(); }
     void cleanupTestCase() { Timing::reset(); }
 
-    void watchOnlyWhereACopyCouldHide_data();
-    void watchOnlyWhereACopyCouldHide();
+    void askedAgainWhereACopyCouldHide_data();
+    void askedAgainWhereACopyCouldHide();
+    void whatAChecksAnswerTells_data();
+    void whatAChecksAnswerTells();
+    void checksGoLatestFirst();
+    void leftOverAnswerAfterAMatchingCheck();
+    void refusalTakenByAnotherRequest_data();
+    void refusalTakenByAnotherRequest();
+    void readModifyWriteOnACleanLine();
     void watchLastsTheDevicesTurnaround_data();
     void watchLastsTheDevicesTurnaround();
-    void slowDevicesOwnAnswerMakesItUncertain_data();
-    void slowDevicesOwnAnswerMakesItUncertain();
     void paceOfEachKind();
-    void repeatingLineReadsOnForItsOwnAnswer();
     void framesInAnyPieces();
+    void keptAnswersHoldTheirOwnBytes();
     void watchSetToZeroIsNoGuard();
     void watchGivenUpIsOwedToTheNextOperation();
     void strayOfNoFormOnARepeatingLine();
-    void misfitsOwnLateAnswerInTheNextOperation();
-    void promptDeviceAnsweringLateOnARepeatingLine();
-    void readAlikeToAnEarlierOneIsWatchedBeforeAWrite();
-    void answerOfAnotherLengthOnARepeatingLine_data();
-    void answerOfAnotherLengthOnARepeatingLine();
-    void lateCopyOfAnotherGetsAnswerWhileSettling_data();
-    void lateCopyOfAnotherGetsAnswerWhileSettling();
+    void replyOfNoFormAlikeToAnEarlierAnswer();
+    void modelOfALineThatRepeats_data();
+    void modelOfALineThatRepeats();
 };
 
-void TestLineJudge::watchOnlyWhereACopyCouldHide_data()
+void TestLineJudge::askedAgainWhereACopyCouldHide_data()
 {
+    // What the operation took, on a clean line or one that has repeated:
+    // the values asked again before it writes, those at its end, and
+    // whether it is watched after its last request.
     QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("repeating");
+    QTest::addColumn<int>("beforeWrite");
+    QTest::addColumn<int>("atEnd");
     QTest::addColumn<bool>("watched");
-    QTest::newRow("GETs of answers never seen") << "distinct" << false;
-    QTest::newRow("a GET's answer alike to an earlier operation's") << "alike earlier" << true;
-    QTest::newRow("two SETs taken (every taken is alike)") << "two sets" << true;
-    QTest::newRow("one SET taken") << "one set" << false;
-    QTest::newRow("a login answered as before") << "logins" << false;
-    QTest::newRow("an answer a request that gave up may be owed") << "owed" << true;
+    QTest::newRow("clean: values never seen") << "distinct" << false << 0 << 0 << false;
+    QTest::newRow("clean: a value alike to another's") << "alike other" << false << 1 << 1 << true;
+    QTest::newRow("clean: the same value read again") << "same again" << false << 0 << 0 << true;
+    QTest::newRow("clean: two SETs taken (every taken is alike)") << "two sets" << false << 0 << 0 << true;
+    QTest::newRow("clean: a login answered as before") << "logins" << false << 0 << 0 << false;
+    QTest::newRow("clean: an answer a request that gave up may be owed") << "owed" << false << 1 << 1 << true;
+    QTest::newRow("repeating: values never seen") << "distinct" << true << 2 << 2 << true;
+    QTest::newRow("repeating: two SETs taken") << "two sets" << true << 0 << 2 << true;
+    QTest::newRow("repeating: a status block, live") << "live" << true << 0 << 0 << true;
+    QTest::newRow("repeating: values the device is known to hold") << "known" << true << 0 << 0 << true;
 }
 
-void TestLineJudge::watchOnlyWhereACopyCouldHide()
+void TestLineJudge::askedAgainWhereACopyCouldHide()
 {
-    // A late repeat is a byte-for-byte copy of an earlier answer: only an
-    // operation that took one that could be such a copy (or the answer a
-    // request that gave up is still owed) needs the line watched after it.
+    // An answer is doubtful where it could be a copy; a doubtful value is
+    // read again (a SET's read back), live values apart. Nothing is asked
+    // on a clean line of values that differ, nor of a value the device is
+    // known to hold. The device answers each check with what it holds.
     QFETCH(QString, operation);
+    QFETCH(bool, repeating);
+    QFETCH(int, beforeWrite);
+    QFETCH(int, atEnd);
     QFETCH(bool, watched);
+    QMap<QByteArray, QByteArray> holds{{kInterval, number(1)}, {kCollect, number(2)}, {kGpio1, number(7)}};
+    const auto answerOf = [&holds](const QByteArray &get) { return holds.value(get); };
     Line line;
     line.judge.beginOperation(line.now);
-    line.get(3, number(7));
+    line.get(3, number(7), kGpio1);
     line.request(DVP_FRAME_LOGIN);
     line.comes(line.now + 3, frame(DVP_REPLY_LOGIN, QByteArray(1, '\0')));
     line.ends();
+    if (repeating)
+        line.repeats();
+    if (operation == QLatin1String("known")) {
+        // Read and asked again in an earlier operation: known.
+        line.judge.beginOperation(line.now);
+        line.get(3, number(1));
+        line.get(3, number(2), kCollect);
+        QCOMPARE(line.checks(false, answerOf).size(), 2);
+        QVERIFY(!line.judge.uncertain());
+        line.now += 1000;
+    }
     line.judge.beginOperation(line.now);
-    if (operation == QLatin1String("distinct")) {
+    if (operation == QLatin1String("distinct") || operation == QLatin1String("known")) {
         line.get(3, number(1));
-        line.get(3, number(2));
-    } else if (operation == QLatin1String("alike earlier")) {
+        line.get(3, number(2), kCollect);
+    } else if (operation == QLatin1String("alike other")) {
+        holds.insert(kCollect, number(7));
         line.get(3, number(1));
-        line.get(3, number(7));
+        line.get(3, number(7), kCollect);   // GPIO 1's bytes
+    } else if (operation == QLatin1String("same again")) {
+        line.get(3, number(7), kGpio1);
     } else if (operation == QLatin1String("two sets")) {
-        line.set(3, kTaken);
-        line.set(3, kTaken);
-    } else if (operation == QLatin1String("one set")) {
-        line.set(3, kTaken);
+        holds.insert(kInterval, number(5));
+        holds.insert(kCollect, number(6));
+        line.set(3, kTaken, kInterval + number(5).mid(4, 4));
+        line.set(3, kTaken, kCollect + number(6).mid(4, 4));
     } else if (operation == QLatin1String("logins")) {
         line.request(DVP_FRAME_LOGIN);
         line.comes(line.now + 3, frame(DVP_REPLY_LOGIN, QByteArray(1, '\0')));
         line.ends();
     } else if (operation == QLatin1String("owed")) {
-        line.request(DVP_FRAME_GET, QByteArray(1, '\x28'));
+        line.request(DVP_FRAME_GET, kInterval);
         line.now += 50;
         line.ends();   // gave up
         line.get(3, number(1));
+    } else if (operation == QLatin1String("live")) {
+        line.get(3, frame(DVP_REPLY_GET, QByteArray(40, '\x05')), QByteArray(1, '\x21'));
     }
+    Line beforeIt = line;
+    QCOMPARE(beforeIt.checks(true, answerOf).size(), beforeWrite);
+    QCOMPARE(line.judge.checksDue(false), atEnd > 0);
+    QCOMPARE(line.checks(false, answerOf).size(), atEnd);
     QCOMPARE(line.judge.watchUntilMs() >= 0, watched);
     QVERIFY(!line.judge.uncertain());
+}
+
+void TestLineJudge::whatAChecksAnswerTells_data()
+{
+    // On a line that has repeated: what the operation took, and what its
+    // check brought back; what the operation then is.
+    QTest::addColumn<QString>("took");
+    QTest::addColumn<QString>("back");
+    QTest::addColumn<int>("finding");   // LineJudge::Finding::Kind
+    QTest::newRow("read again alike") << "get 1" << "1" << int(LineJudge::Finding::None);
+    QTest::newRow("read again otherwise") << "get 1" << "3" << int(LineJudge::Finding::Differs);
+    QTest::newRow("read again as another value's answer") << "get 1" << "7" << int(LineJudge::Finding::CannotTell);
+    QTest::newRow("read again, refused") << "get 1" << "refused" << int(LineJudge::Finding::CannotTell);
+    QTest::newRow("read again, no answer") << "get 1" << "" << int(LineJudge::Finding::CannotTell);
+    QTest::newRow("read back what was written") << "set 5" << "5" << int(LineJudge::Finding::None);
+    QTest::newRow("read back otherwise") << "set 5" << "3" << int(LineJudge::Finding::NotWritten);
+    QTest::newRow("read back as the value read before") << "set 5" << "7" << int(LineJudge::Finding::CannotTell);
+    QTest::newRow("read back, a refusal taken") << "set 5" << "refused" << int(LineJudge::Finding::CannotTell);
+    QTest::newRow("refused SET, read back as written") << "refused 5" << "5" << int(LineJudge::Finding::CannotTell);
+    QTest::newRow("refused SET, read back otherwise") << "refused 5" << "3" << int(LineJudge::Finding::NotWritten);
+}
+
+void TestLineJudge::whatAChecksAnswerTells()
+{
+    // Back the same, the value stands; otherwise the device holds another
+    // value (named) unless what came back could be a copy itself (GPIO 1's
+    // record, read before), then the line cannot tell. A read-back that
+    // finds a SET's value not written names the setting.
+    QFETCH(QString, took);
+    QFETCH(QString, back);
+    QFETCH(int, finding);
+    Line line;
+    line.judge.beginOperation(line.now);
+    line.get(3, number(7), kGpio1);
+    line.repeats();
+    line.judge.beginOperation(line.now);
+    const int value = took.section(QLatin1Char(' '), 1).toInt();
+    if (took.startsWith(QLatin1String("get"))) {
+        line.get(3, number(uint8_t(value)), kGpio2);
+    } else {
+        const QByteArray payload = kGpio2 + QByteArray(1, char(value)) + QByteArray(3, '\0');
+        line.set(3, took.startsWith(QLatin1String("refused")) ? kRefused : kTaken, payload);
+    }
+    QByteArray get;
+    QVERIFY(line.judge.nextCheck(false, &get));
+    QCOMPARE(get, kGpio2);
+    line.request(DVP_FRAME_GET, get);
+    if (back == QLatin1String("refused"))
+        line.comes(line.sentAt + 2, kRefused);
+    else if (!back.isEmpty())
+        line.comes(line.sentAt + 2, number(uint8_t(back.toInt())));
+    else
+        line.now += 9000;
+    line.ends();
+    QCOMPARE(int(line.judge.checkFinding().kind), finding);
+    QCOMPARE(line.judge.uncertain(), finding != int(LineJudge::Finding::None));
+    if (finding == int(LineJudge::Finding::Differs) || finding == int(LineJudge::Finding::NotWritten))
+        QCOMPARE(line.judge.checkFinding().key, kGpio2);
+    QVERIFY(!line.judge.nextCheck(false, &get));
+}
+
+void TestLineJudge::checksGoLatestFirst()
+{
+    // Three values read on a line that repeats, then a SET: before it, the
+    // three are read again, the latest first; at the end the SET's value
+    // is read back. Nothing else.
+    Line line;
+    line.repeats();
+    line.judge.beginOperation(line.now);
+    line.get(3, number(1), kInterval);
+    line.get(3, number(2), kCollect);
+    line.get(3, number(3), kGpio1);
+    const auto answerOf = [](const QByteArray &get) {
+        return get == kInterval ? number(1) : get == kCollect ? number(2) : number(3);
+    };
+    QCOMPARE(line.checks(true, answerOf), (QList<QByteArray>{kGpio1, kCollect, kInterval}));
+    line.set(3, kTaken, kGpio1 + number(3).mid(4, 4));
+    QCOMPARE(line.checks(true, answerOf), QList<QByteArray>());
+    QCOMPARE(line.checks(false, answerOf), QList<QByteArray>{kGpio1});
+    QVERIFY(!line.judge.uncertain());
+}
+
+void TestLineJudge::leftOverAnswerAfterAMatchingCheck()
+{
+    // A check may take a copy alike to what it checks; its own answer is
+    // then left over and comes after it. An answer of the checked kind that
+    // differs from what the check took, come after it, leaves the line
+    // unable to tell; a copy alike to it does not.
+    for (const bool differs : {true, false}) {
+        Line line;
+        line.repeats();
+        line.judge.beginOperation(line.now);
+        line.get(3, number(1), kInterval);
+        QCOMPARE(line.checks(false, [](const QByteArray &) { return number(1); }).size(), 1);
+        QVERIFY(!line.judge.uncertain());
+        // Alike to an earlier answer (the one the line repeated) or to what
+        // the check took.
+        line.found(line.now + 40, differs ? number(90) : number(1));
+        QCOMPARE(line.judge.uncertain(), differs);
+    }
+}
+
+void TestLineJudge::refusalTakenByAnotherRequest_data()
+{
+    QTest::addColumn<QString>("takenBy");
+    QTest::newRow("the GET after the SETs") << "get";
+    QTest::newRow("no request: it comes in the watch") << "none";
+}
+
+void TestLineJudge::refusalTakenByAnotherRequest()
+{
+    // Two SETs on a clean line, the second taking a copy of the first's
+    // "taken"; its own answer, a refusal, comes after it: taken by the next
+    // request (a GET takes a refusal), or by none. The SETs are read back:
+    // the one that did not write is named (what it holds was not read
+    // before, so that no copy of it can be on the way); where both read back
+    // as written (unedited values), the line cannot tell.
+    QFETCH(QString, takenBy);
+    for (const bool edited : {true, false}) {
+        Line line;
+        line.judge.beginOperation(line.now);
+        line.get(3, number(1), kGpio1);
+        line.judge.beginOperation(line.now);
+        line.set(3, kTaken, kGpio1 + number(1).mid(4, 4));
+        const QByteArray second = kGpio2 + number(edited ? 9 : 2).mid(4, 4);
+        line.set(3, kTaken, second);   // a copy of the first's
+        if (takenBy == QLatin1String("get")) {
+            line.request(DVP_FRAME_GET, QByteArray(1, '\x0e'));
+            line.comes(line.sentAt + 1, kRefused);
+            line.ends();
+        } else {
+            line.found(line.now + 30, kRefused);
+        }
+        QVERIFY(line.judge.checksDue(false));
+        // The device refused the second: it holds what it held.
+        line.checks(false, [](const QByteArray &get) { return get == kGpio1 ? number(1) : number(2); });
+        QVERIFY(line.judge.uncertain());
+        const LineJudge::Finding &f = line.judge.checkFinding();
+        QCOMPARE(int(f.kind), int(edited ? LineJudge::Finding::NotWritten : LineJudge::Finding::CannotTell));
+        if (edited)
+            QCOMPARE(f.key, kGpio2);
+    }
+}
+
+void TestLineJudge::readModifyWriteOnACleanLine()
+{
+    // A GPIO save on a clean line: each record read (alike to what the page
+    // read of it before), changed, written. Nothing is asked before either
+    // write, and the operation is watched once, after its last request.
+    Line line;
+    line.judge.beginOperation(line.now);
+    line.get(3, number(1), kGpio1);
+    line.get(3, number(2), kGpio2);
+    line.judge.beginOperation(line.now);
+    line.get(3, number(1), kGpio1);
+    QVERIFY(!line.judge.checksDue(true));
+    line.set(3, kTaken, kGpio1 + number(5).mid(4, 4));
+    line.get(3, number(2), kGpio2);
+    QVERIFY(!line.judge.checksDue(true));
+    line.set(3, kTaken, kGpio2 + number(6).mid(4, 4));
+    QVERIFY(!line.judge.checksDue(false));
+    QVERIFY(line.judge.watchUntilMs() >= line.sentAt);
 }
 
 void TestLineJudge::watchLastsTheDevicesTurnaround_data()
@@ -180,9 +414,6 @@ void TestLineJudge::watchLastsTheDevicesTurnaround()
     line.judge.beginOperation(line.now);
     for (int i = 0; i < answers; ++i)
         line.get(lateMs, number(1));
-    // The device's part: the time to the answer in whole, less its time on
-    // the line; the watch lasts that and a margin, and the answer's own
-    // time on the line.
     const int onLine = line.judge.lineTimeMs(number(1).size());
     const int pace = lateMs - onLine;
     QCOMPARE(line.judge.paceMs(DVP_FRAME_GET), pace);
@@ -191,40 +422,7 @@ void TestLineJudge::watchLastsTheDevicesTurnaround()
         floor = qMax(floor, Timing::ms(Timing::LinkLineQuiet));
     const int margin = qMax(floor, pace / 4);
     QCOMPARE(line.judge.watchUntilMs(), line.sentAt + pace + margin + onLine);
-}
-
-void TestLineJudge::slowDevicesOwnAnswerMakesItUncertain_data()
-{
-    QTest::addColumn<int>("lateMs");
-    QTest::addColumn<int>("gapMs");   // silence between the first answer and its repeat
-    QTest::newRow("40 ms late, repeat 10 ms") << 40 << 10;
-    QTest::newRow("150 ms late, repeat 30 ms") << 150 << 30;
-    QTest::newRow("300 ms late, repeat 100 ms") << 300 << 100;
-}
-
-void TestLineJudge::slowDevicesOwnAnswerMakesItUncertain()
-{
-    // Three records read from a device lateMs late; the first comes again
-    // gapMs after it, while the second's read waits: the second read takes
-    // it, the third the second's record, and the third's own record comes
-    // lateMs after the third request, past any fixed watch shorter than the
-    // device's pace, but within this one.
-    QFETCH(int, lateMs);
-    QFETCH(int, gapMs);
-    Line line;
-    line.judge.beginOperation(line.now);
-    QCOMPARE(line.get(lateMs, number(1)), number(1));
-    QCOMPARE(line.get(gapMs, number(1)), number(1));   // the repeat
-    const qint64 secondSent = line.sentAt;
-    QCOMPARE(line.get(secondSent + lateMs - line.now, number(2)), number(2));   // the second's own
-    QVERIFY(!line.judge.uncertain());
-    const qint64 until = line.judge.watchUntilMs();
-    QVERIFY(until >= line.sentAt + lateMs);
-    // The third's own record, as late as the device answers.
-    line.now = line.sentAt + lateMs;
-    line.judge.bytesRead(number(3), line.now, true);
-    QVERIFY(line.now <= until);
-    QVERIFY(line.judge.uncertain());
+    QCOMPARE(line.judge.settleUntilMs(), line.judge.watchUntilMs());
 }
 
 void TestLineJudge::paceOfEachKind()
@@ -250,35 +448,12 @@ void TestLineJudge::paceOfEachKind()
                                             + line.judge.lineTimeMs(number(1).size()));
 }
 
-void TestLineJudge::repeatingLineReadsOnForItsOwnAnswer()
-{
-    // On a line seen to repeat, a GET that takes an answer alike to an
-    // earlier one reads on for as long as the device takes: its own answer,
-    // 150 ms late, comes after the copy and is the one it keeps.
-    Line line;
-    line.judge.beginOperation(line.now);
-    line.get(150, number(1));
-    line.judge.bytesRead(number(1), line.now + 5, false);   // its repeat, no request waiting
-    QVERIFY(line.judge.repeats());
-    line.get(150, number(2));
-    line.request(DVP_FRAME_GET, QByteArray(1, '\x28'));
-    line.comes(line.sentAt + 10, number(2));   // a copy of the last answer
-    QCOMPARE(line.judge.phase(), LineJudge::Phase::Settling);
-    const int pace = 150 - line.judge.lineTimeMs(number(2).size());
-    QCOMPARE(line.judge.settleUntilMs(), line.sentAt + pace + pace / 4 + line.judge.lineTimeMs(number(2).size()));
-    line.comes(line.sentAt + 150, number(3));   // its own
-    QCOMPARE(line.judge.phase(), LineJudge::Phase::Answered);
-    QCOMPARE(line.judge.answer(), number(3));
-    line.ends();
-    QVERIFY(!line.judge.uncertain());
-}
-
 void TestLineJudge::framesInAnyPieces()
 {
     // A reply in three pieces, two frames in one read, and noise.
     Line line;
     line.judge.beginOperation(line.now);
-    line.request(DVP_FRAME_GET, QByteArray(1, '\x28'));
+    line.request(DVP_FRAME_GET, kInterval);
     const QByteArray answer = number(5);
     line.comes(line.now + 1, answer.left(2));
     QCOMPARE(line.judge.phase(), LineJudge::Phase::Reading);
@@ -287,8 +462,9 @@ void TestLineJudge::framesInAnyPieces()
     QCOMPARE(line.judge.answer(), answer);
     line.ends();
 
-    // Its own answer and another of its kind in one read: one too many.
-    line.request(DVP_FRAME_GET, QByteArray(1, '\x28'));
+    // Its own answer and another of its kind in one read: one too many, and
+    // alike to no answer: some request's own, left over.
+    line.request(DVP_FRAME_GET, kCollect);
     line.comes(line.now + 1, number(6) + number(8));
     QCOMPARE(line.judge.answer(), number(6));
     line.ends();
@@ -296,20 +472,38 @@ void TestLineJudge::framesInAnyPieces()
 
     // Bytes that begin no frame end the read; the request is owed its answer.
     line.judge.beginOperation(line.now);
-    line.request(DVP_FRAME_GET, QByteArray(1, '\x28'));
+    line.request(DVP_FRAME_GET, kInterval);
     line.comes(line.now + 1, QByteArray::fromHex("13a55aff00"));
     QCOMPARE(line.judge.phase(), LineJudge::Phase::Failed);
     line.ends();
     QCOMPARE(line.judge.owedCount(), 1);
-    line.judge.bytesRead(number(4), line.now + 40, false);   // its late answer: one for one
+    line.found(line.now + 40, number(4));   // its late answer: one for one
     QCOMPARE(line.judge.owedCount(), 0);
     QVERIFY(!line.judge.uncertain());
 }
 
+void TestLineJudge::keptAnswersHoldTheirOwnBytes()
+{
+    // A read returns a large block; the frames cut from it and kept hold
+    // their own bytes, not the block.
+    Line line;
+    line.judge.beginOperation(line.now);
+    for (int i = 0; i < LineJudge::kKeptAnswers; ++i) {
+        QByteArray block;
+        block.reserve(64 * 1024);
+        block.append(number(uint8_t(i)));
+        line.request(DVP_FRAME_GET, kInterval);
+        line.comes(line.now + 2, block);
+        line.ends();
+    }
+    QCOMPARE(line.judge.keptAnswers(), LineJudge::kKeptAnswers);
+    QVERIFY2(line.judge.keptBytes() < 64 * 64,
+             qPrintable(QStringLiteral("%1 bytes kept").arg(line.judge.keptBytes())));
+}
+
 void TestLineJudge::watchSetToZeroIsNoGuard()
 {
-    // The watch at 0 (a benchmark's side with no guard at all): no watch,
-    // and no reading on.
+    // The watch at 0 (a benchmark's side with no guard at all): no watch.
     Timing::set(Timing::LinkRepeatWatch, 0);
     Line line;
     line.judge.beginOperation(line.now);
@@ -324,7 +518,7 @@ void TestLineJudge::watchGivenUpIsOwedToTheNextOperation()
     // A read that needed a watch gives it up for the next operation's
     // request: until the watch would have ended, its last request's own
     // answer may still come. Taken by the next operation's request, it
-    // needs that operation watched; come unasked, it is the one it was owed.
+    // makes that answer doubtful; come unasked, it is the one it was owed.
     for (const bool taken : {true, false}) {
         Line line;
         line.judge.beginOperation(line.now);
@@ -338,10 +532,10 @@ void TestLineJudge::watchGivenUpIsOwedToTheNextOperation()
             line.judge.beginOperation(line.now);
             line.get(2, number(2));   // the owed answer, for all the line tells
             QVERIFY(line.judge.watchUntilMs() >= 0);
+            QVERIFY(line.judge.checksDue(false));
         } else {
             // It comes as the next operation begins: one answer for one request.
-            line.now += 10;
-            line.judge.bytesRead(number(2), line.now, false);
+            line.found(line.now + 10, number(2));
             line.judge.beginOperation(line.now);
             QCOMPARE(line.judge.owedCount(), 0);
             line.get(3, number(3));
@@ -367,20 +561,14 @@ const QByteArray kOneByte = DvpFrame::build(DVP_REPLY_GET, QByteArray(1, '\xde')
 void TestLineJudge::strayOfNoFormOnARepeatingLine()
 {
     // A line that has repeated an answer. A copy of an earlier answer of
-    // another length comes while a GET waits: it is that answer's repeat,
-    // not the GET's own reply of no form, and the GET reads on for its own
+    // another length comes while a GET waits: it is that answer's copy, not
+    // the GET's own reply of no form, and the GET reads on for its own
     // answer however late it comes.
     Line line;
+    line.repeats();
     line.judge.beginOperation(line.now);
-    line.get(20, number(1));
-    line.now += 30;
-    line.judge.bytesRead(number(1), line.now, false);   // its repeat: the line repeats
-    line.judge.beginOperation(line.now);
-    line.request(DVP_FRAME_GET, QByteArray(1, '\x15'));
-    line.comes(line.sentAt + 20, kOneByte);
-    QCOMPARE(line.judge.phase(), LineJudge::Phase::Answered);
-    line.ends();
-    line.request(DVP_FRAME_GET, QByteArray(1, '\x28'));
+    line.get(20, kOneByte, QByteArray(1, '\x15'));
+    line.request(DVP_FRAME_GET, kInterval);
     line.comes(line.sentAt + 10, kOneByte);
     QCOMPARE(line.judge.phase(), LineJudge::Phase::Reading);
     QCOMPARE(line.judge.misfitUntilMs(), qint64(-1));
@@ -391,185 +579,81 @@ void TestLineJudge::strayOfNoFormOnARepeatingLine()
     QVERIFY(!line.judge.uncertain());
 }
 
-void TestLineJudge::misfitsOwnLateAnswerInTheNextOperation()
+void TestLineJudge::replyOfNoFormAlikeToAnEarlierAnswer()
 {
-    // A GET took a reply of no form as its own, as nothing it takes came in
-    // the device's turnaround; its own answer comes after all, while the next
-    // operation's GET of the same kind waits. That GET may have taken it in
-    // place of its own: when its own comes, the operation is uncertain.
-    Line line;
-    line.judge.beginOperation(line.now);
-    line.get(20, number(1));
-    line.request(DVP_FRAME_GET, QByteArray(1, '\x28'));
-    line.comes(line.sentAt + 5, kOneByte);
-    QVERIFY(line.judge.misfitUntilMs() >= 0);
-    line.now = line.judge.misfitUntilMs();
-    line.judge.readEnded(line.now, true);
-    QCOMPARE(line.judge.phase(), LineJudge::Phase::Misfit);
-    line.ends();
-    QVERIFY(!line.judge.uncertain());
-
-    line.now += 20;
-    line.judge.beginOperation(line.now);
-    QCOMPARE(line.get(5, number(2)), number(2));   // the first GET's own answer
-    QVERIFY(line.judge.watchUntilMs() > line.now);
-    line.comes(line.now + 15, number(3));                 // this GET's own
-    QVERIFY(line.judge.uncertain());
-}
-
-void TestLineJudge::promptDeviceAnsweringLateOnARepeatingLine()
-{
-    // A device that has answered at once (a few ms) answers one GET 20 ms
-    // late (busy, or its host slow to read) on a line seen to repeat; the
-    // GET took a copy first. It reads on for its own answer for the
-    // quiet interval at least, and keeps its own.
-    Line line;
-    line.judge.beginOperation(line.now);
-    for (int i = 1; i <= LineJudge::kPaceKnown; ++i)
-        line.get(2, number(uint8_t(10 + i)));
-    line.judge.bytesRead(number(18), line.now + 1, false);   // a repeat, no request waiting
-    QVERIFY(line.judge.repeats());
-    line.get(2, number(2));
-    line.request(DVP_FRAME_GET, QByteArray(1, '\x28'));
-    line.comes(line.sentAt + 1, number(2));   // a copy of the last answer
-    QCOMPARE(line.judge.phase(), LineJudge::Phase::Settling);
-    QVERIFY(line.judge.settleUntilMs() >= line.sentAt + Timing::ms(Timing::LinkLineQuiet));
-    line.comes(line.sentAt + 20, number(3));   // its own
-    QCOMPARE(line.judge.phase(), LineJudge::Phase::Answered);
-    QCOMPARE(line.judge.answer(), number(3));
-    line.ends();
-    QVERIFY(!line.judge.uncertain());
-}
-
-void TestLineJudge::readAlikeToAnEarlierOneIsWatchedBeforeAWrite()
-{
-    // What a read took may go back to the device: a GET that took an answer
-    // alike to an earlier one owes a watch before the operation writes; a
-    // SET's "taken", alike to every other, owes none.
-    Line line;
-    line.judge.beginOperation(line.now);
-    line.get(2, number(1));
-    QVERIFY(!line.judge.readWatchOwed());
-    line.get(2, number(1));
-    QVERIFY(line.judge.readWatchOwed());
-    line.judge.readWatched();
-    QVERIFY(!line.judge.readWatchOwed());
-    line.set(2, kTaken);
-    line.set(2, kTaken);
-    QVERIFY(!line.judge.readWatchOwed());
-    QVERIFY(line.judge.watchUntilMs() >= 0);
-    line.judge.beginOperation(line.now);
-    QVERIFY(!line.judge.readWatchOwed());
-}
-
-void TestLineJudge::answerOfAnotherLengthOnARepeatingLine_data()
-{
-    // A command's head: a record of 14 bytes, read as well when a firmware
-    // sends more (up to 32, cut to the record). The device answered command
-    // 1's at 14 and, just now, command 2's at 16, on a line that has
-    // repeated. What comes for the next read of command 1: own (14, new
-    // bytes), alike (14, a copy of its earlier answer), other (a copy of
-    // command 2's answer) and third (20 bytes that copy nothing); the
-    // answer kept, or none when the operation is uncertain.
-    QTest::addColumn<QStringList>("comes");
-    QTest::addColumn<QString>("kept");
-    QTest::newRow("a copy, another's copy, its own") << QStringList{"alike", "other", "own"} << "own";
-    QTest::newRow("another's copy, its own") << QStringList{"other", "own"} << "own";
-    QTest::newRow("a copy, another's copy") << QStringList{"alike", "other"} << "alike";
-    QTest::newRow("another's copy, a third length") << QStringList{"other", "third"} << "";
-    QTest::newRow("a third length, its own") << QStringList{"third", "own"} << "";
-    // A stray whose request's own answer is late, or a text that changed
-    // since: the line cannot tell.
-    QTest::newRow("a third length alone") << QStringList{"third"} << "";
-}
-
-void TestLineJudge::answerOfAnotherLengthOnARepeatingLine()
-{
-    QFETCH(QStringList, comes);
-    QFETCH(QString, kept);
-    const auto record = [](int size, char fill) { return frame(DVP_REPLY_GET, QByteArray(size, fill)); };
-    const QMap<QString, QByteArray> frames{{"own", record(14, '\x07')},
-                                           {"alike", record(14, '\x01')},
-                                           {"other", record(16, '\0')},
-                                           {"third", record(20, '\x02')}};
-    Line line;
-    line.judge.beginOperation(line.now);
-    line.request(DVP_FRAME_GET, QByteArray("\x05\x01", 2));
-    line.comes(line.sentAt + 3, frames["alike"]);
-    line.ends();
-    line.get(3, number(9));
-    line.judge.bytesRead(number(9), line.now + 1, false);   // its repeat
-    QVERIFY(line.judge.repeats());
-    line.now += 500;
-
-    line.judge.beginOperation(line.now);
-    line.request(DVP_FRAME_GET, QByteArray("\x05\x02", 2));
-    line.comes(line.sentAt + 3, frames["other"]);
-    line.ends();
-    line.request(DVP_FRAME_GET, QByteArray("\x05\x01", 2));
-    for (int i = 0; i < comes.size(); ++i)
-        line.comes(line.sentAt + 3 + 5 * i, frames[comes.at(i)]);
-    const QByteArray taken = line.judge.answer();
-    line.ends();
-    if (kept.isEmpty()) {
-        QVERIFY(line.judge.uncertain());
-        if (comes == QStringList{"third"}) {
-            // Read again: the length it came with the last time stands.
-            line.judge.beginOperation(line.now);
-            line.request(DVP_FRAME_GET, QByteArray("\x05\x01", 2));
-            line.comes(line.sentAt + 3, frames["third"]);
-            line.ends();
-            QVERIFY(!line.judge.uncertain());
-        }
-    } else {
-        QCOMPARE(taken, frames[kept]);
-        QVERIFY(!line.judge.uncertain());
+    // On a line that never repeated, a reply of no form is the GET's own
+    // once nothing it takes follows within the device's turnaround; alike
+    // to an earlier answer, it may be that answer's first copy, and the GET
+    // is asked again: the same reply again is the device's own; its own
+    // answer, come late, is what the check takes.
+    for (const bool own : {true, false}) {
+        Line line;
+        line.judge.beginOperation(line.now);
+        line.get(3, kOneByte, QByteArray(1, '\x15'));
+        line.request(DVP_FRAME_GET, kInterval);
+        line.comes(line.sentAt + 2, kOneByte);
+        QVERIFY(line.judge.misfitUntilMs() >= 0);
+        line.now = line.judge.misfitUntilMs();
+        line.ends();
+        QCOMPARE(line.judge.checkFinding().kind, LineJudge::Finding::None);
+        QVERIFY(line.judge.checksDue(false));
+        QByteArray get;
+        QVERIFY(line.judge.nextCheck(false, &get));
+        QCOMPARE(get, kInterval);
+        line.request(DVP_FRAME_GET, get);
+        line.comes(line.sentAt + 2, own ? kOneByte : number(3));
+        line.ends();
+        QCOMPARE(line.judge.uncertain(), !own);
     }
 }
 
-void TestLineJudge::lateCopyOfAnotherGetsAnswerWhileSettling_data()
+void TestLineJudge::modelOfALineThatRepeats_data()
 {
-    // The line repeats each answer long after it (gapMs). A GET takes an
-    // answer alike to an earlier one and reads on; then comes a frame alike
-    // to an answer taken gapMs before: the report interval's own earlier
-    // answer (the same value read again: its own), or the collecting
-    // interval's, whose copy is due (either may be its own: uncertain). A
-    // copy of an answer of the last moments may be either's.
-    QTest::addColumn<int>("gapMs");
-    QTest::addColumn<bool>("sameGet");
-    QTest::addColumn<bool>("uncertain");
-    for (const int gap : {10, 200, 500}) {
-        QTest::addRow("%d ms, its own earlier answer", gap) << gap << true << (gap < 50);
-        QTest::addRow("%d ms, another GET's answer", gap) << gap << false << true;
-    }
+    // A device that knows its own answers, on a line that repeats a share
+    // of them 0-500 ms later, at each lateness (fuzz/judgemodel): runs of
+    // a hundred operations each (reads, saves of what a read showed, GPIO
+    // records read and written back), over lines that repeat none, a
+    // twentieth, a third and all of their answers.
+    QTest::addColumn<int>("lateness");
+    QTest::addColumn<int>("lateMs");
+    QTest::newRow("constant 0 ms") << int(JudgeModel::Lateness::Constant) << 0;
+    QTest::newRow("constant 40 ms") << int(JudgeModel::Lateness::Constant) << 40;
+    QTest::newRow("constant 80 ms") << int(JudgeModel::Lateness::Constant) << 80;
+    QTest::newRow("constant 160 ms") << int(JudgeModel::Lateness::Constant) << 160;
+    QTest::newRow("constant 300 ms") << int(JudgeModel::Lateness::Constant) << 300;
+    QTest::newRow("varying 0-300 ms") << int(JudgeModel::Lateness::Varying) << 300;
+    QTest::newRow("prompt, now and then 300 ms") << int(JudgeModel::Lateness::Spiky) << 300;
 }
 
-void TestLineJudge::lateCopyOfAnotherGetsAnswerWhileSettling()
+void TestLineJudge::modelOfALineThatRepeats()
 {
-    QFETCH(int, gapMs);
-    QFETCH(bool, sameGet);
-    QFETCH(bool, uncertain);
-    const QByteArray report(1, '\x28');
-    const QByteArray collect(1, '\x29');
-    Line line;
-    line.judge.beginOperation(line.now);
-    line.get(3, number(1));
-    line.judge.bytesRead(number(1), line.now + 1, false);   // its repeat: the line repeats
-    line.now += 1000;
-    line.judge.beginOperation(line.now);
-    line.request(DVP_FRAME_GET, sameGet ? report : collect);
-    line.comes(line.sentAt + 3, number(7));
-    line.ends();
-    line.now += gapMs - 6;
-    line.get(3, number(2));
-    line.request(DVP_FRAME_GET, report);
-    line.comes(line.sentAt + 1, number(2));   // a copy of the last answer
-    QCOMPARE(line.judge.phase(), LineJudge::Phase::Settling);
-    line.comes(line.sentAt + 3, number(7));
-    QCOMPARE(line.judge.phase(), LineJudge::Phase::Answered);
-    QCOMPARE(line.judge.uncertain(), uncertain);
-    if (!uncertain)
-        QCOMPARE(line.judge.answer(), number(7));
+    // The one promise: an operation that ends without a box took every
+    // request's own answer, and a box names only a setting the device did
+    // not take. The boxes and checks are counted too: a clean line ends
+    // without a box but for the device's refusals.
+    QFETCH(int, lateness);
+    QFETCH(int, lateMs);
+    JudgeModel::Tally all;
+    for (uint32_t seed = 1; seed <= 24; ++seed) {
+        JudgeModel::Setup s;
+        s.seed = seed * 7919u + uint32_t(lateMs);
+        s.lateness = JudgeModel::Lateness(lateness);
+        s.lateMs = lateMs;
+        static const int kRepeats[] = {0, 5, 30, 100};
+        s.repeatPercent = kRepeats[seed % 4];
+        s.refusePercent = seed % 2 ? 10 : 30;
+        const JudgeModel::Tally t = JudgeModel::run(s);
+        QVERIFY2(t.violations() == 0,
+                 qPrintable(QStringLiteral("%1: %2 wrong values, %3 live, %4 refused told taken, %5 wrong names")
+                                .arg(JudgeModel::describe(s))
+                                .arg(t.wrongValue)
+                                .arg(t.wrongLive)
+                                .arg(t.falseTaken)
+                                .arg(t.wrongName)));
+        all.add(t);
+    }
+    QVERIFY(all.operations >= 24 * 50);
+    QVERIFY(all.certain > 0 && all.boxes > 0 && all.checks > 0);
 }
 
 QTEST_GUILESS_MAIN(TestLineJudge)
