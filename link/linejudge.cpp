@@ -136,8 +136,9 @@ void LineJudge::beginOperation(qint64 nowMs)
     watchNeeded = false;
     opDoubt = false;
     opAnswers.clear();
-    checkAnswers.clear();
+    takes.clear();
     refusalOwed = false;
+    getRefused = false;
     checking = -1;
     finding = Finding();
 }
@@ -201,7 +202,8 @@ bool LineJudge::checkable(const OpAnswer &a, bool beforeWrite) const
 
 bool LineJudge::checksDue(bool beforeWrite) const
 {
-    if (isUncertain || finding.kind != Finding::None)
+    // The watch set to 0 is no guard at all (a benchmark's side).
+    if (isUncertain || finding.kind != Finding::None || Timing::ms(Timing::LinkRepeatWatch) <= 0)
         return false;
     if (refusalOwed && !beforeWrite)
         return true;
@@ -259,7 +261,8 @@ void LineJudge::endCheck()
     const OpAnswer a = opAnswers.at(checking);
     checking = -1;
     if (state == Phase::Answered || state == Phase::Misfit)
-        checkAnswers.append({a.request == DVP_FRAME_GET ? a.payload : ParameterIds::readBackOf(a.payload), taken});
+        takes.append({DVP_FRAME_GET, a.request == DVP_FRAME_GET ? a.payload : ParameterIds::readBackOf(a.payload),
+                      taken, takenCopyNow, -1});
     // A reply of no form read again as the same bytes is the device's own.
     if (a.request == DVP_FRAME_GET && state == Phase::Misfit && taken == a.frame)
         return;
@@ -269,9 +272,10 @@ void LineJudge::endCheck()
     // before a SET, too): that copy, for all the line tells.
     const bool tells = reply && !takenMayBeCopy;
     if (a.request == DVP_FRAME_GET) {
-        // Read again: the same bytes, whichever frame each was, unless both
-        // may be copies of another request's answer on a line that repeats.
-        if (reply && taken == a.frame && !takenAlikeAnother) {
+        // Read again: the same bytes, whichever frame each was. Had the
+        // check taken a copy, its own answer comes after it: the watch and
+        // what comes unasked look for it.
+        if (reply && taken == a.frame) {
             knowValue(a.payload, taken);
             return;
         }
@@ -282,11 +286,11 @@ void LineJudge::endCheck()
         // line does not tell.
         const QByteArray get = ParameterIds::readBackOf(a.payload);
         const bool holds = reply && ParameterIds::readBackHolds(a.payload, payloadOf(taken));
-        if (holds && !takenAlikeAnother)
+        if (holds)
             knowValue(get, taken);
         // A SET that took a refusal and holds what it wrote: the refusal
         // was its own of a value the device held already, or another SET's.
-        if (holds && !a.refused && !takenAlikeAnother)
+        if (holds && !a.refused)
             return;
         finding = {holds || !tells ? Finding::CannotTell : Finding::NotWritten, get};
     }
@@ -466,31 +470,36 @@ bool LineJudge::alikeToAnother(const QByteArray &frame, bool *alikeAny) const
         *alikeAny = *alikeAny || !a.copySeen;
     }
     // A reply no request took is some request's too, and its copy may follow.
-    const bool stray = std::any_of(strays.cbegin(), strays.cend(), [&](const Stray &st) { return st.frame == frame; });
-    if (stray)
+    for (const Stray &st : strays) {
+        if (st.frame != frame)
+            continue;
         *alikeAny = true;
-    return another || stray;
+        another = another || !st.copy || st.request != awaited || st.key != requestKey;
+    }
+    return another;
 }
 
 int LineJudge::copyHorizonMs() const
 {
-    // On a line that never repeated, any answer's copy may be the first.
-    if (!lineRepeats || copyPace.count == 0)
+    // On a line that never carried a copy, any answer's copy may be the
+    // first, however late.
+    if (copyPace.count == 0)
         return -1;
     return copyPace.slowest() + std::max(Timing::ms(Timing::LinkLineQuiet), copyPace.slowest() / 4);
 }
 
-bool LineJudge::copyMayCome(const QByteArray &frame, bool anotherOnly, qint64 nowMs) const
+bool LineJudge::mayBeCopy(const QByteArray &frame, qint64 sinceMs) const
 {
-    const int horizon = nowMs < 0 ? -1 : copyHorizonMs();
-    const auto within = [&](qint64 atMs) { return horizon < 0 || nowMs - atMs <= horizon; };
+    // sinceMs: a copy that came after then, of an answer whose copy had not
+    // come (one the line's copies could still be that late after).
+    const int horizon = sinceMs < 0 ? -1 : copyHorizonMs();
+    const auto within = [&](qint64 atMs) { return horizon < 0 || sinceMs - atMs <= horizon; };
     for (const TakenAnswer &a : answers) {
-        if (a.frame == frame && (!a.copySeen || nowMs < 0) && within(a.atMs)
-            && (!anotherOnly || a.request != awaited || a.key != requestKey))
+        if (a.frame == frame && (sinceMs < 0 || (!a.copySeen && within(a.atMs))))
             return true;
     }
     for (const Stray &st : strays) {
-        if (st.frame == frame && within(st.atMs))
+        if (st.frame == frame && (sinceMs < 0 || (!st.copy && within(st.atMs))))
             return true;
     }
     return false;
@@ -501,13 +510,9 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
     buffer.remove(0, frame.size());
     const qint64 arrived = bufferSinceMs;
     bufferSinceMs = nowMs;
-    // Whether a copy it may be could still come, asked before this take
-    // counts as one.
-    takenMayBeCopy = copyMayCome(frame, false, -1);
-    // On a line that never repeated, an answer alike to another's that
-    // comes back the same when asked again is the device's: a first copy
-    // would have left its own answer over, and the watch looks for it.
-    takenAlikeAnother = lineRepeats && copyMayCome(frame, true, nowMs);
+    // Whether it may be a copy, asked before this take counts as one.
+    takenMayBeCopy = mayBeCopy(frame, -1);
+    takenCopyNow = mayBeCopy(frame, sentAtMs);
     bool alikeAny = false;
     const bool another = alikeToAnother(frame, &alikeAny);
     const bool mayBeOwed = owedWouldTake(p, arrived);
@@ -524,8 +529,12 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
         // value, whichever frame it was.
         const auto held = known.constFind(requestKey);
         const bool knownValue = value && held != known.constEnd() && *held == frame;
+        // On a line that never repeated, an answer after a doubtful one is
+        // not doubted for it: a shift that began with a copy leaves the
+        // copy's own request with an answer of another value, which its
+        // check finds.
         const bool doubtful = !knownValue
-                              && (lineRepeats || opDoubt || mayBeOwed || (awaited == DVP_FRAME_GET && another));
+                              && (lineRepeats || mayBeOwed || (awaited == DVP_FRAME_GET && another));
         if (doubtful) {
             opDoubt = true;
             watchNeeded = true;
@@ -535,7 +544,7 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
         // A refusal after an answer that could be a copy may be the own
         // answer that copy left over, of another request: which request the
         // device refused, only asking it tells.
-        if (refusal && watchNeeded)
+        if (refusal && (lineRepeats || opDoubt))
             doubtOperation();
         // A GET's refusal fails its read: nothing of it to check.
         if (value || awaited == DVP_FRAME_SET) {
@@ -547,18 +556,20 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
             a.settled = !doubtful;
             a.knownRight = knownValue;
             a.refused = refusal;
+            takes.append({awaited, requestPayload, frame, takenCopyNow, int(opAnswers.size())});
             opAnswers.append(a);
         }
     }
-    // A GET's refusal where the operation wrote, or alike to a refusal that
-    // came before: a SET's own answer, for all the line tells, that a copy of
-    // a "taken" left over, or that copy.
-    if (checking < 0 && awaited == DVP_FRAME_GET && p.type == DVP_REPLY_SET
-        && (another || alikeAny
-            || std::any_of(opAnswers.cbegin(), opAnswers.cend(),
-                           [](const OpAnswer &a) { return a.request == DVP_FRAME_SET; }))) {
-        refusalOwed = true;
-        doubtOperation();
+    // On a line that repeats, a GET's refusal where the operation wrote, or
+    // alike to a refusal that came before: a SET's own answer, for all the
+    // line tells, that a copy of a "taken" left over, or that copy. (On a
+    // line that never repeated, it is the GET's own.)
+    if (checking < 0 && awaited == DVP_FRAME_GET && p.type == DVP_REPLY_SET) {
+        getRefused = true;
+        if ((lineRepeats || opDoubt) && (another || alikeAny || opWrote())) {
+            refusalOwed = true;
+            doubtOperation();
+        }
     }
     keepAnswer(frame, nowMs, nowMs);
     taken = frame;
@@ -568,10 +579,19 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
     judgeWaiting();
 }
 
+bool LineJudge::opWrote() const
+{
+    return std::any_of(opAnswers.cbegin(), opAnswers.cend(), [](const OpAnswer &a) { return a.request == DVP_FRAME_SET; });
+}
+
 void LineJudge::doubtOperation()
 {
     opDoubt = true;
     watchNeeded = true;
+    // A GET of the operation that took a refusal after it wrote may have
+    // taken a SET's.
+    if (getRefused && opWrote())
+        refusalOwed = true;
     for (OpAnswer &a : opAnswers) {
         if (!a.settled || a.doubtful || a.knownRight)
             continue;
@@ -617,6 +637,7 @@ void LineJudge::readEnded(qint64 nowMs, bool lineStays)
             if (!canCheck(a))
                 becomeUncertain();
         }
+        takes.append({DVP_FRAME_GET, requestPayload, taken, true, int(opAnswers.size())});
         opAnswers.append(a);
     }
     keepAnswer(taken, misfitHeldDone, nowMs);
@@ -727,8 +748,19 @@ void LineJudge::noteUnasked(const QByteArray &bytes, qint64 arrivedMs)
     const DvpFrame::Parsed frame = parsed(bytes);
     if (frame.code != DVP_PARSE_OK || (frame.type & DVP_REPLY_FLAG) == 0 || frame.type == DVP_REPLY_IGNORED)
         return;
-    // Its copy may follow, whatever it is.
-    strays.append({ownBytes(bytes), arrivedMs});
+    // A copy of an answer is copied no more; any other reply's copy may
+    // follow.
+    Stray stray;
+    stray.frame = ownBytes(bytes);
+    stray.atMs = arrivedMs;
+    for (int i = answers.size() - 1; i >= 0 && !stray.copy; --i) {
+        if (answers.at(i).frame == bytes) {
+            stray.copy = true;
+            stray.request = answers.at(i).request;
+            stray.key = answers.at(i).key;
+        }
+    }
+    strays.append(stray);
     if (strays.size() > kKeptStrays)
         strays.removeFirst();
     // The late answer of a request that gave up on it: one reply for one
@@ -756,17 +788,26 @@ void LineJudge::noteUnasked(const QByteArray &bytes, qint64 arrivedMs)
                 : DvpFrame::ReplyLengths();
         return DvpFrame::answers(request, frame, lengths);
     };
+    // The device answers in turn: the own answer of a request that took a
+    // copy comes before the answer of any request after it. It may be the
+    // latest take's, or an earlier one's where every take after it may have
+    // been a copy itself.
     bool ownOfOne = false;
-    for (const OpAnswer &a : opAnswers) {
-        if (a.knownRight || (a.settled && a.doubtful) || !couldBeOwn(a.request, a.payload, a.frame))
-            continue;
-        ownOfOne = true;
-        if (!canCheck(a))
-            becomeUncertain();
-    }
-    for (const CheckAnswer &c : checkAnswers) {
-        if (couldBeOwn(DVP_FRAME_GET, c.get, c.frame))
-            becomeUncertain();
+    for (int i = takes.size() - 1; i >= 0; --i) {
+        const Take &t = takes.at(i);
+        if (couldBeOwn(t.request, t.payload, t.frame)) {
+            const OpAnswer *a = t.answer >= 0 ? &opAnswers.at(t.answer) : nullptr;
+            if (a == nullptr) {
+                // A check is asked no more: the line cannot tell.
+                becomeUncertain();
+            } else if (!a->knownRight && !(a->settled && a->doubtful)) {
+                ownOfOne = true;
+                if (!canCheck(*a))
+                    becomeUncertain();
+            }
+        }
+        if (!t.mayBeCopy)
+            break;
     }
     // A copy of an answer changes nothing by itself, but on such a line any
     // answer the operation took may have been another copy.
@@ -780,6 +821,8 @@ void LineJudge::noteUnasked(const QByteArray &bytes, qint64 arrivedMs)
         alike = true;
         if (!a.copySeen) {
             a.copySeen = true;
+            // How late the line's copies come: a copy of the latest answer
+            // alike, or a later copy of an earlier one (a longer time).
             copyPace.add(int(std::clamp<qint64>(arrivedMs - a.atMs, 0, Timing::ms(Timing::LinkReplyWait))));
             break;
         }

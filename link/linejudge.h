@@ -207,10 +207,14 @@ private:
         bool knownRight = false;
         bool refused = false;   // a SET's refusal
     };
-    // What a check of the operation took.
-    struct CheckAnswer {
-        QByteArray get;
+    // Each answer an exchange of the operation took, checks too, in turn.
+    struct Take {
+        uint8_t request = 0;
+        QByteArray payload;   // a check's: its GET
         QByteArray frame;
+        // It may have been a copy of an answer whose copy could still come.
+        bool mayBeCopy = false;
+        int answer = -1;      // into opAnswers; -1: a check
     };
     // A request that gave up on its answer, which may still come, with the
     // number of answers taken before it gave up.
@@ -232,12 +236,13 @@ private:
 
     void readFrames(qint64 nowMs);
     // How long after an answer its copy may still come on this line: the
-    // slowest copy seen and a margin; -1 (any time) before one was seen.
+    // slowest copy seen (or what was taken for one) and a margin; -1 (any
+    // time) before one was seen.
     int copyHorizonMs() const;
-    // A copy of an answer alike to the frame (of another request's, or of a
-    // reply no request took, if anotherOnly) may still come; nowMs -1: any
-    // answer alike, whenever it came and whether its copy came or not.
-    bool copyMayCome(const QByteArray &frame, bool anotherOnly, qint64 nowMs) const;
+    // The frame is alike to an answer taken or a reply no request took:
+    // their copy, for all the line tells (sinceMs -1); one that came after
+    // sinceMs, of an answer whose copy had not come and could still.
+    bool mayBeCopy(const QByteArray &frame, qint64 sinceMs) const;
     void take(const QByteArray &frame, const DvpFrame::Parsed &parsed, qint64 nowMs);
     // Whether the answer taken now could be a copy of another request's
     // answer (or of a reply no request took); alikeAny: alike to any answer
@@ -266,6 +271,8 @@ private:
     void judgeHeldMisfit();
     // Every answer of the operation so far becomes doubtful.
     void doubtOperation();
+    // A SET of the operation took an answer.
+    bool opWrote() const;
     void becomeUncertain();
     // The check that ended: what it took against what it checks.
     void endCheck();
@@ -298,8 +305,8 @@ private:
     // It is alike to an answer whose copy had not come, or to a reply no
     // request took: it may be a copy.
     bool takenMayBeCopy = false;
-    // It is alike to another request's answer, or to a reply no request took.
-    bool takenAlikeAnother = false;
+    // It is alike to an answer whose copy may still come on this line.
+    bool takenCopyNow = false;
     QByteArray misfitHeld;
     qint64 misfitHeldSince = 0;
     qint64 misfitHeldDone = 0;
@@ -315,6 +322,11 @@ private:
     struct Stray {
         QByteArray frame;
         qint64 atMs = 0;
+        // Alike to an answer taken before: its copy, for all the line tells,
+        // and of that answer's request.
+        bool copy = false;
+        uint8_t request = 0;
+        QByteArray key;
     };
     QVector<Stray> strays;
     // How late the line's copies came after the answers they copy.
@@ -344,10 +356,12 @@ private:
     // An answer of the operation was doubtful: those after it are as well.
     bool opDoubt = false;
     QVector<OpAnswer> opAnswers;
-    QVector<CheckAnswer> checkAnswers;
+    QVector<Take> takes;
     // A refusal came that no SET of the operation took: the read-backs
     // name the setting the device refused, or the line cannot tell.
     bool refusalOwed = false;
+    // A GET of the operation took a refusal.
+    bool getRefused = false;
     // The exchange under way checks opAnswers[checking] (-1: none), by
     // reading it again or reading back what a SET wrote.
     int checking = -1;

@@ -1,6 +1,7 @@
 #include "parameterids.h"
 
 #include <algorithm>
+#include <iterator>
 #include <array>
 #include <cstring>
 
@@ -184,11 +185,16 @@ QVector<int> replyForms(uint8_t id)
 
 namespace {
 
-// Values a second read does not bring back, or that are not read twice:
-// the clock and the counter move on their own, the key is a secret.
+// Values a second read does not bring back: the clock, the counter, the
+// status and the levels and measurements move on their own.
 bool readOnceOnly(uint8_t id)
 {
-    return id == PARAM_DEVICE_TIME || id == PARAM_GPIO_COUNTER || id == PARAM_CLIENT_KEY;
+    static const uint8_t kIds[] = {
+        PARAM_DEVICE_TIME,     PARAM_GPIO_COUNTER, PARAM_GSM_STATUS,  PARAM_SIGNAL_STRENGTH,
+        PARAM_INPUT_STATUS,    PARAM_OUTPUT_STATUS, PARAM_STATUS_DATA, PARAM_AI_VALUE,   PARAM_CONNECTION_STATUS,
+        PARAM_SENSOR_DATA,     PARAM_MODBUS_VALUE,
+    };
+    return std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds);
 }
 
 // SETs whose data is no value a GET of the id answers: a command (the power
@@ -209,8 +215,7 @@ bool readsAgain(const QByteArray &getPayload)
         return false;
     const uint8_t id = uint8_t(getPayload.at(0));
     const ParameterId *row = find(id);
-    return row != nullptr && row->getArgs >= 0 && row->set != ParamLayout::None && !readOnceOnly(id)
-           && getPayload.size() == 1 + row->getArgs;
+    return row != nullptr && row->getArgs >= 0 && !readOnceOnly(id) && getPayload.size() >= 1 + row->getArgs;
 }
 
 QByteArray readBackOf(const QByteArray &setPayload)

@@ -131,11 +131,10 @@ const ParameterId *find(uint8_t id);
 QVector<int> replyForms(uint8_t id);
 
 // Asking the device again. A GET changes nothing on the device, so a value
-// read twice comes back the same, but for a live one (the clock, a counter)
-// or one whose bytes the program keeps no longer than it must (the client
-// key).
-// Whether a GET of this payload [id, arguments] reads a value a save can
-// write back, which a second read must bring back the same.
+// read twice comes back the same, but for a live one (the clock, a counter,
+// the status, a level or a measurement).
+// Whether a GET of this payload [id, arguments] reads a value that a second
+// read must bring back the same.
 bool readsAgain(const QByteArray &getPayload);
 // The GET [id, indexes] that reads back what a SET of this payload [id,
 // indexes, data] wrote; empty when none does (no GET, another layout, a

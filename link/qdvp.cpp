@@ -164,12 +164,11 @@ void qdvp::prepareLine()
     // garbled answer, noise, or a reply repeated by a bridge. It is judged
     // as unasked and dropped. A frame under way is let finish (within the
     // quiet interval), so that the answer is not read from its middle.
-    // The request then goes at once: a repeat that comes after it is told
-    // by the count of replies, not by waiting for it. Only on a line that
-    // has carried a reply no request took, and only before a request that
-    // an answer of the last LinkLineQuiet would answer as well, the line is
-    // let fall quiet first: there a repeat up to 20 ms late is let come and
-    // go rather than end the operation uncertain.
+    // The request then goes at once. Only on a line that has carried a
+    // reply no request took, and only before a request that an answer of
+    // the last LinkLineQuiet would answer as well, the line is let fall
+    // quiet first: a repeat up to 20 ms late comes and goes, and no check
+    // has to tell it apart.
     takeInput();
     if (judge.frameUnderWay()) {
         const QDeadlineTimer bound = Timing::deadline(Timing::ms(Timing::LinkLineQuiet));

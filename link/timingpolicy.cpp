@@ -17,25 +17,21 @@ const QVector<Entry> kTable = {
     {LinkReplyPoll, "LinkReplyPoll", 10},
     // A frame carries no request number: a reply a bridge repeats, or one
     // that comes twice, looks like the next request's answer when it
-    // arrives after that request went out. The count of replies tells (one
-    // more than requests). Only on a line that has carried a reply no
-    // request took, a request that a copy of an answer of the last
-    // LinkLineQuiet would answer waits until the line has been silent that
-    // long, so that a repeat up to 20 ms late comes and goes first. A
-    // byte-identical copy of an answer within twice this interval of it,
-    // that no request could have taken in place of its own, is a repeat
-    // that changed nothing; it also bounds the wait for a frame under way
-    // before a request goes out.
+    // arrives after that request went out. Only on a line that has carried
+    // a reply no request took, a request that a copy of an answer of the
+    // last LinkLineQuiet would answer waits until the line has been silent
+    // that long, so that a repeat up to 20 ms late comes and goes first.
+    // The device is asked again after the line has been silent this long;
+    // it also bounds the wait for a frame under way before a request goes
+    // out.
     {LinkLineQuiet, "LinkLineQuiet", 25},
-    // An operation that took an answer alike to an earlier one (a late copy
-    // of it, for all the line tells) is watched after its last request for
-    // as long as this device takes to answer: the slowest of its recent
+    // An operation that took an answer that could be a copy, and what no
+    // check asked again, is watched once after its last request for as
+    // long as this device takes to answer: the slowest of its recent
     // answers to that kind of request, and a margin of a quarter of that, at
     // least this much, and the answer's time on the line. Its own answer,
-    // left over by a request that took the copy, comes within it and makes
-    // the operation uncertain. A request that took such an answer on a line
-    // that repeats reads on as long for an answer of its own. 0 turns the
-    // watch and the reading on off.
+    // left over by a request that took the copy, comes within it. 0 turns
+    // the watch and the checks off (no guard at all).
     {LinkRepeatWatch, "LinkRepeatWatch", 1},
     {UpgradeFrameGap, "UpgradeFrameGap", 400},
     {UpgradeReopenPause, "UpgradeReopenPause", 5000},

@@ -441,6 +441,8 @@ void CabledDevice::handleFrame(const SimFrame::Frame &frame)
                 }
                 if (const SimFault *slow = takeFault(SimFault::Slow, frame.type, id))
                     delayMs = slow->value;
+                if (const SimFault *wander = takeFault(SimFault::Wander, frame.type, id))
+                    delayMs += int(wanderRandom.bounded(quint32(qMax(0, wander->value)) + 1));
                 if (bytes.isEmpty()) {
                     // held back
                 } else if (const SimFault *split = takeFault(SimFault::SplitReply, frame.type, id)) {

@@ -21,6 +21,7 @@
 #include <QCryptographicHash>
 #include <QList>
 #include <QMap>
+#include <QRandomGenerator>
 
 #include <optional>
 
@@ -165,6 +166,8 @@ private:
     bool loggedIn = false;
     QList<SimFault> activeFaults;
     QByteArray heldReply;
+    // How late a wandering device answers next: the same run for a test each time.
+    QRandomGenerator wanderRandom{0x77616e64u};
     QList<SimLogEntry> entries;
     int restartMs = 20;
     int ownBaud = 0;

@@ -27,6 +27,7 @@ const FaultRow kFaults[] = {
     {"reply-kind", SimFault::ReplyKind, 0x81,
      "leave the request undone and send a frame of type =T (0x81) with one 0 byte instead"},
     {"repeat", SimFault::Repeat, 1, "send the answer once more, =MS of silence after it (1)"},
+    {"wander", SimFault::Wander, 300, "answer 0 to =MS late (300), at random from one request to the next"},
     {"reply-length", SimFault::ReplyLength, 0,
      "answer a GET (of @ID) with =N bytes, its value cut or padded with zeros (0: empty, as for an unknown id)"},
 };

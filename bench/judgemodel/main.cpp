@@ -2,12 +2,12 @@
 // device whose answers the line may repeat 0-500 ms later, at each constant
 // lateness (0, 40, 80, 160, 300 ms) and with a lateness that varies request
 // to request (0-300 ms) or now and then jumps to 300 ms. Each row runs its
-// share of the operations over many seeds, lines that repeat a share of
+// share of the operations (a seventh) over many seeds, lines that repeat a share of
 // their answers (none, 5, 30, all) and devices that refuse 10 or 30 % of
 // their SETs. Goal: 0 operations that end without doubt and took another
 // request's answer, and 0 boxes that name a setting the device took.
 //
-//   bench_judgemodel [operations] [threads] [repeat%]   (10 000 000, the cores
+//   bench_judgemodel [operations] [threads] [repeat%]   (12 000 000, the cores
 //                    there are, each run's share of repeats in turn)
 //   bench_judgemodel trace SEED ROW [REPEAT% REFUSE%]   one run, each frame told
 
@@ -67,13 +67,16 @@ int main(int argc, char **argv)
         std::printf("%s: %lld violations\n", qPrintable(JudgeModel::describe(s)), t.violations());
         return 0;
     }
-    const long long total = argc > 1 ? std::atoll(argv[1]) : 10000000LL;
+    const long long total = argc > 1 ? std::atoll(argv[1]) : 12000000LL;
     const int threads = argc > 2 ? std::max(1, std::atoi(argv[2])) : int(std::max(1u, std::thread::hardware_concurrency()));
     const int rows = int(sizeof kRows / sizeof kRows[0]);
     // One share of repeated answers for every run (a look at what a line of
     // that kind costs).
     const int onlyRepeat = argc > 3 ? std::atoi(argv[3]) : -1;
-    const long long runsARow = std::max(1LL, total / rows / kOperationsARun);
+    // Each row runs until it has its share of the operations (a save of a
+    // page whose read ended with a box is no operation: fewer than a run's
+    // hundred count).
+    const long long operationsARow = std::max(1LL, total / rows);
     std::printf("%-30s %10s %10s %9s %8s %7s %7s %7s %7s %7s %9s\n", "lateness", "operations", "certain", "boxes",
                 "checks", "wrong", "live", "taken", "name", "named", "late own");
     long long violations = 0;
@@ -82,6 +85,7 @@ int main(int argc, char **argv)
     clock.start();
     for (int r = 0; r < rows; ++r) {
         std::atomic<long long> next{0};
+        std::atomic<long long> done{0};
         std::atomic<int> shownFindings{0};
         std::mutex lock;
         JudgeModel::Tally tally;
@@ -89,7 +93,7 @@ int main(int argc, char **argv)
         for (int t = 0; t < threads; ++t) {
             pool.emplace_back([&, r] {
                 JudgeModel::Tally own;
-                for (long long i = next++; i < runsARow; i = next++) {
+                for (long long i = next++; done.load() < operationsARow; i = next++) {
                     JudgeModel::Setup s;
                     s.seed = uint32_t(r * 100000003LL + i);
                     s.lateness = kRows[r].lateness;
@@ -105,6 +109,7 @@ int main(int argc, char **argv)
                                     got.falseTaken, got.wrongName);
                     }
                     own.add(got);
+                    done += got.operations;
                 }
                 std::lock_guard<std::mutex> l(lock);
                 tally.add(own);

@@ -578,7 +578,10 @@ Setup fromBytes(const uint8_t *data, size_t size)
     Setup s;
     s.seed = uint32_t(byte(0)) | uint32_t(byte(1)) << 8 | uint32_t(byte(2)) << 16 | uint32_t(byte(3)) << 24;
     static const int kLates[] = {0, 40, 80, 160, 300};
-    s.lateness = Lateness(byte(4) % 3);
+    // The latenesses the promise is held to: constant, or varying from one
+    // request to the next (a device prompt but now and then 300 ms late is
+    // the long run's own row, bench/judgemodel).
+    s.lateness = byte(4) % 2 ? Lateness::Varying : Lateness::Constant;
     s.lateMs = kLates[byte(5) % 5];
     if (s.lateness != Lateness::Constant && s.lateMs == 0)
         s.lateMs = 300;

@@ -183,13 +183,11 @@ void TestCabledFaults::faultThroughTheWindow_data()
     QTest::newRow("status: answers late within the wait") << StatusRead << "slow=WAITx0.3@get" << true << ""
                                                              << false;
     // Each frame is judged alone: an answer followed by another frame or a
-    // stray byte in the same read is still the answer.
-    // Except where the answer before it may itself have been a copy: the
-    // status read's answers are alike to the last status read's, so the
-    // second reply may be an answer some request did not take, and the read
-    // says so rather than show what it read.
-    QTest::newRow("status: two answers in one write") << StatusRead << "concat-replies@get:0x72*1" << false
-                                                     << "Attention: " + QString(ShownValues::kUncertainRead) << false;
+    // stray byte in the same read is still the answer. The second reply may
+    // be an answer some request did not take: the values are asked again,
+    // come back the same, and the read shows.
+    QTest::newRow("status: two answers in one write") << StatusRead << "concat-replies@get:0x72*1" << true << ""
+                                                     << false;
     QTest::newRow("status: an answer held back until the next") << StatusRead << "hold-reply@get:0x72*1" << false
                                                                 << "" << true;
     QTest::newRow("status: a stray byte after an answer") << StatusRead << "stray-byte@get:0x72*1" << true << ""

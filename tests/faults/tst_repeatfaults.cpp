@@ -191,7 +191,12 @@ void TestRepeatFaults::repeatedAnswers()
     // Every answer once more, gapMs after it; the line's intervals as the
     // program has them.
     const int quiet = Timing::table().at(Timing::LinkLineQuiet).defaultMs;
-    repeatedSession(model, 76u * 131u + quint32(qHash(model)), Ending::AsClean, [&](CabledDevice *d) {
+    // A repeat a millisecond or less after its answer may come after the
+    // next request's own answer: that request may have taken a copy for all
+    // the line tells, and the operation may say it cannot tell. Later, it
+    // comes while the line is let fall quiet before the next request.
+    const Ending ending = gapMs <= 1 ? Ending::AsCleanOrUncertain : Ending::AsClean;
+    repeatedSession(model, 76u * 131u + quint32(qHash(model)), ending, [&](CabledDevice *d) {
         for (const Timing::Wait w : {Timing::LinkLineQuiet, Timing::LinkRepeatWatch})
             f->timing.set(w, Timing::table().at(w).defaultMs);
         // A repeat the simulator's thread comes to late still ends a

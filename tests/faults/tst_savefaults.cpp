@@ -116,6 +116,8 @@ private:
     std::unique_ptr<WindowFixture> f;
     CabledDevice *device = nullptr;
     QString model;
+    // The fault the running row armed.
+    QString armedFault;
     QTemporaryDir files;
 };
 
@@ -126,7 +128,13 @@ void TestSaveFaults::cleanup()
     // A row that stopped half-way leaves no fault armed and no line lost for
     // the next one.
     device->clearFaults();
-    if (QTest::currentTestFailed()) {
+    // A frame of another kind where an answer belongs is a reply no request
+    // took: the line has shown itself one that repeats, and the program asks
+    // the device again from then on. The next row starts on a new
+    // connection, a clean line.
+    const bool strayOnTheLine = armedFault.startsWith(QLatin1String("reply-kind"));
+    armedFault.clear();
+    if (QTest::currentTestFailed() || strayOnTheLine) {
         device->comeBack();
         if (!f->connectCabled(device, kPassword))
             model.clear();
@@ -333,6 +341,7 @@ void TestSaveFaults::failedSetIsNeverAGoodSave()
     TestSupport::child<QLabel>(f->window, "actionStatus")->setText(QStringLiteral("Success"));
     const QMap<QString, QByteArray> before = device->settingsSnapshot();
     const int setsBefore = setCount(device);
+    armedFault = fault;
     QVERIFY(device->addFault(fault));
 
     QTest::mouseClick(TestSupport::child<QPushButton>(f->window, qPrintable(save)), Qt::LeftButton);
@@ -662,6 +671,7 @@ void TestSaveFaults::halfDoneSaveSaysWhatItWrote()
     TestSupport::child<QLabel>(f->window, "actionStatus")->setText(QStringLiteral("Success"));
     const QMap<QString, QByteArray> before = device->settingsSnapshot();
     const int setsBefore = setCount(device);
+    armedFault = fault;
     QVERIFY(device->addFault(fault));
     QTest::mouseClick(TestSupport::child<QPushButton>(f->window, qPrintable(save)), Qt::LeftButton);
     QVERIFY(f->waitIdle(kSettle));

@@ -330,21 +330,27 @@ void TestLineJudge::leftOverAnswerAfterAMatchingCheck()
 void TestLineJudge::refusalTakenByAnotherRequest_data()
 {
     QTest::addColumn<QString>("takenBy");
-    QTest::newRow("the GET after the SETs") << "get";
-    QTest::newRow("no request: it comes in the watch") << "none";
+    QTest::addColumn<bool>("repeating");
+    QTest::newRow("the GET after the SETs, a line that repeats") << "get" << true;
+    QTest::newRow("no request: it comes in the watch") << "none" << false;
+    QTest::newRow("no request, a line that repeats") << "none" << true;
 }
 
 void TestLineJudge::refusalTakenByAnotherRequest()
 {
-    // Two SETs on a clean line, the second taking a copy of the first's
-    // "taken"; its own answer, a refusal, comes after it: taken by the next
-    // request (a GET takes a refusal), or by none. The SETs are read back:
+    // Two SETs, the second taking a copy of the first's "taken"; its own
+    // answer, a refusal, comes after it: taken by the next request (a GET
+    // takes a refusal; on a line that never repeated, it is the GET's own
+    // for all the line tells), or by none. The SETs are read back:
     // the one that did not write is named (what it holds was not read
     // before, so that no copy of it can be on the way); where both read back
     // as written (unedited values), the line cannot tell.
     QFETCH(QString, takenBy);
+    QFETCH(bool, repeating);
     for (const bool edited : {true, false}) {
         Line line;
+        if (repeating)
+            line.repeats();
         line.judge.beginOperation(line.now);
         line.get(3, number(1), kGpio1);
         line.judge.beginOperation(line.now);

@@ -486,16 +486,16 @@ void TestLink::earlierOperationsAnswerTaken()
     // An answer of an earlier operation comes again while the next one
     // runs, and that operation's first GET takes it: each GET after it
     // reads its predecessor's answer, and the last GET's own answer, left
-    // over, is alike to the one that GET took. A copy of a recent answer,
-    // but the chain began with an answer alike to an earlier one: the
-    // operation is uncertain.
-    Timing::set(Timing::LinkRepeatWatch, 0);
+    // over, comes with the answer that GET took. The operation's answers
+    // are then doubtful and asked again, the latest first: the device holds
+    // 3, and the second GET's 2 does not come back; what comes back instead
+    // is alike to what the last GET took, so the line cannot tell.
     const auto number = [](uint8_t v) { return PtyPeer::frame(DVP_REPLY_GET, QByteArray(1, char(v)) + hx("00 00 00")); };
     const QList<QByteArray> writes{number(1), number(1), number(2), number(3) + number(3)};
     auto request = std::make_shared<std::atomic<int>>(0);
-    peer->setScript([writes, request](const QByteArray &) {
+    peer->setScript([writes, request, number](const QByteArray &) {
         const int n = (*request)++;
-        return n < writes.size() ? QList<QByteArray>{writes.at(n)} : QList<QByteArray>{};
+        return QList<QByteArray>{n < writes.size() ? writes.at(n) : number(3)};
     });
     uint32_t v = 0;
     link->beginOperation();
@@ -511,6 +511,9 @@ void TestLink::earlierOperationsAnswerTaken()
     }
     QCOMPARE(read, (QList<uint32_t>{1, 2, 3}));
     QVERIFY(link->watchRepeats());
+    QCOMPARE(int(link->lineJudge().checkFinding().kind), int(LineJudge::Finding::CannotTell));
+    // The last read again, then the second: two checks.
+    QCOMPARE(request->load(), 6);
 }
 
 // ---- The lengths a GET's reply may have ----
