@@ -479,27 +479,23 @@ bool LineJudge::alikeToAnother(const QByteArray &frame, bool *alikeAny) const
     return another;
 }
 
-int LineJudge::copyHorizonMs() const
+bool LineJudge::mayBeCopy(const QByteArray &frame) const
 {
-    // On a line that never carried a copy, any answer's copy may be the
-    // first, however late.
-    if (copyPace.count == 0)
-        return -1;
-    return copyPace.slowest() + std::max(Timing::ms(Timing::LinkLineQuiet), copyPace.slowest() / 4);
+    return std::any_of(answers.cbegin(), answers.cend(), [&](const TakenAnswer &a) { return a.frame == frame; })
+           || std::any_of(strays.cbegin(), strays.cend(), [&](const Stray &st) { return st.frame == frame; });
 }
 
-bool LineJudge::mayBeCopy(const QByteArray &frame, qint64 sinceMs) const
+bool LineJudge::checkMayBeCopy(const QByteArray &frame) const
 {
-    // sinceMs: a copy that came after then, of an answer whose copy had not
-    // come (one the line's copies could still be that late after).
-    const int horizon = sinceMs < 0 ? -1 : copyHorizonMs();
-    const auto within = [&](qint64 atMs) { return horizon < 0 || sinceMs - atMs <= horizon; };
+    // Alike to another value's answer, or to a reply no request took that
+    // is no copy of this value's: a copy of it, for all the line tells. Alike
+    // only to this value's own answers, whose copies came: its own.
     for (const TakenAnswer &a : answers) {
-        if (a.frame == frame && (sinceMs < 0 || (!a.copySeen && within(a.atMs))))
+        if (a.frame == frame && (a.request != awaited || a.key != requestKey || !a.copySeen))
             return true;
     }
     for (const Stray &st : strays) {
-        if (st.frame == frame && (sinceMs < 0 || (!st.copy && within(st.atMs))))
+        if (st.frame == frame && (!st.copy || st.request != awaited || st.key != requestKey))
             return true;
     }
     return false;
@@ -511,8 +507,8 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
     const qint64 arrived = bufferSinceMs;
     bufferSinceMs = nowMs;
     // Whether it may be a copy, asked before this take counts as one.
-    takenMayBeCopy = mayBeCopy(frame, -1);
-    takenCopyNow = mayBeCopy(frame, sentAtMs);
+    takenMayBeCopy = mayBeCopy(frame);
+    takenCopyNow = checkMayBeCopy(frame);
     bool alikeAny = false;
     const bool another = alikeToAnother(frame, &alikeAny);
     const bool mayBeOwed = owedWouldTake(p, arrived);
@@ -556,7 +552,7 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
             a.settled = !doubtful;
             a.knownRight = knownValue;
             a.refused = refusal;
-            takes.append({awaited, requestPayload, frame, takenCopyNow, int(opAnswers.size())});
+            takes.append({awaited, requestPayload, frame, takenMayBeCopy, int(opAnswers.size())});
             opAnswers.append(a);
         }
     }
@@ -810,9 +806,8 @@ void LineJudge::noteUnasked(const QByteArray &bytes, qint64 arrivedMs)
             break;
     }
     // A copy of an answer changes nothing by itself, but on such a line any
-    // answer the operation took may have been another copy.
-    // How late the line's copies come after their answer: how long a copy
-    // may still come.
+    // answer the operation took may have been another copy. It is taken for
+    // the copy of the latest answer alike whose copy had not come.
     bool alike = false;
     for (int i = answers.size() - 1; i >= 0; --i) {
         TakenAnswer &a = answers[i];
@@ -821,9 +816,6 @@ void LineJudge::noteUnasked(const QByteArray &bytes, qint64 arrivedMs)
         alike = true;
         if (!a.copySeen) {
             a.copySeen = true;
-            // How late the line's copies come: a copy of the latest answer
-            // alike, or a later copy of an earlier one (a longer time).
-            copyPace.add(int(std::clamp<qint64>(arrivedMs - a.atMs, 0, Timing::ms(Timing::LinkReplyWait))));
             break;
         }
     }

@@ -212,7 +212,9 @@ private:
         uint8_t request = 0;
         QByteArray payload;   // a check's: its GET
         QByteArray frame;
-        // It may have been a copy of an answer whose copy could still come.
+        // It may have been a copy: alike to any frame before it; a check's,
+        // alike to an answer whose copy could still come when it went out
+        // (a check comes back alike to what it checks).
         bool mayBeCopy = false;
         int answer = -1;      // into opAnswers; -1: a check
     };
@@ -235,14 +237,13 @@ private:
     };
 
     void readFrames(qint64 nowMs);
-    // How long after an answer its copy may still come on this line: the
-    // slowest copy seen (or what was taken for one) and a margin; -1 (any
-    // time) before one was seen.
-    int copyHorizonMs() const;
     // The frame is alike to an answer taken or a reply no request took:
-    // their copy, for all the line tells (sinceMs -1); one that came after
-    // sinceMs, of an answer whose copy had not come and could still.
-    bool mayBeCopy(const QByteArray &frame, qint64 sinceMs) const;
+    // their copy, for all the line tells.
+    bool mayBeCopy(const QByteArray &frame) const;
+    // A check's answer may be a copy: alike to another value's answer or to
+    // a reply no request took, or to one of its own value's whose copy has
+    // not come.
+    bool checkMayBeCopy(const QByteArray &frame) const;
     void take(const QByteArray &frame, const DvpFrame::Parsed &parsed, qint64 nowMs);
     // Whether the answer taken now could be a copy of another request's
     // answer (or of a reply no request took); alikeAny: alike to any answer
@@ -329,8 +330,6 @@ private:
         QByteArray key;
     };
     QVector<Stray> strays;
-    // How late the line's copies came after the answers they copy.
-    Pace copyPace;
     QVector<OwedAnswer> owed;
     Pace getPace, setPace, otherPace;
     // What the device is known to answer a GET (by parameter and
