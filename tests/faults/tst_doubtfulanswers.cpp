@@ -100,6 +100,8 @@ private slots:
     void everyTakenRepeatedLastRefused();
     void lastReadLateAfterARepeat_data() { rows(4); }
     void lastReadLateAfterARepeat();
+    void saveOnALineThatRepeated_data();
+    void saveOnALineThatRepeated();
 
 private:
     // Six rows, one a model, the latenesses handed out in turn from the
@@ -437,6 +439,58 @@ void TestDoubtfulAnswers::lastReadLateAfterARepeat()
     readChecked();
     for (const QString &box : save())
         QVERIFY2(saysItCannotTell(box), qPrintable(box));
+    deviceHoldsWhatItHeld();
+}
+
+void TestDoubtfulAnswers::saveOnALineThatRepeated_data()
+{
+    QTest::addColumn<int>("placeIndex");
+    QTest::addColumn<int>("lateMs");
+    for (int i = 0; i < 6; ++i)
+        QTest::newRow(kPlaces[i].model) << i << 0;
+}
+
+void TestDoubtfulAnswers::saveOnALineThatRepeated()
+{
+    // The same unedited Save on the clean line and once the line has
+    // carried a repeat (a record of the read, come again 5 ms after its
+    // answer): what it costs more is one read of each value it writes (a
+    // SET's read-back), nothing else; and it still writes what was read.
+    QVERIFY(setUp(6));
+    const auto count = [this](quint8 type) {
+        int n = 0;
+        for (const SimLogEntry &e : d->log())
+            n += e.direction == SimLogEntry::In && e.type == type ? 1 : 0;
+        return n;
+    };
+    const int cleanGets = count(SimFrame::Get);
+    lateFromNow();
+    // The last record that has bytes: the empty answers that end some
+    // places' first read are not asked again on the next.
+    int last = reads.size() - 1;
+    while (last > 0 && reads.at(last).length == 0)
+        --last;
+    QCOMPARE(fault(QStringLiteral("repeat=5@get:0x%1+%2*1")
+                       .arg(reads.at(last).id, 2, 16, QLatin1Char('0'))
+                       .arg(before(last))),
+             QString());
+    const bool shown = readChecked();
+    QTRY_VERIFY_WITH_TIMEOUT(d->queuedWrites() == 0, TestTime::ms(5000));
+    QVERIFY(d->unaskedWritesSent() > 0);
+    if (!shown) {
+        // The read said it could not tell: nothing of it is saved.
+        deviceHoldsWhatItHeld();
+        return;
+    }
+    d->clearLog();
+    const QStringList boxes = save();
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QStringLiteral(" / "))));
+    const int sets = count(SimFrame::Set);
+    const int gets = count(SimFrame::Get);
+    QCOMPARE(sets, this->sets.size());
+    qInfo("%d SETs; the Save's GETs: %d on the clean line, %d on the line that repeated", sets, cleanGets, gets);
+    QVERIFY2(gets <= cleanGets + sets,
+             qPrintable(QStringLiteral("%1 GETs, %2 on the clean line, %3 SETs").arg(gets).arg(cleanGets).arg(sets)));
     deviceHoldsWhatItHeld();
 }
 
