@@ -160,6 +160,7 @@ void korvenaMain::onSerialInfoSaveClicked(SerialInfo s)
 
     requestLedger.beginConnection();
     deviceGone = false;
+    deviceSilent = false;
     makeConnectionSet();
     if (!workerThread->isRunning())
         workerThread->start(QThread::InheritPriority);

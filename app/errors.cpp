@@ -77,10 +77,24 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
     if (r.requestRefused)
         requestLedger.refuseRunning();
     // A read the user asked for says which part was not read: it has a box,
-    // whose text is the read's failure (below).
+    // whose text is the read's failure (below). The part is the request's,
+    // or the name of the read the user asked for that it belongs to (the
+    // status read of "Device Settings").
     const char *readName = requestLedger.runningReadName();
-    if (r.namesRead && readName && !r.box)
+    QString readFailure;
+    if (readName)
+        readFailure = ReadNames::failureText(readName);
+    else if (op && !op->ended() && op->kind() == UserOperation::Read && !op->name().isEmpty())
+        readFailure = QCoreApplication::translate("korvenaMain", "Read %1 failed.").arg(op->name());
+    if (r.namesRead && !readFailure.isEmpty() && !r.box)
         r.box = "%1";
+    // A silent device's read that names nothing the user asked for (the
+    // status refresh) ends the connection, as it always did; the serial
+    // page says that the device does not answer.
+    if (ret == READ_UNANSWERED && type == CMDERR_READ_FIELD && readFailure.isEmpty()) {
+        r.box = nullptr;
+        r.disconnect = true;
+    }
     // What the user sees of it says the running request's failure.
     if (r.box || r.disconnect || r.reenterPassword)
         requestLedger.reportRunning();
@@ -100,9 +114,11 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
         // An operation whose note says what it wrote takes the cause alone
         // before it.
         const bool noted = op && !op->ended() && op->hasNote();
-        const QString text = unnamedRead && readName ? ReadNames::failureText(readName)
-            : r.noteCause && noted                   ? tr(r.noteCause)
-                                                     : ErrorReports::boxText(r, desc, writesTakenInRequest > 0);
+        QString text = unnamedRead && !readFailure.isEmpty() ? readFailure
+                       : r.noteCause && noted                 ? tr(r.noteCause)
+                                                              : ErrorReports::boxText(r, desc, writesTakenInRequest > 0);
+        if (r.saysNoAnswer)
+            text += QLatin1Char(' ') + tr(ErrorReports::kNoAnswerText);
         const QString said = r.requestRefused && noted && op->noteTellsWrites()
                                  ? text
                                  : withNote(text, operation, writesTakenInRequest > 0 || r.mayHold);
@@ -120,7 +136,7 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
     }
     if (r.disconnect) {
         lostWriteUnanswered = type == CMDERR_LINK_LOST && ret == LINK_LOST_WRITE_UNANSWERED;
-        disconnectDevice(r.stopStatusRefresh);
+        disconnectDevice(r.stopStatusRefresh, r.silent);
         lostWriteUnanswered = false;
     }
     if (r.clearMenuHighlight) {
@@ -149,8 +165,9 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
     }
 }
 
-void korvenaMain::disconnectDevice(bool stopStatusRefresh)
+void korvenaMain::disconnectDevice(bool stopStatusRefresh, bool silent)
 {
+    deviceSilent = silent;
     closeSerialPort();
     // The footer shows no versions of a device that is gone.
     ui->swver->clear();
@@ -159,7 +176,11 @@ void korvenaMain::disconnectDevice(bool stopStatusRefresh)
         statusRefreshTimer->stop();
     ui->serialInfobtn->hide();
     ui->reconnect_frame->show();
-    showSerialStatus(QCoreApplication::translate("korvenaMain", ErrorReports::kDisconnectedText), true);
+    // "Disconnected" only for a port that went: a device that stopped
+    // answering, its cable still in, is said as that.
+    showSerialStatus(QCoreApplication::translate("korvenaMain", silent ? ErrorReports::kSilentText
+                                                                       : ErrorReports::kDisconnectedText),
+                     true);
 }
 
 void korvenaMain::showSerialStatus(const QString &text, bool red)

@@ -301,6 +301,8 @@ private:
     // A connection of the window went away (closeSerialPort with the set in
     // place); a new one clears it. A request made meanwhile says so.
     bool deviceGone = false;
+    // ... because the device stopped answering, its port still there.
+    bool deviceSilent = false;
     // The questions of the connection that show (askForConnection).
     QVector<QPointer<QDialog>> connectionQuestions;
     // The connection set's row after the request row: the request the
@@ -424,7 +426,8 @@ private:
     void failurePath();
     void powerStep();
     // The disconnect handling of the error reports (errors.cpp).
-    void disconnectDevice(bool stopStatusRefresh);
+    // silent: the port is still there, and the device did not answer.
+    void disconnectDevice(bool stopStatusRefresh, bool silent = false);
     void showSerialStatus(const QString &text, bool red);
     void showAttention(const QString &text, int kind);
 

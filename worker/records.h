@@ -110,6 +110,13 @@ constexpr int DISCONNECTED_LOGIN_REFUSED = -4;
 // hold the value. A refused SET, or one that never went out, counts -1.
 constexpr int SET_UNANSWERED = -3;
 
+// The count of a read's failure (commandError(count, CMDERR_READ_FIELD or
+// CMDERR_READ_COMMAND)) when a GET of the request went out whole, the port
+// stayed, and no answer came: the device is silent, and the read stopped at
+// that GET. Told once per request, with an empty description: the window
+// names the read the user asked for.
+constexpr int READ_UNANSWERED = -5;
+
 // Connection phases of retConnect(ret, ok).
 enum ConnectPhase {
     CONNECT_PORT = 0,

@@ -104,6 +104,8 @@ private slots:
     void replyOfAnotherKind_data();
     void replyOfAnotherKind();
     void lateReplyCostsOnlyItsRequest();
+    void silentGetEndsTheOperationsReads_data();
+    void silentGetEndsTheOperationsReads();
     void replyTooMany_data();
     void replyTooMany();
     void earlierOperationsAnswerTaken();
@@ -169,7 +171,6 @@ void TestLink::initTestCase()
 {
     Timing::reset();
     Timing::setScale(0.01);
-    Timing::set(Timing::LinkReplyPoll, 1);
     // A bound on a frame's bytes leaving, not a pause (a hundredth of it
     // is 30 ms, which a busy machine's scheduler alone outlasts).
     Timing::set(Timing::LinkWriteWait, TestTime::ms(3000));
@@ -445,6 +446,47 @@ void TestLink::lateReplyCostsOnlyItsRequest()
     QCOMPARE(peer->frameCount(), 4);
     // One late answer for each request that gave up: no reply too many.
     QVERIFY(!link->operationUncertain());
+}
+
+void TestLink::silentGetEndsTheOperationsReads_data()
+{
+    QTest::addColumn<QList<QByteArray>>("replies");   // what the line carries for the first GET
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("nothing at all") << QList<QByteArray>{} << true;
+    // A line that carries bytes has a device on it: the read goes on.
+    QTest::newRow("noise") << QList<QByteArray>{hx("13 a5")} << false;
+}
+
+void TestLink::silentGetEndsTheOperationsReads()
+{
+    QFETCH(QList<QByteArray>, replies);
+    QFETCH(bool, silent);
+    link->beginOperation();
+    peer->setScript([replies](const QByteArray &) { return replies; });
+    runOutShortly();
+    uint32_t interval = 77;
+    QCOMPARE(link->dvp_get_report_interval(&interval), 1);
+    QCOMPARE(link->isGetUnanswered(), silent);
+
+    // A silent device's operation sends no GET after it: the next fails at
+    // once, without a reply wait (a minute here).
+    Timing::set(Timing::LinkReplyWait, silent ? 60000 : TestTime::ms(2000));
+    FakeDevice d;
+    d.getReplies.insert(hx("28"), hx("3c 00 00 00"));   // 60
+    answer(d);
+    QCOMPARE(link->dvp_get_report_interval(&interval), silent ? 1 : 0);
+    QCOMPARE(interval, silent ? 77u : 60u);
+    QCOMPARE(peer->frameCount(), silent ? 1 : 2);
+    // A write is its own: its failure ends it, not a read's.
+    boundAnswers();
+    QCOMPARE(link->dvp_set_application_mode(2), 0);
+    QCOMPARE(peer->frameCount(), silent ? 2 : 3);
+    // The next operation reads again.
+    link->beginOperation();
+    interval = 0;
+    QCOMPARE(link->dvp_get_report_interval(&interval), 0);
+    QCOMPARE(interval, 60u);
+    QVERIFY(!link->isGetUnanswered());
 }
 
 void TestLink::replyTooMany_data()
