@@ -123,8 +123,9 @@ Reaction cabledUnanswered(int kind)
             r.box = row.cabledText;
     }
     // The device may be restarting: the user connects again, and the
-    // serial page is where that starts.
+    // serial page is where that starts. Its port is there.
     r.disconnect = true;
+    r.silent = true;
     return r;
 }
 

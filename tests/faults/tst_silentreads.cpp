@@ -176,8 +176,10 @@ void TestSilentReads::readEndsAtTheFirstSilence()
         QVERIFY(f->connectCabled(d, QStringLiteral("123456")));
     }
     f->boxes.seen.clear();
-    // A silent device's wait, run out soon.
-    f->timing.set(Timing::LinkReplyWait, 300);
+    // A bound that a busy machine's answers stay within, which the silent
+    // device runs out.
+    const int replyWait = f->timing.ms(Timing::LinkReplyWait);
+    f->timing.set(Timing::LinkReplyWait, TestTime::ms(1000));
     d->clearLog();
     QString error;
     QVERIFY2(d->addFault(QStringLiteral("off@get+%1").arg(silentFrom - 1), &error), qPrintable(error));
@@ -199,6 +201,7 @@ void TestSilentReads::readEndsAtTheFirstSilence()
     // hears (a login alone), and then the user's next click, which reads the
     // page whole, without a word.
     d->clearFaults();
+    f->timing.set(Timing::LinkReplyWait, replyWait);
     f->boxes.seen.clear();
     QVERIFY(f->sendMarker());
     QCOMPARE(requestHeads(d).mid(heads.size()), QStringList{QStringLiteral("in 01")});

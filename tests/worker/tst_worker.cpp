@@ -560,8 +560,9 @@ void TestWorker::failureTakesItsOperationBack()
     QFETCH(int, report);
     CabledDevice *d = rig->connectedDevice(QStringLiteral("RK5277"));
     QVERIFY(d);
-    // A silent device's wait, run out soon.
-    Timing::set(Timing::LinkReplyWait, 150);
+    // A bound that a busy machine's answers stay within: the silent
+    // device's wait runs it out, the last request's login is answered in it.
+    Timing::set(Timing::LinkReplyWait, TestTime::ms(1000));
     QString error;
     QVERIFY2(d->addFault(fault, &error), qPrintable(error));
     QSignalSpy done(rig, &WorkerRig::requestDone);

@@ -558,7 +558,7 @@ void TestP4Page::counterButtonsComeBackOnEveryEnd_data()
                                          "to see what the device holds.";
     // The read's failure names the value that was not read.
     QTest::newRow("Refresh unanswered") << "p4GPIOCounterRefresh2_btn" << "silent@get*1"
-                                        << "Attention: Read Counter failed.";
+                                        << "Attention: Read Counter failed. The device did not answer.";
 }
 
 void TestP4Page::counterButtonsComeBackOnEveryEnd()
