@@ -227,9 +227,9 @@ void plantSensor(SensorImage &image, QRandomGenerator &random)
     QByteArray bytes = image.bytes();
     auto at = [](int blockOffset) { return SensorImage::ParamOffset + blockOffset; };
     put(bytes, at(SensorImage::BlockThreshold), randomBytes(THRESHOLD_RULE_SIZE, random));
-    // The image holds any 16 bits, but a sensor takes no collecting
-    // interval under a minute from another sensor's file.
-    put(bytes, at(SensorImage::BlockCollectInterval), DeviceSample::bytes(D::bounded(2, 60, 0xffff), random));
+    // The image holds any 16 bits, a collecting interval under a minute too:
+    // one a sensor holds restores onto another of its model.
+    put(bytes, at(SensorImage::BlockCollectInterval), DeviceSample::bytes(D::unsignedInt(2), random));
     put(bytes, at(SensorImage::BlockReportInterval), DeviceSample::bytes(D::unsignedInt(2), random));
     put(bytes, at(SensorImage::BlockScreenSleep), DeviceSample::bytes(D::unsignedInt(1), random));
     put(bytes, at(SensorImage::BlockAbnormal), randomBytes(4, random));
