@@ -444,6 +444,9 @@ QStringList judge(const QVariantMap &file, const QList<QStringList> &changed, co
         const ConfigFile::Request *r = requestFor(plan, u.map);
         if (!r || !writes(*r, u.key.split(QLatin1Char('/')), device))
             problems << QStringLiteral("asked about %1/%2, which the write does not send").arg(u.map, u.key);
+        // Each value in its own caption, as any other place names it.
+        if (u.caption != ConfigCheck::captionAt(u.map, u.key) || u.caption.startsWith(QLatin1String("a value of")))
+            problems << QStringLiteral("asked about %1/%2 as \"%3\"").arg(u.map, u.key, u.caption);
     }
     return problems;
 }

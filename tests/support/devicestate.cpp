@@ -227,9 +227,9 @@ void plantSensor(SensorImage &image, QRandomGenerator &random)
     QByteArray bytes = image.bytes();
     auto at = [](int blockOffset) { return SensorImage::ParamOffset + blockOffset; };
     put(bytes, at(SensorImage::BlockThreshold), randomBytes(THRESHOLD_RULE_SIZE, random));
-    // The image holds any 16 bits, a collecting interval under a minute too:
-    // one a sensor holds restores onto another of its model.
-    put(bytes, at(SensorImage::BlockCollectInterval), DeviceSample::bytes(D::unsignedInt(2), random));
+    // The image holds any 16 bits; one under a minute is planted where a
+    // sweep says so (the restore sweep: a backup's 30 s).
+    put(bytes, at(SensorImage::BlockCollectInterval), DeviceSample::bytes(D::bounded(2, 60, 0xffff), random));
     put(bytes, at(SensorImage::BlockReportInterval), DeviceSample::bytes(D::unsignedInt(2), random));
     put(bytes, at(SensorImage::BlockScreenSleep), DeviceSample::bytes(D::unsignedInt(1), random));
     put(bytes, at(SensorImage::BlockAbnormal), randomBytes(4, random));

@@ -1802,6 +1802,16 @@ QVariantMap overDevice(QVariantMap device, const Device &connected)
     return device;
 }
 
+QString captionAt(const QString &map, const QString &key)
+{
+    const QStringList parts = key.split(QLatin1Char('/'));
+    if (parts.size() == 3 && parts.first() == QLatin1String("channelData"))
+        return rowCaption(parts.at(1).toInt(), parts.at(2));
+    if (parts.size() == 2)
+        return captionOf(parts.first(), parts.last());
+    return captionOf(map, key);
+}
+
 QString refusalText(const Failure &failure)
 {
     return tr("Failed Import! %1: %2. Nothing was imported.").arg(capitalised(failure.caption), failure.reason);
