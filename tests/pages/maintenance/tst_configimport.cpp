@@ -29,6 +29,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -500,6 +503,29 @@ void TestConfigImport::refusedFilesSendNothing_data()
         << refused.arg("Serial: Data Polling Interval (s)", "70000 is outside 0 - 65535");
     QTest::newRow("map missing") << "a.json" << QByteArray("file") << "44P4_gpio" << QString() << none
                                  << refused.arg("The GPIO settings", "missing from the file");
+    // A value of another kind than its setting's, as a hand-edited file
+    // holds it (not in the format's type), which the device's own
+    // value once stood in for (the import said "Success" and wrote
+    // nothing), or which the write took for another (any text but RS232 made
+    // the port an RS485 one).
+    QTest::newRow("true for the report interval")
+        << "a.json" << QByteArray("as typed") << "44P4_basic" << "reportingInterval" << QVariant(true)
+        << refused.arg("Basic: Reporting Interval (s)", "true is not a whole number");
+    QTest::newRow("true for the app port")
+        << "a.json" << QByteArray("as typed") << "lorawan_apply" << "loraBasic/appPort" << QVariant(true)
+        << refused.arg("LoRaWAN Basic: Application Port", "true is not a text or a number");
+    QTest::newRow("true for a slave id")
+        << "a.json" << QByteArray("as typed") << "44P4_serial" << "channelData"
+        << QVariant(QVariantList{QVariantMap{{"num", 1}, {"name0", "flow"}, {"slaveid0", true}, {"addr0", "16"},
+                                             {"quantity0", "2"}, {"type0", 0}, {"sign0", "0"}, {"value0", ""}}})
+        << refused.arg("Serial: channel row 1, Slave ID", "true is not a whole number");
+    QTest::newRow("a port type no list has")
+        << "a.json" << QByteArray("as typed") << "44P4_serial" << "serialType" << QVariant(QString::fromUtf8("Zz9 \u00e9"))
+        << refused.arg("Serial: Interface Type",
+                       QString::fromUtf8("\"Zz9 \u00e9\" is not one of its list's items (RS485 (Modbus Master), RS232)"));
+    QTest::newRow("a number for the port type")
+        << "a.json" << QByteArray("as typed") << "44P4_serial" << "serialType" << QVariant(42)
+        << refused.arg("Serial: Interface Type", "42 is not one of its list's items (RS485 (Modbus Master), RS232)");
 }
 
 void TestConfigImport::refusedFilesSendNothing()
@@ -513,7 +539,7 @@ void TestConfigImport::refusedFilesSendNothing()
     CabledDevice *p4 = connect("RK44-P4");
     QVERIFY(p4);
     QString path;
-    if (bytes == "file") {
+    if (bytes == "file" || bytes == "as typed") {
         QVariantMap device = p4Object(identityOf(f->window));
         if (key.isEmpty() && value.isValid())
             device.insert(map, value);
@@ -521,7 +547,10 @@ void TestConfigImport::refusedFilesSendNothing()
             device.remove(map);
         else
             setIn(device, map, key, value);
-        path = write(device, name);
+        if (bytes == "as typed")
+            path = writeBytes(QJsonDocument(QJsonArray{QJsonObject::fromVariantMap(device)}).toJson(), name);
+        else
+            path = write(device, name);
     } else {
         path = writeBytes(bytes, name);
     }
