@@ -29,8 +29,11 @@ struct GroupTest {
     DeviceProfile::ModelGroup group;
     const char *codes[8];
 };
-// In the order the tests run; the first that holds applies.
+// The models the window knows, in the order the tests run; the first that
+// holds applies. The sensors come first: a tag whose product name holds
+// "D4" (one naming its product "KD400") is a sensor, not an RK44-D4.
 const GroupTest kGroupTests[] = {
+    {DeviceProfile::SensorGroup, {"SV", "HB"}},
     {DeviceProfile::AnalogGroup, {"5777", "5577", "5277", "4477", "5877"}},
     {DeviceProfile::DigitalInputGroup, {"4742", "4542", "4242", "5742", "5542", "5242", "4442", "5842"}},
     {DeviceProfile::SerialGatewayGroup, {"5787", "5587", "5287", "4487", "5887"}},
@@ -153,7 +156,7 @@ QString sensorPartNumber(const QString &pn)
 
 bool isSensor(const QString &productName)
 {
-    return productName.contains(QLatin1String("SV")) || productName.contains(QLatin1String("HB"));
+    return modelGroup(productName) == DeviceProfile::SensorGroup;
 }
 
 DeviceProfile::ModelGroup modelGroup(const QString &productName)
@@ -384,9 +387,10 @@ LorawanView lorawanView(const GET_DEVICE_INFO &r)
     LorawanView v;
     const QStringList groups = r.pn.split(QLatin1Char('-'));
     const QString group0 = groups.at(0);
-    if (r.productName.contains(QLatin1String("D4"))) {
+    const DeviceProfile::ModelGroup group = modelGroup(r.productName);
+    if (group == DeviceProfile::D4Group) {
         v.model = QStringLiteral("RK44-D4-") + group0;
-    } else if (r.productName.contains(QLatin1String("P4"))) {
+    } else if (group == DeviceProfile::P4Group) {
         v.model = QStringLiteral("RK44-P4-") + group0;
         if (groups.size() >= 3 && groups.at(2) == QLatin1String("0001"))
             v.model += QStringLiteral("-DC");
