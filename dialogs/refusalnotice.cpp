@@ -1,5 +1,6 @@
 #include "refusalnotice.h"
 
+#include "core/fieldcaptions.h"
 #include "core/typedtext.h"
 #include "dialogs/refusalsource.h"
 #include "link/timingpolicy.h"
@@ -56,6 +57,19 @@ bool lineEditTypes(const QString &text)
 }
 
 const char kLabelName[] = "refusalNotice_label";
+const char kWatchedProperty[] = "korvenaRefusalWatched";
+
+// What a user's hand is putting into a watched edit now (the window lives on
+// the GUI thread alone): depth, as a delivery may nest.
+int deliveries = 0;
+
+// Runs a user's entry into an edit, counted as one.
+void deliverCounted(const std::function<void()> &deliver)
+{
+    ++deliveries;
+    deliver();
+    --deliveries;
+}
 
 QString translated(const QString &text)
 {
@@ -127,6 +141,17 @@ RefusalNotice::RefusalNotice(QObject *parent)
 void RefusalNotice::watch(QLineEdit *edit)
 {
     edit->installEventFilter(this);
+    edit->setProperty(kWatchedProperty, true);
+}
+
+bool RefusalNotice::watching(const QLineEdit *edit)
+{
+    return edit->property(kWatchedProperty).toBool();
+}
+
+bool RefusalNotice::delivering()
+{
+    return deliveries > 0;
 }
 
 QLabel *RefusalNotice::noticeOf(const QWidget *window)
@@ -248,7 +273,7 @@ void RefusalNotice::insertWatched(QLineEdit *edit, const QString &text, const st
                                   int insertAt)
 {
     if (text.isEmpty()) {
-        deliver();
+        deliverCounted(deliver);
         return;
     }
     const QString before = edit->text();
@@ -275,7 +300,7 @@ void RefusalNotice::insertWatched(QLineEdit *edit, const QString &text, const st
                                       .arg(edit->maxLength())));
         return;
     }
-    deliver();
+    deliverCounted(deliver);
     if (edit->text() == before && text != selected)
         show(edit, translated(refusalOf(edit, proposed)));
 }
@@ -290,7 +315,7 @@ void RefusalNotice::typeWatched(QLineEdit *edit, const QString &text, const std:
     const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
     const QString proposed = QString(before).replace(at, edit->selectedText().size(), text);
     const bool lengthAllows = proposed.size() <= edit->maxLength();
-    deliver();
+    deliverCounted(deliver);
     if (edit->text() == proposed)
         return;
     if (!lengthAllows) {
@@ -314,7 +339,9 @@ void RefusalNotice::show(QLineEdit *edit, const QString &message)
             "padding: 2px 4px; font-size: 12px; font-family: 'Arial';}"));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    label->setText(message);
+    // The notice names its field, as a save's refusal does: the notice
+    // shows beside the edit, yet the words alone say which it is.
+    label->setText(FieldCaptions::named(edit->objectName(), message));
     label->adjustSize();
     // Below the edit, or above it where the window ends first.
     const QPoint top = edit->mapTo(window, QPoint(0, 0));

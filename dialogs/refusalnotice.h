@@ -42,6 +42,12 @@ public:
     // The notice of a window's edit, once one was shown: its label (object
     // name "refusalNotice_label"), or null.
     static QLabel *noticeOf(const QWidget *window);
+    // Whether a notice watches the edit, and whether what a user typed,
+    // pasted or dropped is going into a watched edit now: a change of a
+    // watched edit's text while none is came from the program (a value
+    // shown) or from a key that only takes text away.
+    static bool watching(const QLineEdit *edit);
+    static bool delivering();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -369,6 +369,7 @@ void ModbusChannelPage::refreshModbusChannelRows()
         ValueField::show(row.value, f.row.value);
     }
     --quiet;
+    noteShownNames();
     modbusChannelGetData();
 }
 
@@ -537,6 +538,17 @@ void ModbusChannelPage::keepRead(const GET_CHANNEL_MUDBUS &record)
     partRead(ReadLedger::ModbusChannels, ModbusChannels::readValues(record));
     UserEdits::forget(rowEditWidgets());
     tableEdited = false;
+    noteShownNames();
+}
+
+void ModbusChannelPage::noteShownNames()
+{
+    const QVariantList read =
+        host.shared().readBaseline.values(ReadLedger::ModbusChannels).value(QStringLiteral("channelData")).toList();
+    for (const RowWidgets &row : qAsConst(channelRows)) {
+        ByteLimitValidator::noteShown(
+            row.name, ReadBaseline::heldRowText(read, row.number->currentText().toLongLong(), QStringLiteral("name")));
+    }
 }
 
 void ModbusChannelPage::receiveValue(const GET_CHANNEL_MUDBUS &record)

@@ -58,6 +58,17 @@ void P4Page::setUp(SetUpStep step)
         watchPart(partOf(tab), P4Rules::sources(tab));
     for (QWidget *w : channelRowWidgets())
         UserEdits::watch(w);
+    // The serial settings and the channel rows mean the same with the port
+    // off or on, RS232 or RS485: what the user typed there waits, greyed or
+    // hidden, and goes once the port's switches offer it again. (The power
+    // time and the bridge port follow their own boxes: those take it back.)
+    for (QLineEdit *edit : {ui.p4SerialDataPollInterval_lineedit, ui.p4SerialFrameInterval_lineedit,
+                            ui.p4MaxRespTime_lineedit, ui.p4MaxRetryTimes_lineedit})
+        UserEdits::keepTypedWhileOff(edit);
+    for (const ChannelRow &w : channelWidgets) {
+        for (QLineEdit *edit : {w.name, w.slaveId, w.address, w.quantity})
+            UserEdits::keepTypedWhileOff(edit);
+    }
 }
 
 unsigned P4Page::partOf(int tab)
@@ -480,6 +491,7 @@ void P4Page::showSerial(const GET_P4_GENGERAL_INFO &r)
             UserEdits::noteShown(edit);
     }
     readChannelRows = channelRows.cache();
+    noteShownNames();
 }
 
 void P4Page::showItem(const GET_P4_GENGERAL_INFO &r)

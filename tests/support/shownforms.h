@@ -44,6 +44,11 @@ bool namedRange(const QString &refusal, double *low, double *high);
 // the range, that it is not whole (or not in the field's steps).
 bool namesTheFault(const QString &refusal, const QString &entry, int maxLength);
 
+// Whether a refusal of an entry into the edit names the field, in the
+// page's words (core/fieldcaptions.h): its caption is in the refusal, and
+// the refusal is no bare "Invalid value.".
+bool namesTheField(const QString &refusal, const QLineEdit *edit);
+
 // The refusal notice the window shows at an edit, or empty.
 QString noticeText(const QWidget *window);
 

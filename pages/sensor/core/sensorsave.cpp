@@ -2,6 +2,7 @@
 
 #include "core/editfields.h"
 #include "core/fieldrules.h"
+#include "core/typedtext.h"
 #include "pages/sensor/core/sensorlimits.h"
 #include "pages/sensor/core/sensornumbers.h"
 #include "pages/sensor/core/sensorsettingsview.h"
@@ -25,17 +26,19 @@ QString trMain(const char *text)
 }
 
 // A text read as a double; false when it is not a number.
+// A typed number in the page's one form (TypedText::decimalNumber): "1e1"
+// or "+5" is no number here, as the edits do not take them either.
 bool toNumber(const QString &text, double *value)
 {
-    bool ok = false;
-    *value = text.toDouble(&ok);
-    return ok;
+    const std::optional<double> number = TypedText::decimalNumber(text);
+    *value = number.value_or(0);
+    return number.has_value();
 }
 
 bool toWhole(const QString &text, int *value)
 {
     bool ok = false;
-    *value = text.toInt(&ok, 10);
+    *value = TypedText::decimalNumber(text) ? text.toInt(&ok, 10) : 0;
     return ok;
 }
 
@@ -61,7 +64,7 @@ std::optional<qint64> deviceSeconds(const PageState &page, const QString &edit, 
     const SensorLimits::Edit *e = SensorLimits::find(edit);
     const DeviceField field = e ? SensorLimits::field(*e) : kMinutes;
     if (typed == Minutes::AnyExactSecond)
-        return text.trimmed().isEmpty() ? std::nullopt : field.units(text);
+        return !TypedText::decimalNumber(text) ? std::nullopt : field.units(text);
     int minutes = 0;
     if (!toWhole(text, &minutes))
         return std::nullopt;
@@ -73,7 +76,9 @@ std::optional<qint64> deviceSeconds(const PageState &page, const QString &edit, 
 bool deviceHolds(const PageState &page, const QString &edit)
 {
     const SensorLimits::Edit *e = SensorLimits::find(edit);
-    return !e || SensorLimits::units(*e, page[edit].text, celsiusShown(page)).has_value();
+    return !e
+        || (TypedText::decimalNumber(page[edit].text)
+            && SensorLimits::units(*e, page[edit].text, celsiusShown(page)).has_value());
 }
 
 // A threshold row: its widgets and bounds.
@@ -222,21 +227,26 @@ QStringList checkedEdits()
 
 bool checkThresholdPair(const QString &first, const QString &second, const QString &max, const QString &min)
 {
+    return thresholdPairFault(first, second, max, min) == PairFault::None;
+}
+
+PairFault thresholdPairFault(const QString &first, const QString &second, const QString &max, const QString &min)
+{
     const bool firstSet = !first.isEmpty();
     const bool secondSet = !second.isEmpty();
     if (!firstSet && !secondSet)
-        return false;
+        return PairFault::NeitherSet;
     const double high = number(max);
     const double low = number(min);
     double a = 0;
     double b = 0;
     if (firstSet && (!toNumber(first, &a) || a < low || a > high))
-        return false;
+        return PairFault::First;
     if (secondSet && (!toNumber(second, &b) || b < low || b > high))
-        return false;
-    if (firstSet && secondSet)
-        return a != b;
-    return true;
+        return PairFault::Second;
+    if (firstSet && secondSet && a == b)
+        return PairFault::Equal;
+    return PairFault::None;
 }
 
 Range reportIntervalRange(const QString &productName, const QString &modelName)
@@ -361,7 +371,7 @@ bool withinLimit(const CalibrationLimit &limit, const SensorLimits::Range &range
 
 Failure fail(const QStringList &marked, const QString &message)
 {
-    return {marked, message};
+    return {marked, message, QString()};
 }
 
 Failure checkCalibration(const PageState &page)
@@ -395,16 +405,30 @@ Failure checkThreshold(const PageState &page, const ThresholdWidgets &t)
     const QString lockTime = name("threshold", t.stem, "LockTime_lineedit");
 
     // What the user did not change goes back as read: the rules look at a
-    // group of edits only once one of them was changed.
-    const bool boundsChanged = page[over].changed || page[below].changed;
+    // group of edits only once one of them was changed. The two bounds are
+    // one rule: a bound typed, or the rule switched on, judges both, the
+    // bound left as read too, and the refusal is about the one at fault.
+    const WidgetState &rule = page[name("thresholdSetting", t.stem, "_cb")];
+    const bool ruleSwitchedOn = rule.changed && rule.checked;
+    const bool boundsChanged = page[over].changed || page[below].changed || ruleSwitchedOn;
     const bool times = page[interval].changed || page[continueTime].changed || page[lockTime].changed;
     const PairBounds bounds = pairBounds(page, t.stem);
-    if (boundsChanged && !checkThresholdPair(page[over].text, page[below].text, bounds.high, bounds.low))
-        return fail({over, below}, bounds.message);
+    if (boundsChanged) {
+        switch (thresholdPairFault(page[over].text, page[below].text, bounds.high, bounds.low)) {
+        case PairFault::None:
+            break;
+        case PairFault::Second:
+            return {{over, below}, bounds.message, below};
+        case PairFault::NeitherSet:
+        case PairFault::First:
+        case PairFault::Equal:
+            return {{over, below}, bounds.message, over};
+        }
+    }
     // A set bound is one the device keeps exactly.
     for (const QString &edit : {over, below}) {
         if (boundsChanged && !page[edit].text.isEmpty() && !deviceHolds(page, edit))
-            return fail({over, below}, bounds.message);
+            return {{over, below}, bounds.message, edit};
     }
     if (!times)
         return {};
