@@ -78,6 +78,13 @@ bool isDecimalDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
+// The fixed plan's channel list that does not follow the hints: the field
+// named, and, as the page has always done, not marked.
+Refusal hintsRefusal()
+{
+    return {FieldCaptions::named(QStringLiteral("fixedLoraChannelEnableIndex_lineedit"), QLatin1String(kHints)), {}};
+}
+
 // A key field that holds something other than hexadecimal digits.
 Refusal notHex(const char *edit, const QString &text)
 {
@@ -703,7 +710,7 @@ QList<Refusal> parseFixedPlan(const QString &text, const QString &regionName, Fi
             int first = 0;
             int last = 0;
             if (ends.size() != 2 || !index(ends.at(0), &first) || !index(ends.at(1), &last))
-                return {refuse(kHints)};
+                return {hintsRefusal()};
             // Both ends are checked first, so a huge range fails at once.
             if (first > highest || last > highest)
                 return {refuse(limitMessage)};
@@ -713,7 +720,7 @@ QList<Refusal> parseFixedPlan(const QString &text, const QString &regionName, Fi
         }
         int n = 0;
         if (!index(part, &n))
-            return {refuse(kHints)};
+            return {hintsRefusal()};
         if (n > highest)
             return {refuse(limitMessage)};
         enabled.insert(n);
@@ -728,7 +735,7 @@ QList<Refusal> parseFixedPlan(const QString &text, const QString &regionName, Fi
             enabled.insert(n);
     }
     if (enabled.empty())
-        return {refuse(kHints)};
+        return {hintsRefusal()};
 
     quint32 words[6] = {};
     for (int n : enabled)

@@ -12,7 +12,7 @@ namespace {
 
 const QString kRange = QStringLiteral("The value you entered is out of the valid range.Valid Range: ");
 const QString kDecimals = QStringLiteral("Please enter a frequency with no more than 4 decimal places.");
-const QString kHints = QStringLiteral("Please enter the enabled channel index according to the hints.");
+const QString kHints = QStringLiteral("Enabled Channels: Please enter the enabled channel index according to the hints.");
 
 // A Basic tab that passes every check, under OTAA.
 BasicInput validBasic()
