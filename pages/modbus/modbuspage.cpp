@@ -136,7 +136,9 @@ void ModbusChannelPage::setupModbusChannelPage()
         rowWidget<QFrame>(host.formIndex(), ui.page_8, rowName("modbusChannel", "_frame", r, true))->hide();
 
     const QRegularExpression names(QStringLiteral("^[0-9a-zA-Z\\x{4e00}-\\x{9fa5}\\-_, ]+$"));
-    const QRegularExpression digits(QStringLiteral("^[0-9+]+$"));
+    // Slave IDs, addresses and quantities are whole numbers: a plus
+    // would be taken at the key and refused by Save.
+    const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     for (int i = 0; i < RowCount; ++i) {
         RowWidgets &row = channelRows[i];
         for (int t = 0; t < row.type->count() && t < 12; ++t)

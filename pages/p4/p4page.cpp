@@ -169,7 +169,9 @@ void P4Page::setupP4Pages()
     ui.p4Description_lineEdit->setValidator(
         new ByteLimitValidator(DeviceText::kDescriptionBytes, ui.p4Description_lineEdit));
     const QRegularExpression namePattern(QStringLiteral("^[0-9a-zA-Z\\x{4E00}-\\x{9FA5}\\-_, ]+$"));
-    const QRegularExpression digitsPattern(QStringLiteral("^[0-9+]+$"));
+    // Slave IDs, addresses and quantities are whole numbers: a plus
+    // would be taken at the key and refused by Save.
+    const QRegularExpression digitsPattern(QStringLiteral("^[0-9]+$"));
     const std::array<int, 12> &codes = channelTypeCodes();
     for (int r = 0; r < P4ChannelRows::kRows; ++r) {
         ChannelRow &w = channelWidgets[size_t(r)];

@@ -244,7 +244,7 @@ void applyDeviceLimits(const FormIndex &index)
         const QString name = edit->objectName();
         const bool number = name.startsWith(QLatin1String("threshold")) || name.startsWith(QLatin1String("calibrationSetting"));
         if (number && !edit->validator() && !SensorLimits::find(name))
-            edit->setValidator(new NumberFormValidator(edit));
+            edit->setValidator(new NumberFormValidator(true, true, edit));
     }
     for (const SensorLimits::Edit &e : SensorLimits::edits()) {
         auto *edit = index.find<QLineEdit>(QLatin1String(e.edit));

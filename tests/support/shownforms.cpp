@@ -91,6 +91,16 @@ bool namesTheField(const QString &refusal, const QLineEdit *edit)
     return !caption.isEmpty() && words.contains(caption) && words != QLatin1String("Invalid value.");
 }
 
+QStringList namedBoxes(const QStringList &edits, const QString &message)
+{
+    if (edits.isEmpty())
+        return {QStringLiteral("Attention: ") + message};
+    QStringList boxes;
+    for (const QString &edit : edits)
+        boxes << QStringLiteral("Attention: ") + FieldCaptions::named(edit, message);
+    return boxes;
+}
+
 QString noticeText(const QWidget *window)
 {
     const QLabel *label = RefusalNotice::noticeOf(window);

@@ -448,9 +448,10 @@ Failure checkThreshold(const PageState &page, const ThresholdWidgets &t)
         const std::optional<qint64> cont = deviceSeconds(page, continueTime, Minutes::AnyExactSecond);
         const std::optional<qint64> step = deviceSeconds(page, interval, Minutes::AnyExactSecond);
         const bool passes = cont && (*cont == 0 || (step && *step > 0 && *cont % *step == 0));
+        // About the continue time, which the rule judges by the interval.
         if (!passes)
-            return fail({continueTime, interval},
-                        trMain("Invalid value! Valid: 0 or integer multiple of collecting interval."));
+            return {{continueTime, interval},
+                    trMain("Invalid value! Valid: 0 or integer multiple of collecting interval."), continueTime};
     }
     if (t.orderRule) {
         double cont = 0;
@@ -467,8 +468,8 @@ Failure checkThreshold(const PageState &page, const ThresholdWidgets &t)
         }
         if (!passes) {
             const QString collecting = intervalShown ? trMain("data collecting interval <= ") : QString();
-            return fail({interval, continueTime, lockTime},
-                        trMain("Invalid value! Valid value: %1continue time <= lock time").arg(collecting));
+            return {{interval, continueTime, lockTime},
+                    trMain("Invalid value! Valid value: %1continue time <= lock time").arg(collecting), continueTime};
         }
     }
     return {};
@@ -502,25 +503,28 @@ Failure check(const PageState &page)
     }
 
     if (page["channelChangePwd_cb"].checked) {
+        // Unmarked, as the page has always done; each names its field.
+        const QString oldEdit = QStringLiteral("channelOldPwd_lineedit");
+        const QString newEdit = QStringLiteral("channelNewPwd_lineedit");
         const QString newPwd = page["channelNewPwd_lineedit"].text;
         if (!page.nfcMode && page["channelOldPwd_lineedit"].text.size() != FieldRules::kPasswordLength)
-            return fail({}, trMain("Please enter a 6-character password."));
+            return {{}, trMain("Please enter a 6-character password."), oldEdit};
         if (newPwd != page["channelReNewPwd_lineedit"].text)
             return fail({}, trMain("New Password and Confirm Password do not match."));
         if (newPwd.size() != FieldRules::kPasswordLength)
-            return fail({}, trMain("Please enter a 6-character password."));
+            return {{}, trMain("Please enter a 6-character password."), newEdit};
         // Six characters the device keeps as its six bytes, and that the
         // password dialog and the login take back as typed; the old one is
         // the device's, entered as those dialogs enter it.
         if (!page.nfcMode) {
             const QString oldPwd = page["channelOldPwd_lineedit"].text;
             if (const std::optional<QString> refused = EditFields::refusal(SettingFields::HeldPasswordField, oldPwd))
-                return fail({}, *refused);
+                return {{}, *refused, oldEdit};
         }
         if (const std::optional<QString> refused = EditFields::refusal(SettingFields::PasswordField, newPwd))
-            return fail({}, *refused);
+            return {{}, *refused, newEdit};
         if (!FieldRules::passwordCharacters(newPwd))
-            return fail({}, trMain(FieldRules::passwordCharactersNotice()));
+            return {{}, trMain(FieldRules::passwordCharactersNotice()), newEdit};
     }
 
     const Failure calibration = checkCalibration(page);

@@ -8,6 +8,7 @@
 #include "pages/modbus/modbuspage.h"
 #include "tests/support/channelreplies.h"
 #include "tests/support/typing.h"
+#include "tests/support/shownforms.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
@@ -808,7 +809,8 @@ void TestModbusPage::rangeChecks()
         QVERIFY(widget->styleSheet() != QLatin1String(kRed));
     } else {
         QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
-        QTRY_COMPARE(f->boxes.seen, QStringList{"Attention: " + message});
+        // The box names the field it marks.
+        QTRY_COMPARE(f->boxes.seen, ShownForms::namedBoxes({widget->objectName()}, message));
         QCOMPARE(widget->styleSheet(), QString(kRed));
     }
 }
@@ -826,7 +828,7 @@ void TestModbusPage::lastRowFailureIsShown()
     click(f->child<QPushButton>("modbusChannelSave_btn"));
     QVERIFY(f->sendMarker());
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
-    QTRY_COMPARE(f->boxes.seen, QStringList{"Attention: Valid Range：0-255."});
+    QTRY_COMPARE(f->boxes.seen, QStringList{"Attention: Channel row 2: Slave ID: Valid Range：0-255."});
     QCOMPARE(name(1)->styleSheet(), QString(kRed));
     QCOMPARE(slave(2)->styleSheet(), QString(kRed));
     QVERIFY(decimals(1)->styleSheet() != QLatin1String(kRed));
@@ -855,7 +857,8 @@ void TestModbusPage::typedNameReachesTheDeviceAsShown_data()
     QTest::addColumn<QString>("stored");     // the name as the device keeps it, and a read shows it
 
     const QString names = QStringLiteral(
-        "Attention: Only 0-9, a-z, A-Z, Chinese characters, hyphen (-), uderscore (_) and blanks are allowed.");
+        "Attention: Channel row 1: Name: Only 0-9, a-z, A-Z, Chinese characters, hyphen (-), uderscore (_) and blanks "
+        "are allowed.");
     QTest::newRow("blanks only") << "   " << "   " << names << "";
     QTest::newRow("blanks around") << " Pump " << " Pump " << "" << "Pump";
     QTest::newRow("Chinese") << QString::fromUtf8("泵站一号泵站二号") << QString::fromUtf8("泵站一号泵") << ""

@@ -841,7 +841,7 @@ void TestP4Page::failedCheckSendsNothing()
     QVERIFY(f->sendMarker());
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
     QTRY_VERIFY(noBoxOpen());
-    QCOMPARE(f->boxes.seen, QStringList{"Attention: Report Interval Range\uFF1A60-65535."});
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: Reporting Interval: Report Interval Range\uFF1A60-65535."});
     QCOMPARE(edit("p4ReportInterval_lineedit")->styleSheet(),
              QString("border:2px solid rgb(225,0,0);font-size:13px;font-family:'Arial'"));
     QVERIFY(!f->window->shared().exportCache.contains("44P4_basic"));

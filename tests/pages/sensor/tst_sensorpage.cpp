@@ -793,7 +793,8 @@ void TestSensorPage::cabledD4SaveReachesTheDevice()
     fw<QLineEdit>("thresholdTempContinueTime_lineedit")->setText("12");
     QTest::mouseClick(fw<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return !f->boxes.seen.isEmpty(); }, TestTime::ms(5000)));
-    QCOMPARE(f->boxes.seen, QStringList{"Attention: Invalid value! Valid value: continue time <= lock time"});
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: Temperature Threshold: Duration: Invalid value! Valid value: "
+                                        "continue time <= lock time"});
     f->boxes.seen.clear();
     fw<QLineEdit>("thresholdTempContinueTime_lineedit")->setText("2");
     f->requests.clear();
@@ -1036,7 +1037,7 @@ void TestSensorPage::onlyTheFirstFailureIsMarked()
     f->requests.clear();
     QTest::mouseClick(fw<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return !f->boxes.seen.isEmpty(); }, TestTime::ms(5000)));
-    QCOMPARE(f->boxes.seen, QStringList{QString::fromUtf8("Attention: Valid Range：2-1080.")});
+    QCOMPARE(f->boxes.seen, QStringList{QString::fromUtf8("Attention: Reporting Interval: Valid Range：2-1080.")});
     QCOMPARE(fw<QLineEdit>("loraReportingInterval_lineedit")->styleSheet(), QString(kErrorStyle));
     QVERIFY(fw<QLineEdit>("calibrationSettingCo2_lineedit")->styleSheet() != QString(kErrorStyle));
     QVERIFY(f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
@@ -1046,7 +1047,7 @@ void TestSensorPage::onlyTheFirstFailureIsMarked()
     fw<QLineEdit>("loraReportingInterval_lineedit")->setText("10");
     QTest::mouseClick(fw<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return f->boxes.seen.size() == 2; }, TestTime::ms(5000)));
-    QCOMPARE(f->boxes.seen.at(1), QString::fromUtf8("Attention: CO2 Valid Range：-5000-5000."));
+    QCOMPARE(f->boxes.seen.at(1), QString::fromUtf8("Attention: CO2 Calibration Value: CO2 Valid Range：-5000-5000."));
     QVERIFY(fw<QLineEdit>("loraReportingInterval_lineedit")->styleSheet() != QString(kErrorStyle));
     QCOMPARE(fw<QLineEdit>("calibrationSettingCo2_lineedit")->styleSheet(), QString(kErrorStyle));
     QVERIFY(f->sendMarker());
