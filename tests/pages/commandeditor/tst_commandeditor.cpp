@@ -974,7 +974,7 @@ void TestCommandEditor::refusalChangesNothing()
     ui->delayTimeSec1_lineedit->setText("5");
     ui->durationSec1_lineedit->setText("5");
     QLineEdit *marked = nullptr;
-    if (message.startsWith("Invalid")) {
+    if (message.contains("Invalid value")) {
         select(ui->inputLevel_cbx, 1);
         ui->durationSec1_cbx->setCurrentIndex(2);
         ui->durationSec1_lineedit->setText("1441");

@@ -394,8 +394,9 @@ void TestModbusPage::rowEditsTakeTheirCharacters()
     name(1)->setText(name(1)->text() + ideographs);
     for (QLineEdit *numeric : {slave(1), address(1), decimals(1)}) {
         numeric->clear();
+        // Whole numbers: no letter, no sign.
         QTest::keyClicks(numeric, "1a+2-");
-        QCOMPARE(numeric->text(), QString("1+2"));
+        QCOMPARE(numeric->text(), QString("12"));
     }
     QVERIFY(value(1)->isReadOnly());
     for (int r = 9; r <= 16; ++r)

@@ -18,6 +18,8 @@
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
+#include "core/editfields.h"
+#include "core/fieldcaptions.h"
 #include "dialogs/refusalnotice.h"
 #include "dialogs/serialportsetting.h"
 #include "sensorimage.h"
@@ -150,6 +152,7 @@ private slots:
     void heldFullWidthNamePastedBack();
     void passwordPastedWithItsLineEnd_data();
     void passwordPastedWithItsLineEnd();
+    void everyRefusingFieldHasACaption();
     void refusedKeyIsSaid_data();
     void refusedKeyIsSaid();
 
@@ -816,6 +819,30 @@ void TestHeldState::passwordPastedWithItsLineEnd()
     QTest::keySequence(field, QKeySequence::Paste);
     QCOMPARE(field->text(), QString());
     QCOMPARE(noticeText(f->window), notice);
+}
+
+// Every edit of the window that can refuse what is typed into it (it has a
+// rule, or its save judges a device value) has a caption its refusals name
+// it by; the edits of file paths and the read-only ones are not typed into.
+void TestHeldState::everyRefusingFieldHasACaption()
+{
+    f->open();
+    const QStringList notTyped{"browse_lineedit", "browseUboot_lineedit", "importConfigFile_lineEdit"};
+    QStringList missing;
+    int named = 0;
+    for (QLineEdit *edit : f->window->findChildren<QLineEdit *>()) {
+        const QString name = edit->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || notTyped.contains(name) || edit->isReadOnly())
+            continue;
+        if (!edit->validator() && !EditFields::fieldOf(name, true))
+            continue;
+        if (FieldCaptions::of(name).isEmpty())
+            missing << name;
+        else
+            ++named;
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1String(", "))));
+    QVERIFY(named > 200);
 }
 
 // A key an edit does not take is said at the edit, whatever the key's
