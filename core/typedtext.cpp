@@ -173,9 +173,18 @@ QString ruleRefusal(const QString &text, const MayBecome &mayBecome, bool masked
         return masked ? hidden : generic;
     const QString c = text.mid(at, codePointLength(text, at));
     // A masked edit shows none of its characters; one that shows nothing
-    // of itself (a line break pasted with a password) gives nothing away.
-    if (masked)
-        return invisible(c) ? notTaken(c) : hidden;
+    // of itself (a line break pasted with a password) gives nothing away,
+    // and is named wherever it stands, before a length the text passes.
+    if (masked) {
+        if (invisible(c))
+            return notTaken(c);
+        for (int i = 0; i < text.size(); i += codePointLength(text, i)) {
+            const QString other = text.mid(i, codePointLength(text, i));
+            if (invisible(other) && !mayBecome(other))
+                return notTaken(other);
+        }
+        return hidden;
+    }
     // Taken at another place of this text: the fault is where it stands, or
     // how many there are (a point before the digits, a second point, a
     // digit past the field's length), not the character.

@@ -93,7 +93,7 @@ QValidator::State ByteLimitValidator::validate(QString &input, int &pos) const
     // edit says it changed: it is taken as shown then, whatever its width.
     // Refused there, the line edit would wave every later change of it
     // through, a key past the device's bytes among them.
-    if (edit && edit->text() == input && RefusalNotice::watching(edit) && !RefusalNotice::delivering())
+    if (edit && edit->text() == input && RefusalNotice::watching(edit) && !RefusalNotice::delivering(edit))
         shownText = input;
     const TypedText::Check check = fit(input);
     State state = check.misfit == TypedText::Misfit::None ? QRegularExpressionValidator::validate(input, pos) : Invalid;

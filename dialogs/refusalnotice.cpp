@@ -60,8 +60,11 @@ const char kLabelName[] = "refusalNotice_label";
 const char kWatchedProperty[] = "korvenaRefusalWatched";
 
 // What a user's hand is putting into a watched edit now (the window lives on
-// the GUI thread alone): depth, as a delivery may nest.
+// the GUI thread alone): depth, as a delivery may nest; and the edit a key
+// is down in, whatever the key does there (a deletion, an undo, a
+// character a layout gives with a command modifier).
 int deliveries = 0;
+QPointer<const QLineEdit> keyDownIn;
 
 // Runs a user's entry into an edit, counted as one.
 void deliverCounted(const std::function<void()> &deliver)
@@ -149,9 +152,9 @@ bool RefusalNotice::watching(const QLineEdit *edit)
     return edit->property(kWatchedProperty).toBool();
 }
 
-bool RefusalNotice::delivering()
+bool RefusalNotice::delivering(const QLineEdit *edit)
 {
-    return deliveries > 0;
+    return deliveries > 0 || (keyDownIn && keyDownIn == edit);
 }
 
 QLabel *RefusalNotice::noticeOf(const QWidget *window)
@@ -168,6 +171,7 @@ bool RefusalNotice::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress: {
         if (shownFor == edit)
             hide();
+        keyDownIn = edit;
         auto *key = static_cast<QKeyEvent *>(event);
         if (edit->isReadOnly())
             return false;
@@ -239,8 +243,14 @@ bool RefusalNotice::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::ContextMenu:
         return contextMenu(edit, event);
+    case QEvent::KeyRelease:
+        if (keyDownIn == edit)
+            keyDownIn = nullptr;
+        return false;
     case QEvent::FocusOut:
     case QEvent::Hide:
+        if (keyDownIn == edit)
+            keyDownIn = nullptr;
         if (shownFor == edit)
             hide();
         return false;

@@ -371,6 +371,8 @@ void TestTypedInput::ruleRefusalNamesTheCulprit_data()
                                                       << "The field does not take the line break.";
     QTest::newRow("masked, tab") << QStringLiteral("^[!-~]*$") << "ab\tc" << true
                                  << "The field does not take the tab character.";
+    QTest::newRow("masked, past its length and a line end") << QStringLiteral("[!-~]{0,6}") << "abcdefgh\n" << true
+                                                            << "The field does not take the line break.";
 }
 
 void TestTypedInput::ruleRefusalNamesTheCulprit()

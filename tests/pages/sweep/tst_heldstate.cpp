@@ -795,30 +795,36 @@ void TestHeldState::heldFullWidthNamePastedBack()
 // length.
 void TestHeldState::passwordPastedWithItsLineEnd_data()
 {
+    QTest::addColumn<int>("page");   // of kPages
     QTest::addColumn<QString>("pasted");
-    QTest::addColumn<QString>("notice");
-    QTest::newRow("line feed") << "abc123\n" << "New Password: The field does not take the line break.";
-    QTest::newRow("carriage return and line feed") << "abc123\r\n"
-                                                   << "New Password: The field does not take the carriage return character.";
-    QTest::newRow("a longer one") << "abcdefgh\n" << "New Password: The field does not take the line break.";
+    QTest::addColumn<QString>("why");
+    const QString lineBreak = QStringLiteral("The field does not take the line break.");
+    for (int p : {0, 2, 3}) {
+        QTest::addRow("%s, line feed", kPages[p].name) << p << "abc123\n" << lineBreak;
+        QTest::addRow("%s, carriage return and line feed", kPages[p].name)
+            << p << "abc123\r\n" << "The field does not take the carriage return character.";
+        QTest::addRow("%s, a longer one", kPages[p].name) << p << "abcdefgh\n" << lineBreak;
+    }
 }
 
 void TestHeldState::passwordPastedWithItsLineEnd()
 {
+    QFETCH(int, page);
     QFETCH(QString, pasted);
-    QFETCH(QString, notice);
-    QVERIFY(f->connectCabled(QStringLiteral("RK5777")));
-    QVERIFY(open("general_btn"));
-    auto *box = f->child<QCheckBox>("changePwd_cb");
+    QFETCH(QString, why);
+    const PasswordPage &p = kPages[page];
+    QVERIFY(connectPlanted(QLatin1String(p.model)));
+    QVERIFY(open(p.menu, p.tab));
+    auto *box = formChild<QCheckBox>(p.sensorForm, p.box);
     if (!box->isChecked())
         box->click();
-    auto *field = f->child<QLineEdit>("newPwd_lineEdit");
+    auto *field = formChild<QLineEdit>(p.sensorForm, p.newEdit);
     QVERIFY(field->isVisible());
     field->setFocus();
     QGuiApplication::clipboard()->setText(pasted);
     QTest::keySequence(field, QKeySequence::Paste);
     QCOMPARE(field->text(), QString());
-    QCOMPARE(noticeText(f->window), notice);
+    QCOMPARE(noticeText(f->window), QStringLiteral("New Password: ") + why);
 }
 
 // Every edit of the window that can refuse what is typed into it (it has a
