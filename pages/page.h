@@ -139,6 +139,10 @@ protected:
     PageHost &host;
 
 private:
+    // What the last read of its part brought of the value an edit sets (the
+    // request value a read keeps), or nothing.
+    QVariant heldValueOf(const QWidget *edit) const;
+
     QVector<QLineEdit *> describedEdits;
     bool describedResolved = false;
     struct WatchedKey {

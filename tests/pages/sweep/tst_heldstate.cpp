@@ -7,9 +7,10 @@
 // read receives, is read; a reply of a length no form of the value has, or
 // an empty one, is named by the value, and after an empty one the rest of
 // the page is read; a text shown at the width the device held it is typed
-// back at that width; a switch of the port gives a typed name back to the
-// node's, never a blank. And a key an edit refuses is said, printable or
-// not.
+// back at that width, and pasted back once replaced; a text in an 8-bit
+// encoding edited keeps it; a switch of the port keeps a typed name waiting
+// until the port is on again. And a key an edit refuses is said, printable
+// or not, and a password pasted with its line end is refused for it.
 
 #include "tests/support/devicestate.h"
 #include "tests/support/pagewalker.h"
@@ -17,6 +18,8 @@
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
+#include "core/editfields.h"
+#include "core/fieldcaptions.h"
 #include "dialogs/refusalnotice.h"
 #include "dialogs/serialportsetting.h"
 #include "sensorimage.h"
@@ -141,8 +144,15 @@ private slots:
     void emptyReplyIsNamedAndTheRestRead();
     void fullWidthNameTypedBack_data();
     void fullWidthNameTypedBack();
-    void portSwitchTakesATypedNameBack_data();
-    void portSwitchTakesATypedNameBack();
+    void portSwitchKeepsATypedName_data();
+    void portSwitchKeepsATypedName();
+    void eightBitTextEditedKeepsItsEncoding_data();
+    void eightBitTextEditedKeepsItsEncoding();
+    void heldFullWidthNamePastedBack_data();
+    void heldFullWidthNamePastedBack();
+    void passwordPastedWithItsLineEnd_data();
+    void passwordPastedWithItsLineEnd();
+    void everyRefusingFieldHasACaption();
     void refusedKeyIsSaid_data();
     void refusedKeyIsSaid();
 
@@ -580,32 +590,41 @@ void TestHeldState::fullWidthNameTypedBack()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
-// A name typed into the RK44-P4's Serial tab, whose row a switch of the
-// port then turns off or hides (off, off and on again, RS232 and back),
-// goes back to the name the node holds, never to a blank; Save takes it,
-// and the node keeps its name.
-void TestHeldState::portSwitchTakesATypedNameBack_data()
+// A name and a retry count typed into the RK44-P4's Serial tab, whose row
+// a switch of the port then turns off or hides (off, off and on again,
+// RS232 and back), wait there: while the port's switches take them away a
+// save leaves the node's own (the node keeps its name), and once they are
+// offered again the save sends them.
+void TestHeldState::portSwitchKeepsATypedName_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::newRow("Serial Enable unticked") << "untick";
-    QTest::newRow("Serial Enable unticked and ticked again") << "untick tick";
-    QTest::newRow("RS232 and back") << "rs232 rs485";
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("Serial Enable unticked") << "untick" << false;
+    QTest::newRow("Serial Enable unticked and ticked again") << "untick tick" << true;
+    QTest::newRow("RS232 and back") << "rs232 rs485" << true;
 }
 
-void TestHeldState::portSwitchTakesATypedNameBack()
+void TestHeldState::portSwitchKeepsATypedName()
 {
     QFETCH(QString, change);
+    QFETCH(bool, sent);
+    // The simulated node's port is on, RS485, with a channel named "Flow".
     CabledDevice *d = connectPlanted(QStringLiteral("RK44-P4"));
     QVERIFY(d);
     QVERIFY(open("general_btn", 1));
     auto *name = f->child<QLineEdit>("p4ChannelName1_lineedit");
+    auto *retries = f->child<QLineEdit>("p4MaxRetryTimes_lineedit");
     QCOMPARE(name->text(), QStringLiteral("Flow"));
+    const QString retriesRead = retries->text();
+    const QString retriesTyped = retriesRead == QLatin1String("3") ? QStringLiteral("4") : QStringLiteral("3");
     enter(name, Typed, QStringLiteral("Pump"));
+    enter(retries, Typed, retriesTyped);
     QCOMPARE(name->text(), QStringLiteral("Pump"));
 
     auto *enable = f->child<QCheckBox>("p4SerialEnable_cb");
     auto *type = f->child<QComboBox>("p4SerialType_cbx");
     const int rs485 = type->currentIndex();
+    QVERIFY(type->currentText().contains(QLatin1String("485")));
     for (const QString &step : change.split(QLatin1Char(' '))) {
         if (step == QLatin1String("untick") || step == QLatin1String("tick")) {
             QCOMPARE(enable->isChecked(), step == QLatin1String("untick"));
@@ -614,12 +633,222 @@ void TestHeldState::portSwitchTakesATypedNameBack()
         } else {
             type->setCurrentIndex(step == QLatin1String("rs232") ? type->findText(QStringLiteral("RS232")) : rs485);
         }
-        QCOMPARE(name->text(), QStringLiteral("Flow"));
+        // Greyed or hidden, the typing waits.
+        QCOMPARE(name->text(), QStringLiteral("Pump"));
+        QCOMPARE(retries->text(), retriesTyped);
     }
     const QStringList boxes = save(type->currentIndex() == rs485 ? "modbusChannelSave_btn_2" : "p4Rs232Save_btn");
     QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1String(" / "))));
-    QCOMPARE(d->param(0x2f, QByteArray(1, 1)).mid(8, 5), QByteArray("Flow\0", 5));
     QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
+    QCOMPARE(d->param(0x2f, QByteArray(1, 1)).mid(8, 5), sent ? QByteArray("Pump\0", 5) : QByteArray("Flow\0", 5));
+    // What the node holds now shows: the typed count where it was sent.
+    QVERIFY(open("general_btn", 1));
+    QCOMPARE(retries->text(), sent ? retriesTyped : retriesRead);
+}
+
+// A description a Latin-1 client left on the device (each byte one
+// character, not UTF-8) edited on the page keeps its encoding wherever
+// every character typed has a Latin-1 byte: the edit takes a key exactly
+// when the save takes the text, and the characters the edit left go back
+// as the device held them. A text with a character Latin-1 lacks goes as
+// UTF-8 where that fits.
+void TestHeldState::eightBitTextEditedKeepsItsEncoding_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("saveButton");
+    QTest::addColumn<QByteArray>("held");
+    QTest::addColumn<QString>("action");   // "replace first", "delete 16", "append <text>"
+    QTest::addColumn<QByteArray>("stored");  // what the device holds after the save; empty: refused at the key
+    const QByteArray full(32, char(0xe9));
+    const QByteArray shortText("Pumpe S\xfc" "d");
+    const struct {
+        const char *name;
+        const char *model;
+        const char *menu;
+        int tab;
+        const char *edit;
+        const char *save;
+    } pages[] = {
+        {"RK5777 General", "RK5777", "general_btn", -1, "description_lineEdit", "generalSave_btn"},
+        {"RK44-P4 Basic", "RK44-P4", "general_btn", 0, "p4Description_lineEdit", "p4BasicSave_btn"},
+    };
+    for (const auto &p : pages) {
+        auto row = [&](const char *what) { return QByteArray(p.name) + ", " + what; };
+        QTest::newRow(row("32 Latin-1 letters, the first replaced"))
+            << p.model << p.menu << p.tab << p.edit << p.save << full << "replace first" << QByteArray("a") + full.mid(1);
+        QTest::newRow(row("32 Latin-1 letters, 16 deleted"))
+            << p.model << p.menu << p.tab << p.edit << p.save << full << "delete 16" << full.left(16);
+        QTest::newRow(row("32 Latin-1 letters, a key past them"))
+            << p.model << p.menu << p.tab << p.edit << p.save << full << "append a" << QByteArray();
+        QTest::newRow(row("a short Latin-1 text, a letter more"))
+            << p.model << p.menu << p.tab << p.edit << p.save << shortText << QString::fromUtf8("append \u00fc")
+            << shortText + "\xfc";
+        QTest::newRow(row("a short Latin-1 text, a euro sign"))
+            << p.model << p.menu << p.tab << p.edit << p.save << shortText << QString::fromUtf8("append \u20ac")
+            << QString::fromUtf8("Pumpe S\u00fcd\u20ac").toUtf8();
+    }
+}
+
+void TestHeldState::eightBitTextEditedKeepsItsEncoding()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, menu);
+    QFETCH(int, tab);
+    QFETCH(QString, edit);
+    QFETCH(QString, saveButton);
+    QFETCH(QByteArray, held);
+    QFETCH(QString, action);
+    QFETCH(QByteArray, stored);
+    CabledDevice *d = connectPlanted(model, [&held](CabledDevice *device) { device->setParam(0x36, held); });
+    QVERIFY(d);
+    QVERIFY(open(menu.toLatin1().constData(), tab));
+    auto *description = f->child<QLineEdit>(edit.toLatin1().constData());
+    QCOMPARE(description->text(), QString::fromLatin1(held));
+    description->setFocus();
+    if (action == QLatin1String("replace first")) {
+        description->setCursorPosition(0);
+        description->cursorForward(true, 1);
+        typeText(description, QStringLiteral("a"));
+    } else if (action == QLatin1String("delete 16")) {
+        description->end(false);
+        for (int i = 0; i < 16; ++i)
+            QTest::keyClick(description, Qt::Key_Backspace);
+    } else {
+        description->end(false);
+        typeText(description, action.mid(int(qstrlen("append "))));
+    }
+    if (stored.isEmpty()) {
+        // Refused at the key, in view, naming the field and the device's bytes.
+        QCOMPARE(description->text(), QString::fromLatin1(held));
+        const QString notice = noticeText(f->window);
+        QVERIFY2(notice.startsWith(QLatin1String("Description: ")) && notice.contains(QLatin1String("32 bytes")),
+                 qPrintable(notice));
+        return;
+    }
+    QCOMPARE(noticeText(f->window), QString());
+    const QStringList boxes = save(saveButton.toLatin1().constData());
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1String(" / "))));
+    QByteArray now = d->param(0x36);
+    while (now.endsWith('\0'))
+        now.chop(1);
+    QCOMPARE(now.toHex(' '), stored.toHex(' '));
+}
+
+// A channel name the device holds at its field's whole sixteen bytes: a key
+// past it is refused at the edit, naming the row's field; once the name is
+// replaced by typing, the held name pasted back is taken, and the save
+// leaves the device's bytes as they were.
+void TestHeldState::heldFullWidthNamePastedBack_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("saveButton");
+    QTest::newRow("RK5587 Modbus channel") << "RK5587" << "channel_btn" << -1 << "modbusChannelName_lineedit"
+                                           << "modbusChannelSave_btn";
+    QTest::newRow("RK44-P4 Serial tab channel") << "RK44-P4" << "general_btn" << 1 << "p4ChannelName1_lineedit"
+                                                << "modbusChannelSave_btn_2";
+}
+
+void TestHeldState::heldFullWidthNamePastedBack()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, menu);
+    QFETCH(int, tab);
+    QFETCH(QString, edit);
+    QFETCH(QString, saveButton);
+    const QByteArray full("Druckleitung-Ost");
+    CabledDevice *d = connectPlanted(model, [&full](CabledDevice *held) { putField(held, 0x2f, 8, 16, full, QByteArray(1, 1)); });
+    QVERIFY(d);
+    QVERIFY(open(menu.toLatin1().constData(), tab));
+    const QMap<QString, QByteArray> before = d->storedValues();
+    auto *name = f->child<QLineEdit>(edit.toLatin1().constData());
+    QCOMPARE(name->text(), QString::fromLatin1(full));
+
+    name->setFocus();
+    name->end(false);
+    typeText(name, QStringLiteral("x"));
+    QCOMPARE(name->text(), QString::fromLatin1(full));
+    const QString notice = noticeText(f->window);
+    QVERIFY2(notice.startsWith(QLatin1String("Channel row 1: Name: ")) && notice.contains(QLatin1String("15 bytes")),
+             qPrintable(notice));
+
+    enter(name, Typed, QStringLiteral("P"));
+    QCOMPARE(name->text(), QStringLiteral("P"));
+    enter(name, Pasted, QString::fromLatin1(full));
+    QCOMPARE(name->text(), QString::fromLatin1(full));
+    QCOMPARE(noticeText(f->window), QString());
+
+    const QStringList boxes = save(saveButton.toLatin1().constData());
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1String(" / "))));
+    QCOMPARE(d->param(0x2f, QByteArray(1, 1)).mid(8, 16), full);
+    const QStringList problems = DeviceState::differences(before, d->storedValues(), DeviceState::fixedNodeChannels());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// A new password pasted with the line end it was copied with is refused
+// for the line end, which the notice names with the field, not for its
+// length.
+void TestHeldState::passwordPastedWithItsLineEnd_data()
+{
+    QTest::addColumn<int>("page");   // of kPages
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("why");
+    const QString lineBreak = QStringLiteral("The field does not take the line break.");
+    for (int p : {0, 2, 3}) {
+        QTest::addRow("%s, line feed", kPages[p].name) << p << "abc123\n" << lineBreak;
+        QTest::addRow("%s, carriage return and line feed", kPages[p].name)
+            << p << "abc123\r\n" << "The field does not take the carriage return character.";
+        QTest::addRow("%s, a longer one", kPages[p].name) << p << "abcdefgh\n" << lineBreak;
+    }
+}
+
+void TestHeldState::passwordPastedWithItsLineEnd()
+{
+    QFETCH(int, page);
+    QFETCH(QString, pasted);
+    QFETCH(QString, why);
+    const PasswordPage &p = kPages[page];
+    QVERIFY(connectPlanted(QLatin1String(p.model)));
+    QVERIFY(open(p.menu, p.tab));
+    auto *box = formChild<QCheckBox>(p.sensorForm, p.box);
+    if (!box->isChecked())
+        box->click();
+    auto *field = formChild<QLineEdit>(p.sensorForm, p.newEdit);
+    QVERIFY(field->isVisible());
+    field->setFocus();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keySequence(field, QKeySequence::Paste);
+    QCOMPARE(field->text(), QString());
+    QCOMPARE(noticeText(f->window), QStringLiteral("New Password: ") + why);
+}
+
+// Every edit of the window that can refuse what is typed into it (it has a
+// rule, or its save judges a device value) has a caption its refusals name
+// it by; the edits of file paths and the read-only ones are not typed into.
+void TestHeldState::everyRefusingFieldHasACaption()
+{
+    f->open();
+    const QStringList notTyped{"browse_lineedit", "browseUboot_lineedit", "importConfigFile_lineEdit"};
+    QStringList missing;
+    int named = 0;
+    for (QLineEdit *edit : f->window->findChildren<QLineEdit *>()) {
+        const QString name = edit->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || notTyped.contains(name) || edit->isReadOnly())
+            continue;
+        if (!edit->validator() && !EditFields::fieldOf(name, true))
+            continue;
+        if (FieldCaptions::of(name).isEmpty())
+            missing << name;
+        else
+            ++named;
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1String(", "))));
+    QVERIFY(named > 200);
 }
 
 // A key an edit does not take is said at the edit, whatever the key's
