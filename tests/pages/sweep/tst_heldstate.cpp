@@ -168,7 +168,7 @@ private:
     // with its password, then showing the fault; null when any step failed.
     CabledDevice *connectPlanted(const QString &model, const Plant &plant = Plant(),
                                  const QString &fault = QString());
-    bool open(const char *menu, int tab = -1);
+    bool open(const char *menu, int tab = -1, const char *tabs = "tabWidget_4");
     QStringList save(const char *button);
     // Save on Device Settings, then Write with the sensor's password entered.
     QStringList saveAndWriteSensor(const QString &password);
@@ -216,12 +216,12 @@ CabledDevice *TestHeldState::connectPlanted(const QString &model, const Plant &p
     return fault.isEmpty() || d->addFault(fault) ? d : nullptr;
 }
 
-bool TestHeldState::open(const char *menu, int tab)
+bool TestHeldState::open(const char *menu, int tab, const char *tabs)
 {
     if (!walk.open(menu))
         return false;
     if (tab >= 0)
-        walk.clickTab("tabWidget_4", tab);
+        walk.clickTab(tabs, tab);
     return f->waitIdle();
 }
 
@@ -387,8 +387,12 @@ void TestHeldState::longerRecordIsRead_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("fault");
     QTest::addColumn<Plant>("plant");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("tabs");   // the page's tab widget, or empty
+    QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("save");
 
     const Plant mqtt = [](CabledDevice *d) {
         d->setParam(0x15, QByteArray(1, char(CLOUD_MODE_MQTT)));
@@ -396,13 +400,27 @@ void TestHeldState::longerRecordIsRead_data()
     };
     for (int length : {177, 180, 314}) {
         QTest::addRow("RK5277 General: MQTT block answered with %d bytes", length)
-            << "RK5277" << QStringLiteral("reply-length=%1@get:0x35").arg(length) << mqtt << "brokerAddr_lineEdit"
-            << "broker.example.net";
+            << "RK5277" << QStringLiteral("reply-length=%1@get:0x35").arg(length) << mqtt << "general_btn" << ""
+            << -1 << "brokerAddr_lineEdit" << "broker.example.net" << "generalSave_btn";
     }
     QTest::newRow("RK5277 General: APN answered with its read's 128 bytes")
         << "RK5277" << "reply-length=128@get:0x33"
-        << Plant([](CabledDevice *d) { putField(d, 0x33, 0, 31, "iot.example"); }) << "apn_lineEdit"
-        << "iot.example";
+        << Plant([](CabledDevice *d) { putField(d, 0x33, 0, 31, "iot.example"); }) << "general_btn" << "" << -1
+        << "apn_lineEdit"
+        << "iot.example" << "generalSave_btn";
+    // A number answered longer than its size, within what its read
+    // receives: its first bytes.
+    QTest::newRow("RK44-P4 Basic: reporting interval answered with 8 bytes")
+        << "RK44-P4" << "reply-length=8@get:0x28" << Plant([](CabledDevice *d) { d->setParam(0x28, u32(1234)); })
+        << "general_btn" << "tabWidget_4" << 0 << "p4ReportInterval_lineedit" << "1234" << "p4BasicSave_btn";
+    QTest::newRow("RK4742 Application: regular report time answered with its read's 64 bytes")
+        << "RK4742" << "reply-length=64@get:0x17" << Plant([](CabledDevice *d) { d->setParam(0x17, u32(4321)); })
+        << "application_btn" << "" << -1 << "regularlyReport_lineedit" << "4321" << "applicationSave_btn";
+    // The serial-port block longer than its text form: the text form, cut.
+    QTest::newRow("RK5587 RS485: serial-port block answered with 200 bytes")
+        << "RK5587" << "reply-length=200@get:0x03"
+        << Plant([](CabledDevice *d) { putField(d, 0x03, 186, 1, QByteArray(1, char(42)), QByteArray(1, 1)); })
+        << "general_btn" << "tabWidget_3" << 1 << "rs485BridgePort_lineedit" << "42" << "rs485Save_btn";
 }
 
 void TestHeldState::longerRecordIsRead()
@@ -410,18 +428,22 @@ void TestHeldState::longerRecordIsRead()
     QFETCH(QString, model);
     QFETCH(QString, fault);
     QFETCH(Plant, plant);
+    QFETCH(QString, menu);
+    QFETCH(QString, tabs);
+    QFETCH(int, tab);
     QFETCH(QString, edit);
     QFETCH(QString, shown);
+    QFETCH(QString, save);
     CabledDevice *d = connectPlanted(model, plant, fault);
     QVERIFY(d);
     const QMap<QString, QByteArray> before = d->storedValues();
 
     f->boxes.seen.clear();
-    QVERIFY(open("general_btn"));
+    QVERIFY(open(menu.toLatin1().constData(), tab, tabs.toLatin1().constData()));
     QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QLatin1String(" / "))));
     QCOMPARE(f->child<QLineEdit>(edit.toLatin1().constData())->text(), shown);
 
-    const QStringList boxes = save("generalSave_btn");
+    const QStringList boxes = this->save(save.toLatin1().constData());
     QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1String(" / "))));
     const QStringList problems = DeviceState::differences(before, d->storedValues());
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
@@ -435,7 +457,10 @@ void TestHeldState::replyOfNoLengthIsNamed_data()
     QTest::addColumn<QString>("value");
     QTest::newRow("description answered with 6 of its 32 bytes") << "reply-length=6@get:0x36" << "Description";
     QTest::newRow("MQTT block answered short of its layout") << "reply-length=175@get:0x35" << "MQTT";
-    QTest::newRow("keep-alive interval answered with 8 bytes") << "reply-length=8@get:0x2e" << "Keep Alive Interval";
+    QTest::newRow("keep-alive interval answered with 3 of its 4 bytes") << "reply-length=3@get:0x2e"
+                                                                        << "Keep Alive Interval";
+    QTest::newRow("keep-alive interval answered past what its read receives") << "reply-length=33@get:0x2e"
+                                                                              << "Keep Alive Interval";
 }
 
 void TestHeldState::replyOfNoLengthIsNamed()
