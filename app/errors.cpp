@@ -62,9 +62,19 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
     const bool dropped = requestLedger.runningDropped();
     if (dropped && !r.disconnect)
         return;
+    // A value a read the window makes on its own (the connection's, the
+    // status refresh's) meets empty or misfit is named once a connection,
+    // and is no failure of anything the user did: the device answers it so
+    // at every refresh.
+    const bool ownRead = type == CMDERR_ANSWER_MISFIT && requestLedger.runningOperation() == 0;
+    if (ownRead) {
+        if (valuesNamedOnOwnReads.contains(desc))
+            return;
+        valuesNamedOnOwnReads.append(desc);
+    }
     busyAsked = false;
     settleBusyWindow();
-    if (ret > 0 && !dropped)
+    if (ret > 0 && !dropped && !ownRead)
         sayFooter(tr(ErrorReports::kFailedStatus));
 
     // A request that may have taken a wrong answer ends in one box, which

@@ -433,6 +433,10 @@ private:
     // holds, so that a report queued before the set was removed (the failure
     // a pulled reader caused, told after the loss) reaches no one.
     std::shared_ptr<bool> connectionLive;
+    // The values a read the window made on its own named on this connection
+    // (the device has none, or answered what does not fit): the status
+    // refresh that meets them again names them no more.
+    QStringList valuesNamedOnOwnReads;
     // The set's row that carries the requests to the worker, and a guard that
     // takes it off until the guard goes (the configuration export collects
     // with it off). Without a set the guard does nothing.

@@ -1,5 +1,7 @@
 #include "statusmodel.h"
 
+#include "worker/modelflags.h"
+
 #include <QCoreApplication>
 #include <QVariantMap>
 
@@ -23,19 +25,6 @@ const FeatureBit kFeatureBits[] = {
     {2, &DeviceProfile::dataSupported},   {3, &DeviceProfile::awsSupported},
     {4, &DeviceProfile::elussdSupported}, {5, &DeviceProfile::elawsSupported},
     {6, &DeviceProfile::azureSupported},  {8, &DeviceProfile::loraDevice},
-};
-
-struct GroupTest {
-    DeviceProfile::ModelGroup group;
-    const char *codes[8];
-};
-// In the order the tests run; the first that holds applies.
-const GroupTest kGroupTests[] = {
-    {DeviceProfile::AnalogGroup, {"5777", "5577", "5277", "4477", "5877"}},
-    {DeviceProfile::DigitalInputGroup, {"4742", "4542", "4242", "5742", "5542", "5242", "4442", "5842"}},
-    {DeviceProfile::SerialGatewayGroup, {"5787", "5587", "5287", "4487", "5887"}},
-    {DeviceProfile::D4Group, {"D4"}},
-    {DeviceProfile::P4Group, {"P4"}},
 };
 
 // Region names and the band each stands for, replaced in this order; then
@@ -153,16 +142,26 @@ QString sensorPartNumber(const QString &pn)
 
 bool isSensor(const QString &productName)
 {
-    return productName.contains(QLatin1String("SV")) || productName.contains(QLatin1String("HB"));
+    return isSensorName(productName);
 }
 
 DeviceProfile::ModelGroup modelGroup(const QString &productName)
 {
-    for (const GroupTest &test : kGroupTests) {
-        for (const char *code : test.codes) {
-            if (code && productName.contains(QLatin1String(code)))
-                return test.group;
-        }
+    // The worker's table of model codes, which also decides whether a
+    // status read's name is taken at all.
+    switch (controllerFamily(productName)) {
+    case ControllerFamily::Analog:
+        return DeviceProfile::AnalogGroup;
+    case ControllerFamily::DigitalInput:
+        return DeviceProfile::DigitalInputGroup;
+    case ControllerFamily::SerialGateway:
+        return DeviceProfile::SerialGatewayGroup;
+    case ControllerFamily::D4:
+        return DeviceProfile::D4Group;
+    case ControllerFamily::P4:
+        return DeviceProfile::P4Group;
+    case ControllerFamily::None:
+        break;
     }
     return DeviceProfile::NoGroup;
 }

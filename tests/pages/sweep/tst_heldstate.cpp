@@ -4,9 +4,11 @@
 // connection dialog, the NFC password dialog and every old-password field,
 // typed as a user types it; an unedited save and Write send a held value
 // back unchanged; a record answered longer than its layout, up to what its
-// read receives, is read; a reply of a length no form of the value has, or
-// an empty one, is named by the value, and after an empty one the rest of
-// the page is read; a text shown at the width the device held it is typed
+// read receives, is read, and so is a number answered longer than its size;
+// a reply of a length no form of the value has, or an empty one, is named by
+// the value, and after an empty one the rest of the page is read; a
+// connection whose reads meet such an answer connects and names it, and one
+// whose product name names no model takes no layout from it; a text shown at the width the device held it is typed
 // back at that width; a switch of the port gives a typed name back to the
 // node's, never a blank. And a key an edit refuses is said, printable or
 // not.
@@ -109,6 +111,18 @@ void putField(CabledDevice *d, quint8 id, int offset, int width, const QByteArra
 
 using Plant = std::function<void(CabledDevice *)>;
 
+// The widgets a page shows, by name: its layout.
+QStringList shownWidgets(QWidget *page)
+{
+    QStringList out;
+    for (const QWidget *w : page->findChildren<QWidget *>()) {
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")) && w->isVisibleTo(page))
+            out.append(w->objectName());
+    }
+    out.sort();
+    return out;
+}
+
 // Eight e-acutes: sixteen bytes of UTF-8, a channel name's whole field.
 const QString kFullName = QString(8, QChar(0x00e9));
 
@@ -139,6 +153,10 @@ private slots:
     void replyOfNoLengthIsNamed();
     void emptyReplyIsNamedAndTheRestRead_data();
     void emptyReplyIsNamedAndTheRestRead();
+    void connectionNamesAnOddAnswer_data();
+    void connectionNamesAnOddAnswer();
+    void productNameOfNoModelPicksNoLayout_data();
+    void productNameOfNoModelPicksNoLayout();
     void fullWidthNameTypedBack_data();
     void fullWidthNameTypedBack();
     void portSwitchTakesATypedNameBack_data();
@@ -557,6 +575,175 @@ void TestHeldState::emptyReplyIsNamedAndTheRestRead()
     QVERIFY2(readOn, qPrintable(d->logLines().join(QLatin1Char('\n'))));
     if (!edit.isEmpty())
         QCOMPARE(f->child<QLineEdit>(edit.toLatin1().constData())->text(), shown);
+}
+
+// A connection whose reads meet a value the device answers empty or at a
+// length no form of it has connects all the same, as a page's read does: the
+// box names the value, the rest is read, the menus are the device's. A save
+// after it writes back only what the device held.
+void TestHeldState::connectionNamesAnOddAnswer_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("fault");   // in place before the connection
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("menu");    // then read, and saved unedited
+    QTest::addColumn<QString>("save");
+
+    const QString empty = QStringLiteral("Attention: The device does not have %1: it answered the read of it empty.");
+    const QString misfit = QStringLiteral("Attention: The device's answer to %1 did not fit: the program reads no "
+                                          "answer of that length there.");
+    const struct {
+        const char *id;
+        const char *name;
+        int misfitLength;  // -1: every length from one on is read
+    } values[] = {
+        {"0x73", "Hardware Version", 2},   {"0x74", "Firmware Version", 3}, {"0x15", "Application Mode", 65},
+        {"0x0b", "Device Time", 7},        {"0x0d", "GSM Status", -1},     {"0x0e", "Signal Strength", -1},
+        {"0x0f", "Input Status 1", -1},    {"0x10", "Output Status 1", -1}, {"0x2d", "Analog Input Value 1", 6},
+        {"0x2b", "Analog Scale Low 1", 2}, {"0x2a", "Analog Scale High 1", 33},
+    };
+    for (const auto &v : values) {
+        QTest::addRow("RK5277, %s answered empty", v.name)
+            << "RK5277" << QStringLiteral("reply-length=0@get:%1*1").arg(v.id) << empty.arg(v.name) << "general_btn"
+            << "generalSave_btn";
+        if (v.misfitLength >= 0) {
+            QTest::addRow("RK5277, %s answered with %d bytes", v.name, v.misfitLength)
+                << "RK5277" << QStringLiteral("reply-length=%1@get:%2*1").arg(v.misfitLength).arg(v.id)
+                << misfit.arg(v.name) << "general_btn"
+                << "generalSave_btn";
+        }
+    }
+    QTest::newRow("RK4742, its second input answered empty")
+        << "RK4742" << "reply-length=0@get:0x0f+1*1" << empty.arg("Input Status 2") << "application_btn"
+        << "applicationSave_btn";
+    QTest::newRow("RK4742, its second output answered empty")
+        << "RK4742" << "reply-length=0@get:0x10+1*1" << empty.arg("Output Status 2") << "application_btn"
+        << "applicationSave_btn";
+    QTest::newRow("RK44-P4, its firmware version answered empty")
+        << "RK44-P4" << "reply-length=0@get:0x74*1" << empty.arg("Firmware Version") << "general_btn"
+        << "p4BasicSave_btn";
+}
+
+void TestHeldState::connectionNamesAnOddAnswer()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, fault);
+    QFETCH(QString, box);
+    QFETCH(QString, menu);
+    QFETCH(QString, save);
+
+    // The menus a connection of the model shows.
+    QVERIFY(connectPlanted(model));
+    const QStringList menus = TestSupport::visibleMenuFrames(f->window);
+    QVERIFY(!menus.isEmpty());
+    cleanup();
+    init();
+
+    CabledDevice *d = f->sim->addCabledDevice(model);
+    QVERIFY(d);
+    d->setPassword(kPassword);
+    QVERIFY(d->addFault(fault));
+    f->open();
+    QVERIFY(TestSupport::saveInDialog(f->window, d->name(), CONN_SERIAL, QLatin1String(kPassword)));
+    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), TestTime::ms(15000));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->boxes.seen, QStringList{box});
+    QCOMPARE(f->labelText("serialStatus_label"), QStringLiteral(" Serial port is connected."));
+    QCOMPARE(TestSupport::visibleMenuFrames(f->window), menus);
+    // The program's own read named what the device answered; nothing the
+    // user did failed.
+    QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
+    QCOMPARE(f->window->shared().lastDeviceInfo.serialNumber, QString::fromLatin1(d->param(0x72)));
+
+    const QMap<QString, QByteArray> before = d->storedValues();
+    f->boxes.seen.clear();
+    QVERIFY(open(menu.toLatin1().constData()));
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QLatin1String(" / "))));
+    const QStringList boxes = this->save(save.toLatin1().constData());
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1String(" / "))));
+    const QStringList problems = DeviceState::differences(before, d->storedValues());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// Every page's layout and plan follow the product name: a read of it that
+// names no model (answered empty, or cut short) ends with the name's box,
+// the window keeps the device's layout, and nothing is written from it.
+void TestHeldState::productNameOfNoModelPicksNoLayout_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("atConnection");   // else: added once connected
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("menus");          // the connection shows the device's menus
+    QTest::addColumn<int>("sets");            // the SETs the device got: the clock, set from a name of a model
+
+    const QString empty = QStringLiteral("Attention: The device does not have Product Name: it answered the read "
+                                         "of it empty.");
+    const QString misfit = QStringLiteral("Attention: The device's answer to Product Name did not fit: the program "
+                                          "reads no answer of that length there.");
+    // The Device Settings read: its status read, then the settings.
+    QTest::newRow("RK44-D4 Device Settings, the name answered empty")
+        << "RK44-D4" << "reply-length=0@get:0x71*1" << false << empty << true << 0;
+    QTest::newRow("RK44-D4 Device Settings, the name answered with 3 bytes")
+        << "RK44-D4" << "reply-length=3@get:0x71*1" << false << misfit << true << 0;
+    // The connection: its clock setting reads the name first, then its
+    // status read.
+    QTest::newRow("RK4742 connection, the clock setting's name answered empty")
+        << "RK4742" << "reply-length=0@get:0x71*1" << true << empty << true << 0;
+    QTest::newRow("RK4742 connection, the status read's name answered with 3 bytes")
+        << "RK4742" << "reply-length=3@get:0x71+1*1" << true << misfit << false << 1;
+    QTest::newRow("RK4742 connection, every read of the name answered empty")
+        << "RK4742" << "reply-length=0@get:0x71" << true << empty << false << 0;
+}
+
+void TestHeldState::productNameOfNoModelPicksNoLayout()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, fault);
+    QFETCH(bool, atConnection);
+    QFETCH(QString, box);
+    QFETCH(bool, menus);
+    QFETCH(int, sets);
+
+    CabledDevice *d = nullptr;
+    if (atConnection) {
+        d = f->sim->addCabledDevice(model);
+        QVERIFY(d);
+        d->setPassword(kPassword);
+        QVERIFY(d->addFault(fault));
+        f->open();
+        QVERIFY(TestSupport::saveInDialog(f->window, d->name(), CONN_SERIAL, QLatin1String(kPassword)));
+        QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), TestTime::ms(15000));
+        QVERIFY(f->waitIdle());
+        QCOMPARE(f->boxes.seen, QStringList{box});
+        QCOMPARE(TestSupport::visibleMenuFrames(f->window).isEmpty(), !menus);
+        // No clock was set from a name of no model, and nothing else written.
+        QCOMPARE(d->requestCount(0x05), sets);
+        QCOMPARE(d->requestCount(0x05, 0x0b), sets);
+        if (!menus)
+            QVERIFY(f->window->shared().lastDeviceInfo.productName.isEmpty());
+        return;
+    }
+
+    d = connectPlanted(model);
+    QVERIFY(d);
+    auto *page = f->child<QWidget>("deviceSetting_stackedWidgetPage");
+    QVERIFY(open("deviceSetting_btn"));
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QLatin1String(" / "))));
+    const QStringList layout = shownWidgets(page);
+    const QMap<QString, QByteArray> before = d->storedValues();
+
+    QVERIFY(d->addFault(fault));
+    f->boxes.seen.clear();
+    QVERIFY(open("deviceSetting_btn"));
+    QCOMPARE(f->boxes.seen, QStringList{box});
+    QCOMPARE(shownWidgets(page), layout);
+    QCOMPARE(f->window->shared().lastDeviceInfo.productName, QStringLiteral("RK44D4"));
+
+    // Save, unedited: whatever it says, the device holds what it held.
+    save("deviceSettingSave_btn");
+    const QStringList problems = DeviceState::differences(before, d->storedValues());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
 // A name the device holds at the whole width of its field (sixteen bytes
