@@ -429,10 +429,19 @@ private:
     void showAttention(const QString &text, int kind);
 
     QVector<QMetaObject::Connection> connectionSet;
-    // True while the set is made; its rows pass a report on only while it
-    // holds, so that a report queued before the set was removed (the failure
-    // a pulled reader caused, told after the loss) reaches no one.
+    // True from the worker's first report of the set's own connection until
+    // the set is removed; its rows pass a report on only while it holds, so
+    // that a report queued before the set was removed (the failure a pulled
+    // reader caused, told after the loss), or one the worker made for the
+    // connection before (a tag read that ran on as the user chose another
+    // device), reaches no one.
     std::shared_ptr<bool> connectionLive;
+    // The connections asked of the worker, and those it has begun (its
+    // CONNECT_PORT report, heard by a row that outlives every set): the set
+    // is live once the worker has begun the last one asked.
+    int connectionsAsked = 0;
+    int connectionsBegun = 0;
+    void connectionBegun();
     // The values a read the window made on its own named on this connection
     // (the device has none, or answered what does not fit): the status
     // refresh that meets them again names them no more.
