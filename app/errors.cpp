@@ -4,6 +4,7 @@
 #include "ui_korvenaMain.h"
 
 #include "core/errorreports.h"
+#include "core/readerloss.h"
 #include "core/readnames.h"
 #include "app/menustyles.h"
 #include "dialogs/dialogrun.h"
@@ -129,9 +130,12 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
             return;
     }
     if (r.disconnect) {
-        lostWriteUnanswered = type == CMDERR_LINK_LOST && ret == LINK_LOST_WRITE_UNANSWERED;
+        lostSensorHad = type != CMDERR_LINK_LOST             ? ReaderLoss::SensorHad::Nothing
+                        : ret == LINK_LOST_WRITE_UNANSWERED ? ReaderLoss::SensorHad::WholeUnanswered
+                        : ret == LINK_LOST_WRITE_ANSWERED   ? ReaderLoss::SensorHad::Answered
+                                                            : ReaderLoss::SensorHad::Nothing;
         disconnectDevice(r.stopStatusRefresh);
-        lostWriteUnanswered = false;
+        lostSensorHad = ReaderLoss::SensorHad::Nothing;
     }
     if (r.clearMenuHighlight) {
         // The menu entries whose highlight a lost connection removes, in this order.

@@ -12,6 +12,7 @@
 // (defined in app/slots/<page>slots.cpp), and the pointer to the page.
 
 #include "core/operationdesk.h"
+#include "core/readerloss.h"
 #include "core/reentrytable.h"
 #include "core/requestledger.h"
 #include "pages/page.h"
@@ -223,9 +224,9 @@ private:
     int writesTakenInRequest = 0;
     // The running request was reported uncertain: its other failures add no box.
     bool uncertainInRequest = false;
-    // The NFC reader went after a write message had reached the sensor
-    // whole, before its answer came (LINK_LOST_WRITE_UNANSWERED).
-    bool lostWriteUnanswered = false;
+    // What the sensor had of the running request's write message when the
+    // NFC reader went (LINK_LOST_WRITE_UNANSWERED, LINK_LOST_WRITE_ANSWERED).
+    ReaderLoss::SensorHad lostSensorHad = ReaderLoss::SensorHad::Nothing;
 
     // ---- The user's operations (requests.cpp) ----
     // Every operation with what it owns: its requests, note, words and
