@@ -64,7 +64,7 @@ void dvpThread::kindSyncTime(const QVariantList &list)
     QByteArray name;
     const QString linkNameBefore = qdvp->productNameText();
     const int nameResult = readProductName(&name);
-    if (nameResult == 0 && !namesModel(QString::fromUtf8(name))) {
+    if (nameResult == 0 && !nfcSession && !takesProductName(linkNameBefore, qdvp->productNameText())) {
         // Whether the device keeps a clock the program sets follows from
         // its model: a name that names none sets nothing, and changes
         // nothing the worker knows of the device.

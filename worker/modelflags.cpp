@@ -49,3 +49,10 @@ bool namesModel(const QString &productName)
 {
     return isSensorName(productName) || controllerFamily(productName) != ControllerFamily::None;
 }
+
+bool takesProductName(const QString &heldRaw, const QString &answeredRaw)
+{
+    if (answeredRaw.isEmpty())
+        return false;
+    return namesModel(answeredRaw) || !namesModel(heldRaw);
+}

@@ -33,7 +33,13 @@ ControllerFamily controllerFamily(const QString &productName);
 bool isSensorName(const QString &productName);
 
 // The product name names a model the window is set up for: a sensor, or a
-// controller of a family. A device that answers its name with nothing of
-// one (an empty answer, a name cut short) names none, and no page's layout
-// or plan can follow from it.
+// controller of a family.
 bool namesModel(const QString &productName);
+
+// Whether a device's answer to its product name is taken, given the raw name
+// the link held before (empty at a connection's first read): an empty answer
+// names nothing, and a connection whose device named a model takes no answer
+// that names none (a name cut short). A connection's first name of a model
+// the program does not know is taken, as it was: such a device connects with
+// what no model needs.
+bool takesProductName(const QString &heldRaw, const QString &answeredRaw);

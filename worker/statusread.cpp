@@ -82,10 +82,12 @@ void dvpThread::getStatusPageData(GET_DEVICE_INFO gdi)
     gdi.carriedName = nameResult == 0 ? fieldText(carried, 8) : QString();
     if (nameResult != 0)
         return linkLost();
-    if (!namesModel(productName)) {
+    // (A sensor over the reader is named by its tag's image, a sensor's
+    // whatever it holds.)
+    if (!nfcSession && !takesProductName(linkNameBefore, qdvp->productNameText())) {
         // Every page's layout and every later plan follow the name: one that
-        // names no model (an empty answer, a name cut short) is not taken,
-        // and the read ends with it, naming it.
+        // names nothing, or none where the device named a model (a name cut
+        // short), is not taken, and the read ends with it, naming it.
         const int answer = qdvp->productNameText().isEmpty() ? MISFIT_EMPTY : MISFIT_LENGTH;
         facts() = factsBefore;
         qdvp->restoreProductNameText(linkNameBefore);
