@@ -157,6 +157,7 @@ private slots:
     void connectionNamesAnOddAnswer();
     void productNameOfNoModelPicksNoLayout_data();
     void productNameOfNoModelPicksNoLayout();
+    void regionChangeWithoutFirmwareVersionWritesNothing();
     void fullWidthNameTypedBack_data();
     void fullWidthNameTypedBack();
     void portSwitchTakesATypedNameBack_data();
@@ -744,6 +745,36 @@ void TestHeldState::productNameOfNoModelPicksNoLayout()
     save("deviceSettingSave_btn");
     const QStringList problems = DeviceState::differences(before, d->storedValues());
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// How an RK44-P4 puts a region change in force (a reboot, or a factory
+// reset) follows its firmware's version: with none read, the LoRaWAN
+// page's region change writes nothing, and says which value it lacked.
+void TestHeldState::regionChangeWithoutFirmwareVersionWritesNothing()
+{
+    CabledDevice *d = f->sim->addCabledDevice(QStringLiteral("RK44-P4"));
+    QVERIFY(d);
+    d->setPassword(kPassword);
+    QVERIFY(d->addFault(QStringLiteral("reply-length=0@get:0x74")));
+    f->open();
+    QVERIFY(TestSupport::saveInDialog(f->window, d->name(), CONN_SERIAL, QLatin1String(kPassword)));
+    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), TestTime::ms(15000));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: The device does not have Firmware Version: it answered the read "
+                                        "of it empty."});
+    QVERIFY(open("lorawan_btn", 1, "tabWidget_2"));
+    auto *region = f->child<QComboBox>("supportFre_cbx");
+    const QString held = region->currentText();
+    const int other = region->findText(held == QLatin1String("IN865") ? QStringLiteral("EU868") : QStringLiteral("IN865"));
+    QVERIFY(other >= 0);
+    region->setCurrentIndex(other);
+    const int sets = d->requestCount(0x05);
+    const QStringList boxes = save("generalChannelSave_btn");
+    QVERIFY2(boxes.contains(QStringLiteral("Attention: Read Firmware Version failed.")),
+             qPrintable(boxes.join(QLatin1String(" / "))));
+    QCOMPARE(d->requestCount(0x05), sets);
+    QCOMPARE(d->requestCount(0x07), 0);
+    QCOMPARE(d->requestCount(0x02), 0);
 }
 
 // A name the device holds at the whole width of its field (sixteen bytes
