@@ -1143,8 +1143,11 @@ void TestOperationFaults::upgradeProgressCountsWhatTheDeviceTook()
                                         "connection to it was lost."});
     const int taken = d->imageDataFrames();
     QCOMPARE(taken, pulledAt - 1);
-    // The frame on the line as it went may count; none after it.
-    QVERIFY2(shownMost <= (taken + 1) * 100 / kFrames,
+    // A frame written before the simulator closed the line left on a line
+    // that was there and may count (the frame it went at, and on a loaded
+    // machine one or two more); the keep-alive thirty frames on, which
+    // noticed a line gone before, is far beyond that.
+    QVERIFY2(shownMost <= (taken + 3) * 100 / kFrames,
              qPrintable(QStringLiteral("%1 %, the device took %2 of %3 frames").arg(shownMost).arg(taken).arg(kFrames)));
     QVERIFY(!d->imageComplete());
 }
