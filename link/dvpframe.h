@@ -110,9 +110,9 @@ bool knownReply(uint8_t type);
 bool knownRequest(uint8_t type);
 
 // The lengths a GET's reply may have, from the request's payload [id,
-// arguments] and the parameter table: a byte, a number, a fixed text field
-// or a record its size or more up to what its read receives (the read cuts
-// it), and each other form of it (the serial-port block's byte form, the
+// arguments] and the parameter table: a byte its size, a number, a fixed
+// text field or a record its size or more up to what its read receives (the
+// read cuts it), and each other form of it (the serial-port block's byte form, the
 // clock's two forms, the Modbus settings with and without their "P4"
 // fields, a channel with a name cut short); a range of the LoRaWAN
 // registers has its count. An empty reply answers none of these: it would

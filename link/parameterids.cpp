@@ -153,6 +153,11 @@ QVector<int> replyForms(uint8_t id)
     }
     switch (row->reply) {
     case ParamLayout::Byte:
+        // One byte: the form every such value has, and what lets a line
+        // that repeats tell the many one-byte reads' answers from a late
+        // copy of a longer one.
+        out.append(row->replySize);
+        break;
     case ParamLayout::U16:
     case ParamLayout::U32:
     case ParamLayout::Float:

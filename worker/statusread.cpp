@@ -82,8 +82,8 @@ void dvpThread::getStatusPageData(GET_DEVICE_INFO gdi)
     gdi.carriedName = nameResult == 0 ? fieldText(carried, 8) : QString();
     if (nameResult != 0)
         return linkLost();
-    // (A sensor over the reader is named by its tag's image, a sensor's
-    // whatever it holds.)
+    // (Over the reader the name comes from the tag's image, and names a
+    // sensor whatever the image holds.)
     if (!nfcSession && !takesProductName(linkNameBefore, qdvp->productNameText())) {
         // Every page's layout and every later plan follow the name: one that
         // names nothing, or none where the device named a model (a name cut

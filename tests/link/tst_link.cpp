@@ -541,8 +541,7 @@ void TestLink::replyLengthsFromTable_data()
     QTest::newRow("analog value: value, or current and value") << hx("2d 01") << QList<int>{4, 8} << QList<int>{1, 6};
     QTest::newRow("Modbus settings: with and without the P4 fields") << hx("30") << QList<int>{6, 12, 24, 64}
                                                                      << QList<int>{4, 8, 65};
-    QTest::newRow("byte, or longer") << hx("1a") << QList<int>{1, 2, 64} << QList<int>{0, 65};
-    QTest::newRow("protocol version, or longer") << hx("70") << QList<int>{1, 32} << QList<int>{0, 33};
+    QTest::newRow("byte") << hx("1a") << QList<int>{1} << QList<int>{0, 2, 4};
     QTest::newRow("text field: its field, or longer") << hx("13") << QList<int>{32, 40, 64} << QList<int>{4, 31};
     QTest::newRow("MQTT block") << hx("35") << QList<int>{176, 180, 314} << QList<int>{93, 175};
     QTest::newRow("sensor data: three reads") << hx("51") << QList<int>{8, 14, 16} << QList<int>{4, 24};

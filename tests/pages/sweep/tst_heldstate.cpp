@@ -596,23 +596,20 @@ void TestHeldState::connectionNamesAnOddAnswer_data()
     const struct {
         const char *id;
         const char *name;
-        int misfitLength;  // -1: every length from one on is read
+        int misfitLength;
     } values[] = {
-        {"0x73", "Hardware Version", 2},   {"0x74", "Firmware Version", 3}, {"0x15", "Application Mode", 65},
-        {"0x0b", "Device Time", 7},        {"0x0d", "GSM Status", -1},     {"0x0e", "Signal Strength", -1},
-        {"0x0f", "Input Status 1", -1},    {"0x10", "Output Status 1", -1}, {"0x2d", "Analog Input Value 1", 6},
+        {"0x73", "Hardware Version", 2},   {"0x74", "Firmware Version", 3}, {"0x15", "Application Mode", 2},
+        {"0x0b", "Device Time", 7},        {"0x0d", "GSM Status", 2},      {"0x0e", "Signal Strength", 4},
+        {"0x0f", "Input Status 1", 2},     {"0x10", "Output Status 1", 2}, {"0x2d", "Analog Input Value 1", 6},
         {"0x2b", "Analog Scale Low 1", 2}, {"0x2a", "Analog Scale High 1", 33},
     };
     for (const auto &v : values) {
         QTest::addRow("RK5277, %s answered empty", v.name)
             << "RK5277" << QStringLiteral("reply-length=0@get:%1*1").arg(v.id) << empty.arg(v.name) << "general_btn"
             << "generalSave_btn";
-        if (v.misfitLength >= 0) {
-            QTest::addRow("RK5277, %s answered with %d bytes", v.name, v.misfitLength)
-                << "RK5277" << QStringLiteral("reply-length=%1@get:%2*1").arg(v.misfitLength).arg(v.id)
-                << misfit.arg(v.name) << "general_btn"
-                << "generalSave_btn";
-        }
+        QTest::addRow("RK5277, %s answered with %d bytes", v.name, v.misfitLength)
+            << "RK5277" << QStringLiteral("reply-length=%1@get:%2*1").arg(v.misfitLength).arg(v.id)
+            << misfit.arg(v.name) << "general_btn" << "generalSave_btn";
     }
     QTest::newRow("RK4742, its second input answered empty")
         << "RK4742" << "reply-length=0@get:0x0f+1*1" << empty.arg("Input Status 2") << "application_btn"
