@@ -4,6 +4,7 @@
 #include "ui_korvenaMain.h"
 
 #include "core/errorreports.h"
+#include "core/readerloss.h"
 #include "core/readnames.h"
 #include "app/menustyles.h"
 #include "dialogs/dialogrun.h"
@@ -62,9 +63,19 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
     const bool dropped = requestLedger.runningDropped();
     if (dropped && !r.disconnect)
         return;
+    // A value a read the window makes on its own (the connection's, the
+    // status refresh's) meets empty or misfit is named once a connection,
+    // and is no failure of anything the user did: the device answers it so
+    // at every refresh.
+    const bool ownRead = type == CMDERR_ANSWER_MISFIT && requestLedger.runningOperation() == 0;
+    if (ownRead) {
+        if (valuesNamedOnOwnReads.contains(desc))
+            return;
+        valuesNamedOnOwnReads.append(desc);
+    }
     busyAsked = false;
     settleBusyWindow();
-    if (ret > 0 && !dropped)
+    if (ret > 0 && !dropped && !ownRead)
         sayFooter(tr(ErrorReports::kFailedStatus));
 
     // A request that may have taken a wrong answer ends in one box, which
@@ -135,9 +146,12 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
             return;
     }
     if (r.disconnect) {
-        lostWriteUnanswered = type == CMDERR_LINK_LOST && ret == LINK_LOST_WRITE_UNANSWERED;
+        lostSensorHad = type != CMDERR_LINK_LOST             ? ReaderLoss::SensorHad::Nothing
+                        : ret == LINK_LOST_WRITE_UNANSWERED ? ReaderLoss::SensorHad::WholeUnanswered
+                        : ret == LINK_LOST_WRITE_ANSWERED   ? ReaderLoss::SensorHad::Answered
+                                                            : ReaderLoss::SensorHad::Nothing;
         disconnectDevice(r.stopStatusRefresh, r.silent);
-        lostWriteUnanswered = false;
+        lostSensorHad = ReaderLoss::SensorHad::Nothing;
     }
     if (r.clearMenuHighlight) {
         // The menu entries whose highlight a lost connection removes, in this order.

@@ -235,7 +235,7 @@ void korvenaMain::endAllRequests(RequestEnd how)
             if (entry.dropped)
                 continue;
             if (!entry.boxed)
-                lostOutcome = ReaderLoss::boxText(entry.kind, running && lostWriteUnanswered);
+                lostOutcome = ReaderLoss::boxText(entry.kind, running ? lostSensorHad : ReaderLoss::SensorHad::Nothing);
             if (!lostOutcome.isEmpty() || entry.boxed)
                 break;
             running = false;

@@ -325,6 +325,9 @@ public:
     bool isLoggedIn() const { return loggedIn; }
     // The raw product name and the "%c%c.%c%c" software version the device reported.
     const QString &productNameText() const { return productName; }
+    // A name the worker did not take (it names no model) leaves the one the
+    // link's model tests followed before the read.
+    void restoreProductNameText(const QString &text) { productName = text; }
     const QString &softwareVersionText() const { return softwareVersion; }
     // The reply state of the last request.
     uint32_t lastReplyType() const { return replyType; }

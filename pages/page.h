@@ -17,6 +17,7 @@
 
 #include "core/deviceprofile.h"
 #include "core/readbaseline.h"
+#include "core/reentrytable.h"
 #include "core/requestledger.h"
 #include "worker/generalwrites.h"
 
@@ -28,7 +29,6 @@
 
 class PageHost;
 class QLineEdit;
-class ReentryTable;
 class Ui_korvenaMain;
 class WorkerRows;
 

@@ -409,6 +409,9 @@ private:
     // per connection, and the window, which ends the connection on it,
     // hears nothing of the failure.
     void tellLostReaderFirst(bool failure);
+    // The reader went after the sensor answered the request's write message
+    // (result 0): the loss is told first, as one that did not undo it.
+    void tellReaderLostAfterAnswer(int result);
     bool lostReaderTold = false;
     // The running request has reported a failure.
     bool requestFailed = false;

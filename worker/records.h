@@ -94,6 +94,10 @@ constexpr int NFC_WRITE_UNANSWERED = 11;
 // after a write message had reached the sensor whole and before its answer
 // came: the sensor may have acted on it. Any other loss counts -1.
 constexpr int LINK_LOST_WRITE_UNANSWERED = -2;
+// ... when it went after the sensor had answered the request's write message
+// (the switch, the reset, the clock, the settings, the image), before the
+// request ended: the sensor acted on it and said so.
+constexpr int LINK_LOST_WRITE_ANSWERED = -3;
 
 // The count of commandError(count, CMDERR_DISCONNECTED) when the port is
 // still there and the device left the login before a cabled request

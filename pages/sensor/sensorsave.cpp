@@ -131,7 +131,7 @@ bool SensorPage::save(Delivery delivery)
     return true;
 }
 
-void SensorPage::writeSensorSettings()
+void SensorPage::writeSensorSettings(PasswordAsk ask)
 {
     QString password;
     if (!host.askNfcPassword(QStringLiteral("nfcWriteDevSetting_btn"), password)) {
@@ -140,10 +140,13 @@ void SensorPage::writeSensorSettings()
         if (!host.connectionState().live)
             return;
         // Closed at first or after a rejected password: the sensor still
-        // holds its old settings, and Write stays for them. The footer no
-        // longer says how an earlier operation went: this one wrote nothing.
+        // holds its old settings, and Write stays for them. Closed at first,
+        // the footer no longer says how an earlier operation went: this one
+        // tried nothing. Closed when asked again, the rejected Write's
+        // "Failed" stays, whenever its end came.
         ui.nfcWriteDevSetting_btn->show();
-        host.showActionStatus(QString());
+        if (ask == PasswordAsk::First)
+            host.showActionStatus(QString());
         auto *box = new Message(host.hostWindow(), QCoreApplication::translate("korvenaMain", "Attention"),
                                 tr("The settings were not written to the sensor. Press Write to write them."),
                                 MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);

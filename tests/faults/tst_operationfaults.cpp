@@ -99,6 +99,8 @@ private slots:
     void readAgainWhileTheFirstIsLate();
     void upgradeFailureNamesItsCause_data();
     void upgradeFailureNamesItsCause();
+    void upgradeProgressCountsWhatTheDeviceTook_data();
+    void upgradeProgressCountsWhatTheDeviceTook();
     void failedPartSendsNothingAfterItsBox_data();
     void failedPartSendsNothingAfterItsBox();
 
@@ -1100,6 +1102,59 @@ void TestOperationFaults::upgradeFailureNamesItsCause()
         QVERIFY(d->requestCount(SimFrame::Image) >= 1);
     if (fault.contains("@image*1") || fault.contains("+1*1") || fault == "pull")
         QCOMPARE(d->imageDataFrames(), 0);
+}
+
+void TestOperationFaults::upgradeProgressCountsWhatTheDeviceTook_data()
+{
+    QTest::addColumn<int>("pulledAt");   // the data frame the cable goes at
+    // Before the first keep-alive, which would notice the line otherwise,
+    // and after it.
+    QTest::newRow("cable pulled at the 10th data frame") << 10;
+    QTest::newRow("cable pulled at the 33rd data frame") << 33;
+}
+
+// The cable pulled during the image's data frames, which the device does
+// not answer: the percentage counts the frames the device took, and the
+// failure comes with the first frame that finds the line gone, not with a
+// keep-alive the device cannot answer.
+void TestOperationFaults::upgradeProgressCountsWhatTheDeviceTook()
+{
+    QFETCH(int, pulledAt);
+    constexpr int kFrames = 40;
+    constexpr int kChunk = 1000;  // the RK5277's data frame
+    f->timing.set(Timing::UpgradeEndPause, 50);
+    f->timing.set(Timing::UpgradeDonePause, 50);
+    f->timing.set(Timing::UpgradeFrameGap, 5);
+    SettingsFile().setImageKey(TestImages::testKey());
+    const QString image = dir.filePath(QStringLiteral("5277/RK5X77.bin"));
+    QVERIFY(TestImages::writeEnciphered(TestImages::controllerImage(kFrames * kChunk), image));
+    CabledDevice *d = f->connectCabled(QStringLiteral("RK5277"));
+    QVERIFY(d);
+    QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    f->boxes.seen.clear();
+    // The begin marker and the image info come first.
+    QVERIFY(d->addFault(QStringLiteral("vanish@image+%1*1").arg(pulledAt + 1)));
+
+    auto *bar = KorvenaMainProbe::upgradeWnd(f->window)->findChild<QProgressBar *>("bar1");
+    QVERIFY(bar);
+    int shownMost = 0;
+    connect(bar, &QProgressBar::valueChanged, this, [&](int value) { shownMost = qMax(shownMost, value); });
+    f->child<QLineEdit>("browse_lineedit")->setText(image);
+    QTest::mouseClick(f->child<QPushButton>("upgradeFirmware_btn"), Qt::LeftButton);
+    QVERIFY(failureSaid(1));
+    QVERIFY(f->waitIdle(kSettle));
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: Sorry,update failure:the device stopped taking the image, or the "
+                                        "connection to it was lost."});
+    const int taken = d->imageDataFrames();
+    QCOMPARE(taken, pulledAt - 1);
+    // A frame written before the simulator closed the line left on a line
+    // that was there and may count (the frame it went at, and on a loaded
+    // machine one or two more); the keep-alive thirty frames on, which
+    // noticed a line gone before, is far beyond that.
+    QVERIFY2(shownMost <= (taken + 3) * 100 / kFrames,
+             qPrintable(QStringLiteral("%1 %, the device took %2 of %3 frames").arg(shownMost).arg(taken).arg(kFrames)));
+    QVERIFY(!d->imageComplete());
 }
 
 void TestOperationFaults::failedPartSendsNothingAfterItsBox_data()

@@ -4,13 +4,16 @@
 // connection dialog, the NFC password dialog and every old-password field,
 // typed as a user types it; an unedited save and Write send a held value
 // back unchanged; a record answered longer than its layout, up to what its
-// read receives, is read; a reply of a length no form of the value has, or
-// an empty one, is named by the value, and after an empty one the rest of
-// the page is read; a text shown at the width the device held it is typed
-// back at that width, and pasted back once replaced; a text in an 8-bit
-// encoding edited keeps it; a switch of the port keeps a typed name waiting
-// until the port is on again. And a key an edit refuses is said, printable
-// or not, and a password pasted with its line end is refused for it.
+// read receives, is read, and so is a number answered longer than its size;
+// a reply of a length no form of the value has, or an empty one, is named by
+// the value, and after an empty one the rest of the page is read; a
+// connection whose reads meet such an answer connects and names it, and one
+// whose product name names no model takes no layout from it; a text shown at
+// the width the device held it is typed back at that width, and pasted back
+// once replaced; a text in an 8-bit encoding edited keeps it; a switch of the
+// port keeps a typed name waiting until the port is on again. And a key an
+// edit refuses is said, printable or not, and a password pasted with its line
+// end is refused for it.
 
 #include "tests/support/devicestate.h"
 #include "tests/support/pagewalker.h"
@@ -112,6 +115,18 @@ void putField(CabledDevice *d, quint8 id, int offset, int width, const QByteArra
 
 using Plant = std::function<void(CabledDevice *)>;
 
+// The widgets a page shows, by name: its layout.
+QStringList shownWidgets(QWidget *page)
+{
+    QStringList out;
+    for (const QWidget *w : page->findChildren<QWidget *>()) {
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")) && w->isVisibleTo(page))
+            out.append(w->objectName());
+    }
+    out.sort();
+    return out;
+}
+
 // Eight e-acutes: sixteen bytes of UTF-8, a channel name's whole field.
 const QString kFullName = QString(8, QChar(0x00e9));
 
@@ -142,6 +157,11 @@ private slots:
     void replyOfNoLengthIsNamed();
     void emptyReplyIsNamedAndTheRestRead_data();
     void emptyReplyIsNamedAndTheRestRead();
+    void connectionNamesAnOddAnswer_data();
+    void connectionNamesAnOddAnswer();
+    void productNameOfNoModelPicksNoLayout_data();
+    void productNameOfNoModelPicksNoLayout();
+    void regionChangeWithoutFirmwareVersionWritesNothing();
     void fullWidthNameTypedBack_data();
     void fullWidthNameTypedBack();
     void portSwitchKeepsATypedName_data();
@@ -178,7 +198,7 @@ private:
     // with its password, then showing the fault; null when any step failed.
     CabledDevice *connectPlanted(const QString &model, const Plant &plant = Plant(),
                                  const QString &fault = QString());
-    bool open(const char *menu, int tab = -1);
+    bool open(const char *menu, int tab = -1, const char *tabs = "tabWidget_4");
     QStringList save(const char *button);
     // Save on Device Settings, then Write with the sensor's password entered.
     QStringList saveAndWriteSensor(const QString &password);
@@ -226,12 +246,12 @@ CabledDevice *TestHeldState::connectPlanted(const QString &model, const Plant &p
     return fault.isEmpty() || d->addFault(fault) ? d : nullptr;
 }
 
-bool TestHeldState::open(const char *menu, int tab)
+bool TestHeldState::open(const char *menu, int tab, const char *tabs)
 {
     if (!walk.open(menu))
         return false;
     if (tab >= 0)
-        walk.clickTab("tabWidget_4", tab);
+        walk.clickTab(tabs, tab);
     return f->waitIdle();
 }
 
@@ -397,8 +417,12 @@ void TestHeldState::longerRecordIsRead_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("fault");
     QTest::addColumn<Plant>("plant");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("tabs");   // the page's tab widget, or empty
+    QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("save");
 
     const Plant mqtt = [](CabledDevice *d) {
         d->setParam(0x15, QByteArray(1, char(CLOUD_MODE_MQTT)));
@@ -406,13 +430,27 @@ void TestHeldState::longerRecordIsRead_data()
     };
     for (int length : {177, 180, 314}) {
         QTest::addRow("RK5277 General: MQTT block answered with %d bytes", length)
-            << "RK5277" << QStringLiteral("reply-length=%1@get:0x35").arg(length) << mqtt << "brokerAddr_lineEdit"
-            << "broker.example.net";
+            << "RK5277" << QStringLiteral("reply-length=%1@get:0x35").arg(length) << mqtt << "general_btn" << ""
+            << -1 << "brokerAddr_lineEdit" << "broker.example.net" << "generalSave_btn";
     }
     QTest::newRow("RK5277 General: APN answered with its read's 128 bytes")
         << "RK5277" << "reply-length=128@get:0x33"
-        << Plant([](CabledDevice *d) { putField(d, 0x33, 0, 31, "iot.example"); }) << "apn_lineEdit"
-        << "iot.example";
+        << Plant([](CabledDevice *d) { putField(d, 0x33, 0, 31, "iot.example"); }) << "general_btn" << "" << -1
+        << "apn_lineEdit"
+        << "iot.example" << "generalSave_btn";
+    // A number answered longer than its size, within what its read
+    // receives: its first bytes.
+    QTest::newRow("RK44-P4 Basic: reporting interval answered with 8 bytes")
+        << "RK44-P4" << "reply-length=8@get:0x28" << Plant([](CabledDevice *d) { d->setParam(0x28, u32(1234)); })
+        << "general_btn" << "tabWidget_4" << 0 << "p4ReportInterval_lineedit" << "1234" << "p4BasicSave_btn";
+    QTest::newRow("RK4742 Application: regular report time answered with its read's 64 bytes")
+        << "RK4742" << "reply-length=64@get:0x17" << Plant([](CabledDevice *d) { d->setParam(0x17, u32(4321)); })
+        << "application_btn" << "" << -1 << "regularlyReport_lineedit" << "4321" << "applicationSave_btn";
+    // The serial-port block longer than its text form: the text form, cut.
+    QTest::newRow("RK5587 RS485: serial-port block answered with 200 bytes")
+        << "RK5587" << "reply-length=200@get:0x03"
+        << Plant([](CabledDevice *d) { putField(d, 0x03, 186, 1, QByteArray(1, char(42)), QByteArray(1, 1)); })
+        << "general_btn" << "tabWidget_3" << 1 << "rs485BridgePort_lineedit" << "42" << "rs485Save_btn";
 }
 
 void TestHeldState::longerRecordIsRead()
@@ -420,18 +458,22 @@ void TestHeldState::longerRecordIsRead()
     QFETCH(QString, model);
     QFETCH(QString, fault);
     QFETCH(Plant, plant);
+    QFETCH(QString, menu);
+    QFETCH(QString, tabs);
+    QFETCH(int, tab);
     QFETCH(QString, edit);
     QFETCH(QString, shown);
+    QFETCH(QString, save);
     CabledDevice *d = connectPlanted(model, plant, fault);
     QVERIFY(d);
     const QMap<QString, QByteArray> before = d->storedValues();
 
     f->boxes.seen.clear();
-    QVERIFY(open("general_btn"));
+    QVERIFY(open(menu.toLatin1().constData(), tab, tabs.toLatin1().constData()));
     QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QLatin1String(" / "))));
     QCOMPARE(f->child<QLineEdit>(edit.toLatin1().constData())->text(), shown);
 
-    const QStringList boxes = save("generalSave_btn");
+    const QStringList boxes = this->save(save.toLatin1().constData());
     QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1String(" / "))));
     const QStringList problems = DeviceState::differences(before, d->storedValues());
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
@@ -445,7 +487,10 @@ void TestHeldState::replyOfNoLengthIsNamed_data()
     QTest::addColumn<QString>("value");
     QTest::newRow("description answered with 6 of its 32 bytes") << "reply-length=6@get:0x36" << "Description";
     QTest::newRow("MQTT block answered short of its layout") << "reply-length=175@get:0x35" << "MQTT";
-    QTest::newRow("keep-alive interval answered with 8 bytes") << "reply-length=8@get:0x2e" << "Keep Alive Interval";
+    QTest::newRow("keep-alive interval answered with 3 of its 4 bytes") << "reply-length=3@get:0x2e"
+                                                                        << "Keep Alive Interval";
+    QTest::newRow("keep-alive interval answered past what its read receives") << "reply-length=33@get:0x2e"
+                                                                              << "Keep Alive Interval";
 }
 
 void TestHeldState::replyOfNoLengthIsNamed()
@@ -542,6 +587,202 @@ void TestHeldState::emptyReplyIsNamedAndTheRestRead()
     QVERIFY2(readOn, qPrintable(d->logLines().join(QLatin1Char('\n'))));
     if (!edit.isEmpty())
         QCOMPARE(f->child<QLineEdit>(edit.toLatin1().constData())->text(), shown);
+}
+
+// A connection whose reads meet a value the device answers empty or at a
+// length no form of it has connects all the same, as a page's read does: the
+// box names the value, the rest is read, the menus are the device's. A save
+// after it writes back only what the device held.
+void TestHeldState::connectionNamesAnOddAnswer_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("fault");   // in place before the connection
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("menu");    // then read, and saved unedited
+    QTest::addColumn<QString>("save");
+
+    const QString empty = QStringLiteral("Attention: The device does not have %1: it answered the read of it empty.");
+    const QString misfit = QStringLiteral("Attention: The device's answer to %1 did not fit: the program reads no "
+                                          "answer of that length there.");
+    const struct {
+        const char *id;
+        const char *name;
+        int misfitLength;
+    } values[] = {
+        {"0x73", "Hardware Version", 2},   {"0x74", "Firmware Version", 3}, {"0x15", "Application Mode", 2},
+        {"0x0b", "Device Time", 7},        {"0x0d", "GSM Status", 2},      {"0x0e", "Signal Strength", 4},
+        {"0x0f", "Input Status 1", 2},     {"0x10", "Output Status 1", 2}, {"0x2d", "Analog Input Value 1", 6},
+        {"0x2b", "Analog Scale Low 1", 2}, {"0x2a", "Analog Scale High 1", 33},
+    };
+    for (const auto &v : values) {
+        QTest::addRow("RK5277, %s answered empty", v.name)
+            << "RK5277" << QStringLiteral("reply-length=0@get:%1*1").arg(v.id) << empty.arg(v.name) << "general_btn"
+            << "generalSave_btn";
+        QTest::addRow("RK5277, %s answered with %d bytes", v.name, v.misfitLength)
+            << "RK5277" << QStringLiteral("reply-length=%1@get:%2*1").arg(v.misfitLength).arg(v.id)
+            << misfit.arg(v.name) << "general_btn" << "generalSave_btn";
+    }
+    QTest::newRow("RK4742, its second input answered empty")
+        << "RK4742" << "reply-length=0@get:0x0f+1*1" << empty.arg("Input Status 2") << "application_btn"
+        << "applicationSave_btn";
+    QTest::newRow("RK4742, its second output answered empty")
+        << "RK4742" << "reply-length=0@get:0x10+1*1" << empty.arg("Output Status 2") << "application_btn"
+        << "applicationSave_btn";
+    QTest::newRow("RK44-P4, its firmware version answered empty")
+        << "RK44-P4" << "reply-length=0@get:0x74*1" << empty.arg("Firmware Version") << "general_btn"
+        << "p4BasicSave_btn";
+}
+
+void TestHeldState::connectionNamesAnOddAnswer()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, fault);
+    QFETCH(QString, box);
+    QFETCH(QString, menu);
+    QFETCH(QString, save);
+
+    // The menus a connection of the model shows.
+    QVERIFY(connectPlanted(model));
+    const QStringList menus = TestSupport::visibleMenuFrames(f->window);
+    QVERIFY(!menus.isEmpty());
+    cleanup();
+    init();
+
+    CabledDevice *d = f->sim->addCabledDevice(model);
+    QVERIFY(d);
+    d->setPassword(kPassword);
+    QVERIFY(d->addFault(fault));
+    f->open();
+    QVERIFY(TestSupport::saveInDialog(f->window, d->name(), CONN_SERIAL, QLatin1String(kPassword)));
+    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), TestTime::ms(15000));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->boxes.seen, QStringList{box});
+    QCOMPARE(f->labelText("serialStatus_label"), QStringLiteral(" Serial port is connected."));
+    QCOMPARE(TestSupport::visibleMenuFrames(f->window), menus);
+    // The program's own read named what the device answered; nothing the
+    // user did failed.
+    QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
+    QCOMPARE(f->window->shared().lastDeviceInfo.serialNumber, QString::fromLatin1(d->param(0x72)));
+
+    const QMap<QString, QByteArray> before = d->storedValues();
+    f->boxes.seen.clear();
+    QVERIFY(open(menu.toLatin1().constData()));
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QLatin1String(" / "))));
+    const QStringList boxes = this->save(save.toLatin1().constData());
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1String(" / "))));
+    const QStringList problems = DeviceState::differences(before, d->storedValues());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// Every page's layout and plan follow the product name: a read of it that
+// names no model (answered empty, or cut short) ends with the name's box,
+// the window keeps the device's layout, and nothing is written from it.
+void TestHeldState::productNameOfNoModelPicksNoLayout_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("atConnection");   // else: added once connected
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("menus");          // the connection shows the device's menus
+    QTest::addColumn<int>("sets");            // the SETs the device got: the clock, set from a name of a model
+
+    const QString empty = QStringLiteral("Attention: The device does not have Product Name: it answered the read "
+                                         "of it empty.");
+    const QString misfit = QStringLiteral("Attention: The device's answer to Product Name did not fit: the program "
+                                          "reads no answer of that length there.");
+    // The Device Settings read: its status read, then the settings.
+    QTest::newRow("RK44-D4 Device Settings, the name answered empty")
+        << "RK44-D4" << "reply-length=0@get:0x71*1" << false << empty << true << 0;
+    QTest::newRow("RK44-D4 Device Settings, the name answered with 3 bytes")
+        << "RK44-D4" << "reply-length=3@get:0x71*1" << false << misfit << true << 0;
+    // The connection: its clock setting reads the name first, then its
+    // status read.
+    QTest::newRow("RK4742 connection, the clock setting's name answered empty")
+        << "RK4742" << "reply-length=0@get:0x71*1" << true << empty << true << 0;
+    QTest::newRow("RK4742 connection, the status read's name answered with 3 bytes")
+        << "RK4742" << "reply-length=3@get:0x71+1*1" << true << misfit << false << 1;
+    QTest::newRow("RK4742 connection, every read of the name answered empty")
+        << "RK4742" << "reply-length=0@get:0x71" << true << empty << false << 0;
+}
+
+void TestHeldState::productNameOfNoModelPicksNoLayout()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, fault);
+    QFETCH(bool, atConnection);
+    QFETCH(QString, box);
+    QFETCH(bool, menus);
+    QFETCH(int, sets);
+
+    CabledDevice *d = nullptr;
+    if (atConnection) {
+        d = f->sim->addCabledDevice(model);
+        QVERIFY(d);
+        d->setPassword(kPassword);
+        QVERIFY(d->addFault(fault));
+        f->open();
+        QVERIFY(TestSupport::saveInDialog(f->window, d->name(), CONN_SERIAL, QLatin1String(kPassword)));
+        QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), TestTime::ms(15000));
+        QVERIFY(f->waitIdle());
+        QCOMPARE(f->boxes.seen, QStringList{box});
+        QCOMPARE(TestSupport::visibleMenuFrames(f->window).isEmpty(), !menus);
+        // No clock was set from a name of no model, and nothing else written.
+        QCOMPARE(d->requestCount(0x05), sets);
+        QCOMPARE(d->requestCount(0x05, 0x0b), sets);
+        if (!menus)
+            QVERIFY(f->window->shared().lastDeviceInfo.productName.isEmpty());
+        return;
+    }
+
+    d = connectPlanted(model);
+    QVERIFY(d);
+    auto *page = f->child<QWidget>("deviceSetting_stackedWidgetPage");
+    QVERIFY(open("deviceSetting_btn"));
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QLatin1String(" / "))));
+    const QStringList layout = shownWidgets(page);
+    const QMap<QString, QByteArray> before = d->storedValues();
+
+    QVERIFY(d->addFault(fault));
+    f->boxes.seen.clear();
+    QVERIFY(open("deviceSetting_btn"));
+    QCOMPARE(f->boxes.seen, QStringList{box});
+    QCOMPARE(shownWidgets(page), layout);
+    QCOMPARE(f->window->shared().lastDeviceInfo.productName, QStringLiteral("RK44D4"));
+
+    // Save, unedited: whatever it says, the device holds what it held.
+    save("deviceSettingSave_btn");
+    const QStringList problems = DeviceState::differences(before, d->storedValues());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// How an RK44-P4 puts a region change in force (a reboot, or a factory
+// reset) follows its firmware's version: with none read, the LoRaWAN
+// page's region change writes nothing, and says which value it lacked.
+void TestHeldState::regionChangeWithoutFirmwareVersionWritesNothing()
+{
+    CabledDevice *d = f->sim->addCabledDevice(QStringLiteral("RK44-P4"));
+    QVERIFY(d);
+    d->setPassword(kPassword);
+    QVERIFY(d->addFault(QStringLiteral("reply-length=0@get:0x74")));
+    f->open();
+    QVERIFY(TestSupport::saveInDialog(f->window, d->name(), CONN_SERIAL, QLatin1String(kPassword)));
+    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), TestTime::ms(15000));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: The device does not have Firmware Version: it answered the read "
+                                        "of it empty."});
+    QVERIFY(open("lorawan_btn", 1, "tabWidget_2"));
+    auto *region = f->child<QComboBox>("supportFre_cbx");
+    const QString held = region->currentText();
+    const int other = region->findText(held == QLatin1String("IN865") ? QStringLiteral("EU868") : QStringLiteral("IN865"));
+    QVERIFY(other >= 0);
+    region->setCurrentIndex(other);
+    const int sets = d->requestCount(0x05);
+    const QStringList boxes = save("generalChannelSave_btn");
+    QVERIFY2(boxes.contains(QStringLiteral("Attention: Read Firmware Version failed.")),
+             qPrintable(boxes.join(QLatin1String(" / "))));
+    QCOMPARE(d->requestCount(0x05), sets);
+    QCOMPARE(d->requestCount(0x07), 0);
+    QCOMPARE(d->requestCount(0x02), 0);
 }
 
 // A name the device holds at the whole width of its field (sixteen bytes
