@@ -31,6 +31,10 @@ NfcSimPort::NfcSimPort(const NfcReaderOptions &options, const QString &name, QOb
 void NfcSimPort::bytesReceived(const QByteArray &bytes)
 {
     const QByteArray answer = reader.receiveFromHost(bytes);
+    if (reader.takeLinePull()) {
+        vanish();
+        return;
+    }
     if (answer.isEmpty())
         return;
     const QByteArray noise = reader.takeLineNoise();

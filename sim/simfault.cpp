@@ -30,6 +30,9 @@ const FaultRow kFaults[] = {
     {"wander", SimFault::Wander, 300, "answer 0 to =MS late (300), at random from one request to the next"},
     {"reply-length", SimFault::ReplyLength, 0,
      "answer a GET (of @ID) with =N bytes, its value cut or padded with zeros (0: empty, as for an unknown id)"},
+    {"off", SimFault::PowerOff, 0,
+     "from @request on (after +SKIP of them) answer nothing at all, the line still there, until the faults are "
+     "cleared: a device powered off with its adapter in"},
 };
 
 bool parseNumber(const QString &text, int *value)

@@ -31,6 +31,7 @@ struct SimFault {
         Repeat,        // the answer sent again, value ms of silence after it (a bridge that repeats a frame)
         ReplyLength,   // a GET's answer cut or padded with zero bytes to value bytes (0: an empty answer)
         Wander,        // the answer 0 to value ms late, at random from one request to the next
+        PowerOff,      // from the matching request on, nothing answered at all until the faults are cleared
     };
 
     Kind kind = Silent;
