@@ -197,15 +197,15 @@ void TestCabledFaults::faultThroughTheWindow_data()
     QTest::newRow("status: two answers in one write") << StatusRead << "concat-replies@get:0x72*1" << true << ""
                                                      << QString();
     QTest::newRow("status: an answer held back until the next") << StatusRead << "hold-reply@get:0x72*1" << false
-                                                                << readStatusFailed + kNoAnswer << kSilent;
+                                                                << readStatusFailed + kNoAnswer << QString();
     QTest::newRow("status: a stray byte after an answer") << StatusRead << "stray-byte@get:0x72*1" << true << ""
                                                          << QString();
     QTest::newRow("status: a 0xF6 frame instead of the answer") << StatusRead << "reply-f6@get:0x72*1" << false
                                                                << readStatusFailed << kDisconnected;
     QTest::newRow("status: an answer three waits late") << StatusRead << "slow=WAITx3@get:0x72*1" << false
-                                                           << readStatusFailed + kNoAnswer << kSilent;
+                                                           << readStatusFailed + kNoAnswer << QString();
     QTest::newRow("status: an answer 1.3 waits late") << StatusRead << "slow=WAITx1.3@get:0x72*1" << false
-                                                         << readStatusFailed + kNoAnswer << kSilent;
+                                                         << readStatusFailed + kNoAnswer << QString();
     QTest::newRow("status: a SET reply instead of the answer") << StatusRead << "reply-kind=0x85@get:0x72*1" << false
                                                               << readStatusFailed << kDisconnected;
     QTest::newRow("status: a login reply instead of the answer") << StatusRead << "reply-kind=0x81@get:0x72*1"
@@ -213,7 +213,7 @@ void TestCabledFaults::faultThroughTheWindow_data()
     QTest::newRow("status: noise before an answer") << StatusRead << "garbage@get:0x72*1" << false
                                                     << readStatusFailed << kDisconnected;
     QTest::newRow("status: no answer") << StatusRead << "silent@get:0x72" << false << readStatusFailed + kNoAnswer
-                                       << kSilent;
+                                       << QString();
     QTest::newRow("status: a GET refused") << StatusRead << "refuse-get@get:0x72*1" << false << readStatusFailed
                                            << kDisconnected;
     QTest::newRow("status: the port pulled") << StatusRead << "vanish@get:0x72*1" << false << readStatusFailed
@@ -322,7 +322,9 @@ void TestCabledFaults::faultThroughTheWindow()
         QCOMPARE(f->labelText("serialStatus_label"), serialPage);
     else
         QVERIFY(f->labelText("serialStatus_label") != kDisconnected && f->labelText("serialStatus_label") != kSilent);
-    if (disconnected)
+    // A silent device's Status read stops the refresh, which would only
+    // wait the silence out again; the connection stays.
+    if (disconnected || (action == StatusRead && box.endsWith(kNoAnswer)))
         QVERIFY(!KorvenaMainProbe::statusRefreshTimer(window)->isActive());
     if (done) {
         verifyDone(action);
