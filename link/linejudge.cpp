@@ -232,7 +232,6 @@ bool LineJudge::nextCheck(bool beforeWrite, QByteArray *getPayload)
         if (!checkable(a, beforeWrite))
             continue;
         a.settled = true;
-        ++a.asked;
         checking = i;
         ++checksMade;
         *getPayload = a.request == DVP_FRAME_GET ? a.payload : ParameterIds::readBackOf(a.payload);
@@ -259,8 +258,7 @@ void LineJudge::knowValue(const QByteArray &key, const QByteArray &frame)
 
 void LineJudge::endCheck()
 {
-    const int index = checking;
-    const OpAnswer a = opAnswers.at(index);
+    const OpAnswer a = opAnswers.at(checking);
     checking = -1;
     if (state == Phase::Answered || state == Phase::Misfit)
         takes.append({DVP_FRAME_GET, a.request == DVP_FRAME_GET ? a.payload : ParameterIds::readBackOf(a.payload),
@@ -277,15 +275,6 @@ void LineJudge::endCheck()
         // Read again: the same bytes, whichever frame each was. Had the
         // check taken a copy, its own answer comes after it: the watch and
         // what comes unasked look for it.
-        // On a line that repeats, the same bytes alike to another value's
-        // answer whose copy had not come (or to a reply no request took):
-        // what came may be that copy, and the value's own answer, late past any bound the line
-        // has shown, still to come. Asked once more: such an own answer
-        // comes before the next answer, and differs.
-        if (reply && taken == a.frame && takenAnothersNow && lineRepeats && a.asked < kAsksOfAValue) {
-            opAnswers[index].settled = false;
-            return;
-        }
         if (reply && taken == a.frame) {
             knowValue(a.payload, taken);
             return;
@@ -496,30 +485,20 @@ bool LineJudge::mayBeCopy(const QByteArray &frame) const
            || std::any_of(strays.cbegin(), strays.cend(), [&](const Stray &st) { return st.frame == frame; });
 }
 
-bool LineJudge::checkMayBeCopy(const QByteArray &frame, bool *ofAnother) const
+bool LineJudge::checkMayBeCopy(const QByteArray &frame) const
 {
     // Alike to another value's answer, or to a reply no request took that
     // is no copy of this value's: a copy of it, for all the line tells. Alike
     // only to this value's own answers, whose copies came: its own.
-    // ofAnother: alike to another value's answer whose copy has not come, or
-    // to such a reply; what came may be that copy, and not this value.
-    bool alike = false;
     for (const TakenAnswer &a : answers) {
-        if (a.frame != frame)
-            continue;
-        const bool others = a.request != awaited || a.key != requestKey;
-        alike = alike || others || !a.copySeen;
-        if (ofAnother && others && !a.copySeen)
-            *ofAnother = true;
+        if (a.frame == frame && (a.request != awaited || a.key != requestKey || !a.copySeen))
+            return true;
     }
     for (const Stray &st : strays) {
-        if (st.frame == frame && (!st.copy || st.request != awaited || st.key != requestKey)) {
-            alike = true;
-            if (ofAnother)
-                *ofAnother = true;
-        }
+        if (st.frame == frame && (!st.copy || st.request != awaited || st.key != requestKey))
+            return true;
     }
-    return alike;
+    return false;
 }
 
 void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 nowMs)
@@ -529,8 +508,7 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
     bufferSinceMs = nowMs;
     // Whether it may be a copy, asked before this take counts as one.
     takenMayBeCopy = mayBeCopy(frame);
-    takenAnothersNow = false;
-    takenCopyNow = checkMayBeCopy(frame, &takenAnothersNow);
+    takenCopyNow = checkMayBeCopy(frame);
     bool alikeAny = false;
     const bool another = alikeToAnother(frame, &alikeAny);
     const bool mayBeOwed = owedWouldTake(p, arrived);

@@ -179,9 +179,6 @@ public:
     static constexpr int kKeptAnswers = 64;
     static constexpr int kCarriedOwed = 2;
     static constexpr int kKnownValues = 256;
-    // A check that came back the same yet alike to another value's answer
-    // whose copy had not come is asked once more, and no more.
-    static constexpr int kAsksOfAValue = 2;
     static constexpr int kKeptStrays = 32;
     int keptAnswers() const { return answers.size(); }
     int owedCount() const { return owed.size(); }
@@ -209,7 +206,6 @@ private:
         // It carried what the device is known to hold: right whatever it was.
         bool knownRight = false;
         bool refused = false;   // a SET's refusal
-        int asked = 0;          // checks made of it
     };
     // Each answer an exchange of the operation took, checks too, in turn.
     struct Take {
@@ -247,7 +243,7 @@ private:
     // A check's answer may be a copy: alike to another value's answer or to
     // a reply no request took, or to one of its own value's whose copy has
     // not come.
-    bool checkMayBeCopy(const QByteArray &frame, bool *ofAnother = nullptr) const;
+    bool checkMayBeCopy(const QByteArray &frame) const;
     void take(const QByteArray &frame, const DvpFrame::Parsed &parsed, qint64 nowMs);
     // Whether the answer taken now could be a copy of another request's
     // answer (or of a reply no request took); alikeAny: alike to any answer
@@ -312,8 +308,6 @@ private:
     bool takenMayBeCopy = false;
     // It is alike to an answer whose copy may still come on this line.
     bool takenCopyNow = false;
-    // ... to another value's answer, or a reply no request took.
-    bool takenAnothersNow = false;
     QByteArray misfitHeld;
     qint64 misfitHeldSince = 0;
     qint64 misfitHeldDone = 0;
