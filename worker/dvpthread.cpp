@@ -202,6 +202,10 @@ bool dvpThread::reportedUncertain()
         return true;
     if (!qdvp || nfcSession)
         return false;
+    // A line that went away is the operation's one cause: a check it cut
+    // short tells nothing more.
+    if (qdvp->isPortLost())
+        return false;
     // A refusal may be another request's answer: the line is watched for
     // the answer that would show it before the failure is named.
     if (!qdvp->watchRepeats())
