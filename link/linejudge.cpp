@@ -290,7 +290,11 @@ void LineJudge::endCheck()
             knowValue(get, taken);
         // A SET that took a refusal and holds what it wrote: the refusal
         // was its own of a value the device held already, or another SET's.
-        if (holds && !a.refused)
+        // Read back as the bytes of another value's answer whose copy had
+        // not come (a number takes a longer record's first bytes), it may be
+        // that copy: the SET's own read-back is still to come, and the line
+        // cannot tell.
+        if (holds && !a.refused && !takenAnothersNow)
             return;
         finding = {holds || !tells ? Finding::CannotTell : Finding::NotWritten, get};
     }
@@ -485,20 +489,30 @@ bool LineJudge::mayBeCopy(const QByteArray &frame) const
            || std::any_of(strays.cbegin(), strays.cend(), [&](const Stray &st) { return st.frame == frame; });
 }
 
-bool LineJudge::checkMayBeCopy(const QByteArray &frame) const
+bool LineJudge::checkMayBeCopy(const QByteArray &frame, bool *ofAnother) const
 {
     // Alike to another value's answer, or to a reply no request took that
     // is no copy of this value's: a copy of it, for all the line tells. Alike
     // only to this value's own answers, whose copies came: its own.
+    // ofAnother: alike to another value's answer whose copy had not come,
+    // or to such a reply: what came may be that copy, not this value.
+    bool alike = false;
     for (const TakenAnswer &a : answers) {
-        if (a.frame == frame && (a.request != awaited || a.key != requestKey || !a.copySeen))
-            return true;
+        if (a.frame != frame)
+            continue;
+        const bool others = a.request != awaited || a.key != requestKey;
+        alike = alike || others || !a.copySeen;
+        if (ofAnother && others && !a.copySeen)
+            *ofAnother = true;
     }
     for (const Stray &st : strays) {
-        if (st.frame == frame && (!st.copy || st.request != awaited || st.key != requestKey))
-            return true;
+        if (st.frame == frame && (!st.copy || st.request != awaited || st.key != requestKey)) {
+            alike = true;
+            if (ofAnother)
+                *ofAnother = true;
+        }
     }
-    return false;
+    return alike;
 }
 
 void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 nowMs)
@@ -508,7 +522,8 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
     bufferSinceMs = nowMs;
     // Whether it may be a copy, asked before this take counts as one.
     takenMayBeCopy = mayBeCopy(frame);
-    takenCopyNow = checkMayBeCopy(frame);
+    takenAnothersNow = false;
+    takenCopyNow = checkMayBeCopy(frame, &takenAnothersNow);
     bool alikeAny = false;
     const bool another = alikeToAnother(frame, &alikeAny);
     const bool mayBeOwed = owedWouldTake(p, arrived);

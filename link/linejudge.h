@@ -243,7 +243,7 @@ private:
     // A check's answer may be a copy: alike to another value's answer or to
     // a reply no request took, or to one of its own value's whose copy has
     // not come.
-    bool checkMayBeCopy(const QByteArray &frame) const;
+    bool checkMayBeCopy(const QByteArray &frame, bool *ofAnother = nullptr) const;
     void take(const QByteArray &frame, const DvpFrame::Parsed &parsed, qint64 nowMs);
     // Whether the answer taken now could be a copy of another request's
     // answer (or of a reply no request took); alikeAny: alike to any answer
@@ -308,6 +308,9 @@ private:
     bool takenMayBeCopy = false;
     // It is alike to an answer whose copy may still come on this line.
     bool takenCopyNow = false;
+    // ... to another value's answer whose copy had not come, or to a reply
+    // no request took.
+    bool takenAnothersNow = false;
     QByteArray misfitHeld;
     qint64 misfitHeldSince = 0;
     qint64 misfitHeldDone = 0;

@@ -242,6 +242,10 @@ void TestLineJudge::whatAChecksAnswerTells_data()
     QTest::newRow("read back what was written") << "set 5" << "5" << int(LineJudge::Finding::None);
     QTest::newRow("read back otherwise") << "set 5" << "3" << int(LineJudge::Finding::NotWritten);
     QTest::newRow("read back as the value read before") << "set 5" << "7" << int(LineJudge::Finding::CannotTell);
+    // What it wrote, in the bytes of GPIO 1's record, whose copy has not
+    // come: that copy, for all the line tells.
+    QTest::newRow("read back as written, alike to another value's answer")
+        << "set 7" << "7" << int(LineJudge::Finding::CannotTell);
     QTest::newRow("read back, a refusal taken") << "set 5" << "refused" << int(LineJudge::Finding::CannotTell);
     QTest::newRow("refused SET, read back as written") << "refused 5" << "5" << int(LineJudge::Finding::CannotTell);
     QTest::newRow("refused SET, read back otherwise") << "refused 5" << "3" << int(LineJudge::Finding::NotWritten);
