@@ -232,6 +232,7 @@ bool LineJudge::nextCheck(bool beforeWrite, QByteArray *getPayload)
         if (!checkable(a, beforeWrite))
             continue;
         a.settled = true;
+        ++a.asked;
         checking = i;
         ++checksMade;
         *getPayload = a.request == DVP_FRAME_GET ? a.payload : ParameterIds::readBackOf(a.payload);
@@ -258,7 +259,8 @@ void LineJudge::knowValue(const QByteArray &key, const QByteArray &frame)
 
 void LineJudge::endCheck()
 {
-    const OpAnswer a = opAnswers.at(checking);
+    const int index = checking;
+    const OpAnswer a = opAnswers.at(index);
     checking = -1;
     if (state == Phase::Answered || state == Phase::Misfit)
         takes.append({DVP_FRAME_GET, a.request == DVP_FRAME_GET ? a.payload : ParameterIds::readBackOf(a.payload),
@@ -275,6 +277,16 @@ void LineJudge::endCheck()
         // Read again: the same bytes, whichever frame each was. Had the
         // check taken a copy, its own answer comes after it: the watch and
         // what comes unasked look for it.
+        // On a line that repeats, the same bytes alike to another value's
+        // answer whose copy had not come (or to a reply no request took):
+        // what came may be that copy, and the value's own answer, late
+        // past any bound the line has shown, still to come. Asked once
+        // more: such an own answer comes before the next answer, and
+        // differs.
+        if (reply && taken == a.frame && takenAnothersNow && lineRepeats && a.asked < kAsksOfAValue) {
+            opAnswers[index].settled = false;
+            return;
+        }
         if (reply && taken == a.frame) {
             knowValue(a.payload, taken);
             return;

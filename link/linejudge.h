@@ -179,6 +179,9 @@ public:
     static constexpr int kKeptAnswers = 64;
     static constexpr int kCarriedOwed = 2;
     static constexpr int kKnownValues = 256;
+    // A check that came back the same yet alike to another value's answer
+    // whose copy had not come is asked once more, and no more.
+    static constexpr int kAsksOfAValue = 2;
     static constexpr int kKeptStrays = 32;
     int keptAnswers() const { return answers.size(); }
     int owedCount() const { return owed.size(); }
@@ -206,6 +209,7 @@ private:
         // It carried what the device is known to hold: right whatever it was.
         bool knownRight = false;
         bool refused = false;   // a SET's refusal
+        int asked = 0;          // checks made of it
     };
     // Each answer an exchange of the operation took, checks too, in turn.
     struct Take {

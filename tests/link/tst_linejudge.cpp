@@ -122,6 +122,8 @@ private slots:
     void askedAgainWhereACopyCouldHide();
     void whatAChecksAnswerTells_data();
     void whatAChecksAnswerTells();
+    void checkAlikeToAnotherValuesAnswer_data();
+    void checkAlikeToAnotherValuesAnswer();
     void checksGoLatestFirst();
     void leftOverAnswerAfterAMatchingCheck();
     void refusalTakenByAnotherRequest_data();
@@ -288,6 +290,46 @@ void TestLineJudge::whatAChecksAnswerTells()
     if (finding == int(LineJudge::Finding::Differs) || finding == int(LineJudge::Finding::NotWritten))
         QCOMPARE(line.judge.checkFinding().key, kGpio2);
     QVERIFY(!line.judge.nextCheck(false, &get));
+}
+
+void TestLineJudge::checkAlikeToAnotherValuesAnswer_data()
+{
+    // On a line that has repeated, GPIO 1 and GPIO 2 both read as 7 in one
+    // operation, no copy of either come: each check that comes back 7 may
+    // be the other's copy, so each is asked once more. What the device
+    // answers GPIO 2's checks, in turn; the checks asked; what then.
+    QTest::addColumn<QList<int>>("gpio2Answers");
+    QTest::addColumn<QList<QByteArray>>("asked");
+    QTest::addColumn<int>("finding");
+    QTest::newRow("both hold 7") << QList<int>{7, 7} << QList<QByteArray>{kGpio2, kGpio2, kGpio1, kGpio1}
+                                 << int(LineJudge::Finding::None);
+    // The first check took GPIO 1's copy; GPIO 2's own answer, late past
+    // any bound, comes to the second.
+    QTest::newRow("GPIO 2 holds 3, its own answer late") << QList<int>{7, 3} << QList<QByteArray>{kGpio2, kGpio2}
+                                                         << int(LineJudge::Finding::Differs);
+}
+
+void TestLineJudge::checkAlikeToAnotherValuesAnswer()
+{
+    QFETCH(QList<int>, gpio2Answers);
+    QFETCH(QList<QByteArray>, asked);
+    QFETCH(int, finding);
+    Line line;
+    line.repeats();
+    line.judge.beginOperation(line.now);
+    line.get(3, number(7), kGpio1);
+    line.get(3, number(7), kGpio2);
+    int gpio2Asked = 0;
+    const auto answerOf = [&](const QByteArray &get) {
+        if (get != kGpio2)
+            return number(7);
+        return number(uint8_t(gpio2Answers.value(gpio2Asked++, 7)));
+    };
+    QCOMPARE(line.checks(false, answerOf), asked);
+    QCOMPARE(int(line.judge.checkFinding().kind), finding);
+    QCOMPARE(line.judge.uncertain(), finding != int(LineJudge::Finding::None));
+    if (finding == int(LineJudge::Finding::Differs))
+        QCOMPARE(line.judge.checkFinding().key, kGpio2);
 }
 
 void TestLineJudge::checksGoLatestFirst()
