@@ -298,15 +298,19 @@ void LineJudge::endCheck()
         // line does not tell.
         const QByteArray get = ParameterIds::readBackOf(a.payload);
         const bool holds = reply && ParameterIds::readBackHolds(a.payload, payloadOf(taken));
+        // Read back as written in the bytes of another value's answer whose
+        // copy had not come (a number takes a longer record's first bytes),
+        // on a line that repeats: it may be that copy, and the read-back's
+        // own answer still to come. Asked once more, as a value is.
+        if (holds && !a.refused && takenAnothersNow && lineRepeats && a.asked < kAsksOfAValue) {
+            opAnswers[index].settled = false;
+            return;
+        }
         if (holds)
             knowValue(get, taken);
         // A SET that took a refusal and holds what it wrote: the refusal
         // was its own of a value the device held already, or another SET's.
-        // Read back as the bytes of another value's answer whose copy had
-        // not come (a number takes a longer record's first bytes), it may be
-        // that copy: the SET's own read-back is still to come, and the line
-        // cannot tell.
-        if (holds && !a.refused && !takenAnothersNow)
+        if (holds && !a.refused)
             return;
         finding = {holds || !tells ? Finding::CannotTell : Finding::NotWritten, get};
     }

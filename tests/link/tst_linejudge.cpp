@@ -244,10 +244,7 @@ void TestLineJudge::whatAChecksAnswerTells_data()
     QTest::newRow("read back what was written") << "set 5" << "5" << int(LineJudge::Finding::None);
     QTest::newRow("read back otherwise") << "set 5" << "3" << int(LineJudge::Finding::NotWritten);
     QTest::newRow("read back as the value read before") << "set 5" << "7" << int(LineJudge::Finding::CannotTell);
-    // What it wrote, in the bytes of GPIO 1's record, whose copy has not
-    // come: that copy, for all the line tells.
-    QTest::newRow("read back as written, alike to another value's answer")
-        << "set 7" << "7" << int(LineJudge::Finding::CannotTell);
+
     QTest::newRow("read back, a refusal taken") << "set 5" << "refused" << int(LineJudge::Finding::CannotTell);
     QTest::newRow("refused SET, read back as written") << "refused 5" << "5" << int(LineJudge::Finding::CannotTell);
     QTest::newRow("refused SET, read back otherwise") << "refused 5" << "3" << int(LineJudge::Finding::NotWritten);
@@ -298,19 +295,28 @@ void TestLineJudge::checkAlikeToAnotherValuesAnswer_data()
     // operation, no copy of either come: each check that comes back 7 may
     // be the other's copy, so each is asked once more. What the device
     // answers GPIO 2's checks, in turn; the checks asked; what then.
+    QTest::addColumn<bool>("written");   // GPIO 2's 7 written by a SET, read back
     QTest::addColumn<QList<int>>("gpio2Answers");
     QTest::addColumn<QList<QByteArray>>("asked");
     QTest::addColumn<int>("finding");
-    QTest::newRow("both hold 7") << QList<int>{7, 7} << QList<QByteArray>{kGpio2, kGpio2, kGpio1, kGpio1}
+    QTest::newRow("both hold 7") << false << QList<int>{7, 7} << QList<QByteArray>{kGpio2, kGpio2, kGpio1, kGpio1}
                                  << int(LineJudge::Finding::None);
     // The first check took GPIO 1's copy; GPIO 2's own answer, late past
     // any bound, comes to the second.
-    QTest::newRow("GPIO 2 holds 3, its own answer late") << QList<int>{7, 3} << QList<QByteArray>{kGpio2, kGpio2}
+    QTest::newRow("GPIO 2 holds 3, its own answer late") << false << QList<int>{7, 3} << QList<QByteArray>{kGpio2, kGpio2}
                                                          << int(LineJudge::Finding::Differs);
+    // A read-back as written, in GPIO 1's bytes: asked once more too; the
+    // second that comes back otherwise finds the value not written.
+    QTest::newRow("7 written to GPIO 2, read back as written twice")
+        << true << QList<int>{7, 7} << QList<QByteArray>{kGpio2, kGpio2, kGpio1, kGpio1}
+        << int(LineJudge::Finding::None);
+    QTest::newRow("7 written to GPIO 2, its own read-back late and otherwise")
+        << true << QList<int>{7, 3} << QList<QByteArray>{kGpio2, kGpio2} << int(LineJudge::Finding::NotWritten);
 }
 
 void TestLineJudge::checkAlikeToAnotherValuesAnswer()
 {
+    QFETCH(bool, written);
     QFETCH(QList<int>, gpio2Answers);
     QFETCH(QList<QByteArray>, asked);
     QFETCH(int, finding);
@@ -318,7 +324,10 @@ void TestLineJudge::checkAlikeToAnotherValuesAnswer()
     line.repeats();
     line.judge.beginOperation(line.now);
     line.get(3, number(7), kGpio1);
-    line.get(3, number(7), kGpio2);
+    if (written)
+        line.set(3, kTaken, kGpio2 + QByteArray(1, '\x07') + QByteArray(3, '\0'));
+    else
+        line.get(3, number(7), kGpio2);
     int gpio2Asked = 0;
     const auto answerOf = [&](const QByteArray &get) {
         if (get != kGpio2)
@@ -328,7 +337,7 @@ void TestLineJudge::checkAlikeToAnotherValuesAnswer()
     QCOMPARE(line.checks(false, answerOf), asked);
     QCOMPARE(int(line.judge.checkFinding().kind), finding);
     QCOMPARE(line.judge.uncertain(), finding != int(LineJudge::Finding::None));
-    if (finding == int(LineJudge::Finding::Differs))
+    if (finding != int(LineJudge::Finding::None))
         QCOMPARE(line.judge.checkFinding().key, kGpio2);
 }
 
