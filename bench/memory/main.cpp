@@ -126,6 +126,9 @@ void report(const Phase &p)
                 "<= %.2f kB/step: %s\n",
                 p.name, p.rss.size(), p.rss.empty() ? 0.0 : p.rss[p.rss.size() / 2],
                 p.rss.empty() ? 0.0 : p.rss.back(), rss, heap, p.goalKb, rss <= p.goalKb ? "met" : "NOT MET");
+    // The heap in use while connected, at the phase's end: what the link
+    // keeps of the answers it judged is part of it.
+    std::printf("%-14s heap in use at its end %9.0f kB\n", p.name, p.heap.empty() ? 0.0 : p.heap.back());
 }
 
 } // namespace
