@@ -298,11 +298,16 @@ void LineJudge::endCheck()
         // line does not tell.
         const QByteArray get = ParameterIds::readBackOf(a.payload);
         const bool holds = reply && ParameterIds::readBackHolds(a.payload, payloadOf(taken));
-        // Read back as written in the bytes of another value's answer whose
-        // copy had not come (a number takes a longer record's first bytes),
-        // on a line that repeats: it may be that copy, and the read-back's
-        // own answer still to come. Asked once more, as a value is.
-        if (holds && !a.refused && takenAnothersNow && lineRepeats && a.asked < kAsksOfAValue) {
+        // Read back as written from a longer answer than the value's (a
+        // number takes a longer record's first bytes) alike to another
+        // value's answer whose copy had not come, on a line that repeats:
+        // it may be that copy, and the read-back's own answer still to
+        // come. Asked once more, as a value is. (A read-back of the
+        // value's own length alike to another's is as a device that holds
+        // two values alike answers: it stands.)
+        const ParameterId *row = get.isEmpty() ? nullptr : ParameterIds::find(uint8_t(get.at(0)));
+        const bool longer = row && row->replySize > 0 && payloadOf(taken).size() > row->replySize;
+        if (holds && longer && !a.refused && takenAnothersNow && lineRepeats && a.asked < kAsksOfAValue) {
             opAnswers[index].settled = false;
             return;
         }

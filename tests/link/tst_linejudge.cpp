@@ -305,8 +305,9 @@ void TestLineJudge::checkAlikeToAnotherValuesAnswer_data()
     // any bound, comes to the second.
     QTest::newRow("GPIO 2 holds 3, its own answer late") << false << QList<int>{7, 3} << QList<QByteArray>{kGpio2, kGpio2}
                                                          << int(LineJudge::Finding::Differs);
-    // A read-back as written, in GPIO 1's bytes: asked once more too; the
-    // second that comes back otherwise finds the value not written.
+    // A read-back as written, in GPIO 1's bytes and longer than a number:
+    // asked once more too; the second that comes back otherwise finds the
+    // value not written.
     QTest::newRow("7 written to GPIO 2, read back as written twice")
         << true << QList<int>{7, 7} << QList<QByteArray>{kGpio2, kGpio2, kGpio1, kGpio1}
         << int(LineJudge::Finding::None);
@@ -320,10 +321,15 @@ void TestLineJudge::checkAlikeToAnotherValuesAnswer()
     QFETCH(QList<int>, gpio2Answers);
     QFETCH(QList<QByteArray>, asked);
     QFETCH(int, finding);
+    // Where GPIO 2's 7 was written, the answers come longer than a number
+    // (a firmware that appends a field): the read-back takes its first bytes.
+    const auto answer = [written](uint8_t v) {
+        return written ? frame(DVP_REPLY_GET, QByteArray(1, char(v)) + QByteArray(11, '\0')) : number(v);
+    };
     Line line;
     line.repeats();
     line.judge.beginOperation(line.now);
-    line.get(3, number(7), kGpio1);
+    line.get(3, answer(7), kGpio1);
     if (written)
         line.set(3, kTaken, kGpio2 + QByteArray(1, '\x07') + QByteArray(3, '\0'));
     else
@@ -331,8 +337,8 @@ void TestLineJudge::checkAlikeToAnotherValuesAnswer()
     int gpio2Asked = 0;
     const auto answerOf = [&](const QByteArray &get) {
         if (get != kGpio2)
-            return number(7);
-        return number(uint8_t(gpio2Answers.value(gpio2Asked++, 7)));
+            return answer(7);
+        return answer(uint8_t(gpio2Answers.value(gpio2Asked++, 7)));
     };
     QCOMPARE(line.checks(false, answerOf), asked);
     QCOMPARE(int(line.judge.checkFinding().kind), finding);
