@@ -181,7 +181,7 @@ void korvenaMain::onSerialInfoSaveClicked(SerialInfo s)
 
     requestLedger.beginConnection();
     deviceGone = false;
-    deviceSilent = false;
+    deviceEnded = nullptr;
     makeConnectionSet();
     if (!workerThread->isRunning())
         workerThread->start(QThread::InheritPriority);

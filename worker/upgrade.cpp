@@ -218,7 +218,7 @@ void dvpThread::resetDevice(const QVariantList &list, bool reportReset)
     if (!node)
         qdvp->dvp_set_auto_monitor(true);
     if (loginAgain() != 0) {
-        report(-1, CMDERR_CONNECT, QString());
+        report(loginFailureCount(), CMDERR_CONNECT, QString());
         return;
     }
     // The reset is done whatever the clock does: the login report below
