@@ -28,9 +28,19 @@ NfcSimPort::NfcSimPort(const NfcReaderOptions &options, const QString &name, QOb
     }
 }
 
+void NfcSimPort::vanishAtRequest(int requests)
+{
+    vanishAt.storeRelaxed(requests);
+}
+
 void NfcSimPort::bytesReceived(const QByteArray &bytes)
 {
     const QByteArray answer = reader.receiveFromHost(bytes);
+    const int at = vanishAt.loadRelaxed();
+    if (at >= 0 && reader.requestLog().size() >= at && vanishAt.testAndSetRelaxed(at, -1)) {
+        vanish();
+        return;
+    }
     if (answer.isEmpty())
         return;
     const QByteArray noise = reader.takeLineNoise();
