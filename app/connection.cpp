@@ -31,8 +31,11 @@ const char kPowerOnStyle[] = "font-size:13px;font-family:\"Arial\";color: rgb(0,
 void korvenaMain::makeConnectionSet()
 {
     // One set, made at each connection and removed as a whole: the window's
-    // own rows, then the pages' rows (see WorkerRows).
-    connectionLive = std::make_shared<bool>(true);
+    // own rows, then the pages' rows (see WorkerRows). It comes alive with
+    // the worker's first report of its connection (connectionBegun): what
+    // the worker still reports of the connection before, it reports before
+    // that one.
+    connectionLive = std::make_shared<bool>(false);
     const std::shared_ptr<const bool> live = connectionLive;
     connectionSet = {
         // kRequestRow: the one row that detachRequests() takes off for a while.
@@ -45,7 +48,11 @@ void korvenaMain::makeConnectionSet()
                         onCommandError(count, type, desc);
                 }),
         // The window keeps a new password only once the device has taken it.
-        connect(dvpWorker, &dvpThread::passwordChanged, this, &korvenaMain::acceptDevicePassword),
+        connect(dvpWorker, &dvpThread::passwordChanged, this,
+                [this, live](const QString &password) {
+                    if (*live)
+                        acceptDevicePassword(password);
+                }),
         connect(dvpWorker, &dvpThread::retConnect, this,
                 [this, live](int phase, int ok) {
                     if (*live)
@@ -56,7 +63,11 @@ void korvenaMain::makeConnectionSet()
                     if (*live)
                         onWaitingVisible(visible);
                 }),
-        connect(dvpWorker, &dvpThread::sensorChanged, this, &korvenaMain::onSensorChanged),
+        connect(dvpWorker, &dvpThread::sensorChanged, this,
+                [this, live] {
+                    if (*live)
+                        onSensorChanged();
+                }),
         // The serial page's notice follows the port at once, before any box
         // of the request that ran meets it.
         connect(dvpWorker, &dvpThread::portGone, this,
@@ -67,15 +78,23 @@ void korvenaMain::makeConnectionSet()
                 }),
         // Before the maintenance page's row: a close that waits for the
         // upgrade ends the program before the page shows the result.
-        connect(dvpWorker, &dvpThread::upgradeProgress, this, &korvenaMain::onUpgradeResult),
+        connect(dvpWorker, &dvpThread::upgradeProgress, this,
+                [this, live](int progress) {
+                    if (*live)
+                        onUpgradeResult(progress);
+                }),
         connect(dvpWorker, &dvpThread::requestStarted, this,
-                [this](int kind, const QVariant &readIndex) {
+                [this, live](int kind, const QVariant &readIndex) {
+                    if (!*live)
+                        return;
                     writesTakenInRequest = 0;
                     uncertainInRequest = false;
                     pageShared.readLedger.started(kind, readIndex);
                 }),
         connect(dvpWorker, &dvpThread::writeTaken, this,
-                [this] {
+                [this, live] {
+                    if (!*live)
+                        return;
                     ++writesTakenInRequest;
                     // The operation's count of what the device took, which a
                     // close that waits for it says.
@@ -85,7 +104,9 @@ void korvenaMain::makeConnectionSet()
                         settleBusyWindow();
                 }),
         connect(dvpWorker, &dvpThread::requestDone, this,
-                [this](int kind, bool ok) {
+                [this, live](int kind, bool ok) {
+                    if (!*live)
+                        return;
                     writesTakenInRequest = 0;
                     pageShared.readLedger.done(kind, ok);
                     // A failure the user has since overcome is no longer the news.
@@ -160,11 +181,22 @@ void korvenaMain::onSerialInfoSaveClicked(SerialInfo s)
 
     requestLedger.beginConnection();
     deviceGone = false;
+    deviceSilent = false;
     makeConnectionSet();
     if (!workerThread->isRunning())
         workerThread->start(QThread::InheritPriority);
     // Reaches the worker after threadStart, which creates the link.
+    ++connectionsAsked;
     emit deviceType(s);
+}
+
+void korvenaMain::connectionBegun()
+{
+    ++connectionsBegun;
+    // The worker has begun the connection the set was made for: everything
+    // it reports from now on is of this one.
+    if (connectionLive && !connectionSet.isEmpty() && connectionsBegun == connectionsAsked)
+        *connectionLive = true;
 }
 
 void korvenaMain::closeSerialPort()
@@ -227,6 +259,7 @@ void korvenaMain::meetNewDevice()
 
     // Its style is the black one, from forgetDevice().
     ui->serialStatus_label->setText(tr(" PC Serial port is connected."));
+    valuesNamedOnOwnReads.clear();
 
     initCommandTable();
 

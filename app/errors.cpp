@@ -4,6 +4,7 @@
 #include "ui_korvenaMain.h"
 
 #include "core/errorreports.h"
+#include "core/readerloss.h"
 #include "core/readnames.h"
 #include "app/menustyles.h"
 #include "dialogs/dialogrun.h"
@@ -62,9 +63,19 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
     const bool dropped = requestLedger.runningDropped();
     if (dropped && !r.disconnect)
         return;
+    // A value a read the window makes on its own (the connection's, the
+    // status refresh's) meets empty or misfit is named once a connection,
+    // and is no failure of anything the user did: the device answers it so
+    // at every refresh.
+    const bool ownRead = type == CMDERR_ANSWER_MISFIT && requestLedger.runningOperation() == 0;
+    if (ownRead) {
+        if (valuesNamedOnOwnReads.contains(desc))
+            return;
+        valuesNamedOnOwnReads.append(desc);
+    }
     busyAsked = false;
     settleBusyWindow();
-    if (ret > 0 && !dropped)
+    if (ret > 0 && !dropped && !ownRead)
         sayFooter(tr(ErrorReports::kFailedStatus));
 
     // A request that may have taken a wrong answer ends in one box, which
@@ -77,10 +88,24 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
     if (r.requestRefused)
         requestLedger.refuseRunning();
     // A read the user asked for says which part was not read: it has a box,
-    // whose text is the read's failure (below).
+    // whose text is the read's failure (below). The part is the request's,
+    // or the name of the read the user asked for that it belongs to (the
+    // status read of "Device Settings").
     const char *readName = requestLedger.runningReadName();
-    if (r.namesRead && readName && !r.box)
+    QString readFailure;
+    if (readName)
+        readFailure = ReadNames::failureText(readName);
+    else if (op && !op->ended() && op->kind() == UserOperation::Read && !op->name().isEmpty())
+        readFailure = QCoreApplication::translate("korvenaMain", "Read %1 failed.").arg(op->name());
+    if (r.namesRead && !readFailure.isEmpty() && !r.box)
         r.box = "%1";
+    // A silent device's read that names nothing the user asked for (the
+    // status refresh) ends the connection, as it always did; the serial
+    // page says that the device does not answer.
+    if (ret == READ_UNANSWERED && type == CMDERR_READ_FIELD && readFailure.isEmpty()) {
+        r.box = nullptr;
+        r.disconnect = true;
+    }
     // What the user sees of it says the running request's failure.
     if (r.box || r.disconnect || r.reenterPassword)
         requestLedger.reportRunning();
@@ -100,9 +125,11 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
         // An operation whose note says what it wrote takes the cause alone
         // before it.
         const bool noted = op && !op->ended() && op->hasNote();
-        const QString text = unnamedRead && readName ? ReadNames::failureText(readName)
-            : r.noteCause && noted                   ? tr(r.noteCause)
-                                                     : ErrorReports::boxText(r, desc, writesTakenInRequest > 0);
+        QString text = unnamedRead && !readFailure.isEmpty() ? readFailure
+                       : r.noteCause && noted                 ? tr(r.noteCause)
+                                                              : ErrorReports::boxText(r, desc, writesTakenInRequest > 0);
+        if (r.saysNoAnswer)
+            text += QLatin1Char(' ') + tr(ErrorReports::kNoAnswerText);
         const QString said = r.requestRefused && noted && op->noteTellsWrites()
                                  ? text
                                  : withNote(text, operation, writesTakenInRequest > 0 || r.mayHold);
@@ -119,9 +146,12 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
             return;
     }
     if (r.disconnect) {
-        lostWriteUnanswered = type == CMDERR_LINK_LOST && ret == LINK_LOST_WRITE_UNANSWERED;
-        disconnectDevice(r.stopStatusRefresh);
-        lostWriteUnanswered = false;
+        lostSensorHad = type != CMDERR_LINK_LOST             ? ReaderLoss::SensorHad::Nothing
+                        : ret == LINK_LOST_WRITE_UNANSWERED ? ReaderLoss::SensorHad::WholeUnanswered
+                        : ret == LINK_LOST_WRITE_ANSWERED   ? ReaderLoss::SensorHad::Answered
+                                                            : ReaderLoss::SensorHad::Nothing;
+        disconnectDevice(r.stopStatusRefresh, r.silent);
+        lostSensorHad = ReaderLoss::SensorHad::Nothing;
     }
     if (r.clearMenuHighlight) {
         // The menu entries whose highlight a lost connection removes, in this order.
@@ -149,8 +179,9 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
     }
 }
 
-void korvenaMain::disconnectDevice(bool stopStatusRefresh)
+void korvenaMain::disconnectDevice(bool stopStatusRefresh, bool silent)
 {
+    deviceSilent = silent;
     closeSerialPort();
     // The footer shows no versions of a device that is gone.
     ui->swver->clear();
@@ -159,7 +190,11 @@ void korvenaMain::disconnectDevice(bool stopStatusRefresh)
         statusRefreshTimer->stop();
     ui->serialInfobtn->hide();
     ui->reconnect_frame->show();
-    showSerialStatus(QCoreApplication::translate("korvenaMain", ErrorReports::kDisconnectedText), true);
+    // "Disconnected" only for a port that went: a device that stopped
+    // answering, its cable still in, is said as that.
+    showSerialStatus(QCoreApplication::translate("korvenaMain", silent ? ErrorReports::kSilentText
+                                                                       : ErrorReports::kDisconnectedText),
+                     true);
 }
 
 void korvenaMain::showSerialStatus(const QString &text, bool red)

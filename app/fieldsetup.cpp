@@ -2,6 +2,7 @@
 
 #include "core/editfields.h"
 #include "dialogs/bytelimitvalidator.h"
+#include "dialogs/numberformvalidator.h"
 #include "dialogs/refusalnotice.h"
 #include "pages/formindex.h"
 
@@ -85,6 +86,15 @@ QStringList applyDeviceLimits(const FormIndex &index)
         const int shown = EditFields::displayLength(*field);
         if (shown > 0 && edit->maxLength() < shown)
             edit->setMaxLength(shown);
+        // A number edit without a rule of its own takes the pages' one form
+        // of a number, with a minus and a point where its value has them:
+        // it takes a key only where its save can take the text.
+        const bool number = field->isInteger() || field->kind() == DeviceField::Kind::Float;
+        if (number && !edit->validator()) {
+            const bool negative = field->kind() == DeviceField::Kind::Float || field->requestMinimum() < 0;
+            const bool decimals = field->kind() == DeviceField::Kind::Float || field->scale() > 1;
+            edit->setValidator(new NumberFormValidator(negative, decimals, edit));
+        }
         if (!field->isText())
             continue;
         QRegularExpression pattern(QStringLiteral("^.*$"));

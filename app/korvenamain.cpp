@@ -185,6 +185,12 @@ korvenaMain::korvenaMain(QWidget *parent)
     workerThread = new QThread;
     dvpWorker = new dvpThread;
     dvpWorker->moveToThread(workerThread);
+    // Outside every connection set, made before any of them: it hears each
+    // connection the worker begins before a set's own rows hear that report.
+    connect(dvpWorker, &dvpThread::retConnect, this, [this](int phase, int) {
+        if (phase == CONNECT_PORT)
+            connectionBegun();
+    });
 
     deviceConnected = false;
     nfcMode = false;

@@ -12,6 +12,7 @@
 // (defined in app/slots/<page>slots.cpp), and the pointer to the page.
 
 #include "core/operationdesk.h"
+#include "core/readerloss.h"
 #include "core/reentrytable.h"
 #include "core/requestledger.h"
 #include "pages/page.h"
@@ -223,9 +224,9 @@ private:
     int writesTakenInRequest = 0;
     // The running request was reported uncertain: its other failures add no box.
     bool uncertainInRequest = false;
-    // The NFC reader went after a write message had reached the sensor
-    // whole, before its answer came (LINK_LOST_WRITE_UNANSWERED).
-    bool lostWriteUnanswered = false;
+    // What the sensor had of the running request's write message when the
+    // NFC reader went (LINK_LOST_WRITE_UNANSWERED, LINK_LOST_WRITE_ANSWERED).
+    ReaderLoss::SensorHad lostSensorHad = ReaderLoss::SensorHad::Nothing;
 
     // ---- The user's operations (requests.cpp) ----
     // Every operation with what it owns: its requests, note, words and
@@ -301,6 +302,8 @@ private:
     // A connection of the window went away (closeSerialPort with the set in
     // place); a new one clears it. A request made meanwhile says so.
     bool deviceGone = false;
+    // ... because the device stopped answering, its port still there.
+    bool deviceSilent = false;
     // The questions of the connection that show (askForConnection).
     QVector<QPointer<QDialog>> connectionQuestions;
     // The connection set's row after the request row: the request the
@@ -424,15 +427,29 @@ private:
     void failurePath();
     void powerStep();
     // The disconnect handling of the error reports (errors.cpp).
-    void disconnectDevice(bool stopStatusRefresh);
+    // silent: the port is still there, and the device did not answer.
+    void disconnectDevice(bool stopStatusRefresh, bool silent = false);
     void showSerialStatus(const QString &text, bool red);
     void showAttention(const QString &text, int kind);
 
     QVector<QMetaObject::Connection> connectionSet;
-    // True while the set is made; its rows pass a report on only while it
-    // holds, so that a report queued before the set was removed (the failure
-    // a pulled reader caused, told after the loss) reaches no one.
+    // True from the worker's first report of the set's own connection until
+    // the set is removed; its rows pass a report on only while it holds, so
+    // that a report queued before the set was removed (the failure a pulled
+    // reader caused, told after the loss), or one the worker made for the
+    // connection before (a tag read that ran on as the user chose another
+    // device), reaches no one.
     std::shared_ptr<bool> connectionLive;
+    // The connections asked of the worker, and those it has begun (its
+    // CONNECT_PORT report, heard by a row that outlives every set): the set
+    // is live once the worker has begun the last one asked.
+    int connectionsAsked = 0;
+    int connectionsBegun = 0;
+    void connectionBegun();
+    // The values a read the window made on its own named on this connection
+    // (the device has none, or answered what does not fit): the status
+    // refresh that meets them again names them no more.
+    QStringList valuesNamedOnOwnReads;
     // The set's row that carries the requests to the worker, and a guard that
     // takes it off until the guard goes (the configuration export collects
     // with it off). Without a set the guard does nothing.

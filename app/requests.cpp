@@ -235,7 +235,7 @@ void korvenaMain::endAllRequests(RequestEnd how)
             if (entry.dropped)
                 continue;
             if (!entry.boxed)
-                lostOutcome = ReaderLoss::boxText(entry.kind, running && lostWriteUnanswered);
+                lostOutcome = ReaderLoss::boxText(entry.kind, running ? lostSensorHad : ReaderLoss::SensorHad::Nothing);
             if (!lostOutcome.isEmpty() || entry.boxed)
                 break;
             running = false;
@@ -315,7 +315,9 @@ void korvenaMain::endUnsentRequests()
     // Connect.., is where the user goes on from.
     if (deviceGone && connectionSet.isEmpty()) {
         sayFailed();
-        showAttention(QCoreApplication::translate("korvenaMain", ErrorReports::kDisconnectedText), MESSAGE_NOTICE);
+        showAttention(QCoreApplication::translate("korvenaMain", deviceSilent ? ErrorReports::kSilentText
+                                                                              : ErrorReports::kDisconnectedText),
+                      MESSAGE_NOTICE);
         if (!closing && connectionSet.isEmpty())
             showSerialPageIdle();
     }

@@ -289,4 +289,13 @@ std::optional<QString> refusal(const DeviceField &field, const QString &text)
     return QStringLiteral("The text is too long: the device keeps at most %1 bytes.").arg(field.bytes());
 }
 
+std::optional<QString> refusal(const DeviceField &field, const QString &text, const QVariant &held)
+{
+    if (field.kind() != DeviceField::Kind::Text || !DeviceField::keepsHeldEncoding(text, held))
+        return refusal(field, text);
+    if (field.editedBytes(text, held))
+        return std::nullopt;
+    return QStringLiteral("The text is too long: the device keeps at most %1 bytes.").arg(field.bytes());
+}
+
 } // namespace EditFields

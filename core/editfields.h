@@ -37,5 +37,9 @@ int displayLength(const DeviceField &field);
 // context "korvenaMain"), or nothing when it fits. An empty address is the
 // page's "none" and fits.
 std::optional<QString> refusal(const DeviceField &field, const QString &text);
+// The same for a text typed over one the device holds (held: the value a
+// read kept): a held text in another 8-bit encoding keeps it where every
+// character typed has a byte there (DeviceField::editedBytes).
+std::optional<QString> refusal(const DeviceField &field, const QString &text, const QVariant &held);
 
 } // namespace EditFields

@@ -75,8 +75,7 @@ const Unanswered kUnanswered[] = {
 // The device left the login before a cabled request unanswered, or refused
 // it, the port still there: nothing of the request went out, and the box
 // says why and what did not happen. The connection ends, as a silent
-// device's always did.
-const char kNoAnswer[] = QT_TRANSLATE_NOOP("korvenaMain", "The device did not answer.");
+// device's always did; the serial page says that it does not answer.
 const char kLoginRefused[] = QT_TRANSLATE_NOOP("korvenaMain", "The device refused the password.");
 
 Reaction notSent(int kind, bool refused)
@@ -84,6 +83,7 @@ Reaction notSent(int kind, bool refused)
     Reaction r;
     r.disconnect = true;
     r.closeUpgradeWindow = true;
+    r.silent = !refused;
     if (kind == ACCESS_FACTORY_RESET) {
         r.box = refused ? QT_TRANSLATE_NOOP("korvenaMain", "The device refused the password. The reset was not sent "
                                                            "to it, and the device was not reset.")
@@ -92,12 +92,26 @@ Reaction notSent(int kind, bool refused)
     } else if (endsFailureText(kind)) {
         r.box = refused ? QT_TRANSLATE_NOOP("korvenaMain", "The device refused the password. Nothing was written to it.")
                         : QT_TRANSLATE_NOOP("korvenaMain", "The device did not answer. Nothing was written to it.");
-        r.noteCause = refused ? kLoginRefused : kNoAnswer;
+        r.noteCause = refused ? kLoginRefused : kNoAnswerText;
     } else {
         // A read the user asked for names what was not read; the reads the
         // window repeats on its own leave the serial page's notice alone.
         r.namesRead = true;
+        r.saysNoAnswer = !refused;
     }
+    return r;
+}
+
+// A GET of a read that the device left unanswered, the port still there:
+// the read stopped there. The window names the read the user asked for; a
+// read nobody named (the window's own status refresh) ends the connection,
+// as a silent device's always did.
+Reaction readUnanswered(const char *text)
+{
+    Reaction r = box(text);
+    r.namesRead = true;
+    r.silent = true;
+    r.saysNoAnswer = true;
     return r;
 }
 
@@ -109,8 +123,9 @@ Reaction cabledUnanswered(int kind)
             r.box = row.cabledText;
     }
     // The device may be restarting: the user connects again, and the
-    // serial page is where that starts.
+    // serial page is where that starts. Its port is there.
     r.disconnect = true;
+    r.silent = true;
     return r;
 }
 
@@ -159,6 +174,7 @@ Reaction reactionOfType(int type, int ret, int kind)
     case CMDERR_READ_COMMAND:
         r = box(QT_TRANSLATE_NOOP("korvenaMain", "Read command failed."));
         r.disconnect = true;
+        r.silent = r.saysNoAnswer = ret == READ_UNANSWERED;
         return r;
     case CMDERR_CONNECT:
         r = box(QT_TRANSLATE_NOOP("korvenaMain", "Device failed to connected."));
@@ -182,6 +198,8 @@ Reaction reactionOfType(int type, int ret, int kind)
                                                         "password at the next connection, connect with the new one."));
         return box(QT_TRANSLATE_NOOP("korvenaMain", "Password Error"));
     case CMDERR_READ_FIELD:
+        if (ret == READ_UNANSWERED)
+            return readUnanswered(QT_TRANSLATE_NOOP("korvenaMain", "Read %1 failed."));
         return box(QT_TRANSLATE_NOOP("korvenaMain", "Read %1 failed."));
     case CMDERR_SET_APPLICATION:
         return failedWrite(QT_TRANSLATE_NOOP("korvenaMain", "Set Application failed."));

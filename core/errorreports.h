@@ -47,6 +47,14 @@ struct Reaction {
     // operation's note then tells what the device may hold, not that
     // nothing was written.
     bool mayHold = false;
+    // The device left the request unanswered on a port that stayed (a GET
+    // of a read, or the login before a request): the disconnect handling
+    // says that the device does not answer (kSilentText), not that it is
+    // disconnected.
+    bool silent = false;
+    // ... and the box, which names a read, says it after its text
+    // (kNoAnswerText).
+    bool saysNoAnswer = false;
 };
 
 // The result codes of the NFC operations.
@@ -69,7 +77,9 @@ inline constexpr const char *kFailedStatus = "Failed";
 // have done, and a request whose login the device left unanswered or refused
 // (DISCONNECTED_LOGIN_UNANSWERED, DISCONNECTED_LOGIN_REFUSED) as what did not
 // happen; a write whose SET the device left unanswered (SET_UNANSWERED) as
-// what the device may hold.
+// what the device may hold; a read whose GET the device left unanswered
+// (READ_UNANSWERED) as the read that failed, and that the device did not
+// answer.
 Reaction reactionFor(int type, int ret, int kind = -1);
 
 // A request of the kind that ended well answers an earlier failure text of
@@ -93,5 +103,9 @@ QString boxText(const Reaction &reaction, const QString &desc, bool writesBefore
 
 // The text of the disconnect handling.
 inline constexpr const char *kDisconnectedText = "The device is disconnected from the computer. Please reconnect.";
+// ... when the port is still there and the device left a request unanswered.
+inline constexpr const char *kSilentText = "The device does not answer. Please check that it is on, then reconnect.";
+// After the box of a read the device left unanswered (saysNoAnswer).
+inline constexpr const char *kNoAnswerText = "The device did not answer.";
 
 } // namespace ErrorReports

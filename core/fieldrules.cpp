@@ -118,6 +118,9 @@ const QVector<ValidatorRule> &inputRuleValidators()
         {decimalPattern(),
          names("frequency0_lineedit frequency1_lineedit frequency2_lineedit frequency3_lineedit "
                "frequency4_lineedit frequency5_lineedit frequency6_lineedit frequency7_lineedit")},
+        // The RX2 frequency is a number of MHz as the channels' are: a key
+        // its save would refuse (a sign, a comma) is refused at the edit.
+        {decimalPattern(), names("rx2ChannelFreq_lineedit")},
         // The command editor's times show a figure in their unit, with
         // decimals where it has them ("1.5" s), and take what they show;
         // Save takes the figure exactly or says why the device cannot.
@@ -136,8 +139,10 @@ const QVector<ValidatorRule> &phoneNumberValidators()
     static const QVector<ValidatorRule> rows = {
         {QStringLiteral("^[0-9+]+$"),
          names("controlCenterNum1 controlCenterNum2 reportNumber1 reportNumber2 reportNumber3 "
-               "reportNumber4 reportNumber5 reportNumber6 cloudKeepAliveInterval_lineedit "
-               "cloudReportInterval_lineedit")},
+               "reportNumber4 reportNumber5 reportNumber6")},
+        // Intervals are numbers, not phone numbers: a plus would be taken at
+        // the key and refused by Save.
+        {digitsPattern(), names("cloudKeepAliveInterval_lineedit cloudReportInterval_lineedit")},
     };
     return rows;
 }

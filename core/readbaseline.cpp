@@ -1,7 +1,10 @@
 #include "core/readbaseline.h"
 
 #include "link/devicefield.h"
+#include "worker/describedvalues.h"
 #include "worker/writtenvalues.h"
+
+#include <algorithm>
 
 void ReadBaseline::keep(unsigned part, const QVariantMap &values)
 {
@@ -35,6 +38,23 @@ bool sameValue(const QVariant &a, const QVariant &b)
     if (aNumber && bNumber)
         return x == y;
     return a.toString() == b.toString();
+}
+
+// A text typed over one the device holds in another 8-bit encoding stays
+// in it where every character has a byte there: the device's bytes of it,
+// so that the held characters the edit left are not rewritten. Any other
+// value goes as collected.
+// Only a described text is such a value: a float the read keeps as its
+// four bytes is typed as a number.
+QVariant typedOverHeld(const QString &key, const QVariant &typed, const QVariant &held)
+{
+    if (typed.userType() != QMetaType::QString || !DeviceField::keepsHeldEncoding(typed.toString(), held))
+        return typed;
+    const QVector<DescribedValue> &described = DescribedValues::all();
+    const bool text = std::any_of(described.begin(), described.end(), [&key](const DescribedValue &v) {
+        return v.key == key && v.field.kind() == DeviceField::Kind::Text;
+    });
+    return text ? QVariant(typed.toString().toLatin1()) : typed;
 }
 
 } // namespace
@@ -88,11 +108,23 @@ QVariantList ReadBaseline::withHeldRowTexts(const QVariantList &rows, const QVar
             // edit, written as typed like any other.
             if (DeviceField::shownText(heldText) == row.value(key).toString())
                 row.insert(key, heldText);
+            else
+                row.insert(key, typedOverHeld(word, row.value(key), heldText));
             break;
         }
         entry = row;
     }
     return out;
+}
+
+QVariant ReadBaseline::heldRowText(const QVariantList &read, qint64 num, const QString &word)
+{
+    for (const QVariant &heldEntry : read) {
+        const QVariantMap held = heldEntry.toMap();
+        if (held.value(QStringLiteral("num")).toLongLong() == num)
+            return held.value(wordKey(held, word));
+    }
+    return QVariant();
 }
 
 QVariantMap ReadBaseline::merge(const QVariantMap &read, int writeKind, const QVariantMap &collected,
@@ -123,7 +155,7 @@ QVariantMap ReadBaseline::merge(const QVariantMap &read, int writeKind, const QV
         if (heldTextShown)
             continue;
         if (user || (!read.contains(key) && !unreadDeviceValue))
-            out.insert(key, it.value());
+            out.insert(key, typedOverHeld(key, it.value(), read.value(key)));
     }
     return out;
 }

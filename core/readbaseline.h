@@ -65,6 +65,9 @@ public:
     // not re-encode another row's text. The rows' maps key their values by
     // word and position ("name3"), as the read's do.
     static QVariantList withHeldRowTexts(const QVariantList &rows, const QVariantList &read, const QString &word);
+    // What the read held of a row's text (word) for the channel num, as
+    // the read keeps it; nothing for a channel the read did not bring.
+    static QVariant heldRowText(const QVariantList &read, qint64 num, const QString &word);
 
 private:
     QHash<unsigned, QVariantMap> parts;

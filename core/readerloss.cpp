@@ -12,6 +12,7 @@ struct Row {
     int kind;
     const char *nothingReached;
     const char *mayHaveActed;
+    const char *answered;
 };
 
 // Every request over the reader that changes the sensor. The LoRaWAN
@@ -19,37 +20,52 @@ struct Row {
 const Row kRows[] = {
     {ACCESS_WRITE_SENSOR_SETTINGS, QT_TRANSLATE_NOOP("korvenaMain", "Nothing was written to the sensor."),
      QT_TRANSLATE_NOOP("korvenaMain", "The sensor had the whole settings but did not answer: it may hold them. "
-                                      "Connect again and read the sensor to see what it holds.")},
+                                      "Connect again and read the sensor to see what it holds."),
+     QT_TRANSLATE_NOOP("korvenaMain", "The sensor answered the write: it holds the settings.")},
     {ACCESS_WRITE_LORAWAN, QT_TRANSLATE_NOOP("korvenaMain", "Nothing was written to the sensor."),
      QT_TRANSLATE_NOOP("korvenaMain", "The sensor had the whole settings but did not answer: it may hold them. "
-                                      "Connect again and read the sensor to see what it holds.")},
+                                      "Connect again and read the sensor to see what it holds."),
+     QT_TRANSLATE_NOOP("korvenaMain", "The sensor answered the write: it holds the settings.")},
     {ACCESS_FACTORY_RESET, QT_TRANSLATE_NOOP("korvenaMain", "The sensor was not reset."),
      QT_TRANSLATE_NOOP("korvenaMain", "The sensor had the reset command but did not answer: it may have been "
-                                      "reset. Connect again and read the sensor to see what it holds.")},
+                                      "reset. Connect again and read the sensor to see what it holds."),
+     QT_TRANSLATE_NOOP("korvenaMain", "The sensor answered the reset: it was reset.")},
     {ACCESS_UPGRADE, QT_TRANSLATE_NOOP("korvenaMain", "The sensor was not upgraded."),
      QT_TRANSLATE_NOOP("korvenaMain", "The sensor had the image but did not answer: it may be upgrading. "
-                                      "Connect again and read the sensor to see its version.")},
+                                      "Connect again and read the sensor to see its version."),
+     QT_TRANSLATE_NOOP("korvenaMain", "The sensor answered the image: it is upgrading. Connect again once it has "
+                                      "restarted and read the sensor to see its version.")},
     {ACCESS_POWER, QT_TRANSLATE_NOOP("korvenaMain", "The sensor was not switched on or off."),
      QT_TRANSLATE_NOOP("korvenaMain", "The sensor had the switch command but did not answer: it may have "
-                                      "switched. Connect again and read the sensor to see its state.")},
+                                      "switched. Connect again and read the sensor to see its state."),
+     QT_TRANSLATE_NOOP("korvenaMain", "The sensor answered the switch: its power was switched.")},
     {ACCESS_SYNC_TIME, QT_TRANSLATE_NOOP("korvenaMain", "The sensor's clock was not set."),
-     QT_TRANSLATE_NOOP("korvenaMain", "The sensor had the time but did not answer: its clock may have been set.")},
+     QT_TRANSLATE_NOOP("korvenaMain", "The sensor had the time but did not answer: its clock may have been set."),
+     QT_TRANSLATE_NOOP("korvenaMain", "The sensor answered the clock setting: its clock was set.")},
 };
 
 } // namespace
 
-const char *outcome(int kind, bool writeUnanswered)
+const char *outcome(int kind, SensorHad had)
 {
     for (const Row &row : kRows) {
-        if (row.kind == kind)
-            return writeUnanswered ? row.mayHaveActed : row.nothingReached;
+        if (row.kind != kind)
+            continue;
+        switch (had) {
+        case SensorHad::Nothing:
+            return row.nothingReached;
+        case SensorHad::WholeUnanswered:
+            return row.mayHaveActed;
+        case SensorHad::Answered:
+            return row.answered;
+        }
     }
     return nullptr;
 }
 
-QString boxText(int kind, bool writeUnanswered)
+QString boxText(int kind, SensorHad had)
 {
-    const char *said = outcome(kind, writeUnanswered);
+    const char *said = outcome(kind, had);
     if (!said)
         return QString();
     return QCoreApplication::translate("korvenaMain", kCauseText) + QLatin1Char(' ')

@@ -13,13 +13,18 @@ namespace ReaderLoss {
 // The cause, said first.
 inline constexpr const char *kCauseText = "The connection to the NFC reader was lost.";
 
-// The outcome for the sensor of a request of the kind whose reader went:
-// nothing reached it, or (writeUnanswered) a message went to it whole and
-// its answer never came, so that it may have acted on it. Null for a request
-// that changes nothing on the sensor (a read, a check).
-const char *outcome(int kind, bool writeUnanswered);
+// What the sensor had of the request's write message when the reader went.
+enum class SensorHad {
+    Nothing,           // nothing reached it
+    WholeUnanswered,   // the message went whole and its answer never came: it may have acted on it
+    Answered,          // it answered the message: it acted on it
+};
+
+// The outcome for the sensor of a request of the kind whose reader went.
+// Null for a request that changes nothing on the sensor (a read, a check).
+const char *outcome(int kind, SensorHad had);
 
 // The box: the cause and the outcome, translated; empty where outcome() is null.
-QString boxText(int kind, bool writeUnanswered);
+QString boxText(int kind, SensorHad had);
 
 } // namespace ReaderLoss

@@ -16,6 +16,12 @@
 
 #include <functional>
 
+// Whether an operation asks the password as the user starts it, or again
+// as this table runs it after the sensor rejected the password. A dialog
+// closed at the first asking calls the operation off before anything was
+// tried; closed when asked again, the rejected attempt's failure stands.
+enum class PasswordAsk { First, Again };
+
 class ReentryTable
 {
 public:

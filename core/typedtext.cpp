@@ -1,6 +1,8 @@
 #include "core/typedtext.h"
 
 #include <QTextBoundaryFinder>
+
+#include <algorithm>
 #include <QVector>
 
 namespace TypedText {
@@ -34,7 +36,7 @@ QString characterName(const QString &character)
     case 0x09:
         return QStringLiteral("the tab character");
     case 0x0a:
-        return QStringLiteral("the line feed character");
+        return QStringLiteral("the line break");
     case 0x0d:
         return QStringLiteral("the carriage return character");
     case 0x20:
@@ -110,27 +112,134 @@ int firstRefused(const QString &text, const MayBecome &mayBecome)
     return high > 0 ? ends.at(high - 1) : 0;
 }
 
+bool invisible(const QString &character)
+{
+    if (character.isEmpty())
+        return false;
+    const QChar first = character.at(0);
+    const uint ucs4 = character.size() > 1 && first.isHighSurrogate() && character.at(1).isLowSurrogate()
+        ? QChar::surrogateToUcs4(first, character.at(1))
+        : first.unicode();
+    switch (QChar::category(ucs4)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// Why a character the field takes elsewhere is refused where it stands in
+// text (at: its start): the place or the count is the fault.
+QString placeRefusal(const QString &text, int at, const QString &c)
+{
+    const QStringRef before = text.leftRef(at);
+    if (c == QLatin1String(".")) {
+        if (before.contains(QLatin1Char('.')))
+            return QStringLiteral("The number has a second point.");
+        return QStringLiteral("The field does not take the point there.");
+    }
+    const bool afterDigits = at > 0 && std::all_of(before.begin(), before.end(), [](QChar d) {
+        return (d >= QLatin1Char('0') && d <= QLatin1Char('9')) || d == QLatin1Char('.') || d == QLatin1Char('-');
+    });
+    if ((c == QLatin1String("-") || c == QLatin1String("+")) && afterDigits)
+        return QStringLiteral("The field takes the sign \"%1\" only before the number.").arg(c);
+    if (c.size() == 1 && c.at(0) >= QLatin1Char('0') && c.at(0) <= QLatin1Char('9')) {
+        const int point = before.lastIndexOf(QLatin1Char('.'));
+        const bool digitsOnly = std::all_of(before.begin() + (point < 0 ? 0 : point + 1), before.end(),
+                                            [](QChar d) { return d >= QLatin1Char('0') && d <= QLatin1Char('9'); });
+        if (point >= 0 && digitsOnly) {
+            const int decimals = at - point - 1;
+            return decimals == 1 ? QStringLiteral("The field takes at most 1 decimal.")
+                                 : QStringLiteral("The field takes at most %1 decimals.").arg(decimals);
+        }
+        return QStringLiteral("The number is past what the field takes.");
+    }
+    return QStringLiteral("The field does not take %1 there.").arg(characterName(c));
+}
+
+} // namespace
+
 QString ruleRefusal(const QString &text, const MayBecome &mayBecome, bool masked)
 {
     const QString generic = QStringLiteral("The field does not take this text.");
-    if (masked)
-        return QStringLiteral("The field does not take a character of this text.");
+    const QString hidden = QStringLiteral("The field does not take a character of this text.");
     const int at = firstRefused(text, mayBecome);
     if (at < 0)
-        return generic;
+        return masked ? hidden : generic;
     const QString c = text.mid(at, codePointLength(text, at));
+    // A masked edit shows none of its characters; one that shows nothing
+    // of itself (a line break pasted with a password) gives nothing away,
+    // and is named wherever it stands, before a length the text passes.
+    if (masked) {
+        if (invisible(c))
+            return notTaken(c);
+        for (int i = 0; i < text.size(); i += codePointLength(text, i)) {
+            const QString other = text.mid(i, codePointLength(text, i));
+            if (invisible(other) && !mayBecome(other))
+                return notTaken(other);
+        }
+        return hidden;
+    }
     // Taken at another place of this text: the fault is where it stands, or
     // how many there are (a point before the digits, a second point, a
     // digit past the field's length), not the character.
     if (QStringView(text).left(at).contains(c))
-        return generic;
+        return placeRefusal(text, at, c);
     const QString rest = QString(text).remove(at, c.size());
     constexpr int kPlacesTried = 256;
     for (int i = 0; i <= rest.size() && i <= kPlacesTried; i += i < rest.size() ? codePointLength(rest, i) : 1) {
         if (i != at && mayBecome(rest.left(i) + c))
-            return generic;
+            return placeRefusal(text, at, c);
     }
     return notTaken(c);
+}
+
+namespace {
+
+// The number form's text without its blanks around, when its characters
+// are in the form's order; complete: at least one digit.
+bool numberForm(const QString &text, bool complete)
+{
+    const QString t = text.trimmed();
+    int i = 0;
+    if (i < t.size() && t.at(i) == QLatin1Char('-'))
+        ++i;
+    bool digit = false;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            digit = true;
+        } else if (c == QLatin1Char('.') && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit || !complete;
+}
+
+} // namespace
+
+std::optional<double> decimalNumber(const QString &text)
+{
+    if (!numberForm(text, true))
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+bool mayBecomeNumber(const QString &text)
+{
+    return numberForm(text, false);
 }
 
 Check check(const QString &text, const Limits &limits)

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace TypedText {
 
@@ -34,11 +35,29 @@ using MayBecome = std::function<bool(const QString &text)>;
 int firstRefused(const QString &text, const MayBecome &mayBecome);
 
 // Why a field's own rule refused text, naming the character where the text
-// went wrong. A character the field takes at an earlier place (a digit past
-// the field's length, a second point) is not the fault, and the refusal says
-// only that the text is not taken. A masked edit's refusal names no
-// character.
+// went wrong. A character the field takes at another place is refused for
+// where it stands or how many there are, and the refusal says which: a
+// second point, a sign after the digits, a decimal past those the field
+// takes, a digit that takes the number past what the field takes. A masked
+// edit's refusal names no character it shows (a letter, a digit): only an
+// invisible one (a line break, a tab, a control character).
 QString ruleRefusal(const QString &text, const MayBecome &mayBecome, bool masked = false);
+
+// Whether a character (a whole code point) is none a masked edit shows as
+// one of its dots: a control or format character, a line or paragraph
+// separator. A masked edit's refusal may name it.
+bool invisible(const QString &character);
+
+// How every number edit of the pages writes a number: blanks around it,
+// an optional minus, ASCII decimal digits with at most one point among them
+// ("12", "-0.5", ".5", "5."); no plus, no exponent ("1e1"), no comma, no
+// digits of another script. Its value, or nothing for a text of any other
+// form: a save takes a typed number only in this form, whatever a
+// conversion of the language would read into it.
+std::optional<double> decimalNumber(const QString &text);
+// Whether a text can still become such a number as more is typed after it
+// ("", "-", "1.").
+bool mayBecomeNumber(const QString &text);
 
 struct Limits {
     int maxBytes = 0;   // in the encoding; 0 for none

@@ -1,5 +1,7 @@
 #include "bytelimitvalidator.h"
 
+#include "dialogs/refusalnotice.h"
+
 #include <QLineEdit>
 
 ByteLimitValidator::ByteLimitValidator(int maxBytes, QObject *parent)
@@ -7,14 +9,30 @@ ByteLimitValidator::ByteLimitValidator(int maxBytes, QObject *parent)
 {
 }
 
+namespace {
+
+// A pattern's closing "$" is the end of the text, as the form's rules mean
+// it: a regular expression's "$" also matches before a last line break, so
+// that a password pasted with its line end would pass the rule and be
+// refused for its length alone.
+QRegularExpression toTheEnd(const QRegularExpression &pattern)
+{
+    QString text = pattern.pattern();
+    if (text.endsWith(QLatin1Char('$')) && !text.endsWith(QLatin1String("\\$")))
+        text.replace(text.size() - 1, 1, QStringLiteral("\\z"));
+    return QRegularExpression(text, pattern.patternOptions());
+}
+
+} // namespace
+
 ByteLimitValidator::ByteLimitValidator(const QRegularExpression &pattern, int maxBytes, QObject *parent)
-    : QRegularExpressionValidator(pattern, parent)
+    : QRegularExpressionValidator(toTheEnd(pattern), parent)
 {
     limits.maxBytes = maxBytes;
 }
 
 ByteLimitValidator::ByteLimitValidator(const QRegularExpression &pattern, const DeviceField &field, QObject *parent)
-    : QRegularExpressionValidator(pattern, parent)
+    : QRegularExpressionValidator(toTheEnd(pattern), parent)
 {
     limits.maxBytes = field.bytes();
     limits.encoding = field.encoding();
@@ -39,6 +57,15 @@ void ByteLimitValidator::install(QLineEdit *edit, ByteLimitValidator *validator)
     validator->follow(edit->text());
 }
 
+void ByteLimitValidator::noteShown(QLineEdit *edit, const QVariant &held)
+{
+    auto *validator = qobject_cast<ByteLimitValidator *>(const_cast<QValidator *>(edit->validator()));
+    if (!validator)
+        return;
+    validator->setHeld(held);
+    validator->follow(edit->text());
+}
+
 void ByteLimitValidator::follow(const QString &text)
 {
     typing.sync(text);
@@ -51,16 +78,25 @@ void ByteLimitValidator::follow(const QString &text)
 
 TypedText::Check ByteLimitValidator::fit(const QString &text) const
 {
-    const TypedText::Check check = TypedText::check(text, limits);
+    TypedText::Limits in = limits;
+    if (in.encoding == DeviceField::Encoding::Utf8 && !in.address && DeviceField::keepsHeldEncoding(text, held))
+        in.encoding = DeviceField::Encoding::Latin1;
+    const TypedText::Check check = TypedText::check(text, in);
     const bool length = check.misfit == TypedText::Misfit::Bytes || check.misfit == TypedText::Misfit::Characters;
     return length && isShown(text) ? TypedText::Check() : check;
 }
 
 QValidator::State ByteLimitValidator::validate(QString &input, int &pos) const
 {
+    const auto *edit = qobject_cast<const QLineEdit *>(parent());
+    // A text the program sets (a device's value shown) is judged before the
+    // edit says it changed: it is taken as shown then, whatever its width.
+    // Refused there, the line edit would wave every later change of it
+    // through, a key past the device's bytes among them.
+    if (edit && edit->text() == input && RefusalNotice::watching(edit) && !RefusalNotice::delivering(edit))
+        shownText = input;
     const TypedText::Check check = fit(input);
     State state = check.misfit == TypedText::Misfit::None ? QRegularExpressionValidator::validate(input, pos) : Invalid;
-    const auto *edit = qobject_cast<const QLineEdit *>(parent());
     // A password's notice names none of its characters.
     const bool masked = edit && edit->echoMode() != QLineEdit::Normal;
     auto refused = [&] {
@@ -68,9 +104,17 @@ QValidator::State ByteLimitValidator::validate(QString &input, int &pos) const
         // piece was refused (a joiner after an emoji that did not fit) keeps
         // that piece's reason.
         const bool joinedOnly = check.misfit == TypedText::Misfit::None && state != Invalid;
+        // A text too long that also holds a character the rule refuses (a
+        // password pasted with its line end) is refused for the character:
+        // a shorter text would be refused all the same.
+        const bool length = check.misfit == TypedText::Misfit::Bytes || check.misfit == TypedText::Misfit::Characters;
+        QString whole = input;
+        int end = whole.size();
+        const bool ruleRefuses = length && QRegularExpressionValidator::validate(whole, end) == Invalid;
         if (!joinedOnly || lastRefusal.isEmpty())
-            lastRefusal = check.misfit != TypedText::Misfit::None ? TypedText::notice(check, limits, masked)
-                                                                  : patternRefusal(input, masked);
+            lastRefusal = check.misfit != TypedText::Misfit::None && !ruleRefuses
+                ? TypedText::notice(check, limits, masked)
+                : patternRefusal(input, masked);
         return Invalid;
     };
     // Only a change of the edit's own text moves the typing on; a look at

@@ -36,6 +36,11 @@ public:
     // long would lose its end (an accent, the second half of a flag) and
     // pass as another text.
     static void install(QLineEdit *edit, ByteLimitValidator *validator);
+    // The program showed a text in the edit with its signals held (a
+    // table's rows shown anew), which the validator cannot see: it takes
+    // the edit's text as shown, and held as what the device holds of it
+    // (setHeld). Nothing for an edit without such a validator.
+    static void noteShown(QLineEdit *edit, const QVariant &held);
 
     State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
@@ -49,6 +54,11 @@ public:
     // The characters the form gives the edit; 0 when only the bytes hold it.
     int maxCharacters() const { return limits.maxChars; }
     void setMaxCharacters(int count) { limits.maxChars = count; }
+    // What the device holds of the edit's text, as a read keeps it (a text
+    // as its bytes): a text typed over held bytes that are not UTF-8 is
+    // judged in their 8-bit encoding wherever it keeps it, as its save
+    // writes it (DeviceField::keepsHeldEncoding). Nothing: no held text.
+    void setHeld(const QVariant &value) { held = value; }
 
 private:
     QString patternRefusal(const QString &text, bool masked) const;
@@ -61,8 +71,9 @@ private:
     void follow(const QString &text);
 
     TypedText::Limits limits;
+    QVariant held;
     // The text set from outside last, and the text validate() took last.
-    QString shownText;
+    mutable QString shownText;
     mutable QString lastTaken;
     mutable TypedText::WholeCharacters typing;
     mutable QString lastRefusal;

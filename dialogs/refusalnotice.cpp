@@ -1,5 +1,6 @@
 #include "refusalnotice.h"
 
+#include "core/fieldcaptions.h"
 #include "core/typedtext.h"
 #include "dialogs/refusalsource.h"
 #include "link/timingpolicy.h"
@@ -56,6 +57,22 @@ bool lineEditTypes(const QString &text)
 }
 
 const char kLabelName[] = "refusalNotice_label";
+const char kWatchedProperty[] = "korvenaRefusalWatched";
+
+// What a user's hand is putting into a watched edit now (the window lives on
+// the GUI thread alone): depth, as a delivery may nest; and the edit a key
+// is down in, whatever the key does there (a deletion, an undo, a
+// character a layout gives with a command modifier).
+int deliveries = 0;
+QPointer<const QLineEdit> keyDownIn;
+
+// Runs a user's entry into an edit, counted as one.
+void deliverCounted(const std::function<void()> &deliver)
+{
+    ++deliveries;
+    deliver();
+    --deliveries;
+}
 
 QString translated(const QString &text)
 {
@@ -127,6 +144,17 @@ RefusalNotice::RefusalNotice(QObject *parent)
 void RefusalNotice::watch(QLineEdit *edit)
 {
     edit->installEventFilter(this);
+    edit->setProperty(kWatchedProperty, true);
+}
+
+bool RefusalNotice::watching(const QLineEdit *edit)
+{
+    return edit->property(kWatchedProperty).toBool();
+}
+
+bool RefusalNotice::delivering(const QLineEdit *edit)
+{
+    return deliveries > 0 || (keyDownIn && keyDownIn == edit);
 }
 
 QLabel *RefusalNotice::noticeOf(const QWidget *window)
@@ -143,6 +171,7 @@ bool RefusalNotice::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress: {
         if (shownFor == edit)
             hide();
+        keyDownIn = edit;
         auto *key = static_cast<QKeyEvent *>(event);
         if (edit->isReadOnly())
             return false;
@@ -214,8 +243,14 @@ bool RefusalNotice::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::ContextMenu:
         return contextMenu(edit, event);
+    case QEvent::KeyRelease:
+        if (keyDownIn == edit)
+            keyDownIn = nullptr;
+        return false;
     case QEvent::FocusOut:
     case QEvent::Hide:
+        if (keyDownIn == edit)
+            keyDownIn = nullptr;
         if (shownFor == edit)
             hide();
         return false;
@@ -248,7 +283,7 @@ void RefusalNotice::insertWatched(QLineEdit *edit, const QString &text, const st
                                   int insertAt)
 {
     if (text.isEmpty()) {
-        deliver();
+        deliverCounted(deliver);
         return;
     }
     const QString before = edit->text();
@@ -275,7 +310,7 @@ void RefusalNotice::insertWatched(QLineEdit *edit, const QString &text, const st
                                       .arg(edit->maxLength())));
         return;
     }
-    deliver();
+    deliverCounted(deliver);
     if (edit->text() == before && text != selected)
         show(edit, translated(refusalOf(edit, proposed)));
 }
@@ -290,7 +325,7 @@ void RefusalNotice::typeWatched(QLineEdit *edit, const QString &text, const std:
     const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
     const QString proposed = QString(before).replace(at, edit->selectedText().size(), text);
     const bool lengthAllows = proposed.size() <= edit->maxLength();
-    deliver();
+    deliverCounted(deliver);
     if (edit->text() == proposed)
         return;
     if (!lengthAllows) {
@@ -314,7 +349,9 @@ void RefusalNotice::show(QLineEdit *edit, const QString &message)
             "padding: 2px 4px; font-size: 12px; font-family: 'Arial';}"));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    label->setText(message);
+    // The notice names its field, as a save's refusal does: the notice
+    // shows beside the edit, yet the words alone say which it is.
+    label->setText(FieldCaptions::named(edit->objectName(), message));
     label->adjustSize();
     // Below the edit, or above it where the window ends first.
     const QPoint top = edit->mapTo(window, QPoint(0, 0));

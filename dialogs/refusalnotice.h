@@ -42,6 +42,12 @@ public:
     // The notice of a window's edit, once one was shown: its label (object
     // name "refusalNotice_label"), or null.
     static QLabel *noticeOf(const QWidget *window);
+    // Whether a notice watches the edit, and whether what a user typed,
+    // pasted or dropped is going into the watched edit now, or a key is
+    // down in it: a change of a watched edit's text while neither is came
+    // from the program (a value shown).
+    static bool watching(const QLineEdit *edit);
+    static bool delivering(const QLineEdit *edit);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -175,10 +175,11 @@ std::optional<qint64> DeviceField::units(const QVariant &value, QString *why) co
             return std::nullopt;
         }
         // A float that stands for a whole number of device units: the
-        // product's error is far below one unit for every width here.
+        // product's rounding error, and nothing more ("1000.00001" minutes
+        // is no whole number of milliseconds).
         const double product = d * double(unitScale);
         const double whole = std::round(product);
-        if (std::fabs(product - whole) > 1e-6 * std::max(1.0, std::fabs(whole))) {
+        if (std::fabs(product - whole) > 1e-12 * std::max(1.0, std::fabs(whole))) {
             say(why, tr("%1 is not a whole number of the device's units").arg(value.toString()));
             return std::nullopt;
         }
@@ -213,13 +214,17 @@ std::optional<qint64> DeviceField::units(const QVariant &value, QString *why) co
                     if (scaled % p != 0) {
                         // A unit that is no power of ten (minutes of
                         // seconds) has device units no decimal shows
-                        // exactly: their closest double stands for them.
+                        // exactly: their closest double stands for them
+                        // (20 s as "0.33333333333333331" minutes), and
+                        // nothing further off, however few its decimals
+                        // ("1000.00001" minutes is no whole number of
+                        // milliseconds, nor "0.333333" minutes of seconds).
                         if (decimalScale(unitScale))
                             return notWhole(why, text);
                         const double d = text.toDouble();
                         const double product = d * double(unitScale);
                         const double whole = std::round(product);
-                        if (std::fabs(product - whole) > 1e-6 * std::max(1.0, std::fabs(whole)))
+                        if (std::fabs(product - whole) > 1e-12 * std::max(1.0, std::fabs(whole)))
                             return notWhole(why, text);
                         scaled = Wide(whole);
                     } else {
@@ -346,6 +351,29 @@ std::optional<QByteArray> DeviceField::fileBytes(const QString &text) const
     if (utf8.size() > fieldBytes() && eightBit(text) && text.size() <= fieldBytes())
         return text.toLatin1();
     return utf8;
+}
+
+bool DeviceField::keepsHeldEncoding(const QString &text, const QVariant &held)
+{
+    if (int(held.type()) != QMetaType::QByteArray || validUtf8(held.toByteArray()))
+        return false;
+    for (const QChar c : text) {
+        if (c.unicode() == 0 || c.unicode() > 0xff)
+            return false;
+    }
+    return true;
+}
+
+std::optional<QByteArray> DeviceField::editedBytes(const QString &text, const QVariant &held, QString *why) const
+{
+    if (fieldKind != Kind::Text || textEncoding != Encoding::Utf8 || !keepsHeldEncoding(text, held))
+        return textBytes(text, why);
+    const QByteArray bytes = text.toLatin1();
+    if (bytes.size() > width) {
+        say(why, tr("%1 bytes, the device holds %2").arg(bytes.size()).arg(width));
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 std::optional<QByteArray> DeviceField::heldBytes(const QByteArray &bytes, QString *why) const

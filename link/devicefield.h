@@ -137,6 +137,17 @@ public:
     // character, a broken pair) or another kind of field: such a value is
     // judged as typed.
     std::optional<QByteArray> fileBytes(const QString &text) const;
+    // Whether a text typed over one the device holds goes in the held
+    // text's own 8-bit encoding: the held bytes (a QByteArray, as a read
+    // keeps them) are not UTF-8, so an edit shows each as its Latin-1
+    // character, and every character of the typed text has a Latin-1 byte.
+    // An edit then leaves the held characters as the device keeps them,
+    // and a text that fills the field can be changed in place.
+    static bool keepsHeldEncoding(const QString &text, const QVariant &held);
+    // Texts in UTF-8: the bytes of a text typed over held, its Latin-1
+    // bytes where keepsHeldEncoding(), else textBytes(); at most bytes()
+    // either way, as any typed text.
+    std::optional<QByteArray> editedBytes(const QString &text, const QVariant &held, QString *why = nullptr) const;
     // Texts and text addresses: bytes the device held, as they are, when
     // they fit the field and hold no zero byte.
     std::optional<QByteArray> heldBytes(const QByteArray &bytes, QString *why = nullptr) const;

@@ -110,15 +110,15 @@ bool knownReply(uint8_t type);
 bool knownRequest(uint8_t type);
 
 // The lengths a GET's reply may have, from the request's payload [id,
-// arguments] and the parameter table: a byte or a number has its size, a
-// fixed text field or a record its size or more up to what its read
-// receives (the read cuts it), and each other form of it (the serial-port
-// block's byte and text forms, the clock's two forms, the Modbus settings
-// with and without their "P4" fields, a channel with a name cut short); a
-// range of the LoRaWAN registers has its count. An empty reply answers none
-// of these: it would let a late copy of any empty answer stand in for every
-// GET (a GET's own empty reply, the device's word that it has no such
-// value, is told by the link as a reply of no form, qdvp::answerMisfit).
+// arguments] and the parameter table: a byte its size, a number, a fixed
+// text field or a record its size or more up to what its read receives (the
+// read cuts it), and each other form of it (the serial-port block's byte form, the
+// clock's two forms, the Modbus settings with and without their "P4"
+// fields, a channel with a name cut short); a range of the LoRaWAN
+// registers has its count. An empty reply answers none of these: it would
+// let a late copy of any empty answer stand in for every GET (a GET's own
+// empty reply, the device's word that it has no such value, is told by the
+// link as a reply of no form, qdvp::answerMisfit).
 // (The local responder answers an id it lacks empty, but its replies are
 // never judged by length.) A whole text, raw bytes, a certificate block,
 // the status block and an id the table lacks: any.

@@ -91,7 +91,10 @@ const QVector<SetRow> kSetTable = {
     // Old password (not compared), then the new one.
     setPlain(0x11, "PARAM_PASSWORD", {{6, 141, 6, 6}}),
     setPlain(0x28, "PARAM_REPORT_INTERVAL", {{0, 450, 2, 2}}),
-    setPlain(0x29, "PARAM_COLLECT_INTERVAL", {{0, 448, 2, 2}}, false, MinCollectInterval),
+    // The tag holds any 16-bit collecting interval (a sensor's own may be
+    // under a minute): what is written goes there, or a restore that says it
+    // was done would leave another value.
+    setPlain(0x29, "PARAM_COLLECT_INTERVAL", {{0, 448, 2, 2}}),
     setSpecial(0x50, "PARAM_LORA_REGISTERS", SetKind::Registers),
     setRecord(0x52, "PARAM_THRESHOLD_RULE", 384, 0, 1, 1, {{1, 0, 14, 14}}),
     // GPIO record: a at +0, b as a 32-bit value at +4, c at +8 and a zero at +9.

@@ -31,8 +31,6 @@ constexpr int ReplyCapacity = 320;
 // The part-number text holds at most this many characters.
 constexpr int PartNumberMax = 25;
 constexpr uint8_t ProtocolVersion = 0x13;
-// A data-collection interval below this is refused.
-constexpr int MinCollectInterval = 60;
 // The SET id that the sensor never answers.
 constexpr uint8_t SilentSetId = 0x10;
 

@@ -125,14 +125,16 @@ QVector<int> replyForms(uint8_t id)
         {PARAM_SENSOR_DATA, {8, 14}},
     };
     // Ranges: the serial-port block in its byte form (up to 117 bytes) and
-    // its text form; a channel whose name comes cut short or long; a fixed
+    // its text form, or longer up to what its read receives (cut to the
+    // text form); a channel whose name comes cut short or long; a fixed
     // text field, or a version, that comes longer than its field (cut).
+    // A range without an end ends at the row's capacity.
     struct Range {
         uint8_t id;
         int from, to;
     };
     static const Range kRanges[] = {
-        {PARAM_UART_CONFIG, UART_CONFIG_BYTE_FORM, UART_CONFIG_TEXT_FORM},
+        {PARAM_UART_CONFIG, UART_CONFIG_BYTE_FORM, 0},
         {PARAM_MODBUS_CHANNEL, MODBUS_CHANNEL_HEAD, 64},
         {PARAM_HARDWARE_VERSION, 4, 64},
         {PARAM_SOFTWARE_VERSION, 4, 64},
@@ -143,18 +145,24 @@ QVector<int> replyForms(uint8_t id)
         return out;
     for (const Range &r : kRanges) {
         if (r.id == id) {
-            for (int n = r.from; n <= r.to; ++n)
+            const int to = r.to > 0 ? r.to : std::max<int>(r.from, row->capacity);
+            for (int n = r.from; n <= to; ++n)
                 out.append(n);
             return out;
         }
     }
     switch (row->reply) {
     case ParamLayout::Byte:
+        // One byte: the form every such value has, and what lets a line
+        // that repeats tell the many one-byte reads' answers from a late
+        // copy of a longer one.
+        out.append(row->replySize);
+        break;
     case ParamLayout::U16:
     case ParamLayout::U32:
     case ParamLayout::Float:
-        out.append(row->replySize);
-        break;
+        // A number, or more (a firmware that answers a wider field), up to
+        // what its read receives: the read takes its first bytes.
     case ParamLayout::Record:
         // A record, or more (a firmware that appends a field), up to what
         // its read receives: read and cut to the record.

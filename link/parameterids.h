@@ -123,10 +123,10 @@ const QVector<ParameterId> &table();
 // The row of an id, or null when the link has no operation for it.
 const ParameterId *find(uint8_t id);
 
-// Every payload length a GET reply of the id can have, from its row: a
-// byte or a number has its size; a fixed text field or a record its size or
-// more, up to the row's capacity (the read cuts it), with the other forms
-// the record is known in. Empty when the length is open (a whole text, raw
+// Every payload length a GET reply of the id can have, from its row: a byte
+// its size; a number, a fixed text field or a record its size or more, up
+// to the row's capacity (the read cuts it), with the other forms the record
+// is known in. Empty when the length is open (a whole text, raw
 // bytes of any length, no GET).
 QVector<int> replyForms(uint8_t id);
 

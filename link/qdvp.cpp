@@ -148,6 +148,7 @@ int qdvp::takeInput()
             judge.bytesRead(bytes, linkClock.elapsed(), false);
             taken += bytes.size();
             lineHeard.start();
+            ++readsHeard;
         }
         // What the driver holds and the port object has not fetched yet.
         if (!port->waitForReadyRead(0))
@@ -216,6 +217,8 @@ void qdvp::beginOperation()
         takeInput();
     judge.beginOperation(linkClock.elapsed());
     untoldMisfits.clear();
+    getUnanswered = false;
+    inOperation = true;
     opWrites = 0;
     watchYielded = false;
 }
@@ -345,6 +348,7 @@ void qdvp::dvp_read_reply()
         }
         const QByteArray bytes = port->readAll();
         lineHeard.start();
+        ++readsHeard;
         judge.bytesRead(bytes, linkClock.elapsed(), true);
     }
     if (judge.phase() == LineJudge::Phase::Settling)
@@ -384,26 +388,13 @@ QVector<qdvp::AnswerMisfit> qdvp::takeAnswerMisfits()
 
 int qdvp::dvp_wait_reply()
 {
+    // One wait: the read waits up to LinkReplyWait for the reply, and what
+    // it did not bring nothing else brings (only a read fills the reply
+    // state), so a silent device costs one reply wait. A stop request ends
+    // it at once; a port that is closed (pulled, or closed by its hang-up
+    // during the read) brings nothing, and every request after it fails at
+    // once until the port is open again.
     dvp_read_reply();
-    // Two waits, one after the other: the read above waits up to
-    // LinkReplyWait for the reply, then the polls sleep LinkReplyWait more in
-    // LinkReplyPoll steps. Nothing fills the reply state while they sleep
-    // (the read has returned; in loopback mode the reply came before the
-    // request returned), so a device that stays silent costs both: 18 s at
-    // the defaults. A stop request ends either wait at once.
-    // A port that is closed (pulled, or closed by its hang-up during the
-    // read) will bring nothing: the request fails at once, and so does every
-    // request after it until the port is open again.
-    if (mode == DVP_MODE_SERIAL && !port->isOpen())
-        return replyArrived ? int(replyResult) : DVP_ERR_TIMEOUT;
-    const int step = Timing::ms(Timing::LinkReplyPoll);
-    const int polls = qMax(1, Timing::ms(Timing::LinkReplyWait) / qMax(1, step));
-    for (int i = 0; i < polls; ++i) {
-        if (replyArrived)
-            return int(replyResult);
-        if (!Timing::sleepMs(step))
-            break;
-    }
     return replyArrived ? int(replyResult) : DVP_ERR_TIMEOUT;
 }
 
@@ -418,6 +409,10 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
     // A thread asked to stop, or a request stopped alone, starts no new
     // exchange on the line.
     if (waits() && Timing::exchangesStopped())
+        return DVP_ERR_TIMEOUT;
+    // A device that left a GET of the operation unanswered is silent: the
+    // read ends there, rather than wait once more for every value after it.
+    if (waits() && type == DVP_FRAME_GET && getUnanswered)
         return DVP_ERR_TIMEOUT;
     awaitedRequest = type;
     awaitedGet = type == DVP_FRAME_GET ? QByteArray(reinterpret_cast<const char *>(payload), len) : QByteArray();
@@ -442,6 +437,7 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
     const bool waited = waits();
     if (waited)
         judge.requestAbout(type, awaitedLengths, awaitedGet);
+    const quint64 heardBefore = readsHeard;
     dvp_send_pkt(frame, total);
     if (waited)
         judge.requestSent(linkClock.elapsed(), total);
@@ -451,6 +447,11 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
     // A stop ends the wait, not the device's turn: only a wait that ran out
     // tells that no answer came.
     setUnanswered = waited && type == DVP_FRAME_SET && !replyArrived && port->isOpen() && !Timing::stopRequested();
+    // Silence is a wait that heard nothing at all: a line that carried
+    // noise or a late answer meanwhile has a device on it.
+    if (waited && inOperation && type == DVP_FRAME_GET && !replyArrived && readsHeard == heardBefore
+        && port->isOpen() && !Timing::exchangesStopped())
+        getUnanswered = true;
     awaitedRequest = 0;
     awaitedLengths = DvpFrame::ReplyLengths();
     awaitedGet.clear();

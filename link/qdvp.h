@@ -325,6 +325,9 @@ public:
     bool isLoggedIn() const { return loggedIn; }
     // The raw product name and the "%c%c.%c%c" software version the device reported.
     const QString &productNameText() const { return productName; }
+    // A name the worker did not take (it names no model) leaves the one the
+    // link's model tests followed before the read.
+    void restoreProductNameText(const QString &text) { productName = text; }
     const QString &softwareVersionText() const { return softwareVersion; }
     // The reply state of the last request.
     uint32_t lastReplyType() const { return replyType; }
@@ -334,6 +337,12 @@ public:
     // open, and no answer of it came: the device may hold its value.
     // Cleared as the next exchange starts.
     bool isSetUnanswered() const { return setUnanswered; }
+    // A GET of the operation went out whole on a port that stayed open, and
+    // nothing at all came back while it waited: a silent device. No GET of the operation goes
+    // out after it (each fails at once), so a read ends at its first
+    // unanswered value, within one reply wait; the read reads on past a
+    // value the device answered, empty or of no form, never past silence.
+    bool isGetUnanswered() const { return getUnanswered; }
     uint16_t lastReplyLength() const { return replyLength; }
     const uint8_t *lastReplyData() const { return replyData; }
     // The last exchange was a GET that the device answered with a reply of
@@ -504,6 +513,9 @@ private:
     QVector<AnswerMisfit> untoldMisfits;
     // Since the line last carried bytes to the link; invalid before any.
     QElapsedTimer lineHeard;
+    // The reads that brought bytes, counted: a request's wait that adds
+    // none heard nothing at all.
+    quint64 readsHeard = 0;
     // The link's own clock, for the judge's times.
     QElapsedTimer linkClock;
     // The frames the line carried, judged against the requests: the answer
@@ -540,6 +552,10 @@ private:
     bool progressEnabled = false;
     bool writeUnanswered = false;
     bool setUnanswered = false;
+    bool getUnanswered = false;
+    // An operation has begun: silence ends its reads. A link used without
+    // one (a bare exchange) takes each GET on its own.
+    bool inOperation = false;
 
     // The image attached to the local responder (either may be null).
     uint8_t *imageBase = nullptr;

@@ -83,6 +83,11 @@ int qdvp::dvp_send_upgrade_image(const uchar *data, uint32_t size)
         QElapsedTimer sent;
         sent.start();
         dvp_send_pkt(frame.constData(), total);
+        // Data frames are not answered: a line that went away under one (the
+        // cable pulled) shows only here. The stream ends with it, and what
+        // the progress counts is what left on a line that was there.
+        if (waits() && handlePortHangUp())
+            return 1;
         offset += len;
         emit getImageSize(offset);
         // The gap between two frames is silence on the line: it starts once

@@ -33,6 +33,8 @@ bool qdvp::initSerialPort(const SerialInfo &settings)
     // repeats answers, and what it answered, belong to the last one.
     judge.forgetLine();
     judge.setLineRate(int(port->baudRate()), lineBitsPerByte());
+    // Nor does the device's name: the model tests follow this device's own.
+    productName.clear();
     // The last listed entry of that name describes the opened port; a port
     // the list does not show is not watched (an earlier port's entry would
     // make the monitor judge the wrong port). The announced ports close the

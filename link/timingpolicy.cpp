@@ -14,7 +14,6 @@ namespace {
 const QVector<Entry> kTable = {
     {LinkWriteWait, "LinkWriteWait", 3000},
     {LinkReplyWait, "LinkReplyWait", 9000},
-    {LinkReplyPoll, "LinkReplyPoll", 10},
     // A frame carries no request number: a reply a bridge repeats, or one
     // that comes twice, looks like the next request's answer when it
     // arrives after that request went out. The count of replies tells (one

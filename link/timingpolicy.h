@@ -20,7 +20,6 @@ enum Wait {
     // Link frames
     LinkWriteWait,          // wait for a frame's bytes to be written
     LinkReplyWait,          // wait for the first bytes of a reply
-    LinkReplyPoll,          // one poll step of the reply flag
     LinkLineQuiet,          // a repeating line's quiet before a request; a copy's span (twice it)
     LinkRepeatWatch,        // the least margin past the device's pace that a late answer is watched for
     // Firmware image on the link

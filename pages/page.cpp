@@ -1,7 +1,9 @@
 #include "page.h"
 
 #include "core/editfields.h"
+#include "core/fieldcaptions.h"
 #include "core/rangenotice.h"
+#include "dialogs/bytelimitvalidator.h"
 #include "dialogs/message.h"
 #include "pages/formindex.h"
 #include "pages/general/core/saverules.h"
@@ -72,15 +74,16 @@ bool Page::refusedByDevice()
             continue;
         // Texts go as typed; numbers and addresses without the blanks around.
         const QString text = field->kind() == DeviceField::Kind::Text ? edit->text() : edit->text().trimmed();
-        const std::optional<QString> notice = EditFields::refusal(*field, text);
+        const std::optional<QString> notice = EditFields::refusal(*field, text, heldValueOf(edit));
         if (!notice)
             continue;
         edit->setStyleSheet(QLatin1String(SaveRules::kErrorLineEditStyle));
         edit->setFocus(Qt::OtherFocusReason);
         const QByteArray message = notice->toUtf8();
         auto *box = new Message(window, QCoreApplication::translate("korvenaMain", "Attention"),
-                                QCoreApplication::translate("korvenaMain", message.constData()), MESSAGE_NOTICE,
-                                MESSAGE_BUTTONS_OK);
+                                FieldCaptions::named(edit->objectName(),
+                                                     QCoreApplication::translate("korvenaMain", message.constData())),
+                                MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
         box->show();
         return true;
     }
@@ -96,7 +99,7 @@ QString Page::explainedNotice(const QString &notice, const QString &edit, qint64
         const DeviceField *value = EditFields::fieldOf(edit);
         stepsPerUnit = value && value->isInteger() ? value->scale() : 1;
     }
-    return RangeNotice::explained(notice, field->text(), stepsPerUnit);
+    return FieldCaptions::named(edit, RangeNotice::explained(notice, field->text(), stepsPerUnit));
 }
 
 bool Page::unread(unsigned parts)
@@ -132,8 +135,28 @@ void Page::watchPart(unsigned part, const QVector<ReadBaseline::Source> &sources
 void Page::partRead(unsigned part, const QVariantMap &values)
 {
     host.shared().readBaseline.keep(part, values);
-    for (const WatchedKey &key : watchedParts.value(part))
+    for (const WatchedKey &key : watchedParts.value(part)) {
         UserEdits::forget(key.widgets);
+        // An edit of a text the device holds takes what its save takes: a
+        // text in the held text's own 8-bit encoding where it keeps it.
+        for (QWidget *w : key.widgets) {
+            auto *edit = qobject_cast<QLineEdit *>(w);
+            auto *validator = edit ? qobject_cast<const ByteLimitValidator *>(edit->validator()) : nullptr;
+            if (validator)
+                const_cast<ByteLimitValidator *>(validator)->setHeld(values.value(key.key));
+        }
+    }
+}
+
+QVariant Page::heldValueOf(const QWidget *edit) const
+{
+    for (auto part = watchedParts.begin(); part != watchedParts.end(); ++part) {
+        for (const WatchedKey &key : part.value()) {
+            if (key.widgets.contains(const_cast<QWidget *>(edit)))
+                return host.shared().readBaseline.values(part.key()).value(key.key);
+        }
+    }
+    return QVariant();
 }
 
 QSet<QString> Page::changedKeys(unsigned part) const

@@ -17,6 +17,7 @@
 
 #include "core/deviceprofile.h"
 #include "core/readbaseline.h"
+#include "core/reentrytable.h"
 #include "core/requestledger.h"
 #include "worker/generalwrites.h"
 
@@ -28,7 +29,6 @@
 
 class PageHost;
 class QLineEdit;
-class ReentryTable;
 class Ui_korvenaMain;
 class WorkerRows;
 
@@ -139,6 +139,10 @@ protected:
     PageHost &host;
 
 private:
+    // What the last read of its part brought of the value an edit sets (the
+    // request value a read keeps), or nothing.
+    QVariant heldValueOf(const QWidget *edit) const;
+
     QVector<QLineEdit *> describedEdits;
     bool describedResolved = false;
     struct WatchedKey {

@@ -76,7 +76,8 @@ bool byHand(const QWidget *widget)
     return hand != handValues().constEnd() && *hand == valueOf(widget);
 }
 
-// Edits a page moves texts between (ModbusChannelPage's rows).
+// Edits a page moves texts between (ModbusChannelPage's rows), and edits
+// whose typed text outlives a switch they do not depend on.
 QSet<const QWidget *> &keptWhenGone()
 {
     static QSet<const QWidget *> set;
@@ -225,6 +226,11 @@ void forgetAll()
 }
 
 void keepWhenGone(const QWidget *widget)
+{
+    keptWhenGone().insert(widget);
+}
+
+void keepTypedWhileOff(const QWidget *widget)
 {
     keptWhenGone().insert(widget);
 }

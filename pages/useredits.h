@@ -66,6 +66,12 @@ void setPageStack(const QWidget *pages);
 // deleted row's successor moves up before the last row hides): it keeps
 // its text when hidden; the table is sent from its shown rows alone.
 void keepWhenGone(const QWidget *widget);
+// An edit whose value depends on none of the switches that grey or hide it
+// (a serial port's settings under the port's own switch): a text the user
+// typed into it stays there while it is not offered, goes back as read in
+// any save meanwhile, and is the user's change again once the edit is
+// offered again, as a picked item of a list beside it is.
+void keepTypedWhileOff(const QWidget *widget);
 // changed(), but for what the user's own hand typed, pasted, clicked or
 // picked into a widget that is not offered now (pages as for offered()).
 // A value the page set there in answer to the user (a region picked fills

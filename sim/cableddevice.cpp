@@ -199,8 +199,10 @@ void CabledDevice::clearFaults()
 {
     QMutexLocker l(&state);
     activeFaults.clear();
-    // A cleared device answers as it should: an answer held back goes too.
+    // A cleared device answers as it should: an answer held back goes too,
+    // and one powered off is on again.
     heldReply.clear();
+    poweredOff = false;
 }
 
 QStringList CabledDevice::faults() const
@@ -397,9 +399,11 @@ void CabledDevice::handleFrame(const SimFrame::Frame &frame)
     {
         QMutexLocker l(&state);
         logFrame(SimLogEntry::In, frame.type, id, frame.payload);
-        const bool deaf = restartUntilMs >= 0 && nowMs() < restartUntilMs;
+        if (!poweredOff && takeFault(SimFault::PowerOff, frame.type, id))
+            poweredOff = true;
+        const bool deaf = (restartUntilMs >= 0 && nowMs() < restartUntilMs) || poweredOff;
         if (deaf) {
-            // a restarting device hears nothing
+            // a restarting device, or one powered off, hears nothing
         } else if (const SimFault *gone = takeFault(SimFault::Vanish, frame.type, id)) {
             vanishForMs = gone->value;
         } else if (const SimFault *other = takeFault(SimFault::ReplyKind, frame.type, id)) {

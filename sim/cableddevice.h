@@ -169,6 +169,9 @@ private:
     int restartMs = 20;
     int ownBaud = 0;
     qint64 restartUntilMs = -1;
+    // An "off" fault has met its request: nothing is answered until the
+    // faults are cleared.
+    bool poweredOff = false;
 
     ImageState imageState = ImageState::Idle;
     QByteArray image;

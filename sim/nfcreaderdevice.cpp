@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QMutexLocker>
 
+#include <utility>
+
 namespace {
 
 // Bytes of a frame that stop for this long are dropped by the reader.
@@ -22,7 +24,18 @@ const char *const kFaultNames[] = {
     "noTag",                 // no tag in the field
     "refuseRead",            // the sensor answers reads with a failure status
     "lineNoise",             // 16 noise bytes on the line ahead of the reader's next answer, once
+    "readerPulledAfterReply", // the line goes at the host's first request after a write message's answer was read, once
 };
+
+const char kPullAfterReply[] = "readerPulledAfterReply";
+
+int writeMessages(const NfcSensor &sensor)
+{
+    int count = 0;
+    for (const NfcSensor::Message &m : sensor.messages())
+        count += m.direction == NfcSensor::DirWrite ? 1 : 0;
+    return count;
+}
 
 // The noise of the lineNoise fault: no frame of the reader's, and as many
 // bytes as its shortest answers.
@@ -100,6 +113,12 @@ bool NfcReaderDevice::setFault(const QString &name, bool on)
             m_faults.insert(known);
         else
             m_faults.remove(known);
+        if (known == QLatin1String(kPullAfterReply)) {
+            // Counted from now: a message the sensor took before is no
+            // message of the fault's.
+            m_pullAfterMessages = writeMessages(m_sensor);
+            m_pullAfterBlocksRead = -1;
+        }
         applyFaultsLocked();
         if (known == QLatin1String("noTag"))
             out = setTagPresentLocked(!on);
@@ -118,6 +137,30 @@ QStringList NfcReaderDevice::activeFaults() const
             list << n;
     }
     return list;
+}
+
+bool NfcReaderDevice::takeLinePull()
+{
+    QMutexLocker locker(&m_lock);
+    return std::exchange(m_linePull, false);
+}
+
+bool NfcReaderDevice::pullLineLocked()
+{
+    if (!m_faults.contains(QLatin1String(kPullAfterReply)) || writeMessages(m_sensor) <= m_pullAfterMessages)
+        return false;
+    // A write message came (a read of the sensor's identity before it is
+    // no such message); its answer is read once a block more has been read
+    // from the tag's SRAM than when the message was first seen.
+    if (m_pullAfterBlocksRead < 0) {
+        m_pullAfterBlocksRead = m_tag.sramBlocksRead();
+        return false;
+    }
+    if (m_tag.sramBlocksRead() <= m_pullAfterBlocksRead)
+        return false;
+    m_faults.remove(QLatin1String(kPullAfterReply));
+    m_linePull = true;
+    return true;
 }
 
 QByteArray NfcReaderDevice::takeLineNoise()
@@ -179,6 +222,9 @@ QByteArray NfcReaderDevice::receiveFromHost(const QByteArray &bytes)
     if (m_lastInputAt >= 0 && t - m_lastInputAt > kFrameGapMs && m_reader.hasPartialFrame())
         m_reader.dropPartialFrame();
     m_lastInputAt = t;
+    // The line goes instead of this request reaching the reader.
+    if (pullLineLocked())
+        return QByteArray();
     QByteArray out = m_reader.receive(bytes);
     checkTagFaultsLocked();
     return out;

@@ -59,6 +59,9 @@ public:
     // The noise of a lineNoise fault, once (the fault is then gone); empty
     // without the fault. The port sends it on its own ahead of the answer.
     QByteArray takeLineNoise();
+    // The readerPulledAfterReply fault went off at the last request: the
+    // port closes its line instead of answering (once).
+    bool takeLinePull();
 
     // --- The sensor ------------------------------------------------------
     const SensorModel &model() const { return *m_model; }
@@ -123,6 +126,8 @@ private:
     void checkTagFaultsLocked();
     QByteArray setTagPresentLocked(bool present);
     void returnTagIfDueLocked();
+    // Whether the readerPulledAfterReply fault goes off at this request.
+    bool pullLineLocked();
 
     mutable QMutex m_lock;
     QElapsedTimer m_timer;
@@ -137,4 +142,10 @@ private:
     int m_tagReturnMs;
     qint64 m_tagReturnAt = -1;
     qint64 m_lastInputAt = -1;
+    // readerPulledAfterReply: the write messages the sensor had taken when
+    // it was set, the SRAM blocks read when the next message was first seen, and
+    // a pull due.
+    int m_pullAfterMessages = 0;
+    int m_pullAfterBlocksRead = -1;
+    bool m_linePull = false;
 };

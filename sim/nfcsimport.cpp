@@ -37,7 +37,9 @@ void NfcSimPort::bytesReceived(const QByteArray &bytes)
 {
     const QByteArray answer = reader.receiveFromHost(bytes);
     const int at = vanishAt.loadRelaxed();
-    if (at >= 0 && reader.requestLog().size() >= at && vanishAt.testAndSetRelaxed(at, -1)) {
+    const bool pulledAtRequest = at >= 0 && reader.requestLog().size() >= at
+        && vanishAt.testAndSetRelaxed(at, -1);
+    if (reader.takeLinePull() || pulledAtRequest) {
         vanish();
         return;
     }

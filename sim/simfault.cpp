@@ -29,6 +29,9 @@ const FaultRow kFaults[] = {
     {"repeat", SimFault::Repeat, 1, "send the answer once more, =MS of silence after it (1)"},
     {"reply-length", SimFault::ReplyLength, 0,
      "answer a GET (of @ID) with =N bytes, its value cut or padded with zeros (0: empty, as for an unknown id)"},
+    {"off", SimFault::PowerOff, 0,
+     "from @request on (after +SKIP of them) answer nothing at all, the line still there, until the faults are "
+     "cleared: a device powered off with its adapter in"},
 };
 
 bool parseNumber(const QString &text, int *value)

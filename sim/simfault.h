@@ -30,6 +30,7 @@ struct SimFault {
         ReplyKind,     // the request not handled; a frame of type value (one 0 byte) in place of its answer
         Repeat,        // the answer sent again, value ms of silence after it (a bridge that repeats a frame)
         ReplyLength,   // a GET's answer cut or padded with zero bytes to value bytes (0: an empty answer)
+        PowerOff,      // from the matching request on, nothing answered at all until the faults are cleared
     };
 
     Kind kind = Silent;

@@ -54,7 +54,7 @@ dvpThread::KindHandler dvpThread::handlerFor(int type)
 void dvpThread::runRequest(int type, const QVariantList &list)
 {
     if (!qdvp) {
-        requestFailed = true;
+        failRunning();
         return;
     }
     // A port that went away ends every request queued behind the one that

@@ -7,6 +7,8 @@
 #include "link/nfcimage.h"
 #include "link/qdvp.h"
 #include "link/timingpolicy.h"
+#include "worker/modelflags.h"
+#include "worker/valuenames.h"
 
 #include <QStringList>
 
@@ -60,7 +62,18 @@ void dvpThread::kindReadStatus(const QVariantList &)
 void dvpThread::kindSyncTime(const QVariantList &list)
 {
     QByteArray name;
-    productName = readProductName(&name) == 0 ? QString::fromUtf8(name) : QString();
+    const QString linkNameBefore = qdvp->productNameText();
+    const int nameResult = readProductName(&name);
+    if (nameResult == 0 && !nfcSession && !takesProductName(linkNameBefore, qdvp->productNameText())) {
+        // Whether the device keeps a clock the program sets follows from
+        // its model: a name that names none sets nothing, and changes
+        // nothing the worker knows of the device.
+        const int answer = qdvp->productNameText().isEmpty() ? MISFIT_EMPTY : MISFIT_LENGTH;
+        qdvp->restoreProductNameText(linkNameBefore);
+        report(answer, CMDERR_ANSWER_MISFIT, ValueNames::ofRead(PARAM_PRODUCT_NAME, QByteArray()));
+        return;
+    }
+    productName = nameResult == 0 ? QString::fromUtf8(name) : QString();
     QByteArray part;
     qdvp->dvp_get_part_number(&part);
     const QStringList fields = QString::fromUtf8(part).split(QLatin1Char('-'), Qt::KeepEmptyParts);

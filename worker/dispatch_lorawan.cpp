@@ -7,6 +7,7 @@
 #include "link/qdvp.h"
 #include "link/timingpolicy.h"
 #include "worker/loraregisters.h"
+#include "worker/valuenames.h"
 
 #include <QCoreApplication>
 #include <QtEndian>
@@ -109,6 +110,19 @@ void dvpThread::kindWriteLorawan(const QVariantList &list)
         if (nfcSession && writeToFlash)
             qdvp->pn532_deinit();
         report(-1, CMDERR_SET_FIELD, tr(setting));
+        return;
+    }
+    // A region change is put in force by a reboot or a factory reset, as the
+    // firmware's version decides on some models: with no version read (the
+    // device answered it empty or misfit), nothing is written rather than a
+    // reset guessed at.
+    const bool regionChange = m.value(QStringLiteral("channelModify")).toBool()
+        && channelMap(list).value(QStringLiteral("frequenceName")).toString() != regionName;
+    if (regionChange && regionChangeRule(productName) == RegionChangeRule::ByFirmwareMajor
+        && firmwareVersion.isEmpty()) {
+        if (nfcSession && writeToFlash)
+            qdvp->pn532_deinit();
+        report(-1, CMDERR_READ_FIELD, ValueNames::ofRead(PARAM_SOFTWARE_VERSION, QByteArray()));
         return;
     }
     EndingFlags ending;

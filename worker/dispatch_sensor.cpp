@@ -16,10 +16,11 @@ namespace {
 
 constexpr uint8_t kThresholdRule = 1;
 
-// A request value the write has checked, in the device's units.
-qint64 units(const QVariantMap &m, const char *key)
+// A request value the write has checked, in the device's units (inImage:
+// as the sensor's NFC image keeps it, as the check took it).
+qint64 units(const QVariantMap &m, const char *key, bool inImage = false)
 {
-    return deviceUnits(m, key);
+    return deviceUnits(m, key, inImage);
 }
 
 bool isD4(const QString &productName)
@@ -139,7 +140,7 @@ void dvpThread::kindWriteSensorSettings(const QVariantList &list)
         QString desc;
         switch (step) {
         case Step::ReportInterval:
-            result = qdvp->dvp_set_report_interval(uint32_t(units(m, "reportingInterval")));
+            result = qdvp->dvp_set_report_interval(uint32_t(units(m, "reportingInterval", nfcSession)));
             desc = tr("Reporting Interval");
             break;
         case Step::AutoReport:
@@ -165,7 +166,7 @@ void dvpThread::kindWriteSensorSettings(const QVariantList &list)
             desc = tr("Screen Smart Mode");
             break;
         case Step::CollectInterval:
-            result = qdvp->dvp_set_collect_interval(uint32_t(units(m, "thresholdDataCollectInterval")));
+            result = qdvp->dvp_set_collect_interval(uint32_t(units(m, "thresholdDataCollectInterval", nfcSession)));
             desc = tr("Data Collecting Interval");
             break;
         case Step::AbnormalFilter: {
@@ -188,7 +189,9 @@ void dvpThread::kindWriteSensorSettings(const QVariantList &list)
                 result = qdvp->dvp_set_sensor_settings(block);
             break;
         }
-        case Step::ThresholdRule: {
+        case Step::ThresholdRule:
+        case Step::NodeThresholdRule: {
+            // The link lays the rule out as the model keeps it.
             ThresholdRule rule;
             rule.mode = uint8_t(units(m, "thresholdMode"));
             rule.enable = uint8_t(units(m, "thresholdEnable"));

@@ -61,7 +61,7 @@ dvpThread::dvpThread()
                 case UPGRADE_UNANSWERED:
                 case RESET_FAILED:
                     tellLostReaderFirst(true);
-                    requestFailed = true;
+                    failRunning();
                     break;
                 default:
                     break;
@@ -72,7 +72,7 @@ dvpThread::dvpThread()
             [this](int phase, int result) {
                 if (phase != CONNECT_PORT && result != 0) {
                     tellLostReaderFirst(true);
-                    requestFailed = true;
+                    failRunning();
                 }
             },
             Qt::DirectConnection);
@@ -93,8 +93,37 @@ void dvpThread::noteReport(int count, int type)
 {
     // The NFC operations report their success through the same signal.
     const bool nfcResult = type == CMDERR_NFC_WRITE || type == CMDERR_NFC_TIME_SYNC;
-    if (!(nfcResult && count == 0))
-        requestFailed = true;
+    if (!(nfcResult && count == 0)) {
+        failRunning();
+        failureReported = true;
+    }
+}
+
+void dvpThread::failRunning()
+{
+    requestFailed = true;
+    // Whatever failed ends the user's operation it belongs to, here and
+    // now, before the failure is told: its requests still queued are taken
+    // back at their turn, so none of them reaches the device after the
+    // failure, however soon the window hears of it. No operation goes on
+    // past a failed request of its own: an import sends its next part only
+    // once the last one ended well, and a page's read that meets a value
+    // the device answered empty reads on inside its request, which has
+    // failed all the same. A read the window makes on its own belongs to
+    // no operation.
+    QMutexLocker lock(&stopMutex);
+    if (runningOperation != 0)
+        droppedOperations.insert(runningOperation);
+}
+
+bool dvpThread::failedOnSilence(int type) const
+{
+    // The status read tells any failed read as a lost line; with the port
+    // still open, it was the device that fell silent.
+    const bool read = type == CMDERR_READ_FIELD || type == CMDERR_READ_ITEM || type == CMDERR_READ_FAILED
+                      || type == CMDERR_READ_COMMAND || type == CMDERR_LINK_LOST;
+    return read && qdvp && !nfcSession && qdvp->isGetUnanswered() && !qdvp->isPortLost() && qdvp->serialPort()
+           && qdvp->serialPort()->isOpen();
 }
 
 bool dvpThread::setRefused(int result, const QString &desc)
@@ -116,6 +145,23 @@ void dvpThread::report(int count, int type, const QString &desc)
     }
     // The NFC operations report their success through the same signal.
     const bool failure = !((type == CMDERR_NFC_WRITE || type == CMDERR_NFC_TIME_SYNC) && count == 0);
+    // A read that failed because the device left one of its GETs
+    // unanswered says that, once: the device is silent, not gone, and the
+    // window names the read (the failures after the first unanswered GET
+    // come of it).
+    QString said = desc;
+    const bool silent = failure && failedOnSilence(type);
+    if (silent) {
+        if (silenceTold) {
+            failRunning();
+            return;
+        }
+        silenceTold = true;
+        if (type != CMDERR_READ_COMMAND)
+            type = CMDERR_READ_FIELD;
+        count = READ_UNANSWERED;
+        said.clear();
+    }
     if (operationRunning && failure && type != CMDERR_UNCERTAIN) {
         // A failure may come of an answer another request took: the line
         // is watched first, and an uncertain operation is told as that
@@ -136,15 +182,18 @@ void dvpThread::report(int count, int type, const QString &desc)
     // of the value has is told as those answers, each once: the box names
     // the value, and says whether the device has none of it or answered
     // what does not fit.
+    // A silence after such answers is told after them: the device answered
+    // those, then fell silent.
     const bool ofTheLine = type == CMDERR_LINK_LOST || type == CMDERR_DISCONNECTED || type == CMDERR_UNCERTAIN
                            || type == CMDERR_UNANSWERED || type == CMDERR_ANSWER_MISFIT;
     if (failure && !ofTheLine && !nfcSession && qdvp && qdvp->hasAnswerMisfits()) {
         for (const ::qdvp::AnswerMisfit &m : qdvp->takeAnswerMisfits())
             emit commandError(m.empty() ? MISFIT_EMPTY : MISFIT_LENGTH, CMDERR_ANSWER_MISFIT,
                               ValueNames::ofRead(m.id, m.args));
-        return;
+        if (!silent)
+            return;
     }
-    emit commandError(count, type, desc);
+    emit commandError(count, type, said);
 }
 
 bool dvpThread::reportedUncertain()
@@ -161,7 +210,7 @@ bool dvpThread::reportedUncertain()
     // A failure told before the line showed the operation uncertain was
     // its one report.
     if (failureTold) {
-        requestFailed = true;
+        failRunning();
         return true;
     }
     // Which box: a read's, or a write's when the operation wrote or was
@@ -194,7 +243,7 @@ void dvpThread::noteRead(int result)
 {
     if (result == 0)
         return;
-    requestFailed = true;
+    failRunning();
     // A value the device answered at no length of it is said at once, by
     // its name; the read goes on.
     if (qdvp && !nfcSession && qdvp->hasAnswerMisfits())
@@ -208,7 +257,7 @@ bool dvpThread::readFails(int result, int type, const QString &desc)
     const bool missing = qdvp && !nfcSession && qdvp->answerMisfit().empty();
     report(-1, type, desc);
     if (missing)
-        requestFailed = true;
+        failRunning();
     return !missing;
 }
 
@@ -328,17 +377,19 @@ void dvpThread::runQueued(const PendingCall &call)
             emit requestDone(next.type, false);
         } else {
             requestFailed = false;
+            failureReported = false;
+            silenceTold = false;
             uncertainReported = false;
             failureTold = false;
             operationRunning = true;
             beginRun(next.operation);
             emit requestStarted(next.type, requestMap(next.list).value(QStringLiteral("readIndex")));
+            // A read of no operation of the user's is one the window makes on
+            // its own (its timers, what a status record reads on).
+            const bool ownRead = next.operation == 0 && onlyReads(next.type);
             if (qdvp && !nfcSession) {
                 qdvp->beginOperation();
-                // A read of no operation of the user's is one the window makes
-                // on its own (its timers, what a status record reads on): it
-                // keeps no request of the user's waiting for its watch.
-                const bool ownRead = next.operation == 0 && onlyReads(next.type);
+                // It keeps no request of the user's waiting for its watch.
                 qdvp->setWatchYield(ownRead ? std::function<bool()>([this] { return callWaiting(); })
                                             : std::function<bool()>());
             }
@@ -346,6 +397,11 @@ void dvpThread::runQueued(const PendingCall &call)
             // A value the device answered at no length of it, which the
             // request's own words did not tell, is told by its name.
             if (qdvp && !nfcSession && qdvp->hasAnswerMisfits())
+                report(-1, CMDERR_READ_FIELD);
+            // A read the user asked for that met a silent device, and said
+            // nothing yet, says so: the device did not answer.
+            if (!ownRead && onlyReads(next.type) && !failureReported && qdvp && !nfcSession
+                && qdvp->isGetUnanswered())
                 report(-1, CMDERR_READ_FIELD);
             // Once per operation, after its last answer: a reply that comes
             // late says that an exchange may have taken another's answer.

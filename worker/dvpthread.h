@@ -169,7 +169,10 @@ public:
     // operation runs, its line is watched first, and an operation found
     // uncertain is reported as that alone (reportedUncertain); a failure
     // told before the line showed it uncertain stays the operation's one
-    // report. A lost line is told all the same.
+    // report. A lost line is told all the same. A read's failure on a
+    // device that left a GET of the request unanswered, the port still
+    // there, is told once as that (READ_UNANSWERED), also where the read
+    // would call it a lost line.
     void report(int count, int type, const QString &desc = QString());
     // An operation that took an answer alike to an earlier one may have
     // taken a late copy of it (qdvp::watchRepeats): the line is watched for
@@ -189,7 +192,10 @@ public:
     // A read that fills a page's fields but whose failure is not shown on
     // its own: a result other than 0 marks the running request as failed,
     // without a report, so that the page does not take the zeros left in
-    // the record for the device's values.
+    // the record for the device's values. A device that left a GET
+    // unanswered sends no answer to the GETs after it either: they fail at
+    // once (qdvp::isGetUnanswered), and the request says the silence as it
+    // ends.
     void noteRead(int result);
     // A read of a page's value that ended with result: false when it ended
     // well. A failure is reported (type, desc) and true returned, the read
@@ -215,7 +221,10 @@ public slots:
     void connectToDevice(SerialInfo s);
     void getInfo(int type, QVariantList commamdList);
     // A request of a user's operation (see dropOperation); getInfo's
-    // requests belong to none.
+    // requests belong to none. A failure of it ends its operation here, in
+    // the worker, as it happens (failRunning): the operation's requests
+    // still queued are taken back before the failure is told, so none of
+    // them reaches the device after it, whenever the window hears of it.
     void getOperationRequest(int type, QVariantList commamdList, int operation);
     // The user's operation has ended: its requests still queued are taken
     // back unrun, each ending at its turn as a failure (requestDone(kind,
@@ -368,6 +377,12 @@ private:
     // The request of the operation starts to run, or has ended.
     void beginRun(int operation);
     void endRun();
+    // The running request has failed; so has the user's operation it
+    // belongs to, whose requests still queued are taken back unrun.
+    void failRunning();
+    // A read's failure of the type, on a cabled device that left a GET of
+    // the running request unanswered, the port still open.
+    bool failedOnSilence(int type) const;
 
     // Runs call now, or queues it when another call is running (its waits
     // spin a local event loop in which queued slot calls are delivered).
@@ -394,7 +409,14 @@ private:
     // per connection, and the window, which ends the connection on it,
     // hears nothing of the failure.
     void tellLostReaderFirst(bool failure);
+    // The reader went after the sensor answered the request's write message
+    // (result 0): the loss is told first, as one that did not undo it.
+    void tellReaderLostAfterAnswer(int result);
     bool lostReaderTold = false;
     // The running request has reported a failure.
     bool requestFailed = false;
+    // ... and said so to the window (a failure report went out).
+    bool failureReported = false;
+    // The running request has told that the device left a GET unanswered.
+    bool silenceTold = false;
 };

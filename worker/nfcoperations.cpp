@@ -87,6 +87,15 @@ int dvpThread::sameSensorAsHeld()
     return NFC_SENSOR_CHANGED;
 }
 
+void dvpThread::tellReaderLostAfterAnswer(int result)
+{
+    if (result != 0 || !nfcSession || !qdvp || !qdvp->isPortLost() || lostReaderTold)
+        return;
+    lostReaderTold = true;
+    portLostInCall = false;
+    emit commandError(LINK_LOST_WRITE_ANSWERED, CMDERR_LINK_LOST);
+}
+
 int dvpThread::nfcWriteOutcome(int r) const
 {
     return r == 1 && qdvp->isWriteUnanswered() && !qdvp->isPortLost() ? NFC_WRITE_UNANSWERED : r;
@@ -114,6 +123,7 @@ int dvpThread::nfcSetDevTime(const QVariantList &list)
     const QByteArray password = SettingFields::enteredPassword(requestMap(list).value(QStringLiteral("password")).toString());
     const int r = nfcWriteOutcome(qdvp->nfc_set_time(bytesOf(password), password.size(), unixTime, zone));
     qdvp->pn532_deinit();
+    tellReaderLostAfterAnswer(r);
     report(r, CMDERR_NFC_TIME_SYNC, QString());
     emit waitingVisible(false);
     return 0;
@@ -130,6 +140,9 @@ void dvpThread::nfcOnOffDevice(const QVariantList &list)
                                       : qdvp->nfc_power_off(bytesOf(password), password.size()));
     delayMs(Timing::ms(Timing::NfcPowerPause));
     qdvp->pn532_deinit();
+    // A reader pulled after the sensor answered: it was switched, and the
+    // loss says so before anything else of the request.
+    tellReaderLostAfterAnswer(r);
     // A switch the sensor never answered has no power phase: neither the
     // new state nor the old one is known, and the report says so.
     if (r != NFC_WRITE_UNANSWERED)
@@ -180,6 +193,7 @@ bool dvpThread::nfcWriteFlash(const QVariantList &list, bool checkLora)
         emit waitingVisible(false);
     }
     qdvp->pn532_deinit();
+    tellReaderLostAfterAnswer(r);
     return r == 0;
 }
 

@@ -94,6 +94,10 @@ constexpr int NFC_WRITE_UNANSWERED = 11;
 // after a write message had reached the sensor whole and before its answer
 // came: the sensor may have acted on it. Any other loss counts -1.
 constexpr int LINK_LOST_WRITE_UNANSWERED = -2;
+// ... when it went after the sensor had answered the request's write message
+// (the switch, the reset, the clock, the settings, the image), before the
+// request ended: the sensor acted on it and said so.
+constexpr int LINK_LOST_WRITE_ANSWERED = -3;
 
 // The count of commandError(count, CMDERR_DISCONNECTED) when the port is
 // still there and the device left the login before a cabled request
@@ -109,6 +113,13 @@ constexpr int DISCONNECTED_LOGIN_REFUSED = -4;
 // SET went out whole, the port stayed, and no answer came: the device may
 // hold the value. A refused SET, or one that never went out, counts -1.
 constexpr int SET_UNANSWERED = -3;
+
+// The count of a read's failure (commandError(count, CMDERR_READ_FIELD or
+// CMDERR_READ_COMMAND)) when a GET of the request went out whole, the port
+// stayed, and no answer came: the device is silent, and the read stopped at
+// that GET. Told once per request, with an empty description: the window
+// names the read the user asked for.
+constexpr int READ_UNANSWERED = -5;
 
 // Connection phases of retConnect(ret, ok).
 enum ConnectPhase {

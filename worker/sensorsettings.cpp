@@ -101,7 +101,7 @@ const QVector<ModelPlan> kModelPlans = {
 };
 
 const QVector<Step> kD4Steps = {Step::ReportInterval, Step::AutoReport, Step::TempHumiCalibration,
-                                Step::ThresholdRule};
+                                Step::NodeThresholdRule};
 
 uint8_t byteAt(const QByteArray &block, int offset)
 {
@@ -188,6 +188,8 @@ QVector<const char *> stepKeys(Step step)
     case Step::ThresholdRule:
         return {"thresholdMode", "thresholdEnable", "thresholdGreater", "thresholdLess", "thresholdGreater2",
                 "thresholdLess2", "thresholdContinue", "thresholdLock"};
+    case Step::NodeThresholdRule:
+        return {"thresholdMode", "thresholdGreater", "thresholdLess", "thresholdContinue", "thresholdLock"};
     }
     return {};
 }
@@ -335,9 +337,10 @@ bool writes(const QVector<Step> &steps, const ModelPlan &plan, const QString &ke
     return false;
 }
 
-qint64 deviceUnits(const QVariantMap &request, const char *key)
+qint64 deviceUnits(const QVariantMap &request, const char *key, bool inImage)
 {
-    const RequestField *f = requestField(QLatin1String(key));
+    const RequestField *narrow = inImage ? imageField(QLatin1String(key)) : nullptr;
+    const RequestField *f = narrow ? narrow : requestField(QLatin1String(key));
     return f ? f->field.units(request.value(QLatin1String(key))).value_or(0) : 0;
 }
 

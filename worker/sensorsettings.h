@@ -59,6 +59,9 @@ enum class Step {
     AbnormalFilter,        // 0x63
     SettingsBlock,         // 0x06
     ThresholdRule,         // 0x52 [1]
+    // 0x52 [1] in the RK44-D4's layout: the mode, the two bounds on the
+    // device's scale and the two times; no switch and no second scale.
+    NodeThresholdRule,
 };
 
 // A slot's field: a request key, or a fixed value when key is null.
@@ -123,8 +126,9 @@ const char *misfit(const QVariantMap &request, const QVector<Step> &steps, const
 bool writes(const QVector<Step> &steps, const ModelPlan &plan, const QString &key);
 
 // A checked request value in the device's units (0 for a value that does
-// not fit: misfit() refuses such a request first).
-qint64 deviceUnits(const QVariantMap &request, const char *key);
+// not fit: misfit() refuses such a request first); inImage: as the sensor's
+// NFC image keeps it (imageField), as misfit() checks it then.
+qint64 deviceUnits(const QVariantMap &request, const char *key, bool inImage = false);
 
 // The block a sensor model writes: the block the sensor holds (base, read
 // before the write) with the temperature unit and the plan's slots put in,

@@ -5,7 +5,9 @@
 
 #include "link/qdvp.h"
 #include "link/settingsfile.h"
+#include "worker/modelflags.h"
 #include "worker/statusblocks.h"
+#include "worker/valuenames.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -46,6 +48,12 @@ QString analogText(float current, float value, const QString &unit)
 void dvpThread::getStatusPageData(GET_DEVICE_INFO gdi)
 {
     auto linkLost = [this]() { report(-1, CMDERR_LINK_LOST, QString()); };
+    // A value the device answered, but empty or at a length no form of it
+    // has, is one it does not hold as the program reads it: its text stays
+    // empty, the rest is read and shown, and the value is named once the
+    // read has ended, as a page's read names it. Only a read the device did
+    // not answer ends the status read.
+    const auto answered = [this](int result) { return result == 0 || (!nfcSession && qdvp->answerMisfit().valid); };
 
     // What the read learns of the device (its name, versions, model flags
     // and mode) decides how later reads and writes treat it: a read that
@@ -67,12 +75,25 @@ void dvpThread::getStatusPageData(GET_DEVICE_INFO gdi)
 
     QByteArray name;
     QByteArray carried;
+    const QString linkNameBefore = qdvp->productNameText();
     const int nameResult = readProductName(&name, &carried);
     productName = nameResult == 0 ? fieldText(name, 8) : QString();
     gdi.productName = productName;
     gdi.carriedName = nameResult == 0 ? fieldText(carried, 8) : QString();
     if (nameResult != 0)
         return linkLost();
+    // (Over the reader the name comes from the tag's image, and names a
+    // sensor whatever the image holds.)
+    if (!nfcSession && !takesProductName(linkNameBefore, qdvp->productNameText())) {
+        // Every page's layout and every later plan follow the name: one that
+        // names nothing, or none where the device named a model (a name cut
+        // short), is not taken, and the read ends with it, naming it.
+        const int answer = qdvp->productNameText().isEmpty() ? MISFIT_EMPTY : MISFIT_LENGTH;
+        facts() = factsBefore;
+        qdvp->restoreProductNameText(linkNameBefore);
+        report(answer, CMDERR_ANSWER_MISFIT, ValueNames::ofRead(PARAM_PRODUCT_NAME, QByteArray()));
+        return;
+    }
     setProductNameFlags();
 
     QByteArray serial;
@@ -99,84 +120,108 @@ void dvpThread::getStatusPageData(GET_DEVICE_INFO gdi)
     gdi.modelName = gdi.pn.startsWith(QLatin1Char('-')) ? productName + gdi.pn
                                                         : productName + QLatin1Char('-') + gdi.pn;
 
+    // A version the device does not give is no version: the pages that
+    // follow the firmware's version find it empty, not "00.00".
     QByteArray swBytes;
-    if (qdvp->dvp_get_product_swver(&swBytes) != 0)
+    const int swResult = qdvp->dvp_get_product_swver(&swBytes);
+    if (!answered(swResult))
         return linkLost();
-    const QByteArray sw = swBytes.leftJustified(4, '\0', true);
-    gdi.swver = QString::asprintf("%c%c.%c%c", sw[0], sw[1], sw[2], sw[3]);
+    if (swResult == 0) {
+        const QByteArray sw = swBytes.leftJustified(4, '\0', true);
+        gdi.swver = QString::asprintf("%c%c.%c%c", sw[0], sw[1], sw[2], sw[3]);
+    }
     firmwareVersion = gdi.swver;
 
     QByteArray hw;
-    if (qdvp->dvp_get_hardware_version(&hw) != 0)
+    const int hwResult = qdvp->dvp_get_hardware_version(&hw);
+    if (!answered(hwResult))
         return linkLost();
-    gdi.hwver = StatusBlocks::hardwareVersion(hw.leftJustified(4, '\0', true).constData());
+    if (hwResult == 0)
+        gdi.hwver = StatusBlocks::hardwareVersion(hw.leftJustified(4, '\0', true).constData());
 
     uint8_t mode = 0;
-    if (qdvp->dvp_get_application_mode(&mode) != 0)
+    if (!answered(qdvp->dvp_get_application_mode(&mode)))
         return linkLost();
     gdi.applicationMode = mode;
     applicationMode = mode;
 
     DeviceDateTime clock;
-    if (qdvp->dvp_get_device_datetime(&clock) != 0)
+    const int clockResult = qdvp->dvp_get_device_datetime(&clock);
+    if (!answered(clockResult))
         return linkLost();
-    const QString clockText = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", clock.year, clock.month, clock.day,
-                                                clock.hour, clock.minute, clock.second);
-    const QString pattern = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-    QDateTime deviceClock = QDateTime::fromString(clockText, pattern);
-    if (isSeries5) {
-        deviceClock.setTimeSpec(Qt::UTC);
-        deviceClock = deviceClock.toLocalTime();
+    if (clockResult == 0) {
+        const QString clockText = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", clock.year, clock.month,
+                                                    clock.day, clock.hour, clock.minute, clock.second);
+        const QString pattern = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+        QDateTime deviceClock = QDateTime::fromString(clockText, pattern);
+        if (isSeries5) {
+            deviceClock.setTimeSpec(Qt::UTC);
+            deviceClock = deviceClock.toLocalTime();
+        }
+        const int weekday = deviceClock.date().dayOfWeek();
+        gdi.localTime = QStringLiteral("%1 %2").arg(deviceClock.toString(pattern),
+                                                     weekday >= 1 && weekday <= 7
+                                                         ? QLatin1String(kWeekdays[weekday - 1])
+                                                         : QLatin1String(""));
     }
-    const int weekday = deviceClock.date().dayOfWeek();
-    gdi.localTime = QStringLiteral("%1 %2").arg(deviceClock.toString(pattern),
-                                                 weekday >= 1 && weekday <= 7 ? QLatin1String(kWeekdays[weekday - 1])
-                                                                              : QLatin1String(""));
 
     uint8_t gsm = 0;
-    if (qdvp->dvp_get_gsm_status(&gsm) != 0)
+    const int gsmResult = qdvp->dvp_get_gsm_status(&gsm);
+    if (!answered(gsmResult))
         return linkLost();
-    gdi.gsmStatus = QString::number(gsm);
+    if (gsmResult == 0)
+        gdi.gsmStatus = QString::number(gsm);
 
     uint8_t asu = 0;
-    if (qdvp->dvp_get_signal_strength(&asu) != 0)
+    const int asuResult = qdvp->dvp_get_signal_strength(&asu);
+    if (!answered(asuResult))
         return linkLost();
-    gdi.signalLevel = QStringLiteral("%1asu(%2dbm)").arg(asu).arg(2 * int(asu) - 113);
+    if (asuResult == 0)
+        gdi.signalLevel = QStringLiteral("%1asu(%2dbm)").arg(asu).arg(2 * int(asu) - 113);
 
+    // A level the device does not give shows as "-" in its place.
     const int channels = digitalIoCount == 2 ? 1 : digitalIoCount == 4 ? 2 : 0;
     QString work;
     for (int input = 1; input <= channels; ++input) {
         uint8_t level = 0;
-        if (qdvp->dvp_get_input_status(uint8_t(input), &level) != 0)
+        const int r = qdvp->dvp_get_input_status(uint8_t(input), &level);
+        if (!answered(r))
             return linkLost();
-        work += QString::number(level) + QStringLiteral(" /");
+        work += (r == 0 ? QString::number(level) : QStringLiteral("-")) + QStringLiteral(" /");
     }
 
     if (hasAnalogInput) {
         const SettingsFile settings;
         const QString unitA = settings.aiUnit(1, gdi.serialNumber);
         const QString unitB = settings.aiUnit(2, gdi.serialNumber);
-        float current = 0, value = 0;
-        if (qdvp->dvp_get_ai_value_current(1, &current, &value) != 0)
-            return linkLost();
-        gdi.analog1Status = analogText(current, value, unitA);
-        current = value = 0;
-        if (qdvp->dvp_get_ai_value_current(2, &current, &value) != 0)
-            return linkLost();
-        gdi.analog2Status = analogText(current, value, unitB);
-        float scale = 0;
-        if (qdvp->dvp_get_analog_scale_low(1, &scale) != 0)
-            return linkLost();
-        gdi.osl = QString::asprintf("%.2f", double(scale));
-        if (qdvp->dvp_get_analog_scale_low(2, &scale) != 0)
-            return linkLost();
-        gdi.osl2 = QString::asprintf("%.2f", double(scale));
-        if (qdvp->dvp_get_analog_scale_high(1, &scale) != 0)
-            return linkLost();
-        gdi.osh = QString::asprintf("%.2f", double(scale));
-        if (qdvp->dvp_get_analog_scale_high(2, &scale) != 0)
-            return linkLost();
-        gdi.osh2 = QString::asprintf("%.2f", double(scale));
+        const struct {
+            uint8_t input;
+            const QString &unit;
+            QString GET_DEVICE_INFO::*status;
+        } inputs[] = {{1, unitA, &GET_DEVICE_INFO::analog1Status}, {2, unitB, &GET_DEVICE_INFO::analog2Status}};
+        for (const auto &in : inputs) {
+            float current = 0, value = 0;
+            const int r = qdvp->dvp_get_ai_value_current(in.input, &current, &value);
+            if (!answered(r))
+                return linkLost();
+            if (r == 0)
+                gdi.*in.status = analogText(current, value, in.unit);
+        }
+        const struct {
+            bool high;
+            uint8_t input;
+            QString GET_DEVICE_INFO::*text;
+        } scales[] = {{false, 1, &GET_DEVICE_INFO::osl}, {false, 2, &GET_DEVICE_INFO::osl2},
+                      {true, 1, &GET_DEVICE_INFO::osh}, {true, 2, &GET_DEVICE_INFO::osh2}};
+        for (const auto &sc : scales) {
+            float scale = 0;
+            const int r = sc.high ? qdvp->dvp_get_analog_scale_high(sc.input, &scale)
+                                  : qdvp->dvp_get_analog_scale_low(sc.input, &scale);
+            if (!answered(r))
+                return linkLost();
+            if (r == 0)
+                gdi.*sc.text = QString::asprintf("%.2f", double(scale));
+        }
     }
 
     gdi.inputStatus = StatusBlocks::levelWords(work.left(work.size() - 1));
@@ -184,9 +229,10 @@ void dvpThread::getStatusPageData(GET_DEVICE_INFO gdi)
 
     for (int output = 1; output <= channels; ++output) {
         uint8_t level = 0;
-        if (qdvp->dvp_get_output_status(uint8_t(output), &level) != 0)
+        const int r = qdvp->dvp_get_output_status(uint8_t(output), &level);
+        if (!answered(r))
             return linkLost();
-        work += QString::number(level) + QStringLiteral(" /");
+        work += (r == 0 ? QString::number(level) : QStringLiteral("-")) + QStringLiteral(" /");
     }
 
     if (hasReportInterval && !decodeModelBlocks(gdi, work))

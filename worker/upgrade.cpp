@@ -126,6 +126,7 @@ void dvpThread::upgradeDevice(const QVariantList &list)
             emit upgradeProgress(UPGRADE_TRANSFER_FAILED);
         }
         qdvp->pn532_deinit();
+        tellReaderLostAfterAnswer(r);
         qdvp->dvp_set_auto_monitor(true);
         return;
     }
@@ -184,6 +185,7 @@ void dvpThread::resetDevice(const QVariantList &list, bool reportReset)
             emit upgradeProgress(RESET_FAILED);
         }
         qdvp->pn532_deinit();
+        tellReaderLostAfterAnswer(r);
         return;
     }
 

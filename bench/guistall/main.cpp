@@ -2,7 +2,7 @@
 // (its widgets, painted 60 times a second) and the real worker on its thread,
 // at full timing, in three phases against the in-process simulator: 200 status
 // reads of a responsive controller, one status read of a silent one (the
-// link's reply wait and polls, about 18 s), and 5 status reads of a sensor
+// link's one reply wait, about 9 s), and 5 status reads of a sensor
 // through the NFC reader. A 1 ms precise timer on the GUI thread measures the
 // gaps. Goal: longest stall <= 30 ms.
 // A baseline of the same timer with an idle worker comes first, so that what

@@ -1,4 +1,6 @@
 #include "pages/commandeditor/commandeditorpage.h"
+
+#include "core/fieldcaptions.h"
 #include "ui_korvenaMain.h"
 
 #include "core/shellformat.h"
@@ -202,7 +204,7 @@ void CommandEditorPage::save()
             field->setStyleSheet(EditorSave::invalidFieldStyle());
     }
     if (!fields.message.isEmpty())
-        showNotice(fields.message);
+        showNotice(FieldCaptions::named(fields.field, fields.message));
     if (fields.stop)
         return;
 

@@ -64,6 +64,14 @@ void GatewayPage::setUp(SetUpStep step)
         watchPart(ReadLedger::GatewayBasic, GatewayRules::sources(SERIAL_TAB_BASIC));
         watchPart(ReadLedger::GatewayRs485, GatewayRules::sources(SERIAL_TAB_RS485));
         watchPart(ReadLedger::GatewayRs232, GatewayRules::sources(SERIAL_TAB_RS232));
+        // The RS232 settings mean the same with the port off or on: what the
+        // user typed there waits, greyed, until the port is on again.
+        for (QLineEdit *edit :
+             {ui.rs232ListenPort_lineeedit, ui.rs232KeepAliveInterval_lineeedit, ui.rs232KeppAliveRetryTimes_lineedit,
+              ui.rs232PacketLength_lineedit, ui.rs232SerialFrameInterval_lineedit, ui.rs232ReconnectInterval_lineedit,
+              ui.rs232RegisterString_lineedit, ui.rs232ServerAddr1_lineedit, ui.rs232ServerPort1_lineedit,
+              ui.rs232ServerAddr2_lineedit, ui.rs232ServerPort2_lineedit})
+            UserEdits::keepTypedWhileOff(edit);
     }
 }
 

@@ -81,7 +81,7 @@ void LorawanPage::setUp(SetUpStep step)
 
 void LorawanPage::addReentryOperations(ReentryTable &operations)
 {
-    operations.add(QStringLiteral("loraApply_btn"), [this] { apply(); });
+    operations.add(QStringLiteral("loraApply_btn"), [this] { apply(PasswordAsk::Again); });
 }
 
 void LorawanPage::setupLorawanPage()
@@ -659,7 +659,7 @@ bool LorawanPage::saveFixedPlan(Delivery delivery)
     return true;
 }
 
-void LorawanPage::apply()
+void LorawanPage::apply(PasswordAsk ask)
 {
     PageShared &shared = host.shared();
     // A new status read dropped what was pending: nothing to write.
@@ -682,9 +682,11 @@ void LorawanPage::apply()
         // so, and there is no Apply to press any more.
         if (!host.connectionState().live)
             return;
-        // The saved sections are still pending: Apply stays for them. The
-        // footer no longer says how an earlier operation went.
-        host.showActionStatus(QString());
+        // The saved sections are still pending: Apply stays for them. Closed
+        // at first, the footer no longer says how an earlier operation went;
+        // closed when asked again, the rejected Write's "Failed" stays.
+        if (ask == PasswordAsk::First)
+            host.showActionStatus(QString());
         showAttention(tr("The LoRaWAN settings were not written to the sensor. Press Write to write them."));
         return;
     }

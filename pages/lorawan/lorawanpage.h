@@ -86,8 +86,9 @@ public:
     bool collectChannelList();
     bool collectFixedPlan();
     // on_loraApply_btn_clicked: the sections saved through the NFC reader,
-    // written to the sensor with the password asked for.
-    void apply();
+    // written to the sensor with the password asked for; asked again
+    // (PasswordAsk::Again) after the sensor rejected one.
+    void apply(PasswordAsk ask = PasswordAsk::First);
 
     // The page's state, for the saves and for tests.
     int readIndex() const { return loraReadIndex; }

@@ -12,6 +12,7 @@
 #include "ui_korvenaMain.h"
 #include "worker/records.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -42,9 +43,25 @@ void ConfigImport::forgetDevice()
 {
     // A new connection, or another sensor on the reader, ends an import of
     // the device before: its parts belong to the device it was started for.
+    // The import's own read of the tag that met another sensor says so, as
+    // a write that meets one does: nothing of the file was sent.
+    const bool metAnotherSensor = readingFirst && tagReading;
     stopChain();
     host.endOperation(std::exchange(operation, 0));
     confirmedFile.clear();
+    if (metAnotherSensor)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                notice(QCoreApplication::translate("korvenaMain", "The sensor on the NFC reader has changed. Nothing was "
+                                                                  "written to it; the new sensor is read now."));
+                // The read that met it belonged to the import, which has
+                // ended: the new sensor is read again, as on a new
+                // connection.
+                host.showBusy(true);
+                host.sendRequest(ACCESS_READ_STATUS, QVariantList());
+            },
+            Qt::QueuedConnection);
 }
 
 void ConfigImport::ended(bool success)
@@ -59,6 +76,9 @@ void ConfigImport::stopChain()
     waiting.clear();
     ++chainNumber;
     readingFirst = false;
+    heldReadNow = false;
+    tagReading = false;
+    ++tagRound;
     reader.forget();
     host.setFailureNote(QString());
 }
@@ -81,10 +101,11 @@ void ConfigImport::notice(const QString &text)
 
 void ConfigImport::import()
 {
-    // A new press of Import asks again.
-    if (!reentering)
+    // A new press of Import asks again; the import going on after its
+    // reads, or run again for a rejected password, does not.
+    if (!reentering && !heldReadNow)
         confirmedFile.clear();
-    reentering = false;
+    const bool reenteredNow = std::exchange(reentering, false);
     // An import from its press to its outcome: what an earlier attempt left
     // with the worker is no part of it.
     operation = host.beginOperation(tr("the import"));
@@ -119,6 +140,18 @@ void ConfigImport::import()
     // the file once they have.
     const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
     const ExportPlan::Steps steps = ExportPlan::steps(record.productName, host.profile().oemVersion);
+    // Over the reader the file is held against what the sensor's tag holds
+    // now: what the pages read (or the last import wrote) is the image the
+    // program keeps, and the tag may have been changed since by anything
+    // else that writes it. The tag is read again, then every part the file
+    // writes, and the import goes on from the file.
+    // Run again for a rejected password, the import holds the file against
+    // the tag as it read it moments before.
+    const bool readNow = std::exchange(heldReadNow, false) || reenteredNow;
+    if (!steps.none() && host.connectionState().nfcMode() && !readNow) {
+        readTagFirst(ExportPlan::partsCollected(steps));
+        return;
+    }
     if (!steps.none()
         && reader.readMissing(ExportPlan::partsCollected(steps), host.shared().readLedger,
                               [this](RequestEnd end) { readsEnded(end); }, [this] { showReading(); })) {
@@ -354,20 +387,48 @@ void ConfigImport::sendNext()
     host.sendRequest(running.kind, QVariantList{running.map}, [this, chain](RequestEnd end) { partEnded(chain, end); });
 }
 
+void ConfigImport::readTagFirst(unsigned parts)
+{
+    readingFirst = true;
+    // A read that fails says so, and that nothing was imported, in one box.
+    host.setFailureNote(tr("Nothing was imported."));
+    const int round = ++tagRound;
+    tagReading = true;
+    host.showBusyTask(tr("Reading the sensor before the import..."), [this] { cancelReads(); });
+    host.sendRequest(ACCESS_READ_STATUS, QVariantList(), [this, round, parts](RequestEnd end) {
+        if (round != tagRound || !readingFirst)
+            return;
+        tagReading = false;
+        if (end != RequestEnd::Done) {
+            readsEnded(end);
+            return;
+        }
+        if (reader.readAll(parts, [this](RequestEnd partsEnd) { readsEnded(partsEnd); }, [this] { showReading(); }))
+            showReading();
+        else
+            readsEnded(RequestEnd::Done);
+    });
+}
+
+void ConfigImport::cancelReads()
+{
+    // What the worker runs still ends; the import hears none of it and
+    // sends nothing.
+    readingFirst = false;
+    tagReading = false;
+    ++tagRound;
+    reader.forget();
+    host.setFailureNote(QString());
+    host.endOperation(std::exchange(operation, 0));
+}
+
 void ConfigImport::showReading()
 {
     host.showBusyTask(tr("Reading %1 from the device before the import (%2 of %3)...")
                           .arg(reader.reading())
                           .arg(reader.readingNumber())
                           .arg(reader.readCount()),
-                      [this] {
-                          // What the worker runs still ends; the import hears
-                          // none of it and sends nothing.
-                          readingFirst = false;
-                          reader.forget();
-                          host.setFailureNote(QString());
-                          host.endOperation(std::exchange(operation, 0));
-                      });
+                      [this] { cancelReads(); });
 }
 
 void ConfigImport::readsEnded(RequestEnd end)
@@ -394,6 +455,8 @@ void ConfigImport::readsEnded(RequestEnd end)
                   "against them. Nothing was imported."));
         return;
     }
+    // What the file is held against was read for this import.
+    heldReadNow = true;
     import();
 }
 

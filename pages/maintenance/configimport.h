@@ -12,9 +12,10 @@
 // the device (another sensor on the reader, no tag) or lost with the
 // connection is told by that report alone.
 //
-// Over the NFC reader the sensor's password is asked first; a password the
-// sensor rejects brings the dialog back and the import starts over with the
-// file then named in the path field.
+// Over the NFC reader the sensor's tag is read again first (the file is
+// held against what it holds now), then the sensor's password is asked; a
+// password the sensor rejects brings the dialog back and the import starts
+// over with the file then named in the path field.
 
 #include "pages/maintenance/core/configcheck.h"
 #include "pages/maintenance/core/configfile.h"
@@ -71,6 +72,11 @@ private:
     void partEnded(int chain, RequestEnd end);
     // The reads the import waited for have ended, the last of them as end.
     void readsEnded(RequestEnd end);
+    // Over the reader: the sensor's tag is read again, then the parts the
+    // file writes, before the file is held against them.
+    void readTagFirst(unsigned parts);
+    // The busy window's Cancel while the import reads first.
+    void cancelReads();
     // The busy window says which read the import waits for, and offers Cancel.
     void showReading();
     void stopChain();
@@ -94,6 +100,13 @@ private:
     // on from the file when they have ended.
     PartReader reader;
     bool readingFirst = false;
+    // The reads of this import have ended well: the file is held against
+    // what they brought, and nothing is read again before it is.
+    bool heldReadNow = false;
+    // Each tag read's number: an end of an earlier one changes nothing.
+    int tagRound = 0;
+    // The import's read of the sensor's tag is under way.
+    bool tagReading = false;
     // The file whose values the user agreed to write, while a rejected
     // NFC password runs its import again.
     QByteArray confirmedFile;

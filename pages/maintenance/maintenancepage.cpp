@@ -9,6 +9,7 @@
 #include "dialogs/settingsnotice.h"
 #include "dialogs/upgradewnd.h"
 #include "link/settingsfile.h"
+#include "pages/maintenance/core/configfile.h"
 #include "pages/maintenance/core/imagecode.h"
 #include "pages/maintenance/core/maintenancerequests.h"
 #include "pages/pagehost.h"
@@ -166,8 +167,10 @@ void MaintenancePage::showUpgradeProgress(int progress)
         window->onProgressChanged(100);
         window->close();
         window->onProgressChanged(0);
-        const QString model = host.shared().lastDeviceInfo.productName;
-        if (model.contains(QLatin1String("D4")) || model.contains(QLatin1String("P4")))
+        // The RK44 nodes have no lights to watch; a sensor whose name holds
+        // "D4" (a tag naming its product "KD400") is a sensor.
+        const ConfigFile::Family family = ConfigFile::familyOf(host.shared().lastDeviceInfo.productName);
+        if (family == ConfigFile::D4 || family == ConfigFile::P4)
             showResult(tr("Validation successful! The file starts to programm into the device."));
         else
             showResult(tr("Validation successful! The file starts to programm into the device.When the ACT and "

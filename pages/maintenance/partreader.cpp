@@ -11,6 +11,11 @@ bool PartReader::readMissing(unsigned parts, const ReadLedger &ledger, RequestEn
     return send(parts, &ledger, std::move(whenRead), std::move(stepped));
 }
 
+bool PartReader::readAll(unsigned parts, RequestEnded whenRead, std::function<void()> stepped)
+{
+    return send(parts, nullptr, std::move(whenRead), std::move(stepped));
+}
+
 void PartReader::readAgain(unsigned parts)
 {
     send(parts, nullptr, RequestEnded(), std::function<void()>());

@@ -33,6 +33,10 @@ public:
     // one is awaited (reading() then names it).
     bool readMissing(unsigned parts, const ReadLedger &ledger, RequestEnded whenRead,
                      std::function<void()> stepped = std::function<void()>());
+    // Sends the reads of the parts, filled or not, heard as readMissing()
+    // hears them: what the device holds now, whatever was read before.
+    // False, with nothing sent, when no part has a read.
+    bool readAll(unsigned parts, RequestEnded whenRead, std::function<void()> stepped = std::function<void()>());
     // Sends the reads of the parts, filled or not (after a write of them);
     // nothing waits for them.
     void readAgain(unsigned parts);

@@ -136,7 +136,9 @@ void ModbusChannelPage::setupModbusChannelPage()
         rowWidget<QFrame>(host.formIndex(), ui.page_8, rowName("modbusChannel", "_frame", r, true))->hide();
 
     const QRegularExpression names(QStringLiteral("^[0-9a-zA-Z\\x{4e00}-\\x{9fa5}\\-_, ]+$"));
-    const QRegularExpression digits(QStringLiteral("^[0-9+]+$"));
+    // Slave IDs, addresses and quantities are whole numbers: a plus
+    // would be taken at the key and refused by Save.
+    const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     for (int i = 0; i < RowCount; ++i) {
         RowWidgets &row = channelRows[i];
         for (int t = 0; t < row.type->count() && t < 12; ++t)
@@ -369,6 +371,7 @@ void ModbusChannelPage::refreshModbusChannelRows()
         ValueField::show(row.value, f.row.value);
     }
     --quiet;
+    noteShownNames();
     modbusChannelGetData();
 }
 
@@ -537,6 +540,17 @@ void ModbusChannelPage::keepRead(const GET_CHANNEL_MUDBUS &record)
     partRead(ReadLedger::ModbusChannels, ModbusChannels::readValues(record));
     UserEdits::forget(rowEditWidgets());
     tableEdited = false;
+    noteShownNames();
+}
+
+void ModbusChannelPage::noteShownNames()
+{
+    const QVariantList read =
+        host.shared().readBaseline.values(ReadLedger::ModbusChannels).value(QStringLiteral("channelData")).toList();
+    for (const RowWidgets &row : qAsConst(channelRows)) {
+        ByteLimitValidator::noteShown(
+            row.name, ReadBaseline::heldRowText(read, row.number->currentText().toLongLong(), QStringLiteral("name")));
+    }
 }
 
 void ModbusChannelPage::receiveValue(const GET_CHANNEL_MUDBUS &record)

@@ -125,6 +125,9 @@ private:
     // refreshModbusChannelRows: the rows filled from the list, then the
     // rebuild.
     void refreshModbusChannelRows();
+    // The name edits' validators take the names as shown, with what the
+    // device holds of each row's channel (a name in its own encoding).
+    void noteShownNames();
     // layoutModbusChannelRows: the add and delete buttons of the shown rows
     // and the scroll range.
     void layoutModbusChannelRows();

@@ -58,6 +58,17 @@ void P4Page::setUp(SetUpStep step)
         watchPart(partOf(tab), P4Rules::sources(tab));
     for (QWidget *w : channelRowWidgets())
         UserEdits::watch(w);
+    // The serial settings and the channel rows mean the same with the port
+    // off or on, RS232 or RS485: what the user typed there waits, greyed or
+    // hidden, and goes once the port's switches offer it again. (The power
+    // time and the bridge port follow their own boxes: those take it back.)
+    for (QLineEdit *edit : {ui.p4SerialDataPollInterval_lineedit, ui.p4SerialFrameInterval_lineedit,
+                            ui.p4MaxRespTime_lineedit, ui.p4MaxRetryTimes_lineedit})
+        UserEdits::keepTypedWhileOff(edit);
+    for (const ChannelRow &w : channelWidgets) {
+        for (QLineEdit *edit : {w.name, w.slaveId, w.address, w.quantity})
+            UserEdits::keepTypedWhileOff(edit);
+    }
 }
 
 unsigned P4Page::partOf(int tab)
@@ -158,7 +169,9 @@ void P4Page::setupP4Pages()
     ui.p4Description_lineEdit->setValidator(
         new ByteLimitValidator(DeviceText::kDescriptionBytes, ui.p4Description_lineEdit));
     const QRegularExpression namePattern(QStringLiteral("^[0-9a-zA-Z\\x{4E00}-\\x{9FA5}\\-_, ]+$"));
-    const QRegularExpression digitsPattern(QStringLiteral("^[0-9+]+$"));
+    // Slave IDs, addresses and quantities are whole numbers: a plus
+    // would be taken at the key and refused by Save.
+    const QRegularExpression digitsPattern(QStringLiteral("^[0-9]+$"));
     const std::array<int, 12> &codes = channelTypeCodes();
     for (int r = 0; r < P4ChannelRows::kRows; ++r) {
         ChannelRow &w = channelWidgets[size_t(r)];
@@ -480,6 +493,7 @@ void P4Page::showSerial(const GET_P4_GENGERAL_INFO &r)
             UserEdits::noteShown(edit);
     }
     readChannelRows = channelRows.cache();
+    noteShownNames();
 }
 
 void P4Page::showItem(const GET_P4_GENGERAL_INFO &r)

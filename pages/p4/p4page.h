@@ -156,6 +156,9 @@ private:
     // The channel rows: the model's state shown on the widgets (with their
     // signals held, so that showing never runs a row slot), and the row slots.
     void showChannelRows();
+    // The name edits' validators take the names as shown, with what the
+    // node holds of each row's channel (a name in its own encoding).
+    void noteShownNames();
     void onP4ChannelTypeCbxChange(int row, int index);
     void onP4ChannelIdChanged(int row, int index);
     void onP4ChannelEdited(int row, P4ChannelRows::EditField field, const QString &text);

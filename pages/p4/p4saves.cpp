@@ -222,6 +222,9 @@ bool P4Page::saveSerial(Delivery delivery)
 
     std::array<ChannelRowInput, kChannelRows> rows;
     bool tableChanged = false;
+    // A table the port's switches take away (the port off, or RS232) is not
+    // the user's: it goes back as read, whatever waits typed in its rows.
+    const bool rowsOffered = offered(channelWidgets[0].frame);
     for (int r = 0; r < kChannelRows; ++r) {
         const ChannelRow &w = channelWidgets[size_t(r)];
         // A row the user did not touch goes back as the node holds it.
@@ -231,6 +234,7 @@ bool P4Page::saveSerial(Delivery delivery)
                               static_cast<QWidget *>(w.quantity), static_cast<QWidget *>(w.type),
                               static_cast<QWidget *>(w.sign)})
             rowChanged = rowChanged || changed(edit);
+        rowChanged = rowChanged && rowsOffered;
         tableChanged = tableChanged || rowChanged;
         rows[size_t(r)] = {inView(w.name) && rowChanged, w.id->currentText(), w.name->text(), w.slaveId->text(),
                            w.address->text(), w.quantity->text()};

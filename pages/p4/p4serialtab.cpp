@@ -7,6 +7,8 @@
 #include "pages/p4/core/p4rules.h"
 #include "pages/p4/p4styles.h"
 #include "pages/pagehost.h"
+#include "core/readbaseline.h"
+#include "dialogs/bytelimitvalidator.h"
 #include "dialogs/scrollintoview.h"
 #include "dialogs/valuefield.h"
 #include "ui_korvenaMain.h"
@@ -74,8 +76,10 @@ void P4Page::serialEnableClicked(bool checked)
     };
     for (QWidget *frame : frames)
         frame->setEnabled(checked);
-    // The rows first, outside the rows' own showing: a name typed into a
-    // row that goes off is taken back (UserEdits), and the rows follow it.
+    // The rows first, outside the rows' own showing. A name typed into a
+    // row that goes off stays there, greyed, and is the user's again once
+    // the port is on (UserEdits::keepTypedWhileOff); the save sends the
+    // table as read meanwhile.
     for (int r = 0; r < P4ChannelRows::kRows; ++r)
         channelWidgets[size_t(r)].frame->setEnabled(checked && (r == 0 || channelRows.inUse(r)));
     showChannelRows();
@@ -135,6 +139,17 @@ void P4Page::showChannelRows()
         }
     }
     showingChannelRows = false;
+    noteShownNames();
+}
+
+void P4Page::noteShownNames()
+{
+    for (int r = 0; r < P4ChannelRows::kRows; ++r) {
+        const ChannelRow &w = channelWidgets[size_t(r)];
+        const QVariant held = ReadBaseline::heldRowText(readChannelRows, w.id->currentText().toLongLong(),
+                                                        QStringLiteral("name"));
+        ByteLimitValidator::noteShown(w.name, held);
+    }
 }
 
 void P4Page::onP4ChannelTypeCbxChange(int row, int index)

@@ -4,6 +4,8 @@
 
 #include "pages/sensor/sensorpage.h"
 
+#include "dialogs/numberformvalidator.h"
+
 #include "pages/formindex.h"
 #include "pages/pagehost.h"
 #include "pages/sensor/core/sensorinputrules.h"
@@ -233,9 +235,17 @@ private:
 
 // Every described edit takes its limits from the description of its value:
 // a length that shows any value the device holds whole, and a validator
-// that keeps its own rule and adds the device's.
+// that keeps its own rule and adds the device's. The number edits no
+// description limits (the rows that write nothing of their own) take the
+// page's one form of a number all the same.
 void applyDeviceLimits(const FormIndex &index)
 {
+    for (QLineEdit *edit : index.all<QLineEdit>()) {
+        const QString name = edit->objectName();
+        const bool number = name.startsWith(QLatin1String("threshold")) || name.startsWith(QLatin1String("calibrationSetting"));
+        if (number && !edit->validator() && !SensorLimits::find(name))
+            edit->setValidator(new NumberFormValidator(true, true, edit));
+    }
     for (const SensorLimits::Edit &e : SensorLimits::edits()) {
         auto *edit = index.find<QLineEdit>(QLatin1String(e.edit));
         if (!edit)

@@ -64,7 +64,7 @@ void SensorPage::setUp(SetUpStep step)
 
 void SensorPage::addReentryOperations(ReentryTable &operations)
 {
-    operations.add(QStringLiteral("nfcWriteDevSetting_btn"), [this] { writeSensorSettings(); });
+    operations.add(QStringLiteral("nfcWriteDevSetting_btn"), [this] { writeSensorSettings(PasswordAsk::Again); });
 }
 
 void SensorPage::applyProfile(const DeviceProfile &profile)

@@ -88,9 +88,9 @@ public:
     // Write button and the map it writes left as they are.
     bool collectForExport();
     // on_nfcWriteDevSetting_btn_clicked, and the operation a rejected NFC
-    // password runs again: asks for the sensor's password and writes the
-    // kept settings to the sensor.
-    void writeSensorSettings();
+    // password runs again (PasswordAsk::Again): asks for the sensor's
+    // password and writes the kept settings to the sensor.
+    void writeSensorSettings(PasswordAsk ask = PasswordAsk::First);
 
     // What the page holds for the checks and the map.
     SensorSave::PageState pageState() const;

@@ -5,6 +5,7 @@
 
 #include "pages/sensor/sensorpage.h"
 
+#include "core/rangenotice.h"
 #include "dialogs/message.h"
 #include "dialogs/scrollintoview.h"
 #include "pages/formindex.h"
@@ -85,15 +86,25 @@ bool SensorPage::save(Delivery delivery)
             if (QWidget *edit = host.formIndex().find<QWidget>(name))
                 edit->setStyleSheet(QLatin1String(kErrorEditStyle));
         }
-        // A range notice says what is wrong with the first marked number
-        // that lies inside the range: not whole, or between the sensor's steps.
-        QString notice = failure.message;
-        for (const QString &name : failure.marked) {
+        // The notice is about the edit at fault where the check knows it
+        // (a pair's bound), else the first marked number that lies inside
+        // the range (not whole, or between the sensor's steps), else the
+        // first marked; it names that edit.
+        auto steps = [](const QString &name) {
             const SensorLimits::Edit *e = SensorLimits::find(name);
-            notice = explainedNotice(failure.message, name, e ? SensorLimits::typedSteps(*e) : 1);
-            if (notice != failure.message)
+            return e ? SensorLimits::typedSteps(*e) : 1;
+        };
+        QString about = failure.field;
+        for (const QString &name : failure.marked) {
+            if (!about.isEmpty())
                 break;
+            const auto *edit = host.formIndex().find<QLineEdit>(name);
+            if (edit && RangeNotice::explained(failure.message, edit->text(), steps(name)) != failure.message)
+                about = name;
         }
+        if (about.isEmpty())
+            about = failure.marked.value(0);
+        const QString notice = about.isEmpty() ? failure.message : explainedNotice(failure.message, about, steps(about));
         auto *box = new Message(host.hostWindow(), QCoreApplication::translate("korvenaMain", "Attention"), notice,
                                 MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
         box->show();
@@ -120,7 +131,7 @@ bool SensorPage::save(Delivery delivery)
     return true;
 }
 
-void SensorPage::writeSensorSettings()
+void SensorPage::writeSensorSettings(PasswordAsk ask)
 {
     QString password;
     if (!host.askNfcPassword(QStringLiteral("nfcWriteDevSetting_btn"), password)) {
@@ -129,10 +140,13 @@ void SensorPage::writeSensorSettings()
         if (!host.connectionState().live)
             return;
         // Closed at first or after a rejected password: the sensor still
-        // holds its old settings, and Write stays for them. The footer no
-        // longer says how an earlier operation went: this one wrote nothing.
+        // holds its old settings, and Write stays for them. Closed at first,
+        // the footer no longer says how an earlier operation went: this one
+        // tried nothing. Closed when asked again, the rejected Write's
+        // "Failed" stays, whenever its end came.
         ui.nfcWriteDevSetting_btn->show();
-        host.showActionStatus(QString());
+        if (ask == PasswordAsk::First)
+            host.showActionStatus(QString());
         auto *box = new Message(host.hostWindow(), QCoreApplication::translate("korvenaMain", "Attention"),
                                 tr("The settings were not written to the sensor. Press Write to write them."),
                                 MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);

@@ -61,8 +61,10 @@ void StatusPage::openPage()
     host.openMenuPage(1, QStringLiteral("status_frame"));
     if (!host.connectionState().nfcMode()) {
         // The refresh runs without the busy window; a running one restarts.
-        // A line lost under it says so on the serial page alone.
-        host.beginRead();
+        // The read the user opened the page for names itself when it fails
+        // (the cable pulled under it); a line lost under a later refresh says
+        // so on the serial page alone.
+        host.beginRead(QT_TRANSLATE_NOOP("korvenaMain", "Status"));
         host.sendRequest(ACCESS_READ_STATUS, QVariantList());
         host.pageTimer(PageHost::StatusRefreshTimer)->start(Timing::ms(Timing::StatusRefresh));
     }

@@ -59,6 +59,20 @@ void TestReadBaseline::merge_data()
                {"description", "Pumpe S\u00fcd"}};
     QTest::newRow("a read value the page's map lacks goes back too")
         << int(ACCESS_WRITE_GENERAL) << read << Map{{"reportBySMS", 1}} << Keys{} << read;
+    // A text the device holds in Latin-1, edited: its bytes in Latin-1
+    // where every character typed has one, else as typed; a float held as
+    // its four bytes is typed as a number, whatever those bytes are.
+    const Map eightBit{{"description", QByteArray(32, char(0xe9))}, {"osh", QByteArray("\x00\x00\xc8\xc2", 4)}};
+    QTest::newRow("a Latin-1 description edited stays Latin-1")
+        << int(ACCESS_WRITE_GENERAL) << eightBit
+        << Map{{"description", QString(31, QChar(0xe9)) + QLatin1Char('a')}, {"osh", "-100"}} << Keys{"description"}
+        << Map{{"description", QByteArray(31, char(0xe9)) + 'a'}, {"osh", QByteArray("\x00\x00\xc8\xc2", 4)}};
+    QTest::newRow("a Latin-1 description edited with a euro sign goes as typed")
+        << int(ACCESS_WRITE_GENERAL) << eightBit << Map{{"description", QString::fromUtf8("\u00e9\u20ac")}}
+        << Keys{"description"} << Map{{"description", QString::fromUtf8("\u00e9\u20ac")}, {"osh", eightBit.value("osh")}};
+    QTest::newRow("a float's bytes typed over stay a typed number")
+        << int(ACCESS_WRITE_GENERAL) << eightBit << Map{{"osh", "-101"}} << Keys{"osh"}
+        << Map{{"description", eightBit.value("description")}, {"osh", "-101"}};
 
     const Map rule{{"thresholdGreater", "300"}, {"thresholdGreater2", "860"}, {"thresholdDataCollectInterval", "300"},
                    {"reportingInterval", "600"}};
@@ -260,9 +274,20 @@ void TestReadBaseline::rowTextsKeepTheirBytes_data()
     QTest::newRow("shown as held")
         << QVariantList{Map{{"num", 1}, {"name0", QString::fromLatin1(latin1)}}}
         << read << QVariantList{Map{{"num", 1}, {"name0", latin1}}};
+    // Edited, a name keeps the held name's 8-bit encoding where every
+    // character has a byte there; one that has not goes as typed.
     QTest::newRow("edited")
         << QVariantList{Map{{"num", 1}, {"name0", QStringLiteral("Pumpe Nord")}}}
-        << read << QVariantList{Map{{"num", 1}, {"name0", QStringLiteral("Pumpe Nord")}}};
+        << read << QVariantList{Map{{"num", 1}, {"name0", QByteArray("Pumpe Nord")}}};
+    QTest::newRow("edited, a Latin-1 letter added")
+        << QVariantList{Map{{"num", 1}, {"name0", QString::fromUtf8("Pumpe S\u00fcd \u00e9")}}}
+        << read << QVariantList{Map{{"num", 1}, {"name0", QByteArray("Pumpe S\xfc" "d \xe9")}}};
+    QTest::newRow("edited, a character Latin-1 lacks")
+        << QVariantList{Map{{"num", 1}, {"name0", QString::fromUtf8("Pumpe \u6cf5")}}}
+        << read << QVariantList{Map{{"num", 1}, {"name0", QString::fromUtf8("Pumpe \u6cf5")}}};
+    QTest::newRow("a UTF-8 name edited")
+        << QVariantList{Map{{"num", 3}, {"name0", QString::fromUtf8("Druck \u00e9")}}}
+        << read << QVariantList{Map{{"num", 3}, {"name0", QString::fromUtf8("Druck \u00e9")}}};
     QTest::newRow("a blank typed after it")
         << QVariantList{Map{{"num", 3}, {"name1", QStringLiteral("Druck ")}}}
         << read << QVariantList{Map{{"num", 3}, {"name1", QStringLiteral("Druck ")}}};

@@ -82,10 +82,16 @@ void TestShellRules::validatorRows_data()
     QTest::newRow("pin") << third << 8 << "^[0-9]+$" << 1 << "pinNum_lineEdit" << "pinNum_lineEdit";
     QTest::newRow("frequencies") << third << 9 << "^[0-9]+([.]{1}[0-9]+){0,1}$" << 8 << "frequency0_lineedit"
                                  << "frequency7_lineedit";
-    QTest::newRow("command times") << third << 10 << "^[0-9]+([.]{1}[0-9]+){0,1}$" << 18 << "continuedSec_lineedit"
+    // The RX2 frequency as the channels' frequencies.
+    QTest::newRow("RX2 frequency") << third << 10 << "^[0-9]+([.]{1}[0-9]+){0,1}$" << 1 << "rx2ChannelFreq_lineedit"
+                                   << "rx2ChannelFreq_lineedit";
+    QTest::newRow("command times") << third << 11 << "^[0-9]+([.]{1}[0-9]+){0,1}$" << 18 << "continuedSec_lineedit"
                                    << "lowLevelSec3_lineedit";
-    QTest::newRow("phone numbers") << int(FieldRules::SecretsAndPhoneNumbers) << 0 << "^[0-9+]+$" << 10 << "controlCenterNum1"
-                                   << "cloudReportInterval_lineedit";
+    QTest::newRow("phone numbers") << int(FieldRules::SecretsAndPhoneNumbers) << 0 << "^[0-9+]+$" << 8 << "controlCenterNum1"
+                                   << "reportNumber6";
+    // The cellular intervals are numbers: no plus.
+    QTest::newRow("cellular intervals") << int(FieldRules::SecretsAndPhoneNumbers) << 1 << "^[0-9]+$" << 2
+                                        << "cloudKeepAliveInterval_lineedit" << "cloudReportInterval_lineedit";
 }
 
 void TestShellRules::validatorRows()
@@ -119,7 +125,7 @@ void TestShellRules::everyFieldHasOneRule()
             }
         }
     }
-    QCOMPARE(total, 99);
+    QCOMPARE(total, 100);
     QCOMPARE(FieldRules::validatorRules(FieldRules::CommandAndSmsCodes).size(), 0);
     QCOMPARE(FieldRules::noContextMenuFields(FieldRules::SecretsAndPhoneNumbers).size(), 7);
     QVERIFY(FieldRules::noContextMenuFields(FieldRules::TimeUnitsAndInputRules).isEmpty());

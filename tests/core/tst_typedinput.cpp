@@ -278,7 +278,7 @@ void TestTypedInput::charactersNamed_data()
     QTest::newRow("no-break blank") << QString(QChar(0x00a0)) << "the blank U+00A0";
     QTest::newRow("ideographic blank") << QString(QChar(0x3000)) << "the blank U+3000";
     QTest::newRow("tab") << "\t" << "the tab character";
-    QTest::newRow("line feed") << "\n" << "the line feed character";
+    QTest::newRow("line feed") << "\n" << "the line break";
     QTest::newRow("carriage return") << "\r" << "the carriage return character";
     QTest::newRow("BEL") << "\a" << "the control character U+0007";
     QTest::newRow("escape") << "\x1b" << "the control character U+001B";
@@ -317,7 +317,6 @@ void TestTypedInput::ruleRefusalNamesTheCulprit_data()
     const QString digits = QStringLiteral("^[0-9]+$");
     const QString fourDigits = QStringLiteral("^[0-9]{1,4}$");
     const QString names = QStringLiteral("^[0-9a-zA-Z_ -]*$");
-    const QString generic = QStringLiteral("The field does not take this text.");
     const QString emoji = QString::fromUtf8("\U0001F600");
 
     // The character named is where the text stopped being one the field takes.
@@ -342,19 +341,38 @@ void TestTypedInput::ruleRefusalNamesTheCulprit_data()
     QTest::newRow("name, zero-width blank") << names << QString("Pump") + QChar(0x200b) + "1" << false
                                             << "The field does not take the invisible character U+200B.";
     // A character the field takes at another place: its place or its count
-    // is the fault, not the character.
-    QTest::newRow("frequency, second point") << decimal << "868.1.5" << false << generic;
-    QTest::newRow("frequency, point first") << decimal << ".5" << false << generic;
-    QTest::newRow("four digits, a fifth") << fourDigits << "12345" << false << generic;
-    QTest::newRow("four digits, a fifth not yet typed") << fourDigits << "12349" << false << generic;
+    // is the fault, and the refusal says which.
+    const QString pastTheField = QStringLiteral("The number is past what the field takes.");
+    QTest::newRow("frequency, second point") << decimal << "868.1.5" << false << "The number has a second point.";
+    QTest::newRow("frequency, point first") << decimal << ".5" << false
+                                            << "The field does not take the point there.";
+    QTest::newRow("four digits, a fifth") << fourDigits << "12345" << false << pastTheField;
+    QTest::newRow("four digits, a fifth not yet typed") << fourDigits << "12349" << false << pastTheField;
+    QTest::newRow("two decimals, a third") << QStringLiteral("^-?[0-9]+([.][0-9]{0,2})?$") << "12.345" << false
+                                           << "The field takes at most 2 decimals.";
+    QTest::newRow("one decimal, a second") << QStringLiteral("^-?[0-9]+([.][0-9])?$") << "-1.25" << false
+                                           << "The field takes at most 1 decimal.";
+    QTest::newRow("signed, minus after a digit") << QStringLiteral("^-?[0-9]+$") << "12-" << false
+                                                 << "The field takes the sign \"-\" only before the number.";
+    QTest::newRow("name, hyphen first") << QStringLiteral("^[a-z][a-z-]*$") << "-a" << false
+                                        << "The field does not take the character \"-\" there.";
     // A long paste is searched by halving and still names its culprit.
     QTest::newRow("digits, long paste with a letter at the end") << digits << QString(3000, '7') + "x" << false
                                                                  << "The field does not take the character \"x\".";
     QTest::newRow("digits, long paste with a blank inside") << digits << QString(1000, '7') + " " + QString(2000, '7')
                                                             << false << "The field does not take the blank.";
-    // A password's refusal names none of its characters.
+    // A password's refusal names none of the characters it shows as dots;
+    // one it shows nothing of (a line break pasted with it) is named.
     QTest::newRow("masked, blank") << QStringLiteral("^[^ ]*$") << "new pass" << true
                                    << "The field does not take a character of this text.";
+    QTest::newRow("masked, letter") << QStringLiteral("^[0-9]*$") << "12a4" << true
+                                    << "The field does not take a character of this text.";
+    QTest::newRow("masked, pasted over two lines") << QStringLiteral("[!-~]*") << "abc\n123" << true
+                                                      << "The field does not take the line break.";
+    QTest::newRow("masked, tab") << QStringLiteral("^[!-~]*$") << "ab\tc" << true
+                                 << "The field does not take the tab character.";
+    QTest::newRow("masked, past its length and a line end") << QStringLiteral("[!-~]{0,6}") << "abcdefgh\n" << true
+                                                            << "The field does not take the line break.";
 }
 
 void TestTypedInput::ruleRefusalNamesTheCulprit()

@@ -284,7 +284,7 @@ void TestByteLimitValidator::refusalNamesTheCulprit_data()
                                                   << "The field does not take the character \"e\".";
         // A character the field takes, in a place it does not.
         QTest::newRow(row("frequency, second point after the text"))
-            << "decimal" << "868.1" << false << int(e.entry) << ".5" << "The field does not take this text.";
+            << "decimal" << "868.1" << false << int(e.entry) << ".5" << "The number has a second point.";
         // Invisible characters by their names or codes.
         QTest::newRow(row("digits, BEL")) << "digits" << "15" << true << int(e.entry) << "\a"
                                           << "The field does not take the control character U+0007.";

@@ -593,7 +593,9 @@ void TestDispatchSerial::readErrors_data()
     QTest::newRow("AWS address") << "refuse-get@0x24" << "-1,6,Server Address";
     QTest::newRow("network type") << "refuse-get@0x12" << "-1,6,network type";
     QTest::newRow("data polling") << "refuse-get@0x29" << "-1,6,Data Polling Interval";
-    QTest::newRow("unanswered data polling") << "silent@get:0x29" << "-1,6,Data Polling Interval";
+    // A value left unanswered is a silent device: told as that, and the
+    // window names the read.
+    QTest::newRow("unanswered data polling") << "silent@get:0x29" << "-5,6,";
     QTest::newRow("serial port not examined") << "refuse-get@0x03" << "";
     QTest::newRow("status block not examined") << "refuse-get@0x21" << "";
     QTest::newRow("APN not examined") << "refuse-get@0x33" << "";

@@ -44,6 +44,9 @@ enum Action {
 
 
 const QString kDisconnected = QStringLiteral("The device is disconnected from the computer. Please reconnect.");
+const QString kSilent = QStringLiteral("The device does not answer. Please check that it is on, then reconnect.");
+// After the box of a read the device did not answer.
+const QString kNoAnswer = QStringLiteral(" The device did not answer.");
 const QString kLongDone = QStringLiteral("Validation successful! The file starts to programm into the device.When "
                                          "the ACT and System lights flicker out, the device upgrade is complete.  ");
 
@@ -173,15 +176,20 @@ void TestCabledFaults::faultThroughTheWindow_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("done");          // the action completed all the same
     QTest::addColumn<QString>("box");        // the box the user sees, or none
-    QTest::addColumn<bool>("disconnected");  // the serial page with the disconnection text
+    // The serial page once the connection ended, or none when it stays:
+    // the disconnection text for a port that went, the silence text for a
+    // device that stopped answering.
+    QTest::addColumn<QString>("serialPage");
 
     const QString readCommandFailed = "Attention: Read command failed.";
+    const QString readStatusFailed = "Attention: Read Status failed.";
 
-    // The status read: a reply the link cannot take as the answer ends the
-    // connection, without a box; the refresh stops.
-    QTest::newRow("status: answers split in two writes") << StatusRead << "split-reply=30@get" << true << "" << false;
+    // The status read the user opened the page for: a reply the link cannot
+    // take as the answer ends the connection, and its box says that the
+    // Status was not read; the refresh stops.
+    QTest::newRow("status: answers split in two writes") << StatusRead << "split-reply=30@get" << true << "" << QString();
     QTest::newRow("status: answers late within the wait") << StatusRead << "slow=WAITx0.3@get" << true << ""
-                                                             << false;
+                                                             << QString();
     // Each frame is judged alone: an answer followed by another frame or a
     // stray byte in the same read is still the answer.
     // Except where the answer before it may itself have been a copy: the
@@ -189,84 +197,88 @@ void TestCabledFaults::faultThroughTheWindow_data()
     // second reply may be an answer some request did not take, and the read
     // says so rather than show what it read.
     QTest::newRow("status: two answers in one write") << StatusRead << "concat-replies@get:0x72*1" << false
-                                                     << "Attention: " + QString(ShownValues::kUncertainRead) << false;
+                                                     << "Attention: " + QString(ShownValues::kUncertainRead) << QString();
     QTest::newRow("status: an answer held back until the next") << StatusRead << "hold-reply@get:0x72*1" << false
-                                                                << "" << true;
+                                                                << readStatusFailed + kNoAnswer << kSilent;
     QTest::newRow("status: a stray byte after an answer") << StatusRead << "stray-byte@get:0x72*1" << true << ""
-                                                         << false;
+                                                         << QString();
     QTest::newRow("status: a 0xF6 frame instead of the answer") << StatusRead << "reply-f6@get:0x72*1" << false
-                                                               << "" << true;
-    QTest::newRow("status: an answer three waits late") << StatusRead << "slow=WAITx3@get:0x72*1" << false << ""
-                                                           << true;
-    QTest::newRow("status: an answer 1.3 waits late") << StatusRead << "slow=WAITx1.3@get:0x72*1" << false << ""
-                                                         << true;
+                                                               << readStatusFailed << kDisconnected;
+    QTest::newRow("status: an answer three waits late") << StatusRead << "slow=WAITx3@get:0x72*1" << false
+                                                           << readStatusFailed + kNoAnswer << kSilent;
+    QTest::newRow("status: an answer 1.3 waits late") << StatusRead << "slow=WAITx1.3@get:0x72*1" << false
+                                                         << readStatusFailed + kNoAnswer << kSilent;
     QTest::newRow("status: a SET reply instead of the answer") << StatusRead << "reply-kind=0x85@get:0x72*1" << false
-                                                              << "" << true;
+                                                              << readStatusFailed << kDisconnected;
     QTest::newRow("status: a login reply instead of the answer") << StatusRead << "reply-kind=0x81@get:0x72*1"
-                                                                << false << "" << true;
-    QTest::newRow("status: noise before an answer") << StatusRead << "garbage@get:0x72*1" << false << "" << true;
-    QTest::newRow("status: no answer") << StatusRead << "silent@get:0x72" << false << "" << true;
-    QTest::newRow("status: a GET refused") << StatusRead << "refuse-get@get:0x72*1" << false << "" << true;
-    QTest::newRow("status: the port pulled") << StatusRead << "vanish@get:0x72*1" << false << "" << true;
+                                                                << false << readStatusFailed << kDisconnected;
+    QTest::newRow("status: noise before an answer") << StatusRead << "garbage@get:0x72*1" << false
+                                                    << readStatusFailed << kDisconnected;
+    QTest::newRow("status: no answer") << StatusRead << "silent@get:0x72" << false << readStatusFailed + kNoAnswer
+                                       << kSilent;
+    QTest::newRow("status: a GET refused") << StatusRead << "refuse-get@get:0x72*1" << false << readStatusFailed
+                                           << kDisconnected;
+    QTest::newRow("status: the port pulled") << StatusRead << "vanish@get:0x72*1" << false << readStatusFailed
+                                             << kDisconnected;
 
     // The command read: its box, then the serial page.
     QTest::newRow("commands: answers split in two writes") << CommandsRead << "split-reply=30@get" << true << ""
-                                                          << false;
+                                                          << QString();
     QTest::newRow("commands: answers late within the wait") << CommandsRead << "slow=WAITx0.3@get" << true << ""
-                                                               << false;
+                                                               << QString();
     QTest::newRow("commands: two answers in one write") << CommandsRead << "concat-replies@get*1" << true << ""
-                                                       << false;
+                                                       << QString();
     QTest::newRow("commands: an answer held back until the next") << CommandsRead << "hold-reply@get*1" << false
-                                                                  << readCommandFailed << true;
+                                                                  << readCommandFailed + kNoAnswer << kSilent;
     QTest::newRow("commands: a stray byte after an answer") << CommandsRead << "stray-byte@get*1" << true << ""
-                                                           << false;
+                                                           << QString();
     QTest::newRow("commands: a 0xF6 frame instead of the answer") << CommandsRead << "reply-f6@get*1" << false
-                                                                 << readCommandFailed << true;
+                                                                 << readCommandFailed << kDisconnected;
     QTest::newRow("commands: an answer three waits late") << CommandsRead << "slow=WAITx3@get*1" << false
-                                                          << readCommandFailed << true;
+                                                          << readCommandFailed + kNoAnswer << kSilent;
     QTest::newRow("commands: a SET reply instead of the answer") << CommandsRead << "reply-kind=0x85@get*1"
-                                                                << false << readCommandFailed << true;
+                                                                << false << readCommandFailed << kDisconnected;
     QTest::newRow("commands: noise before an answer") << CommandsRead << "garbage@get*1" << false
-                                                     << readCommandFailed << true;
-    QTest::newRow("commands: no answer") << CommandsRead << "silent@get" << false << readCommandFailed << true;
+                                                     << readCommandFailed << kDisconnected;
+    QTest::newRow("commands: no answer") << CommandsRead << "silent@get" << false << readCommandFailed + kNoAnswer << kSilent;
     QTest::newRow("commands: a GET refused") << CommandsRead << "refuse-get@0x05*1" << false << readCommandFailed
-                                            << true;
+                                            << kDisconnected;
     QTest::newRow("commands: the port pulled") << CommandsRead << "vanish@get*1" << false << readCommandFailed
-                                              << true;
+                                              << kDisconnected;
 
     // The upgrade.
     // A data or end frame not taken: the box, then the reconnect notice. The
     // begin marker not taken: the box alone.
     const QString imageFailed = "Attention: Sorry,update failure:the device stopped taking the image, or the connection to it was lost.";
     QTest::newRow("upgrade: the port pulled during the image") << Upgrade << "vanish@image+3*1" << false
-                                                               << imageFailed << true;
+                                                               << imageFailed << kDisconnected;
     QTest::newRow("upgrade: no answer to an image frame") << Upgrade << "silent@image+2" << false << imageFailed
-                                                          << true;
+                                                          << kDisconnected;
     QTest::newRow("upgrade: an image frame refused with 0xF6") << Upgrade << "reply-f6@image+2*1" << false
-                                                               << imageFailed << true;
+                                                               << imageFailed << kDisconnected;
     // A port that went away takes the window back to the serial page once
     // the action's own box has said what failed.
     QTest::newRow("upgrade: the port pulled at the begin marker")
         << Upgrade << "vanish@image*1" << false
         << "Attention: Sorry,update failure:the device did not start the upgrade, or the connection to it was lost."
-        << true;
+        << kDisconnected;
     QTest::newRow("upgrade: image answers split in two writes") << Upgrade << "split-reply=30@image" << true
-                                                                << "Attention: " + kLongDone << true;
+                                                                << "Attention: " + kLongDone << kDisconnected;
 
     // The factory reset went out whole and was not answered: the device
     // acts on it before it answers, so the box says that it may have reset
     // and sends the user to connect again.
     const QString resetUnanswered = "Attention: The device did not answer the reset. It had the whole command and "
                                     "may have reset: reconnect and read the device again to see what it holds.";
-    QTest::newRow("reset: no answer") << FactoryReset << "silent@reset" << false << resetUnanswered << true;
+    QTest::newRow("reset: no answer") << FactoryReset << "silent@reset" << false << resetUnanswered << kSilent;
     QTest::newRow("reset: the port pulled") << FactoryReset << "vanish@reset*1" << false
-                                            << "Attention: Fail to reset!" << true;
+                                            << "Attention: Fail to reset!" << kDisconnected;
     // A frame of another kind in place of the reset's answer is no answer
     // of it (this device did not reset).
     QTest::newRow("reset: a login reply instead of its answer") << FactoryReset << "reply-kind=0x81@reset*1"
-                                                                << false << resetUnanswered << true;
+                                                                << false << resetUnanswered << kSilent;
     QTest::newRow("reset: a GET reply instead of its answer") << FactoryReset << "reply-kind=0x84@reset*1"
-                                                              << false << resetUnanswered << true;
+                                                              << false << resetUnanswered << kSilent;
 }
 
 void TestCabledFaults::faultThroughTheWindow()
@@ -275,7 +287,8 @@ void TestCabledFaults::faultThroughTheWindow()
     QFETCH(QString, fault);
     QFETCH(bool, done);
     QFETCH(QString, box);
-    QFETCH(bool, disconnected);
+    QFETCH(QString, serialPage);
+    const bool disconnected = !serialPage.isEmpty();
 
     // Slow answers are counted in the link's wait for them.
     const QRegularExpression waits(QStringLiteral("WAITx([0-9.]+)"));
@@ -301,13 +314,16 @@ void TestCabledFaults::faultThroughTheWindow()
     if (!box.isEmpty())
         QTest::qWaitFor([&] { return !f->boxes.seen.isEmpty(); }, kSettle);
     if (disconnected)
-        QTest::qWaitFor([&] { return f->labelText("serialStatus_label") == kDisconnected; }, kSettle);
+        QTest::qWaitFor([&] { return f->labelText("serialStatus_label") == serialPage; }, kSettle);
     QCOMPARE(boxesWhenResponsive, 0);
 
     QCOMPARE(f->boxes.seen, box.isEmpty() ? QStringList() : QStringList{box});
     QVERIFY(KorvenaMainProbe::waitingWnd(window)->isHidden());
     QVERIFY(KorvenaMainProbe::upgradeWnd(window)->isHidden());
-    QCOMPARE(f->labelText("serialStatus_label") == kDisconnected, disconnected);
+    if (disconnected)
+        QCOMPARE(f->labelText("serialStatus_label"), serialPage);
+    else
+        QVERIFY(f->labelText("serialStatus_label") != kDisconnected && f->labelText("serialStatus_label") != kSilent);
     if (disconnected)
         QVERIFY(!KorvenaMainProbe::statusRefreshTimer(window)->isActive());
     if (done) {

@@ -39,6 +39,8 @@ const int kSettle = TestTime::ms(30000);
 using Steps = QStringList;
 
 const QString kDisconnected = QStringLiteral("The device is disconnected from the computer. Please reconnect.");
+// The serial page once a device that stopped answering ended the connection.
+const QString kSilent = QStringLiteral("The device does not answer. Please check that it is on, then reconnect.");
 // Added to a failed write's box when its SET reached the device whole and
 // got no answer.
 const QString kMayHold = QStringLiteral(" The device did not answer that setting, which reached it whole: it may hold "
@@ -97,6 +99,8 @@ private slots:
     void readAgainWhileTheFirstIsLate();
     void upgradeFailureNamesItsCause_data();
     void upgradeFailureNamesItsCause();
+    void upgradeProgressCountsWhatTheDeviceTook_data();
+    void upgradeProgressCountsWhatTheDeviceTook();
     void failedPartSendsNothingAfterItsBox_data();
     void failedPartSendsNothingAfterItsBox();
 
@@ -209,22 +213,21 @@ void TestOperationFaults::failedImportThenAgain_data()
     QTest::addColumn<bool>("again");   // the import pressed again at once, or not at all
 
     // The RK44-D4's import reads its LoRaWAN and device settings first.
-    QTest::newRow("RK44-D4, again at once") << "RK44-D4"
-                                            << "Attention: Read Lora Information failed. Nothing was imported."
-                                            << "silent@get" << true;
-    QTest::newRow("RK44-D4, not again") << "RK44-D4"
-                                        << "Attention: Read Lora Information failed. Nothing was imported."
-                                        << "silent@get" << false;
+    const QString loraSilent =
+        QStringLiteral("Attention: Read LoRaWAN failed. The device did not answer. Nothing was imported.");
+    QTest::newRow("RK44-D4, again at once") << "RK44-D4" << loraSilent << "silent@get" << true;
+    QTest::newRow("RK44-D4, not again") << "RK44-D4" << loraSilent << "silent@get" << false;
     // The RK44-P4's connection read its tabs: its import writes at once.
     QTest::newRow("RK44-P4, again at once") << "RK44-P4" << QString() << "silent@set" << true;
     // Silent from the login before the import's first request on: nothing
-    // of the import goes out, and the serial page says the device went. The
-    // user connects again before the import again.
+    // of the import goes out, and the serial page says the device does not
+    // answer. The user connects again before the import again.
     // Each names the first read the import sends, by the window's name for it.
-    QTest::newRow("RK44-D4, silent from the login, again")
-        << "RK44-D4" << "Attention: Read LoRaWAN failed. Nothing was imported." << "silent" << true;
+    QTest::newRow("RK44-D4, silent from the login, again") << "RK44-D4" << loraSilent << "silent" << true;
     QTest::newRow("RK44-P4, silent from the login, again")
-        << "RK44-P4" << "Attention: Read Basic, Serial, GPIO and AI failed. Nothing was imported." << "silent" << true;
+        << "RK44-P4"
+        << "Attention: Read Basic, Serial, GPIO and AI failed. The device did not answer. Nothing was imported."
+        << "silent" << true;
 }
 
 // The device stops answering during the import's first reads: one box says
@@ -272,7 +275,7 @@ void TestOperationFaults::failedImportThenAgain()
     QVERIFY2(f->footerSaysFailure(), qPrintable(footer()));
     if (notSent) {
         QVERIFY(f->waitIdle(kSettle));
-        QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
+        QCOMPARE(f->labelText("serialStatus_label"), kSilent);
         QCOMPARE(f->boxes.seen.size(), 1);
         QCOMPARE(d->requestCount(SimFrame::Set), setsBefore);
         QVERIFY(d->settingsSnapshot() == exported);
@@ -335,13 +338,13 @@ void TestOperationFaults::failedExportThenAgain()
     QVERIFY(failureSaid(1));
     QCOMPARE(f->boxes.seen.size(), 1);
     QVERIFY2(f->boxes.seen.first().startsWith("Attention: Read ")
-                 && f->boxes.seen.first().endsWith(" failed. Nothing was exported."),
+                 && f->boxes.seen.first().endsWith(" failed. The device did not answer. Nothing was exported."),
              qPrintable(f->boxes.seen.first()));
     QVERIFY2(f->footerSaysFailure(), qPrintable(footer()));
     QVERIFY(!QFile::exists(first));
     if (notSent) {
         QVERIFY(f->waitIdle(kSettle));
-        QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
+        QCOMPARE(f->labelText("serialStatus_label"), kSilent);
         QCOMPARE(f->boxes.seen.size(), 1);
         f->timing.set(Timing::LinkReplyWait, replyWait);
     }
@@ -462,7 +465,7 @@ void TestOperationFaults::failedSaveThenAgain()
     QVERIFY2(f->footerSaysFailure(), qPrintable(footer()));
     if (notSent) {
         QVERIFY(f->waitIdle(kSettle));
-        QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
+        QCOMPARE(f->labelText("serialStatus_label"), kSilent);
         QCOMPARE(f->boxes.seen, QStringList{box});
         QCOMPARE(d->requestCount(SimFrame::Set), setsBefore);
         QCOMPARE(d->settingsSnapshot(), before);
@@ -582,7 +585,7 @@ void TestOperationFaults::failedResetThenAgain()
     const QStringList first{kResetQuestion, box};
     QCOMPARE(f->boxes.seen, first);
     QVERIFY2(f->footerSaysFailure(), qPrintable(footer()));
-    QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
+    QCOMPARE(f->labelText("serialStatus_label"), kSilent);
     QCOMPARE(d->requestCount(SimFrame::FactoryReset), sent);
     QCOMPARE(resetsTaken(d), taken ? 1 : 0);
     if (taken)
@@ -814,7 +817,8 @@ void TestOperationFaults::failedReadThenAgain()
     QVERIFY(failureSaid(1));
     QCOMPARE(f->boxes.seen.size(), 1);
     const QString box = f->boxes.seen.first();
-    QVERIFY2(box.startsWith("Attention: Read ") && box.endsWith(" failed."), qPrintable(box));
+    QVERIFY2(box.startsWith("Attention: Read ") && box.endsWith(" failed. The device did not answer."),
+             qPrintable(box));
     QVERIFY2(f->footerSaysFailure(), qPrintable(footer()));
 
     // At once: nothing waited for between the box and the press.
@@ -837,9 +841,12 @@ void TestOperationFaults::readSilentFromTheLogin_data()
     QTest::addColumn<Steps>("read");   // the read the user asks for, which also opens its page
     QTest::addColumn<QString>("box");
 
-    QTest::newRow("RK5277 General") << "RK5277" << Steps{"click:general_btn"} << "Attention: Read General failed.";
-    QTest::newRow("RK4442 LoRaWAN") << "RK4442" << Steps{"click:lorawan_btn"} << "Attention: Read LoRaWAN failed.";
-    QTest::newRow("RK5587 gateway") << "RK5587" << Steps{"click:general_btn"} << "Attention: Read Basic failed.";
+    QTest::newRow("RK5277 General") << "RK5277" << Steps{"click:general_btn"}
+                                    << "Attention: Read General failed. The device did not answer.";
+    QTest::newRow("RK4442 LoRaWAN") << "RK4442" << Steps{"click:lorawan_btn"}
+                                    << "Attention: Read LoRaWAN failed. The device did not answer.";
+    QTest::newRow("RK5587 gateway") << "RK5587" << Steps{"click:general_btn"}
+                                    << "Attention: Read Basic failed. The device did not answer.";
 }
 
 // A page read of a device silent from the login on: nothing of the read
@@ -861,7 +868,7 @@ void TestOperationFaults::readSilentFromTheLogin()
     QVERIFY(failureSaid(1));
     QVERIFY(f->waitIdle(kSettle));
     QCOMPARE(f->boxes.seen, QStringList{box});
-    QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
+    QCOMPARE(f->labelText("serialStatus_label"), kSilent);
     QCOMPARE(d->requestCount(SimFrame::Get), getsBefore);
 }
 
@@ -1097,6 +1104,59 @@ void TestOperationFaults::upgradeFailureNamesItsCause()
         QCOMPARE(d->imageDataFrames(), 0);
 }
 
+void TestOperationFaults::upgradeProgressCountsWhatTheDeviceTook_data()
+{
+    QTest::addColumn<int>("pulledAt");   // the data frame the cable goes at
+    // Before the first keep-alive, which would notice the line otherwise,
+    // and after it.
+    QTest::newRow("cable pulled at the 10th data frame") << 10;
+    QTest::newRow("cable pulled at the 33rd data frame") << 33;
+}
+
+// The cable pulled during the image's data frames, which the device does
+// not answer: the percentage counts the frames the device took, and the
+// failure comes with the first frame that finds the line gone, not with a
+// keep-alive the device cannot answer.
+void TestOperationFaults::upgradeProgressCountsWhatTheDeviceTook()
+{
+    QFETCH(int, pulledAt);
+    constexpr int kFrames = 40;
+    constexpr int kChunk = 1000;  // the RK5277's data frame
+    f->timing.set(Timing::UpgradeEndPause, 50);
+    f->timing.set(Timing::UpgradeDonePause, 50);
+    f->timing.set(Timing::UpgradeFrameGap, 5);
+    SettingsFile().setImageKey(TestImages::testKey());
+    const QString image = dir.filePath(QStringLiteral("5277/RK5X77.bin"));
+    QVERIFY(TestImages::writeEnciphered(TestImages::controllerImage(kFrames * kChunk), image));
+    CabledDevice *d = f->connectCabled(QStringLiteral("RK5277"));
+    QVERIFY(d);
+    QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    f->boxes.seen.clear();
+    // The begin marker and the image info come first.
+    QVERIFY(d->addFault(QStringLiteral("vanish@image+%1*1").arg(pulledAt + 1)));
+
+    auto *bar = KorvenaMainProbe::upgradeWnd(f->window)->findChild<QProgressBar *>("bar1");
+    QVERIFY(bar);
+    int shownMost = 0;
+    connect(bar, &QProgressBar::valueChanged, this, [&](int value) { shownMost = qMax(shownMost, value); });
+    f->child<QLineEdit>("browse_lineedit")->setText(image);
+    QTest::mouseClick(f->child<QPushButton>("upgradeFirmware_btn"), Qt::LeftButton);
+    QVERIFY(failureSaid(1));
+    QVERIFY(f->waitIdle(kSettle));
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: Sorry,update failure:the device stopped taking the image, or the "
+                                        "connection to it was lost."});
+    const int taken = d->imageDataFrames();
+    QCOMPARE(taken, pulledAt - 1);
+    // A frame written before the simulator closed the line left on a line
+    // that was there and may count (the frame it went at, and on a loaded
+    // machine one or two more); the keep-alive thirty frames on, which
+    // noticed a line gone before, is far beyond that.
+    QVERIFY2(shownMost <= (taken + 3) * 100 / kFrames,
+             qPrintable(QStringLiteral("%1 %, the device took %2 of %3 frames").arg(shownMost).arg(taken).arg(kFrames)));
+    QVERIFY(!d->imageComplete());
+}
+
 void TestOperationFaults::failedPartSendsNothingAfterItsBox_data()
 {
     QTest::addColumn<bool>("import");
@@ -1105,9 +1165,10 @@ void TestOperationFaults::failedPartSendsNothingAfterItsBox_data()
 }
 
 // An import or an export whose first reads a silent device fails: the box
-// says so, and from the moment it shows the device hears nothing more of
-// the operation, not even of the read queued behind the one that failed;
-// the marker sent afterwards is all it gets.
+// says so, and the device hears nothing more of the operation after the GET
+// it left unanswered, not even of the read queued behind it: the worker took
+// the operation back as the GET failed. The marker sent afterwards is the
+// next thing the device hears.
 void TestOperationFaults::failedPartSendsNothingAfterItsBox()
 {
     QFETCH(bool, import);
@@ -1123,9 +1184,8 @@ void TestOperationFaults::failedPartSendsNothingAfterItsBox()
     f->boxes.seen.clear();
     // A silent device's wait, run out soon.
     f->timing.set(Timing::LinkReplyWait, 300);
+    d->clearLog();
     QVERIFY(d->addFault(QStringLiteral("silent@get")));
-    int headsAtBox = -1;
-    AtFirstBox atBox([&] { headsAtBox = requestHeads(d).size(); });
 
     QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
     if (import) {
@@ -1135,16 +1195,19 @@ void TestOperationFaults::failedPartSendsNothingAfterItsBox()
         f->child<QPushButton>("exportConfig_btn")->click();
     }
     QVERIFY(failureSaid(1));
-    QVERIFY(headsAtBox >= 0);
     d->clearFaults();
     QVERIFY(f->waitIdle(kSettle));
     QVERIFY(f->sendMarker());
     QCOMPARE(f->boxes.seen.size(), 1);
     QVERIFY2(f->boxes.seen.first().endsWith(import ? "Nothing was imported." : "Nothing was exported."),
              qPrintable(f->boxes.seen.first()));
-    // After the box: the marker's login alone.
-    const QStringList after = requestHeads(d).mid(headsAtBox);
-    QVERIFY2(after == QStringList{"in 01"}, qPrintable(after.join(", ")));
+    // The first read's login and its first GET, unanswered; then the
+    // marker's login alone.
+    const QStringList heads = requestHeads(d);
+    QCOMPARE(heads.size(), 3);
+    QCOMPARE(heads.at(0), QStringLiteral("in 01"));
+    QVERIFY2(heads.at(1).startsWith(QLatin1String("in 04")), qPrintable(heads.join(", ")));
+    QCOMPARE(heads.at(2), QStringLiteral("in 01"));
 }
 
 QTEST_MAIN(TestOperationFaults)

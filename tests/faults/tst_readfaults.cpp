@@ -122,14 +122,15 @@ void TestReadFaults::failedReadSaysWhatWasNotRead_data()
         << "" << "";
     QTest::newRow("RK44-P4 Serial tab, its Modbus settings unanswered")
         << "RK44-P4" << p4 << Steps{"tab:tabWidget_4:1"} << fault("silent", ModbusSettings) + "*1"
-        << "Read Serial failed." << "" << "";
+        << "Read Serial failed. The device did not answer." << "" << "";
     QTest::newRow("RK44-P4 counter Refresh refused")
         << "RK44-P4" << Steps{"click:general_btn", "tab:tabWidget_4:2", "set:p4GPIOCounterKeepLast2_lineedit=4321"}
         << Steps{"click:p4GPIOCounterRefresh2_btn"} << fault("refuse", GpioCounter) << "Read Counter failed."
         << "p4GPIOCounterKeepLast2_lineedit" << "4321";
     QTest::newRow("RK44-P4 GPIO1 status unanswered")
         << "RK44-P4" << Steps{"click:general_btn", "tab:tabWidget_4:2", "set:p4GPIOStatus1_lineedit=High"}
-        << Steps{"click:p4GPIOFetch1_btn"} << fault("silent", OutputStatus) + "*1" << "Read GPIO1 Status failed."
+        << Steps{"click:p4GPIOFetch1_btn"} << fault("silent", OutputStatus) + "*1"
+        << "Read GPIO1 Status failed. The device did not answer."
         << "p4GPIOStatus1_lineedit" << "High";
     QTest::newRow("RK44-P4 channel value refused")
         << "RK44-P4" << Steps{"click:general_btn", "tab:tabWidget_4:1"} << Steps{"click:p4ChannelFetch1_btn"}
@@ -139,12 +140,12 @@ void TestReadFaults::failedReadSaysWhatWasNotRead_data()
         << "Read RS485 failed." << "" << "";
     QTest::newRow("gateway RS485 tab, its port settings unanswered")
         << "RK4487" << Steps{"click:general_btn"} << Steps{"tab:tabWidget_3:1"} << fault("silent", UartConfig) + "*1"
-        << "Read RS485 failed." << "" << "";
+        << "Read RS485 failed. The device did not answer." << "" << "";
     // The first two register blocks say their own failure ("Lora
     // Information"); the version, the counters and the masks come after.
     QTest::newRow("RK4442 LoRaWAN, a later register read unanswered")
         << "RK4442" << Steps{} << Steps{"click:lorawan_btn"} << fault("silent", LoraRegisters) + "+2*1"
-        << "Read LoRaWAN failed." << "" << "";
+        << "Read LoRaWAN failed. The device did not answer." << "" << "";
     QTest::newRow("RK4442 LoRaWAN, its first block refused")
         << "RK4442" << Steps{} << Steps{"click:lorawan_btn"} << fault("refuse", LoraRegisters)
         << "Read Lora Information failed." << "" << "";
@@ -153,29 +154,32 @@ void TestReadFaults::failedReadSaysWhatWasNotRead_data()
         << "" << "";
     QTest::newRow("Application, a control number unanswered")
         << "RK4742" << Steps{} << Steps{"click:application_btn"} << fault("silent", ControlCentreNumber) + "*1"
-        << "Read Application failed." << "" << "";
+        << "Read Application failed. The device did not answer." << "" << "";
     QTest::newRow("RK44-D4 device settings, the sensor block refused")
         << "RK44-D4" << Steps{} << Steps{"click:deviceSetting_btn"} << fault("refuse", SensorSettings)
         << "Read Device Settings failed." << "" << "";
     QTest::newRow("Modbus channels, the polling settings refused")
         << "RK5587" << Steps{} << Steps{"click:channel_btn"} << fault("refuse", ModbusSettings)
         << "Read Channel failed." << "" << "";
-    // A read cut at its first value still names its part.
+    // A read cut at its first value still names its part. A value left
+    // unanswered ends the read there, and the box says the device did not
+    // answer.
     QTest::newRow("gateway Basic, its first value unanswered")
-        << "RK5587" << Steps{} << Steps{"click:general_btn"} << QStringLiteral("silent@get*1") << "Read Basic failed."
+        << "RK5587" << Steps{} << Steps{"click:general_btn"} << QStringLiteral("silent@get*1")
+        << "Read Basic failed. The device did not answer."
         << "" << "";
     QTest::newRow("gateway Basic, its first value refused")
         << "RK5587" << Steps{} << Steps{"click:general_btn"} << QStringLiteral("refuse-get*1") << "Read Basic failed."
         << "" << "";
     QTest::newRow("Application, its first value unanswered")
         << "RK4742" << Steps{} << Steps{"click:application_btn"} << QStringLiteral("silent@get*1")
-        << "Read Application failed." << "" << "";
+        << "Read Application failed. The device did not answer." << "" << "";
     QTest::newRow("Application, its first value refused")
         << "RK4742" << Steps{} << Steps{"click:application_btn"} << QStringLiteral("refuse-get*1")
         << "Read Application failed." << "" << "";
     QTest::newRow("Modbus channel value unanswered")
         << "RK5587" << Steps{"click:channel_btn"} << Steps{"click:modbusChannelFetch1_btn"}
-        << fault("silent", ModbusValue) + "*1" << "Read Channel Value failed." << "" << "";
+        << fault("silent", ModbusValue) + "*1" << "Read Channel Value failed. The device did not answer." << "" << "";
 }
 
 void TestReadFaults::failedReadSaysWhatWasNotRead()

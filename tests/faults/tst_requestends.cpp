@@ -78,6 +78,8 @@ private slots:
     void pulledDuringTheLongestRead();
     void pulledReadSaysItsPart_data();
     void pulledReadSaysItsPart();
+    void readerPulledAfterTheSwitchSaysIt_data();
+    void readerPulledAfterTheSwitchSaysIt();
 
 private:
     // The device of the row ("nfc" for the reader with an SV500's tag, else
@@ -537,6 +539,10 @@ void TestRequestEnds::pulledReadSaysItsPart_data()
                                      << "Attention: Read LoRaWAN failed.";
     QTest::newRow("Status, sensor") << "nfc" << Steps{"click:status_btn"} << Steps{"press:nfcReadStatus_btn"} << 6
                                     << lostReader + "Read Status failed.";
+    QTest::newRow("Status, RK4442") << "RK4442" << Steps{"click:general_btn"} << Steps{"press:status_btn"} << 2
+                                    << "Attention: Read Status failed.";
+    QTest::newRow("Status, RK5277") << "RK5277" << Steps{"click:general_btn"} << Steps{"press:status_btn"} << 7
+                                    << "Attention: Read Status failed.";
     QTest::newRow("Device Settings, sensor") << "nfc" << Steps{"click:deviceSetting_btn"}
                                              << Steps{"press:nfcReadDevSetting_btn"} << 6
                                              << lostReader + "Read Device Settings failed.";
@@ -572,6 +578,49 @@ void TestRequestEnds::pulledReadSaysItsPart()
     QVERIFY(f->waitIdle());
     QCOMPARE(f->boxes.seen, QStringList{said});
     QVERIFY2(f->footerSaysFailure(), qPrintable(f->labelText("actionStatus")));
+}
+
+void TestRequestEnds::readerPulledAfterTheSwitchSaysIt_data()
+{
+    QTest::addColumn<QString>("button");   // the power button's caption before
+    QTest::addColumn<bool>("onAfter");
+
+    QTest::newRow("Power Off") << "Power Off" << false;
+    QTest::newRow("Power On") << "Power On" << true;
+}
+
+// The reader pulled once the sensor has answered a power switch, before the
+// switch's request has ended: one box says the pull and that the sensor was
+// switched, as it was.
+void TestRequestEnds::readerPulledAfterTheSwitchSaysIt()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, onAfter);
+    auto *reader = static_cast<NfcSimPort *>(connectDevice(QStringLiteral("nfc")));
+    QVERIFY(reader);
+    run({"click:status_btn"});
+    auto *power = f->child<QPushButton>("nfcStatusPower_btn");
+    if (power->text() != button) {
+        f->password.enter(QString::fromLatin1(kPassword));
+        power->click();
+        QVERIFY(f->waitIdle());
+    }
+    QCOMPARE(power->text(), button);
+    QCOMPARE(reader->device()->powerOn(), !onAfter);
+    f->boxes.seen.clear();
+
+    QVERIFY(reader->device()->setFault(QStringLiteral("readerPulledAfterReply")));
+    f->password.enter(QString::fromLatin1(kPassword));
+    power->click();
+    QVERIFY(QTest::qWaitFor([&] { return !reader->isPresent(); }, TestTime::ms(15000)));
+    QTRY_COMPARE_WITH_TIMEOUT(f->labelText("serialStatus_label"), kDisconnectedLabel, TestTime::ms(15000));
+    QVERIFY(f->waitIdle());
+    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), TestTime::ms(5000));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(reader->device()->powerOn(), onAfter);
+    QCOMPARE(f->boxes.seen, QStringList{QStringLiteral("Attention: The connection to the NFC reader was lost. The "
+                                                       "sensor answered the switch: its power was switched.")});
+    QVERIFY(f->child<QWidget>("reconnect_frame")->isVisible());
 }
 
 QTEST_MAIN(TestRequestEnds)

@@ -491,6 +491,7 @@ void TestSaveFaults::nfcWriteStaysUntilWritten_data()
     QTest::addColumn<QString>("fault");    // the reader's or sensor's fault; "dialog closed": none typed
     QTest::addColumn<QString>("box");      // the last box, or empty
     QTest::addColumn<bool>("untouched");   // the sensor surely kept its settings
+    QTest::addColumn<bool>("closedLate");  // the dialog asked again is closed once the window has the write's end
 
     const QString notWritten = "Attention: The settings were not written to the sensor. Press Write to write them.";
     const QString loraNotWritten =
@@ -501,18 +502,24 @@ void TestSaveFaults::nfcWriteStaysUntilWritten_data()
                                "hold them: read the sensor again to see what it holds.";
     const QString noTag = "Attention: Please put the NFC antenna close to the NFC reader.";
     QTest::newRow("sensor: wrong password, then the dialog closed") << "sensor" << "wrongPassword" << notWritten
-                                                                    << true;
-    QTest::newRow("sensor: the dialog closed") << "sensor" << "dialog closed" << notWritten << true;
+                                                                    << true << false;
+    // The user takes a while: the rejected write's end comes while the
+    // dialog asked again shows.
+    QTest::newRow("sensor: wrong password, then the dialog closed late")
+        << "sensor" << "wrongPassword" << notWritten << true << true;
+    QTest::newRow("sensor: the dialog closed") << "sensor" << "dialog closed" << notWritten << true << false;
     // The sensor may have taken the data part it never confirmed: the
     // outcome is unknown, and it is not shown as a good one.
-    QTest::newRow("sensor: no final reply") << "sensor" << "noFinalReply" << unanswered << false;
-    QTest::newRow("sensor: tag removed mid-write") << "sensor" << "tagRemovedMidWrite" << failed << true;
-    QTest::newRow("sensor: no tag") << "sensor" << "noTag" << noTag << true;
+    QTest::newRow("sensor: no final reply") << "sensor" << "noFinalReply" << unanswered << false << false;
+    QTest::newRow("sensor: tag removed mid-write") << "sensor" << "tagRemovedMidWrite" << failed << true << false;
+    QTest::newRow("sensor: no tag") << "sensor" << "noTag" << noTag << true << false;
     QTest::newRow("LoRaWAN: wrong password, then the dialog closed") << "lorawan" << "wrongPassword"
-                                                                     << loraNotWritten << true;
-    QTest::newRow("LoRaWAN: the dialog closed") << "lorawan" << "dialog closed" << loraNotWritten << true;
-    QTest::newRow("LoRaWAN: no final reply") << "lorawan" << "noFinalReply" << unanswered << false;
-    QTest::newRow("LoRaWAN: no tag") << "lorawan" << "noTag" << noTag << true;
+                                                                     << loraNotWritten << true << false;
+    QTest::newRow("LoRaWAN: wrong password, then the dialog closed late")
+        << "lorawan" << "wrongPassword" << loraNotWritten << true << true;
+    QTest::newRow("LoRaWAN: the dialog closed") << "lorawan" << "dialog closed" << loraNotWritten << true << false;
+    QTest::newRow("LoRaWAN: no final reply") << "lorawan" << "noFinalReply" << unanswered << false << false;
+    QTest::newRow("LoRaWAN: no tag") << "lorawan" << "noTag" << noTag << true << false;
 }
 
 // Over the reader, Save keeps the settings and Write (on either page) writes
@@ -525,6 +532,7 @@ void TestSaveFaults::nfcWriteStaysUntilWritten()
     QFETCH(QString, fault);
     QFETCH(QString, box);
     QFETCH(bool, untouched);
+    QFETCH(bool, closedLate);
 
     dropWindow();
     f.reset(new WindowFixture);
@@ -549,14 +557,23 @@ void TestSaveFaults::nfcWriteStaysUntilWritten()
     // The footer as an earlier good save left it: the failure takes it away.
     TestSupport::child<QLabel>(f->window, "actionStatus")->setText(QStringLiteral("Success"));
     const QByteArray before = reader->device()->image().paramBlock();
+    // The worker's ends of the write, heard after the window's own row.
+    int writesEnded = 0;
+    const QMetaObject::Connection ends = connect(f->worker(), &dvpThread::requestDone, this, [&](int kind, bool) {
+        if (kind == ACCESS_WRITE_SENSOR_SETTINGS || kind == ACCESS_WRITE_LORAWAN)
+            ++writesEnded;
+    });
 
     if (fault == QLatin1String("dialog closed")) {
         f->password.pressClose();
     } else {
         QVERIFY(reader->device()->setFault(fault));
         f->password.enter(kPassword);
-        // A rejected password brings the dialog back: closed then.
-        if (fault == QLatin1String("wrongPassword"))
+        // A rejected password brings the dialog back: closed then, at once
+        // or once the window has had the rejected write's end.
+        if (fault == QLatin1String("wrongPassword") && closedLate)
+            f->password.pressCloseWhen([&] { return writesEnded > 0; });
+        else if (fault == QLatin1String("wrongPassword"))
             f->password.pressClose();
     }
     QTest::mouseClick(TestSupport::child<QPushButton>(f->window, button), Qt::LeftButton);
@@ -568,8 +585,11 @@ void TestSaveFaults::nfcWriteStaysUntilWritten()
     if (box.contains("Press "))
         QVERIFY2(box.contains("Press " + caption + " "), qPrintable(caption));
     QVERIFY(!TestSupport::child<QPushButton>(f->window, button)->isHidden());
+    disconnect(ends);
+    if (closedLate)
+        QCOMPARE(writesEnded, 1);
     // A write the user called off did not fail; one the sensor or the
-    // reader failed says so.
+    // reader failed says so, however late the dialog asked again closed.
     if (fault == QLatin1String("dialog closed"))
         QVERIFY(f->labelText("actionStatus").isEmpty());
     else

@@ -118,7 +118,7 @@ void TestFoundation::timingDefaults_data()
     // The device's documented timings, listed once.
     const QList<QPair<Timing::Wait, int>> documented = {
         {Timing::LinkWriteWait, 3000},       {Timing::LinkReplyWait, 9000},
-        {Timing::LinkReplyPoll, 10},         {Timing::UpgradeFrameGap, 400},
+        {Timing::UpgradeFrameGap, 400},
         {Timing::UpgradeReopenPause, 5000},  {Timing::UpgradeEndPause, 1000},
         {Timing::UpgradeDonePause, 9000},    {Timing::MonitorPeriod, 1000},
         {Timing::ReaderWritePause, 5},       {Timing::ReaderWriteWait, 3000},

@@ -104,6 +104,8 @@ private slots:
     void replyOfAnotherKind_data();
     void replyOfAnotherKind();
     void lateReplyCostsOnlyItsRequest();
+    void silentGetEndsTheOperationsReads_data();
+    void silentGetEndsTheOperationsReads();
     void replyTooMany_data();
     void replyTooMany();
     void earlierOperationsAnswerTaken();
@@ -169,7 +171,6 @@ void TestLink::initTestCase()
 {
     Timing::reset();
     Timing::setScale(0.01);
-    Timing::set(Timing::LinkReplyPoll, 1);
     // A bound on a frame's bytes leaving, not a pause (a hundredth of it
     // is 30 ms, which a busy machine's scheduler alone outlasts).
     Timing::set(Timing::LinkWriteWait, TestTime::ms(3000));
@@ -447,6 +448,47 @@ void TestLink::lateReplyCostsOnlyItsRequest()
     QVERIFY(!link->operationUncertain());
 }
 
+void TestLink::silentGetEndsTheOperationsReads_data()
+{
+    QTest::addColumn<QList<QByteArray>>("replies");   // what the line carries for the first GET
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("nothing at all") << QList<QByteArray>{} << true;
+    // A line that carries bytes has a device on it: the read goes on.
+    QTest::newRow("noise") << QList<QByteArray>{hx("13 a5")} << false;
+}
+
+void TestLink::silentGetEndsTheOperationsReads()
+{
+    QFETCH(QList<QByteArray>, replies);
+    QFETCH(bool, silent);
+    link->beginOperation();
+    peer->setScript([replies](const QByteArray &) { return replies; });
+    runOutShortly();
+    uint32_t interval = 77;
+    QCOMPARE(link->dvp_get_report_interval(&interval), 1);
+    QCOMPARE(link->isGetUnanswered(), silent);
+
+    // A silent device's operation sends no GET after it: the next fails at
+    // once, without a reply wait (a minute here).
+    Timing::set(Timing::LinkReplyWait, silent ? 60000 : TestTime::ms(2000));
+    FakeDevice d;
+    d.getReplies.insert(hx("28"), hx("3c 00 00 00"));   // 60
+    answer(d);
+    QCOMPARE(link->dvp_get_report_interval(&interval), silent ? 1 : 0);
+    QCOMPARE(interval, silent ? 77u : 60u);
+    QCOMPARE(peer->frameCount(), silent ? 1 : 2);
+    // A write is its own: its failure ends it, not a read's.
+    boundAnswers();
+    QCOMPARE(link->dvp_set_application_mode(2), 0);
+    QCOMPARE(peer->frameCount(), silent ? 2 : 3);
+    // The next operation reads again.
+    link->beginOperation();
+    interval = 0;
+    QCOMPARE(link->dvp_get_report_interval(&interval), 0);
+    QCOMPARE(interval, 60u);
+    QVERIFY(!link->isGetUnanswered());
+}
+
 void TestLink::replyTooMany_data()
 {
     QTest::addColumn<QList<QByteArray>>("replies");   // written at once for the one GET
@@ -522,21 +564,26 @@ void TestLink::replyLengthsFromTable_data()
     QTest::addColumn<QList<int>>("stray");
     // An empty reply answers no GET of a known length: a late copy of one
     // would otherwise stand in for any of them.
-    QTest::newRow("report interval: a number") << hx("28") << QList<int>{4} << QList<int>{0, 1, 3, 5, 24, 93};
+    // A number, or longer up to what its read receives (the read takes its
+    // first bytes); never shorter.
+    QTest::newRow("report interval: a number, or longer") << hx("28") << QList<int>{4, 5, 24, 32}
+                                                          << QList<int>{0, 1, 3, 33, 93};
+    QTest::newRow("regular report time: a number, or longer") << hx("17") << QList<int>{4, 8, 64}
+                                                              << QList<int>{0, 2, 3, 65};
     QTest::newRow("record: never empty") << hx("33") << QList<int>{93} << QList<int>{0};
     QTest::newRow("channel: never empty") << hx("2f 01") << QList<int>{8} << QList<int>{0};
-    QTest::newRow("keep-alive interval") << hx("2e") << QList<int>{4} << QList<int>{93, 1};
+    QTest::newRow("keep-alive interval") << hx("2e") << QList<int>{4, 8} << QList<int>{93, 1, 33};
     // A record, or longer up to what its read receives (cut to the record).
     QTest::newRow("APN: its record, or longer") << hx("33") << QList<int>{93, 94, 128} << QList<int>{4, 24, 92, 129};
     QTest::newRow("channel: head and name, cut short or long") << hx("2f 01") << QList<int>{8, 16, 24, 30}
                                                                << QList<int>{4, 7};
-    QTest::newRow("serial port: byte, byte with tail and text forms") << hx("03 01") << QList<int>{65, 117, 118, 187}
-                                                                      << QList<int>{4, 24, 64, 188};
+    QTest::newRow("serial port: byte, byte with tail and text forms, or longer")
+        << hx("03 01") << QList<int>{65, 117, 118, 187, 188, 314} << QList<int>{0, 4, 24, 64};
     QTest::newRow("clock: calendar and time forms") << hx("0b") << QList<int>{6, 8, 9, 32} << QList<int>{4, 7, 33};
     QTest::newRow("analog value: value, or current and value") << hx("2d 01") << QList<int>{4, 8} << QList<int>{1, 6};
     QTest::newRow("Modbus settings: with and without the P4 fields") << hx("30") << QList<int>{6, 12, 24, 64}
                                                                      << QList<int>{4, 8, 65};
-    QTest::newRow("byte") << hx("1a") << QList<int>{1} << QList<int>{2, 4};
+    QTest::newRow("byte") << hx("1a") << QList<int>{1} << QList<int>{0, 2, 4};
     QTest::newRow("text field: its field, or longer") << hx("13") << QList<int>{32, 40, 64} << QList<int>{4, 31};
     QTest::newRow("MQTT block") << hx("35") << QList<int>{176, 180, 314} << QList<int>{93, 175};
     QTest::newRow("sensor data: three reads") << hx("51") << QList<int>{8, 14, 16} << QList<int>{4, 24};
@@ -1244,6 +1291,18 @@ void TestLink::replyForms_data()
     uart118[1] = char(0x25);
     uart118.replace(53, 9, "host.test");
     QTest::newRow("serial port, 118 bytes: text form") << hx("03 01") << uart118 << "uart" << "9600 text host.test 0";
+    // Longer than the text form, up to what the read receives: the text
+    // form, cut.
+    QByteArray uart200 = uart118.leftJustified(200, '\0');
+    uart200[199] = char(0x5a);
+    QTest::newRow("serial port, 200 bytes: text form, cut") << hx("03 01") << uart200 << "uart"
+                                                            << "9600 text host.test 0";
+    // A number answered longer than its size: its first bytes.
+    QTest::newRow("report interval, 8 bytes: the first four") << hx("28") << hx("3c 00 00 00 ff ff ff ff")
+                                                              << "interval" << "60";
+    QTest::newRow("regular report time, 6 bytes: the first four")
+        << hx("17") << hx("10 0e 00 00 01 02") << "regular" << "3600";
+    QTest::newRow("report interval, 3 bytes: no answer") << hx("28") << hx("3c 00 00") << "interval" << "no answer";
 
     QTest::newRow("channel of 8 bytes: no name") << hx("2f 01") << hx("01 02 03 04 00 00 10 00") << "channel"
                                                  << "1 2 3 4 16 []";
@@ -1308,6 +1367,12 @@ void TestLink::replyForms()
         bool on = false;
         QCOMPARE(link->dvp_get_auto_report(&on), 0);
         got = on ? "on" : "off";
+    } else if (what == "interval" || what == "regular") {
+        uint32_t value = 0;
+        QCOMPARE(what == "interval" ? link->dvp_get_report_interval(&value) : link->dvp_get_regular_report_time(&value),
+                 taken);
+        if (!stray)
+            got = QString::number(value);
     } else if (what == "status") {
         QByteArray s;
         uint8_t len = 0;

@@ -113,7 +113,6 @@ void TestLinkPort::initTestCase()
     // So is the wait for a frame's bytes to leave (a hundredth of it is
     // 30 ms, which a busy machine's scheduler alone outlasts).
     Timing::set(Timing::LinkWriteWait, TestTime::ms(3000));
-    Timing::set(Timing::LinkReplyPoll, 1);
     Timing::set(Timing::UpgradeFrameGap, 1);
     sim = new Simulator(this);
 }

@@ -96,7 +96,6 @@ void TestLinkSim::initTestCase()
 {
     Timing::reset();
     Timing::setScale(0.01);
-    Timing::set(Timing::LinkReplyPoll, 1);
     // A bound on a frame's bytes leaving, not a pause.
     Timing::set(Timing::LinkWriteWait, TestTime::ms(3000));
     sim = new Simulator(this);

@@ -595,8 +595,7 @@ void TestNfcFormats::responderSetRefused_data()
 {
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<int>("result");
-    QTest::newRow("29 below 60") << hex("29 3B 00") << 1;
-    QTest::newRow("29 zero") << hex("29 00 00") << 1;
+    QTest::newRow("29 one byte only") << hex("29 3B") << 1;
     QTest::newRow("unknown id") << hex("99 01") << 1;
     QTest::newRow("id 10") << hex("10 01") << 1;
     QTest::newRow("28 one byte only") << hex("28 3C") << 1;

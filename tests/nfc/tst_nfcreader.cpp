@@ -797,12 +797,11 @@ void TestNfcReader::responderEditsReachSensor()
     QCOMPARE(bench.link.lastReplyResult(), 0u);
     QCOMPARE(slice(image, NFC_PARAM_OFFSET + 450, 2), QByteArray::fromHex("3C00"));
     QVERIFY(!NfcImage::crcMatches(p));
-    // A collection interval below 60 is refused and leaves the image.
-    const QByteArray collectBefore = slice(image, NFC_PARAM_OFFSET + 448, 2);
+    // The tag holds any 16-bit collecting interval, one under a minute too.
     const uint8_t set29[] = {0x29, 59, 0};
     QCOMPARE(bench.link.dvp_set_param(set29, sizeof set29), 0);
-    QCOMPARE(bench.link.lastReplyResult(), 1u);
-    QCOMPARE(slice(image, NFC_PARAM_OFFSET + 448, 2), collectBefore);
+    QCOMPARE(bench.link.lastReplyResult(), 0u);
+    QCOMPARE(slice(image, NFC_PARAM_OFFSET + 448, 2), QByteArray::fromHex("3B00"));
     const uint8_t set29ok[] = {0x29, 60, 0};
     QCOMPARE(bench.link.dvp_set_param(set29ok, sizeof set29ok), 0);
     QCOMPARE(bench.link.lastReplyResult(), 0u);

@@ -16,6 +16,7 @@
 // - once a close waits, the window takes no input: no key or click starts
 //   the import again, over the cable or the NFC reader.
 
+#include "tests/support/importwrites.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
@@ -657,7 +658,8 @@ void TestShellOperation::noInputOnceTheCloseWaits()
     bool closed = false;
     const auto tick = [&] {
         if (!closed) {
-            if (f->requests.size() == 0)
+            // Once the import writes (over the reader it reads the tag first).
+            if (writeKinds(f->requests).isEmpty())
                 return;
             closed = true;
             import->setFocus();

@@ -128,6 +128,8 @@ private slots:
     void deviceSequence();
     void saveClickPutsFormBackAsBuilt_data();
     void saveClickPutsFormBackAsBuilt();
+    void nextDeviceDuringFirstReadShowsOnlyIt_data();
+    void nextDeviceDuringFirstReadShowsOnlyIt();
     void tagSwapMeetsPagesAsFirstConnection_data();
     void tagSwapMeetsPagesAsFirstConnection();
     void tagSwapWritesNothing_data();
@@ -156,7 +158,7 @@ private:
     void clickTab(QTabWidget *tabs, int index);
     // Adds the device named by entry to the simulator and picks it in the
     // serial dialog, as for a connection; false when it is not listed.
-    bool pickNew(const QString &entry);
+    bool pickNew(const QString &entry, Connected *added = nullptr);
     // Compares two walks row by row; fails with the first differences.
     void compareWalks(const QStringList &first, const QStringList &after);
 
@@ -309,7 +311,7 @@ void TestShellSequence::compareWalks(const QStringList &first, const QStringList
                              .arg(differences.mid(0, 15).join('\n'))));
 }
 
-bool TestShellSequence::pickNew(const QString &entry)
+bool TestShellSequence::pickNew(const QString &entry, Connected *added)
 {
     korvenaMain *window = f->open();
     QString port;
@@ -322,12 +324,16 @@ bool TestShellSequence::pickNew(const QString &entry)
             return false;
         port = reader->name();
         type = CONN_NFC;
+        if (added)
+            added->reader = reader;
     } else {
         CabledDevice *device = f->sim->addCabledDevice(entry);
         if (!device)
             return false;
         device->setPassword("123456");
         port = device->name();
+        if (added)
+            added->cabled = device;
     }
     // The dialog lists the ports present when the settings were last loaded.
     if (f->serialDialog()->findChild<QComboBox *>(QStringLiteral("serialPort_cbx"))->findText(port) < 0)
@@ -378,6 +384,70 @@ void TestShellSequence::saveClickPutsFormBackAsBuilt()
     const QStringList switchClick = windowState(f->window, QStringLiteral("Save"));
     QVERIFY(f->waitIdle());
     compareWalks(firstClick, switchClick);
+}
+
+void TestShellSequence::nextDeviceDuringFirstReadShowsOnlyIt_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("SV500 over NFC, RK44-P4 while the tag is read") << "nfc:SV500-VF8" << "RK44-P4";
+    QTest::newRow("SV500 over NFC, RK4442 while the tag is read") << "nfc:SV500-VF8" << "RK4442";
+}
+
+// The user picks the next device while the worker still reads the one
+// before (its connection's status read under way): the window shows the
+// next device as a first connection of it does, and nothing of the one
+// before.
+void TestShellSequence::nextDeviceDuringFirstReadShowsOnlyIt()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, next);
+    const bool nextNfc = next.startsWith(QLatin1String("nfc:"));
+    const QString connectedText = nextNfc ? QStringLiteral(" NFC is connected.")
+                                          : QStringLiteral(" Serial port is connected.");
+    const auto connectedAndIdle = [&] {
+        return QTest::qWaitFor([&] { return f->labelText("serialStatus_label") == connectedText; },
+                               TestTime::ms(15000))
+            && f->waitIdle();
+    };
+
+    // The next device alone, in a window of its own.
+    QVERIFY(pickNew(next));
+    QTest::mouseClick(TestSupport::child<QPushButton>(f->serialDialog(), "save_btn"), Qt::LeftButton);
+    QVERIFY(connectedAndIdle());
+    const QStringList first = windowState(f->window, QStringLiteral("connected"));
+    const QStringList firstBoxes = f->boxes.seen;
+    cleanup();
+    init();
+
+    // The device before answers its status read slowly, so that the user's
+    // Save of the next one comes while the worker reads it.
+    Connected device;
+    QVERIFY(pickNew(before, &device));
+    if (device.reader) {
+        NfcSensor::Timing slow = device.reader->device()->sensorTiming();
+        slow.chunkMs = 20;
+        slow.replyMs = 20;
+        device.reader->device()->setSensorTiming(slow);
+    } else {
+        QVERIFY(device.cabled->addFault(QStringLiteral("slow=%1@get:0x72*1").arg(TestTime::ms(300))));
+    }
+    QTest::mouseClick(TestSupport::child<QPushButton>(f->serialDialog(), "save_btn"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return f->requests.kinds().contains(ACCESS_READ_STATUS); }, TestTime::ms(15000)));
+    QVERIFY(pickNew(next));
+    QTest::mouseClick(TestSupport::child<QPushButton>(f->serialDialog(), "save_btn"), Qt::LeftButton);
+    QVERIFY(connectedAndIdle());
+    // The read of the device before has ended by now: its reports came, and
+    // the window took none of them.
+    if (device.reader)
+        QVERIFY(!device.reader->device()->requestLog().isEmpty());
+    else
+        QVERIFY(device.cabled->requestCount(0x04, 0x72) > 0);
+
+    compareWalks(first, windowState(f->window, QStringLiteral("connected")));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(f->boxes.seen, firstBoxes);
 }
 
 void TestShellSequence::tagSwapMeetsPagesAsFirstConnection_data()

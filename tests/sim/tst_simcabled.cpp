@@ -88,6 +88,7 @@ private slots:
     void faults();
     void faultCountRunsOut();
     void faultSkipFailsTheNth();
+    void offSilencesEverythingFromItsRequest();
     void holdReplyGoesOutWithTheNext();
     void statusBlockFollowsLevels();
     void badFaultTextsAreRejected_data();
@@ -1109,6 +1110,32 @@ void TestSimCabled::faultSkipFailsTheNth()
     QCOMPARE(line.exchange(setInterval).toHex(), hex("7e850600017e").toHex());
     QCOMPARE(line.exchange(setInterval).toHex(), hex("7e850600007e").toHex());
     QCOMPARE(d->faults(), QStringList());
+}
+
+void TestSimCabled::offSilencesEverythingFromItsRequest()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK4442"));
+    QString error;
+    QVERIFY2(d->addFault(QStringLiteral("off@get+1"), &error), qPrintable(error));
+    PtyLine line;
+    QVERIFY(line.open(d->path()));
+    const QByteArray keepAlive = hex("7e0605007e");
+    const QByteArray version = hex("7e840600157e");
+    // The first GET passes, and what is not a GET is answered meanwhile.
+    QCOMPARE(line.exchange(keepAlive).toHex(), hex("7e8605007e").toHex());
+    QCOMPARE(line.exchange(PtyLine::get(0x70)).toHex(), version.toHex());
+    QCOMPARE(line.exchange(keepAlive).toHex(), hex("7e8605007e").toHex());
+    // From the second GET on nothing at all is answered, a login neither.
+    QCOMPARE(line.exchange(PtyLine::get(0x70), 150), QByteArray());
+    QCOMPARE(line.exchange(keepAlive, 150), QByteArray());
+    QCOMPARE(line.exchange(PtyLine::frame(0x01, "123456"), 150), QByteArray());
+    // It heard them all, and answers again once cleared.
+    QTRY_COMPARE_WITH_TIMEOUT(d->requestCount(0x01), 1, TestTime::ms(5000));
+    QCOMPARE(d->requestCount(0x04), 2);
+    QCOMPARE(d->requestCount(0x06), 3);
+    d->clearFaults();
+    QCOMPARE(line.exchange(PtyLine::get(0x70)).toHex(), version.toHex());
 }
 
 void TestSimCabled::holdReplyGoesOutWithTheNext()

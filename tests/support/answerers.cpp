@@ -108,6 +108,9 @@ void PasswordAnswerer::answerOpenDialog()
         }
         if (dialog->property(kAnswered).toBool())
             continue;
+        // A step that waits leaves the dialog open until it may go.
+        if (!steps.isEmpty() && steps.first().when && !steps.first().when())
+            continue;
         dialog->setProperty(kAnswered, true);
 
         auto *field = part<QLineEdit>(dialog, "pwd_lineedit");

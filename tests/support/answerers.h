@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 class PasswordVerify;
 
 // Message boxes: OK (or Cancel for a question), noting "title: text". With
@@ -64,6 +66,9 @@ public:
     struct Step {
         Action action = PressClose;
         QString password;
+        // The step waits, the dialog open, until this holds (a user who
+        // takes a while); none: at once.
+        std::function<bool()> when;
     };
 
     // What the dialog showed each time it was answered.
@@ -85,6 +90,10 @@ public:
     // hanging it.
     void enter(const QString &password) { steps.append({Enter, password}); }
     void pressClose() { steps.append({PressClose, QString()}); }
+    // Presses the close button once ready() holds: whatever the window does
+    // meanwhile (the end of the request that asked again) runs while the
+    // dialog shows, as it does for a user who closes it late.
+    void pressCloseWhen(std::function<bool()> ready) { steps.append({PressClose, QString(), std::move(ready)}); }
     void closeWindow() { steps.append({CloseWindow, QString()}); }
     void leaveOpen() { steps.append({LeaveOpen, QString()}); }
 

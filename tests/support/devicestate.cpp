@@ -227,8 +227,8 @@ void plantSensor(SensorImage &image, QRandomGenerator &random)
     QByteArray bytes = image.bytes();
     auto at = [](int blockOffset) { return SensorImage::ParamOffset + blockOffset; };
     put(bytes, at(SensorImage::BlockThreshold), randomBytes(THRESHOLD_RULE_SIZE, random));
-    // The image holds any 16 bits, but a sensor takes no collecting
-    // interval under a minute from another sensor's file.
+    // The image holds any 16 bits; one under a minute is planted where a
+    // sweep says so (the restore sweep: a backup's 30 s).
     put(bytes, at(SensorImage::BlockCollectInterval), DeviceSample::bytes(D::bounded(2, 60, 0xffff), random));
     put(bytes, at(SensorImage::BlockReportInterval), DeviceSample::bytes(D::unsignedInt(2), random));
     put(bytes, at(SensorImage::BlockScreenSleep), DeviceSample::bytes(D::unsignedInt(1), random));

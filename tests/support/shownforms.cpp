@@ -2,6 +2,7 @@
 
 #include "typing.h"
 
+#include "core/fieldcaptions.h"
 #include "dialogs/refusalnotice.h"
 
 #include <QClipboard>
@@ -79,6 +80,25 @@ bool namesTheFault(const QString &refusal, const QString &entry, int maxLength)
     if (refusal.contains(QLatin1String("in steps of")))
         return inside;
     return !inside;
+}
+
+bool namesTheField(const QString &refusal, const QLineEdit *edit)
+{
+    const QString caption = FieldCaptions::of(edit->objectName());
+    QString words = refusal;
+    if (words.startsWith(QLatin1String("Attention: ")))
+        words.remove(0, int(qstrlen("Attention: ")));
+    return !caption.isEmpty() && words.contains(caption) && words != QLatin1String("Invalid value.");
+}
+
+QStringList namedBoxes(const QStringList &edits, const QString &message)
+{
+    if (edits.isEmpty())
+        return {QStringLiteral("Attention: ") + message};
+    QStringList boxes;
+    for (const QString &edit : edits)
+        boxes << QStringLiteral("Attention: ") + FieldCaptions::named(edit, message);
+    return boxes;
 }
 
 QString noticeText(const QWidget *window)

@@ -44,6 +44,16 @@ bool namedRange(const QString &refusal, double *low, double *high);
 // the range, that it is not whole (or not in the field's steps).
 bool namesTheFault(const QString &refusal, const QString &entry, int maxLength);
 
+// Whether a refusal of an entry into the edit names the field, in the
+// page's words (core/fieldcaptions.h): its caption is in the refusal, and
+// the refusal is no bare "Invalid value.".
+bool namesTheField(const QString &refusal, const QLineEdit *edit);
+
+// The save's box refusing a value of one of the edits (object names) with
+// message, as it names that edit: "Attention: <caption>: <message>"; every
+// form of it, one per edit, or the message alone when no edit is given.
+QStringList namedBoxes(const QStringList &edits, const QString &message);
+
 // The refusal notice the window shows at an edit, or empty.
 QString noticeText(const QWidget *window);
 

@@ -36,8 +36,8 @@ private slots:
     void connectPhases();
     void statusRecord_data();
     void statusRecord();
-    void failedRequiredReadGivesOnlyLinkLost_data();
-    void failedRequiredReadGivesOnlyLinkLost();
+    void failedRequiredReadGivesOneReport_data();
+    void failedRequiredReadGivesOneReport();
     void monitorStartsForNamedModels_data();
     void monitorStartsForNamedModels();
     void flagsDoNotLeakIntoNextDevice();
@@ -51,6 +51,8 @@ private slots:
     void rebootWaitsThenKeepAlive();
     void rebootWithoutKeepAliveReportsConnect();
     void requestDuringWaitRunsAfterIt();
+    void failureTakesItsOperationBack_data();
+    void failureTakesItsOperationBack();
     void guiThreadRunsWhileDeviceIsSilent();
     void repeatedReadGivesWayToTheNextRequest();
     void analogInputsWithUnits();
@@ -288,20 +290,25 @@ void TestWorker::statusRecord()
     QCOMPARE(firmware, gdi.swver);
 }
 
-void TestWorker::failedRequiredReadGivesOnlyLinkLost_data()
+void TestWorker::failedRequiredReadGivesOneReport_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("productName");
-    QTest::newRow("product name") << "refuse-get@0x71" << "";
-    QTest::newRow("serial number") << "refuse-get@0x72" << "RK4442";
-    QTest::newRow("status block") << "refuse-get@0x21" << "RK4442";
-    QTest::newRow("silent clock") << "silent@get:0x0b*1" << "RK4442";
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("type");
+    QTest::newRow("product name") << "refuse-get@0x71" << "" << -1 << int(CMDERR_LINK_LOST);
+    QTest::newRow("serial number") << "refuse-get@0x72" << "RK4442" << -1 << int(CMDERR_LINK_LOST);
+    QTest::newRow("status block") << "refuse-get@0x21" << "RK4442" << -1 << int(CMDERR_LINK_LOST);
+    // A device that does not answer is silent, not gone: the port is there.
+    QTest::newRow("silent clock") << "silent@get:0x0b*1" << "RK4442" << READ_UNANSWERED << int(CMDERR_READ_FIELD);
 }
 
-void TestWorker::failedRequiredReadGivesOnlyLinkLost()
+void TestWorker::failedRequiredReadGivesOneReport()
 {
     QFETCH(QString, fault);
     QFETCH(QString, productName);
+    QFETCH(int, count);
+    QFETCH(int, type);
     CabledDevice *d = device("RK4442");
     QVERIFY(rig->connectTo(d));
     QString error;
@@ -312,8 +319,8 @@ void TestWorker::failedRequiredReadGivesOnlyLinkLost()
     rig->settle();
     QCOMPARE(status.size(), 0);
     QCOMPARE(errors.size(), 1);
-    QCOMPARE(errors.at(0).at(0).toInt(), -1);
-    QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_LINK_LOST));
+    QCOMPARE(errors.at(0).at(0).toInt(), count);
+    QCOMPARE(errors.at(0).at(1).toInt(), type);
     QCOMPARE(errors.at(0).at(2).toString(), QString());
     QString kept;
     rig->onWorker([&] { kept = rig->worker->productName; });
@@ -531,6 +538,64 @@ void TestWorker::requestDuringWaitRunsAfterIt()
     QCOMPARE(got.mid(0, 5), (QStringList{"1", "2", "6", "1", "4:71"}));
 }
 
+void TestWorker::failureTakesItsOperationBack_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("report");   // the type of the failure's one report
+    QTest::newRow("a GET unanswered") << "silent@get" << int(CMDERR_READ_FIELD);
+    QTest::newRow("a GET refused") << "refuse-get" << int(CMDERR_READ_FIELD);
+    // Read on inside its request, which has failed all the same.
+    QTest::newRow("a value answered empty") << "reply-length=0*1" << int(CMDERR_ANSWER_MISFIT);
+    QTest::newRow("its login unanswered") << "silent@login*1" << int(CMDERR_DISCONNECTED);
+    QTest::newRow("its login refused") << "refuse-login*1" << int(CMDERR_DISCONNECTED);
+}
+
+// A request of a user's operation fails with more of the operation queued
+// behind it: none of them reaches the device, whichever thread runs first.
+// A request of no operation, posted after them, is the next the device
+// hears.
+void TestWorker::failureTakesItsOperationBack()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, report);
+    CabledDevice *d = rig->connectedDevice(QStringLiteral("RK5277"));
+    QVERIFY(d);
+    // A bound that a busy machine's answers stay within: the silent
+    // device's wait runs it out, the last request's login is answered in it.
+    Timing::set(Timing::LinkReplyWait, TestTime::ms(1000));
+    QString error;
+    QVERIFY2(d->addFault(fault, &error), qPrintable(error));
+    QSignalSpy done(rig, &WorkerRig::requestDone);
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    // Posted at once, as the window posts an operation's requests.
+    dvpThread *worker = rig->worker;
+    const int operation = 7;
+    const QList<int> kinds{ACCESS_READ_GENERAL, ACCESS_READ_APPLICATION, ACCESS_READ_SERIAL};
+    for (int kind : kinds) {
+        QMetaObject::invokeMethod(
+            worker, [worker, kind] { worker->getOperationRequest(kind, QVariantList(), operation); },
+            Qt::QueuedConnection);
+    }
+    emit rig->accessDevice(ACCESS_NONE, {});
+    rig->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 4, TestTime::ms(10000));
+    QList<QPair<int, bool>> ends;
+    for (const QList<QVariant> &call : done)
+        ends.append({call.at(0).toInt(), call.at(1).toBool()});
+    QCOMPARE(ends, (QList<QPair<int, bool>>{{ACCESS_READ_GENERAL, false},
+                                             {ACCESS_READ_APPLICATION, false},
+                                             {ACCESS_READ_SERIAL, false},
+                                             {ACCESS_NONE, true}}));
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.at(0).at(1).toInt(), report);
+    // Every cabled request logs in first: the failed one's login, then the
+    // last request's, with nothing after it.
+    const QStringList heads = requestHeads(d);
+    QCOMPARE(heads.count(QStringLiteral("in 01")), 2);
+    QCOMPARE(heads.first(), QStringLiteral("in 01"));
+    QCOMPARE(heads.last(), QStringLiteral("in 01"));
+}
+
 void TestWorker::guiThreadRunsWhileDeviceIsSilent()
 {
     CabledDevice *d = device("RK4442");
@@ -545,7 +610,8 @@ void TestWorker::guiThreadRunsWhileDeviceIsSilent()
     // The emit returned at once; the worker now waits for the silent device.
     QCOMPARE(errors.size(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, TestTime::ms(20000));
-    QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_LINK_LOST));
+    QCOMPARE(errors.at(0).at(0).toInt(), READ_UNANSWERED);
+    QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_READ_FIELD));
     // The time-out took a while, and this thread kept serving its timer.
     QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
 }

@@ -158,6 +158,8 @@ FieldCheck checkFields(const EditorSnapshot &editor, const AnalogScale &scale)
     // first other fault of a time or counter, as said.
     QString notWhole;
     QString fault;
+    QString notWholeField;
+    QString faultField;
     for (const EditorFields::Field &time : EditorFields::fields()) {
         const QString &field = time.widget;
         if (!editor.visible(field))
@@ -168,6 +170,8 @@ FieldCheck checkFields(const EditorSnapshot &editor, const AnalogScale &scale)
             if (!counter.units(text)) {
                 check.marked << field;
                 outOfRange = true;
+                if (fault.isEmpty())
+                    faultField = field;
                 if (fault.isEmpty())
                     fault = notANumber(text) ? tr("Invalid value: %1.").arg(*notANumber(text))
                                              : tr("Invalid value. Valid Range: %1 - %2.")
@@ -204,6 +208,10 @@ FieldCheck checkFields(const EditorSnapshot &editor, const AnalogScale &scale)
             if (read && !typed && factor == 1 && figure != std::floor(figure))
                 why = tr("%1 ms is not whole").arg(text);
             if (read && notWhole.isEmpty() && !why.isEmpty())
+                notWholeField = field;
+            else if (fault.isEmpty())
+                faultField = field;
+            if (read && notWhole.isEmpty() && !why.isEmpty())
                 notWhole = why;
             else if (fault.isEmpty() && !read)
                 fault = tr("Invalid value: \"%1\" is not a time in %2.").arg(text, unit.text);
@@ -214,16 +222,21 @@ FieldCheck checkFields(const EditorSnapshot &editor, const AnalogScale &scale)
     }
 
     // A threshold is refused with what is wrong with it.
-    auto refuse = [&check](const QStringList &fields, const QString &why) {
+    // The field the refusal is about: the threshold that is no number,
+    // else the first of those marked.
+    QString thresholdField;
+    auto refuse = [&check, &thresholdField](const QStringList &fields, const QString &why) {
         check.marked << fields;
         check.message = tr("Invalid value: %1.").arg(why);
+        check.field = thresholdField.isEmpty() ? fields.value(0) : thresholdField;
         check.stop = true;
         return check;
     };
-    auto numbers = [&editor](const QStringList &fields, float *a, float *b, QString *why) {
+    auto numbers = [&editor, &thresholdField](const QStringList &fields, float *a, float *b, QString *why) {
         float *values[2] = {a, b};
         for (int i = 0; i < fields.size(); ++i) {
             if (!readThreshold(editor, fields.at(i), values[i])) {
+                thresholdField = fields.at(i);
                 const QString text = editor.text(fields.at(i)).trimmed();
                 *why = notANumber(text).value_or(tr("%1 is past what the device holds").arg(text));
                 return false;
@@ -295,6 +308,7 @@ FieldCheck checkFields(const EditorSnapshot &editor, const AnalogScale &scale)
         check.message = !notWhole.isEmpty()
             ? tr("Invalid value: the device keeps times in whole milliseconds, and %1.").arg(notWhole)
             : fault.isEmpty() ? tr("Invalid value. Please try again.") : fault;
+        check.field = !notWhole.isEmpty() ? notWholeField : !faultField.isEmpty() ? faultField : check.marked.value(0);
         check.stop = true;
         return check;
     }
@@ -310,6 +324,7 @@ FieldCheck checkFields(const EditorSnapshot &editor, const AnalogScale &scale)
             const QByteArray message = notice->toUtf8();
             check.marked << field;
             check.message = tr(message.constData());
+            check.field = field;
             check.stop = true;
             return check;
         }

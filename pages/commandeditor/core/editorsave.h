@@ -44,6 +44,9 @@ struct AnalogScale {
 struct FieldCheck {
     QStringList marked;
     QString message;
+    // The field the message is about (an object name), which the notice
+    // names; empty for a message about no one field.
+    QString field;
     bool stop = false;
 };
 FieldCheck checkFields(const EditorSnapshot &editor, const AnalogScale &scale);

@@ -75,25 +75,32 @@ PasswordVerdict checkPasswordChange(const QString &oldPassword, const QString &n
     // What the connection's login and the sensor's password dialog take as
     // typed: a password that neither could give back is not set. The old
     // one is the device's, entered as those dialogs enter it.
-    if (!FieldRules::passwordCharacters(newPassword) || !SettingFields::HeldPasswordField.accepts(oldPassword))
+    if (!FieldRules::passwordCharacters(newPassword))
         return PasswordCharacters;
+    if (!SettingFields::HeldPasswordField.accepts(oldPassword))
+        return OldPasswordCharacters;
     return PasswordAccepted;
 }
 
 const char *passwordMessage(PasswordVerdict verdict)
 {
+    // Each names the field it is about, as the page shows it.
     switch (verdict) {
     case PasswordAccepted:
         return "";
     case PasswordsDiffer:
         return QT_TRANSLATE_NOOP("korvenaMain", "New Password and Confirm Password do not match.");
     case PasswordCharacters:
-        return FieldRules::passwordCharactersNotice();
+        return QT_TRANSLATE_NOOP("korvenaMain", "New Password: A password holds no blank, no hyphen and no character "
+                                                "the device cannot keep.");
+    case OldPasswordCharacters:
+        return QT_TRANSLATE_NOOP("korvenaMain", "Old Password: The field does not take the zero character.");
     case OldPasswordLength:
+        return QT_TRANSLATE_NOOP("korvenaMain", "Old Password: Please enter a 6-character password.");
     case NewPasswordLength:
         break;
     }
-    return QT_TRANSLATE_NOOP("korvenaMain", "Please enter a 6-character password.");
+    return QT_TRANSLATE_NOOP("korvenaMain", "New Password: Please enter a 6-character password.");
 }
 
 } // namespace SaveRules

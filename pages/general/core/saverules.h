@@ -43,12 +43,13 @@ enum PasswordVerdict {
     OldPasswordLength,   // the old password is not 6 characters
     PasswordsDiffer,     // new and confirmation differ
     NewPasswordLength,   // the new password is not 6 characters
-    PasswordCharacters,  // a password holds a character FieldRules::passwordPattern refuses
+    PasswordCharacters,  // the new password holds a character FieldRules::passwordPattern refuses
+    OldPasswordCharacters,  // the old one holds one no device password holds (a zero character)
 };
 PasswordVerdict checkPasswordChange(const QString &oldPassword, const QString &newPassword,
                                     const QString &confirmation);
-// The notice for a refusal ("Please enter a 6-character password." ...);
-// untranslated, in the "korvenaMain" context.
+// The notice for a refusal, naming the field ("New Password: Please enter a
+// 6-character password." ...); untranslated, in the "korvenaMain" context.
 const char *passwordMessage(PasswordVerdict verdict);
 
 // The normal line-edit look, which a save gives its checked fields first, and

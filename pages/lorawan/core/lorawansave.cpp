@@ -1,5 +1,7 @@
 #include "lorawansave.h"
 
+#include "core/fieldcaptions.h"
+#include "core/typedtext.h"
 #include "link/devicefield.h"
 #include "pages/lorawan/core/lorawanplans.h"
 #include "worker/describedvalues.h"
@@ -8,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace LorawanSave {
@@ -23,6 +26,91 @@ const char kExportMask[] = "**********";
 Refusal refuse(const char *message, const QStringList &fields = {})
 {
     return {QLatin1String(message), fields};
+}
+
+// The captions of edits, as a sentence names them: "A", "A and B", "A, B
+// and C".
+QString captionsOf(const QStringList &edits)
+{
+    QStringList captions;
+    for (const QString &edit : edits)
+        captions.append(FieldCaptions::of(edit));
+    if (captions.size() < 2)
+        return captions.value(0);
+    const QString last = captions.takeLast();
+    return captions.join(QLatin1String(", ")) + QLatin1String(" and ") + last;
+}
+
+// Empty edits the save needs: the page's "Invalid value.", with the fields
+// and what is wrong with them. empty: the edits named; marked: the edits
+// given the red border.
+Refusal emptyRefusal(const QStringList &empty, const QStringList &marked)
+{
+    const QString verb = empty.size() > 1 ? QStringLiteral("are") : QStringLiteral("is");
+    return {QStringLiteral("%1: %2 %3 empty.").arg(QLatin1String(kInvalid).chopped(1), captionsOf(empty), verb), marked};
+}
+Refusal emptyRefusal(const QStringList &empty)
+{
+    return emptyRefusal(empty, empty);
+}
+
+// The first character of text that is none of what a field takes (its
+// first code point that takes fails), by name; empty when each is taken.
+QString firstNotTaken(const QString &text, const std::function<bool(QChar)> &takes)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        if (takes(text.at(i)))
+            continue;
+        const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        return TypedText::characterName(text.mid(i, length));
+    }
+    return QString();
+}
+
+bool isHexDigit(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+bool isDecimalDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The fixed plan's channel list that does not follow the hints: the field
+// named, and, as the page has always done, not marked.
+Refusal hintsRefusal()
+{
+    return {FieldCaptions::named(QStringLiteral("fixedLoraChannelEnableIndex_lineedit"), QLatin1String(kHints)), {}};
+}
+
+// A key field that holds something other than hexadecimal digits.
+Refusal notHex(const char *edit, const QString &text)
+{
+    return {QStringLiteral("%1: %2 takes hexadecimal digits (0-9, A-F) only, not %3.")
+                .arg(QLatin1String(kInvalid).chopped(1), FieldCaptions::of(QLatin1String(edit)),
+                     firstNotTaken(text, isHexDigit)),
+            {QLatin1String(edit)}};
+}
+
+// A number field whose text is no number of the page's form: the first
+// character no such number holds, or the text itself.
+Refusal notANumber(const char *edit, const QString &text, bool decimals)
+{
+    const QString trimmed = text.trimmed();
+    const QString character = firstNotTaken(trimmed, [decimals](QChar c) {
+        return isDecimalDigit(c) || (decimals && c == QLatin1Char('.'));
+    });
+    const QString caption = FieldCaptions::of(QLatin1String(edit));
+    const QString invalid = QLatin1String(kInvalid).chopped(1);
+    if (trimmed.isEmpty())
+        return emptyRefusal({QLatin1String(edit)});
+    if (!character.isEmpty())
+        return {QStringLiteral("%1: %2 does not take %3.").arg(invalid, caption, character), {QLatin1String(edit)}};
+    if (!decimals && !trimmed.isEmpty())
+        return {QStringLiteral("%1: %2 is past what %3 holds.").arg(invalid, trimmed, caption), {QLatin1String(edit)}};
+    return {QStringLiteral("%1: \"%2\" is not a number of %3.").arg(invalid, trimmed, caption), {QLatin1String(edit)}};
 }
 
 // A whole number written in decimal digits (surrounding blanks allowed).
@@ -267,17 +355,17 @@ QList<Refusal> checkBasic(const BasicInput &in)
     if (in.devEui.visible && in.devEui.text.size() < 16)
         return {refuse("Please enter a 16 character device EUI.", {"deviceEUI_lineedit"})};
     if (hexRefused(in.devEui))
-        return {refuse(kInvalid, {"deviceEUI_lineedit"})};
+        return {notHex("deviceEUI_lineedit", in.devEui.text)};
     if (in.appEui.visible && in.appEui.text.size() < 16)
         return {refuse("Please enter a 16 character App EUI.", {"appEUI_lineedit"})};
     if (hexRefused(in.appEui))
-        return {refuse(kInvalid, {"appEUI_lineedit"})};
+        return {notHex("appEUI_lineedit", in.appEui.text)};
     if (in.appPort.visible && in.appPort.text.isEmpty())
-        return {refuse(kInvalid, {"ApplicationPort_lineedit"})};
+        return {emptyRefusal({QStringLiteral("ApplicationPort_lineedit")})};
     if (in.appPort.visible && !validPort(in.appPort.text))
         return {{portRange, {"ApplicationPort_lineedit"}}};
     if (in.rs232Port.visible && in.rs232Port.text.isEmpty())
-        return {refuse(kInvalid, {"loraRs232Port_lineedit"})};
+        return {emptyRefusal({QStringLiteral("loraRs232Port_lineedit")})};
     if (in.rs232Port.visible && !validPort(in.rs232Port.text))
         return {{portRange, {"loraRs232Port_lineedit"}}};
 
@@ -296,7 +384,7 @@ QList<Refusal> checkBasic(const BasicInput &in)
                 empty.append(QLatin1String(key.second));
         }
         if (!empty.isEmpty())
-            return {refuse(kInvalid, empty)};
+            return {emptyRefusal(empty)};
         auto wrongLength = [](const Field &f, int length) {
             return f.visible && f.text.size() != length && !f.text.contains(QLatin1String(kMasked));
         };
@@ -310,15 +398,16 @@ QList<Refusal> checkBasic(const BasicInput &in)
             {&in.networkId, "networkID_lineEdit"}, keys[0], keys[1], keys[2]};
         for (const auto &key : hexFields) {
             if (hexRefused(*key.first))
-                return {refuse(kInvalid, {QLatin1String(key.second)})};
+                return {notHex(key.second, key.first->text)};
         }
     } else {
+        // No red border here, as the page has always done.
         if (in.appKey.visible && in.appKey.text.isEmpty())
-            return {refuse(kInvalid)};
+            return {emptyRefusal({QStringLiteral("appKey_lineEdit")}, {})};
         if (in.appKey.visible && in.appKey.text.size() != 32)
             return {refuse("Please enter a 32 character application key.", {"appKey_lineEdit"})};
         if (hexRefused(in.appKey))
-            return {refuse(kInvalid, {"appKey_lineEdit"})};
+            return {notHex("appKey_lineEdit", in.appKey.text)};
     }
     return {};
 }
@@ -403,7 +492,7 @@ QList<Refusal> checkAdvanced(const AdvancedInput &in)
     QList<Refusal> empty;
     for (int i = 0; i < 9; ++i) {
         if (texts[i]->isEmpty() && checked(kAdvancedEdits[i]))
-            empty.append(refuse(kInvalid, {QLatin1String(kAdvancedEdits[i])}));
+            empty.append(emptyRefusal({QLatin1String(kAdvancedEdits[i])}));
     }
     if (!empty.isEmpty())
         return empty;
@@ -434,7 +523,7 @@ QList<Refusal> checkAdvanced(const AdvancedInput &in)
         && (!frequency.match(in.rx2Frequency).hasMatch() || rx2 <= 0
             || (bounded && (rx2 < in.bandLow || rx2 > in.bandHigh)))) {
         if (!bounded)
-            return {refuse(kInvalid, {QStringLiteral("rx2ChannelFreq_lineedit")})};
+            return {notANumber("rx2ChannelFreq_lineedit", in.rx2Frequency, true)};
         return {{rangeMessage(number6(in.bandLow), number6(in.bandHigh)), {QStringLiteral("rx2ChannelFreq_lineedit")}}};
     }
     if (rx2Checked && tooManyDecimals(in.rx2Frequency))
@@ -453,12 +542,13 @@ QList<Refusal> checkAdvanced(const AdvancedInput &in)
     static const QRegularExpression pointed(QStringLiteral("^\\s*[0-9]+\\.[0-9]*\\s*$"));
     for (const auto &w : wholes) {
         if (checked(w.second) && overLimit(*w.first, 0xffffffffLL) && !pointed.match(*w.first).hasMatch())
-            return {refuse(kInvalid, {QLatin1String(w.second)})};
+            return {notANumber(w.second, *w.first, false)};
     }
-    bool ok = false;
-    in.dutyCycle.trimmed().toDouble(&ok);
-    if (!ok && checked("dutyCycle_lineedit"))
-        return {refuse(kInvalid, {QStringLiteral("dutyCycle_lineedit")})};
+    // The page's form of a number: digits with a point and decimals, no
+    // exponent, no sign.
+    static const QRegularExpression decimal(QStringLiteral("^\\s*([0-9]+\\.?[0-9]*|\\.[0-9]+)\\s*$"));
+    if (!decimal.match(in.dutyCycle).hasMatch() && checked("dutyCycle_lineedit"))
+        return {notANumber("dutyCycle_lineedit", in.dutyCycle, true)};
     // Last, what the registers hold: a number past its register, or with a
     // fraction it cannot keep, is refused with the register's range.
     const struct {
@@ -620,7 +710,7 @@ QList<Refusal> parseFixedPlan(const QString &text, const QString &regionName, Fi
             int first = 0;
             int last = 0;
             if (ends.size() != 2 || !index(ends.at(0), &first) || !index(ends.at(1), &last))
-                return {refuse(kHints)};
+                return {hintsRefusal()};
             // Both ends are checked first, so a huge range fails at once.
             if (first > highest || last > highest)
                 return {refuse(limitMessage)};
@@ -630,7 +720,7 @@ QList<Refusal> parseFixedPlan(const QString &text, const QString &regionName, Fi
         }
         int n = 0;
         if (!index(part, &n))
-            return {refuse(kHints)};
+            return {hintsRefusal()};
         if (n > highest)
             return {refuse(limitMessage)};
         enabled.insert(n);
@@ -645,7 +735,7 @@ QList<Refusal> parseFixedPlan(const QString &text, const QString &regionName, Fi
             enabled.insert(n);
     }
     if (enabled.empty())
-        return {refuse(kHints)};
+        return {hintsRefusal()};
 
     quint32 words[6] = {};
     for (int n : enabled)

@@ -89,12 +89,13 @@ std::optional<bool> flagOf(const QVariant &v)
 }
 
 // A switch as the device keeps it: any byte but 0 is on, as the file's true.
+// A number no byte holds (256, -1, 1.5) is no switch's value.
 std::optional<bool> switchOf(const QVariant &v)
 {
     if (v.userType() == QMetaType::Bool)
         return v.toBool();
-    if (const std::optional<double> d = numberOf(v))
-        return *d != 0;
+    if (const std::optional<qint64> w = wholeOf(v))
+        return *w >= 0 && *w <= 255 ? std::optional<bool>(*w != 0) : std::nullopt;
     return flagOf(v);
 }
 
@@ -131,22 +132,32 @@ QString shown(const QVariant &v)
 }
 
 // Two values that stand for the same device value: equal numbers (a file
-// carries every number as a double, a page may hold its text), a box's
-// true and 1, or equal texts, lists and objects.
-bool same(const QVariant &a, const QVariant &b)
+// carries every number as a double, a page may hold its text), a switch's
+// true and any byte but 0 (only for a switch: true is no number's value),
+// or equal texts, lists and objects.
+bool same(const QVariant &a, const QVariant &b, bool isSwitch)
 {
-    const std::optional<double> x = numberOf(a);
-    const std::optional<double> y = numberOf(b);
-    if (x && y)
-        return *x == *y;
     if (a.userType() == QMetaType::Bool || b.userType() == QMetaType::Bool) {
+        if (!isSwitch)
+            return a.userType() == b.userType() && a == b;
         const std::optional<bool> p = switchOf(a);
         const std::optional<bool> q = switchOf(b);
         return p && q && *p == *q;
     }
+    const std::optional<double> x = numberOf(a);
+    const std::optional<double> y = numberOf(b);
+    if (x && y)
+        return *x == *y;
     if (a.userType() == QMetaType::QVariantList || a.userType() == QMetaType::QVariantMap)
         return a == b;
     return ConfigFormat::text(a) == ConfigFormat::text(b);
+}
+
+// Whether a device field takes a number (else a text: a name, a hex text,
+// an address).
+bool takesText(const DeviceField *field)
+{
+    return field && field->kind() != DeviceField::Kind::Integer && field->kind() != DeviceField::Kind::Float;
 }
 
 // ---- Captions ----
@@ -265,6 +276,9 @@ const Caption kCaptions[] = {
     {"deviceSetting", "allowCalibration", QT_TRANSLATE_NOOP("ConfigCheck", "Device Settings: Calibration")},
     {"deviceSetting", "tempCalibration", QT_TRANSLATE_NOOP("ConfigCheck", "Device Settings: Temperature Calibration (0.1 \u00b0C)")},
     {"deviceSetting", "humiCalibration", QT_TRANSLATE_NOOP("ConfigCheck", "Device Settings: Humidity Calibration")},
+    // The page's one Calibration box switches both; the device keeps a
+    // switch of the humidity's own.
+    {"deviceSetting", "humiCalibrationEnable", QT_TRANSLATE_NOOP("ConfigCheck", "Device Settings: Calibration of the humidity")},
     {"deviceSetting", "thresholdMode", QT_TRANSLATE_NOOP("ConfigCheck", "Threshold: the kind of rule")},
     {"deviceSetting", "abnormalEnable", QT_TRANSLATE_NOOP("ConfigCheck", "Abnormal Value Prevention")},
     {"deviceSetting", "abnormalRange", QT_TRANSLATE_NOOP("ConfigCheck", "Abnormal Value Prevention: range")},
@@ -342,7 +356,7 @@ public:
     bool own(const QString &key) const
     {
         const auto it = held.constFind(key);
-        return it != held.constEnd() && m.contains(key) && same(m.value(key), *it);
+        return it != held.constEnd() && m.contains(key) && same(m.value(key), *it, isSwitch(key));
     }
     // Every value the map shares with what was read is the device's own.
     bool allOwn() const
@@ -350,7 +364,7 @@ public:
         if (held.isEmpty())
             return false;
         for (auto it = held.begin(); it != held.end(); ++it) {
-            if (m.contains(it.key()) && !same(m.value(it.key()), it.value()))
+            if (m.contains(it.key()) && !same(m.value(it.key()), it.value(), isSwitch(it.key())))
                 return false;
         }
         return true;
@@ -397,6 +411,12 @@ public:
     // The key's value has been held against what a page offers (or found to
     // be one the write does not send on a page at all).
     void judge(const QString &key) { judged.insert(key); }
+    // The same for a switch judged by a rule of its own.
+    void judgeSwitch(const QString &key)
+    {
+        judge(key);
+        switches.insert(key);
+    }
     // Whether the map's write sends the key.
     bool sent(const QString &key) const { return !sends || sends(key); }
 
@@ -469,6 +489,7 @@ public:
     bool switchValue(const QString &key)
     {
         judge(key);
+        switches.insert(key);
         if (!has(key))
             return false;
         const std::optional<bool> f = flagOf(value(key));
@@ -497,6 +518,7 @@ public:
     bool flag(const QString &key)
     {
         judge(key);
+        switches.insert(key);
         if (!has(key))
             return false;
         const std::optional<bool> f = flagOf(value(key));
@@ -541,6 +563,62 @@ public:
         return t;
     }
 
+    // A selector whose write knows only its list's texts (anything else
+    // would go as some other item): one of them, or the file is refused.
+    QString choice(const QString &key, const QStringList &allowed)
+    {
+        judge(key);
+        if (!has(key))
+            return QString();
+        const QVariant v = value(key);
+        const QString t = isText(v) ? ConfigFormat::text(v) : QString();
+        if (!isText(v) || !allowed.contains(t))
+            fail(key, tr("%1 is not one of its list's items (%2)").arg(shown(v), allowed.join(QStringLiteral(", "))));
+        return t;
+    }
+
+    // Every value the write sends is of its setting's kind: a switch takes
+    // true or false (or its number), any other setting no true or false, and
+    // none a list or an object. A value of another kind is no value of the
+    // setting at all: the file is refused by its name, never sent as some
+    // number. textual says which of the others take a text.
+    void kinds(const std::function<bool(const QString &)> &textual)
+    {
+        if (!sends || !ok())
+            return;
+        static const QSet<QString> containers{QStringLiteral("channelData"), QStringLiteral("loraBasic"),
+                                              QStringLiteral("loraChannel"), QStringLiteral("loraAdvanced")};
+        for (auto it = m.begin(); it != m.end() && ok(); ++it) {
+            const QString &key = it.key();
+            if (containers.contains(key) || !sends(key))
+                continue;
+            const int type = it.value().userType();
+            if (type == QMetaType::QVariantList || type == QMetaType::QVariantMap) {
+                fail(key, tr("%1, where the setting holds one value").arg(shown(it.value())));
+            } else if (type == QMetaType::Bool && !switches.contains(key)
+                       && ConfigFormat::typeOf(formatPlace(), key) != ConfigFormat::Type::Boolean) {
+                fail(key, (textual(key) ? tr("%1 is not a text") : tr("%1 is not a number")).arg(shown(it.value())));
+            }
+        }
+    }
+
+    // A key whose values are on and off: judged as a box, or one the file
+    // format keeps as true or false.
+    bool isSwitch(const QString &key) const
+    {
+        return switches.contains(key) || ConfigFormat::typeOf(formatPlace(), key) == ConfigFormat::Type::Boolean;
+    }
+
+    // The file format's name of the map's place ("44P4_serial/channelData").
+    QString formatPlace() const
+    {
+        if (place == QLatin1String("channelData"))
+            return QStringLiteral("44P4_serial/channelData");
+        if (place == QLatin1String("loraBasic") || place == QLatin1String("loraChannel"))
+            return QStringLiteral("lorawan_apply/") + place;
+        return place;
+    }
+
 private:
     Verdict &verdict;
     QString top;
@@ -550,6 +628,8 @@ private:
     QVariantMap held;
     std::function<bool(const QString &)> sends;
     QSet<QString> judged;
+    // The keys judged as switches: true and false are their values.
+    QSet<QString> switches;
 };
 
 // The checks of an inner map of c's map (the LoRaWAN tabs, a channel row).
@@ -661,6 +741,13 @@ void checkChannelRow(Check &rc, int r)
         rc.notOffered(key("type"), tr("one of the data types of its list"));
     rc.flag(key("sign"));
     rc.restHidden();
+    rc.kinds([](const QString &k) {
+        for (const RequestField &f : ChannelTable::rowFields()) {
+            if (rowStem(k) == QLatin1String(f.key))
+                return takesText(&f.field);
+        }
+        return false;
+    });
 }
 
 // The table as a whole: every row names a channel of the device, and each
@@ -699,7 +786,9 @@ void checkP4Serial(Check &c, Verdict &verdict)
 {
     c.exactly(QStringLiteral("setType"), QStringLiteral("serial"));
     c.flag(QStringLiteral("serialEnable"));
-    c.oneOf(QStringLiteral("serialType"), {QStringLiteral("RS485 (Modbus Master)"), QStringLiteral("RS232")});
+    // The write tells the port's type by its text alone: a text its list
+    // lacks would make any port an RS485 one.
+    c.choice(QStringLiteral("serialType"), {QStringLiteral("RS485 (Modbus Master)"), QStringLiteral("RS232")});
     c.oneOf(QStringLiteral("baudrate"), {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"});
     c.oneOf(QStringLiteral("databits"), {"7", "8"});
     c.oneOf(QStringLiteral("stopbits"), {"1", "2"});
@@ -781,10 +870,19 @@ bool loraBasicSent(const QVariantMap &basic, const QString &key)
 
 void checkLoraBasic(Check &c, const Device &d)
 {
-    // The identifiers and keys: masked, the device keeps its own; given,
-    // the field takes any the device can hold.
-    for (const char *key : {"devEui", "appEui", "appKey", "devAddr", "networkSessionkey", "appSessionKey"})
-        c.anyText(QLatin1String(key));
+    // The identifiers and keys a file holds masked: the device keeps its
+    // own, and a file that gives one (which the import would not write) is
+    // refused by its name rather than passed over without a word. The App
+    // EUI is written: the field takes any the device can hold.
+    for (const char *key : {"devEui", "appKey", "devAddr", "networkSessionkey", "appSessionKey"}) {
+        const QString k = QLatin1String(key);
+        c.judge(k);
+        const QVariant v = c.value(k);
+        if (v.isValid() && !(isText(v) && keptAsIs(ConfigFormat::text(v))))
+            c.fail(k, tr("%1, where a configuration file holds it masked (%2): an import leaves the device's own")
+                          .arg(shown(v), QLatin1String(ConfigFile::kMasked)));
+    }
+    c.anyText(QStringLiteral("appEui"));
     // A row the page hides for this device shows no value: the write sends
     // the file's, so any other than the device's own is asked about.
     for (const QString &key : d.loraHidden) {
@@ -830,6 +928,10 @@ void checkLoraBasic(Check &c, const Device &d)
     const QVariantMap basic = c.values();
     c.onlySent([basic](const QString &key) { return loraBasicSent(basic, key); });
     c.restHidden();
+    c.kinds([](const QString &key) {
+        const LoraRegisters::Field *f = LoraRegisters::field(key);
+        return f && takesText(&f->device);
+    });
 }
 
 QString megahertz(qint64 hertz)
@@ -839,8 +941,20 @@ QString megahertz(qint64 hertz)
         + QStringLiteral(" MHz");
 }
 
+// Whether the LoRaWAN write sends a key of the channel plan: the list's
+// frequencies and mask, or the fixed plan's mask words, and the region.
+bool loraChannelSent(bool fixedPlan, const QString &key)
+{
+    static const QRegularExpression listed(QStringLiteral("^(fre[0-7]|channemMask)$"));
+    static const QRegularExpression words(QStringLiteral("^cm[1-6]$"));
+    return key == QLatin1String("frequenceName") || (fixedPlan ? words : listed).match(key).hasMatch();
+}
+
 void checkListPlan(Check &c)
 {
+    // The region is asked about apart, with what it changes.
+    c.judge(QStringLiteral("frequenceName"));
+    c.judge(QStringLiteral("channemMask"));
     const QString regionName = c.text(QStringLiteral("frequenceName"));
     const LorawanPlans::Region *region = LorawanPlans::regionNamed(regionName.trimmed());
     if (c.ok() && (!region || region->page != LorawanPlans::ListPage)) {
@@ -857,20 +971,29 @@ void checkListPlan(Check &c)
         const QString key = QStringLiteral("fre%1").arg(n);
         if (!c.has(key))
             return;
+        c.judge(key);
         const std::optional<qint64> hertz = wholeOf(c.value(key));
-        // The page holds a disabled channel's frequency as it is.
-        if (!hex || (bits >> n & 1u) == 0 || !hertz)
+        // A text that is no number is left to what the device can hold.
+        if (!hertz)
             continue;
+        // The page keeps any frequency of its 100 Hz steps on a disabled
+        // channel (0 leaves the slot empty), and one in the region's range
+        // on an enabled one: a frequency off those steps is asked about
+        // whether its channel is on or not.
+        const bool enabled = hex && (bits >> n & 1u) != 0;
         const double mhz = double(*hertz) / 1.0e6;
-        if (mhz < region->minFrequency || mhz > region->maxFrequency)
+        if (enabled && (mhz < region->minFrequency || mhz > region->maxFrequency))
             c.notOffered(key,
                          tr("%1 to %2 MHz in %3").arg(region->minFrequency).arg(region->maxFrequency).arg(region->name),
                          megahertz(*hertz));
+        else if (*hertz % 100 != 0)
+            c.notOffered(key, tr("frequencies in steps of 100 Hz"), megahertz(*hertz));
     }
 }
 
 void checkFixedPlan(Check &c)
 {
+    c.judge(QStringLiteral("frequenceName"));
     const QString regionName = c.text(QStringLiteral("frequenceName"));
     const LorawanPlans::Region *region = LorawanPlans::regionNamed(regionName.trimmed());
     if (c.ok() && (!region || region->page != LorawanPlans::FixedPlanPage)) {
@@ -880,6 +1003,7 @@ void checkFixedPlan(Check &c)
     c.has(QStringLiteral("frequenceIndex"));
     for (int k = 0; k < 6 && c.ok(); ++k) {
         const QString key = QStringLiteral("cm%1").arg(k + 1);
+        c.judge(key);
         const QString t = c.text(key);
         bool hex = false;
         const uint w = t.trimmed().toUInt(&hex, 16);
@@ -912,13 +1036,19 @@ void checkApply(Check &c, const Device &d, Verdict &verdict)
     if (channel && !(plan.userType() == QMetaType::QVariantMap && plan.toMap().isEmpty())) {
         inner(verdict, c, QStringLiteral("loraChannel"), QStringLiteral("loraChannel"),
               held.value(QStringLiteral("loraChannel")).toMap(), [](Check &ic) {
+                  const bool fixedPlan = ic.switchValue(QStringLiteral("fixedFre"));
+                  ic.onlySent([fixedPlan](const QString &key) { return loraChannelSent(fixedPlan, key); });
                   // The device's own plan goes back as it is.
-                  if (ic.allOwn())
+                  if (ic.allOwn() || !ic.ok())
                       return;
-                  if (ic.switchValue(QStringLiteral("fixedFre")))
+                  if (fixedPlan)
                       checkFixedPlan(ic);
-                  else if (ic.ok())
+                  else
                       checkListPlan(ic);
+                  ic.restHidden();
+                  // The frequencies are numbers; the mask words and the region texts.
+                  static const QRegularExpression frequency(QStringLiteral("^fre[0-7]$"));
+                  ic.kinds([](const QString &key) { return !frequency.match(key).hasMatch(); });
               });
     }
 }
@@ -1153,7 +1283,7 @@ void checkDeviceSetting(Check &c, const Device &d)
                 limitText(d4Temp.low, d4Temp.high, 10));
     numberRange(c, QStringLiteral("humiCalibration"), d4Humi.low, d4Humi.high, limitText(d4Humi.low, d4Humi.high, 1));
     // One box switches both.
-    c.judge(QStringLiteral("humiCalibrationEnable"));
+    c.judgeSwitch(QStringLiteral("humiCalibrationEnable"));
     if (c.value("humiCalibrationEnable").isValid()) {
         const std::optional<bool> humi = flagOf(c.value("humiCalibrationEnable"));
         if (!humi || *humi != allowed)
@@ -1201,13 +1331,11 @@ void checkDeviceSetting(Check &c, const Device &d)
                 c.judge(QLatin1String(key));
         }
     }
-    // A sensor takes no collecting interval under a minute: over the reader
-    // it keeps its own without a word. One it holds goes back as it is;
-    // another would be written unseen, and refuses the file.
-    const QString collect = QStringLiteral("thresholdDataCollectInterval");
-    const std::optional<qint64> collectSeconds = wholeOf(c.value(collect));
-    if (d.nfc && collectSeconds && *collectSeconds < 60 && c.sent(collect) && !c.own(collect))
-        c.fail(collect, tr("%1 s, where a sensor takes no collecting interval under a minute").arg(*collectSeconds));
+    // A collecting interval under a minute is judged as held values are, by
+    // what the device holds: the sensor's image keeps any of its 16 bits
+    // (over the reader a backup's 30 s goes onto a sensor of its model, asked
+    // about as no page offers it), a cabled sensor's request none under a
+    // minute (refused with what the device can hold, below).
     if (!stem.isEmpty() && c.value("thresholdDataCollectInterval").isValid()) {
         c.judge(QStringLiteral("thresholdDataCollectInterval"));
         const std::optional<qint64> seconds = wholeOf(c.value("thresholdDataCollectInterval"));
@@ -1499,6 +1627,20 @@ Verdict check(const QVariantMap &device, const Device &connected)
                                                       : tr("missing from the file")};
             return verdict;
         }
+        if (key == QLatin1String("lorawan_apply") && isMap) {
+            // Which tabs the file writes, as the file holds it: a switch
+            // that is none at all refuses the file, even where an empty
+            // channel plan leaves its switch unread.
+            Check raw(verdict, key, QString(), key, device.value(key).toMap(), QVariantMap());
+            for (const char *modify : {"basicModify", "channelModify", "advancedModify"}) {
+                if (raw.values().contains(QLatin1String(modify)))
+                    raw.switchValue(QLatin1String(modify));
+            }
+            if (verdict.refusal) {
+                verdict.unoffered.clear();
+                return verdict;
+            }
+        }
         const QVariantMap held = key == QLatin1String("lorawan_apply")
             ? QVariantMap{{QStringLiteral("loraBasic"), connected.held.value(QStringLiteral("loraBasic"))},
                           {QStringLiteral("loraChannel"), connected.held.value(QStringLiteral("loraChannel"))}}
@@ -1532,6 +1674,12 @@ Verdict check(const QVariantMap &device, const Device &connected)
         } else if (key == QLatin1String("lorawan_apply"))
             checkApply(mc, connected, verdict);
         mc.restHidden();
+        // Then the kind of every value the map's write sends: the settings
+        // of the device-settings map are all numbers.
+        mc.kinds([&key](const QString &k) {
+            const RequestField *f = key.startsWith(QLatin1String("44P4_")) ? SettingFields::find(k) : nullptr;
+            return f && takesText(&f->field);
+        });
         // Last, what the device can hold of every value the map's write
         // sends, exactly as the worker will check it.
         if (mc.ok()) {
@@ -1552,24 +1700,29 @@ Verdict check(const QVariantMap &device, const Device &connected)
 
 namespace {
 
-QVariantMap heldOver(QVariantMap map, const QVariantMap &held)
+// place: the file format's name of the map ("lorawan_apply/loraBasic").
+QVariantMap heldOver(QVariantMap map, const QVariantMap &held, const QString &place)
 {
     for (auto it = map.begin(); it != map.end(); ++it) {
         const auto own = held.constFind(it.key());
         if (own == held.constEnd())
             continue;
+        const QString inner = place + QLatin1Char('/') + it.key();
         if (it.value().userType() == QMetaType::QVariantMap && own->userType() == QMetaType::QVariantMap) {
-            it.value() = heldOver(it.value().toMap(), own->toMap());
+            it.value() = heldOver(it.value().toMap(), own->toMap(), inner);
         } else if (it.value().userType() == QMetaType::QVariantList && own->userType() == QMetaType::QVariantList) {
             // Channel rows, row by row.
             QVariantList rows = it.value().toList();
             const QVariantList heldRows = own->toList();
             for (int r = 0; r < rows.size() && r < heldRows.size(); ++r) {
                 if (rows.at(r).userType() == QMetaType::QVariantMap)
-                    rows[r] = heldOver(rows.at(r).toMap(), heldRows.at(r).toMap());
+                    rows[r] = heldOver(rows.at(r).toMap(), heldRows.at(r).toMap(), inner);
             }
             it.value() = rows;
-        } else if (same(it.value(), *own)) {
+        } else if (same(it.value(), *own,
+                        ConfigFormat::typeOf(place, it.key()) == ConfigFormat::Type::Boolean)) {
+            // Only a switch's true stands for its byte: true in a number's
+            // key is no value of it, and the check refuses it by its name.
             it.value() = *own;
         }
     }
@@ -1639,14 +1792,24 @@ QVariantMap overDevice(QVariantMap device, const Device &connected)
         if (it.key() == QLatin1String("lorawan_apply")) {
             const QVariantMap held{{QStringLiteral("loraBasic"), connected.held.value(QStringLiteral("loraBasic"))},
                                    {QStringLiteral("loraChannel"), connected.held.value(QStringLiteral("loraChannel"))}};
-            it.value() = heldOver(it.value().toMap(), held);
+            it.value() = heldOver(it.value().toMap(), held, it.key());
         } else if (connected.held.contains(it.key())) {
-            it.value() = heldOver(it.value().toMap(), connected.held.value(it.key()));
+            it.value() = heldOver(it.value().toMap(), connected.held.value(it.key()), it.key());
         }
         if (it.key().startsWith(QLatin1String("44P4_")))
             it.value() = fileTexts(it.value().toMap());
     }
     return device;
+}
+
+QString captionAt(const QString &map, const QString &key)
+{
+    const QStringList parts = key.split(QLatin1Char('/'));
+    if (parts.size() == 3 && parts.first() == QLatin1String("channelData"))
+        return rowCaption(parts.at(1).toInt(), parts.at(2));
+    if (parts.size() == 2)
+        return captionOf(parts.first(), parts.last());
+    return captionOf(map, key);
 }
 
 QString refusalText(const Failure &failure)

@@ -137,6 +137,11 @@ Verdict check(const QVariantMap &device, const Device &connected);
 // (DeviceField::fileBytes), held against the field's whole width.
 QVariantMap overDevice(QVariantMap device, const Device &connected);
 
+// The caption the user reads of a value of the file: map is a key of the
+// device object, key the value's place in it as Failure and Unoffered give
+// it ("loraBasic/datarate", "channelData/2/slaveid2").
+QString captionAt(const QString &map, const QString &key);
+
 // What the user reads of a refusal: "Failed Import! <caption>: <reason>.
 // Nothing was imported." (translated).
 QString refusalText(const Failure &failure);

@@ -2,6 +2,7 @@
 
 #include "binaryjson.h"
 #include "configformat.h"
+#include "pages/status/core/statusmodel.h"
 #include "link/regularfile.h"
 #include "link/savedfile.h"
 #include "worker/records.h"
@@ -66,6 +67,13 @@ bool isMap(const QVariant &value)
     return value.type() == QVariant::Map;
 }
 
+// The device a file names: its "deviceName" if that is a text.
+QString namedDevice(const QVariantMap &device)
+{
+    const QVariant name = device.value(QStringLiteral("deviceName"));
+    return ConfigFormat::isText(name) ? ConfigFormat::text(name) : QString();
+}
+
 QStringList partsBeforeTheLast(const QString &partNumber)
 {
     QStringList parts = partNumber.split(QLatin1Char('-'), Qt::KeepEmptyParts);
@@ -86,13 +94,47 @@ Encoding encodingOf(const QString &name)
 
 Family familyOf(const QString &productName)
 {
-    if (productName.contains(QLatin1String("P4")))
+    switch (StatusModel::modelGroup(productName)) {
+    case DeviceProfile::P4Group:
         return P4;
-    if (productName.contains(QLatin1String("D4")))
+    case DeviceProfile::D4Group:
         return D4;
-    if (productName.contains(QLatin1String("HB")) || productName.contains(QLatin1String("SV")))
+    case DeviceProfile::SensorGroup:
         return Sensor;
+    default:
+        break;
+    }
     return NoFamily;
+}
+
+QString modelOf(const QString &productName)
+{
+    switch (familyOf(productName)) {
+    case P4:
+        return QStringLiteral("RK44-P4");
+    case D4:
+        return QStringLiteral("RK44-D4");
+    case Sensor:
+        return productName;
+    case NoFamily:
+        break;
+    }
+    return QString();
+}
+
+FileModel fileModel(const QString &deviceName)
+{
+    // The RK44 nodes' names as the window shows them carry a hyphen inside
+    // the product name ("RK44-P4"): it is taken out before the product is
+    // cut at the first hyphen.
+    static const QRegularExpression node(QStringLiteral("^RK44-([PD]4)"));
+    QString name = deviceName.trimmed();
+    name.replace(node, QStringLiteral("RK44\\1"));
+    FileModel m;
+    m.product = name.section(QLatin1Char('-'), 0, 0);
+    m.family = m.product.isEmpty() ? NoFamily : familyOf(m.product);
+    m.model = m.family == NoFamily ? QString() : modelOf(m.product);
+    return m;
 }
 
 QString shownModelName(const QString &name)
@@ -295,7 +337,14 @@ Plan importPlan(const QVariantMap &device, const QString &productName, const QSt
         plan.refusal = UnknownFamily;
         return plan;
     }
-    if (!device.value(QStringLiteral("deviceName")).toString().contains(productName)) {
+    // The file's model by what it says it is, through the same table: never
+    // a name found inside another.
+    const FileModel file = fileModel(namedDevice(device));
+    if (file.family == NoFamily) {
+        plan.refusal = UnknownModel;
+        return plan;
+    }
+    if (file.model != modelOf(productName)) {
         plan.refusal = OtherModel;
         return plan;
     }
@@ -358,13 +407,19 @@ QString otherDeviceText(Refusal refusal, const QVariantMap &device, const QStrin
                         const QString &partNumber)
 {
     switch (refusal) {
+    case UnknownModel:
     case OtherModel: {
-        const QString fileModel = device.value(QStringLiteral("deviceName")).toString().trimmed();
-        if (fileModel.isEmpty())
+        const QString named = namedDevice(device).trimmed();
+        if (named.isEmpty())
             return QCoreApplication::translate("ConfigFile", "This file names no device; this device is %1.")
                 .arg(withArticle(shownModelName(productName)));
+        if (refusal == UnknownModel)
+            return QCoreApplication::translate("ConfigFile",
+                                               "This file is for \"%1\", which is no model whose configuration a "
+                                               "file restores; this device is %2.")
+                .arg(named, withArticle(shownModelName(productName)));
         return QCoreApplication::translate("ConfigFile", "This file is for %1; this device is %2.")
-            .arg(withArticle(shownModelName(fileModel)), withArticle(shownModelName(productName)));
+            .arg(withArticle(shownModelName(named)), withArticle(shownModelName(productName)));
     }
     case OtherPartNumber:
         return QCoreApplication::translate("ConfigFile",

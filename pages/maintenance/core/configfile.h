@@ -27,10 +27,27 @@ Encoding encodingOf(const QString &name);
 constexpr qint64 MaxFileSize = 1024 * 1024;
 
 // The device families a file can be written for, by the product name of
-// the connected device: the first of "P4", "D4", then "HB" or "SV" that it
-// holds, case-sensitively (a "KD400" sensor is a D4).
+// the connected device as the window's table of models groups it
+// (StatusModel::modelGroup, the sensors first: a tag naming its product
+// "KD400" is a sensor).
 enum Family { NoFamily, P4, D4, Sensor };
 Family familyOf(const QString &productName);
+
+// What a file says it is for, by its "deviceName": the product name it
+// starts with (a model name the window shows, "RK44-P4-EU868-0000-0001", or
+// one an earlier build wrote, "SVKD400-868-KD400-868", starts with it too),
+// that product's family by the same table, and the model: the family for
+// the RK44 nodes (the node's name in any of its forms), the product name
+// itself for a sensor.
+struct FileModel {
+    QString product;
+    Family family = NoFamily;
+    QString model;
+};
+FileModel fileModel(const QString &deviceName);
+// The model of a connected device of the product name, as fileModel() gives
+// a file's.
+QString modelOf(const QString &productName);
 
 // A model name as the window writes it: the RK44 nodes with their hyphen
 // ("RK44P4" is shown "RK44-P4", "RK44D4-KR920-0000-D4" "RK44-D4-KR920-0000-D4");
@@ -88,7 +105,8 @@ struct Request {
 enum Refusal {
     Accepted,
     UnknownFamily,      // the connected model is of no family
-    OtherModel,         // the file's "deviceName" does not hold the connected model name
+    UnknownModel,       // the file's "deviceName" names no model of a family
+    OtherModel,         // the file's model is not the connected one
     OtherPartNumber,    // a sensor's part number differs in a part before the last
     MissingMap,         // a map the family needs is absent or not an object
 };
@@ -120,8 +138,9 @@ Plan importPlan(const QVariantMap &device, const QString &productName, const QSt
 
 // What a file written for another device says, by what the file is for and
 // what the connected device is: for OtherModel "This file is for an RK44-P4;
-// this device is an RK44-D4.", for OtherPartNumber the part numbers the
-// same way; empty for any other refusal.
+// this device is an RK44-D4.", for UnknownModel the file's name of it as no
+// model whose configuration a file restores, for OtherPartNumber the part
+// numbers the same way; empty for any other refusal.
 QString otherDeviceText(Refusal refusal, const QVariantMap &device, const QString &productName,
                         const QString &partNumber);
 

@@ -1,5 +1,7 @@
 #include "pages/sensor/core/sensorlimits.h"
 
+#include "core/typedtext.h"
+
 #include "worker/sensorsettings.h"
 #include "worker/settingfields.h"
 
@@ -183,13 +185,20 @@ Typing typing(const Edit &e, const QString &text)
     const DeviceField f = field(e);
     // A text only grows: a character the device cannot keep, or a byte
     // past its length, is not taken.
+    if (f.isText())
+        return f.accepts(text) ? Typing::Acceptable : Typing::Invalid;
+    // A number in the one form every number edit of the page takes
+    // (TypedText::decimalNumber): no exponent, no plus, whatever the
+    // edit's own rule lets through.
+    if (!TypedText::mayBecomeNumber(text))
+        return Typing::Invalid;
+    const std::optional<double> number = TypedText::decimalNumber(text);
+    if (!number)
+        return Typing::Intermediate;
     if (!f.isInteger())
         return f.accepts(text) ? Typing::Acceptable : Typing::Invalid;
     const QString t = text.trimmed();
-    bool ok = false;
-    const double x = t.toDouble(&ok);
-    if (!ok)
-        return Typing::Intermediate;
+    const double x = *number;
     // Digits typed after these only take the number further out.
     if (x * double(f.scale()) > double(f.maximum()) || x * double(f.scale()) < double(f.minimum()))
         return Typing::Invalid;

@@ -2,6 +2,7 @@
 
 #include "core/editfields.h"
 #include "core/fieldrules.h"
+#include "core/typedtext.h"
 #include "pages/sensor/core/sensorlimits.h"
 #include "pages/sensor/core/sensornumbers.h"
 #include "pages/sensor/core/sensorsettingsview.h"
@@ -25,17 +26,19 @@ QString trMain(const char *text)
 }
 
 // A text read as a double; false when it is not a number.
+// A typed number in the page's one form (TypedText::decimalNumber): "1e1"
+// or "+5" is no number here, as the edits do not take them either.
 bool toNumber(const QString &text, double *value)
 {
-    bool ok = false;
-    *value = text.toDouble(&ok);
-    return ok;
+    const std::optional<double> number = TypedText::decimalNumber(text);
+    *value = number.value_or(0);
+    return number.has_value();
 }
 
 bool toWhole(const QString &text, int *value)
 {
     bool ok = false;
-    *value = text.toInt(&ok, 10);
+    *value = TypedText::decimalNumber(text) ? text.toInt(&ok, 10) : 0;
     return ok;
 }
 
@@ -61,7 +64,7 @@ std::optional<qint64> deviceSeconds(const PageState &page, const QString &edit, 
     const SensorLimits::Edit *e = SensorLimits::find(edit);
     const DeviceField field = e ? SensorLimits::field(*e) : kMinutes;
     if (typed == Minutes::AnyExactSecond)
-        return text.trimmed().isEmpty() ? std::nullopt : field.units(text);
+        return !TypedText::decimalNumber(text) ? std::nullopt : field.units(text);
     int minutes = 0;
     if (!toWhole(text, &minutes))
         return std::nullopt;
@@ -73,7 +76,9 @@ std::optional<qint64> deviceSeconds(const PageState &page, const QString &edit, 
 bool deviceHolds(const PageState &page, const QString &edit)
 {
     const SensorLimits::Edit *e = SensorLimits::find(edit);
-    return !e || SensorLimits::units(*e, page[edit].text, celsiusShown(page)).has_value();
+    return !e
+        || (TypedText::decimalNumber(page[edit].text)
+            && SensorLimits::units(*e, page[edit].text, celsiusShown(page)).has_value());
 }
 
 // A threshold row: its widgets and bounds.
@@ -222,21 +227,26 @@ QStringList checkedEdits()
 
 bool checkThresholdPair(const QString &first, const QString &second, const QString &max, const QString &min)
 {
+    return thresholdPairFault(first, second, max, min) == PairFault::None;
+}
+
+PairFault thresholdPairFault(const QString &first, const QString &second, const QString &max, const QString &min)
+{
     const bool firstSet = !first.isEmpty();
     const bool secondSet = !second.isEmpty();
     if (!firstSet && !secondSet)
-        return false;
+        return PairFault::NeitherSet;
     const double high = number(max);
     const double low = number(min);
     double a = 0;
     double b = 0;
     if (firstSet && (!toNumber(first, &a) || a < low || a > high))
-        return false;
+        return PairFault::First;
     if (secondSet && (!toNumber(second, &b) || b < low || b > high))
-        return false;
-    if (firstSet && secondSet)
-        return a != b;
-    return true;
+        return PairFault::Second;
+    if (firstSet && secondSet && a == b)
+        return PairFault::Equal;
+    return PairFault::None;
 }
 
 Range reportIntervalRange(const QString &productName, const QString &modelName)
@@ -361,7 +371,7 @@ bool withinLimit(const CalibrationLimit &limit, const SensorLimits::Range &range
 
 Failure fail(const QStringList &marked, const QString &message)
 {
-    return {marked, message};
+    return {marked, message, QString()};
 }
 
 Failure checkCalibration(const PageState &page)
@@ -395,16 +405,30 @@ Failure checkThreshold(const PageState &page, const ThresholdWidgets &t)
     const QString lockTime = name("threshold", t.stem, "LockTime_lineedit");
 
     // What the user did not change goes back as read: the rules look at a
-    // group of edits only once one of them was changed.
-    const bool boundsChanged = page[over].changed || page[below].changed;
+    // group of edits only once one of them was changed. The two bounds are
+    // one rule: a bound typed, or the rule switched on, judges both, the
+    // bound left as read too, and the refusal is about the one at fault.
+    const WidgetState &rule = page[name("thresholdSetting", t.stem, "_cb")];
+    const bool ruleSwitchedOn = rule.changed && rule.checked;
+    const bool boundsChanged = page[over].changed || page[below].changed || ruleSwitchedOn;
     const bool times = page[interval].changed || page[continueTime].changed || page[lockTime].changed;
     const PairBounds bounds = pairBounds(page, t.stem);
-    if (boundsChanged && !checkThresholdPair(page[over].text, page[below].text, bounds.high, bounds.low))
-        return fail({over, below}, bounds.message);
+    if (boundsChanged) {
+        switch (thresholdPairFault(page[over].text, page[below].text, bounds.high, bounds.low)) {
+        case PairFault::None:
+            break;
+        case PairFault::Second:
+            return {{over, below}, bounds.message, below};
+        case PairFault::NeitherSet:
+        case PairFault::First:
+        case PairFault::Equal:
+            return {{over, below}, bounds.message, over};
+        }
+    }
     // A set bound is one the device keeps exactly.
     for (const QString &edit : {over, below}) {
         if (boundsChanged && !page[edit].text.isEmpty() && !deviceHolds(page, edit))
-            return fail({over, below}, bounds.message);
+            return {{over, below}, bounds.message, edit};
     }
     if (!times)
         return {};
@@ -424,9 +448,10 @@ Failure checkThreshold(const PageState &page, const ThresholdWidgets &t)
         const std::optional<qint64> cont = deviceSeconds(page, continueTime, Minutes::AnyExactSecond);
         const std::optional<qint64> step = deviceSeconds(page, interval, Minutes::AnyExactSecond);
         const bool passes = cont && (*cont == 0 || (step && *step > 0 && *cont % *step == 0));
+        // About the continue time, which the rule judges by the interval.
         if (!passes)
-            return fail({continueTime, interval},
-                        trMain("Invalid value! Valid: 0 or integer multiple of collecting interval."));
+            return {{continueTime, interval},
+                    trMain("Invalid value! Valid: 0 or integer multiple of collecting interval."), continueTime};
     }
     if (t.orderRule) {
         double cont = 0;
@@ -443,8 +468,8 @@ Failure checkThreshold(const PageState &page, const ThresholdWidgets &t)
         }
         if (!passes) {
             const QString collecting = intervalShown ? trMain("data collecting interval <= ") : QString();
-            return fail({interval, continueTime, lockTime},
-                        trMain("Invalid value! Valid value: %1continue time <= lock time").arg(collecting));
+            return {{interval, continueTime, lockTime},
+                    trMain("Invalid value! Valid value: %1continue time <= lock time").arg(collecting), continueTime};
         }
     }
     return {};
@@ -478,25 +503,28 @@ Failure check(const PageState &page)
     }
 
     if (page["channelChangePwd_cb"].checked) {
+        // Unmarked, as the page has always done; each names its field.
+        const QString oldEdit = QStringLiteral("channelOldPwd_lineedit");
+        const QString newEdit = QStringLiteral("channelNewPwd_lineedit");
         const QString newPwd = page["channelNewPwd_lineedit"].text;
         if (!page.nfcMode && page["channelOldPwd_lineedit"].text.size() != FieldRules::kPasswordLength)
-            return fail({}, trMain("Please enter a 6-character password."));
+            return {{}, trMain("Please enter a 6-character password."), oldEdit};
         if (newPwd != page["channelReNewPwd_lineedit"].text)
             return fail({}, trMain("New Password and Confirm Password do not match."));
         if (newPwd.size() != FieldRules::kPasswordLength)
-            return fail({}, trMain("Please enter a 6-character password."));
+            return {{}, trMain("Please enter a 6-character password."), newEdit};
         // Six characters the device keeps as its six bytes, and that the
         // password dialog and the login take back as typed; the old one is
         // the device's, entered as those dialogs enter it.
         if (!page.nfcMode) {
             const QString oldPwd = page["channelOldPwd_lineedit"].text;
             if (const std::optional<QString> refused = EditFields::refusal(SettingFields::HeldPasswordField, oldPwd))
-                return fail({}, *refused);
+                return {{}, *refused, oldEdit};
         }
         if (const std::optional<QString> refused = EditFields::refusal(SettingFields::PasswordField, newPwd))
-            return fail({}, *refused);
+            return {{}, *refused, newEdit};
         if (!FieldRules::passwordCharacters(newPwd))
-            return fail({}, trMain(FieldRules::passwordCharactersNotice()));
+            return {{}, trMain(FieldRules::passwordCharactersNotice()), newEdit};
     }
 
     const Failure calibration = checkCalibration(page);

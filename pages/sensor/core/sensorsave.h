@@ -76,6 +76,10 @@ extern const char *const regionCombo;
 struct Failure {
     QStringList marked;
     QString message;
+    // The edit the message is about, where the check knows it (the bound
+    // of a pair at fault); empty: the first marked edit whose number the
+    // message's range explains, else the first marked.
+    QString field;
     bool passed() const { return message.isEmpty(); }
 };
 Failure check(const PageState &page);
@@ -87,6 +91,11 @@ QStringList checkedEdits();
 // An empty text is not set; two unset texts fail; a set text must be a
 // number within the bounds; two set texts must differ.
 bool checkThresholdPair(const QString &first, const QString &second, const QString &max, const QString &min);
+// What is wrong with such a pair, if anything: neither text set, the first
+// or the second set to no number within the bounds (the first checked
+// first), or both set to the same number.
+enum class PairFault { None, NeitherSet, First, Second, Equal };
+PairFault thresholdPairFault(const QString &first, const QString &second, const QString &max, const QString &min);
 
 // Range of the report interval in minutes, for the device's names.
 struct Range {

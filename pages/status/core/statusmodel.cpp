@@ -1,5 +1,7 @@
 #include "statusmodel.h"
 
+#include "worker/modelflags.h"
+
 #include <QCoreApplication>
 #include <QVariantMap>
 
@@ -23,19 +25,6 @@ const FeatureBit kFeatureBits[] = {
     {2, &DeviceProfile::dataSupported},   {3, &DeviceProfile::awsSupported},
     {4, &DeviceProfile::elussdSupported}, {5, &DeviceProfile::elawsSupported},
     {6, &DeviceProfile::azureSupported},  {8, &DeviceProfile::loraDevice},
-};
-
-struct GroupTest {
-    DeviceProfile::ModelGroup group;
-    const char *codes[8];
-};
-// In the order the tests run; the first that holds applies.
-const GroupTest kGroupTests[] = {
-    {DeviceProfile::AnalogGroup, {"5777", "5577", "5277", "4477", "5877"}},
-    {DeviceProfile::DigitalInputGroup, {"4742", "4542", "4242", "5742", "5542", "5242", "4442", "5842"}},
-    {DeviceProfile::SerialGatewayGroup, {"5787", "5587", "5287", "4487", "5887"}},
-    {DeviceProfile::D4Group, {"D4"}},
-    {DeviceProfile::P4Group, {"P4"}},
 };
 
 // Region names and the band each stands for, replaced in this order; then
@@ -153,16 +142,30 @@ QString sensorPartNumber(const QString &pn)
 
 bool isSensor(const QString &productName)
 {
-    return productName.contains(QLatin1String("SV")) || productName.contains(QLatin1String("HB"));
+    return isSensorName(productName);
 }
 
 DeviceProfile::ModelGroup modelGroup(const QString &productName)
 {
-    for (const GroupTest &test : kGroupTests) {
-        for (const char *code : test.codes) {
-            if (code && productName.contains(QLatin1String(code)))
-                return test.group;
-        }
+    // The worker's table of model codes, which also decides whether a
+    // status read's name is taken at all. The sensors come first: a tag
+    // whose product name holds "D4" (one naming its product "KD400") is a
+    // sensor, not an RK44-D4.
+    if (isSensorName(productName))
+        return DeviceProfile::SensorGroup;
+    switch (controllerFamily(productName)) {
+    case ControllerFamily::Analog:
+        return DeviceProfile::AnalogGroup;
+    case ControllerFamily::DigitalInput:
+        return DeviceProfile::DigitalInputGroup;
+    case ControllerFamily::SerialGateway:
+        return DeviceProfile::SerialGatewayGroup;
+    case ControllerFamily::D4:
+        return DeviceProfile::D4Group;
+    case ControllerFamily::P4:
+        return DeviceProfile::P4Group;
+    case ControllerFamily::None:
+        break;
     }
     return DeviceProfile::NoGroup;
 }
@@ -384,9 +387,10 @@ LorawanView lorawanView(const GET_DEVICE_INFO &r)
     LorawanView v;
     const QStringList groups = r.pn.split(QLatin1Char('-'));
     const QString group0 = groups.at(0);
-    if (r.productName.contains(QLatin1String("D4"))) {
+    const DeviceProfile::ModelGroup group = modelGroup(r.productName);
+    if (group == DeviceProfile::D4Group) {
         v.model = QStringLiteral("RK44-D4-") + group0;
-    } else if (r.productName.contains(QLatin1String("P4"))) {
+    } else if (group == DeviceProfile::P4Group) {
         v.model = QStringLiteral("RK44-P4-") + group0;
         if (groups.size() >= 3 && groups.at(2) == QLatin1String("0001"))
             v.model += QStringLiteral("-DC");

@@ -39,10 +39,12 @@ void applyDeviceCapabilities(DeviceProfile &profile, const QString &flags);
 // gives "X1-868").
 QString sensorPartNumber(const QString &pn);
 
-// An SV or HB sensor.
+// An SV or HB sensor: the sensor group of modelGroup().
 bool isSensor(const QString &productName);
 
-// The first model group whose test on the model name holds.
+// The first model group whose test on the model name holds: the one table
+// of the models the window knows, the sensors first. The window sets itself
+// up by it, and a configuration file's model is told by it.
 DeviceProfile::ModelGroup modelGroup(const QString &productName);
 
 // The left menu's entries.

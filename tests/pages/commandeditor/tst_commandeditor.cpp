@@ -952,7 +952,7 @@ void TestCommandEditor::fractionalUnitsFromTheDevice()
 void TestCommandEditor::refusalChangesNothing_data()
 {
     QTest::addColumn<QString>("message");
-    QTest::newRow("duration above a day") << "Invalid value. Valid Range: 0 - 1440 min.";
+    QTest::newRow("duration above a day") << "Duration: Invalid value. Valid Range: 0 - 1440 min.";
     QTest::newRow("same trigger as row 6") << "You have already created a command with the same trigger condition.";
     QTest::newRow("repeated action") << "Action can not be repeated.";
     QTest::newRow("empty hold time") << "";
@@ -974,7 +974,7 @@ void TestCommandEditor::refusalChangesNothing()
     ui->delayTimeSec1_lineedit->setText("5");
     ui->durationSec1_lineedit->setText("5");
     QLineEdit *marked = nullptr;
-    if (message.startsWith("Invalid")) {
+    if (message.contains("Invalid value")) {
         select(ui->inputLevel_cbx, 1);
         ui->durationSec1_cbx->setCurrentIndex(2);
         ui->durationSec1_lineedit->setText("1441");

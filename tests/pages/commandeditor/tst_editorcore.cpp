@@ -757,6 +757,11 @@ void TestEditorCore::typedFigures_data()
     QTest::newRow("min, to the fifth decimal") << 2 << "0.00005" << "" << 3.0;
     QTest::newRow("min, below a millisecond") << 2 << "0.00001" << whole.arg("0.00001 min is 0.6 ms") << 0.0;
     QTest::newRow("min, as a millisecond shows") << 2 << "0.00002" << whole.arg("0.00002 min is 1.2 ms") << 0.0;
+    // Many minutes and a fraction of a millisecond: no rounding to the
+    // closest millisecond, however small the fraction is beside the time.
+    QTest::newRow("min, a thousand and a fraction of a millisecond")
+        << 2 << "1000.00001" << whole.arg("1000.00001 min is 60000000.6 ms") << 0.0;
+    QTest::newRow("min, a thousand and six milliseconds") << 2 << "1000.0001" << "" << 60000006.0;
     QTest::newRow("s, past the day, not whole") << 0 << "86400.0005" << whole.arg("86400.0005 s is 86400000.5 ms")
                                                 << 0.0;
     QTest::newRow("s, past the day") << 0 << "86400.001" << "Invalid value. Valid Range: 0 - 86400 s." << 0.0;
@@ -776,6 +781,8 @@ void TestEditorCore::typedFigures()
     QCOMPARE(check.message, message);
     QCOMPARE(check.stop, !message.isEmpty());
     QCOMPARE(check.marked, message.isEmpty() ? QStringList() : QStringList{"durationSec1_lineedit"});
+    // The notice names the field it is about.
+    QCOMPARE(check.field, message.isEmpty() ? QString() : QStringLiteral("durationSec1_lineedit"));
     if (message.isEmpty())
         QCOMPARE(EditorSave::buildCommand(e.snapshot).value("then1_cbx").toMap().value("duration").toDouble(), ms);
 }

@@ -7,6 +7,7 @@
 
 #include "link/timingpolicy.h"
 #include "pages/gateway/core/gatewayrules.h"
+#include "tests/support/shownforms.h"
 #include "tests/support/typing.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
@@ -447,7 +448,7 @@ void TestGatewayPage::rs485Save()
     port->setText("85");
     f->requests.clear();
     click("rs485Save_btn");
-    QTRY_COMPARE(f->boxes.seen, (QStringList{"Attention: Port Range: 2-84,86-223."}));
+    QTRY_COMPARE(f->boxes.seen, (QStringList{"Attention: RS485 Bridge Port: Port Range: 2-84,86-223."}));
     QVERIFY(f->sendMarker());
     QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_NONE}));
     QCOMPARE(port->styleSheet(), QString("border:2px solid rgb(225,0,0);font-size:13px;font-family:'Arial'"));
@@ -484,14 +485,15 @@ void TestGatewayPage::rs232Save()
     keepAlive->setText("121");
     f->requests.clear();
     click("rs232Save_btn");
-    QTRY_COMPARE(f->boxes.seen, QStringList{range("1-120")});
+    const QString keepAliveRange = QStringLiteral("Attention: Keep Alive Interval: Valid Range\uFF1A1-120.");
+    QTRY_COMPARE(f->boxes.seen, QStringList{keepAliveRange});
     // An empty first port is marked, without a notice.
     keepAlive->setText("120");
     auto *port1 = f->child<QLineEdit>("rs232ServerPort1_lineedit");
     port1->clear();
     click("rs232Save_btn");
     QVERIFY(f->sendMarker());
-    QCOMPARE(f->boxes.seen, QStringList{range("1-120")});
+    QCOMPARE(f->boxes.seen, QStringList{keepAliveRange});
     QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_NONE}));
     QVERIFY(port1->styleSheet().contains("225,0,0"));
     QVERIFY(!keepAlive->styleSheet().contains("225,0,0"));
@@ -555,7 +557,7 @@ void TestGatewayPage::basicSaveChecksAndMap()
     reporting->setText("86401");
     f->requests.clear();
     click("mudbusBasicSave_btn");
-    QTRY_COMPARE(f->boxes.seen, QStringList{range("1-86400")});
+    QTRY_COMPARE(f->boxes.seen, QStringList{"Attention: Reporting Interval: Valid Range\uFF1A1-86400."});
     QCOMPARE(f->window->focusWidget(), reporting);
     reporting->setText("100");
     f->child<QLineEdit>("mudbusDataPollingInterval_lineedit")->setText("19");
@@ -566,7 +568,7 @@ void TestGatewayPage::basicSaveChecksAndMap()
     f->child<QLineEdit>("mudbusDataPollingInterval_lineedit")->setText("20");
     click("mudbusBasicSave_btn");
     QTRY_COMPARE(f->boxes.seen.size(), 3);
-    QCOMPARE(f->boxes.seen.last(), QString("Attention: This field is required."));
+    QCOMPARE(f->boxes.seen.last(), QString("Attention: Username: This field is required."));
     QVERIFY(user->styleSheet().contains("225,0,0"));
     QVERIFY(!reporting->styleSheet().contains("225,0,0"));
     QVERIFY(f->sendMarker());
@@ -948,7 +950,8 @@ void TestGatewayPage::typedValuesReachTheDeviceAsTyped()
     QVERIFY(f->sendMarker());
     if (!refusal.isEmpty()) {
         QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_NONE}));
-        QTRY_COMPARE(f->boxes.seen, QStringList{refusal});
+        // The box names the field it marks.
+        QTRY_COMPARE(f->boxes.seen, ShownForms::namedBoxes({field}, refusal.mid(int(qstrlen("Attention: ")))));
         QVERIFY(edit->styleSheet().contains("225,0,0"));
         return;
     }

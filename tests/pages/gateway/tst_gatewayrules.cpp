@@ -655,14 +655,15 @@ void TestGatewayRules::basicChecks_data()
     QTest::addColumn<bool>("focus");
 
     const QString none;
-    const QString pwd = "Please enter a 6-character password.";
+    const QString pwd = "New Password: Please enter a 6-character password.";
+    const QString oldPwd = "Old Password: Please enter a 6-character password.";
     QTest::newRow("in range") << "" << none << none << false;
-    QTest::newRow("old password of 5") << "pwd 12345 abcdef abcdef" << none << pwd << false;
+    QTest::newRow("old password of 5") << "pwd 12345 abcdef abcdef" << none << oldPwd << false;
     QTest::newRow("new passwords differ before length") << "pwd 123456 abcdefg abcdef" << none
                                                         << "New Password and Confirm Password do not match." << false;
     QTest::newRow("new password of 7") << "pwd 123456 abcdefg abcdefg" << none << pwd << false;
     QTest::newRow("new password with a blank") << "pwd 123456 _abcde _abcde" << none
-                                               << "A password holds no blank, no hyphen and no character the device cannot keep." << false;
+                                               << "New Password: A password holds no blank, no hyphen and no character the device cannot keep." << false;
     QTest::newRow("passwords pass") << "pwd 123456 abcdef abcdef" << none << none << false;
     QTest::newRow("Azure string empty") << "connect " << "modbusConnectStr_lineEdit" << "This field is required."
                                         << true;

@@ -3,6 +3,7 @@
 // and geometry of each mode, the seven checks at their boundaries, the
 // request map and a refused setting reported by name.
 
+#include "tests/support/shownforms.h"
 #include "tests/support/windowfixture.h"
 #include "worker/dvpthread.h"
 #include "worker/records.h"
@@ -285,8 +286,9 @@ void TestApplicationPage::checksAtTheirBoundaries()
         QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_APPLICATION});
         return;
     }
+    // The box names the field it marks.
     if (!message.isEmpty())
-        QTRY_COMPARE(f->boxes.seen, QStringList{"Attention: " + message});
+        QTRY_COMPARE(f->boxes.seen, ShownForms::namedBoxes(red.isEmpty() ? QStringList() : QStringList{red}, message));
     QVERIFY(f->sendMarker());
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
     QCOMPARE(f->boxes.seen.size(), message.isEmpty() ? 0 : 1);

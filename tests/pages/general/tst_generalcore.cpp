@@ -104,16 +104,18 @@ void TestGeneralCore::passwordChange_data()
     QTest::addColumn<QString>("confirmation");
     QTest::addColumn<int>("verdict");
     QTest::addColumn<QString>("message");
-    const QString six = "Please enter a 6-character password.";
+    const QString six = "New Password: Please enter a 6-character password.";
+    const QString oldSix = "Old Password: Please enter a 6-character password.";
     QTest::newRow("accepted") << "123456" << "654321" << "654321" << int(SaveRules::PasswordAccepted) << "";
     QTest::newRow("old of 5, before the comparison")
-        << "12345" << "654321" << "000000" << int(SaveRules::OldPasswordLength) << six;
+        << "12345" << "654321" << "000000" << int(SaveRules::OldPasswordLength) << oldSix;
     QTest::newRow("differ") << "123456" << "654321" << "654320" << int(SaveRules::PasswordsDiffer)
                             << "New Password and Confirm Password do not match.";
     QTest::newRow("differ in case") << "123456" << "abcdef" << "ABCDEF" << int(SaveRules::PasswordsDiffer)
                                     << "New Password and Confirm Password do not match.";
     QTest::newRow("equal of 7") << "123456" << "6543210" << "6543210" << int(SaveRules::NewPasswordLength) << six;
-    const QString characters = "A password holds no blank, no hyphen and no character the device cannot keep.";
+    const QString characters = "New Password: A password holds no blank, no hyphen and no character the device "
+                               "cannot keep.";
     QTest::newRow("leading blank") << "123456" << " 65432" << " 65432" << int(SaveRules::PasswordCharacters)
                                    << characters;
     QTest::newRow("trailing blank") << "123456" << "65432 " << "65432 " << int(SaveRules::PasswordCharacters)
@@ -129,6 +131,10 @@ void TestGeneralCore::passwordChange_data()
         << QString::fromUtf8("1 3\u00ad56") << "654321" << "654321" << int(SaveRules::PasswordAccepted) << "";
     QTest::newRow("old beyond Latin-1") << QString::fromUtf8("12\u20ac456") << "654321" << "654321"
                                         << int(SaveRules::PasswordAccepted) << "";
+    // No device holds a zero character: the old password's field is named.
+    QTest::newRow("old with a zero character") << QString::fromLatin1("12\0""456", 6) << "654321" << "654321"
+                                               << int(SaveRules::OldPasswordCharacters)
+                                               << "Old Password: The field does not take the zero character.";
     QTest::newRow("beyond Latin-1") << "123456" << QString::fromUtf8("ab\u0142cde") << QString::fromUtf8("ab\u0142cde")
                                     << int(SaveRules::PasswordCharacters) << characters;
     QTest::newRow("non-breaking space and 8-bit letter") << "123456" << QString::fromUtf8("abcd\u00e9\u00a0")
@@ -258,7 +264,7 @@ void TestGeneralCore::generalCheckOrder_data()
                                                   << QStringList{"serverPort1_lineedit"};
     QTest::newRow("the password before the PIN")
         << 0 << QStringList() << QStringList{"oldPwd_lineEdit=12345", "pinNum_lineEdit=1"} << true
-        << "Please enter a 6-character password." << QStringList();
+        << "Old Password: Please enter a 6-character password." << QStringList();
     QTest::newRow("hidden heartbeat not checked") << int(CLOUD_MODE_TCP) << QStringList()
                                                   << QStringList{"heartbeatInterval_lineEdit="} << false << ""
                                                   << QStringList();

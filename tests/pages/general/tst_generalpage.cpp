@@ -8,6 +8,7 @@
 #include "dialogs/korvenaresources.h"
 #include "link/settingsfile.h"
 #include "tests/support/typing.h"
+#include "tests/support/shownforms.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 #include "worker/dvpthread.h"
@@ -630,7 +631,9 @@ void TestGeneralPage::checksAtTheirBoundaries()
         QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_GENERAL});
         return;
     }
-    QTRY_COMPARE(f->boxes.seen, QStringList{"Attention: " + message});
+    // The box names the field it marks.
+    QTRY_VERIFY2(f->boxes.seen.size() == 1 && ShownForms::namedBoxes(red, message).contains(f->boxes.seen.first()),
+                 qPrintable(f->boxes.seen.join(QLatin1String(" / "))));
     QVERIFY(f->sendMarker());
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
     QStringList marked;
@@ -805,7 +808,8 @@ void TestGeneralPage::passwordTakenOnlyWhenTheDeviceTookIt()
     setText("newPwd_lineEdit", "65432 ");
     setText("reNewPwd_lineEdit", "65432 ");
     save();
-    QCOMPARE(f->boxes.seen.last(), QString("Attention: A password holds no blank, no hyphen and no character the device cannot keep."));
+    QCOMPARE(f->boxes.seen.last(), QString("Attention: New Password: A password holds no blank, no hyphen and no character the device "
+                                           "cannot keep."));
     QCOMPARE(f->requests.size(), 0);
 
     // The device refuses a wrong old password.
@@ -895,12 +899,20 @@ void TestGeneralPage::heldDescriptionTextAndItsBytes_data()
         << eightBit << QStringList{"type:xy", QStringLiteral("type:ab\u00ffcd")} << eightBit;
     QTest::newRow("8-bit text pasted back") << eightBit << QStringList{"type:xy", QStringLiteral("paste:ab\u00ffcd")}
                                             << eightBit;
-    // Anything else the user types or pastes goes as UTF-8, never Latin-1.
+    // Anything else the user types or pastes over a Latin-1 text stays in
+    // Latin-1 where every character has a byte there; other texts go as
+    // UTF-8.
     QTest::newRow("20 a-umlaut pasted over 32 Latin-1 bytes")
         << QByteArray(32, char(0xe9)) << QStringList{QStringLiteral("paste:") + QString(20, QChar(0xe4))}
-        << QByteArray();
+        << QByteArray(20, char(0xe4));
     QTest::newRow("20 a-umlaut typed over 32 Latin-1 bytes")
         << QByteArray(32, char(0xe9)) << QStringList{QStringLiteral("type:") + QString(20, QChar(0xe4))}
+        << QByteArray(20, char(0xe4));
+    QTest::newRow("a euro sign pasted over 32 Latin-1 bytes")
+        << QByteArray(32, char(0xe9)) << QStringList{QString::fromUtf8("paste:\u00e4\u20ac")}
+        << QString::fromUtf8("\u00e4\u20ac").toUtf8();
+    QTest::newRow("20 a-umlaut typed over a UTF-8 text")
+        << QString(4, QChar(0xe9)).toUtf8() << QStringList{QStringLiteral("type:") + QString(20, QChar(0xe4))}
         << QByteArray();
 }
 

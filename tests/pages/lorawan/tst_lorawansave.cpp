@@ -11,9 +11,8 @@ using namespace LorawanSave;
 namespace {
 
 const QString kRange = QStringLiteral("The value you entered is out of the valid range.Valid Range: ");
-const QString kInvalid = QStringLiteral("Invalid value.");
 const QString kDecimals = QStringLiteral("Please enter a frequency with no more than 4 decimal places.");
-const QString kHints = QStringLiteral("Please enter the enabled channel index according to the hints.");
+const QString kHints = QStringLiteral("Enabled Channels: Please enter the enabled channel index according to the hints.");
 
 // A Basic tab that passes every check, under OTAA.
 BasicInput validBasic()
@@ -153,18 +152,20 @@ void TestLorawanSave::basicChecks_data()
                                      << "Please enter a 16 character device EUI. [deviceEUI_lineedit]";
     QTest::newRow("short App EUI") << QStringList{"appEui=70B3"}
                                    << "Please enter a 16 character App EUI. [appEUI_lineedit]";
-    QTest::newRow("empty port") << QStringList{"appPort="} << "Invalid value. [ApplicationPort_lineedit]";
+    QTest::newRow("empty port") << QStringList{"appPort="} << "Invalid value: Application Port is empty. [ApplicationPort_lineedit]";
     QTest::newRow("port 0") << QStringList{"appPort=0"} << ports.arg("ApplicationPort_lineedit");
     QTest::newRow("port 224") << QStringList{"appPort=224"} << ports.arg("ApplicationPort_lineedit");
     QTest::newRow("port 223") << QStringList{"appPort=223"} << "";
     QTest::newRow("port 1") << QStringList{"appPort=1"} << "";
     QTest::newRow("port not a number") << QStringList{"appPort=x"} << ports.arg("ApplicationPort_lineedit");
     QTest::newRow("hidden port") << QStringList{"appPort=0", "appPort:hidden"} << "";
-    QTest::newRow("empty RS232 port") << QStringList{"rs232Port="} << "Invalid value. [loraRs232Port_lineedit]";
+    QTest::newRow("empty RS232 port") << QStringList{"rs232Port="} << "Invalid value: RS232 Port is empty. [loraRs232Port_lineedit]";
     QTest::newRow("RS232 port 224") << QStringList{"rs232Port=224"} << ports.arg("loraRs232Port_lineedit");
     QTest::newRow("ABP all empty") << QStringList{"abp", "devAddr=", "nwkSKey=", "appSKey="}
-                                   << "Invalid value. [devAddr_lineEdit,networkSessionKey_lineEdit,appSessionKey_lineEdit]";
-    QTest::newRow("ABP one empty") << QStringList{"abp", "nwkSKey="} << "Invalid value. [networkSessionKey_lineEdit]";
+                                   << "Invalid value: Device Address, Network Session Key and Application Session Key are empty. "
+                                      "[devAddr_lineEdit,networkSessionKey_lineEdit,appSessionKey_lineEdit]";
+    QTest::newRow("ABP one empty") << QStringList{"abp", "nwkSKey="}
+                                   << "Invalid value: Network Session Key is empty. [networkSessionKey_lineEdit]";
     QTest::newRow("ABP short address") << QStringList{"abp", "devAddr=260b123"}
                                        << "Please enter a 8 character device address. [devAddr_lineEdit]";
     QTest::newRow("ABP masked address") << QStringList{"abp", "devAddr=********"} << "";
@@ -175,7 +176,7 @@ void TestLorawanSave::basicChecks_data()
         << QStringList{"abp", "appSKey=" + QString(33, '2')}
         << "Please enter a 32 character application session key. [appSessionKey_lineEdit]";
     QTest::newRow("ABP text with mask passes") << QStringList{"abp", "nwkSKey=***1"} << "";
-    QTest::newRow("OTAA empty key, no border") << QStringList{"appKey="} << "Invalid value. []";
+    QTest::newRow("OTAA empty key, no border") << QStringList{"appKey="} << "Invalid value: Application Key is empty. []";
     QTest::newRow("OTAA 31 digits") << QStringList{"appKey=" + QString(31, 'a')}
                                     << "Please enter a 32 character application key. [appKey_lineEdit]";
     QTest::newRow("OTAA masked key") << QStringList{"appKey=" + QString(32, '*')} << "";
@@ -183,26 +184,29 @@ void TestLorawanSave::basicChecks_data()
     // The edits let blanks through; a blank among the digits would reach the
     // device as a zero nibble.
     QTest::newRow("ABP address with a blank") << QStringList{"abp", "devAddr=1234 678"}
-                                              << "Invalid value. [devAddr_lineEdit]";
+                                              << "Invalid value: Device Address takes hexadecimal digits (0-9, A-F) only, not the blank. [devAddr_lineEdit]";
     QTest::newRow("ABP address, trailing blank") << QStringList{"abp", "devAddr=1234567 "}
-                                                 << "Invalid value. [devAddr_lineEdit]";
+                                                 << "Invalid value: Device Address takes hexadecimal digits (0-9, A-F) only, not the blank. [devAddr_lineEdit]";
     QTest::newRow("ABP network key with a blank")
-        << QStringList{"abp", "nwkSKey=" + QString(29, '1') + "e 0"} << "Invalid value. [networkSessionKey_lineEdit]";
+        << QStringList{"abp", "nwkSKey=" + QString(29, '1') + "e 0"}
+        << "Invalid value: Network Session Key takes hexadecimal digits (0-9, A-F) only, not the blank. [networkSessionKey_lineEdit]";
     QTest::newRow("ABP application key with a blank")
         << QStringList{"abp", "appSKey=00112233 4556677" + QString(16, '8')}
-        << "Invalid value. [appSessionKey_lineEdit]";
+        << "Invalid value: Application Session Key takes hexadecimal digits (0-9, A-F) only, not the blank. [appSessionKey_lineEdit]";
     QTest::newRow("ABP upper-case hex passes") << QStringList{"abp", "devAddr=260B12AF"} << "";
-    QTest::newRow("ABP empty network ID") << QStringList{"abp", "netId="} << "Invalid value. [networkID_lineEdit]";
-    QTest::newRow("ABP blank network ID") << QStringList{"abp", "netId=   "} << "Invalid value. [networkID_lineEdit]";
+    QTest::newRow("ABP empty network ID") << QStringList{"abp", "netId="}
+                                          << "Invalid value: Network ID is empty. [networkID_lineEdit]";
+    QTest::newRow("ABP blank network ID") << QStringList{"abp", "netId=   "}
+                                          << "Invalid value: Network ID is empty. [networkID_lineEdit]";
     QTest::newRow("ABP network ID with a blank") << QStringList{"abp", "netId=12 456"}
-                                                 << "Invalid value. [networkID_lineEdit]";
+                                                 << "Invalid value: Network ID takes hexadecimal digits (0-9, A-F) only, not the blank. [networkID_lineEdit]";
     QTest::newRow("ABP short network ID passes") << QStringList{"abp", "netId=1f"} << "";
     QTest::newRow("ABP hidden network ID passes") << QStringList{"abp", "netId=", "netId:hidden"} << "";
     QTest::newRow("OTAA empty network ID passes") << QStringList{"netId="} << "";
     QTest::newRow("App EUI with a blank") << QStringList{"appEui=70B3D57E D0000AB"}
-                                          << "Invalid value. [appEUI_lineedit]";
+                                          << "Invalid value: App EUI takes hexadecimal digits (0-9, A-F) only, not the blank. [appEUI_lineedit]";
     QTest::newRow("OTAA key with a blank") << QStringList{"appKey=" + QString(31, 'a').replace(4, 1, ' ') + "b"}
-                                           << "Invalid value. [appKey_lineEdit]";
+                                           << "Invalid value: Application Key takes hexadecimal digits (0-9, A-F) only, not the blank. [appKey_lineEdit]";
 }
 
 void TestLorawanSave::basicChecks()
@@ -277,10 +281,10 @@ void TestLorawanSave::advancedChecks_data()
     QTest::newRow("valid") << QStringList() << QStringList();
     QTest::newRow("three empty, three boxes")
         << QStringList{"txPower=", "retx=", "dutyCycle="}
-        << QStringList{"Invalid value. [txPower_lineedit]", "Invalid value. [retx_lineedit]",
-                       "Invalid value. [dutyCycle_lineedit]"};
+        << QStringList{"Invalid value: TXPower is empty. [txPower_lineedit]", "Invalid value: ReTx is empty. [retx_lineedit]",
+                       "Invalid value: Duty Cycle is empty. [dutyCycle_lineedit]"};
     QTest::newRow("empty before range") << QStringList{"txPower=21", "rx2=" }
-                                        << QStringList{"Invalid value. [rx2ChannelFreq_lineedit]"};
+                                        << QStringList{"Invalid value: RX2 Channel Frequency is empty. [rx2ChannelFreq_lineedit]"};
     QTest::newRow("TX power 21") << QStringList{"txPower=21"}
                                  << QStringList{kRange + "0 - 20. [txPower_lineedit]"};
     QTest::newRow("TX power 20") << QStringList{"txPower=20"} << QStringList();
@@ -310,19 +314,22 @@ void TestLorawanSave::advancedChecks_data()
     QTest::newRow("RX2 US915") << QStringList{"band=7", "rx2=923.3"} << QStringList();
     QTest::newRow("RX2 without a band") << QStringList{"band=11", "rx2=1.5"} << QStringList();
     QTest::newRow("RX2 without a band, letters") << QStringList{"band=11", "rx2=x"}
-                                                 << QStringList{"Invalid value. [rx2ChannelFreq_lineedit]"};
+                                                 << QStringList{"Invalid value: RX2 Channel Frequency does not take the character \"x\". "
+                                                                "[rx2ChannelFreq_lineedit]"};
     QTest::newRow("join delay letters") << QStringList{"joinDelay=5s"}
-                                        << QStringList{"Invalid value. [joinDelay_lineedit]"};
+                                        << QStringList{"Invalid value: Join Delay1 does not take the character \"s\". [joinDelay_lineedit]"};
     QTest::newRow("empty uplink counter") << QStringList{"up="}
-                                          << QStringList{"Invalid value. [uplinkFrameCounter_lineEdit]"};
+                                          << QStringList{"Invalid value: Uplink Frame Counter is empty. [uplinkFrameCounter_lineEdit]"};
     QTest::newRow("downlink counter letters") << QStringList{"down=12x"}
-                                              << QStringList{"Invalid value. [downlinkFrameCounter_lineEdit]"};
+                                              << QStringList{"Invalid value: Downlink Frame Counter does not take the character \"x\". "
+                                                             "[downlinkFrameCounter_lineEdit]"};
     // A number with a point: the register's range, which the page explains.
     QTest::newRow("join delay 5000.5") << QStringList{"joinDelay=5000.5"}
                                        << QStringList{kRange + "0 - 4294967295. [joinDelay_lineedit]"};
     QTest::newRow("uplink counter 12.5") << QStringList{"up=12.5"}
                                         << QStringList{kRange + "0 - 4294967295. [uplinkFrameCounter_lineEdit]"};
-    QTest::newRow("duty cycle dot") << QStringList{"dutyCycle=."} << QStringList{"Invalid value. [dutyCycle_lineedit]"};
+    QTest::newRow("duty cycle dot") << QStringList{"dutyCycle=."}
+                                    << QStringList{"Invalid value: \".\" is not a number of Duty Cycle. [dutyCycle_lineedit]"};
     // What the registers hold: ReTx is one byte, the duty cycle a whole
     // 32-bit number; nothing is wrapped or rounded to fit.
     QTest::newRow("ReTx 300") << QStringList{"retx=300"} << QStringList{kRange + "0 - 255. [retx_lineedit]"};

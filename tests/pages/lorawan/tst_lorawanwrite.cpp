@@ -300,10 +300,11 @@ void TestLorawanWrite::refusedSaveSendsNothing()
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
     // The boxes are shown at once; they are answered in any order.
     QStringList seen = f->boxes.seen;
-    QStringList expected{"Attention: The value you entered is out of the valid range.Valid Range: 1 - 223.",
-                         "Attention: Invalid value.", "Attention: Invalid value.",
-                         "Attention: The field does not take the character \"a\".",
-                         "Attention: Please enter the enabled channel index according to the hints."};
+    // Each names its field.
+    QStringList expected{"Attention: Application Port: The value you entered is out of the valid range.Valid Range: 1 - 223.",
+                         "Attention: Invalid value: TXPower is empty.", "Attention: Invalid value: ReTx is empty.",
+                         "Attention: RX2 Channel Frequency: The field does not take the character \"a\".",
+                         "Attention: Enabled Channels: Please enter the enabled channel index according to the hints."};
     seen.sort();
     expected.sort();
     QCOMPARE(seen, expected);
@@ -568,7 +569,8 @@ void TestLorawanWrite::abpChecksFollowTheCombo()
     QVERIFY(!save("on_generalBasicSave_btn_clicked"));
     QVERIFY(f->sendMarker());
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
-    QCOMPARE(f->boxes.seen, QStringList{"Attention: Invalid value."});
+    QCOMPARE(f->boxes.seen,
+             QStringList{"Attention: Invalid value: Device Address and Network Session Key are empty."});
     QCOMPARE(u->devAddr_lineEdit->styleSheet(), kErrorStyle);
     QCOMPARE(u->networkSessionKey_lineEdit->styleSheet(), kErrorStyle);
     QVERIFY(u->appSessionKey_lineEdit->styleSheet() != kErrorStyle);
@@ -585,30 +587,37 @@ void TestLorawanWrite::typedValuesReachTheDeviceAsTyped_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("refusal");   // empty: accepted
 
-    const QString invalid = QStringLiteral("Invalid value.");
+    const QString notHex = QStringLiteral("Invalid value: %1 takes hexadecimal digits (0-9, A-F) only, not the blank.");
     const QString decimals = QStringLiteral("Please enter a frequency with no more than 4 decimal places.");
-    QTest::newRow("device address with a blank") << 0 << true << "devAddr_lineEdit" << "1234 678" << invalid;
+    QTest::newRow("device address with a blank") << 0 << true << "devAddr_lineEdit" << "1234 678" << notHex.arg("Device Address");
     QTest::newRow("device address") << 0 << true << "devAddr_lineEdit" << "1234abcd" << "";
     QTest::newRow("network session key with a blank")
-        << 0 << true << "networkSessionKey_lineEdit" << "000102030405060708090a0b0c0d0e 0" << invalid;
+        << 0 << true << "networkSessionKey_lineEdit" << "000102030405060708090a0b0c0d0e 0"
+        << notHex.arg("Network Session Key");
     QTest::newRow("network session key")
         << 0 << true << "networkSessionKey_lineEdit" << "000102030405060708090a0b0c0d0eff" << "";
     QTest::newRow("application session key with a blank")
-        << 0 << true << "appSessionKey_lineEdit" << "00112233 45566778899aabbccddeeff" << invalid;
-    QTest::newRow("App EUI with a blank") << 0 << true << "appEUI_lineedit" << "00112233 4556677" << invalid;
+        << 0 << true << "appSessionKey_lineEdit" << "00112233 45566778899aabbccddeeff"
+        << notHex.arg("Application Session Key");
+    QTest::newRow("App EUI with a blank") << 0 << true << "appEUI_lineedit" << "00112233 4556677"
+                                          << notHex.arg("App EUI");
     QTest::newRow("App EUI") << 0 << true << "appEUI_lineedit" << "A0112233F4556677" << "";
-    QTest::newRow("empty network ID") << 0 << true << "networkID_lineEdit" << "" << invalid;
-    QTest::newRow("network ID with a blank") << 0 << true << "networkID_lineEdit" << "12 456" << invalid;
+    QTest::newRow("empty network ID") << 0 << true << "networkID_lineEdit" << ""
+                                        << "Invalid value: Network ID is empty.";
+    QTest::newRow("network ID with a blank") << 0 << true << "networkID_lineEdit" << "12 456"
+                                               << notHex.arg("Network ID");
     QTest::newRow("network ID") << 0 << true << "networkID_lineEdit" << "12ab56" << "";
     QTest::newRow("application key with a blank")
-        << 0 << false << "appKey_lineEdit" << "00112233445566778899aabbccddee 0" << invalid;
+        << 0 << false << "appKey_lineEdit" << "00112233445566778899aabbccddee 0"
+        << notHex.arg("Application Key");
     QTest::newRow("application key") << 0 << false << "appKey_lineEdit" << "00112233445566778899aabbccddeeff" << "";
     // The edit takes 8 characters, so typing stops at a fourth decimal (the
     // check itself is in the page's core tests).
     QTest::newRow("channel, typed past four decimals") << 1 << false << "frequency3_lineedit" << "867.123456"
                                                        << "";
     QTest::newRow("channel, four decimals") << 1 << false << "frequency3_lineedit" << "867.1234" << "";
-    QTest::newRow("RX2, five decimals") << 2 << false << "rx2ChannelFreq_lineedit" << "869.52512" << decimals;
+    QTest::newRow("RX2, five decimals") << 2 << false << "rx2ChannelFreq_lineedit" << "869.52512"
+                                             << "RX2 Channel Frequency: " + decimals;
     QTest::newRow("RX2, four decimals") << 2 << false << "rx2ChannelFreq_lineedit" << "869.5251" << "";
 }
 
@@ -680,7 +689,8 @@ void TestLorawanWrite::typedKeyReachesTheSensorAsTyped()
     QCOMPARE(u->appKey_lineEdit->text(), typed);
     QTest::mouseClick(u->generalBasicSave_btn, Qt::LeftButton);
     if (refused) {
-        QTRY_COMPARE(f->boxes.seen, QStringList{"Attention: Invalid value."});
+        QTRY_COMPARE(f->boxes.seen, QStringList{"Attention: Invalid value: Application Key takes hexadecimal digits "
+                                                "(0-9, A-F) only, not the blank."});
         QVERIFY(!u->loraApply_btn->isVisible());
         QVERIFY(!f->window->shared().loraBasicModify);
         QVERIFY(f->sendMarker());

@@ -6,6 +6,7 @@
 // first (a value the page does not offer), or refuses the file.
 
 #include "core/deviceprofile.h"
+#include "fuzz/configfile_kinds/filekinds.h"
 #include "pages/maintenance/core/configcheck.h"
 #include "pages/maintenance/core/configfile.h"
 #include "worker/channeltable.h"
@@ -279,6 +280,10 @@ private slots:
     void whatTheFileLeavesIsTheDevicesOwn();
     void sensorImageHoldsIntervalsIn16Bits();
     void collectingIntervalUnderAMinute();
+    void wrongKindsAreRefusedByName_data();
+    void wrongKindsAreRefusedByName();
+    void everyValueOfEveryKind_data();
+    void everyValueOfEveryKind();
     void everyFamilyNeedsItsMaps_data();
     void everyFamilyNeedsItsMaps();
     void regionOfAnImport_data();
@@ -345,7 +350,13 @@ void TestConfigCheck::values_data()
     QTest::newRow("p4 bridge port 85") << P4 << "44P4_serial/serialRs485BridgePort" << QVariant("85") << Asks;
     QTest::newRow("p4 baud rate unknown") << P4 << "44P4_serial/baudrate" << QVariant("9601") << Asks;
     QTest::newRow("p4 parity 3") << P4 << "44P4_serial/parity" << QVariant("3") << Asks;
-    QTest::newRow("p4 serial type unknown") << P4 << "44P4_serial/serialType" << QVariant("RS422") << Asks;
+    // The write tells the port's type by its text: one its list lacks
+    // would turn any port into an RS485 one.
+    QTest::newRow("p4 serial type unknown") << P4 << "44P4_serial/serialType" << QVariant("RS422") << Refused;
+    QTest::newRow("p4 serial type odd text") << P4 << "44P4_serial/serialType" << QVariant("Zz9 \u00e9")
+                                             << Refused;
+    QTest::newRow("p4 serial type number") << P4 << "44P4_serial/serialType" << QVariant(42) << Refused;
+    QTest::newRow("p4 serial type RS232") << P4 << "44P4_serial/serialType" << QVariant("RS232") << Passes;
     QTest::newRow("p4 rows not a list") << P4 << "44P4_serial/channelData" << QVariant("rows") << Refused;
     QTest::newRow("p4 nine rows") << P4 << "44P4_serial/channelData" << QVariant(rows(9)) << Refused;
     QTest::newRow("p4 eight rows") << P4 << "44P4_serial/channelData" << QVariant(rows(8)) << Passes;
@@ -364,8 +375,11 @@ void TestConfigCheck::values_data()
     QTest::newRow("lora app eui short") << P4 << "lorawan_apply/loraBasic/appEui" << QVariant("70B3D5") << Refused;
     QTest::newRow("lora app eui not hex") << P4 << "lorawan_apply/loraBasic/appEui" << QVariant("70B3D57ED00000ZZ")
                                           << Refused;
+    // The identifiers and keys a file holds masked, which an import never
+    // writes: one given is refused by its name, not passed over.
     QTest::newRow("lora device eui given") << P4 << "lorawan_apply/loraBasic/devEui" << QVariant("70B3D57ED0001234")
-                                           << Passes;
+                                           << Refused;
+    QTest::newRow("lora device eui empty") << P4 << "lorawan_apply/loraBasic/devEui" << QVariant("") << Refused;
     QTest::newRow("lora device eui short") << P4 << "lorawan_apply/loraBasic/devEui" << QVariant("70B3") << Refused;
     QTest::newRow("lora app key short") << P4 << "lorawan_apply/loraBasic/appKey" << QVariant("2B7E1516") << Refused;
     QTest::newRow("lora app port 0") << P4 << "lorawan_apply/loraBasic/appPort" << QVariant("0") << Asks;
@@ -400,6 +414,16 @@ void TestConfigCheck::values_data()
                                          << Refused;
     // A frequency the file leaves out: the device's own goes (overDevice).
     QTest::newRow("list frequency missing") << P4 << "lorawan_apply/loraChannel/fre7" << remove << Passes;
+    // A disabled channel: the page keeps any frequency of its 100 Hz steps
+    // there, and one off them is asked about as on an enabled channel.
+    const QString offChannel = "lorawan_apply/loraChannel/channemMask;lorawan_apply/loraChannel/fre7";
+    QTest::newRow("list disabled channel off the steps") << P4 << offChannel << QVariant(QVariantList{"007f", "65535"})
+                                                         << Asks;
+    QTest::newRow("list enabled channel off the steps") << P4 << offChannel << QVariant(QVariantList{"00ff", "867900050"})
+                                                        << Asks;
+    QTest::newRow("list disabled channel outside the region")
+        << P4 << offChannel << QVariant(QVariantList{"007f", "433175000"}) << Passes;
+    QTest::newRow("list disabled channel empty") << P4 << offChannel << QVariant(QVariantList{"007f", "0"}) << Passes;
     QTest::newRow("no plan collected") << P4 << "lorawan_apply/loraChannel" << QVariant(QVariantMap()) << Passes;
     QTest::newRow("plan left as it is") << P4 << "lorawan_apply/channelModify" << QVariant(false) << Passes;
     // The fixed plan: four lower-case hex digits, no channel past the region's 72.
@@ -484,6 +508,12 @@ void TestConfigCheck::values_data()
     QTest::newRow("kd400 threshold in Fahrenheit")
         << Kd400 << "deviceSetting/tempUint;deviceSetting/thresholdGreater;deviceSetting/thresholdGreater2"
         << QVariant(QVariantList{1, 8000, 14720}) << Passes;
+    // The RK44-D4 keeps its rule without a switch or a second scale: what
+    // its write never sends is never asked about.
+    QTest::newRow("d4 Fahrenheit bound not written") << D4 << "deviceSetting/thresholdGreater2" << QVariant(9999)
+                                                     << Passes;
+    QTest::newRow("d4 threshold switch not written") << D4 << "deviceSetting/thresholdEnable" << QVariant("7")
+                                                     << Passes;
     QTest::newRow("kd400 threshold above 1472 F")
         << Kd400 << "deviceSetting/tempUint;deviceSetting/thresholdGreater;deviceSetting/thresholdGreater2"
         << QVariant(QVariantList{1, 8010, 14738}) << Asks;
@@ -512,7 +542,8 @@ void TestConfigCheck::values_data()
                                                 << Refused;
     QTest::newRow("sv threshold interval part minute")
         << Sv << "deviceSetting/thresholdDataCollectInterval" << QVariant(90) << Asks;
-    // A sensor takes no collecting interval under a minute; the RK44-D4's
+    // A cabled sensor takes no collecting interval under a minute (over the
+    // reader its image does: collectingIntervalUnderAMinute); the RK44-D4's
     // write never sends one.
     QTest::newRow("sv threshold interval 59 s")
         << Sv << "deviceSetting/thresholdDataCollectInterval" << QVariant(59) << Refused;
@@ -631,6 +662,12 @@ void TestConfigCheck::restoredValuesAreNamed_data()
     QTest::newRow("the soil calibration at -32768")
         << Vf8 << "deviceSetting/calibrationSVValue" << QVariant(-32768)
         << "Calibration: value: -32768 (the page offers -32000 to 32000)";
+    // The RK44-D4's humidity switch, which the page's one box sets with the
+    // temperature's, by its own caption.
+    QTest::newRow("the humidity's own calibration switch")
+        << D4 << "deviceSetting/humiCalibrationEnable" << QVariant(1)
+        << "Device Settings: Calibration of the humidity: 1 (the page offers the same as Device Settings: "
+           "Calibration)";
     QTest::newRow("another model's settings")
         << D4 << "deviceSetting/productpn" << QVariant("RK44P4-EU868-0000-0001")
         << "Failed Import! Device Settings: the model the settings are for: \"RK44P4-EU868-0000-0001\", another "
@@ -749,25 +786,150 @@ void TestConfigCheck::sensorImageHoldsIntervalsIn16Bits()
     QCOMPARE(failure->reason, QStringLiteral("65580 is outside 0 - 65535"));
 }
 
-// Over the reader a sensor's image holds any 16-bit collecting interval,
-// but the sensor takes none under a minute: one it holds goes back as it is
-// (its own export restores), another refuses the file.
+// A collecting interval is judged by what the device holds, as held values
+// are: over the reader a sensor's image keeps any 16-bit interval, so a
+// backup's 30 s goes onto another sensor of its model (asked about, since no
+// page offers it) and back onto its own unasked; a cabled sensor takes none
+// under a minute, and the file is refused by the interval's name.
 void TestConfigCheck::collectingIntervalUnderAMinute()
 {
     QVariant device = object(Vf8);
     setAt(device, {"deviceSetting", "thresholdDataCollectInterval"}, 30);
     Device sensor = connected(Vf8);
     sensor.nfc = true;
-    const std::optional<Failure> failure = check(device.toMap(), sensor).refusal;
-    QVERIFY(failure);
-    QCOMPARE(failure->key, QStringLiteral("thresholdDataCollectInterval"));
-    QVERIFY2(failure->reason.contains("under a minute"), qPrintable(failure->reason));
+    const Verdict other = check(device.toMap(), sensor);
+    QVERIFY(!other.refusal);
+    QCOMPARE(other.unoffered.size(), 1);
+    QCOMPARE(other.unoffered.first().key, QStringLiteral("thresholdDataCollectInterval"));
+    QCOMPARE(other.unoffered.first().value, QStringLiteral("30 s"));
     QVariantMap settings = sensor.held.value("deviceSetting");
     settings.insert("thresholdDataCollectInterval", "30");
     sensor.held.insert("deviceSetting", settings);
     const Verdict own = check(device.toMap(), sensor);
     QVERIFY(!own.refusal);
     QVERIFY(own.unoffered.isEmpty());
+    sensor.nfc = false;
+    const std::optional<Failure> cabled = check(device.toMap(), sensor).refusal;
+    QVERIFY(cabled);
+    QCOMPARE(cabled->key, QStringLiteral("thresholdDataCollectInterval"));
+}
+
+// A value of another kind than its setting's (true for a number, a list or
+// an object for one value, a port type no list has) is no value of it: the
+// import refuses the file by the setting's caption before anything is sent,
+// as it goes (over what the device holds, which once took true for any
+// number but 0 and wrote the device's own). A switch takes true.
+void TestConfigCheck::wrongKindsAreRefusedByName_data()
+{
+    QTest::addColumn<Family>("family");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("caption");  // empty: the file passes
+    const QVariant yes(true);
+    const QVariant list(QVariantList{1, 2});
+    const QVariant object(QVariantMap{{"a", 1}});
+    QTest::newRow("true for the P4 report interval") << P4 << "44P4_basic/reportingInterval" << yes
+                                                     << "Basic: Reporting Interval (s)";
+    QTest::newRow("true for the app port") << P4 << "lorawan_apply/loraBasic/appPort" << yes
+                                           << "LoRaWAN Basic: Application Port";
+    QTest::newRow("true for a slave id") << P4 << "44P4_serial/channelData/1/slaveid1" << yes
+                                         << "Serial: channel row 2, Slave ID";
+    QTest::newRow("true for the description") << P4 << "44P4_basic/description" << yes << "Basic: Description";
+    QTest::newRow("true for a channel's frequency") << P4 << "lorawan_apply/loraChannel/fre0" << yes
+                                                    << "LoRaWAN Channel: Channel 0 frequency";
+    QTest::newRow("true for a hidden data rate") << Vf8 << "lorawan_apply/loraBasic/datarate" << yes
+                                                 << "LoRaWAN Basic: Datarate";
+    QTest::newRow("true for a sensor's report interval") << Sv << "deviceSetting/reportingInterval" << yes
+                                                         << "Device Settings: Reporting Interval";
+    QTest::newRow("true for a hidden threshold bound") << Sv << "deviceSetting/thresholdGreater" << yes
+                                                       << "Threshold: greater than";
+    QTest::newRow("a list for the P4 report interval") << P4 << "44P4_basic/reportingInterval" << list
+                                                       << "Basic: Reporting Interval (s)";
+    QTest::newRow("a list for a hidden frequency") << P4 << "lorawan_apply/loraChannel/fre5" << list
+                                                   << "LoRaWAN Channel: Channel 5 frequency";
+    QTest::newRow("an object for a calibration") << Co2 << "deviceSetting/calibrationCo2Value" << object
+                                                 << "Calibration: CO2 value";
+    QTest::newRow("an object for a hidden port") << Sv << "lorawan_apply/loraBasic/rs232Port" << object
+                                                 << "LoRaWAN Basic: RS232 Port";
+    QTest::newRow("a number past a byte") << P4 << "44P4_gpio/gpio2Type" << QVariant(256)
+                                          << "GPIO: GPIO2 Interface Type";
+    QTest::newRow("a port type no list has") << P4 << "44P4_serial/serialType" << QVariant("Zz9 \u00e9")
+                                             << "Serial: Interface Type";
+    QTest::newRow("a number for the port type") << P4 << "44P4_serial/serialType" << QVariant(42)
+                                                << "Serial: Interface Type";
+    QTest::newRow("a list for the D4's humidity switch") << D4 << "deviceSetting/humiCalibrationEnable" << list
+                                                         << "Device Settings: Calibration of the humidity";
+    // Switches take true and false, whatever form of them the format keeps.
+    QTest::newRow("true for the keep-last switch") << P4 << "44P4_gpio/gpioKeepLastValue" << yes << QString();
+    QTest::newRow("true for an output switch") << P4 << "44P4_basic/outEn2" << yes << QString();
+    QTest::newRow("true for the threshold switch") << Kd400 << "deviceSetting/thresholdEnable" << yes << QString();
+    QTest::newRow("true for a row's sign") << P4 << "44P4_serial/channelData/0/sign0" << yes << QString();
+    QTest::newRow("true for the D4's humidity switch") << D4 << "deviceSetting/humiCalibrationEnable" << yes
+                                                       << QString();
+    // A number no byte holds is no switch's value, whatever the device holds.
+    QTest::newRow("256 for the keep-last switch") << P4 << "44P4_gpio/gpioKeepLastValue" << QVariant(256)
+                                                  << "GPIO: keep last value when power off";
+    QTest::newRow("garbage for which tabs are written") << D4 << "lorawan_apply/channelModify" << QVariant("Zz9")
+                                                        << "LoRaWAN: whether the Channel tab is written";
+}
+
+void TestConfigCheck::wrongKindsAreRefusedByName()
+{
+    QFETCH(Family, family);
+    QFETCH(QString, path);
+    QFETCH(QVariant, value);
+    QFETCH(QString, caption);
+    QVariant file = object(family);
+    setAt(file, path.split('/'), value);
+    // The device holds the file's own values: most keys changed here hold a
+    // number but 0, which true once stood for.
+    const Device device = connected(family);
+    const Verdict verdict = check(overDevice(file.toMap(), device), device);
+    if (caption.isEmpty()) {
+        QVERIFY2(!verdict.refusal, qPrintable(verdict.refusal ? refusalText(*verdict.refusal) : QString()));
+        return;
+    }
+    QVERIFY2(verdict.refusal, qPrintable(path));
+    QCOMPARE(verdict.refusal->caption, caption);
+    QVERIFY(verdict.unoffered.isEmpty());
+    const QString said = refusalText(*verdict.refusal);
+    QVERIFY2(said.startsWith("Failed Import! " + caption + ": "), qPrintable(said));
+}
+
+void TestConfigCheck::everyValueOfEveryKind_data()
+{
+    QTest::addColumn<int>("base");
+    for (int b = 0; b < FileKinds::bases().size(); ++b)
+        QTest::newRow(FileKinds::bases().at(b).name) << b;
+}
+
+// Every value of a model's own file, given each other kind in turn: the
+// import refuses the file by a value's name, or writes it whole with the
+// value as the file holds it, and asks only about what it writes. No value
+// is skipped without a word (filekinds.h).
+void TestConfigCheck::everyValueOfEveryKind()
+{
+    QFETCH(int, base);
+    const FileKinds::Base &b = FileKinds::bases().at(base);
+    QVERIFY2(FileKinds::judge(b.file, {}, b.device).isEmpty(), "the model's own file");
+    QVERIFY(!check(b.file, b.device).refusal);
+    QStringList problems;
+    int refused = 0;
+    int tried = 0;
+    for (const QStringList &path : FileKinds::leaves(b.file)) {
+        for (int k = 0; k < int(FileKinds::Kind::KindCount); ++k) {
+            const QVariant value = FileKinds::valueOf(FileKinds::Kind(k));
+            const QVariantMap file = FileKinds::withValue(b.file, path, value);
+            ++tried;
+            if (check(overDevice(file, b.device), b.device).refusal)
+                ++refused;
+            for (const QString &p : FileKinds::judge(file, {path}, b.device))
+                problems << QStringLiteral("%1 = %2: %3").arg(path.join('/'), value.toString(), p);
+        }
+    }
+    QVERIFY(tried > 100);
+    QVERIFY(refused > tried / 4);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
 }
 
 void TestConfigCheck::everyFamilyNeedsItsMaps_data()

@@ -97,6 +97,8 @@ private slots:
     void importRefusals();
     void importRequests_data();
     void importRequests();
+    void otherDeviceWords_data();
+    void otherDeviceWords();
 };
 
 void TestConfigFile::endings_data()
@@ -127,9 +129,13 @@ void TestConfigFile::families_data()
     const QStringList p4{"44P4_basic", "44P4_ai", "44P4_gpio", "44P4_serial", "lorawan_apply"};
     const QStringList sensor{"deviceSetting", "lorawan_apply"};
     QTest::newRow("RK44-P4") << "RK44-P4" << int(P4) << p4;
+    QTest::newRow("RK44-P4 as it reports itself") << "44P4" << int(P4) << p4;
     QTest::newRow("RK44-D4") << "RK44-D4" << int(D4) << sensor;
-    QTest::newRow("KD400 sensor is a D4") << "SV-KD400" << int(D4) << sensor;
-    QTest::newRow("P4 before D4") << "D4P4" << int(P4) << p4;
+    QTest::newRow("RK44-D4 as it reports itself") << "44D4" << int(D4) << sensor;
+    // The window's table of models: the sensors first, then D4 before P4.
+    QTest::newRow("a tag naming its product KD400 is a sensor") << "SVKD400" << int(Sensor) << sensor;
+    QTest::newRow("an SV800 with a KD400 probe") << "SV800" << int(Sensor) << sensor;
+    QTest::newRow("D4 before P4") << "D4P4" << int(D4) << sensor;
     QTest::newRow("SV") << "SV500-VF8" << int(Sensor) << sensor;
     QTest::newRow("HB") << "HB400" << int(Sensor) << sensor;
     QTest::newRow("lower case") << "rk44-p4" << int(NoFamily) << QStringList();
@@ -311,8 +317,37 @@ void TestConfigFile::importRefusals_data()
 
     QTest::newRow("controller") << p4Device() << "RK5277" << "" << int(UnknownFamily);
     QTest::newRow("other model") << p4Device() << "RK44-D4" << "" << int(OtherModel);
+    // A file's model is what its name says it is, by the window's table of
+    // models: never a name found inside another.
     QTest::newRow("model inside a longer name") << sensorDevice("xxSV500-VF8", "A-B-C") << "SV500" << "A-B-D"
-                                                << int(Accepted);
+                                                << int(OtherModel);
+    QTest::newRow("a longer model's name") << sensorDevice("SV5000", "A-B-C") << "SV500" << "A-B-C"
+                                           << int(OtherModel);
+    QTest::newRow("a shorter model's name") << sensorDevice("SV500", "A-B-C") << "SV5000" << "A-B-C"
+                                            << int(OtherModel);
+    QTest::newRow("the model name the window shows") << sensorDevice("SV500-EU868-VF8-868", "A-B-C") << "SV500"
+                                                     << "A-B-D" << int(Accepted);
+    // A tag naming its product "KD400" is read as "SVKD400": its own export,
+    // and one an earlier build wrote with the whole model name.
+    QTest::newRow("KD400 tag, its own export") << sensorDevice("SVKD400", "EU868-KD400-868") << "SVKD400"
+                                               << "EU868-KD400-868" << int(Accepted);
+    QTest::newRow("KD400 tag, the model name") << sensorDevice("SVKD400-868-KD400-868", "EU868-KD400-868")
+                                               << "SVKD400" << "EU868-KD400-868" << int(Accepted);
+    QTest::newRow("KD400 tag, another sensor's file") << sensorDevice("SV800", "EU868-KD400-868") << "SVKD400"
+                                                      << "EU868-KD400-868" << int(OtherModel);
+    QTest::newRow("KD400 tag, an RK44-D4 file") << sensorDevice("RK44-D4", "EU868-KD400-868") << "SVKD400"
+                                                << "EU868-KD400-868" << int(OtherModel);
+    // The RK44 nodes are one model whatever form of their name.
+    QVariantMap reported = p4Device();
+    reported.insert("deviceName", "44P4");
+    QTest::newRow("node name as reported, onto the shown one") << reported << "RK44-P4" << "" << int(Accepted);
+    QTest::newRow("node name as shown, onto the reported one") << p4Device() << "44P4" << "" << int(Accepted);
+    QVariantMap controller = p4Device();
+    controller.insert("deviceName", "RK5277");
+    QTest::newRow("a controller's file") << controller << "RK44-P4" << "" << int(UnknownModel);
+    QVariantMap unnamed = p4Device();
+    unnamed.insert("deviceName", 44);
+    QTest::newRow("a name that is no text") << unnamed << "RK44-P4" << "" << int(UnknownModel);
     QTest::newRow("part number, last part differs") << sensorDevice("SV500", "A-B-C") << "SV500" << "A-B-D"
                                                     << int(Accepted);
     QTest::newRow("part number, one part short") << sensorDevice("SV500", "A-B") << "SV500" << "A-B-C"
@@ -410,6 +445,36 @@ void TestConfigFile::importRequests()
         }
         QCOMPARE(sent, stored);
     }
+}
+
+// A file for another model, or for none this program restores, says what
+// it is for by the name it carries.
+void TestConfigFile::otherDeviceWords_data()
+{
+    QTest::addColumn<QVariant>("name");
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("another node") << QVariant("RK44-P4") << "RK44D4"
+                                  << "This file is for an RK44-P4; this device is an RK44-D4.";
+    QTest::newRow("another sensor") << QVariant("SV800") << "SVKD400"
+                                    << "This file is for an SV800; this device is an SVKD400.";
+    QTest::newRow("a controller") << QVariant("RK5277") << "RK44-P4"
+                                  << "This file is for \"RK5277\", which is no model whose configuration a file "
+                                     "restores; this device is an RK44-P4.";
+    QTest::newRow("no name") << QVariant("") << "SV500" << "This file names no device; this device is an SV500.";
+    QTest::newRow("a number") << QVariant(44) << "SV500" << "This file names no device; this device is an SV500.";
+}
+
+void TestConfigFile::otherDeviceWords()
+{
+    QFETCH(QVariant, name);
+    QFETCH(QString, product);
+    QFETCH(QString, said);
+    QVariantMap device = sensorDevice("SV500", "A-B-C");
+    device.insert("deviceName", name);
+    const Refusal refusal = importPlan(device, product, "A-B-C").refusal;
+    QVERIFY(refusal == OtherModel || refusal == UnknownModel);
+    QCOMPARE(otherDeviceText(refusal, device, product, "A-B-C"), said);
 }
 
 QTEST_MAIN(TestConfigFile)

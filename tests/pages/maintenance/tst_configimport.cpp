@@ -22,12 +22,17 @@
 #include "pages/sensor/sensorpage.h"
 #include "sensorimage.h"
 #include "simidentity.h"
+#include "worker/loraregisters.h"
 #include "worker/records.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -249,9 +254,15 @@ private slots:
     void partsListWhatTheWriteSends();
     void channelNameRestoresAsHeld_data();
     void channelNameRestoresAsHeld();
+    void tagNamingItsProductKd400Restores_data();
+    void tagNamingItsProductKd400Restores();
+    void tagChangedElsewhereIsHeldAsItIsNow_data();
+    void tagChangedElsewhereIsHeldAsItIsNow();
 
 private:
     CabledDevice *connect(const QString &model, const QString &pn = QString(), const QString &firmware = QString());
+    // The connected device's own export, read back; empty when it failed.
+    QVariantMap ownExport();
     QString write(const QVariantMap &device, const QString &name = QStringLiteral("backup.json"));
     QString writeBytes(const QByteArray &bytes, const QString &name);
     // Types the path and presses Import; waits until every part has run.
@@ -298,6 +309,19 @@ CabledDevice *TestConfigImport::connect(const QString &model, const QString &pn,
     device->setPassword(kPassword);
     if (!f->connectCabled(device, QLatin1String(kPassword)))
         return nullptr;
+    return device;
+}
+
+QVariantMap TestConfigImport::ownExport()
+{
+    const QString own = dir.filePath(QStringLiteral("own.json"));
+    f->files.next << own;
+    f->child<QPushButton>("exportConfig_btn")->click();
+    if (!f->waitIdle()
+        || KorvenaMainProbe::maintenancePage(f->window)->configExport()->lastOutcome() != ConfigExport::Written)
+        return QVariantMap();
+    QVariantMap device;
+    ConfigFile::readFile(own, &device);
     return device;
 }
 
@@ -479,6 +503,29 @@ void TestConfigImport::refusedFilesSendNothing_data()
         << refused.arg("Serial: Data Polling Interval (s)", "70000 is outside 0 - 65535");
     QTest::newRow("map missing") << "a.json" << QByteArray("file") << "44P4_gpio" << QString() << none
                                  << refused.arg("The GPIO settings", "missing from the file");
+    // A value of another kind than its setting's, as a hand-edited file
+    // holds it (not in the format's type), which the device's own
+    // value once stood in for (the import said "Success" and wrote
+    // nothing), or which the write took for another (any text but RS232 made
+    // the port an RS485 one).
+    QTest::newRow("true for the report interval")
+        << "a.json" << QByteArray("as typed") << "44P4_basic" << "reportingInterval" << QVariant(true)
+        << refused.arg("Basic: Reporting Interval (s)", "true is not a whole number");
+    QTest::newRow("true for the app port")
+        << "a.json" << QByteArray("as typed") << "lorawan_apply" << "loraBasic/appPort" << QVariant(true)
+        << refused.arg("LoRaWAN Basic: Application Port", "true is not a text or a number");
+    QTest::newRow("true for a slave id")
+        << "a.json" << QByteArray("as typed") << "44P4_serial" << "channelData"
+        << QVariant(QVariantList{QVariantMap{{"num", 1}, {"name0", "flow"}, {"slaveid0", true}, {"addr0", "16"},
+                                             {"quantity0", "2"}, {"type0", 0}, {"sign0", "0"}, {"value0", ""}}})
+        << refused.arg("Serial: channel row 1, Slave ID", "true is not a whole number");
+    QTest::newRow("a port type no list has")
+        << "a.json" << QByteArray("as typed") << "44P4_serial" << "serialType" << QVariant(QString::fromUtf8("Zz9 \u00e9"))
+        << refused.arg("Serial: Interface Type",
+                       QString::fromUtf8("\"Zz9 \u00e9\" is not one of its list's items (RS485 (Modbus Master), RS232)"));
+    QTest::newRow("a number for the port type")
+        << "a.json" << QByteArray("as typed") << "44P4_serial" << "serialType" << QVariant(42)
+        << refused.arg("Serial: Interface Type", "42 is not one of its list's items (RS485 (Modbus Master), RS232)");
 }
 
 void TestConfigImport::refusedFilesSendNothing()
@@ -492,7 +539,7 @@ void TestConfigImport::refusedFilesSendNothing()
     CabledDevice *p4 = connect("RK44-P4");
     QVERIFY(p4);
     QString path;
-    if (bytes == "file") {
+    if (bytes == "file" || bytes == "as typed") {
         QVariantMap device = p4Object(identityOf(f->window));
         if (key.isEmpty() && value.isValid())
             device.insert(map, value);
@@ -500,7 +547,10 @@ void TestConfigImport::refusedFilesSendNothing()
             device.remove(map);
         else
             setIn(device, map, key, value);
-        path = write(device, name);
+        if (bytes == "as typed")
+            path = writeBytes(QJsonDocument(QJsonArray{QJsonObject::fromVariantMap(device)}).toJson(), name);
+        else
+            path = write(device, name);
     } else {
         path = writeBytes(bytes, name);
     }
@@ -932,8 +982,11 @@ void TestConfigImport::refusedBeforeSendingSaysOnlyThat_data()
     QTest::newRow("another sensor put on the reader")
         << "swap"
         << "Attention: The sensor on the NFC reader has changed. Nothing was written to it; the new sensor is read now.";
+    // The import reads the tag first: its read says what stopped it, and
+    // that nothing was imported.
     QTest::newRow("the tag taken away") << "tag out"
-                                        << "Attention: Please put the NFC antenna close to the NFC reader.";
+                                        << "Attention: Please put the NFC antenna close to the NFC reader. Nothing "
+                                           "was imported.";
 }
 
 void TestConfigImport::refusedBeforeSendingSaysOnlyThat()
@@ -1155,6 +1208,112 @@ void TestConfigImport::firstReadsSayWhatTheyRead()
     QVERIFY(!busy->isVisible());
 }
 
+void TestConfigImport::tagNamingItsProductKd400Restores_data()
+{
+    QTest::addColumn<QString>("fileName");  // the file's "deviceName"; empty: as exported
+    QTest::newRow("its own export") << QString();
+    // Files an earlier build wrote carry the whole model name.
+    QTest::newRow("an export naming the whole model") << "SVKD400-868-KD400-868";
+}
+
+// A sensor whose tag names its product "KD400" is read as "SVKD400", a
+// name holding "D4": it is a sensor all the same (the window's table of
+// models), and restores its own export, one value edited, as any sensor
+// does: its password is asked, both parts written over the reader, the tag
+// holds the edited value and the import says "Success".
+void TestConfigImport::tagNamingItsProductKd400Restores()
+{
+    QFETCH(QString, fileName);
+    NfcReaderOptions options;
+    options.model = QStringLiteral("SV800-KD400");
+    options.password = kPassword;
+    options.identity.set("product", "KD400");
+    NfcSimPort *reader = f->connectNfc(options);
+    QVERIFY(reader);
+    QCOMPARE(identityOf(f->window).productName, QString("SVKD400"));
+    readTag();
+    QVariantMap device = ownExport();
+    QCOMPARE(device.value("deviceName").toString(), QString("SVKD400"));
+    if (!fileName.isEmpty())
+        device.insert("deviceName", fileName);
+    QVariantMap settings = device.value("deviceSetting").toMap();
+    // A value its page offers (1 to 30 min): no question.
+    settings.insert("reportingInterval", 25 * 60);
+    device.insert("deviceSetting", settings);
+    const QString path = write(device, "edited.json");
+
+    f->child<QLabel>("actionStatus")->clear();
+    f->boxes.seen.clear();
+    f->password.asked.clear();
+    f->password.enter(kPassword);
+    f->requests.clear();
+    import(path);
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+    QCOMPARE(f->password.asked.size(), 1);
+    QCOMPARE(writeKinds(f->requests), (QList<int>{ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_LORAWAN}));
+    QCOMPARE(writeMap(f->requests, 1).value("writeToFlash").toBool(), true);
+    QCOMPARE(reader->device()->image().reportInterval(), quint16(25 * 60));
+    QCOMPARE(f->child<QLabel>("actionStatus")->text(), QString("Success"));
+}
+
+void TestConfigImport::tagChangedElsewhereIsHeldAsItIsNow_data()
+{
+    QTest::addColumn<bool>("fileHoldsTheTags");  // the file holds what the tag was changed to
+    QTest::newRow("the file holds what the tag held before") << false;
+    QTest::newRow("the file holds what the tag holds now") << true;
+}
+
+// Over the reader the import holds the file against what the sensor's tag
+// holds now, not against what the program read or wrote of it before: the
+// tag's RS232 port, which no page shows a sensor, changed elsewhere after
+// the program read it. A file of the old value is asked about (and, told
+// no, sends nothing); a file of the tag's own value is not.
+void TestConfigImport::tagChangedElsewhereIsHeldAsItIsNow()
+{
+    QFETCH(bool, fileHoldsTheTags);
+    NfcSimPort *reader = f->connectNfc(QStringLiteral("SV500-VF8"));
+    QVERIFY(reader);
+    readTag();
+    QVariantMap device = ownExport();
+    QVERIFY(!device.isEmpty());
+    const int port = SensorImage::BlockLoraRegisters
+        + LoraRegisters::address(*LoraRegisters::field(QStringLiteral("rs232Port")), LoraLayout::Node);
+    const quint8 before = reader->device()->image().paramBlock().at(port);
+    const quint8 elsewhere = before == 250 ? 251 : 250;
+    reader->device()->editImage([port, elsewhere](SensorImage &image) {
+        image.setBlockByte(port, elsewhere);
+        image.updateCrc();
+    });
+    if (fileHoldsTheTags) {
+        QVariantMap apply = device.value("lorawan_apply").toMap();
+        QVariantMap basic = apply.value("loraBasic").toMap();
+        basic.insert("rs232Port", QString::number(elsewhere));
+        apply.insert("loraBasic", basic);
+        device.insert("lorawan_apply", apply);
+    }
+    const QString path = write(device, "held.json");
+
+    f->boxes.seen.clear();
+    f->boxes.next = {BoxAnswerer::PressCancel};
+    f->password.enter(kPassword);
+    f->requests.clear();
+    import(path);
+    f->boxes.next.clear();
+    if (fileHoldsTheTags) {
+        QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+        QCOMPARE(writeKinds(f->requests), (QList<int>{ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_LORAWAN}));
+        QCOMPARE(quint8(reader->device()->image().paramBlock().at(port)), elsewhere);
+        return;
+    }
+    QCOMPARE(f->boxes.seen.size(), 1);
+    const QString question = f->boxes.seen.first();
+    QVERIFY2(question.contains(QStringLiteral("LoRaWAN Basic: RS232 Port: \"%1\" (no page shows this value)").arg(before)),
+             qPrintable(question));
+    QVERIFY(f->sendMarker());
+    QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
+    QCOMPARE(quint8(reader->device()->image().paramBlock().at(port)), elsewhere);
+}
+
 QTEST_MAIN(TestConfigImport)
 namespace {
 
@@ -1229,12 +1388,15 @@ void TestConfigImport::questionListsWhatTheWriteSends_data()
     const int collect = SensorImage::BlockCollectInterval;
     const int sleep = SensorImage::BlockScreenSleep;
     const QString interval = QStringLiteral("thresholdDataCollectInterval");
-    // A sensor takes no collecting interval under a minute (over the reader
-    // it keeps its own without a word): the file is refused before anything
-    // is sent, in one box. One the sensor holds goes back (import rows).
+    // A collecting interval is judged by what the device holds: the sensor's
+    // image keeps any of its 16 bits (a backup's interval under a minute is
+    // asked about, as no page offers it, and written); a cabled sensor takes
+    // none under a minute, and the file is refused before anything is sent.
     for (int seconds : {0, 1, 59}) {
+        QByteArray held(2, '\0');
+        qToLittleEndian<quint16>(quint16(seconds), held.data());
         QTest::addRow("SV500-VF8 reader, interval %d s", seconds)
-            << "SV500-VF8" << true << interval << QVariant(seconds) << Refused << QString() << collect << QByteArray();
+            << "SV500-VF8" << true << interval << QVariant(seconds) << Listed << QString() << collect << held;
         QTest::addRow("SV500 cable, interval %d s", seconds)
             << "SV500" << false << interval << QVariant(seconds) << Refused << "29" << -1 << QByteArray();
     }
@@ -1685,3 +1847,4 @@ void TestConfigImport::channelNameRestoresAsHeld()
 }
 
 #include "tst_configimport.moc"
+

@@ -56,10 +56,14 @@ void TestExportPlan::stepsByFamily_data()
     QTest::newRow("RK44-P4, code 0001") << "RK44-P4" << "0001" << int(ConfigFile::P4) << p4;
     QTest::newRow("RK44-D4") << "RK44-D4" << "0000" << int(ConfigFile::D4) << node;
     QTest::newRow("RK44-D4, code 0001") << "RK44-D4" << "0001" << int(ConfigFile::D4) << nodeWithoutChannels;
-    QTest::newRow("KD400 is a D4") << "KD400" << "0001" << int(ConfigFile::D4) << nodeWithoutChannels;
+    // The window's table of models: a tag naming its product "KD400" is
+    // read as "SVKD400", a sensor; a name holding D4 and no sensor's mark is
+    // the RK44-D4's, whichever else it holds.
+    QTest::newRow("a KD400 tag is a sensor") << "SVKD400" << "0001" << int(ConfigFile::Sensor) << node;
+    QTest::newRow("D4 alone is an RK44-D4") << "KD400" << "0001" << int(ConfigFile::D4) << nodeWithoutChannels;
     QTest::newRow("SV500, code 0001") << "SV500" << "0001" << int(ConfigFile::Sensor) << node;
     QTest::newRow("HB400") << "HB400" << "" << int(ConfigFile::Sensor) << node;
-    QTest::newRow("P4 before D4") << "D4-P4" << "0001" << int(ConfigFile::P4) << p4;
+    QTest::newRow("D4 before P4") << "D4-P4" << "0001" << int(ConfigFile::D4) << nodeWithoutChannels;
     QTest::newRow("lower case is no family") << "rk44-p4" << "0000" << int(ConfigFile::NoFamily) << nothing;
     QTest::newRow("a controller") << "RK4487" << "0000" << int(ConfigFile::NoFamily) << nothing;
     QTest::newRow("no device read") << "" << "" << int(ConfigFile::NoFamily) << nothing;

@@ -8,6 +8,7 @@
 #include "pages/modbus/modbuspage.h"
 #include "tests/support/channelreplies.h"
 #include "tests/support/typing.h"
+#include "tests/support/shownforms.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
@@ -393,8 +394,9 @@ void TestModbusPage::rowEditsTakeTheirCharacters()
     name(1)->setText(name(1)->text() + ideographs);
     for (QLineEdit *numeric : {slave(1), address(1), decimals(1)}) {
         numeric->clear();
+        // Whole numbers: no letter, no sign.
         QTest::keyClicks(numeric, "1a+2-");
-        QCOMPARE(numeric->text(), QString("1+2"));
+        QCOMPARE(numeric->text(), QString("12"));
     }
     QVERIFY(value(1)->isReadOnly());
     for (int r = 9; r <= 16; ++r)
@@ -808,7 +810,8 @@ void TestModbusPage::rangeChecks()
         QVERIFY(widget->styleSheet() != QLatin1String(kRed));
     } else {
         QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
-        QTRY_COMPARE(f->boxes.seen, QStringList{"Attention: " + message});
+        // The box names the field it marks.
+        QTRY_COMPARE(f->boxes.seen, ShownForms::namedBoxes({widget->objectName()}, message));
         QCOMPARE(widget->styleSheet(), QString(kRed));
     }
 }
@@ -826,7 +829,7 @@ void TestModbusPage::lastRowFailureIsShown()
     click(f->child<QPushButton>("modbusChannelSave_btn"));
     QVERIFY(f->sendMarker());
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
-    QTRY_COMPARE(f->boxes.seen, QStringList{"Attention: Valid Range：0-255."});
+    QTRY_COMPARE(f->boxes.seen, QStringList{"Attention: Channel row 2: Slave ID: Valid Range：0-255."});
     QCOMPARE(name(1)->styleSheet(), QString(kRed));
     QCOMPARE(slave(2)->styleSheet(), QString(kRed));
     QVERIFY(decimals(1)->styleSheet() != QLatin1String(kRed));
@@ -855,7 +858,8 @@ void TestModbusPage::typedNameReachesTheDeviceAsShown_data()
     QTest::addColumn<QString>("stored");     // the name as the device keeps it, and a read shows it
 
     const QString names = QStringLiteral(
-        "Attention: Only 0-9, a-z, A-Z, Chinese characters, hyphen (-), uderscore (_) and blanks are allowed.");
+        "Attention: Channel row 1: Name: Only 0-9, a-z, A-Z, Chinese characters, hyphen (-), uderscore (_) and blanks "
+        "are allowed.");
     QTest::newRow("blanks only") << "   " << "   " << names << "";
     QTest::newRow("blanks around") << " Pump " << " Pump " << "" << "Pump";
     QTest::newRow("Chinese") << QString::fromUtf8("泵站一号泵站二号") << QString::fromUtf8("泵站一号泵") << ""

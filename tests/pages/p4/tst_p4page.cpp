@@ -558,7 +558,7 @@ void TestP4Page::counterButtonsComeBackOnEveryEnd_data()
                                          "to see what the device holds.";
     // The read's failure names the value that was not read.
     QTest::newRow("Refresh unanswered") << "p4GPIOCounterRefresh2_btn" << "silent@get*1"
-                                        << "Attention: Read Counter failed.";
+                                        << "Attention: Read Counter failed. The device did not answer.";
 }
 
 void TestP4Page::counterButtonsComeBackOnEveryEnd()
@@ -841,7 +841,7 @@ void TestP4Page::failedCheckSendsNothing()
     QVERIFY(f->sendMarker());
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
     QTRY_VERIFY(noBoxOpen());
-    QCOMPARE(f->boxes.seen, QStringList{"Attention: Report Interval Range\uFF1A60-65535."});
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: Reporting Interval: Report Interval Range\uFF1A60-65535."});
     QCOMPARE(edit("p4ReportInterval_lineedit")->styleSheet(),
              QString("border:2px solid rgb(225,0,0);font-size:13px;font-family:'Arial'"));
     QVERIFY(!f->window->shared().exportCache.contains("44P4_basic"));
@@ -856,8 +856,8 @@ void TestP4Page::failedCheckSendsNothing()
     QVERIFY(f->sendMarker());
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
     QTRY_VERIFY(noBoxOpen());
-    QCOMPARE(f->boxes.seen.last(), QString("Attention: Only 0-9, a-z, A-Z, Chinese characters, hyphen (-), "
-                                           "uderscore (_) and blanks are allowed."));
+    QCOMPARE(f->boxes.seen.last(), QString("Attention: Channel row 2: Name: Only 0-9, a-z, A-Z, Chinese characters, "
+                                           "hyphen (-), uderscore (_) and blanks are allowed."));
     const QString rowError =
         "background-color: rgb(255, 255, 255);border:2px solid rgb(225,0,0);font-size:13px;font-family:'Arial'";
     QCOMPARE(edit("p4ChannelName2_lineedit")->styleSheet(), rowError);
@@ -866,7 +866,7 @@ void TestP4Page::failedCheckSendsNothing()
 
     // A row's number with a character no number holds: that character is
     // named, not the range, on a save and on a fetch.
-    const QString plus = QStringLiteral("Attention: The field does not take the character \"+\".");
+    const QString plus = QStringLiteral("Attention: Channel row 1: Slave ID: The field does not take the character \"+\".");
     edit("p4ChannelName2_lineedit")->setText("n");
     edit("p4ChannelSlaveID1_lineedit")->setText("1+2");
     f->requests.clear();

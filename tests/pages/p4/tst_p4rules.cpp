@@ -225,7 +225,8 @@ void TestP4Rules::basicChecks_data()
     QTest::addColumn<int>("mark");
 
     const QString report = "Report Interval Range" + kRange + "60-65535.";
-    const QString six = "Please enter a 6-character password.";
+    const QString six = "New Password: Please enter a 6-character password.";
+    const QString oldSix = "Old Password: Please enter a 6-character password.";
     const int none = int(Mark::None);
     const int reportMark = int(Mark::ReportInterval);
     const int aiMark = int(Mark::AiPollInterval);
@@ -242,7 +243,7 @@ void TestP4Rules::basicChecks_data()
     QTest::newRow("firmware 2.0, poll equals report") << "60" << "02.00" << "60" << true << QStringList() << "" << none;
     QTest::newRow("firmware 1.50 hides the poll") << "60" << "01.50" << "600" << false << QStringList() << "" << none;
     QTest::newRow("old password of 5") << "600" << "02.00" << "30" << true << QStringList{"12345", "65", "65"}
-                                       << six << none;
+                                       << oldSix << none;
     QTest::newRow("new passwords differ")
         << "600" << "02.00" << "30" << true << QStringList{"123456", "65432", "65431"}
         << "New Password and Confirm Password do not match." << none;
@@ -250,7 +251,7 @@ void TestP4Rules::basicChecks_data()
                                        << QStringList{"123456", "65432", "65432"} << six << none;
     QTest::newRow("new password with a blank")
         << "600" << "02.00" << "30" << true << QStringList{"123456", "65432 ", "65432 "}
-        << "A password holds no blank, no hyphen and no character the device cannot keep." << none;
+        << "New Password: A password holds no blank, no hyphen and no character the device cannot keep." << none;
     QTest::newRow("new password") << "600" << "02.00" << "30" << true
                                   << QStringList{"123456", "654321", "654321"} << "" << none;
 }

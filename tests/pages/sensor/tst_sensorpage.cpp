@@ -4,6 +4,7 @@
 // settings record in the form, the form's rules, the unit switch and the
 // RK44-D4's previews.
 
+#include "dialogs/refusalnotice.h"
 #include "link/parameterids.h"
 #include "link/timingpolicy.h"
 #include "pages/sensor/core/sensorsave.h"
@@ -19,8 +20,11 @@
 #include "worker/records.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -128,6 +132,10 @@ private slots:
     void cabledD4SaveReachesTheDevice();
     void unusedThresholdBoundKept_data();
     void unusedThresholdBoundKept();
+    void zeroThresholdCheckedAsAPair_data();
+    void zeroThresholdCheckedAsAPair();
+    void numberFormIsOneRule_data();
+    void numberFormIsOneRule();
     void cabledPasswordTakenOnlyOnceAccepted_data();
     void cabledPasswordTakenOnlyOnceAccepted();
     void onlyTheFirstFailureIsMarked();
@@ -785,7 +793,8 @@ void TestSensorPage::cabledD4SaveReachesTheDevice()
     fw<QLineEdit>("thresholdTempContinueTime_lineedit")->setText("12");
     QTest::mouseClick(fw<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return !f->boxes.seen.isEmpty(); }, TestTime::ms(5000)));
-    QCOMPARE(f->boxes.seen, QStringList{"Attention: Invalid value! Valid value: continue time <= lock time"});
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: Temperature Threshold: Duration: Invalid value! Valid value: "
+                                        "continue time <= lock time"});
     f->boxes.seen.clear();
     fw<QLineEdit>("thresholdTempContinueTime_lineedit")->setText("2");
     f->requests.clear();
@@ -851,6 +860,129 @@ void TestSensorPage::unusedThresholdBoundKept()
     QCOMPARE(device->param(0x52, index).left(rule.size()).toHex(), rule.toHex());
 }
 
+// A sensor whose threshold block is all zeros (a rule never set): the rule
+// switched on is judged as the pair of bounds it is, the bounds left as
+// read too. Both at 0, or one outside the row's range, the save is refused
+// naming the bound at fault, and nothing is kept for the Write; a typed
+// bound that mends the pair is saved.
+void TestSensorPage::zeroThresholdCheckedAsAPair_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("stem");
+    QTest::addColumn<QString>("typedOver");   // typed into Over first; empty: nothing typed
+    QTest::addColumn<QString>("refusedBound");  // the bound the refusal names; empty: saved
+    QTest::newRow("CO2, switched on, nothing typed") << "SV500-CO2" << "Co2" << "" << "Over";
+    QTest::newRow("CO2, Over typed, Below still 0") << "SV500-CO2" << "Co2" << "1000" << "Below";
+    QTest::newRow("conductivity, switched on, nothing typed") << "SV500-TYW70" << "Conductivity" << "" << "Over";
+    QTest::newRow("conductivity, Over typed") << "SV500-TYW70" << "Conductivity" << "100" << "";
+}
+
+void TestSensorPage::zeroThresholdCheckedAsAPair()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, stem);
+    QFETCH(QString, typedOver);
+    QFETCH(QString, refusedBound);
+    NfcSimPort *reader = f->connectNfc(sensor(model));
+    QVERIFY(reader);
+    QTest::mouseClick(f->child<QPushButton>("deviceSetting_btn"), Qt::LeftButton);
+    QVERIFY(readAgain(reader, [](SensorImage &image) {
+        for (int i = 0; i < 14; ++i)
+            image.setBlockByte(ThresholdRuleBlock + i, 0);
+    }));
+    auto *rule = fw<QCheckBox>(qPrintable("thresholdSetting" + stem + "_cb"));
+    auto *over = fw<QLineEdit>(qPrintable("threshold" + stem + "Grater_lineedit"));
+    QVERIFY(!rule->isChecked());
+    QTest::mouseClick(rule, Qt::LeftButton, {}, QPoint(6, rule->height() / 2));
+    QVERIFY(rule->isChecked());
+    if (!typedOver.isEmpty()) {
+        over->setFocus();
+        over->selectAll();
+        QTest::keyClicks(over, typedOver);
+    }
+    f->boxes.seen.clear();
+    f->requests.clear();
+    QTest::mouseClick(fw<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_NONE}));
+    if (refusedBound.isEmpty()) {
+        QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join("|")));
+        QVERIFY(!f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
+        return;
+    }
+    QCOMPARE(f->boxes.seen.size(), 1);
+    const QString caption = QStringLiteral("Threshold: %1: ").arg(refusedBound);
+    QVERIFY2(f->boxes.seen.at(0).contains(caption), qPrintable(f->boxes.seen.at(0)));
+    QVERIFY(f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
+}
+
+// Every number edit of the page takes a number in one form: no exponent,
+// no plus, no decimal comma, whether a rule of its own or only what the
+// device holds limits it. Typed or pasted, such a text is refused at the
+// edit, naming the field and the character.
+void TestSensorPage::numberFormIsOneRule_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("character");
+    const struct {
+        const char *box;
+        const char *edit;
+        const char *caption;
+    } edits[] = {
+        {"thresholdSettingConductivity_cb", "thresholdConductivityGrater_lineedit", "Conductivity Threshold: Over"},
+        {"thresholdSettingConductivity_cb", "thresholdConductivityLess_lineedit", "Conductivity Threshold: Below"},
+        {"calibrationSettingConductivity_cb", "calibrationSettingConductivity_lineedit",
+         "Conductivity Calibration Value"},
+    };
+    for (const auto &e : edits) {
+        for (bool pasted : {false, true}) {
+            const QString how = pasted ? QStringLiteral("pasted") : QStringLiteral("typed");
+            // Typed, the key at fault is the last: a key after it would
+            // take its notice away.
+            QTest::addRow("%s, 1e1 %s", e.edit, qPrintable(how))
+                << e.box << e.edit << e.caption << (pasted ? "1e1" : "1e") << pasted << "\"e\"";
+            QTest::addRow("%s, +5 %s", e.edit, qPrintable(how))
+                << e.box << e.edit << e.caption << (pasted ? "+5" : "+") << pasted << "\"+\"";
+        }
+    }
+}
+
+void TestSensorPage::numberFormIsOneRule()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, edit);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    QFETCH(bool, pasted);
+    QFETCH(QString, character);
+    NfcSimPort *reader = f->connectNfc(sensor("SV500-TYW70"));
+    QVERIFY(reader);
+    QTest::mouseClick(f->child<QPushButton>("deviceSetting_btn"), Qt::LeftButton);
+    QVERIFY(readAgain(reader, [](SensorImage &) {}));
+    auto *rule = fw<QCheckBox>(qPrintable(box));
+    if (!rule->isChecked())
+        QTest::mouseClick(rule, Qt::LeftButton, {}, QPoint(6, rule->height() / 2));
+    auto *field = fw<QLineEdit>(qPrintable(edit));
+    QVERIFY(field->isVisible());
+    field->setFocus();
+    field->selectAll();
+    if (pasted) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keySequence(field, QKeySequence::Paste);
+    } else {
+        QTest::keyClicks(field, text);
+    }
+    QVERIFY2(!field->text().contains(text), qPrintable(field->text()));
+    const QLabel *notice = RefusalNotice::noticeOf(f->window);
+    QVERIFY(notice && notice->isVisible());
+    QVERIFY2(notice->text().startsWith(caption + QStringLiteral(": ")) && notice->text().contains(character),
+             qPrintable(notice->text()));
+}
+
 void TestSensorPage::cabledPasswordTakenOnlyOnceAccepted_data()
 {
     QTest::addColumn<bool>("refused");
@@ -905,7 +1037,7 @@ void TestSensorPage::onlyTheFirstFailureIsMarked()
     f->requests.clear();
     QTest::mouseClick(fw<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return !f->boxes.seen.isEmpty(); }, TestTime::ms(5000)));
-    QCOMPARE(f->boxes.seen, QStringList{QString::fromUtf8("Attention: Valid Range：2-1080.")});
+    QCOMPARE(f->boxes.seen, QStringList{QString::fromUtf8("Attention: Reporting Interval: Valid Range：2-1080.")});
     QCOMPARE(fw<QLineEdit>("loraReportingInterval_lineedit")->styleSheet(), QString(kErrorStyle));
     QVERIFY(fw<QLineEdit>("calibrationSettingCo2_lineedit")->styleSheet() != QString(kErrorStyle));
     QVERIFY(f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
@@ -915,7 +1047,7 @@ void TestSensorPage::onlyTheFirstFailureIsMarked()
     fw<QLineEdit>("loraReportingInterval_lineedit")->setText("10");
     QTest::mouseClick(fw<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return f->boxes.seen.size() == 2; }, TestTime::ms(5000)));
-    QCOMPARE(f->boxes.seen.at(1), QString::fromUtf8("Attention: CO2 Valid Range：-5000-5000."));
+    QCOMPARE(f->boxes.seen.at(1), QString::fromUtf8("Attention: CO2 Calibration Value: CO2 Valid Range：-5000-5000."));
     QVERIFY(fw<QLineEdit>("loraReportingInterval_lineedit")->styleSheet() != QString(kErrorStyle));
     QCOMPARE(fw<QLineEdit>("calibrationSettingCo2_lineedit")->styleSheet(), QString(kErrorStyle));
     QVERIFY(f->sendMarker());

@@ -353,7 +353,12 @@ void TestSensorSave::typingStopsAtTheDevicesLimit_data()
     QTest::newRow("PAR bound below the limit") << "thresholdPARLess_lineedit" << "-3276.9" << invalid;
     QTest::newRow("distance calibration") << "calibrationSettingDistance_lineedit" << "32.768" << invalid;
     QTest::newRow("humidity between halves") << "calibrationSettingHumi_lineedit" << "0.3" << intermediate;
-    QTest::newRow("CO2 bound any text") << "thresholdCo2Grater_lineedit" << "abc" << intermediate;
+    // A bound takes a number in the page's one form, whatever the device
+    // holds of it.
+    QTest::newRow("CO2 bound, a letter") << "thresholdCo2Grater_lineedit" << "abc" << invalid;
+    QTest::newRow("CO2 bound, an exponent") << "thresholdCo2Grater_lineedit" << "1e1" << invalid;
+    QTest::newRow("CO2 bound, a minus so far") << "thresholdCo2Grater_lineedit" << "-" << intermediate;
+    QTest::newRow("conductivity bound, an exponent") << "thresholdConductivityGrater_lineedit" << "1e1" << invalid;
     QTest::newRow("lock time past 16 bits of seconds") << "thresholdTempLockTime_lineedit" << "1093" << invalid;
     QTest::newRow("lock time 1092.25") << "thresholdTempLockTime_lineedit" << "1092.25" << acceptable;
     QTest::newRow("password Latin-1") << "channelNewPwd_lineedit" << QString::fromUtf8("abc\u00e9") << acceptable;

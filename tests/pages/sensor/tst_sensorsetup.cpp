@@ -258,8 +258,9 @@ void SensorSetupTest::editRules()
 }
 
 // 42 edits have a rule of their own. The other edits whose value reaches the
-// device take any text but a number past what the device holds (or a text
-// the device cannot keep); the rest have no validator.
+// device take a number in the page's one form (no letter, no exponent) but
+// none past what the device holds; the number edits of the rows that write
+// nothing of their own take that form too; the rest have no validator.
 void SensorSetupTest::editsWithoutRule()
 {
     QSet<QString> ruled;
@@ -268,31 +269,46 @@ void SensorSetupTest::editsWithoutRule()
     QCOMPARE(ruled.size(), 42);
     QWidget *form = widget("tabWidget");
     QSet<const QValidator *> validators;
+    int withValidator = 0;
     int described = 0;
     for (QLineEdit *edit : form->findChildren<QLineEdit *>()) {
         if (edit->objectName().startsWith(QLatin1String("qt_")))
             continue;
         if (ruled.contains(edit->objectName())) {
             validators.insert(edit->validator());
+            ++withValidator;
             continue;
         }
         const SensorLimits::Edit *limits = SensorLimits::find(edit->objectName());
-        if (!limits) {
-            QVERIFY2(!edit->validator(), qPrintable(edit->objectName()));
+        const QValidator *v = edit->validator();
+        QString letter = QStringLiteral("a");
+        QString exponent = QStringLiteral("1e1");
+        QString number = QStringLiteral("12");
+        int pos = 0;
+        const bool numberEdit = edit->objectName().startsWith(QLatin1String("threshold"))
+            || edit->objectName().startsWith(QLatin1String("calibrationSetting"));
+        if (!limits && !numberEdit) {
+            QVERIFY2(!v, qPrintable(edit->objectName()));
             continue;
         }
-        ++described;
-        const QValidator *v = edit->validator();
         QVERIFY2(v, qPrintable(edit->objectName()));
         validators.insert(v);
-        QString any = QStringLiteral("any text");
+        ++withValidator;
+        if (limits && SensorLimits::field(*limits).isText())
+            continue;
+        QVERIFY2(v->validate(letter, pos) == QValidator::Invalid, qPrintable(edit->objectName()));
+        QVERIFY2(v->validate(exponent, pos) == QValidator::Invalid, qPrintable(edit->objectName()));
+        QVERIFY2(v->validate(number, pos) != QValidator::Invalid, qPrintable(edit->objectName()));
+        if (!limits)
+            continue;
+        ++described;
         QString past = QString::number(SensorLimits::field(*limits).requestMaximum() + 1);
-        int pos = 0;
-        QVERIFY2(v->validate(any, pos) != QValidator::Invalid, qPrintable(edit->objectName()));
         QVERIFY2(v->validate(past, pos) == QValidator::Invalid, qPrintable(edit->objectName()));
     }
     QVERIFY(described > 0);
-    QCOMPARE(validators.size(), 42 + described);   // one validator object per edit
+    // One validator object per edit.
+    QCOMPARE(int(validators.size()), withValidator);
+    QVERIFY(withValidator > 42 + described);
 }
 
 // The form's lengths are at least what shows any value the device holds.

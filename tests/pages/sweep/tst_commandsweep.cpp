@@ -611,6 +611,9 @@ bool TestCommandSweep::shownForms(const Condition &condition, const Actions &act
                     } else {
                         ++*tried;
                         t.outcome[pass][e][form] = {Outcome::RefusedAtEntry, refusal};
+                        if (!ShownForms::namesTheField(refusal, edit))
+                            problems->append(named(t) + QStringLiteral(": %1 \"%2\" refused at the edit without naming it: \"%3\"")
+                                                            .arg(entryName(e), text, refusal));
                         if (!namesTheFault(refusal, text, edit->maxLength()))
                             problems->append(named(t) + QStringLiteral(": %1 \"%2\" refused at the edit with \"%3\"")
                                                             .arg(entryName(e), text, refusal));
@@ -673,6 +676,8 @@ bool TestCommandSweep::shownForms(const Condition &condition, const Actions &act
                                                              box));
                     if (!edit->styleSheet().contains(QLatin1String("225,0,0")))
                         problems->append(named(t) + QStringLiteral(": refused at Save, the field not marked"));
+                    if (!ShownForms::namesTheField(box, edit))
+                        problems->append(named(t) + QStringLiteral(": refused at Save naming no field: \"%1\"").arg(box));
                     entered.remove(refused);
                     edit->setText(withForm(t.base[e], Whole));
                     shown.insert(refused, edit->text());

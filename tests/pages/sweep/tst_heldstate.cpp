@@ -4,12 +4,16 @@
 // connection dialog, the NFC password dialog and every old-password field,
 // typed as a user types it; an unedited save and Write send a held value
 // back unchanged; a record answered longer than its layout, up to what its
-// read receives, is read; a reply of a length no form of the value has, or
-// an empty one, is named by the value, and after an empty one the rest of
-// the page is read; a text shown at the width the device held it is typed
-// back at that width; a switch of the port gives a typed name back to the
-// node's, never a blank. And a key an edit refuses is said, printable or
-// not.
+// read receives, is read, and so is a number answered longer than its size;
+// a reply of a length no form of the value has, or an empty one, is named by
+// the value, and after an empty one the rest of the page is read; a
+// connection whose reads meet such an answer connects and names it, and one
+// whose product name names no model takes no layout from it; a text shown at
+// the width the device held it is typed back at that width, and pasted back
+// once replaced; a text in an 8-bit encoding edited keeps it; a switch of the
+// port keeps a typed name waiting until the port is on again. And a key an
+// edit refuses is said, printable or not, and a password pasted with its line
+// end is refused for it.
 
 #include "tests/support/devicestate.h"
 #include "tests/support/pagewalker.h"
@@ -17,6 +21,8 @@
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
+#include "core/editfields.h"
+#include "core/fieldcaptions.h"
 #include "dialogs/refusalnotice.h"
 #include "dialogs/serialportsetting.h"
 #include "sensorimage.h"
@@ -109,6 +115,18 @@ void putField(CabledDevice *d, quint8 id, int offset, int width, const QByteArra
 
 using Plant = std::function<void(CabledDevice *)>;
 
+// The widgets a page shows, by name: its layout.
+QStringList shownWidgets(QWidget *page)
+{
+    QStringList out;
+    for (const QWidget *w : page->findChildren<QWidget *>()) {
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")) && w->isVisibleTo(page))
+            out.append(w->objectName());
+    }
+    out.sort();
+    return out;
+}
+
 // Eight e-acutes: sixteen bytes of UTF-8, a channel name's whole field.
 const QString kFullName = QString(8, QChar(0x00e9));
 
@@ -139,10 +157,22 @@ private slots:
     void replyOfNoLengthIsNamed();
     void emptyReplyIsNamedAndTheRestRead_data();
     void emptyReplyIsNamedAndTheRestRead();
+    void connectionNamesAnOddAnswer_data();
+    void connectionNamesAnOddAnswer();
+    void productNameOfNoModelPicksNoLayout_data();
+    void productNameOfNoModelPicksNoLayout();
+    void regionChangeWithoutFirmwareVersionWritesNothing();
     void fullWidthNameTypedBack_data();
     void fullWidthNameTypedBack();
-    void portSwitchTakesATypedNameBack_data();
-    void portSwitchTakesATypedNameBack();
+    void portSwitchKeepsATypedName_data();
+    void portSwitchKeepsATypedName();
+    void eightBitTextEditedKeepsItsEncoding_data();
+    void eightBitTextEditedKeepsItsEncoding();
+    void heldFullWidthNamePastedBack_data();
+    void heldFullWidthNamePastedBack();
+    void passwordPastedWithItsLineEnd_data();
+    void passwordPastedWithItsLineEnd();
+    void everyRefusingFieldHasACaption();
     void refusedKeyIsSaid_data();
     void refusedKeyIsSaid();
 
@@ -168,7 +198,7 @@ private:
     // with its password, then showing the fault; null when any step failed.
     CabledDevice *connectPlanted(const QString &model, const Plant &plant = Plant(),
                                  const QString &fault = QString());
-    bool open(const char *menu, int tab = -1);
+    bool open(const char *menu, int tab = -1, const char *tabs = "tabWidget_4");
     QStringList save(const char *button);
     // Save on Device Settings, then Write with the sensor's password entered.
     QStringList saveAndWriteSensor(const QString &password);
@@ -216,12 +246,12 @@ CabledDevice *TestHeldState::connectPlanted(const QString &model, const Plant &p
     return fault.isEmpty() || d->addFault(fault) ? d : nullptr;
 }
 
-bool TestHeldState::open(const char *menu, int tab)
+bool TestHeldState::open(const char *menu, int tab, const char *tabs)
 {
     if (!walk.open(menu))
         return false;
     if (tab >= 0)
-        walk.clickTab("tabWidget_4", tab);
+        walk.clickTab(tabs, tab);
     return f->waitIdle();
 }
 
@@ -387,8 +417,12 @@ void TestHeldState::longerRecordIsRead_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("fault");
     QTest::addColumn<Plant>("plant");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("tabs");   // the page's tab widget, or empty
+    QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("save");
 
     const Plant mqtt = [](CabledDevice *d) {
         d->setParam(0x15, QByteArray(1, char(CLOUD_MODE_MQTT)));
@@ -396,13 +430,27 @@ void TestHeldState::longerRecordIsRead_data()
     };
     for (int length : {177, 180, 314}) {
         QTest::addRow("RK5277 General: MQTT block answered with %d bytes", length)
-            << "RK5277" << QStringLiteral("reply-length=%1@get:0x35").arg(length) << mqtt << "brokerAddr_lineEdit"
-            << "broker.example.net";
+            << "RK5277" << QStringLiteral("reply-length=%1@get:0x35").arg(length) << mqtt << "general_btn" << ""
+            << -1 << "brokerAddr_lineEdit" << "broker.example.net" << "generalSave_btn";
     }
     QTest::newRow("RK5277 General: APN answered with its read's 128 bytes")
         << "RK5277" << "reply-length=128@get:0x33"
-        << Plant([](CabledDevice *d) { putField(d, 0x33, 0, 31, "iot.example"); }) << "apn_lineEdit"
-        << "iot.example";
+        << Plant([](CabledDevice *d) { putField(d, 0x33, 0, 31, "iot.example"); }) << "general_btn" << "" << -1
+        << "apn_lineEdit"
+        << "iot.example" << "generalSave_btn";
+    // A number answered longer than its size, within what its read
+    // receives: its first bytes.
+    QTest::newRow("RK44-P4 Basic: reporting interval answered with 8 bytes")
+        << "RK44-P4" << "reply-length=8@get:0x28" << Plant([](CabledDevice *d) { d->setParam(0x28, u32(1234)); })
+        << "general_btn" << "tabWidget_4" << 0 << "p4ReportInterval_lineedit" << "1234" << "p4BasicSave_btn";
+    QTest::newRow("RK4742 Application: regular report time answered with its read's 64 bytes")
+        << "RK4742" << "reply-length=64@get:0x17" << Plant([](CabledDevice *d) { d->setParam(0x17, u32(4321)); })
+        << "application_btn" << "" << -1 << "regularlyReport_lineedit" << "4321" << "applicationSave_btn";
+    // The serial-port block longer than its text form: the text form, cut.
+    QTest::newRow("RK5587 RS485: serial-port block answered with 200 bytes")
+        << "RK5587" << "reply-length=200@get:0x03"
+        << Plant([](CabledDevice *d) { putField(d, 0x03, 186, 1, QByteArray(1, char(42)), QByteArray(1, 1)); })
+        << "general_btn" << "tabWidget_3" << 1 << "rs485BridgePort_lineedit" << "42" << "rs485Save_btn";
 }
 
 void TestHeldState::longerRecordIsRead()
@@ -410,18 +458,22 @@ void TestHeldState::longerRecordIsRead()
     QFETCH(QString, model);
     QFETCH(QString, fault);
     QFETCH(Plant, plant);
+    QFETCH(QString, menu);
+    QFETCH(QString, tabs);
+    QFETCH(int, tab);
     QFETCH(QString, edit);
     QFETCH(QString, shown);
+    QFETCH(QString, save);
     CabledDevice *d = connectPlanted(model, plant, fault);
     QVERIFY(d);
     const QMap<QString, QByteArray> before = d->storedValues();
 
     f->boxes.seen.clear();
-    QVERIFY(open("general_btn"));
+    QVERIFY(open(menu.toLatin1().constData(), tab, tabs.toLatin1().constData()));
     QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QLatin1String(" / "))));
     QCOMPARE(f->child<QLineEdit>(edit.toLatin1().constData())->text(), shown);
 
-    const QStringList boxes = save("generalSave_btn");
+    const QStringList boxes = this->save(save.toLatin1().constData());
     QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1String(" / "))));
     const QStringList problems = DeviceState::differences(before, d->storedValues());
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
@@ -435,7 +487,10 @@ void TestHeldState::replyOfNoLengthIsNamed_data()
     QTest::addColumn<QString>("value");
     QTest::newRow("description answered with 6 of its 32 bytes") << "reply-length=6@get:0x36" << "Description";
     QTest::newRow("MQTT block answered short of its layout") << "reply-length=175@get:0x35" << "MQTT";
-    QTest::newRow("keep-alive interval answered with 8 bytes") << "reply-length=8@get:0x2e" << "Keep Alive Interval";
+    QTest::newRow("keep-alive interval answered with 3 of its 4 bytes") << "reply-length=3@get:0x2e"
+                                                                        << "Keep Alive Interval";
+    QTest::newRow("keep-alive interval answered past what its read receives") << "reply-length=33@get:0x2e"
+                                                                              << "Keep Alive Interval";
 }
 
 void TestHeldState::replyOfNoLengthIsNamed()
@@ -534,6 +589,202 @@ void TestHeldState::emptyReplyIsNamedAndTheRestRead()
         QCOMPARE(f->child<QLineEdit>(edit.toLatin1().constData())->text(), shown);
 }
 
+// A connection whose reads meet a value the device answers empty or at a
+// length no form of it has connects all the same, as a page's read does: the
+// box names the value, the rest is read, the menus are the device's. A save
+// after it writes back only what the device held.
+void TestHeldState::connectionNamesAnOddAnswer_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("fault");   // in place before the connection
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("menu");    // then read, and saved unedited
+    QTest::addColumn<QString>("save");
+
+    const QString empty = QStringLiteral("Attention: The device does not have %1: it answered the read of it empty.");
+    const QString misfit = QStringLiteral("Attention: The device's answer to %1 did not fit: the program reads no "
+                                          "answer of that length there.");
+    const struct {
+        const char *id;
+        const char *name;
+        int misfitLength;
+    } values[] = {
+        {"0x73", "Hardware Version", 2},   {"0x74", "Firmware Version", 3}, {"0x15", "Application Mode", 2},
+        {"0x0b", "Device Time", 7},        {"0x0d", "GSM Status", 2},      {"0x0e", "Signal Strength", 4},
+        {"0x0f", "Input Status 1", 2},     {"0x10", "Output Status 1", 2}, {"0x2d", "Analog Input Value 1", 6},
+        {"0x2b", "Analog Scale Low 1", 2}, {"0x2a", "Analog Scale High 1", 33},
+    };
+    for (const auto &v : values) {
+        QTest::addRow("RK5277, %s answered empty", v.name)
+            << "RK5277" << QStringLiteral("reply-length=0@get:%1*1").arg(v.id) << empty.arg(v.name) << "general_btn"
+            << "generalSave_btn";
+        QTest::addRow("RK5277, %s answered with %d bytes", v.name, v.misfitLength)
+            << "RK5277" << QStringLiteral("reply-length=%1@get:%2*1").arg(v.misfitLength).arg(v.id)
+            << misfit.arg(v.name) << "general_btn" << "generalSave_btn";
+    }
+    QTest::newRow("RK4742, its second input answered empty")
+        << "RK4742" << "reply-length=0@get:0x0f+1*1" << empty.arg("Input Status 2") << "application_btn"
+        << "applicationSave_btn";
+    QTest::newRow("RK4742, its second output answered empty")
+        << "RK4742" << "reply-length=0@get:0x10+1*1" << empty.arg("Output Status 2") << "application_btn"
+        << "applicationSave_btn";
+    QTest::newRow("RK44-P4, its firmware version answered empty")
+        << "RK44-P4" << "reply-length=0@get:0x74*1" << empty.arg("Firmware Version") << "general_btn"
+        << "p4BasicSave_btn";
+}
+
+void TestHeldState::connectionNamesAnOddAnswer()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, fault);
+    QFETCH(QString, box);
+    QFETCH(QString, menu);
+    QFETCH(QString, save);
+
+    // The menus a connection of the model shows.
+    QVERIFY(connectPlanted(model));
+    const QStringList menus = TestSupport::visibleMenuFrames(f->window);
+    QVERIFY(!menus.isEmpty());
+    cleanup();
+    init();
+
+    CabledDevice *d = f->sim->addCabledDevice(model);
+    QVERIFY(d);
+    d->setPassword(kPassword);
+    QVERIFY(d->addFault(fault));
+    f->open();
+    QVERIFY(TestSupport::saveInDialog(f->window, d->name(), CONN_SERIAL, QLatin1String(kPassword)));
+    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), TestTime::ms(15000));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->boxes.seen, QStringList{box});
+    QCOMPARE(f->labelText("serialStatus_label"), QStringLiteral(" Serial port is connected."));
+    QCOMPARE(TestSupport::visibleMenuFrames(f->window), menus);
+    // The program's own read named what the device answered; nothing the
+    // user did failed.
+    QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
+    QCOMPARE(f->window->shared().lastDeviceInfo.serialNumber, QString::fromLatin1(d->param(0x72)));
+
+    const QMap<QString, QByteArray> before = d->storedValues();
+    f->boxes.seen.clear();
+    QVERIFY(open(menu.toLatin1().constData()));
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QLatin1String(" / "))));
+    const QStringList boxes = this->save(save.toLatin1().constData());
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1String(" / "))));
+    const QStringList problems = DeviceState::differences(before, d->storedValues());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// Every page's layout and plan follow the product name: a read of it that
+// names no model (answered empty, or cut short) ends with the name's box,
+// the window keeps the device's layout, and nothing is written from it.
+void TestHeldState::productNameOfNoModelPicksNoLayout_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("atConnection");   // else: added once connected
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("menus");          // the connection shows the device's menus
+    QTest::addColumn<int>("sets");            // the SETs the device got: the clock, set from a name of a model
+
+    const QString empty = QStringLiteral("Attention: The device does not have Product Name: it answered the read "
+                                         "of it empty.");
+    const QString misfit = QStringLiteral("Attention: The device's answer to Product Name did not fit: the program "
+                                          "reads no answer of that length there.");
+    // The Device Settings read: its status read, then the settings.
+    QTest::newRow("RK44-D4 Device Settings, the name answered empty")
+        << "RK44-D4" << "reply-length=0@get:0x71*1" << false << empty << true << 0;
+    QTest::newRow("RK44-D4 Device Settings, the name answered with 3 bytes")
+        << "RK44-D4" << "reply-length=3@get:0x71*1" << false << misfit << true << 0;
+    // The connection: its clock setting reads the name first, then its
+    // status read.
+    QTest::newRow("RK4742 connection, the clock setting's name answered empty")
+        << "RK4742" << "reply-length=0@get:0x71*1" << true << empty << true << 0;
+    QTest::newRow("RK4742 connection, the status read's name answered with 3 bytes")
+        << "RK4742" << "reply-length=3@get:0x71+1*1" << true << misfit << false << 1;
+    QTest::newRow("RK4742 connection, every read of the name answered empty")
+        << "RK4742" << "reply-length=0@get:0x71" << true << empty << false << 0;
+}
+
+void TestHeldState::productNameOfNoModelPicksNoLayout()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, fault);
+    QFETCH(bool, atConnection);
+    QFETCH(QString, box);
+    QFETCH(bool, menus);
+    QFETCH(int, sets);
+
+    CabledDevice *d = nullptr;
+    if (atConnection) {
+        d = f->sim->addCabledDevice(model);
+        QVERIFY(d);
+        d->setPassword(kPassword);
+        QVERIFY(d->addFault(fault));
+        f->open();
+        QVERIFY(TestSupport::saveInDialog(f->window, d->name(), CONN_SERIAL, QLatin1String(kPassword)));
+        QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), TestTime::ms(15000));
+        QVERIFY(f->waitIdle());
+        QCOMPARE(f->boxes.seen, QStringList{box});
+        QCOMPARE(TestSupport::visibleMenuFrames(f->window).isEmpty(), !menus);
+        // No clock was set from a name of no model, and nothing else written.
+        QCOMPARE(d->requestCount(0x05), sets);
+        QCOMPARE(d->requestCount(0x05, 0x0b), sets);
+        if (!menus)
+            QVERIFY(f->window->shared().lastDeviceInfo.productName.isEmpty());
+        return;
+    }
+
+    d = connectPlanted(model);
+    QVERIFY(d);
+    auto *page = f->child<QWidget>("deviceSetting_stackedWidgetPage");
+    QVERIFY(open("deviceSetting_btn"));
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QLatin1String(" / "))));
+    const QStringList layout = shownWidgets(page);
+    const QMap<QString, QByteArray> before = d->storedValues();
+
+    QVERIFY(d->addFault(fault));
+    f->boxes.seen.clear();
+    QVERIFY(open("deviceSetting_btn"));
+    QCOMPARE(f->boxes.seen, QStringList{box});
+    QCOMPARE(shownWidgets(page), layout);
+    QCOMPARE(f->window->shared().lastDeviceInfo.productName, QStringLiteral("RK44D4"));
+
+    // Save, unedited: whatever it says, the device holds what it held.
+    save("deviceSettingSave_btn");
+    const QStringList problems = DeviceState::differences(before, d->storedValues());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// How an RK44-P4 puts a region change in force (a reboot, or a factory
+// reset) follows its firmware's version: with none read, the LoRaWAN
+// page's region change writes nothing, and says which value it lacked.
+void TestHeldState::regionChangeWithoutFirmwareVersionWritesNothing()
+{
+    CabledDevice *d = f->sim->addCabledDevice(QStringLiteral("RK44-P4"));
+    QVERIFY(d);
+    d->setPassword(kPassword);
+    QVERIFY(d->addFault(QStringLiteral("reply-length=0@get:0x74")));
+    f->open();
+    QVERIFY(TestSupport::saveInDialog(f->window, d->name(), CONN_SERIAL, QLatin1String(kPassword)));
+    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), TestTime::ms(15000));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: The device does not have Firmware Version: it answered the read "
+                                        "of it empty."});
+    QVERIFY(open("lorawan_btn", 1, "tabWidget_2"));
+    auto *region = f->child<QComboBox>("supportFre_cbx");
+    const QString held = region->currentText();
+    const int other = region->findText(held == QLatin1String("IN865") ? QStringLiteral("EU868") : QStringLiteral("IN865"));
+    QVERIFY(other >= 0);
+    region->setCurrentIndex(other);
+    const int sets = d->requestCount(0x05);
+    const QStringList boxes = save("generalChannelSave_btn");
+    QVERIFY2(boxes.contains(QStringLiteral("Attention: Read Firmware Version failed.")),
+             qPrintable(boxes.join(QLatin1String(" / "))));
+    QCOMPARE(d->requestCount(0x05), sets);
+    QCOMPARE(d->requestCount(0x07), 0);
+    QCOMPARE(d->requestCount(0x02), 0);
+}
+
 // A name the device holds at the whole width of its field (sixteen bytes
 // of UTF-8, which a restore can leave) is typed back: its last character
 // deleted and typed again, and the device's bytes stay as they were.
@@ -580,32 +831,41 @@ void TestHeldState::fullWidthNameTypedBack()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
-// A name typed into the RK44-P4's Serial tab, whose row a switch of the
-// port then turns off or hides (off, off and on again, RS232 and back),
-// goes back to the name the node holds, never to a blank; Save takes it,
-// and the node keeps its name.
-void TestHeldState::portSwitchTakesATypedNameBack_data()
+// A name and a retry count typed into the RK44-P4's Serial tab, whose row
+// a switch of the port then turns off or hides (off, off and on again,
+// RS232 and back), wait there: while the port's switches take them away a
+// save leaves the node's own (the node keeps its name), and once they are
+// offered again the save sends them.
+void TestHeldState::portSwitchKeepsATypedName_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::newRow("Serial Enable unticked") << "untick";
-    QTest::newRow("Serial Enable unticked and ticked again") << "untick tick";
-    QTest::newRow("RS232 and back") << "rs232 rs485";
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("Serial Enable unticked") << "untick" << false;
+    QTest::newRow("Serial Enable unticked and ticked again") << "untick tick" << true;
+    QTest::newRow("RS232 and back") << "rs232 rs485" << true;
 }
 
-void TestHeldState::portSwitchTakesATypedNameBack()
+void TestHeldState::portSwitchKeepsATypedName()
 {
     QFETCH(QString, change);
+    QFETCH(bool, sent);
+    // The simulated node's port is on, RS485, with a channel named "Flow".
     CabledDevice *d = connectPlanted(QStringLiteral("RK44-P4"));
     QVERIFY(d);
     QVERIFY(open("general_btn", 1));
     auto *name = f->child<QLineEdit>("p4ChannelName1_lineedit");
+    auto *retries = f->child<QLineEdit>("p4MaxRetryTimes_lineedit");
     QCOMPARE(name->text(), QStringLiteral("Flow"));
+    const QString retriesRead = retries->text();
+    const QString retriesTyped = retriesRead == QLatin1String("3") ? QStringLiteral("4") : QStringLiteral("3");
     enter(name, Typed, QStringLiteral("Pump"));
+    enter(retries, Typed, retriesTyped);
     QCOMPARE(name->text(), QStringLiteral("Pump"));
 
     auto *enable = f->child<QCheckBox>("p4SerialEnable_cb");
     auto *type = f->child<QComboBox>("p4SerialType_cbx");
     const int rs485 = type->currentIndex();
+    QVERIFY(type->currentText().contains(QLatin1String("485")));
     for (const QString &step : change.split(QLatin1Char(' '))) {
         if (step == QLatin1String("untick") || step == QLatin1String("tick")) {
             QCOMPARE(enable->isChecked(), step == QLatin1String("untick"));
@@ -614,12 +874,222 @@ void TestHeldState::portSwitchTakesATypedNameBack()
         } else {
             type->setCurrentIndex(step == QLatin1String("rs232") ? type->findText(QStringLiteral("RS232")) : rs485);
         }
-        QCOMPARE(name->text(), QStringLiteral("Flow"));
+        // Greyed or hidden, the typing waits.
+        QCOMPARE(name->text(), QStringLiteral("Pump"));
+        QCOMPARE(retries->text(), retriesTyped);
     }
     const QStringList boxes = save(type->currentIndex() == rs485 ? "modbusChannelSave_btn_2" : "p4Rs232Save_btn");
     QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1String(" / "))));
-    QCOMPARE(d->param(0x2f, QByteArray(1, 1)).mid(8, 5), QByteArray("Flow\0", 5));
     QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
+    QCOMPARE(d->param(0x2f, QByteArray(1, 1)).mid(8, 5), sent ? QByteArray("Pump\0", 5) : QByteArray("Flow\0", 5));
+    // What the node holds now shows: the typed count where it was sent.
+    QVERIFY(open("general_btn", 1));
+    QCOMPARE(retries->text(), sent ? retriesTyped : retriesRead);
+}
+
+// A description a Latin-1 client left on the device (each byte one
+// character, not UTF-8) edited on the page keeps its encoding wherever
+// every character typed has a Latin-1 byte: the edit takes a key exactly
+// when the save takes the text, and the characters the edit left go back
+// as the device held them. A text with a character Latin-1 lacks goes as
+// UTF-8 where that fits.
+void TestHeldState::eightBitTextEditedKeepsItsEncoding_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("saveButton");
+    QTest::addColumn<QByteArray>("held");
+    QTest::addColumn<QString>("action");   // "replace first", "delete 16", "append <text>"
+    QTest::addColumn<QByteArray>("stored");  // what the device holds after the save; empty: refused at the key
+    const QByteArray full(32, char(0xe9));
+    const QByteArray shortText("Pumpe S\xfc" "d");
+    const struct {
+        const char *name;
+        const char *model;
+        const char *menu;
+        int tab;
+        const char *edit;
+        const char *save;
+    } pages[] = {
+        {"RK5777 General", "RK5777", "general_btn", -1, "description_lineEdit", "generalSave_btn"},
+        {"RK44-P4 Basic", "RK44-P4", "general_btn", 0, "p4Description_lineEdit", "p4BasicSave_btn"},
+    };
+    for (const auto &p : pages) {
+        auto row = [&](const char *what) { return QByteArray(p.name) + ", " + what; };
+        QTest::newRow(row("32 Latin-1 letters, the first replaced"))
+            << p.model << p.menu << p.tab << p.edit << p.save << full << "replace first" << QByteArray("a") + full.mid(1);
+        QTest::newRow(row("32 Latin-1 letters, 16 deleted"))
+            << p.model << p.menu << p.tab << p.edit << p.save << full << "delete 16" << full.left(16);
+        QTest::newRow(row("32 Latin-1 letters, a key past them"))
+            << p.model << p.menu << p.tab << p.edit << p.save << full << "append a" << QByteArray();
+        QTest::newRow(row("a short Latin-1 text, a letter more"))
+            << p.model << p.menu << p.tab << p.edit << p.save << shortText << QString::fromUtf8("append \u00fc")
+            << shortText + "\xfc";
+        QTest::newRow(row("a short Latin-1 text, a euro sign"))
+            << p.model << p.menu << p.tab << p.edit << p.save << shortText << QString::fromUtf8("append \u20ac")
+            << QString::fromUtf8("Pumpe S\u00fcd\u20ac").toUtf8();
+    }
+}
+
+void TestHeldState::eightBitTextEditedKeepsItsEncoding()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, menu);
+    QFETCH(int, tab);
+    QFETCH(QString, edit);
+    QFETCH(QString, saveButton);
+    QFETCH(QByteArray, held);
+    QFETCH(QString, action);
+    QFETCH(QByteArray, stored);
+    CabledDevice *d = connectPlanted(model, [&held](CabledDevice *device) { device->setParam(0x36, held); });
+    QVERIFY(d);
+    QVERIFY(open(menu.toLatin1().constData(), tab));
+    auto *description = f->child<QLineEdit>(edit.toLatin1().constData());
+    QCOMPARE(description->text(), QString::fromLatin1(held));
+    description->setFocus();
+    if (action == QLatin1String("replace first")) {
+        description->setCursorPosition(0);
+        description->cursorForward(true, 1);
+        typeText(description, QStringLiteral("a"));
+    } else if (action == QLatin1String("delete 16")) {
+        description->end(false);
+        for (int i = 0; i < 16; ++i)
+            QTest::keyClick(description, Qt::Key_Backspace);
+    } else {
+        description->end(false);
+        typeText(description, action.mid(int(qstrlen("append "))));
+    }
+    if (stored.isEmpty()) {
+        // Refused at the key, in view, naming the field and the device's bytes.
+        QCOMPARE(description->text(), QString::fromLatin1(held));
+        const QString notice = noticeText(f->window);
+        QVERIFY2(notice.startsWith(QLatin1String("Description: ")) && notice.contains(QLatin1String("32 bytes")),
+                 qPrintable(notice));
+        return;
+    }
+    QCOMPARE(noticeText(f->window), QString());
+    const QStringList boxes = save(saveButton.toLatin1().constData());
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1String(" / "))));
+    QByteArray now = d->param(0x36);
+    while (now.endsWith('\0'))
+        now.chop(1);
+    QCOMPARE(now.toHex(' '), stored.toHex(' '));
+}
+
+// A channel name the device holds at its field's whole sixteen bytes: a key
+// past it is refused at the edit, naming the row's field; once the name is
+// replaced by typing, the held name pasted back is taken, and the save
+// leaves the device's bytes as they were.
+void TestHeldState::heldFullWidthNamePastedBack_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("saveButton");
+    QTest::newRow("RK5587 Modbus channel") << "RK5587" << "channel_btn" << -1 << "modbusChannelName_lineedit"
+                                           << "modbusChannelSave_btn";
+    QTest::newRow("RK44-P4 Serial tab channel") << "RK44-P4" << "general_btn" << 1 << "p4ChannelName1_lineedit"
+                                                << "modbusChannelSave_btn_2";
+}
+
+void TestHeldState::heldFullWidthNamePastedBack()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, menu);
+    QFETCH(int, tab);
+    QFETCH(QString, edit);
+    QFETCH(QString, saveButton);
+    const QByteArray full("Druckleitung-Ost");
+    CabledDevice *d = connectPlanted(model, [&full](CabledDevice *held) { putField(held, 0x2f, 8, 16, full, QByteArray(1, 1)); });
+    QVERIFY(d);
+    QVERIFY(open(menu.toLatin1().constData(), tab));
+    const QMap<QString, QByteArray> before = d->storedValues();
+    auto *name = f->child<QLineEdit>(edit.toLatin1().constData());
+    QCOMPARE(name->text(), QString::fromLatin1(full));
+
+    name->setFocus();
+    name->end(false);
+    typeText(name, QStringLiteral("x"));
+    QCOMPARE(name->text(), QString::fromLatin1(full));
+    const QString notice = noticeText(f->window);
+    QVERIFY2(notice.startsWith(QLatin1String("Channel row 1: Name: ")) && notice.contains(QLatin1String("15 bytes")),
+             qPrintable(notice));
+
+    enter(name, Typed, QStringLiteral("P"));
+    QCOMPARE(name->text(), QStringLiteral("P"));
+    enter(name, Pasted, QString::fromLatin1(full));
+    QCOMPARE(name->text(), QString::fromLatin1(full));
+    QCOMPARE(noticeText(f->window), QString());
+
+    const QStringList boxes = save(saveButton.toLatin1().constData());
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1String(" / "))));
+    QCOMPARE(d->param(0x2f, QByteArray(1, 1)).mid(8, 16), full);
+    const QStringList problems = DeviceState::differences(before, d->storedValues(), DeviceState::fixedNodeChannels());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// A new password pasted with the line end it was copied with is refused
+// for the line end, which the notice names with the field, not for its
+// length.
+void TestHeldState::passwordPastedWithItsLineEnd_data()
+{
+    QTest::addColumn<int>("page");   // of kPages
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("why");
+    const QString lineBreak = QStringLiteral("The field does not take the line break.");
+    for (int p : {0, 2, 3}) {
+        QTest::addRow("%s, line feed", kPages[p].name) << p << "abc123\n" << lineBreak;
+        QTest::addRow("%s, carriage return and line feed", kPages[p].name)
+            << p << "abc123\r\n" << "The field does not take the carriage return character.";
+        QTest::addRow("%s, a longer one", kPages[p].name) << p << "abcdefgh\n" << lineBreak;
+    }
+}
+
+void TestHeldState::passwordPastedWithItsLineEnd()
+{
+    QFETCH(int, page);
+    QFETCH(QString, pasted);
+    QFETCH(QString, why);
+    const PasswordPage &p = kPages[page];
+    QVERIFY(connectPlanted(QLatin1String(p.model)));
+    QVERIFY(open(p.menu, p.tab));
+    auto *box = formChild<QCheckBox>(p.sensorForm, p.box);
+    if (!box->isChecked())
+        box->click();
+    auto *field = formChild<QLineEdit>(p.sensorForm, p.newEdit);
+    QVERIFY(field->isVisible());
+    field->setFocus();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keySequence(field, QKeySequence::Paste);
+    QCOMPARE(field->text(), QString());
+    QCOMPARE(noticeText(f->window), QStringLiteral("New Password: ") + why);
+}
+
+// Every edit of the window that can refuse what is typed into it (it has a
+// rule, or its save judges a device value) has a caption its refusals name
+// it by; the edits of file paths and the read-only ones are not typed into.
+void TestHeldState::everyRefusingFieldHasACaption()
+{
+    f->open();
+    const QStringList notTyped{"browse_lineedit", "browseUboot_lineedit", "importConfigFile_lineEdit"};
+    QStringList missing;
+    int named = 0;
+    for (QLineEdit *edit : f->window->findChildren<QLineEdit *>()) {
+        const QString name = edit->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || notTyped.contains(name) || edit->isReadOnly())
+            continue;
+        if (!edit->validator() && !EditFields::fieldOf(name, true))
+            continue;
+        if (FieldCaptions::of(name).isEmpty())
+            missing << name;
+        else
+            ++named;
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1String(", "))));
+    QVERIFY(named > 200);
 }
 
 // A key an edit does not take is said at the edit, whatever the key's

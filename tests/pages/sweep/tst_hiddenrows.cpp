@@ -120,6 +120,8 @@ void TestHiddenRows::act(const QStringList &steps, bool typing, QStringList *pro
             typeText(edit, typed);
             if (edit->text() != typed)
                 problems->append(QStringLiteral("%1 took \"%2\" of \"%3\"").arg(parts.at(1), edit->text(), typed));
+        } else if (kind == QLatin1String("waits")) {
+            // Said of the typing, not done (expectTypedRowsGone).
         } else if (kind == QLatin1String("save")) {
             f->boxes.seen.clear();
             QTest::mouseClick(f->child<QPushButton>(parts.at(1).toLatin1().constData()), Qt::LeftButton);
@@ -139,10 +141,14 @@ void TestHiddenRows::expectTypedRowsGone(const QStringList &steps, QStringList *
         if (parts.first() != QLatin1String("type"))
             continue;
         auto *edit = f->child<QLineEdit>(parts.at(1).toLatin1().constData());
-        // Shown again, the row shows what the device holds.
+        // Shown again, the row shows what the device holds; an edit whose
+        // value does not depend on the switch keeps the typing waiting.
         const QString typed = parts.mid(2).join(QLatin1Char(':'));
-        if (edit->text() == typed)
+        const bool waits = steps.contains(QStringLiteral("waits:") + parts.at(1));
+        if (!waits && edit->text() == typed)
             problems->append(QStringLiteral("%1 still holds the typed \"%2\"").arg(parts.at(1), typed));
+        if (waits && edit->text() != typed)
+            problems->append(QStringLiteral("%1 lost the typed \"%2\"").arg(parts.at(1), typed));
         if (edit->isVisibleTo(f->window) && edit->isEnabled())
             problems->append(QStringLiteral("%1 is still offered for editing").arg(parts.at(1)));
     }
@@ -226,7 +232,8 @@ void TestHiddenRows::cabledRowHiddenAfterTyping_data()
     QTest::newRow("RK5587 RS232: packet length 0, then RS232 off")
         << "RK5587" << CabledPlant([](CabledDevice *) {})
         << QStringList{"general_btn", "tab:tabWidget_3:2", "check:rs232Enable_cb:1",
-                       "type:rs232PacketLength_lineedit:0", "check:rs232Enable_cb:0", "save:rs232Save_btn"};
+                       "type:rs232PacketLength_lineedit:0", "check:rs232Enable_cb:0",
+                       "waits:rs232PacketLength_lineedit", "save:rs232Save_btn"};
     QTest::newRow("RK44-D4 threshold: -999 and 999 °C, 999 min, then the rule off")
         << "RK44-D4" << CabledPlant([](CabledDevice *d) {
                // Below 10.0 and over 30.0 °C, on; the node's layout: less,

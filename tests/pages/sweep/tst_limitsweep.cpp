@@ -472,6 +472,9 @@ void TestLimitSweep::shownForms(const QString &where, const std::function<void()
                     }
                     ++*tried;
                     t.outcome[e][form] = {Outcome::RefusedAtEntry, refusal};
+                    if (!ShownForms::namesTheField(refusal, t.edit))
+                        problems->append(named(t) + QStringLiteral(": %1 \"%2\" refused at the edit without naming it: \"%3\"")
+                                                        .arg(entryName(e), text, refusal));
                     if (!namesTheFault(refusal, text, t.edit->maxLength()))
                         problems->append(named(t) + QStringLiteral(": %1 \"%2\" refused at the edit with \"%3\"")
                                                         .arg(entryName(e), text, refusal));
@@ -553,6 +556,9 @@ void TestLimitSweep::shownForms(const QString &where, const std::function<void()
                     } else {
                         ++*tried;
                         t.outcome[e][form] = {Outcome::RefusedAtSave, box};
+                        if (!ShownForms::namesTheField(box, t.edit))
+                            problems->append(named(t) + QStringLiteral(": %1 \"%2\" refused at Save naming no field: \"%3\"")
+                                                            .arg(entryName(e), text, box));
                         if (!namesTheFault(box, text, t.edit->maxLength()))
                             problems->append(named(t) + QStringLiteral(": %1 \"%2\" refused at Save with \"%3\"")
                                                             .arg(entryName(e), text, box));

@@ -816,7 +816,13 @@ void TestReadBaseline::thirtyTwoBitNumbersShownAndTyped()
     field->setFocus();
     field->selectAll();
     typeText(field, typed);
-    QCOMPARE(field->text(), typed);
+    if (field->text() != typed) {
+        // A key no number of the page's form holds (the "e" of "1e1") is
+        // refused at the edit: the edit never holds the text.
+        QCOMPARE(stored, qint64(-1));
+        QCOMPARE(field->text(), QString(typed).remove(QLatin1Char('e')));
+        return;
+    }
     const QMap<QString, QByteArray> before = d->storedValues();
     const QStringList boxes = save(gateway ? "mudbusBasicSave_btn" : "generalSave_btn");
     const QByteArray mqtt = d->storedValues().value(QStringLiteral("35"));

@@ -27,6 +27,14 @@
 // value its check of the write looks at). Every export holds each key in
 // the file format's type.
 //
+// Sensors are planted with a collecting interval under a minute (30 s, which
+// their images hold and no page offers), one as a tag naming its product
+// "KD400" (read as "SVKD400"), and some with all-zero blocks (the threshold
+// rule, the settings block, the abnormal-value filter; on a cable the
+// threshold rule). Where the import asks, its question and the device agree
+// value by value: every value it lists is one the write sends, which the unit
+// did not hold before and holds after.
+//
 // One seed per model (every model once, the RK44-P4 on firmware 1.44 and
 // 2.01); KORVENA_RESTORE_SEED moves them all. A failure names the model, the
 // seed and what differed.
@@ -38,6 +46,7 @@
 #include "tests/support/windowprobe.h"
 
 #include "dialogs/waitingwnd.h"
+#include "pages/maintenance/core/configcheck.h"
 #include "pages/maintenance/core/configfile.h"
 #include "pages/maintenance/core/configformat.h"
 #include "cableddevice.h"
@@ -112,21 +121,25 @@ void sentKeys(const QVariantMap &map, const Refuses &refuses, const QString &at,
     }
 }
 
-// The keys of the file that the connected model's writes send.
-QSet<QString> writtenKeys(const QVariantMap &file, const QString &productName)
+// The keys of the file that the connected model's writes send (nfc: into
+// the sensor's image, which keeps some values narrower).
+QSet<QString> writtenKeys(const QVariantMap &file, const QString &productName, bool nfc)
 {
     QSet<QString> keys{QStringLiteral("deviceName"), QStringLiteral("pn")};
     for (auto it = file.begin(); it != file.end(); ++it) {
         const QVariantMap map = it.value().toMap();
         const QString at = it.key() + QLatin1Char('/');
         if (it.key().startsWith(QLatin1String("44P4_"))) {
-            sentKeys(map, [](const QVariantMap &m) { return SettingFields::p4Misfit(m, true) != nullptr; }, at, &keys);
+            // As the restore writes it: whatever the page's switches say.
+            sentKeys(map, [](const QVariantMap &m) {
+                return SettingFields::p4Misfit(ConfigFile::restoring(m), true) != nullptr;
+            }, at, &keys);
         } else if (it.key() == QLatin1String("deviceSetting")) {
             const SensorSettings::ModelPlan &plan = SensorSettings::planFor(map.value("productpn").toString());
             const QVector<SensorSettings::Step> steps =
                 productName.contains(QLatin1String("44D4")) ? SensorSettings::d4Steps() : plan.steps;
-            sentKeys(map, [&](const QVariantMap &m) { return SensorSettings::misfit(m, steps, plan) != nullptr; }, at,
-                     &keys);
+            sentKeys(map, [&](const QVariantMap &m) { return SensorSettings::misfit(m, steps, plan, nullptr, nfc) != nullptr; },
+                     at, &keys);
         } else if (it.key() == QLatin1String("lorawan_apply")) {
             const LoraLayout layout = LoraRegisters::layoutFor(productName);
             sentKeys(map, [layout](const QVariantMap &m) {
@@ -198,6 +211,99 @@ void plantTexts(CabledDevice *device, Texts kind)
         record.replace(MODBUS_CHANNEL_HEAD, MODBUS_CHANNEL_NAME,
                        fillingText(kind, MODBUS_CHANNEL_NAME, n).leftJustified(MODBUS_CHANNEL_NAME, '\0'));
         device->setParam(PARAM_MODBUS_CHANNEL, record, index);
+    }
+}
+
+// The lines of the import's question that name a value: "caption: value
+// (what the page offers)".
+QStringList questionLines(const QString &question)
+{
+    const QString head = QStringLiteral("writes them as the file holds them:\n");
+    const int from = question.indexOf(head);
+    if (from < 0)
+        return {};
+    QString values = question.mid(from + head.size());
+    values.chop(values.size() - values.lastIndexOf(QStringLiteral("\nImport the file?")));
+    return values.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The value at a "/"-separated path of a device object (a row by its place).
+QVariant valueAt(const QVariantMap &device, const QString &path)
+{
+    QVariant at = device;
+    for (const QString &step : path.split(QLatin1Char('/')))
+        at = at.userType() == QMetaType::QVariantList ? at.toList().value(step.toInt()) : at.toMap().value(step);
+    return at;
+}
+
+// The question and the device agree value by value: each line names, by
+// its caption, a value the file's writes send, which the unit did not hold
+// before the import (before: its export then) and holds after it (after:
+// its export then, or none where the unit's bytes were held against the
+// source's instead).
+QStringList questionAgainstUnit(const QStringList &lines, const QSet<QString> &written, const QVariantMap &file,
+                                const QVariantMap &before, const QVariantMap &after)
+{
+    QStringList problems;
+    for (const QString &line : lines) {
+        auto captionOf = [](const QString &path) {
+            return ConfigCheck::captionAt(path.section(QLatin1Char('/'), 0, 0), path.section(QLatin1Char('/'), 1));
+        };
+        // The longest caption the line starts with.
+        QString named;
+        for (const QString &path : written) {
+            const QString caption = captionOf(path);
+            if (line.startsWith(caption + QStringLiteral(": ")) && caption.size() > named.size())
+                named = caption;
+        }
+        // Several values may share a caption (a row's keys are numbered):
+        // one of those of the caption must fit.
+        bool fits = false;
+        bool anyNamed = false;
+        QStringList seen;
+        for (const QString &path : written) {
+            if (named.isEmpty() || captionOf(path) != named)
+                continue;
+            anyNamed = true;
+            const QVariant own = valueAt(before, path);
+            const QVariant goes = valueAt(file, path);
+            fits = fits || (own != goes && (after.isEmpty() || valueAt(after, path) == goes));
+            seen << QStringLiteral("%1 held %2, file %3, after %4")
+                        .arg(path, own.toString(), goes.toString(), valueAt(after, path).toString());
+        }
+        if (!anyNamed)
+            problems << QStringLiteral("the question lists \"%1\", which no write of the file sends").arg(line);
+        else if (!fits)
+            problems << QStringLiteral("the question lists \"%1\", which the unit held, or does not hold after (%2)")
+                            .arg(line, seen.join(QStringLiteral(", ")));
+    }
+    return problems;
+}
+
+// Blocks of the device as a fresh or an odd unit may hold them: every byte 0.
+void zeroSensorBlocks(SensorImage &image)
+{
+    QByteArray bytes = image.bytes();
+    for (const auto &block : {std::pair<int, int>{SensorImage::BlockThreshold, THRESHOLD_RULE_SIZE},
+                              {SensorImage::BlockSensorSettings, SensorSettingsBlock::Size},
+                              {SensorImage::BlockAbnormal, 4}})
+        bytes.replace(SensorImage::ParamOffset + block.first, block.second, QByteArray(block.second, '\0'));
+    image.setBytes(bytes);
+}
+
+// The threshold rule's bytes a model keeps (d4Rule: the RK44-D4's layout,
+// the mode, two bounds and two times) all zero.
+void zeroCabledBlocks(CabledDevice *device, bool d4Rule)
+{
+    const QMap<QString, QByteArray> held = device->storedValues();
+    for (auto it = held.begin(); it != held.end(); ++it) {
+        const QByteArray key = QByteArray::fromHex(it.key().toLatin1());
+        if (key.isEmpty() || quint8(key.at(0)) != PARAM_THRESHOLD_RULE)
+            continue;
+        QByteArray rule = it.value();
+        const int kept = d4Rule ? qMin(9, rule.size()) : rule.size();
+        rule.replace(0, kept, QByteArray(kept, '\0'));
+        device->setParam(PARAM_THRESHOLD_RULE, rule, key.mid(1));
     }
 }
 
@@ -572,6 +678,13 @@ bool TestRestoreSweep::restore(const QString &path, bool nfc, const QVariantMap 
                                const QByteArray &sensorSource)
 {
     const QMap<QString, QByteArray> own = snapshot();
+    // What the unit holds before, as its pages read it: what a question may
+    // name is none of it.
+    const QString beforePath = exportFile();
+    const QVariantMap before = beforePath.isEmpty() ? QVariantMap() : fileObject(beforePath);
+    if (before.isEmpty())
+        problems->append(unit + QStringLiteral(": no export before the import"));
+    const QSet<QString> written = writtenKeys(file, f->window->shared().lastDeviceInfo.productName, nfc);
     if (cabled)
         cabled->clearLog();
     const QStringList asked = importFile(path, nfc, BoxAnswerer::PressCancel);
@@ -591,7 +704,18 @@ bool TestRestoreSweep::restore(const QString &path, bool nfc, const QVariantMap 
         const QStringList seen = importFile(path, nfc, BoxAnswerer::PressOk);
         if (seen.size() != 1 || seen.first() != asked.first())
             problems->append(unit + QStringLiteral(": answered yes, the import said ") + seen.join(QStringLiteral(" / ")));
+        if (questionLines(asked.first()).isEmpty())
+            problems->append(unit + QStringLiteral(": a question that names no value: ") + asked.first());
     }
+    // The question against the unit, value by value; over the reader also
+    // against what the unit holds after (a cabled unit's bytes are held
+    // against the source's below).
+    auto agree = [&](const QVariantMap &after) {
+        if (!question)
+            return;
+        for (const QString &p : questionAgainstUnit(questionLines(asked.first()), written, file, before, after))
+            problems->append(unit + QStringLiteral(": ") + p);
+    };
     if (writeKinds(f->requests).isEmpty())
         problems->append(unit + QStringLiteral(": nothing was written"));
     if (cabled) {
@@ -608,6 +732,7 @@ bool TestRestoreSweep::restore(const QString &path, bool nfc, const QVariantMap 
         if (!differ.isEmpty())
             problems->append(unit + QStringLiteral(" holds other bytes than the source unit: ")
                              + differ.join(QStringLiteral("; ")));
+        agree(QVariantMap());
         return question;
     }
     if (!sensorSource.isEmpty()) {
@@ -622,10 +747,11 @@ bool TestRestoreSweep::restore(const QString &path, bool nfc, const QVariantMap 
         problems->append(unit + QStringLiteral(": no export after the import"));
         return question;
     }
-    const QSet<QString> written = writtenKeys(file, f->window->shared().lastDeviceInfo.productName);
-    const QStringList differ = writtenDifferences(file, fileObject(again), written);
+    const QVariantMap after = fileObject(again);
+    const QStringList differ = writtenDifferences(file, after, written);
     if (!differ.isEmpty())
         problems->append(unit + QStringLiteral(" holds other values than the file: ") + differ.join(QStringLiteral("; ")));
+    agree(after);
     return question;
 }
 
@@ -636,6 +762,7 @@ void TestRestoreSweep::cabledModels_data()
     QTest::addColumn<int>("seed");
     QTest::addColumn<int>("texts");
     QTest::addColumn<int>("port");
+    QTest::addColumn<bool>("zeros");  // the source's threshold rule all zero
     int seed = seedBase();
     const struct {
         const char *name;
@@ -644,18 +771,24 @@ void TestRestoreSweep::cabledModels_data()
     for (const auto &p : ports) {
         for (const char *firmware : {"01.44", "02.01"}) {
             QTest::addRow("RK44-P4 %s, %s", firmware, p.name)
-                << "RK44-P4" << firmware << seed++ << int(Texts::Random) << int(p.port);
+                << "RK44-P4" << firmware << seed++ << int(Texts::Random) << int(p.port) << false;
         }
     }
     QTest::newRow("RK44-P4 2.01, ASCII texts filling their fields")
-        << "RK44-P4" << "02.01" << seed++ << int(Texts::AsciiFilling) << int(Port::Random);
+        << "RK44-P4" << "02.01" << seed++ << int(Texts::AsciiFilling) << int(Port::Random) << false;
     QTest::newRow("RK44-P4 2.01, UTF-8 texts filling their fields")
-        << "RK44-P4" << "02.01" << seed++ << int(Texts::Utf8Filling) << int(Port::Random);
+        << "RK44-P4" << "02.01" << seed++ << int(Texts::Utf8Filling) << int(Port::Random) << false;
     QTest::newRow("RK44-P4 1.44, Latin-1 texts")
-        << "RK44-P4" << "01.44" << seed++ << int(Texts::Latin1) << int(Port::Random);
-    QTest::newRow("RK44-D4") << "RK44-D4" << QString() << seed++ << int(Texts::Random) << int(Port::Random);
-    QTest::newRow("SV500 on a cable") << "SV500" << QString() << seed++ << int(Texts::Random) << int(Port::Random);
-    QTest::newRow("HB407 on a cable") << "HB407" << QString() << seed++ << int(Texts::Random) << int(Port::Random);
+        << "RK44-P4" << "01.44" << seed++ << int(Texts::Latin1) << int(Port::Random) << false;
+    QTest::newRow("RK44-D4") << "RK44-D4" << QString() << seed++ << int(Texts::Random) << int(Port::Random) << false;
+    QTest::newRow("SV500 on a cable") << "SV500" << QString() << seed++ << int(Texts::Random) << int(Port::Random)
+                                      << false;
+    QTest::newRow("HB407 on a cable") << "HB407" << QString() << seed++ << int(Texts::Random) << int(Port::Random)
+                                      << false;
+    QTest::newRow("RK44-D4, an all-zero threshold rule")
+        << "RK44-D4" << QString() << seed++ << int(Texts::Random) << int(Port::Random) << true;
+    QTest::newRow("SV500 on a cable, an all-zero threshold rule")
+        << "SV500" << QString() << seed++ << int(Texts::Random) << int(Port::Random) << true;
 }
 
 void TestRestoreSweep::cabledModels()
@@ -665,6 +798,7 @@ void TestRestoreSweep::cabledModels()
     QFETCH(int, seed);
     QFETCH(int, texts);
     QFETCH(int, port);
+    QFETCH(bool, zeros);
     QRandomGenerator random(quint32(seed) * 131u + quint32(qHash(model)));
     SimIdentity identity;
     if (!firmware.isEmpty())
@@ -677,6 +811,8 @@ void TestRestoreSweep::cabledModels()
     DeviceState::plantCabled(first, textForm, d4, random);
     plantTexts(first, Texts(texts));
     plantPort(first, Port(port));
+    if (zeros)
+        zeroCabledBlocks(first, d4);
     // A report interval under every page's minimum.
     first->setParam(PARAM_REPORT_INTERVAL, QByteArray::fromHex("1e000000"));
     const QMap<QString, QByteArray> source = first->storedValues();
@@ -714,28 +850,45 @@ void TestRestoreSweep::sensorModels_data()
 {
     QTest::addColumn<QString>("model");
     QTest::addColumn<int>("seed");
+    QTest::addColumn<QString>("product");  // the product name the tag carries; empty: the model's
+    QTest::addColumn<bool>("zeros");       // the source's blocks all zero
     int seed = seedBase() + 10;
     for (const char *model : {"SV500-VF8", "SV500-WQN", "SV500-FJR", "SV500-PAR", "SV500-CO2", "SV500-TYW70",
                               "SV500-PM25", "SV800-KD400", "SV500-BXH", "SV500-JJ", "SV800-D4", "HB400", "HB407"})
-        QTest::newRow(model) << model << seed++;
+        QTest::newRow(model) << model << seed++ << QString() << false;
+    // A tag naming its product "KD400" is read as "SVKD400": a sensor.
+    QTest::newRow("SV800-KD400, the tag naming its product KD400")
+        << "SV800-KD400" << seed++ << "KD400" << false;
+    QTest::newRow("SV800-KD400 named KD400, all-zero blocks") << "SV800-KD400" << seed++ << "KD400" << true;
+    for (const char *model : {"SV500-VF8", "SV500-CO2", "HB407"})
+        QTest::addRow("%s, all-zero blocks", model) << model << seed++ << QString() << true;
 }
 
 void TestRestoreSweep::sensorModels()
 {
     QFETCH(QString, model);
     QFETCH(int, seed);
+    QFETCH(QString, product);
+    QFETCH(bool, zeros);
     QRandomGenerator random(quint32(seed) * 131u + quint32(qHash(model)));
+    SimIdentity identity;
+    if (!product.isEmpty())
+        QVERIFY(identity.set(QStringLiteral("product"), product));
     NfcReaderOptions options;
     options.model = model;
     options.password = QByteArray(kPassword);
+    options.identity = identity;
     NfcSimPort *reader = f->connectNfc(options);
     QVERIFY(reader);
-    reader->device()->editImage([&random](SensorImage &image) {
+    reader->device()->editImage([&random, zeros](SensorImage &image) {
         DeviceState::plantSensor(image, random);
-        // A report interval under the page's minute, which the sensor's
-        // image holds (its own collecting interval under a minute goes back
-        // only onto itself: import rows show it).
+        if (zeros)
+            zeroSensorBlocks(image);
+        // A report interval under the page's minute and a collecting
+        // interval under a minute, which the sensor's image holds: both
+        // restore onto another sensor of the model.
         image.setBlockU16(SensorImage::BlockReportInterval, 45);
+        image.setBlockU16(SensorImage::BlockCollectInterval, 30);
         image.updateCrc();
     });
     readTag();
@@ -751,12 +904,12 @@ void TestRestoreSweep::sensorModels()
     QStringList problems;
     // (a) A replacement sensor of the model, as it comes from the factory.
     QString error;
-    QVERIFY2(reader->device()->swapSensor(model, SimIdentity(), &error), qPrintable(error));
+    QVERIFY2(reader->device()->swapSensor(model, identity, &error), qPrintable(error));
     readTag();
     restore(path, true, file, QStringLiteral("a sensor from the factory"), snapshot, &problems, {}, nullptr, source);
 
     // (b) Another sensor of the model on the reader, in another random state.
-    QVERIFY2(reader->device()->swapSensor(model, SimIdentity(), &error), qPrintable(error));
+    QVERIFY2(reader->device()->swapSensor(model, identity, &error), qPrintable(error));
     QRandomGenerator other(quint32(seed) * 977u + 5u);
     reader->device()->editImage([&other](SensorImage &image) {
         DeviceState::plantSensor(image, other);

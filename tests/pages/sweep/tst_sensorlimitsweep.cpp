@@ -477,6 +477,9 @@ void TestSensorLimitSweep::everySensorNumberInItsShownForm()
                         continue;
                     }
                     t.outcome[entry][shape] = {Outcome::RefusedAtEntry, refusal};
+                    if (!ShownForms::namesTheField(refusal, t.edit))
+                        problems << named(t) + QStringLiteral(": %1 \"%2\" refused at the edit without naming it: \"%3\"")
+                                                   .arg(entryName(entry), text, refusal);
                     if (!namesTheFault(refusal, text, t.edit->maxLength()))
                         problems << named(t) + QStringLiteral(": %1 \"%2\" refused at the edit with \"%3\"")
                                                    .arg(entryName(entry), text, refusal);
@@ -517,6 +520,16 @@ void TestSensorLimitSweep::everySensorNumberInItsShownForm()
                     Trial &t = trials[refused];
                     const QString text = withForm(t.base[entry], shape);
                     t.outcome[entry][shape] = {Outcome::RefusedAtSave, box};
+                    // Whichever edit of a rule between several the refusal is
+                    // about, it names one of those it marks.
+                    bool namesOne = false;
+                    for (const Trial &o : trials) {
+                        if (o.edit->styleSheet().contains(QLatin1String("225,0,0")))
+                            namesOne = namesOne || ShownForms::namesTheField(box, o.edit);
+                    }
+                    if (!namesOne)
+                        problems << named(t) + QStringLiteral(": %1 \"%2\" refused at Save naming no field: \"%3\"")
+                                                   .arg(entryName(entry), text, box);
                     const std::optional<bool> rowRule = rowTimesBroken(box, t.edit->objectName());
                     if (rowRule ? !*rowRule : !namesTheFault(box, text, t.edit->maxLength()))
                         problems << named(t) + QStringLiteral(": %1 \"%2\" refused at Save with \"%3\"")

@@ -38,6 +38,7 @@
 #include "core/editfields.h"
 #include "link/devicefield.h"
 #include "dialogs/passwordverify.h"
+#include "core/fieldcaptions.h"
 #include "dialogs/refusalnotice.h"
 #include "link/parameterids.h"
 #include "link/timingpolicy.h"
@@ -214,6 +215,16 @@ private:
         const QLabel *label = RefusalNotice::noticeOf(f->window);
         return label && label->isVisible() ? label->text() : QString();
     }
+    // A refusal of a value of the edit as the window words it: naming the
+    // field as the page shows it (core/fieldcaptions.h); a save's box with
+    // "Attention: " before it.
+    static QString named(const QLineEdit *edit, const QString &refusal)
+    {
+        const QString box = QStringLiteral("Attention: ");
+        if (refusal.startsWith(box))
+            return box + FieldCaptions::named(edit->objectName(), refusal.mid(box.size()));
+        return FieldCaptions::named(edit->objectName(), refusal);
+    }
 
     WindowFixture *f = nullptr;
     QString connected;
@@ -342,7 +353,7 @@ void TestTypedValues::addresses()
     QVERIFY(save(gateway ? "rs232Save_btn" : "generalSave_btn"));
     if (bytes.isEmpty()) {
         QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
-        QTRY_COMPARE(f->boxes.seen, QStringList{"Attention: Please enter a valid address."});
+        QTRY_COMPARE(f->boxes.seen, QStringList{named(address, "Attention: Please enter a valid address.")});
         QCOMPARE(deviceBytes().toHex(), before.toHex());
         return;
     }
@@ -429,7 +440,7 @@ void TestTypedValues::pastesNameTheCulprit()
         // Refused whole, in view, naming what the field does not take; the
         // edit keeps its text and nothing goes to the device.
         QCOMPARE(field->text(), before);
-        QCOMPARE(noticeText(), notice);
+        QCOMPARE(noticeText(), named(field, notice));
         f->requests.clear();
         QVERIFY(f->sendMarker());
         QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
@@ -486,7 +497,11 @@ void TestTypedValues::channelFrequencies()
     }
     QVERIFY(save("generalChannelSave_btn"));
     if (repeated) {
-        QTRY_COMPARE(f->boxes.seen, QStringList{"Attention: The values you entered cannot be repeated."});
+        // Named by the first channel it marks.
+        QTRY_COMPARE(f->boxes.seen.size(), 1);
+        QVERIFY2(f->boxes.seen.first().startsWith(QLatin1String("Attention: Channel "))
+                     && f->boxes.seen.first().endsWith(QLatin1String(": The values you entered cannot be repeated.")),
+                 qPrintable(f->boxes.seen.first()));
         QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
         QCOMPARE(device->loraRegisters().toHex(), before.toHex());
         return;
@@ -541,7 +556,7 @@ void TestTypedValues::refusedPastesAreSeen()
     enter(field, Pasted, QString(bytes + 1, QLatin1Char('k')));
     QCOMPARE(field->text().toUtf8(), held);
     QCOMPARE(field->selectedText().toUtf8(), held);
-    QCOMPARE(noticeText(), QString("The text is too long: the device keeps at most %1 bytes.").arg(bytes));
+    QCOMPARE(noticeText(), named(field, QString("The text is too long: the device keeps at most %1 bytes.").arg(bytes)));
     // The same typed: the keys stop at the limit.
     enter(field, Typed, QString(bytes + 1, QLatin1Char('t')));
     QCOMPARE(field->text(), QString(bytes, QLatin1Char('t')));
@@ -608,48 +623,57 @@ void TestTypedValues::noticesSayWhatIsWrong_data()
     QTest::addColumn<int>("entry");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("atSave");   // refused at Save; else refused whole at the edit, pasted
     QTest::addColumn<QString>("notice");
     // A number inside the range that is not whole or between the steps: the
-    // range, and what is wrong. A character no number holds, or a sign the
-    // page does not take: that, and not the range, which holds the value.
-    // In the order of the connections the rows before and after use.
+    // range, and what is wrong, at Save. A character the field's number
+    // never holds (a point where it holds whole numbers, a comma, a sign,
+    // a digit of another script, an emoji): refused at the edit, naming
+    // it. Each names the field. In the order of the connections the rows
+    // before and after use.
     const QString emoji = QString::fromUtf8("\U0001F600");
     const struct {
         const char *model;
         const char *what;
         const char *name;
         QString text;
+        bool atSave;
         QString notice;
     } rows[] = {
-        {"RK5587", "serial gateway report interval", "mudbusReportInterval_lineedit", "600.5",
-         QString::fromUtf8("Attention: Valid Range\uff1a1-86400, whole numbers only.")},
+        {"RK5587", "serial gateway report interval", "mudbusReportInterval_lineedit", "600.5", false,
+         "The field does not take the character \".\"."},
         {"RK5587", "serial gateway report interval", "mudbusReportInterval_lineedit",
-         QString::fromUtf8("\uff16\uff10\uff10"),
-         QString::fromUtf8("Attention: The field does not take the digit \"\uff16\" of another script.")},
+         QString::fromUtf8("\uff16\uff10\uff10"), false,
+         QString::fromUtf8("The field does not take the digit \"\uff16\" of another script.")},
         {"RK5587", "serial gateway report interval", "mudbusReportInterval_lineedit",
-         QString::fromUtf8("\u0666\u0660\u0660"),
-         QString::fromUtf8("Attention: The field does not take the digit \"\u0666\" of another script.")},
-        {"RK4442", "LoRaWAN duty cycle", "dutyCycle_lineedit", "1.5",
+         QString::fromUtf8("\u0666\u0660\u0660"), false,
+         QString::fromUtf8("The field does not take the digit \"\u0666\" of another script.")},
+        {"RK4442", "LoRaWAN duty cycle", "dutyCycle_lineedit", "1.5", true,
          "Attention: Valid Range: 0 - 4294967295, whole numbers only."},
-        {"RK4442", "LoRaWAN RX2", "rx2ChannelFreq_lineedit", "869,525",
-         "Attention: Valid Range: 863 - 870, with a point before the decimals"},
-        {"RK4442", "LoRaWAN RX2", "rx2ChannelFreq_lineedit", "+866",
-         "Attention: The field does not take the sign \"+\"."},
-        {"RK4442", "LoRaWAN RX2", "rx2ChannelFreq_lineedit", QString::fromUtf8("\uff18\uff16\uff16"),
-         QString::fromUtf8("Attention: The field does not take the digit \"\uff18\" of another script.")},
-        {"HB400", "sensor report interval", "loraReportingInterval_lineedit", "1.25",
+        {"RK4442", "LoRaWAN RX2", "rx2ChannelFreq_lineedit", "869,525", false,
+         "The field does not take the character \",\"."},
+        {"RK4442", "LoRaWAN RX2", "rx2ChannelFreq_lineedit", "+866", false,
+         "The field does not take the character \"+\"."},
+        {"RK4442", "LoRaWAN RX2", "rx2ChannelFreq_lineedit", QString::fromUtf8("\uff18\uff16\uff16"), false,
+         QString::fromUtf8("The field does not take the digit \"\uff18\" of another script.")},
+        {"HB400", "sensor report interval", "loraReportingInterval_lineedit", "1.25", true,
          QString::fromUtf8("Attention: Valid Range\uff1a1-1080, whole numbers only.")},
-        {"HB400", "sensor report interval", "loraReportingInterval_lineedit", "540" + emoji,
-         QString("Attention: The field does not take the character \"%1\".").arg(emoji)},
-        {"HB400", "sensor report interval", "loraReportingInterval_lineedit", QString::fromUtf8("\u0661\u0665"),
-         QString::fromUtf8("Attention: The field does not take the digit \"\u0661\" of another script.")},
-        {"HB400", "humidity calibration", "calibrationSettingHumi_lineedit", "1.3",
+        {"HB400", "sensor report interval", "loraReportingInterval_lineedit", "540" + emoji, false,
+         QString("The field does not take the character \"%1\".").arg(emoji)},
+        {"HB400", "sensor report interval", "loraReportingInterval_lineedit", QString::fromUtf8("\u0661\u0665"), false,
+         QString::fromUtf8("The field does not take the digit \"\u0661\" of another script.")},
+        {"HB400", "humidity calibration", "calibrationSettingHumi_lineedit", "1.3", true,
          QString::fromUtf8("Attention: Humidity Valid Range\uff1a-100-100, in steps of 0.5.")},
     };
     for (const auto &r : rows) {
-        for (Entry e : {Typed, Pasted})
+        for (Entry e : {Typed, Pasted}) {
+            // Typed, a refused key is said at once and the keys after it go
+            // on: a paste shows the edit's refusal whole.
+            if (!r.atSave && e == Typed)
+                continue;
             QTest::addRow("%s %s %s", entryName(e), r.what, qPrintable(r.text))
-                << r.model << int(e) << r.name << r.text << r.notice;
+                << r.model << int(e) << r.name << r.text << r.atSave << r.notice;
+        }
     }
 }
 
@@ -659,6 +683,7 @@ void TestTypedValues::noticesSayWhatIsWrong()
     QFETCH(int, entry);
     QFETCH(QString, name);
     QFETCH(QString, text);
+    QFETCH(bool, atSave);
     QFETCH(QString, notice);
     QVERIFY(use(model));
     const bool sensor = reader != nullptr;
@@ -692,11 +717,17 @@ void TestTypedValues::noticesSayWhatIsWrong()
     const QString shown = field->text();
     auto restore = qScopeGuard([field, shown] { field->setText(shown); });
     enter(field, Entry(entry), text);
+    if (!atSave) {
+        // Refused whole at the edit, naming the field and the character.
+        QCOMPARE(field->text(), shown);
+        QCOMPARE(noticeText(), named(field, notice));
+        return;
+    }
     QCOMPARE(field->text(), text);
     QVERIFY(save(sensor                          ? "deviceSettingSave_btn"
                  : model == QLatin1String("RK5587") ? "mudbusBasicSave_btn"
                                                     : "generalJTNSave_btn"));
-    QTRY_COMPARE(f->boxes.seen, QStringList{notice});
+    QTRY_COMPARE(f->boxes.seen, QStringList{named(field, notice)});
     QVERIFY(field->styleSheet().contains("225,0,0"));
     if (sensor) {
         // Nothing kept for Write, nothing written.
@@ -833,7 +864,7 @@ void TestTypedValues::shownForms()
         // what is wrong; nothing is sent.
         QCOMPARE(field->text(), shown);
         QVERIFY(save(saveButton));
-        QTRY_COMPARE(f->boxes.seen, QStringList{refusal});
+        QTRY_COMPARE(f->boxes.seen, QStringList{named(field, refusal)});
         QVERIFY(field->styleSheet().contains("225,0,0"));
         QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
         QCOMPARE(device->settingsSnapshot(), settings);
@@ -843,7 +874,7 @@ void TestTypedValues::shownForms()
         // Refused whole where the user sees it, naming the character; the
         // edit keeps its text and nothing is sent.
         QCOMPARE(field->text(), before);
-        QCOMPARE(noticeText(), refusal);
+        QCOMPARE(noticeText(), named(field, refusal));
         f->requests.clear();
         QVERIFY(f->sendMarker());
         QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
@@ -904,7 +935,7 @@ void TestTypedValues::commandTimeEntered(Entry entry, const QString &name, int u
     // Refused in view, naming what the device cannot hold; the editor stays
     // with the figure marked, the list keeps the command and the
     // controller its bytes.
-    QTRY_COMPARE(f->boxes.seen, QStringList{refusal});
+    QTRY_COMPARE(f->boxes.seen, QStringList{named(field, refusal)});
     QCOMPARE(stack->currentIndex(), 7);
     QVERIFY(field->styleSheet().contains("225,0,0"));
     QCOMPARE(commands->commands().value(0).toMap().value("then1_cbx").toMap().value("delay").toDouble(), 5.0);
@@ -1015,7 +1046,11 @@ void TestTypedValues::typedKeysAreSaid()
             said << noticeText();
     }
     QCOMPARE(field->text(), shown);
-    QCOMPARE(said, notices);
+    // Each names the field.
+    QStringList wanted;
+    for (const QString &notice : notices)
+        wanted << named(field, notice);
+    QCOMPARE(said, wanted);
     if (!param)
         return;
     // The device gets what the edit shows.
@@ -1089,12 +1124,13 @@ void TestTypedValues::signOfAnRx2FrequencyIsNamed()
     clickTab("tabWidget_2", 2);
     QLineEdit *rx2 = edit("rx2ChannelFreq_lineedit");
     QVERIFY(rx2->isVisible());
-    const QMap<QString, QByteArray> settings = device->settingsSnapshot();
-    enter(rx2, Typed, "+869.525");
-    QCOMPARE(rx2->text(), QString("+869.525"));
-    QVERIFY(save("generalJTNSave_btn"));
-    QCOMPARE(f->boxes.seen, QStringList{"Attention: The field does not take the sign \"+\"."});
-    QCOMPARE(device->settingsSnapshot(), settings);
+    const QString shown = rx2->text();
+    rx2->setFocus();
+    rx2->selectAll();
+    typeText(rx2, QStringLiteral("+"));
+    // The edit takes no key its save would refuse: the sign is said at once.
+    QCOMPARE(rx2->text(), shown);
+    QCOMPARE(noticeText(), QString("RX2 Channel Frequency: The field does not take the character \"+\"."));
 }
 
 QTEST_MAIN(TestTypedValues)
