@@ -186,7 +186,10 @@ void TestCabledFaults::faultThroughTheWindow_data()
 
     // The status read the user opened the page for: a reply the link cannot
     // take as the answer ends the connection, and its box says that the
-    // Status was not read; the refresh stops.
+    // Status was not read; the refresh stops. A device that leaves it
+    // unanswered, its port still there, is said as silent in the box and
+    // keeps its connection for the next click, as every read the user
+    // named does.
     QTest::newRow("status: answers split in two writes") << StatusRead << "split-reply=30@get" << true << "" << QString();
     QTest::newRow("status: answers late within the wait") << StatusRead << "slow=WAITx0.3@get" << true << ""
                                                              << QString();
@@ -199,15 +202,15 @@ void TestCabledFaults::faultThroughTheWindow_data()
     QTest::newRow("status: two answers in one write") << StatusRead << "concat-replies@get:0x72*1" << false
                                                      << "Attention: " + QString(ShownValues::kUncertainRead) << QString();
     QTest::newRow("status: an answer held back until the next") << StatusRead << "hold-reply@get:0x72*1" << false
-                                                                << readStatusFailed + kNoAnswer << kSilent;
+                                                                << readStatusFailed + kNoAnswer << QString();
     QTest::newRow("status: a stray byte after an answer") << StatusRead << "stray-byte@get:0x72*1" << true << ""
                                                          << QString();
     QTest::newRow("status: a 0xF6 frame instead of the answer") << StatusRead << "reply-f6@get:0x72*1" << false
                                                                << readStatusFailed << kDisconnected;
     QTest::newRow("status: an answer three waits late") << StatusRead << "slow=WAITx3@get:0x72*1" << false
-                                                           << readStatusFailed + kNoAnswer << kSilent;
+                                                           << readStatusFailed + kNoAnswer << QString();
     QTest::newRow("status: an answer 1.3 waits late") << StatusRead << "slow=WAITx1.3@get:0x72*1" << false
-                                                         << readStatusFailed + kNoAnswer << kSilent;
+                                                         << readStatusFailed + kNoAnswer << QString();
     QTest::newRow("status: a SET reply instead of the answer") << StatusRead << "reply-kind=0x85@get:0x72*1" << false
                                                               << readStatusFailed << kDisconnected;
     QTest::newRow("status: a login reply instead of the answer") << StatusRead << "reply-kind=0x81@get:0x72*1"
@@ -215,7 +218,7 @@ void TestCabledFaults::faultThroughTheWindow_data()
     QTest::newRow("status: noise before an answer") << StatusRead << "garbage@get:0x72*1" << false
                                                     << readStatusFailed << kDisconnected;
     QTest::newRow("status: no answer") << StatusRead << "silent@get:0x72" << false << readStatusFailed + kNoAnswer
-                                       << kSilent;
+                                       << QString();
     QTest::newRow("status: a GET refused") << StatusRead << "refuse-get@get:0x72*1" << false << readStatusFailed
                                            << kDisconnected;
     QTest::newRow("status: the port pulled") << StatusRead << "vanish@get:0x72*1" << false << readStatusFailed
