@@ -152,6 +152,8 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
                                                             : ReaderLoss::SensorHad::Nothing;
         disconnectDevice(r.stopStatusRefresh, r.silent);
         lostSensorHad = ReaderLoss::SensorHad::Nothing;
+    } else if (r.stopStatusRefresh) {
+        statusRefreshTimer->stop();
     }
     if (r.clearMenuHighlight) {
         // The menu entries whose highlight a lost connection removes, in this order.

@@ -198,8 +198,14 @@ Reaction reactionOfType(int type, int ret, int kind)
                                                         "password at the next connection, connect with the new one."));
         return box(QT_TRANSLATE_NOOP("korvenaMain", "Password Error"));
     case CMDERR_READ_FIELD:
-        if (ret == READ_UNANSWERED)
-            return readUnanswered(QT_TRANSLATE_NOOP("korvenaMain", "Read %1 failed."));
+        if (ret == READ_UNANSWERED) {
+            r = readUnanswered(QT_TRANSLATE_NOOP("korvenaMain", "Read %1 failed."));
+            // The Status page's refresh would only wait out the silence
+            // again: it stops, and the connection stays for the next click.
+            if (kind == ACCESS_READ_STATUS)
+                r.stopStatusRefresh = true;
+            return r;
+        }
         return box(QT_TRANSLATE_NOOP("korvenaMain", "Read %1 failed."));
     case CMDERR_SET_APPLICATION:
         return failedWrite(QT_TRANSLATE_NOOP("korvenaMain", "Set Application failed."));

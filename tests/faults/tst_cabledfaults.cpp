@@ -327,7 +327,9 @@ void TestCabledFaults::faultThroughTheWindow()
         QCOMPARE(f->labelText("serialStatus_label"), serialPage);
     else
         QVERIFY(f->labelText("serialStatus_label") != kDisconnected && f->labelText("serialStatus_label") != kSilent);
-    if (disconnected)
+    // A silent device's Status read stops the refresh, which would only
+    // wait the silence out again; the connection stays.
+    if (disconnected || (action == StatusRead && box.endsWith(kNoAnswer)))
         QVERIFY(!KorvenaMainProbe::statusRefreshTimer(window)->isActive());
     if (done) {
         verifyDone(action);

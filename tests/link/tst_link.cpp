@@ -412,7 +412,8 @@ void TestLink::replyOfAnotherKind()
         runOutShortly();
     const int writesBefore = link->writesTaken();
     QCOMPARE(op(*link), result);
-    QCOMPARE(peer->frameCount(), 1);
+    // A wait that ran out may end before the peer has read the frame.
+    QTRY_COMPARE(peer->frameCount(), 1);
     // Only a SET the device answered as taken counts as written.
     const bool setTaken = QByteArray(QTest::currentDataTag()).startsWith("SET") && result == 0;
     QCOMPARE(link->writesTaken() - writesBefore, setTaken ? 1 : 0);
@@ -476,7 +477,7 @@ void TestLink::silentGetEndsTheOperationsReads()
     answer(d);
     QCOMPARE(link->dvp_get_report_interval(&interval), silent ? 1 : 0);
     QCOMPARE(interval, silent ? 77u : 60u);
-    QCOMPARE(peer->frameCount(), silent ? 1 : 2);
+    QTRY_COMPARE(peer->frameCount(), silent ? 1 : 2);
     // A write is its own: its failure ends it, not a read's.
     boundAnswers();
     QCOMPARE(link->dvp_set_application_mode(2), 0);
@@ -716,7 +717,7 @@ void TestLink::silentDevice()
     QCOMPARE(link->dvp_send_keepalive(), 1);
     // The test's deadline, not the device's nine seconds each.
     QVERIFY2(clock.elapsed() < TestTime::ms(5000), qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(peer->frameCount(), 3);
+    QTRY_COMPARE(peer->frameCount(), 3);
 }
 
 void TestLink::splitReply_data()
