@@ -189,7 +189,10 @@ void TestCabledFaults::faultThroughTheWindow_data()
 
     // The status read the user opened the page for: a reply the link cannot
     // take as the answer ends the connection, and its box says that the
-    // Status was not read; the refresh stops.
+    // Status was not read; the refresh stops. A device that leaves it
+    // unanswered, its port still there, is said as silent in the box and
+    // keeps its connection for the next click, as every read the user
+    // named does.
     QTest::newRow("status: answers split in two writes") << StatusRead << "split-reply=30@get" << true << "" << QString();
     QTest::newRow("status: answers late within the wait") << StatusRead << "slow=WAITx0.3@get" << true << ""
                                                              << QString();
