@@ -16,6 +16,7 @@
 #include "pages/useredits.h"
 #include "pages/workerrows.h"
 #include "worker/dvpthread.h"
+#include "worker/modelflags.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -181,7 +182,7 @@ void korvenaMain::onSerialInfoSaveClicked(SerialInfo s)
 
     requestLedger.beginConnection();
     deviceGone = false;
-    deviceSilent = false;
+    deviceEnded = nullptr;
     makeConnectionSet();
     if (!workerThread->isRunning())
         workerThread->start(QThread::InheritPriority);
@@ -359,8 +360,7 @@ void korvenaMain::onRecvConnectRet(int ret, int ok)
 void korvenaMain::powerStep()
 {
     deviceConnected = true;
-    const QString model = pageShared.lastDeviceInfo.productName;
-    const bool p4OrD4 = model.contains(QLatin1String("P4")) || model.contains(QLatin1String("D4"));
+    const bool p4OrD4 = isRk44Node(pageShared.lastDeviceInfo.productName);
     if (!ui->nfcStatusPower_btn->text().contains(QLatin1String("Off"))) {
         // Just switched on.
         if (p4OrD4)

@@ -150,7 +150,7 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
                         : ret == LINK_LOST_WRITE_UNANSWERED ? ReaderLoss::SensorHad::WholeUnanswered
                         : ret == LINK_LOST_WRITE_ANSWERED   ? ReaderLoss::SensorHad::Answered
                                                             : ReaderLoss::SensorHad::Nothing;
-        disconnectDevice(r.stopStatusRefresh, r.silent);
+        disconnectDevice(r.stopStatusRefresh, r.ended);
         lostSensorHad = ReaderLoss::SensorHad::Nothing;
     } else if (r.stopStatusRefresh) {
         statusRefreshTimer->stop();
@@ -181,9 +181,9 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
     }
 }
 
-void korvenaMain::disconnectDevice(bool stopStatusRefresh, bool silent)
+void korvenaMain::disconnectDevice(bool stopStatusRefresh, const char *ended)
 {
-    deviceSilent = silent;
+    deviceEnded = ended;
     closeSerialPort();
     // The footer shows no versions of a device that is gone.
     ui->swver->clear();
@@ -193,9 +193,8 @@ void korvenaMain::disconnectDevice(bool stopStatusRefresh, bool silent)
     ui->serialInfobtn->hide();
     ui->reconnect_frame->show();
     // "Disconnected" only for a port that went: a device that stopped
-    // answering, its cable still in, is said as that.
-    showSerialStatus(QCoreApplication::translate("korvenaMain", silent ? ErrorReports::kSilentText
-                                                                       : ErrorReports::kDisconnectedText),
+    // answering or refused, its cable still in, is said as that.
+    showSerialStatus(QCoreApplication::translate("korvenaMain", ended ? ended : ErrorReports::kDisconnectedText),
                      true);
 }
 

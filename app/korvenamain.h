@@ -302,8 +302,9 @@ private:
     // A connection of the window went away (closeSerialPort with the set in
     // place); a new one clears it. A request made meanwhile says so.
     bool deviceGone = false;
-    // ... because the device stopped answering, its port still there.
-    bool deviceSilent = false;
+    // ... while its port is still there: why, in the words the serial page
+    // said it (ErrorReports::Reaction::ended); null when the port went.
+    const char *deviceEnded = nullptr;
     // The questions of the connection that show (askForConnection).
     QVector<QPointer<QDialog>> connectionQuestions;
     // The connection set's row after the request row: the request the
@@ -427,8 +428,9 @@ private:
     void failurePath();
     void powerStep();
     // The disconnect handling of the error reports (errors.cpp).
-    // silent: the port is still there, and the device did not answer.
-    void disconnectDevice(bool stopStatusRefresh, bool silent = false);
+    // ended: the port is still there, and the words of how the device ended
+    // the connection (ErrorReports::Reaction::ended); null: the port went.
+    void disconnectDevice(bool stopStatusRefresh, const char *ended = nullptr);
     void showSerialStatus(const QString &text, bool red);
     void showAttention(const QString &text, int kind);
 

@@ -315,8 +315,9 @@ void korvenaMain::endUnsentRequests()
     // Connect.., is where the user goes on from.
     if (deviceGone && connectionSet.isEmpty()) {
         sayFailed();
-        showAttention(QCoreApplication::translate("korvenaMain", deviceSilent ? ErrorReports::kSilentText
-                                                                              : ErrorReports::kDisconnectedText),
+        showAttention(QCoreApplication::translate("korvenaMain",
+                                                  deviceEnded ? deviceEnded : ErrorReports::kDisconnectedText)
+                          .trimmed(),
                       MESSAGE_NOTICE);
         if (!closing && connectionSet.isEmpty())
             showSerialPageIdle();

@@ -75,7 +75,8 @@ const Unanswered kUnanswered[] = {
 // The device left the login before a cabled request unanswered, or refused
 // it, the port still there: nothing of the request went out, and the box
 // says why and what did not happen. The connection ends, as a silent
-// device's always did; the serial page says that it does not answer.
+// device's always did; the serial page says that it does not answer, or
+// that the password is wrong.
 const char kLoginRefused[] = QT_TRANSLATE_NOOP("korvenaMain", "The device refused the password.");
 
 Reaction notSent(int kind, bool refused)
@@ -83,7 +84,7 @@ Reaction notSent(int kind, bool refused)
     Reaction r;
     r.disconnect = true;
     r.closeUpgradeWindow = true;
-    r.silent = !refused;
+    r.ended = refused ? kLoginRefusedText : kSilentText;
     if (kind == ACCESS_FACTORY_RESET) {
         r.box = refused ? QT_TRANSLATE_NOOP("korvenaMain", "The device refused the password. The reset was not sent "
                                                            "to it, and the device was not reset.")
@@ -110,7 +111,7 @@ Reaction readUnanswered(const char *text)
 {
     Reaction r = box(text);
     r.namesRead = true;
-    r.silent = true;
+    r.ended = kSilentText;
     r.saysNoAnswer = true;
     return r;
 }
@@ -125,7 +126,7 @@ Reaction cabledUnanswered(int kind)
     // The device may be restarting: the user connects again, and the
     // serial page is where that starts. Its port is there.
     r.disconnect = true;
-    r.silent = true;
+    r.ended = kSilentText;
     return r;
 }
 
@@ -174,12 +175,18 @@ Reaction reactionOfType(int type, int ret, int kind)
     case CMDERR_READ_COMMAND:
         r = box(QT_TRANSLATE_NOOP("korvenaMain", "Read command failed."));
         r.disconnect = true;
-        r.silent = r.saysNoAnswer = ret == READ_UNANSWERED;
+        r.saysNoAnswer = ret == READ_UNANSWERED;
+        r.ended = r.saysNoAnswer ? kSilentText : nullptr;
         return r;
     case CMDERR_CONNECT:
         r = box(QT_TRANSLATE_NOOP("korvenaMain", "Device failed to connected."));
         r.disconnect = true;
         r.clearMenuHighlight = true;
+        // The login after a reset or a restart, on a port that stayed.
+        if (ret == DISCONNECTED_LOGIN_REFUSED)
+            r.ended = kLoginRefusedText;
+        else if (ret == DISCONNECTED_LOGIN_UNANSWERED)
+            r.ended = kSilentText;
         return r;
     case CMDERR_DISCONNECTED:
         if (ret == DISCONNECTED_LOGIN_UNANSWERED || ret == DISCONNECTED_LOGIN_REFUSED)
@@ -217,9 +224,13 @@ Reaction reactionOfType(int type, int ret, int kind)
     case CMDERR_FILE:
         return box(QT_TRANSLATE_NOOP("korvenaMain", "%1 failed."));
     case CMDERR_LINK_LOST:
-        // The port is gone; the status refresh would only fail again.
+        // The port is gone; the status refresh would only fail again. Or
+        // the device refused the status read, the port still there: the
+        // connection ends as well, saying so.
         r.disconnect = true;
         r.stopStatusRefresh = true;
+        if (ret == READ_REFUSED)
+            r.ended = kReadRefusedText;
         return r;
     case CMDERR_READ_FAILED2:
         return r;

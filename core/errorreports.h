@@ -47,11 +47,14 @@ struct Reaction {
     // operation's note then tells what the device may hold, not that
     // nothing was written.
     bool mayHold = false;
-    // The device left the request unanswered on a port that stayed (a GET
-    // of a read, or the login before a request): the disconnect handling
-    // says that the device does not answer (kSilentText), not that it is
-    // disconnected.
-    bool silent = false;
+    // The port is still there and the device ended the connection another
+    // way: what the disconnect handling says (the serial page, and the box
+    // of an action made after it) in place of kDisconnectedText. kSilentText
+    // when the device left a request unanswered (a GET of a read, the login
+    // before a request), kLoginRefusedText when it refused the connection's
+    // login, kReadRefusedText when it answered the status read with no
+    // answer of it (a refusal). Null: the port went.
+    const char *ended = nullptr;
     // ... and the box, which names a read, says it after its text
     // (kNoAnswerText).
     bool saysNoAnswer = false;
@@ -76,7 +79,10 @@ inline constexpr const char *kFailedStatus = "Failed";
 // (NfcWriteUnanswered, CMDERR_UNANSWERED) is said as what that request may
 // have done, and a request whose login the device left unanswered or refused
 // (DISCONNECTED_LOGIN_UNANSWERED, DISCONNECTED_LOGIN_REFUSED) as what did not
-// happen; a write whose SET the device left unanswered (SET_UNANSWERED) as
+// happen, and the serial page says which (so does the login after a reset
+// or a restart, CMDERR_CONNECT with the same counts); a read told as a lost
+// line that the device refused on a port that stayed (READ_REFUSED) as
+// that; a write whose SET the device left unanswered (SET_UNANSWERED) as
 // what the device may hold; a read whose GET the device left unanswered
 // (READ_UNANSWERED) as the read that failed, and that the device did not
 // answer.
@@ -105,6 +111,13 @@ QString boxText(const Reaction &reaction, const QString &desc, bool writesBefore
 inline constexpr const char *kDisconnectedText = "The device is disconnected from the computer. Please reconnect.";
 // ... when the port is still there and the device left a request unanswered.
 inline constexpr const char *kSilentText = "The device does not answer. Please check that it is on, then reconnect.";
+// ... when it refused the connection's login: the connection dialog's words
+// for a refused password.
+inline constexpr const char *kLoginRefusedText = "The password is wrong. Please enter it again.";
+// ... when it answered a read of the connection's status with a refusal (or
+// another frame that is no answer of it): the words of a status read of a
+// sensor that failed. The serial page's form; a box shows it trimmed.
+inline constexpr const char *kReadRefusedText = " Failed to acquire device information, please try again.";
 // After the box of a read the device left unanswered (saysNoAnswer).
 inline constexpr const char *kNoAnswerText = "The device did not answer.";
 

@@ -2,6 +2,7 @@
 
 #include "link/dottedaddress.h"
 
+#include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
@@ -640,7 +641,9 @@ QString DeviceField::requestText(qint64 deviceUnits) const
     if (unitScale <= 1)
         return QString::number(deviceUnits);
     // An exact decimal where the scale is a power of ten; otherwise the
-    // closest double, which units() takes back to the same device units.
+    // shortest text of the closest double ("0.1" for 6 s in minutes, not
+    // its seventeen digits), which units() takes back to the same device
+    // units.
     qint64 p = 1;
     int decimals = 0;
     while (p < unitScale && decimals < 18) {
@@ -659,7 +662,7 @@ QString DeviceField::requestText(qint64 deviceUnits) const
             text += QLatin1Char('.') + fraction;
         return text;
     }
-    return QString::number(double(deviceUnits) / double(unitScale), 'g', 17);
+    return QString::number(double(deviceUnits) / double(unitScale), 'g', QLocale::FloatingPointShortest);
 }
 
 QString DeviceField::floatText(float value)

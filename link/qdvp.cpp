@@ -474,7 +474,13 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
     dvp_send_pkt(frame, total);
     if (waited)
         judge.requestSent(linkClock.elapsed(), total);
-    const int result = waited ? dvp_wait_reply() : 0;
+    // In loopback mode the responder answered before dvp_send_pkt returned:
+    // its result byte is the answer, a refusal included (the responder
+    // keeps no value it refuses, so a refusal passed off as taken would
+    // call an edit kept that the written image does not hold). Without a
+    // reply (capture-only, or an id the responder never answers) nothing
+    // was judged.
+    const int result = waited ? dvp_wait_reply() : (replyArrived ? int(replyResult) : 0);
     if (waited)
         judge.exchangeEnded(port->isOpen(), linkClock.elapsed());
     // A stop ends the wait, not the device's turn: only a wait that ran out
@@ -511,9 +517,7 @@ int qdvp::dvp_set_param(const uint8_t *payload, uint16_t len)
 {
     if (len > DVP_MAX_REQUEST_PAYLOAD)
         return 1;
-    const bool waited = waits();
-    const int r = exchange(DVP_FRAME_SET, payload, len, DVP_REQUEST_BUFFER);
-    return (waited && r != 0) ? 1 : 0;
+    return exchange(DVP_FRAME_SET, payload, len, DVP_REQUEST_BUFFER) != 0 ? 1 : 0;
 }
 
 int qdvp::dvp_login(const uint8_t *password, uint16_t len)

@@ -12,7 +12,9 @@
 //
 // Results: GET and SET operations return 0 for success and 1 for failure;
 // login and the image begin, info and end frames return the wait's result
-// (0, the device's result byte, or DVP_ERR_TIMEOUT).
+// (0, the device's result byte, or DVP_ERR_TIMEOUT). In loopback mode the
+// local responder's result byte counts as a device's does: a SET it refuses
+// fails.
 //
 // The member functions are spread over several files: frames and primitives
 // (qdvp.cpp), parameter operations (qdvp_params.cpp), the firmware image
@@ -469,7 +471,9 @@ private:
     void handle_set_request(const uint8_t *payload, int len);
     void handle_keepalive_request(const uint8_t *payload, int len);
     void handle_factory_reset_request(const uint8_t *payload, int len);
-    // Builds, clears the reply state, sends and (serial mode, not capturing) waits.
+    // Builds, clears the reply state, sends and (serial mode, not capturing)
+    // waits. In loopback mode the result is the responder's result byte (a
+    // refused SET or login is 1), 0 when it sent no result reply.
     int exchange(uint8_t type, const uint8_t *payload, uint16_t len, int bufferSize);
     bool waits() const { return mode == DVP_MODE_SERIAL && !captureOnly; }
     bool reopenPort();

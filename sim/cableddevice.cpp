@@ -381,8 +381,14 @@ void CabledDevice::bytesReceived(const QByteArray &bytes)
         }
         frames = receiver.feed(bytes, lineIdleMs());
     }
-    for (const SimFrame::Frame &f : frames)
+    // Frames that came in one read behind one that pulled the cable were
+    // still on their way when the line went: the device takes none of them,
+    // however late this thread came to read them.
+    for (const SimFrame::Frame &f : frames) {
+        if (!isPresent())
+            break;
         handleFrame(f);
+    }
 }
 
 void CabledDevice::handleFrame(const SimFrame::Frame &frame)

@@ -28,10 +28,18 @@ NfcSimPort::NfcSimPort(const NfcReaderOptions &options, const QString &name, QOb
     }
 }
 
+void NfcSimPort::vanishAtRequest(int requests)
+{
+    vanishAt.storeRelaxed(requests);
+}
+
 void NfcSimPort::bytesReceived(const QByteArray &bytes)
 {
     const QByteArray answer = reader.receiveFromHost(bytes);
-    if (reader.takeLinePull()) {
+    const int at = vanishAt.loadRelaxed();
+    const bool pulledAtRequest = at >= 0 && reader.requestLog().size() >= at
+        && vanishAt.testAndSetRelaxed(at, -1);
+    if (reader.takeLinePull() || pulledAtRequest) {
         vanish();
         return;
     }

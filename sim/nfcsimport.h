@@ -15,6 +15,8 @@
 #include "nfcreaderdevice.h"
 #include "simport.h"
 
+#include <QAtomicInt>
+
 class NfcSimPort : public SimPort {
     Q_OBJECT
 public:
@@ -24,6 +26,12 @@ public:
     NfcReaderDevice *device() { return &reader; }
     const NfcReaderDevice *device() const { return &reader; }
 
+    // The reader pulled as a request comes in: the line closes instead of
+    // the answer to the request that brings the reader's request log to
+    // `requests` entries (device()->requestLog()), at that moment and not a
+    // poll later. Taken once; a negative count takes it back.
+    void vanishAtRequest(int requests);
+
 protected:
     void bytesReceived(const QByteArray &bytes) override;
     QString description() const override;
@@ -31,4 +39,5 @@ protected:
 
 private:
     NfcReaderDevice reader;
+    QAtomicInt vanishAt = -1;
 };

@@ -70,15 +70,10 @@ void dvpThread::runRequest(int type, const QVariantList &list)
     }
     if (!nfcSession && loginAgain() != 0) {
         emit waitingVisible(false);
-        // A port still there that carried no answer to the login, or the
-        // login's refusal, never carried the request either: the window says
-        // that nothing of it reached the device, and why. A port that went on
-        // the way is a pulled cable.
-        const bool portStays = !qdvp->isPortLost() && qdvp->serialPort() && qdvp->serialPort()->isOpen();
-        const int count = !portStays                ? -1
-                          : qdvp->replyHasArrived() ? DISCONNECTED_LOGIN_REFUSED
-                                                    : DISCONNECTED_LOGIN_UNANSWERED;
-        report(count, CMDERR_DISCONNECTED, QString());
+        // A login unanswered or refused on a port still there never carried
+        // the request either: the window says that nothing of it reached the
+        // device, and why.
+        report(loginFailureCount(), CMDERR_DISCONNECTED, QString());
         return;
     }
     if (const KindHandler handler = handlerFor(type))

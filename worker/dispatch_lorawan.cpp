@@ -152,14 +152,15 @@ void dvpThread::kindWriteLorawan(const QVariantList &list)
                 return;
         }
 
+        // The frequency mode goes whatever was written last: the device may
+        // have been changed since, and the save's question lists the value
+        // as written. Only a new one asks the module to reload.
         const QVariant mode = basic.value(QStringLiteral("linkwanFreMode"));
-        if (mode.toString() == lastLinkwanFreMode) {
-            ending.reload = false;
-        } else {
+        if (mode.toString() != QLatin1String(HiddenValue)) {
             if (refused(writeField(qdvp, *field(QStringLiteral("linkwanFreMode")), mode, layout), "linkwanFreMode"))
                 return;
+            ending.reload = mode.toString() != lastLinkwanFreMode;
             lastLinkwanFreMode = mode.toString();
-            ending.reload = true;
         }
 
         // The join text is what register 1 holds, as the read reports it.

@@ -479,7 +479,7 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
             qdvp->dvp_send_reboot_request();
             delayMs(Timing::ms(Timing::RebootPause));
             if (loginAgain() != 0)
-                report(-1, CMDERR_CONNECT, QString());
+                report(loginFailureCount(), CMDERR_CONNECT, QString());
         }
     }
     emit waitingVisible(false);

@@ -5,6 +5,7 @@
 // in sensorsettings.cpp.
 
 #include "worker/dvpthread.h"
+#include "worker/modelflags.h"
 
 #include "link/qdvp.h"
 #include "worker/settingfields.h"
@@ -25,7 +26,7 @@ qint64 units(const QVariantMap &m, const char *key, bool inImage = false)
 
 bool isD4(const QString &productName)
 {
-    return productName.contains(QLatin1String("44D4"));
+    return controllerFamily(productName) == ControllerFamily::D4;
 }
 
 } // namespace

@@ -126,6 +126,21 @@ bool dvpThread::failedOnSilence(int type) const
            && qdvp->serialPort()->isOpen();
 }
 
+bool dvpThread::portStays() const
+{
+    return qdvp && !nfcSession && !qdvp->isPortLost() && qdvp->serialPort() && qdvp->serialPort()->isOpen();
+}
+
+int dvpThread::loginFailureCount() const
+{
+    // A port still there that carried no answer to the login, or the
+    // login's refusal: the device is on the line. A port that went on the
+    // way is a pulled cable.
+    if (!portStays())
+        return -1;
+    return qdvp->replyHasArrived() ? DISCONNECTED_LOGIN_REFUSED : DISCONNECTED_LOGIN_UNANSWERED;
+}
+
 bool dvpThread::setRefused(int result, const QString &desc)
 {
     if (result == 0)
@@ -162,6 +177,11 @@ void dvpThread::report(int count, int type, const QString &desc)
         count = READ_UNANSWERED;
         said.clear();
     }
+    // A read told as a lost line (the status read's) that failed on a port
+    // still there, the device heard on it: it refused the GET, or answered
+    // with a frame that is none of its answers. The device is on the line.
+    if (failure && !silent && type == CMDERR_LINK_LOST && count == -1 && portStays())
+        count = READ_REFUSED;
     if (operationRunning && failure && type != CMDERR_UNCERTAIN) {
         // A failure may come of an answer another request took: the line
         // is watched first, and an uncertain operation is told as that

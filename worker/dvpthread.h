@@ -383,6 +383,11 @@ private:
     // A read's failure of the type, on a cabled device that left a GET of
     // the running request unanswered, the port still open.
     bool failedOnSilence(int type) const;
+    // The port of a cabled device is still open and has not gone.
+    bool portStays() const;
+    // The count of a failed login's report: DISCONNECTED_LOGIN_REFUSED or
+    // DISCONNECTED_LOGIN_UNANSWERED while the port stays, -1 when it went.
+    int loginFailureCount() const;
 
     // Runs call now, or queues it when another call is running (its waits
     // spin a local event loop in which queued slot calls are delivered).

@@ -1,8 +1,8 @@
 // The worker's small conversions and the capability flags of a part number.
 
-#include "worker/modelflags.h"
 #include "worker/generalwrites.h"
 #include "worker/dvpthread.h"
+#include "worker/modelflags.h"
 #include "link/dottedaddress.h"
 #include "link/qdvp.h"
 
@@ -119,7 +119,7 @@ int dvpThread::readProductName(QByteArray *name, QByteArray *carried)
     const int r = qdvp->dvp_get_product_name(name);
     if (carried)
         *carried = *name;
-    if (r == 0 && nfcSession && !name->contains("SV") && !name->contains("HB")) {
+    if (r == 0 && nfcSession && !isSensorName(QString::fromUtf8(*name))) {
         // The link names a controller "RK" + its raw name.
         const QByteArray raw = name->startsWith("RK") ? name->mid(2) : *name;
         *name = (QByteArray("SV") + raw).left(7);

@@ -1,5 +1,7 @@
 #include "worker/imageheader.h"
 
+#include "worker/modelflags.h"
+
 namespace ImageHeaders {
 
 namespace {
@@ -28,7 +30,7 @@ bool parse(const QByteArray &image, bool sensorProduct, ImageHeader &header)
     if (end < 0)
         end = image.size();
     const QByteArray tagText = image.mid(4, end - 4);
-    const bool sensorTag = tagText.contains("HB") || tagText.contains("SV");
+    const bool sensorTag = isSensorName(QString::fromLatin1(tagText));
     const int tagSize = sensorTag ? 8 : 4;
     const int fieldsEnd = 4 + tagSize + 8;
     if (image.size() < fieldsEnd)

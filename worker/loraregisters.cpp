@@ -1,6 +1,7 @@
 #include "worker/loraregisters.h"
 
 #include "worker/dvpthread.h"
+#include "worker/modelflags.h"
 
 #include <QtEndian>
 
@@ -99,12 +100,6 @@ QString GET_LORA_GENGERAL_INFO::*const kMaskWordMembers[5] = {
     &R::cm1, &R::cm2, &R::cm3, &R::cm4, &R::cm5,
 };
 
-const QVector<RegionChangeRow> kRegionChangeRows = {
-    {{"HB", "SV"}, RegionChangeRule::RebootWhenCabled},
-    {{"44D4", "44P4"}, RegionChangeRule::ByFirmwareMajor},
-    {{nullptr, nullptr}, RegionChangeRule::FactoryReset},
-};
-
 bool allValid(const QByteArray &valid, int from, int count)
 {
     if (from < 0 || from + count > valid.size())
@@ -119,10 +114,7 @@ bool allValid(const QByteArray &valid, int from, int count)
 
 LoraLayout layoutFor(const QString &productName)
 {
-    for (const char *name : {"44D4", "44P4", "SV", "HB"})
-        if (productName.contains(QLatin1String(name)))
-            return LoraLayout::Node;
-    return LoraLayout::Controller;
+    return isSensorName(productName) || isRk44Node(productName) ? LoraLayout::Node : LoraLayout::Controller;
 }
 
 const QVector<Field> &fields()
@@ -325,20 +317,12 @@ const char *misfit(const QVariantMap &request, LoraLayout layout, QString *why)
     return nullptr;
 }
 
-const QVector<RegionChangeRow> &regionChangeRows()
-{
-    return kRegionChangeRows;
-}
-
 RegionChangeRule regionChangeRule(const QString &productName)
 {
-    for (const RegionChangeRow &row : kRegionChangeRows) {
-        if (!row.names[0])
-            return row.rule;
-        for (const char *name : row.names)
-            if (name && productName.contains(QLatin1String(name)))
-                return row.rule;
-    }
+    if (isSensorName(productName))
+        return RegionChangeRule::RebootWhenCabled;
+    if (isRk44Node(productName))
+        return RegionChangeRule::ByFirmwareMajor;
     return RegionChangeRule::FactoryReset;
 }
 

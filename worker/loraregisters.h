@@ -144,18 +144,13 @@ enum class Ending {
     Reload,  // the reload request and its wait
 };
 
-// What a region change asks of the device, by model (first row whose name
-// matches; the last row matches every model).
+// What a region change asks of the device, by the family its product name
+// names.
 enum class RegionChangeRule {
     RebootWhenCabled,  // the sensor restarts into the new region itself
     ByFirmwareMajor,   // firmware 1.x only takes a region with a factory reset
     FactoryReset,
 };
-struct RegionChangeRow {
-    const char *names[2];  // substrings of the product name; null: any model
-    RegionChangeRule rule;
-};
-const QVector<RegionChangeRow> &regionChangeRows();
 RegionChangeRule regionChangeRule(const QString &productName);
 // The firmware version's number before its first ".", 0 when it has none.
 int firmwareMajor(const QString &firmwareVersion);

@@ -7,7 +7,9 @@ struct FamilyCodes {
     const char *codes[8];
 };
 
-// In the order the tests run; the first that holds applies.
+// In the order the tests run; the first that holds applies. A sensor's name
+// is tried before them all: a tag whose product name holds "D4" (one naming
+// its product "KD400") is a sensor, not an RK44-D4.
 const FamilyCodes kFamilies[] = {
     {ControllerFamily::Analog, {"5777", "5577", "5277", "4477", "5877"}},
     {ControllerFamily::DigitalInput, {"4742", "4542", "4242", "5742", "5542", "5242", "4442", "5842"}},
@@ -31,6 +33,8 @@ ModelFlags modelFlags(const QString &name)
 
 ControllerFamily controllerFamily(const QString &productName)
 {
+    if (isSensorName(productName))
+        return ControllerFamily::None;
     for (const FamilyCodes &row : kFamilies) {
         for (const char *code : row.codes) {
             if (code && productName.contains(QLatin1String(code)))
@@ -43,6 +47,12 @@ ControllerFamily controllerFamily(const QString &productName)
 bool isSensorName(const QString &productName)
 {
     return productName.contains(QLatin1String("SV")) || productName.contains(QLatin1String("HB"));
+}
+
+bool isRk44Node(const QString &productName)
+{
+    const ControllerFamily family = controllerFamily(productName);
+    return family == ControllerFamily::D4 || family == ControllerFamily::P4;
 }
 
 bool namesModel(const QString &productName)

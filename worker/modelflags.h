@@ -18,7 +18,9 @@ struct ModelFlags {
 ModelFlags modelFlags(const QString &productName);
 
 // The controller family whose model code a product name holds, tried in
-// this order; None when it holds none (a sensor's name holds none).
+// this order; None when it holds none, and for a sensor's name whatever
+// else it holds ("SVKD400" is a sensor, not an RK44-D4). Every test of a
+// device's family by its product name goes through this table.
 enum class ControllerFamily {
     None,
     Analog,         // "5777", "5577", "5277", "4477", "5877"
@@ -31,6 +33,9 @@ ControllerFamily controllerFamily(const QString &productName);
 
 // An SV or HB sensor's name.
 bool isSensorName(const QString &productName);
+
+// The RK44-D4 or the RK44-P4.
+bool isRk44Node(const QString &productName);
 
 // The product name names a model the window is set up for: a sensor, or a
 // controller of a family.

@@ -111,6 +111,9 @@ constexpr int DISCONNECTED_LOGIN_UNANSWERED = -2;
 // The same when the device answered the login and refused it (the password
 // it holds is no longer the one the connection was made with).
 constexpr int DISCONNECTED_LOGIN_REFUSED = -4;
+// Both counts are also those of commandError(count, CMDERR_CONNECT) for the
+// login after a factory reset or a restart of the device, on a port that
+// stayed (-1 when it went).
 
 // The count of a cabled write's failure (commandError(count, CMDERR_SET_FIELD,
 // CMDERR_SET_APPLICATION, CMDERR_SET_COMMAND, CMDERR_WRITE_ITEM or
@@ -118,6 +121,12 @@ constexpr int DISCONNECTED_LOGIN_REFUSED = -4;
 // SET went out whole, the port stayed, and no answer came: the device may
 // hold the value. A refused SET, or one that never went out, counts -1.
 constexpr int SET_UNANSWERED = -3;
+
+// The count of commandError(count, CMDERR_LINK_LOST) for a read told as a
+// lost line (the status read, the RK44-P4's analog inputs) that failed on a
+// port still there, the device heard on it: it refused a GET, or answered it
+// with a frame that is no answer of it. The connection ends, saying so.
+constexpr int READ_REFUSED = -6;
 
 // The count of a read's failure (commandError(count, CMDERR_READ_FIELD or
 // CMDERR_READ_COMMAND)) when a GET of the request went out whole, the port

@@ -91,8 +91,7 @@ struct ModelPlan {
 const QVector<ModelPlan> &modelPlans();
 const ModelPlan &planFor(const QString &productpn);
 
-// The writes of the RK44-D4 (the worker's product name holds "44D4"): it has
-// no settings block.
+// The writes of the RK44-D4: it has no settings block.
 const QVector<Step> &d4Steps();
 
 // What the device holds of each request key of the sensor settings write:

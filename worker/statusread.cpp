@@ -240,9 +240,7 @@ void dvpThread::getStatusPageData(GET_DEVICE_INFO gdi)
 
     gdi.outputStatus = StatusBlocks::levelWords(work.left(work.size() - 1));
 
-    if (gdi.hwver.left(1).toInt() >= 2 || productName.contains(QLatin1String("44D4"))
-        || productName.contains(QLatin1String("44P4")) || productName.contains(QLatin1String("HB"))
-        || productName.contains(QLatin1String("SV")))
+    if (gdi.hwver.left(1).toInt() >= 2 || isRk44Node(productName) || isSensorName(productName))
         qdvp->monitor_enable();
 
     if (!operationCertain()) {
@@ -266,7 +264,7 @@ bool dvpThread::decodeModelBlocks(GET_DEVICE_INFO &gdi, QString &outputWork)
 
     // The node and sensor reads are optional: a failed read decodes the
     // cleared buffer, which shows zeros.
-    if (named("44D4") || named("44P4")) {
+    if (isRk44Node(productName)) {
         uint8_t block[StatusBlocks::blockSize] = {};
         QByteArray reply;
         qdvp->dvp_get_status_data32(&reply);
@@ -280,7 +278,7 @@ bool dvpThread::decodeModelBlocks(GET_DEVICE_INFO &gdi, QString &outputWork)
         qdvp->dvp_get_sensor_data8(&valueReply);
         copyReply(valueReply, values, sizeof values);
         StatusBlocks::decodeNodeValues(values, gdi);
-        if (named("44P4")) {
+        if (controllerFamily(productName) == ControllerFamily::P4) {
             uint32_t count = 0;
             uint8_t state = 0;
             qdvp->dvp_get_gpio_counter(2, &count, &state);
@@ -288,7 +286,7 @@ bool dvpThread::decodeModelBlocks(GET_DEVICE_INFO &gdi, QString &outputWork)
         }
     }
 
-    if (productName.startsWith(QLatin1String("HB")) || productName.startsWith(QLatin1String("SV"))) {
+    if (isSensorName(productName)) {
         uint8_t block[StatusBlocks::blockSize] = {};
         QByteArray reply;
         qdvp->dvp_get_status_data32(&reply);

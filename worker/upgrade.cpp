@@ -1,6 +1,7 @@
 // Firmware upgrade, factory reset and the device clock.
 
 #include "worker/dvpthread.h"
+#include "worker/modelflags.h"
 #include "worker/settingfields.h"
 
 #include "link/qdvp.h"
@@ -16,15 +17,6 @@
 
 namespace {
 
-bool isSensorName(const QString &name)
-{
-    return name.contains(QLatin1String("HB")) || name.contains(QLatin1String("SV"));
-}
-
-bool isNodeName(const QString &name)
-{
-    return name.contains(QLatin1String("44P4")) || name.contains(QLatin1String("44D4"));
-}
 
 // A password as the NFC commands take it: its Latin-1 bytes.
 QByteArray passwordBytes(const QVariantList &list)
@@ -204,7 +196,7 @@ void dvpThread::resetDevice(const QVariantList &list, bool reportReset)
     }
     emit waitingVisible(true);
     // The node models keep their port through the restart.
-    const bool node = isNodeName(productName);
+    const bool node = isRk44Node(productName);
     if (!node)
         qdvp->dvp_set_auto_monitor(false);
     delayMs(Timing::ms(Timing::ResetPause));
@@ -218,7 +210,7 @@ void dvpThread::resetDevice(const QVariantList &list, bool reportReset)
     if (!node)
         qdvp->dvp_set_auto_monitor(true);
     if (loginAgain() != 0) {
-        report(-1, CMDERR_CONNECT, QString());
+        report(loginFailureCount(), CMDERR_CONNECT, QString());
         return;
     }
     // The reset is done whatever the clock does: the login report below

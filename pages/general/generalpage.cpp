@@ -17,6 +17,7 @@
 #include "ui_korvenaMain.h"
 #include "worker/dvpthread.h"
 #include "worker/generalwrites.h"
+#include "worker/modelflags.h"
 
 #include <QCoreApplication>
 
@@ -241,7 +242,7 @@ void GeneralPage::openGeneral()
             setShown({ui.generalReportingIntl_frame, ui.mudbusReporting_frame}, true);
     }
     // The RK44-P4 first, whatever its other flags: all of its tabs.
-    if (host.shared().lastDeviceInfo.productName.contains(QLatin1String("P4"))) {
+    if (controllerFamily(host.shared().lastDeviceInfo.productName) == ControllerFamily::P4) {
         if (p4Entry) {
             p4Entry();
         } else {

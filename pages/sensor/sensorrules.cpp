@@ -12,6 +12,7 @@
 #include "pages/sensor/core/sensorrules.h"
 #include "ui_DeviceSettingModel.h"
 #include "ui_korvenaMain.h"
+#include "worker/modelflags.h"
 
 #include <QCoreApplication>
 
@@ -141,7 +142,7 @@ void SensorPage::calibrateClicked(int row)
 
 void SensorPage::allowCalibrationClicked(bool checked)
 {
-    if (host.shared().lastDeviceInfo.productName.contains(QLatin1String("P4")))
+    if (controllerFamily(host.shared().lastDeviceInfo.productName) == ControllerFamily::P4)
         return;
     sensorForm->loraTempCalibration_frame->setVisible(checked);
     sensorForm->loraHumiCalibration_frame->setVisible(checked);

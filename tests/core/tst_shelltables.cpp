@@ -37,6 +37,8 @@ private slots:
     void unansweredByRequest();
     void cabledByRequest_data();
     void cabledByRequest();
+    void endedConnectionWords_data();
+    void endedConnectionWords();
 };
 
 void TestShellTables::formatTime_data()
@@ -512,6 +514,54 @@ void TestShellTables::cabledByRequest()
         QVERIFY(box.startsWith(QString::fromLatin1(r.noteCause) + QLatin1Char(' ')));
     QVERIFY(!r.failedWrite);
     QVERIFY(!r.reenterPassword);
+}
+
+void TestShellTables::endedConnectionWords_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("ret");
+    QTest::addColumn<int>("kind");   // the running request
+    // What the serial page says once the connection ended (a read the user
+    // named ends it only when the window made it on its own); empty: the
+    // disconnection text of a port that went.
+    QTest::addColumn<QString>("serialPage");
+
+    const QString silent = QStringLiteral("The device does not answer. Please check that it is on, then reconnect.");
+    const QString wrongPassword = QStringLiteral("The password is wrong. Please enter it again.");
+    const QString notAcquired = QStringLiteral(" Failed to acquire device information, please try again.");
+    const int status = ACCESS_READ_STATUS;
+    QTest::newRow("login before a request unanswered") << int(CMDERR_DISCONNECTED) << DISCONNECTED_LOGIN_UNANSWERED
+                                                       << status << silent;
+    QTest::newRow("login before a request refused") << int(CMDERR_DISCONNECTED) << DISCONNECTED_LOGIN_REFUSED
+                                                    << status << wrongPassword;
+    QTest::newRow("login before a save refused") << int(CMDERR_DISCONNECTED) << DISCONNECTED_LOGIN_REFUSED
+                                                 << int(ACCESS_WRITE_GENERAL) << wrongPassword;
+    QTest::newRow("port gone before a request") << int(CMDERR_DISCONNECTED) << -1 << status << QString();
+    QTest::newRow("login after a reset refused") << int(CMDERR_CONNECT) << DISCONNECTED_LOGIN_REFUSED
+                                                 << int(ACCESS_FACTORY_RESET) << wrongPassword;
+    QTest::newRow("login after a reset unanswered") << int(CMDERR_CONNECT) << DISCONNECTED_LOGIN_UNANSWERED
+                                                    << int(ACCESS_FACTORY_RESET) << silent;
+    QTest::newRow("login after a reset, port gone") << int(CMDERR_CONNECT) << -1 << int(ACCESS_FACTORY_RESET)
+                                                    << QString();
+    QTest::newRow("status read refused") << int(CMDERR_LINK_LOST) << READ_REFUSED << status << notAcquired;
+    QTest::newRow("status read, port gone") << int(CMDERR_LINK_LOST) << -1 << status << QString();
+    QTest::newRow("a read unanswered") << int(CMDERR_READ_FIELD) << READ_UNANSWERED << status << silent;
+    QTest::newRow("command read unanswered") << int(CMDERR_READ_COMMAND) << READ_UNANSWERED
+                                             << int(ACCESS_READ_COMMANDS) << silent;
+    QTest::newRow("reset unanswered") << int(CMDERR_UNANSWERED) << 1 << int(ACCESS_FACTORY_RESET) << silent;
+}
+
+// The serial page says "disconnected" only for a port that went: a device
+// still on its cable that did not answer, refused the login or refused the
+// status read is said as that.
+void TestShellTables::endedConnectionWords()
+{
+    QFETCH(int, type);
+    QFETCH(int, ret);
+    QFETCH(int, kind);
+    QFETCH(QString, serialPage);
+    const ErrorReports::Reaction r = ErrorReports::reactionFor(type, ret, kind);
+    QCOMPARE(QString::fromLatin1(r.ended), serialPage);
 }
 
 QTEST_GUILESS_MAIN(TestShellTables)

@@ -435,9 +435,13 @@ void TestDispatchLora::hiddenAndMaskedKeys()
         QCOMPARE(d->requestCount(5), 0);
     }
     QCOMPARE(writtenAddresses(d).contains(address), written);
-    // Nothing else is written: every other key is hidden and the frequency
-    // mode is the one read.
-    QCOMPARE(writtenAddresses(d).size(), written ? 1 : 0);
+    // Nothing else is written but the frequency mode, which goes back as
+    // read whatever was written last: every other key is hidden. A refused
+    // write sends nothing.
+    const int mode = LoraRegisters::address(*LoraRegisters::field(QStringLiteral("linkwanFreMode")),
+                                            LoraLayout::Controller);
+    QCOMPARE(writtenAddresses(d).contains(mode), refusal.isEmpty());
+    QCOMPARE(writtenAddresses(d).size(), refusal.isEmpty() ? (written ? 2 : 1) : 0);
 }
 
 void TestDispatchLora::roundTrip_data()

@@ -39,6 +39,7 @@ void TestLorawanUnits::layoutByProductName_data()
     QTest::newRow("p4") << "RK44P4" << true;
     QTest::newRow("sv") << "SV500" << true;
     QTest::newRow("hb") << "HB407" << true;
+    QTest::newRow("sensor named KD400") << "SVKD400" << true;
     QTest::newRow("case matters") << "sv500" << false;
     QTest::newRow("empty") << "" << false;
 }

@@ -401,7 +401,8 @@ void TestDispatchNode::aiReadFailure()
     rig->request(ACCESS_READ_P4_PAGE, {{"readIndex", -1}});
     QCOMPARE(records.size(), 0);
     QCOMPARE(errors.size(), 1);
-    QCOMPARE(errors.at(0).at(0).toInt(), -1);
+    // Refused on a port that stays: the device is there, and said no.
+    QCOMPARE(errors.at(0).at(0).toInt(), READ_REFUSED);
     QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_LINK_LOST));
     QCOMPARE(errors.at(0).at(2).toString(), desc);
     QCOMPARE(waiting.size(), 0);
@@ -686,7 +687,8 @@ void TestDispatchNode::restartTooShortReportsConnect()
     rig->request(ACCESS_WRITE_P4_PAGE, serialPage("RS232", 1));
     QCOMPARE(d->requestCount(0x02), 1);
     QCOMPARE(errors.size(), 1);
-    QCOMPARE(errors.at(0).at(0).toInt(), -1);
+    // Left unanswered on a port that stays: the node is there, deaf.
+    QCOMPARE(errors.at(0).at(0).toInt(), DISCONNECTED_LOGIN_UNANSWERED);
     QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_CONNECT));
     QCOMPARE(waiting.last().at(0).toBool(), false);
     // The worker keeps the new type: the same write later restarts nothing.

@@ -250,7 +250,7 @@ void TestDispatchSensor::readScalesSlotZero_data()
                                     << QStringList{"-1.5", "-7.5", "-0.15", "-0.015", "-15", "-1.5", "2.5"};
     // Minutes exactly: a time that is no whole number of minutes is not cut to one.
     QTest::newRow("raw 1, 59 s") << 1 << 59
-                                 << QStringList{"0.1", "0.5", "0.01", "0.001", "1", "0.1", "0.98333333333333328"};
+                                 << QStringList{"0.1", "0.5", "0.01", "0.001", "1", "0.1", "0.9833333333333333"};
     QTest::newRow("raw 32767, 65535 s")
         << 32767 << 65535 << QStringList{"3276.7", "16383.5", "327.67", "32.767", "32767", "3276.7", "1092.25"};
     QTest::newRow("raw 0, 120 s") << 0 << 120 << QStringList{"0", "0", "0", "0", "0", "0", "2"};

@@ -45,6 +45,9 @@ enum Action {
 
 const QString kDisconnected = QStringLiteral("The device is disconnected from the computer. Please reconnect.");
 const QString kSilent = QStringLiteral("The device does not answer. Please check that it is on, then reconnect.");
+// A device on its cable that refused the connection's login, or the status read.
+const QString kWrongPassword = QStringLiteral("The password is wrong. Please enter it again.");
+const QString kNotAcquired = QStringLiteral(" Failed to acquire device information, please try again.");
 // After the box of a read the device did not answer.
 const QString kNoAnswer = QStringLiteral(" The device did not answer.");
 const QString kLongDone = QStringLiteral("Validation successful! The file starts to programm into the device.When "
@@ -186,7 +189,10 @@ void TestCabledFaults::faultThroughTheWindow_data()
 
     // The status read the user opened the page for: a reply the link cannot
     // take as the answer ends the connection, and its box says that the
-    // Status was not read; the refresh stops.
+    // Status was not read; the refresh stops. A device that leaves it
+    // unanswered, its port still there, is said as silent in the box and
+    // keeps its connection for the next click, as every read the user
+    // named does.
     QTest::newRow("status: answers split in two writes") << StatusRead << "split-reply=30@get" << true << "" << QString();
     QTest::newRow("status: answers late within the wait") << StatusRead << "slow=WAITx0.3@get" << true << ""
                                                              << QString();
@@ -201,21 +207,26 @@ void TestCabledFaults::faultThroughTheWindow_data()
     QTest::newRow("status: a stray byte after an answer") << StatusRead << "stray-byte@get:0x72*1" << true << ""
                                                          << QString();
     QTest::newRow("status: a 0xF6 frame instead of the answer") << StatusRead << "reply-f6@get:0x72*1" << false
-                                                               << readStatusFailed << kDisconnected;
+                                                               << readStatusFailed << kNotAcquired;
     QTest::newRow("status: an answer three waits late") << StatusRead << "slow=WAITx3@get:0x72*1" << false
                                                            << readStatusFailed + kNoAnswer << QString();
     QTest::newRow("status: an answer 1.3 waits late") << StatusRead << "slow=WAITx1.3@get:0x72*1" << false
                                                          << readStatusFailed + kNoAnswer << QString();
     QTest::newRow("status: a SET reply instead of the answer") << StatusRead << "reply-kind=0x85@get:0x72*1" << false
-                                                              << readStatusFailed << kDisconnected;
+                                                              << readStatusFailed << kNotAcquired;
     QTest::newRow("status: a login reply instead of the answer") << StatusRead << "reply-kind=0x81@get:0x72*1"
-                                                                << false << readStatusFailed << kDisconnected;
+                                                                << false << readStatusFailed << kNotAcquired;
     QTest::newRow("status: noise before an answer") << StatusRead << "garbage@get:0x72*1" << false
-                                                    << readStatusFailed << kDisconnected;
+                                                    << readStatusFailed << kNotAcquired;
     QTest::newRow("status: no answer") << StatusRead << "silent@get:0x72" << false << readStatusFailed + kNoAnswer
                                        << QString();
+    // The device refused the read (or answered it with what is no answer of
+    // it, above), or its login, its cable still in: the serial page says so,
+    // not that it is disconnected.
     QTest::newRow("status: a GET refused") << StatusRead << "refuse-get@get:0x72*1" << false << readStatusFailed
-                                           << kDisconnected;
+                                           << kNotAcquired;
+    QTest::newRow("status: its login refused") << StatusRead << "refuse-login*1" << false << readStatusFailed
+                                               << kWrongPassword;
     QTest::newRow("status: the port pulled") << StatusRead << "vanish@get:0x72*1" << false << readStatusFailed
                                              << kDisconnected;
 
@@ -277,6 +288,10 @@ void TestCabledFaults::faultThroughTheWindow_data()
                                                                 << false << resetUnanswered << kSilent;
     QTest::newRow("reset: a GET reply instead of its answer") << FactoryReset << "reply-kind=0x84@reset*1"
                                                               << false << resetUnanswered << kSilent;
+    // The device reset and then refused the connection's password (the
+    // reset brought back another): it is there, on its cable.
+    QTest::newRow("reset: the login after it refused") << FactoryReset << "refuse-login+1*1" << true
+                                                       << "Attention: Device failed to connected." << kWrongPassword;
 }
 
 void TestCabledFaults::faultThroughTheWindow()

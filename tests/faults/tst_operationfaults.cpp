@@ -39,6 +39,8 @@ const int kSettle = TestTime::ms(30000);
 using Steps = QStringList;
 
 const QString kDisconnected = QStringLiteral("The device is disconnected from the computer. Please reconnect.");
+// The serial page after a refused login, the cable still in.
+const QString kWrongPassword = QStringLiteral("The password is wrong. Please enter it again.");
 // The serial page once a device that stopped answering ended the connection.
 const QString kSilent = QStringLiteral("The device does not answer. Please check that it is on, then reconnect.");
 // Added to a failed write's box when its SET reached the device whole and
@@ -638,7 +640,8 @@ void TestOperationFaults::loginRefusedThenAgain_data()
 
 // The device's password changed after the connection (another tool set
 // it): the login before a save or the reset is refused. One box says so and
-// that nothing went out; the serial page takes the user to connect again.
+// that nothing went out; the serial page takes the user to connect again,
+// saying that the password is wrong (the device is on its cable).
 // Connected with the device's new password, the same operation goes at
 // once, and no box of the first attempt comes back.
 void TestOperationFaults::loginRefusedThenAgain()
@@ -674,7 +677,7 @@ void TestOperationFaults::loginRefusedThenAgain()
     const QStringList first = reset ? QStringList{kResetQuestion, box} : QStringList{box};
     QCOMPARE(f->boxes.seen, first);
     QVERIFY2(f->footerSaysFailure(), qPrintable(footer()));
-    QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
+    QCOMPARE(f->labelText("serialStatus_label"), kWrongPassword);
     QCOMPARE(d->requestCount(SimFrame::Set), setsBefore);
     QCOMPARE(d->requestCount(SimFrame::FactoryReset), 0);
     QCOMPARE(d->settingsSnapshot(), before);

@@ -87,11 +87,11 @@ private:
     SimPort *connectDevice(const QString &device);
     // Plugged in again and connected through Connect.. and the serial dialog.
     bool reconnect(SimPort *port, bool nfc);
-    // The line pulled: waits until the serial page says so.
+    // The line pulled: waits until the window has taken the loss whole.
     bool pullLine(SimPort *port);
     // The device connected and the page opened; a cabled line is pulled at
-    // the GET after pullAt of the next read, the reader's logs start empty
-    // (its line is pulled by the test). Null when it did not connect.
+    // the GET after pullAt of the next read, the reader's at its pullAt-th
+    // exchange from now. Null when it did not connect.
     SimPort *connectToPull(const QString &device, const Steps &open, int pullAt);
     void run(const Steps &steps);
     // Runs trigger, which waits in one of the program's dialogs; once open()
@@ -136,7 +136,9 @@ SimPort *TestRequestEnds::connectToPull(const QString &device, const Steps &open
             return nullptr;
         }
     } else {
-        static_cast<NfcSimPort *>(port)->device()->clearLogs();
+        auto *reader = static_cast<NfcSimPort *>(port);
+        reader->device()->clearLogs();
+        reader->vanishAtRequest(pullAt);
     }
     return port;
 }
@@ -144,7 +146,7 @@ SimPort *TestRequestEnds::connectToPull(const QString &device, const Steps &open
 bool TestRequestEnds::pullLine(SimPort *port)
 {
     port->vanish();
-    return QTest::qWaitFor([this] { return f->labelText("serialStatus_label") == kDisconnectedLabel; }, TestTime::ms(15000));
+    return f->waitForLineGone();
 }
 
 bool TestRequestEnds::reconnect(SimPort *port, bool nfc)
@@ -491,11 +493,6 @@ void TestRequestEnds::pulledDuringTheLongestRead()
         f->files.next << files.filePath(QStringLiteral("pulled.json"));
     f->boxes.seen.clear();
     f->child<QAbstractButton>(qPrintable(button))->click();
-    if (nfc) {
-        NfcReaderDevice *reader = static_cast<NfcSimPort *>(port)->device();
-        QVERIFY(QTest::qWaitFor([&] { return reader->requestLog().size() >= pullAt; }, TestTime::ms(15000)));
-        port->vanish();
-    }
 
     QVERIFY(QTest::qWaitFor([&] { return !port->isPresent(); }, TestTime::ms(15000)));
     QElapsedTimer sincePulled;
@@ -561,7 +558,6 @@ void TestRequestEnds::pulledReadSaysItsPart()
     QFETCH(Steps, read);
     QFETCH(int, pullAt);
     QFETCH(QString, said);
-    const bool nfc = device == QLatin1String("nfc");
     SimPort *port = connectToPull(device, open, pullAt);
     QVERIFY(port);
     f->boxes.seen.clear();
@@ -576,14 +572,8 @@ void TestRequestEnds::pulledReadSaysItsPart()
                               bar->tabRect(rest.section(QLatin1Char(':'), 1).toInt()).center());
         }
     }
-    if (nfc) {
-        NfcReaderDevice *reader = static_cast<NfcSimPort *>(port)->device();
-        QVERIFY(QTest::qWaitFor([&] { return reader->requestLog().size() >= pullAt; }, TestTime::ms(15000)));
-        port->vanish();
-    }
     QVERIFY(QTest::qWaitFor([&] { return !port->isPresent(); }, TestTime::ms(15000)));
-    QTRY_COMPARE_WITH_TIMEOUT(f->labelText("serialStatus_label"), kDisconnectedLabel, TestTime::ms(15000));
-    QVERIFY(f->waitIdle());
+    QVERIFY(f->waitForLineGone());
     QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), TestTime::ms(5000));
     QVERIFY(f->waitIdle());
     QCOMPARE(f->boxes.seen, QStringList{said});

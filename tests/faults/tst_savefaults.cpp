@@ -23,6 +23,8 @@
 #include "dialogs/waitingwnd.h"
 #include "sim/sensorimage.h"
 #include "link/timingpolicy.h"
+#include "link/nfcimage.h"
+#include "link/qdvp.h"
 #include "worker/dvpthread.h"
 #include "pages/commands/core/commandfiles.h"
 
@@ -104,6 +106,7 @@ private slots:
     void lateAnswerCostsOnlyItsRead();
     void readerNoiseThenRetryAtOnce_data();
     void readerNoiseThenRetryAtOnce();
+    void sensorWriteRefusedByTheHeldImage();
 
 private:
     // The window connected to a device of the model, kept over the rows of
@@ -852,6 +855,65 @@ void TestSaveFaults::readerNoiseThenRetryAtOnce()
     } else {
         QCOMPARE(interval->text(), QStringLiteral("45"));
     }
+    dropWindow();
+}
+
+// Over the reader a sensor's Write puts the kept settings into the image the
+// program holds, through the same SETs a cabled sensor takes, each answered
+// by the held image as the sensor would, and then writes the image to the
+// tag. A SET the image refuses is a refused setting, as on a cable: the box
+// names it, the footer says "Failed", nothing is written to the sensor and
+// Write stays. Here the held image is let go of on the worker's side (as
+// before the sensor was first read), so it refuses every SET.
+void TestSaveFaults::sensorWriteRefusedByTheHeldImage()
+{
+    dropWindow();
+    f.reset(new WindowFixture);
+    NfcSimPort *reader = f->connectNfc(QStringLiteral("SV500-VF8"));
+    QVERIFY(reader);
+    NfcReaderDevice *sensor = reader->device();
+    run({"click:deviceSetting_btn"});
+    auto *interval = qobject_cast<QLineEdit *>(widget("loraReportingInterval_lineedit"));
+    QVERIFY(interval);
+    auto *write = TestSupport::child<QPushButton>(f->window, "nfcWriteDevSetting_btn");
+    const QString typed = interval->text() == QLatin1String("20") ? QStringLiteral("25") : QStringLiteral("20");
+    interval->setFocus();
+    interval->selectAll();
+    QTest::keyClicks(interval, typed);
+    QCOMPARE(interval->text(), typed);
+    QTest::mouseClick(TestSupport::child<QPushButton>(f->window, "deviceSettingSave_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(!write->isHidden());
+
+    const QByteArray paramsBefore = sensor->image().paramBlock();
+    dvpThread *worker = f->worker();
+    auto holdImage = [worker](bool held) {
+        QMetaObject::invokeMethod(
+            worker,
+            [worker, held] { worker->qdvp->nfc_map_param_image(held ? worker->nfcImage + NFC_PARAM_OFFSET : nullptr); },
+            Qt::BlockingQueuedConnection);
+    };
+    holdImage(false);
+    f->boxes.seen.clear();
+    TestSupport::child<QLabel>(f->window, "actionStatus")->clear();
+    f->password.enter(kPassword);
+    QTest::mouseClick(write, Qt::LeftButton);
+    QVERIFY(f->waitIdle(kSettle));
+    QCOMPARE(f->boxes.seen, QStringList{QStringLiteral("Attention: Set Reporting Interval failed.")});
+    QVERIFY2(f->footerSaysFailure(), qPrintable(f->labelText("actionStatus")));
+    QVERIFY(!write->isHidden());
+    // Nothing reached the sensor.
+    QCOMPARE(sensor->image().paramBlock(), paramsBefore);
+
+    // With the image held again, the same Write sends the typed value.
+    holdImage(true);
+    f->boxes.seen.clear();
+    f->password.enter(kPassword);
+    QTest::mouseClick(write, Qt::LeftButton);
+    QVERIFY(f->waitIdle(kSettle));
+    QCOMPARE(f->boxes.seen, QStringList());
+    QTRY_VERIFY_WITH_TIMEOUT(write->isHidden(), kSettle);
+    QCOMPARE(int(sensor->image().reportInterval()), typed.toInt() * 60);
     dropWindow();
 }
 

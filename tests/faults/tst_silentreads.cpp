@@ -8,6 +8,7 @@
 // answers again, the user's next click is the next thing it hears, and
 // reads the page whole.
 
+#include "tests/support/configfiles.h"
 #include "tests/support/devicelog.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
@@ -16,8 +17,6 @@
 #include "link/timingpolicy.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -81,12 +80,8 @@ void TestSilentReads::cleanup()
 QString TestSilentReads::exportFile()
 {
     const QString path = dir.filePath(QStringLiteral("export%1.json").arg(++files));
-    f->files.next << path;
     QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
-    f->child<QPushButton>("exportConfig_btn")->click();
-    if (!f->waitIdle() || !QFile::exists(path))
-        return QString();
-    return path;
+    return exportThroughWindow(*f, path) ? path : QString();
 }
 
 void TestSilentReads::press(Action action, const QString &button)
@@ -110,13 +105,13 @@ void TestSilentReads::press(Action action, const QString &button)
 
 bool TestSilentReads::settled(int boxes)
 {
-    QDeadlineTimer bound(TestTime::ms(30000));
-    while (!bound.hasExpired()) {
-        if (f->boxes.seen.size() >= boxes && QApplication::activeModalWidget() == nullptr
-            && KorvenaMainProbe::waitingWnd(f->window)->isHidden() && f->waitIdle())
-            return true;
-        QTest::qWait(5);
-    }
+    if (QTest::qWaitFor(
+            [&] {
+                return f->boxes.seen.size() >= boxes && QApplication::activeModalWidget() == nullptr
+                       && KorvenaMainProbe::waitingWnd(f->window)->isHidden() && f->waitIdle();
+            },
+            TestTime::ms(30000)))
+        return true;
     qWarning("boxes: %s; serial page %s", qPrintable(f->boxes.seen.join(" / ")),
              qPrintable(f->labelText("serialStatus_label")));
     return false;

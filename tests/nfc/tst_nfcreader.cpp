@@ -166,6 +166,8 @@ private slots:
     void responderAnswersFromImage();
     void responderEditsReachSensor();
     void responderLoginAndSilentSet();
+    void responderSetResult_data();
+    void responderSetResult();
     void responderRegionName();
 };
 
@@ -831,13 +833,13 @@ void TestNfcReader::responderLoginAndSilentSet()
     QCOMPARE(bench.link.dvp_get_param(reply, sizeof reply, get29, 1), 0);
     QVERIFY(bench.link.replyHasArrived());
     QCOMPARE(bench.link.lastReplyLength(), uint16_t(0));
-    QCOMPARE(bench.link.dvp_login(u8(kPassword), 6), 0);
+    QCOMPARE(bench.link.dvp_login(u8(kPassword), 6), 1);
     QCOMPARE(bench.link.lastReplyResult(), 1u);
 
     std::memcpy(p + NFC_PARAM_OFFSET + 141, kPassword.constData(), 6);
     bench.link.nfc_map_param_image(p + NFC_PARAM_OFFSET);
     const QByteArray wrong = "654321";
-    QCOMPARE(bench.link.dvp_login(u8(wrong), 6), 0);
+    QCOMPARE(bench.link.dvp_login(u8(wrong), 6), 1);
     QCOMPARE(bench.link.lastReplyResult(), 1u);
     QVERIFY(!bench.link.isLoggedIn());
     QCOMPARE(bench.link.dvp_login(u8(kPassword), 6), 0);
@@ -849,6 +851,54 @@ void TestNfcReader::responderLoginAndSilentSet()
     QVERIFY(!bench.link.replyHasArrived());
     QCOMPARE(bench.link.dvp_send_keepalive(), 0);
     QCOMPARE(bench.link.lastReplyType(), uint32_t(DVP_REPLY_KEEPALIVE));
+}
+
+void TestNfcReader::responderSetResult_data()
+{
+    QTest::addColumn<QByteArray>("payload");   // [id, data]
+    QTest::addColumn<bool>("attached");        // the image attached to the responder
+    QTest::addColumn<int>("result");           // of dvp_set_param
+
+    QTest::newRow("reporting interval, taken") << QByteArray::fromHex("283c000000") << true << 0;
+    QTest::newRow("threshold rule, taken") << QByteArray::fromHex("5201" + QByteArray(28, '7'))
+                                           << true << 0;
+    QTest::newRow("threshold rule of no record: nothing to store, taken")
+        << QByteArray::fromHex("5202" + QByteArray(28, '7')) << true << 0;
+    // The image has the sensor's Modbus settings to read, and no SET of them.
+    QTest::newRow("an id the responder keeps no SET of") << QByteArray::fromHex("30000102030405060708090a0b")
+                                                         << true << 1;
+    QTest::newRow("threshold rule cut short") << QByteArray::fromHex("5201070707") << true << 1;
+    QTest::newRow("AI settings cut short") << QByteArray::fromHex("5501") << true << 1;
+    QTest::newRow("no image attached") << QByteArray::fromHex("283c000000") << false << 1;
+}
+
+void TestNfcReader::responderSetResult()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, attached);
+    QFETCH(int, result);
+    Bench bench;
+    QVERIFY(bench.ready());
+    std::vector<uint8_t> image(NFC_IMAGE_SIZE, 0x5a);
+    uint8_t *p = image.data();
+    if (attached) {
+        bench.link.nfc_set_image_base(p);
+        bench.link.nfc_map_param_image(p + NFC_PARAM_OFFSET);
+    }
+    bench.link.dvp_set_mode(DVP_MODE_LOOPBACK);
+    const std::vector<uint8_t> before = image;
+
+    // The responder's result byte is the SET's result, as a device's is: a
+    // refused SET fails, and the image keeps what it held.
+    QCOMPARE(bench.link.dvp_set_param(u8(payload), uint16_t(payload.size())), result);
+    QVERIFY(bench.link.replyHasArrived());
+    QCOMPARE(int(bench.link.lastReplyResult()), result);
+    if (result != 0)
+        QVERIFY(image == before);
+    else if (payload.at(0) == 0x28)
+        QCOMPARE(slice(image, NFC_PARAM_OFFSET + 450, 2), QByteArray::fromHex("3c00"));
+    // Nothing of it reached the reader.
+    QVERIFY(bench.reader().requestLog().isEmpty());
 }
 
 void TestNfcReader::responderRegionName()

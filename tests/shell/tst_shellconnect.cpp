@@ -523,8 +523,7 @@ void TestShellConnect::vanishedPortIsNoticed()
 
     port->vanish();
     // At once from the port's own error; the bound is for a busy machine.
-    QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"),
-                              QString("The device is disconnected from the computer. Please reconnect."), TestTime::ms(5000));
+    QVERIFY(f->waitForLineGone(TestTime::ms(5000)));
     QCOMPARE(child<QStackedWidget>(window, "stackedWidget")->currentIndex(), 0);
     QVERIFY(!child<QWidget>(window, "reconnect_frame")->isHidden());
     QVERIFY(visibleMenuFrames(window).isEmpty());

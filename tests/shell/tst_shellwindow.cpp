@@ -929,9 +929,7 @@ void TestShellWindow::disconnectedPageIsWhole()
     window = f->window;
     window->showActionStatus("Failed");
     rk->vanish();
-    QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"),
-                              QString("The device is disconnected from the computer. Please reconnect."),
-                              TestTime::ms(15000));
+    QVERIFY(f->waitForLineGone());
     auto *panel = child<QFrame>(window, "reconnect_frame");
     auto *line = child<QLabel>(window, "serialStatus_label");
     auto *connectButton = child<QPushButton>(window, "reconnectSerial_btn");

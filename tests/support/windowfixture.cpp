@@ -4,6 +4,7 @@
 #include "windowprobe.h"
 #include "workeridle.h"
 
+#include "core/errorreports.h"
 #include "core/windowfit.h"
 #include "dialogs/korvenaresources.h"
 #include "dialogs/serialportsetting.h"
@@ -230,6 +231,20 @@ bool WindowFixture::waitIdle(int timeoutMs)
             return false;
         }
     }
+}
+
+bool WindowFixture::waitForLineGone(int timeoutMs)
+{
+    open();
+    const QDeadlineTimer deadline(timeoutMs);
+    const QString gone = QString::fromLatin1(ErrorReports::kDisconnectedText);
+    if (!QTest::qWaitFor([&] { return labelText("serialStatus_label") == gone; }, timeoutMs)) {
+        qWarning("the serial page still says \"%s\"", qPrintable(labelText("serialStatus_label")));
+        return false;
+    }
+    // The idle answer comes behind every report the worker sent before it:
+    // the connection's end among them.
+    return waitIdle(qMax(1, int(deadline.remainingTime())));
 }
 
 bool WindowFixture::sendMarker()

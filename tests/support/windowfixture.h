@@ -114,6 +114,14 @@ public:
     bool waitIdle(int timeoutMs = TestTime::ms(15000));
     // Sends ACCESS_NONE through the window and waits until the worker is idle.
     bool sendMarker();
+    // The line gone (pulled, or closed by a fault): waits until the window
+    // has taken the loss whole. The serial page's notice comes first, from
+    // a report of its own as the worker notices; the connection's end (its
+    // requests ended, the Connect.. frame, the menus gone) comes with a
+    // later one, which a test that goes on at the notice can overtake. True
+    // once the page says so and the worker's reports have been handled;
+    // false (with a warning) after timeoutMs (a bound: see testtime.h).
+    bool waitForLineGone(int timeoutMs = TestTime::ms(15000));
     template <typename T>
     T *child(const char *name) { return TestSupport::child<T>(open(), name); }
     QString labelText(const char *name) { return TestSupport::labelText(open(), name); }

@@ -218,6 +218,10 @@ void TestDeviceFields::requestTextReadsBackExactly_data()
     QTest::newRow("whole 100 Hz units") << D::unsignedInt(4, 100) << qint64(869525000) << "8695250";
     QTest::newRow("seconds in minutes") << D::unsignedInt(2, 60) << qint64(90) << "1.5";
     QTest::newRow("seconds with no short decimal") << D::unsignedInt(2, 60) << qint64(100) << "1.6666666666666667";
+    // A tenth of a minute is no binary fraction: its shortest text.
+    QTest::newRow("6 s in minutes") << D::unsignedInt(2, 60) << qint64(6) << "0.1";
+    QTest::newRow("59 s in minutes") << D::unsignedInt(2, 60) << qint64(59) << "0.9833333333333333";
+    QTest::newRow("1 s in minutes") << D::unsignedInt(2, 60) << qint64(1) << "0.016666666666666666";
     QTest::newRow("signed") << D::signedInt(2) << qint64(-32768) << "-32768";
 }
 

@@ -296,9 +296,10 @@ void TestWorker::failedRequiredReadGivesOneReport_data()
     QTest::addColumn<QString>("productName");
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("type");
-    QTest::newRow("product name") << "refuse-get@0x71" << "" << -1 << int(CMDERR_LINK_LOST);
-    QTest::newRow("serial number") << "refuse-get@0x72" << "RK4442" << -1 << int(CMDERR_LINK_LOST);
-    QTest::newRow("status block") << "refuse-get@0x21" << "RK4442" << -1 << int(CMDERR_LINK_LOST);
+    // A refusal on a port that stays: the device is there, and said no.
+    QTest::newRow("product name") << "refuse-get@0x71" << "" << READ_REFUSED << int(CMDERR_LINK_LOST);
+    QTest::newRow("serial number") << "refuse-get@0x72" << "RK4442" << READ_REFUSED << int(CMDERR_LINK_LOST);
+    QTest::newRow("status block") << "refuse-get@0x21" << "RK4442" << READ_REFUSED << int(CMDERR_LINK_LOST);
     // A device that does not answer is silent, not gone: the port is there.
     QTest::newRow("silent clock") << "silent@get:0x0b*1" << "RK4442" << READ_UNANSWERED << int(CMDERR_READ_FIELD);
 }

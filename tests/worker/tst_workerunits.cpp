@@ -3,6 +3,7 @@
 
 #include "worker/dvpthread.h"
 #include "worker/imageheader.h"
+#include "worker/modelflags.h"
 #include "worker/statusblocks.h"
 
 #include <QtTest>
@@ -16,6 +17,8 @@ private slots:
     void supportModel();
     void productNameFlags_data();
     void productNameFlags();
+    void productNameFamily_data();
+    void productNameFamily();
     void stringToHex_data();
     void stringToHex();
     void stringToHexCutsAtCapacity();
@@ -105,6 +108,37 @@ void TestWorkerUnits::productNameFlags()
     QCOMPARE(w.hasAliyun, aliyun);
     QCOMPARE(w.hasAnalogInput, analog);
     QCOMPARE(w.digitalIoCount, io);
+}
+
+void TestWorkerUnits::productNameFamily_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("family");
+    QTest::addColumn<bool>("sensor");
+    const int none = int(ControllerFamily::None);
+    QTest::newRow("RK5777") << "RK5777" << int(ControllerFamily::Analog) << false;
+    QTest::newRow("RK4442") << "RK4442" << int(ControllerFamily::DigitalInput) << false;
+    QTest::newRow("RK4487") << "RK4487" << int(ControllerFamily::SerialGateway) << false;
+    QTest::newRow("RK44D4") << "RK44D4" << int(ControllerFamily::D4) << false;
+    QTest::newRow("RK44P4") << "RK44P4" << int(ControllerFamily::P4) << false;
+    QTest::newRow("SV500") << "SV500" << none << true;
+    QTest::newRow("HB407") << "HB407" << none << true;
+    // A tag naming its product "KD400" reads as "SVKD400": a sensor, though
+    // its name holds the RK44-D4's code.
+    QTest::newRow("sensor named KD400") << "SVKD400" << none << true;
+    QTest::newRow("RK0000") << "RK0000" << none << false;
+    QTest::newRow("empty") << "" << none << false;
+}
+
+void TestWorkerUnits::productNameFamily()
+{
+    QFETCH(QString, name);
+    QFETCH(int, family);
+    QFETCH(bool, sensor);
+    QCOMPARE(int(controllerFamily(name)), family);
+    QCOMPARE(isSensorName(name), sensor);
+    QCOMPARE(isRk44Node(name), family == int(ControllerFamily::D4) || family == int(ControllerFamily::P4));
+    QCOMPARE(namesModel(name), sensor || family != int(ControllerFamily::None));
 }
 
 void TestWorkerUnits::stringToHex_data()

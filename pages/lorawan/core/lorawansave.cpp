@@ -6,6 +6,7 @@
 #include "pages/lorawan/core/lorawanplans.h"
 #include "worker/describedvalues.h"
 #include "worker/loraregisters.h"
+#include "worker/modelflags.h"
 
 #include <QRegularExpression>
 
@@ -761,10 +762,9 @@ QVariantMap fixedPlanSection(const FixedPlan &plan, const QString &regionName, i
 
 bool asksBeforeRegionChange(const QString &productName, const QString &firmware)
 {
-    if (productName.contains(QLatin1String("SV")) || productName.contains(QLatin1String("HB")))
+    if (isSensorName(productName))
         return false;
-    const bool node = productName.contains(QLatin1String("D4")) || productName.contains(QLatin1String("P4"));
-    return !(node && firmware.section(QLatin1Char('.'), 0, 0).toInt() > 1);
+    return !(isRk44Node(productName) && firmware.section(QLatin1Char('.'), 0, 0).toInt() > 1);
 }
 
 // ---- Write maps ----

@@ -1,5 +1,7 @@
 #include "lorawanview.h"
 
+#include "worker/modelflags.h"
+
 namespace LorawanView {
 
 namespace {
@@ -46,7 +48,7 @@ int number(const QString &text)
 
 bool isSensor(const QString &productName)
 {
-    return productName.contains(QLatin1String("HB")) || productName.contains(QLatin1String("SV"));
+    return isSensorName(productName);
 }
 
 QString keyMask()

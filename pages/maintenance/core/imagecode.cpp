@@ -1,5 +1,7 @@
 #include "imagecode.h"
 
+#include "worker/modelflags.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -8,27 +10,21 @@ namespace {
 constexpr int kLoraDigit = 3;
 
 // How the code is cut from the (possibly marked) model name: the first rule
-// whose family letters occur in the name, or the last rule, which has none.
+// that applies to it, the sensors' or the last, which applies to every name.
 struct CodeRule {
-    const char *families[2];
+    bool sensorsOnly;
     int from;
     int length;
 };
 
 const CodeRule kRules[] = {
-    {{"HB", "SV"}, 0, 2},        // sensors: the family letters
-    {{nullptr, nullptr}, 2, 4},  // controllers: series and model digits
+    {true, 0, 2},   // sensors: the family letters
+    {false, 2, 4},  // controllers: series and model digits
 };
 
 bool ruleApplies(const CodeRule &rule, const QString &name)
 {
-    if (!rule.families[0])
-        return true;
-    for (const char *family : rule.families) {
-        if (family && name.contains(QLatin1String(family)))
-            return true;
-    }
-    return false;
+    return !rule.sensorsOnly || isSensorName(name);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "pages/sensor/core/sensornumbers.h"
 #include "pages/sensor/core/sensorsettingsview.h"
 #include "worker/settingfields.h"
+#include "worker/modelflags.h"
 
 #include <QCoreApplication>
 
@@ -251,14 +252,14 @@ PairFault thresholdPairFault(const QString &first, const QString &second, const 
 
 Range reportIntervalRange(const QString &productName, const QString &modelName)
 {
-    const bool pageModel = productName.contains(QLatin1String("D4")) || productName.contains(QLatin1String("HB"))
-                           || productName.contains(QLatin1String("SV"));
+    const bool d4 = controllerFamily(productName) == ControllerFamily::D4;
+    const bool pageModel = d4 || isSensorName(productName);
     const QString message = trMain("Valid Range\uff1a%1-%2.");
     if (!pageModel)
         return {5, 30, trMain("Valid Range\uff1a5-30.")};
     if (modelName.contains(QLatin1String("CO2")) || modelName.contains(QLatin1String("HB407")))
         return {2, 1080, message.arg(2).arg(1080)};
-    if (productName.contains(QLatin1String("D4")))
+    if (d4)
         return {1, 30, message.arg(1).arg(30)};
     return {1, 1080, message.arg(1).arg(1080)};
 }

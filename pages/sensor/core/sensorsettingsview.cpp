@@ -2,6 +2,7 @@
 
 #include "pages/sensor/core/sensorlimits.h"
 #include "pages/sensor/core/sensornumbers.h"
+#include "worker/modelflags.h"
 
 #include <utility>
 
@@ -26,10 +27,7 @@ QString bound(const QString &raw, bool divide, double factor)
 
 bool isD4(const QString &productName)
 {
-    // A sensor whose name holds "D4" as well (an SV800-KD400) is a sensor:
-    // it keeps the sensors' settings, not the node's.
-    const bool sensor = productName.contains(QLatin1String("SV")) || productName.contains(QLatin1String("HB"));
-    return productName.contains(QLatin1String("D4")) && !sensor;
+    return controllerFamily(productName) == ControllerFamily::D4;
 }
 
 bool hasDisplayKey(const QString &modelName)

@@ -14,8 +14,8 @@
 
 namespace SensorSettingsView {
 
-// The RK44-D4 (a product name holding "D4" that is no SV or HB sensor's)
-// shows the D4 values instead of the sensor rows.
+// The RK44-D4, by the product-name table (a sensor whose name holds "D4" is
+// a sensor), shows the D4 values instead of the sensor rows.
 bool isD4(const QString &productName);
 // Models with a screen or combined collection: the screen box and the marks
 // of the Status page's values follow the record.

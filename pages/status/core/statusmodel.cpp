@@ -312,8 +312,7 @@ RecordSetup setUp(const GET_DEVICE_INFO &record, const DeviceProfile &previous)
 
     p.networkTypes = networkTypeRow(network).items;
     p.us915 = lorawanPartNumber(record.pn).contains(QLatin1String("US915"));
-    p.modbusChannelTable = (p.modbusModelA || p.modbusModelB) && !name.contains(QLatin1String("D4"))
-        && !name.contains(QLatin1String("P4"));
+    p.modbusChannelTable = (p.modbusModelA || p.modbusModelB) && !isRk44Node(name);
     p.lorawanGateway = p.modelGroup == DeviceProfile::SerialGatewayGroup && network == QLatin1Char('4');
     s.readChannels = p.modbusChannelTable;
     return s;

@@ -591,6 +591,7 @@ void TestLorawanSave::regionQuestion_data()
 
     QTest::newRow("SV sensor") << "SV500-VF8" << "1.05" << false;
     QTest::newRow("HB sensor") << "HB400" << "1.10" << false;
+    QTest::newRow("sensor named KD400") << "SVKD400" << "1.05" << false;
     QTest::newRow("D4 01.05") << "RK44-D4" << "01.05" << true;
     QTest::newRow("D4 02.00") << "RK44-D4" << "02.00" << false;
     QTest::newRow("P4 02.00") << "RK44-P4" << "02.00" << false;

@@ -386,7 +386,8 @@ void TestConfigCheck::values_data()
     QTest::newRow("lora app port 224") << P4 << "lorawan_apply/loraBasic/appPort" << QVariant("224") << Asks;
     QTest::newRow("lora app port text") << P4 << "lorawan_apply/loraBasic/appPort" << QVariant("2a") << Refused;
     QTest::newRow("lora serial port empty") << P4 << "lorawan_apply/loraBasic/rs232Port" << QVariant("") << Passes;
-    QTest::newRow("lora join type 2") << P4 << "lorawan_apply/loraBasic/joinType" << QVariant("2") << Asks;
+    // The node keeps 1 minus the join type: 2 is no value its register holds.
+    QTest::newRow("lora join type 2") << P4 << "lorawan_apply/loraBasic/joinType" << QVariant("2") << Refused;
     QTest::newRow("lora abp masked keys") << P4 << "lorawan_apply/loraBasic/joinType" << QVariant("1") << Passes;
     // A byte the device held that the tab's boxes cannot show goes back as
     // it was: a file of it is the tab's own; a value past the byte is not.

@@ -258,6 +258,8 @@ private slots:
     void tagNamingItsProductKd400Restores();
     void tagChangedElsewhereIsHeldAsItIsNow_data();
     void tagChangedElsewhereIsHeldAsItIsNow();
+    void frequencyModeListedIsWrittenAgain_data();
+    void frequencyModeListedIsWrittenAgain();
 
 private:
     CabledDevice *connect(const QString &model, const QString &pn = QString(), const QString &firmware = QString());
@@ -1844,6 +1846,56 @@ void TestConfigImport::channelNameRestoresAsHeld()
         QVERIFY2(!box.contains("Failed Import!"), qPrintable(box));
     QCOMPARE(target->param(0x2f, first).mid(MODBUS_CHANNEL_HEAD, MODBUS_CHANNEL_NAME).toHex(),
              restored.leftJustified(MODBUS_CHANNEL_NAME, '\0').toHex());
+}
+
+void TestConfigImport::frequencyModeListedIsWrittenAgain_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::newRow("RK44-P4") << "RK44-P4";
+    QTest::newRow("RK44-D4") << "RK44-D4";
+    QTest::newRow("SV500 on its cable") << "SV500";
+}
+
+// A file whose CN470 frequency mode the question lists is imported, the
+// device's mode is then changed by something else, and the same file is
+// imported again: the question lists the mode as written again, and the
+// write sends it, whatever the program wrote last.
+void TestConfigImport::frequencyModeListedIsWrittenAgain()
+{
+    QFETCH(QString, model);
+    CabledDevice *d = connect(model);
+    QVERIFY(d);
+    constexpr int kModeRegister = 215;
+    QVariant root(ownExport());
+    QVERIFY(!root.toMap().isEmpty());
+    // A mode the page does not offer: the question lists it.
+    QVERIFY(setAt(root, QStringLiteral("lorawan_apply/loraBasic/linkwanFreMode").split('/'), 3));
+    const QString path = write(root.toMap(), "mode3.json");
+    const QString question = QStringLiteral("Attention: This file holds values that the pages do not offer.");
+
+    for (const char *held : {"", "00", "01"}) {
+        if (*held) {
+            // Another program sets the device's mode (SET 0x50 [215, 1, mode]).
+            d->setParam(PARAM_LORA_REGISTERS, QByteArray::fromHex(QByteArray("d701") + held));
+            QCOMPARE(d->loraRegisters().toHex().mid(2 * kModeRegister, 2), QByteArray(held));
+        }
+        f->boxes.seen.clear();
+        f->boxes.next = {BoxAnswerer::PressOk};
+        import(path);
+        f->boxes.next.clear();
+        // The first import asks; a later one asks again where the program
+        // holds the device's mode as read, not as it wrote it.
+        QVERIFY2(f->boxes.seen.size() <= 1, qPrintable(f->boxes.seen.join('|')));
+        if (!*held)
+            QCOMPARE(f->boxes.seen.size(), 1);
+        if (!f->boxes.seen.isEmpty()) {
+            QVERIFY2(f->boxes.seen.first().startsWith(question), qPrintable(f->boxes.seen.first()));
+            QVERIFY2(f->boxes.seen.first().contains(QLatin1String("CN470 Frequency Mode")),
+                     qPrintable(f->boxes.seen.first()));
+        }
+        QVERIFY(f->sendMarker());
+        QCOMPARE(int(uint8_t(d->loraRegisters().at(kModeRegister))), 3);
+    }
 }
 
 #include "tst_configimport.moc"

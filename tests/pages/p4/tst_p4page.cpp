@@ -497,7 +497,7 @@ void TestP4Page::portTypeChangeRestartsTheNode()
     QCOMPARE(device->requestCount(0x02), 1);   // the restart
     QCOMPARE(device->requestCount(0x01), 2);   // the request's log-in and the one after the restart
     QTRY_VERIFY(noBoxOpen());
-    QCOMPARE(f->boxes.seen, QStringList());
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
 
     combo("p4SerialType_cbx")->setCurrentIndex(0);
     clickTab(1);

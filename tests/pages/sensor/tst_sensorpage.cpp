@@ -140,6 +140,8 @@ private slots:
     void cabledPasswordTakenOnlyOnceAccepted();
     void onlyTheFirstFailureIsMarked();
     void nfcSaveThenWrite();
+    void tagNamedKD400_data();
+    void tagNamedKD400();
     void goodWriteAfterAFailureClearsFailed();
     void nfcWrongPasswordAskedAgain();
     void nfcPasswordChange();
@@ -1097,6 +1099,55 @@ void TestSensorPage::nfcSaveThenWrite()
     QCOMPARE(int(image.reportInterval()), 1800);
     QCOMPARE(qint16(image.blockU16(SensorImage::BlockSensorSettings + 4)), qint16(5));
     QCOMPARE(image.storedCrc(), image.computedCrc());
+}
+
+// A tag may name its product "KD400" alone; the window then reads it as the
+// sensor "SVKD400", whose name holds "D4" as the RK44-D4's does. The sensor
+// keeps the sensors' limits and writes: the same sensor named "SV800" is the
+// reference.
+void TestSensorPage::tagNamedKD400_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("minutes");
+    QTest::addColumn<QString>("refusal");
+    const QString sensorRange = utf8("Attention: Reporting Interval: Valid Range：1-1080.");
+    QTest::newRow("named KD400, report interval 31") << "KD400" << "31" << "";
+    QTest::newRow("named KD400, report interval 1080") << "KD400" << "1080" << "";
+    QTest::newRow("named KD400, report interval 1081") << "KD400" << "1081" << sensorRange;
+    QTest::newRow("named SV800, report interval 31") << "SV800" << "31" << "";
+    QTest::newRow("named SV800, report interval 1081") << "SV800" << "1081" << sensorRange;
+}
+
+void TestSensorPage::tagNamedKD400()
+{
+    QFETCH(QString, product);
+    QFETCH(QString, minutes);
+    QFETCH(QString, refusal);
+    NfcSimPort *reader = f->connectNfc(sensor("SV800-KD400", {"product=" + product}));
+    QVERIFY(reader);
+    QCOMPARE(KorvenaMainProbe::lastDeviceInfo(f->window).productName,
+             product == QLatin1String("KD400") ? QStringLiteral("SVKD400") : product);
+    QTest::mouseClick(f->child<QPushButton>("deviceSetting_btn"), Qt::LeftButton);
+    fw<QLineEdit>("loraReportingInterval_lineedit")->setText(minutes);
+    QTest::mouseClick(fw<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
+    if (!refusal.isEmpty()) {
+        QVERIFY(QTest::qWaitFor([&] { return !f->boxes.seen.isEmpty(); }, TestTime::ms(5000)));
+        QCOMPARE(f->boxes.seen, QStringList{refusal});
+        QCOMPARE(fw<QLineEdit>("loraReportingInterval_lineedit")->styleSheet(), QString(kErrorStyle));
+        QVERIFY(f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
+        return;
+    }
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join("|")));
+    QVERIFY(!f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
+    f->requests.clear();
+    f->password.enter(kPassword);
+    QTest::mouseClick(f->child<QPushButton>("nfcWriteDevSetting_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_SENSOR_SETTINGS}));
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join("|")));
+    int held = 0;
+    reader->device()->editImage([&](SensorImage &i) { held = i.reportInterval(); });
+    QCOMPARE(held, minutes.toInt() * 60);
 }
 
 // A write that failed marks the action status "Failed"; the good write that

@@ -126,7 +126,9 @@ void TestSensorSave::reportInterval_data()
     QTest::newRow("CO2 1") << "SV500" << "SV500-868-CO2" << "1" << true << co2;
     QTest::newRow("CO2 wins over D4") << "44D4" << "X-CO2" << "1" << true << co2;
     QTest::newRow("HB407 2") << "HB407" << "HB407-868" << "2" << true << "";
-    QTest::newRow("KD400 product is D4") << "SVKD400" << "SVKD400-868" << "31" << true << d4;
+    // A tag naming its product "KD400" is a sensor, though its name holds "D4".
+    QTest::newRow("KD400 product 31") << "SVKD400" << "SVKD400-868" << "31" << true << "";
+    QTest::newRow("KD400 product 1081") << "SVKD400" << "SVKD400-868" << "1081" << true << sv;
     QTest::newRow("other model") << "RK4442" << "RK4442" << "4" << true << range("Valid Range：5-30.");
     QTest::newRow("hidden") << "SV500" << "SV500-868-VF8" << "abc" << false << "";
     QTest::newRow("empty") << "SV500" << "SV500-868-VF8" << "" << true << sv;

@@ -151,6 +151,8 @@ private slots:
     void nfcDialogTakesAHeldPassword_data();
     void nfcDialogTakesAHeldPassword();
     void heldCollectingIntervalGoesBackOverTheReader();
+    void heldCollectingIntervalShownAsHeld_data();
+    void heldCollectingIntervalShownAsHeld();
     void longerRecordIsRead_data();
     void longerRecordIsRead();
     void replyOfNoLengthIsNamed_data();
@@ -407,6 +409,76 @@ void TestHeldState::heldCollectingIntervalGoesBackOverTheReader()
     // The hidden collecting interval follows the reporting interval typed.
     QCOMPARE(int(reader->device()->image().reportInterval()), other.toInt() * 60);
     QCOMPARE(int(reader->device()->image().collectInterval()), other.toInt() * 60);
+}
+
+// A sensor whose page shows the collecting interval (in minutes) and holds
+// one under a minute: every threshold row that shows it shows the minutes
+// it is, never "0" and in the shortest decimal that is them ("0.1", not
+// "0.10000000000000001"), and an unedited Save and Write sends it back as
+// held.
+void TestHeldState::heldCollectingIntervalShownAsHeld_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("shown");
+    for (const char *model : {"SV500-PAR", "SV500-CO2", "SV500-TYW70", "SV800-KD400"}) {
+        QTest::addRow("%s, 30 s", model) << model << 30 << "0.5";
+        QTest::addRow("%s, 45 s", model) << model << 45 << "0.75";
+        QTest::addRow("%s, 6 s", model) << model << 6 << "0.1";
+        // A third of a minute has no short decimal: the field holds the
+        // minutes to the last digit it keeps, and the save takes them back
+        // to the held seconds.
+        QTest::addRow("%s, 20 s", model) << model << 20 << "";
+    }
+}
+
+void TestHeldState::heldCollectingIntervalShownAsHeld()
+{
+    QFETCH(QString, model);
+    QFETCH(int, seconds);
+    QFETCH(QString, shown);
+    NfcSimPort *reader = f->connectNfc(model);
+    QVERIFY(reader);
+    reader->device()->editImage([seconds](SensorImage &image) {
+        image.setBlockU16(SensorImage::BlockCollectInterval, quint16(seconds));
+        // The threshold rule on (its rows show the interval): mode 3, over
+        // 1500 and below 3000 raw, 10 and 20 minutes, switch at +9.
+        image.setBlockByte(SensorImage::BlockThreshold, 3);
+        image.setBlockU16(SensorImage::BlockThreshold + 1, 1500);
+        image.setBlockU16(SensorImage::BlockThreshold + 3, 3000);
+        image.setBlockU16(SensorImage::BlockThreshold + 5, 600);
+        image.setBlockU16(SensorImage::BlockThreshold + 7, 1200);
+        image.setBlockByte(SensorImage::BlockThreshold + 9, 1);
+        image.updateCrc();
+    });
+    QVERIFY(open("deviceSetting_btn"));
+    f->child<QPushButton>("nfcReadDevSetting_btn")->click();
+    QVERIFY(f->waitIdle());
+
+    QStringList shownRows;
+    for (const char *stem : {"Temp", "Soil", "Liquid", "Distance", "PAR", "Co2", "Conductivity"}) {
+        const QByteArray name = QByteArray("threshold") + stem + "CollectInterval_lineedit";
+        auto *edit = formChild<QLineEdit>(true, name.constData());
+        if (!edit->isVisible())
+            continue;
+        shownRows << QLatin1String(stem);
+        if (shown.isEmpty())
+            QVERIFY2(edit->text().startsWith(QLatin1String("0.333")), qPrintable(edit->text()));
+        else
+            QCOMPARE(edit->text(), shown);
+    }
+    QVERIFY2(!shownRows.isEmpty(), qPrintable(model));
+
+    const QByteArray before = reader->device()->image().paramBlock();
+    const DeviceState::Fixed fixed = DeviceState::fixedSensorBlock(
+        f->window->shared().lastDeviceInfo.modelName, QStringLiteral("image"), SensorImage::BlockSensorSettings);
+    const QStringList boxes = saveAndWriteSensor(QLatin1String(kPassword));
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1String(" / "))));
+    QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
+    const QStringList problems = DeviceState::differences(
+        {{QStringLiteral("image"), before}}, {{QStringLiteral("image"), reader->device()->image().paramBlock()}}, fixed);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    QCOMPARE(int(reader->device()->image().collectInterval()), seconds);
 }
 
 // A record the device answers longer than its layout, within what the
