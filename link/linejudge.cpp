@@ -135,6 +135,7 @@ void LineJudge::beginOperation(qint64 nowMs)
     lastRequest = 0;
     watchNeeded = false;
     opDoubt = false;
+    shiftProbeDue = false;
     opAnswers.clear();
     takes.clear();
     refusalOwed = false;
@@ -207,6 +208,8 @@ bool LineJudge::checksDue(bool beforeWrite) const
         return false;
     if (refusalOwed && !beforeWrite)
         return true;
+    if (shiftProbeDue && !lineRepeats && !refusedClean() && probeIndex() >= 0)
+        return true;
     return std::any_of(opAnswers.cbegin(), opAnswers.cend(),
                        [this, beforeWrite](const OpAnswer &a) { return checkable(a, beforeWrite); });
 }
@@ -238,6 +241,19 @@ bool LineJudge::nextCheck(bool beforeWrite, QByteArray *getPayload)
         *getPayload = a.request == DVP_FRAME_GET ? a.payload : ParameterIds::readBackOf(a.payload);
         return true;
     }
+    // A line that never repeated: the latest value read is read again,
+    // once, for the shift a copy taken in its place would have made.
+    if (shiftProbeDue) {
+        shiftProbeDue = false;
+        const int i = lineRepeats || refusedClean() ? -1 : probeIndex();
+        if (i >= 0) {
+            ++opAnswers[i].asked;
+            checking = i;
+            ++checksMade;
+            *getPayload = opAnswers.at(i).payload;
+            return true;
+        }
+    }
     // A refusal no SET of the operation took, and no read-back found the
     // setting the device refused: the line cannot tell which.
     if (refusalOwed && !beforeWrite) {
@@ -246,6 +262,24 @@ bool LineJudge::nextCheck(bool beforeWrite, QByteArray *getPayload)
         becomeUncertain();
     }
     return false;
+}
+
+bool LineJudge::refusedClean() const
+{
+    // On a line that never repeated, a refusal is its request's own: the
+    // operation ends with it, and nothing more goes out.
+    return !lineRepeats
+           && (getRefused || std::any_of(opAnswers.cbegin(), opAnswers.cend(), [](const OpAnswer &a) { return a.refused; }));
+}
+
+int LineJudge::probeIndex() const
+{
+    for (int i = opAnswers.size() - 1; i >= 0; --i) {
+        const OpAnswer &a = opAnswers.at(i);
+        if (a.request == DVP_FRAME_GET && !a.refused && canCheck(a))
+            return i;
+    }
+    return -1;
 }
 
 void LineJudge::knowValue(const QByteArray &key, const QByteArray &frame)
@@ -565,11 +599,19 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
         // not doubted for it: a shift that began with a copy leaves the
         // copy's own request with an answer of another value, which its
         // check finds.
-        const bool doubtful = !knownValue
-                              && (lineRepeats || mayBeOwed || (awaited == DVP_FRAME_GET && another));
+        const bool doubtful = !knownValue && (lineRepeats || mayBeOwed);
+        // On a line that never repeated, an answer alike to another value's
+        // is not asked again one by one: many values hold the same bytes
+        // (empty records). Had it been a copy, every answer after it is
+        // shifted by one and the operation's last request's own answer is
+        // still to come; one read of the latest value again takes that
+        // answer and differs, or the line is seen to repeat (shiftProbeDue).
+        const bool alikeOnClean = !doubtful && !knownValue && awaited == DVP_FRAME_GET && another;
         if (doubtful) {
             opDoubt = true;
             watchNeeded = true;
+        } else if (alikeOnClean) {
+            shiftProbeDue = true;
         } else if (value && !isUncertain) {
             knowValue(requestKey, frame);
         }

@@ -287,6 +287,9 @@ private:
     // the values read).
     bool checkable(const OpAnswer &a, bool beforeWrite) const;
     void knowValue(const QByteArray &key, const QByteArray &frame);
+    // The latest value of the operation that can be read again; -1: none.
+    int probeIndex() const;
+    bool refusedClean() const;
     // The pace and a margin of at least leastMarginMs (turnaroundMs).
     int turnaroundWithin(uint8_t requestType, int leastMarginMs) const;
     Pace &paceOf(uint8_t requestType);
@@ -361,6 +364,9 @@ private:
     bool watchNeeded = false;
     // An answer of the operation was doubtful: those after it are as well.
     bool opDoubt = false;
+    // On a line that never repeated, a GET took an answer alike to another
+    // value's: the latest value read is read again once (probeIndex()).
+    bool shiftProbeDue = false;
     QVector<OpAnswer> opAnswers;
     QVector<Take> takes;
     // A refusal came that no SET of the operation took: the read-backs
