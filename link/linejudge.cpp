@@ -141,6 +141,7 @@ void LineJudge::beginOperation(qint64 nowMs)
     refusalOwed = false;
     getRefused = false;
     checking = -1;
+    probing = false;
     finding = Finding();
 }
 
@@ -198,6 +199,8 @@ bool LineJudge::checkable(const OpAnswer &a, bool beforeWrite) const
 {
     if (!a.doubtful || a.settled || (beforeWrite && a.request != DVP_FRAME_GET))
         return false;
+    if (a.probed && !lineRepeats)
+        return false;
     return canCheck(a);
 }
 
@@ -219,6 +222,7 @@ void LineJudge::abandonCheck()
     if (checking < 0)
         return;
     checking = -1;
+    probing = false;
     finding = {Finding::CannotTell, QByteArray()};
     becomeUncertain();
 }
@@ -248,6 +252,7 @@ bool LineJudge::nextCheck(bool beforeWrite, QByteArray *getPayload)
         const int i = lineRepeats || refusedClean() ? -1 : probeIndex();
         if (i >= 0) {
             ++opAnswers[i].asked;
+            probing = true;
             checking = i;
             ++checksMade;
             *getPayload = opAnswers.at(i).payload;
@@ -296,6 +301,8 @@ void LineJudge::endCheck()
     const int index = checking;
     const OpAnswer a = opAnswers.at(index);
     checking = -1;
+    const bool probe = probing;
+    probing = false;
     if (state == Phase::Answered || state == Phase::Misfit)
         takes.append({DVP_FRAME_GET, a.request == DVP_FRAME_GET ? a.payload : ParameterIds::readBackOf(a.payload),
                       taken, takenCopyNow, -1});
@@ -323,6 +330,13 @@ void LineJudge::endCheck()
         }
         if (reply && taken == a.frame) {
             knowValue(a.payload, taken);
+            // No shift: what the probe covers stands.
+            if (probe) {
+                for (OpAnswer &other : opAnswers) {
+                    if (other.probed)
+                        other.settled = true;
+                }
+            }
             return;
         }
         finding = {tells ? Finding::Differs : Finding::CannotTell, a.payload};
@@ -599,19 +613,23 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
         // not doubted for it: a shift that began with a copy leaves the
         // copy's own request with an answer of another value, which its
         // check finds.
-        const bool doubtful = !knownValue && (lineRepeats || mayBeOwed);
+        // A GET's refusal alike to another answer (a SET's refusal) may be
+        // that one's copy: which request the device refused, only the line
+        // after it tells.
+        const bool doubtful = !knownValue && (lineRepeats || mayBeOwed || (awaited == DVP_FRAME_GET && another && !value));
         // On a line that never repeated, an answer alike to another value's
         // is not asked again one by one: many values hold the same bytes
         // (empty records). Had it been a copy, every answer after it is
         // shifted by one and the operation's last request's own answer is
         // still to come; one read of the latest value again takes that
         // answer and differs, or the line is seen to repeat (shiftProbeDue).
-        const bool alikeOnClean = !doubtful && !knownValue && awaited == DVP_FRAME_GET && another;
+        const bool alikeOnClean = !doubtful && value && awaited == DVP_FRAME_GET && another;
         if (doubtful) {
             opDoubt = true;
             watchNeeded = true;
         } else if (alikeOnClean) {
             shiftProbeDue = true;
+            watchNeeded = true;
         } else if (value && !isUncertain) {
             knowValue(requestKey, frame);
         }
@@ -626,8 +644,11 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
             a.request = awaited;
             a.payload = requestPayload;
             a.frame = frame;
-            a.doubtful = doubtful;
-            a.settled = !doubtful;
+            // Alike on a line that never repeated: the probe covers it while
+            // the line has not repeated; once it has, it is read again.
+            a.doubtful = doubtful || alikeOnClean;
+            a.settled = !a.doubtful;
+            a.probed = alikeOnClean;
             a.knownRight = knownValue;
             a.refused = refusal;
             takes.append({awaited, requestPayload, frame, takenMayBeCopy, int(opAnswers.size())});
@@ -667,6 +688,11 @@ void LineJudge::doubtOperation()
     if (getRefused && opWrote())
         refusalOwed = true;
     for (OpAnswer &a : opAnswers) {
+        // Settled by the probe on a line that had not repeated: read again.
+        if (a.probed && a.settled) {
+            a.settled = false;
+            continue;
+        }
         if (!a.settled || a.doubtful || a.knownRight)
             continue;
         // Settled without a check, for all the line told then.

@@ -209,6 +209,9 @@ private:
         // It carried what the device is known to hold: right whatever it was.
         bool knownRight = false;
         bool refused = false;   // a SET's refusal
+        // Alike to another value's answer on a line that had not repeated:
+        // the operation's probe covers it until the line repeats.
+        bool probed = false;
         int asked = 0;          // checks made of it
     };
     // Each answer an exchange of the operation took, checks too, in turn.
@@ -367,6 +370,7 @@ private:
     // On a line that never repeated, a GET took an answer alike to another
     // value's: the latest value read is read again once (probeIndex()).
     bool shiftProbeDue = false;
+    bool probing = false;   // the check under way is that probe
     QVector<OpAnswer> opAnswers;
     QVector<Take> takes;
     // A refusal came that no SET of the operation took: the read-backs
