@@ -120,6 +120,7 @@ private slots:
 
     void askedAgainWhereACopyCouldHide_data();
     void askedAgainWhereACopyCouldHide();
+    void aCopyTakenOnACleanLineIsFound();
     void whatAChecksAnswerTells_data();
     void whatAChecksAnswerTells();
     void checkAlikeToAnotherValuesAnswer_data();
@@ -154,6 +155,7 @@ void TestLineJudge::askedAgainWhereACopyCouldHide_data()
     QTest::addColumn<bool>("watched");
     QTest::newRow("clean: values never seen") << "distinct" << false << 0 << 0 << false;
     QTest::newRow("clean: a value alike to another's") << "alike other" << false << 1 << 1 << true;
+    QTest::newRow("clean: two values alike to another's, one read again") << "many alike" << false << 1 << 1 << true;
     QTest::newRow("clean: the same value read again") << "same again" << false << 0 << 0 << true;
     QTest::newRow("clean: two SETs taken (every taken is alike)") << "two sets" << false << 0 << 0 << true;
     QTest::newRow("clean: a login answered as before") << "logins" << false << 0 << 0 << false;
@@ -202,6 +204,11 @@ void TestLineJudge::askedAgainWhereACopyCouldHide()
         holds.insert(kCollect, number(7));
         line.get(3, number(1));
         line.get(3, number(7), kCollect);   // GPIO 1's bytes
+    } else if (operation == QLatin1String("many alike")) {
+        holds.insert(kInterval, number(7));
+        holds.insert(kCollect, number(7));
+        line.get(3, number(7));             // GPIO 1's bytes
+        line.get(3, number(7), kCollect);   // and again
     } else if (operation == QLatin1String("same again")) {
         line.get(3, number(7), kGpio1);
     } else if (operation == QLatin1String("two sets")) {
@@ -227,6 +234,43 @@ void TestLineJudge::askedAgainWhereACopyCouldHide()
     QCOMPARE(line.checks(false, answerOf).size(), atEnd);
     QCOMPARE(line.judge.watchUntilMs() >= 0, watched);
     QVERIFY(!line.judge.uncertain());
+}
+
+void TestLineJudge::aCopyTakenOnACleanLineIsFound()
+{
+    // A line that never repeated: the report interval's answer comes again
+    // while the collecting interval waits, and is taken in its place; the
+    // collecting interval's own answer is later than any watch. The one
+    // read again at the end takes that late answer, and differs.
+    Line line;
+    line.judge.beginOperation(line.now);
+    line.get(3, number(1));
+    line.request(DVP_FRAME_GET, kCollect);
+    line.comes(line.sentAt + 4, number(1));
+    QCOMPARE(line.judge.answer(), number(1));
+    line.ends();
+    QVERIFY(!line.judge.repeats());
+    QVERIFY(line.judge.checksDue(false));
+    QByteArray get;
+    QVERIFY(line.judge.nextCheck(false, &get));
+    QCOMPARE(get, kCollect);
+    line.request(DVP_FRAME_GET, get);
+    line.comes(line.sentAt + 2, number(2));   // the collecting interval's own, late
+    line.ends();
+    QVERIFY(!line.judge.nextCheck(false, &get));
+    QCOMPARE(line.judge.checkFinding().kind, LineJudge::Finding::Differs);
+    QCOMPARE(line.judge.checkFinding().key, kCollect);
+    QVERIFY(line.judge.uncertain());
+
+    // A refusal on such a line is its request's own: the operation ends
+    // with it, and nothing is read again after it.
+    Line refused;
+    refused.judge.beginOperation(refused.now);
+    refused.get(3, number(1));
+    refused.get(3, number(1), kCollect);
+    refused.set(3, kRefused);
+    QVERIFY(!refused.judge.checksDue(false));
+    QVERIFY(!refused.judge.nextCheck(false, &get));
 }
 
 void TestLineJudge::whatAChecksAnswerTells_data()
