@@ -356,8 +356,11 @@ void TestDispatchCommands::readAllEmpty()
     QCOMPARE(maps.size(), 8);
     for (const QVariant &m : maps)
         QCOMPARE(describe(m), QStringLiteral("{\"if_cbx\":{\"index\":\"0\"}}"));
-    QCOMPARE(d->requestCount(0x04), 8);
-    QCOMPARE(d->requestCount(0x04, 0x05), 8);
+    // Eight commands answered alike: the latest is read once more.
+    QCOMPARE(d->requestCount(0x04), 9);
+    QCOMPARE(d->requestCount(0x04, 0x05), 9);
+    QCOMPARE(requestOrder(d, true), (QStringList{"get 05 01", "get 05 02", "get 05 03", "get 05 04", "get 05 05",
+                                                 "get 05 06", "get 05 07", "get 05 08", "get 05 08"}));
 }
 
 void TestDispatchCommands::readBack_data()

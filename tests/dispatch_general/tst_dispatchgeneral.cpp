@@ -513,10 +513,12 @@ void TestDispatchGeneral::readGeneralOrder()
     const GET_GENGERAL_INFO gdi = readGeneral(&ok);
     QVERIFY(ok);
     // No certificate stored: their empty blocks are read up to the limit of
-    // two, the key only in its first block.
+    // two, the key only in its first block. The empty blocks answered alike:
+    // the latest value, the second input's osh, is read once more.
     QCOMPARE(typeIds(d).join(' '),
              QStringLiteral("1 4:15 4:2e 4:28 4:33 4:25 4:25 4:26 4:26 4:27 4:24 4:36 4:37 4:38 4:35 4:14 4:12 "
-                            "4:29 4:13 4:1b 4:2b 4:2b 4:2a 4:2a"));
+                            "4:29 4:13 4:1b 4:2b 4:2b 4:2a 4:2a 4:2a"));
+    QCOMPARE(requestOrder(d, true).last(), QStringLiteral("get 2a 02"));
     compareSubset(fields(gdi), {{"applicationMode", 2}, {"serverAddr1", "192.0.2.10"}, {"serverPort1", "5020"},
                                 {"osh", "20.00"}, {"osl2", "-40.00"}, {"caFilePath", ""},
                                 {"awsServerAddr", "device-endpoint.iot.example.com"}});
@@ -578,7 +580,8 @@ void TestDispatchGeneral::readGeneralWithoutSeries5LeavesCloudEmpty()
     QCOMPARE(gdi.apn, QString());
     // A LoRaWAN controller has a reporting interval, not PIN and network
     // type; with SMS its centre number and encoding, which its save writes.
-    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 4:28 4:29 4:13 4:1b"));
+    // Two values answered alike: the latest is read once more.
+    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 4:28 4:29 4:13 4:1b 4:1b"));
     QCOMPARE(gdi.reportingInterval, QStringLiteral("600"));
 }
 
@@ -818,9 +821,11 @@ void TestDispatchGeneral::applicationRoundTrip()
     QCOMPARE(errorTexts(error), QStringList());
     QCOMPARE(spy.size(), 1);
     QCOMPARE(visibility(waiting), QList<bool>());
+    // The empty report numbers answered alike: the latest value, the report
+    // time's second read, is read once more.
     QCOMPARE(typeIds(d).join(' '),
              QStringLiteral("1 4:15 4:16 4:28 4:1d 4:20 4:20 4:18 4:19 4:17 4:1a 4:1c 4:1e "
-                            "4:1f 4:1f 4:1f 4:1f 4:1f 4:1f 4:17"));
+                            "4:1f 4:1f 4:1f 4:1f 4:1f 4:1f 4:17 4:17"));
     compareSubset(fields(spy.at(0).at(0).value<GET_APPLICATION_INFO>()),
                   {{"applicationMode", 1}, {"ussdPrefix", "*123#"}, {"ControlledBySMS", true},
                    {"ControlCenterNum1", "+4911111"}, {"ControlCenterNum2", "+4922222"},
@@ -875,9 +880,12 @@ void TestDispatchGeneral::readApplicationSmsOnly()
     QVERIFY(d);
     QSignalSpy spy(rig, &WorkerRig::getApplicationStatus);
     rig->request(ACCESS_READ_APPLICATION);
-    // The SMS settings a save writes, all but the USSD prefix.
+    // The SMS settings a save writes, all but the USSD prefix. Values
+    // answered alike: the latest, the sixth report number, is read once more.
     QCOMPARE(typeIds(d).join(' '),
-             QStringLiteral("1 4:15 4:28 4:1d 4:20 4:20 4:18 4:19 4:17 4:1a 4:1c 4:1e 4:1f 4:1f 4:1f 4:1f 4:1f 4:1f"));
+             QStringLiteral("1 4:15 4:28 4:1d 4:20 4:20 4:18 4:19 4:17 4:1a 4:1c 4:1e 4:1f 4:1f 4:1f 4:1f 4:1f 4:1f "
+                            "4:1f"));
+    QCOMPARE(requestOrder(d, true).last(), QStringLiteral("get 1f 06"));
     QCOMPARE(spy.size(), 1);
     const GET_APPLICATION_INFO gai = spy.at(0).at(0).value<GET_APPLICATION_INFO>();
     QCOMPARE(gai.ussdPrefix, QString());

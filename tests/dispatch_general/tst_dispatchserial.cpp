@@ -561,7 +561,12 @@ void TestDispatchSerial::readAllTabsInOrder()
     QCOMPARE(typeIds(d).join(' '),
              QStringLiteral("1 4:15 4:2e 4:28") + emptyCa + emptyClient
                  // With SMS the regular report time the Basic save writes.
-                 + QStringLiteral(" 4:27 4:24 4:36 4:37 4:38 4:35 4:12 4:14 4:33 4:29 4:17 4:03 4:03 4:21"));
+                 + QStringLiteral(" 4:27 4:24 4:36 4:37 4:38 4:35 4:12 4:14 4:33 4:29 4:17 4:03 4:03 4:21")
+                 // The empty blocks answered alike: the latest value that
+                 // reads back is read once more. The status block moves on
+                 // its own, so that is the second serial port.
+                 + QStringLiteral(" 4:03"));
+    QCOMPARE(requestOrder(d, true).last(), QStringLiteral("get 03 02"));
     compareSubset(fields(gmi), {{"applicationMode", 2}, {"rs485BaudRate", 9600}, {"rs232BaudRate", 115200},
                                 {"rs232ServerAddr1", "dtu.example.net"}, {"bridgeLoraWanPort", "11"},
                                 {"rs232ServerStatus1", "Connected"}, {"rs232ServerStatus2", "Disconnected"},

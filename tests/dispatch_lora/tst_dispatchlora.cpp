@@ -130,19 +130,22 @@ void TestDispatchLora::readRequestsAndRecord_data()
     QTest::addColumn<QString>("fre1");
     QTest::addColumn<QString>("frequenceIndex");
 
-    // Report interval, the two blocks, then the single reads.
+    // Report interval, the two blocks, then the single reads. Registers
+    // answered alike: the latest read is read once more.
     QTest::newRow("controller") << "RK4442"
-                                << QStringList{"in 04 28 28", "in 04 50 500060", "in 04 50 506064", "in 04 50 50d701",
-                                               "in 04 50 50d801", "in 04 50 50f808", "in 04 50 50cc01", "in 04 50 50cd0a"}
+                                << QStringList{"in 04 28 28",     "in 04 50 500060", "in 04 50 506064",
+                                               "in 04 50 50d701", "in 04 50 50d801", "in 04 50 50f808",
+                                               "in 04 50 50cc01", "in 04 50 50cd0a", "in 04 50 50cd0a"}
                                 << "1" << "868300000" << "4";
     QTest::newRow("node") << "RK44-P4"
-                          << QStringList{"in 04 28 28", "in 04 50 50006a", "in 04 50 506a64", "in 04 50 50d701",
-                                         "in 04 50 50d801", "in 04 50 50f808", "in 04 50 50d601", "in 04 50 50600a"}
+                          << QStringList{"in 04 28 28",     "in 04 50 50006a", "in 04 50 506a64",
+                                         "in 04 50 50d701", "in 04 50 50d801", "in 04 50 50f808",
+                                         "in 04 50 50d601", "in 04 50 50600a", "in 04 50 50600a"}
                           << "1" << "868300000" << "4";
     QTest::newRow("sensor on a cable") << "SV500"
-                                       << QStringList{"in 04 28 28", "in 04 50 50006a", "in 04 50 506a64",
+                                       << QStringList{"in 04 28 28",     "in 04 50 50006a", "in 04 50 506a64",
                                                       "in 04 50 50d701", "in 04 50 50d801", "in 04 50 50f808",
-                                                      "in 04 50 50d601", "in 04 50 50600a"}
+                                                      "in 04 50 50d601", "in 04 50 50600a", "in 04 50 50600a"}
                                        << "1" << "868300000" << "4";
 }
 

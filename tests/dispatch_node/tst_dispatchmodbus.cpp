@@ -258,8 +258,9 @@ void TestDispatchModbus::readTable()
     GET_CHANNEL_MUDBUS r;
     QVERIFY(readTable(&r, closeWaitPage));
 
+    // The empty channels answered alike: the latest is read once more.
     QCOMPARE(requestOrder(d, true), (QStringList{"get 30", "get 2f 01", "get 2f 02", "get 2f 03", "get 2f 04",
-                                                 "get 2f 05", "get 2f 06", "get 2f 07", "get 2f 08"}));
+                                                 "get 2f 05", "get 2f 06", "get 2f 07", "get 2f 08", "get 2f 08"}));
     QCOMPARE(r.readMode, 0);
     QCOMPARE(r.readType, 0);
     QCOMPARE(r.executionInterval, 30);

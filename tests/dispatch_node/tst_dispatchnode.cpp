@@ -279,12 +279,13 @@ void TestDispatchNode::readAllPages()
     GET_P4_GENGERAL_INFO r;
     QVERIFY(record(ACCESS_READ_P4_PAGE, {{"readIndex", -1}}, &r));
 
+    // The empty channels answered alike: the latest is read once more.
     QCOMPARE(requestOrder(d, true),
              (QStringList{"get 36", "get 28", "get 58", "get 5a",                                   // basic
                           "get 53 01", "get 10 01", "get 53 02", "get 10 02", "get 60 02",          // GPIO
                           "get 55", "get 54 01", "get 2d 01", "get 54 02", "get 2d 02",             // AI
                           "get 03 01", "get 30", "get 2f 01", "get 2f 02", "get 2f 03", "get 2f 04", // serial
-                          "get 2f 05", "get 2f 06", "get 2f 07", "get 2f 08"}));
+                          "get 2f 05", "get 2f 06", "get 2f 07", "get 2f 08", "get 2f 08"}));
     QCOMPARE(r.readMode, 0);
     QCOMPARE(r.readType, 0);
     QCOMPARE(r.description, QStringLiteral("Pump house"));
@@ -344,9 +345,13 @@ void TestDispatchNode::readOnePage_data()
     QTest::addColumn<int>("readIndex");
     QTest::addColumn<QStringList>("requests");
 
-    QTest::newRow("basic") << 0 << QStringList{"get 36", "get 28", "get 58", "get 5a"};
-    QTest::newRow("GPIO") << 2 << QStringList{"get 53", "get 10", "get 53", "get 10", "get 60"};
-    QTest::newRow("AI") << 3 << QStringList{"get 55", "get 54", "get 2d", "get 54", "get 2d"};
+    // Two values answered alike: the latest is read once more. The counter
+    // moves on its own, so on GPIO that is the second pin's setting.
+    QTest::newRow("basic") << 0 << QStringList{"get 36", "get 28", "get 58", "get 5a", "get 5a"};
+    QTest::newRow("GPIO") << 2
+                          << QStringList{"get 53 01", "get 10 01", "get 53 02", "get 10 02", "get 60 02", "get 53 02"};
+    // Distinct answers: nothing more.
+    QTest::newRow("AI") << 3 << QStringList{"get 55", "get 54 01", "get 2d 01", "get 54 02", "get 2d 02"};
     QTest::newRow("no such page") << 4 << QStringList{};
 }
 
@@ -358,7 +363,7 @@ void TestDispatchNode::readOnePage()
     QVERIFY(d);
     GET_P4_GENGERAL_INFO r;
     QVERIFY(record(ACCESS_READ_P4_PAGE, {{"readIndex", readIndex}}, &r));
-    QCOMPARE(requestOrder(d), requests);
+    QCOMPARE(requestOrder(d, true), requests);
     QCOMPARE(r.readMode, 0);
     // Members of the other pages stay empty.
     QCOMPARE(r.description.isEmpty(), readIndex != 0);

@@ -161,7 +161,8 @@ void TestDispatchSensor::readCabled_data()
     const QStringList sensor{"get 28", "get 62", "get 06", "get 63", "get 29", "get 52 01"};
     QTest::newRow("SV sensor") << "SV500" << sensor;
     QTest::newRow("HB sensor") << "HB407" << sensor;
-    QTest::newRow("RK44-D4") << "RK44-D4" << (QStringList(sensor) << "get 56" << "get 61");
+    // Two values answered alike: the latest is read once more.
+    QTest::newRow("RK44-D4") << "RK44-D4" << (QStringList(sensor) << "get 56" << "get 61" << "get 61");
 }
 
 void TestDispatchSensor::readCabled()
