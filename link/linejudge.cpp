@@ -688,9 +688,12 @@ void LineJudge::doubtOperation()
     if (getRefused && opWrote())
         refusalOwed = true;
     for (OpAnswer &a : opAnswers) {
-        // Settled by the probe on a line that had not repeated: read again.
-        if (a.probed && a.settled) {
-            a.settled = false;
+        // Settled by the probe on a line that had not repeated, never read
+        // again itself: it is read again now, as any doubtful value.
+        if (a.probed) {
+            a.probed = false;
+            if (a.settled && a.asked == 0)
+                a.settled = false;
             continue;
         }
         if (!a.settled || a.doubtful || a.knownRight)
