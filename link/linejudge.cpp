@@ -613,10 +613,15 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
         // not doubted for it: a shift that began with a copy leaves the
         // copy's own request with an answer of another value, which its
         // check finds.
-        // A GET's refusal alike to another answer (a SET's refusal) may be
-        // that one's copy: which request the device refused, only the line
-        // after it tells.
-        const bool doubtful = !knownValue && (lineRepeats || mayBeOwed || (awaited == DVP_FRAME_GET && another && !value));
+        // A GET's refusal alike to a SET's answer may be that one's copy:
+        // which request the device refused, only the line after it tells.
+        // (Alike to another GET's refusal, on a line that never repeated,
+        // it is the device's own: it refuses those values alike.)
+        const bool alikeSetAnswer = awaited == DVP_FRAME_GET && !value
+                                    && std::any_of(answers.cbegin(), answers.cend(), [&](const TakenAnswer &a) {
+                                           return a.request == DVP_FRAME_SET && a.frame == frame;
+                                       });
+        const bool doubtful = !knownValue && (lineRepeats || mayBeOwed || alikeSetAnswer);
         // On a line that never repeated, an answer alike to another value's
         // is not asked again one by one: many values hold the same bytes
         // (empty records). Had it been a copy, every answer after it is

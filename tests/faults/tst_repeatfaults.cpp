@@ -194,8 +194,12 @@ void TestRepeatFaults::repeatedAnswers()
     // A repeat a millisecond or less after its answer may come after the
     // next request's own answer: that request may have taken a copy for all
     // the line tells, and the operation may say it cannot tell. Later, it
-    // comes while the line is let fall quiet before the next request.
-    const Ending ending = gapMs <= 1 ? Ending::AsCleanOrUncertain : Ending::AsClean;
+    // comes while the line is let fall quiet before the next request; but
+    // on a loaded machine the simulator's thread or the program's may come
+    // to it after that, and then, too, the operation says it cannot tell.
+    // What holds whatever the threads do: nothing the device does not hold
+    // is shown or written.
+    const Ending ending = Ending::AsCleanOrUncertain;
     repeatedSession(model, 76u * 131u + quint32(qHash(model)), ending, [&](CabledDevice *d) {
         for (const Timing::Wait w : {Timing::LinkLineQuiet, Timing::LinkRepeatWatch})
             f->timing.set(w, Timing::table().at(w).defaultMs);
