@@ -1410,6 +1410,11 @@ void TestSimCabled::writerBlocksAtLineRate()
     Simulator sim;
     sim.setLinePacing(true);
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5777"));
+    // This thread is the host's writer: on a loaded machine it can stop for
+    // longer than the device's receive timeout with a frame half written,
+    // and the device would rightly drop it. The timeout is not what this
+    // row looks at.
+    d->setReceiveTimeout(TestTime::ms(60000));
     PtyLine line;
     QVERIFY(line.open(d->path(), 460800));
     QTRY_COMPARE(d->lineBaud(), 460800);
