@@ -121,6 +121,8 @@ private:
     bool readChecked();
     // Clicks the Save: its boxes.
     QStringList save();
+    // The fault that refuses the Save's last SET.
+    QString refuseLastSet() const;
     // The device holds what it held after the clean Save.
     void deviceHoldsWhatItHeld();
     QString fault(const QString &text);
@@ -358,6 +360,13 @@ void TestDoubtfulAnswers::lastAnswerOfAReadRepeated()
     deviceHoldsWhatItHeld();
 }
 
+QString TestDoubtfulAnswers::refuseLastSet() const
+{
+    return QStringLiteral("refuse-set@0x%1+%2*1")
+        .arg(sets.last(), 2, 16, QLatin1Char('0'))
+        .arg(sets.mid(0, sets.size() - 1).count(sets.last()));
+}
+
 void TestDoubtfulAnswers::refusedAfterARepeatedTaken()
 {
     // A line that has repeated (a read's last answer came again) and seen a
@@ -367,9 +376,7 @@ void TestDoubtfulAnswers::refusedAfterARepeatedTaken()
     // tell; never a good save.
     QVERIFY(setUp(3));
     lateFromNow();
-    const QString refuseLast = QStringLiteral("refuse-set@0x%1+%2*1")
-                                   .arg(sets.last(), 2, 16, QLatin1Char('0'))
-                                   .arg(sets.mid(0, sets.size() - 1).count(sets.last()));
+    const QString refuseLast = refuseLastSet();
     QCOMPARE(fault(refuseLast), QString());
     const QStringList refusal = save();
     QCOMPARE(refusal.size(), 1);
@@ -397,9 +404,7 @@ void TestDoubtfulAnswers::everyTakenRepeatedLastRefused()
     // setting or says the line could not tell.
     QVERIFY(setUp(4));
     lateFromNow();
-    const QString refuseLast = QStringLiteral("refuse-set@0x%1+%2*1")
-                                   .arg(sets.last(), 2, 16, QLatin1Char('0'))
-                                   .arg(sets.mid(0, sets.size() - 1).count(sets.last()));
+    const QString refuseLast = refuseLastSet();
     QCOMPARE(fault(refuseLast), QString());
     const QStringList refusal = save();
     QCOMPARE(refusal.size(), 1);
