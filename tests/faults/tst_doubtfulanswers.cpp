@@ -475,6 +475,10 @@ void TestDoubtfulAnswers::saveOnALineThatRepeated()
     int last = reads.size() - 1;
     while (last > 0 && reads.at(last).length == 0)
         --last;
+    // What this row needs is a line that has carried a repeat before the
+    // Save, not its moment: one the simulator's thread comes to late on a
+    // loaded machine still goes out.
+    d->setUnaskedLateness(TestTime::ms(1000));
     QCOMPARE(fault(QStringLiteral("repeat=5@get:0x%1+%2*1")
                        .arg(reads.at(last).id, 2, 16, QLatin1Char('0'))
                        .arg(before(last))),
