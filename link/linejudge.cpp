@@ -615,12 +615,16 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
         // check finds.
         // A GET's refusal alike to a SET's answer may be that one's copy:
         // which request the device refused, only the line after it tells.
-        // (Alike to another GET's refusal, on a line that never repeated,
-        // it is the device's own: it refuses those values alike.)
+        // So may a GET's refusal after a SET of the operation: every "taken"
+        // is alike to the last, and one a copy stood in for leaves its SET's
+        // own answer over, a refusal perhaps. (Alike to another GET's
+        // refusal, on a line that never repeated and in a read, it is the
+        // device's own: it refuses those values alike.)
         const bool alikeSetAnswer = awaited == DVP_FRAME_GET && !value
-                                    && std::any_of(answers.cbegin(), answers.cend(), [&](const TakenAnswer &a) {
-                                           return a.request == DVP_FRAME_SET && a.frame == frame;
-                                       });
+                                    && (opWrote()
+                                        || std::any_of(answers.cbegin(), answers.cend(), [&](const TakenAnswer &a) {
+                                               return a.request == DVP_FRAME_SET && a.frame == frame;
+                                           }));
         const bool doubtful = !knownValue && (lineRepeats || mayBeOwed || alikeSetAnswer);
         // On a line that never repeated, an answer alike to another value's
         // is not asked again one by one: many values hold the same bytes

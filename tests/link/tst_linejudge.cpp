@@ -437,6 +437,7 @@ void TestLineJudge::refusalTakenByAnotherRequest_data()
     QTest::addColumn<QString>("takenBy");
     QTest::addColumn<bool>("repeating");
     QTest::newRow("the GET after the SETs, a line that repeats") << "get" << true;
+    QTest::newRow("the GET after the SETs, a line that never repeated") << "get" << false;
     QTest::newRow("no request: it comes in the watch") << "none" << false;
     QTest::newRow("no request, a line that repeats") << "none" << true;
 }
@@ -445,8 +446,8 @@ void TestLineJudge::refusalTakenByAnotherRequest()
 {
     // Two SETs, the second taking a copy of the first's "taken"; its own
     // answer, a refusal, comes after it: taken by the next request (a GET
-    // takes a refusal; on a line that never repeated, it is the GET's own
-    // for all the line tells), or by none. The SETs are read back:
+    // takes a refusal, and after a SET of its operation it may be that
+    // SET's, on any line), or by none. The SETs are read back:
     // the one that did not write is named (what it holds was not read
     // before, so that no copy of it can be on the way); where both read back
     // as written (unedited values), the line cannot tell.
