@@ -139,6 +139,7 @@ void LineJudge::beginOperation(qint64 nowMs)
     opAnswers.clear();
     takes.clear();
     refusalOwed = false;
+    refusalOwnUnlessFound = false;
     getRefused = false;
     checking = -1;
     probing = false;
@@ -217,6 +218,16 @@ bool LineJudge::checksDue(bool beforeWrite) const
                        [this, beforeWrite](const OpAnswer &a) { return checkable(a, beforeWrite); });
 }
 
+bool LineJudge::onlyProbeDue(bool beforeWrite) const
+{
+    if (!checksDue(beforeWrite) || (refusalOwed && !beforeWrite))
+        return false;
+    if (!shiftProbeDue || lineRepeats || refusedClean() || probeIndex() < 0)
+        return false;
+    return std::none_of(opAnswers.cbegin(), opAnswers.cend(),
+                        [this, beforeWrite](const OpAnswer &a) { return checkable(a, beforeWrite); });
+}
+
 void LineJudge::abandonCheck()
 {
     if (checking < 0)
@@ -260,9 +271,13 @@ bool LineJudge::nextCheck(bool beforeWrite, QByteArray *getPayload)
         }
     }
     // A refusal no SET of the operation took, and no read-back found the
-    // setting the device refused: the line cannot tell which.
+    // setting the device refused: the line cannot tell which. (On a line
+    // that never repeated, a GET's refusal after SETs that all read back as
+    // written is the GET's own.)
     if (refusalOwed && !beforeWrite) {
         refusalOwed = false;
+        if (refusalOwnUnlessFound && !lineRepeats)
+            return false;
         finding = {Finding::CannotTell, QByteArray()};
         becomeUncertain();
     }
@@ -615,16 +630,12 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
         // check finds.
         // A GET's refusal alike to a SET's answer may be that one's copy:
         // which request the device refused, only the line after it tells.
-        // So may a GET's refusal after a SET of the operation: every "taken"
-        // is alike to the last, and one a copy stood in for leaves its SET's
-        // own answer over, a refusal perhaps. (Alike to another GET's
-        // refusal, on a line that never repeated and in a read, it is the
-        // device's own: it refuses those values alike.)
+        // (Alike to another GET's refusal, on a line that never repeated,
+        // it is the device's own: it refuses those values alike.)
         const bool alikeSetAnswer = awaited == DVP_FRAME_GET && !value
-                                    && (opWrote()
-                                        || std::any_of(answers.cbegin(), answers.cend(), [&](const TakenAnswer &a) {
-                                               return a.request == DVP_FRAME_SET && a.frame == frame;
-                                           }));
+                                    && std::any_of(answers.cbegin(), answers.cend(), [&](const TakenAnswer &a) {
+                                           return a.request == DVP_FRAME_SET && a.frame == frame;
+                                       });
         const bool doubtful = !knownValue && (lineRepeats || mayBeOwed || alikeSetAnswer);
         // On a line that never repeated, an answer alike to another value's
         // is not asked again one by one: many values hold the same bytes
@@ -673,6 +684,21 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
         if ((lineRepeats || opDoubt) && (another || alikeAny || opWrote())) {
             refusalOwed = true;
             doubtOperation();
+        } else if (opWrote()) {
+            // On a line that never repeated, a GET's refusal after a SET of
+            // its operation: every "taken" is alike to the last, so one a
+            // copy stood in for leaves its SET's own answer over, a refusal
+            // perhaps. The SETs are read back; unless one did not write, the
+            // refusal is the GET's own.
+            for (OpAnswer &a : opAnswers) {
+                if (a.request == DVP_FRAME_SET && !a.refused) {
+                    a.doubtful = true;
+                    a.settled = false;
+                }
+            }
+            refusalOwed = true;
+            refusalOwnUnlessFound = true;
+            watchNeeded = true;
         }
     }
     keepAnswer(frame, nowMs, nowMs);

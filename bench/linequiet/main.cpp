@@ -227,7 +227,9 @@ int main(int argc, char **argv)
                         return 1;
                     }
                     (on ? shipped : none).push_back(ms);
-                    requests = handled.load() - before;
+                    // The requests of the guard as shipped (its checks too).
+                    if (on)
+                        requests = handled.load() - before;
                     if (on && s.save) {
                         // One watch of this device after a SET, as the link has it.
                         dvpThread *worker = f.worker();

@@ -228,6 +228,10 @@ void TestLineJudge::askedAgainWhereACopyCouldHide()
     } else if (operation == QLatin1String("live")) {
         line.get(3, frame(DVP_REPLY_GET, QByteArray(40, '\x05')), QByteArray(1, '\x21'));
     }
+    // Only the read of the latest value again on a line that never
+    // repeated goes without waiting for a quiet line.
+    QCOMPARE(line.judge.onlyProbeDue(false),
+             !repeating && (operation == QLatin1String("alike other") || operation == QLatin1String("many alike")));
     Line beforeIt = line;
     QCOMPARE(beforeIt.checks(true, answerOf).size(), beforeWrite);
     QCOMPARE(line.judge.checksDue(false), atEnd > 0);
@@ -251,6 +255,9 @@ void TestLineJudge::aCopyTakenOnACleanLineIsFound()
     line.ends();
     QVERIFY(!line.judge.repeats());
     QVERIFY(line.judge.checksDue(false));
+    // That read is the one check: it waits for the last request's own
+    // answer, not for a quiet line.
+    QVERIFY(line.judge.onlyProbeDue(false));
     QByteArray get;
     QVERIFY(line.judge.nextCheck(false, &get));
     QCOMPARE(get, kCollect);
@@ -450,9 +457,27 @@ void TestLineJudge::refusalTakenByAnotherRequest()
     // SET's, on any line), or by none. The SETs are read back:
     // the one that did not write is named (what it holds was not read
     // before, so that no copy of it can be on the way); where both read back
-    // as written (unedited values), the line cannot tell.
+    // as written (unedited values), the line cannot tell, except for a
+    // GET's refusal on a line that never repeated: that is the GET's own,
+    // as where the device refused the GET itself and took both SETs.
     QFETCH(QString, takenBy);
     QFETCH(bool, repeating);
+    const bool getsOwn = takenBy == QLatin1String("get") && !repeating;
+    if (getsOwn) {
+        Line line;
+        line.judge.beginOperation(line.now);
+        line.set(3, kTaken, kGpio1 + number(5).mid(4, 4));
+        line.set(3, kTaken, kGpio2 + number(9).mid(4, 4));
+        line.request(DVP_FRAME_GET, QByteArray(1, '\x0e'));
+        line.comes(line.sentAt + 3, kRefused);
+        line.ends();
+        QVERIFY(line.judge.checksDue(false));
+        const QList<QByteArray> asked =
+            line.checks(false, [](const QByteArray &get) { return get == kGpio1 ? number(5) : number(9); });
+        QCOMPARE(asked, (QList<QByteArray>{kGpio2, kGpio1}));
+        QVERIFY(!line.judge.uncertain());
+        QCOMPARE(int(line.judge.checkFinding().kind), int(LineJudge::Finding::None));
+    }
     for (const bool edited : {true, false}) {
         Line line;
         if (repeating)
@@ -473,9 +498,10 @@ void TestLineJudge::refusalTakenByAnotherRequest()
         QVERIFY(line.judge.checksDue(false));
         // The device refused the second: it holds what it held.
         line.checks(false, [](const QByteArray &get) { return get == kGpio1 ? number(1) : number(2); });
-        QVERIFY(line.judge.uncertain());
+        QCOMPARE(line.judge.uncertain(), edited || !getsOwn);
         const LineJudge::Finding &f = line.judge.checkFinding();
-        QCOMPARE(int(f.kind), int(edited ? LineJudge::Finding::NotWritten : LineJudge::Finding::CannotTell));
+        const LineJudge::Finding::Kind unedited = getsOwn ? LineJudge::Finding::None : LineJudge::Finding::CannotTell;
+        QCOMPARE(int(f.kind), int(edited ? LineJudge::Finding::NotWritten : unedited));
         if (edited)
             QCOMPARE(f.key, kGpio2);
     }
