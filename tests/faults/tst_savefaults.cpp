@@ -107,6 +107,7 @@ private slots:
     void readerNoiseThenRetryAtOnce_data();
     void readerNoiseThenRetryAtOnce();
     void sensorWriteRefusedByTheHeldImage();
+    void gpioSaveWithItsCounterReadRefused();
 
 private:
     // The window connected to a device of the model, kept over the rows of
@@ -915,6 +916,48 @@ void TestSaveFaults::sensorWriteRefusedByTheHeldImage()
     QTRY_VERIFY_WITH_TIMEOUT(write->isHidden(), kSettle);
     QCOMPARE(int(sensor->image().reportInterval()), typed.toInt() * 60);
     dropWindow();
+}
+
+
+void TestSaveFaults::gpioSaveWithItsCounterReadRefused()
+{
+    // The device refuses the counter's read that follows a GPIO save (the
+    // page does not test that read's result). A GET's refusal after SETs
+    // may be a SET's own answer that a copy of a "taken" left over, so the
+    // records the save wrote are read back; they hold what it wrote, so the
+    // refusal was the counter's own: a good save, as before the line was
+    // judged at all.
+    QVERIFY(connectedTo(QStringLiteral("RK44-P4")));
+    run({QStringLiteral("click:general_btn"), QStringLiteral("tab:tabWidget_4:2")});
+    if (QTest::currentTestFailed())
+        return;
+    f->boxes.seen.clear();
+    TestSupport::child<QLabel>(f->window, "actionStatus")->clear();
+    const QMap<QString, QByteArray> before = device->settingsSnapshot();
+    device->clearLog();
+    armedFault = QStringLiteral("refuse-get@0x60*1");
+    QVERIFY(device->addFault(armedFault));
+
+    QTest::mouseClick(TestSupport::child<QPushButton>(f->window, "p4GPIOSave_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle(kSettle));
+
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
+    QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
+    device->clearFaults();
+    QCOMPARE(changedKeys(before, device->settingsSnapshot()), QStringList());
+    // What reached the device after the refused counter read: the two GPIO
+    // records read back, and no SET.
+    QStringList after;
+    bool counterSeen = false;
+    for (const SimLogEntry &e : device->log()) {
+        if (e.direction != SimLogEntry::In || (e.type != SimFrame::Get && e.type != SimFrame::Set))
+            continue;
+        if (counterSeen)
+            after << QStringLiteral("%1 %2").arg(e.type == SimFrame::Get ? "GET" : "SET").arg(e.id, 2, 16, QLatin1Char('0'));
+        counterSeen = counterSeen || (e.type == SimFrame::Get && e.id == 0x60);
+    }
+    QVERIFY(counterSeen);
+    QCOMPARE(after, QStringList({QStringLiteral("GET 53"), QStringLiteral("GET 53")}));
 }
 
 QTEST_MAIN(TestSaveFaults)
