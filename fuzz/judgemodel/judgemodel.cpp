@@ -299,8 +299,7 @@ void Model::settleDoubt(bool beforeWrite)
     if (!judge.checksDue(beforeWrite))
         return;
     watchUntil(judge.settleUntilMs());
-    if (!judge.onlyProbeDue(beforeWrite))
-        awaitQuietLine();
+    awaitQuietLine();
     QByteArray get;
     while (judge.nextCheck(beforeWrite, &get)) {
         ++tally->checks;
