@@ -26,6 +26,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
+#include <QSet>
 #include <QtTest>
 #include <functional>
 
@@ -45,7 +46,9 @@ const char *const kEntries[] = {"general_btn", "application_btn", "lorawan_btn",
 
 // The problems but the uncertain ending and what follows from it (a Save of
 // a page whose read ended so is refused); how many there were of those.
-QStringList withoutUncertain(const QStringList &problems, int *uncertain)
+// unread: the places whose read ended saying the line could not tell (or
+// whose Save was refused as not read): what they show is not that read's.
+QStringList withoutUncertain(const QStringList &problems, int *uncertain, QSet<QString> *unread)
 {
     QStringList rest;
     for (const QString &p : problems) {
@@ -54,6 +57,8 @@ QStringList withoutUncertain(const QStringList &problems, int *uncertain)
         boxes.first() = boxes.first().mid(place.size());
         QStringList other;
         for (const QString &b : boxes) {
+            if (b.contains(QLatin1String(kUncertainRead)) || b.contains(QLatin1String(kNotRead)))
+                unread->insert(place.left(place.size() - 2));
             if (b.contains(QLatin1String(kUncertainRead)) || b.contains(QLatin1String(kUncertainWrite)))
                 ++*uncertain;
             else if (!b.contains(QLatin1String(kNotRead)))
@@ -298,10 +303,18 @@ void TestRepeatFaults::repeatedSession(const QString &model, quint32 seed, Endin
     // it) its read ended uncertain and it shows what it showed before; no
     // other box.
     int uncertain = 0;
-    problems = ending == Ending::AsClean ? faulty : withoutUncertain(faulty, &uncertain);
+    QSet<QString> unread;
+    problems = ending == Ending::AsClean ? faulty : withoutUncertain(faulty, &uncertain, &unread);
     QCOMPARE(repeated.keys(), clean.keys());
-    for (auto it = clean.begin(); it != clean.end(); ++it)
-        problems += differences(it.key(), it.value(), repeated.value(it.key()));
+    // A place whose read ended so shows none of it, and its Save sends
+    // nothing (the device's settings below); what it shows is what the
+    // page held before, which a rule of the device's profile may have set
+    // since the clean read (an RK4487's channel quantities are 1 until a
+    // read shows the device's).
+    for (auto it = clean.begin(); it != clean.end(); ++it) {
+        if (!unread.contains(it.key()))
+            problems += differences(it.key(), it.value(), repeated.value(it.key()));
+    }
     // The device holds what it held: no save wrote a value it was not read
     // with, and none went on after the uncertain ending.
     problems += DeviceState::differences(settled, d->settingsSnapshot());
