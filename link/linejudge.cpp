@@ -277,7 +277,8 @@ bool LineJudge::nextCheck(bool beforeWrite, QByteArray *getPayload)
 bool LineJudge::refusedClean() const
 {
     // On a line that never repeated, a refusal is its request's own: the
-    // operation ends with it, and nothing more goes out.
+    // operation ends with it, and the latest value is not read again (a
+    // GET's refusal after the operation's SETs has those read back).
     return !lineRepeats
            && (getRefused || std::any_of(opAnswers.cbegin(), opAnswers.cend(), [](const OpAnswer &a) { return a.refused; }));
 }
@@ -668,7 +669,8 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
     // On a line that repeats, a GET's refusal where the operation wrote, or
     // alike to a refusal that came before: a SET's own answer, for all the
     // line tells, that a copy of a "taken" left over, or that copy. (On a
-    // line that never repeated, it is the GET's own.)
+    // line that never repeated, it is the GET's own unless the operation
+    // wrote: see below.)
     if (checking < 0 && awaited == DVP_FRAME_GET && p.type == DVP_REPLY_SET) {
         getRefused = true;
         if ((lineRepeats || opDoubt) && (another || alikeAny || opWrote())) {
