@@ -140,6 +140,7 @@ void LineJudge::beginOperation(qint64 nowMs)
     takes.clear();
     refusalOwed = false;
     refusalOwnUnlessFound = false;
+    refusalReadBack = false;
     getRefused = false;
     checking = -1;
     probing = false;
@@ -278,7 +279,8 @@ bool LineJudge::refusedClean() const
 {
     // On a line that never repeated, a refusal is its request's own: the
     // operation ends with it, and the latest value is not read again (a
-    // GET's refusal after the operation's SETs has those read back).
+    // GET's refusal after the operation's SETs has those read back, a SET's
+    // after a "taken" of the operation what it wrote).
     return !lineRepeats
            && (getRefused || std::any_of(opAnswers.cbegin(), opAnswers.cend(), [](const OpAnswer &a) { return a.refused; }));
 }
@@ -351,6 +353,16 @@ void LineJudge::endCheck()
         // answer of a SET that took a copy, left over: which SET's, the
         // line does not tell.
         const QByteArray get = ParameterIds::readBackOf(a.payload);
+        // A refusal on a line that never repeated: a value read back is
+        // the device's answer after the SET's own, so the refusal was its
+        // own; anything else may have been that own answer, left over.
+        if (a.refused && refusalReadBack && !lineRepeats) {
+            if (reply)
+                return;
+            finding = {Finding::CannotTell, get};
+            becomeUncertain();
+            return;
+        }
         const bool holds = reply && ParameterIds::readBackHolds(a.payload, payloadOf(taken));
         // Read back as written from a longer answer than the value's (a
         // number takes a longer record's first bytes) alike to another
@@ -635,6 +647,19 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
         // still to come; one read of the latest value again takes that
         // answer and differs, or the line is seen to repeat (shiftProbeDue).
         const bool alikeOnClean = !doubtful && value && awaited == DVP_FRAME_GET && another;
+        // On a line that never repeated, a SET's refusal after a "taken" of
+        // the operation: every "taken" is alike to the last, so a copy of
+        // one may have stood in for the SET before this one, whose own
+        // refusal this SET then took. What it wrote is read back: the
+        // device answers in turn, so a value coming back shows that the
+        // SET's own answer came before it, and the refusal stands as its
+        // own; anything else was that answer, and the line cannot tell.
+        const bool refusedAfterTaken =
+            !doubtful && refusal && awaited == DVP_FRAME_SET && !lineRepeats && !opDoubt
+            && std::any_of(opAnswers.cbegin(), opAnswers.cend(),
+                           [](const OpAnswer &a) { return a.request == DVP_FRAME_SET && !a.refused; });
+        if (refusedAfterTaken)
+            refusalReadBack = true;
         if (doubtful) {
             opDoubt = true;
             watchNeeded = true;
@@ -657,7 +682,7 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, qint64 
             a.frame = frame;
             // Alike on a line that never repeated: the probe covers it while
             // the line has not repeated; once it has, it is read again.
-            a.doubtful = doubtful || alikeOnClean;
+            a.doubtful = doubtful || alikeOnClean || refusedAfterTaken;
             a.settled = !a.doubtful;
             a.probed = alikeOnClean;
             a.knownRight = knownValue;

@@ -380,6 +380,10 @@ private:
     // the operation: unless a read-back finds a setting not written, the
     // refusal was the GET's own.
     bool refusalOwnUnlessFound = false;
+    // On a line that never repeated, a SET took a refusal after a "taken"
+    // of the operation: it is read back, and stands as its own refusal
+    // when a value comes back.
+    bool refusalReadBack = false;
     // A GET of the operation took a refusal.
     bool getRefused = false;
     // The exchange under way checks opAnswers[checking] (-1: none), by

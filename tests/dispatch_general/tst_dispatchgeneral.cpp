@@ -398,7 +398,12 @@ void TestDispatchGeneral::writeGeneralErrors()
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_WRITE_GENERAL, map);
     QCOMPARE(errorTexts(error), QStringList{report});
-    QCOMPARE(typeIds(d).last(), lastRequest);
+    QCOMPARE(lastWriteThenReadsOnly(d), lastRequest);
+    // A refusal that follows a "taken" of the same write is read back once
+    // (a copy of that "taken" may have stood in for the SET before it); the
+    // write's first SET refused, or one unanswered, is not.
+    const bool afterATaken = typeIds(d).filter(QRegularExpression("^5:")).size() > 1 && report.startsWith("-1,");
+    QCOMPARE(typeIds(d).last(), afterATaken ? QLatin1String("4:") + lastRequest.mid(2) : lastRequest);
     QCOMPARE(visibility(waiting), QList<bool>());
 }
 
@@ -804,7 +809,7 @@ void TestDispatchGeneral::writeApplicationErrors()
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_WRITE_APPLICATION, applicationMap(mode, 1, 1));
     QCOMPARE(errorTexts(error), report.isEmpty() ? QStringList() : QStringList{report});
-    QCOMPARE(typeIds(d).last(), lastRequest);
+    QCOMPARE(lastWriteThenReadsOnly(d), lastRequest);
     QCOMPARE(visibility(waiting), report.isEmpty() ? QList<bool>{false} : QList<bool>());
 }
 

@@ -237,7 +237,7 @@ void TestDispatchSerial::writeErrors()
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_WRITE_SERIAL, map);
     QCOMPARE(errorTexts(error), QStringList{report});
-    QCOMPARE(typeIds(d).last(), lastRequest);
+    QCOMPARE(lastWriteThenReadsOnly(d), lastRequest);
     QCOMPARE(visibility(waiting), QList<bool>());
 }
 

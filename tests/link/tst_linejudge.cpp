@@ -33,6 +33,7 @@ const QByteArray kInterval(1, '\x28');
 const QByteArray kCollect(1, '\x29');
 const QByteArray kGpio1("\x53\x01", 2);
 const QByteArray kGpio2("\x53\x02", 2);
+const QByteArray kGpio3("\x53\x03", 2);
 
 // One line, its clock in milliseconds, and the requests the link sends on it.
 struct Line {
@@ -129,6 +130,8 @@ private slots:
     void leftOverAnswerAfterAMatchingCheck();
     void refusalTakenByAnotherRequest_data();
     void refusalTakenByAnotherRequest();
+    void setRefusedAfterATakenOnACleanLine_data();
+    void setRefusedAfterATakenOnACleanLine();
     void readModifyWriteOnACleanLine();
     void watchLastsTheDevicesTurnaround_data();
     void watchLastsTheDevicesTurnaround();
@@ -498,6 +501,48 @@ void TestLineJudge::refusalTakenByAnotherRequest()
         if (edited)
             QCOMPARE(f.key, kGpio2);
     }
+}
+
+void TestLineJudge::setRefusedAfterATakenOnACleanLine_data()
+{
+    // The SETs of a save on a line that never repeated, the last refused.
+    // shifted: a copy of the first's "taken" stood in for the second's own
+    // answer, a refusal, which the third took; the third's own "taken",
+    // later than any watch, is what its read-back takes.
+    QTest::addColumn<int>("sets");
+    QTest::addColumn<bool>("shifted");
+    QTest::addColumn<QList<QByteArray>>("asked");
+    QTest::addColumn<bool>("uncertain");
+    QTest::newRow("the first SET refused: nothing to ask") << 1 << false << QList<QByteArray>() << false;
+    QTest::newRow("the second refused by the device") << 2 << false << QList<QByteArray>{kGpio2} << false;
+    QTest::newRow("the third took the second's refusal") << 3 << true << QList<QByteArray>{kGpio3} << true;
+}
+
+void TestLineJudge::setRefusedAfterATakenOnACleanLine()
+{
+    // The refused SET is read back: a value coming back is the device's
+    // answer after the SET's own (it answers in turn), and the refusal
+    // stands as that SET's; anything else may have been its own answer,
+    // left over, and the line cannot tell which setting was refused.
+    QFETCH(int, sets);
+    QFETCH(bool, shifted);
+    QFETCH(QList<QByteArray>, asked);
+    QFETCH(bool, uncertain);
+    const QList<QByteArray> gpios{kGpio1, kGpio2, kGpio3};
+    Line line;
+    line.judge.beginOperation(line.now);
+    for (int i = 0; i < sets; ++i)
+        line.set(3, i == sets - 1 ? kRefused : kTaken, gpios.at(i) + number(uint8_t(5 + i)).mid(4, 4));
+    QVERIFY(!line.judge.repeats());
+    QCOMPARE(line.judge.checksDue(false), !asked.isEmpty());
+    // The device holds what it held: 1, 2 and 3.
+    const QList<QByteArray> got = line.checks(false, [&](const QByteArray &get) {
+        return shifted ? kTaken : number(uint8_t(1 + gpios.indexOf(get)));
+    });
+    QCOMPARE(got, asked);
+    QCOMPARE(line.judge.uncertain(), uncertain);
+    QCOMPARE(int(line.judge.checkFinding().kind),
+             int(uncertain ? LineJudge::Finding::CannotTell : LineJudge::Finding::None));
 }
 
 void TestLineJudge::readModifyWriteOnACleanLine()

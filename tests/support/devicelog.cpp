@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 QStringList typeIds(const CabledDevice *device)
 {
     QStringList out;
@@ -14,6 +16,20 @@ QStringList typeIds(const CabledDevice *device)
                              : QString::number(e.type));
     }
     return out;
+}
+
+QString lastWriteThenReadsOnly(const CabledDevice *device)
+{
+    const QStringList all = typeIds(device);
+    int at = all.size() - 1;
+    while (at >= 0 && !all.at(at).startsWith(QLatin1String("5:")))
+        --at;
+    if (at < 0)
+        return all.join(QLatin1Char(' '));
+    const QString readBack = QLatin1String("4:") + all.at(at).mid(2);
+    const QStringList after = all.mid(at + 1);
+    const bool readsOnly = std::all_of(after.cbegin(), after.cend(), [&](const QString &r) { return r == readBack; });
+    return readsOnly ? all.at(at) : all.mid(at).join(QLatin1Char(' '));
 }
 
 QStringList requestLines(const CabledDevice *device)

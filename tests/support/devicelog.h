@@ -15,6 +15,12 @@
 // Every request, as "type" or "type:id" ("1" login, "4:15" GET 0x15, "5:37" SET 0x37).
 QStringList typeIds(const CabledDevice *device);
 
+// The last SET the device received ("5:28"), where every request after it
+// is a read of the same id: what it wrote read back, as the program may
+// after a refusal; nothing is written after one. Otherwise the last SET and
+// what followed it ("5:28 5:29"), which a comparison shows.
+QString lastWriteThenReadsOnly(const CabledDevice *device);
+
 // The requests after the entry login, as the simulator logs them ("in 05 50 50b1...").
 QStringList requestLines(const CabledDevice *device);
 
