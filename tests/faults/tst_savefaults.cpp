@@ -918,7 +918,6 @@ void TestSaveFaults::sensorWriteRefusedByTheHeldImage()
     dropWindow();
 }
 
-
 void TestSaveFaults::gpioSaveWithItsCounterReadRefused()
 {
     // The device refuses the counter's read that follows a GPIO save (the
@@ -947,17 +946,10 @@ void TestSaveFaults::gpioSaveWithItsCounterReadRefused()
     QCOMPARE(changedKeys(before, device->settingsSnapshot()), QStringList());
     // What reached the device after the refused counter read: the two GPIO
     // records read back, and no SET.
-    QStringList after;
-    bool counterSeen = false;
-    for (const SimLogEntry &e : device->log()) {
-        if (e.direction != SimLogEntry::In || (e.type != SimFrame::Get && e.type != SimFrame::Set))
-            continue;
-        if (counterSeen)
-            after << QStringLiteral("%1 %2").arg(e.type == SimFrame::Get ? "GET" : "SET").arg(e.id, 2, 16, QLatin1Char('0'));
-        counterSeen = counterSeen || (e.type == SimFrame::Get && e.id == 0x60);
-    }
-    QVERIFY(counterSeen);
-    QCOMPARE(after, QStringList({QStringLiteral("GET 53"), QStringLiteral("GET 53")}));
+    const QStringList order = requestOrder(device).filter(QRegularExpression(QStringLiteral("^(get|set) ")));
+    const int counter = order.indexOf(QStringLiteral("get 60"));
+    QVERIFY(counter >= 0);
+    QCOMPARE(order.mid(counter + 1), QStringList({QStringLiteral("get 53"), QStringLiteral("get 53")}));
 }
 
 QTEST_MAIN(TestSaveFaults)
