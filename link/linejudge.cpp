@@ -219,6 +219,16 @@ bool LineJudge::checksDue(bool beforeWrite) const
                        [this, beforeWrite](const OpAnswer &a) { return checkable(a, beforeWrite); });
 }
 
+bool LineJudge::onlyProbeDue(bool beforeWrite) const
+{
+    if (!checksDue(beforeWrite) || (refusalOwed && !beforeWrite))
+        return false;
+    if (!shiftProbeDue || lineRepeats || refusedClean() || probeIndex() < 0)
+        return false;
+    return std::none_of(opAnswers.cbegin(), opAnswers.cend(),
+                        [this, beforeWrite](const OpAnswer &a) { return checkable(a, beforeWrite); });
+}
+
 void LineJudge::abandonCheck()
 {
     if (checking < 0)

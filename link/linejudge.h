@@ -107,6 +107,10 @@ public:
     // answer of the last request would have come (the link then waits for
     // the line to have been quiet as well).
     qint64 settleUntilMs() const;
+    // The one check due is the read of the latest value again on a line
+    // that never repeated: it waits for the last request's own answer, not
+    // for the line to have been quiet (no copy has been seen on its way).
+    bool onlyProbeDue(bool beforeWrite) const;
     // The GET that checks the latest doubtful answer not checked yet (its
     // parameter and arguments); false when none is left or the operation
     // is uncertain. The next exchange is that check.

@@ -263,10 +263,13 @@ bool qdvp::settleDoubt(bool beforeWrite)
         return true;
     // The line is let settle first: the own answer of the last request, if
     // it took a copy, comes now and not in the middle of the checks, and so
-    // does a copy that is still on its way.
+    // does a copy that is still on its way. On a line that never repeated,
+    // the read again of the latest value waits for that own answer only:
+    // no copy has been seen to be on its way.
     if (!watchLine(judge.settleUntilMs()))
         return false;
-    awaitQuietLine();
+    if (!judge.onlyProbeDue(beforeWrite))
+        awaitQuietLine();
     // The checks are exchanges of their own: what the operation's last
     // exchange left in the reply state stays for its caller.
     const uint32_t keptType = replyType;

@@ -299,7 +299,8 @@ void Model::settleDoubt(bool beforeWrite)
     if (!judge.checksDue(beforeWrite))
         return;
     watchUntil(judge.settleUntilMs());
-    awaitQuietLine();
+    if (!judge.onlyProbeDue(beforeWrite))
+        awaitQuietLine();
     QByteArray get;
     while (judge.nextCheck(beforeWrite, &get)) {
         ++tally->checks;

@@ -231,6 +231,10 @@ void TestLineJudge::askedAgainWhereACopyCouldHide()
     } else if (operation == QLatin1String("live")) {
         line.get(3, frame(DVP_REPLY_GET, QByteArray(40, '\x05')), QByteArray(1, '\x21'));
     }
+    // Only the read of the latest value again on a line that never
+    // repeated goes without waiting for a quiet line.
+    QCOMPARE(line.judge.onlyProbeDue(false),
+             !repeating && (operation == QLatin1String("alike other") || operation == QLatin1String("many alike")));
     Line beforeIt = line;
     QCOMPARE(beforeIt.checks(true, answerOf).size(), beforeWrite);
     QCOMPARE(line.judge.checksDue(false), atEnd > 0);
@@ -254,6 +258,9 @@ void TestLineJudge::aCopyTakenOnACleanLineIsFound()
     line.ends();
     QVERIFY(!line.judge.repeats());
     QVERIFY(line.judge.checksDue(false));
+    // That read is the one check: it waits for the last request's own
+    // answer, not for a quiet line.
+    QVERIFY(line.judge.onlyProbeDue(false));
     QByteArray get;
     QVERIFY(line.judge.nextCheck(false, &get));
     QCOMPARE(get, kCollect);
