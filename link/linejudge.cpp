@@ -211,22 +211,23 @@ bool LineJudge::checksDue(bool beforeWrite) const
     // The watch set to 0 is no guard at all (a benchmark's side).
     if (isUncertain || finding.kind != Finding::None || Timing::ms(Timing::LinkRepeatWatch) <= 0)
         return false;
-    if (refusalOwed && !beforeWrite)
-        return true;
-    if (shiftProbeDue && !lineRepeats && !refusedClean() && probeIndex() >= 0)
-        return true;
-    return std::any_of(opAnswers.cbegin(), opAnswers.cend(),
-                       [this, beforeWrite](const OpAnswer &a) { return checkable(a, beforeWrite); });
+    return (refusalOwed && !beforeWrite) || probeDue() >= 0 || anyCheckable(beforeWrite);
 }
 
 bool LineJudge::onlyProbeDue(bool beforeWrite) const
 {
-    if (!checksDue(beforeWrite) || (refusalOwed && !beforeWrite))
-        return false;
-    if (!shiftProbeDue || lineRepeats || refusedClean() || probeIndex() < 0)
-        return false;
-    return std::none_of(opAnswers.cbegin(), opAnswers.cend(),
-                        [this, beforeWrite](const OpAnswer &a) { return checkable(a, beforeWrite); });
+    return checksDue(beforeWrite) && !(refusalOwed && !beforeWrite) && probeDue() >= 0 && !anyCheckable(beforeWrite);
+}
+
+bool LineJudge::anyCheckable(bool beforeWrite) const
+{
+    return std::any_of(opAnswers.cbegin(), opAnswers.cend(),
+                       [this, beforeWrite](const OpAnswer &a) { return checkable(a, beforeWrite); });
+}
+
+int LineJudge::probeDue() const
+{
+    return shiftProbeDue && !lineRepeats && !refusedClean() ? probeIndex() : -1;
 }
 
 void LineJudge::abandonCheck()
@@ -260,8 +261,8 @@ bool LineJudge::nextCheck(bool beforeWrite, QByteArray *getPayload)
     // A line that never repeated: the latest value read is read again,
     // once, for the shift a copy taken in its place would have made.
     if (shiftProbeDue) {
+        const int i = probeDue();
         shiftProbeDue = false;
-        const int i = lineRepeats || refusedClean() ? -1 : probeIndex();
         if (i >= 0) {
             ++opAnswers[i].asked;
             probing = true;

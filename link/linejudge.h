@@ -296,6 +296,11 @@ private:
     void knowValue(const QByteArray &key, const QByteArray &frame);
     // The latest value of the operation that can be read again; -1: none.
     int probeIndex() const;
+    // That value, where the read of it again is due (a line that never
+    // repeated, values alike, no refusal); -1: none.
+    int probeDue() const;
+    // Some answer of the operation is to be asked again now.
+    bool anyCheckable(bool beforeWrite) const;
     bool refusedClean() const;
     // The pace and a margin of at least leastMarginMs (turnaroundMs).
     int turnaroundWithin(uint8_t requestType, int leastMarginMs) const;
