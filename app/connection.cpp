@@ -104,6 +104,16 @@ void korvenaMain::makeConnectionSet()
                     if (closeWait != CloseWait::None)
                         settleBusyWindow();
                 }),
+        // Once a connection: the line repeats answers. The last read no
+        // longer stands for what the device holds.
+        connect(dvpWorker, &dvpThread::lineRepeatsAnswers, this,
+                [this, live] {
+                    if (!*live || closing)
+                        return;
+                    pageShared.readLedger.unfillLastRead();
+                    showAttention(QCoreApplication::translate("korvenaMain", ErrorReports::kLineRepeatsText),
+                                  MESSAGE_NOTICE);
+                }),
         connect(dvpWorker, &dvpThread::requestDone, this,
                 [this, live](int kind, bool ok) {
                     if (!*live)

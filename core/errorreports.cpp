@@ -286,6 +286,18 @@ Reaction reactionOfType(int type, int ret, int kind)
                                                         "empty."));
         return box(QT_TRANSLATE_NOOP("korvenaMain", "The device's answer to %1 did not fit: the program reads no "
                                                     "answer of that length there."));
+    case CMDERR_CHANGED:
+        // Nothing of the write went out.
+        r = ret == CHANGED_LINE_REPEATED
+                ? box(QT_TRANSLATE_NOOP("korvenaMain", "The line has repeated the device's answers since this page "
+                                                       "was read, so its %1 may not be what the device holds. Nothing "
+                                                       "was written. Read the page again, then save."))
+                : box(QT_TRANSLATE_NOOP("korvenaMain", "The device holds another %1 than this page read: it was "
+                                                       "changed since, on the device or by another program. Nothing "
+                                                       "was written. Read the page again to see what the device "
+                                                       "holds."));
+        r.requestRefused = true;
+        return r;
     case CMDERR_NFC_TIME_SYNC:
         switch (ret) {
         case NfcOk:

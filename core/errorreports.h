@@ -120,5 +120,11 @@ inline constexpr const char *kLoginRefusedText = "The password is wrong. Please 
 inline constexpr const char *kReadRefusedText = " Failed to acquire device information, please try again.";
 // After the box of a read the device left unanswered (saysNoAnswer).
 inline constexpr const char *kNoAnswerText = "The device did not answer.";
+// Once a connection, when its line first carries a reply no request took.
+inline constexpr const char *kLineRepeatsText =
+    "The line repeats the device's answers (an adapter or a bridge that sends them twice, or another program on "
+    "the line). From now on each value is asked until the device answers it alike twice, and the line is checked "
+    "before anything is shown or written. What the page read last may not be what the device holds: read it "
+    "again before you save it.";
 
 } // namespace ErrorReports

@@ -70,15 +70,24 @@ void ReadLedger::started(int kind, const QVariant &readIndex)
 
 void ReadLedger::done(int kind, bool ok)
 {
-    if (kind == runningKind && ok)
+    if (kind == runningKind && ok && runningParts != NoPart) {
         filledParts |= runningParts;
+        lastFilled = runningParts;
+    }
     runningKind = -1;
     runningParts = NoPart;
+}
+
+void ReadLedger::unfillLastRead()
+{
+    filledParts &= ~lastFilled;
+    lastFilled = NoPart;
 }
 
 void ReadLedger::forget()
 {
     filledParts = NoPart;
+    lastFilled = NoPart;
     runningKind = -1;
     runningParts = NoPart;
 }

@@ -49,11 +49,16 @@ public:
     bool filled(unsigned parts) const { return parts != NoPart && (filledParts & parts) == parts; }
     // A request of the worker has started and not yet ended.
     bool running() const { return runningKind >= 0; }
+    // The parts the last read that ended well filled no longer show what the
+    // device holds (the line has repeated answers since): they are no
+    // longer filled.
+    void unfillLastRead();
     // A new connection: nothing is filled.
     void forget();
 
 private:
     unsigned filledParts = NoPart;
+    unsigned lastFilled = NoPart;
     int runningKind = -1;
     unsigned runningParts = NoPart;
 };

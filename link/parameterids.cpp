@@ -205,14 +205,44 @@ bool readOnceOnly(uint8_t id)
     return std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds);
 }
 
-// SETs whose data is no value a GET of the id answers: a command (the power
-// switch, the counter's action), another layout (the serial-port block in
-// the form the device converts, the threshold rule's "D4" form), another
-// value (the region name beside the part number).
-bool readsBackOtherwise(uint8_t id)
+// SETs whose data a GET of the same id and indexes does not answer back as
+// written, and why; heldBefore: the GET still answers the value the SET
+// replaces, so a write can find out whether the device holds what a page
+// read before it writes.
+struct UnlikeWrite {
+    uint8_t id;
+    bool heldBefore;
+    const char *why;
+};
+const UnlikeWrite kUnlikeWrites[] = {
+    {PARAM_POWER, false, "a command: the GET answers the power state, which the switch changes"},
+    {PARAM_GPIO_COUNTER, false, "an action on the counter (a reset), not a value it holds"},
+    {PARAM_UART_CONFIG, true, "sent in the form the page writes, answered in the form the device converts it to"},
+    {PARAM_THRESHOLD_RULE, true, "the RK44-D4 takes the rule in another layout than it answers"},
+    {PARAM_PART_NUMBER, false, "the SET writes the LoRaWAN region name; the GET answers the part number"},
+    {PARAM_DEVICE_TIME, false, "the clock moves on its own"},
+};
+
+const UnlikeWrite *unlikeWrite(uint8_t id)
 {
-    return id == PARAM_POWER || id == PARAM_GPIO_COUNTER || id == PARAM_UART_CONFIG || id == PARAM_THRESHOLD_RULE
-           || id == PARAM_PART_NUMBER;
+    for (const UnlikeWrite &u : kUnlikeWrites) {
+        if (u.id == id)
+            return &u;
+    }
+    return nullptr;
+}
+
+// The GET [id, indexes] of a SET's value, where the id's GET takes the
+// SET's indexes as its arguments; empty otherwise.
+QByteArray sameKeyGet(const QByteArray &setPayload)
+{
+    if (setPayload.isEmpty())
+        return QByteArray();
+    const ParameterId *row = find(uint8_t(setPayload.at(0)));
+    if (row == nullptr || row->getArgs < 0 || row->getArgs != row->setIndexes || row->set == ParamLayout::None
+        || row->set == ParamLayout::Empty || setPayload.size() < 1 + row->setIndexes)
+        return QByteArray();
+    return setPayload.left(1 + row->setIndexes);
 }
 
 } // namespace
@@ -228,15 +258,36 @@ bool readsAgain(const QByteArray &getPayload)
 
 QByteArray readBackOf(const QByteArray &setPayload)
 {
-    if (setPayload.isEmpty())
+    const QByteArray get = sameKeyGet(setPayload);
+    if (get.isEmpty() || readOnceOnly(uint8_t(get.at(0))) || unlikeWrite(uint8_t(get.at(0))))
         return QByteArray();
-    const uint8_t id = uint8_t(setPayload.at(0));
-    const ParameterId *row = find(id);
-    if (row == nullptr || row->getArgs < 0 || row->getArgs != row->setIndexes || readOnceOnly(id)
-        || readsBackOtherwise(id) || row->set == ParamLayout::None || row->set == ParamLayout::Empty
-        || setPayload.size() < 1 + row->setIndexes)
+    return get;
+}
+
+QByteArray heldValueOf(const QByteArray &setPayload)
+{
+    const QByteArray get = sameKeyGet(setPayload);
+    if (get.isEmpty())
         return QByteArray();
-    return setPayload.left(1 + row->setIndexes);
+    const UnlikeWrite *unlike = unlikeWrite(uint8_t(get.at(0)));
+    if (unlike ? !unlike->heldBefore : readOnceOnly(uint8_t(get.at(0))))
+        return QByteArray();
+    return get;
+}
+
+bool sameValue(const QByteArray &getPayload, const QByteArray &setPayload)
+{
+    if (getPayload.isEmpty() || setPayload.isEmpty() || getPayload.at(0) != setPayload.at(0))
+        return false;
+    if (uint8_t(getPayload.at(0)) == PARAM_LORA_REGISTERS) {
+        if (getPayload.size() < 3 || setPayload.size() < 3)
+            return false;
+        const int getFrom = uint8_t(getPayload.at(1));
+        const int setFrom = uint8_t(setPayload.at(1));
+        return getFrom < setFrom + uint8_t(setPayload.at(2)) && setFrom < getFrom + uint8_t(getPayload.at(2));
+    }
+    const QByteArray get = sameKeyGet(setPayload);
+    return !get.isEmpty() && getPayload.startsWith(get);
 }
 
 bool readBackHolds(const QByteArray &setPayload, const QByteArray &replyPayload)

@@ -138,8 +138,17 @@ QVector<int> replyForms(uint8_t id);
 bool readsAgain(const QByteArray &getPayload);
 // The GET [id, indexes] that reads back what a SET of this payload [id,
 // indexes, data] wrote; empty when none does (no GET, another layout, a
-// value that moves on its own, a command rather than a value).
+// value that moves on its own, a command rather than a value: the table of
+// such writes in parameterids.cpp says why for each).
 QByteArray readBackOf(const QByteArray &setPayload);
+// The GET [id, indexes] that answers the value a SET of this payload
+// replaces, in the form a page read it: the read-backs and the values the
+// device keeps in another form than the SET sends; empty for a command, a
+// moving value, another value or no GET.
+QByteArray heldValueOf(const QByteArray &setPayload);
+// Whether a GET of this payload [id, arguments] reads anything a SET of
+// setPayload writes: the same value, or LoRaWAN registers that overlap.
+bool sameValue(const QByteArray &getPayload, const QByteArray &setPayload);
 // Whether a read-back's reply payload holds what the SET wrote: its data
 // at the start of the reply (a record the device answers longer keeps its
 // tail); a text up to its first zero byte.

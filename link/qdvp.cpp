@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <cstring>
+#include <utility>
 
 qdvp::qdvp(QObject *parent)
     : QObject(parent)
@@ -115,6 +116,9 @@ int qdvp::dvp_dispatch_frame(const uint8_t *buf, int len)
 
 void qdvp::dvp_send_pkt(const uint8_t *buf, uint16_t len)
 {
+    // A write's plan sends nothing.
+    if (planOn)
+        return;
     if (mode == DVP_MODE_LOOPBACK) {
         dvp_dispatch_frame(buf, len);
         return;
@@ -142,10 +146,8 @@ int qdvp::takeInput()
         if (!port->isOpen())
             break;
         const QByteArray bytes = port->readAll();
-        if (bytes.isEmpty()) {
-            judge.foundEmpty(linkClock.elapsed());
-        } else {
-            judge.bytesRead(bytes, linkClock.elapsed(), false);
+        if (!bytes.isEmpty()) {
+            judge.bytesRead(bytes);
             taken += bytes.size();
             lineHeard.start();
             ++readsHeard;
@@ -164,12 +166,8 @@ void qdvp::prepareLine()
     // out: a reply that came after its own request gave up, the rest of a
     // garbled answer, noise, or a reply repeated by a bridge. It is judged
     // as unasked and dropped. A frame under way is let finish (within the
-    // quiet interval), so that the answer is not read from its middle.
-    // The request then goes at once. Only on a line that has carried a
-    // reply no request took, and only before a request that an answer of
-    // the last LinkLineQuiet would answer as well, the line is let fall
-    // quiet first: a repeat up to 20 ms late comes and goes, and no check
-    // has to tell it apart.
+    // quiet interval), so that the answer is not read from its middle. The
+    // request then goes at once.
     takeInput();
     if (judge.frameUnderWay()) {
         const QDeadlineTimer bound = Timing::deadline(Timing::ms(Timing::LinkLineQuiet));
@@ -177,99 +175,68 @@ void qdvp::prepareLine()
             takeInput();
         judge.dropUnderWay();
     }
-    if (judge.repeats() && judge.recentAnswerFits(linkClock.elapsed()))
-        awaitQuietLine();
-}
-
-void qdvp::awaitQuietLine()
-{
-    // The request waits until the line has been silent for LinkLineQuiet
-    // since the last byte it carried, judging whatever comes meanwhile. A
-    // line that never falls silent is given at most one reply wait.
-    takeInput();
-    if (!lineHeard.isValid())
-        return;
-    const int quietMs = Timing::ms(Timing::LinkLineQuiet);
-    const QDeadlineTimer bound = Timing::deadline(Timing::ms(Timing::LinkReplyWait));
-    for (;;) {
-        const qint64 leftMs = quietMs - lineHeard.elapsed();
-        if (leftMs <= 0 || bound.hasExpired() || !port->isOpen() || Timing::stopRequested())
-            break;
-        port->clearError();
-        if (port->waitForReadyRead(int(qMin<qint64>(leftMs, Timing::StepMs)))) {
-            takeInput();
-            continue;
-        }
-        const auto error = port->error();
-        if ((error == QSerialPort::ReadError || error == QSerialPort::ResourceError) && handlePortHangUp())
-            break;
-    }
-    judge.dropUnderWay();
 }
 
 void qdvp::beginOperation()
 {
     // Left from an earlier operation: it can be no answer of this one. What
-    // of it is whole is judged (a copy seen, the line seen to repeat), then
+    // of it is whole is judged (a stray seen, the line seen to repeat), then
     // dropped.
     if (waits() && port->isOpen())
         takeInput();
-    judge.beginOperation(linkClock.elapsed());
     untoldMisfits.clear();
     getUnanswered = false;
     inOperation = true;
     opWrites = 0;
-    watchYielded = false;
+    finding = Finding();
+    opUnanswered = false;
+    inStepAt = judge.strays();
+    sinceInStep = 0;
+    refusedSinceInStep = false;
+    askedOnce.clear();
+    opAnswers.clear();
+    opWritten.clear();
+    opWrittenUnread.clear();
+    readBeforeWrite.clear();
 }
 
-bool qdvp::watchLine(qint64 until)
+void qdvp::becomeUncertain(Finding::Kind kind, const QByteArray &key)
 {
-    // A request waiting to run (watchYield) takes the line at once: the
-    // watch is given up.
-    for (;;) {
-        if (!port->isOpen() || Timing::stopRequested())
-            break;
-        takeInput();
-        const qint64 leftMs = until - linkClock.elapsed();
-        if (leftMs <= 0)
-            break;
-        if (watchYield && watchYield())
+    if (finding.kind == Finding::None)
+        finding = {kind, key};
+}
+
+bool qdvp::putInStep()
+{
+    // The device answers in turn: a keep-alive's answer comes after every
+    // answer it owes a request before it, and those come as strays (no
+    // keep-alive takes them). Should the first keep-alive take a repeated
+    // keep-alive answer, its own comes before the second one's, and what was
+    // owed before it too.
+    for (int i = 0; i < 2; ++i) {
+        exchange(DVP_FRAME_KEEPALIVE, nullptr, 0, DVP_REQUEST_BUFFER);
+        if (!replyArrived)
             return false;
-        port->clearError();
-        const int stepMs = watchYield ? kYieldLookMs : Timing::StepMs;
-        if (port->waitForReadyRead(int(qMin<qint64>(leftMs, stepMs))))
-            continue;
-        const auto error = port->error();
-        if ((error == QSerialPort::ReadError || error == QSerialPort::ResourceError) && handlePortHangUp())
-            break;
-    }
-    // A frame that began within the watch is let finish, as the line
-    // carries it.
-    if (until >= 0 && judge.frameUnderWay()) {
-        const QDeadlineTimer bound =
-            Timing::deadline(qMax(Timing::ms(Timing::LinkLineQuiet), judge.lineTimeMs(DVP_MAX_FRAME)));
-        while (judge.frameUnderWay() && waitReadable(bound))
-            takeInput();
     }
     return true;
 }
 
-bool qdvp::settleDoubt(bool beforeWrite)
+bool qdvp::settleOperation()
 {
-    // A device that fell silent in the operation answers no check: its
-    // read ended there, and what it took before is neither shown nor
-    // written back.
-    if (!waits() || getUnanswered || !judge.checksDue(beforeWrite))
-        return true;
-    // The line is let settle first: the own answer of the last request, if
-    // it took a copy, comes now and not in the middle of the checks, and so
-    // does a copy that is still on its way. On a line that never repeated,
-    // the read again of the latest value waits for that own answer only:
-    // no copy has been seen to be on its way.
-    if (!watchLine(judge.settleUntilMs()))
+    if (!waits() || planOn || !inOperation)
+        return !operationUncertain();
+    if (operationUncertain())
         return false;
-    if (!judge.onlyProbeDue(beforeWrite))
-        awaitQuietLine();
+    const bool strayCame = judge.strays().all() != inStepAt.all();
+    // A line that never repeated: every answer was its request's own.
+    if (!judge.doubtful() && !strayCame)
+        return true;
+    // Nothing taken since the line was last put in step; or nothing more to
+    // learn: a device that left a request unanswered (its failure is the
+    // operation's news, and it would leave the checks unanswered too), a
+    // line gone, a stop.
+    if ((sinceInStep == 0 && !strayCame) || opUnanswered || !port->isOpen() || Timing::exchangesStopped())
+        return true;
     // The checks are exchanges of their own: what the operation's last
     // exchange left in the reply state stays for its caller.
     const uint32_t keptType = replyType;
@@ -279,14 +246,39 @@ bool qdvp::settleDoubt(bool beforeWrite)
     const bool keptUnanswered = setUnanswered;
     const AnswerMisfit keptMisfit = misfit;
     QByteArray keptData(reinterpret_cast<const char *>(replyData), sizeof replyData);
-    QByteArray get;
-    checkingAgain = true;
-    while (port->isOpen() && !Timing::exchangesStopped() && judge.nextCheck(beforeWrite, &get))
-        exchange(DVP_FRAME_GET, reinterpret_cast<const uint8_t *>(get.constData()), uint16_t(get.size()),
-                 DVP_REQUEST_BUFFER);
-    checkingAgain = false;
-    // A check that never went out tells nothing.
-    judge.abandonCheck();
+
+    bool certain = true;
+    // What was asked once, before the line showed it repeats, is asked again
+    // as every GET now is, and must come back the same bytes.
+    const QVector<QPair<QByteArray, QByteArray>> once = std::exchange(askedOnce, {});
+    for (const QPair<QByteArray, QByteArray> &asked : once) {
+        askOnLine(asked.first, nullptr);
+        if (!replyArrived || judge.answer() != asked.second) {
+            becomeUncertain(replyArrived && !operationUncertain() ? Finding::Differs : Finding::CannotTell,
+                            asked.first);
+            certain = false;
+            break;
+        }
+    }
+    // Every answer owed to a request before it comes before the keep-alives'
+    // answers. Two asks in a row that agree are the value's own where no more
+    // than one answer was left over: more strays of a GET's kind, or a
+    // refusal no request took (some SET's own?), and the line cannot tell; so
+    // too a "taken" no request took where a SET was refused (it may have been
+    // that SET's own).
+    if (certain && !putInStep())
+        certain = false;
+    const LineJudge::Strays now = judge.strays();
+    if (certain
+        && (now.get - inStepAt.get > 1 || now.refused != inStepAt.refused
+            || (refusedSinceInStep && now.taken != inStepAt.taken)))
+        certain = false;
+    if (!certain)
+        becomeUncertain(Finding::CannotTell, QByteArray());
+    inStepAt = now;
+    sinceInStep = 0;
+    refusedSinceInStep = false;
+
     std::memcpy(replyData, keptData.constData(), sizeof replyData);
     // The reply may have held a secret (the client key): the copy goes.
     std::fill(keptData.begin(), keptData.end(), '\0');
@@ -296,31 +288,7 @@ bool qdvp::settleDoubt(bool beforeWrite)
     replyLength = keptLength;
     setUnanswered = keptUnanswered;
     misfit = keptMisfit;
-    return true;
-}
-
-bool qdvp::watchRepeats()
-{
-    if (!waits())
-        return judge.uncertain();
-    // Doubtful answers are asked again; then, if the operation took an
-    // answer that could be a copy, nor the late answer of a request that
-    // gave up, the line is watched until its last request's own answer
-    // would have come (once). A read the window makes on its own gives
-    // both up for a request waiting to run, and what it watched for is owed
-    // to the next operation.
-    // A copy the watch finds makes what the operation took doubtful again:
-    // that is asked again, and the line watched after it.
-    for (int round = 0; round < kSettleRounds; ++round) {
-        if (!settleDoubt(false) || !watchLine(judge.watchUntilMs())) {
-            judge.yieldWatch();
-            watchYielded = true;
-            break;
-        }
-        if (!judge.checksDue(false))
-            break;
-    }
-    return judge.uncertain();
+    return !operationUncertain();
 }
 
 void qdvp::discardInput()
@@ -369,33 +337,20 @@ void qdvp::dvp_read_reply()
     // USB adapters may hand a reply over in pieces, and a read may hold
     // more than one frame: the judge cuts the bytes into frames by their
     // length fields and judges each alone, all within one reply deadline.
-    // Bytes that begin no frame end the read, as they always did: the
-    // request fails as if no reply had come. A GET's reply of a length no
-    // form of its value has, which is no late answer of another request, is
-    // the GET's own unless an answer the GET takes follows it within the
-    // device's turnaround (LineJudge::misfitUntilMs).
+    // Bytes that begin no frame end the read: the request fails as if no
+    // reply had come.
     const QDeadlineTimer until = Timing::deadline(Timing::ms(Timing::LinkReplyWait));
     for (;;) {
         const LineJudge::Phase phase = judge.phase();
-        if (phase == LineJudge::Phase::Answered || phase == LineJudge::Phase::Failed)
+        if (phase != LineJudge::Phase::Reading)
             break;
-        QDeadlineTimer wait = until;
-        if (judge.misfitUntilMs() >= 0) {
-            const QDeadlineTimer misfitWait =
-                Timing::deadline(int(qMax<qint64>(0, judge.misfitUntilMs() - linkClock.elapsed())));
-            if (misfitWait.deadline() < wait.deadline())
-                wait = misfitWait;
-        }
-        if (!waitReadable(wait))
+        if (!waitReadable(until))
             break;
         const QByteArray bytes = port->readAll();
         lineHeard.start();
         ++readsHeard;
-        judge.bytesRead(bytes, linkClock.elapsed(), true);
+        judge.bytesRead(bytes);
     }
-    // Nothing the GET takes followed a frame of no form: it was the GET's own.
-    if (judge.phase() == LineJudge::Phase::Reading)
-        judge.readEnded(linkClock.elapsed(), port->isOpen() && !Timing::stopRequested());
     if (judge.phase() == LineJudge::Phase::Misfit) {
         takeMisfit(judge.answer());
     } else if (judge.phase() == LineJudge::Phase::Answered) {
@@ -416,9 +371,6 @@ void qdvp::takeMisfit(const QByteArray &frame)
     replyResult = DVP_ERR_MISFIT;
     replyLength = 0;
     replyArrived = true;
-    // A check's answer of no form is what the check found, not a value's.
-    if (!checkingAgain)
-        untoldMisfits.append(misfit);
 }
 
 QVector<qdvp::AnswerMisfit> qdvp::takeAnswerMisfits()
@@ -448,35 +400,59 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
     clearReplyState();
     setUnanswered = false;
     misfit = AnswerMisfit();
+    const QByteArray request(reinterpret_cast<const char *>(payload), len);
+    if (planOn) {
+        // A write's plan: nothing goes out, and every request is taken; a
+        // GET gets what a page read of the value, or nothing.
+        if (type == DVP_FRAME_SET) {
+            ++opWrites;
+            planned.append(request);
+        }
+        replyArrived = true;
+        replyType = uint8_t(type | DVP_REPLY_FLAG);
+        if (type == DVP_FRAME_GET && planHeld) {
+            const QByteArray held = planHeld(request);
+            replyLength = uint16_t(qMin<int>(held.size(), DVP_MAX_REPLY_PAYLOAD));
+            std::memcpy(replyData, held.constData(), replyLength);
+        }
+        return 0;
+    }
     // A thread asked to stop, or a request stopped alone, starts no new
     // exchange on the line.
     if (waits() && Timing::exchangesStopped())
         return DVP_ERR_TIMEOUT;
     if (waits() && type == DVP_FRAME_SET) {
         ++opWrites;
-        // What the operation read and may write back, where it could have
-        // been a copy, is read again first: before this SET is awaited, as
-        // the checks are exchanges of their own.
-        settleDoubt(true);
-        // An operation that may have taken a wrong answer writes nothing more.
-        if (judge.uncertain())
+        // Before the first SET, what the operation read and may write back
+        // is settled on a line that repeats; an operation that may have
+        // taken a wrong answer writes nothing.
+        if ((opWrites == 1 && !settleOperation()) || operationUncertain())
             return DVP_ERR_TIMEOUT;
+        // What the operation read of the value it now writes is no longer
+        // what the device holds: nothing to ask again of it.
+        const QByteArray written = ParameterIds::heldValueOf(request);
+        readBeforeWrite.remove(written);
+        askedOnce.erase(std::remove_if(askedOnce.begin(), askedOnce.end(),
+                                       [&](const QPair<QByteArray, QByteArray> &asked) {
+                                           return ParameterIds::sameValue(asked.first, request);
+                                       }),
+                        askedOnce.end());
     }
     // A device that left a GET of the operation unanswered is silent: the
     // read ends there, rather than wait once more for every value after it.
     if (waits() && type == DVP_FRAME_GET && getUnanswered)
         return DVP_ERR_TIMEOUT;
     awaitedRequest = type;
-    awaitedGet = type == DVP_FRAME_GET ? QByteArray(reinterpret_cast<const char *>(payload), len) : QByteArray();
+    awaitedGet = type == DVP_FRAME_GET ? request : QByteArray();
     awaitedLengths = (type == DVP_FRAME_GET && waits()) ? DvpFrame::replyLengths(payload, len)
                                                         : DvpFrame::ReplyLengths();
     const bool waited = waits();
     if (waited)
-        judge.requestAbout(type, awaitedLengths, QByteArray(reinterpret_cast<const char *>(payload), len));
+        judge.requestAbout(type, awaitedLengths);
     const quint64 heardBefore = readsHeard;
     dvp_send_pkt(frame, total);
     if (waited)
-        judge.requestSent(linkClock.elapsed(), total);
+        judge.requestSent();
     // In loopback mode the responder answered before dvp_send_pkt returned:
     // its result byte is the answer, a refusal included (the responder
     // keeps no value it refuses, so a refusal passed off as taken would
@@ -484,8 +460,19 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
     // reply (capture-only, or an id the responder never answers) nothing
     // was judged.
     const int result = waited ? dvp_wait_reply() : (replyArrived ? int(replyResult) : 0);
-    if (waited)
-        judge.exchangeEnded(port->isOpen(), linkClock.elapsed());
+    if (waited) {
+        judge.exchangeEnded(port->isOpen() && !Timing::stopRequested());
+        ++sinceInStep;
+        if (!replyArrived && port->isOpen() && !Timing::stopRequested())
+            opUnanswered = true;
+        // The login that begins an operation finds the line in step: what
+        // the device owed a request before it came before its answer.
+        if (type == DVP_FRAME_LOGIN && replyArrived) {
+            lastLogin = request;
+            inStepAt = judge.strays();
+            sinceInStep = 0;
+        }
+    }
     // A stop ends the wait, not the device's turn: only a wait that ran out
     // tells that no answer came.
     setUnanswered = waited && type == DVP_FRAME_SET && !replyArrived && port->isOpen() && !Timing::stopRequested();
@@ -497,11 +484,159 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
     awaitedRequest = 0;
     awaitedLengths = DvpFrame::ReplyLengths();
     awaitedGet.clear();
-    if (waited && type == DVP_FRAME_SET && result == 0) {
-        ++takenWrites;
-        emit writeTaken();
-    }
     return result;
+}
+
+QByteArray qdvp::takenValue() const
+{
+    if (!replyArrived || replyType != DVP_REPLY_GET || replyResult != 0)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char *>(replyData), replyLength);
+}
+
+int qdvp::askOnLine(const QByteArray &get, bool *metRefusal)
+{
+    const auto refusal = [](const QByteArray &frame) {
+        return frame.size() > 1 && uint8_t(frame.at(1)) == DVP_REPLY_SET;
+    };
+    const auto send = [&] {
+        return exchange(DVP_FRAME_GET, reinterpret_cast<const uint8_t *>(get.constData()), uint16_t(get.size()),
+                        DVP_REQUEST_BUFFER);
+    };
+    int r = send();
+    // A link used outside an operation (a bare exchange) takes each answer
+    // as it comes.
+    if (!waits() || planOn || !inOperation || !replyArrived)
+        return r;
+    // A line that never repeated: the answer of its kind and length is the
+    // GET's own.
+    if (!judge.doubtful()) {
+        askedOnce.append({get, judge.answer()});
+        return r;
+    }
+    // A line that repeats: asked until two answers in a row are alike. A
+    // request that took an answer not its own leaves its own over, which
+    // the next takes: under one such shift, the second of two alike answers
+    // is the value's own (settleOperation() tells whether there was more).
+    QByteArray previous = judge.answer();
+    bool refused = refusal(previous);
+    for (int asks = 1; asks < kMostAsks; ++asks) {
+        r = send();
+        if (!replyArrived)
+            return r;
+        const QByteArray now = judge.answer();
+        if (now == previous) {
+            if (metRefusal)
+                *metRefusal = refused && !refusal(now);
+            return r;
+        }
+        refused = refused || refusal(now);
+        previous = now;
+    }
+    becomeUncertain(Finding::CannotTell, get);
+    replyArrived = false;
+    return DVP_ERR_TIMEOUT;
+}
+
+int qdvp::askGet(const QByteArray &get, bool *metRefusal)
+{
+    // What a check before the write took stands for the write's own read of
+    // the same value, until a SET of it: the device was asked once for it.
+    if (waits() && !planOn) {
+        const auto held = readBeforeWrite.constFind(get);
+        if (held != readBeforeWrite.constEnd()) {
+            clearReplyState();
+            dvp_dispatch_frame(reinterpret_cast<const uint8_t *>(held->constData()), held->size());
+            return 0;
+        }
+    }
+    const int r = askOnLine(get, metRefusal);
+    if (!waits() || planOn)
+        return r;
+    if (r == DVP_ERR_MISFIT && misfit.valid)
+        untoldMisfits.append(misfit);
+    const QByteArray value = takenValue();
+    if (r == 0 && replyType == DVP_REPLY_GET)
+        opAnswers.append({get, value});
+    return r;
+}
+
+int qdvp::readCurrent(const QByteArray &get, QByteArray *payload)
+{
+    const int r = askGet(get);
+    if (r != 0 || replyType != DVP_REPLY_GET)
+        return r != 0 ? r : 1;
+    *payload = takenValue();
+    readBeforeWrite.insert(get, DvpFrame::build(DVP_REPLY_GET, *payload));
+    return 0;
+}
+
+int qdvp::checkWritten(const QByteArray &set, int result)
+{
+    if (!waits() || planOn || !inOperation)
+        return result == 0 ? 0 : 1;
+    if (result == DVP_ERR_TIMEOUT || operationUncertain())
+        return 1;
+    const QByteArray get = ParameterIds::readBackOf(set);
+    const bool repeating = judge.doubtful();
+    if (result != 0) {
+        refusedSinceInStep = true;
+        // On a line that never repeated a refusal is the SET's own; with no
+        // read-back, it stands on any line.
+        if (!repeating || get.isEmpty())
+            return 1;
+        // On a line that repeats it may be another request's: the device
+        // tells what it holds. Not what was written: the SET failed,
+        // whichever refusal it took. What was written: the device may have
+        // refused a value it held already, or taken it.
+        const int r = askGet(get);
+        if (r == 0 && replyType == DVP_REPLY_GET && !ParameterIds::readBackHolds(set, takenValue()))
+            return 1;
+        becomeUncertain(Finding::CannotTell, get);
+        return 1;
+    }
+    if (get.isEmpty()) {
+        const QByteArray key = ParameterIds::heldValueOf(set);
+        if (!key.isEmpty())
+            opWrittenUnread.append(key);
+        return 0;
+    }
+    // Taken: the setting is read back and must hold what was written.
+    bool metRefusal = false;
+    const int r = askGet(get, &metRefusal);
+    if (r == 0 && replyType == DVP_REPLY_GET) {
+        const QByteArray value = takenValue();
+        if (!ParameterIds::readBackHolds(set, value)) {
+            // The device holds another value: it did not take this one.
+            if (repeating)
+                becomeUncertain(Finding::NotWritten, get);
+            return 1;
+        }
+        // A refusal came before the value: some SET's own answer, maybe
+        // this one's (the device refused a value it held already).
+        if (metRefusal) {
+            becomeUncertain(Finding::CannotTell, get);
+            return 1;
+        }
+        opWritten.append({get, value});
+        return 0;
+    }
+    if (operationUncertain())
+        return 1;
+    // The read-back went unanswered: the device may hold the value.
+    if (!replyArrived) {
+        setUnanswered = port->isOpen() && !Timing::stopRequested();
+        return 1;
+    }
+    // Refused, or answered at no form of the value: on a line that never
+    // repeated, the SET's own "taken" stands; on one that repeats, the line
+    // cannot tell whose answer the "taken" was.
+    if (!repeating) {
+        opWrittenUnread.append(ParameterIds::heldValueOf(set));
+        return 0;
+    }
+    becomeUncertain(Finding::CannotTell, get);
+    return 1;
 }
 
 int qdvp::dvp_get_param(uint8_t *dst, int capacity, const uint8_t *payload, uint16_t len)
@@ -509,7 +644,7 @@ int qdvp::dvp_get_param(uint8_t *dst, int capacity, const uint8_t *payload, uint
     if (len > DVP_MAX_REQUEST_PAYLOAD)
         return 1;
     const bool waited = waits();
-    if (exchange(DVP_FRAME_GET, payload, len, DVP_REQUEST_BUFFER) != 0 && waited)
+    if (askGet(QByteArray(reinterpret_cast<const char *>(payload), len)) != 0 && waited)
         return 1;
     if (dst != nullptr && capacity > 0)
         std::memcpy(dst, replyData, size_t(qMin<int>(replyLength, capacity)));
@@ -520,7 +655,32 @@ int qdvp::dvp_set_param(const uint8_t *payload, uint16_t len)
 {
     if (len > DVP_MAX_REQUEST_PAYLOAD)
         return 1;
-    return exchange(DVP_FRAME_SET, payload, len, DVP_REQUEST_BUFFER) != 0 ? 1 : 0;
+    const QByteArray set(reinterpret_cast<const char *>(payload), len);
+    const int result = exchange(DVP_FRAME_SET, payload, len, DVP_REQUEST_BUFFER);
+    if (!waits() || planOn)
+        return result != 0 ? 1 : 0;
+    const int r = checkWritten(set, result);
+    if (r == 0) {
+        ++takenWrites;
+        emit writeTaken();
+    }
+    return r;
+}
+
+void qdvp::beginPlan(std::function<QByteArray(const QByteArray &)> held)
+{
+    planOn = true;
+    planHeld = std::move(held);
+    planned.clear();
+    opWrites = 0;
+}
+
+QVector<QByteArray> qdvp::endPlan()
+{
+    planOn = false;
+    planHeld = {};
+    clearReplyState();
+    return std::exchange(planned, {});
 }
 
 int qdvp::dvp_login(const uint8_t *password, uint16_t len)

@@ -31,6 +31,8 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QPair>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
@@ -371,40 +373,82 @@ public:
     bool isPortLost() const { return portGone; }
 
     // ---- One operation of the user's (a read, a save, an export's reads) ----
-    // A reply carries no request number, so a frame the device sends twice
-    // (a bridge repeating it) can only be told by its kind, its length and
-    // its bytes. Where it cannot tell, the device is asked again: a value
-    // read twice, a SET's value read back (LineJudge). A request that took a
-    // repeat in place of its own answer leaves that answer over, which the
-    // device sends before any later answer: a reply no request took, or a
-    // check that does not come back the same.
+    // A reply carries no request number: all it says of its request is its
+    // kind and its length (LineJudge). On a line that never carried a reply
+    // no request took, an answer of its request's kind and length is its
+    // answer, and nothing is asked twice. Once the line has carried such a
+    // stray, it repeats answers, and the device is asked again instead:
+    //   - each value is asked until two answers in a row are alike (a GET
+    //     changes nothing on the device);
+    //   - before the operation writes and before it shows what it read, a
+    //     keep-alive and a login go out, which the device answers after
+    //     every answer it owes a request before them: an answer a request
+    //     took in place of its own leaves that own answer over, and it
+    //     comes as a stray before them. Two asks in a row that agree are
+    //     the value's own as long as no more than one answer was left over;
+    //     more strays of a GET's kind, or a refusal no request took, and the
+    //     operation cannot tell (settleOperation());
+    //   - what the operation took once, before the line showed it repeats,
+    //     is asked again that way and must come back the same.
+    // Every SET whose value has a GET is read back after it, on every line,
+    // and must hold what it wrote (ParameterIds::readBackHolds): one that
+    // does not is failed as a refusal is.
     // Starts an operation: what waits on the line is judged and dropped.
     void beginOperation();
-    // Settles the operation's doubt: answers that could be copies are asked
-    // again (LineJudge: a value read again, a SET's value read back), then
-    // the line is watched once for as long as this device takes to answer
-    // after the operation's last request, where it took an answer that
-    // could be a copy; otherwise it only looks at what has come. True when
-    // the operation is uncertain (LineJudge::checkFinding() says what a
-    // check found).
-    bool watchRepeats();
-    // While set, the watch looks this often whether another request waits
-    // to run, and gives up for it (a read the window repeats on its own
-    // never keeps a user's request waiting); what it watched for is then
-    // owed to the next operation (LineJudge::yieldWatch).
-    void setWatchYield(std::function<bool()> yieldTo) { watchYield = std::move(yieldTo); }
-    // The watch of the operation was given up so.
-    bool watchGivenUp() const { return watchYielded; }
+    // Whether what the operation took can be trusted, settled as above; a
+    // line that never repeated needs nothing. False when it is uncertain
+    // (operationFinding() says why).
+    bool settleOperation();
     // Whether the operation is uncertain by what the line carried so far.
     // Once it is, no SET of it goes out (the exchange fails at once).
-    bool operationUncertain() const { return judge.uncertain(); }
+    bool operationUncertain() const { return finding.kind != Finding::None; }
+    struct Finding {
+        enum Kind {
+            None,
+            // A value asked again came back otherwise: its GET (key).
+            Differs,
+            // A SET read back as another value than it wrote, on a line that
+            // repeats (a refusal the line may have hidden): the read-back GET.
+            NotWritten,
+            // The line could not tell: no two answers alike, strays that
+            // leave more than one answer unaccounted for, or a refusal no
+            // request took.
+            CannotTell,
+        };
+        Kind kind = None;
+        QByteArray key;
+    };
+    const Finding &operationFinding() const { return finding; }
     // SET requests the operation made or would have made.
     int operationWrites() const { return opWrites; }
     // SET requests the device answered as taken, since the link was made.
     // Over the NFC reader the SETs only edit the held image: none counts.
     int writesTaken() const { return takenWrites; }
-    // What the line carried, as judged (the device's pace among it).
+    // The values the operation's GETs took, in turn: [id, arguments] and the
+    // answer's payload (no reply of no form, no refusal).
+    const QVector<QPair<QByteArray, QByteArray>> &operationAnswers() const { return opAnswers; }
+    // What the operation's SETs left on the device: each read back as
+    // written ([id, indexes] and the read-back's payload), and the keys of
+    // SETs taken whose value has no read-back that compares.
+    const QVector<QPair<QByteArray, QByteArray>> &writtenAnswers() const { return opWritten; }
+    const QVector<QByteArray> &writtenUnread() const { return opWrittenUnread; }
+    // The device's answer to a GET now, asked as every GET of the operation
+    // is (twice on a line that repeats): 0 with its payload, or the link's
+    // failure (a refusal, a reply of no form or none: no payload). A check
+    // before a write; what it took is what the write's own reads of the same
+    // value take until a SET of it.
+    int readCurrent(const QByteArray &get, QByteArray *payload);
+    // What the line carried, as judged.
     const LineJudge &lineJudge() const { return judge; }
+
+    // ---- A write's plan ----
+    // While planning, nothing goes to the line: a SET is noted and taken, a
+    // GET answered with held(its payload) (what a page read of it, or
+    // nothing: zeros), every other request taken. endPlan() gives the SETs'
+    // payloads in turn.
+    void beginPlan(std::function<QByteArray(const QByteArray &)> held);
+    QVector<QByteArray> endPlan();
+    bool planning() const { return planOn; }
 
 signals:
     void getImageSize(uint32_t pktsize);
@@ -431,22 +475,24 @@ private:
     void discardInput();
     // Before a request goes out on the port: what waits on the line is
     // judged as unasked, and a frame under way is let finish (within
-    // LinkLineQuiet); the request then goes at once, but on a line that has
-    // repeated a reply, where an answer of the last LinkLineQuiet could pass
-    // for this request's: it waits for a quiet line first.
+    // LinkLineQuiet); the request then goes at once.
     void prepareLine();
-    // Waits until the line has been silent for LinkLineQuiet, judging
-    // whatever comes meanwhile as unasked.
-    void awaitQuietLine();
-    // Watches the line until the link's clock reaches until, judging what
-    // comes as unasked; false when it gave up for a request waiting to run.
-    bool watchLine(qint64 until);
-    // Asks the device again where the operation took an answer that could
-    // be a copy (LineJudge::nextCheck): before it writes, the values it read
-    // (beforeWrite); at its end, those and its SETs' values. The line is let
-    // settle and fall quiet first. False when it gave up for a request
-    // waiting to run.
-    bool settleDoubt(bool beforeWrite);
+    // A GET asked as the line asks for (once, or until two answers agree);
+    // the reply state holds the answer taken. metRefusal, when given, hears
+    // whether an ask took a refusal on the way to another answer.
+    int askGet(const QByteArray &get, bool *metRefusal = nullptr);
+    // The asking itself, on the line: no answer taken before, none noted.
+    int askOnLine(const QByteArray &get, bool *metRefusal);
+    // The answer the last exchange took as a value (a GET reply of a form
+    // its value has), or nothing.
+    QByteArray takenValue() const;
+    // A SET's result, checked on the device: read back where its value has
+    // a GET that compares (ParameterIds::readBackOf); 0 taken, 1 failed.
+    int checkWritten(const QByteArray &set, int result);
+    // The keep-alive and the login that put a line that repeats in step;
+    // true when both were answered.
+    bool putInStep();
+    void becomeUncertain(Finding::Kind kind, const QByteArray &key);
     // Hands everything the port holds to the judge, which judges its whole
     // frames as unasked; noise is dropped. The number of bytes read.
     int takeInput();
@@ -533,20 +579,39 @@ private:
     // The link's own clock, for the judge's times.
     QElapsedTimer linkClock;
     // The frames the line carried, judged against the requests: the answer
-    // an exchange takes, replies no request took, answers still owed, the
-    // device's pace.
+    // an exchange takes, replies no request took, answers still owed.
     LineJudge judge;
-    std::function<bool()> watchYield;
-    bool watchYielded = false;
-    // The exchange under way asks again (settleDoubt).
-    bool checkingAgain = false;
-    static constexpr int kYieldLookMs = 2;
-    // How often a watch that found a copy has what it made doubtful asked
-    // again, at most.
-    static constexpr int kSettleRounds = 3;
-    // The operation's SETs (beginOperation), and those taken since the link was made.
+    // How often a value is asked at most, on a line that repeats, for two
+    // answers in a row alike.
+    static constexpr int kMostAsks = 4;
+    // The operation: what it found, its SETs, and those taken since the link
+    // was made.
+    Finding finding;
+    // A request of the operation went unanswered, the line still there.
+    bool opUnanswered = false;
     int opWrites = 0;
     int takenWrites = 0;
+    // The strays the line had carried when what the operation took was last
+    // put in step (its login, or its last settling).
+    LineJudge::Strays inStepAt;
+    // Requests of the operation since then, and whether one of them was a
+    // SET the device refused.
+    int sinceInStep = 0;
+    bool refusedSinceInStep = false;
+    // GETs of the operation asked once (the line had not repeated yet): their
+    // payload and the answer's whole frame, to ask again once it has.
+    QVector<QPair<QByteArray, QByteArray>> askedOnce;
+    QVector<QPair<QByteArray, QByteArray>> opAnswers;
+    QVector<QPair<QByteArray, QByteArray>> opWritten;
+    QVector<QByteArray> opWrittenUnread;
+    // What readCurrent() took in the operation, by GET, until a SET of it.
+    QHash<QByteArray, QByteArray> readBeforeWrite;
+    // The last login's password bytes: the login that puts the line in step.
+    QByteArray lastLogin;
+    // A write's plan (beginPlan).
+    bool planOn = false;
+    std::function<QByteArray(const QByteArray &)> planHeld;
+    QVector<QByteArray> planned;
     int mode = DVP_MODE_SERIAL;
     bool hexLogOn = false;
     bool captureOnly = false;

@@ -14,24 +14,10 @@ namespace {
 const QVector<Entry> kTable = {
     {LinkWriteWait, "LinkWriteWait", 3000},
     {LinkReplyWait, "LinkReplyWait", 9000},
-    // A frame carries no request number: a reply a bridge repeats, or one
-    // that comes twice, looks like the next request's answer when it
-    // arrives after that request went out. Only on a line that has carried
-    // a reply no request took, a request that a copy of an answer of the
-    // last LinkLineQuiet would answer waits until the line has been silent
-    // that long, so that a repeat up to 20 ms late comes and goes first.
-    // The device is asked again after the line has been silent this long;
-    // it also bounds the wait for a frame under way before a request goes
-    // out.
+    // A frame under way when a request is about to go out (the rest of a
+    // reply no request took) is let finish this long, so that the request's
+    // answer is not read from its middle.
     {LinkLineQuiet, "LinkLineQuiet", 25},
-    // An operation that took an answer that could be a copy, and what no
-    // check asked again, is watched once after its last request for as
-    // long as this device takes to answer: the slowest of its recent
-    // answers to that kind of request, and a margin of a quarter of that, at
-    // least this much, and the answer's time on the line. Its own answer,
-    // left over by a request that took the copy, comes within it. 0 turns
-    // the watch and the checks off (no guard at all).
-    {LinkRepeatWatch, "LinkRepeatWatch", 1},
     {UpgradeFrameGap, "UpgradeFrameGap", 400},
     {UpgradeReopenPause, "UpgradeReopenPause", 5000},
     {UpgradeEndPause, "UpgradeEndPause", 1000},

@@ -20,8 +20,7 @@ enum Wait {
     // Link frames
     LinkWriteWait,          // wait for a frame's bytes to be written
     LinkReplyWait,          // wait for the first bytes of a reply
-    LinkLineQuiet,          // a repeating line's quiet before a request; a copy's span (twice it)
-    LinkRepeatWatch,        // the least margin past the device's pace that a late answer is watched for
+    LinkLineQuiet,          // how long a frame under way is let finish before a request goes out
     // Firmware image on the link
     UpgradeFrameGap,        // gap between two data frames when "upgradeWait" is unset
     UpgradeReopenPause,     // port closed between begin marker and info frame

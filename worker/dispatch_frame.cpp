@@ -76,6 +76,10 @@ void dvpThread::runRequest(int type, const QVariantList &list)
         report(loginFailureCount(), CMDERR_DISCONNECTED, QString());
         return;
     }
+    // A page's write first finds out whether the device still holds what
+    // the page read of the values it replaces.
+    if (!checkBeforeWrite(type, list))
+        return;
     if (const KindHandler handler = handlerFor(type))
         (this->*handler)(list);
 }

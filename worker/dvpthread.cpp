@@ -101,6 +101,10 @@ void dvpThread::noteReport(int count, int type)
 
 void dvpThread::failRunning()
 {
+    if (planning) {
+        planFailed = true;
+        return;
+    }
     requestFailed = true;
     // Whatever failed ends the user's operation it belongs to, here and
     // now, before the failure is told: its requests still queued are taken
@@ -151,6 +155,11 @@ bool dvpThread::setRefused(int result, const QString &desc)
 
 void dvpThread::report(int count, int type, const QString &desc)
 {
+    // A write's plan reports nothing: the write itself says what it refuses.
+    if (planning) {
+        planFailed = true;
+        return;
+    }
     // A request the window stopped fails where the stop cut it: that is no
     // one's news (a line that went away is told on its own, by portLost),
     // but the request did not run whole.
@@ -160,6 +169,10 @@ void dvpThread::report(int count, int type, const QString &desc)
     }
     // The NFC operations report their success through the same signal.
     const bool failure = !((type == CMDERR_NFC_WRITE || type == CMDERR_NFC_TIME_SYNC) && count == 0);
+    // A line that has just shown it repeats says so before the failure,
+    // which stays the operation's last word.
+    if (failure)
+        noteLineRepeats();
     // A read that failed because the device left one of its GETs
     // unanswered says that, once: the device is silent, not gone, and the
     // window names the read (the failures after the first unanswered GET
@@ -220,15 +233,15 @@ bool dvpThread::reportedUncertain()
 {
     if (uncertainReported)
         return true;
-    if (!qdvp || nfcSession)
+    if (!qdvp || nfcSession || planning)
         return false;
     // A line that went away is the operation's one cause: a check it cut
     // short tells nothing more.
     if (qdvp->isPortLost())
         return false;
-    // A refusal may be another request's answer: the line is watched for
-    // the answer that would show it before the failure is named.
-    if (!qdvp->watchRepeats())
+    // On a line that repeats, a failure may come of an answer another
+    // request took: the operation is settled before the failure is named.
+    if (qdvp->settleOperation())
         return false;
     uncertainReported = true;
     // A failure told before the line showed the operation uncertain was
@@ -237,16 +250,16 @@ bool dvpThread::reportedUncertain()
         failRunning();
         return true;
     }
-    // Which box: a setting a read-back found not written is named as a
-    // refused one is; a value asked again that came back otherwise is
-    // named; otherwise the line could not tell. A read's, or a write's when
-    // the operation wrote or was about to.
-    const LineJudge::Finding &found = qdvp->lineJudge().checkFinding();
+    // Which box: a setting read back as another value is named as a refused
+    // one is; a value asked again that came back otherwise is named;
+    // otherwise the line could not tell. A read's, or a write's when the
+    // operation wrote or was about to.
+    const qdvp::Finding &found = qdvp->operationFinding();
     const QString name = found.key.isEmpty() ? QString() : ValueNames::ofRead(uint8_t(found.key.at(0)), found.key.mid(1));
     const bool wrote = qdvp->operationWrites() > 0;
-    if (found.kind == LineJudge::Finding::NotWritten)
+    if (found.kind == qdvp::Finding::NotWritten)
         emit commandError(-1, CMDERR_SET_FIELD, name);
-    else if (found.kind == LineJudge::Finding::Differs)
+    else if (found.kind == qdvp::Finding::Differs)
         emit commandError(wrote ? UNCERTAIN_WRITE_DIFFERS : UNCERTAIN_READ_DIFFERS, CMDERR_UNCERTAIN, name);
     else
         emit commandError(wrote ? UNCERTAIN_WRITE : UNCERTAIN_READ, CMDERR_UNCERTAIN);
@@ -255,14 +268,9 @@ bool dvpThread::reportedUncertain()
 
 bool dvpThread::operationCertain()
 {
-    if (!qdvp || nfcSession)
+    if (!qdvp || nfcSession || planning)
         return true;
-    qdvp->watchRepeats();
-    if (reportedUncertain())
-        return false;
-    // A read the window repeats on its own that gave up its watch for a
-    // request waiting behind it shows nothing this time; the next shows.
-    return !qdvp->watchGivenUp();
+    return !reportedUncertain();
 }
 
 bool dvpThread::callWaiting()
@@ -423,9 +431,7 @@ void dvpThread::runQueued(const PendingCall &call)
             const bool ownRead = next.operation == 0 && onlyReads(next.type);
             if (qdvp && !nfcSession) {
                 qdvp->beginOperation();
-                // It keeps no request of the user's waiting for its watch.
-                qdvp->setWatchYield(ownRead ? std::function<bool()>([this] { return callWaiting(); })
-                                            : std::function<bool()>());
+                noteLineRepeats();
             }
             runRequest(next.type, next.list);
             // A value the device answered at no length of it, which the
@@ -437,11 +443,13 @@ void dvpThread::runQueued(const PendingCall &call)
             if (!ownRead && onlyReads(next.type) && !failureReported && qdvp && !nfcSession
                 && qdvp->isGetUnanswered())
                 report(-1, CMDERR_READ_FIELD);
-            // Once per operation, after its last answer: a reply that comes
-            // late says that an exchange may have taken another's answer.
-            operationCertain();
-            if (qdvp)
-                qdvp->setWatchYield({});
+            // Once per operation, after its last answer: on a line that
+            // repeats, what it took is settled before anything of it counts.
+            const bool certain = operationCertain();
+            if (qdvp && !nfcSession) {
+                noteLineRepeats();
+                keepAnswers(next.type, certain);
+            }
             operationRunning = false;
             endRun();
             // A port lost on the way is told before the request's end, which
@@ -489,6 +497,9 @@ void dvpThread::runConnect(const SerialInfo &s)
 
 void dvpThread::forgetDevice()
 {
+    pageAnswers.clear();
+    lastReadKeys.clear();
+    lineRepeatTold = false;
     lastJoinType.clear();
     lastLinkwanFreMode.clear();
     sensorRegion = -1;
@@ -502,6 +513,9 @@ int dvpThread::loginAgain()
 
 bool dvpThread::delayMs(int ms)
 {
+    // A write's plan waits for nothing: nothing went out.
+    if (planning)
+        return true;
     // A coarse single shot may end a long wait up to 5 % early: precise
     // steps of at most Timing::StepMs run until the monotonic deadline has
     // passed, each looking at the thread's stop request.

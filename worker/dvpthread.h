@@ -21,6 +21,8 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
+#include <QVector>
 #include <QMutex>
 #include <QObject>
 #include <QQueue>
@@ -174,20 +176,17 @@ public:
     // there, is told once as that (READ_UNANSWERED), also where the read
     // would call it a lost line.
     void report(int count, int type, const QString &desc = QString());
-    // An operation that took an answer alike to an earlier one may have
-    // taken a late copy of it (qdvp::watchRepeats): the line is watched for
-    // the answer that would show it, and an uncertain operation is reported
-    // once (CMDERR_UNCERTAIN) and false returned; the caller then shows
-    // nothing of what it read. False as well, without a report, for a read
-    // the window repeats on its own that gave up its watch for a request
-    // waiting behind it.
+    // On a line that repeats, what the operation took is settled
+    // (qdvp::settleOperation): an uncertain operation is reported once
+    // (CMDERR_UNCERTAIN) and false returned; the caller then shows nothing
+    // of what it read.
     bool operationCertain();
     // A call waits behind the running one (those posted meanwhile joined
     // the queue).
     bool callWaiting();
-    // Watches the line as operationCertain() does, and reports the running
-    // operation as uncertain when it is (once per operation, and not after
-    // a failure was told); true when it is.
+    // Settles the operation as operationCertain() does, and reports the
+    // running operation as uncertain when it is (once per operation, and not
+    // after a failure was told); true when it is.
     bool reportedUncertain();
     // A read that fills a page's fields but whose failure is not shown on
     // its own: a result other than 0 marks the running request as failed,
@@ -265,6 +264,11 @@ signals:
     // failed write later in the same request tells the user that what went
     // before it is on the device now.
     void writeTaken();
+    // The line has carried a reply no request took for the first time in
+    // this connection: it repeats answers. What the last page read showed
+    // may not be what the device holds (its Save is refused until it is read
+    // again). Once per connection.
+    void lineRepeatsAnswers();
     void sendSmsTxt(QString txt);
     // Emitted as a request starts to run, after those before it have ended:
     // its kind and its map's "readIndex" (a null QVariant when it has none),
@@ -399,6 +403,43 @@ private:
 
     // Notes a failure that the running request reports.
     void noteReport(int count, int type);
+
+    // ---- What the pages read, and a write's check before it writes ----
+    // (worker/writecheck.cpp) A write of a page never goes over what the
+    // device holds now unless that is what the page read: the write is
+    // planned first (run with nothing sent, qdvp::beginPlan), and each value
+    // its SETs replace that a page read is read from the device and compared
+    // with that read. Where the device holds something else (its own keys,
+    // another program, a reset), or the line repeated answers since the
+    // page was read, nothing is written and one box says so.
+    struct PageAnswer {
+        QByteArray payload;
+        // The line showed it repeats answers after this read: what it
+        // brought may have been another request's answer.
+        bool lineRepeatedSince = false;
+    };
+    // The answer of the last page read of each value (by GET: [id,
+    // arguments]), or of a write of it read back.
+    QHash<QByteArray, PageAnswer> pageAnswers;
+    // The values the last page read took.
+    QVector<QByteArray> lastReadKeys;
+    bool lineRepeatTold = false;
+    // A write's plan runs its handler.
+    bool planning = false;
+    bool planFailed = false;
+    // What a page read of the GET brought, where one did: the value itself,
+    // or for a range of the LoRaWAN registers the part of a read of more.
+    const PageAnswer *pageAnswerOf(const QByteArray &get, QByteArray *payload) const;
+    // The check before a write of the kind; false when it reported why
+    // nothing is written.
+    bool checkBeforeWrite(int type, const QVariantList &list);
+    // The line's first stray of the connection: told once, and the last
+    // page read no longer stands for what the device holds.
+    void noteLineRepeats();
+    // What a request of the kind took and wrote, kept for the checks of the
+    // writes after it.
+    void keepAnswers(int type, bool certain);
+    void keepAnswer(const QByteArray &get, const QByteArray &payload);
 
     QQueue<PendingCall> pending;
     bool callRunning = false;

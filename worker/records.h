@@ -75,7 +75,14 @@ enum CommandErrorType {
     // value has: empty (MISFIT_EMPTY, the device has no such value) or
     // another (MISFIT_LENGTH). The description names the value.
     CMDERR_ANSWER_MISFIT = 18,
+    // A page's write found the device holding another value than the page
+    // read (the description names it), and wrote nothing: changed on the
+    // device or by another program since (CHANGED_ON_DEVICE), or the line
+    // has repeated answers since the page was read (CHANGED_LINE_REPEATED).
+    CMDERR_CHANGED = 19,
 };
+constexpr int CHANGED_ON_DEVICE = 1;
+constexpr int CHANGED_LINE_REPEATED = 2;
 constexpr int UNCERTAIN_READ = -1;
 constexpr int UNCERTAIN_WRITE = 1;
 // The same when a value asked again came back otherwise; the description

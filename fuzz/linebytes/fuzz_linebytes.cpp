@@ -1,26 +1,22 @@
 // Plays a script of the line's life through the link's judge of frames: a
 // request going out, the device's bytes coming in pieces of any size (frames
-// split, joined, cut across reads, sent again, noise between them), time
-// passing, a request giving up, an operation beginning and its watch. The
-// judge must keep what it promises whatever comes: a request takes only a
-// frame that answers it, nothing waits unjudged but a frame under way, what
-// it keeps stays bounded, and the watch ends within the device's pace.
+// split, joined, cut across reads, sent again, noise between them), a
+// request giving up. The judge must keep what it promises whatever comes: a
+// request takes only a frame of its kind (a GET: of a length its value has,
+// or any other GET reply as one of no form, or a refusal), nothing waits
+// unjudged but a frame under way, a reply no request took is counted and
+// makes the line repeat unless it is the late answer owed, and the counts
+// only grow.
 //
 // Script, one byte an operation (the rest its arguments; the input running
 // out reads as zeros):
-//   0  an operation begins
-//   1  a request goes out: kind, [GET: a check the judge asks for, or
-//      parameter bytes; SET: parameter, indexes and data], delay before
-//      it, its length
-//   2  raw bytes: count, the bytes, delay, whether the link was waiting
-//   3  a reply frame in pieces: type, payload length, payload, pieces, delays
-//   4  one of the last frames again: which, delay, whether waiting
-//   5  time passes (a read on, or the wait after a reply of no form, ends)
+//   1  a request goes out: kind, [GET: parameter bytes]
+//   2  raw bytes: count, the bytes
+//   3  a reply frame in pieces: type, payload length, payload, pieces
+//   4  one of the last frames again
 //   6  the exchange ends: whether the line stays
-//   7  the watch after the operation, or given up for another's request
-//   8  the line found empty
-//   9  a setting: the line forgotten, the watch's margin, the quiet
-//      interval, a frame under way dropped, or the line's rate
+//   9  a setting: the line forgotten, a frame under way dropped, or the
+//      line's rate
 
 #include "link/dvpframe.h"
 #include "link/linejudge.h"
@@ -72,15 +68,16 @@ void check(bool ok)
         __builtin_trap();
 }
 
-void checkJudge(const LineJudge &judge, const Exchange &ex, int exchanges, qint64 lastSentMs, qint64 nowMs)
+void checkJudge(const LineJudge &judge, const Exchange &ex, const LineJudge::Strays &before)
 {
     // Nothing waits but a frame under way: every whole frame was judged.
     check(judge.bufferedBytes() < DVP_MAX_FRAME);
-    check(judge.keptAnswers() <= LineJudge::kKeptAnswers);
-    // Each kept answer holds its own bytes, never a read's whole block.
-    check(judge.keptBytes() <= qint64(judge.keptAnswers()) * (DVP_MAX_FRAME + 32));
-    check(judge.owedCount() <= exchanges + LineJudge::kCarriedOwed);
-    check(judge.exchanges() == exchanges);
+    const LineJudge::Strays &now = judge.strays();
+    check(now.get >= before.get && now.refused >= before.refused && now.taken >= before.taken
+          && now.other >= before.other);
+    // A line that repeats is doubtful, for good; one whose strays were all
+    // late answers owed may be clean again.
+    check(!judge.repeats() || judge.doubtful());
     if (judge.phase() == LineJudge::Phase::Answered) {
         // Only a frame that answers the request is taken.
         check(ex.open);
@@ -90,32 +87,15 @@ void checkJudge(const LineJudge &judge, const Exchange &ex, int exchanges, qint6
         check(p.code == DVP_PARSE_OK && DvpFrame::answers(ex.type, p, ex.lengths));
     }
     if (judge.phase() == LineJudge::Phase::Misfit) {
-        // A GET's own reply of its kind that no form of its value has.
+        // A GET's reply of its kind that no form of its value has.
         check(ex.open && ex.type == DVP_FRAME_GET);
         const QByteArray &answer = judge.answer();
         const DvpFrame::Parsed p =
             DvpFrame::parse(reinterpret_cast<const uint8_t *>(answer.constData()), answer.size());
         check(p.code == DVP_PARSE_OK && p.type == DVP_REPLY_GET && !DvpFrame::answers(ex.type, p, ex.lengths));
     }
-    if (judge.misfitUntilMs() >= 0)
-        check(judge.phase() == LineJudge::Phase::Reading && ex.type == DVP_FRAME_GET);
-    // A check ends what it checks, or the operation with what it found.
-    if (judge.checkFinding().kind != LineJudge::Finding::None)
-        check(judge.uncertain());
     if (!ex.open)
         check(judge.phase() == LineJudge::Phase::Idle);
-    // The device's pace is of its answers within a reply wait, and the
-    // watch ends within its turnaround.
-    const int replyWait = Timing::ms(Timing::LinkReplyWait);
-    for (const uint8_t type : kRequests) {
-        check(judge.paceMs(type) >= 0 && judge.paceMs(type) <= replyWait);
-        check(judge.turnaroundMs(type) <= replyWait + std::max(Timing::ms(Timing::LinkRepeatWatch), replyWait / 2));
-    }
-    const qint64 until = judge.watchUntilMs();
-    check(until == -1
-          || (lastSentMs >= 0 && until >= lastSentMs
-              && until <= nowMs + 2 * qint64(replyWait) + 255 + judge.lineTimeMs(DVP_MAX_FRAME)
-                               + judge.lineTimeMs(255)));
 }
 
 } // namespace
@@ -127,58 +107,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     LineJudge judge;
     Exchange ex;
     QVector<QByteArray> sent;   // the last frames the line carried, for repeats
-    qint64 now = 1000;
-    qint64 lastSentMs = -1;
-    int exchanges = 0;
     const auto endExchange = [&](bool lineStays) {
         if (!ex.open)
             return;
-        if (judge.phase() == LineJudge::Phase::Reading)
-            judge.readEnded(now, lineStays);
-        judge.exchangeEnded(lineStays, now);
+        judge.exchangeEnded(lineStays);
         ex.open = false;
     };
-    const auto feed = [&](const QByteArray &bytes, bool waited) {
-        judge.bytesRead(bytes, now, waited);
-    };
     while (!script.done()) {
+        const LineJudge::Strays before = judge.strays();
         switch (script.byte() % 10) {
-        case 0:
-            endExchange(true);
-            judge.judgeWaiting();
-            judge.beginOperation(now);
-            exchanges = 0;
-            lastSentMs = -1;
-            break;
         case 1: {
             endExchange(true);
             ex.type = kRequests[script.byte() % sizeof kRequests];
             ex.lengths = DvpFrame::ReplyLengths();
-            QByteArray payload;
-            const bool asked = ex.type == DVP_FRAME_GET && (script.byte() & 1) && judge.nextCheck(script.byte() & 1, &payload);
-            if (ex.type == DVP_FRAME_GET && !asked)
-                payload = script.bytes(1 + script.byte() % 3);
-            if (ex.type == DVP_FRAME_GET)
+            if (ex.type == DVP_FRAME_GET) {
+                const QByteArray payload = script.bytes(1 + script.byte() % 3);
                 ex.lengths = DvpFrame::replyLengths(reinterpret_cast<const uint8_t *>(payload.constData()),
                                                     payload.size());
-            if (ex.type == DVP_FRAME_SET)
-                payload = script.bytes(1 + script.byte() % 8);
-            judge.requestAbout(ex.type, ex.lengths, payload);
+            }
+            judge.requestAbout(ex.type, ex.lengths);
             judge.judgeWaiting();
-            now += script.byte() % 30;
-            judge.recentAnswerFits(now);
-            judge.requestSent(now, script.byte());
+            judge.requestSent();
             ex.open = true;
-            lastSentMs = now;
-            ++exchanges;
             break;
         }
-        case 2: {
-            const QByteArray bytes = script.bytes(script.byte() % 64);
-            now += script.byte();
-            feed(bytes, script.byte() & 1);
+        case 2:
+            judge.bytesRead(script.bytes(script.byte() % 64));
             break;
-        }
         case 3: {
             const uint8_t pick = script.byte();
             const uint8_t type = pick < 200 ? kReplies[pick % sizeof kReplies] : pick;
@@ -190,59 +145,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             int from = 0;
             for (int i = 0; i < pieces; ++i) {
                 const int to = i + 1 == pieces ? frame.size() : std::min(frame.size(), from + 1 + script.byte() % 40);
-                now += script.byte() % 8;
-                feed(frame.mid(from, to - from), true);
+                judge.bytesRead(frame.mid(from, to - from));
                 from = to;
             }
             break;
         }
-        case 4: {
-            const uint8_t which = script.byte();
-            now += script.byte();
-            const bool waited = script.byte() & 1;
+        case 4:
             if (!sent.isEmpty())
-                feed(sent.at(which % sent.size()), waited);
-            break;
-        }
-        case 5:
-            now += 1 + qint64(script.byte()) * 4;
-            if (judge.misfitUntilMs() >= 0 && now >= judge.misfitUntilMs())
-                judge.readEnded(now, true);
+                judge.bytesRead(sent.at(script.byte() % sent.size()));
             break;
         case 6:
             endExchange(script.byte() & 1);
             break;
-        case 7: {
-            endExchange(true);
-            if (script.byte() & 1) {
-                judge.yieldWatch();
-                check(judge.watchUntilMs() == -1);
-                break;
-            }
-            const qint64 until = judge.watchUntilMs();
-            if (until > now)
-                now = until;
-            judge.judgeWaiting();
-            break;
-        }
-        case 8:
-            judge.foundEmpty(now);
-            break;
         case 9:
-            switch (script.byte() % 5) {
+            switch (script.byte() % 3) {
             case 0:
                 endExchange(false);
                 judge.forgetLine();
-                exchanges = 0;
-                lastSentMs = -1;
+                check(!judge.doubtful() && judge.strays().all() == 0);
                 break;
             case 1:
-                Timing::set(Timing::LinkRepeatWatch, script.byte() % 40);
-                break;
-            case 2:
-                Timing::set(Timing::LinkLineQuiet, script.byte() % 60);
-                break;
-            case 3:
                 judge.dropUnderWay();
                 break;
             default:
@@ -250,8 +172,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 break;
             }
             break;
+        default:
+            break;
         }
-        checkJudge(judge, ex, exchanges, lastSentMs, now);
+        // The line forgotten starts its counts again.
+        checkJudge(judge, ex, judge.strays().all() == 0 ? judge.strays() : before);
     }
     Timing::reset();
     return 0;

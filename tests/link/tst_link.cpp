@@ -445,8 +445,8 @@ void TestLink::lateReplyCostsOnlyItsRequest()
     peer->setScript([](const QByteArray &) { return QList<QByteArray>{hx("7e 85 06 00 01 7e")}; });
     QCOMPARE(link->dvp_set_application_mode(3), 1);
     QCOMPARE(peer->frameCount(), 4);
-    // One late answer for each request that gave up: no reply too many.
-    QVERIFY(!link->operationUncertain());
+    // One late answer for each request that gave up: the line does not repeat.
+    QVERIFY(!link->lineJudge().repeats());
 }
 
 void TestLink::silentGetEndsTheOperationsReads_data()
@@ -477,17 +477,9 @@ void TestLink::silentGetEndsTheOperationsReads()
     answer(d);
     QCOMPARE(link->dvp_get_report_interval(&interval), silent ? 1 : 0);
     QCOMPARE(interval, silent ? 77u : 60u);
-    QTRY_COMPARE(peer->frameCount(), silent ? 1 : 2);
-    // A write is its own: its failure ends it, not a read's. After noise,
-    // the value read may be the late answer of the GET that gave up: it is
-    // read again before anything is written.
-    boundAnswers();
-    QCOMPARE(link->dvp_set_application_mode(2), 0);
-    QTRY_COMPARE(peer->frameCount(), silent ? 2 : 4);
-    const QList<QByteArray> sent = peer->frames();
-    if (!silent)
-        QCOMPARE(sent.at(2), sent.at(1));
-    QVERIFY(!link->lineJudge().uncertain());
+    // After noise, the first GET's answer may still come: the second is
+    // asked until two answers agree.
+    QTRY_COMPARE(peer->frameCount(), silent ? 1 : 3);
     // The next operation reads again.
     link->beginOperation();
     interval = 0;
@@ -499,35 +491,48 @@ void TestLink::silentGetEndsTheOperationsReads()
 void TestLink::replyTooMany_data()
 {
     QTest::addColumn<QList<QByteArray>>("replies");   // written at once for the one GET
-    QTest::addColumn<bool>("uncertain");
+    QTest::addColumn<bool>("repeats");                // the line repeats from then on
+    QTest::addColumn<bool>("uncertain");              // the operation cannot tell what it took
     const QByteArray interval = PtyPeer::frame(DVP_REPLY_GET, hx("3c 00 00 00"));   // 60
-    QTest::newRow("its own answer alone") << QList<QByteArray>{interval} << false;
-    // A refusal fails a GET: left over, it may be the answer of a GET that
-    // took another's reply in its place.
-    QTest::newRow("its own answer, then a refusal") << QList<QByteArray>{interval, hx("7e 85 06 00 01 7e")} << true;
-    // An empty reply is no answer of a number's GET, but it is a GET reply
-    // that no request asked for.
-    QTest::newRow("an empty GET reply, then its own") << QList<QByteArray>{hx("7e 84 05 00 7e"), interval} << true;
+    QTest::newRow("its own answer alone") << QList<QByteArray>{interval} << false << false;
+    // A refusal no request took may be a SET's own answer: the line cannot tell.
+    QTest::newRow("its own answer, then a refusal")
+        << QList<QByteArray>{interval, hx("7e 85 06 00 01 7e")} << true << true;
+    // The empty reply is taken as the GET's answer of no form; the value
+    // after it, no request's: the line repeats, and the GET is asked until
+    // two answers in a row agree. The device answers 60.
+    QTest::newRow("an empty GET reply, then its own")
+        << QList<QByteArray>{hx("7e 84 05 00 7e"), interval} << true << false;
+    // One reply left over: asked again, the value comes back as taken.
     QTest::newRow("its own answer, then another of its length")
-        << QList<QByteArray>{interval, PtyPeer::frame(DVP_REPLY_GET, hx("10 27 00 00"))} << true;
+        << QList<QByteArray>{interval, PtyPeer::frame(DVP_REPLY_GET, hx("10 27 00 00"))} << true << false;
 }
 
 void TestLink::replyTooMany()
 {
-    // One GET of an operation, and the frames the line carries for it: the
-    // GET takes its own answer, and a second reply of the kind it takes
-    // makes the operation uncertain.
+    // One GET of an operation, and the frames the line carries for it; the
+    // device answers every later request as a device that holds 60 does.
     QFETCH(QList<QByteArray>, replies);
+    QFETCH(bool, repeats);
     QFETCH(bool, uncertain);
     QByteArray all;
     for (const QByteArray &r : replies)
         all += r;
-    peer->setScript([all](const QByteArray &) { return QList<QByteArray>{all}; });
+    auto first = std::make_shared<std::atomic<bool>>(true);
+    FakeDevice d;
+    d.getReplies.insert(hx("28"), hx("3c 00 00 00"));
+    peer->setScript([all, first, d](const QByteArray &f) {
+        if (first->exchange(false))
+            return QList<QByteArray>{all};
+        return d(f);
+    });
     link->beginOperation();
     uint32_t v = 0;
-    QCOMPARE(link->dvp_get_report_interval(&v), 0);
-    QCOMPARE(v, 60u);
-    QCOMPARE(link->watchRepeats(), uncertain);
+    link->dvp_get_report_interval(&v);
+    QCOMPARE(link->settleOperation(), !uncertain);
+    QCOMPARE(link->lineJudge().repeats(), repeats);
+    if (!uncertain)
+        QCOMPARE(v, 60u);
 }
 
 void TestLink::earlierOperationsAnswerTaken()
@@ -535,14 +540,15 @@ void TestLink::earlierOperationsAnswerTaken()
     // An answer of an earlier operation comes again while the next one
     // runs, and that operation's first GET takes it: each GET after it
     // reads its predecessor's answer, and the last GET's own answer, left
-    // over, comes with the answer that GET took. The operation's answers
-    // are then doubtful and asked again, the latest first: the device holds
-    // 3, and the second GET's 2 does not come back; what comes back instead
-    // is alike to what the last GET took, so the line cannot tell.
+    // over, comes with the answer that GET took: the line's first stray.
+    // What the operation asked once is asked again, twice in a row, and
+    // the second GET's 2 does not come back: the operation is uncertain.
     const auto number = [](uint8_t v) { return PtyPeer::frame(DVP_REPLY_GET, QByteArray(1, char(v)) + hx("00 00 00")); };
     const QList<QByteArray> writes{number(1), number(1), number(2), number(3) + number(3)};
     auto request = std::make_shared<std::atomic<int>>(0);
-    peer->setScript([writes, request, number](const QByteArray &) {
+    peer->setScript([writes, request, number](const QByteArray &f) {
+        if (uint8_t(f.at(1)) == DVP_FRAME_KEEPALIVE)
+            return QList<QByteArray>{PtyPeer::frame(DVP_REPLY_KEEPALIVE, {})};
         const int n = (*request)++;
         return QList<QByteArray>{n < writes.size() ? writes.at(n) : number(3)};
     });
@@ -550,7 +556,7 @@ void TestLink::earlierOperationsAnswerTaken()
     link->beginOperation();
     QCOMPARE(link->dvp_get_report_interval(&v), 0);
     QCOMPARE(v, 1u);
-    QVERIFY(!link->watchRepeats());
+    QVERIFY(link->settleOperation());
 
     link->beginOperation();
     QList<uint32_t> read;
@@ -559,10 +565,9 @@ void TestLink::earlierOperationsAnswerTaken()
         read << v;
     }
     QCOMPARE(read, (QList<uint32_t>{1, 2, 3}));
-    QVERIFY(link->watchRepeats());
-    QCOMPARE(int(link->lineJudge().checkFinding().kind), int(LineJudge::Finding::CannotTell));
-    // The last read again, then the second: two checks.
-    QCOMPARE(request->load(), 6);
+    QVERIFY(link->lineJudge().repeats());
+    QVERIFY(!link->settleOperation());
+    QCOMPARE(int(link->operationFinding().kind), int(qdvp::Finding::Differs));
 }
 
 // ---- The lengths a GET's reply may have ----

@@ -946,7 +946,7 @@ void TestLinkSim::repeatedAnswers()
         uint8_t second[320] = {};
         QCOMPARE(link->dvp_get_lora_registers(215, 1, first, sizeof first), 0);
         const int secondResult = link->dvp_get_lora_registers(216, 1, second, sizeof second);
-        if (!link->watchRepeats()) {
+        if (link->settleOperation()) {
             QCOMPARE(int(first[0]), 0x11);
             QCOMPARE(secondResult, 0);
             QCOMPARE(int(second[0]), 0x22);
@@ -964,7 +964,7 @@ void TestLinkSim::repeatedAnswers()
         const int modeResult = link->dvp_set_application_mode(2);
         const int reportResult = link->dvp_set_any_change_report(1);
         const int taken = link->writesTaken() - takenBefore;
-        if (!link->watchRepeats()) {
+        if (link->settleOperation()) {
             QCOMPARE(modeResult, 0);
             QCOMPARE(reportResult, 1);
             QCOMPARE(taken, 1);

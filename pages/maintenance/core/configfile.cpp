@@ -371,14 +371,18 @@ Plan importPlan(const QVariantMap &device, const QString &productName, const QSt
         request.key = key;
         // Whichever map a file puts them in.
         request.map = blankPresentPasswords(clean.value(key).toMap());
+        // Every write of a restore is marked so: it writes what its file
+        // carries, and the import's own read and question stand for the
+        // check a page's save makes before it writes.
         if (key == QLatin1String(kApply)) {
             request.kind = ACCESS_WRITE_LORAWAN;
-            request.map = sentApply(request.map);
+            request.map = restoring(sentApply(request.map));
         } else if (family == P4) {
             request.kind = ACCESS_WRITE_P4_PAGE;
             request.map = restoring(request.map);
         } else {
             request.kind = ACCESS_WRITE_SENSOR_SETTINGS;
+            request.map = restoring(request.map);
         }
         if (withPassword) {
             request.map.insert(QStringLiteral("password"), *nfcPassword);

@@ -1,0 +1,222 @@
+// What the pages read of the device, and a write's check before it writes:
+// a save sends what its page read plus what the user changed, so what it
+// sends back unedited must still be what the device holds. The check reads
+// each value the write replaces, as an HTTP client sends a change only if
+// the resource is still the one it read.
+
+#include "worker/dvpthread.h"
+#include "worker/settingfields.h"
+#include "worker/valuenames.h"
+
+#include "link/parameterids.h"
+#include "link/qdvp.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// The reads that fill a page (its own, an export's or an import's, which
+// read through the pages), and the writes that save one.
+bool pageRead(int kind)
+{
+    static const int kinds[] = {
+        ACCESS_READ_COMMANDS, ACCESS_READ_GENERAL,  ACCESS_READ_P4_ITEM,     ACCESS_READ_P4_PAGE,
+        ACCESS_READ_LORAWAN,  ACCESS_READ_SERIAL,   ACCESS_READ_CHANNELS,    ACCESS_READ_APPLICATION,
+        ACCESS_READ_SENSOR_SETTINGS,
+    };
+    return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
+}
+
+bool pageWrite(int kind)
+{
+    static const int kinds[] = {
+        ACCESS_WRITE_COMMANDS, ACCESS_WRITE_GENERAL,  ACCESS_WRITE_P4_PAGE,     ACCESS_WRITE_LORAWAN,
+        ACCESS_WRITE_SERIAL,   ACCESS_WRITE_CHANNELS, ACCESS_WRITE_APPLICATION, ACCESS_WRITE_SENSOR_SETTINGS,
+    };
+    return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
+}
+
+// What of the worker a write's handler may change on its way: its plan puts
+// it back as it was.
+struct Kept {
+    QString productName, loginPassword, lastJoinType, lastLinkwanFreMode, regionName, firmwareVersion;
+    int nodeSerialType = 0, applicationMode = 0, protocolVersion = 0, sensorRegion = -1;
+    uint32_t imageSize = 0;
+};
+
+} // namespace
+
+const dvpThread::PageAnswer *dvpThread::pageAnswerOf(const QByteArray &get, QByteArray *payload) const
+{
+    const auto exact = pageAnswers.constFind(get);
+    if (exact != pageAnswers.constEnd()) {
+        *payload = exact->payload;
+        return &*exact;
+    }
+    // A range of the LoRaWAN registers inside a read of more of them.
+    if (get.size() != 3 || uint8_t(get.at(0)) != PARAM_LORA_REGISTERS)
+        return nullptr;
+    const int from = uint8_t(get.at(1));
+    const int count = uint8_t(get.at(2));
+    for (auto it = pageAnswers.constBegin(); it != pageAnswers.constEnd(); ++it) {
+        const QByteArray &key = it.key();
+        if (key.size() != 3 || uint8_t(key.at(0)) != PARAM_LORA_REGISTERS)
+            continue;
+        const int start = uint8_t(key.at(1));
+        if (from < start || from + count > start + it->payload.size())
+            continue;
+        *payload = it->payload.mid(from - start, count);
+        return &*it;
+    }
+    return nullptr;
+}
+
+bool dvpThread::checkBeforeWrite(int type, const QVariantList &list)
+{
+    // A restore writes what its file carries: the import's own read and
+    // question stand for this check.
+    if (nfcSession || !qdvp || !pageWrite(type) || pageAnswers.isEmpty() || SettingFields::restoring(requestMap(list)))
+        return true;
+    const KindHandler handler = handlerFor(type);
+    if (!handler)
+        return true;
+
+    // The plan: the write as it would go, with nothing sent and nothing
+    // told; a read of it gets what a page read. Whatever of the worker the
+    // handler changes on its way is put back.
+    const Kept kept{productName, loginPassword, lastJoinType,    lastLinkwanFreMode, regionName, firmwareVersion,
+                    nodeSerialType, applicationMode, protocolVersion, sensorRegion,     imageSize};
+    const bool requestFailedBefore = requestFailed;
+    const bool reportedBefore = failureReported;
+    planning = true;
+    planFailed = false;
+    const bool wasBlocked = blockSignals(true);
+    qdvp->beginPlan([this](const QByteArray &get) {
+        QByteArray payload;
+        return pageAnswerOf(get, &payload) ? payload : QByteArray();
+    });
+    (this->*handler)(list);
+    const QVector<QByteArray> sets = qdvp->endPlan();
+    blockSignals(wasBlocked);
+    planning = false;
+    productName = kept.productName;
+    loginPassword = kept.loginPassword;
+    lastJoinType = kept.lastJoinType;
+    lastLinkwanFreMode = kept.lastLinkwanFreMode;
+    regionName = kept.regionName;
+    firmwareVersion = kept.firmwareVersion;
+    nodeSerialType = kept.nodeSerialType;
+    applicationMode = kept.applicationMode;
+    protocolVersion = kept.protocolVersion;
+    sensorRegion = kept.sensorRegion;
+    imageSize = kept.imageSize;
+    requestFailed = requestFailedBefore;
+    failureReported = reportedBefore;
+    // A write that refuses what it was given says so itself, sending nothing.
+    if (planFailed)
+        return true;
+
+    // Each value the write replaces that a page read: the device must still
+    // hold what the page read.
+    QSet<QByteArray> asked;
+    for (const QByteArray &set : sets) {
+        const QByteArray get = ParameterIds::heldValueOf(set);
+        if (get.isEmpty() || asked.contains(get))
+            continue;
+        QByteArray read;
+        const PageAnswer *answer = pageAnswerOf(get, &read);
+        if (!answer)
+            continue;
+        asked.insert(get);
+        const QString name = ValueNames::ofRead(uint8_t(get.at(0)), get.mid(1));
+        if (answer->lineRepeatedSince) {
+            report(CHANGED_LINE_REPEATED, CMDERR_CHANGED, name);
+            return false;
+        }
+        QByteArray now;
+        const int r = qdvp->readCurrent(get, &now);
+        if (qdvp->operationUncertain()) {
+            reportedUncertain();
+            return false;
+        }
+        if (r != 0 && (qdvp->isGetUnanswered() || !qdvp->replyHasArrived())) {
+            // The device did not answer: the read says so, and nothing is written.
+            report(-1, CMDERR_READ_FIELD, name);
+            return false;
+        }
+        if (r != 0 || now != read) {
+            report(CHANGED_ON_DEVICE, CMDERR_CHANGED, name);
+            return false;
+        }
+    }
+    // The checks are settled before the write's first SET; a first stray
+    // on the line among them makes the last page read, whose values they
+    // were compared with, no longer stand.
+    noteLineRepeats();
+    for (const QByteArray &get : qAsConst(asked)) {
+        QByteArray read;
+        const PageAnswer *answer = pageAnswerOf(get, &read);
+        if (answer && answer->lineRepeatedSince) {
+            report(CHANGED_LINE_REPEATED, CMDERR_CHANGED, ValueNames::ofRead(uint8_t(get.at(0)), get.mid(1)));
+            return false;
+        }
+    }
+    return true;
+}
+
+void dvpThread::noteLineRepeats()
+{
+    if (lineRepeatTold || nfcSession || !qdvp || !qdvp->lineJudge().repeats())
+        return;
+    lineRepeatTold = true;
+    // The stray may be the own answer of the last read's last request, which
+    // then took another's: nothing that read brought counts for a write.
+    for (const QByteArray &key : qAsConst(lastReadKeys)) {
+        const auto it = pageAnswers.find(key);
+        if (it != pageAnswers.end())
+            it->lineRepeatedSince = true;
+    }
+    emit lineRepeatsAnswers();
+}
+
+void dvpThread::keepAnswer(const QByteArray &get, const QByteArray &payload)
+{
+    // LoRaWAN registers are read and written in ranges: a range answered
+    // now holds for every kept range it overlaps.
+    if (get.size() == 3 && uint8_t(get.at(0)) == PARAM_LORA_REGISTERS) {
+        const int from = uint8_t(get.at(1));
+        for (auto it = pageAnswers.begin(); it != pageAnswers.end(); ++it) {
+            const QByteArray &key = it.key();
+            if (key == get || key.size() != 3 || uint8_t(key.at(0)) != PARAM_LORA_REGISTERS)
+                continue;
+            const int start = uint8_t(key.at(1));
+            for (int i = 0; i < payload.size(); ++i) {
+                const int at = from + i - start;
+                if (at >= 0 && at < it->payload.size())
+                    it->payload[at] = payload.at(i);
+            }
+        }
+    }
+    pageAnswers.insert(get, PageAnswer{payload, false});
+}
+
+void dvpThread::keepAnswers(int type, bool certain)
+{
+    if (!certain)
+        return;
+    if (pageRead(type)) {
+        lastReadKeys.clear();
+        for (const QPair<QByteArray, QByteArray> &answer : qdvp->operationAnswers()) {
+            keepAnswer(answer.first, answer.second);
+            lastReadKeys.append(answer.first);
+        }
+    }
+    // What a write left on the device is what the page shows now.
+    for (const QPair<QByteArray, QByteArray> &written : qdvp->writtenAnswers())
+        keepAnswer(written.first, written.second);
+    for (const QByteArray &key : qdvp->writtenUnread())
+        pageAnswers.remove(key);
+}
