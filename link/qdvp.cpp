@@ -210,11 +210,17 @@ bool qdvp::putInStep()
 {
     // The device answers in turn: a keep-alive's answer comes after every
     // answer it owes a request before it, and those come as strays (no
-    // keep-alive takes them). Should the first keep-alive take a repeated
-    // keep-alive answer, its own comes before the second one's, and what was
-    // owed before it too.
-    for (int i = 0; i < 2; ++i) {
-        exchange(DVP_FRAME_KEEPALIVE, nullptr, 0, DVP_REQUEST_BUFFER);
+    // keep-alive takes them). A repeated keep-alive answer may stand in for
+    // the first one's own: the login after it comes later still, and what
+    // the first one left over comes before it; then a keep-alive again, for
+    // a repeated login answer standing in for the login's own. Each of the
+    // three must take a repeat for what is owed to go unseen.
+    const uint8_t kinds[] = {DVP_FRAME_KEEPALIVE, DVP_FRAME_LOGIN, DVP_FRAME_KEEPALIVE};
+    for (const uint8_t kind : kinds) {
+        const bool login = kind == DVP_FRAME_LOGIN && !lastLogin.isEmpty();
+        const QByteArray password = login ? lastLogin : QByteArray();
+        exchange(login ? DVP_FRAME_LOGIN : DVP_FRAME_KEEPALIVE, reinterpret_cast<const uint8_t *>(password.constData()),
+                 uint16_t(password.size()), login ? DVP_SHORT_REQUEST_BUFFER : DVP_REQUEST_BUFFER);
         if (!replyArrived)
             return false;
     }
@@ -248,6 +254,7 @@ bool qdvp::settleOperation()
     QByteArray keptData(reinterpret_cast<const char *>(replyData), sizeof replyData);
 
     bool certain = true;
+    settling = true;
     // What was asked once, before the line showed it repeats, is asked again
     // as every GET now is, and must come back the same bytes.
     const QVector<QPair<QByteArray, QByteArray>> once = std::exchange(askedOnce, {});
@@ -273,6 +280,7 @@ bool qdvp::settleOperation()
         && (now.get - inStepAt.get > 1 || now.refused != inStepAt.refused
             || (refusedSinceInStep && now.taken != inStepAt.taken)))
         certain = false;
+    settling = false;
     if (!certain)
         becomeUncertain(Finding::CannotTell, QByteArray());
     inStepAt = now;
@@ -467,7 +475,7 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
             opUnanswered = true;
         // The login that begins an operation finds the line in step: what
         // the device owed a request before it came before its answer.
-        if (type == DVP_FRAME_LOGIN && replyArrived) {
+        if (type == DVP_FRAME_LOGIN && replyArrived && !settling) {
             lastLogin = request;
             inStepAt = judge.strays();
             sinceInStep = 0;
@@ -601,9 +609,17 @@ int qdvp::checkWritten(const QByteArray &set, int result)
             opWrittenUnread.append(key);
         return 0;
     }
-    // Taken: the setting is read back and must hold what was written.
+    // Taken: the setting is read back and must hold what was written. A
+    // refusal the read-back takes may be the SET's own answer, a "taken"
+    // having stood in for it: the value is asked once more, and where it
+    // holds what was written the line cannot tell whether the device
+    // refused a value it held already.
     bool metRefusal = false;
-    const int r = askGet(get, &metRefusal);
+    int r = askGet(get, &metRefusal);
+    if (!operationUncertain() && replyArrived && replyType == DVP_REPLY_SET) {
+        metRefusal = true;
+        r = askGet(get);
+    }
     if (r == 0 && replyType == DVP_REPLY_GET) {
         const QByteArray value = takenValue();
         if (!ParameterIds::readBackHolds(set, value)) {
@@ -612,8 +628,6 @@ int qdvp::checkWritten(const QByteArray &set, int result)
                 becomeUncertain(Finding::NotWritten, get);
             return 1;
         }
-        // A refusal came before the value: some SET's own answer, maybe
-        // this one's (the device refused a value it held already).
         if (metRefusal) {
             becomeUncertain(Finding::CannotTell, get);
             return 1;
@@ -628,10 +642,10 @@ int qdvp::checkWritten(const QByteArray &set, int result)
         setUnanswered = port->isOpen() && !Timing::stopRequested();
         return 1;
     }
-    // Refused, or answered at no form of the value: on a line that never
-    // repeated, the SET's own "taken" stands; on one that repeats, the line
-    // cannot tell whose answer the "taken" was.
-    if (!repeating) {
+    // Answered at no form of the value: on a line that never repeated, the
+    // SET's own "taken" stands; after a refusal, or on a line that repeats,
+    // the line cannot tell whose answer the "taken" was.
+    if (!repeating && !metRefusal) {
         opWrittenUnread.append(ParameterIds::heldValueOf(set));
         return 0;
     }
@@ -662,6 +676,12 @@ int qdvp::dvp_set_param(const uint8_t *payload, uint16_t len)
     const int r = checkWritten(set, result);
     if (r == 0) {
         ++takenWrites;
+        // The device logs in with the new password from now on.
+        if (uint8_t(set.at(0)) == PARAM_PASSWORD && set.size() > PASSWORD_FIELD) {
+            const QByteArray newPassword = set.mid(1 + PASSWORD_FIELD, PASSWORD_FIELD);
+            const int zero = newPassword.indexOf('\0');
+            lastLogin = zero < 0 ? newPassword : newPassword.left(zero);
+        }
         emit writeTaken();
     }
     return r;

@@ -381,10 +381,10 @@ public:
     //   - each value is asked until two answers in a row are alike (a GET
     //     changes nothing on the device);
     //   - before the operation writes and before it shows what it read, a
-    //     keep-alive and a login go out, which the device answers after
-    //     every answer it owes a request before them: an answer a request
-    //     took in place of its own leaves that own answer over, and it
-    //     comes as a stray before them. Two asks in a row that agree are
+    //     keep-alive, a login and a keep-alive go out, which the device
+    //     answers after every answer it owes a request before them: an
+    //     answer a request took in place of its own leaves that own answer
+    //     over, and it comes as a stray before them. Two asks in a row that agree are
     //     the value's own as long as no more than one answer was left over;
     //     more strays of a GET's kind, or a refusal no request took, and the
     //     operation cannot tell (settleOperation());
@@ -489,8 +489,8 @@ private:
     // A SET's result, checked on the device: read back where its value has
     // a GET that compares (ParameterIds::readBackOf); 0 taken, 1 failed.
     int checkWritten(const QByteArray &set, int result);
-    // The keep-alive and the login that put a line that repeats in step;
-    // true when both were answered.
+    // The keep-alives and the login that put a line that repeats in step;
+    // true when each was answered.
     bool putInStep();
     void becomeUncertain(Finding::Kind kind, const QByteArray &key);
     // Hands everything the port holds to the judge, which judges its whole
@@ -608,6 +608,8 @@ private:
     QHash<QByteArray, QByteArray> readBeforeWrite;
     // The last login's password bytes: the login that puts the line in step.
     QByteArray lastLogin;
+    // The line is being put in step (settleOperation()).
+    bool settling = false;
     // A write's plan (beginPlan).
     bool planOn = false;
     std::function<QByteArray(const QByteArray &)> planHeld;

@@ -33,6 +33,9 @@ bool qdvp::initSerialPort(const SerialInfo &settings)
     // repeats answers, and what it answered, belong to the last one.
     judge.forgetLine();
     judge.setLineRate(int(port->baudRate()), lineBitsPerByte());
+    // The last device's password goes with it.
+    lastLogin.fill('\0');
+    lastLogin.clear();
     // Nor does the device's name: the model tests follow this device's own.
     productName.clear();
     // The last listed entry of that name describes the opened port; a port

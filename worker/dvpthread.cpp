@@ -498,6 +498,7 @@ void dvpThread::runConnect(const SerialInfo &s)
 void dvpThread::forgetDevice()
 {
     pageAnswers.clear();
+    lastReadPage = -1;
     lastReadKeys.clear();
     lineRepeatTold = false;
     lastJoinType.clear();

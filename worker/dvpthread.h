@@ -418,10 +418,11 @@ private:
         // brought may have been another request's answer.
         bool lineRepeatedSince = false;
     };
-    // The answer of the last page read of each value (by GET: [id,
-    // arguments]), or of a write of it read back.
-    QHash<QByteArray, PageAnswer> pageAnswers;
-    // The values the last page read took.
+    // By page (the kind of its read), the answer of its last read of each
+    // value (by GET: [id, arguments]), or of its write of it read back.
+    QHash<int, QHash<QByteArray, PageAnswer>> pageAnswers;
+    // The page and the values the last page read took.
+    int lastReadPage = -1;
     QVector<QByteArray> lastReadKeys;
     bool lineRepeatTold = false;
     // A write's plan runs its handler.
@@ -429,7 +430,7 @@ private:
     bool planFailed = false;
     // What a page read of the GET brought, where one did: the value itself,
     // or for a range of the LoRaWAN registers the part of a read of more.
-    const PageAnswer *pageAnswerOf(const QByteArray &get, QByteArray *payload) const;
+    const PageAnswer *pageAnswerOf(int page, const QByteArray &get, QByteArray *payload) const;
     // The check before a write of the kind; false when it reported why
     // nothing is written.
     bool checkBeforeWrite(int type, const QVariantList &list);
@@ -439,7 +440,7 @@ private:
     // What a request of the kind took and wrote, kept for the checks of the
     // writes after it.
     void keepAnswers(int type, bool certain);
-    void keepAnswer(const QByteArray &get, const QByteArray &payload);
+    void keepAnswer(int page, const QByteArray &get, const QByteArray &payload);
 
     QQueue<PendingCall> pending;
     bool callRunning = false;

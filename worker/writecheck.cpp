@@ -20,23 +20,32 @@ namespace {
 
 // The reads that fill a page (its own, an export's or an import's, which
 // read through the pages), and the writes that save one.
-bool pageRead(int kind)
-{
-    static const int kinds[] = {
-        ACCESS_READ_COMMANDS, ACCESS_READ_GENERAL,  ACCESS_READ_P4_ITEM,     ACCESS_READ_P4_PAGE,
-        ACCESS_READ_LORAWAN,  ACCESS_READ_SERIAL,   ACCESS_READ_CHANNELS,    ACCESS_READ_APPLICATION,
-        ACCESS_READ_SENSOR_SETTINGS,
-    };
-    return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
-}
+// A page's write and the read of the same page: what that read brought is
+// what the page shows, and what its save sends back unedited. Another
+// page's read of the same value says nothing of what this page shows.
+struct PageKinds {
+    int write;
+    int read;
+};
+const PageKinds kPages[] = {
+    {ACCESS_WRITE_COMMANDS, ACCESS_READ_COMMANDS},   {ACCESS_WRITE_GENERAL, ACCESS_READ_GENERAL},
+    {ACCESS_WRITE_P4_PAGE, ACCESS_READ_P4_PAGE},     {ACCESS_WRITE_LORAWAN, ACCESS_READ_LORAWAN},
+    {ACCESS_WRITE_SERIAL, ACCESS_READ_SERIAL},       {ACCESS_WRITE_CHANNELS, ACCESS_READ_CHANNELS},
+    {ACCESS_WRITE_APPLICATION, ACCESS_READ_APPLICATION},
+    {ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_READ_SENSOR_SETTINGS},
+};
 
-bool pageWrite(int kind)
+// The page a request of the kind reads or writes (its read kind), or -1.
+int pageOf(int kind)
 {
-    static const int kinds[] = {
-        ACCESS_WRITE_COMMANDS, ACCESS_WRITE_GENERAL,  ACCESS_WRITE_P4_PAGE,     ACCESS_WRITE_LORAWAN,
-        ACCESS_WRITE_SERIAL,   ACCESS_WRITE_CHANNELS, ACCESS_WRITE_APPLICATION, ACCESS_WRITE_SENSOR_SETTINGS,
-    };
-    return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
+    // The RK44-P4's single values are of its page too.
+    if (kind == ACCESS_READ_P4_ITEM)
+        return ACCESS_READ_P4_PAGE;
+    for (const PageKinds &p : kPages) {
+        if (p.write == kind || p.read == kind)
+            return p.read;
+    }
+    return -1;
 }
 
 // What of the worker a write's handler may change on its way: its plan puts
@@ -49,10 +58,14 @@ struct Kept {
 
 } // namespace
 
-const dvpThread::PageAnswer *dvpThread::pageAnswerOf(const QByteArray &get, QByteArray *payload) const
+const dvpThread::PageAnswer *dvpThread::pageAnswerOf(int page, const QByteArray &get, QByteArray *payload) const
 {
-    const auto exact = pageAnswers.constFind(get);
-    if (exact != pageAnswers.constEnd()) {
+    const auto read = pageAnswers.constFind(page);
+    if (read == pageAnswers.constEnd())
+        return nullptr;
+    const QHash<QByteArray, PageAnswer> &answers = *read;
+    const auto exact = answers.constFind(get);
+    if (exact != answers.constEnd()) {
         *payload = exact->payload;
         return &*exact;
     }
@@ -61,7 +74,7 @@ const dvpThread::PageAnswer *dvpThread::pageAnswerOf(const QByteArray &get, QByt
         return nullptr;
     const int from = uint8_t(get.at(1));
     const int count = uint8_t(get.at(2));
-    for (auto it = pageAnswers.constBegin(); it != pageAnswers.constEnd(); ++it) {
+    for (auto it = answers.constBegin(); it != answers.constEnd(); ++it) {
         const QByteArray &key = it.key();
         if (key.size() != 3 || uint8_t(key.at(0)) != PARAM_LORA_REGISTERS)
             continue;
@@ -78,7 +91,9 @@ bool dvpThread::checkBeforeWrite(int type, const QVariantList &list)
 {
     // A restore writes what its file carries: the import's own read and
     // question stand for this check.
-    if (nfcSession || !qdvp || !pageWrite(type) || pageAnswers.isEmpty() || SettingFields::restoring(requestMap(list)))
+    const int page = pageOf(type);
+    if (nfcSession || !qdvp || page < 0 || type == page || !pageAnswers.contains(page)
+        || SettingFields::restoring(requestMap(list)))
         return true;
     const KindHandler handler = handlerFor(type);
     if (!handler)
@@ -94,9 +109,9 @@ bool dvpThread::checkBeforeWrite(int type, const QVariantList &list)
     planning = true;
     planFailed = false;
     const bool wasBlocked = blockSignals(true);
-    qdvp->beginPlan([this](const QByteArray &get) {
+    qdvp->beginPlan([this, page](const QByteArray &get) {
         QByteArray payload;
-        return pageAnswerOf(get, &payload) ? payload : QByteArray();
+        return pageAnswerOf(page, get, &payload) ? payload : QByteArray();
     });
     (this->*handler)(list);
     const QVector<QByteArray> sets = qdvp->endPlan();
@@ -127,7 +142,7 @@ bool dvpThread::checkBeforeWrite(int type, const QVariantList &list)
         if (get.isEmpty() || asked.contains(get))
             continue;
         QByteArray read;
-        const PageAnswer *answer = pageAnswerOf(get, &read);
+        const PageAnswer *answer = pageAnswerOf(page, get, &read);
         if (!answer)
             continue;
         asked.insert(get);
@@ -158,7 +173,7 @@ bool dvpThread::checkBeforeWrite(int type, const QVariantList &list)
     noteLineRepeats();
     for (const QByteArray &get : qAsConst(asked)) {
         QByteArray read;
-        const PageAnswer *answer = pageAnswerOf(get, &read);
+        const PageAnswer *answer = pageAnswerOf(page, get, &read);
         if (answer && answer->lineRepeatedSince) {
             report(CHANGED_LINE_REPEATED, CMDERR_CHANGED, ValueNames::ofRead(uint8_t(get.at(0)), get.mid(1)));
             return false;
@@ -174,21 +189,23 @@ void dvpThread::noteLineRepeats()
     lineRepeatTold = true;
     // The stray may be the own answer of the last read's last request, which
     // then took another's: nothing that read brought counts for a write.
+    QHash<QByteArray, PageAnswer> &answers = pageAnswers[lastReadPage];
     for (const QByteArray &key : qAsConst(lastReadKeys)) {
-        const auto it = pageAnswers.find(key);
-        if (it != pageAnswers.end())
+        const auto it = answers.find(key);
+        if (it != answers.end())
             it->lineRepeatedSince = true;
     }
     emit lineRepeatsAnswers();
 }
 
-void dvpThread::keepAnswer(const QByteArray &get, const QByteArray &payload)
+void dvpThread::keepAnswer(int page, const QByteArray &get, const QByteArray &payload)
 {
+    QHash<QByteArray, PageAnswer> &answers = pageAnswers[page];
     // LoRaWAN registers are read and written in ranges: a range answered
     // now holds for every kept range it overlaps.
     if (get.size() == 3 && uint8_t(get.at(0)) == PARAM_LORA_REGISTERS) {
         const int from = uint8_t(get.at(1));
-        for (auto it = pageAnswers.begin(); it != pageAnswers.end(); ++it) {
+        for (auto it = answers.begin(); it != answers.end(); ++it) {
             const QByteArray &key = it.key();
             if (key == get || key.size() != 3 || uint8_t(key.at(0)) != PARAM_LORA_REGISTERS)
                 continue;
@@ -200,23 +217,27 @@ void dvpThread::keepAnswer(const QByteArray &get, const QByteArray &payload)
             }
         }
     }
-    pageAnswers.insert(get, PageAnswer{payload, false});
+    answers.insert(get, PageAnswer{payload, false});
 }
 
 void dvpThread::keepAnswers(int type, bool certain)
 {
-    if (!certain)
+    const int page = pageOf(type);
+    if (!certain || page < 0)
         return;
-    if (pageRead(type)) {
-        lastReadKeys.clear();
-        for (const QPair<QByteArray, QByteArray> &answer : qdvp->operationAnswers()) {
-            keepAnswer(answer.first, answer.second);
-            lastReadKeys.append(answer.first);
-        }
+    if (type != page && type != ACCESS_READ_P4_ITEM) {
+        // A page's write: what it left on the device is what that page
+        // shows now.
+        for (const QPair<QByteArray, QByteArray> &written : qdvp->writtenAnswers())
+            keepAnswer(page, written.first, written.second);
+        for (const QByteArray &key : qdvp->writtenUnread())
+            pageAnswers[page].remove(key);
+        return;
     }
-    // What a write left on the device is what the page shows now.
-    for (const QPair<QByteArray, QByteArray> &written : qdvp->writtenAnswers())
-        keepAnswer(written.first, written.second);
-    for (const QByteArray &key : qdvp->writtenUnread())
-        pageAnswers.remove(key);
+    lastReadPage = page;
+    lastReadKeys.clear();
+    for (const QPair<QByteArray, QByteArray> &answer : qdvp->operationAnswers()) {
+        keepAnswer(page, answer.first, answer.second);
+        lastReadKeys.append(answer.first);
+    }
 }

@@ -2,14 +2,18 @@
 // device whose answers the line may repeat 0-500 ms later, at each constant
 // lateness (0, 40, 80, 160, 300 ms) and with a lateness that varies request
 // to request (0-300 ms) or now and then jumps to 300 ms. Each row runs its
-// share of the operations (a seventh) over many seeds, lines that repeat a share of
-// their answers (none, 5, 30, all) and devices that refuse 10 or 30 % of
-// their SETs. Goal: 0 operations that end without doubt and took another
-// request's answer, and 0 boxes that name a setting the device took.
+// share of the operations (a seventh) over many seeds, connections of 1, 3,
+// 10 and 100 operations, lines that repeat a share of their answers (none,
+// 5, 30, all), devices that refuse 10 or 30 % of their SETs and change a
+// value on their own before 5 % of the operations. Goal: 0 saves that end
+// without a box with a SET the device refused, 0 saves that write back as
+// unedited a value the device did not hold when they began, and 0 values
+// shown wrongly by a read that ended after the line's first stray; those
+// that ended before it are counted.
 //
 //   bench_judgemodel [operations] [threads] [repeat%]   (12 000 000, the cores
 //                    there are, each run's share of repeats in turn)
-//   bench_judgemodel trace SEED ROW [REPEAT% REFUSE%]   one run, each frame told
+//   bench_judgemodel trace SEED ROW [REPEAT% REFUSE% OPERATIONS]   one run, each frame told
 
 #include "fuzz/judgemodel/judgemodel.h"
 
@@ -44,7 +48,7 @@ const Row kRows[] = {
 };
 const int kRepeats[] = {0, 5, 30, 100};
 const int kRefusals[] = {10, 30};
-constexpr int kOperationsARun = 100;
+const int kConnections[] = {1, 3, 10, 100};
 
 } // namespace
 
@@ -61,7 +65,7 @@ int main(int argc, char **argv)
         s.lateMs = kRows[r].lateMs;
         s.repeatPercent = argc > 4 ? std::atoi(argv[4]) : 30;
         s.refusePercent = argc > 5 ? std::atoi(argv[5]) : 10;
-        s.operations = kOperationsARun;
+        s.operations = argc > 6 ? std::atoi(argv[6]) : 100;
         s.trace = true;
         const JudgeModel::Tally t = JudgeModel::run(s);
         std::printf("%s: %lld violations\n", qPrintable(JudgeModel::describe(s)), t.violations());
@@ -77,8 +81,8 @@ int main(int argc, char **argv)
     // page whose read ended with a box is no operation: fewer than a run's
     // hundred count).
     const long long operationsARow = std::max(1LL, total / rows);
-    std::printf("%-30s %10s %10s %9s %8s %7s %7s %7s %7s %7s %9s\n", "lateness", "operations", "certain", "boxes",
-                "checks", "wrong", "live", "taken", "name", "named", "late own");
+    std::printf("%-30s %10s %10s %9s %9s %8s %7s %7s %7s %7s %7s %7s\n", "lateness", "operations", "certain",
+                "boxes", "untold", "added", "early", "wrong", "taken", "lost", "changed", "name");
     long long violations = 0;
     long long operations = 0;
     QElapsedTimer clock;
@@ -100,13 +104,13 @@ int main(int argc, char **argv)
                     s.lateMs = kRows[r].lateMs;
                     s.repeatPercent = onlyRepeat >= 0 ? onlyRepeat : kRepeats[i % 4];
                     s.refusePercent = kRefusals[(i / 4) % 2];
-                    s.operations = kOperationsARun;
+                    s.operations = kConnections[(i / 8) % 4];
                     const JudgeModel::Tally got = JudgeModel::run(s);
                     if (got.violations() != 0 && ++shownFindings <= 3) {
                         std::lock_guard<std::mutex> l(lock);
-                        std::printf("  %s: %lld wrong values, %lld live, %lld false taken, %lld wrong names\n",
-                                    qPrintable(JudgeModel::describe(s)), got.wrongValue, got.wrongLive,
-                                    got.falseTaken, got.wrongName);
+                        std::printf("  %s: %lld wrong values, %lld false taken, %lld lost updates\n",
+                                    qPrintable(JudgeModel::describe(s)), got.wrongValue, got.falseTaken,
+                                    got.lostUpdate);
                     }
                     own.add(got);
                     done += got.operations;
@@ -117,16 +121,16 @@ int main(int argc, char **argv)
         }
         for (std::thread &t : pool)
             t.join();
-        std::printf("%-30s %10lld %10lld %9lld %8.3f %7lld %7lld %7lld %7lld %7lld %9lld\n", kRows[r].name,
-                    tally.operations, tally.certain, tally.boxes,
-                    tally.operations > 0 ? double(tally.checks) / double(tally.operations) : 0.0, tally.wrongValue,
-                    tally.wrongLive, tally.falseTaken, tally.wrongName, tally.settingsNamed, tally.lateOwn);
+        std::printf("%-30s %10lld %10lld %9lld %9lld %8.3f %7lld %7lld %7lld %7lld %7lld %7lld\n", kRows[r].name,
+                    tally.operations, tally.certain, tally.boxes, tally.cannotTell,
+                    tally.requests > 0 ? double(tally.added) / double(tally.requests) : 0.0, tally.shownEarly,
+                    tally.wrongValue, tally.falseTaken, tally.lostUpdate, tally.refusedChanged, tally.wrongName);
         std::fflush(stdout);
         violations += tally.violations();
         operations += tally.operations;
     }
-    std::printf("%lld operations in %.0f s; %lld ended without doubt having taken another request's answer or "
-                "named a setting the device took (goal 0)\n",
+    std::printf("%lld operations in %.0f s; %lld values shown wrongly after the line's first stray, refused SETs "
+                "told taken or values written back over what the device held (goal 0)\n",
                 operations, clock.elapsed() / 1000.0, violations);
     return violations == 0 ? 0 : 1;
 }

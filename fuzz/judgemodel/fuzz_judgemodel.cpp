@@ -1,7 +1,8 @@
 // The judge's model as a fuzz target: the input picks a device, a line and
-// a run of operations (judgemodel.h); an operation that ended without doubt
-// and took another request's answer, or a box that named a setting the
-// device took, stops the run.
+// a run of operations (judgemodel.h); a value shown wrongly by a read that
+// ended after the line's first stray, a save that ended without a box with
+// a SET the device refused, or one that wrote back as unedited a value the
+// device did not hold, stops the run.
 
 #include "judgemodel.h"
 

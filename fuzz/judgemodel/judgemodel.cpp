@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QPair>
+#include <QSet>
 #include <QVector>
 
 #include <algorithm>
@@ -20,15 +22,16 @@ void Tally::add(const Tally &t)
 {
     operations += t.operations;
     requests += t.requests;
-    checks += t.checks;
+    added += t.added;
     certain += t.certain;
     boxes += t.boxes;
-    settingsNamed += t.settingsNamed;
+    cannotTell += t.cannotTell;
+    refusedChanged += t.refusedChanged;
+    shownEarly += t.shownEarly;
     wrongValue += t.wrongValue;
-    wrongLive += t.wrongLive;
     falseTaken += t.falseTaken;
+    lostUpdate += t.lostUpdate;
     wrongName += t.wrongName;
-    lateOwn += t.lateOwn;
 }
 
 namespace {
@@ -41,7 +44,24 @@ QByteArray bytesOf(std::initializer_list<uint8_t> values)
     return out;
 }
 
-// A value the device keeps: its GET, and whether a SET writes it.
+QByteArray payloadOf(const QByteArray &frame)
+{
+    const DvpFrame::Parsed p = DvpFrame::parse(reinterpret_cast<const uint8_t *>(frame.constData()), frame.size());
+    return p.code == DVP_PARSE_OK ? QByteArray(reinterpret_cast<const char *>(p.payload), p.payloadLength)
+                                  : QByteArray();
+}
+
+bool isRefusal(const QByteArray &frame)
+{
+    return frame.size() > 4 && uint8_t(frame.at(1)) == DVP_REPLY_SET && frame.at(4) != 0;
+}
+
+bool isValue(const QByteArray &frame)
+{
+    return frame.size() > 1 && uint8_t(frame.at(1)) == DVP_REPLY_GET;
+}
+
+// A value the device keeps: its GET, and whether a page writes it.
 struct Value {
     QByteArray get;   // [id, arguments]
     int length = 0;   // of its answer
@@ -68,13 +88,21 @@ const Value kValues[] = {
 constexpr int kChannel1 = 0, kGpio1 = 4, kGpio2 = 5, kInterval = 6, kKeepPower = 7, kDescription = 8, kSignal = 9,
               kStatus = 10;
 constexpr int kVariants = 3;
+constexpr int kMostAsks = 4;
 
-// A frame on the line: when it is in whole, and which request it answers
-// (-1: a copy).
-struct Arrival {
-    QByteArray frame;
-    int own = -1;
-};
+// The pages: what each reads, and what its save writes. The status read
+// fills no page that saves.
+enum Page { Channels, General, Gpio, Status, PageCount };
+const QVector<int> &valuesOf(int page)
+{
+    static const QVector<QVector<int>> pages{
+        {kChannel1, kChannel1 + 1, kChannel1 + 2, kChannel1 + 3},
+        {kDescription, kInterval, kKeepPower, kSignal},
+        {kGpio1, kGpio2},
+        {kStatus, kSignal, kInterval},
+    };
+    return pages.at(page);
+}
 
 class Model {
 public:
@@ -88,10 +116,8 @@ public:
                     for (char &c : b)
                         c = char(pick(1, 255));
                 }
-                if (length == 32) {
-                    // A text: some letters and zeros.
+                if (length == 32)
                     b = QByteArray(v == 0 ? "" : v == 1 ? "pump station" : "north gate").leftJustified(32, '\0');
-                }
                 variants[length].append(b);
             }
         }
@@ -106,29 +132,39 @@ private:
     int pick(int from, int to) { return std::uniform_int_distribution<int>(from, to)(rng); }
     bool chance(int percent) { return pick(0, 99) < percent; }
     QByteArray variantOf(int length) { return variants[length].at(pick(0, kVariants - 1)); }
-
     void say(const char *what, const QByteArray &bytes = QByteArray()) const;
-    // ---- The line and the device ----
-    void deviceTakes(uint8_t type, const QByteArray &payload, int exchange);
-    void put(qint64 at, const QByteArray &frame, int own);
-    bool nextArrivalBy(qint64 until, qint64 *at) const;
-    Arrival popArrival();
 
-    // ---- The link, as the link does it ----
+    // ---- The line and the device ----
+    // The device has the request, and answers it in turn; the own answer's
+    // frame.
+    QByteArray deviceTakes(uint8_t type, const QByteArray &payload);
+    bool nextArrivalBy(qint64 until, qint64 *at) const;
+    QByteArray popArrival();
+
+    // ---- The link, as it does it ----
     void takeInput();
-    void awaitQuietLine();
-    void watchUntil(qint64 until);
-    void settleDoubt(bool beforeWrite);
-    bool watchRepeats();
-    // The result: 0, the result byte, or -1 (no answer, or none it reads).
-    int exchange(uint8_t type, const QByteArray &payload, bool check = false);
+    // One request on the line; true when it took an answer (judge.answer()).
+    bool exchange(uint8_t type, const QByteArray &payload, bool added);
+    bool askOnLine(const QByteArray &get, bool added, bool *metRefusal);
+    bool askGet(const QByteArray &get, QByteArray *frame, bool added, bool *metRefusal = nullptr);
+    // A SET and its read-back.
+    enum class Written { Taken, Named, Unanswered, Uncertain };
+    Written setChecked(const QByteArray &set);
+    bool settle();
+    void becomeUncertain(bool named, const QByteArray &key);
 
     // ---- The worker ----
     void beginOperation();
-    void endOperation(bool failed, const QByteArray &named);
-    void readPage(const QVector<int> &values);
-    void savePage(const QVector<int> &values);
+    void noteLineRepeats();
+    void readPage(int page);
+    void savePage(int page);
     void saveGpio();
+    // The check before a write of these values; false when it refused.
+    bool checkBeforeWrite(int page, const QVector<int> &values);
+    void keepAnswer(int page, const QByteArray &get, const QByteArray &payload)
+    {
+        pageAnswers[page].insert(get, {payload, false});
+    }
 
     Setup setup;
     Tally *tally;
@@ -136,21 +172,38 @@ private:
     QHash<int, QVector<QByteArray>> variants;
     QHash<QByteArray, QByteArray> held;   // the device's values
     LineJudge judge;
-    std::multimap<qint64, Arrival> line;
+    std::multimap<qint64, QByteArray> line;
     qint64 now = 1000;
-    qint64 lastHeard = -1;
     qint64 deviceFreeAt = 0;
-    // The operation's requests: what each took, and its own answer.
-    struct Sent {
-        uint8_t type = 0;
+    // The device's own answers to the SETs of the operation, by their payload.
+    QVector<QPair<QByteArray, bool>> setOutcomes;   // [SET payload, refused]
+
+    // The link's operation.
+    bool uncertain = false;
+    bool namedSetting = false;   // a SET failed by name
+    QByteArray namedKey;
+    bool opUnanswered = false;
+    int opWrites = 0;
+    LineJudge::Strays inStepAt;
+    int sinceInStep = 0;
+    bool refusedSinceInStep = false;
+    QVector<QPair<QByteArray, QByteArray>> askedOnce;
+    QHash<QByteArray, QByteArray> readBeforeWrite;
+
+    // The worker's.
+    struct PageAnswer {
         QByteArray payload;
-        QByteArray own;
-        QByteArray took;
-        int valueIndex = -1;
+        bool lineRepeatedSince = false;
     };
-    QVector<Sent> sent;
-    // What each page showed last, where its read ended without doubt.
-    QHash<int, QByteArray> shown;
+    QHash<int, QHash<QByteArray, PageAnswer>> pageAnswers;
+    QVector<QByteArray> lastReadKeys;
+    bool lineRepeatTold = false;
+    // The window's: what each page shows, where its read ended well, and
+    // what the user typed over it since (it stays typed until the page is
+    // read again, a save that failed included).
+    QHash<int, QHash<int, QByteArray>> shown;
+    QHash<int, QHash<int, QByteArray>> typed;
+    int lastReadPage = -1;
 };
 
 void Model::say(const char *what, const QByteArray &bytes) const
@@ -159,30 +212,8 @@ void Model::say(const char *what, const QByteArray &bytes) const
         std::fprintf(stderr, "%8lld %-28s %s\n", now, what, bytes.toHex(' ').constData());
 }
 
-void Model::put(qint64 at, const QByteArray &frame, int own)
+QByteArray Model::deviceTakes(uint8_t type, const QByteArray &payload)
 {
-    line.insert({at, Arrival{frame, own}});
-}
-
-bool Model::nextArrivalBy(qint64 until, qint64 *at) const
-{
-    if (line.empty() || line.begin()->first > until)
-        return false;
-    *at = line.begin()->first;
-    return true;
-}
-
-Arrival Model::popArrival()
-{
-    Arrival a = line.begin()->second;
-    line.erase(line.begin());
-    return a;
-}
-
-void Model::deviceTakes(uint8_t type, const QByteArray &payload, int exchange)
-{
-    // The device has the request once it is in over the line, and answers
-    // one request at a time, in turn.
     const QByteArray request = DvpFrame::build(type, payload);
     const qint64 in = now + judge.lineTimeMs(request.size());
     int late = 0;
@@ -197,12 +228,13 @@ void Model::deviceTakes(uint8_t type, const QByteArray &payload, int exchange)
         late = chance(10) ? setup.lateMs : 0;
         break;
     }
-    if (late > judge.turnaroundMs(type))
-        ++tally->lateOwn;
     QByteArray answer;
     switch (type) {
     case DVP_FRAME_LOGIN:
         answer = DvpFrame::build(DVP_REPLY_LOGIN, QByteArray(1, '\0'));
+        break;
+    case DVP_FRAME_KEEPALIVE:
+        answer = DvpFrame::build(DVP_REPLY_KEEPALIVE, QByteArray());
         break;
     case DVP_FRAME_GET:
         answer = DvpFrame::build(DVP_REPLY_GET, held.value(payload));
@@ -217,232 +249,458 @@ void Model::deviceTakes(uint8_t type, const QByteArray &payload, int exchange)
                 data = data.leftJustified(before.size(), '\0');
             held.insert(get, data);
         }
+        setOutcomes.append({payload, refused});
         answer = DvpFrame::build(DVP_REPLY_SET, QByteArray(1, refused ? '\1' : '\0'));
         break;
     }
     default:
-        return;
+        return QByteArray();
     }
     const qint64 done = std::max(in + late, deviceFreeAt) + judge.lineTimeMs(answer.size());
     deviceFreeAt = done;
-    put(done, answer, exchange);
-    if (exchange >= 0)
-        sent[exchange].own = answer;
+    line.insert({done, answer});
     if (setup.trace)
         std::fprintf(stderr, "         own answer at %lld (%d late)\n", done, late);
     if (chance(setup.repeatPercent)) {
         const qint64 at = done + pick(0, setup.repeatMaxMs);
-        put(at, answer, -1);
+        line.insert({at, answer});
         if (setup.trace)
             std::fprintf(stderr, "         its copy at %lld\n", at);
     }
+    return answer;
+}
+
+bool Model::nextArrivalBy(qint64 until, qint64 *at) const
+{
+    if (line.empty() || line.begin()->first > until)
+        return false;
+    *at = line.begin()->first;
+    return true;
+}
+
+QByteArray Model::popArrival()
+{
+    const QByteArray frame = line.begin()->second;
+    line.erase(line.begin());
+    return frame;
 }
 
 // ---- The link ----
 
 void Model::takeInput()
 {
-    // What the port holds, read without waiting: it may have come at any
-    // time since the line was last looked at.
     qint64 at = 0;
-    bool any = false;
     while (nextArrivalBy(now, &at)) {
-        const QByteArray frame = popArrival().frame;
+        const QByteArray frame = popArrival();
         say("  found", frame);
-        judge.bytesRead(frame, now, false);
-        any = true;
-    }
-    if (any)
-        lastHeard = now;
-    else
-        judge.foundEmpty(now);
-    judge.judgeWaiting();
-}
-
-void Model::awaitQuietLine()
-{
-    takeInput();
-    if (lastHeard < 0)
-        return;
-    const qint64 bound = now + Timing::ms(Timing::LinkReplyWait);
-    for (;;) {
-        const qint64 quietAt = lastHeard + Timing::ms(Timing::LinkLineQuiet);
-        if (quietAt <= now || now >= bound)
-            break;
-        qint64 at = 0;
-        if (nextArrivalBy(quietAt, &at)) {
-            now = std::max(now, at);
-            takeInput();
-            continue;
-        }
-        now = quietAt;
-    }
-    judge.dropUnderWay();
-}
-
-void Model::watchUntil(qint64 until)
-{
-    for (;;) {
-        takeInput();
-        if (until - now <= 0)
-            break;
-        qint64 at = 0;
-        if (nextArrivalBy(until, &at))
-            now = std::max(now, at);
-        else
-            now = until;
+        judge.bytesRead(frame);
     }
 }
 
-void Model::settleDoubt(bool beforeWrite)
+bool Model::exchange(uint8_t type, const QByteArray &payload, bool added)
 {
-    if (!judge.checksDue(beforeWrite))
-        return;
-    watchUntil(judge.settleUntilMs());
-    if (!judge.onlyProbeDue(beforeWrite))
-        awaitQuietLine();
-    QByteArray get;
-    while (judge.nextCheck(beforeWrite, &get)) {
-        ++tally->checks;
-        exchange(DVP_FRAME_GET, get, true);
-    }
-}
-
-bool Model::watchRepeats()
-{
-    for (int round = 0; round < 3; ++round) {
-        settleDoubt(false);
-        watchUntil(judge.watchUntilMs());
-        if (!judge.checksDue(false))
-            break;
-    }
-    return judge.uncertain();
-}
-
-int Model::exchange(uint8_t type, const QByteArray &payload, bool check)
-{
-    if (type == DVP_FRAME_SET) {
-        settleDoubt(true);
-        if (judge.uncertain())
-            return -1;
-    }
     // The host's own pace between requests.
     now += pick(0, 2);
+    takeInput();
+    if (added)
+        ++tally->added;
+    else
+        ++tally->requests;
     const DvpFrame::ReplyLengths lengths =
         type == DVP_FRAME_GET
             ? DvpFrame::replyLengths(reinterpret_cast<const uint8_t *>(payload.constData()), payload.size())
             : DvpFrame::ReplyLengths();
-    judge.requestAbout(type, lengths, payload);
-    takeInput();
-    if (judge.repeats() && judge.recentAnswerFits(now))
-        awaitQuietLine();
-    int index = -1;
-    if (!check) {
-        index = sent.size();
-        Sent s;
-        s.type = type;
-        s.payload = payload;
-        sent.append(s);
-        ++tally->requests;
-    }
-    say(check ? "check" : type == DVP_FRAME_GET ? "GET" : type == DVP_FRAME_SET ? "SET" : "request", payload);
-    deviceTakes(type, payload, index);
-    judge.requestSent(now, DvpFrame::build(type, payload).size());
+    judge.requestAbout(type, lengths);
+    say(type == DVP_FRAME_GET ? "GET" : type == DVP_FRAME_SET ? "SET" : type == DVP_FRAME_LOGIN ? "login" : "keep-alive",
+        payload);
+    deviceTakes(type, payload);
+    judge.requestSent();
     const qint64 deadline = now + Timing::ms(Timing::LinkReplyWait);
     for (;;) {
-        const LineJudge::Phase phase = judge.phase();
-        if (phase == LineJudge::Phase::Answered || phase == LineJudge::Phase::Failed)
+        if (judge.phase() != LineJudge::Phase::Reading)
             break;
-        qint64 wait = deadline;
-        if (judge.misfitUntilMs() >= 0)
-            wait = std::min(wait, judge.misfitUntilMs());
         qint64 at = 0;
-        if (!nextArrivalBy(wait, &at)) {
-            now = std::max(now, wait);
+        if (!nextArrivalBy(deadline, &at)) {
+            now = std::max(now, deadline);
             break;
         }
         now = std::max(now, at);
-        lastHeard = now;
-        const QByteArray frame = popArrival().frame;
+        const QByteArray frame = popArrival();
         say("  comes", frame);
-        judge.bytesRead(frame, now, true);
+        judge.bytesRead(frame);
     }
-    if (judge.phase() == LineJudge::Phase::Reading)
-        judge.readEnded(now, true);
-    int result = -1;
-    if (judge.phase() == LineJudge::Phase::Answered) {
-        const QByteArray &answer = judge.answer();
-        if (index >= 0)
-            sent[index].took = answer;
-        const DvpFrame::Parsed p =
-            DvpFrame::parse(reinterpret_cast<const uint8_t *>(answer.constData()), answer.size());
-        result = p.type == DVP_REPLY_GET ? 0 : p.payloadLength > 0 ? p.payload[0] : -1;
+    const bool answered =
+        judge.phase() == LineJudge::Phase::Answered || judge.phase() == LineJudge::Phase::Misfit;
+    judge.exchangeEnded(true);
+    ++sinceInStep;
+    if (!answered)
+        opUnanswered = true;
+    if (type == DVP_FRAME_LOGIN && answered && !added) {
+        inStepAt = judge.strays();
+        sinceInStep = 0;
     }
-    judge.exchangeEnded(true, now);
     if (setup.trace)
-        std::fprintf(stderr, "         result %d, uncertain %d, finding %d\n", result, int(judge.uncertain()),
-                     int(judge.checkFinding().kind));
-    return result;
+        std::fprintf(stderr, "         took %s, repeats %d\n", judge.answer().toHex(' ').constData(),
+                     int(judge.repeats()));
+    return answered;
+}
+
+bool Model::askOnLine(const QByteArray &get, bool added, bool *metRefusal)
+{
+    if (!exchange(DVP_FRAME_GET, get, added))
+        return false;
+    if (!judge.doubtful()) {
+        askedOnce.append({get, judge.answer()});
+        return true;
+    }
+    QByteArray previous = judge.answer();
+    bool refused = isRefusal(previous);
+    for (int asks = 1; asks < kMostAsks; ++asks) {
+        if (!exchange(DVP_FRAME_GET, get, true))
+            return false;
+        const QByteArray taken = judge.answer();
+        if (taken == previous) {
+            if (metRefusal)
+                *metRefusal = refused && !isRefusal(taken);
+            return true;
+        }
+        refused = refused || isRefusal(taken);
+        previous = taken;
+    }
+    becomeUncertain(false, get);
+    return false;
+}
+
+bool Model::askGet(const QByteArray &get, QByteArray *frame, bool added, bool *metRefusal)
+{
+    const auto cached = readBeforeWrite.constFind(get);
+    if (cached != readBeforeWrite.constEnd()) {
+        *frame = *cached;
+        return true;
+    }
+    const bool r = askOnLine(get, added, metRefusal);
+    *frame = judge.answer();
+    return r;
+}
+
+void Model::becomeUncertain(bool named, const QByteArray &key)
+{
+    if (uncertain)
+        return;
+    uncertain = true;
+    namedSetting = named;
+    namedKey = key;
+}
+
+Model::Written Model::setChecked(const QByteArray &set)
+{
+    ++opWrites;
+    if ((opWrites == 1 && !settle()) || uncertain)
+        return Written::Uncertain;
+    readBeforeWrite.remove(ParameterIds::heldValueOf(set));
+    askedOnce.erase(std::remove_if(askedOnce.begin(), askedOnce.end(),
+                                   [&](const QPair<QByteArray, QByteArray> &a) {
+                                       return ParameterIds::sameValue(a.first, set);
+                                   }),
+                    askedOnce.end());
+    if (!exchange(DVP_FRAME_SET, set, false))
+        return Written::Unanswered;
+    const bool refusal = isRefusal(judge.answer());
+    const QByteArray get = ParameterIds::readBackOf(set);
+    const bool repeating = judge.doubtful();
+    QByteArray frame;
+    if (refusal) {
+        refusedSinceInStep = true;
+        if (!repeating)
+            return Written::Named;
+        if (askGet(get, &frame, true) && isValue(frame) && !ParameterIds::readBackHolds(set, payloadOf(frame)))
+            return Written::Named;
+        becomeUncertain(false, get);
+        return Written::Uncertain;
+    }
+    bool metRefusal = false;
+    bool answered = askGet(get, &frame, true, &metRefusal);
+    if (!uncertain && answered && isRefusal(frame)) {
+        metRefusal = true;
+        answered = askGet(get, &frame, true);
+    }
+    if (answered && isValue(frame)) {
+        if (!ParameterIds::readBackHolds(set, payloadOf(frame))) {
+            if (repeating) {
+                becomeUncertain(true, get);
+                return Written::Uncertain;
+            }
+            return Written::Named;
+        }
+        if (metRefusal) {
+            becomeUncertain(false, get);
+            return Written::Uncertain;
+        }
+        return Written::Taken;
+    }
+    if (uncertain)
+        return Written::Uncertain;
+    if (!answered)
+        return Written::Unanswered;
+    if (!repeating && !metRefusal)
+        return Written::Taken;
+    becomeUncertain(false, get);
+    return Written::Uncertain;
+}
+
+bool Model::settle()
+{
+    if (uncertain)
+        return false;
+    const bool strayCame = judge.strays().all() != inStepAt.all();
+    if (!judge.doubtful() && !strayCame)
+        return true;
+    if ((sinceInStep == 0 && !strayCame) || opUnanswered)
+        return true;
+    bool certain = true;
+    const QVector<QPair<QByteArray, QByteArray>> once = std::exchange(askedOnce, {});
+    for (const QPair<QByteArray, QByteArray> &asked : once) {
+        const bool answered = askOnLine(asked.first, true, nullptr);
+        if (!answered || judge.answer() != asked.second) {
+            becomeUncertain(false, asked.first);
+            certain = false;
+            break;
+        }
+    }
+    certain = certain && exchange(DVP_FRAME_KEEPALIVE, QByteArray(), true);
+    certain = certain && exchange(DVP_FRAME_LOGIN, QByteArray("123456"), true);
+    certain = certain && exchange(DVP_FRAME_KEEPALIVE, QByteArray(), true);
+    const LineJudge::Strays after = judge.strays();
+    if (certain
+        && (after.get - inStepAt.get > 1 || after.refused != inStepAt.refused
+            || (refusedSinceInStep && after.taken != inStepAt.taken)))
+        certain = false;
+    if (!certain)
+        becomeUncertain(false, QByteArray());
+    inStepAt = after;
+    sinceInStep = 0;
+    refusedSinceInStep = false;
+    return !uncertain;
 }
 
 // ---- The worker ----
 
 void Model::beginOperation()
 {
+    ++tally->operations;
+    // The device changes a value on its own now and then (its keys, another
+    // program).
+    if (chance(setup.changePercent)) {
+        const int v = pick(0, kDescription);
+        held.insert(kValues[v].get, variantOf(kValues[v].length));
+        say("== the device changes", kValues[v].get);
+    }
     say("== operation");
     takeInput();
-    judge.beginOperation(now);
-    sent.clear();
+    uncertain = false;
+    namedSetting = false;
+    namedKey.clear();
+    opUnanswered = false;
+    opWrites = 0;
+    inStepAt = judge.strays();
+    sinceInStep = 0;
+    refusedSinceInStep = false;
+    askedOnce.clear();
+    readBeforeWrite.clear();
+    setOutcomes.clear();
+    noteLineRepeats();
     // Every cabled request logs in again first.
-    exchange(DVP_FRAME_LOGIN, QByteArray("123456"));
+    exchange(DVP_FRAME_LOGIN, QByteArray("123456"), false);
 }
 
-void Model::endOperation(bool failed, const QByteArray &named)
+void Model::noteLineRepeats()
 {
-    ++tally->operations;
-    // The one report: a failure or the end is told once the line has been
-    // watched, and the checks have settled what they could.
-    const bool uncertain = watchRepeats();
-    const LineJudge::Finding &f = judge.checkFinding();
-    QByteArray setting = named;
-    bool box = failed || uncertain;
-    if (f.kind == LineJudge::Finding::NotWritten)
-        setting = f.key;
-    else if (uncertain)
-        setting.clear();
-    if (setup.trace)
-        std::fprintf(stderr, "         == ends: failed %d, uncertain %d, finding %d, named %s\n", int(failed),
-                     int(uncertain), int(f.kind), setting.toHex().constData());
-    if (!box) {
-        ++tally->certain;
-        for (const Sent &s : sent) {
-            if (s.type == DVP_FRAME_LOGIN || s.took == s.own)
-                continue;
-            if (s.type == DVP_FRAME_SET) {
-                ++tally->falseTaken;
-                if (setup.trace)
-                    std::fprintf(stderr, "         !! FALSE TAKEN %s\n", s.payload.toHex(' ').constData());
-                continue;
-            }
-            bool live = false;
-            for (const Value &v : kValues)
-                live = live || (v.get == s.payload && v.live);
-            ++(live ? tally->wrongLive : tally->wrongValue);
-            if (setup.trace)
-                std::fprintf(stderr, "         !! WRONG %s: took %s own %s\n", live ? "live" : "value",
-                             s.took.toHex(' ').constData(), s.own.toHex(' ').constData());
+    if (lineRepeatTold || !judge.repeats())
+        return;
+    lineRepeatTold = true;
+    if (lastReadPage >= 0) {
+        for (const QByteArray &key : qAsConst(lastReadKeys)) {
+            const auto it = pageAnswers[lastReadPage].find(key);
+            if (it != pageAnswers[lastReadPage].end())
+                it->lineRepeatedSince = true;
         }
+        // The window: the last read's page no longer shows what the device holds.
+        shown.remove(lastReadPage);
+    }
+    say("== the line repeats");
+}
+
+void Model::readPage(int page)
+{
+    beginOperation();
+    const QHash<QByteArray, QByteArray> before = held;
+    QHash<int, QByteArray> took;
+    bool failed = false;
+    for (int v : valuesOf(page)) {
+        QByteArray frame;
+        if (!askGet(kValues[v].get, &frame, false) || !isValue(frame)) {
+            failed = true;
+            break;
+        }
+        took.insert(v, payloadOf(frame));
+    }
+    const bool certain = settle();
+    noteLineRepeats();
+    if (failed || !certain) {
+        ++tally->boxes;
+        if (!certain)
+            ++tally->cannotTell;
         return;
     }
-    ++tally->boxes;
-    if (setting.isEmpty())
+    ++tally->certain;
+    // What the page shows, against what the device held.
+    for (auto it = took.constBegin(); it != took.constEnd(); ++it) {
+        if (it.value() == before.value(kValues[it.key()].get))
+            continue;
+        ++(judge.repeats() ? tally->wrongValue : tally->shownEarly);
+        if (setup.trace)
+            std::fprintf(stderr, "         !! %s SHOWN WRONG %s: %s, holds %s\n", judge.repeats() ? "" : "(early)",
+                         kValues[it.key()].get.toHex(' ').constData(), it.value().toHex(' ').constData(),
+                         before.value(kValues[it.key()].get).toHex(' ').constData());
+    }
+    if (page == Status)
         return;
-    // A box that names a setting: the device refused a SET of it.
-    ++tally->settingsNamed;
-    const QByteArray refused = DvpFrame::build(DVP_REPLY_SET, QByteArray(1, '\1'));
+    shown.insert(page, took);
+    typed.remove(page);
+    lastReadPage = page;
+    lastReadKeys.clear();
+    for (auto it = took.constBegin(); it != took.constEnd(); ++it) {
+        keepAnswer(page, kValues[it.key()].get, it.value());
+        lastReadKeys.append(kValues[it.key()].get);
+    }
+}
+
+bool Model::checkBeforeWrite(int page, const QVector<int> &values)
+{
+    const QHash<QByteArray, PageAnswer> answers = pageAnswers.value(page);
+    for (int v : values) {
+        const QByteArray &get = kValues[v].get;
+        const auto answer = answers.constFind(get);
+        if (answer == answers.constEnd())
+            continue;
+        if (answer->lineRepeatedSince)
+            return false;
+        QByteArray frame;
+        const bool answered = askGet(get, &frame, true);
+        if (uncertain || !answered || !isValue(frame) || payloadOf(frame) != answer->payload) {
+            if (answered && !uncertain)
+                ++tally->refusedChanged;
+            return false;
+        }
+        readBeforeWrite.insert(get, frame);
+    }
+    noteLineRepeats();
+    for (int v : values) {
+        const auto answer = pageAnswers.value(page).constFind(kValues[v].get);
+        if (answer != pageAnswers.value(page).constEnd() && answer->lineRepeatedSince)
+            return false;
+    }
+    return true;
+}
+
+void Model::savePage(int page)
+{
+    // A page whose read did not end well refuses its save, sending nothing.
+    if (!shown.contains(page))
+        return;
+    const QHash<int, QByteArray> read = shown.value(page);
+    QVector<int> values;
+    for (int v : valuesOf(page)) {
+        if (!kValues[v].live)
+            values.append(v);
+    }
+    beginOperation();
+    const QHash<QByteArray, QByteArray> before = held;
+    QHash<QByteArray, bool> unedited;   // SET payload -> sent as the page read it
+    QByteArray failureKey;              // the setting a failure named
+    bool failed = !checkBeforeWrite(page, values);
+    QVector<QByteArray> written;
+    for (int i = 0; !failed && i < values.size(); ++i) {
+        const int v = values.at(i);
+        if (chance(30))
+            typed[page].insert(v, variantOf(kValues[v].length));
+        const bool edited = typed.value(page).contains(v);
+        QByteArray data = edited ? typed.value(page).value(v) : read.value(v);
+        if (kValues[v].text) {
+            const int zero = data.indexOf('\0');
+            data = zero < 0 ? data : data.left(zero);
+        }
+        const QByteArray set = kValues[v].get + data;
+        unedited.insert(set, !edited);
+        const Written w = setChecked(set);
+        if (w != Written::Taken) {
+            failed = true;
+            if (w == Written::Named)
+                failureKey = kValues[v].get;
+            break;
+        }
+        written.append(set);
+    }
+    // The failure is named once the line is settled: on a line that cannot
+    // tell, the box says that instead.
+    const bool certain = settle();
+    noteLineRepeats();
+    // Lost updates: a SET the device took that sent the page's read back
+    // over another value the device held when the save began.
+    for (const QPair<QByteArray, bool> &o : qAsConst(setOutcomes)) {
+        if (o.second || !unedited.value(o.first))
+            continue;
+        const QByteArray get = ParameterIds::readBackOf(o.first);
+        const QByteArray was = before.value(get);
+        const QByteArray data = o.first.mid(get.size());
+        if (was != data.leftJustified(was.size(), '\0')) {
+            ++tally->lostUpdate;
+            if (setup.trace)
+                std::fprintf(stderr, "         !! LOST UPDATE %s over %s\n", o.first.toHex(' ').constData(),
+                             was.toHex(' ').constData());
+        }
+    }
+    const bool box = failed || !certain || uncertain;
+    if (!box) {
+        ++tally->certain;
+        for (const QPair<QByteArray, bool> &o : qAsConst(setOutcomes)) {
+            if (!o.second)
+                continue;
+            ++tally->falseTaken;
+            if (setup.trace)
+                std::fprintf(stderr, "         !! FALSE TAKEN %s\n", o.first.toHex(' ').constData());
+        }
+        // The page shows what it saved; the worker keeps what was read back.
+        QHash<int, QByteArray> now = read;
+        for (const QByteArray &set : qAsConst(written)) {
+            const QByteArray get = ParameterIds::readBackOf(set);
+            for (int v : values) {
+                if (kValues[v].get == get)
+                    now.insert(v, held.value(get));
+            }
+            keepAnswer(page, get, held.value(get));
+        }
+        shown.insert(page, now);
+        typed.remove(page);
+        return;
+    }
+    // What a failed save wrote and read back is what the device holds.
+    if (!uncertain) {
+        for (const QByteArray &set : qAsConst(written))
+            keepAnswer(page, ParameterIds::readBackOf(set), held.value(ParameterIds::readBackOf(set)));
+    }
+    ++tally->boxes;
+    if (uncertain && !namedSetting)
+        ++tally->cannotTell;
+    // The box names a setting where the failure was named and the line did
+    // not turn out uncertain, or where a read-back found another value.
+    const QByteArray namedKey = uncertain ? (namedSetting ? this->namedKey : QByteArray()) : failureKey;
+    if (namedKey.isEmpty())
+        return;
+    // A box that names a setting: the device did not take a SET of it.
     bool right = false;
-    for (const Sent &s : sent)
-        right = right || (s.type == DVP_FRAME_SET && s.payload.left(setting.size()) == setting && s.own == refused);
+    for (const QPair<QByteArray, bool> &o : qAsConst(setOutcomes))
+        right = right || (o.first.startsWith(namedKey) && (o.second || held.value(namedKey) != o.first.mid(namedKey.size())));
     if (!right) {
         ++tally->wrongName;
         if (setup.trace)
@@ -450,108 +708,92 @@ void Model::endOperation(bool failed, const QByteArray &named)
     }
 }
 
-void Model::readPage(const QVector<int> &values)
+void Model::saveGpio()
 {
+    // The GPIO save: each record read, the page's fields changed in it,
+    // written back; then the counter.
+    if (!shown.contains(Gpio))
+        return;
     beginOperation();
-    bool failed = false;
-    for (int v : values) {
-        if (exchange(DVP_FRAME_GET, kValues[v].get) != 0) {
+    const QHash<QByteArray, QByteArray> before = held;
+    bool failed = !checkBeforeWrite(Gpio, {kGpio1, kGpio2});
+    QHash<QByteArray, bool> unedited;
+    for (int v : {kGpio1, kGpio2}) {
+        if (failed)
+            break;
+        QByteArray frame;
+        if (!askGet(kValues[v].get, &frame, false) || !isValue(frame)) {
+            failed = true;
+            break;
+        }
+        QByteArray record = payloadOf(frame).left(4);
+        const bool edited = chance(40);
+        if (edited)
+            record[0] = char(pick(0, 1));
+        const QByteArray set = kValues[v].get + record;
+        unedited.insert(set, !edited);
+        if (setChecked(set) != Written::Taken) {
             failed = true;
             break;
         }
     }
-    endOperation(failed, QByteArray());
-    if (failed || judge.uncertain())
+    if (!failed) {
+        QByteArray frame;
+        askGet(kValues[kSignal].get, &frame, false);
+    }
+    const bool certain = settle();
+    noteLineRepeats();
+    for (const QPair<QByteArray, bool> &o : qAsConst(setOutcomes)) {
+        if (o.second || !unedited.value(o.first))
+            continue;
+        const QByteArray get = ParameterIds::readBackOf(o.first);
+        if (before.value(get) != o.first.mid(get.size()))
+            ++tally->lostUpdate;
+    }
+    if (!failed && certain && !uncertain) {
+        ++tally->certain;
+        for (const QPair<QByteArray, bool> &o : qAsConst(setOutcomes))
+            tally->falseTaken += o.second ? 1 : 0;
+        QHash<int, QByteArray> now;
+        for (int v : {kGpio1, kGpio2}) {
+            keepAnswer(Gpio, kValues[v].get, held.value(kValues[v].get));
+            now.insert(v, held.value(kValues[v].get));
+        }
+        shown.insert(Gpio, now);
         return;
-    for (const Sent &s : sent) {
-        for (int v : values) {
-            if (kValues[v].get == s.payload && s.type == DVP_FRAME_GET)
-                shown.insert(v, s.took.mid(4, s.took.size() - 5));
-        }
     }
-}
-
-void Model::savePage(const QVector<int> &values)
-{
-    // What the page shows goes back, and what the user changed.
-    for (int v : values) {
-        if (!shown.contains(v))
-            return;
-    }
-    beginOperation();
-    QByteArray named;
-    for (int v : values) {
-        QByteArray data = shown.value(v);
-        if (chance(30))
-            data = variantOf(kValues[v].length);
-        if (kValues[v].text) {
-            const int zero = data.indexOf('\0');
-            data = zero < 0 ? data : data.left(zero);
-        }
-        if (exchange(DVP_FRAME_SET, kValues[v].get + data) != 0) {
-            named = kValues[v].get;
-            break;
-        }
-    }
-    endOperation(!named.isEmpty(), named);
-    if (!named.isEmpty() || judge.uncertain()) {
-        for (int v : values)
-            shown.remove(v);
-    }
-}
-
-void Model::saveGpio()
-{
-    // Each record read first, the page's fields changed in it, written back;
-    // then the counter, as the node's GPIO save does.
-    beginOperation();
-    QByteArray named;
-    for (int v : {kGpio1, kGpio2}) {
-        if (exchange(DVP_FRAME_GET, kValues[v].get) != 0) {
-            named = kValues[v].get;
-            break;
-        }
-        QByteArray record = sent.last().took.mid(4, 4);
-        if (chance(40))
-            record[0] = char(pick(0, 1));
-        if (exchange(DVP_FRAME_SET, kValues[v].get + record) != 0) {
-            named = kValues[v].get;
-            break;
-        }
-    }
-    if (named.isEmpty())
-        exchange(DVP_FRAME_GET, kValues[kSignal].get);
-    endOperation(!named.isEmpty(), named);
+    ++tally->boxes;
+    if (uncertain)
+        ++tally->cannotTell;
 }
 
 void Model::connect()
 {
     judge.forgetLine();
     // The connection: its login, and the status read.
-    readPage({kStatus, kSignal, kKeepPower});
+    readPage(Status);
 }
 
 void Model::operation()
 {
-    static const QVector<int> channels{kChannel1, kChannel1 + 1, kChannel1 + 2, kChannel1 + 3};
-    static const QVector<int> general{kDescription, kInterval, kKeepPower, kSignal, kGpio1, kGpio2};
-    static const QVector<int> generalSaved{kDescription, kInterval, kKeepPower, kGpio1, kGpio2};
-    static const QVector<int> status{kStatus, kSignal, kInterval};
-    switch (pick(0, 5)) {
+    switch (pick(0, 6)) {
     case 0:
-        readPage(channels);
+        readPage(Channels);
         break;
     case 1:
-        readPage(general);
+        readPage(General);
         break;
     case 2:
-        readPage(status);
+        readPage(Gpio);
         break;
     case 3:
-        savePage(channels);
+        readPage(Status);
         break;
     case 4:
-        savePage(generalSaved);
+        savePage(Channels);
+        break;
+    case 5:
+        savePage(General);
         break;
     default:
         saveGpio();
@@ -579,30 +821,31 @@ Setup fromBytes(const uint8_t *data, size_t size)
     Setup s;
     s.seed = uint32_t(byte(0)) | uint32_t(byte(1)) << 8 | uint32_t(byte(2)) << 16 | uint32_t(byte(3)) << 24;
     static const int kLates[] = {0, 40, 80, 160, 300};
-    // The latenesses the promise is held to: constant, or varying from one
-    // request to the next (a device prompt but now and then 300 ms late is
-    // the long run's own row, bench/judgemodel).
-    s.lateness = byte(4) % 2 ? Lateness::Varying : Lateness::Constant;
+    static const Lateness kKinds[] = {Lateness::Constant, Lateness::Varying, Lateness::Spiky};
+    s.lateness = kKinds[byte(4) % 3];
     s.lateMs = kLates[byte(5) % 5];
     if (s.lateness != Lateness::Constant && s.lateMs == 0)
         s.lateMs = 300;
     s.repeatPercent = byte(6) % 101;
     s.repeatMaxMs = 500;
     s.refusePercent = byte(7) % 51;
-    s.operations = 20 + byte(8) % 60;
+    s.changePercent = byte(9) % 21;
+    static const int kOperations[] = {1, 3, 10, 100};
+    s.operations = kOperations[byte(8) % 4];
     return s;
 }
 
 QString describe(const Setup &s)
 {
     static const char *const kinds[] = {"constant", "varying", "spiky"};
-    return QStringLiteral("seed %1, %2 %3 ms late, %4 % repeated up to %5 ms, %6 % refused, %7 operations")
+    return QStringLiteral("seed %1, %2 %3 ms late, %4 % repeated up to %5 ms, %6 % refused, %7 % changed, %8 operations")
         .arg(s.seed)
         .arg(QLatin1String(kinds[int(s.lateness)]))
         .arg(s.lateMs)
         .arg(s.repeatPercent)
         .arg(s.repeatMaxMs)
         .arg(s.refusePercent)
+        .arg(s.changePercent)
         .arg(s.operations);
 }
 

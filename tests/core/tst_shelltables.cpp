@@ -252,7 +252,8 @@ void TestShellTables::errors_data()
     QTest::addColumn<QString>("box");
     // D disconnect, S stop refresh, H clear highlight, U close upgrade window,
     // P password again, K keep password, T show time, W a failed write (its
-    // box says what the request wrote before it).
+    // box says what the request wrote before it), R the request was stopped
+    // before anything reached the device (its page adds no word of its own).
     QTest::addColumn<QString>("steps");
 
     QTest::newRow("0") << 0 << -1 << "Set command failed." << "W";
@@ -275,7 +276,7 @@ void TestShellTables::errors_data()
                                             << "The sensor did not answer the write. It had the whole settings and "
                                                "may hold them: read the sensor again to see what it holds."
                                             << "";
-    QTest::newRow("14 other device") << 14 << 9 << "%1" << "";
+    QTest::newRow("14 other device") << 14 << 9 << "%1" << "R";
     QTest::newRow("14 written") << 14 << 0 << "" << "K";
     QTest::newRow("14 other code") << 14 << 5 << "" << "";
     QTest::newRow("15 synced") << 15 << 0 << "" << "T";
@@ -301,7 +302,20 @@ void TestShellTables::errors_data()
     QTest::newRow("18 empty answer") << 18 << 1 << "The device does not have %1: it answered the read of it empty." << "";
     QTest::newRow("18 answer of no form")
         << 18 << 2 << "The device's answer to %1 did not fit: the program reads no answer of that length there." << "";
-    QTest::newRow("19 unknown") << 19 << 1 << "" << "";
+    // A save that found the device holding another value than its page
+    // read, or over values read before the line repeated: nothing written,
+    // so no failed write and no "written before" words.
+    QTest::newRow("19 changed on the device")
+        << 19 << 1
+        << "The device holds another %1 than this page read: it was changed since, on the device or by another "
+           "program. Nothing was written. Read the page again to see what the device holds."
+        << "R";
+    QTest::newRow("19 line repeated since the read")
+        << 19 << 2
+        << "The line has repeated the device's answers since this page was read, so its %1 may not be what the "
+           "device holds. Nothing was written. Read the page again, then save."
+        << "R";
+    QTest::newRow("20 unknown") << 20 << 1 << "" << "";
     QTest::newRow("-1 unknown") << -1 << 1 << "" << "";
 }
 
@@ -330,6 +344,8 @@ void TestShellTables::errors()
         got += 'T';
     if (r.failedWrite)
         got += 'W';
+    if (r.requestRefused)
+        got += 'R';
     QCOMPARE(got, steps);
 }
 

@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
+
 namespace {
 
 // The command numbers of the SETs a device received, in order.
@@ -24,6 +27,36 @@ QList<int> setCommandNumbers(const CabledDevice *device)
         if (e.direction == SimLogEntry::In && e.type == 0x05 && e.payload.size() > 1)
             out.append(quint8(e.payload.at(1)));
     return out;
+}
+
+// A firmware that answers a SET "taken" and keeps nothing of it: from the
+// SET of the id after `before` of them, whatever it changed is put back at
+// once, before the next request reaches the device (the device's requests
+// are handled one after the other on its own thread). The flag says that
+// the fixture did put a value back.
+std::shared_ptr<std::atomic<bool>> dropSetAfter(CabledDevice *device, int id, int before)
+{
+    auto dropped = std::make_shared<std::atomic<bool>>(false);
+    auto held = std::make_shared<QMap<QString, QByteArray>>(device->storedValues());
+    QObject::connect(
+        device, &CabledDevice::requestHandled, device,
+        [device, id, before, held, dropped](int type, int handledId) {
+            if (type == 0x05 && handledId == id && device->requestCount(0x05, id) == before + 1) {
+                // A record it never held reads as zeros again.
+                const QMap<QString, QByteArray> now = device->storedValues();
+                for (auto it = now.cbegin(); it != now.cend(); ++it) {
+                    const QByteArray was = held->value(it.key(), QByteArray(it.value().size(), '\0'));
+                    if (it.key() == QLatin1String("lora") || it.value() == was)
+                        continue;
+                    const QByteArray key = QByteArray::fromHex(it.key().toLatin1());
+                    device->setParam(quint8(key.at(0)), was, key.mid(1));
+                    *dropped = true;
+                }
+            }
+            *held = device->storedValues();
+        },
+        Qt::DirectConnection);
+    return dropped;
 }
 
 QVariantMap command(const QVariantMap &condition, const QVariantMap &a1 = {}, const QVariantMap &a2 = {},
@@ -81,6 +114,8 @@ private slots:
     void readBack();
     void failedReadReportsAndDropsAll_data();
     void failedReadReportsAndDropsAll();
+    void writeChecksWhatThePageRead_data();
+    void writeChecksWhatThePageRead();
 
 private:
     Simulator *sim = nullptr;
@@ -128,12 +163,18 @@ void TestDispatchCommands::workedExample()
     writeCommands({QVariantMap{{"saveToDev", false}}, example});
 
     const QString status = QString::fromLatin1(QByteArray("@status message@").toHex());
+    // Each SET read back at once, by its own id and indexes.
     const QStringList expected{
         "in 05 07 07020103000000003c000000",
+        "in 04 07 070201",
         "in 05 07 07020203000000003c000000",
+        "in 04 07 070202",
         "in 05 08 08020101" + QString(32, '0'),
+        "in 04 08 080201",
         "in 05 0a 0a02" + status,
+        "in 04 0a 0a02",
         "in 05 05 05020100000000008400000005000000",
+        "in 04 05 0502",
     };
     QCOMPARE(requestLines(d), expected);
     QCOMPARE(errors.size(), 0);
@@ -265,16 +306,21 @@ void TestDispatchCommands::failedSetStopsTheWrite_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<int>("before");  // requests of the id before the refused one
     QTest::addColumn<QList<int>>("numbers");
+    // false: the device refuses the SET; true: it answers "taken" and keeps
+    // nothing of it, which only its read-back shows.
+    QTest::addColumn<bool>("takenNotKept");
 
     // Commands 1 and 2 are complete; command 3 stops at its refused request.
-    QTest::newRow("head") << 0x05 << 2 << QList<int>{1, 2, 3, 3, 3, 3};
-    QTest::newRow("analog condition") << 0x2c << 0 << QList<int>{1, 2, 3};
-    QTest::newRow("modbus condition") << 0x31 << 0 << QList<int>{1, 2, 3};
-    QTest::newRow("output action") << 0x08 << 0 << QList<int>{1, 2, 3, 3, 3};
-    QTest::newRow("time condition") << 0x0c << 0 << QList<int>{1, 2, 3};
-    QTest::newRow("input condition") << 0x07 << 0 << QList<int>{1, 2, 3};
-    QTest::newRow("trigger text") << 0x09 << 0 << QList<int>{1, 2, 3};
-    QTest::newRow("message text") << 0x0a << 0 << QList<int>{1, 2, 3};
+    QTest::newRow("head") << 0x05 << 2 << QList<int>{1, 2, 3, 3, 3, 3} << false;
+    QTest::newRow("analog condition") << 0x2c << 0 << QList<int>{1, 2, 3} << false;
+    QTest::newRow("modbus condition") << 0x31 << 0 << QList<int>{1, 2, 3} << false;
+    QTest::newRow("output action") << 0x08 << 0 << QList<int>{1, 2, 3, 3, 3} << false;
+    QTest::newRow("time condition") << 0x0c << 0 << QList<int>{1, 2, 3} << false;
+    QTest::newRow("input condition") << 0x07 << 0 << QList<int>{1, 2, 3} << false;
+    QTest::newRow("trigger text") << 0x09 << 0 << QList<int>{1, 2, 3} << false;
+    QTest::newRow("message text") << 0x0a << 0 << QList<int>{1, 2, 3} << false;
+    QTest::newRow("head taken, not kept") << 0x05 << 2 << QList<int>{1, 2, 3, 3, 3, 3} << true;
+    QTest::newRow("trigger text taken, not kept") << 0x09 << 0 << QList<int>{1, 2, 3} << true;
 }
 
 void TestDispatchCommands::failedSetStopsTheWrite()
@@ -282,6 +328,7 @@ void TestDispatchCommands::failedSetStopsTheWrite()
     QFETCH(int, id);
     QFETCH(int, before);
     QFETCH(QList<int>, numbers);
+    QFETCH(bool, takenNotKept);
     CabledDevice *d = rig->connectedDevice("RK5277");
     QVERIFY(d);
     const QVariantMap plain = command({{"index", 8}}, {{"index", 3}});
@@ -311,11 +358,17 @@ void TestDispatchCommands::failedSetStopsTheWrite()
         third = command({{"index", 2}}, {{"index", 1}}, {{"index", 4}});
         break;
     }
-    QVERIFY(armAfter(d, 0x05, id, before, QStringLiteral("refuse-set@set:0x%1*1").arg(id, 2, 16, QLatin1Char('0'))));
+    std::shared_ptr<std::atomic<bool>> dropped;
+    if (takenNotKept)
+        dropped = dropSetAfter(d, id, before);
+    else
+        QVERIFY(armAfter(d, 0x05, id, before, QStringLiteral("refuse-set@set:0x%1*1").arg(id, 2, 16, QLatin1Char('0'))));
     QSignalSpy text(rig, &WorkerRig::sendSmsTxt);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     QSignalSpy errors(rig, &WorkerRig::commandError);
     writeCommands({plain, plain, third, plain, plain});
+    if (dropped)
+        QVERIFY(*dropped);
 
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.at(0).at(0).toInt(), -1);
@@ -337,9 +390,9 @@ void TestDispatchCommands::skippedCommandsSendNothing()
     QCOMPARE(requestLines(d), QStringList());
     QCOMPARE(text.size(), 1);
     QCOMPARE(text.at(0).at(0).toString(), QString());
-    // A cleared row clears the command: its head alone, enable 0.
+    // A cleared row clears the command: its head alone, enable 0, read back.
     writeCommands({QVariantMap{{"saveToDev", true}}});
-    QCOMPARE(requestLines(d), QStringList{"in 05 05 0501" + QString(28, '0')});
+    QCOMPARE(requestLines(d), (QStringList{"in 05 05 0501" + QString(28, '0'), "in 04 05 0501"}));
 }
 
 void TestDispatchCommands::readAllEmpty()
@@ -356,11 +409,11 @@ void TestDispatchCommands::readAllEmpty()
     QCOMPARE(maps.size(), 8);
     for (const QVariant &m : maps)
         QCOMPARE(describe(m), QStringLiteral("{\"if_cbx\":{\"index\":\"0\"}}"));
-    // Eight commands answered alike: the latest is read once more.
-    QCOMPARE(d->requestCount(0x04), 9);
-    QCOMPARE(d->requestCount(0x04, 0x05), 9);
+    // Eight commands answered alike are eight answers: each asked once.
+    QCOMPARE(d->requestCount(0x04), 8);
+    QCOMPARE(d->requestCount(0x04, 0x05), 8);
     QCOMPARE(requestOrder(d, true), (QStringList{"get 05 01", "get 05 02", "get 05 03", "get 05 04", "get 05 05",
-                                                 "get 05 06", "get 05 07", "get 05 08", "get 05 08"}));
+                                                 "get 05 06", "get 05 07", "get 05 08"}));
 }
 
 void TestDispatchCommands::readBack_data()
@@ -497,6 +550,49 @@ void TestDispatchCommands::failedReadReportsAndDropsAll()
     QCOMPARE(errors.at(0).at(0).toInt(), -1);
     QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_READ_COMMAND));
     QCOMPARE(errors.at(0).at(2).toString(), QString());
+}
+
+void TestDispatchCommands::writeChecksWhatThePageRead_data()
+{
+    QTest::addColumn<bool>("changedSince");
+    QTest::newRow("the device holds what the page read") << false;
+    QTest::newRow("command 1 changed on the device since the read") << true;
+}
+
+// A save after the page's read first asks for the commands it replaces and
+// writes only when the device still holds what the page read.
+void TestDispatchCommands::writeChecksWhatThePageRead()
+{
+    QFETCH(bool, changedSince);
+    CabledDevice *d = rig->connectedDevice("RK5277");
+    QVERIFY(d);
+    writeCommands({command({{"index", 2}}, {{"index", 3}})});
+    QSignalSpy commands(rig, &WorkerRig::getDevCommand);
+    emit rig->accessDevice(ACCESS_READ_COMMANDS, {});
+    rig->settle();
+    QCOMPARE(commands.size(), 1);
+    const QByteArray read = d->param(0x05, QByteArray(1, 1));
+    if (changedSince) {
+        // Another program disables command 1.
+        QByteArray disabled = read;
+        disabled[0] = '\0';
+        d->setParam(0x05, disabled, QByteArray(1, 1));
+    }
+    d->clearLog();
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    writeCommands({command({{"index", 8}}, {{"index", 6}})});
+
+    if (changedSince) {
+        QCOMPARE(errorTexts(errors), QStringList{"1,19,Command 1"});
+        // The check alone: nothing written.
+        QCOMPARE(requestOrder(d, true), QStringList{"get 05 01"});
+        QCOMPARE(d->param(0x05, QByteArray(1, 1)).at(0), '\0');
+    } else {
+        QCOMPARE(errorTexts(errors), QStringList());
+        // The check, then the head written and read back.
+        QCOMPARE(requestOrder(d, true), (QStringList{"get 05 01", "set 05 01", "get 05 01"}));
+        QVERIFY(d->param(0x05, QByteArray(1, 1)) != read);
+    }
 }
 
 QTEST_MAIN(TestDispatchCommands)

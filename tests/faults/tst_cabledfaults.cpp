@@ -330,6 +330,7 @@ void TestCabledFaults::faultThroughTheWindow()
         QTest::qWaitFor([&] { return f->labelText("serialStatus_label") == serialPage; }, kSettle);
     QCOMPARE(boxesWhenResponsive, 0);
 
+    qDebug() << "H2DEBUG boxes" << f->boxes.seen << f->labelText("serialStatus_label") << f->labelText("actionStatus");
     QCOMPARE(f->boxes.seen, box.isEmpty() ? QStringList() : QStringList{box});
     QVERIFY(KorvenaMainProbe::waitingWnd(window)->isHidden());
     QVERIFY(KorvenaMainProbe::upgradeWnd(window)->isHidden());

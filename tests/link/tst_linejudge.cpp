@@ -1,113 +1,143 @@
-// The link's judge of what the line carries, played with times of its own:
-// which answers could be copies and are asked again, what a check that
-// comes back otherwise or takes another frame makes of the operation, how
-// long an operation is watched after its last request (as long as this
-// device takes to answer, once), and what a reply cut into pieces, a
-// request that gave up or a reply of no form do to it. Last, the model of
-// a device on a line that repeats (fuzz/judgemodel) at each lateness: no
-// operation that ends without doubt took another request's answer.
+// The link's judge of what the line carries, fed bytes by hand: how it cuts
+// them into frames, which frame a request takes, what counts as a stray and
+// what that makes of the line, and what a request that gave up is owed.
 
-#include "fuzz/judgemodel/judgemodel.h"
 #include "link/linejudge.h"
-#include "link/parameterids.h"
-#include "link/timingpolicy.h"
 
 #include <QtTest>
 
 namespace {
 
-QByteArray frame(uint8_t type, const QByteArray &payload)
+using Phase = LineJudge::Phase;
+
+QByteArray frame(uint8_t type, const QByteArray &payload = QByteArray())
 {
     return DvpFrame::build(type, payload);
 }
 
-// A four-byte value's answer (the report interval, a GPIO record).
-QByteArray number(uint8_t v)
+// The report interval's GET: a number, answered in 4 bytes or more, up to
+// what its read receives (32).
+const QByteArray kIntervalGet(1, '\x28');
+// Three LoRaWAN registers from the first: answered in exactly 3 bytes.
+const QByteArray kThreeRegistersGet("\x50\x00\x03", 3);
+// An id the parameter table lacks: a reply of any length is its answer.
+const QByteArray kUnknownGet(1, '\xee');
+// A SET of the report interval.
+const QByteArray kIntervalSet("\x28\x3c\x00\x00\x00", 5);
+
+QByteArray interval(uint8_t v)
 {
     return frame(DVP_REPLY_GET, QByteArray(1, char(v)) + QByteArray(3, '\0'));
 }
 
+const QByteArray kAnswer = interval(60);
+const QByteArray kOtherAnswer = interval(90);
+// GET replies of no form of the interval: too short, empty, too long.
+const QByteArray kNoForm = frame(DVP_REPLY_GET, QByteArray("\x3c\x00", 2));
+const QByteArray kEmpty = frame(DVP_REPLY_GET);
+const QByteArray kTooLong = frame(DVP_REPLY_GET, QByteArray(33, '\x01'));
+const QByteArray kThreeRegisters = frame(DVP_REPLY_GET, QByteArray("\x01\x02\x03", 3));
 const QByteArray kTaken = frame(DVP_REPLY_SET, QByteArray(1, '\0'));
 const QByteArray kRefused = frame(DVP_REPLY_SET, QByteArray(1, '\1'));
-const QByteArray kInterval(1, '\x28');
-const QByteArray kCollect(1, '\x29');
-const QByteArray kGpio1("\x53\x01", 2);
-const QByteArray kGpio2("\x53\x02", 2);
-const QByteArray kGpio3("\x53\x03", 2);
+// A result reply with no result byte: its closing delimiter reads as one.
+const QByteArray kBareResult = frame(DVP_REPLY_SET);
+const QByteArray kLoggedIn = frame(DVP_REPLY_LOGIN, QByteArray(1, '\0'));
+const QByteArray kLoginRefused = frame(DVP_REPLY_LOGIN, QByteArray(1, '\1'));
+const QByteArray kAlive = frame(DVP_REPLY_KEEPALIVE);
+const QByteArray kImageTaken = frame(DVP_REPLY_IMAGE, QByteArray(1, '\0'));
+const QByteArray kLoraReloaded = frame(DVP_REPLY_RELOAD_LORA, QByteArray(1, '\0'));
+const QByteArray kIgnored = frame(DVP_REPLY_IGNORED);
+// Another host's request on a shared line.
+const QByteArray kHostsGet = frame(DVP_FRAME_GET, kIntervalGet);
+// Bytes that begin no frame.
+const QByteArray kNoise = QByteArray::fromHex("13a55aff00");
 
-// One line, its clock in milliseconds, and the requests the link sends on it.
+DvpFrame::ReplyLengths lengthsOf(const QByteArray &getPayload)
+{
+    return DvpFrame::replyLengths(reinterpret_cast<const uint8_t *>(getPayload.constData()), getPayload.size());
+}
+
+// The strays as {get, refused, taken, other}.
+QList<int> counted(const LineJudge::Strays &s)
+{
+    return {s.get, s.refused, s.taken, s.other};
+}
+
+QList<int> none()
+{
+    return {0, 0, 0, 0};
+}
+
+// One connection's line, driven as the link drives it.
 struct Line {
     LineJudge judge;
-    qint64 now = 1000;
-    qint64 sentAt = -1;
 
-    void request(uint8_t type, const QByteArray &payload = QByteArray())
+    void ask(uint8_t type, const QByteArray &payload = QByteArray())
     {
-        const DvpFrame::ReplyLengths lengths =
-            type == DVP_FRAME_GET
-                ? DvpFrame::replyLengths(reinterpret_cast<const uint8_t *>(payload.constData()), payload.size())
-                : DvpFrame::ReplyLengths();
-        judge.requestAbout(type, lengths, payload);
-        judge.judgeWaiting();
-        judge.requestSent(now);
-        sentAt = now;
+        judge.requestAbout(type, type == DVP_FRAME_GET ? lengthsOf(payload) : DvpFrame::ReplyLengths());
+        judge.requestSent();
     }
-    // Bytes that come in at ms on the line's clock (the link waiting).
-    void comes(qint64 ms, const QByteArray &bytes)
+    // One read's bytes, whether or not a request waits.
+    void comes(const QByteArray &bytes) { judge.bytesRead(bytes); }
+    void comesInReads(const QList<QByteArray> &reads)
     {
-        now = qMax(now, ms);
-        judge.bytesRead(bytes, now, true);
+        for (const QByteArray &r : reads)
+            comes(r);
     }
-    // Bytes found on the line at ms, no request waiting.
-    void found(qint64 ms, const QByteArray &bytes)
-    {
-        now = qMax(now, ms);
-        judge.bytesRead(bytes, now, false);
-    }
-    void ends()
-    {
-        if (judge.phase() == LineJudge::Phase::Reading)
-            judge.readEnded(now, true);
-        judge.exchangeEnded(true, now);
-    }
-    // A GET of payload answered with answer after ms; what it took.
-    QByteArray get(qint64 ms, const QByteArray &answer, const QByteArray &payload = kInterval)
-    {
-        request(DVP_FRAME_GET, payload);
-        comes(sentAt + ms, answer);
-        const QByteArray took = judge.phase() == LineJudge::Phase::Answered ? judge.answer() : QByteArray();
-        ends();
-        return took;
-    }
-    void set(qint64 ms, const QByteArray &answer, const QByteArray &payload = QByteArray("\x15\x02", 2))
-    {
-        request(DVP_FRAME_SET, payload);
-        comes(sentAt + ms, answer);
-        ends();
-    }
-    // The line carries a reply no request took: it repeats from now on.
-    void repeats()
-    {
-        get(2, number(90), kCollect);
-        found(now + 5, number(90));
-        QVERIFY(judge.repeats());
-        now += 1000;
-    }
-    // The checks the judge asks for, in order (beforeWrite: those before a
-    // SET), each answered by answerOf after 2 ms; their payloads.
-    QList<QByteArray> checks(bool beforeWrite, const std::function<QByteArray(const QByteArray &)> &answerOf)
-    {
-        QList<QByteArray> asked;
-        QByteArray get;
-        while (judge.nextCheck(beforeWrite, &get)) {
-            asked << get;
-            request(DVP_FRAME_GET, get);
-            comes(sentAt + 2, answerOf(get));
-            ends();
-        }
-        return asked;
-    }
+    void ends(bool lineStays = true) { judge.exchangeEnded(lineStays); }
+    QList<int> strays() const { return counted(judge.strays()); }
 };
+
+// The frames a script may name.
+QByteArray named(const QString &name)
+{
+    static const QHash<QString, QByteArray> frames{
+        {QStringLiteral("answer"), kAnswer},
+        {QStringLiteral("no form"), kNoForm},
+        {QStringLiteral("three registers"), kThreeRegisters},
+        {QStringLiteral("taken"), kTaken},
+        {QStringLiteral("refused"), kRefused},
+        {QStringLiteral("logged in"), kLoggedIn},
+        {QStringLiteral("alive"), kAlive},
+        {QStringLiteral("noise"), kNoise},
+    };
+    return frames.value(name);
+}
+
+// A session on the line, step by step: "get", "get registers", "set",
+// "login" send that request; "ends" ends the exchange with the line still
+// there, "line gone" without it; any other step is a frame by name (named())
+// that comes in one read.
+void play(Line &line, const QStringList &steps)
+{
+    for (const QString &step : steps) {
+        if (step == QLatin1String("get"))
+            line.ask(DVP_FRAME_GET, kIntervalGet);
+        else if (step == QLatin1String("get registers"))
+            line.ask(DVP_FRAME_GET, kThreeRegistersGet);
+        else if (step == QLatin1String("set"))
+            line.ask(DVP_FRAME_SET, kIntervalSet);
+        else if (step == QLatin1String("login"))
+            line.ask(DVP_FRAME_LOGIN, QByteArray("123456"));
+        else if (step == QLatin1String("ends"))
+            line.ends(true);
+        else if (step == QLatin1String("line gone"))
+            line.ends(false);
+        else {
+            const QByteArray bytes = named(step);
+            QVERIFY2(!bytes.isEmpty(), qPrintable(QStringLiteral("no frame named \"%1\"").arg(step)));
+            line.comes(bytes);
+        }
+    }
+}
+
+QList<QByteArray> byteByByte(const QByteArray &bytes)
+{
+    QList<QByteArray> out;
+    for (const char c : bytes)
+        out << QByteArray(1, c);
+    return out;
+}
 
 } // namespace
 
@@ -116,727 +146,482 @@ class TestLineJudge : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { Timing::reset(); }
-    void cleanupTestCase() { Timing::reset(); }
-
-    void askedAgainWhereACopyCouldHide_data();
-    void askedAgainWhereACopyCouldHide();
-    void aCopyTakenOnACleanLineIsFound();
-    void whatAChecksAnswerTells_data();
-    void whatAChecksAnswerTells();
-    void checkAlikeToAnotherValuesAnswer_data();
-    void checkAlikeToAnotherValuesAnswer();
-    void checksGoLatestFirst();
-    void leftOverAnswerAfterAMatchingCheck();
-    void refusalTakenByAnotherRequest_data();
-    void refusalTakenByAnotherRequest();
-    void setRefusedAfterATakenOnACleanLine_data();
-    void setRefusedAfterATakenOnACleanLine();
-    void readModifyWriteOnACleanLine();
-    void watchLastsTheDevicesTurnaround_data();
-    void watchLastsTheDevicesTurnaround();
-    void paceOfEachKind();
-    void framesInAnyPieces();
-    void keptAnswersHoldTheirOwnBytes();
-    void watchSetToZeroIsNoGuard();
-    void watchGivenUpIsOwedToTheNextOperation();
-    void strayOfNoFormOnARepeatingLine();
-    void replyOfNoFormAlikeToAnEarlierAnswer();
-    void modelOfALineThatRepeats_data();
-    void modelOfALineThatRepeats();
+    void framesCutHoweverTheBytesCome_data();
+    void framesCutHoweverTheBytesCome();
+    void aRequestTakesOnlyAReplyOfItsKind_data();
+    void aRequestTakesOnlyAReplyOfItsKind();
+    void aReplyOfNoFormGivesWayToAnAnswerBehindIt_data();
+    void aReplyOfNoFormGivesWayToAnAnswerBehindIt();
+    void straysCountedByKind_data();
+    void straysCountedByKind();
+    void aStrayMarksTheLineUntilItIsForgotten();
+    void whatCameBehindTheAnswerIsJudgedAtTheEnd_data();
+    void whatCameBehindTheAnswerIsJudgedAtTheEnd();
+    void aRequestThatGaveUpIsOwedItsAnswer_data();
+    void aRequestThatGaveUpIsOwedItsAnswer();
+    void lineTime_data();
+    void lineTime();
 };
 
-void TestLineJudge::askedAgainWhereACopyCouldHide_data()
+void TestLineJudge::framesCutHoweverTheBytesCome_data()
 {
-    // What the operation took, on a clean line or one that has repeated:
-    // the values asked again before it writes, those at its end, and
-    // whether it is watched after its last request.
-    QTest::addColumn<QString>("operation");
-    QTest::addColumn<bool>("repeating");
-    QTest::addColumn<int>("beforeWrite");
-    QTest::addColumn<int>("atEnd");
-    QTest::addColumn<bool>("watched");
-    QTest::newRow("clean: values never seen") << "distinct" << false << 0 << 0 << false;
-    QTest::newRow("clean: a value alike to another's") << "alike other" << false << 1 << 1 << true;
-    QTest::newRow("clean: two values alike to another's, one read again") << "many alike" << false << 1 << 1 << true;
-    QTest::newRow("clean: the same value read again") << "same again" << false << 0 << 0 << true;
-    QTest::newRow("clean: two SETs taken (every taken is alike)") << "two sets" << false << 0 << 0 << true;
-    QTest::newRow("clean: a login answered as before") << "logins" << false << 0 << 0 << false;
-    QTest::newRow("clean: an answer a request that gave up may be owed") << "owed" << false << 1 << 1 << true;
-    QTest::newRow("repeating: values never seen") << "distinct" << true << 2 << 2 << true;
-    QTest::newRow("repeating: two SETs taken") << "two sets" << true << 0 << 2 << true;
-    QTest::newRow("repeating: a status block, live") << "live" << true << 0 << 0 << true;
-    QTest::newRow("repeating: values the device is known to hold") << "known" << true << 0 << 0 << true;
+    // Bytes found on the line before a GET of the report interval goes,
+    // the reads that come while it waits; what it then is, what it took,
+    // the strays counted and whether a frame is under way.
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QList<QByteArray>>("reads");
+    QTest::addColumn<int>("phase");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QList<int>>("strays");
+    QTest::addColumn<bool>("underWay");
+    const int answered = int(Phase::Answered);
+    const int failed = int(Phase::Failed);
+    const int reading = int(Phase::Reading);
+    QTest::newRow("whole answer in one read") << QByteArray() << QList<QByteArray>{kAnswer} << answered << kAnswer
+                                              << none() << false;
+    QTest::newRow("answer a byte at a time") << QByteArray() << byteByByte(kAnswer) << answered << kAnswer << none()
+                                             << false;
+    QTest::newRow("answer cut inside its length field")
+        << QByteArray() << QList<QByteArray>{kAnswer.left(3), kAnswer.mid(3)} << answered << kAnswer << none() << false;
+    QTest::newRow("answer cut before its closing delimiter")
+        << QByteArray() << QList<QByteArray>{kAnswer.left(8), kAnswer.mid(8)} << answered << kAnswer << none() << false;
+    QTest::newRow("a login reply and the answer in one read")
+        << QByteArray() << QList<QByteArray>{kLoggedIn + kAnswer} << answered << kAnswer << QList<int>{0, 0, 0, 1}
+        << false;
+    QTest::newRow("a login reply and the answer cut across reads")
+        << QByteArray()
+        << QList<QByteArray>{kLoggedIn.left(4), kLoggedIn.mid(4) + kAnswer.left(2), kAnswer.mid(2)} << answered
+        << kAnswer << QList<int>{0, 0, 0, 1} << false;
+    QTest::newRow("another host's request before the answer")
+        << QByteArray() << QList<QByteArray>{kHostsGet + kAnswer} << answered << kAnswer << none() << false;
+    QTest::newRow("0xF6 before the answer") << QByteArray() << QList<QByteArray>{kIgnored + kAnswer} << answered
+                                            << kAnswer << none() << false;
+    QTest::newRow("the answer and the head of the next frame")
+        << QByteArray() << QList<QByteArray>{kAnswer + kTaken.left(3)} << answered << kAnswer << none() << true;
+    QTest::newRow("only the answer's head so far")
+        << QByteArray() << QList<QByteArray>{kAnswer.left(5)} << reading << QByteArray() << none() << true;
+    QTest::newRow("a stray found before the request went")
+        << kTaken << QList<QByteArray>{kAnswer} << answered << kAnswer << QList<int>{0, 0, 1, 0} << false;
+    QTest::newRow("a frame's head left before the request went")
+        << kLoggedIn.left(3) << QList<QByteArray>{kAnswer} << answered << kAnswer << none() << false;
+    QTest::newRow("noise before the answer") << QByteArray() << QList<QByteArray>{kNoise + kAnswer} << failed
+                                             << QByteArray() << none() << false;
+    QTest::newRow("noise in a read of its own") << QByteArray() << QList<QByteArray>{kNoise} << failed
+                                                << QByteArray() << none() << false;
+    QTest::newRow("noise behind a stray in the same read")
+        << QByteArray() << QList<QByteArray>{kLoggedIn + kNoise + kAnswer} << failed << QByteArray()
+        << QList<int>{0, 0, 0, 1} << false;
+    QTest::newRow("a frame that does not close with a delimiter")
+        << QByteArray() << QList<QByteArray>{kAnswer.left(8) + QByteArray(1, '\x01')} << failed << QByteArray()
+        << none() << false;
+    QTest::newRow("a length field too long for any frame")
+        << QByteArray() << QList<QByteArray>{QByteArray::fromHex("7e8440017e")} << failed << QByteArray() << none()
+        << false;
+    QTest::newRow("a length field shorter than a frame")
+        << QByteArray() << QList<QByteArray>{QByteArray::fromHex("7e8404007e")} << failed << QByteArray() << none()
+        << false;
+    QTest::newRow("a reply of a type no request has")
+        << QByteArray() << QList<QByteArray>{frame(0xa0, QByteArray(4, '\0'))} << failed << QByteArray() << none()
+        << false;
+    QTest::newRow("a request of a type no host sends")
+        << QByteArray() << QList<QByteArray>{frame(0x08, QByteArray(4, '\0'))} << failed << QByteArray() << none()
+        << false;
 }
 
-void TestLineJudge::askedAgainWhereACopyCouldHide()
+void TestLineJudge::framesCutHoweverTheBytesCome()
 {
-    // An answer is doubtful where it could be a copy; a doubtful value is
-    // read again (a SET's read back), live values apart. Nothing is asked
-    // on a clean line of values that differ, nor of a value the device is
-    // known to hold. The device answers each check with what it holds.
-    QFETCH(QString, operation);
-    QFETCH(bool, repeating);
-    QFETCH(int, beforeWrite);
-    QFETCH(int, atEnd);
-    QFETCH(bool, watched);
-    QMap<QByteArray, QByteArray> holds{{kInterval, number(1)}, {kCollect, number(2)}, {kGpio1, number(7)}};
-    const auto answerOf = [&holds](const QByteArray &get) { return holds.value(get); };
+    QFETCH(QByteArray, before);
+    QFETCH(QList<QByteArray>, reads);
+    QFETCH(int, phase);
+    QFETCH(QByteArray, answer);
+    QFETCH(QList<int>, strays);
+    QFETCH(bool, underWay);
     Line line;
-    line.judge.beginOperation(line.now);
-    line.get(3, number(7), kGpio1);
-    line.request(DVP_FRAME_LOGIN);
-    line.comes(line.now + 3, frame(DVP_REPLY_LOGIN, QByteArray(1, '\0')));
-    line.ends();
-    if (repeating)
-        line.repeats();
-    if (operation == QLatin1String("known")) {
-        // Read and asked again in an earlier operation: known.
-        line.judge.beginOperation(line.now);
-        line.get(3, number(1));
-        line.get(3, number(2), kCollect);
-        QCOMPARE(line.checks(false, answerOf).size(), 2);
-        QVERIFY(!line.judge.uncertain());
-        line.now += 1000;
+    line.comes(before);
+    line.ask(DVP_FRAME_GET, kIntervalGet);
+    for (int i = 0; i < reads.size(); ++i) {
+        // Until its last read, the request still waits.
+        QCOMPARE(line.judge.phase(), Phase::Reading);
+        line.comes(reads.at(i));
     }
-    line.judge.beginOperation(line.now);
-    if (operation == QLatin1String("distinct") || operation == QLatin1String("known")) {
-        line.get(3, number(1));
-        line.get(3, number(2), kCollect);
-    } else if (operation == QLatin1String("alike other")) {
-        holds.insert(kCollect, number(7));
-        line.get(3, number(1));
-        line.get(3, number(7), kCollect);   // GPIO 1's bytes
-    } else if (operation == QLatin1String("many alike")) {
-        holds.insert(kInterval, number(7));
-        holds.insert(kCollect, number(7));
-        line.get(3, number(7));             // GPIO 1's bytes
-        line.get(3, number(7), kCollect);   // and again
-    } else if (operation == QLatin1String("same again")) {
-        line.get(3, number(7), kGpio1);
-    } else if (operation == QLatin1String("two sets")) {
-        holds.insert(kInterval, number(5));
-        holds.insert(kCollect, number(6));
-        line.set(3, kTaken, kInterval + number(5).mid(4, 4));
-        line.set(3, kTaken, kCollect + number(6).mid(4, 4));
-    } else if (operation == QLatin1String("logins")) {
-        line.request(DVP_FRAME_LOGIN);
-        line.comes(line.now + 3, frame(DVP_REPLY_LOGIN, QByteArray(1, '\0')));
-        line.ends();
-    } else if (operation == QLatin1String("owed")) {
-        line.request(DVP_FRAME_GET, kInterval);
-        line.now += 50;
-        line.ends();   // gave up
-        line.get(3, number(1));
-    } else if (operation == QLatin1String("live")) {
-        line.get(3, frame(DVP_REPLY_GET, QByteArray(40, '\x05')), QByteArray(1, '\x21'));
-    }
-    // Only the read of the latest value again on a line that never
-    // repeated goes without waiting for a quiet line.
-    QCOMPARE(line.judge.onlyProbeDue(false),
-             !repeating && (operation == QLatin1String("alike other") || operation == QLatin1String("many alike")));
-    Line beforeIt = line;
-    QCOMPARE(beforeIt.checks(true, answerOf).size(), beforeWrite);
-    QCOMPARE(line.judge.checksDue(false), atEnd > 0);
-    QCOMPARE(line.checks(false, answerOf).size(), atEnd);
-    QCOMPARE(line.judge.watchUntilMs() >= 0, watched);
-    QVERIFY(!line.judge.uncertain());
+    QCOMPARE(int(line.judge.phase()), phase);
+    QCOMPARE(line.judge.answer(), answer);
+    QCOMPARE(line.strays(), strays);
+    QCOMPARE(line.judge.frameUnderWay(), underWay);
 }
 
-void TestLineJudge::aCopyTakenOnACleanLineIsFound()
+void TestLineJudge::aRequestTakesOnlyAReplyOfItsKind_data()
 {
-    // A line that never repeated: the report interval's answer comes again
-    // while the collecting interval waits, and is taken in its place; the
-    // collecting interval's own answer is later than any watch. The one
-    // read again at the end takes that late answer, and differs.
+    // A request, one reply while it waits: whether it took it (and as what)
+    // or waits on, and the stray the reply then counts as.
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("phase");
+    QTest::addColumn<QList<int>>("strays");
+    const int get = DVP_FRAME_GET;
+    const int answered = int(Phase::Answered);
+    const int misfit = int(Phase::Misfit);
+    const int reading = int(Phase::Reading);
+    QTest::newRow("GET, a number's answer") << get << kIntervalGet << kAnswer << answered << none();
+    QTest::newRow("GET, its longest form") << get << kIntervalGet << frame(DVP_REPLY_GET, QByteArray(32, '\x01'))
+                                           << answered << none();
+    QTest::newRow("GET, shorter than a number") << get << kIntervalGet << kNoForm << misfit << none();
+    QTest::newRow("GET, empty") << get << kIntervalGet << kEmpty << misfit << none();
+    QTest::newRow("GET, longer than its read") << get << kIntervalGet << kTooLong << misfit << none();
+    QTest::newRow("GET of three registers, three bytes") << get << kThreeRegistersGet << kThreeRegisters << answered
+                                                         << none();
+    QTest::newRow("GET of three registers, a number") << get << kThreeRegistersGet << kAnswer << misfit << none();
+    QTest::newRow("GET of an unknown id, empty") << get << kUnknownGet << kEmpty << answered << none();
+    QTest::newRow("GET, refused") << get << kIntervalGet << kRefused << answered << none();
+    QTest::newRow("GET, a result with no result byte") << get << kIntervalGet << kBareResult << answered << none();
+    QTest::newRow("GET, a SET's taken") << get << kIntervalGet << kTaken << reading << QList<int>{0, 0, 1, 0};
+    QTest::newRow("GET, a login reply") << get << kIntervalGet << kLoggedIn << reading << QList<int>{0, 0, 0, 1};
+    QTest::newRow("GET, a keep-alive reply") << get << kIntervalGet << kAlive << reading << QList<int>{0, 0, 0, 1};
+    QTest::newRow("GET, 0xF6") << get << kIntervalGet << kIgnored << reading << none();
+    QTest::newRow("GET, another host's GET") << get << kIntervalGet << kHostsGet << reading << none();
+    QTest::newRow("SET, taken") << int(DVP_FRAME_SET) << kIntervalSet << kTaken << answered << none();
+    QTest::newRow("SET, refused") << int(DVP_FRAME_SET) << kIntervalSet << kRefused << answered << none();
+    QTest::newRow("SET, a GET reply") << int(DVP_FRAME_SET) << kIntervalSet << kAnswer << reading
+                                      << QList<int>{1, 0, 0, 0};
+    QTest::newRow("SET, an empty GET reply") << int(DVP_FRAME_SET) << kIntervalSet << kEmpty << reading
+                                             << QList<int>{1, 0, 0, 0};
+    QTest::newRow("SET, a login reply") << int(DVP_FRAME_SET) << kIntervalSet << kLoggedIn << reading
+                                        << QList<int>{0, 0, 0, 1};
+    QTest::newRow("login, logged in") << int(DVP_FRAME_LOGIN) << QByteArray("123456") << kLoggedIn << answered
+                                      << none();
+    QTest::newRow("login, a SET's taken") << int(DVP_FRAME_LOGIN) << QByteArray("123456") << kTaken << reading
+                                          << QList<int>{0, 0, 1, 0};
+    QTest::newRow("keep-alive, alive") << int(DVP_FRAME_KEEPALIVE) << QByteArray() << kAlive << answered << none();
+    QTest::newRow("keep-alive, a GET reply") << int(DVP_FRAME_KEEPALIVE) << QByteArray() << kAnswer << reading
+                                             << QList<int>{1, 0, 0, 0};
+}
+
+void TestLineJudge::aRequestTakesOnlyAReplyOfItsKind()
+{
+    // A reply it took (an answer of no form included) is no stray, and the
+    // line does not repeat; one it did not take leaves it waiting.
+    QFETCH(int, type);
+    QFETCH(QByteArray, payload);
+    QFETCH(QByteArray, reply);
+    QFETCH(int, phase);
+    QFETCH(QList<int>, strays);
     Line line;
-    line.judge.beginOperation(line.now);
-    line.get(3, number(1));
-    line.request(DVP_FRAME_GET, kCollect);
-    line.comes(line.sentAt + 4, number(1));
-    QCOMPARE(line.judge.answer(), number(1));
-    line.ends();
-    QVERIFY(!line.judge.repeats());
-    QVERIFY(line.judge.checksDue(false));
-    // That read is the one check: it waits for the last request's own
-    // answer, not for a quiet line.
-    QVERIFY(line.judge.onlyProbeDue(false));
-    QByteArray get;
-    QVERIFY(line.judge.nextCheck(false, &get));
-    QCOMPARE(get, kCollect);
-    line.request(DVP_FRAME_GET, get);
-    line.comes(line.sentAt + 2, number(2));   // the collecting interval's own, late
-    line.ends();
-    QVERIFY(!line.judge.nextCheck(false, &get));
-    QCOMPARE(line.judge.checkFinding().kind, LineJudge::Finding::Differs);
-    QCOMPARE(line.judge.checkFinding().key, kCollect);
-    QVERIFY(line.judge.uncertain());
-
-    // A refusal on such a line is its request's own: the operation ends
-    // with it, and nothing is read again after it.
-    Line refused;
-    refused.judge.beginOperation(refused.now);
-    refused.get(3, number(1));
-    refused.get(3, number(1), kCollect);
-    refused.set(3, kRefused);
-    QVERIFY(!refused.judge.checksDue(false));
-    QVERIFY(!refused.judge.nextCheck(false, &get));
-}
-
-void TestLineJudge::whatAChecksAnswerTells_data()
-{
-    // On a line that has repeated: what the operation took, and what its
-    // check brought back; what the operation then is.
-    QTest::addColumn<QString>("took");
-    QTest::addColumn<QString>("back");
-    QTest::addColumn<int>("finding");   // LineJudge::Finding::Kind
-    QTest::newRow("read again alike") << "get 1" << "1" << int(LineJudge::Finding::None);
-    QTest::newRow("read again otherwise") << "get 1" << "3" << int(LineJudge::Finding::Differs);
-    QTest::newRow("read again as another value's answer") << "get 1" << "7" << int(LineJudge::Finding::CannotTell);
-    QTest::newRow("read again, refused") << "get 1" << "refused" << int(LineJudge::Finding::CannotTell);
-    QTest::newRow("read again, no answer") << "get 1" << "" << int(LineJudge::Finding::CannotTell);
-    QTest::newRow("read back what was written") << "set 5" << "5" << int(LineJudge::Finding::None);
-    QTest::newRow("read back otherwise") << "set 5" << "3" << int(LineJudge::Finding::NotWritten);
-    QTest::newRow("read back as the value read before") << "set 5" << "7" << int(LineJudge::Finding::CannotTell);
-
-    QTest::newRow("read back, a refusal taken") << "set 5" << "refused" << int(LineJudge::Finding::CannotTell);
-    QTest::newRow("refused SET, read back as written") << "refused 5" << "5" << int(LineJudge::Finding::CannotTell);
-    QTest::newRow("refused SET, read back otherwise") << "refused 5" << "3" << int(LineJudge::Finding::NotWritten);
-}
-
-void TestLineJudge::whatAChecksAnswerTells()
-{
-    // Back the same, the value stands; otherwise the device holds another
-    // value (named) unless what came back could be a copy itself (GPIO 1's
-    // record, read before), then the line cannot tell. A read-back that
-    // finds a SET's value not written names the setting.
-    QFETCH(QString, took);
-    QFETCH(QString, back);
-    QFETCH(int, finding);
-    Line line;
-    line.judge.beginOperation(line.now);
-    line.get(3, number(7), kGpio1);
-    line.repeats();
-    line.judge.beginOperation(line.now);
-    const int value = took.section(QLatin1Char(' '), 1).toInt();
-    if (took.startsWith(QLatin1String("get"))) {
-        line.get(3, number(uint8_t(value)), kGpio2);
-    } else {
-        const QByteArray payload = kGpio2 + QByteArray(1, char(value)) + QByteArray(3, '\0');
-        line.set(3, took.startsWith(QLatin1String("refused")) ? kRefused : kTaken, payload);
-    }
-    QByteArray get;
-    QVERIFY(line.judge.nextCheck(false, &get));
-    QCOMPARE(get, kGpio2);
-    line.request(DVP_FRAME_GET, get);
-    if (back == QLatin1String("refused"))
-        line.comes(line.sentAt + 2, kRefused);
-    else if (!back.isEmpty())
-        line.comes(line.sentAt + 2, number(uint8_t(back.toInt())));
-    else
-        line.now += 9000;
-    line.ends();
-    QCOMPARE(int(line.judge.checkFinding().kind), finding);
-    QCOMPARE(line.judge.uncertain(), finding != int(LineJudge::Finding::None));
-    if (finding == int(LineJudge::Finding::Differs) || finding == int(LineJudge::Finding::NotWritten))
-        QCOMPARE(line.judge.checkFinding().key, kGpio2);
-    QVERIFY(!line.judge.nextCheck(false, &get));
-}
-
-void TestLineJudge::checkAlikeToAnotherValuesAnswer_data()
-{
-    // On a line that has repeated, GPIO 1 and GPIO 2 both read as 7 in one
-    // operation, no copy of either come: each check that comes back 7 may
-    // be the other's copy, so each is asked once more. What the device
-    // answers GPIO 2's checks, in turn; the checks asked; what then.
-    QTest::addColumn<bool>("written");   // GPIO 2's 7 written by a SET, read back
-    QTest::addColumn<QList<int>>("gpio2Answers");
-    QTest::addColumn<QList<QByteArray>>("asked");
-    QTest::addColumn<int>("finding");
-    QTest::newRow("both hold 7") << false << QList<int>{7, 7} << QList<QByteArray>{kGpio2, kGpio2, kGpio1, kGpio1}
-                                 << int(LineJudge::Finding::None);
-    // The first check took GPIO 1's copy; GPIO 2's own answer, late past
-    // any bound, comes to the second.
-    QTest::newRow("GPIO 2 holds 3, its own answer late") << false << QList<int>{7, 3} << QList<QByteArray>{kGpio2, kGpio2}
-                                                         << int(LineJudge::Finding::Differs);
-    // A read-back as written, in GPIO 1's bytes and longer than a number:
-    // asked once more too; the second that comes back otherwise finds the
-    // value not written.
-    QTest::newRow("7 written to GPIO 2, read back as written twice")
-        << true << QList<int>{7, 7} << QList<QByteArray>{kGpio2, kGpio2, kGpio1, kGpio1}
-        << int(LineJudge::Finding::None);
-    QTest::newRow("7 written to GPIO 2, its own read-back late and otherwise")
-        << true << QList<int>{7, 3} << QList<QByteArray>{kGpio2, kGpio2} << int(LineJudge::Finding::NotWritten);
-}
-
-void TestLineJudge::checkAlikeToAnotherValuesAnswer()
-{
-    QFETCH(bool, written);
-    QFETCH(QList<int>, gpio2Answers);
-    QFETCH(QList<QByteArray>, asked);
-    QFETCH(int, finding);
-    // Where GPIO 2's 7 was written, the answers come longer than a number
-    // (a firmware that appends a field): the read-back takes its first bytes.
-    const auto answer = [written](uint8_t v) {
-        return written ? frame(DVP_REPLY_GET, QByteArray(1, char(v)) + QByteArray(11, '\0')) : number(v);
-    };
-    Line line;
-    line.repeats();
-    line.judge.beginOperation(line.now);
-    line.get(3, answer(7), kGpio1);
-    if (written)
-        line.set(3, kTaken, kGpio2 + QByteArray(1, '\x07') + QByteArray(3, '\0'));
-    else
-        line.get(3, number(7), kGpio2);
-    int gpio2Asked = 0;
-    const auto answerOf = [&](const QByteArray &get) {
-        if (get != kGpio2)
-            return answer(7);
-        return answer(uint8_t(gpio2Answers.value(gpio2Asked++, 7)));
-    };
-    QCOMPARE(line.checks(false, answerOf), asked);
-    QCOMPARE(int(line.judge.checkFinding().kind), finding);
-    QCOMPARE(line.judge.uncertain(), finding != int(LineJudge::Finding::None));
-    if (finding != int(LineJudge::Finding::None))
-        QCOMPARE(line.judge.checkFinding().key, kGpio2);
-}
-
-void TestLineJudge::checksGoLatestFirst()
-{
-    // Three values read on a line that repeats, then a SET: before it, the
-    // three are read again, the latest first; at the end the SET's value
-    // is read back. Nothing else.
-    Line line;
-    line.repeats();
-    line.judge.beginOperation(line.now);
-    line.get(3, number(1), kInterval);
-    line.get(3, number(2), kCollect);
-    line.get(3, number(3), kGpio1);
-    const auto answerOf = [](const QByteArray &get) {
-        return get == kInterval ? number(1) : get == kCollect ? number(2) : number(3);
-    };
-    QCOMPARE(line.checks(true, answerOf), (QList<QByteArray>{kGpio1, kCollect, kInterval}));
-    line.set(3, kTaken, kGpio1 + number(3).mid(4, 4));
-    QCOMPARE(line.checks(true, answerOf), QList<QByteArray>());
-    QCOMPARE(line.checks(false, answerOf), QList<QByteArray>{kGpio1});
-    QVERIFY(!line.judge.uncertain());
-}
-
-void TestLineJudge::leftOverAnswerAfterAMatchingCheck()
-{
-    // A check may take a copy alike to what it checks; its own answer is
-    // then left over and comes after it. An answer of the checked kind that
-    // differs from what the check took, come after it, leaves the line
-    // unable to tell; a copy alike to it does not.
-    for (const bool differs : {true, false}) {
-        Line line;
-        line.repeats();
-        line.judge.beginOperation(line.now);
-        line.get(3, number(1), kInterval);
-        QCOMPARE(line.checks(false, [](const QByteArray &) { return number(1); }).size(), 1);
-        QVERIFY(!line.judge.uncertain());
-        // Alike to an earlier answer (the one the line repeated) or to what
-        // the check took.
-        line.found(line.now + 40, differs ? number(90) : number(1));
-        QCOMPARE(line.judge.uncertain(), differs);
+    line.ask(uint8_t(type), payload);
+    line.comes(reply);
+    QCOMPARE(int(line.judge.phase()), phase);
+    QCOMPARE(line.judge.answer(), phase == int(Phase::Reading) ? QByteArray() : reply);
+    QCOMPARE(line.strays(), strays);
+    const bool stray = strays != none();
+    QCOMPARE(line.judge.repeats(), stray);
+    QCOMPARE(line.judge.doubtful(), stray);
+    QVERIFY(!line.judge.frameUnderWay());
+    // Its own answer, behind the one it did not take, is still taken.
+    if (phase == int(Phase::Reading)) {
+        const QByteArray own = type == DVP_FRAME_GET ? kAnswer
+                               : type == DVP_FRAME_SET ? kTaken
+                               : type == DVP_FRAME_LOGIN ? kLoggedIn
+                                                         : kAlive;
+        line.comes(own);
+        QCOMPARE(line.judge.phase(), Phase::Answered);
+        QCOMPARE(line.judge.answer(), own);
+        QCOMPARE(line.strays(), strays);
     }
 }
 
-void TestLineJudge::refusalTakenByAnotherRequest_data()
+void TestLineJudge::aReplyOfNoFormGivesWayToAnAnswerBehindIt_data()
 {
-    QTest::addColumn<QString>("takenBy");
-    QTest::addColumn<bool>("repeating");
-    QTest::newRow("the GET after the SETs, a line that repeats") << "get" << true;
-    QTest::newRow("the GET after the SETs, a line that never repeated") << "get" << false;
-    QTest::newRow("no request: it comes in the watch") << "none" << false;
-    QTest::newRow("no request, a line that repeats") << "none" << true;
+    // Reads while a GET of the report interval waits: what it takes, and
+    // the strays once the exchange ended.
+    QTest::addColumn<QList<QByteArray>>("reads");
+    QTest::addColumn<int>("phase");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QList<int>>("strays");
+    const int answered = int(Phase::Answered);
+    const int misfit = int(Phase::Misfit);
+    QTest::newRow("no form alone") << QList<QByteArray>{kNoForm} << misfit << kNoForm << none();
+    QTest::newRow("empty alone") << QList<QByteArray>{kEmpty} << misfit << kEmpty << none();
+    QTest::newRow("no form, then its answer in the same read")
+        << QList<QByteArray>{kNoForm + kAnswer} << answered << kAnswer << QList<int>{1, 0, 0, 0};
+    QTest::newRow("empty, then its answer in the same read")
+        << QList<QByteArray>{kEmpty + kAnswer} << answered << kAnswer << QList<int>{1, 0, 0, 0};
+    QTest::newRow("no form, then a refusal in the same read")
+        << QList<QByteArray>{kNoForm + kRefused} << answered << kRefused << QList<int>{1, 0, 0, 0};
+    QTest::newRow("no form, a login reply, then its answer in the same read")
+        << QList<QByteArray>{kNoForm + kLoggedIn + kAnswer} << answered << kAnswer << QList<int>{1, 0, 0, 1};
+    QTest::newRow("no form, then a SET's taken in the same read")
+        << QList<QByteArray>{kNoForm + kTaken} << misfit << kNoForm << QList<int>{0, 0, 1, 0};
+    QTest::newRow("no form twice in the same read")
+        << QList<QByteArray>{kNoForm + kEmpty} << misfit << kNoForm << QList<int>{1, 0, 0, 0};
+    QTest::newRow("no form, then noise") << QList<QByteArray>{kNoForm + kNoise} << misfit << kNoForm << none();
+    QTest::newRow("no form, its answer in the next read")
+        << QList<QByteArray>{kNoForm, kAnswer} << misfit << kNoForm << QList<int>{1, 0, 0, 0};
+    QTest::newRow("no form, its answer behind it not whole yet")
+        << QList<QByteArray>{kNoForm + kAnswer.left(6), kAnswer.mid(6)} << misfit << kNoForm
+        << QList<int>{1, 0, 0, 0};
+    QTest::newRow("the answer, then a reply of no form")
+        << QList<QByteArray>{kAnswer + kNoForm} << answered << kAnswer << QList<int>{1, 0, 0, 0};
 }
 
-void TestLineJudge::refusalTakenByAnotherRequest()
+void TestLineJudge::aReplyOfNoFormGivesWayToAnAnswerBehindIt()
 {
-    // Two SETs, the second taking a copy of the first's "taken"; its own
-    // answer, a refusal, comes after it: taken by the next request (a GET
-    // takes a refusal, and after a SET of its operation it may be that
-    // SET's, on any line), or by none. The SETs are read back:
-    // the one that did not write is named (what it holds was not read
-    // before, so that no copy of it can be on the way); where both read back
-    // as written (unedited values), the line cannot tell, except for a
-    // GET's refusal on a line that never repeated: that is the GET's own,
-    // as where the device refused the GET itself and took both SETs.
-    QFETCH(QString, takenBy);
-    QFETCH(bool, repeating);
-    const bool getsOwn = takenBy == QLatin1String("get") && !repeating;
-    if (getsOwn) {
-        Line line;
-        line.judge.beginOperation(line.now);
-        line.set(3, kTaken, kGpio1 + number(5).mid(4, 4));
-        line.set(3, kTaken, kGpio2 + number(9).mid(4, 4));
-        line.request(DVP_FRAME_GET, QByteArray(1, '\x0e'));
-        line.comes(line.sentAt + 3, kRefused);
-        line.ends();
-        QVERIFY(line.judge.checksDue(false));
-        const QList<QByteArray> asked =
-            line.checks(false, [](const QByteArray &get) { return get == kGpio1 ? number(5) : number(9); });
-        QCOMPARE(asked, (QList<QByteArray>{kGpio2, kGpio1}));
-        QVERIFY(!line.judge.uncertain());
-        QCOMPARE(int(line.judge.checkFinding().kind), int(LineJudge::Finding::None));
-    }
-    for (const bool edited : {true, false}) {
-        Line line;
-        if (repeating)
-            line.repeats();
-        line.judge.beginOperation(line.now);
-        line.get(3, number(1), kGpio1);
-        line.judge.beginOperation(line.now);
-        line.set(3, kTaken, kGpio1 + number(1).mid(4, 4));
-        const QByteArray second = kGpio2 + number(edited ? 9 : 2).mid(4, 4);
-        line.set(3, kTaken, second);   // a copy of the first's
-        if (takenBy == QLatin1String("get")) {
-            line.request(DVP_FRAME_GET, QByteArray(1, '\x0e'));
-            line.comes(line.sentAt + 1, kRefused);
-            line.ends();
-        } else {
-            line.found(line.now + 30, kRefused);
-        }
-        QVERIFY(line.judge.checksDue(false));
-        // The device refused the second: it holds what it held.
-        line.checks(false, [](const QByteArray &get) { return get == kGpio1 ? number(1) : number(2); });
-        QCOMPARE(line.judge.uncertain(), edited || !getsOwn);
-        const LineJudge::Finding &f = line.judge.checkFinding();
-        const LineJudge::Finding::Kind unedited = getsOwn ? LineJudge::Finding::None : LineJudge::Finding::CannotTell;
-        QCOMPARE(int(f.kind), int(edited ? LineJudge::Finding::NotWritten : unedited));
-        if (edited)
-            QCOMPARE(f.key, kGpio2);
-    }
-}
-
-void TestLineJudge::setRefusedAfterATakenOnACleanLine_data()
-{
-    // The SETs of a save on a line that never repeated, the last refused.
-    // shifted: a copy of the first's "taken" stood in for the second's own
-    // answer, a refusal, which the third took; the third's own "taken",
-    // later than any watch, is what its read-back takes.
-    QTest::addColumn<int>("sets");
-    QTest::addColumn<bool>("shifted");
-    QTest::addColumn<QList<QByteArray>>("asked");
-    QTest::addColumn<bool>("uncertain");
-    QTest::newRow("the first SET refused: nothing to ask") << 1 << false << QList<QByteArray>() << false;
-    QTest::newRow("the second refused by the device") << 2 << false << QList<QByteArray>{kGpio2} << false;
-    QTest::newRow("the third took the second's refusal") << 3 << true << QList<QByteArray>{kGpio3} << true;
-}
-
-void TestLineJudge::setRefusedAfterATakenOnACleanLine()
-{
-    // The refused SET is read back: a value coming back is the device's
-    // answer after the SET's own (it answers in turn), and the refusal
-    // stands as that SET's; anything else may have been its own answer,
-    // left over, and the line cannot tell which setting was refused.
-    QFETCH(int, sets);
-    QFETCH(bool, shifted);
-    QFETCH(QList<QByteArray>, asked);
-    QFETCH(bool, uncertain);
-    const QList<QByteArray> gpios{kGpio1, kGpio2, kGpio3};
+    QFETCH(QList<QByteArray>, reads);
+    QFETCH(int, phase);
+    QFETCH(QByteArray, answer);
+    QFETCH(QList<int>, strays);
     Line line;
-    line.judge.beginOperation(line.now);
-    for (int i = 0; i < sets; ++i)
-        line.set(3, i == sets - 1 ? kRefused : kTaken, gpios.at(i) + number(uint8_t(5 + i)).mid(4, 4));
-    QVERIFY(!line.judge.repeats());
-    QCOMPARE(line.judge.checksDue(false), !asked.isEmpty());
-    // The device holds what it held: 1, 2 and 3.
-    const QList<QByteArray> got = line.checks(false, [&](const QByteArray &get) {
-        return shifted ? kTaken : number(uint8_t(1 + gpios.indexOf(get)));
-    });
-    QCOMPARE(got, asked);
-    QCOMPARE(line.judge.uncertain(), uncertain);
-    QCOMPARE(int(line.judge.checkFinding().kind),
-             int(uncertain ? LineJudge::Finding::CannotTell : LineJudge::Finding::None));
-}
-
-void TestLineJudge::readModifyWriteOnACleanLine()
-{
-    // A GPIO save on a clean line: each record read (alike to what the page
-    // read of it before), changed, written. Nothing is asked before either
-    // write, and the operation is watched once, after its last request.
-    Line line;
-    line.judge.beginOperation(line.now);
-    line.get(3, number(1), kGpio1);
-    line.get(3, number(2), kGpio2);
-    line.judge.beginOperation(line.now);
-    line.get(3, number(1), kGpio1);
-    QVERIFY(!line.judge.checksDue(true));
-    line.set(3, kTaken, kGpio1 + number(5).mid(4, 4));
-    line.get(3, number(2), kGpio2);
-    QVERIFY(!line.judge.checksDue(true));
-    line.set(3, kTaken, kGpio2 + number(6).mid(4, 4));
-    QVERIFY(!line.judge.checksDue(false));
-    QVERIFY(line.judge.watchUntilMs() >= line.sentAt);
-}
-
-void TestLineJudge::watchLastsTheDevicesTurnaround_data()
-{
-    QTest::addColumn<int>("lateMs");    // how late the device answers
-    QTest::addColumn<int>("answers");   // the answers before the watch
-    for (const int answers : {2, LineJudge::kPaceKnown}) {
-        const char *when = answers < LineJudge::kPaceKnown ? "first answers" : "pace known";
-        QTest::addRow("at once, %s", when) << 2 << answers;
-        QTest::addRow("40 ms late, %s", when) << 40 << answers;
-        QTest::addRow("150 ms late, %s", when) << 150 << answers;
-        QTest::addRow("300 ms late, %s", when) << 300 << answers;
-    }
-}
-
-void TestLineJudge::watchLastsTheDevicesTurnaround()
-{
-    // After the operation's last request, as long as this device has taken
-    // to answer in this connection and a quarter of that again (at least
-    // the margin set, and the quiet interval while the connection has shown
-    // few answers): its own answer, left over, comes within it.
-    QFETCH(int, lateMs);
-    QFETCH(int, answers);
-    Line line;
-    line.judge.beginOperation(line.now);
-    for (int i = 0; i < answers; ++i)
-        line.get(lateMs, number(1));
-    const int onLine = line.judge.lineTimeMs(number(1).size());
-    const int pace = lateMs - onLine;
-    QCOMPARE(line.judge.paceMs(DVP_FRAME_GET), pace);
-    int floor = Timing::ms(Timing::LinkRepeatWatch);
-    if (answers < LineJudge::kPaceKnown)
-        floor = qMax(floor, Timing::ms(Timing::LinkLineQuiet));
-    const int margin = qMax(floor, pace / 4);
-    QCOMPARE(line.judge.watchUntilMs(), line.sentAt + pace + margin + onLine);
-    QCOMPARE(line.judge.settleUntilMs(), line.judge.watchUntilMs());
-}
-
-void TestLineJudge::paceOfEachKind()
-{
-    // A device that answers GETs at once and SETs 150 ms late: a save's
-    // last SET is watched for as long as a SET takes, a read's last GET for
-    // as long as a GET does.
-    Line line;
-    line.judge.beginOperation(line.now);
-    line.get(3, number(1));
-    line.set(150, kTaken);
-    line.set(150, kTaken);
-    const int setPace = 150 - line.judge.lineTimeMs(kTaken.size());
-    QCOMPARE(line.judge.paceMs(DVP_FRAME_SET), setPace);
-    QCOMPARE(line.judge.watchUntilMs(), line.sentAt + setPace + setPace / 4 + line.judge.lineTimeMs(kTaken.size()));
-    line.judge.beginOperation(line.now);
-    for (int i = 2; i <= LineJudge::kPaceKnown; ++i)   // the GETs' pace known
-        line.get(3, number(uint8_t(i)));
-    line.get(3, number(1));
-    const int getPace = 3 - line.judge.lineTimeMs(number(1).size());
-    QCOMPARE(line.judge.paceMs(DVP_FRAME_GET), getPace);
-    QCOMPARE(line.judge.watchUntilMs(), line.sentAt + getPace + Timing::ms(Timing::LinkRepeatWatch)
-                                            + line.judge.lineTimeMs(number(1).size()));
-}
-
-void TestLineJudge::framesInAnyPieces()
-{
-    // A reply in three pieces, two frames in one read, and noise.
-    Line line;
-    line.judge.beginOperation(line.now);
-    line.request(DVP_FRAME_GET, kInterval);
-    const QByteArray answer = number(5);
-    line.comes(line.now + 1, answer.left(2));
-    QCOMPARE(line.judge.phase(), LineJudge::Phase::Reading);
-    line.comes(line.now + 1, answer.mid(2, 3));
-    line.comes(line.now + 1, answer.mid(5));
+    line.ask(DVP_FRAME_GET, kIntervalGet);
+    line.comesInReads(reads);
+    QCOMPARE(int(line.judge.phase()), phase);
     QCOMPARE(line.judge.answer(), answer);
     line.ends();
+    QCOMPARE(line.strays(), strays);
+    QCOMPARE(line.judge.repeats(), strays != none());
+    // The GET took its answer, of a form or not: nothing is owed it.
+    QVERIFY(!line.judge.answerOwed());
+}
 
-    // Its own answer and another of its kind in one read: one too many, and
-    // alike to no answer: some request's own, left over.
-    line.request(DVP_FRAME_GET, kCollect);
-    line.comes(line.now + 1, number(6) + number(8));
-    QCOMPARE(line.judge.answer(), number(6));
+void TestLineJudge::straysCountedByKind_data()
+{
+    // One reply that no request takes, found on the line with no request
+    // waiting or come while a SET waits: how it is counted.
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QList<int>>("strays");
+    QTest::newRow("GET reply") << kAnswer << QList<int>{1, 0, 0, 0};
+    QTest::newRow("empty GET reply") << kEmpty << QList<int>{1, 0, 0, 0};
+    QTest::newRow("GET reply of no form") << kTooLong << QList<int>{1, 0, 0, 0};
+    QTest::newRow("refusal") << kRefused << QList<int>{0, 1, 0, 0};
+    QTest::newRow("result with no result byte") << kBareResult << QList<int>{0, 1, 0, 0};
+    QTest::newRow("login refused") << kLoginRefused << QList<int>{0, 0, 0, 1};
+    QTest::newRow("logged in") << kLoggedIn << QList<int>{0, 0, 0, 1};
+    QTest::newRow("image block taken") << kImageTaken << QList<int>{0, 0, 0, 1};
+    QTest::newRow("keep-alive") << kAlive << QList<int>{0, 0, 0, 1};
+    QTest::newRow("LoRa settings reloaded") << kLoraReloaded << QList<int>{0, 0, 0, 1};
+    QTest::newRow("0xF6") << kIgnored << none();
+    QTest::newRow("another host's request") << kHostsGet << none();
+}
+
+void TestLineJudge::straysCountedByKind()
+{
+    // Every reply counts, but the device's "ignored" frame and another
+    // host's request; and one that counts marks the line as repeating.
+    QFETCH(QByteArray, reply);
+    QFETCH(QList<int>, strays);
+    const bool counts = strays != none();
+    {
+        Line idle;
+        idle.comes(reply);
+        QCOMPARE(idle.strays(), strays);
+        QCOMPARE(idle.judge.repeats(), counts);
+        QCOMPARE(idle.judge.doubtful(), counts);
+        QVERIFY(!idle.judge.frameUnderWay());
+    }
+    {
+        // Come while a request of another kind waits.
+        Line waiting;
+        const bool loginReply = reply.at(1) == char(DVP_REPLY_LOGIN);
+        waiting.ask(loginReply ? DVP_FRAME_SET : DVP_FRAME_LOGIN, loginReply ? kIntervalSet : QByteArray("123456"));
+        waiting.comes(reply);
+        QCOMPARE(waiting.judge.phase(), Phase::Reading);
+        QCOMPARE(waiting.strays(), strays);
+        QCOMPARE(waiting.judge.repeats(), counts);
+    }
+}
+
+void TestLineJudge::aStrayMarksTheLineUntilItIsForgotten()
+{
+    // One copy of an answer; then every exchange is clean: the line still
+    // repeats, up to the next connection.
+    Line line;
+    play(line, {"get", "answer", "ends", "answer"});
+    QVERIFY(line.judge.repeats());
+    QVERIFY(line.judge.doubtful());
+    QVERIFY(!line.judge.answerOwed());
+    play(line, {"get", "answer", "ends", "set", "taken", "ends", "login", "logged in", "ends", "get", "no form",
+                "ends"});
+    QVERIFY(line.judge.repeats());
+    QVERIFY(line.judge.doubtful());
+    QCOMPARE(line.strays(), (QList<int>{1, 0, 0, 0}));
+
+    // A new connection, with an answer owed and a frame under way: nothing
+    // of it counts.
+    play(line, {"get", "ends"});
+    line.comes(kAnswer.left(5));
+    QVERIFY(line.judge.answerOwed());
+    line.judge.forgetLine();
+    QVERIFY(!line.judge.repeats());
+    QVERIFY(!line.judge.doubtful());
+    QVERIFY(!line.judge.answerOwed());
+    QVERIFY(!line.judge.frameUnderWay());
+    QCOMPARE(line.strays(), none());
+    QCOMPARE(line.judge.phase(), Phase::Idle);
+
+    // And the line is judged afresh: a clean exchange keeps it clean, the
+    // next copy marks it again.
+    play(line, {"get", "answer", "ends"});
+    QVERIFY(!line.judge.repeats());
+    QCOMPARE(line.judge.answer(), kAnswer);
+    play(line, {"answer"});
+    QVERIFY(line.judge.repeats());
+    QCOMPARE(line.strays(), (QList<int>{1, 0, 0, 0}));
+}
+
+void TestLineJudge::whatCameBehindTheAnswerIsJudgedAtTheEnd_data()
+{
+    // A request, the read that holds its answer and bytes behind it, the
+    // bytes found after the exchange ended; the strays then, and whether a
+    // frame is under way at the end.
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("read");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QList<int>>("strays");
+    QTest::addColumn<bool>("underWay");
+    const int get = DVP_FRAME_GET;
+    const int set = DVP_FRAME_SET;
+    QTest::newRow("GET, a copy of its answer") << get << kAnswer + kAnswer << kAnswer << QByteArray()
+                                               << QList<int>{1, 0, 0, 0} << false;
+    QTest::newRow("GET, another value's answer") << get << kAnswer + kOtherAnswer << kAnswer << QByteArray()
+                                                 << QList<int>{1, 0, 0, 0} << false;
+    QTest::newRow("GET, a refusal") << get << kAnswer + kRefused << kAnswer << QByteArray() << QList<int>{0, 1, 0, 0}
+                                    << false;
+    QTest::newRow("SET, a refusal behind its taken") << set << kTaken + kRefused << kTaken << QByteArray()
+                                                     << QList<int>{0, 1, 0, 0} << false;
+    QTest::newRow("SET, a taken behind its taken") << set << kTaken + kTaken << kTaken << QByteArray()
+                                                   << QList<int>{0, 0, 1, 0} << false;
+    QTest::newRow("SET, a GET reply and a keep-alive")
+        << set << kTaken + kAnswer + kAlive << kTaken << QByteArray() << QList<int>{1, 0, 0, 1} << false;
+    QTest::newRow("GET, 0xF6") << get << kAnswer + kIgnored << kAnswer << QByteArray() << none() << false;
+    QTest::newRow("GET, another host's request") << get << kAnswer + kHostsGet << kAnswer << QByteArray() << none()
+                                                 << false;
+    QTest::newRow("GET, noise") << get << kAnswer + kNoise << kAnswer << QByteArray() << none() << false;
+    QTest::newRow("GET, a copy's head; its rest found later")
+        << get << kAnswer + kAnswer.left(6) << kAnswer << kAnswer.mid(6) << QList<int>{1, 0, 0, 0} << false;
+    QTest::newRow("GET, a copy's head only") << get << kAnswer + kAnswer.left(6) << kAnswer << QByteArray() << none()
+                                             << true;
+}
+
+void TestLineJudge::whatCameBehindTheAnswerIsJudgedAtTheEnd()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, read);
+    QFETCH(QByteArray, answer);
+    QFETCH(QByteArray, after);
+    QFETCH(QList<int>, strays);
+    QFETCH(bool, underWay);
+    Line line;
+    line.ask(uint8_t(type), type == DVP_FRAME_GET ? kIntervalGet : kIntervalSet);
+    line.comes(read);
+    QCOMPARE(line.judge.phase(), Phase::Answered);
+    QCOMPARE(line.judge.answer(), answer);
+    // Not judged while the exchange lasts.
+    QCOMPARE(line.strays(), none());
+    QVERIFY(line.judge.frameUnderWay());
     line.ends();
-    QVERIFY(line.judge.uncertain());
-
-    // Bytes that begin no frame end the read; the request is owed its answer.
-    line.judge.beginOperation(line.now);
-    line.request(DVP_FRAME_GET, kInterval);
-    line.comes(line.now + 1, QByteArray::fromHex("13a55aff00"));
-    QCOMPARE(line.judge.phase(), LineJudge::Phase::Failed);
-    line.ends();
-    QCOMPARE(line.judge.owedCount(), 1);
-    line.found(line.now + 40, number(4));   // its late answer: one for one
-    QCOMPARE(line.judge.owedCount(), 0);
-    QVERIFY(!line.judge.uncertain());
+    line.comes(after);
+    QCOMPARE(line.strays(), strays);
+    QCOMPARE(line.judge.repeats(), strays != none());
+    QCOMPARE(line.judge.frameUnderWay(), underWay);
 }
 
-void TestLineJudge::keptAnswersHoldTheirOwnBytes()
+void TestLineJudge::aRequestThatGaveUpIsOwedItsAnswer_data()
 {
-    // A read returns a large block; the frames cut from it and kept hold
-    // their own bytes, not the block.
+    // A session on the line (play()); then whether an answer is owed,
+    // whether the line repeats, and the strays counted.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("owed");
+    QTest::addColumn<bool>("repeats");
+    QTest::addColumn<QList<int>>("strays");
+    const QList<int> oneGet{1, 0, 0, 0};
+    QTest::newRow("GET gave up") << QStringList{"get", "ends"} << true << false << none();
+    QTest::newRow("GET failed on noise") << QStringList{"get", "noise", "ends"} << true << false << none();
+    QTest::newRow("GET answered") << QStringList{"get", "answer", "ends"} << false << false << none();
+    QTest::newRow("GET answered with no form") << QStringList{"get", "no form", "ends"} << false << false << none();
+    QTest::newRow("GET gave up as the line went") << QStringList{"get", "line gone"} << false << false << none();
+    QTest::newRow("GET's late answer found") << QStringList{"get", "ends", "answer"} << false << false << oneGet;
+    QTest::newRow("GET's late answer while a SET waits")
+        << QStringList{"get", "ends", "set", "answer", "taken", "ends"} << false << false << oneGet;
+    QTest::newRow("GET's late answer found twice")
+        << QStringList{"get", "ends", "answer", "answer"} << false << true << QList<int>{2, 0, 0, 0};
+    QTest::newRow("GET's late answer after the line went")
+        << QStringList{"get", "line gone", "answer"} << false << true << oneGet;
+    QTest::newRow("GET gave up, a reply of no form of it found")
+        << QStringList{"get", "ends", "no form"} << true << true << oneGet;
+    QTest::newRow("GET gave up, a SET's taken found")
+        << QStringList{"get", "ends", "taken"} << true << true << QList<int>{0, 0, 1, 0};
+    // The device answers in turn: an answer the owed one could not be
+    // means the owed one will not come.
+    QTest::newRow("GET gave up, a SET took its taken") << QStringList{"get", "ends", "set", "taken", "ends"} << false
+                                                       << false << none();
+    QTest::newRow("GET gave up, a SET took its taken, then the late answer")
+        << QStringList{"get", "ends", "set", "taken", "ends", "answer"} << false << true << oneGet;
+    QTest::newRow("GET gave up, a login took its answer")
+        << QStringList{"get", "ends", "login", "logged in", "ends"} << false << false << none();
+    // What a request took could be the owed answer itself.
+    QTest::newRow("GET gave up, the next GET took an answer")
+        << QStringList{"get", "ends", "get", "answer", "ends"} << true << false << none();
+    QTest::newRow("GET gave up, the next GET took an answer, then another came")
+        << QStringList{"get", "ends", "get", "answer", "ends", "answer"} << false << false << oneGet;
+    QTest::newRow("GET gave up, another value's GET took its answer")
+        << QStringList{"get", "ends", "get registers", "three registers", "ends"} << true << false << none();
+    QTest::newRow("GET gave up, the next GET took one of no form")
+        << QStringList{"get", "ends", "get", "no form", "ends"} << true << false << none();
+    QTest::newRow("GET gave up, a SET took a refusal")
+        << QStringList{"get", "ends", "set", "refused", "ends"} << true << false << none();
+    QTest::newRow("GET gave up, a SET took a refusal, then the late answer")
+        << QStringList{"get", "ends", "set", "refused", "ends", "answer"} << false << false << oneGet;
+    QTest::newRow("SET gave up") << QStringList{"set", "ends"} << true << false << none();
+    QTest::newRow("SET's late taken found") << QStringList{"set", "ends", "taken"} << false << false
+                                            << QList<int>{0, 0, 1, 0};
+    QTest::newRow("SET gave up, the next GET took a refusal")
+        << QStringList{"set", "ends", "get", "refused", "ends"} << true << false << none();
+    QTest::newRow("SET gave up, a GET took its answer") << QStringList{"set", "ends", "get", "answer", "ends"}
+                                                        << false << false << none();
+    QTest::newRow("SET gave up, a GET took its answer, then the late taken")
+        << QStringList{"set", "ends", "get", "answer", "ends", "taken"} << false << true << QList<int>{0, 0, 1, 0};
+}
+
+void TestLineJudge::aRequestThatGaveUpIsOwedItsAnswer()
+{
+    // An owed answer makes what the line carries doubtful, but the line
+    // does not repeat for it.
+    QFETCH(QStringList, steps);
+    QFETCH(bool, owed);
+    QFETCH(bool, repeats);
+    QFETCH(QList<int>, strays);
     Line line;
-    line.judge.beginOperation(line.now);
-    for (int i = 0; i < LineJudge::kKeptAnswers; ++i) {
-        QByteArray block;
-        block.reserve(64 * 1024);
-        block.append(number(uint8_t(i)));
-        line.request(DVP_FRAME_GET, kInterval);
-        line.comes(line.now + 2, block);
-        line.ends();
-    }
-    QCOMPARE(line.judge.keptAnswers(), LineJudge::kKeptAnswers);
-    QVERIFY2(line.judge.keptBytes() < 64 * 64,
-             qPrintable(QStringLiteral("%1 bytes kept").arg(line.judge.keptBytes())));
+    play(line, steps);
+    QCOMPARE(line.judge.answerOwed(), owed);
+    QCOMPARE(line.judge.repeats(), repeats);
+    QCOMPARE(line.judge.doubtful(), owed || repeats);
+    QCOMPARE(line.strays(), strays);
 }
 
-void TestLineJudge::watchSetToZeroIsNoGuard()
+void TestLineJudge::lineTime_data()
 {
-    // The watch at 0 (a benchmark's side with no guard at all): no watch.
-    Timing::set(Timing::LinkRepeatWatch, 0);
-    Line line;
-    line.judge.beginOperation(line.now);
-    line.set(3, kTaken);
-    line.set(3, kTaken);
-    QCOMPARE(line.judge.watchUntilMs(), qint64(-1));
-    QCOMPARE(line.judge.turnaroundMs(DVP_FRAME_SET), 0);
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("bitsPerByte");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<int>("ms");
+    // A byte's time is rounded up to whole microseconds, the total to whole
+    // milliseconds: a bound, never short of the line's time.
+    QTest::newRow("nothing") << 115200 << 10 << 0 << 0;
+    QTest::newRow("one byte at 115200 8N1") << 115200 << 10 << 1 << 1;
+    QTest::newRow("a long frame at 115200 8N1") << 115200 << 10 << 319 << 28;
+    QTest::newRow("a long frame at 9600 8N1") << 9600 << 10 << 319 << 333;
+    QTest::newRow("a long frame at 9600 8E1") << 9600 << 11 << 319 << 366;
+    QTest::newRow("a rate of nothing keeps 115200 8N1") << 0 << 10 << 319 << 28;
 }
 
-void TestLineJudge::watchGivenUpIsOwedToTheNextOperation()
+void TestLineJudge::lineTime()
 {
-    // A read that needed a watch gives it up for the next operation's
-    // request: until the watch would have ended, its last request's own
-    // answer may still come. Taken by the next operation's request, it
-    // makes that answer doubtful; come unasked, it is the one it was owed.
-    for (const bool taken : {true, false}) {
-        Line line;
-        line.judge.beginOperation(line.now);
-        line.get(40, number(1));
-        line.get(40, number(1));
-        const qint64 until = line.judge.watchUntilMs();
-        QVERIFY(until > line.now);
-        line.judge.yieldWatch();
-        QCOMPARE(line.judge.watchUntilMs(), qint64(-1));
-        if (taken) {
-            line.judge.beginOperation(line.now);
-            line.get(2, number(2));   // the owed answer, for all the line tells
-            QVERIFY(line.judge.watchUntilMs() >= 0);
-            QVERIFY(line.judge.checksDue(false));
-        } else {
-            // It comes as the next operation begins: one answer for one request.
-            line.found(line.now + 10, number(2));
-            line.judge.beginOperation(line.now);
-            QCOMPARE(line.judge.owedCount(), 0);
-            line.get(3, number(3));
-            QCOMPARE(line.judge.watchUntilMs(), qint64(-1));
-        }
-        QVERIFY(!line.judge.uncertain());
-    }
-    // Past the time it was owed until, it is owed no more.
-    Line line;
-    line.judge.beginOperation(line.now);
-    line.get(40, number(1));
-    line.get(40, number(1));
-    const qint64 until = line.judge.watchUntilMs();
-    line.judge.yieldWatch();
-    line.now = until + 1;
-    line.judge.beginOperation(line.now);
-    QCOMPARE(line.judge.owedCount(), 0);
-}
-
-// A one-byte value's answer: of no form for the report interval.
-const QByteArray kOneByte = DvpFrame::build(DVP_REPLY_GET, QByteArray(1, '\xde'));
-
-void TestLineJudge::strayOfNoFormOnARepeatingLine()
-{
-    // A line that has repeated an answer. A copy of an earlier answer of
-    // another length comes while a GET waits: it is that answer's copy, not
-    // the GET's own reply of no form, and the GET reads on for its own
-    // answer however late it comes.
-    Line line;
-    line.repeats();
-    line.judge.beginOperation(line.now);
-    line.get(20, kOneByte, QByteArray(1, '\x15'));
-    line.request(DVP_FRAME_GET, kInterval);
-    line.comes(line.sentAt + 10, kOneByte);
-    QCOMPARE(line.judge.phase(), LineJudge::Phase::Reading);
-    QCOMPARE(line.judge.misfitUntilMs(), qint64(-1));
-    line.comes(line.sentAt + 400, number(7));
-    QCOMPARE(line.judge.phase(), LineJudge::Phase::Answered);
-    QCOMPARE(line.judge.answer(), number(7));
-    line.ends();
-    QVERIFY(!line.judge.uncertain());
-}
-
-void TestLineJudge::replyOfNoFormAlikeToAnEarlierAnswer()
-{
-    // On a line that never repeated, a reply of no form is the GET's own
-    // once nothing it takes follows within the device's turnaround; alike
-    // to an earlier answer, it may be that answer's first copy, and the GET
-    // is asked again: the same reply again is the device's own; its own
-    // answer, come late, is what the check takes.
-    for (const bool own : {true, false}) {
-        Line line;
-        line.judge.beginOperation(line.now);
-        line.get(3, kOneByte, QByteArray(1, '\x15'));
-        line.request(DVP_FRAME_GET, kInterval);
-        line.comes(line.sentAt + 2, kOneByte);
-        QVERIFY(line.judge.misfitUntilMs() >= 0);
-        line.now = line.judge.misfitUntilMs();
-        line.ends();
-        QCOMPARE(line.judge.checkFinding().kind, LineJudge::Finding::None);
-        QVERIFY(line.judge.checksDue(false));
-        QByteArray get;
-        QVERIFY(line.judge.nextCheck(false, &get));
-        QCOMPARE(get, kInterval);
-        line.request(DVP_FRAME_GET, get);
-        line.comes(line.sentAt + 2, own ? kOneByte : number(3));
-        line.ends();
-        QCOMPARE(line.judge.uncertain(), !own);
-    }
-}
-
-void TestLineJudge::modelOfALineThatRepeats_data()
-{
-    // A device that knows its own answers, on a line that repeats a share
-    // of them 0-500 ms later, at each lateness (fuzz/judgemodel): runs of
-    // a hundred operations each (reads, saves of what a read showed, GPIO
-    // records read and written back), over lines that repeat none, a
-    // twentieth, a third and all of their answers.
-    QTest::addColumn<int>("lateness");
-    QTest::addColumn<int>("lateMs");
-    QTest::newRow("constant 0 ms") << int(JudgeModel::Lateness::Constant) << 0;
-    QTest::newRow("constant 40 ms") << int(JudgeModel::Lateness::Constant) << 40;
-    QTest::newRow("constant 80 ms") << int(JudgeModel::Lateness::Constant) << 80;
-    QTest::newRow("constant 160 ms") << int(JudgeModel::Lateness::Constant) << 160;
-    QTest::newRow("constant 300 ms") << int(JudgeModel::Lateness::Constant) << 300;
-    QTest::newRow("varying 0-300 ms") << int(JudgeModel::Lateness::Varying) << 300;
-    QTest::newRow("prompt, now and then 300 ms") << int(JudgeModel::Lateness::Spiky) << 300;
-}
-
-void TestLineJudge::modelOfALineThatRepeats()
-{
-    // The one promise: an operation that ends without a box took every
-    // request's own answer, and a box names only a setting the device did
-    // not take. The boxes and checks are counted too: a clean line ends
-    // without a box but for the device's refusals.
-    QFETCH(int, lateness);
-    QFETCH(int, lateMs);
-    JudgeModel::Tally all;
-    for (uint32_t seed = 1; seed <= 24; ++seed) {
-        JudgeModel::Setup s;
-        s.seed = seed * 7919u + uint32_t(lateMs);
-        s.lateness = JudgeModel::Lateness(lateness);
-        s.lateMs = lateMs;
-        static const int kRepeats[] = {0, 5, 30, 100};
-        s.repeatPercent = kRepeats[seed % 4];
-        s.refusePercent = seed % 2 ? 10 : 30;
-        const JudgeModel::Tally t = JudgeModel::run(s);
-        QVERIFY2(t.violations() == 0,
-                 qPrintable(QStringLiteral("%1: %2 wrong values, %3 live, %4 refused told taken, %5 wrong names")
-                                .arg(JudgeModel::describe(s))
-                                .arg(t.wrongValue)
-                                .arg(t.wrongLive)
-                                .arg(t.falseTaken)
-                                .arg(t.wrongName)));
-        all.add(t);
-    }
-    QVERIFY(all.operations >= 24 * 50);
-    QVERIFY(all.certain > 0 && all.boxes > 0 && all.checks > 0);
+    QFETCH(int, baud);
+    QFETCH(int, bitsPerByte);
+    QFETCH(int, bytes);
+    QFETCH(int, ms);
+    LineJudge judge;
+    judge.setLineRate(baud, bitsPerByte);
+    QCOMPARE(judge.lineTimeMs(bytes), ms);
 }
 
 QTEST_GUILESS_MAIN(TestLineJudge)

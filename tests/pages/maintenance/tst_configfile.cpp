@@ -401,11 +401,22 @@ void TestConfigFile::importRequests_data()
     QTest::newRow("RK44-P4, passwords in other maps") << elsewhere << "RK44-P4" << false << p4
                                                       << QStringList{"44P4_basic", "44P4_ai", "44P4_gpio",
                                                                      "44P4_serial", "lorawan_apply"};
+    // A file cannot take a request out of the restore: a map that says
+    // otherwise still goes as one.
+    QVariantMap unmarked = sensorDevice("RK44-D4", "");
+    for (const char *key : {"deviceSetting", "lorawan_apply"}) {
+        QVariantMap map = unmarked.value(key).toMap();
+        map.insert("restore", false);
+        unmarked.insert(key, map);
+    }
+    QTest::newRow("RK44-D4, maps that say no restore") << unmarked << "RK44-D4" << false << sensor
+                                                       << QStringList{"deviceSetting", "lorawan_apply"};
 }
 
 // The stored maps go out as stored, but never with a password change, and
 // over the reader with the password typed; an empty channel plan changes no
-// channel; an RK44-P4 page is marked as a restore.
+// channel; every request is marked as a restore, so no save's check of what
+// a page read stands in its way.
 void TestConfigFile::importRequests()
 {
     QFETCH(QVariantMap, device);
@@ -423,8 +434,9 @@ void TestConfigFile::importRequests()
     for (int i = 0; i < maps.size(); ++i) {
         QVariantMap sent = plan.requests.at(i).map;
         QVariantMap stored = device.value(maps.at(i)).toMap();
-        // An RK44-P4 page goes as a restore: whatever its switches say.
-        QCOMPARE(sent.take("restore").toBool(), maps.at(i).startsWith("44P4_"));
+        // Every request goes as a restore, whatever its switches say.
+        QCOMPARE(sent.take("restore"), QVariant(true));
+        stored.remove("restore");
         if (nfc) {
             QCOMPARE(sent.take("password").toString(), typed);
             QCOMPARE(sent.take("writeToFlash").toBool(), maps.at(i) == "lorawan_apply");
