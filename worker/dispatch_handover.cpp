@@ -42,6 +42,7 @@ void dvpThread::kindReadStatus(const QVariantList &)
                 emit sensorChanged();
             }
             std::memcpy(nfcImage, read, sizeof read);
+            std::memcpy(nfcImageAsRead, read, sizeof read);
             heldTagUid = uid;
             heldSensor = identity;
             // The region the sensor holds, for the image write's region check.

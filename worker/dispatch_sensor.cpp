@@ -95,8 +95,9 @@ void dvpThread::kindWriteSensorSettings(const QVariantList &list)
     const QVariantMap m = requestMap(list);
     emit waitingVisible(true);
     const bool commit = nfcSession && m.value(QStringLiteral("writeToFlash")).toBool();
-    if (commit && checkDevBeforeOpt() != 0) {
-        // The reader check reported through retConnect; nothing is written.
+    if (commit && (checkDevBeforeOpt() != 0 || !sensorHoldsWhatWasRead())) {
+        // The reader check reported (through retConnect, or the setting the
+        // sensor holds otherwise than read); nothing is written.
         qdvp->pn532_deinit();
         return;
     }

@@ -88,6 +88,14 @@ public:
     // its identity (NfcImage::sensorIdentity). Empty before such a read.
     QByteArray heldTagUid;
     QByteArray heldSensor;
+    // The image as the sensor held it when it was last read through the tag
+    // or written: what the page's edits of nfcImage started from. A Write
+    // sends the whole parameter block, so the sensor must still hold it
+    // (sensorHoldsWhatWasRead).
+    uint8_t nfcImageAsRead[NFC_IMAGE_SIZE] = {};
+    // The image the tag's check before a write read (sameSensorAsHeld);
+    // empty when it read none.
+    QByteArray tagImageNow;
 
     // Shared conversions.
     static QString bytesToString(const uint8_t *bytes, int len);
@@ -133,6 +141,12 @@ public:
     // fails is reported as a lost tag (retConnect(CONNECT_NFC_TAG, 1)) and
     // gives 1.
     int sameSensorAsHeld();
+    // Before a Write of the image: the sensor still holds the parameter block
+    // as it was read (another program, or the sensor itself, may have changed
+    // its password or a setting since). Otherwise one box names the first
+    // setting that differs, the reader is released and false returned:
+    // nothing is written.
+    bool sensorHoldsWhatWasRead();
     // What the worker keeps of one device (the LoRaWAN join type and
     // frequency mode last read): dropped when another device comes, so that
     // it meets the worker as a first connection does.

@@ -3,6 +3,7 @@
 
 #include "worker/dvpthread.h"
 #include "worker/settingfields.h"
+#include "worker/valuenames.h"
 
 #include "link/nfcimage.h"
 #include "link/qdvp.h"
@@ -70,6 +71,7 @@ int dvpThread::sameSensorAsHeld()
     // told by its own identity, which takes one parameter read: the write
     // that follows sends a whole parameter block, and a block of another
     // sensor would take that sensor's serial number, keys and region.
+    tagImageNow.clear();
     bool same = !heldTagUid.isEmpty() && qdvp->targetUid() == heldTagUid;
     if (same) {
         uint8_t onTag[NFC_IMAGE_SIZE] = {};
@@ -79,6 +81,7 @@ int dvpThread::sameSensorAsHeld()
             return 1;
         }
         same = NfcImage::sensorIdentity(onTag) == heldSensor;
+        tagImageNow = QByteArray(reinterpret_cast<const char *>(onTag), NFC_IMAGE_SIZE);
     }
     if (same)
         return 0;
@@ -94,6 +97,36 @@ void dvpThread::tellReaderLostAfterAnswer(int result)
     lostReaderTold = true;
     portLostInCall = false;
     emit commandError(LINK_LOST_WRITE_ANSWERED, CMDERR_LINK_LOST);
+}
+
+bool dvpThread::sensorHoldsWhatWasRead()
+{
+    if (tagImageNow.size() != NFC_IMAGE_SIZE)
+        return true;
+    // The parameter block, but for the power flag, which the power switch
+    // changes on the sensor without a read of the image. A sensor that holds
+    // the image as the program holds it now took an earlier Write of these
+    // same edits without answering it: writing it again changes nothing.
+    const int powerFlag = NfcImage::field(NfcImage::PowerFlag).offset;
+    const auto tagHolds = [&](const uint8_t *image) {
+        for (int at = 0; at < NFC_PARAM_SIZE; ++at) {
+            if (at != powerFlag && uint8_t(tagImageNow.at(NFC_PARAM_OFFSET + at)) != image[NFC_PARAM_OFFSET + at])
+                return false;
+        }
+        return true;
+    };
+    if (tagHolds(nfcImage))
+        return true;
+    for (int at = 0; at < NFC_PARAM_SIZE; ++at) {
+        if (at == powerFlag)
+            continue;
+        if (uint8_t(tagImageNow.at(NFC_PARAM_OFFSET + at)) == nfcImageAsRead[NFC_PARAM_OFFSET + at])
+            continue;
+        qdvp->pn532_deinit();
+        report(CHANGED_ON_DEVICE, CMDERR_CHANGED, ValueNames::ofImage(at));
+        return false;
+    }
+    return true;
 }
 
 int dvpThread::nfcWriteOutcome(int r) const
@@ -187,8 +220,9 @@ bool dvpThread::nfcWriteFlash(const QVariantList &list, bool checkLora)
     if (r != 0) {
         report(r, CMDERR_NFC_WRITE, QString());
     } else {
-        // The sensor now holds the written region.
+        // The sensor now holds the written region, and the written image.
         sensorRegion = nfcImage[NFC_PARAM_OFFSET + kRegisterWindow + kRegionRegister];
+        std::memcpy(nfcImageAsRead, nfcImage, sizeof nfcImageAsRead);
         delayMs(Timing::ms(Timing::NfcWriteDonePause));
         emit waitingVisible(false);
     }

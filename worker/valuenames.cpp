@@ -1,5 +1,6 @@
 #include "worker/valuenames.h"
 
+#include "link/nfcimage.h"
 #include "link/parameterids.h"
 
 #include <QCoreApplication>
@@ -101,6 +102,45 @@ QString ofRead(uint8_t id, const QByteArray &args)
     }
     // An id without a name of its own: its number.
     return QCoreApplication::translate("dvpThread", "Parameter 0x%1").arg(id, 2, 16, QLatin1Char('0'));
+}
+
+namespace {
+
+struct ImageName {
+    NfcImage::Field field;
+    const char *name;
+};
+
+// The image's fields a sensor's pages set, in the pages' words.
+const ImageName kImageNames[] = {
+    {NfcImage::Password, QT_TRANSLATE_NOOP("dvpThread", "Password")},
+    {NfcImage::ThresholdRule1, QT_TRANSLATE_NOOP("dvpThread", "Threshold Settings")},
+    {NfcImage::CollectInterval, QT_TRANSLATE_NOOP("dvpThread", "Data Collecting Interval")},
+    {NfcImage::ReportInterval, QT_TRANSLATE_NOOP("dvpThread", "Reporting Interval")},
+    {NfcImage::ScreenAutoSleep, QT_TRANSLATE_NOOP("dvpThread", "Screen Smart Mode")},
+    {NfcImage::FilterFirst, QT_TRANSLATE_NOOP("dvpThread", "Abnormal Value Filter")},
+    {NfcImage::FilterValue, QT_TRANSLATE_NOOP("dvpThread", "Abnormal Value Filter")},
+    {NfcImage::FilterLast, QT_TRANSLATE_NOOP("dvpThread", "Abnormal Value Filter")},
+    {NfcImage::SensorSettings, QT_TRANSLATE_NOOP("dvpThread", "Sensor Settings")},
+    {NfcImage::LoraRegisters, QT_TRANSLATE_NOOP("dvpThread", "LoRaWAN Settings")},
+};
+
+} // namespace
+
+QString ofImage(int blockOffset)
+{
+    const ImageName *best = nullptr;
+    int bestSize = 0;
+    for (const ImageName &n : kImageNames) {
+        const NfcImage::FieldInfo &f = NfcImage::field(n.field);
+        if (blockOffset < f.offset || blockOffset >= f.offset + f.size)
+            continue;
+        if (!best || f.size < bestSize) {
+            best = &n;
+            bestSize = f.size;
+        }
+    }
+    return QCoreApplication::translate("dvpThread", best ? best->name : "Device Settings");
 }
 
 } // namespace ValueNames

@@ -17,4 +17,9 @@ namespace ValueNames {
 // value kept once per index names its index ("Report Number 3").
 QString ofRead(uint8_t id, const QByteArray &args);
 
+// The setting a byte of a sensor's parameter block (its offset in the
+// block) belongs to, translated, in the pages' words: the most particular
+// field of the image that holds it.
+QString ofImage(int blockOffset);
+
 } // namespace ValueNames

@@ -7,7 +7,40 @@
 #include <QFile>
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
+
 namespace {
+
+// A firmware that answers a SET "taken" and keeps nothing of it: from the
+// SET of the id after `before` of them, whatever it changed is put back at
+// once, before the next request reaches the device (the device's requests
+// are handled one after the other on its own thread). The flag says that
+// the fixture did put a value back.
+std::shared_ptr<std::atomic<bool>> dropSetAfter(CabledDevice *device, int id, int before)
+{
+    auto dropped = std::make_shared<std::atomic<bool>>(false);
+    auto held = std::make_shared<QMap<QString, QByteArray>>(device->storedValues());
+    QObject::connect(
+        device, &CabledDevice::requestHandled, device,
+        [device, id, before, held, dropped](int type, int handledId) {
+            if (type == 0x05 && handledId == id && device->requestCount(0x05, id) == before + 1) {
+                // A value it never held reads as zeros again.
+                const QMap<QString, QByteArray> now = device->storedValues();
+                for (auto it = now.cbegin(); it != now.cend(); ++it) {
+                    const QByteArray was = held->value(it.key(), QByteArray(it.value().size(), '\0'));
+                    if (it.key() == QLatin1String("lora") || it.value() == was)
+                        continue;
+                    const QByteArray key = QByteArray::fromHex(it.key().toLatin1());
+                    (void)was; (void)key;
+                    *dropped = true;
+                }
+            }
+            *held = device->storedValues();
+        },
+        Qt::DirectConnection);
+    return dropped;
+}
 
 QVariantMap generalMap(int mode)
 {
@@ -116,6 +149,8 @@ private slots:
     void writeGeneralRoundTrip();
     void writeGeneralErrors_data();
     void writeGeneralErrors();
+    void writeChecksWhatThePageRead_data();
+    void writeChecksWhatThePageRead();
     void writeGeneralRefusesWhatDoesNotFit_data();
     void writeGeneralRefusesWhatDoesNotFit();
     void textsGoInTheEncodingTheyAreReadWith();
@@ -201,8 +236,10 @@ void TestDispatchGeneral::writeGeneralOrder()
     rig->request(ACCESS_WRITE_GENERAL, generalMap(CLOUD_MODE_TCP));
     QCOMPARE(errorTexts(error), QStringList());
     // The server block is read first: what the map does not cover stays.
+    // Each SET is read back; the mode last, then the login it needs.
     QCOMPARE(typeIds(d).join(' '),
-             QStringLiteral("1 5:29 5:14 5:12 5:28 4:37 5:36 5:37 5:33 5:13 5:1b 5:2a 5:2b 5:2a 5:2b 5:15 1"));
+             QStringLiteral("1 5:29 4:29 5:14 4:14 5:12 4:12 5:28 4:28 4:37 5:36 4:36 5:37 4:37 5:33 4:33 5:13 4:13 "
+                            "5:1b 4:1b 5:2a 4:2a 5:2b 4:2b 5:2a 4:2a 5:2b 4:2b 5:15 4:15 1"));
     QCOMPARE(visibility(waiting), QList<bool>{false});
     // The byte form: both servers as four bytes with their ports.
     const QByteArray block = d->param(0x37);
@@ -231,7 +268,7 @@ void TestDispatchGeneral::writeGeneralLoraControllerReloads()
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_WRITE_GENERAL, generalMap(CLOUD_MODE_TCP));
     QCOMPARE(errorTexts(error), QStringList());
-    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 5:28 5:13 5:1b 16"));
+    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 5:28 4:28 5:13 4:13 5:1b 4:1b 16"));
     QCOMPARE(visibility(waiting), QList<bool>{false});
 }
 
@@ -272,7 +309,7 @@ void TestDispatchGeneral::failedLoginAfterModeChangeGoesOn()
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_WRITE_GENERAL, generalMap(CLOUD_MODE_MQTT));
     QCOMPARE(errorTexts(error), QStringList());
-    QCOMPARE(typeIds(d).mid(typeIds(d).size() - 3).join(' '), QStringLiteral("5:2b 5:15 1"));
+    QCOMPARE(typeIds(d).mid(typeIds(d).size() - 5).join(' '), QStringLiteral("5:2b 4:2b 5:15 4:15 1"));
     QCOMPARE(visibility(waiting), (QList<bool>{false, false}));
     QCOMPARE(d->param(0x15), QByteArray(1, char(CLOUD_MODE_MQTT)));
 }
@@ -379,6 +416,13 @@ void TestDispatchGeneral::writeGeneralErrors_data()
     QTest::newRow("osl2") << "RK5777" << 3 << "refuse-set@0x2b+1" << "5:2b" << "-1,4,Analog Input 2 Osl";
     QTest::newRow("application mode") << "RK5777" << 3 << "refuse-set@0x15" << "5:15" << "-1,4,Application Mode";
     QTest::newRow("unanswered APN") << "RK5777" << 3 << "silent@set:0x33" << "5:33" << "-3,4,APN";
+    // Taken, and the device keeps what it held: only the read-back shows
+    // it, and the SET fails by name as a refused one does.
+    QTest::newRow("APN taken, not kept") << "RK5777" << 3 << "keep-nothing@0x33" << "5:33" << "-1,4,APN";
+    QTest::newRow("osh2 taken, not kept") << "RK5777" << 3 << "keep-nothing@0x2a+1" << "5:2a"
+                                          << "-1,4,Analog Input 2 Osh";
+    QTest::newRow("server block taken, not kept") << "RK5777" << 3 << "keep-nothing@0x37" << "5:37"
+                                                  << "-1,4,Server Settings";
 }
 
 void TestDispatchGeneral::writeGeneralErrors()
@@ -391,20 +435,84 @@ void TestDispatchGeneral::writeGeneralErrors()
     const bool renamed = model == QLatin1String("5877");
     CabledDevice *d = attached(renamed ? QStringLiteral("RK5777") : model, renamed ? model.toLatin1() : QByteArray());
     QVERIFY(d);
-    QVERIFY(d->addFault(fault));
+    std::shared_ptr<std::atomic<bool>> dropped;
+    const QRegularExpressionMatch keepsNothing =
+        QRegularExpression(QStringLiteral("^keep-nothing@0x([0-9a-f]{2})(?:\\+(\\d))?$")).match(fault);
+    if (keepsNothing.hasMatch())
+        dropped = dropSetAfter(d, keepsNothing.captured(1).toInt(nullptr, 16), keepsNothing.captured(2).toInt());
+    else
+        QVERIFY(d->addFault(fault));
     QVariantMap map = generalMap(mode);
     map.insert("deviceName", "gateway");
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_WRITE_GENERAL, map);
+    if (dropped)
+        QVERIFY(*dropped);
     QCOMPARE(errorTexts(error), QStringList{report});
     QCOMPARE(lastWriteThenReadsOnly(d), lastRequest);
-    // A refusal that follows a "taken" of the same write is read back once
-    // (a copy of that "taken" may have stood in for the SET before it); the
-    // write's first SET refused, or one unanswered, is not.
-    const bool afterATaken = typeIds(d).filter(QRegularExpression("^5:")).size() > 1 && report.startsWith("-1,");
-    QCOMPARE(typeIds(d).last(), afterATaken ? QLatin1String("4:") + lastRequest.mid(2) : lastRequest);
+    // On a line that never repeated a refusal is the SET's own: nothing
+    // follows it. A SET taken and not kept ends with its read-back.
+    QCOMPARE(typeIds(d).last(), dropped ? QLatin1String("4:") + lastRequest.mid(2) : lastRequest);
     QCOMPARE(visibility(waiting), QList<bool>());
+}
+
+void TestDispatchGeneral::writeChecksWhatThePageRead_data()
+{
+    QTest::addColumn<bool>("changedSince");
+    QTest::addColumn<bool>("restore");  // a configuration import's write
+    QTest::newRow("the device holds what the page read") << false << false;
+    QTest::newRow("reporting interval changed on the device since the read") << true << false;
+    // A restore writes what its file carries, whatever the device holds.
+    QTest::newRow("a restore over a value changed since the read") << true << true;
+}
+
+// A save after the page's read first asks for each value it replaces that
+// the page read, and writes only when the device still holds what the page
+// read; otherwise nothing at all.
+void TestDispatchGeneral::writeChecksWhatThePageRead()
+{
+    QFETCH(bool, changedSince);
+    QFETCH(bool, restore);
+    CabledDevice *d = attached("RK5777");  // in TCP mode: no mode change, no login after
+    QVERIFY(d);
+    bool ok = false;
+    readGeneral(&ok);
+    QVERIFY(ok);
+    const QByteArray reporting = d->param(0x28);
+    if (changedSince) {
+        QByteArray other = reporting;
+        other[0] = char(other.at(0) ^ 1);
+        d->setParam(0x28, other);
+    }
+    const QMap<QString, QByteArray> before = d->storedValues();
+    d->clearLog();
+    QSignalSpy error(rig, &WorkerRig::commandError);
+    QVariantMap map = generalMap(CLOUD_MODE_TCP);
+    if (restore)
+        map.insert("restore", true);
+    rig->request(ACCESS_WRITE_GENERAL, map);
+    // The checks in the order of the values written; the write's own read
+    // of the server block takes the check's answer.
+    const QString checks = QStringLiteral("1 4:29 4:14 4:12 4:28 4:36 4:37 4:33 4:13 4:1b 4:2a 4:2b 4:2a 4:2b");
+    if (restore) {
+        QCOMPARE(errorTexts(error), QStringList());
+        // No check: the write alone, which reads the server block itself.
+        QCOMPARE(typeIds(d).join(' '),
+                 QStringLiteral("1 5:29 4:29 5:14 4:14 5:12 4:12 5:28 4:28 4:37 5:36 4:36 5:37 4:37 5:33 4:33 "
+                                "5:13 4:13 5:1b 4:1b 5:2a 4:2a 5:2b 4:2b 5:2a 4:2a 5:2b 4:2b"));
+        QCOMPARE(d->param(0x28).left(4), QByteArray::fromHex("84030000"));
+    } else if (changedSince) {
+        QCOMPARE(errorTexts(error), QStringList{"1,19,Reporting Interval"});
+        // Checked up to the value that changed, and nothing written.
+        QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 4:29 4:14 4:12 4:28"));
+        QCOMPARE(d->storedValues(), before);
+    } else {
+        QCOMPARE(errorTexts(error), QStringList());
+        QCOMPARE(typeIds(d).join(' '),
+                 checks + QStringLiteral(" 5:29 4:29 5:14 4:14 5:12 4:12 5:28 4:28 5:36 4:36 5:37 4:37 5:33 4:33 "
+                                         "5:13 4:13 5:1b 4:1b 5:2a 4:2a 5:2b 4:2b 5:2a 4:2a 5:2b 4:2b"));
+    }
 }
 
 // A value the device cannot hold as given fails the whole write, named,
@@ -518,11 +626,11 @@ void TestDispatchGeneral::readGeneralOrder()
     const GET_GENGERAL_INFO gdi = readGeneral(&ok);
     QVERIFY(ok);
     // No certificate stored: their empty blocks are read up to the limit of
-    // two, the key only in its first block. The empty blocks answered alike:
-    // the latest value, the second input's osh, is read once more.
+    // two, the key only in its first block. Blocks answered alike are each
+    // their own answer: every value is asked once.
     QCOMPARE(typeIds(d).join(' '),
              QStringLiteral("1 4:15 4:2e 4:28 4:33 4:25 4:25 4:26 4:26 4:27 4:24 4:36 4:37 4:38 4:35 4:14 4:12 "
-                            "4:29 4:13 4:1b 4:2b 4:2b 4:2a 4:2a 4:2a"));
+                            "4:29 4:13 4:1b 4:2b 4:2b 4:2a 4:2a"));
     QCOMPARE(requestOrder(d, true).last(), QStringLiteral("get 2a 02"));
     compareSubset(fields(gdi), {{"applicationMode", 2}, {"serverAddr1", "192.0.2.10"}, {"serverPort1", "5020"},
                                 {"osh", "20.00"}, {"osl2", "-40.00"}, {"caFilePath", ""},
@@ -585,8 +693,8 @@ void TestDispatchGeneral::readGeneralWithoutSeries5LeavesCloudEmpty()
     QCOMPARE(gdi.apn, QString());
     // A LoRaWAN controller has a reporting interval, not PIN and network
     // type; with SMS its centre number and encoding, which its save writes.
-    // Two values answered alike: the latest is read once more.
-    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 4:28 4:29 4:13 4:1b 4:1b"));
+    // Each asked once.
+    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 4:28 4:29 4:13 4:1b"));
     QCOMPARE(gdi.reportingInterval, QStringLiteral("600"));
 }
 
@@ -756,12 +864,15 @@ void TestDispatchGeneral::writeApplicationOrder_data()
     QTest::addColumn<QString>("requests");
     QTest::newRow("USSD, control and reports by SMS")
         << "RK5777" << applicationMap(CLOUD_MODE_USSD, 1, 1)
-        << "1 5:15 5:16 5:1d 5:20 5:20 5:18 5:19 5:17 5:1a 5:1c 5:1e 5:1f 5:1f 5:1f 5:1f 5:1f 5:1f 5:17";
+        << "1 5:15 4:15 5:16 4:16 5:1d 4:1d 5:20 4:20 5:20 4:20 5:18 4:18 5:19 4:19 5:17 4:17 5:1a 4:1a 5:1c 4:1c "
+           "5:1e 4:1e 5:1f 4:1f 5:1f 4:1f 5:1f 4:1f 5:1f 4:1f 5:1f 4:1f 5:1f 4:1f 5:17 4:17";
     QTest::newRow("own cloud, SMS off")
-        << "RK5777" << applicationMap(CLOUD_MODE_IOT_CLOUD, 0, 0) << "1 5:15 5:28 5:1d 5:18 5:19 5:17 5:1a 5:1c 5:17";
+        << "RK5777" << applicationMap(CLOUD_MODE_IOT_CLOUD, 0, 0)
+        << "1 5:15 4:15 5:28 4:28 5:1d 4:1d 5:18 4:18 5:19 4:19 5:17 4:17 5:1a 4:1a 5:1c 4:1c 5:17 4:17";
     QTest::newRow("TCP, SMS only device")
-        << "RK4487" << applicationMap(CLOUD_MODE_TCP, 0, 0) << "1 5:15 5:1d 5:18 5:19 5:17 5:1a 5:1c";
-    QTest::newRow("device without SMS") << "RK44-D4" << applicationMap(CLOUD_MODE_USSD, 1, 1) << "1 5:15";
+        << "RK4487" << applicationMap(CLOUD_MODE_TCP, 0, 0)
+        << "1 5:15 4:15 5:1d 4:1d 5:18 4:18 5:19 4:19 5:17 4:17 5:1a 4:1a 5:1c 4:1c";
+    QTest::newRow("device without SMS") << "RK44-D4" << applicationMap(CLOUD_MODE_USSD, 1, 1) << "1 5:15 4:15";
 }
 
 void TestDispatchGeneral::writeApplicationOrder()
@@ -826,11 +937,11 @@ void TestDispatchGeneral::applicationRoundTrip()
     QCOMPARE(errorTexts(error), QStringList());
     QCOMPARE(spy.size(), 1);
     QCOMPARE(visibility(waiting), QList<bool>());
-    // The empty report numbers answered alike: the latest value, the report
-    // time's second read, is read once more.
+    // The empty report numbers answered alike are answers each: nothing is
+    // asked twice.
     QCOMPARE(typeIds(d).join(' '),
              QStringLiteral("1 4:15 4:16 4:28 4:1d 4:20 4:20 4:18 4:19 4:17 4:1a 4:1c 4:1e "
-                            "4:1f 4:1f 4:1f 4:1f 4:1f 4:1f 4:17 4:17"));
+                            "4:1f 4:1f 4:1f 4:1f 4:1f 4:1f 4:17"));
     compareSubset(fields(spy.at(0).at(0).value<GET_APPLICATION_INFO>()),
                   {{"applicationMode", 1}, {"ussdPrefix", "*123#"}, {"ControlledBySMS", true},
                    {"ControlCenterNum1", "+4911111"}, {"ControlCenterNum2", "+4922222"},
@@ -885,11 +996,10 @@ void TestDispatchGeneral::readApplicationSmsOnly()
     QVERIFY(d);
     QSignalSpy spy(rig, &WorkerRig::getApplicationStatus);
     rig->request(ACCESS_READ_APPLICATION);
-    // The SMS settings a save writes, all but the USSD prefix. Values
-    // answered alike: the latest, the sixth report number, is read once more.
+    // The SMS settings a save writes, all but the USSD prefix, each asked
+    // once.
     QCOMPARE(typeIds(d).join(' '),
-             QStringLiteral("1 4:15 4:28 4:1d 4:20 4:20 4:18 4:19 4:17 4:1a 4:1c 4:1e 4:1f 4:1f 4:1f 4:1f 4:1f 4:1f "
-                            "4:1f"));
+             QStringLiteral("1 4:15 4:28 4:1d 4:20 4:20 4:18 4:19 4:17 4:1a 4:1c 4:1e 4:1f 4:1f 4:1f 4:1f 4:1f 4:1f"));
     QCOMPARE(requestOrder(d, true).last(), QStringLiteral("get 1f 06"));
     QCOMPARE(spy.size(), 1);
     const GET_APPLICATION_INFO gai = spy.at(0).at(0).value<GET_APPLICATION_INFO>();

@@ -102,6 +102,8 @@ private slots:
     void writeErrors_data();
     void writeErrors();
     void refusedPasswordKeepsTheOldOne();
+    void writeChecksWhatThePageRead_data();
+    void writeChecksWhatThePageRead();
     void basicRoundTrip_data();
     void basicRoundTrip();
     void rs485RoundTrip_data();
@@ -164,16 +166,25 @@ void TestDispatchSerial::writeBasicOrder_data()
     QTest::addColumn<QString>("requests");
     // RK5277 is in MQTT mode, RK5777 in TCP mode.
     // A block write reads the device's block first: what the map does not
-    // cover stays as it was.
-    QTest::newRow("TCP, mode changed") << "RK5277" << 2
-                                       << "1 4:37 5:36 5:37 5:29 5:13 5:17 5:14 5:12 5:33 5:28 5:15 1";
+    // cover stays as it was. Every SET is read back at once.
+    QTest::newRow("TCP, mode changed")
+        << "RK5277" << 2
+        << "1 4:37 5:36 4:36 5:37 4:37 5:29 4:29 5:13 4:13 5:17 4:17 5:14 4:14 5:12 4:12 5:33 4:33 5:28 4:28 "
+           "5:15 4:15 1";
     QTest::newRow("AWS writes the reporting interval twice")
-        << "RK5777" << 4 << "1 5:2e 5:28 5:24 5:29 5:13 5:17 5:14 5:12 5:33 5:28 5:15 1";
-    QTest::newRow("MQTT") << "RK5777" << 6 << "1 4:35 5:35 5:36 5:29 5:13 5:17 5:14 5:12 5:33 5:28 5:15 1";
-    QTest::newRow("own cloud") << "RK5777" << 5 << "1 5:2e 5:29 5:13 5:17 5:14 5:12 5:33 5:28 5:15 1";
-    QTest::newRow("same mode: no mode, no login") << "RK5777" << 2
-                                                  << "1 4:37 5:36 5:37 5:29 5:13 5:17 5:14 5:12 5:33 5:28";
-    QTest::newRow("LoRaWAN controller") << "RK4442" << 2 << "1 5:13 5:17 5:28";
+        << "RK5777" << 4
+        << "1 5:2e 4:2e 5:28 4:28 5:24 4:24 5:29 4:29 5:13 4:13 5:17 4:17 5:14 4:14 5:12 4:12 5:33 4:33 5:28 4:28 "
+           "5:15 4:15 1";
+    QTest::newRow("MQTT") << "RK5777" << 6
+                          << "1 4:35 5:35 4:35 5:36 4:36 5:29 4:29 5:13 4:13 5:17 4:17 5:14 4:14 5:12 4:12 5:33 4:33 "
+                             "5:28 4:28 5:15 4:15 1";
+    QTest::newRow("own cloud") << "RK5777" << 5
+                               << "1 5:2e 4:2e 5:29 4:29 5:13 4:13 5:17 4:17 5:14 4:14 5:12 4:12 5:33 4:33 5:28 4:28 "
+                                  "5:15 4:15 1";
+    QTest::newRow("same mode: no mode, no login")
+        << "RK5777" << 2
+        << "1 4:37 5:36 4:36 5:37 4:37 5:29 4:29 5:13 4:13 5:17 4:17 5:14 4:14 5:12 4:12 5:33 4:33 5:28 4:28";
+    QTest::newRow("LoRaWAN controller") << "RK4442" << 2 << "1 5:13 4:13 5:17 4:17 5:28 4:28";
 }
 
 void TestDispatchSerial::writeBasicOrder()
@@ -262,6 +273,47 @@ void TestDispatchSerial::refusedPasswordKeepsTheOldOne()
     QCOMPARE(setPayloads(d, 0x11), QList<QByteArray>{QByteArray("123456abcd\0\0", 12)});
     rig->request(ACCESS_NONE);
     QCOMPARE(errorTexts(error), QStringList{"-1,5,"});
+}
+
+void TestDispatchSerial::writeChecksWhatThePageRead_data()
+{
+    QTest::addColumn<bool>("changedSince");
+    QTest::newRow("the device holds what the tab read") << false;
+    QTest::newRow("RS232 port changed on the device since the read") << true;
+}
+
+// The serial-port block is not read back (the device answers it in another
+// form than it takes it), but it is still the value the tab read: a save
+// after the read writes it only while the device holds what the tab read.
+void TestDispatchSerial::writeChecksWhatThePageRead()
+{
+    QFETCH(bool, changedSince);
+    CabledDevice *d = attached("RK5777");
+    QVERIFY(d);
+    bool ok = false;
+    readTab(2, &ok);
+    QVERIFY(ok);
+    const QByteArray read = d->param(0x03, QByteArray(1, 2));
+    if (changedSince) {
+        QByteArray other = read;
+        other[1] = char(other.at(1) ^ 1);
+        d->setParam(0x03, other, QByteArray(1, 2));
+    }
+    const QMap<QString, QByteArray> before = d->storedValues();
+    d->clearLog();
+    QSignalSpy error(rig, &WorkerRig::commandError);
+    rig->request(ACCESS_WRITE_SERIAL, rs232Map(0, QStringLiteral("192.0.2.99"), QStringLiteral("198.51.100.1")));
+    if (changedSince) {
+        QCOMPARE(errorTexts(error), QStringList{"1,19,Serial Port Settings"});
+        // The check alone: nothing written.
+        QCOMPARE(requestOrder(d, true), QStringList{"get 03 02"});
+        QCOMPARE(d->storedValues(), before);
+    } else {
+        QCOMPARE(errorTexts(error), QStringList());
+        // The check's answer is the block the write reads to keep what the
+        // map does not cover: asked once, then written.
+        QCOMPARE(requestOrder(d, true), (QStringList{"get 03 02", "set 03 02"}));
+    }
 }
 
 void TestDispatchSerial::basicRoundTrip_data()
@@ -561,12 +613,10 @@ void TestDispatchSerial::readAllTabsInOrder()
     QCOMPARE(typeIds(d).join(' '),
              QStringLiteral("1 4:15 4:2e 4:28") + emptyCa + emptyClient
                  // With SMS the regular report time the Basic save writes.
-                 + QStringLiteral(" 4:27 4:24 4:36 4:37 4:38 4:35 4:12 4:14 4:33 4:29 4:17 4:03 4:03 4:21")
-                 // The empty blocks answered alike: the latest value that
-                 // reads back is read once more. The status block moves on
-                 // its own, so that is the second serial port.
-                 + QStringLiteral(" 4:03"));
-    QCOMPARE(requestOrder(d, true).last(), QStringLiteral("get 03 02"));
+                 + QStringLiteral(" 4:27 4:24 4:36 4:37 4:38 4:35 4:12 4:14 4:33 4:29 4:17 4:03 4:03 4:21"));
+    // Both serial ports, each asked once; the empty blocks answered alike
+    // are answers each.
+    QCOMPARE(requestOrder(d, true).filter(QStringLiteral("get 03")), (QStringList{"get 03 01", "get 03 02"}));
     compareSubset(fields(gmi), {{"applicationMode", 2}, {"rs485BaudRate", 9600}, {"rs232BaudRate", 115200},
                                 {"rs232ServerAddr1", "dtu.example.net"}, {"bridgeLoraWanPort", "11"},
                                 {"rs232ServerStatus1", "Connected"}, {"rs232ServerStatus2", "Disconnected"},

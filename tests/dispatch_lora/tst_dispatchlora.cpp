@@ -70,6 +70,8 @@ private slots:
     void regionSetByName();
     void hiddenAndMaskedKeys_data();
     void hiddenAndMaskedKeys();
+    void writeChecksTheRegistersItReplaces_data();
+    void writeChecksTheRegistersItReplaces();
     void roundTrip_data();
     void roundTrip();
     void nfcReadFromImage();
@@ -130,22 +132,22 @@ void TestDispatchLora::readRequestsAndRecord_data()
     QTest::addColumn<QString>("fre1");
     QTest::addColumn<QString>("frequenceIndex");
 
-    // Report interval, the two blocks, then the single reads. Registers
-    // answered alike: the latest read is read once more.
+    // Report interval, the two blocks, then the single reads, each asked
+    // once (registers answered alike are answers each).
     QTest::newRow("controller") << "RK4442"
                                 << QStringList{"in 04 28 28",     "in 04 50 500060", "in 04 50 506064",
                                                "in 04 50 50d701", "in 04 50 50d801", "in 04 50 50f808",
-                                               "in 04 50 50cc01", "in 04 50 50cd0a", "in 04 50 50cd0a"}
+                                               "in 04 50 50cc01", "in 04 50 50cd0a"}
                                 << "1" << "868300000" << "4";
     QTest::newRow("node") << "RK44-P4"
                           << QStringList{"in 04 28 28",     "in 04 50 50006a", "in 04 50 506a64",
                                          "in 04 50 50d701", "in 04 50 50d801", "in 04 50 50f808",
-                                         "in 04 50 50d601", "in 04 50 50600a", "in 04 50 50600a"}
+                                         "in 04 50 50d601", "in 04 50 50600a"}
                           << "1" << "868300000" << "4";
     QTest::newRow("sensor on a cable") << "SV500"
                                        << QStringList{"in 04 28 28",     "in 04 50 50006a", "in 04 50 506a64",
                                                       "in 04 50 50d701", "in 04 50 50d801", "in 04 50 50f808",
-                                                      "in 04 50 50d601", "in 04 50 50600a", "in 04 50 50600a"}
+                                                      "in 04 50 50d601", "in 04 50 50600a"}
                                        << "1" << "868300000" << "4";
 }
 
@@ -445,6 +447,56 @@ void TestDispatchLora::hiddenAndMaskedKeys()
                                             LoraLayout::Controller);
     QCOMPARE(writtenAddresses(d).contains(mode), refusal.isEmpty());
     QCOMPARE(writtenAddresses(d).size(), refusal.isEmpty() ? (written ? 2 : 1) : 0);
+}
+
+void TestDispatchLora::writeChecksTheRegistersItReplaces_data()
+{
+    QTest::addColumn<int>("changedAt");  // the register another program changed after the read; -1: none
+    QTest::addColumn<QString>("report");  // empty: written
+    QTest::newRow("nothing changed since the read") << -1 << "";
+    QTest::newRow("the device EUI changed, which the write leaves") << 11 << "";
+    QTest::newRow("the application port changed, which the write replaces") << 92 << "1,19,LoRaWAN Settings";
+}
+
+// The page reads the registers in blocks and the save writes them one by
+// one: the check before it asks for each register range it replaces and
+// compares it with that part of the blocks the page read.
+void TestDispatchLora::writeChecksTheRegistersItReplaces()
+{
+    QFETCH(int, changedAt);
+    QFETCH(QString, report);
+    CabledDevice *d = rig->connectedDevice("RK4442");
+    QVERIFY(d);
+    GET_LORA_GENGERAL_INFO before;
+    QVERIFY(read(&before));
+    if (changedAt >= 0)
+        plantLoraRegisters(d, changedAt, QByteArray(1, char(d->loraRegisters().at(changedAt) ^ 0x5a)));
+    const QByteArray held = d->loraRegisters();
+    d->clearLog();
+    QVariantMap basic = hiddenBasic();
+    basic.insert("linkwanFreMode", before.linkwanFreMode);
+    basic.insert("joinType", before.joinType);
+    basic.insert("appPort", "42");
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    write({{"basicModify", true}, {"loraBasic", basic}});
+    QCOMPARE(errorTexts(errors), report.isEmpty() ? QStringList() : QStringList{report});
+    if (!report.isEmpty()) {
+        // The check of the application port alone: nothing written.
+        QCOMPARE(requestLines(d), QStringList{"in 04 50 505c01"});
+        QCOMPARE(d->loraRegisters().toHex(), held.toHex());
+    } else {
+        // The application port (92), the frequency mode (215) and the join
+        // type (1) checked, then each written and read back; the join type
+        // unchanged, the reload ends it.
+        QVERIFY(waitForRequest(d, 0x10));
+        const QString mode = QString::fromLatin1(held.mid(215, 1).toHex());
+        const QString join = QString::fromLatin1(held.mid(1, 1).toHex());
+        QCOMPARE(requestLines(d), (QStringList{"in 04 50 505c01", "in 04 50 50d701", "in 04 50 500101",
+                                               "in 05 50 505c012a", "in 04 50 505c01",
+                                               "in 05 50 50d701" + mode, "in 04 50 50d701",
+                                               "in 05 50 500101" + join, "in 04 50 500101", "in 10 --"}));
+        QCOMPARE(int(d->loraRegisters().at(92)), 42);
+    }
 }
 
 void TestDispatchLora::roundTrip_data()

@@ -13,9 +13,41 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 
 namespace {
+
+// A firmware that answers a SET "taken" and keeps nothing of it: from the
+// SET of the id after `before` of them, whatever it changed is put back at
+// once, before the next request reaches the device (the device's requests
+// are handled one after the other on its own thread). The flag says that
+// the fixture did put a value back.
+std::shared_ptr<std::atomic<bool>> dropSetAfter(CabledDevice *device, int id, int before)
+{
+    auto dropped = std::make_shared<std::atomic<bool>>(false);
+    auto held = std::make_shared<QMap<QString, QByteArray>>(device->storedValues());
+    QObject::connect(
+        device, &CabledDevice::requestHandled, device,
+        [device, id, before, held, dropped](int type, int handledId) {
+            if (type == 0x05 && handledId == id && device->requestCount(0x05, id) == before + 1) {
+                // A value it never held reads as zeros again.
+                const QMap<QString, QByteArray> now = device->storedValues();
+                for (auto it = now.cbegin(); it != now.cend(); ++it) {
+                    const QByteArray was = held->value(it.key(), QByteArray(it.value().size(), '\0'));
+                    if (it.key() == QLatin1String("lora") || it.value() == was)
+                        continue;
+                    const QByteArray key = QByteArray::fromHex(it.key().toLatin1());
+                    (void)was; (void)key;
+                    *dropped = true;
+                }
+            }
+            *held = device->storedValues();
+        },
+        Qt::DirectConnection);
+    return dropped;
+}
 
 QByteArray channelDef(int inUse, int slave, int quantity, int type, int sign, int dp, int addr, const QByteArray &name)
 {
@@ -76,6 +108,7 @@ private slots:
     void writeRefusesWhatDoesNotFit_data();
     void writeRefusesWhatDoesNotFit();
     void writeReloadsOnLoraControllers();
+    void refusedChannelWriteStops_data();
     void refusedChannelWriteStops();
     void readTable_data();
     void readTable();
@@ -139,8 +172,11 @@ void TestDispatchModbus::writeTable()
     rig->request(ACCESS_WRITE_CHANNELS,
                  {{"executionInterval", 45}, {"maxRespTime", 65535}, {"maxRetryTime", "4"}, {"channelData", rows}});
 
-    // The polling settings first, then the channels.
-    QCOMPARE(requestOrder(d).first(), QStringLiteral("set 30"));
+    // The polling settings first, then the channels, each read back.
+    QStringList order{"set 30", "get 30"};
+    for (int n = 1; n <= 8; ++n)
+        order << "set 2f" << "get 2f";
+    QCOMPARE(requestOrder(d), order);
     QCOMPARE(setPayloads(d, 0x30), QList<QByteArray>{QByteArray::fromHex("2d00ffff0400")});
     QCOMPARE(channelWrites(d), writes);
     QCOMPARE(d->requestCount(0x10), 0);
@@ -217,15 +253,33 @@ void TestDispatchModbus::writeReloadsOnLoraControllers()
     rig->settle();
 }
 
+void TestDispatchModbus::refusedChannelWriteStops_data()
+{
+    // false: the device refuses the third channel; true: it answers
+    // "taken" and keeps what it held, which only the read-back shows.
+    QTest::addColumn<bool>("takenNotKept");
+    QTest::newRow("refused") << false;
+    QTest::newRow("taken, not kept") << true;
+}
+
 void TestDispatchModbus::refusedChannelWriteStops()
 {
+    QFETCH(bool, takenNotKept);
     CabledDevice *d = rig->connectedDevice("RK4442");
     QVERIFY(d);
-    armAfter(d, 0x05, 0x2f, 2, "refuse-set@0x2f*1");
+    std::shared_ptr<std::atomic<bool>> dropped;
+    if (takenNotKept)
+        dropped = dropSetAfter(d, 0x2f, 2);
+    else
+        QVERIFY(armAfter(d, 0x05, 0x2f, 2, "refuse-set@0x2f*1"));
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     QSignalSpy errors(rig, &WorkerRig::commandError);
     rig->request(ACCESS_WRITE_CHANNELS, {{"channelData", QVariantList{row(0, 4, "A", 1, 1, 1, 3, 0, 0)}}});
+    if (dropped)
+        QVERIFY(*dropped);
     QCOMPARE(channelWrites(d), (QStringList{"4:1", "1:0", "2:0"}));
+    // A refusal ends it at once; a SET taken, with its read-back.
+    QCOMPARE(requestOrder(d, true).last(), takenNotKept ? QStringLiteral("get 2f 02") : QStringLiteral("set 2f 02"));
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.at(0).at(0).toInt(), -1);
     QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_WRITE_ITEM));
@@ -258,9 +312,10 @@ void TestDispatchModbus::readTable()
     GET_CHANNEL_MUDBUS r;
     QVERIFY(readTable(&r, closeWaitPage));
 
-    // The empty channels answered alike: the latest is read once more.
+    // The empty channels answered alike are answers each: every channel is
+    // asked once.
     QCOMPARE(requestOrder(d, true), (QStringList{"get 30", "get 2f 01", "get 2f 02", "get 2f 03", "get 2f 04",
-                                                 "get 2f 05", "get 2f 06", "get 2f 07", "get 2f 08", "get 2f 08"}));
+                                                 "get 2f 05", "get 2f 06", "get 2f 07", "get 2f 08"}));
     QCOMPARE(r.readMode, 0);
     QCOMPARE(r.readType, 0);
     QCOMPARE(r.executionInterval, 30);

@@ -113,6 +113,8 @@ private slots:
     void writeBasicWithPassword();
     void refusedPasswordStopsBasic();
     void writeAiAndGpio();
+    void gpioWriteChecksWhatThePageRead_data();
+    void gpioWriteChecksWhatThePageRead();
     void writeSerial_data();
     void writeSerial();
     void serialPowerOnlyWithTheCapability();
@@ -279,13 +281,14 @@ void TestDispatchNode::readAllPages()
     GET_P4_GENGERAL_INFO r;
     QVERIFY(record(ACCESS_READ_P4_PAGE, {{"readIndex", -1}}, &r));
 
-    // The empty channels answered alike: the latest is read once more.
+    // The empty channels answered alike are answers each: every value is
+    // asked once.
     QCOMPARE(requestOrder(d, true),
              (QStringList{"get 36", "get 28", "get 58", "get 5a",                                   // basic
                           "get 53 01", "get 10 01", "get 53 02", "get 10 02", "get 60 02",          // GPIO
                           "get 55", "get 54 01", "get 2d 01", "get 54 02", "get 2d 02",             // AI
                           "get 03 01", "get 30", "get 2f 01", "get 2f 02", "get 2f 03", "get 2f 04", // serial
-                          "get 2f 05", "get 2f 06", "get 2f 07", "get 2f 08", "get 2f 08"}));
+                          "get 2f 05", "get 2f 06", "get 2f 07", "get 2f 08"}));
     QCOMPARE(r.readMode, 0);
     QCOMPARE(r.readType, 0);
     QCOMPARE(r.description, QStringLiteral("Pump house"));
@@ -345,12 +348,9 @@ void TestDispatchNode::readOnePage_data()
     QTest::addColumn<int>("readIndex");
     QTest::addColumn<QStringList>("requests");
 
-    // Two values answered alike: the latest is read once more. The counter
-    // moves on its own, so on GPIO that is the second pin's setting.
-    QTest::newRow("basic") << 0 << QStringList{"get 36", "get 28", "get 58", "get 5a", "get 5a"};
-    QTest::newRow("GPIO") << 2
-                          << QStringList{"get 53 01", "get 10 01", "get 53 02", "get 10 02", "get 60 02", "get 53 02"};
-    // Distinct answers: nothing more.
+    // Each value asked once, whether or not two are answered alike.
+    QTest::newRow("basic") << 0 << QStringList{"get 36", "get 28", "get 58", "get 5a"};
+    QTest::newRow("GPIO") << 2 << QStringList{"get 53 01", "get 10 01", "get 53 02", "get 10 02", "get 60 02"};
     QTest::newRow("AI") << 3 << QStringList{"get 55", "get 54 01", "get 2d 01", "get 54 02", "get 2d 02"};
     QTest::newRow("no such page") << 4 << QStringList{};
 }
@@ -445,9 +445,12 @@ void TestDispatchNode::writeBasic()
                                         {"description", "North well"},
                                         {"reportingInterval", 3600},
                                         {"keepPower", 1}});
-    // An empty old password changes nothing; the other four are written.
-    QCOMPARE(requestLines(d), (QStringList{"in 05 58 580001", "in 05 36 36" + QString::fromLatin1(QByteArray("North well").toHex()),
-                                       "in 05 28 28100e0000", "in 05 5a 5a01"}));
+    // An empty old password changes nothing; the other four are written,
+    // each read back.
+    QCOMPARE(requestLines(d), (QStringList{"in 05 58 580001", "in 04 58 58",
+                                           "in 05 36 36" + QString::fromLatin1(QByteArray("North well").toHex()),
+                                           "in 04 36 36", "in 05 28 28100e0000", "in 04 28 28", "in 05 5a 5a01",
+                                           "in 04 5a 5a"}));
     QCOMPARE(errors.size(), 0);
     QCOMPARE(waiting.size(), 2);
     QCOMPARE(waiting.at(0).at(0).toBool(), true);
@@ -471,7 +474,9 @@ void TestDispatchNode::writeBasicWithPassword()
     rig->request(ACCESS_WRITE_P4_PAGE, {{"setType", "basic"}, {"oldPwd", "123456"}, {"newPwd", "abc"},
                                         {"outEn1", 0}, {"outEn2", 0}, {"description", ""},
                                         {"reportingInterval", 0}, {"keepPower", 0}});
-    QCOMPARE(requestOrder(d), (QStringList{"set 11", "set 58", "set 36", "set 28", "set 5a"}));
+    // The password is not read back; the settings after it are.
+    QCOMPARE(requestOrder(d),
+             (QStringList{"set 11", "set 58", "get 58", "set 36", "get 36", "set 28", "get 28", "set 5a", "get 5a"}));
     QCOMPARE(setPayloads(d, 0x11).first(), QByteArray("123456abc\0\0\0", 12));
     QCOMPARE(d->password(), QByteArray("abc"));
     // The next request logs in with the new password.
@@ -514,7 +519,8 @@ void TestDispatchNode::writeAiAndGpio()
                                         {"ai1type", 1},
                                         {"ai2Enable", 1},
                                         {"ai2type", 0}});
-    QCOMPARE(requestLines(d), (QStringList{"in 05 55 552c010900", "in 05 54 540100" "01", "in 05 54 540201" "00"}));
+    QCOMPARE(requestLines(d), (QStringList{"in 05 55 552c010900", "in 04 55 55", "in 05 54 540100" "01",
+                                           "in 04 54 5401", "in 05 54 540201" "00", "in 04 54 5402"}));
 
     // The keep-last byte where the page shows no box for it (GPIO 1, GPIO 2
     // not a counter) stays the node's own, whatever the map says: each
@@ -527,8 +533,11 @@ void TestDispatchNode::writeAiAndGpio()
                    {{"setType", "gpio"}, {"gpio1Enable", 1}, {"gpio1Type", 1}, {"gpio1Pull", 2},
                     {"gpio2Enable", 1}, {"gpio2Type", 1}, {"gpio2Pull", 1}, {"gpioKeepLastValue", 0}},
                    &r));
-    QCOMPARE(requestLines(d), (QStringList{"in 04 53 5301", "in 05 53 530101010201", "in 04 53 5302",
-                                           "in 05 53 530201010101", "in 04 60 6002"}));
+    // Each record read, written and read back, then the counter for the
+    // page's record.
+    QCOMPARE(requestLines(d), (QStringList{"in 04 53 5301", "in 05 53 530101010201", "in 04 53 5301",
+                                           "in 04 53 5302", "in 05 53 530201010101", "in 04 53 5302",
+                                           "in 04 60 6002"}));
     QCOMPARE(r.readMode, SINGLE_READ_MARK);
     QCOMPARE(r.readType, 5);
     QCOMPARE(r.counterValue, QStringLiteral("1234"));
@@ -550,6 +559,48 @@ void TestDispatchNode::writeAiAndGpio()
     QCOMPARE(page.ai2type, 0);
 }
 
+void TestDispatchNode::gpioWriteChecksWhatThePageRead_data()
+{
+    QTest::addColumn<bool>("changedSince");
+    QTest::newRow("the node holds what the page read") << false;
+    QTest::newRow("GPIO 2 changed on the node since the read") << true;
+}
+
+// The GPIO save reads each pin's record to keep what the page does not
+// show; after the page's read the check before the write has just asked
+// for it, and its answer stands for the save's own read.
+void TestDispatchNode::gpioWriteChecksWhatThePageRead()
+{
+    QFETCH(bool, changedSince);
+    CabledDevice *d = rig->connectedDevice("RK44-P4");
+    QVERIFY(d);
+    GET_P4_GENGERAL_INFO page;
+    QVERIFY(record(ACCESS_READ_P4_PAGE, {{"readIndex", 2}}, &page));
+    if (changedSince) {
+        QByteArray pin = d->param(0x53, index(2));
+        pin[2] = char(pin.at(2) ^ 1);
+        d->setParam(0x53, pin, index(2));
+    }
+    const QMap<QString, QByteArray> before = d->storedValues();
+    d->clearLog();
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    rig->request(ACCESS_WRITE_P4_PAGE, {{"setType", "gpio"}, {"gpio1Enable", 1}, {"gpio1Type", 1}, {"gpio1Pull", 2},
+                                        {"gpio2Enable", 1}, {"gpio2Type", 1}, {"gpio2Pull", 1},
+                                        {"gpioKeepLastValue", 0}});
+    if (changedSince) {
+        QCOMPARE(errorTexts(errors), QStringList{"1,19,GPIO 2"});
+        // The checks alone: nothing written.
+        QCOMPARE(requestOrder(d, true), (QStringList{"get 53 01", "get 53 02"}));
+        QCOMPARE(d->storedValues(), before);
+    } else {
+        QCOMPARE(errorTexts(errors), QStringList());
+        // Each record asked once before the write, then written and read
+        // back; the counter for the page's record.
+        QCOMPARE(requestOrder(d, true), (QStringList{"get 53 01", "get 53 02", "set 53 01", "get 53 01", "set 53 02",
+                                                     "get 53 02", "get 60 02"}));
+    }
+}
+
 void TestDispatchNode::writeSerial_data()
 {
     QTest::addColumn<QString>("type");
@@ -558,17 +609,19 @@ void TestDispatchNode::writeSerial_data()
     QTest::addColumn<QStringList>("order");
     QTest::addColumn<QStringList>("channels");
 
+    // The port block is read first (the page shows part of it) and not read
+    // back; the polling settings and every channel are.
+    QStringList polled{"get 03", "set 03", "set 30", "get 30"};
+    for (int n = 1; n <= 8; ++n)
+        polled << "set 2f" << "get 2f";
+
     QTest::newRow("RS485 with rows for 2 and 7")
-        << "RS485" << 1 << QVariantList{channelRow(0, 2, "Flow", 4, 100), channelRow(1, 7, "Heat", 5, 200)}
-        << QStringList{"get 03", "set 03", "set 30", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f"}
+        << "RS485" << 1 << QVariantList{channelRow(0, 2, "Flow", 4, 100), channelRow(1, 7, "Heat", 5, 200)} << polled
         << QStringList{"2:1", "7:1", "1:0", "3:0", "4:0", "5:0", "6:0", "8:0"};
-    QTest::newRow("RS485, empty table")
-        << "RS485" << 1 << QVariantList{} << QStringList{"get 03", "set 03", "set 30", "set 2f", "set 2f", "set 2f", "set 2f",
-                                                         "set 2f", "set 2f", "set 2f", "set 2f"}
-        << QStringList{"1:0", "2:0", "3:0", "4:0", "5:0", "6:0", "7:0", "8:0"};
+    QTest::newRow("RS485, empty table") << "RS485" << 1 << QVariantList{} << polled
+                                        << QStringList{"1:0", "2:0", "3:0", "4:0", "5:0", "6:0", "7:0", "8:0"};
     QTest::newRow("RS485, one empty map writes no channel 0")
-        << "RS485" << 1 << QVariantList{QVariantMap()}
-        << QStringList{"get 03", "set 03", "set 30", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f", "set 2f"}
+        << "RS485" << 1 << QVariantList{QVariantMap()} << polled
         << QStringList{"1:0", "2:0", "3:0", "4:0", "5:0", "6:0", "7:0", "8:0"};
     QTest::newRow("RS485, port off") << "RS485" << 0 << QVariantList{channelRow(0, 2, "Flow", 4, 100)}
                                      << QStringList{"get 03", "set 03"} << QStringList{};

@@ -161,8 +161,8 @@ void TestDispatchSensor::readCabled_data()
     const QStringList sensor{"get 28", "get 62", "get 06", "get 63", "get 29", "get 52 01"};
     QTest::newRow("SV sensor") << "SV500" << sensor;
     QTest::newRow("HB sensor") << "HB407" << sensor;
-    // Two values answered alike: the latest is read once more.
-    QTest::newRow("RK44-D4") << "RK44-D4" << (QStringList(sensor) << "get 56" << "get 61" << "get 61");
+    // Each value asked once.
+    QTest::newRow("RK44-D4") << "RK44-D4" << (QStringList(sensor) << "get 56" << "get 61");
 }
 
 void TestDispatchSensor::readCabled()
@@ -284,20 +284,24 @@ void TestDispatchSensor::writeOrder_data()
     QTest::addColumn<QString>("productpn");
     QTest::addColumn<QStringList>("order");
 
-    QTest::newRow("RK44-D4") << "RK44-D4" << "KR920-0000-D4" << QStringList{"set 28", "set 56", "set 61", "set 52"};
+    // Every SET read back but the threshold rule's, which the RK44-D4 takes
+    // in another layout than it answers.
+    QTest::newRow("RK44-D4") << "RK44-D4" << "KR920-0000-D4"
+                             << QStringList{"set 28", "get 28", "set 56", "get 56", "set 61", "get 61", "set 52"};
     // The settings block is read before it is written: the bytes no slot of
     // the model's plan writes stay the sensor's own.
-    QTest::newRow("HB400") << "HB407" << "EU868-HB400" << QStringList{"set 28", "set 62", "get 06", "set 06", "set 52"};
-    QTest::newRow("HB407") << "HB407" << "HB407" << QStringList{"set 28", "set 62", "get 06", "set 06", "set 52"};
-    QTest::newRow("CO2") << "SV500" << "EU868-CO2-868" << QStringList{"set 28", "set 29", "get 06", "set 06", "set 52"};
-    QTest::newRow("TYW70") << "SV500" << "EU868-TYW70-868"
-                           << QStringList{"set 28", "set 29", "get 06", "set 06", "set 52"};
-    QTest::newRow("BXH") << "SV500" << "EU868-BXH-868" << QStringList{"set 28", "set 29", "get 06", "set 06", "set 52"};
-    QTest::newRow("JJ") << "SV500" << "EU868-JJ-868" << QStringList{"set 28", "set 29", "get 06", "set 06", "set 52"};
-    QTest::newRow("D4 probe") << "SV500" << "EU868-D4-868"
-                              << QStringList{"set 28", "set 29", "get 06", "set 06", "set 52"};
+    const QStringList hb{"set 28", "get 28", "set 62", "get 62", "get 06", "set 06", "get 06", "set 52"};
+    const QStringList sv{"set 28", "get 28", "set 29", "get 29", "get 06", "set 06", "get 06", "set 52"};
+    QTest::newRow("HB400") << "HB407" << "EU868-HB400" << hb;
+    QTest::newRow("HB407") << "HB407" << "HB407" << hb;
+    QTest::newRow("CO2") << "SV500" << "EU868-CO2-868" << sv;
+    QTest::newRow("TYW70") << "SV500" << "EU868-TYW70-868" << sv;
+    QTest::newRow("BXH") << "SV500" << "EU868-BXH-868" << sv;
+    QTest::newRow("JJ") << "SV500" << "EU868-JJ-868" << sv;
+    QTest::newRow("D4 probe") << "SV500" << "EU868-D4-868" << sv;
     QTest::newRow("any other") << "SV500" << "EU868-VF8-868"
-                               << QStringList{"set 28", "set 29", "set 63", "get 06", "set 06", "set 52"};
+                               << QStringList{"set 28", "get 28", "set 29", "get 29", "set 63", "get 63", "get 06",
+                                              "set 06", "get 06", "set 52"};
 }
 
 void TestDispatchSensor::writeOrder()
@@ -384,14 +388,14 @@ void TestDispatchSensor::passwordChange_data()
     QTest::addColumn<int>("error");
     QTest::addColumn<QByteArray>("devicePassword");
 
-    QTest::newRow("changed") << "123456" << "abc123"
-                             << QStringList{"set 11", "set 28", "set 29", "set 63", "get 06", "set 06", "set 52"} << -1
+    // The password is not read back; the settings after it are.
+    const QStringList settings{"set 28", "get 28", "set 29", "get 29", "set 63", "get 63",
+                               "get 06", "set 06", "get 06", "set 52"};
+    QTest::newRow("changed") << "123456" << "abc123" << (QStringList{"set 11"} + settings) << -1
                              << QByteArray("abc123");
     QTest::newRow("refused") << "999999" << "abc123" << QStringList{"set 11"} << int(CMDERR_PASSWORD)
                              << QByteArray("123456");
-    QTest::newRow("no new password") << "999999" << ""
-                                     << QStringList{"set 28", "set 29", "set 63", "get 06", "set 06", "set 52"} << -1
-                                     << QByteArray("123456");
+    QTest::newRow("no new password") << "999999" << "" << settings << -1 << QByteArray("123456");
 }
 
 void TestDispatchSensor::passwordChange()

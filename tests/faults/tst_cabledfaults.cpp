@@ -9,6 +9,7 @@
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
+#include "core/errorreports.h"
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
 #include "link/settingsfile.h"
@@ -177,8 +178,8 @@ void TestCabledFaults::faultThroughTheWindow_data()
 {
     QTest::addColumn<Action>("action");
     QTest::addColumn<QString>("fault");
-    QTest::addColumn<bool>("done");          // the action completed all the same
-    QTest::addColumn<QString>("box");        // the box the user sees, or none
+    QTest::addColumn<bool>("done");           // the action completed all the same
+    QTest::addColumn<QStringList>("boxes");   // the boxes the user sees, in order
     // The serial page once the connection ended, or none when it stays:
     // the disconnection text for a port that went, the silence text for a
     // device that stopped answering.
@@ -186,6 +187,9 @@ void TestCabledFaults::faultThroughTheWindow_data()
 
     const QString readCommandFailed = "Attention: Read command failed.";
     const QString readStatusFailed = "Attention: Read Status failed.";
+    // A reply that no request took: the line repeats. Said once, before
+    // the action's own outcome.
+    const QString lineRepeats = QStringLiteral("Attention: ") + QLatin1String(ErrorReports::kLineRepeatsText);
 
     // The status read the user opened the page for: a reply the link cannot
     // take as the answer ends the connection, and its box says that the
@@ -193,105 +197,123 @@ void TestCabledFaults::faultThroughTheWindow_data()
     // unanswered, its port still there, is said as silent in the box and
     // keeps its connection for the next click, as every read the user
     // named does.
-    QTest::newRow("status: answers split in two writes") << StatusRead << "split-reply=30@get" << true << "" << QString();
-    QTest::newRow("status: answers late within the wait") << StatusRead << "slow=WAITx0.3@get" << true << ""
-                                                             << QString();
+    QTest::newRow("status: answers split in two writes") << StatusRead << "split-reply=30@get" << true
+                                                         << QStringList() << QString();
+    QTest::newRow("status: answers late within the wait") << StatusRead << "slow=WAITx0.3@get" << true
+                                                           << QStringList() << QString();
     // Each frame is judged alone: an answer followed by another frame or a
-    // stray byte in the same read is still the answer. The second reply may
-    // be an answer some request did not take: the values are asked again,
-    // come back the same, and the read shows.
-    QTest::newRow("status: two answers in one write") << StatusRead << "concat-replies@get:0x72*1" << true << ""
-                                                     << QString();
+    // stray byte in the same read is still the answer. The second answer is
+    // one no request took: the line repeats, and the user is told so once.
+    // The values are asked again, come back the same, and the read shows.
+    QTest::newRow("status: two answers in one write") << StatusRead << "concat-replies@get:0x72*1" << true
+                                                      << QStringList{lineRepeats} << QString();
     QTest::newRow("status: an answer held back until the next") << StatusRead << "hold-reply@get:0x72*1" << false
-                                                                << readStatusFailed + kNoAnswer << QString();
-    QTest::newRow("status: a stray byte after an answer") << StatusRead << "stray-byte@get:0x72*1" << true << ""
-                                                         << QString();
+                                                                << QStringList{readStatusFailed + kNoAnswer}
+                                                                << QString();
+    // A byte is no reply: the line is clean, nothing said.
+    QTest::newRow("status: a stray byte after an answer") << StatusRead << "stray-byte@get:0x72*1" << true
+                                                          << QStringList() << QString();
     QTest::newRow("status: a 0xF6 frame instead of the answer") << StatusRead << "reply-f6@get:0x72*1" << false
-                                                               << readStatusFailed << kNotAcquired;
+                                                               << QStringList{readStatusFailed} << kNotAcquired;
     QTest::newRow("status: an answer three waits late") << StatusRead << "slow=WAITx3@get:0x72*1" << false
-                                                           << readStatusFailed + kNoAnswer << QString();
+                                                        << QStringList{readStatusFailed + kNoAnswer} << QString();
     QTest::newRow("status: an answer 1.3 waits late") << StatusRead << "slow=WAITx1.3@get:0x72*1" << false
-                                                         << readStatusFailed + kNoAnswer << QString();
+                                                      << QStringList{readStatusFailed + kNoAnswer} << QString();
+    // A reply of another kind where the answer belongs is one no request
+    // took: the line repeats, said first, then the read that failed.
     QTest::newRow("status: a SET reply instead of the answer") << StatusRead << "reply-kind=0x85@get:0x72*1" << false
-                                                              << readStatusFailed << kNotAcquired;
+                                                              << QStringList{lineRepeats, readStatusFailed}
+                                                              << kNotAcquired;
     QTest::newRow("status: a login reply instead of the answer") << StatusRead << "reply-kind=0x81@get:0x72*1"
-                                                                << false << readStatusFailed << kNotAcquired;
+                                                                << false << QStringList{lineRepeats, readStatusFailed}
+                                                                << kNotAcquired;
     QTest::newRow("status: noise before an answer") << StatusRead << "garbage@get:0x72*1" << false
-                                                    << readStatusFailed << kNotAcquired;
-    QTest::newRow("status: no answer") << StatusRead << "silent@get:0x72" << false << readStatusFailed + kNoAnswer
-                                       << QString();
+                                                    << QStringList{readStatusFailed} << kNotAcquired;
+    QTest::newRow("status: no answer") << StatusRead << "silent@get:0x72" << false
+                                       << QStringList{readStatusFailed + kNoAnswer} << QString();
     // The device refused the read (or answered it with what is no answer of
     // it, above), or its login, its cable still in: the serial page says so,
     // not that it is disconnected.
-    QTest::newRow("status: a GET refused") << StatusRead << "refuse-get@get:0x72*1" << false << readStatusFailed
-                                           << kNotAcquired;
-    QTest::newRow("status: its login refused") << StatusRead << "refuse-login*1" << false << readStatusFailed
-                                               << kWrongPassword;
-    QTest::newRow("status: the port pulled") << StatusRead << "vanish@get:0x72*1" << false << readStatusFailed
-                                             << kDisconnected;
+    QTest::newRow("status: a GET refused") << StatusRead << "refuse-get@get:0x72*1" << false
+                                           << QStringList{readStatusFailed} << kNotAcquired;
+    QTest::newRow("status: its login refused") << StatusRead << "refuse-login*1" << false
+                                               << QStringList{readStatusFailed} << kWrongPassword;
+    QTest::newRow("status: the port pulled") << StatusRead << "vanish@get:0x72*1" << false
+                                             << QStringList{readStatusFailed} << kDisconnected;
 
     // The command read: its box, then the serial page.
-    QTest::newRow("commands: answers split in two writes") << CommandsRead << "split-reply=30@get" << true << ""
-                                                          << QString();
-    QTest::newRow("commands: answers late within the wait") << CommandsRead << "slow=WAITx0.3@get" << true << ""
-                                                               << QString();
-    QTest::newRow("commands: two answers in one write") << CommandsRead << "concat-replies@get*1" << true << ""
-                                                       << QString();
+    QTest::newRow("commands: answers split in two writes") << CommandsRead << "split-reply=30@get" << true
+                                                           << QStringList() << QString();
+    QTest::newRow("commands: answers late within the wait") << CommandsRead << "slow=WAITx0.3@get" << true
+                                                             << QStringList() << QString();
+    QTest::newRow("commands: two answers in one write") << CommandsRead << "concat-replies@get*1" << true
+                                                        << QStringList{lineRepeats} << QString();
     QTest::newRow("commands: an answer held back until the next") << CommandsRead << "hold-reply@get*1" << false
-                                                                  << readCommandFailed + kNoAnswer << kSilent;
-    QTest::newRow("commands: a stray byte after an answer") << CommandsRead << "stray-byte@get*1" << true << ""
-                                                           << QString();
+                                                                  << QStringList{readCommandFailed + kNoAnswer}
+                                                                  << kSilent;
+    QTest::newRow("commands: a stray byte after an answer") << CommandsRead << "stray-byte@get*1" << true
+                                                            << QStringList() << QString();
     QTest::newRow("commands: a 0xF6 frame instead of the answer") << CommandsRead << "reply-f6@get*1" << false
-                                                                 << readCommandFailed << kDisconnected;
+                                                                 << QStringList{readCommandFailed} << kDisconnected;
     QTest::newRow("commands: an answer three waits late") << CommandsRead << "slow=WAITx3@get*1" << false
-                                                          << readCommandFailed + kNoAnswer << kSilent;
-    QTest::newRow("commands: a SET reply instead of the answer") << CommandsRead << "reply-kind=0x85@get*1"
-                                                                << false << readCommandFailed << kDisconnected;
+                                                          << QStringList{readCommandFailed + kNoAnswer} << kSilent;
+    QTest::newRow("commands: a SET reply instead of the answer") << CommandsRead << "reply-kind=0x85@get*1" << false
+                                                                << QStringList{lineRepeats, readCommandFailed}
+                                                                << kDisconnected;
     QTest::newRow("commands: noise before an answer") << CommandsRead << "garbage@get*1" << false
-                                                     << readCommandFailed << kDisconnected;
-    QTest::newRow("commands: no answer") << CommandsRead << "silent@get" << false << readCommandFailed + kNoAnswer << kSilent;
-    QTest::newRow("commands: a GET refused") << CommandsRead << "refuse-get@0x05*1" << false << readCommandFailed
-                                            << kDisconnected;
-    QTest::newRow("commands: the port pulled") << CommandsRead << "vanish@get*1" << false << readCommandFailed
-                                              << kDisconnected;
+                                                      << QStringList{readCommandFailed} << kDisconnected;
+    QTest::newRow("commands: no answer") << CommandsRead << "silent@get" << false
+                                         << QStringList{readCommandFailed + kNoAnswer} << kSilent;
+    QTest::newRow("commands: a GET refused") << CommandsRead << "refuse-get@0x05*1" << false
+                                             << QStringList{readCommandFailed} << kDisconnected;
+    QTest::newRow("commands: the port pulled") << CommandsRead << "vanish@get*1" << false
+                                               << QStringList{readCommandFailed} << kDisconnected;
 
     // The upgrade.
     // A data or end frame not taken: the box, then the reconnect notice. The
     // begin marker not taken: the box alone.
-    const QString imageFailed = "Attention: Sorry,update failure:the device stopped taking the image, or the connection to it was lost.";
+    const QString imageFailed = "Attention: Sorry,update failure:the device stopped taking the image, or the "
+                                "connection to it was lost.";
     QTest::newRow("upgrade: the port pulled during the image") << Upgrade << "vanish@image+3*1" << false
-                                                               << imageFailed << kDisconnected;
-    QTest::newRow("upgrade: no answer to an image frame") << Upgrade << "silent@image+2" << false << imageFailed
-                                                          << kDisconnected;
+                                                               << QStringList{imageFailed} << kDisconnected;
+    QTest::newRow("upgrade: no answer to an image frame") << Upgrade << "silent@image+2" << false
+                                                          << QStringList{imageFailed} << kDisconnected;
     QTest::newRow("upgrade: an image frame refused with 0xF6") << Upgrade << "reply-f6@image+2*1" << false
-                                                               << imageFailed << kDisconnected;
+                                                               << QStringList{imageFailed} << kDisconnected;
     // A port that went away takes the window back to the serial page once
     // the action's own box has said what failed.
     QTest::newRow("upgrade: the port pulled at the begin marker")
         << Upgrade << "vanish@image*1" << false
-        << "Attention: Sorry,update failure:the device did not start the upgrade, or the connection to it was lost."
+        << QStringList{"Attention: Sorry,update failure:the device did not start the upgrade, or the connection to "
+                       "it was lost."}
         << kDisconnected;
     QTest::newRow("upgrade: image answers split in two writes") << Upgrade << "split-reply=30@image" << true
-                                                                << "Attention: " + kLongDone << kDisconnected;
+                                                                << QStringList{"Attention: " + kLongDone}
+                                                                << kDisconnected;
 
     // The factory reset went out whole and was not answered: the device
     // acts on it before it answers, so the box says that it may have reset
     // and sends the user to connect again.
     const QString resetUnanswered = "Attention: The device did not answer the reset. It had the whole command and "
                                     "may have reset: reconnect and read the device again to see what it holds.";
-    QTest::newRow("reset: no answer") << FactoryReset << "silent@reset" << false << resetUnanswered << kSilent;
+    QTest::newRow("reset: no answer") << FactoryReset << "silent@reset" << false << QStringList{resetUnanswered}
+                                      << kSilent;
     QTest::newRow("reset: the port pulled") << FactoryReset << "vanish@reset*1" << false
-                                            << "Attention: Fail to reset!" << kDisconnected;
+                                            << QStringList{"Attention: Fail to reset!"} << kDisconnected;
     // A frame of another kind in place of the reset's answer is no answer
-    // of it (this device did not reset).
+    // of it (this device did not reset), and one no request took: the line
+    // repeats, said before the reset's own box.
     QTest::newRow("reset: a login reply instead of its answer") << FactoryReset << "reply-kind=0x81@reset*1"
-                                                                << false << resetUnanswered << kSilent;
+                                                                << false << QStringList{lineRepeats, resetUnanswered}
+                                                                << kSilent;
     QTest::newRow("reset: a GET reply instead of its answer") << FactoryReset << "reply-kind=0x84@reset*1"
-                                                              << false << resetUnanswered << kSilent;
+                                                              << false << QStringList{lineRepeats, resetUnanswered}
+                                                              << kSilent;
     // The device reset and then refused the connection's password (the
     // reset brought back another): it is there, on its cable.
     QTest::newRow("reset: the login after it refused") << FactoryReset << "refuse-login+1*1" << true
-                                                       << "Attention: Device failed to connected." << kWrongPassword;
+                                                       << QStringList{"Attention: Device failed to connected."}
+                                                       << kWrongPassword;
 }
 
 void TestCabledFaults::faultThroughTheWindow()
@@ -299,7 +321,7 @@ void TestCabledFaults::faultThroughTheWindow()
     QFETCH(Action, action);
     QFETCH(QString, fault);
     QFETCH(bool, done);
-    QFETCH(QString, box);
+    QFETCH(QStringList, boxes);
     QFETCH(QString, serialPage);
     const bool disconnected = !serialPage.isEmpty();
 
@@ -324,14 +346,12 @@ void TestCabledFaults::faultThroughTheWindow()
     start(action);
     QVERIFY(f->waitIdle(kSettle));
     QTRY_VERIFY_WITH_TIMEOUT(boxesWhenResponsive >= 0, kSettle);
-    if (!box.isEmpty())
-        QTest::qWaitFor([&] { return !f->boxes.seen.isEmpty(); }, kSettle);
+    QTest::qWaitFor([&] { return f->boxes.seen.size() >= boxes.size(); }, kSettle);
     if (disconnected)
         QTest::qWaitFor([&] { return f->labelText("serialStatus_label") == serialPage; }, kSettle);
     QCOMPARE(boxesWhenResponsive, 0);
 
-    qDebug() << "H2DEBUG boxes" << f->boxes.seen << f->labelText("serialStatus_label") << f->labelText("actionStatus");
-    QCOMPARE(f->boxes.seen, box.isEmpty() ? QStringList() : QStringList{box});
+    QCOMPARE(f->boxes.seen, boxes);
     QVERIFY(KorvenaMainProbe::waitingWnd(window)->isHidden());
     QVERIFY(KorvenaMainProbe::upgradeWnd(window)->isHidden());
     if (disconnected)
@@ -340,7 +360,7 @@ void TestCabledFaults::faultThroughTheWindow()
         QVERIFY(f->labelText("serialStatus_label") != kDisconnected && f->labelText("serialStatus_label") != kSilent);
     // A silent device's Status read stops the refresh, which would only
     // wait the silence out again; the connection stays.
-    if (disconnected || (action == StatusRead && box.endsWith(kNoAnswer)))
+    if (disconnected || (action == StatusRead && !boxes.isEmpty() && boxes.last().endsWith(kNoAnswer)))
         QVERIFY(!KorvenaMainProbe::statusRefreshTimer(window)->isActive());
     if (done) {
         verifyDone(action);

@@ -20,6 +20,7 @@
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
+#include "core/errorreports.h"
 #include "dialogs/waitingwnd.h"
 #include "sim/sensorimage.h"
 #include "link/timingpolicy.h"
@@ -240,7 +241,7 @@ void TestSaveFaults::failedSetIsNeverAGoodSave_data()
     QTest::addColumn<Steps>("open");      // the page opened and read, the value typed
     QTest::addColumn<QString>("save");    // the save button
     QTest::addColumn<QString>("fault");
-    QTest::addColumn<QString>("box");     // what the window says
+    QTest::addColumn<QStringList>("boxes");  // what the window says, in order
     QTest::addColumn<QStringList>("mayChange");  // settings the SETs before the failed one may write
 
     struct Save {
@@ -251,6 +252,7 @@ void TestSaveFaults::failedSetIsNeverAGoodSave_data()
         const char *box;           // on a failed first SET
         const char *refusedSet;    // the SET whose refusal is this row's (empty: the first)
         QStringList changedBefore; // what the SETs before that one wrote
+        QStringList asked = {};    // the page's question before it writes, answered OK
     };
     const QList<Save> saves = {
         {"General", "RK5277", {"click:general_btn", "set:dataPollInterval_lineEdit=61"}, "generalSave_btn",
@@ -285,7 +287,8 @@ void TestSaveFaults::failedSetIsNeverAGoodSave_data()
         {"LoRaWAN channels", "RK4442", {"click:lorawan_btn", "tab:tabWidget_2:1", "set:frequency3_lineedit=867.1"},
          "generalChannelSave_btn", "Set Channel failed.", "", {}},
         {"LoRaWAN region", "RK4442", {"click:lorawan_btn", "tab:tabWidget_2:1", "pick:supportFre_cbx=IN865"},
-         "generalChannelSave_btn", "Set Support Frequency failed.", "@0x75", {"lora"}},
+         "generalChannelSave_btn", "Set Support Frequency failed.", "@0x75", {"lora"},
+         {"Attention: To make changes of frequency take effect，the module will automatically reset."}},
         {"RK44-D4 settings", "RK44-D4", {"click:deviceSetting_btn", "set:loraReportingInterval_lineedit=20"},
          "deviceSettingSave_btn", "Set Reporting Interval failed.", "", {}},
         {"commands", "RK4742", {"click:setting_btn", "click:readFromDevice_btn", "open:plan.dat"},
@@ -295,16 +298,19 @@ void TestSaveFaults::failedSetIsNeverAGoodSave_data()
         const char *name;
         const char *fault;
         bool unanswered;   // the SET went whole on a port that stayed, and no answer of it came
+        bool stray;        // a reply came that no request took
     } faults[] = {
-        {"refused", "refuse-set%1*1", false},
-        {"unanswered", "silent@set%1", true},
-        {"cable pulled", "vanish@set%1*1", false},
+        {"refused", "refuse-set%1*1", false, false},
+        {"unanswered", "silent@set%1", true, false},
+        {"cable pulled", "vanish@set%1*1", false, false},
         // The device does not take the SET and a frame of another kind
         // comes where its answer belongs: for all the line tells, it may
-        // have taken it.
-        {"a login reply instead", "reply-kind=0x81@set%1*1", true},
-        {"a GET reply instead", "reply-kind=0x84@set%1*1", true},
+        // have taken it. That frame is one no request took: the line
+        // repeats, which the window says once, before the failure.
+        {"a login reply instead", "reply-kind=0x81@set%1*1", true, true},
+        {"a GET reply instead", "reply-kind=0x84@set%1*1", true, true},
     };
+    const QString lineRepeats = QStringLiteral("Attention: ") + QLatin1String(ErrorReports::kLineRepeatsText);
     for (const Save &s : saves) {
         for (const auto &fault : faults) {
             QString faultText = QLatin1String(fault.fault);
@@ -321,8 +327,12 @@ void TestSaveFaults::failedSetIsNeverAGoodSave_data()
             // A new password the device may hold is said as such.
             if (fault.unanswered)
                 box = box == QLatin1String("Password Error") ? kPasswordMayHold : box + kMayHold;
+            QStringList boxes = s.asked;
+            if (fault.stray)
+                boxes << lineRepeats;
+            boxes << QStringLiteral("Attention: ") + box;
             QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(s.name), QLatin1String(fault.name))))
-                << s.model << s.open << s.save << faultText << box << s.changedBefore;
+                << s.model << s.open << s.save << faultText << boxes << s.changedBefore;
         }
     }
 }
@@ -333,7 +343,7 @@ void TestSaveFaults::failedSetIsNeverAGoodSave()
     QFETCH(Steps, open);
     QFETCH(QString, save);
     QFETCH(QString, fault);
-    QFETCH(QString, box);
+    QFETCH(QStringList, boxes);
     QFETCH(QStringList, mayChange);
 
     QVERIFY(connectedTo(model));
@@ -351,9 +361,8 @@ void TestSaveFaults::failedSetIsNeverAGoodSave()
     QTest::mouseClick(TestSupport::child<QPushButton>(f->window, qPrintable(save)), Qt::LeftButton);
     QVERIFY(f->waitIdle(kSettle));
 
-    // The failed setting is named; nothing looks like a good save.
-    QVERIFY2(!f->boxes.seen.isEmpty(), "no box");
-    QCOMPARE(f->boxes.seen.last(), "Attention: " + box);
+    // The failed setting is named, last; nothing looks like a good save.
+    QCOMPARE(f->boxes.seen, boxes);
     QVERIFY2(f->footerSaysFailure(), qPrintable(f->labelText("actionStatus")));
     QVERIFY(KorvenaMainProbe::waitingWnd(f->window)->isHidden());
     // The device holds what it held, but what the SETs before the failed one
@@ -921,11 +930,11 @@ void TestSaveFaults::sensorWriteRefusedByTheHeldImage()
 void TestSaveFaults::gpioSaveWithItsCounterReadRefused()
 {
     // The device refuses the counter's read that follows a GPIO save (the
-    // page does not test that read's result). A GET's refusal after SETs
-    // may be a SET's own answer that a copy of a "taken" left over, so the
-    // records the save wrote are read back; they hold what it wrote, so the
-    // refusal was the counter's own: a good save, as before the line was
-    // judged at all.
+    // page does not test that read's result). On a line that never
+    // repeated, a GET's refusal is that GET's own answer, whatever went
+    // before it: each record the save wrote was read back right after its
+    // SET and held what it wrote, so this is a good save, as before the
+    // line was judged at all, and the refusal costs nothing more.
     QVERIFY(connectedTo(QStringLiteral("RK44-P4")));
     run({QStringLiteral("click:general_btn"), QStringLiteral("tab:tabWidget_4:2")});
     if (QTest::currentTestFailed())
@@ -944,12 +953,16 @@ void TestSaveFaults::gpioSaveWithItsCounterReadRefused()
     QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
     device->clearFaults();
     QCOMPARE(changedKeys(before, device->settingsSnapshot()), QStringList());
-    // What reached the device after the refused counter read: the two GPIO
-    // records read back, and no SET.
-    const QStringList order = requestOrder(device).filter(QRegularExpression(QStringLiteral("^(get|set) ")));
-    const int counter = order.indexOf(QStringLiteral("get 60"));
-    QVERIFY(counter >= 0);
-    QCOMPARE(order.mid(counter + 1), QStringList({QStringLiteral("get 53"), QStringLiteral("get 53")}));
+    // The two GPIO records checked against the page's read, each written
+    // and read back, then the refused counter read; the marker's login
+    // follows it at once: nothing was asked again, nothing written.
+    QVERIFY(f->sendMarker());
+    QCOMPARE(requestOrder(device, true),
+             QStringList({QStringLiteral("get 53 01"), QStringLiteral("get 53 02"), QStringLiteral("set 53 01"),
+                          QStringLiteral("get 53 01"), QStringLiteral("set 53 02"), QStringLiteral("get 53 02"),
+                          QStringLiteral("get 60 02")}));
+    const QStringList requests = typeIds(device);
+    QCOMPARE(requests.mid(requests.size() - 2), QStringList({QStringLiteral("4:60"), QStringLiteral("1")}));
 }
 
 QTEST_MAIN(TestSaveFaults)

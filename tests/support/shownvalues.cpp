@@ -1,5 +1,7 @@
 #include "tests/support/shownvalues.h"
 
+#include "core/errorreports.h"
+
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,6 +49,97 @@ Values shownValues(QWidget *page, bool labels)
         }
     }
     return s;
+}
+
+} // namespace ShownValues
+
+namespace ShownValues {
+
+const char kAskedAgain[] = "Asked again, the device answered";
+const char kLineRepeatedSince[] = "The line has repeated the device's answers since this page was read";
+const char kHeldAnother[] = "The device holds another";
+
+bool isLineRepeatsNotice(const QString &box)
+{
+    return box.contains(QLatin1String(ErrorReports::kLineRepeatsText));
+}
+
+bool saysCannotTell(const QString &box)
+{
+    return box.contains(QLatin1String(kUncertainRead)) || box.contains(QLatin1String(kUncertainWrite))
+           || box.contains(QLatin1String(kAskedAgain));
+}
+
+bool refusedBeforeWriting(const QString &box)
+{
+    return box.contains(QLatin1String(kNotRead)) || box.contains(QLatin1String(kLineRepeatedSince))
+           || box.contains(QLatin1String(kHeldAnother));
+}
+
+Ending endingOf(const QStringList &boxes, const QStringList &expected, QStringList *others)
+{
+    bool cannotTell = false;
+    bool refused = false;
+    bool other = false;
+    for (const QString &box : boxes) {
+        if (isLineRepeatsNotice(box) || expected.contains(box))
+            continue;
+        if (saysCannotTell(box)) {
+            cannotTell = true;
+        } else if (refusedBeforeWriting(box)) {
+            refused = true;
+        } else {
+            other = true;
+            if (others)
+                others->append(box);
+        }
+    }
+    if (other)
+        return Ending::Other;
+    if (cannotTell)
+        return Ending::CannotTell;
+    return refused ? Ending::Refused : Ending::Well;
+}
+
+int noticesIn(const QStringList &boxes)
+{
+    int n = 0;
+    for (const QString &box : boxes)
+        n += isLineRepeatsNotice(box) ? 1 : 0;
+    return n;
+}
+
+void EndingShares::add(const QString &rowClass, bool cannotTell)
+{
+    Count &c = counts[rowClass];
+    ++(cannotTell ? c.cannotTell : c.well);
+}
+
+void EndingShares::report() const
+{
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+        const int all = it->well + it->cannotTell;
+        qInfo("%s: %d ended well, %d cannot tell (%.0f%%)", qPrintable(it.key()), it->well, it->cannotTell,
+              all > 0 ? 100.0 * it->cannotTell / all : 0.0);
+    }
+}
+
+QStringList EndingShares::overBound(double (*boundOf)(const QString &)) const
+{
+    QStringList over;
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+        const double bound = boundOf(it.key());
+        const int all = it->well + it->cannotTell;
+        if (bound > 1.0 || all == 0)
+            continue;
+        if (double(it->cannotTell) / all >= bound)
+            over << QStringLiteral("%1: %2 of %3 operations ended \"cannot tell\", the bound is %4%")
+                        .arg(it.key())
+                        .arg(it->cannotTell)
+                        .arg(all)
+                        .arg(qRound(bound * 100));
+    }
+    return over;
 }
 
 } // namespace ShownValues

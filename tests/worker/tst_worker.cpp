@@ -54,7 +54,6 @@ private slots:
     void failureTakesItsOperationBack_data();
     void failureTakesItsOperationBack();
     void guiThreadRunsWhileDeviceIsSilent();
-    void repeatedReadGivesWayToTheNextRequest();
     void analogInputsWithUnits();
     void deviceClockText_data();
     void deviceClockText();
@@ -615,35 +614,6 @@ void TestWorker::guiThreadRunsWhileDeviceIsSilent()
     QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_READ_FIELD));
     // The time-out took a while, and this thread kept serving its timer.
     QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
-}
-
-void TestWorker::repeatedReadGivesWayToTheNextRequest()
-{
-    // A status read the window repeats on its own (no operation of the
-    // user's) that took answers alike to the last one's needs the line
-    // watched after it; with a request waiting behind it, it gives the watch
-    // up at once and shows nothing this time. The watch here is longer than
-    // the bound: only a read that gave it up lets the request behind it end.
-    CabledDevice *d = device("RK4442");
-    QVERIFY(rig->connectTo(d));
-    QVERIFY(rig->readStatus());
-    Timing::set(Timing::LinkRepeatWatch, 600000);
-    QSignalSpy status(rig, &WorkerRig::getDevStatus);
-    QSignalSpy done(rig, &WorkerRig::requestDone);
-    QSignalSpy errors(rig, &WorkerRig::commandError);
-    d->clearLog();
-    emit rig->accessDevice(ACCESS_READ_STATUS, {});
-    emit rig->accessDevice(ACCESS_NONE, {});
-    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, TestTime::ms(10000));
-    QCOMPARE(done.at(0).at(0).toInt(), int(ACCESS_READ_STATUS));
-    QCOMPARE(done.at(1).at(0).toInt(), int(ACCESS_NONE));
-    QCOMPARE(status.size(), 0);
-    QCOMPARE(errors.size(), 0);
-
-    // With nothing behind it, the next one watches the line as long as the
-    // device takes, and shows what it read.
-    Timing::set(Timing::LinkRepeatWatch, 1);
-    QVERIFY(rig->readStatus());
 }
 
 QTEST_GUILESS_MAIN(TestWorker)

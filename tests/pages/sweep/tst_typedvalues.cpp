@@ -321,6 +321,17 @@ void TestTypedValues::addresses()
         return gateway ? device->param(PARAM_UART_CONFIG, QByteArray(1, 2)).mid(kRs232Server1Bytes, 4)
                        : device->param(PARAM_SERVER_SETTINGS).mid(ServerBlock::Server1Bytes, 4);
     };
+    // A device that holds another address first, so that a save shows;
+    // planted before the page reads it, as a save writes only over what
+    // the page read.
+    const QByteArray before = QByteArray::fromHex("0a000001");
+    QByteArray planted = gateway ? device->param(PARAM_UART_CONFIG, QByteArray(1, 2))
+                                 : device->param(PARAM_SERVER_SETTINGS);
+    planted.replace(gateway ? kRs232Server1Bytes : ServerBlock::Server1Bytes, 4, before);
+    if (gateway)
+        device->setParam(PARAM_UART_CONFIG, planted, QByteArray(1, 2));
+    else
+        device->setParam(PARAM_SERVER_SETTINGS, planted);
     if (gateway) {
         click("general_btn");
         QVERIFY(f->waitIdle());
@@ -336,16 +347,7 @@ void TestTypedValues::addresses()
         address = edit("serverAddr1_lineedit");
     }
     QVERIFY(address->isVisible());
-    // A device that holds another address first, so that a save shows.
-    const QByteArray before = QByteArray::fromHex("0a000001");
-    QByteArray planted = gateway ? device->param(PARAM_UART_CONFIG, QByteArray(1, 2))
-                                 : device->param(PARAM_SERVER_SETTINGS);
-    planted.replace(gateway ? kRs232Server1Bytes : ServerBlock::Server1Bytes, 4, before);
-    if (gateway)
-        device->setParam(PARAM_UART_CONFIG, planted, QByteArray(1, 2));
-    else
-        device->setParam(PARAM_SERVER_SETTINGS, planted);
-
+    qDebug() << "H2DEBUG" << address->text();
     enter(address, Entry(entry), text);
     // Every key and every paste is taken as it came.
     QCOMPARE(address->text(), text);
