@@ -11,8 +11,9 @@
 // shown wrongly by a read that ended after the line's first stray; those
 // that ended before it are counted.
 //
-//   bench_judgemodel [operations] [threads] [repeat%]   (12 000 000, the cores
-//                    there are, each run's share of repeats in turn)
+//   bench_judgemodel [operations] [threads] [repeat%] [copy ms]   (12 000 000,
+//                    the cores there are, each run's share of repeats in
+//                    turn, copies up to 500 ms late; -1 for every share)
 //   bench_judgemodel trace SEED ROW [REPEAT% REFUSE% OPERATIONS]   one run, each frame told
 
 #include "fuzz/judgemodel/judgemodel.h"
@@ -75,8 +76,9 @@ int main(int argc, char **argv)
     const int threads = argc > 2 ? std::max(1, std::atoi(argv[2])) : int(std::max(1u, std::thread::hardware_concurrency()));
     const int rows = int(sizeof kRows / sizeof kRows[0]);
     // One share of repeated answers for every run (a look at what a line of
-    // that kind costs).
+    // that kind costs), and how late a copy comes at most (500 ms).
     const int onlyRepeat = argc > 3 ? std::atoi(argv[3]) : -1;
+    const int repeatMaxMs = argc > 4 ? std::atoi(argv[4]) : 500;
     // Each row runs until it has its share of the operations (a save of a
     // page whose read ended with a box is no operation: fewer than a run's
     // hundred count).
@@ -103,6 +105,7 @@ int main(int argc, char **argv)
                     s.lateness = kRows[r].lateness;
                     s.lateMs = kRows[r].lateMs;
                     s.repeatPercent = onlyRepeat >= 0 ? onlyRepeat : kRepeats[i % 4];
+                    s.repeatMaxMs = repeatMaxMs;
                     s.refusePercent = kRefusals[(i / 4) % 2];
                     s.operations = kConnections[(i / 8) % 4];
                     const JudgeModel::Tally got = JudgeModel::run(s);

@@ -467,6 +467,7 @@ bool Model::settle()
             break;
         }
     }
+    // A keep-alive, a login and a keep-alive, as the link sends them.
     certain = certain && exchange(DVP_FRAME_KEEPALIVE, QByteArray(), true);
     certain = certain && exchange(DVP_FRAME_LOGIN, QByteArray("123456"), true);
     certain = certain && exchange(DVP_FRAME_KEEPALIVE, QByteArray(), true);

@@ -49,7 +49,7 @@ std::shared_ptr<std::atomic<bool>> dropSetAfter(CabledDevice *device, int id, in
                     if (it.key() == QLatin1String("lora") || it.value() == was)
                         continue;
                     const QByteArray key = QByteArray::fromHex(it.key().toLatin1());
-                    (void)was; (void)key;
+                    device->setParam(quint8(key.at(0)), was, key.mid(1));
                     *dropped = true;
                 }
             }
@@ -179,7 +179,9 @@ void TestDispatchCommands::workedExample()
     QCOMPARE(requestLines(d), expected);
     QCOMPARE(errors.size(), 0);
     QCOMPARE(text.size(), 1);
-    // Each frame as a line of its own, as it went out.
+    // Each command frame as a line of its own, as it went out: the text is
+    // the command file sent by SMS, the same whether or not the commands
+    // went to the device, so the read-backs of the write are no part of it.
     const QStringList lines = text.at(0).at(0).toString().split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 5);
     QCOMPARE(lines.last(), QStringLiteral("7e051500050201000000000084000000050000007e"));
@@ -362,7 +364,8 @@ void TestDispatchCommands::failedSetStopsTheWrite()
     if (takenNotKept)
         dropped = dropSetAfter(d, id, before);
     else
-        QVERIFY(armAfter(d, 0x05, id, before, QStringLiteral("refuse-set@set:0x%1*1").arg(id, 2, 16, QLatin1Char('0'))));
+        QVERIFY(armAfter(d, 0x05, id, before,
+                         QStringLiteral("refuse-set@set:0x%1*1").arg(id, 2, 16, QLatin1Char('0'))));
     QSignalSpy text(rig, &WorkerRig::sendSmsTxt);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     QSignalSpy errors(rig, &WorkerRig::commandError);

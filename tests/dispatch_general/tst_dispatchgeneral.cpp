@@ -32,7 +32,7 @@ std::shared_ptr<std::atomic<bool>> dropSetAfter(CabledDevice *device, int id, in
                     if (it.key() == QLatin1String("lora") || it.value() == was)
                         continue;
                     const QByteArray key = QByteArray::fromHex(it.key().toLatin1());
-                    (void)was; (void)key;
+                    device->setParam(quint8(key.at(0)), was, key.mid(1));
                     *dropped = true;
                 }
             }
@@ -492,9 +492,6 @@ void TestDispatchGeneral::writeChecksWhatThePageRead()
     if (restore)
         map.insert("restore", true);
     rig->request(ACCESS_WRITE_GENERAL, map);
-    // The checks in the order of the values written; the write's own read
-    // of the server block takes the check's answer.
-    const QString checks = QStringLiteral("1 4:29 4:14 4:12 4:28 4:36 4:37 4:33 4:13 4:1b 4:2a 4:2b 4:2a 4:2b");
     if (restore) {
         QCOMPARE(errorTexts(error), QStringList());
         // No check: the write alone, which reads the server block itself.
@@ -509,6 +506,9 @@ void TestDispatchGeneral::writeChecksWhatThePageRead()
         QCOMPARE(d->storedValues(), before);
     } else {
         QCOMPARE(errorTexts(error), QStringList());
+        // The checks in the order of the values written, then the write;
+        // its own read of the server block takes the check's answer.
+        const QString checks = QStringLiteral("1 4:29 4:14 4:12 4:28 4:36 4:37 4:33 4:13 4:1b 4:2a 4:2b 4:2a 4:2b");
         QCOMPARE(typeIds(d).join(' '),
                  checks + QStringLiteral(" 5:29 4:29 5:14 4:14 5:12 4:12 5:28 4:28 5:36 4:36 5:37 4:37 5:33 4:33 "
                                          "5:13 4:13 5:1b 4:1b 5:2a 4:2a 5:2b 4:2b 5:2a 4:2a 5:2b 4:2b"));

@@ -39,7 +39,7 @@ std::shared_ptr<std::atomic<bool>> dropSetAfter(CabledDevice *device, int id, in
                     if (it.key() == QLatin1String("lora") || it.value() == was)
                         continue;
                     const QByteArray key = QByteArray::fromHex(it.key().toLatin1());
-                    (void)was; (void)key;
+                    device->setParam(quint8(key.at(0)), was, key.mid(1));
                     *dropped = true;
                 }
             }

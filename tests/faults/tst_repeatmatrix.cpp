@@ -170,14 +170,19 @@ int repeatsBound(int gapMs, int lateMs)
     return TestTime::ms(5000 + 2 * (gapMs + lateMs));
 }
 
+// The values shown otherwise, the first few named (a page the window left
+// differs in every value).
 QStringList differences(const Values &before, const Values &after)
 {
     QStringList d;
+    int count = 0;
     for (auto it = before.begin(); it != before.end(); ++it) {
-        if (after.value(it.key()) != it.value())
+        if (after.value(it.key()) != it.value() && ++count <= 5)
             d << it.key() + QStringLiteral(" \"") + it.value() + QStringLiteral("\" -> \"") + after.value(it.key())
                     + QLatin1Char('"');
     }
+    if (count > 5)
+        d << QStringLiteral("... %1 values in all").arg(count);
     return d;
 }
 
@@ -572,6 +577,12 @@ void TestRepeatMatrix::repeatedAt()
     problems += DeviceState::differences(settled, d->settingsSnapshot());
     qInfo("ENDING %s | %s | read %s | save %s | %d repeated, %d dropped as late", qPrintable(gapClass(lateMs, gapMs)),
           QTest::currentDataTag(), endingName(readEnding), saves ? endingName(saveEnding) : "none", repeated, late);
+    if (!problems.isEmpty()) {
+        problems.prepend(QStringLiteral("the read brought: [%1]; the save: [%2]; the request after the row: [%3]; "
+                                        "the window shows %4")
+                             .arg(readBoxes.join(QStringLiteral(" / ")), saveBoxes.join(QStringLiteral(" / ")),
+                                  afterBoxes.join(QStringLiteral(" / ")), walk.currentPage()->objectName()));
+    }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     // The read counts; the save counts where the read let it write (a save
     // after a read that did not stand refuses by design).

@@ -16,6 +16,7 @@
 // - once a close waits, the window takes no input: no key or click starts
 //   the import again, over the cable or the NFC reader.
 
+#include "tests/support/devicelog.h"
 #include "tests/support/importwrites.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
@@ -537,6 +538,7 @@ void TestShellOperation::secondCloseStopsASlowWrite()
     QCOMPARE(box.programRan, QList<bool>{true});
     QCOMPARE(f->boxes.seen.size(), 1);
     const QString told = f->boxes.seen.first();
+    qDebug() << "H2DEBUG" << took << atSecondClose << told << said << requestOrder(rk, true);
     QVERIFY2(told.contains(QStringLiteral("the device took %1 setting").arg(took)), qPrintable(told));
     QVERIFY2(told.contains(QStringLiteral("not sent")), qPrintable(told));
 }

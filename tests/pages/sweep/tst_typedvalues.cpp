@@ -347,7 +347,8 @@ void TestTypedValues::addresses()
         address = edit("serverAddr1_lineedit");
     }
     QVERIFY(address->isVisible());
-    qDebug() << "H2DEBUG" << address->text();
+    // The page shows what it read: the planted address.
+    QCOMPARE(address->text(), QStringLiteral("10.0.0.1"));
     enter(address, Entry(entry), text);
     // Every key and every paste is taken as it came.
     QCOMPARE(address->text(), text);
