@@ -227,6 +227,21 @@ bool qdvp::putInStep()
     return true;
 }
 
+bool qdvp::readsInStep()
+{
+    // What the write read before its first SET (what it checks, what it
+    // writes back) took its own answers on a line that never repeated,
+    // unless one of them took a repeat not yet seen for one: that answer's
+    // own then comes before the keep-alive's. One keep-alive says so before
+    // anything is written; a line that shows it repeats is settled then.
+    if (!waits() || planOn || !inOperation || judge.doubtful() || sinceInStep == 0 || opAnswers.isEmpty())
+        return true;
+    settling = true;
+    exchange(DVP_FRAME_KEEPALIVE, nullptr, 0, DVP_REQUEST_BUFFER);
+    settling = false;
+    return replyArrived;
+}
+
 bool qdvp::settleOperation()
 {
     if (!waits() || planOn || !inOperation)
@@ -431,10 +446,10 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
         return DVP_ERR_TIMEOUT;
     if (waits() && type == DVP_FRAME_SET) {
         ++opWrites;
-        // Before the first SET, what the operation read and may write back
-        // is settled on a line that repeats; an operation that may have
-        // taken a wrong answer writes nothing.
-        if ((opWrites == 1 && !settleOperation()) || operationUncertain())
+        // Before a SET, what the operation read and may write back is
+        // settled where the line has shown it repeats; an operation that may
+        // have taken a wrong answer writes nothing.
+        if ((opWrites == 1 && !readsInStep()) || !settleOperation() || operationUncertain())
             return DVP_ERR_TIMEOUT;
         // What the operation read of the value it now writes is no longer
         // what the device holds: nothing to ask again of it.

@@ -14,7 +14,7 @@
 //   bench_judgemodel [operations] [threads] [repeat%] [copy ms]   (12 000 000,
 //                    the cores there are, each run's share of repeats in
 //                    turn, copies up to 500 ms late; -1 for every share)
-//   bench_judgemodel trace SEED ROW [REPEAT% REFUSE% OPERATIONS]   one run, each frame told
+//   bench_judgemodel trace SEED ROW [REPEAT% REFUSE% OPERATIONS COPY-MS]   one run, each frame told
 
 #include "fuzz/judgemodel/judgemodel.h"
 
@@ -67,6 +67,7 @@ int main(int argc, char **argv)
         s.repeatPercent = argc > 4 ? std::atoi(argv[4]) : 30;
         s.refusePercent = argc > 5 ? std::atoi(argv[5]) : 10;
         s.operations = argc > 6 ? std::atoi(argv[6]) : 100;
+        s.repeatMaxMs = argc > 7 ? std::atoi(argv[7]) : 500;
         s.trace = true;
         const JudgeModel::Tally t = JudgeModel::run(s);
         std::printf("%s: %lld violations\n", qPrintable(JudgeModel::describe(s)), t.violations());

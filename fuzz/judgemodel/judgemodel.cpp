@@ -147,6 +147,8 @@ private:
     bool exchange(uint8_t type, const QByteArray &payload, bool added);
     bool askOnLine(const QByteArray &get, bool added, bool *metRefusal);
     bool askGet(const QByteArray &get, QByteArray *frame, bool added, bool *metRefusal = nullptr);
+    // The operation took a value (a GET answered with one).
+    bool readSomething = false;
     // A SET and its read-back.
     enum class Written { Taken, Named, Unanswered, Uncertain };
     Written setChecked(const QByteArray &set);
@@ -380,6 +382,7 @@ bool Model::askGet(const QByteArray &get, QByteArray *frame, bool added, bool *m
     }
     const bool r = askOnLine(get, added, metRefusal);
     *frame = judge.answer();
+    readSomething = readSomething || (r && isValue(*frame));
     return r;
 }
 
@@ -395,7 +398,13 @@ void Model::becomeUncertain(bool named, const QByteArray &key)
 Model::Written Model::setChecked(const QByteArray &set)
 {
     ++opWrites;
-    if ((opWrites == 1 && !settle()) || uncertain)
+    // Before the first SET, on a line that never repeated, one keep-alive
+    // after what the write read; before every SET, the line settled where
+    // it has shown it repeats.
+    if (opWrites == 1 && !judge.doubtful() && sinceInStep > 0 && readSomething
+        && !exchange(DVP_FRAME_KEEPALIVE, QByteArray(), true))
+        return Written::Unanswered;
+    if (!settle() || uncertain)
         return Written::Uncertain;
     readBeforeWrite.remove(ParameterIds::heldValueOf(set));
     askedOnce.erase(std::remove_if(askedOnce.begin(), askedOnce.end(),
@@ -509,6 +518,7 @@ void Model::beginOperation()
     askedOnce.clear();
     readBeforeWrite.clear();
     setOutcomes.clear();
+    readSomething = false;
     noteLineRepeats();
     // Every cabled request logs in again first.
     exchange(DVP_FRAME_LOGIN, QByteArray("123456"), false);
@@ -748,13 +758,20 @@ void Model::saveGpio()
         if (o.second || !unedited.value(o.first))
             continue;
         const QByteArray get = ParameterIds::readBackOf(o.first);
-        if (before.value(get) != o.first.mid(get.size()))
+        if (before.value(get) != o.first.mid(get.size())) {
             ++tally->lostUpdate;
+            if (setup.trace)
+                std::fprintf(stderr, "         !! LOST UPDATE %s over %s\n", o.first.toHex(' ').constData(),
+                             before.value(get).toHex(' ').constData());
+        }
     }
     if (!failed && certain && !uncertain) {
         ++tally->certain;
-        for (const QPair<QByteArray, bool> &o : qAsConst(setOutcomes))
+        for (const QPair<QByteArray, bool> &o : qAsConst(setOutcomes)) {
             tally->falseTaken += o.second ? 1 : 0;
+            if (o.second && setup.trace)
+                std::fprintf(stderr, "         !! FALSE TAKEN %s\n", o.first.toHex(' ').constData());
+        }
         QHash<int, QByteArray> now;
         for (int v : {kGpio1, kGpio2}) {
             keepAnswer(Gpio, kValues[v].get, held.value(kValues[v].get));

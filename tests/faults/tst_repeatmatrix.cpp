@@ -513,11 +513,16 @@ void TestRepeatMatrix::repeatedAt()
     const QStringList readBoxes = f->boxes.seen;
     f->boxes.seen.clear();
     const Values shown = shownValues(walk.currentPage(), status);
+    // A read that cannot tell ends the read, not the connection.
+    const QString connection = f->labelText("serialStatus_label");
+    const bool connected = connection == QLatin1String(ShownValues::kCabledConnected);
     d->clearLog();
-    const QStringList saveBoxes = saves ? save(faultyBound(readRequests * 3, lateMs)) : QStringList();
+    const QStringList saveBoxes = saves && connected ? save(faultyBound(readRequests * 3, lateMs)) : QStringList();
     const int written = setsIn(d->log()).size();
     bool flushed = false;
-    const QStringList afterBoxes = flushRepeats(d, gapMs, lateMs, &flushed);
+    const QStringList afterBoxes = connected ? flushRepeats(d, gapMs, lateMs, &flushed) : QStringList();
+    if (!connected)
+        flushed = QTest::qWaitFor([d] { return d->queuedWrites() == 0; }, repeatsBound(gapMs, lateMs));
     const int repeated = d->unaskedWritesSent();
     const int late = d->unaskedWritesDropped();
     faultsOff(d);
@@ -533,6 +538,12 @@ void TestRepeatMatrix::repeatedAt()
 
     QStringList problems;
     QStringList others;
+    if (!connected) {
+        problems << QStringLiteral("the connection ended with the read: \"%1\"").arg(connection);
+        qInfo("ENDING %s | %s | read ended the connection", qPrintable(gapClass(lateMs, gapMs)), QTest::currentDataTag());
+        QFAIL(qPrintable(problems.join(QLatin1Char('\n')) + QStringLiteral("; the read brought: ")
+                         + readBoxes.join(QStringLiteral(" / "))));
+    }
     // The read: the clean line's values, or a box that says the line could
     // not tell (once for each read of an entry that reads twice), and then
     // it shows nothing it read: the clean read's values stay.
@@ -640,6 +651,10 @@ void TestRepeatMatrix::refusedInPart()
     f->child<QLabel>("actionStatus")->clear();
     const QStringList saveBoxes = save(faultyBound(saveRequests, lateMs));
     const QString footer = f->labelText("actionStatus");
+    const QString connection = f->labelText("serialStatus_label");
+    QVERIFY2(connection == QLatin1String(ShownValues::kCabledConnected),
+             qPrintable(QStringLiteral("the connection ended with the save: \"%1\"; the save brought: %2")
+                            .arg(connection, saveBoxes.join(QStringLiteral(" / ")))));
     bool flushed = false;
     const QStringList afterBoxes = flushRepeats(d, gapMs, lateMs, &flushed);
     const int repeated = d->unaskedWritesSent();

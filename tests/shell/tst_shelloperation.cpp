@@ -108,6 +108,20 @@ bool boxShows()
     return false;
 }
 
+// The SETs the device's log shows read back: each followed at once by a GET
+// of its value. A SET counts as taken only once read back.
+int setsReadBack(const CabledDevice *device)
+{
+    const QStringList order = requestOrder(device);
+    int readBack = 0;
+    for (int i = 0; i + 1 < order.size(); ++i) {
+        if (order.at(i).startsWith(QLatin1String("set "))
+            && order.at(i + 1) == QLatin1String("get ") + order.at(i).mid(4))
+            ++readBack;
+    }
+    return readBack;
+}
+
 // Notes each time the busy window goes while the test watches.
 class HideWatch : public QObject
 {
@@ -470,12 +484,12 @@ void TestShellOperation::secondCloseStopsASlowWrite_data()
     QTest::newRow("save, each SET 5 s late, the title bar's close button") << Write::Save << 500 << Close::TitleButton;
 }
 
-// A close once the device has taken two SETs of a slow write: the program
+// A close once the device has the second SET of a slow write: the program
 // waits, and the busy window says the whole time that it closes once the
 // device has taken what is written, and how far the write is. A second
-// close while the third SET runs ends the write after it: nothing more
-// goes out, a box says what the device took before the program ends, and
-// the program ends.
+// close while the third SET runs ends the write once it is answered:
+// nothing more goes out, a box says what the device took (the settings
+// read back as written) before the program ends, and the program ends.
 void TestShellOperation::secondCloseStopsASlowWrite()
 {
     QFETCH(Write, write);
@@ -489,6 +503,7 @@ void TestShellOperation::secondCloseStopsASlowWrite()
     Timing::set(Timing::LinkReplyWait, late + TestTime::ms(3000));
     QVERIFY(rk->addFault(QStringLiteral("slow=%1@set").arg(late)));
     const int before = writesOnDevice();
+    const int readBackBefore = setsReadBack(rk);
     f->boxes.seen.clear();
 
     enum { Writing, FirstClose, SecondClose } phase = Writing;
@@ -538,8 +553,11 @@ void TestShellOperation::secondCloseStopsASlowWrite()
     QCOMPARE(box.programRan, QList<bool>{true});
     QCOMPARE(f->boxes.seen.size(), 1);
     const QString told = f->boxes.seen.first();
-    qDebug() << "H2DEBUG" << took << atSecondClose << told << said << requestOrder(rk, true);
-    QVERIFY2(told.contains(QStringLiteral("the device took %1 setting").arg(took)), qPrintable(told));
+    // What the device took is what was read back as written, as the
+    // device's log shows it: the two SETs before the third at least.
+    const int readBack = setsReadBack(rk) - readBackBefore;
+    QVERIFY2(readBack >= 2, qPrintable(QStringLiteral("%1 of %2 SETs read back").arg(readBack).arg(took)));
+    QVERIFY2(told.contains(QStringLiteral("the device took %1 setting").arg(readBack)), qPrintable(told));
     QVERIFY2(told.contains(QStringLiteral("not sent")), qPrintable(told));
 }
 

@@ -58,6 +58,7 @@ namespace ShownValues {
 const char kAskedAgain[] = "Asked again, the device answered";
 const char kLineRepeatedSince[] = "The line has repeated the device's answers since this page was read";
 const char kHeldAnother[] = "The device holds another";
+const char kCabledConnected[] = " Serial port is connected.";
 
 bool isLineRepeatsNotice(const QString &box)
 {

@@ -35,6 +35,8 @@ namespace ShownValues {
 extern const char kAskedAgain[];
 extern const char kLineRepeatedSince[];
 extern const char kHeldAnother[];
+// What the serial page says while a cabled device stays connected.
+extern const char kCabledConnected[];
 
 // The line-repeats notice.
 bool isLineRepeatsNotice(const QString &box);
