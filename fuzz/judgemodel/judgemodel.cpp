@@ -845,7 +845,8 @@ Setup fromBytes(const uint8_t *data, size_t size)
     if (s.lateness != Lateness::Constant && s.lateMs == 0)
         s.lateMs = 300;
     s.repeatPercent = byte(6) % 101;
-    s.repeatMaxMs = 500;
+    static const int kCopyMs[] = {500, 20, 50};
+    s.repeatMaxMs = kCopyMs[byte(10) % 3];
     s.refusePercent = byte(7) % 51;
     s.changePercent = byte(9) % 21;
     static const int kOperations[] = {1, 3, 10, 100};

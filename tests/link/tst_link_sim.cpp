@@ -929,8 +929,6 @@ void TestLinkSim::repeatedAnswers()
     // 5 ms short of it.
     const int quiet = Timing::table().at(Timing::LinkLineQuiet).defaultMs;
     Timing::set(Timing::LinkLineQuiet, quiet);
-    // And the watch for a late repeat after an operation's last answer.
-    Timing::set(Timing::LinkRepeatWatch, Timing::table().at(Timing::LinkRepeatWatch).defaultMs);
     device->setUnaskedLateness(qMax(2, quiet - gapMs - 5));
     device->setParam(0x50, hx("11 22"), hx("d7 02"));   // registers 215 and 216
     QCOMPARE(device->loraRegisters().mid(215, 2), hx("11 22"));
