@@ -49,6 +49,10 @@ public:
     bool filled(unsigned parts) const { return parts != NoPart && (filledParts & parts) == parts; }
     // A request of the worker has started and not yet ended.
     bool running() const { return runningKind >= 0; }
+    // The parts are read again from now on: until a read of them ends well,
+    // they do not show what the device holds (a read of a page whose part
+    // comes after another request, which may fail first).
+    void unfill(unsigned parts) { filledParts &= ~parts; }
     // The parts the last read that ended well filled no longer show what the
     // device holds (the line has repeated answers since): they are no
     // longer filled.

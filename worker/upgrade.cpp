@@ -160,6 +160,10 @@ void dvpThread::upgradeDevice(const QVariantList &list)
 
 void dvpThread::resetDevice(const QVariantList &list, bool reportReset)
 {
+    // A write's plan ends where the write would reset the device: the reset
+    // takes the port down and up, and writes nothing a page read.
+    if (planning)
+        return;
     if (nfcSession) {
         if (checkDevBeforeOpt() != 0)
             return;

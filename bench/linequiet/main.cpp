@@ -1,30 +1,39 @@
-// What the line's guard against repeated answers costs a user: every read
-// page and tab of the RK5587, RK44-P4, RK5277 and RK4742 read and saved
-// unedited, a status read, the connection and its first status report, a
-// click that lands during the periodic status read, and the RK44-P4 export's
-// reads and file, through the real window and worker at full default timing
-// against the in-process simulator (115200 baud, paced). Each step is timed
-// with the guard as shipped (LinkLineQuiet and LinkRepeatWatch) and with no
-// guard at all (both at 0), side by side and alternating in one run (the
-// median of the runs). Goals: <= 1.15 x the step without a guard for a step
-// of five requests or more, at most 15 ms more for a shorter one; a save may
-// pay one watch besides (the device's turnaround for a SET, as the link
-// measured it). The click is timed from the click to its first request at
-// the device.
+// What a user's steps cost on a clean line (no reply that no request took
+// since the connection): every read page and tab of the RK5587, RK44-P4,
+// RK5277 and RK4742 read and saved unedited, a status read, the connection
+// and its first status report, a click that lands during the periodic status
+// read, and the RK44-P4 export's reads and file, through the real window and
+// worker at full default timing against the in-process simulator (115200
+// baud, paced). Per step: the requests the device got, by kind (GET, SET,
+// keep-alive, login, any other), for a save the GETs before its first SET
+// (the check that the device still holds what the page read, a
+// read-modify-write's own reads) and after it (each SET's read-back, and any
+// read between the SETs), and the keep-alives before its first SET; and the
+// median time of the runs. The click is timed from the click to its first
+// request at the device.
 //
-//   bench_linequiet [runs] [model]   runs per step and side (9); one model only
+// Goals. A read sends exactly the requests a link with no guard sends and
+// takes at most 2 % more time: that is weighed against a build that can
+// still turn its guard off (side_by_side.py). A save costs at most one GET
+// before and one GET after each SET, and at most one keep-alive before its
+// first SET (a write that read anything before it says so on a line that
+// never repeated; shown apart, so a reader sees it). This program checks the
+// save goal on every run itself: a save that breaks it is named on stderr,
+// and the program exits with 1 once every step was measured.
+//
+//   bench_linequiet [runs] [model]   runs per step (9); one model only
 // (offscreen unless QT_QPA_PLATFORM says otherwise)
 
 #include "tests/support/pagewalker.h"
 #include "tests/support/windowfixture.h"
 
 #include "app/korvenamain.h"
-#include "link/qdvp.h"
 #include "link/timingpolicy.h"
-#include "worker/dvpthread.h"
+#include "simframe.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -47,16 +56,6 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The two sides: the guard as shipped, and none at all.
-void guard(bool on)
-{
-    Timing::reset();
-    if (!on) {
-        Timing::set(Timing::LinkLineQuiet, 0);
-        Timing::set(Timing::LinkRepeatWatch, 0);
-    }
-}
-
 struct Step {
     QString name;
     // The timed part; it returns the milliseconds it took, or a negative
@@ -65,8 +64,67 @@ struct Step {
     // Run before each timed run, not timed; false ends the benchmark.
     std::function<bool()> prepare;
     bool save = false;
-    // Timed to its first request: a wait, at most 15 ms more.
-    bool firstRequestOnly = false;
+};
+
+// The requests of one run of a step, by kind, in the order the device took
+// them.
+struct Tally {
+    int all = 0;
+    int get = 0;
+    int set = 0;
+    int keepAlive = 0;
+    int login = 0;
+    int other = 0;
+    // A save's: GETs before its first SET and from it on, keep-alives before it.
+    int getsBefore = 0;
+    int getsAfter = 0;
+    int keepAlivesBefore = 0;
+
+    explicit Tally(const std::vector<int> &types)
+    {
+        for (const int type : types) {
+            ++all;
+            const bool beforeSet = set == 0;
+            switch (type) {
+            case SimFrame::Get:
+                ++get;
+                ++(beforeSet ? getsBefore : getsAfter);
+                break;
+            case SimFrame::Set:
+                ++set;
+                break;
+            case SimFrame::KeepAlive:
+                ++keepAlive;
+                keepAlivesBefore += beforeSet ? 1 : 0;
+                break;
+            case SimFrame::Login:
+                ++login;
+                break;
+            default:
+                ++other;
+            }
+        }
+    }
+
+    bool operator==(const Tally &o) const
+    {
+        return all == o.all && get == o.get && set == o.set && keepAlive == o.keepAlive && login == o.login
+               && other == o.other && getsBefore == o.getsBefore && getsAfter == o.getsAfter
+               && keepAlivesBefore == o.keepAlivesBefore;
+    }
+
+    // What a save spends beyond its goal; empty when it keeps to it.
+    QString saveGoalBroken() const
+    {
+        QStringList broken;
+        if (getsBefore > set)
+            broken << QStringLiteral("%1 GETs before its first SET for %2 SETs").arg(getsBefore).arg(set);
+        if (getsAfter > set)
+            broken << QStringLiteral("%1 GETs from its first SET on for %2 SETs").arg(getsAfter).arg(set);
+        if (keepAlivesBefore > 1)
+            broken << QStringLiteral("%1 keep-alives before its first SET").arg(keepAlivesBefore);
+        return broken.join(QStringLiteral(", "));
+    }
 };
 
 } // namespace
@@ -77,10 +135,11 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? qMax(1, std::atoi(argv[1])) : 9;
-    std::printf("%-46s %5s %10s %10s %7s   %s\n", "step", "reqs", "shipped", "no guard", "ratio", "goal");
+    std::printf("%-46s %5s %4s %4s %5s %5s %5s %6s %5s %8s %11s   %s\n", "step", "reqs", "GET", "SET", "alive", "login",
+                "other", "before", "after", "alive1st", "median", "save goal");
     QTemporaryDir exports;
     int exported = 0;
-    int misses = 0;
+    int broken = 0;
     const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
     for (const char *model : {"RK5587", "RK44-P4", "RK5277", "RK4742"}) {
         if (!only.isEmpty() && only != model)
@@ -92,7 +151,9 @@ int main(int argc, char **argv)
             return 1;
         }
         d->setLinePacing(true);
-        // Every request the device takes, and when the n-th of them came.
+        // Every request the device takes, its kind, and when the n-th of them came.
+        QMutex taken;
+        std::vector<int> types;
         std::atomic<int> handled{0};
         std::atomic<int> markAt{-1};
         std::atomic<qint64> markedNs{-1};
@@ -100,12 +161,25 @@ int main(int argc, char **argv)
         clock.start();
         QObject::connect(
             d, &CabledDevice::requestHandled, d,
-            [&](int, int) {
+            [&](int type, int) {
+                {
+                    QMutexLocker l(&taken);
+                    types.push_back(type);
+                }
                 if (++handled == markAt.load())
                     markedNs = clock.nsecsElapsed();
             },
             Qt::DirectConnection);
-        guard(true);
+        const auto takenSince = [&](std::size_t from) {
+            QMutexLocker l(&taken);
+            return std::vector<int>(types.begin() + qint64(qMin(from, types.size())), types.end());
+        };
+        const auto takenSoFar = [&] {
+            QMutexLocker l(&taken);
+            return types.size();
+        };
+        // The fixture shrinks the timing policy for tests; a user has its defaults.
+        Timing::reset();
         PageWalker walk(&f, PageWalker::SaveScope::CurrentPage);
         const auto timed = [&f](const std::function<void()> &act) {
             QElapsedTimer t;
@@ -133,28 +207,27 @@ int main(int argc, char **argv)
         f.waitIdle(60000);
         const int refreshMs = int(refreshTime.elapsed());
         refreshRequests = handled.load() - refreshRequests;
-        Step click{QStringLiteral("%1 click during the status refresh").arg(QLatin1String(model)),
-                   [&, refreshRequests, refreshMs] {
-                       // A click on the General page three quarters into the
-                       // refresh, timed to its first request at the device.
-                       const int before = handled.load();
-                       markedNs = -1;
-                       refreshNow();
-                       QTest::qWait(qMax(1, refreshMs * 3 / 4));
-                       markAt = qMax(before + refreshRequests, handled.load()) + 1;
-                       const qint64 click = clock.nsecsElapsed();
-                       QTest::mouseClick(f.child<QPushButton>("general_btn"), Qt::LeftButton);
-                       const bool ended = f.waitIdle(60000);
-                       refresh->setSingleShot(false);
-                       refresh->stop();
-                       return ended && markedNs >= click ? (markedNs - click) / 1e6 : -1.0;
-                   },
-                   [&f] {
-                       QTest::mouseClick(f.child<QPushButton>("status_btn"), Qt::LeftButton);
-                       return f.waitIdle(60000);
-                   }};
-        click.firstRequestOnly = true;
-        steps.push_back(click);
+        steps.push_back({QStringLiteral("%1 click during the status refresh").arg(QLatin1String(model)),
+                         [&, refreshRequests, refreshMs] {
+                             // A click on the General page three quarters into
+                             // the refresh, timed to its first request at the
+                             // device.
+                             const int before = handled.load();
+                             markedNs = -1;
+                             refreshNow();
+                             QTest::qWait(qMax(1, refreshMs * 3 / 4));
+                             markAt = qMax(before + refreshRequests, handled.load()) + 1;
+                             const qint64 click = clock.nsecsElapsed();
+                             QTest::mouseClick(f.child<QPushButton>("general_btn"), Qt::LeftButton);
+                             const bool ended = f.waitIdle(60000);
+                             refresh->setSingleShot(false);
+                             refresh->stop();
+                             return ended && markedNs >= click ? (markedNs - click) / 1e6 : -1.0;
+                         },
+                         [&f] {
+                             QTest::mouseClick(f.child<QPushButton>("status_btn"), Qt::LeftButton);
+                             return f.waitIdle(60000);
+                         }});
         steps.push_back({QStringLiteral("%1 connection and status report").arg(QLatin1String(model)),
                          [&f, d] {
                              QElapsedTimer t;
@@ -167,7 +240,8 @@ int main(int argc, char **argv)
             walk.eachTab([&](QTabWidget *tabs, int index) {
                 const QString place = PageWalker::place(entry, tabs, index);
                 // The page shown first, not timed: on another of its tabs
-                // for a tab's read, on the tab for its save.
+                // for a tab's read, on the tab for its save (which a save
+                // needs read: it checks what the device holds against it).
                 const auto show = [&f, &walk, entry, tabs](int tab) {
                     if (!walk.open(entry))
                         return false;
@@ -210,49 +284,59 @@ int main(int argc, char **argv)
                              [&f, d] { return f.connectCabled(d, QStringLiteral("123456")); }});
         }
         for (const Step &s : steps) {
-            std::vector<double> shipped, none;
-            int requests = 0;
-            int watchMs = 0;
+            std::vector<double> times;
+            std::vector<Tally> tallies;
+            QStringList boxes;
             for (int r = 0; r < runs; ++r) {
-                for (const bool on : {true, false}) {
-                    guard(on);
-                    if (s.prepare && !s.prepare()) {
-                        std::fprintf(stderr, "%s: no connection\n", qPrintable(s.name));
-                        return 1;
-                    }
-                    const int before = handled.load();
-                    const double ms = s.run();
-                    if (ms < 0) {
-                        std::fprintf(stderr, "%s: did not end\n", qPrintable(s.name));
-                        return 1;
-                    }
-                    (on ? shipped : none).push_back(ms);
-                    // The requests of the guard as shipped (its checks too).
-                    if (on)
-                        requests = handled.load() - before;
-                    if (on && s.save) {
-                        // One watch of this device after a SET, as the link has it.
-                        dvpThread *worker = f.worker();
-                        QMetaObject::invokeMethod(
-                            worker, [worker, &watchMs] { watchMs = worker->qdvp->lineJudge().turnaroundMs(DVP_FRAME_SET); },
-                            Qt::BlockingQueuedConnection);
+                Timing::reset();
+                if (s.prepare && !s.prepare()) {
+                    std::fprintf(stderr, "%s: no connection\n", qPrintable(s.name));
+                    return 1;
+                }
+                f.boxes.seen.clear();
+                const std::size_t from = takenSoFar();
+                const double ms = s.run();
+                if (ms < 0) {
+                    std::fprintf(stderr, "%s: did not end\n", qPrintable(s.name));
+                    return 1;
+                }
+                times.push_back(ms);
+                tallies.emplace_back(takenSince(from));
+                for (const QString &box : qAsConst(f.boxes.seen))
+                    if (!boxes.contains(box))
+                        boxes << box;
+            }
+            // Every run is judged; the line shows the last run's requests,
+            // and says so when another run's differed.
+            const Tally &shown = tallies.back();
+            const bool steady =
+                std::all_of(tallies.cbegin(), tallies.cend(), [&shown](const Tally &t) { return t == shown; });
+            QString goal;
+            if (s.save) {
+                for (const Tally &t : tallies) {
+                    const QString why = t.saveGoalBroken();
+                    if (!why.isEmpty()) {
+                        goal = QStringLiteral("BROKEN");
+                        std::fprintf(stderr, "%s: breaks the save goal: %s\n", qPrintable(s.name), qPrintable(why));
+                        ++broken;
+                        break;
                     }
                 }
+                if (goal.isEmpty())
+                    goal = QStringLiteral("met");
             }
-            guard(true);
-            const double a = median(shipped), b = median(none);
-
-            const bool longStep = requests >= 5 && !s.firstRequestOnly;
-            const double allowed = (longStep ? 1.15 * b : b + 15) + (s.save ? watchMs : 0);
-            const bool met = a <= allowed;
-            misses += met ? 0 : 1;
-            const QString goal = QString::fromLatin1(longStep ? "<= 1.15x" : "<= +15 ms")
-                                 + (s.save ? QStringLiteral(" + %1 ms").arg(watchMs) : QString());
-            std::printf("%-46s %5d %8.1f ms %8.1f ms %6.2fx   %s%s\n", qPrintable(s.name.left(46)), requests, a, b,
-                        b > 0 ? a / b : 0.0, qPrintable(goal), met ? "" : "  MISSED");
+            if (!steady)
+                goal += QStringLiteral(" (requests differ between runs)");
+            const auto saveColumn = [&s](int n) { return s.save ? QByteArray::number(n) : QByteArray("-"); };
+            std::printf("%-46s %5d %4d %4d %5d %5d %5d %6s %5s %8s %8.1f ms   %s\n", qPrintable(s.name.left(46)),
+                        shown.all, shown.get, shown.set, shown.keepAlive, shown.login, shown.other,
+                        saveColumn(shown.getsBefore).constData(), saveColumn(shown.getsAfter).constData(),
+                        saveColumn(shown.keepAlivesBefore).constData(), median(times), qPrintable(goal.trimmed()));
+            for (const QString &box : qAsConst(boxes))
+                std::fprintf(stderr, "%s: a box came: %s\n", qPrintable(s.name), qPrintable(box));
             std::fflush(stdout);
         }
     }
-    std::printf("%d steps missed their goal\n", misses);
-    return 0;
+    std::printf("%d saves broke their goal\n", broken);
+    return broken == 0 ? 0 : 1;
 }

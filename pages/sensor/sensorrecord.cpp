@@ -31,7 +31,12 @@ void SensorPage::openPage()
     const GET_DEVICE_INFO &last = host.shared().lastDeviceInfo;
     if (host.connectionState().nfcMode() || !last.statusRead)
         return;
-    // The status read and the settings read are one read.
+    // The status read and the settings read are one read. The page shows
+    // the device's settings again only once it ends well: a status read that
+    // fails takes the settings read after it back, and a Save of what the
+    // page showed before would go over whatever the device holds now.
+    if (isD4(last.productName))
+        host.shared().readLedger.unfill(ReadLedger::SensorSettings);
     host.beginRead(QT_TRANSLATE_NOOP("korvenaMain", "Device Settings"));
     // The status read comes first; a sensor's status view then asks for the
     // settings, the RK44-D4 is asked here.

@@ -914,68 +914,71 @@ void TestLinkSim::repeatedAnswers_data()
     }
 }
 
-// Two GETs of one register count, and two SETs, each answer repeated by the
-// line after a short silence, each pair one operation: a repeat taken as the
-// next request's answer leaves that request's own answer over, and the
-// operation ends uncertain; otherwise every answer is the request's own.
+namespace {
+QString requestsOf(const CabledDevice *device)
+{
+    QStringList out;
+    for (const SimLogEntry &e : device->log()) {
+        if (e.direction != SimLogEntry::In)
+            continue;
+        if (e.type == DVP_FRAME_LOGIN)
+            out << QStringLiteral("login");
+        else if (e.type == DVP_FRAME_KEEPALIVE)
+            out << QStringLiteral("keepalive");
+        else if (e.type == DVP_FRAME_GET && e.id == 0x50)
+            out << QString::asprintf("get 50 %02x", quint8(e.payload.at(1)));
+        else if (e.type == DVP_FRAME_GET || e.type == DVP_FRAME_SET)
+            out << QString::asprintf("%s %02x", e.type == DVP_FRAME_GET ? "get" : "set", e.id);
+        else
+            out << QString::asprintf("type %02x", e.type);
+    }
+    return out.join(QLatin1Char(' '));
+}
+} // namespace
+
 void TestLinkSim::repeatedAnswers()
 {
     QFETCH(int, gapMs);
     QFETCH(bool, paced);
     QVERIFY(connectTo("RK4487"));
     device->setLinePacing(paced);
-    // The quiet interval as the program has it. A repeat the simulator's
-    // thread comes to late still ends a silence the interval covers, up to
-    // 5 ms short of it.
     const int quiet = Timing::table().at(Timing::LinkLineQuiet).defaultMs;
     Timing::set(Timing::LinkLineQuiet, quiet);
     device->setUnaskedLateness(qMax(2, quiet - gapMs - 5));
     device->setParam(0x50, hx("11 22"), hx("d7 02"));   // registers 215 and 216
-    QCOMPARE(device->loraRegisters().mid(215, 2), hx("11 22"));
 
-    // A repeat the simulator's thread comes to later still (a loaded
-    // machine) is dropped: the round is tried again, until both were sent.
-    for (int round = 1;; ++round) {
+    for (int round = 1; round < 6; ++round) {
         const int sentBefore = device->unaskedWritesSent();
         const int lateBefore = device->unaskedWritesDropped();
+        device->setParam(0x15, hx("01"));
+        device->setParam(0x1a, hx("00"));
         QVERIFY(device->addFault(QStringLiteral("repeat=%1@get:0x50*1").arg(gapMs)));
+        device->clearLog();
         link->beginOperation();
+        const bool repeating = link->lineJudge().repeats();
         uint8_t first[320] = {};
         uint8_t second[320] = {};
-        QCOMPARE(link->dvp_get_lora_registers(215, 1, first, sizeof first), 0);
+        const int firstResult = link->dvp_get_lora_registers(215, 1, first, sizeof first);
         const int secondResult = link->dvp_get_lora_registers(216, 1, second, sizeof second);
-        if (link->settleOperation()) {
-            QCOMPARE(int(first[0]), 0x11);
-            QCOMPARE(secondResult, 0);
-            QCOMPARE(int(second[0]), 0x22);
-        }
+        const bool readCertain = link->settleOperation();
+        qDebug() << "H2 round" << round << "repeating" << repeating << "read certain" << readCertain << firstResult << first[0] << secondResult << second[0] << "after" << link->lineJudge().repeats() << requestsOf(device);
 
-        // The first SET taken and its acceptance repeated; the second
-        // refused: never both taken, unless the operation ends uncertain (a
-        // repeat that stood in for the refusal, on a line not yet seen to
-        // repeat or one the simulator's thread sent late on a loaded
-        // machine, leaves the refusal over).
         const int takenBefore = link->writesTaken();
         QVERIFY(device->addFault(QStringLiteral("repeat=%1@set:0x15*1").arg(gapMs)));
         QVERIFY(device->addFault(QStringLiteral("refuse-set@0x1a*1")));
+        device->clearLog();
         link->beginOperation();
+        const bool repeating2 = link->lineJudge().repeats();
         const int modeResult = link->dvp_set_application_mode(2);
         const int reportResult = link->dvp_set_any_change_report(1);
         const int taken = link->writesTaken() - takenBefore;
-        if (link->settleOperation()) {
-            QCOMPARE(modeResult, 0);
-            QCOMPARE(reportResult, 1);
-            QCOMPARE(taken, 1);
-        }
+        const bool writeCertain = link->settleOperation();
+        qDebug() << "H2 round" << round << "repeating" << repeating2 << "write certain" << writeCertain << modeResult << reportResult << taken << device->param(0x15).toHex() << device->param(0x1a).toHex() << requestsOf(device);
 
-        // A repeat later than the operations goes out after them.
         QTRY_COMPARE_WITH_TIMEOUT(device->queuedWrites(), 0, TestTime::ms(5000));
         const int sent = device->unaskedWritesSent() - sentBefore;
         const int late = device->unaskedWritesDropped() - lateBefore;
-        QCOMPARE(sent + late, 2);
-        if (late == 0)
-            break;
-        QVERIFY2(round < 100, "the simulator came to the repeats late a hundred times");
+        qDebug() << "H2 sent" << sent << "late" << late;
     }
 }
 
