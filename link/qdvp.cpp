@@ -123,7 +123,10 @@ void qdvp::dvp_send_pkt(const uint8_t *buf, uint16_t len)
         dvp_dispatch_frame(buf, len);
         return;
     }
-    if (hexLogOn) {
+    // The log holds the caller's frames: what the link asks on its own (a
+    // value again, a read-back, a check, the line put in step) is none of
+    // them.
+    if (hexLogOn && linkAsking == 0) {
         hexLog.append(QLatin1Char('\n'));
         hexLog.append(DvpFrame::hex(buf, len));
     }
@@ -236,6 +239,7 @@ bool qdvp::readsInStep()
     // anything is written; a line that shows it repeats is settled then.
     if (!waits() || planOn || !inOperation || judge.doubtful() || sinceInStep == 0 || opAnswers.isEmpty())
         return true;
+    const LinkAsking asking(this);
     settling = true;
     exchange(DVP_FRAME_KEEPALIVE, nullptr, 0, DVP_REQUEST_BUFFER);
     settling = false;
@@ -269,6 +273,7 @@ bool qdvp::settleOperation()
     QByteArray keptData(reinterpret_cast<const char *>(replyData), sizeof replyData);
 
     bool certain = true;
+    const LinkAsking asking(this);
     settling = true;
     // What was asked once, before the line showed it repeats, is asked again
     // as every GET now is, and must come back the same bytes.
@@ -448,8 +453,14 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
         ++opWrites;
         // Before a SET, what the operation read and may write back is
         // settled where the line has shown it repeats; an operation that may
-        // have taken a wrong answer writes nothing.
-        if ((opWrites == 1 && !readsInStep()) || !settleOperation() || operationUncertain())
+        // have taken a wrong answer writes nothing. Those checks are
+        // exchanges of their own: the SET's reply state starts afresh after
+        // them.
+        const bool inStep = (opWrites != 1 || readsInStep()) && settleOperation() && !operationUncertain();
+        clearReplyState();
+        setUnanswered = false;
+        misfit = AnswerMisfit();
+        if (!inStep)
             return DVP_ERR_TIMEOUT;
         // What the operation read of the value it now writes is no longer
         // what the device holds: nothing to ask again of it.
@@ -543,6 +554,7 @@ int qdvp::askOnLine(const QByteArray &get, bool *metRefusal)
     // is the value's own (settleOperation() tells whether there was more).
     QByteArray previous = judge.answer();
     bool refused = refusal(previous);
+    const LinkAsking asking(this);
     for (int asks = 1; asks < kMostAsks; ++asks) {
         r = send();
         if (!replyArrived)
@@ -586,6 +598,7 @@ int qdvp::askGet(const QByteArray &get, bool *metRefusal)
 
 int qdvp::readCurrent(const QByteArray &get, QByteArray *payload)
 {
+    const LinkAsking asking(this);
     const int r = askGet(get);
     if (r != 0 || replyType != DVP_REPLY_GET)
         return r != 0 ? r : 1;
@@ -596,6 +609,7 @@ int qdvp::readCurrent(const QByteArray &get, QByteArray *payload)
 
 int qdvp::checkWritten(const QByteArray &set, int result)
 {
+    const LinkAsking asking(this);
     if (!waits() || planOn || !inOperation)
         return result == 0 ? 0 : 1;
     if (result == DVP_ERR_TIMEOUT || operationUncertain())
@@ -714,6 +728,8 @@ QVector<QByteArray> qdvp::endPlan()
 {
     planOn = false;
     planHeld = {};
+    // The write itself counts its own SETs.
+    opWrites = 0;
     clearReplyState();
     return std::exchange(planned, {});
 }

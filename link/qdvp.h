@@ -613,6 +613,16 @@ private:
     QByteArray lastLogin;
     // The line is being put in step (settleOperation()).
     bool settling = false;
+    // The link asks on its own (a value again, a read-back, a check, the line
+    // put in step): what it sends is none of the caller's frames.
+    int linkAsking = 0;
+    struct LinkAsking {
+        explicit LinkAsking(qdvp *l) : link(l) { ++link->linkAsking; }
+        ~LinkAsking() { --link->linkAsking; }
+        LinkAsking(const LinkAsking &) = delete;
+        LinkAsking &operator=(const LinkAsking &) = delete;
+        qdvp *link;
+    };
     // A write's plan (beginPlan).
     bool planOn = false;
     std::function<QByteArray(const QByteArray &)> planHeld;

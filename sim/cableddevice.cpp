@@ -530,6 +530,11 @@ CabledDevice::Outcome CabledDevice::answer(const SimFrame::Frame &frame, int id)
             result(1);
             break;
         }
+        // A firmware that acknowledges a setting it does not take.
+        if (takeFault(SimFault::IgnoreSet, frame.type, id)) {
+            result(0);
+            break;
+        }
         const int r = applySet(quint8(id), frame.payload.mid(1));
         if (r >= 0)
             result(r);

@@ -15,6 +15,7 @@ const FaultRow kFaults[] = {
     {"refuse-login", SimFault::RefuseLogin, 0, "answer every login with \"wrong password\""},
     {"refuse-get", SimFault::RefuseGet, 0, "answer GET (of @ID) with result 1"},
     {"refuse-set", SimFault::RefuseSet, 0, "answer SET (of @ID) with result 1"},
+    {"ignore-set", SimFault::IgnoreSet, 0, "answer SET (of @ID) with result 0 and keep the value held before"},
     {"silent", SimFault::Silent, 0, "answer nothing (to @request, or at all)"},
     {"split-reply", SimFault::SplitReply, 30, "send the answer in two writes, =MS apart (30)"},
     {"concat-replies", SimFault::ConcatReplies, 0, "send the answer twice in one write"},
@@ -140,7 +141,7 @@ bool SimFault::parse(const QString &input, SimFault *fault, QString *error)
     if (f.kind == ReplyLength && f.value > 314)
         return fail(QStringLiteral("bad length"));
 
-    if (f.kind == RefuseGet || f.kind == RefuseSet) {
+    if (f.kind == RefuseGet || f.kind == RefuseSet || f.kind == IgnoreSet) {
         f.requestType = f.kind == RefuseGet ? SimFrame::Get : SimFrame::Set;
         if (!request.isEmpty()) {
             const QString id = request.section(QLatin1Char(':'), -1);

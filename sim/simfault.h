@@ -5,7 +5,8 @@
 //
 // Text form (command line and tests alike):  name[=value][@request][+skip][*count]
 //   request: any (default), login, get, set, get:ID, set:ID, keepalive,
-//            reset, reboot, image; refuse-get and refuse-set take a bare ID.
+//            reset, reboot, image; refuse-get, refuse-set and ignore-set take
+//            a bare ID.
 //   skip:    how many matching requests pass untouched before the fault
 //            shows, so the Nth of a repeated request can be failed.
 //   count:   how many matching requests show the fault; then it is gone.
@@ -32,6 +33,7 @@ struct SimFault {
         ReplyLength,   // a GET's answer cut or padded with zero bytes to value bytes (0: an empty answer)
         Wander,        // the answer 0 to value ms late, at random from one request to the next
         PowerOff,      // from the matching request on, nothing answered at all until the faults are cleared
+        IgnoreSet,     // SET answered with result 0, the value held before kept
     };
 
     Kind kind = Silent;

@@ -66,8 +66,14 @@ struct Step {
     bool save = false;
 };
 
-// The requests of one run of a step, by kind, in the order the device took
-// them.
+// A request as the device took it: its kind, and the parameter id of a GET
+// or SET (-1 for another kind).
+struct Taken {
+    int type;
+    int id;
+};
+
+// The requests of one run of a step, by kind.
 struct Tally {
     int all = 0;
     int get = 0;
@@ -80,12 +86,17 @@ struct Tally {
     int getsAfter = 0;
     int keepAlivesBefore = 0;
 
-    explicit Tally(const std::vector<int> &types)
+    // In the order the device took them, for a save that breaks its goal.
+    QString order;
+
+    explicit Tally(const std::vector<Taken> &requests)
     {
-        for (const int type : types) {
+        QStringList said;
+        for (const Taken &r : requests) {
             ++all;
             const bool beforeSet = set == 0;
-            switch (type) {
+            said << requestText(r);
+            switch (r.type) {
             case SimFrame::Get:
                 ++get;
                 ++(beforeSet ? getsBefore : getsAfter);
@@ -104,14 +115,30 @@ struct Tally {
                 ++other;
             }
         }
+        order = said.join(QStringLiteral(", "));
     }
 
-    bool operator==(const Tally &o) const
+    static QString requestText(const Taken &r)
     {
-        return all == o.all && get == o.get && set == o.set && keepAlive == o.keepAlive && login == o.login
-               && other == o.other && getsBefore == o.getsBefore && getsAfter == o.getsAfter
-               && keepAlivesBefore == o.keepAlivesBefore;
+        const auto withId = [&r](const char *kind) {
+            return QStringLiteral("%1 %2").arg(QLatin1String(kind)).arg(r.id, 2, 16, QLatin1Char('0'));
+        };
+        switch (r.type) {
+        case SimFrame::Get:
+            return withId("get");
+        case SimFrame::Set:
+            return withId("set");
+        case SimFrame::KeepAlive:
+            return QStringLiteral("keep-alive");
+        case SimFrame::Login:
+            return QStringLiteral("login");
+        default:
+            return QStringLiteral("type %1").arg(r.type, 2, 16, QLatin1Char('0'));
+        }
     }
+
+    // The order says every count as well.
+    bool operator==(const Tally &o) const { return order == o.order; }
 
     // What a save spends beyond its goal; empty when it keeps to it.
     QString saveGoalBroken() const
@@ -153,7 +180,7 @@ int main(int argc, char **argv)
         d->setLinePacing(true);
         // Every request the device takes, its kind, and when the n-th of them came.
         QMutex taken;
-        std::vector<int> types;
+        std::vector<Taken> types;
         std::atomic<int> handled{0};
         std::atomic<int> markAt{-1};
         std::atomic<qint64> markedNs{-1};
@@ -161,10 +188,10 @@ int main(int argc, char **argv)
         clock.start();
         QObject::connect(
             d, &CabledDevice::requestHandled, d,
-            [&](int type, int) {
+            [&](int type, int id) {
                 {
                     QMutexLocker l(&taken);
-                    types.push_back(type);
+                    types.push_back({type, id});
                 }
                 if (++handled == markAt.load())
                     markedNs = clock.nsecsElapsed();
@@ -172,7 +199,7 @@ int main(int argc, char **argv)
             Qt::DirectConnection);
         const auto takenSince = [&](std::size_t from) {
             QMutexLocker l(&taken);
-            return std::vector<int>(types.begin() + qint64(qMin(from, types.size())), types.end());
+            return std::vector<Taken>(types.begin() + qint64(qMin(from, types.size())), types.end());
         };
         const auto takenSoFar = [&] {
             QMutexLocker l(&taken);
@@ -317,7 +344,8 @@ int main(int argc, char **argv)
                     const QString why = t.saveGoalBroken();
                     if (!why.isEmpty()) {
                         goal = QStringLiteral("BROKEN");
-                        std::fprintf(stderr, "%s: breaks the save goal: %s\n", qPrintable(s.name), qPrintable(why));
+                        std::fprintf(stderr, "%s: breaks the save goal: %s (%s)\n", qPrintable(s.name), qPrintable(why),
+                                     qPrintable(t.order));
                         ++broken;
                         break;
                     }
@@ -327,6 +355,7 @@ int main(int argc, char **argv)
             }
             if (!steady)
                 goal += QStringLiteral(" (requests differ between runs)");
+            if (qEnvironmentVariableIsSet("H6_TRACE")) std::fprintf(stderr, "TRACE %s: %s\n", qPrintable(s.name), qPrintable(shown.order));
             const auto saveColumn = [&s](int n) { return s.save ? QByteArray::number(n) : QByteArray("-"); };
             std::printf("%-46s %5d %4d %4d %5d %5d %5d %6s %5s %8s %8.1f ms   %s\n", qPrintable(s.name.left(46)),
                         shown.all, shown.get, shown.set, shown.keepAlive, shown.login, shown.other,

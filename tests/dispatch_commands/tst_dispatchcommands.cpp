@@ -592,8 +592,12 @@ void TestDispatchCommands::writeChecksWhatThePageRead()
         QCOMPARE(d->param(0x05, QByteArray(1, 1)).at(0), '\0');
     } else {
         QCOMPARE(errorTexts(errors), QStringList());
-        // The check, then the head written and read back.
-        QCOMPARE(requestOrder(d, true), (QStringList{"get 05 01", "set 05 01", "get 05 01"}));
+        // The check, then the head written and read back. (Whether a
+        // keep-alive goes before the first SET is the line's matter, not
+        // this check's.)
+        QStringList requests = requestOrder(d, true);
+        requests.removeAll(QStringLiteral("type 06"));
+        QCOMPARE(requests, (QStringList{"get 05 01", "set 05 01", "get 05 01"}));
         QVERIFY(d->param(0x05, QByteArray(1, 1)) != read);
     }
 }

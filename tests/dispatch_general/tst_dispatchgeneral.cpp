@@ -508,8 +508,12 @@ void TestDispatchGeneral::writeChecksWhatThePageRead()
         QCOMPARE(errorTexts(error), QStringList());
         // The checks in the order of the values written, then the write;
         // its own read of the server block takes the check's answer.
+        // (Whether a keep-alive goes before the first SET is the line's
+        // matter, not this check's.)
         const QString checks = QStringLiteral("1 4:29 4:14 4:12 4:28 4:36 4:37 4:33 4:13 4:1b 4:2a 4:2b 4:2a 4:2b");
-        QCOMPARE(typeIds(d).join(' '),
+        QStringList requests = typeIds(d);
+        requests.removeAll(QStringLiteral("6"));
+        QCOMPARE(requests.join(' '),
                  checks + QStringLiteral(" 5:29 4:29 5:14 4:14 5:12 4:12 5:28 4:28 5:36 4:36 5:37 4:37 5:33 4:33 "
                                          "5:13 4:13 5:1b 4:1b 5:2a 4:2a 5:2b 4:2b 5:2a 4:2a 5:2b 4:2b"));
     }

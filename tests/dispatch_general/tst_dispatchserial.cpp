@@ -75,6 +75,13 @@ QVariantMap fields(const GET_MUDBUS_GENGERAL_INFO &g)
     };
 }
 
+// The requests without the keep-alives that put the line in step.
+QStringList withoutKeepAlives(QStringList requests)
+{
+    requests.removeAll(QStringLiteral("type 06"));
+    return requests;
+}
+
 void compareSubset(const QVariantMap &got, const QVariantMap &expected)
 {
     QStringList wrong;
@@ -166,24 +173,25 @@ void TestDispatchSerial::writeBasicOrder_data()
     QTest::addColumn<QString>("requests");
     // RK5277 is in MQTT mode, RK5777 in TCP mode.
     // A block write reads the device's block first: what the map does not
-    // cover stays as it was. Every SET is read back at once.
+    // cover stays as it was; one keep-alive then says the line is in step
+    // before the first SET. Every SET is read back at once.
     QTest::newRow("TCP, mode changed")
         << "RK5277" << 2
-        << "1 4:37 5:36 4:36 5:37 4:37 5:29 4:29 5:13 4:13 5:17 4:17 5:14 4:14 5:12 4:12 5:33 4:33 5:28 4:28 "
+        << "1 4:37 6 5:36 4:36 5:37 4:37 5:29 4:29 5:13 4:13 5:17 4:17 5:14 4:14 5:12 4:12 5:33 4:33 5:28 4:28 "
            "5:15 4:15 1";
     QTest::newRow("AWS writes the reporting interval twice")
         << "RK5777" << 4
         << "1 5:2e 4:2e 5:28 4:28 5:24 4:24 5:29 4:29 5:13 4:13 5:17 4:17 5:14 4:14 5:12 4:12 5:33 4:33 5:28 4:28 "
            "5:15 4:15 1";
     QTest::newRow("MQTT") << "RK5777" << 6
-                          << "1 4:35 5:35 4:35 5:36 4:36 5:29 4:29 5:13 4:13 5:17 4:17 5:14 4:14 5:12 4:12 5:33 4:33 "
+                          << "1 4:35 6 5:35 4:35 5:36 4:36 5:29 4:29 5:13 4:13 5:17 4:17 5:14 4:14 5:12 4:12 5:33 4:33 "
                              "5:28 4:28 5:15 4:15 1";
     QTest::newRow("own cloud") << "RK5777" << 5
                                << "1 5:2e 4:2e 5:29 4:29 5:13 4:13 5:17 4:17 5:14 4:14 5:12 4:12 5:33 4:33 5:28 4:28 "
                                   "5:15 4:15 1";
     QTest::newRow("same mode: no mode, no login")
         << "RK5777" << 2
-        << "1 4:37 5:36 4:36 5:37 4:37 5:29 4:29 5:13 4:13 5:17 4:17 5:14 4:14 5:12 4:12 5:33 4:33 5:28 4:28";
+        << "1 4:37 6 5:36 4:36 5:37 4:37 5:29 4:29 5:13 4:13 5:17 4:17 5:14 4:14 5:12 4:12 5:33 4:33 5:28 4:28";
     QTest::newRow("LoRaWAN controller") << "RK4442" << 2 << "1 5:13 4:13 5:17 4:17 5:28 4:28";
 }
 
@@ -311,8 +319,9 @@ void TestDispatchSerial::writeChecksWhatThePageRead()
     } else {
         QCOMPARE(errorTexts(error), QStringList());
         // The check's answer is the block the write reads to keep what the
-        // map does not cover: asked once, then written.
-        QCOMPARE(requestOrder(d, true), (QStringList{"get 03 02", "set 03 02"}));
+        // map does not cover: asked once, then written. (Whether a keep-alive
+        // goes between is the line's matter, not this check's.)
+        QCOMPARE(withoutKeepAlives(requestOrder(d, true)), (QStringList{"get 03 02", "set 03 02"}));
     }
 }
 
@@ -392,7 +401,8 @@ void TestDispatchSerial::rs485RoundTrip()
     QVERIFY(d);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     rig->request(ACCESS_WRITE_SERIAL, rs485Map());
-    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 4:03 5:03"));
+    // The block read, a keep-alive, the block written (not read back).
+    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 4:03 6 5:03"));
     const QByteArray sent = setPayloads(d, 0x03).value(0);
     QCOMPARE(sent.size(), payload);
     QCOMPARE(sent.at(0), '\1');

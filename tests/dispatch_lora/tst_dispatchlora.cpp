@@ -487,14 +487,17 @@ void TestDispatchLora::writeChecksTheRegistersItReplaces()
     } else {
         // The application port (92), the frequency mode (215) and the join
         // type (1) checked, then each written and read back; the join type
-        // unchanged, the reload ends it.
+        // unchanged, the reload ends it. (Whether a keep-alive goes before
+        // the first SET is the line's matter, not this check's.)
         QVERIFY(waitForRequest(d, 0x10));
+        QStringList requests = requestLines(d);
+        requests.removeAll(QStringLiteral("in 06 --"));
         const QString mode = QString::fromLatin1(held.mid(215, 1).toHex());
         const QString join = QString::fromLatin1(held.mid(1, 1).toHex());
-        QCOMPARE(requestLines(d), (QStringList{"in 04 50 505c01", "in 04 50 50d701", "in 04 50 500101",
-                                               "in 05 50 505c012a", "in 04 50 505c01",
-                                               "in 05 50 50d701" + mode, "in 04 50 50d701",
-                                               "in 05 50 500101" + join, "in 04 50 500101", "in 10 --"}));
+        QCOMPARE(requests, (QStringList{"in 04 50 505c01", "in 04 50 50d701", "in 04 50 500101",
+                                        "in 05 50 505c012a", "in 04 50 505c01", "in 05 50 50d701" + mode,
+                                        "in 04 50 50d701", "in 05 50 500101" + join, "in 04 50 500101",
+                                        "in 10 --"}));
         QCOMPARE(int(d->loraRegisters().at(92)), 42);
     }
 }

@@ -534,10 +534,11 @@ void TestDispatchNode::writeAiAndGpio()
                     {"gpio2Enable", 1}, {"gpio2Type", 1}, {"gpio2Pull", 1}, {"gpioKeepLastValue", 0}},
                    &r));
     // Each record read, written and read back, then the counter for the
-    // page's record.
-    QCOMPARE(requestLines(d), (QStringList{"in 04 53 5301", "in 05 53 530101010201", "in 04 53 5301",
-                                           "in 04 53 5302", "in 05 53 530201010101", "in 04 53 5302",
-                                           "in 04 60 6002"}));
+    // page's record. (Whether a keep-alive goes before the first SET is the
+    // line's matter here.)
+    QCOMPARE(requestLines(d).filter(QRegularExpression("^in 0[45] ")),
+             (QStringList{"in 04 53 5301", "in 05 53 530101010201", "in 04 53 5301", "in 04 53 5302",
+                          "in 05 53 530201010101", "in 04 53 5302", "in 04 60 6002"}));
     QCOMPARE(r.readMode, SINGLE_READ_MARK);
     QCOMPARE(r.readType, 5);
     QCOMPARE(r.counterValue, QStringLiteral("1234"));
@@ -595,9 +596,11 @@ void TestDispatchNode::gpioWriteChecksWhatThePageRead()
     } else {
         QCOMPARE(errorTexts(errors), QStringList());
         // Each record asked once before the write, then written and read
-        // back; the counter for the page's record.
-        QCOMPARE(requestOrder(d, true), (QStringList{"get 53 01", "get 53 02", "set 53 01", "get 53 01", "set 53 02",
-                                                     "get 53 02", "get 60 02"}));
+        // back; the counter for the page's record. (Whether a keep-alive
+        // goes before the first SET is the line's matter, not this check's.)
+        QCOMPARE(requestOrder(d, true).filter(QRegularExpression("^[gs]et ")),
+                 (QStringList{"get 53 01", "get 53 02", "set 53 01", "get 53 01", "set 53 02", "get 53 02",
+                              "get 60 02"}));
     }
 }
 
@@ -609,9 +612,10 @@ void TestDispatchNode::writeSerial_data()
     QTest::addColumn<QStringList>("order");
     QTest::addColumn<QStringList>("channels");
 
-    // The port block is read first (the page shows part of it) and not read
-    // back; the polling settings and every channel are.
-    QStringList polled{"get 03", "set 03", "set 30", "get 30"};
+    // The port block is read first (the page shows part of it), a keep-alive
+    // says the line is in step before the first SET, and the block is not
+    // read back; the polling settings and every channel are.
+    QStringList polled{"get 03", "type 06", "set 03", "set 30", "get 30"};
     for (int n = 1; n <= 8; ++n)
         polled << "set 2f" << "get 2f";
 
@@ -624,7 +628,7 @@ void TestDispatchNode::writeSerial_data()
         << "RS485" << 1 << QVariantList{QVariantMap()} << polled
         << QStringList{"1:0", "2:0", "3:0", "4:0", "5:0", "6:0", "7:0", "8:0"};
     QTest::newRow("RS485, port off") << "RS485" << 0 << QVariantList{channelRow(0, 2, "Flow", 4, 100)}
-                                     << QStringList{"get 03", "set 03"} << QStringList{};
+                                     << QStringList{"get 03", "type 06", "set 03"} << QStringList{};
 }
 
 void TestDispatchNode::writeSerial()
@@ -671,7 +675,7 @@ void TestDispatchNode::serialPowerOnlyWithTheCapability()
     QVERIFY(d);
     rig->onWorker([this] { rig->worker->nodeSerialType = 1; });
     rig->request(ACCESS_WRITE_P4_PAGE, serialPage("RS232", 1, {channelRow(0, 2, "Flow", 4, 100)}));
-    QCOMPARE(requestOrder(d), (QStringList{"get 03", "set 03"}));
+    QCOMPARE(requestOrder(d), (QStringList{"get 03", "type 06", "set 03"}));
     QCOMPARE(setPayloads(d, 0x03).first().mid(9, 3).toHex(), QByteArray("010101"));
 
     // Without it the page has no power switch: the byte goes back as the

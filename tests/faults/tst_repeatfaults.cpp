@@ -200,6 +200,9 @@ private:
 void TestRepeatFaults::init()
 {
     f = new WindowFixture;
+    // The status page's own refresh stays out of the rows: only the reads
+    // and saves a row makes meet its faults.
+    f->timing.set(Timing::StatusRefresh, TestTime::ms(3600000));
     walk = PageWalker(f, PageWalker::SaveScope::CurrentPage);
 }
 

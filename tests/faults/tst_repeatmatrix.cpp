@@ -50,6 +50,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -268,6 +269,10 @@ private:
     // own; false when the device did not take them.
     bool faultsOn(CabledDevice *d, int gapMs, int lateMs);
     void faultsOff(CabledDevice *d);
+    // With the line shown to repeat: the device repeats every answer later
+    // than an operation takes; the place read and saved again.
+    void repeatsBetweenOperations(CabledDevice *d, const Place &where, const Values &clean,
+                                  const QMap<QString, QByteArray> &settled, qint64 cleanMs, int readRequests);
     // The repeats still due gone out, the faults off, and one request sent
     // after them: a repeat that came after the row's operations is a stray
     // the line meets there. The boxes the request brought.
@@ -286,6 +291,9 @@ void TestRepeatMatrix::initTestCase()
              "KORVENA_REPEAT_MODEL names the model to test, KORVENA_REPEAT_LATE_MS how late its device answers "
              "(\"0,40\" or \"150,300\")");
     f = new WindowFixture;
+    // The status page's own refresh stays out of the rows: only the reads
+    // and saves a row makes meet its faults.
+    f->timing.set(Timing::StatusRefresh, TestTime::ms(3600000));
     walk = PageWalker(f, PageWalker::SaveScope::CurrentPage);
 }
 
@@ -485,15 +493,21 @@ void TestRepeatMatrix::repeatedAt()
     d->clearLog();
     QVERIFY2(read(where, true), "premise: the clean read ended");
     Values live;
+    QElapsedTimer took;
+    qint64 cleanMs = 0;
     if (status) {
         // The status page's live values move between two reads.
         live = shownValues(walk.currentPage(), true);
     } else if (saves) {
+        took.start();
         const QStringList boxes = save();
+        cleanMs = took.elapsed();
         QVERIFY2(boxes.isEmpty(), qPrintable(QStringLiteral("premise: the clean save brought: ") + boxes.join(QLatin1Char('\n'))));
     }
     d->clearLog();
+    took.start();
     QVERIFY2(read(where, false), "premise: the clean read ended");
+    cleanMs = qMax(cleanMs, took.elapsed());
     QVERIFY2(f->boxes.seen.isEmpty(),
              qPrintable(QStringLiteral("premise: the clean read brought: ") + f->boxes.seen.join(QLatin1Char('\n'))));
     const int readRequests = requestsIn(d->log());
@@ -604,6 +618,65 @@ void TestRepeatMatrix::repeatedAt()
     count(readEnding);
     if (saves && readEnding == Ending::Well)
         count(saveEnding);
+
+    // Then, in the rows of a prompt device, the line that has shown it
+    // repeats goes on repeating every answer, but later than an operation
+    // takes: the repeats come between the user's operations, and each read
+    // and save meets them before it begins, as strays of the one before it.
+    // Each asks every value until two answers agree and ends well.
+    if (lateMs > kPromptLates[1])
+        return;
+    QVERIFY2(notices == 1, "premise: the line-repeats notice came before the repeats between operations");
+    repeatsBetweenOperations(d, where, clean, settled, cleanMs, readRequests);
+}
+
+void TestRepeatMatrix::repeatsBetweenOperations(CabledDevice *d, const Place &where, const Values &clean,
+                                                 const QMap<QString, QByteArray> &settled, qint64 cleanMs,
+                                                 int readRequests)
+{
+    const bool status = where.entry == QLatin1String(kStatus);
+    const bool saves = where.save != Save::None;
+    // An operation on the line that repeats asks each value twice and puts
+    // the line in step twice: well within four times the clean one.
+    const int gapMs = TestTime::ms(int(4 * cleanMs) + 200);
+    const QString rowClass = QStringLiteral("%1, every answer repeated after the operation, a prompt device")
+                                 .arg(QLatin1String(repeatModel()));
+    QVERIFY(faultsOn(d, gapMs, 0));
+    f->boxes.seen.clear();
+    QVERIFY2(read(where, false, faultyBound(readRequests, 0)), "the read between the repeats did not end");
+    const QStringList readBoxes = f->boxes.seen;
+    f->boxes.seen.clear();
+    const Values shown = shownValues(walk.currentPage(), status);
+    QVERIFY(QTest::qWaitFor([d] { return d->queuedWrites() == 0; }, repeatsBound(gapMs, 0)));
+    const QStringList saveBoxes = saves ? save(faultyBound(readRequests * 3, 0)) : QStringList();
+    bool flushed = false;
+    const QStringList afterBoxes = flushRepeats(d, gapMs, 0, &flushed);
+    faultsOff(d);
+    QVERIFY2(flushed, "premise: the repeats went out");
+    QStringList problems;
+    Ending readEnding = endingOf(readBoxes);
+    const QStringList wrong = differences(clean, shown);
+    if (readEnding == Ending::Other || readEnding == Ending::Refused || noticesIn(readBoxes) > 0)
+        problems << QStringLiteral("the read brought: ") + readBoxes.join(QStringLiteral(" / "));
+    if (!wrong.isEmpty())
+        problems << (readEnding == Ending::Well ? QStringLiteral("shown with no box:")
+                                                : QStringLiteral("shown after the box that says the line could not tell:"))
+                 << wrong;
+    const Ending saveEnding = endingOf(saveBoxes);
+    if (saveEnding == Ending::Other || noticesIn(saveBoxes + afterBoxes) > 0)
+        problems << QStringLiteral("the save brought: ") + saveBoxes.join(QStringLiteral(" / "));
+    if (readEnding != Ending::Well && saves && saveEnding != Ending::Refused)
+        problems << QStringLiteral("the save after a read that did not stand brought: ")
+                        + saveBoxes.join(QStringLiteral(" / "));
+    if (endingOf(afterBoxes) != Ending::Well)
+        problems << QStringLiteral("the request after the row brought: ") + afterBoxes.join(QStringLiteral(" / "));
+    problems += DeviceState::differences(settled, d->settingsSnapshot());
+    qInfo("ENDING %s | %s | repeat %d ms | read %s | save %s", qPrintable(rowClass), QTest::currentDataTag(), gapMs,
+          endingName(readEnding), saves ? endingName(saveEnding) : "none");
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    shares.add(rowClass, readEnding != Ending::Well);
+    if (saves && readEnding == Ending::Well)
+        shares.add(rowClass, saveEnding != Ending::Well);
 }
 
 void TestRepeatMatrix::refusedInPart_data()

@@ -8,6 +8,7 @@
 #include "tests/support/testtime.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <functional>
@@ -915,7 +916,11 @@ void TestLinkSim::repeatedAnswers_data()
 }
 
 namespace {
-QString requestsOf(const CabledDevice *device)
+
+// The requests the device received, in turn: "get 50 d7" (a LoRaWAN
+// register read, with its first register), "set 15", "get 15", "keepalive",
+// "login".
+QStringList requestsOf(const CabledDevice *device)
 {
     QStringList out;
     for (const SimLogEntry &e : device->log()) {
@@ -925,60 +930,141 @@ QString requestsOf(const CabledDevice *device)
             out << QStringLiteral("login");
         else if (e.type == DVP_FRAME_KEEPALIVE)
             out << QStringLiteral("keepalive");
-        else if (e.type == DVP_FRAME_GET && e.id == 0x50)
+        else if (e.type == DVP_FRAME_GET && e.id == 0x50 && e.payload.size() > 1)
             out << QString::asprintf("get 50 %02x", quint8(e.payload.at(1)));
         else if (e.type == DVP_FRAME_GET || e.type == DVP_FRAME_SET)
             out << QString::asprintf("%s %02x", e.type == DVP_FRAME_GET ? "get" : "set", e.id);
         else
             out << QString::asprintf("type %02x", e.type);
     }
-    return out.join(QLatin1Char(' '));
+    return out;
 }
+
 } // namespace
 
+// Two GETs of one register each, and two SETs, the first answer of each
+// pair repeated by the line after a short silence, each pair one
+// operation, round after round on one connection.
+//
+// The first repeat meets a line that never repeated, where each GET is
+// asked once and each SET read back once: nothing else goes out while no
+// stray shows. A repeat taken there as the next GET's answer cannot be told
+// from it until that GET's own answer comes as a stray; by the next
+// operation's start the line is known to repeat (the window then says so
+// and no longer takes the last read for what the device holds).
+//
+// On a line that repeats, each value is asked until two answers in a row
+// are alike (two to four asks), and a keep-alive, a login and a keep-alive
+// put the line in step before a write's next SET and at the operation's
+// end: an operation that settles certain took every answer as its
+// request's own.
+//
+// On any line, the refused SET is never taken, and a SET said taken is
+// held by the device (it was read back).
 void TestLinkSim::repeatedAnswers()
 {
     QFETCH(int, gapMs);
     QFETCH(bool, paced);
     QVERIFY(connectTo("RK4487"));
     device->setLinePacing(paced);
-    const int quiet = Timing::table().at(Timing::LinkLineQuiet).defaultMs;
-    Timing::set(Timing::LinkLineQuiet, quiet);
-    device->setUnaskedLateness(qMax(2, quiet - gapMs - 5));
+    // A frame under way is let finish as the program lets it, not within a
+    // hundredth of that.
+    Timing::set(Timing::LinkLineQuiet, Timing::table().at(Timing::LinkLineQuiet).defaultMs);
+    // A repeat the simulator's thread comes to more than 5 ms past its time
+    // (a loaded machine) is no repeat of this row's silence: it is dropped,
+    // and the round tried again.
+    device->setUnaskedLateness(5);
     device->setParam(0x50, hx("11 22"), hx("d7 02"));   // registers 215 and 216
+    QCOMPARE(device->loraRegisters().mid(215, 2), hx("11 22"));
+    const QRegularExpression pairedReads(
+        QStringLiteral("^(get 50 d7 ){2,4}(get 50 d8 ){2,4}keepalive login keepalive$"));
+    const QRegularExpression pairedWrites(QStringLiteral(
+        "^set 15 (get 15 ){2,4}keepalive login keepalive set 1a (get 1a ){2,4}keepalive login keepalive$"));
+    const QByteArray password("123456");
 
-    for (int round = 1; round < 6; ++round) {
+    // Until a round on a line known to repeat had both its repeats.
+    for (int round = 1;; ++round) {
         const int sentBefore = device->unaskedWritesSent();
         const int lateBefore = device->unaskedWritesDropped();
-        device->setParam(0x15, hx("01"));
-        device->setParam(0x1a, hx("00"));
-        QVERIFY(device->addFault(QStringLiteral("repeat=%1@get:0x50*1").arg(gapMs)));
         device->clearLog();
+
+        QVERIFY(device->addFault(QStringLiteral("repeat=%1@get:0x50*1").arg(gapMs)));
         link->beginOperation();
-        const bool repeating = link->lineJudge().repeats();
+        const bool readsOnRepeatingLine = link->lineJudge().repeats();
         uint8_t first[320] = {};
         uint8_t second[320] = {};
         const int firstResult = link->dvp_get_lora_registers(215, 1, first, sizeof first);
         const int secondResult = link->dvp_get_lora_registers(216, 1, second, sizeof second);
         const bool readCertain = link->settleOperation();
-        qDebug() << "H2 round" << round << "repeating" << repeating << "read certain" << readCertain << firstResult << first[0] << secondResult << second[0] << "after" << link->lineJudge().repeats() << requestsOf(device);
+        const bool readsSawStray = link->lineJudge().repeats();
+        if (readsSawStray && readCertain) {
+            // Settled on a line seen to repeat: the answers are their
+            // requests' own.
+            QCOMPARE(firstResult, 0);
+            QCOMPARE(int(first[0]), 0x11);
+            QCOMPARE(secondResult, 0);
+            QCOMPARE(int(second[0]), 0x22);
+        }
 
+        // The first SET taken and its answer repeated; the second refused.
+        device->setParam(0x15, hx("01"));
+        device->setParam(0x1a, hx("00"));
         const int takenBefore = link->writesTaken();
         QVERIFY(device->addFault(QStringLiteral("repeat=%1@set:0x15*1").arg(gapMs)));
         QVERIFY(device->addFault(QStringLiteral("refuse-set@0x1a*1")));
-        device->clearLog();
         link->beginOperation();
-        const bool repeating2 = link->lineJudge().repeats();
+        const bool writesOnRepeatingLine = link->lineJudge().repeats();
         const int modeResult = link->dvp_set_application_mode(2);
         const int reportResult = link->dvp_set_any_change_report(1);
         const int taken = link->writesTaken() - takenBefore;
         const bool writeCertain = link->settleOperation();
-        qDebug() << "H2 round" << round << "repeating" << repeating2 << "write certain" << writeCertain << modeResult << reportResult << taken << device->param(0x15).toHex() << device->param(0x1a).toHex() << requestsOf(device);
+        const bool writesSawStray = link->lineJudge().repeats();
+        // Never taken, whichever answer stood where its refusal belongs.
+        QCOMPARE(reportResult, 1);
+        QCOMPARE(device->param(0x1a), hx("00"));
+        // Counted taken exactly when said taken, and then held.
+        QCOMPARE(taken, modeResult == 0 ? 1 : 0);
+        if (modeResult == 0)
+            QCOMPARE(device->param(0x15), hx("02"));
+        if (writeCertain)
+            QCOMPARE(modeResult, 0);
 
+        // Once the repeats are out, the line is known to repeat at the next
+        // operation's start.
         QTRY_COMPARE_WITH_TIMEOUT(device->queuedWrites(), 0, TestTime::ms(5000));
         const int sent = device->unaskedWritesSent() - sentBefore;
         const int late = device->unaskedWritesDropped() - lateBefore;
-        qDebug() << "H2 sent" << sent << "late" << late;
+        QCOMPARE(sent + late, 2);
+        if (sent > 0)
+            QTRY_VERIFY_WITH_TIMEOUT((link->beginOperation(), link->lineJudge().repeats()), TestTime::ms(5000));
+
+        // What went out: a login after it, answered, shows it all arrived.
+        // The reads are what came before the first SET (which went out on
+        // every line, its operation having read nothing).
+        QCOMPARE(link->dvp_login(reinterpret_cast<const uint8_t *>(password.constData()), uint16_t(password.size())),
+                 0);
+        QStringList requests = requestsOf(device);
+        QCOMPARE(requests.takeLast(), QStringLiteral("login"));
+        const int firstSet = requests.indexOf(QStringLiteral("set 15"));
+        QVERIFY2(firstSet >= 0, qPrintable(requests.join(QLatin1Char(' '))));
+        const QString reads = requests.mid(0, firstSet).join(QLatin1Char(' '));
+        const QString writes = requests.mid(firstSet).join(QLatin1Char(' '));
+        if (!readsSawStray) {
+            // No stray seen yet: each asked once, and nothing after them.
+            QCOMPARE(reads, QStringLiteral("get 50 d7 get 50 d8"));
+        } else if (readCertain && readsOnRepeatingLine) {
+            QVERIFY2(pairedReads.match(reads).hasMatch(), qPrintable(reads));
+        }
+        if (!writesSawStray) {
+            // Read back once; the refusal is the SET's own, nothing after it.
+            QCOMPARE(writes, QStringLiteral("set 15 get 15 set 1a"));
+        } else if (writeCertain && writesOnRepeatingLine) {
+            QVERIFY2(pairedWrites.match(writes).hasMatch(), qPrintable(writes));
+        }
+
+        if (readsOnRepeatingLine && late == 0)
+            break;
+        QVERIFY2(round < 100, "the simulator came to the repeats late a hundred times");
     }
 }
 
