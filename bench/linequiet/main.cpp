@@ -7,10 +7,10 @@
 // baud, paced). Per step: the requests the device got, by kind (GET, SET,
 // keep-alive, login, any other), for a save the GETs before its first SET
 // (the check that the device still holds what the page read, a
-// read-modify-write's own reads) and after it (each SET's read-back, and any
-// read between the SETs), and the keep-alives before its first SET; and the
-// median time of the runs. The click is timed from the click to its first
-// request at the device.
+// read-modify-write's own reads) and from it on (each SET's read-back, and
+// any read of the save's own after its first SET), and the keep-alives
+// before its first SET; and the median time of the runs. The click is timed
+// from the click to its first request at the device.
 //
 // Goals. A read sends exactly the requests a link with no guard sends and
 // takes at most 2 % more time: that is weighed against a build that can
@@ -86,7 +86,7 @@ struct Tally {
     int getsAfter = 0;
     int keepAlivesBefore = 0;
 
-    // In the order the device took them, for a save that breaks its goal.
+    // In the order the device took them: a save that breaks its goal says them.
     QString order;
 
     explicit Tally(const std::vector<Taken> &requests)
@@ -355,7 +355,6 @@ int main(int argc, char **argv)
             }
             if (!steady)
                 goal += QStringLiteral(" (requests differ between runs)");
-            if (qEnvironmentVariableIsSet("H6_TRACE")) std::fprintf(stderr, "TRACE %s: %s\n", qPrintable(s.name), qPrintable(shown.order));
             const auto saveColumn = [&s](int n) { return s.save ? QByteArray::number(n) : QByteArray("-"); };
             std::printf("%-46s %5d %4d %4d %5d %5d %5d %6s %5s %8s %8.1f ms   %s\n", qPrintable(s.name.left(46)),
                         shown.all, shown.get, shown.set, shown.keepAlive, shown.login, shown.other,

@@ -720,7 +720,7 @@ void TestDispatchNode::portTypeChangeRestarts()
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     rig->request(ACCESS_WRITE_P4_PAGE, serialPage("RS232", 1));
     QCOMPARE(d->logLines().filter(QRegularExpression("^in ")),
-             (QStringList{"in 01 -- 313233343536", "in 04 03 0301",
+             (QStringList{"in 01 -- 313233343536", "in 04 03 0301", "in 06 --",
                           "in 05 03 " + QString::fromLatin1(setPayloads(d, 0x03).first().toHex().prepend("03")),
                           "in 02 --", "in 01 -- 313233343536"}));
     QCOMPARE(errors.size(), 0);

@@ -1,0 +1,526 @@
+// What a line's faults leave of a save and a read, through the real window
+// and the real worker against the simulator, each row on a connection of
+// its own (a line that never repeated before it):
+//
+// - the Modbus channels of the serial gateways, at 9600 and 115200 baud,
+//   one channel record's answer repeated a few ms after it: whatever the
+//   read shows, an unedited save leaves the device holding what it held
+//   (the free channel 3 stays free), and never says "Success" over a value
+//   the device did not hold;
+// - the RK44-P4's Basic tab saved while the device answers 0 to 300 ms late,
+//   one SET's "taken" repeated and the last SET refused late: never
+//   "Success", the box names the refused setting or says that the line could
+//   not tell, and an edit is claimed written only if the device holds it;
+// - a device that answers both inputs, both outputs or both analog values
+//   empty (a firmware without them) connects with every menu of its model,
+//   and the boxes name both values;
+// - one GET answered empty, at a length no form of its value has, or after 7
+//   bytes of noise: the value is named where its answer did not fit, the
+//   line is not taken for one that repeats, and the next read shows the
+//   device's values.
+// Never "The device answered twice" where the line did not repeat.
+
+#include "tests/support/devicestate.h"
+#include "tests/support/pagewalker.h"
+#include "tests/support/shownvalues.h"
+#include "tests/support/windowfixture.h"
+
+#include "core/errorreports.h"
+#include "dialogs/serialportsetting.h"
+#include "link/timingpolicy.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const char kPassword[] = "123456";
+const char kConnected[] = " Serial port is connected.";
+
+QString joined(const QStringList &boxes)
+{
+    return boxes.isEmpty() ? QStringLiteral("(none)") : boxes.join(QStringLiteral(" / "));
+}
+
+// A box that says the device answered twice, or the line-repeats notice:
+// neither belongs to a line that did not repeat.
+bool saysTheLineRepeats(const QStringList &boxes)
+{
+    for (const QString &box : boxes) {
+        if (ShownValues::saysCannotTell(box) || ShownValues::isLineRepeatsNotice(box))
+            return true;
+    }
+    return false;
+}
+
+QString emptyAnswer(const QString &name)
+{
+    return QStringLiteral("Attention: The device does not have %1: it answered the read of it empty.").arg(name);
+}
+
+QString misfitAnswer(const QString &name)
+{
+    return QStringLiteral("Attention: The device's answer to %1 did not fit: the program reads no answer of that "
+                          "length there.")
+        .arg(name);
+}
+
+// The values a page shows, without the live readings a read may change.
+ShownValues::Values settingsShown(QWidget *page)
+{
+    ShownValues::Values values = ShownValues::shownValues(page, false);
+    for (auto it = values.begin(); it != values.end();) {
+        const QString &name = it.key();
+        if (name.contains(QLatin1String("CurVal")) || name.contains(QLatin1String("Status"))
+            || name.contains(QLatin1String("Counter")))
+            it = values.erase(it);
+        else
+            ++it;
+    }
+    return values;
+}
+
+QStringList differences(const ShownValues::Values &before, const ShownValues::Values &after)
+{
+    QStringList d;
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        if (after.value(it.key()) != it.value())
+            d << it.key() + QStringLiteral(" \"") + it.value() + QStringLiteral("\" -> \"") + after.value(it.key())
+                    + QLatin1Char('"');
+    }
+    return d;
+}
+
+} // namespace
+
+class TestLineFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void channelRecordRepeatedOnce_data();
+    void channelRecordRepeatedOnce();
+
+    void takenRepeatedLastRefusedLate_data();
+    void takenRepeatedLastRefusedLate();
+
+    void liveValuesTheFirmwareLacks_data();
+    void liveValuesTheFirmwareLacks();
+
+    void oneAnswerAmiss_data();
+    void oneAnswerAmiss();
+
+private:
+    // A fresh device of the model, connected at the baud rate (0: the
+    // dialog's own) on a line paced as a real one.
+    CabledDevice *connectFresh(const QString &model, int baud = 0);
+    // Opens the menu entry's page, and the tab (it reads).
+    bool open(const char *entry, int tab);
+    // Clicks the shown Save; the boxes it brought.
+    QStringList save();
+    // Reads the shown tab (or the page) again as a user does.
+    void readAgain(const char *entry, int tab);
+
+    std::unique_ptr<WindowFixture> f;
+    PageWalker walk;
+};
+
+void TestLineFaults::init()
+{
+    f.reset(new WindowFixture);
+    walk = PageWalker(f.get(), PageWalker::SaveScope::CurrentPage);
+}
+
+void TestLineFaults::cleanup()
+{
+    f.reset();
+}
+
+CabledDevice *TestLineFaults::connectFresh(const QString &model, int baud)
+{
+    CabledDevice *d = f->sim->addCabledDevice(model);
+    if (!d)
+        return nullptr;
+    d->setPassword(kPassword);
+    d->setLinePacing(true);
+    // A repeat the simulator's thread comes to up to 20 ms late still goes
+    // out, near its own delay.
+    d->setUnaskedLateness(20);
+    if (baud > 0) {
+        d->setDeviceBaud(baud);
+        auto *rates = TestSupport::child<QComboBox>(f->serialDialog(), "baudRate_cbx");
+        const int index = rates->findData(baud);
+        if (index < 0)
+            return nullptr;
+        rates->setCurrentIndex(index);
+    }
+    f->boxes.seen.clear();
+    return f->connectCabled(d, QLatin1String(kPassword)) ? d : nullptr;
+}
+
+bool TestLineFaults::open(const char *entry, int tab)
+{
+    if (!walk.open(entry))
+        return false;
+    if (tab < 0)
+        return true;
+    QTabWidget *tabs = walk.shownTabs();
+    if (!tabs)
+        return false;
+    walk.clickTab(tabs, tab);
+    return tabs->currentIndex() == tab;
+}
+
+void TestLineFaults::readAgain(const char *entry, int tab)
+{
+    if (tab < 0) {
+        QVERIFY(walk.open(entry));
+        return;
+    }
+    // A click on the shown tab reads it again.
+    QTabWidget *tabs = walk.shownTabs();
+    QVERIFY(tabs);
+    walk.clickTab(tabs, tab);
+}
+
+QStringList TestLineFaults::save()
+{
+    QPushButton *button = walk.shownSaveButton();
+    if (!button)
+        return {QStringLiteral("no Save button shown")};
+    f->boxes.seen.clear();
+    f->child<QLabel>("actionStatus")->clear();
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (!f->waitIdle())
+        return {QStringLiteral("the save did not end")};
+    const QStringList boxes = f->boxes.seen;
+    f->boxes.seen.clear();
+    return boxes;
+}
+
+// -- One channel record repeated ------------------------------------------
+
+void TestLineFaults::channelRecordRepeatedOnce_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("channel");   // whose record's answer the line repeats
+    QTest::addColumn<int>("gapMs");     // silence between the answer and its repeat
+
+    for (const char *model : {"RK5587", "RK4487"}) {
+        for (int baud : {9600, 115200}) {
+            for (int channel : {1, 2}) {
+                for (int gap : {2, 8, 20})
+                    QTest::newRow(qPrintable(QStringLiteral("%1 at %2, channel %3 repeated %4 ms after")
+                                                 .arg(QLatin1String(model))
+                                                 .arg(baud)
+                                                 .arg(channel)
+                                                 .arg(gap)))
+                        << model << baud << channel << gap;
+            }
+        }
+    }
+}
+
+void TestLineFaults::channelRecordRepeatedOnce()
+{
+    QFETCH(QString, model);
+    QFETCH(int, baud);
+    QFETCH(int, channel);
+    QFETCH(int, gapMs);
+
+    CabledDevice *d = connectFresh(model, baud);
+    QVERIFY2(d, "premise: the device connected on a clean line");
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(joined(f->boxes.seen)));
+    const QByteArray freeChannel = d->param(0x2f, QByteArray(1, 3));
+    QVERIFY2(!freeChannel.isEmpty() && freeChannel.at(0) == 0, "premise: channel 3 is free");
+    const QMap<QString, QByteArray> before = d->settingsSnapshot();
+
+    // The time a frame under way is let finish is the program's own: the
+    // repeat comes within it.
+    f->timing.set(Timing::LinkLineQuiet, Timing::table().at(Timing::LinkLineQuiet).defaultMs);
+    QVERIFY(d->addFault(QStringLiteral("repeat=%1@get:0x2f+%2*1").arg(gapMs).arg(channel - 1)));
+    f->boxes.seen.clear();
+    QVERIFY2(walk.open("channel_btn"), "the read did not end");
+    const QStringList readBoxes = f->boxes.seen;
+    // The repeat and whatever it pushed behind it have reached the line
+    // before the user saves.
+    QTRY_COMPARE(d->queuedWrites(), 0);
+    QVERIFY2(d->unaskedWritesSent() == 1, "premise: the repeat reached the line");
+
+    const QStringList saveBoxes = save();
+    const QString footer = f->labelText("actionStatus");
+    d->clearFaults();
+    QVERIFY(f->sendMarker());
+    const QStringList afterBoxes = f->boxes.seen;
+
+    const QString said = QStringLiteral("the read brought: %1; the save: %2 (footer \"%3\"); the request after it: %4")
+                             .arg(joined(readBoxes), joined(saveBoxes), footer, joined(afterBoxes));
+    // The device holds what it held: nothing written it did not hold, and
+    // the free channel not enabled.
+    const QStringList changed = DeviceState::differences(before, d->settingsSnapshot());
+    QVERIFY2(changed.isEmpty(), qPrintable(said + QLatin1Char('\n') + changed.join(QLatin1Char('\n'))));
+    QCOMPARE(d->param(0x2f, QByteArray(1, 3)).at(0), '\0');
+    // Whatever the window said is of the kinds a repeating line brings; the
+    // notice at most once.
+    QStringList others;
+    QVERIFY2(ShownValues::endingOf(readBoxes + saveBoxes + afterBoxes, {}, &others) != ShownValues::Ending::Other,
+             qPrintable(said));
+    QVERIFY2(ShownValues::noticesIn(readBoxes + saveBoxes + afterBoxes) <= 1, qPrintable(said));
+}
+
+// -- A SET's "taken" repeated, the last SET refused late ------------------
+
+void TestLineFaults::takenRepeatedLastRefusedLate_data()
+{
+    QTest::addColumn<int>("repeatedSet");   // the SET whose "taken" the line repeats
+    QTest::addColumn<QString>("edit");      // what the user edited first, or empty
+
+    // The Basic tab writes the outputs (0x58), the description (0x36), the
+    // reporting interval (0x28) and keep-power (0x5a), in that order.
+    const struct {
+        const char *name;
+        const char *edit;
+    } edits[] = {
+        {"unedited", ""},
+        {"keep-power edited", "pick:p4keepPower_cbx"},
+        {"reporting interval edited", "set:p4ReportInterval_lineedit=61"},
+    };
+    for (int set : {0x58, 0x36, 0x28}) {
+        for (const auto &e : edits)
+            QTest::newRow(qPrintable(QStringLiteral("0x%1 taken twice, %2").arg(set, 2, 16, QLatin1Char('0')).arg(QLatin1String(e.name))))
+                << set << e.edit;
+    }
+}
+
+void TestLineFaults::takenRepeatedLastRefusedLate()
+{
+    QFETCH(int, repeatedSet);
+    QFETCH(QString, edit);
+
+    CabledDevice *d = connectFresh(QStringLiteral("RK44-P4"));
+    QVERIFY2(d, "premise: the device connected on a clean line");
+    QVERIFY(open("general_btn", 0));
+    QString typed;
+    if (edit.startsWith(QLatin1String("pick:"))) {
+        auto *combo = f->child<QComboBox>(qPrintable(edit.mid(5)));
+        QVERIFY(combo->isVisibleTo(f->window) && combo->count() > 1);
+        combo->setCurrentIndex((combo->currentIndex() + 1) % combo->count());
+    } else if (edit.startsWith(QLatin1String("set:"))) {
+        auto *line = f->child<QLineEdit>(qPrintable(edit.mid(4).section(QLatin1Char('='), 0, 0)));
+        typed = edit.section(QLatin1Char('='), 1);
+        QVERIFY(line->isVisibleTo(f->window) && line->text() != typed);
+        line->setText(typed);
+    }
+    const QMap<QString, QByteArray> before = d->settingsSnapshot();
+
+    f->timing.set(Timing::LinkLineQuiet, Timing::table().at(Timing::LinkLineQuiet).defaultMs);
+    QVERIFY(d->addFault(QStringLiteral("wander=300")));
+    QVERIFY(d->addFault(QStringLiteral("repeat=20@set:0x%1*1").arg(repeatedSet, 2, 16, QLatin1Char('0'))));
+    QVERIFY(d->addFault(QStringLiteral("refuse-set@0x5a*1")));
+    QVERIFY(d->addFault(QStringLiteral("slow=400@set:0x5a*1")));
+    const QStringList boxes = save();
+    const QString footer = f->labelText("actionStatus");
+    QTRY_COMPARE_WITH_TIMEOUT(d->queuedWrites(), 0, TestTime::ms(10000));
+    QVERIFY2(d->unaskedWritesSent() == 1, "premise: the repeat reached the line");
+    d->clearFaults();
+    const QString said = QStringLiteral("the save brought: %1 (footer \"%2\")").arg(joined(boxes), footer);
+
+    QVERIFY2(footer != QLatin1String("Success"), qPrintable(said));
+    QStringList told;
+    for (const QString &box : boxes) {
+        if (!ShownValues::isLineRepeatsNotice(box))
+            told << box;
+    }
+    QVERIFY2(told.size() == 1
+                 && (told.first().startsWith(QLatin1String("Attention: Set Keep Power failed."))
+                     || ShownValues::saysCannotTell(told.first())),
+             qPrintable(said));
+    // What changed on the device: the reporting interval where it was
+    // typed, nothing else (the refused keep-power least of all).
+    const QMap<QString, QByteArray> after = d->settingsSnapshot();
+    QStringList changed;
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        if (before.value(it.key()) != it.value())
+            changed << it.key();
+    }
+    QVERIFY2(changed.isEmpty() || changed == QStringList{QStringLiteral("28")},
+             qPrintable(said + QStringLiteral("; changed: ") + changed.join(QStringLiteral(", "))));
+    // The box claims the settings before the refused one written only if
+    // the device holds them.
+    if (!typed.isEmpty() && told.first().contains(QLatin1String("The settings before it were written")))
+        QVERIFY2(changed == QStringList{QStringLiteral("28")}, qPrintable(said + QStringLiteral("; the edit is not on the device")));
+}
+
+// -- Live values a firmware does not have ----------------------------------
+
+void TestLineFaults::liveValuesTheFirmwareLacks_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("id");           // the live values' parameter id, answered empty
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QStringList>("menus");
+
+    const QStringList lora{"status_frame", "general_frame", "setting_frame", "upgrade_frame", "lorawan_frame"};
+    const QStringList cellular{"application_frame", "status_frame", "general_frame", "setting_frame", "upgrade_frame"};
+    const QStringList analog{"status_frame", "general_frame", "setting_frame", "upgrade_frame"};
+    const auto both = [](const char *name) {
+        return QStringList{emptyAnswer(QStringLiteral("%1 1").arg(QLatin1String(name))),
+                           emptyAnswer(QStringLiteral("%1 2").arg(QLatin1String(name)))};
+    };
+    QTest::newRow("RK4442, both inputs") << "RK4442" << 0x0f << both("Input Status") << lora;
+    QTest::newRow("RK4442, both outputs") << "RK4442" << 0x10 << both("Output Status") << lora;
+    QTest::newRow("RK4742, both inputs") << "RK4742" << 0x0f << both("Input Status") << cellular;
+    QTest::newRow("RK4742, both outputs") << "RK4742" << 0x10 << both("Output Status") << cellular;
+    QTest::newRow("RK5277, both analog values") << "RK5277" << 0x2d << both("Analog Input Value") << analog;
+    QTest::newRow("RK5777, both analog values") << "RK5777" << 0x2d << both("Analog Input Value") << analog;
+}
+
+void TestLineFaults::liveValuesTheFirmwareLacks()
+{
+    QFETCH(QString, model);
+    QFETCH(int, id);
+    QFETCH(QStringList, boxes);
+    QFETCH(QStringList, menus);
+
+    CabledDevice *d = f->sim->addCabledDevice(model);
+    QVERIFY(d);
+    d->setPassword(kPassword);
+    QVERIFY(d->addFault(QStringLiteral("reply-length=0@get:0x%1").arg(id, 2, 16, QLatin1Char('0'))));
+    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
+    QCOMPARE(TestSupport::visibleMenuFrames(f->window), menus);
+    QCOMPARE(f->boxes.seen, boxes);
+
+    // The Status page the user opens names them again, and keeps the
+    // connection; a settings page reads as on any device.
+    f->boxes.seen.clear();
+    QVERIFY(walk.open("status_btn"));
+    QCOMPARE(f->boxes.seen, boxes);
+    QCOMPARE(f->labelText("serialStatus_label"), QLatin1String(kConnected));
+    f->boxes.seen.clear();
+    QVERIFY(walk.open("general_btn"));
+    QCOMPARE(f->boxes.seen, QStringList());
+}
+
+// -- One answer amiss -------------------------------------------------------
+
+void TestLineFaults::oneAnswerAmiss_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("id");           // the GET the fault meets, its first in the read
+    QTest::addColumn<QByteArray>("index");
+    QTest::addColumn<int>("at");           // a byte of its value changed on the device before the read
+    QTest::addColumn<QString>("fault");    // "%1": the id
+    QTest::addColumn<QString>("box");      // "%1": the value's name; empty: none
+
+    const struct {
+        const char *name;
+        const char *model;
+        const char *entry;
+        int tab;
+        int id;
+        QByteArray index;
+        int at;
+        const char *value;
+    } places[] = {
+        {"RK5277 General, the APN", "RK5277", "general_btn", -1, 0x33, QByteArray(), 0, "APN"},
+        {"RK44-D4 Device Settings, the reporting interval", "RK44-D4", "deviceSetting_btn", -1, 0x28, QByteArray(), 1,
+         "Reporting Interval"},
+        {"RK5587 Modbus channels, channel 1", "RK5587", "channel_btn", -1, 0x2f, QByteArray(1, 1), 1, "Channel 1"},
+        {"RK4442 LoRaWAN Basic, the registers", "RK4442", "lorawan_btn", 0, 0x50, QByteArray(), -1,
+         "LoRaWAN Settings"},
+    };
+    const struct {
+        const char *name;
+        const char *fault;
+        const char *box;
+    } faults[] = {
+        {"answered empty", "reply-length=0@get:%1*1", "empty"},
+        {"answered at 3 bytes", "reply-length=3@get:%1*1", "misfit"},
+        {"7 bytes of noise before its answer", "garbage@get:%1*1", ""},
+    };
+    for (const auto &p : places) {
+        for (const auto &fault : faults) {
+            QString box;
+            if (QByteArray(fault.box) == "empty")
+                box = emptyAnswer(QLatin1String(p.value));
+            else if (QByteArray(fault.box) == "misfit")
+                box = misfitAnswer(QLatin1String(p.value));
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(p.name), QLatin1String(fault.name))))
+                << p.model << p.entry << p.tab << p.id << p.index << p.at << QString::fromLatin1(fault.fault) << box;
+        }
+    }
+}
+
+void TestLineFaults::oneAnswerAmiss()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, entry);
+    QFETCH(int, tab);
+    QFETCH(int, id);
+    QFETCH(QByteArray, index);
+    QFETCH(int, at);
+    QFETCH(QString, fault);
+    QFETCH(QString, box);
+    const QByteArray entryName = entry.toLatin1();
+
+    CabledDevice *d = connectFresh(model);
+    QVERIFY2(d, "premise: the device connected on a clean line");
+    QVERIFY(open(entryName.constData(), tab));
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(joined(f->boxes.seen)));
+    const ShownValues::Values first = settingsShown(walk.currentPage());
+
+    // The device holds another value than the page shows, so that what the
+    // next read shows is its own; for the LoRaWAN registers, the
+    // application port.
+    if (at >= 0) {
+        QByteArray record = d->param(quint8(id), index);
+        record[at] = char(record.at(at) ^ 1);
+        d->setParam(quint8(id), record, index);
+    } else {
+        QByteArray port = d->param(0x50, QByteArray::fromHex("5c01"));
+        port[0] = char(port.at(0) ^ 1);
+        d->setParam(0x50, port, QByteArray::fromHex("5c01"));
+    }
+
+    QVERIFY(d->addFault(fault.arg(QStringLiteral("0x%1").arg(id, 2, 16, QLatin1Char('0')))));
+    f->boxes.seen.clear();
+    readAgain(entryName.constData(), tab);
+    const QStringList readBoxes = f->boxes.seen;
+    QVERIFY2(d->faults().isEmpty(), "premise: the fault met its GET");
+    QVERIFY2(!saysTheLineRepeats(readBoxes), qPrintable(joined(readBoxes)));
+    if (box.isEmpty())
+        QCOMPARE(readBoxes, QStringList());
+    else
+        QVERIFY2(readBoxes.contains(box), qPrintable(joined(readBoxes)));
+
+    // The next read: no box, and the device's values, as a read on a line
+    // without the fault shows them.
+    f->boxes.seen.clear();
+    readAgain(entryName.constData(), tab);
+    QCOMPARE(f->boxes.seen, QStringList());
+    const ShownValues::Values next = settingsShown(walk.currentPage());
+    readAgain(entryName.constData(), tab);
+    QCOMPARE(f->boxes.seen, QStringList());
+    const ShownValues::Values clean = settingsShown(walk.currentPage());
+    const QStringList d1 = differences(clean, next);
+    QVERIFY2(d1.isEmpty(), qPrintable(d1.join(QLatin1Char('\n'))));
+    QVERIFY2(!differences(first, next).isEmpty(), "the value the device holds now is not shown");
+    // And the page saves as read.
+    const QStringList saved = save();
+    QVERIFY2(saved.isEmpty(), qPrintable(joined(saved)));
+    QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
+}
+
+QTEST_MAIN(TestLineFaults)
+#include "tst_linefaults.moc"
