@@ -252,6 +252,10 @@ bool qdvp::settleOperation()
         return !operationUncertain();
     if (operationUncertain())
         return false;
+    // What came after the last answer and waits on the port is judged first:
+    // a stray among it says the line repeats.
+    if (port->isOpen())
+        takeInput();
     const bool strayCame = judge.strays().all() != inStepAt.all();
     // A line that never repeated: every answer was its request's own.
     if (!judge.doubtful() && !strayCame)
@@ -636,6 +640,12 @@ int qdvp::checkWritten(const QByteArray &set, int result)
         const QByteArray key = ParameterIds::heldValueOf(set);
         if (!key.isEmpty())
             opWrittenUnread.append(key);
+        return 0;
+    }
+    // Taken, and the operation stopped before its read-back could go: the
+    // device's own answer is all there is, and it said taken.
+    if (Timing::exchangesStopped()) {
+        opWrittenUnread.append(ParameterIds::heldValueOf(set));
         return 0;
     }
     // Taken: the setting is read back and must hold what was written. A

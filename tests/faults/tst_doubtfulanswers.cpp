@@ -275,9 +275,10 @@ bool TestDoubtfulAnswers::setUp(int seed)
     d->setPassword(kPassword);
     DeviceState::plantCabled(d, d->model().protocolVersion > 18, model == QLatin1String("RK44-D4"), random);
     d->setLinePacing(true);
-    // A repeat the simulator's thread comes to up to 20 ms late (a loaded
-    // machine) still goes out: it meets the line at a delay near its own.
-    d->setUnaskedLateness(20);
+    // A repeat the simulator's thread comes to up to 50 ms late (a loaded
+    // machine) still goes out: what a row needs is the one repeat on the
+    // line, and it holds whichever request the repeat meets.
+    d->setUnaskedLateness(50);
     if (!f->connectCabled(d, QLatin1String(kPassword)))
         return false;
     d->clearLog();

@@ -65,6 +65,11 @@ using ShownValues::shownValues;
 
 const char kPassword[] = "123456";
 
+// How late the simulator's thread may come to a repeat and still send it
+// (later, it is dropped and the row's premise fails): a row holds
+// whichever request its repeats meet.
+const int kUnaskedLateMs = 50;
+
 // The read pages, in the order a user meets them.
 const char *const kEntries[] = {"general_btn", "application_btn", "lorawan_btn", "channel_btn",
                                 "deviceSetting_btn"};
@@ -334,9 +339,9 @@ CabledDevice *TestRepeatFaults::connectPlanted(const QString &model, quint32 see
     d->setPassword(kPassword);
     DeviceState::plantCabled(d, d->model().protocolVersion > 18, model == QLatin1String("RK44-D4"), random);
     d->setLinePacing(true);
-    // A repeat the simulator's thread comes to up to 20 ms late (a loaded
-    // machine) still goes out: it meets the line at a delay near its own.
-    d->setUnaskedLateness(20);
+    // A repeat the simulator's thread comes to up to kUnaskedLateMs late (a
+    // loaded machine) still goes out: it meets the line near its own delay.
+    d->setUnaskedLateness(kUnaskedLateMs);
     return f->connectCabled(d, QLatin1String(kPassword)) ? d : nullptr;
 }
 
@@ -522,7 +527,7 @@ void TestRepeatFaults::takenRepeatedThenRefused()
     QVERIFY(d);
     d->setPassword(kPassword);
     d->setLinePacing(true);
-    d->setUnaskedLateness(20);
+    d->setUnaskedLateness(kUnaskedLateMs);
     QVERIFY2(f->connectCabled(d, QLatin1String(kPassword)), "premise: the device connected on a clean line");
     d->clearLog();
     QVERIFY2(walk.open("application_btn") && f->boxes.seen.isEmpty(),
@@ -592,7 +597,7 @@ void TestRepeatFaults::uncertainReadThatFailsToo()
     QVERIFY(d);
     d->setPassword(kPassword);
     d->setLinePacing(true);
-    d->setUnaskedLateness(20);
+    d->setUnaskedLateness(kUnaskedLateMs);
     QVERIFY2(f->connectCabled(d, QLatin1String(kPassword)), "premise: the device connected on a clean line");
     // The refusal as a clean line tells it.
     QString error;
@@ -641,7 +646,7 @@ void TestRepeatFaults::uncertainStatusChangesNoLaterRead()
     QVERIFY(d);
     d->setPassword(kPassword);
     d->setLinePacing(true);
-    d->setUnaskedLateness(20);
+    d->setUnaskedLateness(kUnaskedLateMs);
     QVERIFY2(f->connectCabled(d, QLatin1String(kPassword)), "premise: the device connected on a clean line");
     QVERIFY(walk.open("general_btn"));
     const Values before = shownValues(currentPage(), false);

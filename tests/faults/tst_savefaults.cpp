@@ -953,14 +953,15 @@ void TestSaveFaults::gpioSaveWithItsCounterReadRefused()
     QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
     device->clearFaults();
     QCOMPARE(changedKeys(before, device->settingsSnapshot()), QStringList());
-    // The two GPIO records checked against the page's read, each written
+    // The two GPIO records checked against the page's read, the keep-alive
+    // that says those checks took their own answers, each record written
     // and read back, then the refused counter read; the marker's login
     // follows it at once: nothing was asked again, nothing written.
     QVERIFY(f->sendMarker());
     QCOMPARE(requestOrder(device, true),
-             QStringList({QStringLiteral("get 53 01"), QStringLiteral("get 53 02"), QStringLiteral("set 53 01"),
-                          QStringLiteral("get 53 01"), QStringLiteral("set 53 02"), QStringLiteral("get 53 02"),
-                          QStringLiteral("get 60 02")}));
+             QStringList({QStringLiteral("get 53 01"), QStringLiteral("get 53 02"), QStringLiteral("type 06"),
+                          QStringLiteral("set 53 01"), QStringLiteral("get 53 01"), QStringLiteral("set 53 02"),
+                          QStringLiteral("get 53 02"), QStringLiteral("get 60 02")}));
     const QStringList requests = typeIds(device);
     QCOMPARE(requests.mid(requests.size() - 2), QStringList({QStringLiteral("4:60"), QStringLiteral("1")}));
 }

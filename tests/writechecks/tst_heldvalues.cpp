@@ -608,8 +608,9 @@ void TestHeldValues::factorySettingsAreNotUndone()
         QVERIFY(f->waitIdle());
         QVERIFY(d->requestCount(SimFrame::FactoryReset) > 0);
         QTRY_VERIFY(!d->isRestarting());
-        // Back to the page, as the user goes.
+        // Back to the page, as the user goes: it reads the factory settings.
         QVERIFY(walk.open("deviceSetting_btn"));
+        QVERIFY(f->child<QLineEdit>("loraReportingInterval_lineedit")->text() != QLatin1String("25"));
     } else {
         d->restoreFactorySettings();
     }

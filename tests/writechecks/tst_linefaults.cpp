@@ -217,8 +217,13 @@ void TestLineFaults::channelRecordRepeatedOnce_data()
 
     for (const char *model : {"RK5587", "RK4487"}) {
         for (int baud : {9600, 115200}) {
+            // At 9600 baud the next request's answer fills the line from
+            // about 9 ms after an answer on: a repeat due later would wait
+            // behind it, which is another fault (an answer repeated after
+            // the next one).
+            const QList<int> gaps = baud == 9600 ? QList<int>{2, 5} : QList<int>{2, 8, 20};
             for (int channel : {1, 2}) {
-                for (int gap : {2, 8, 20})
+                for (int gap : gaps)
                     QTest::newRow(qPrintable(QStringLiteral("%1 at %2, channel %3 repeated %4 ms after")
                                                  .arg(QLatin1String(model))
                                                  .arg(baud)
@@ -274,7 +279,9 @@ void TestLineFaults::channelRecordRepeatedOnce()
     QStringList others;
     QVERIFY2(ShownValues::endingOf(readBoxes + saveBoxes + afterBoxes, {}, &others) != ShownValues::Ending::Other,
              qPrintable(said));
-    QVERIFY2(ShownValues::noticesIn(readBoxes + saveBoxes + afterBoxes) <= 1, qPrintable(said));
+    // The answer the line repeated is one frame more than the read asked
+    // for: the line-repeats notice comes, once.
+    QVERIFY2(ShownValues::noticesIn(readBoxes + saveBoxes + afterBoxes) == 1, qPrintable(said));
 }
 
 // -- A SET's "taken" repeated, the last SET refused late ------------------
@@ -285,20 +292,17 @@ void TestLineFaults::takenRepeatedLastRefusedLate_data()
     QTest::addColumn<QString>("edit");      // what the user edited first, or empty
 
     // The Basic tab writes the outputs (0x58), the description (0x36), the
-    // reporting interval (0x28) and keep-power (0x5a), in that order.
-    const struct {
-        const char *name;
-        const char *edit;
-    } edits[] = {
-        {"unedited", ""},
-        {"keep-power edited", "pick:p4keepPower_cbx"},
-        {"reporting interval edited", "set:p4ReportInterval_lineedit=61"},
-    };
-    for (int set : {0x58, 0x36, 0x28}) {
-        for (const auto &e : edits)
-            QTest::newRow(qPrintable(QStringLiteral("0x%1 taken twice, %2").arg(set, 2, 16, QLatin1Char('0')).arg(QLatin1String(e.name))))
-                << set << e.edit;
-    }
+    // reporting interval (0x28) and keep-power (0x5a), in that order: the
+    // repeated "taken" comes before the refused SET, one or three SETs
+    // ahead of it. The user edited nothing, the refused keep-power, or the
+    // reporting interval the device takes before the refusal.
+    QTest::newRow("0x58 taken twice, unedited") << 0x58 << QString();
+    QTest::newRow("0x28 taken twice, unedited") << 0x28 << QString();
+    QTest::newRow("0x36 taken twice, keep-power edited") << 0x36 << QStringLiteral("pick:p4keepPower_cbx");
+    QTest::newRow("0x58 taken twice, the reporting interval edited")
+        << 0x58 << QStringLiteral("set:p4ReportInterval_lineedit=61");
+    QTest::newRow("0x28 taken twice, the reporting interval edited")
+        << 0x28 << QStringLiteral("set:p4ReportInterval_lineedit=61");
 }
 
 void TestLineFaults::takenRepeatedLastRefusedLate()
@@ -420,8 +424,9 @@ void TestLineFaults::oneAnswerAmiss_data()
     QTest::addColumn<int>("id");           // the GET the fault meets, its first in the read
     QTest::addColumn<QByteArray>("index");
     QTest::addColumn<int>("at");           // a byte of its value changed on the device before the read
+    QTest::addColumn<QString>("value");    // how a box names it
     QTest::addColumn<QString>("fault");    // "%1": the id
-    QTest::addColumn<QString>("box");      // "%1": the value's name; empty: none
+    QTest::addColumn<QString>("box");      // "%1": the value's name; empty: whatever box names the value
 
     const struct {
         const char *name;
@@ -430,7 +435,7 @@ void TestLineFaults::oneAnswerAmiss_data()
         int tab;
         int id;
         QByteArray index;
-        int at;
+        int at;   // -1: the LoRaWAN application port (register 0x5c)
         const char *value;
     } places[] = {
         {"RK5277 General, the APN", "RK5277", "general_btn", -1, 0x33, QByteArray(), 0, "APN"},
@@ -443,21 +448,19 @@ void TestLineFaults::oneAnswerAmiss_data()
     const struct {
         const char *name;
         const char *fault;
-        const char *box;
+        QString (*box)(const QString &value);
     } faults[] = {
-        {"answered empty", "reply-length=0@get:%1*1", "empty"},
-        {"answered at 3 bytes", "reply-length=3@get:%1*1", "misfit"},
-        {"7 bytes of noise before its answer", "garbage@get:%1*1", ""},
+        {"answered empty", "reply-length=0@get:%1*1", emptyAnswer},
+        {"answered at 3 bytes", "reply-length=3@get:%1*1", misfitAnswer},
+        // The answer whole behind the noise: read, or named as not read.
+        {"7 bytes of noise before its answer", "garbage@get:%1*1", nullptr},
     };
     for (const auto &p : places) {
         for (const auto &fault : faults) {
-            QString box;
-            if (QByteArray(fault.box) == "empty")
-                box = emptyAnswer(QLatin1String(p.value));
-            else if (QByteArray(fault.box) == "misfit")
-                box = misfitAnswer(QLatin1String(p.value));
+            const QString value = QLatin1String(p.value);
             QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(p.name), QLatin1String(fault.name))))
-                << p.model << p.entry << p.tab << p.id << p.index << p.at << QString::fromLatin1(fault.fault) << box;
+                << p.model << p.entry << p.tab << p.id << p.index << p.at << value
+                << QString::fromLatin1(fault.fault) << (fault.box ? fault.box(value) : QString());
         }
     }
 }
@@ -470,6 +473,7 @@ void TestLineFaults::oneAnswerAmiss()
     QFETCH(int, id);
     QFETCH(QByteArray, index);
     QFETCH(int, at);
+    QFETCH(QString, value);
     QFETCH(QString, fault);
     QFETCH(QString, box);
     const QByteArray entryName = entry.toLatin1();
@@ -480,29 +484,31 @@ void TestLineFaults::oneAnswerAmiss()
     QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(joined(f->boxes.seen)));
     const ShownValues::Values first = settingsShown(walk.currentPage());
 
-    // The device holds another value than the page shows, so that what the
-    // next read shows is its own; for the LoRaWAN registers, the
-    // application port.
-    if (at >= 0) {
-        QByteArray record = d->param(quint8(id), index);
-        record[at] = char(record.at(at) ^ 1);
-        d->setParam(quint8(id), record, index);
-    } else {
-        QByteArray port = d->param(0x50, QByteArray::fromHex("5c01"));
-        port[0] = char(port.at(0) ^ 1);
-        d->setParam(0x50, port, QByteArray::fromHex("5c01"));
-    }
+    // The device holds another value than the page shows, so that what a
+    // read shows next is its own: a byte of the value the fault meets, or
+    // for the LoRaWAN registers the application port.
+    const quint8 changedId = at >= 0 ? quint8(id) : quint8(0x50);
+    const QByteArray changedIndex = at >= 0 ? index : QByteArray::fromHex("5c01");
+    QByteArray record = d->param(changedId, changedIndex);
+    record[qMax(at, 0)] = char(record.at(qMax(at, 0)) ^ 1);
+    d->setParam(changedId, record, changedIndex);
 
     QVERIFY(d->addFault(fault.arg(QStringLiteral("0x%1").arg(id, 2, 16, QLatin1Char('0')))));
     f->boxes.seen.clear();
     readAgain(entryName.constData(), tab);
     const QStringList readBoxes = f->boxes.seen;
+    const ShownValues::Values faulty = settingsShown(walk.currentPage());
     QVERIFY2(d->faults().isEmpty(), "premise: the fault met its GET");
     QVERIFY2(!saysTheLineRepeats(readBoxes), qPrintable(joined(readBoxes)));
-    if (box.isEmpty())
-        QCOMPARE(readBoxes, QStringList());
-    else
-        QVERIFY2(readBoxes.contains(box), qPrintable(joined(readBoxes)));
+    if (!box.isEmpty())
+        QCOMPARE(readBoxes, QStringList{box});
+    // After noise, each box names the value that was not read; the rest of
+    // the row runs all the same.
+    QString unnamed;
+    for (const QString &said : readBoxes) {
+        if (box.isEmpty() && !said.contains(value))
+            unnamed = QStringLiteral("%1 is not named: %2").arg(value, joined(readBoxes));
+    }
 
     // The next read: no box, and the device's values, as a read on a line
     // without the fault shows them.
@@ -513,13 +519,19 @@ void TestLineFaults::oneAnswerAmiss()
     readAgain(entryName.constData(), tab);
     QCOMPARE(f->boxes.seen, QStringList());
     const ShownValues::Values clean = settingsShown(walk.currentPage());
-    const QStringList d1 = differences(clean, next);
-    QVERIFY2(d1.isEmpty(), qPrintable(d1.join(QLatin1Char('\n'))));
+    QStringList otherwise = differences(clean, next);
+    QVERIFY2(otherwise.isEmpty(), qPrintable(otherwise.join(QLatin1Char('\n'))));
     QVERIFY2(!differences(first, next).isEmpty(), "the value the device holds now is not shown");
+    // A read that said nothing showed them already.
+    if (readBoxes.isEmpty()) {
+        otherwise = differences(clean, faulty);
+        QVERIFY2(otherwise.isEmpty(), qPrintable(otherwise.join(QLatin1Char('\n'))));
+    }
     // And the page saves as read.
     const QStringList saved = save();
     QVERIFY2(saved.isEmpty(), qPrintable(joined(saved)));
     QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed));
 }
 
 QTEST_MAIN(TestLineFaults)
