@@ -553,11 +553,19 @@ void TestShellOperation::secondCloseStopsASlowWrite()
     QCOMPARE(box.programRan, QList<bool>{true});
     QCOMPARE(f->boxes.seen.size(), 1);
     const QString told = f->boxes.seen.first();
-    // What the device took is what was read back as written, as the
-    // device's log shows it: the two SETs before the third at least.
+    // What the device took: every SET read back as written, as the device's
+    // log shows it (the two before the third at least), and the SET in
+    // flight at the second close where the device answered it taken before
+    // its read-back could go; never a SET that did not reach the device.
     const int readBack = setsReadBack(rk) - readBackBefore;
     QVERIFY2(readBack >= 2, qPrintable(QStringLiteral("%1 of %2 SETs read back").arg(readBack).arg(took)));
-    QVERIFY2(told.contains(QStringLiteral("the device took %1 setting").arg(readBack)), qPrintable(told));
+    const QRegularExpression tookWords(QStringLiteral("the device took (\\d+) setting"));
+    const QRegularExpressionMatch m = tookWords.match(told);
+    QVERIFY2(m.hasMatch(), qPrintable(told));
+    const int saidTaken = m.captured(1).toInt();
+    QVERIFY2(saidTaken >= readBack && saidTaken <= took,
+             qPrintable(QStringLiteral("said %1, read back %2, reached the device %3: %4")
+                            .arg(saidTaken).arg(readBack).arg(took).arg(told)));
     QVERIFY2(told.contains(QStringLiteral("not sent")), qPrintable(told));
 }
 
