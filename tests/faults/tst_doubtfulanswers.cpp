@@ -50,6 +50,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -108,10 +109,30 @@ const char *endingName(Ending e)
     return "other";
 }
 
-// The share of "cannot tell" at which a class fails; above 1: none.
+// The share of a class's operations ending "cannot tell" at which the class
+// fails, by class: above what each of five runs of every row measured (in
+// brackets), below what a program that gives up on a line once it repeats
+// ends with. Above 1: none, for a class that ends "cannot tell" every time
+// by its own making.
+const double kBounds[] = {
+    0.5,   // 2 of 17 in each run
+    0.8,   // 5 of 11 to 6 of 11: a read that ended before the line's first
+           // stray stands for nothing, and its Save refuses
+    0.6,   // 6 of 18 in each run
+    2.0,   // every save: each SET writes what the device holds, so a
+           // refusal beside a "taken" no request took cannot be told from
+           // the device refusing a value it held
+    0.7,   // 4 of 11 in each run
+    0.5,   // none in any run
+};
+static_assert(std::size(kBounds) == std::size(kClasses), "a bound for each class");
+
 double boundOf(const QString &rowClass)
 {
-    Q_UNUSED(rowClass);
+    for (size_t i = 0; i < std::size(kClasses); ++i) {
+        if (rowClass == QLatin1String(kClasses[i]))
+            return kBounds[i];
+    }
     return 2.0;
 }
 
@@ -392,26 +413,12 @@ QStringList TestDoubtfulAnswers::save()
 
 Ending TestDoubtfulAnswers::judgeRead(const PlaceRead &read, const QStringList &later, QStringList *problems) const
 {
-    Ending ending = endingOf(read.boxes);
-    if (ending == Ending::Other || ending == Ending::Refused)
-        problems->append(QStringLiteral("the read brought: ") + read.boxes.join(QStringLiteral(" / ")));
     QStringList wrong;
     for (auto it = clean.cbegin(); it != clean.cend(); ++it) {
         if (read.shown.value(it.key()) != it.value())
             wrong << QStringLiteral("%1: \"%2\" shown for \"%3\"").arg(it.key(), read.shown.value(it.key()), it.value());
     }
-    if (wrong.isEmpty())
-        return ending;
-    if (ending == Ending::CannotTell) {
-        problems->append(QStringLiteral("shown after the box that says the line could not tell: ") + wrong.join(QStringLiteral("; ")));
-    } else if (ending == Ending::Well) {
-        // A read that ended before the line's first stray: the notice comes
-        // after it, and its part does not stand.
-        if (noticesIn(read.boxes) == 0 && noticesIn(later) > 0)
-            return Ending::Refused;
-        problems->append(QStringLiteral("shown with no box: ") + wrong.join(QStringLiteral("; ")));
-    }
-    return ending;
+    return ShownValues::readEnding(read.boxes, wrong, noticesIn(later) > 0, problems);
 }
 
 Ending TestDoubtfulAnswers::judgeSave(const QStringList &boxes, Ending read, const QStringList &expected,

@@ -126,10 +126,36 @@ const char *endingName(Ending e)
     return "other";
 }
 
-// The share of "cannot tell" at which a class fails; above 1: none.
+// The share of a class's operations ending "cannot tell" at which the class
+// fails: above what each of five runs of every row measured (in brackets),
+// below what a program that gives up on a line once it repeats ends with.
+// The classes not listed end "cannot tell" every time, or all but once in a
+// while: every answer repeated within an operation (each meets more strays
+// than one), a slow device, each "taken" repeated 40 ms late, a record taken
+// for the next one on a line that had not repeated yet, a refused SET beside
+// a "taken" no request took (an unedited save writes what the device holds:
+// the refusal cannot be told from one of a value it held).
+struct Bound {
+    const char *rowClass;
+    double share;
+};
+const Bound kBounds[] = {
+    // 13 of 22 to 18 of 26 (sessions that the status read's disconnection
+    // cut short among them)
+    {"sessions, every answer repeated, 0 ms late", 0.9},
+    // 6 of 10 to 7 of 10: the repeats 50 ms or more after each "taken" come
+    // after the refusal ends the save
+    {"each \"taken\" repeated, a SET refused, 0 ms late", 0.9},
+    // 0 of 6 to 3 of 6
+    {"one record repeated, a later read refused", 0.8},
+};
+
 double boundOf(const QString &rowClass)
 {
-    Q_UNUSED(rowClass);
+    for (const Bound &b : kBounds) {
+        if (rowClass == QLatin1String(b.rowClass))
+            return b.share;
+    }
     return 2.0;
 }
 
@@ -179,8 +205,9 @@ private:
     // A device of the model in a random state drawn from seed, connected;
     // the clean session twice, then once more with every answer repeated
     // gapMs after it and the device answering lateMs late; each place held
-    // to what the clean line showed, and the session's operations counted.
-    void repeatedSession(const QString &model, quint32 seed, int gapMs, int lateMs);
+    // to what the clean line showed, and the session's operations counted
+    // under rowClass.
+    void repeatedSession(const QString &model, quint32 seed, int gapMs, int lateMs, const QString &rowClass);
     // One session: the status page, every read page and tab the device
     // offers (read, then saved unedited), and the command list, each
     // operation given boundMs. What each showed after its read, by place;
@@ -345,7 +372,8 @@ CabledDevice *TestRepeatFaults::connectPlanted(const QString &model, quint32 see
     return f->connectCabled(d, QLatin1String(kPassword)) ? d : nullptr;
 }
 
-void TestRepeatFaults::repeatedSession(const QString &model, quint32 seed, int gapMs, int lateMs)
+void TestRepeatFaults::repeatedSession(const QString &model, quint32 seed, int gapMs, int lateMs,
+                                       const QString &rowClass)
 {
     CabledDevice *d = connectPlanted(model, seed);
     QVERIFY2(d, "premise: the device connected on a clean line");
@@ -400,24 +428,18 @@ void TestRepeatFaults::repeatedSession(const QString &model, quint32 seed, int g
     const int noticeAt = int(std::find_if(boxes.begin(), boxes.end(), ShownValues::isLineRepeatsNotice) - boxes.begin());
     if (endingOf(afterBoxes) != Ending::Well)
         problems << QStringLiteral("the request after the session brought: ") + afterBoxes.join(QStringLiteral(" / "));
-    const QString rowClass = QStringLiteral("sessions, every answer repeated, %1 ms late").arg(lateMs);
     int well = 0;
     int cannotTell = 0;
     for (const Visit &v : qAsConst(visits)) {
         // The read: the clean values, or a box that says the line could not
         // tell; a read that ended before the line's first stray (the notice
         // came after it) may show what it took, and does not stand.
-        Ending read = endingOf(v.readBoxes);
-        if (read == Ending::Other || read == Ending::Refused)
-            problems << v.place + QStringLiteral(": the read brought: ") + v.readBoxes.join(QStringLiteral(" / "));
         const QStringList wrong = differences(v.place, clean.value(v.place), repeated.value(v.place));
         const bool noticeLater = noticeAt >= v.boxesAfter - v.saveBoxes.size() && noticeAt < boxes.size();
-        if (read == Ending::Well && !wrong.isEmpty()) {
-            if (noticeLater)
-                read = Ending::Refused;
-            else
-                problems << v.place + QStringLiteral(": shown with no box:") << wrong;
-        }
+        QStringList readProblems;
+        const Ending read = ShownValues::readEnding(v.readBoxes, wrong, noticeLater, &readProblems);
+        for (const QString &p : qAsConst(readProblems))
+            problems << v.place + QStringLiteral(": ") + p;
         // A place whose read ended "cannot tell" shows none of it: what it
         // shows is what the page held before, which a rule of the device's
         // profile may have set since the clean read (an RK4487's channel
@@ -466,7 +488,8 @@ void TestRepeatFaults::repeatedAnswers()
 {
     QFETCH(QString, model);
     QFETCH(int, gapMs);
-    repeatedSession(model, 76u * 131u + quint32(qHash(model)), gapMs, 0);
+    repeatedSession(model, 76u * 131u + quint32(qHash(model)), gapMs, 0,
+                    QStringLiteral("sessions, every answer repeated within 20 ms, a prompt device"));
 }
 
 void TestRepeatFaults::repeatsAtAnyDelay_data()
@@ -501,7 +524,8 @@ void TestRepeatFaults::repeatsAtAnyDelay()
     QFETCH(QString, model);
     QFETCH(int, gapMs);
     QFETCH(int, lateMs);
-    repeatedSession(model, 82u * 131u + quint32(qHash(model)) + quint32(gapMs), gapMs, lateMs);
+    repeatedSession(model, 82u * 131u + quint32(qHash(model)) + quint32(gapMs), gapMs, lateMs,
+                    QStringLiteral("sessions, every answer repeated, %1 ms late").arg(lateMs));
 }
 
 void TestRepeatFaults::takenRepeatedThenRefused_data()
@@ -587,18 +611,24 @@ void TestRepeatFaults::uncertainReadThatFailsToo()
 {
     // The Modbus channels read (eight records) on a line that has carried
     // no repeat yet: channel 1's record comes twice, 1 ms apart, and the
-    // device refuses channel 5's read. The repeat may be taken as channel
-    // 2's record, its own record then a stray, and the line repeats from
-    // there; or the repeat came before channel 2's read went out, a stray
-    // of its own. Either way one box (but the line-repeats notice): the
-    // refusal named, or one that says the line could not tell; never a
-    // read shown whole.
+    // device refuses the fifth read of a channel. The repeat may be taken as
+    // channel 2's record, its own record then a stray, and the line repeats
+    // from there; or the repeat came before channel 2's read went out, a
+    // stray of its own. From then on each record is asked until two answers
+    // agree, so the refusal may meet a record asked again, which the device
+    // answers next time. One box but the line-repeats notice: the refusal
+    // named as a clean line names it, or one that says the line could not
+    // tell; or none, and the channels shown as the clean line shows them.
     CabledDevice *d = f->sim->addCabledDevice(QStringLiteral("RK5587"));
     QVERIFY(d);
     d->setPassword(kPassword);
     d->setLinePacing(true);
     d->setUnaskedLateness(kUnaskedLateMs);
     QVERIFY2(f->connectCabled(d, QLatin1String(kPassword)), "premise: the device connected on a clean line");
+    d->clearLog();
+    QVERIFY(walk.open("channel_btn"));
+    const int requests = requestsIn(d->log());
+    const Values clean = shownValues(currentPage(), false);
     // The refusal as a clean line tells it.
     QString error;
     QVERIFY2(d->addFault(QStringLiteral("refuse-get@0x2f+4*1"), &error), qPrintable(error));
@@ -613,8 +643,9 @@ void TestRepeatFaults::uncertainReadThatFailsToo()
     takeBoxes();
     const int before = d->requestCount(SimFrame::Get, 0x2f);
     QTest::mouseClick(f->child<QPushButton>("channel_btn"), Qt::LeftButton);
-    QVERIFY2(f->waitIdle(faultyBound(30, 0)), "the read on the faulty line did not end");
+    QVERIFY2(f->waitIdle(faultyBound(requests, 0)), "the read on the faulty line did not end");
     const QStringList boxes = takeBoxes();
+    const Values shown = shownValues(currentPage(), false);
     const bool connected = stillConnected();
     bool flushed = false;
     const QStringList afterBoxes = flushRepeats(d, repeatsBound(1, 0), &flushed);
@@ -622,14 +653,22 @@ void TestRepeatFaults::uncertainReadThatFailsToo()
              qPrintable(QStringLiteral("premise: the one repeat did not reach the line (%1 sent, %2 dropped as late)")
                             .arg(d->unaskedWritesSent())
                             .arg(d->unaskedWritesDropped())));
-    const Ending ending = endingOf(boxes, refusal);
-    qInfo("ENDING one answer repeated, a later read refused | %d channel reads | read %s",
+    QStringList problems;
+    Ending ending = Ending::Well;
+    if (endingOf(boxes, refusal) == Ending::Well && boxes.size() - noticesIn(boxes) == 1)
+        ending = Ending::Well;   // the refusal named
+    else
+        ending = ShownValues::readEnding(boxes, differences(QStringLiteral("channels"), clean, shown),
+                                         noticesIn(afterBoxes) > 0, &problems);
+    qInfo("ENDING one record repeated, a later read refused | %d channel reads | read %s",
           d->requestCount(SimFrame::Get, 0x2f) - before, endingName(ending));
-    QVERIFY2(connected, qPrintable(QStringLiteral("the connection ended with the read: ") + f->labelText("serialStatus_label")));
-    QVERIFY2(boxes.size() - noticesIn(boxes) == 1 && (ending == Ending::Well || ending == Ending::CannotTell),
-             qPrintable(boxes.join(QStringLiteral(" / "))));
-    QVERIFY2(noticesIn(boxes + afterBoxes) <= 1, qPrintable((boxes + afterBoxes).join(QStringLiteral(" / "))));
-    QVERIFY2(endingOf(afterBoxes) == Ending::Well, qPrintable(afterBoxes.join(QStringLiteral(" / "))));
+    if (!connected)
+        problems << QStringLiteral("the connection ended with the read: ") + f->labelText("serialStatus_label");
+    if (boxes.size() - noticesIn(boxes) > 1 || noticesIn(boxes + afterBoxes) > 1)
+        problems << QStringLiteral("the read brought: ") + boxes.join(QStringLiteral(" / "));
+    if (endingOf(afterBoxes) != Ending::Well)
+        problems << QStringLiteral("the request after the row brought: ") + afterBoxes.join(QStringLiteral(" / "));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     shares.add(QStringLiteral("one record repeated, a later read refused"), ending != Ending::Well);
 }
 
@@ -729,20 +768,11 @@ void TestRepeatFaults::slowDeviceRepeatsARecord()
                             .arg(d->unaskedWritesDropped())));
 
     QStringList problems;
-    Ending read = endingOf(readBoxes);
+    // A read that took the repeat on a line that had not shown it repeats
+    // yet, its own record after it: the notice comes with the Save.
+    const Ending read = ShownValues::readEnding(readBoxes, differences(QStringLiteral("channels"), clean, shown),
+                                                noticesIn(saveBoxes + afterBoxes) > 0, &problems);
     const Ending saved = endingOf(saveBoxes);
-    const QStringList wrong = differences(QStringLiteral("channels"), clean, shown);
-    if (read == Ending::Other || read == Ending::Refused)
-        problems << QStringLiteral("the read brought: ") + readBoxes.join(QStringLiteral(" / "));
-    if (!wrong.isEmpty() && read == Ending::CannotTell)
-        problems << QStringLiteral("shown after the box that says the line could not tell:") << wrong;
-    // A read that ended before the line's first stray: the notice comes with the Save.
-    if (!wrong.isEmpty() && read == Ending::Well) {
-        if (noticesIn(readBoxes) == 0 && noticesIn(saveBoxes) == 1)
-            read = Ending::Refused;
-        else
-            problems << QStringLiteral("shown with no box:") << wrong;
-    }
     if (saved == Ending::Other)
         problems << QStringLiteral("the save brought: ") + saveBoxes.join(QStringLiteral(" / "));
     if (read != Ending::Well && saved != Ending::Refused)

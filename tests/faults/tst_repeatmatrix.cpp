@@ -560,22 +560,13 @@ void TestRepeatMatrix::repeatedAt()
     }
     // The read: the clean line's values, or a box that says the line could
     // not tell (once for each read of an entry that reads twice), and then
-    // it shows nothing it read: the clean read's values stay.
-    Ending readEnding = endingOf(readBoxes, {}, &others);
-    if (readEnding == Ending::Refused || readEnding == Ending::Other)
+    // it shows nothing it read: the clean read's values stay. A read that
+    // ended before the line's first stray may show what it took; the notice
+    // comes after it, and its part is not read.
+    const bool noticeLater = noticesIn(saveBoxes + afterBoxes) > 0;
+    Ending readEnding = ShownValues::readEnding(readBoxes, differences(clean, shown), noticeLater, &problems);
+    if (readBoxes.size() - noticesIn(readBoxes) > (where.twoReads ? 2 : 1))
         problems << QStringLiteral("the read brought: ") + readBoxes.join(QStringLiteral(" / "));
-    const QStringList wrong = differences(clean, shown);
-    // A read that ended before the line's first stray shows what it took
-    // with no box; the notice comes after it, and its part is not read.
-    const bool noticeLater = noticesIn(readBoxes) == 0 && noticesIn(saveBoxes + afterBoxes) > 0;
-    if (!wrong.isEmpty()) {
-        if (readEnding == Ending::CannotTell)
-            problems << QStringLiteral("shown after the box that says the line could not tell:") << wrong;
-        else if (readEnding == Ending::Well && !noticeLater)
-            problems << QStringLiteral("shown with no box:") << wrong;
-        else if (readEnding == Ending::Well)
-            readEnding = Ending::Refused;
-    }
     const int notices = noticesIn(readBoxes + saveBoxes + afterBoxes);
     if (notices > 1)
         problems << QStringLiteral("the line-repeats notice came %1 times").arg(notices);
@@ -654,14 +645,11 @@ void TestRepeatMatrix::repeatsBetweenOperations(CabledDevice *d, const Place &wh
     faultsOff(d);
     QVERIFY2(flushed, "premise: the repeats went out");
     QStringList problems;
-    Ending readEnding = endingOf(readBoxes);
-    const QStringList wrong = differences(clean, shown);
-    if (readEnding == Ending::Other || readEnding == Ending::Refused || noticesIn(readBoxes) > 0)
+    // The line showed it repeats before: no notice now, and nothing a read
+    // took before a first stray.
+    const Ending readEnding = ShownValues::readEnding(readBoxes, differences(clean, shown), false, &problems);
+    if (noticesIn(readBoxes) > 0)
         problems << QStringLiteral("the read brought: ") + readBoxes.join(QStringLiteral(" / "));
-    if (!wrong.isEmpty())
-        problems << (readEnding == Ending::Well ? QStringLiteral("shown with no box:")
-                                                : QStringLiteral("shown after the box that says the line could not tell:"))
-                 << wrong;
     const Ending saveEnding = endingOf(saveBoxes);
     if (saveEnding == Ending::Other || noticesIn(saveBoxes + afterBoxes) > 0)
         problems << QStringLiteral("the save brought: ") + saveBoxes.join(QStringLiteral(" / "));

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace ShownValues {
 
 const char kUncertainRead[] = "The device answered twice; what was read is not shown. Read the page again.";
@@ -77,6 +79,12 @@ bool refusedBeforeWriting(const QString &box)
            || box.contains(QLatin1String(kHeldAnother));
 }
 
+bool saysAnswerMisfit(const QString &box)
+{
+    return box.contains(QLatin1String("did not fit: the program reads no answer of that length there."))
+           || box.contains(QLatin1String(": it answered the read of it empty."));
+}
+
 Ending endingOf(const QStringList &boxes, const QStringList &expected, QStringList *others)
 {
     bool cannotTell = false;
@@ -108,6 +116,29 @@ int noticesIn(const QStringList &boxes)
     for (const QString &box : boxes)
         n += isLineRepeatsNotice(box) ? 1 : 0;
     return n;
+}
+
+Ending readEnding(const QStringList &boxes, const QStringList &shownOtherwise, bool noticeAfter,
+                  QStringList *problems)
+{
+    QStringList others;
+    const Ending ending = endingOf(boxes, QStringList(), &others);
+    const bool beforeFirstStray = noticesIn(boxes) == 0 && noticeAfter;
+    if (ending == Ending::Other && beforeFirstStray && std::all_of(others.begin(), others.end(), saysAnswerMisfit))
+        return Ending::Refused;
+    if (ending == Ending::Other || ending == Ending::Refused) {
+        problems->append(QStringLiteral("the read brought: ") + boxes.join(QStringLiteral(" / ")));
+        return ending;
+    }
+    if (shownOtherwise.isEmpty())
+        return ending;
+    if (ending == Ending::Well && beforeFirstStray)
+        return Ending::Refused;
+    problems->append(ending == Ending::CannotTell
+                         ? QStringLiteral("shown after the box that says the line could not tell:")
+                         : QStringLiteral("shown with no box:"));
+    *problems += shownOtherwise;
+    return ending;
 }
 
 void EndingShares::add(const QString &rowClass, bool cannotTell)

@@ -47,6 +47,10 @@ bool saysCannotTell(const QString &box);
 // A Save refused before it wrote anything: the page was not read, the line
 // has repeated since it was, or the device holds another value than it read.
 bool refusedBeforeWriting(const QString &box);
+// A read that names a value whose answer had no length of it (or was
+// empty). On a line that has not shown it repeats yet, a copy of another
+// answer that comes first is taken so; the line-repeats notice comes after.
+bool saysAnswerMisfit(const QString &box);
 
 // How an operation on a line that repeats ended, by the boxes it brought
 // (the line-repeats notice aside).
@@ -63,6 +67,16 @@ Ending endingOf(const QStringList &boxes, const QStringList &expected = QStringL
                 QStringList *others = nullptr);
 // How many of the boxes are the line-repeats notice.
 int noticesIn(const QStringList &boxes);
+
+// How a read on a line that repeats ended, from its boxes, what it shows
+// otherwise than the clean read did (one line a value), and whether the
+// line-repeats notice came after it. It shows the clean values (Well), or it
+// says the line could not tell and shows nothing it read (CannotTell); one
+// that ended before the line's first stray (the notice after it) may show
+// what it took or name a value whose answer did not fit, and does not stand
+// (Refused: its Save refuses). Anything else is added to problems.
+Ending readEnding(const QStringList &boxes, const QStringList &shownOtherwise, bool noticeAfter,
+                  QStringList *problems);
 
 // Operations on a line that repeats, counted by the class of rows they
 // belong to and by whether they ended "cannot tell" (or refused because of

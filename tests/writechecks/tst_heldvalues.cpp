@@ -23,7 +23,6 @@
 //
 // One window a model serves the cabled rows that need no line of their own.
 
-#include "tests/support/devicelog.h"
 #include "tests/support/devicestate.h"
 #include "tests/support/pagewalker.h"
 #include "tests/support/windowfixture.h"
@@ -31,13 +30,12 @@
 #include "link/timingpolicy.h"
 #include "sim/sensorimage.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -84,7 +82,6 @@ HeldValue loraRegister(int address)
 {
     return HeldValue{0x50, bytes({address, 1}), 0};
 }
-
 
 // The value as another program leaves it: one bit of the chosen byte
 // flipped. Returns what the device holds then.
@@ -174,8 +171,8 @@ private:
     // Opens the place as a user does: the menu entry (its page reads), and
     // the tab clicked (it reads).
     void open(const QString &entry, int tab);
-    // Types, picks or ticks: "set:<edit>=<text>", "pick:<combo>" (the next
-    // item), "check:<box>".
+    // Types or picks as a user does: "set:<edit>=<text>", "pick:<combo>"
+    // (the next item).
     void edit(const QString &step);
     QPushButton *shownSave();
     // Clicks the Save and waits; the boxes it brought.
@@ -251,10 +248,6 @@ void TestHeldValues::edit(const QString &step)
         auto *combo = qobject_cast<QComboBox *>(widget);
         QVERIFY2(combo && combo->count() > 1, qPrintable(step));
         combo->setCurrentIndex((combo->currentIndex() + 1) % combo->count());
-    } else if (kind == QLatin1String("check")) {
-        auto *box = qobject_cast<QCheckBox *>(widget);
-        QVERIFY2(box, qPrintable(step));
-        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, box->height() / 2));
     } else {
         QFAIL(qPrintable("unknown step " + step));
     }

@@ -31,7 +31,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -452,7 +451,7 @@ void TestLineFaults::oneAnswerAmiss_data()
     } faults[] = {
         {"answered empty", "reply-length=0@get:%1*1", emptyAnswer},
         {"answered at 3 bytes", "reply-length=3@get:%1*1", misfitAnswer},
-        // The answer whole behind the noise: read, or named as not read.
+        // The answer whole behind the noise: read, or the read said failed.
         {"7 bytes of noise before its answer", "garbage@get:%1*1", nullptr},
     };
     for (const auto &p : places) {
@@ -502,11 +501,15 @@ void TestLineFaults::oneAnswerAmiss()
     QVERIFY2(!saysTheLineRepeats(readBoxes), qPrintable(joined(readBoxes)));
     if (!box.isEmpty())
         QCOMPARE(readBoxes, QStringList{box});
-    // After noise, each box names the value that was not read; the rest of
-    // the row runs all the same.
+    // After noise, bytes that begin no frame fail the GET they came to, as
+    // if no answer had come: one box at most, naming the value or the read
+    // it belongs to; the rest of the row runs all the same.
     QString unnamed;
+    if (box.isEmpty() && readBoxes.size() > 1)
+        unnamed = QStringLiteral("more than one box: %1").arg(joined(readBoxes));
     for (const QString &said : readBoxes) {
-        if (box.isEmpty() && !said.contains(value))
+        const bool namesTheRead = said.startsWith(QLatin1String("Attention: Read ")) && said.endsWith(QLatin1String(" failed."));
+        if (box.isEmpty() && !said.contains(value) && !namesTheRead)
             unnamed = QStringLiteral("%1 is not named: %2").arg(value, joined(readBoxes));
     }
 
