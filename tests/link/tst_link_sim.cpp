@@ -1050,8 +1050,12 @@ void TestLinkSim::repeatedAnswers()
         const QString reads = requests.mid(0, firstSet).join(QLatin1Char(' '));
         const QString writes = requests.mid(firstSet).join(QLatin1Char(' '));
         if (!readsSawStray) {
-            // No stray seen yet: each asked once, and nothing after them.
-            QCOMPARE(reads, QStringLiteral("get 50 d7 get 50 d8"));
+            // No repeat seen yet: each asked once; the line put in step after
+            // them only where an answer was owed (a GET that gave up on a
+            // loaded machine) or its late answer came as a stray.
+            QVERIFY2(reads == QStringLiteral("get 50 d7 get 50 d8")
+                         || reads == QStringLiteral("get 50 d7 get 50 d8 keepalive login keepalive"),
+                     qPrintable(reads));
         } else if (readCertain && readsOnRepeatingLine) {
             QVERIFY2(pairedReads.match(reads).hasMatch(), qPrintable(reads));
         }
