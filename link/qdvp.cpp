@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -230,14 +231,21 @@ bool qdvp::putInStep()
     return true;
 }
 
-bool qdvp::readsInStep()
+bool qdvp::readsInStep(const QByteArray &set)
 {
-    // What the write read before its first SET (what it checks, what it
-    // writes back) took its own answers on a line that never repeated,
-    // unless one of them took a repeat not yet seen for one: that answer's
-    // own then comes before the keep-alive's. One keep-alive says so before
-    // anything is written; a line that shows it repeats is settled then.
-    if (!waits() || planOn || !inOperation || judge.doubtful() || sinceInStep == 0 || opAnswers.isEmpty())
+    // What the write read before its first SET and goes by (what it checked
+    // the device still holds, a record it writes back changed) took its own
+    // answers on a line that never repeated, unless one of them took a
+    // repeat not yet seen for one: that answer's own then comes before the
+    // keep-alive's. One keep-alive says so before anything is written; a
+    // line that shows it repeats is settled then. A write that read only
+    // what it does not write back (the clock after the device's name) needs
+    // none.
+    const QByteArray written = ParameterIds::heldValueOf(set);
+    const bool goesBy = !readBeforeWrite.isEmpty()
+                        || std::any_of(opAnswers.cbegin(), opAnswers.cend(),
+                                       [&](const QPair<QByteArray, QByteArray> &a) { return a.first == written; });
+    if (!waits() || planOn || !inOperation || judge.doubtful() || sinceInStep == 0 || !goesBy)
         return true;
     const LinkAsking asking(this);
     settling = true;
@@ -460,7 +468,7 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
         // have taken a wrong answer writes nothing. Those checks are
         // exchanges of their own: the SET's reply state starts afresh after
         // them.
-        const bool inStep = (opWrites != 1 || readsInStep()) && settleOperation() && !operationUncertain();
+        const bool inStep = (opWrites != 1 || readsInStep(request)) && settleOperation() && !operationUncertain();
         clearReplyState();
         setUnanswered = false;
         misfit = AnswerMisfit();

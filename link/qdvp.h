@@ -492,9 +492,10 @@ private:
     // The keep-alives and the login that put a line that repeats in step;
     // true when each was answered.
     bool putInStep();
-    // Before a write's first SET on a line that never repeated: one
-    // keep-alive after what the write read. False when it went unanswered.
-    bool readsInStep();
+    // Before a write's first SET (set) on a line that never repeated: one
+    // keep-alive after what the write read and goes by. False when it went
+    // unanswered.
+    bool readsInStep(const QByteArray &set);
     void becomeUncertain(Finding::Kind kind, const QByteArray &key);
     // Hands everything the port holds to the judge, which judges its whole
     // frames as unasked; noise is dropped. The number of bytes read.

@@ -7,9 +7,10 @@
 // baud, paced). Per step: the requests the device got, by kind (GET, SET,
 // keep-alive, login, any other), for a save the GETs before its first SET
 // (the check that the device still holds what the page read, a
-// read-modify-write's own reads) and from it on (each SET's read-back, and
-// any read of the save's own after its first SET), and the keep-alives
-// before its first SET; and the median time of the runs. The click is timed
+// read-modify-write's own reads) and the read-backs (a GET right after a SET
+// of its value: a read the save makes of its own after its first SET is not
+// one), and the keep-alives before its first SET; and the median time of
+// the runs. The click is timed
 // from the click to its first request at the device.
 //
 // Goals. A read sends exactly the requests a link with no guard sends and
@@ -92,6 +93,7 @@ struct Tally {
     explicit Tally(const std::vector<Taken> &requests)
     {
         QStringList said;
+        int lastSetId = -1;
         for (const Taken &r : requests) {
             ++all;
             const bool beforeSet = set == 0;
@@ -99,10 +101,19 @@ struct Tally {
             switch (r.type) {
             case SimFrame::Get:
                 ++get;
-                ++(beforeSet ? getsBefore : getsAfter);
+                // After the first SET, what the guard adds is the read-back
+                // right after a SET of the value; a read the save makes of
+                // its own (the RK44-P4 counter after its GPIO save) is the
+                // save's, sent without a guard too.
+                if (beforeSet)
+                    ++getsBefore;
+                else if (r.id == lastSetId)
+                    ++getsAfter;
+                lastSetId = -1;
                 break;
             case SimFrame::Set:
                 ++set;
+                lastSetId = r.id;
                 break;
             case SimFrame::KeepAlive:
                 ++keepAlive;
@@ -147,7 +158,7 @@ struct Tally {
         if (getsBefore > set)
             broken << QStringLiteral("%1 GETs before its first SET for %2 SETs").arg(getsBefore).arg(set);
         if (getsAfter > set)
-            broken << QStringLiteral("%1 GETs from its first SET on for %2 SETs").arg(getsAfter).arg(set);
+            broken << QStringLiteral("%1 read-backs for %2 SETs").arg(getsAfter).arg(set);
         if (keepAlivesBefore > 1)
             broken << QStringLiteral("%1 keep-alives before its first SET").arg(keepAlivesBefore);
         return broken.join(QStringLiteral(", "));

@@ -147,8 +147,8 @@ private:
     bool exchange(uint8_t type, const QByteArray &payload, bool added);
     bool askOnLine(const QByteArray &get, bool added, bool *metRefusal);
     bool askGet(const QByteArray &get, QByteArray *frame, bool added, bool *metRefusal = nullptr);
-    // The operation took a value (a GET answered with one).
-    bool readSomething = false;
+    // The values the operation took (GETs answered with one).
+    QSet<QByteArray> readKeys;
     // A SET and its read-back.
     enum class Written { Taken, Named, Unanswered, Uncertain };
     Written setChecked(const QByteArray &set);
@@ -382,7 +382,8 @@ bool Model::askGet(const QByteArray &get, QByteArray *frame, bool added, bool *m
     }
     const bool r = askOnLine(get, added, metRefusal);
     *frame = judge.answer();
-    readSomething = readSomething || (r && isValue(*frame));
+    if (r && isValue(*frame))
+        readKeys.insert(get);
     return r;
 }
 
@@ -401,7 +402,8 @@ Model::Written Model::setChecked(const QByteArray &set)
     // Before the first SET, on a line that never repeated, one keep-alive
     // after what the write read; before every SET, the line settled where
     // it has shown it repeats.
-    if (opWrites == 1 && !judge.doubtful() && sinceInStep > 0 && readSomething
+    const bool goesBy = !readBeforeWrite.isEmpty() || readKeys.contains(ParameterIds::heldValueOf(set));
+    if (opWrites == 1 && !judge.doubtful() && sinceInStep > 0 && goesBy
         && !exchange(DVP_FRAME_KEEPALIVE, QByteArray(), true))
         return Written::Unanswered;
     if (!settle() || uncertain)
@@ -518,7 +520,7 @@ void Model::beginOperation()
     askedOnce.clear();
     readBeforeWrite.clear();
     setOutcomes.clear();
-    readSomething = false;
+    readKeys.clear();
     noteLineRepeats();
     // Every cabled request logs in again first.
     exchange(DVP_FRAME_LOGIN, QByteArray("123456"), false);

@@ -57,6 +57,7 @@ namespace {
 using ShownValues::Ending;
 using ShownValues::EndingShares;
 using ShownValues::Values;
+using ShownValues::endingName;
 using ShownValues::endingOf;
 using ShownValues::kCabledConnected;
 using ShownValues::noticesIn;
@@ -94,35 +95,20 @@ QString lateName(int lateMs)
     return lateMs < 0 ? QStringLiteral("0-300 ms wandering") : QStringLiteral("%1 ms late").arg(lateMs);
 }
 
-const char *endingName(Ending e)
-{
-    switch (e) {
-    case Ending::Well:
-        return "well";
-    case Ending::CannotTell:
-        return "cannot tell";
-    case Ending::Refused:
-        return "refused before writing";
-    case Ending::Other:
-        break;
-    }
-    return "other";
-}
-
 // The share of a class's operations ending "cannot tell" at which the class
-// fails, by class: above what each of five runs of every row measured (in
-// brackets), below what a program that gives up on a line once it repeats
-// ends with. Above 1: none, for a class that ends "cannot tell" every time
-// by its own making.
+// fails, by class: above what each of five runs of every row measured
+// (beside it), below what a program that gives up on a line once it repeats
+// ends with. Above 1: none, for a class that ends "cannot tell" every time by
+// its own making.
 const double kBounds[] = {
-    0.5,   // 2 of 17 in each run
+    0.35,  // 2 of 17 in each run
     0.8,   // 5 of 11 to 6 of 11: a read that ended before the line's first
            // stray stands for nothing, and its Save refuses
-    0.6,   // 6 of 18 in each run
+    0.5,   // 6 of 18 in each run
     2.0,   // every save: each SET writes what the device holds, so a
            // refusal beside a "taken" no request took cannot be told from
            // the device refusing a value it held
-    0.7,   // 4 of 11 in each run
+    0.6,   // 4 of 11 in each run
     0.5,   // none in any run
 };
 static_assert(std::size(kBounds) == std::size(kClasses), "a bound for each class");
@@ -203,8 +189,10 @@ private:
     Ending judgeSave(const QStringList &boxes, Ending read, const QStringList &expected, QStringList *problems) const;
     // The repeats still due gone out, the faults off, one request sent after
     // them (a late repeat is a stray the line meets there): its boxes, and
-    // the premise that count repeats reached the line (0: some).
-    QStringList flushRepeats(int count, QStringList *problems);
+    // the premise that the repeats reached the line: some did, and none came
+    // too late to go (a repeat of a request the program never sent, as a
+    // SET after an operation that ended "cannot tell", is none).
+    QStringList flushRepeats(QStringList *problems);
     // The device holds what it held after the clean Save; the connection
     // stayed, the notice came once at most.
     void holdsWhatItHeld(const QStringList &boxes, QStringList *problems);
@@ -231,6 +219,8 @@ private:
     int saveGets = 0;
     QMap<QString, QByteArray> settled;
     QString premise;
+    // The SETs the device had received when the faults went on.
+    int setsAtFaults = 0;
 };
 
 void TestDoubtfulAnswers::init()
@@ -348,6 +338,7 @@ bool TestDoubtfulAnswers::setUp(int seed)
 
 void TestDoubtfulAnswers::lateFromNow()
 {
+    setsAtFaults = d->requestCount(SimFrame::Set);
     f->timing.set(Timing::LinkLineQuiet, Timing::table().at(Timing::LinkLineQuiet).defaultMs);
     if (lateMs < 0)
         QCOMPARE(fault(QStringLiteral("wander=300")), QString());
@@ -451,12 +442,15 @@ QString TestDoubtfulAnswers::refuseLastSet() const
         .arg(sets.mid(0, sets.size() - 1).count(sets.last()));
 }
 
-QStringList TestDoubtfulAnswers::flushRepeats(int count, QStringList *problems)
+QStringList TestDoubtfulAnswers::flushRepeats(QStringList *problems)
 {
     const int late = lateMs < 0 ? 300 : lateMs;
     const bool flushed = QTest::qWaitFor([this] { return d->queuedWrites() == 0; }, TestTime::ms(5000 + 2 * late + 1200));
     const int sent = d->unaskedWritesSent();
-    if (!flushed || (count > 0 ? sent != count : sent == 0))
+    // A row whose repeats follow SETs meets none where the program wrote
+    // nothing.
+    const bool wrote = d->requestCount(SimFrame::Set) > setsAtFaults;
+    if (!flushed || (sent == 0 && wrote) || d->unaskedWritesDropped() > 0)
         problems->prepend(QStringLiteral("premise: the repeats asked for did not reach the line (%1 sent, %2 dropped "
                                          "as late, %3 still due)")
                               .arg(sent)
@@ -530,18 +524,18 @@ void TestDoubtfulAnswers::readAfterALateCopyOfASave()
     const PlaceRead read = readPlace();
     const QStringList saved = save();
     QStringList problems;
-    const QStringList after = flushRepeats(2, &problems);
+    const QStringList after = flushRepeats(&problems);
     const Ending copiedEnding = judgeSave(copied, Ending::Well, {}, &problems);
     const Ending shown = judgeRead(read, saved + after, &problems);
     const Ending second = judgeSave(saved, shown, {}, &problems);
     holdsWhatItHeld(copied + read.boxes + saved + after, &problems);
-    finish(QStringLiteral("save %1 | read %2 | save %3")
-               .arg(endingName(copiedEnding), endingName(shown), endingName(second)),
-           problems);
     count(copiedEnding);
     count(shown);
     if (shown == Ending::Well)
         count(second);
+    finish(QStringLiteral("save %1 | read %2 | save %3")
+               .arg(endingName(copiedEnding), endingName(shown), endingName(second)),
+           problems);
 }
 
 void TestDoubtfulAnswers::lastAnswerOfAReadRepeated()
@@ -563,14 +557,14 @@ void TestDoubtfulAnswers::lastAnswerOfAReadRepeated()
     const PlaceRead read = readPlace();
     const QStringList saved = save();
     QStringList problems;
-    const QStringList after = flushRepeats(1, &problems);
+    const QStringList after = flushRepeats(&problems);
     const Ending shown = judgeRead(read, saved + after, &problems);
     const Ending second = judgeSave(saved, shown, {}, &problems);
     holdsWhatItHeld(read.boxes + saved + after, &problems);
-    finish(QStringLiteral("read %1 | save %2").arg(endingName(shown), endingName(second)), problems);
     count(shown);
     if (shown == Ending::Well)
         count(second);
+    finish(QStringLiteral("read %1 | save %2").arg(endingName(shown), endingName(second)), problems);
 }
 
 void TestDoubtfulAnswers::refusedAfterARepeatedTaken()
@@ -604,7 +598,7 @@ void TestDoubtfulAnswers::refusedAfterARepeatedTaken()
     QCOMPARE(fault(refuseLastSet()), QString());
     const QStringList boxes = save();
     const bool failed = f->footerSaysFailure();
-    const QStringList after = flushRepeats(2, &problems);
+    const QStringList after = flushRepeats(&problems);
     const Ending firstRead = judgeRead(repeated, read.boxes + boxes + after, &problems);
     const Ending shown = judgeRead(read, boxes + after, &problems);
     const Ending saved = judgeSave(boxes, shown, refusal, &problems);
@@ -612,13 +606,13 @@ void TestDoubtfulAnswers::refusedAfterARepeatedTaken()
         problems << QStringLiteral("the save brought: %1; the footer says: %2")
                         .arg(boxes.join(QStringLiteral(" / ")), f->labelText("actionStatus"));
     holdsWhatItHeld(repeated.boxes + read.boxes + boxes + after, &problems);
-    finish(QStringLiteral("read %1 | read again %2 | save %3")
-               .arg(endingName(firstRead), endingName(shown), endingName(saved)),
-           problems);
     count(firstRead);
     count(shown);
     if (shown == Ending::Well)
         count(saved);
+    finish(QStringLiteral("read %1 | read again %2 | save %3")
+               .arg(endingName(firstRead), endingName(shown), endingName(saved)),
+           problems);
 }
 
 void TestDoubtfulAnswers::everyTakenRepeatedLastRefused()
@@ -636,14 +630,14 @@ void TestDoubtfulAnswers::everyTakenRepeatedLastRefused()
     const QStringList boxes = save();
     const bool failed = f->footerSaysFailure();
     QStringList problems;
-    const QStringList after = flushRepeats(0, &problems);
+    const QStringList after = flushRepeats(&problems);
     const Ending saved = judgeSave(boxes, Ending::Well, refusal, &problems);
     if (boxes.size() - noticesIn(boxes) != 1 || !failed)
         problems << QStringLiteral("the save brought: %1; the footer says: %2")
                         .arg(boxes.join(QStringLiteral(" / ")), f->labelText("actionStatus"));
     holdsWhatItHeld(boxes + after, &problems);
-    finish(QStringLiteral("save %1").arg(endingName(saved)), problems);
     count(saved);
+    finish(QStringLiteral("save %1").arg(endingName(saved)), problems);
 }
 
 void TestDoubtfulAnswers::lastReadLateAfterARepeat()
@@ -675,14 +669,14 @@ void TestDoubtfulAnswers::lastReadLateAfterARepeat()
     const PlaceRead read = readPlace();
     const QStringList saved = save();
     QStringList problems;
-    const QStringList after = flushRepeats(1, &problems);
+    const QStringList after = flushRepeats(&problems);
     const Ending shown = judgeRead(read, saved + after, &problems);
     const Ending second = judgeSave(saved, shown, {}, &problems);
     holdsWhatItHeld(read.boxes + saved + after, &problems);
-    finish(QStringLiteral("read %1 | save %2").arg(endingName(shown), endingName(second)), problems);
     count(shown);
     if (shown == Ending::Well)
         count(second);
+    finish(QStringLiteral("read %1 | save %2").arg(endingName(shown), endingName(second)), problems);
 }
 
 void TestDoubtfulAnswers::saveOnALineThatRepeated()
@@ -722,7 +716,7 @@ void TestDoubtfulAnswers::saveOnALineThatRepeated()
     };
     const int setsSent = requests(SimFrame::Set);
     const int gets = requests(SimFrame::Get);
-    const QStringList after = flushRepeats(1, &problems);
+    const QStringList after = flushRepeats(&problems);
     const Ending firstRead = judgeRead(repeated, read.boxes + saved + after, &problems);
     const Ending shown = judgeRead(read, saved + after, &problems);
     const Ending second = judgeSave(saved, shown, {}, &problems);
@@ -734,12 +728,12 @@ void TestDoubtfulAnswers::saveOnALineThatRepeated()
         qInfo("%d SETs; the Save's GETs: %d on the clean line, %d on the line that repeated", setsSent, saveGets, gets);
     }
     holdsWhatItHeld(repeated.boxes + read.boxes + saved + after, &problems);
-    finish(QStringLiteral("read %1 | read again %2 | save %3")
-               .arg(endingName(firstRead), endingName(shown), endingName(second)),
-           problems);
     count(shown);
     if (shown == Ending::Well)
         count(second);
+    finish(QStringLiteral("read %1 | read again %2 | save %3")
+               .arg(endingName(firstRead), endingName(shown), endingName(second)),
+           problems);
 }
 
 QTEST_MAIN(TestDoubtfulAnswers)

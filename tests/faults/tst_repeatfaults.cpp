@@ -48,7 +48,6 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QSet>
 #include <QtTest>
 
 #include <algorithm>
@@ -58,6 +57,7 @@ namespace {
 using ShownValues::Ending;
 using ShownValues::EndingShares;
 using ShownValues::Values;
+using ShownValues::endingName;
 using ShownValues::endingOf;
 using ShownValues::kCabledConnected;
 using ShownValues::noticesIn;
@@ -111,30 +111,15 @@ int repeatsBound(int gapMs, int lateMs)
     return TestTime::ms(5000 + 2 * (gapMs + lateMs));
 }
 
-const char *endingName(Ending e)
-{
-    switch (e) {
-    case Ending::Well:
-        return "well";
-    case Ending::CannotTell:
-        return "cannot tell";
-    case Ending::Refused:
-        return "refused before writing";
-    case Ending::Other:
-        break;
-    }
-    return "other";
-}
-
 // The share of a class's operations ending "cannot tell" at which the class
-// fails: above what each of five runs of every row measured (in brackets),
+// fails: above what each of five runs of every row measured (beside it),
 // below what a program that gives up on a line once it repeats ends with.
-// The classes not listed end "cannot tell" every time, or all but once in a
-// while: every answer repeated within an operation (each meets more strays
-// than one), a slow device, each "taken" repeated 40 ms late, a record taken
-// for the next one on a line that had not repeated yet, a refused SET beside
-// a "taken" no request took (an unedited save writes what the device holds:
-// the refusal cannot be told from one of a value it held).
+// The classes not listed end "cannot tell" every time: every answer
+// repeated within an operation (each meets more strays than one, the more
+// so with a device 40 ms late or slower), a record taken for the next one on
+// a line that had not shown it repeats yet (its own after the read), a
+// refused SET beside a "taken" no request took (an unedited save writes what
+// the device holds: the refusal cannot be told from one of a value it held).
 struct Bound {
     const char *rowClass;
     double share;
@@ -389,7 +374,8 @@ void TestRepeatFaults::repeatedSession(const QString &model, quint32 seed, int g
     QMap<QString, Values> clean = session(TestTime::ms(15000), &visits, &boxes);
     QVERIFY2(boxes.isEmpty() && stillConnected(),
              qPrintable(QStringLiteral("premise: the clean sessions brought: ") + boxes.join(QStringLiteral(" / "))));
-    // The longest operation of the clean session bounds each faulty one.
+    // The whole clean session's requests bound each faulty operation: more
+    // than any one of them needs.
     const int requests = requestsIn(d->log());
     for (auto it = clean["status"].begin(); it != clean["status"].end();) {
         if (first["status"].value(it.key()) != it.value() || it.key().contains(QLatin1String("Time")))
@@ -451,7 +437,10 @@ void TestRepeatFaults::repeatedSession(const QString &model, quint32 seed, int g
         const Ending saved = endingOf(v.saveBoxes);
         if (saved == Ending::Other)
             problems << v.place + QStringLiteral(": the save brought: ") + v.saveBoxes.join(QStringLiteral(" / "));
-        if (read != Ending::Well && saved != Ending::Refused && saved != Ending::Other)
+        // (The RK44-D4's Device Settings read in two operations, the status
+        // and the page's own: its Save may follow the one that ended well.)
+        const bool twoReads = v.place == QLatin1String("deviceSetting_btn");
+        if (read != Ending::Well && saved != Ending::Refused && saved != Ending::Other && !twoReads)
             problems << v.place + QStringLiteral(": the save after a read that did not stand brought: ")
                             + v.saveBoxes.join(QStringLiteral(" / "));
         if (read == Ending::Well)
@@ -463,11 +452,11 @@ void TestRepeatFaults::repeatedSession(const QString &model, quint32 seed, int g
     qInfo("ENDING %s, %s, repeat %d ms | %d ended well, %d cannot tell | %d answers repeated, %d dropped as late",
           qPrintable(rowClass), qPrintable(model), gapMs, well, cannotTell, d->unaskedWritesSent(),
           d->unaskedWritesDropped());
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     for (int i = 0; i < well; ++i)
         shares.add(rowClass, false);
     for (int i = 0; i < cannotTell; ++i)
         shares.add(rowClass, true);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
 void TestRepeatFaults::repeatedAnswers_data()
@@ -574,14 +563,17 @@ void TestRepeatFaults::takenRepeatedThenRefused()
         QVERIFY2(d->addFault(QStringLiteral("slow=%1").arg(lateMs), &error), qPrintable(error));
     takeBoxes();
     f->child<QLabel>("actionStatus")->clear();
+    d->clearLog();
     QTest::mouseClick(f->child<QPushButton>("applicationSave_btn"), Qt::LeftButton);
     QVERIFY2(f->waitIdle(faultyBound(3 * requests, lateMs)), "the save on the faulty line did not end");
     const QStringList boxes = takeBoxes();
     const QString footer = f->labelText("actionStatus");
+    const int setsSent = d->requestCount(SimFrame::Set);
     bool flushed = false;
     const QStringList afterBoxes = flushRepeats(d, repeatsBound(gapMs, lateMs), &flushed);
-    QVERIFY2(flushed && d->unaskedWritesSent() > 0,
-             qPrintable(QStringLiteral("premise: no repeat reached the line (%1 sent, %2 dropped as late)")
+    // (A save that wrote nothing meets no repeat of a "taken".)
+    QVERIFY2(flushed && (d->unaskedWritesSent() > 0 || setsSent == 0) && d->unaskedWritesDropped() == 0,
+             qPrintable(QStringLiteral("premise: the repeats did not reach the line (%1 sent, %2 dropped as late)")
                             .arg(d->unaskedWritesSent())
                             .arg(d->unaskedWritesDropped())));
     // One box but the notice: the refusal, or one that says the line could
@@ -589,6 +581,7 @@ void TestRepeatFaults::takenRepeatedThenRefused()
     const Ending ending = endingOf(boxes, refusal);
     qInfo("ENDING one kind of answer repeated (each \"taken\"), a SET refused, %d ms late, repeat %d ms | save %s",
           lateMs, gapMs, endingName(ending));
+    shares.add(QStringLiteral("each \"taken\" repeated, a SET refused, %1 ms late").arg(lateMs), ending != Ending::Well);
     QVERIFY2(boxes.size() - noticesIn(boxes) == 1 && ending != Ending::Other, qPrintable(boxes.join(QStringLiteral(" / "))));
     QVERIFY2(noticesIn(boxes + afterBoxes) <= 1, qPrintable((boxes + afterBoxes).join(QStringLiteral(" / "))));
     QVERIFY2(endingOf(afterBoxes) == Ending::Well, qPrintable(afterBoxes.join(QStringLiteral(" / "))));
@@ -597,7 +590,6 @@ void TestRepeatFaults::takenRepeatedThenRefused()
     // wrote back what the page read.
     const QStringList changed = DeviceState::differences(before, d->settingsSnapshot());
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
-    shares.add(QStringLiteral("each \"taken\" repeated, a SET refused, %1 ms late").arg(lateMs), ending != Ending::Well);
 }
 
 void TestRepeatFaults::uncertainReadThatFailsToo_data()
@@ -649,7 +641,7 @@ void TestRepeatFaults::uncertainReadThatFailsToo()
     const bool connected = stillConnected();
     bool flushed = false;
     const QStringList afterBoxes = flushRepeats(d, repeatsBound(1, 0), &flushed);
-    QVERIFY2(flushed && d->unaskedWritesSent() == 1,
+    QVERIFY2(flushed && d->unaskedWritesSent() == 1 && d->unaskedWritesDropped() == 0,
              qPrintable(QStringLiteral("premise: the one repeat did not reach the line (%1 sent, %2 dropped as late)")
                             .arg(d->unaskedWritesSent())
                             .arg(d->unaskedWritesDropped())));
@@ -668,8 +660,8 @@ void TestRepeatFaults::uncertainReadThatFailsToo()
         problems << QStringLiteral("the read brought: ") + boxes.join(QStringLiteral(" / "));
     if (endingOf(afterBoxes) != Ending::Well)
         problems << QStringLiteral("the request after the row brought: ") + afterBoxes.join(QStringLiteral(" / "));
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     shares.add(QStringLiteral("one record repeated, a later read refused"), ending != Ending::Well);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
 void TestRepeatFaults::uncertainStatusChangesNoLaterRead()
@@ -762,7 +754,7 @@ void TestRepeatFaults::slowDeviceRepeatsARecord()
     const QStringList saveBoxes = save(faultyBound(3 * requests, lateMs));
     bool flushed = false;
     const QStringList afterBoxes = flushRepeats(d, repeatsBound(gapMs, lateMs), &flushed);
-    QVERIFY2(flushed && d->unaskedWritesSent() == 1,
+    QVERIFY2(flushed && d->unaskedWritesSent() == 1 && d->unaskedWritesDropped() == 0,
              qPrintable(QStringLiteral("premise: the one repeat did not reach the line (%1 sent, %2 dropped as late)")
                             .arg(d->unaskedWritesSent())
                             .arg(d->unaskedWritesDropped())));
@@ -783,11 +775,11 @@ void TestRepeatFaults::slowDeviceRepeatsARecord()
     problems += DeviceState::differences(settled, d->settingsSnapshot());
     qInfo("ENDING one record repeated, the device slower than the repeat, %d ms late, repeat %d ms | read %s | save %s",
           lateMs, gapMs, endingName(read), endingName(saved));
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     const QString rowClass = QStringLiteral("one record repeated, the device slower than the repeat");
     shares.add(rowClass, read != Ending::Well);
     if (read == Ending::Well)
         shares.add(rowClass, saved != Ending::Well);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
 void TestRepeatFaults::lastTakenRepeatedThenRefused_data()
@@ -868,17 +860,21 @@ void TestRepeatFaults::lastTakenRepeatedThenRefused()
              qPrintable(error));
     QVERIFY2(d->addFault(refuseLast, &error), qPrintable(error));
     f->child<QLabel>("actionStatus")->clear();
+    d->clearLog();
     const QStringList boxes = save(faultyBound(requests, lateMs));
     const QString footer = f->labelText("actionStatus");
+    const int setsSent = d->requestCount(SimFrame::Set);
     bool flushed = false;
     const QStringList afterBoxes = flushRepeats(d, repeatsBound(gapMs, lateMs), &flushed);
-    QVERIFY2(flushed && d->unaskedWritesSent() == 1,
+    // (A save that stopped before the last but one SET meets no repeat.)
+    QVERIFY2(flushed && (d->unaskedWritesSent() == 1 || setsSent < sets.size() - 1) && d->unaskedWritesDropped() == 0,
              qPrintable(QStringLiteral("premise: the one repeat did not reach the line (%1 sent, %2 dropped as late)")
                             .arg(d->unaskedWritesSent())
                             .arg(d->unaskedWritesDropped())));
     const Ending ending = endingOf(boxes, refusal);
     qInfo("ENDING one \"taken\" repeated, the last SET refused, SETs %d ms late, repeat %d ms | save %s", lateMs, gapMs,
           endingName(ending));
+    shares.add(QStringLiteral("one \"taken\" repeated, the last SET refused"), ending != Ending::Well);
     // One box but the notice: the refusal, or one that says the line could
     // not tell; never a good save.
     QVERIFY2(boxes.size() - noticesIn(boxes) == 1 && ending != Ending::Other, qPrintable(boxes.join(QStringLiteral(" / "))));
@@ -889,7 +885,6 @@ void TestRepeatFaults::lastTakenRepeatedThenRefused()
     // the refused SET changed nothing.
     const QStringList changed = DeviceState::differences(settled, d->settingsSnapshot());
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
-    shares.add(QStringLiteral("one \"taken\" repeated, the last SET refused"), ending != Ending::Well);
 }
 
 QTEST_MAIN(TestRepeatFaults)

@@ -66,6 +66,7 @@ namespace {
 using ShownValues::Ending;
 using ShownValues::EndingShares;
 using ShownValues::Values;
+using ShownValues::endingName;
 using ShownValues::endingOf;
 using ShownValues::noticesIn;
 using ShownValues::shownValues;
@@ -204,21 +205,6 @@ int requestsIn(const QList<SimLogEntry> &log)
     return int(std::count_if(log.begin(), log.end(), [](const SimLogEntry &e) { return e.direction == SimLogEntry::In; }));
 }
 
-const char *endingName(Ending e)
-{
-    switch (e) {
-    case Ending::Well:
-        return "well";
-    case Ending::CannotTell:
-        return "cannot tell";
-    case Ending::Refused:
-        return "refused before writing";
-    case Ending::Other:
-        break;
-    }
-    return "other";
-}
-
 // The classes of this run's rows: a model's operations at one lateness, all
 // repeat delays together, and each repeat delay alone (reported only).
 QString lateClass(int lateMs)
@@ -231,14 +217,47 @@ QString gapClass(int lateMs, int gapMs)
     return lateClass(lateMs) + QStringLiteral(", repeat %1 ms").arg(gapMs);
 }
 
-// The share of "cannot tell" at which a class fails; above 1: none.
+// The share of a class's operations ending "cannot tell" at which the class
+// fails: above what each of five runs of every model measured (beside it),
+// below what a program that gives up on a line once it repeats ends with.
+// Every answer repeated within an operation ends it "cannot tell" (it meets
+// more strays than one): the classes not listed do every time, or all but
+// one operation in a run, and have none.
+struct Bound {
+    const char *rowClass;
+    double share;
+};
+const Bound kBounds[] = {
+    {"RK44-D4, every answer repeated, 0 ms late", 0.6},                 // 1 of 5
+    {"RK44-P4, every answer repeated, 0 ms late", 0.75},                // 3 of 9 to 4 of 10
+    {"RK4487, every answer repeated, 0 ms late", 0.9},                  // 4 of 7
+    {"RK4487, every answer repeated, 0 ms late, a SET refused", 0.6},   // 0 of 3
+};
+// Every answer repeated later than an operation takes, a prompt device: none
+// of any model's, in any run.
+const char kBetweenOperations[] = "every answer repeated after the operation, a prompt device";
+const double kBetweenOperationsBound = 0.5;
+
 double boundOf(const QString &rowClass)
 {
-    Q_UNUSED(rowClass);
+    if (rowClass.endsWith(QLatin1String(kBetweenOperations)))
+        return kBetweenOperationsBound;
+    for (const Bound &b : kBounds) {
+        if (rowClass == QLatin1String(b.rowClass))
+            return b.share;
+    }
     return 2.0;
 }
 
 EndingShares shares;
+
+// One operation of a row with every answer repeated gapMs after it, the
+// device lateMs late: counted in its lateness's class and its delay's.
+void count(int lateMs, int gapMs, Ending ending)
+{
+    shares.add(lateClass(lateMs), ending != Ending::Well);
+    shares.add(gapClass(lateMs, gapMs), ending != Ending::Well);
+}
 
 } // namespace
 
@@ -270,9 +289,11 @@ private:
     bool faultsOn(CabledDevice *d, int gapMs, int lateMs);
     void faultsOff(CabledDevice *d);
     // With the line shown to repeat: the device repeats every answer later
-    // than an operation takes; the place read and saved again.
+    // than an operation takes; the place read and saved again. What went
+    // wrong is added to problems.
     void repeatsBetweenOperations(CabledDevice *d, const Place &where, const Values &clean,
-                                  const QMap<QString, QByteArray> &settled, qint64 cleanMs, int readRequests);
+                                  const QMap<QString, QByteArray> &settled, qint64 cleanMs, int readRequests,
+                                  QStringList *problems);
     // The repeats still due gone out, the faults off, and one request sent
     // after them: a repeat that came after the row's operations is a stray
     // the line meets there. The boxes the request brought.
@@ -555,6 +576,7 @@ void TestRepeatMatrix::repeatedAt()
     if (!connected) {
         problems << QStringLiteral("the connection ended with the read: \"%1\"").arg(connection);
         qInfo("ENDING %s | %s | read ended the connection", qPrintable(gapClass(lateMs, gapMs)), QTest::currentDataTag());
+        count(lateMs, gapMs, Ending::CannotTell);
         QFAIL(qPrintable(problems.join(QLatin1Char('\n')) + QStringLiteral("; the read brought: ")
                          + readBoxes.join(QStringLiteral(" / "))));
     }
@@ -599,39 +621,38 @@ void TestRepeatMatrix::repeatedAt()
                              .arg(readBoxes.join(QStringLiteral(" / ")), saveBoxes.join(QStringLiteral(" / ")),
                                   afterBoxes.join(QStringLiteral(" / ")), walk.currentPage()->objectName()));
     }
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     // The read counts; the save counts where the read let it write (a save
     // after a read that did not stand refuses by design).
-    const auto count = [&](Ending e) {
-        shares.add(lateClass(lateMs), e != Ending::Well);
-        shares.add(gapClass(lateMs, gapMs), e != Ending::Well);
-    };
-    count(readEnding);
+    count(lateMs, gapMs, readEnding);
     if (saves && readEnding == Ending::Well)
-        count(saveEnding);
+        count(lateMs, gapMs, saveEnding);
 
     // Then, in the rows of a prompt device, the line that has shown it
     // repeats goes on repeating every answer, but later than an operation
     // takes: the repeats come between the user's operations, and each read
     // and save meets them before it begins, as strays of the one before it.
     // Each asks every value until two answers agree and ends well.
-    if (lateMs > kPromptLates[1])
-        return;
-    QVERIFY2(notices == 1, "premise: the line-repeats notice came before the repeats between operations");
-    repeatsBetweenOperations(d, where, clean, settled, cleanMs, readRequests);
+    if (lateMs <= kPromptLates[1]) {
+        if (notices == 1)
+            repeatsBetweenOperations(d, where, clean, settled, cleanMs, readRequests, &problems);
+        else
+            problems << QStringLiteral("premise: the line-repeats notice came before the repeats between operations");
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
 void TestRepeatMatrix::repeatsBetweenOperations(CabledDevice *d, const Place &where, const Values &clean,
                                                  const QMap<QString, QByteArray> &settled, qint64 cleanMs,
-                                                 int readRequests)
+                                                 int readRequests, QStringList *rowProblems)
 {
     const bool status = where.entry == QLatin1String(kStatus);
     const bool saves = where.save != Save::None;
     // An operation on the line that repeats asks each value twice and puts
     // the line in step twice: well within four times the clean one.
     const int gapMs = TestTime::ms(int(4 * cleanMs) + 200);
-    const QString rowClass = QStringLiteral("%1, every answer repeated after the operation, a prompt device")
-                                 .arg(QLatin1String(repeatModel()));
+    const QString rowClass = QStringLiteral("%1, %2").arg(QLatin1String(repeatModel()), QLatin1String(kBetweenOperations));
     QVERIFY(faultsOn(d, gapMs, 0));
     f->boxes.seen.clear();
     QVERIFY2(read(where, false, faultyBound(readRequests, 0)), "the read between the repeats did not end");
@@ -661,10 +682,11 @@ void TestRepeatMatrix::repeatsBetweenOperations(CabledDevice *d, const Place &wh
     problems += DeviceState::differences(settled, d->settingsSnapshot());
     qInfo("ENDING %s | %s | repeat %d ms | read %s | save %s", qPrintable(rowClass), QTest::currentDataTag(), gapMs,
           endingName(readEnding), saves ? endingName(saveEnding) : "none");
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     shares.add(rowClass, readEnding != Ending::Well);
     if (saves && readEnding == Ending::Well)
         shares.add(rowClass, saveEnding != Ending::Well);
+    for (const QString &p : qAsConst(problems))
+        rowProblems->append(QStringLiteral("with the repeats between operations: ") + p);
 }
 
 void TestRepeatMatrix::refusedInPart_data()
@@ -745,9 +767,9 @@ void TestRepeatMatrix::refusedInPart()
     problems += DeviceState::differences(settled, d->settingsSnapshot());
     qInfo("ENDING %s, a SET refused | %s | save %s | %d repeated, %d dropped as late", qPrintable(gapClass(lateMs, gapMs)),
           QTest::currentDataTag(), endingName(ending), repeated, late);
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     shares.add(lateClass(lateMs) + QStringLiteral(", a SET refused"), ending != Ending::Well);
     shares.add(gapClass(lateMs, gapMs) + QStringLiteral(", a SET refused"), ending != Ending::Well);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestRepeatMatrix)

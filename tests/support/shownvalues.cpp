@@ -118,6 +118,21 @@ int noticesIn(const QStringList &boxes)
     return n;
 }
 
+const char *endingName(Ending ending)
+{
+    switch (ending) {
+    case Ending::Well:
+        return "well";
+    case Ending::CannotTell:
+        return "cannot tell";
+    case Ending::Refused:
+        return "refused before writing";
+    case Ending::Other:
+        break;
+    }
+    return "other";
+}
+
 Ending readEnding(const QStringList &boxes, const QStringList &shownOtherwise, bool noticeAfter,
                   QStringList *problems)
 {

@@ -67,6 +67,8 @@ Ending endingOf(const QStringList &boxes, const QStringList &expected = QStringL
                 QStringList *others = nullptr);
 // How many of the boxes are the line-repeats notice.
 int noticesIn(const QStringList &boxes);
+// "well", "cannot tell", "refused before writing" or "other", for a row's log.
+const char *endingName(Ending ending);
 
 // How a read on a line that repeats ended, from its boxes, what it shows
 // otherwise than the clean read did (one line a value), and whether the
