@@ -256,6 +256,11 @@ bool qdvp::readsInStep(const QByteArray &set)
 
 bool qdvp::settleOperation()
 {
+    return settle(true);
+}
+
+bool qdvp::settle(bool ending)
+{
     if (!waits() || planOn || !inOperation)
         return !operationUncertain();
     if (operationUncertain())
@@ -264,6 +269,31 @@ bool qdvp::settleOperation()
     // a stray among it says the line repeats.
     if (port->isOpen())
         takeInput();
+    // A write that ends on a line that never repeated: its SETs' answers and
+    // their read-backs were their own unless one took a repeat not yet seen
+    // for one, whose own answer then comes before a keep-alive's. One
+    // keep-alive says so before the write is called done.
+    if (ending && opWrites > 0 && !judge.doubtful() && sinceInStep > 0 && !opUnanswered && port->isOpen()
+        && !Timing::exchangesStopped() && judge.strays().all() == inStepAt.all()) {
+        const LinkAsking asking(this);
+        const uint32_t keptType = replyType;
+        const uint32_t keptResult = replyResult;
+        const bool keptArrived = replyArrived;
+        const uint16_t keptLength = replyLength;
+        const bool keptUnanswered = setUnanswered;
+        settling = true;
+        exchange(DVP_FRAME_KEEPALIVE, nullptr, 0, DVP_REQUEST_BUFFER);
+        settling = false;
+        const bool answered = replyArrived;
+        replyType = keptType;
+        replyResult = keptResult;
+        replyArrived = keptArrived;
+        replyLength = keptLength;
+        setUnanswered = keptUnanswered;
+        if (!answered)
+            return true;
+        sinceInStep = 0;
+    }
     const bool strayCame = judge.strays().all() != inStepAt.all();
     // A line that never repeated: every answer was its request's own.
     if (!judge.doubtful() && !strayCame)
@@ -468,7 +498,7 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
         // have taken a wrong answer writes nothing. Those checks are
         // exchanges of their own: the SET's reply state starts afresh after
         // them.
-        const bool inStep = (opWrites != 1 || readsInStep(request)) && settleOperation() && !operationUncertain();
+        const bool inStep = (opWrites != 1 || readsInStep(request)) && settle(false) && !operationUncertain();
         clearReplyState();
         setUnanswered = false;
         misfit = AnswerMisfit();
@@ -689,13 +719,10 @@ int qdvp::checkWritten(const QByteArray &set, int result)
         setUnanswered = port->isOpen() && !Timing::stopRequested();
         return 1;
     }
-    // Answered at no form of the value: on a line that never repeated, the
-    // SET's own "taken" stands; after a refusal, or on a line that repeats,
-    // the line cannot tell whose answer the "taken" was.
-    if (!repeating && !metRefusal) {
-        opWrittenUnread.append(ParameterIds::heldValueOf(set));
-        return 0;
-    }
+    // Answered at no form of the value, or refused again: whose answer the
+    // "taken" was, and what the device holds, the line cannot tell (a GET
+    // takes a reply of its kind of any length as its own, so a shifted
+    // answer of another value's length stops here).
     becomeUncertain(Finding::CannotTell, get);
     return 1;
 }

@@ -489,6 +489,8 @@ private:
     // A SET's result, checked on the device: read back where its value has
     // a GET that compares (ParameterIds::readBackOf); 0 taken, 1 failed.
     int checkWritten(const QByteArray &set, int result);
+    // settleOperation() at the operation's end (ending), or before a SET.
+    bool settle(bool ending);
     // The keep-alives and the login that put a line that repeats in step;
     // true when each was answered.
     bool putInStep();

@@ -196,11 +196,13 @@ void dvpThread::report(int count, int type, const QString &desc)
     if (failure && !silent && type == CMDERR_LINK_LOST && count == -1 && portStays())
         count = READ_REFUSED;
     if (operationRunning && failure && type != CMDERR_UNCERTAIN) {
-        // A failure may come of an answer another request took: the line
-        // is watched first, and an uncertain operation is told as that
-        // alone. A line that went away is told all the same (the window
-        // lets it go without a box of its own).
-        const bool lineGone = type == CMDERR_LINK_LOST || type == CMDERR_DISCONNECTED;
+        // A failure may come of an answer another request took: the
+        // operation is settled first, and an uncertain one is told as that
+        // alone, the connection kept (a status read's failure on a port
+        // still there among them). A line that went away is told all the
+        // same (the window lets it go without a box of its own).
+        const bool lineGone =
+            (type == CMDERR_LINK_LOST && count != READ_REFUSED) || type == CMDERR_DISCONNECTED;
         if (reportedUncertain() && !lineGone)
             return;
         failureTold = failureTold || !lineGone;

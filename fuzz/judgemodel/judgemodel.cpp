@@ -152,7 +152,7 @@ private:
     // A SET and its read-back.
     enum class Written { Taken, Named, Unanswered, Uncertain };
     Written setChecked(const QByteArray &set);
-    bool settle();
+    bool settle(bool ending = false);
     void becomeUncertain(bool named, const QByteArray &key);
 
     // ---- The worker ----
@@ -453,16 +453,22 @@ Model::Written Model::setChecked(const QByteArray &set)
         return Written::Uncertain;
     if (!answered)
         return Written::Unanswered;
-    if (!repeating && !metRefusal)
-        return Written::Taken;
     becomeUncertain(false, get);
     return Written::Uncertain;
 }
 
-bool Model::settle()
+bool Model::settle(bool ending)
 {
     if (uncertain)
         return false;
+    takeInput();
+    // A write that ends on a line that never repeated: one keep-alive.
+    if (ending && opWrites > 0 && !judge.doubtful() && sinceInStep > 0 && !opUnanswered
+        && judge.strays().all() == inStepAt.all()) {
+        if (!exchange(DVP_FRAME_KEEPALIVE, QByteArray(), true))
+            return true;
+        sinceInStep = 0;
+    }
     const bool strayCame = judge.strays().all() != inStepAt.all();
     if (!judge.doubtful() && !strayCame)
         return true;
@@ -557,7 +563,7 @@ void Model::readPage(int page)
         }
         took.insert(v, payloadOf(frame));
     }
-    const bool certain = settle();
+    const bool certain = settle(true);
     noteLineRepeats();
     if (failed || !certain) {
         ++tally->boxes;
@@ -656,7 +662,7 @@ void Model::savePage(int page)
     }
     // The failure is named once the line is settled: on a line that cannot
     // tell, the box says that instead.
-    const bool certain = settle();
+    const bool certain = settle(true);
     noteLineRepeats();
     // Lost updates: a SET the device took that sent the page's read back
     // over another value the device held when the save began.
@@ -754,7 +760,7 @@ void Model::saveGpio()
         QByteArray frame;
         askGet(kValues[kSignal].get, &frame, false);
     }
-    const bool certain = settle();
+    const bool certain = settle(true);
     noteLineRepeats();
     for (const QPair<QByteArray, bool> &o : qAsConst(setOutcomes)) {
         if (o.second || !unedited.value(o.first))
