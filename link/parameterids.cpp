@@ -275,6 +275,19 @@ QByteArray heldValueOf(const QByteArray &setPayload)
     return get;
 }
 
+bool holdsWrittenValue(const QByteArray &getPayload)
+{
+    if (getPayload.isEmpty())
+        return false;
+    const uint8_t id = uint8_t(getPayload.at(0));
+    const ParameterId *row = find(id);
+    if (row == nullptr || row->getArgs < 0 || row->getArgs != row->setIndexes || row->set == ParamLayout::None
+        || row->set == ParamLayout::Empty)
+        return false;
+    const UnlikeWrite *unlike = unlikeWrite(id);
+    return unlike ? unlike->heldBefore : !readOnceOnly(id);
+}
+
 bool sameValue(const QByteArray &getPayload, const QByteArray &setPayload)
 {
     if (getPayload.isEmpty() || setPayload.isEmpty() || getPayload.at(0) != setPayload.at(0))

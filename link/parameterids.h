@@ -146,6 +146,10 @@ QByteArray readBackOf(const QByteArray &setPayload);
 // device keeps in another form than the SET sends; empty for a command, a
 // moving value, another value or no GET.
 QByteArray heldValueOf(const QByteArray &setPayload);
+// Whether a GET of this payload [id, arguments] reads a value some SET
+// replaces (heldValueOf of that SET would be this GET): a setting, not an
+// identity, a moving value or a value only a command changes.
+bool holdsWrittenValue(const QByteArray &getPayload);
 // Whether a GET of this payload [id, arguments] reads anything a SET of
 // setPayload writes: the same value, or LoRaWAN registers that overlap.
 bool sameValue(const QByteArray &getPayload, const QByteArray &setPayload);

@@ -238,13 +238,13 @@ bool qdvp::readsInStep(const QByteArray &set)
     // answers on a line that never repeated, unless one of them took a
     // repeat not yet seen for one: that answer's own then comes before the
     // keep-alive's. One keep-alive says so before anything is written; a
-    // line that shows it repeats is settled then. A write that read only
-    // what it does not write back (the clock after the device's name) needs
-    // none.
-    const QByteArray written = ParameterIds::heldValueOf(set);
+    // line that shows it repeats is settled then. A write that read no
+    // setting (the clock after the device's name) needs none.
+    Q_UNUSED(set)
     const bool goesBy = !readBeforeWrite.isEmpty()
-                        || std::any_of(opAnswers.cbegin(), opAnswers.cend(),
-                                       [&](const QPair<QByteArray, QByteArray> &a) { return a.first == written; });
+                        || std::any_of(opAnswers.cbegin(), opAnswers.cend(), [](const QPair<QByteArray, QByteArray> &a) {
+                               return ParameterIds::holdsWrittenValue(a.first);
+                           });
     if (!waits() || planOn || !inOperation || judge.doubtful() || sinceInStep == 0 || !goesBy)
         return true;
     const LinkAsking asking(this);

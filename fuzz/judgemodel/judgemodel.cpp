@@ -402,7 +402,9 @@ Model::Written Model::setChecked(const QByteArray &set)
     // Before the first SET, on a line that never repeated, one keep-alive
     // after what the write read; before every SET, the line settled where
     // it has shown it repeats.
-    const bool goesBy = !readBeforeWrite.isEmpty() || readKeys.contains(ParameterIds::heldValueOf(set));
+    const bool goesBy = !readBeforeWrite.isEmpty()
+                        || std::any_of(readKeys.cbegin(), readKeys.cend(),
+                                       [](const QByteArray &get) { return ParameterIds::holdsWrittenValue(get); });
     if (opWrites == 1 && !judge.doubtful() && sinceInStep > 0 && goesBy
         && !exchange(DVP_FRAME_KEEPALIVE, QByteArray(), true))
         return Written::Unanswered;
