@@ -254,12 +254,12 @@ bool qdvp::readsInStep(const QByteArray &set)
     return replyArrived;
 }
 
-bool qdvp::settleOperation()
+bool qdvp::settleOperation(bool endingWell)
 {
-    return settle(true);
+    return settle(endingWell);
 }
 
-bool qdvp::settle(bool ending)
+bool qdvp::settle(bool endingWell)
 {
     if (!waits() || planOn || !inOperation)
         return !operationUncertain();
@@ -269,11 +269,12 @@ bool qdvp::settle(bool ending)
     // a stray among it says the line repeats.
     if (port->isOpen())
         takeInput();
-    // A write that ends on a line that never repeated: its SETs' answers and
-    // their read-backs were their own unless one took a repeat not yet seen
-    // for one, whose own answer then comes before a keep-alive's. One
-    // keep-alive says so before the write is called done.
-    if (ending && opWrites > 0 && !judge.doubtful() && sinceInStep > 0 && !opUnanswered && port->isOpen()
+    // A write about to end well on a line that never repeated: its SETs'
+    // answers and their read-backs were their own unless one took a repeat
+    // not yet seen for one, whose own answer then comes before a
+    // keep-alive's. One keep-alive says so before the write is called done.
+    // (A write that failed sends nothing after its failure.)
+    if (endingWell && opWrites > 0 && !judge.doubtful() && sinceInStep > 0 && !opUnanswered && port->isOpen()
         && !Timing::exchangesStopped() && judge.strays().all() == inStepAt.all()) {
         const LinkAsking asking(this);
         const uint32_t keptType = replyType;

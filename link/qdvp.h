@@ -396,9 +396,10 @@ public:
     // Starts an operation: what waits on the line is judged and dropped.
     void beginOperation();
     // Whether what the operation took can be trusted, settled as above; a
-    // line that never repeated needs nothing. False when it is uncertain
+    // line that never repeated needs nothing, but for a write about to end
+    // well (endingWell): one keep-alive after it. False when it is uncertain
     // (operationFinding() says why).
-    bool settleOperation();
+    bool settleOperation(bool endingWell = false);
     // Whether the operation is uncertain by what the line carried so far.
     // Once it is, no SET of it goes out (the exchange fails at once).
     bool operationUncertain() const { return finding.kind != Finding::None; }
@@ -489,8 +490,9 @@ private:
     // A SET's result, checked on the device: read back where its value has
     // a GET that compares (ParameterIds::readBackOf); 0 taken, 1 failed.
     int checkWritten(const QByteArray &set, int result);
-    // settleOperation() at the operation's end (ending), or before a SET.
-    bool settle(bool ending);
+    // settleOperation(); endingWell: at the end of an operation about to end
+    // well (not before a SET, not on a failure).
+    bool settle(bool endingWell);
     // The keep-alives and the login that put a line that repeats in step;
     // true when each was answered.
     bool putInStep();

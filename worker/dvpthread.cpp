@@ -272,6 +272,11 @@ bool dvpThread::operationCertain()
 {
     if (!qdvp || nfcSession || planning)
         return true;
+    // A write about to end well is checked once more on a line that never
+    // repeated (qdvp::settleOperation); a failed one sends nothing after
+    // its failure.
+    if (!requestFailed && !uncertainReported && !qdvp->isPortLost())
+        qdvp->settleOperation(true);
     return !reportedUncertain();
 }
 

@@ -663,8 +663,9 @@ void Model::savePage(int page)
         written.append(set);
     }
     // The failure is named once the line is settled: on a line that cannot
-    // tell, the box says that instead.
-    const bool certain = settle(true);
+    // tell, the box says that instead. Only a write about to end well sends
+    // its last keep-alive.
+    const bool certain = settle(!failed);
     noteLineRepeats();
     // Lost updates: a SET the device took that sent the page's read back
     // over another value the device held when the save began.
@@ -762,7 +763,7 @@ void Model::saveGpio()
         QByteArray frame;
         askGet(kValues[kSignal].get, &frame, false);
     }
-    const bool certain = settle(true);
+    const bool certain = settle(!failed);
     noteLineRepeats();
     for (const QPair<QByteArray, bool> &o : qAsConst(setOutcomes)) {
         if (o.second || !unedited.value(o.first))
