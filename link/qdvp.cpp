@@ -336,11 +336,14 @@ bool qdvp::settle(bool endingWell)
     // refusal no request took (some SET's own?), and the line cannot tell; so
     // too a "taken" no request took where a SET was refused (it may have been
     // that SET's own).
+    // A repeat of the kind of those that put the line in step, seen while
+    // they went, may have stood in for one of them.
+    const int barriersBefore = judge.strays().other;
     if (certain && !putInStep())
         certain = false;
     const LineJudge::Strays now = judge.strays();
     if (certain
-        && (now.get - inStepAt.get > 1 || now.refused != inStepAt.refused
+        && (now.other != barriersBefore || now.get - inStepAt.get > 1 || now.refused != inStepAt.refused
             || (refusedSinceInStep && now.taken != inStepAt.taken)))
         certain = false;
     settling = false;

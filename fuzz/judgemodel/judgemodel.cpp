@@ -486,13 +486,15 @@ bool Model::settle(bool ending)
             break;
         }
     }
-    // A keep-alive, a login and a keep-alive, as the link sends them.
+    // A keep-alive, a login and a keep-alive, as the link sends them; a
+    // repeat of their kind seen meanwhile may have stood in for one of them.
+    const int barriersBefore = judge.strays().other;
     certain = certain && exchange(DVP_FRAME_KEEPALIVE, QByteArray(), true);
     certain = certain && exchange(DVP_FRAME_LOGIN, QByteArray("123456"), true);
     certain = certain && exchange(DVP_FRAME_KEEPALIVE, QByteArray(), true);
     const LineJudge::Strays after = judge.strays();
     if (certain
-        && (after.get - inStepAt.get > 1 || after.refused != inStepAt.refused
+        && (after.other != barriersBefore || after.get - inStepAt.get > 1 || after.refused != inStepAt.refused
             || (refusedSinceInStep && after.taken != inStepAt.taken)))
         certain = false;
     if (!certain)

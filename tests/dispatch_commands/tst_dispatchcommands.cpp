@@ -163,7 +163,8 @@ void TestDispatchCommands::workedExample()
     writeCommands({QVariantMap{{"saveToDev", false}}, example});
 
     const QString status = QString::fromLatin1(QByteArray("@status message@").toHex());
-    // Each SET read back at once, by its own id and indexes.
+    // Each SET read back at once, by its own id and indexes; the write, ended
+    // well on a line that never repeated, then one keep-alive.
     const QStringList expected{
         "in 05 07 07020103000000003c000000",
         "in 04 07 070201",
@@ -175,6 +176,7 @@ void TestDispatchCommands::workedExample()
         "in 04 0a 0a02",
         "in 05 05 05020100000000008400000005000000",
         "in 04 05 0502",
+        "in 06 --",
     };
     QCOMPARE(requestLines(d), expected);
     QCOMPARE(errors.size(), 0);
@@ -379,6 +381,19 @@ void TestDispatchCommands::failedSetStopsTheWrite()
     QCOMPARE(text.size(), 0);
     QCOMPARE(waiting.size(), 0);
     QCOMPARE(setCommandNumbers(d), numbers);
+    // The failed SET ends the write: a refused one is the last request of it
+    // (a refusal on a line that never repeated is its own answer: nothing is
+    // read back), one taken and not kept is followed by its read-back only;
+    // no keep-alive follows a write that failed. The marker's login comes
+    // next.
+    rig->request(ACCESS_NONE);
+    const QStringList requests = typeIds(d);
+    const QString failed = QStringLiteral("5:%1").arg(id, 2, 16, QLatin1Char('0'));
+    const int at = requests.lastIndexOf(failed);
+    QVERIFY2(at >= 0, qPrintable(requests.join(' ')));
+    const QStringList after = takenNotKept ? QStringList{QStringLiteral("4:") + failed.mid(2), QStringLiteral("1")}
+                                           : QStringList{QStringLiteral("1")};
+    QCOMPARE(requests.mid(at + 1), after);
     // Command 3 is not enabled half-written.
     QCOMPARE(int(d->param(0x05, QByteArray(1, 3)).at(0)), 0);
     QCOMPARE(int(d->param(0x05, QByteArray(1, 2)).at(0)), 1);
@@ -393,9 +408,11 @@ void TestDispatchCommands::skippedCommandsSendNothing()
     QCOMPARE(requestLines(d), QStringList());
     QCOMPARE(text.size(), 1);
     QCOMPARE(text.at(0).at(0).toString(), QString());
-    // A cleared row clears the command: its head alone, enable 0, read back.
+    // A cleared row clears the command: its head alone, enable 0, read back,
+    // then the keep-alive of a write that ended well. (The write above sent
+    // nothing: it has no keep-alive either.)
     writeCommands({QVariantMap{{"saveToDev", true}}});
-    QCOMPARE(requestLines(d), (QStringList{"in 05 05 0501" + QString(28, '0'), "in 04 05 0501"}));
+    QCOMPARE(requestLines(d), (QStringList{"in 05 05 0501" + QString(28, '0'), "in 04 05 0501", "in 06 --"}));
 }
 
 void TestDispatchCommands::readAllEmpty()
@@ -592,12 +609,11 @@ void TestDispatchCommands::writeChecksWhatThePageRead()
         QCOMPARE(d->param(0x05, QByteArray(1, 1)).at(0), '\0');
     } else {
         QCOMPARE(errorTexts(errors), QStringList());
-        // The check, then the head written and read back. (Whether a
-        // keep-alive goes before the first SET is the line's matter, not
-        // this check's.)
-        QStringList requests = requestOrder(d, true);
-        requests.removeAll(QStringLiteral("type 06"));
-        QCOMPARE(requests, (QStringList{"get 05 01", "set 05 01", "get 05 01"}));
+        // The check; the keep-alive that says it took its own answer; the
+        // head written and read back; the keep-alive of a write that ended
+        // well.
+        QCOMPARE(requestOrder(d, true),
+                 (QStringList{"get 05 01", "type 06", "set 05 01", "get 05 01", "type 06"}));
         QVERIFY(d->param(0x05, QByteArray(1, 1)) != read);
     }
 }

@@ -281,6 +281,15 @@ void TestDispatchLora::endings()
     // every frame before it is too.
     const int endingFrame = ending == "reload" ? 0x10 : ending == "reboot" ? 0x02 : 0x07;
     QVERIFY(waitForRequest(d, endingFrame));
+    // A write that ends well on a line that never repeated ends with one
+    // keep-alive, after the reload or the reboot request. A reset takes the
+    // port down and logs in again: that login puts the line in step, and
+    // nothing follows it.
+    const QStringList requests = typeIds(d);
+    const QStringList last = ending == "reload"   ? QStringList{"16", "6"}
+                             : ending == "reboot" ? QStringList{"2", "6"}
+                                                  : QStringList{"7", "1"};
+    QCOMPARE(requests.mid(requests.size() - 2), last);
     const bool reload = d->requestCount(0x10) > 0;
     const bool reboot = d->requestCount(0x02) > 0;
     const bool reset = d->requestCount(0x07) > 0;
@@ -302,10 +311,13 @@ void TestDispatchLora::rx2FrequencyBytes()
     write({{"advancedModify", true}, {"loraAdvanced", QVariantMap{{"rx2Fre", 8695250}, {"txPower", 12}}}});
     QVERIFY2(requestLines(d).contains(QStringLiteral("in 05 50 50b10408e6d333")), qPrintable(requestLines(d).join('\n')));
     QCOMPARE(d->loraRegisters().mid(177, 4).toHex(), QByteArray("08e6d333"));
-    // Every advanced setting is written, in its order, then the reload.
+    // Every advanced setting is written, in its order, then the reload and
+    // the keep-alive of a write that ended well.
     QCOMPARE(writtenAddresses(d), (QList<int>{91, 83, 75, 79, 187, 188, 181, 177, 189, 182, 186, 248, 252}));
     QVERIFY(waitForRequest(d, 0x10));
-    QCOMPARE(requestLines(d).last(), QStringLiteral("in 10 --"));
+    const QStringList requests = requestLines(d);
+    QCOMPARE(requests.mid(requests.size() - 3),
+             (QStringList{"in 04 50 50fc04", "in 10 --", "in 06 --"}));
 }
 
 void TestDispatchLora::nodeAdvancedSettingsLandOnNodeRegisters()
@@ -368,10 +380,12 @@ void TestDispatchLora::channelPlanImages()
         channel.insert(QStringLiteral("fre%1").arg(i), 0);
     write({{"channelModify", true}, {"loraChannel", channel}});
     QCOMPARE(registerWrites(d), writes);
-    // The region is unchanged: no region write, the reload ends it.
+    // The region is unchanged: no region write; the reload, then the
+    // keep-alive of a write that ended well.
     QCOMPARE(d->requestCount(0x05, 0x75), 0);
     QVERIFY(waitForRequest(d, 0x10));
-    QCOMPARE(requestLines(d).last(), QStringLiteral("in 10 --"));
+    const QStringList requests = requestLines(d);
+    QCOMPARE(requests.mid(requests.size() - 2), (QStringList{"in 10 --", "in 06 --"}));
 }
 
 void TestDispatchLora::regionSetByName()
@@ -437,7 +451,9 @@ void TestDispatchLora::hiddenAndMaskedKeys()
     QCOMPARE(errors.size(), refusal.isEmpty() ? 0 : 1);
     if (!refusal.isEmpty()) {
         QCOMPARE(errors.at(0).at(2).toString(), refusal);
-        QCOMPARE(d->requestCount(5), 0);
+        // Refused before the first byte: the request's login alone, no
+        // check, no keep-alive.
+        QCOMPARE(typeIds(d), QStringList{"1"});
     }
     QCOMPARE(writtenAddresses(d).contains(address), written);
     // Nothing else is written but the frequency mode, which goes back as
@@ -486,18 +502,17 @@ void TestDispatchLora::writeChecksTheRegistersItReplaces()
         QCOMPARE(d->loraRegisters().toHex(), held.toHex());
     } else {
         // The application port (92), the frequency mode (215) and the join
-        // type (1) checked, then each written and read back; the join type
-        // unchanged, the reload ends it. (Whether a keep-alive goes before
-        // the first SET is the line's matter, not this check's.)
+        // type (1) checked, and one keep-alive that says the checks took
+        // their own answers; then each written and read back; the join type
+        // unchanged, the reload, and the keep-alive of a write that ended
+        // well.
         QVERIFY(waitForRequest(d, 0x10));
-        QStringList requests = requestLines(d);
-        requests.removeAll(QStringLiteral("in 06 --"));
         const QString mode = QString::fromLatin1(held.mid(215, 1).toHex());
         const QString join = QString::fromLatin1(held.mid(1, 1).toHex());
-        QCOMPARE(requests, (QStringList{"in 04 50 505c01", "in 04 50 50d701", "in 04 50 500101",
-                                        "in 05 50 505c012a", "in 04 50 505c01", "in 05 50 50d701" + mode,
-                                        "in 04 50 50d701", "in 05 50 500101" + join, "in 04 50 500101",
-                                        "in 10 --"}));
+        QCOMPARE(requestLines(d), (QStringList{"in 04 50 505c01", "in 04 50 50d701", "in 04 50 500101", "in 06 --",
+                                               "in 05 50 505c012a", "in 04 50 505c01", "in 05 50 50d701" + mode,
+                                               "in 04 50 50d701", "in 05 50 500101" + join, "in 04 50 500101",
+                                               "in 10 --", "in 06 --"}));
         QCOMPARE(int(d->loraRegisters().at(92)), 42);
     }
 }

@@ -172,10 +172,12 @@ void TestDispatchModbus::writeTable()
     rig->request(ACCESS_WRITE_CHANNELS,
                  {{"executionInterval", 45}, {"maxRespTime", 65535}, {"maxRetryTime", "4"}, {"channelData", rows}});
 
-    // The polling settings first, then the channels, each read back.
+    // The polling settings first, then the channels, each read back; the
+    // keep-alive of a write that ended well last.
     QStringList order{"set 30", "get 30"};
     for (int n = 1; n <= 8; ++n)
         order << "set 2f" << "get 2f";
+    order << "type 06";
     QCOMPARE(requestOrder(d), order);
     QCOMPARE(setPayloads(d, 0x30), QList<QByteArray>{QByteArray::fromHex("2d00ffff0400")});
     QCOMPARE(channelWrites(d), writes);
@@ -233,6 +235,8 @@ void TestDispatchModbus::writeRefusesWhatDoesNotFit()
     QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_SET_FIELD));
     QCOMPARE(errors.at(0).at(2).toString(), setting);
     QCOMPARE(d->requestCount(5), 0);
+    // The request's login alone: no check, no keep-alive.
+    QCOMPARE(typeIds(d), QStringList{"1"});
 }
 
 void TestDispatchModbus::writeReloadsOnLoraControllers()
@@ -245,12 +249,15 @@ void TestDispatchModbus::writeReloadsOnLoraControllers()
     clock.start();
     emit rig->accessDevice(ACCESS_WRITE_CHANNELS, {QVariantMap{{"channelData", QVariantList{}}}});
     QTRY_COMPARE_WITH_TIMEOUT(waiting.size(), 1, TestTime::ms(10000));
-    // The reload comes after the last channel, and the busy window stays for its wait.
+    // The busy window stays for the reload's wait.
     QVERIFY(clock.elapsed() >= 300);
-    QCOMPARE(requestOrder(d).last(), QStringLiteral("type 10"));
-    QCOMPARE(d->requestCount(0x05, 0x2f), 8);
     QCOMPARE(waiting.at(0).at(0).toBool(), false);
     rig->settle();
+    // The reload comes after the last channel's read-back; then the
+    // keep-alive of a write that ended well, once the request has ended.
+    const QStringList requests = requestOrder(d);
+    QCOMPARE(requests.mid(requests.size() - 3), (QStringList{"get 2f", "type 10", "type 06"}));
+    QCOMPARE(d->requestCount(0x05, 0x2f), 8);
 }
 
 void TestDispatchModbus::refusedChannelWriteStops_data()
@@ -280,6 +287,12 @@ void TestDispatchModbus::refusedChannelWriteStops()
     QCOMPARE(channelWrites(d), (QStringList{"4:1", "1:0", "2:0"}));
     // A refusal ends it at once; a SET taken, with its read-back.
     QCOMPARE(requestOrder(d, true).last(), takenNotKept ? QStringLiteral("get 2f 02") : QStringLiteral("set 2f 02"));
+    // Nothing of the write follows its failure, no keep-alive either: the
+    // marker's login comes next.
+    rig->request(ACCESS_NONE);
+    const QStringList requests = typeIds(d);
+    QCOMPARE(requests.mid(requests.lastIndexOf(QStringLiteral("5:2f"))),
+             takenNotKept ? (QStringList{"5:2f", "4:2f", "1"}) : (QStringList{"5:2f", "1"}));
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.at(0).at(0).toInt(), -1);
     QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_WRITE_ITEM));
