@@ -268,7 +268,7 @@ void TestDispatchGeneral::writeGeneralLoraControllerReloads()
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_WRITE_GENERAL, generalMap(CLOUD_MODE_TCP));
     QCOMPARE(errorTexts(error), QStringList());
-    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 5:28 4:28 5:13 4:13 5:1b 4:1b 16"));
+    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 5:28 4:28 5:13 4:13 5:1b 4:1b 16 6"));
     QCOMPARE(visibility(waiting), QList<bool>{false});
 }
 
@@ -497,7 +497,7 @@ void TestDispatchGeneral::writeChecksWhatThePageRead()
         // No check: the write alone, which reads the server block itself.
         QCOMPARE(typeIds(d).join(' '),
                  QStringLiteral("1 5:29 4:29 5:14 4:14 5:12 4:12 5:28 4:28 4:37 5:36 4:36 5:37 4:37 5:33 4:33 "
-                                "5:13 4:13 5:1b 4:1b 5:2a 4:2a 5:2b 4:2b 5:2a 4:2a 5:2b 4:2b"));
+                                "5:13 4:13 5:1b 4:1b 5:2a 4:2a 5:2b 4:2b 5:2a 4:2a 5:2b 4:2b 6"));
         QCOMPARE(d->param(0x28).left(4), QByteArray::fromHex("84030000"));
     } else if (changedSince) {
         QCOMPARE(errorTexts(error), QStringList{"1,19,Reporting Interval"});
@@ -889,7 +889,8 @@ void TestDispatchGeneral::writeApplicationOrder()
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_WRITE_APPLICATION, map);
-    QCOMPARE(typeIds(d).join(' '), requests);
+    // The write's own requests, then the keep-alive of a write that ended well.
+    QCOMPARE(typeIds(d).join(' '), requests + QStringLiteral(" 6"));
     QCOMPARE(errorTexts(error), QStringList());
     QCOMPARE(visibility(waiting), QList<bool>{false});
 }

@@ -174,7 +174,8 @@ void TestDispatchSerial::writeBasicOrder_data()
     // RK5277 is in MQTT mode, RK5777 in TCP mode.
     // A block write reads the device's block first: what the map does not
     // cover stays as it was; one keep-alive then says the line is in step
-    // before the first SET. Every SET is read back at once.
+    // before the first SET. Every SET is read back at once. A write that ends
+    // well without a login sends one more keep-alive.
     QTest::newRow("TCP, mode changed")
         << "RK5277" << 2
         << "1 4:37 6 5:36 4:36 5:37 4:37 5:29 4:29 5:13 4:13 5:17 4:17 5:14 4:14 5:12 4:12 5:33 4:33 5:28 4:28 "
@@ -191,8 +192,8 @@ void TestDispatchSerial::writeBasicOrder_data()
                                   "5:15 4:15 1";
     QTest::newRow("same mode: no mode, no login")
         << "RK5777" << 2
-        << "1 4:37 6 5:36 4:36 5:37 4:37 5:29 4:29 5:13 4:13 5:17 4:17 5:14 4:14 5:12 4:12 5:33 4:33 5:28 4:28";
-    QTest::newRow("LoRaWAN controller") << "RK4442" << 2 << "1 5:13 4:13 5:17 4:17 5:28 4:28";
+        << "1 4:37 6 5:36 4:36 5:37 4:37 5:29 4:29 5:13 4:13 5:17 4:17 5:14 4:14 5:12 4:12 5:33 4:33 5:28 4:28 6";
+    QTest::newRow("LoRaWAN controller") << "RK4442" << 2 << "1 5:13 4:13 5:17 4:17 5:28 4:28 6";
 }
 
 void TestDispatchSerial::writeBasicOrder()
@@ -401,8 +402,9 @@ void TestDispatchSerial::rs485RoundTrip()
     QVERIFY(d);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     rig->request(ACCESS_WRITE_SERIAL, rs485Map());
-    // The block read, a keep-alive, the block written (not read back).
-    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 4:03 6 5:03"));
+    // The block read, a keep-alive, the block written (not read back), the
+    // keep-alive of a write that ended well.
+    QCOMPARE(typeIds(d).join(' '), QStringLiteral("1 4:03 6 5:03 6"));
     const QByteArray sent = setPayloads(d, 0x03).value(0);
     QCOMPARE(sent.size(), payload);
     QCOMPARE(sent.at(0), '\1');

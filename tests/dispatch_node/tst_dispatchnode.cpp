@@ -244,9 +244,10 @@ void TestDispatchNode::counterStartStopAndClear()
     CabledDevice *d = rig->connectedDevice("RK44-P4");
     QVERIFY(d);
     GET_P4_GENGERAL_INFO r;
-    // Stop: the action goes through as the page sends it; nothing is read back.
+    // Stop: the action goes through as the page sends it; nothing is read
+    // back, the keep-alive of a write that ended well follows.
     QVERIFY(record(ACCESS_READ_P4_ITEM, {{"readType", 6}, {"start", int(COUNTER_ACTION_STOP)}}, &r));
-    QCOMPARE(requestLines(d), QStringList{"in 05 60 600201000000"});
+    QCOMPARE(requestLines(d), (QStringList{"in 05 60 600201000000", "in 06 --"}));
     QCOMPARE(r.readType, 6);
     QCOMPARE(r.counterValue, QString());
     QCOMPARE(r.counterState, QString());
@@ -254,13 +255,13 @@ void TestDispatchNode::counterStartStopAndClear()
 
     d->clearLog();
     QVERIFY(record(ACCESS_READ_P4_ITEM, {{"readType", 6}, {"start", int(COUNTER_ACTION_START)}}, &r));
-    QCOMPARE(requestLines(d), QStringList{"in 05 60 600202000000"});
+    QCOMPARE(requestLines(d), (QStringList{"in 05 60 600202000000", "in 06 --"}));
     QCOMPARE(int(d->param(0x60, index(2)).at(0)), 1);
 
     // Clear, then the counter as read.
     d->clearLog();
     QVERIFY(record(ACCESS_READ_P4_ITEM, {{"readType", 7}}, &r));
-    QCOMPARE(requestLines(d), (QStringList{"in 05 60 600200000000", "in 04 60 6002"}));
+    QCOMPARE(requestLines(d), (QStringList{"in 05 60 600200000000", "in 04 60 6002", "in 06 --"}));
     QCOMPARE(r.readMode, SINGLE_READ_MARK);
     QCOMPARE(r.readType, 7);
     QCOMPARE(r.counterValue, QStringLiteral("0"));
@@ -446,11 +447,11 @@ void TestDispatchNode::writeBasic()
                                         {"reportingInterval", 3600},
                                         {"keepPower", 1}});
     // An empty old password changes nothing; the other four are written,
-    // each read back.
+    // each read back, then one keep-alive.
     QCOMPARE(requestLines(d), (QStringList{"in 05 58 580001", "in 04 58 58",
                                            "in 05 36 36" + QString::fromLatin1(QByteArray("North well").toHex()),
                                            "in 04 36 36", "in 05 28 28100e0000", "in 04 28 28", "in 05 5a 5a01",
-                                           "in 04 5a 5a"}));
+                                           "in 04 5a 5a", "in 06 --"}));
     QCOMPARE(errors.size(), 0);
     QCOMPARE(waiting.size(), 2);
     QCOMPARE(waiting.at(0).at(0).toBool(), true);
@@ -475,8 +476,8 @@ void TestDispatchNode::writeBasicWithPassword()
                                         {"outEn1", 0}, {"outEn2", 0}, {"description", ""},
                                         {"reportingInterval", 0}, {"keepPower", 0}});
     // The password is not read back; the settings after it are.
-    QCOMPARE(requestOrder(d),
-             (QStringList{"set 11", "set 58", "get 58", "set 36", "get 36", "set 28", "get 28", "set 5a", "get 5a"}));
+    QCOMPARE(requestOrder(d), (QStringList{"set 11", "set 58", "get 58", "set 36", "get 36", "set 28", "get 28",
+                                           "set 5a", "get 5a", "type 06"}));
     QCOMPARE(setPayloads(d, 0x11).first(), QByteArray("123456abc\0\0\0", 12));
     QCOMPARE(d->password(), QByteArray("abc"));
     // The next request logs in with the new password.
@@ -520,7 +521,7 @@ void TestDispatchNode::writeAiAndGpio()
                                         {"ai2Enable", 1},
                                         {"ai2type", 0}});
     QCOMPARE(requestLines(d), (QStringList{"in 05 55 552c010900", "in 04 55 55", "in 05 54 540100" "01",
-                                           "in 04 54 5401", "in 05 54 540201" "00", "in 04 54 5402"}));
+                                           "in 04 54 5401", "in 05 54 540201" "00", "in 04 54 5402", "in 06 --"}));
 
     // The keep-last byte where the page shows no box for it (GPIO 1, GPIO 2
     // not a counter) stays the node's own, whatever the map says: each
@@ -614,10 +615,12 @@ void TestDispatchNode::writeSerial_data()
 
     // The port block is read first (the page shows part of it), a keep-alive
     // says the line is in step before the first SET, and the block is not
-    // read back; the polling settings and every channel are.
+    // read back; the polling settings and every channel are. The keep-alive
+    // of a write that ended well comes last.
     QStringList polled{"get 03", "type 06", "set 03", "set 30", "get 30"};
     for (int n = 1; n <= 8; ++n)
         polled << "set 2f" << "get 2f";
+    polled << "type 06";
 
     QTest::newRow("RS485 with rows for 2 and 7")
         << "RS485" << 1 << QVariantList{channelRow(0, 2, "Flow", 4, 100), channelRow(1, 7, "Heat", 5, 200)} << polled
@@ -628,7 +631,7 @@ void TestDispatchNode::writeSerial_data()
         << "RS485" << 1 << QVariantList{QVariantMap()} << polled
         << QStringList{"1:0", "2:0", "3:0", "4:0", "5:0", "6:0", "7:0", "8:0"};
     QTest::newRow("RS485, port off") << "RS485" << 0 << QVariantList{channelRow(0, 2, "Flow", 4, 100)}
-                                     << QStringList{"get 03", "type 06", "set 03"} << QStringList{};
+                                     << QStringList{"get 03", "type 06", "set 03", "type 06"} << QStringList{};
 }
 
 void TestDispatchNode::writeSerial()
@@ -675,7 +678,7 @@ void TestDispatchNode::serialPowerOnlyWithTheCapability()
     QVERIFY(d);
     rig->onWorker([this] { rig->worker->nodeSerialType = 1; });
     rig->request(ACCESS_WRITE_P4_PAGE, serialPage("RS232", 1, {channelRow(0, 2, "Flow", 4, 100)}));
-    QCOMPARE(requestOrder(d), (QStringList{"get 03", "type 06", "set 03"}));
+    QCOMPARE(requestOrder(d), (QStringList{"get 03", "type 06", "set 03", "type 06"}));
     QCOMPARE(setPayloads(d, 0x03).first().mid(9, 3).toHex(), QByteArray("010101"));
 
     // Without it the page has no power switch: the byte goes back as the

@@ -316,7 +316,8 @@ void TestDispatchSensor::writeOrder()
     QVariantMap m = settingsMap(productpn);
     m.insert("oldPwd", "123456");   // no new password: no change
     rig->request(ACCESS_WRITE_SENSOR_SETTINGS, m);
-    QCOMPARE(requestOrder(d), order);
+    // The write's requests, then the keep-alive of a write that ended well.
+    QCOMPARE(requestOrder(d), order + QStringList{"type 06"});
     QCOMPARE(errors.size(), 0);
     QCOMPARE(waiting.size(), 2);
     QCOMPARE(waiting.at(0).at(0).toBool(), true);
@@ -388,9 +389,10 @@ void TestDispatchSensor::passwordChange_data()
     QTest::addColumn<int>("error");
     QTest::addColumn<QByteArray>("devicePassword");
 
-    // The password is not read back; the settings after it are.
+    // The password is not read back; the settings after it are, and the
+    // keep-alive of a write that ended well comes last.
     const QStringList settings{"set 28", "get 28", "set 29", "get 29", "set 63", "get 63",
-                               "get 06", "set 06", "get 06", "set 52"};
+                               "get 06", "set 06", "get 06", "set 52", "type 06"};
     QTest::newRow("changed") << "123456" << "abc123" << (QStringList{"set 11"} + settings) << -1
                              << QByteArray("abc123");
     QTest::newRow("refused") << "999999" << "abc123" << QStringList{"set 11"} << int(CMDERR_PASSWORD)

@@ -955,15 +955,17 @@ void TestSaveFaults::gpioSaveWithItsCounterReadRefused()
     QCOMPARE(changedKeys(before, device->settingsSnapshot()), QStringList());
     // The two GPIO records checked against the page's read, the keep-alive
     // that says those checks took their own answers, each record written
-    // and read back, then the refused counter read; the marker's login
-    // follows it at once: nothing was asked again, nothing written.
+    // and read back, then the refused counter read and the keep-alive of a
+    // write that ended well; the marker's login follows it at once: nothing
+    // was asked again, nothing written.
     QVERIFY(f->sendMarker());
     QCOMPARE(requestOrder(device, true),
              QStringList({QStringLiteral("get 53 01"), QStringLiteral("get 53 02"), QStringLiteral("type 06"),
                           QStringLiteral("set 53 01"), QStringLiteral("get 53 01"), QStringLiteral("set 53 02"),
-                          QStringLiteral("get 53 02"), QStringLiteral("get 60 02")}));
+                          QStringLiteral("get 53 02"), QStringLiteral("get 60 02"), QStringLiteral("type 06")}));
     const QStringList requests = typeIds(device);
-    QCOMPARE(requests.mid(requests.size() - 2), QStringList({QStringLiteral("4:60"), QStringLiteral("1")}));
+    QCOMPARE(requests.mid(requests.size() - 3),
+             QStringList({QStringLiteral("4:60"), QStringLiteral("6"), QStringLiteral("1")}));
 }
 
 QTEST_MAIN(TestSaveFaults)

@@ -30,6 +30,9 @@ void TestJudgeModel::promisesHold_data()
     // a hundred: a program that stopped reading and saving on such a line
     // fails the row. A line that repeats every answer, later than the device
     // answers, may leave every operation unable to tell (100: no bound).
+    // Once the line has repeated, a stray that comes while an operation puts
+    // the line in step leaves that operation unable to tell: a device whose
+    // lateness varies meets that in about a quarter of them.
     QTest::addColumn<int>("mostUntold");
     const struct {
         const char *name;
@@ -44,7 +47,7 @@ void TestJudgeModel::promisesHold_data()
     };
     for (const auto &l : lates) {
         QTest::addRow("%s, a twentieth repeated within 20 ms", l.name)
-            << int(l.lateness) << l.lateMs << 5 << 20 << 25;
+            << int(l.lateness) << l.lateMs << 5 << 20 << 35;
         QTest::addRow("%s, a third repeated within 50 ms", l.name) << int(l.lateness) << l.lateMs << 30 << 50 << 90;
         QTest::addRow("%s, every answer repeated within 500 ms", l.name)
             << int(l.lateness) << l.lateMs << 100 << 500 << 100;
