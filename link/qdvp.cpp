@@ -263,7 +263,11 @@ bool qdvp::settle(bool endingWell)
 {
     if (!waits() || planOn || !inOperation)
         return !operationUncertain();
-    if (operationUncertain())
+    // A setting found not written on a line that repeats is named only where
+    // the line is then put in step without a stray: two copies alike may
+    // have stood in for its read-back.
+    const bool notWrittenFound = finding.kind == Finding::NotWritten;
+    if (operationUncertain() && !notWrittenFound)
         return false;
     // What came after the last answer and waits on the port is judged first:
     // a stray among it says the line repeats.
@@ -298,13 +302,13 @@ bool qdvp::settle(bool endingWell)
     const bool strayCame = judge.strays().all() != inStepAt.all();
     // A line that never repeated: every answer was its request's own.
     if (!judge.doubtful() && !strayCame)
-        return true;
+        return !operationUncertain();
     // Nothing taken since the line was last put in step; or nothing more to
     // learn: a device that left a request unanswered (its failure is the
     // operation's news, and it would leave the checks unanswered too), a
     // line gone, a stop.
     if ((sinceInStep == 0 && !strayCame) || opUnanswered || !port->isOpen() || Timing::exchangesStopped())
-        return true;
+        return !operationUncertain();
     // The checks are exchanges of their own: what the operation's last
     // exchange left in the reply state stays for its caller.
     const uint32_t keptType = replyType;
@@ -320,8 +324,11 @@ bool qdvp::settle(bool endingWell)
     settling = true;
     // What was asked once, before the line showed it repeats, is asked again
     // as every GET now is, and must come back the same bytes.
-    const QVector<QPair<QByteArray, QByteArray>> once = std::exchange(askedOnce, {});
-    for (const QPair<QByteArray, QByteArray> &asked : once) {
+    // (A write that found a setting not written is past such checks.)
+    QVector<QPair<QByteArray, QByteArray>> once = std::exchange(askedOnce, {});
+    if (notWrittenFound)
+        once.clear();
+    for (const QPair<QByteArray, QByteArray> &asked : qAsConst(once)) {
         askOnLine(asked.first, nullptr);
         if (!replyArrived || judge.answer() != asked.second) {
             becomeUncertain(replyArrived && !operationUncertain() ? Finding::Differs : Finding::CannotTell,
@@ -347,7 +354,9 @@ bool qdvp::settle(bool endingWell)
             || (refusedSinceInStep && now.taken != inStepAt.taken)))
         certain = false;
     settling = false;
-    if (!certain)
+    if (!certain && notWrittenFound)
+        finding.kind = Finding::CannotTell;
+    else if (!certain)
         becomeUncertain(Finding::CannotTell, QByteArray());
     inStepAt = now;
     sinceInStep = 0;
@@ -674,8 +683,9 @@ int qdvp::checkWritten(const QByteArray &set, int result)
         // refused a value it held already, or taken it.
         const int r = askGet(get);
         if (r == 0 && replyType == DVP_REPLY_GET && !ParameterIds::readBackHolds(set, takenValue()))
-            return 1;
-        becomeUncertain(Finding::CannotTell, get);
+            becomeUncertain(Finding::NotWritten, get);
+        else
+            becomeUncertain(Finding::CannotTell, get);
         return 1;
     }
     if (get.isEmpty()) {
@@ -705,8 +715,27 @@ int qdvp::checkWritten(const QByteArray &set, int result)
         const QByteArray value = takenValue();
         if (!ParameterIds::readBackHolds(set, value)) {
             // The device holds another value: it did not take this one.
-            if (repeating)
+            if (repeating) {
                 becomeUncertain(Finding::NotWritten, get);
+                return 1;
+            }
+            // On a line that never repeated, the line's first copy of an
+            // earlier answer of this length can stand in for the
+            // read-back's own: the device is asked once more, and only the
+            // same value twice names the setting.
+            const int again = askGet(get);
+            if (operationUncertain())
+                return 1;
+            if (!replyArrived) {
+                setUnanswered = port->isOpen() && !Timing::stopRequested();
+                return 1;
+            }
+            if (again == 0 && replyType == DVP_REPLY_GET && takenValue() == value) {
+                if (judge.doubtful())
+                    becomeUncertain(Finding::NotWritten, get);
+                return 1;
+            }
+            becomeUncertain(Finding::CannotTell, get);
             return 1;
         }
         if (metRefusal) {

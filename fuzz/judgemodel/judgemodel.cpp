@@ -185,6 +185,9 @@ private:
     bool namedSetting = false;   // a SET failed by name
     QByteArray namedKey;
     bool opUnanswered = false;
+    // The last exchange took an answer of its kind at another length: the
+    // device's answer at no form of the value, which is no value.
+    bool tookMisfit = false;
     int opWrites = 0;
     LineJudge::Strays inStepAt;
     int sinceInStep = 0;
@@ -333,6 +336,7 @@ bool Model::exchange(uint8_t type, const QByteArray &payload, bool added)
     }
     const bool answered =
         judge.phase() == LineJudge::Phase::Answered || judge.phase() == LineJudge::Phase::Misfit;
+    tookMisfit = judge.phase() == LineJudge::Phase::Misfit;
     judge.exchangeEnded(true);
     ++sinceInStep;
     if (!answered)
@@ -382,6 +386,11 @@ bool Model::askGet(const QByteArray &get, QByteArray *frame, bool added, bool *m
     }
     const bool r = askOnLine(get, added, metRefusal);
     *frame = judge.answer();
+    // An answer at no form is the device's, and no value of it.
+    if (r && tookMisfit) {
+        frame->clear();
+        return true;
+    }
     if (r && isValue(*frame))
         readKeys.insert(get);
     return r;
@@ -426,9 +435,9 @@ Model::Written Model::setChecked(const QByteArray &set)
         refusedSinceInStep = true;
         if (!repeating)
             return Written::Named;
-        if (askGet(get, &frame, true) && isValue(frame) && !ParameterIds::readBackHolds(set, payloadOf(frame)))
-            return Written::Named;
-        becomeUncertain(false, get);
+        const bool notHolding =
+            askGet(get, &frame, true) && isValue(frame) && !ParameterIds::readBackHolds(set, payloadOf(frame));
+        becomeUncertain(notHolding, get);
         return Written::Uncertain;
     }
     bool metRefusal = false;
@@ -443,7 +452,22 @@ Model::Written Model::setChecked(const QByteArray &set)
                 becomeUncertain(true, get);
                 return Written::Uncertain;
             }
-            return Written::Named;
+            // A clean line: asked once more, the same value twice names it.
+            QByteArray again;
+            const bool answeredAgain = askGet(get, &again, true);
+            if (uncertain)
+                return Written::Uncertain;
+            if (!answeredAgain)
+                return Written::Unanswered;
+            if (again == frame) {
+                if (judge.doubtful()) {
+                    becomeUncertain(true, get);
+                    return Written::Uncertain;
+                }
+                return Written::Named;
+            }
+            becomeUncertain(false, get);
+            return Written::Uncertain;
         }
         if (metRefusal) {
             becomeUncertain(false, get);
@@ -461,7 +485,10 @@ Model::Written Model::setChecked(const QByteArray &set)
 
 bool Model::settle(bool ending)
 {
-    if (uncertain)
+    // A setting found not written on a line that repeats stands only where
+    // the line is then put in step without a stray.
+    const bool notWrittenFound = uncertain && namedSetting;
+    if (uncertain && !notWrittenFound)
         return false;
     takeInput();
     // A write that ends on a line that never repeated: one keep-alive.
@@ -473,12 +500,14 @@ bool Model::settle(bool ending)
     }
     const bool strayCame = judge.strays().all() != inStepAt.all();
     if (!judge.doubtful() && !strayCame)
-        return true;
+        return !uncertain;
     if ((sinceInStep == 0 && !strayCame) || opUnanswered)
-        return true;
+        return !uncertain;
     bool certain = true;
-    const QVector<QPair<QByteArray, QByteArray>> once = std::exchange(askedOnce, {});
-    for (const QPair<QByteArray, QByteArray> &asked : once) {
+    QVector<QPair<QByteArray, QByteArray>> once = std::exchange(askedOnce, {});
+    if (notWrittenFound)
+        once.clear();
+    for (const QPair<QByteArray, QByteArray> &asked : qAsConst(once)) {
         const bool answered = askOnLine(asked.first, true, nullptr);
         if (!answered || judge.answer() != asked.second) {
             becomeUncertain(false, asked.first);
@@ -497,7 +526,9 @@ bool Model::settle(bool ending)
         && (after.other != barriersBefore || after.get - inStepAt.get > 1 || after.refused != inStepAt.refused
             || (refusedSinceInStep && after.taken != inStepAt.taken)))
         certain = false;
-    if (!certain)
+    if (!certain && notWrittenFound)
+        namedSetting = false;
+    else if (!certain)
         becomeUncertain(false, QByteArray());
     inStepAt = after;
     sinceInStep = 0;
