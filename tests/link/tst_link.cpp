@@ -109,6 +109,8 @@ private slots:
     void replyTooMany_data();
     void replyTooMany();
     void earlierOperationsAnswerTaken();
+    void readBackOfAnotherValue_data();
+    void readBackOfAnotherValue();
 
     // Frames judged one at a time
     void framesInOneRead_data();
@@ -568,6 +570,93 @@ void TestLink::earlierOperationsAnswerTaken()
     QVERIFY(link->lineJudge().repeats());
     QVERIFY(!link->settleOperation());
     QCOMPARE(int(link->operationFinding().kind), int(qdvp::Finding::Differs));
+}
+
+// A SET taken whose read-back finds another value names the setting only
+// where the device tells that value twice and the line is in step; a copy of
+// an earlier answer standing in for the read-back leaves the write unable to
+// tell.
+void TestLink::readBackOfAnotherValue_data()
+{
+    QTest::addColumn<bool>("lineRepeated");      // a stray before the write
+    QTest::addColumn<QList<QByteArray>>("readBacks");   // the frames for each read-back GET in turn
+    QTest::addColumn<QByteArray>("keepAlive");   // what comes before the first keep-alive's answer
+    QTest::addColumn<int>("finding");             // qdvp::Finding::Kind
+    QTest::addColumn<int>("readBackGets");
+    QTest::addColumn<bool>("taken");
+    const QByteArray held = PtyPeer::frame(DVP_REPLY_GET, hx("3c 00 00 00"));      // 60
+    const QByteArray written = PtyPeer::frame(DVP_REPLY_GET, hx("78 00 00 00"));   // 120
+    // A line that never repeated: the device tells 60 twice, the setting is
+    // named as refused.
+    QTest::newRow("clean line, the device keeps its value")
+        << false << QList<QByteArray>{held, held} << QByteArray() << int(qdvp::Finding::None) << 2 << false;
+    // The line's first copy (an earlier 60) comes for the read-back, its own
+    // 120 later: asked again, the device tells otherwise.
+    QTest::newRow("clean line, a copy stands in for the read-back")
+        << false << QList<QByteArray>{held, written, written} << QByteArray() << int(qdvp::Finding::CannotTell) << 2
+        << false;
+    // The copy and the read-back's own answer in the same bytes: the line
+    // repeats, and the value is asked until two answers agree: 120 held.
+    QTest::newRow("clean line, a copy and the own answer at once")
+        << false << QList<QByteArray>{held + written, written, written} << QByteArray()
+        << int(qdvp::Finding::None) << 3 << true;
+    // A line that repeats: two asks agree on 60, and the line is put in step
+    // without a stray: named.
+    QTest::newRow("repeating line, the device keeps its value")
+        << true << QList<QByteArray>{held, held} << QByteArray() << int(qdvp::Finding::NotWritten) << 2 << false;
+    // Two copies of 60 came for the two asks; the device's own answers come
+    // before the keep-alive's: the line cannot tell.
+    QTest::newRow("repeating line, two copies stand in for the read-back")
+        << true << QList<QByteArray>{held, held} << written + written << int(qdvp::Finding::CannotTell) << 2
+        << false;
+}
+
+void TestLink::readBackOfAnotherValue()
+{
+    QFETCH(bool, lineRepeated);
+    QFETCH(QList<QByteArray>, readBacks);
+    QFETCH(QByteArray, keepAlive);
+    QFETCH(int, finding);
+    QFETCH(int, readBackGets);
+    QFETCH(bool, taken);
+    const QByteArray held = PtyPeer::frame(DVP_REPLY_GET, hx("3c 00 00 00"));
+    auto gets = std::make_shared<std::atomic<int>>(0);
+    auto getsBefore = std::make_shared<std::atomic<int>>(0);
+    auto setDone = std::make_shared<std::atomic<bool>>(false);
+    auto keepAlivesAfter = std::make_shared<std::atomic<int>>(0);
+    peer->setScript([=](const QByteArray &f) {
+        const uint8_t type = uint8_t(f.at(1));
+        if (type == DVP_FRAME_SET) {
+            setDone->store(true);
+            return QList<QByteArray>{ok85()};
+        }
+        if (type == DVP_FRAME_GET) {
+            if (!setDone->load()) {
+                // The read before the write; where the line has repeated, a
+                // stray after its first answer.
+                return QList<QByteArray>{lineRepeated && (*getsBefore)++ == 0 ? held + held : held};
+            }
+            const int n = (*gets)++;
+            return QList<QByteArray>{n < readBacks.size() ? readBacks.at(n) : held};
+        }
+        if (type == DVP_FRAME_KEEPALIVE) {
+            const QByteArray answer = PtyPeer::frame(DVP_REPLY_KEEPALIVE, {});
+            const bool first = setDone->load() && (*keepAlivesAfter)++ == 0;
+            return QList<QByteArray>{first ? keepAlive + answer : answer};
+        }
+        if (type == DVP_FRAME_LOGIN)
+            return QList<QByteArray>{PtyPeer::frame(DVP_REPLY_LOGIN, QByteArray(1, 0))};
+        return QList<QByteArray>{};
+    });
+    link->beginOperation();
+    uint32_t v = 0;
+    QCOMPARE(link->dvp_get_report_interval(&v), 0);
+    QCOMPARE(link->lineJudge().repeats(), lineRepeated);
+    QCOMPARE(link->dvp_set_report_interval(120) == 0, taken);
+    QCOMPARE(gets->load(), readBackGets);
+    // The operation's end puts the line in step where it repeats.
+    link->settleOperation();
+    QCOMPARE(int(link->operationFinding().kind), finding);
 }
 
 // ---- The lengths a GET's reply may have ----
