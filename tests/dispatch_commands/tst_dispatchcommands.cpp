@@ -383,15 +383,16 @@ void TestDispatchCommands::failedSetStopsTheWrite()
     QCOMPARE(setCommandNumbers(d), numbers);
     // The failed SET ends the write: a refused one is the last request of it
     // (a refusal on a line that never repeated is its own answer: nothing is
-    // read back), one taken and not kept is followed by its read-back only;
-    // no keep-alive follows a write that failed. The marker's login comes
-    // next.
+    // read back), one taken and not kept is followed by its read-back, asked
+    // twice to be sure the device keeps another value; no keep-alive follows
+    // a write that failed. The marker's login comes next.
     rig->request(ACCESS_NONE);
     const QStringList requests = typeIds(d);
     const QString failed = QStringLiteral("5:%1").arg(id, 2, 16, QLatin1Char('0'));
     const int at = requests.lastIndexOf(failed);
     QVERIFY2(at >= 0, qPrintable(requests.join(' ')));
-    const QStringList after = takenNotKept ? QStringList{QStringLiteral("4:") + failed.mid(2), QStringLiteral("1")}
+    const QString readBack = QStringLiteral("4:") + failed.mid(2);
+    const QStringList after = takenNotKept ? QStringList{readBack, readBack, QStringLiteral("1")}
                                            : QStringList{QStringLiteral("1")};
     QCOMPARE(requests.mid(at + 1), after);
     // Command 3 is not enabled half-written.

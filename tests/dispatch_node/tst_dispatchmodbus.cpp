@@ -285,14 +285,15 @@ void TestDispatchModbus::refusedChannelWriteStops()
     if (dropped)
         QVERIFY(*dropped);
     QCOMPARE(channelWrites(d), (QStringList{"4:1", "1:0", "2:0"}));
-    // A refusal ends it at once; a SET taken, with its read-back.
+    // A refusal ends it at once; a SET taken, with its read-back (asked
+    // twice: the device tells another value both times).
     QCOMPARE(requestOrder(d, true).last(), takenNotKept ? QStringLiteral("get 2f 02") : QStringLiteral("set 2f 02"));
     // Nothing of the write follows its failure, no keep-alive either: the
     // marker's login comes next.
     rig->request(ACCESS_NONE);
     const QStringList requests = typeIds(d);
     QCOMPARE(requests.mid(requests.lastIndexOf(QStringLiteral("5:2f"))),
-             takenNotKept ? (QStringList{"5:2f", "4:2f", "1"}) : (QStringList{"5:2f", "1"}));
+             takenNotKept ? (QStringList{"5:2f", "4:2f", "4:2f", "1"}) : (QStringList{"5:2f", "1"}));
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.at(0).at(0).toInt(), -1);
     QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_WRITE_ITEM));
