@@ -29,36 +29,6 @@ QList<int> setCommandNumbers(const CabledDevice *device)
     return out;
 }
 
-// A firmware that answers a SET "taken" and keeps nothing of it: from the
-// SET of the id after `before` of them, whatever it changed is put back at
-// once, before the next request reaches the device (the device's requests
-// are handled one after the other on its own thread). The flag says that
-// the fixture did put a value back.
-std::shared_ptr<std::atomic<bool>> dropSetAfter(CabledDevice *device, int id, int before)
-{
-    auto dropped = std::make_shared<std::atomic<bool>>(false);
-    auto held = std::make_shared<QMap<QString, QByteArray>>(device->storedValues());
-    QObject::connect(
-        device, &CabledDevice::requestHandled, device,
-        [device, id, before, held, dropped](int type, int handledId) {
-            if (type == 0x05 && handledId == id && device->requestCount(0x05, id) == before + 1) {
-                // A record it never held reads as zeros again.
-                const QMap<QString, QByteArray> now = device->storedValues();
-                for (auto it = now.cbegin(); it != now.cend(); ++it) {
-                    const QByteArray was = held->value(it.key(), QByteArray(it.value().size(), '\0'));
-                    if (it.key() == QLatin1String("lora") || it.value() == was)
-                        continue;
-                    const QByteArray key = QByteArray::fromHex(it.key().toLatin1());
-                    device->setParam(quint8(key.at(0)), was, key.mid(1));
-                    *dropped = true;
-                }
-            }
-            *held = device->storedValues();
-        },
-        Qt::DirectConnection);
-    return dropped;
-}
-
 QVariantMap command(const QVariantMap &condition, const QVariantMap &a1 = {}, const QVariantMap &a2 = {},
                     const QVariantMap &a3 = {})
 {

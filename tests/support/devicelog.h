@@ -12,6 +12,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <memory>
+
 // Every request, as "type" or "type:id" ("1" login, "4:15" GET 0x15, "5:37" SET 0x37).
 QStringList typeIds(const CabledDevice *device);
 
@@ -56,3 +59,10 @@ QList<QPair<int, int>> errorPairs(const QSignalSpy &spy);
 QStringList errorTexts(const QSignalSpy &spy);
 // waitingVisible calls.
 QList<bool> visibility(const QSignalSpy &spy);
+
+// A firmware that answers a SET "taken" and keeps nothing of it: from the
+// SET of the id after `before` of them, whatever it changed is put back at
+// once, before the next request reaches the device (the device's requests
+// are handled one after the other on its own thread). The flag says that
+// the fixture did put a value back.
+std::shared_ptr<std::atomic<bool>> dropSetAfter(CabledDevice *device, int id, int before);
