@@ -198,6 +198,9 @@ private:
     void holdsWhatItHeld(const QStringList &boxes, QStringList *problems);
     void count(Ending e) { shares.add(QLatin1String(kClasses[classIndex]), e != Ending::Well); }
     void finish(const QString &endings, const QStringList &problems);
+    // The place read and saved unedited with the row's faults armed, both
+    // judged and counted, the device's values checked.
+    void readThenSave();
     QString fault(const QString &text);
     int bound() const;
     // The last read of the place that follows one of the same length
@@ -442,6 +445,21 @@ QString TestDoubtfulAnswers::refuseLastSet() const
         .arg(sets.mid(0, sets.size() - 1).count(sets.last()));
 }
 
+void TestDoubtfulAnswers::readThenSave()
+{
+    const PlaceRead read = readPlace();
+    const QStringList saved = save();
+    QStringList problems;
+    const QStringList after = flushRepeats(&problems);
+    const Ending shown = judgeRead(read, saved + after, &problems);
+    const Ending second = judgeSave(saved, shown, {}, &problems);
+    holdsWhatItHeld(read.boxes + saved + after, &problems);
+    count(shown);
+    if (shown == Ending::Well)
+        count(second);
+    finish(QStringLiteral("read %1 | save %2").arg(endingName(shown), endingName(second)), problems);
+}
+
 QStringList TestDoubtfulAnswers::flushRepeats(QStringList *problems)
 {
     const int late = lateMs < 0 ? 300 : lateMs;
@@ -554,17 +572,7 @@ void TestDoubtfulAnswers::lastAnswerOfAReadRepeated()
                        .arg(reads.at(last).id, 2, 16, QLatin1Char('0'))
                        .arg(before(last))),
              QString());
-    const PlaceRead read = readPlace();
-    const QStringList saved = save();
-    QStringList problems;
-    const QStringList after = flushRepeats(&problems);
-    const Ending shown = judgeRead(read, saved + after, &problems);
-    const Ending second = judgeSave(saved, shown, {}, &problems);
-    holdsWhatItHeld(read.boxes + saved + after, &problems);
-    count(shown);
-    if (shown == Ending::Well)
-        count(second);
-    finish(QStringLiteral("read %1 | save %2").arg(endingName(shown), endingName(second)), problems);
+    readThenSave();
 }
 
 void TestDoubtfulAnswers::refusedAfterARepeatedTaken()
@@ -666,17 +674,7 @@ void TestDoubtfulAnswers::lastReadLateAfterARepeat()
                        .arg(reads.at(last - 1).id, 2, 16, QLatin1Char('0'))
                        .arg(before(last - 1))),
              QString());
-    const PlaceRead read = readPlace();
-    const QStringList saved = save();
-    QStringList problems;
-    const QStringList after = flushRepeats(&problems);
-    const Ending shown = judgeRead(read, saved + after, &problems);
-    const Ending second = judgeSave(saved, shown, {}, &problems);
-    holdsWhatItHeld(read.boxes + saved + after, &problems);
-    count(shown);
-    if (shown == Ending::Well)
-        count(second);
-    finish(QStringLiteral("read %1 | save %2").arg(endingName(shown), endingName(second)), problems);
+    readThenSave();
 }
 
 void TestDoubtfulAnswers::saveOnALineThatRepeated()
