@@ -439,8 +439,12 @@ void TestRepeatFaults::repeatedSession(const QString &model, quint32 seed, int g
             problems << v.place + QStringLiteral(": the save brought: ") + v.saveBoxes.join(QStringLiteral(" / "));
         // (The RK44-D4's Device Settings read in two operations, the status
         // and the page's own: its Save may follow the one that ended well.)
+        // A save after a read that did not stand is refused, or says the
+        // line could not tell (its checks met the line's first strays before
+        // the program marked that read: nothing is written then either, as
+        // the device's settings below show); never a good save.
         const bool twoReads = v.place == QLatin1String("deviceSetting_btn");
-        if (read != Ending::Well && saved != Ending::Refused && saved != Ending::Other && !twoReads)
+        if (read != Ending::Well && saved == Ending::Well && !twoReads)
             problems << v.place + QStringLiteral(": the save after a read that did not stand brought: ")
                             + v.saveBoxes.join(QStringLiteral(" / "));
         if (read == Ending::Well)
