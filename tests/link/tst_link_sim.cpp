@@ -1059,9 +1059,15 @@ void TestLinkSim::repeatedAnswers()
         } else if (readCertain && readsOnRepeatingLine) {
             QVERIFY2(pairedReads.match(reads).hasMatch(), qPrintable(reads));
         }
-        if (!writesSawStray) {
+        if (!writesSawStray && writeCertain) {
             // Read back once; the refusal is the SET's own, nothing after it.
             QCOMPARE(writes, QStringLiteral("set 15 get 15 set 1a"));
+        } else if (!writesSawStray) {
+            // The line's first copy (a read's late repeat, one register as
+            // long as this value) stood in for the read-back: asked once
+            // more, the device told otherwise, and the write could not tell;
+            // nothing after it.
+            QCOMPARE(writes, QStringLiteral("set 15 get 15 get 15"));
         } else if (writeCertain && writesOnRepeatingLine) {
             QVERIFY2(pairedWrites.match(writes).hasMatch(), qPrintable(writes));
         }
