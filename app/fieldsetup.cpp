@@ -109,12 +109,13 @@ QStringList applyDeviceLimits(const FormIndex &index)
 
 void watchRefusals(const FormIndex &index, QWidget *window)
 {
-    auto *notice = new RefusalNotice(window);
+    QList<QLineEdit *> edits;
     for (QLineEdit *edit : index.all<QLineEdit>()) {
         // Qt's own parts (a spin box's edit) have their own ways.
         if (!edit->objectName().startsWith(QLatin1String("qt_")))
-            notice->watch(edit);
+            edits.append(edit);
     }
+    (new RefusalNotice(window))->watchFromFirstEntry(edits);
 }
 
 } // namespace FieldSetup

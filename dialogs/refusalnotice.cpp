@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QValidator>
+#include <QVector>
 
 namespace {
 
@@ -132,6 +134,79 @@ bool refusesACharacter(const QValidator *validator, const QString &proposed, int
     return false;
 }
 
+// Puts a notice's watch on each of its edits when the first key, commit,
+// paste, drop or menu comes to it: an application's filter sees an event
+// before the edit's own filters do, so the watch put there judges that
+// first one too. Until then the edit counts as watched.
+class FirstEntry : public QObject
+{
+public:
+    FirstEntry(RefusalNotice *notice, const QList<QLineEdit *> &edits)
+        : QObject(notice), notice(notice)
+    {
+        waiting.reserve(edits.size());
+        for (QLineEdit *edit : edits)
+            waiting.insert(edit, edit);
+        all().append(this);
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~FirstEntry() override
+    {
+        all().removeOne(this);
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->removeEventFilter(this);
+    }
+
+    static bool waits(const QLineEdit *edit)
+    {
+        for (const FirstEntry *entry : all()) {
+            const auto it = entry->waiting.constFind(edit);
+            // A new edit where one gone was is none of them.
+            if (it != entry->waiting.cend() && !it.value().isNull())
+                return true;
+        }
+        return false;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // What brings text in. Before the first of these the watch would
+        // have nothing to do: no notice of the edit shown, no key down in it.
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::Drop:
+        case QEvent::MouseButtonRelease:
+        case QEvent::ContextMenu:
+            break;
+        default:
+            return false;
+        }
+        const auto it = waiting.find(watched);
+        if (it == waiting.end())
+            return false;
+        const QPointer<QLineEdit> edit = it.value();
+        waiting.erase(it);
+        if (edit)
+            notice->watch(edit);
+        if (waiting.isEmpty())
+            QCoreApplication::instance()->removeEventFilter(this);
+        return false;
+    }
+
+private:
+    // The GUI thread's alone, as the window is.
+    static QVector<const FirstEntry *> &all()
+    {
+        static QVector<const FirstEntry *> entries;
+        return entries;
+    }
+
+    RefusalNotice *notice;
+    QHash<const QObject *, QPointer<QLineEdit>> waiting;
+};
+
 } // namespace
 
 RefusalNotice::RefusalNotice(QObject *parent)
@@ -147,9 +222,14 @@ void RefusalNotice::watch(QLineEdit *edit)
     edit->setProperty(kWatchedProperty, true);
 }
 
+void RefusalNotice::watchFromFirstEntry(const QList<QLineEdit *> &edits)
+{
+    new FirstEntry(this, edits);
+}
+
 bool RefusalNotice::watching(const QLineEdit *edit)
 {
-    return edit->property(kWatchedProperty).toBool();
+    return edit->property(kWatchedProperty).toBool() || FirstEntry::waits(edit);
 }
 
 bool RefusalNotice::delivering(const QLineEdit *edit)

@@ -19,6 +19,7 @@
 // number edit's length that holds a character its rule refuses names that
 // character, as typing it would.
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -38,6 +39,11 @@ public:
     // Watches the edit; one notice object serves all the edits of a window.
     explicit RefusalNotice(QObject *parent = nullptr);
     void watch(QLineEdit *edit);
+    // Watches each edit as watch() does, from the first key, commit, paste,
+    // drop or menu that comes to it: a window of hundreds of edits, most of
+    // which a user never touches, starts without a filter on each. They
+    // count as watched (watching()) from now.
+    void watchFromFirstEntry(const QList<QLineEdit *> &edits);
 
     // The notice of a window's edit, once one was shown: its label (object
     // name "refusalNotice_label"), or null.

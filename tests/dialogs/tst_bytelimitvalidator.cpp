@@ -7,14 +7,17 @@
 // its name or code), and an address edit never turns what was typed into
 // another address.
 
+#include "app/fieldsetup.h"
 #include "dialogs/addressvalidator.h"
 #include "dialogs/bytelimitvalidator.h"
 #include "dialogs/refusalnotice.h"
 #include "link/timingpolicy.h"
+#include "pages/formindex.h"
 #include "tests/support/typing.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,23 +37,39 @@ const QString kFamily = QString::fromUtf8("\U0001F468") + kJoiner + QString::fro
 const QString kFlag = QString::fromUtf8("\U0001F1E9\U0001F1EA");
 const QString kTooLong32 = QStringLiteral("The text is too long: the device keeps at most 32 bytes.");
 
-enum Entry { Typed, PastedByKeys, PastedByMenu, Dropped };
+enum Entry { Typed, PastedByKeys, PastedByMenu, Dropped, Committed, PastedByMiddleButton };
+
+// The edit watched by a notice of its own, and focused; or untouched: one
+// of a window's edits, watched as the main window watches them, that never
+// had the focus (another edit has it) nor anything put into it.
+enum Watch { WatchedFocused, Untouched };
 
 // A window with one edit watched as the main window watches its edits.
 struct Rig {
     QWidget window;
     QLineEdit *edit = new QLineEdit(&window);
-    RefusalNotice *notice = new RefusalNotice(&window);
+    RefusalNotice *notice = nullptr;
 
-    Rig()
+    explicit Rig(Watch watch = WatchedFocused)
     {
         // Wide enough to show every text whole, so that a drop at its right
         // end lands after the text.
         window.resize(900, 200);
         edit->setGeometry(10, 10, 850, 24);
-        notice->watch(edit);
+        if (watch == WatchedFocused) {
+            notice = new RefusalNotice(&window);
+            notice->watch(edit);
+            window.show();
+            edit->setFocus();
+            return;
+        }
+        edit->setObjectName(QStringLiteral("untouched_lineedit"));
+        auto *elsewhere = new QLineEdit(&window);
+        elsewhere->setObjectName(QStringLiteral("elsewhere_lineedit"));
+        elsewhere->setGeometry(10, 100, 850, 24);
+        FieldSetup::watchRefusals(FormIndex(&window), &window);
         window.show();
-        edit->setFocus();
+        elsewhere->setFocus();
     }
     QLabel *label() const { return RefusalNotice::noticeOf(&window); }
     bool noticeShown() const { return label() && label()->isVisible(); }
@@ -91,6 +110,16 @@ struct Rig {
             QApplication::sendEvent(edit, &drop);
             break;
         }
+        case Committed: {
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QApplication::sendEvent(edit, &commit);
+            break;
+        }
+        case PastedByMiddleButton:
+            QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+            QTest::mouseClick(edit, Qt::MiddleButton, Qt::NoModifier, QPoint(edit->width() - 5, edit->height() / 2));
+            break;
         }
     }
 };
@@ -112,6 +141,8 @@ private slots:
     void refusalNamesTheCulprit();
     void typedCharacterIsRefusedInView_data();
     void typedCharacterIsRefusedInView();
+    void firstEntryIntoAnUntouchedEditIsSeen_data();
+    void firstEntryIntoAnUntouchedEditIsSeen();
     void noticeGoes();
     void pasteLongerThanTheEditIsRefusedWhole();
     void addressEditKeepsWhatWasTyped_data();
@@ -399,6 +430,45 @@ void TestByteLimitValidator::typedCharacterIsRefusedInView()
     // Several characters at once come as a paste.
     rig.enter(typed.size() > 1 ? PastedByKeys : Typed, typed);
     QCOMPARE(rig.edit->text(), after);
+    QCOMPARE(rig.noticeText(), notice);
+}
+
+void TestByteLimitValidator::firstEntryIntoAnUntouchedEditIsSeen_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("shown");     // what the program put in the edit; the entry goes after it
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QString>("notice");
+    const QString hash = QStringLiteral("The field does not take the character \"#\".");
+    QTest::newRow("typed") << int(Typed) << "Pump" << "#" << hash;
+    QTest::newRow("committed by an input method") << int(Committed) << "Pump" << "#" << hash;
+    QTest::newRow("pasted by the keys") << int(PastedByKeys) << "Pump" << "#" << hash;
+    QTest::newRow("pasted from the menu") << int(PastedByMenu) << "Pump" << "#" << hash;
+    QTest::newRow("pasted by the middle button") << int(PastedByMiddleButton) << "Pump" << "#" << hash;
+    QTest::newRow("dropped") << int(Dropped) << "Pump" << "#" << hash;
+    // A device's value wider than what may be typed is taken as shown, so
+    // the first key past it is still refused, and said.
+    QTest::newRow("typed after a value shown wider than the bytes")
+        << int(Typed) << "Pump station 12345" << "x" << "The text is too long: the device keeps at most 15 bytes.";
+}
+
+// The window's edits are watched from the first thing that comes to each:
+// that first key, commit, paste or drop is refused in view as any later.
+void TestByteLimitValidator::firstEntryIntoAnUntouchedEditIsSeen()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, shown);
+    QFETCH(QString, entered);
+    QFETCH(QString, notice);
+    if (entry == PastedByMiddleButton && !QGuiApplication::clipboard()->supportsSelection())
+        QSKIP("The platform has no selection to paste with the middle button.");
+    Rig rig(Untouched);
+    ByteLimitValidator::install(rig.edit, new ByteLimitValidator(QRegularExpression("^[0-9a-zA-Z_ -]+$"), 15,
+                                                                 rig.edit));
+    rig.edit->setText(shown);
+    QVERIFY(!rig.edit->hasFocus());
+    rig.enter(Entry(entry), entered);
+    QCOMPARE(rig.edit->text(), shown);
     QCOMPARE(rig.noticeText(), notice);
 }
 
