@@ -231,7 +231,7 @@ bool qdvp::putInStep()
     return true;
 }
 
-bool qdvp::readsInStep(const QByteArray &set)
+bool qdvp::readsInStep()
 {
     // What the write read before its first SET and goes by (what it checked
     // the device still holds, a record it writes back changed) took its own
@@ -240,7 +240,6 @@ bool qdvp::readsInStep(const QByteArray &set)
     // keep-alive's. One keep-alive says so before anything is written; a
     // line that shows it repeats is settled then. A write that read no
     // setting (the clock after the device's name) needs none.
-    Q_UNUSED(set)
     const bool goesBy = !readBeforeWrite.isEmpty()
                         || std::any_of(opAnswers.cbegin(), opAnswers.cend(), [](const QPair<QByteArray, QByteArray> &a) {
                                return ParameterIds::holdsWrittenValue(a.first);
@@ -281,20 +280,12 @@ bool qdvp::settle(bool endingWell)
     if (endingWell && opWrites > 0 && !judge.doubtful() && sinceInStep > 0 && !opUnanswered && port->isOpen()
         && !Timing::exchangesStopped() && judge.strays().all() == inStepAt.all()) {
         const LinkAsking asking(this);
-        const uint32_t keptType = replyType;
-        const uint32_t keptResult = replyResult;
-        const bool keptArrived = replyArrived;
-        const uint16_t keptLength = replyLength;
-        const bool keptUnanswered = setUnanswered;
+        KeptReply kept = keepReply();
         settling = true;
         exchange(DVP_FRAME_KEEPALIVE, nullptr, 0, DVP_REQUEST_BUFFER);
         settling = false;
         const bool answered = replyArrived;
-        replyType = keptType;
-        replyResult = keptResult;
-        replyArrived = keptArrived;
-        replyLength = keptLength;
-        setUnanswered = keptUnanswered;
+        restoreReply(kept);
         if (!answered)
             return true;
         sinceInStep = 0;
@@ -311,13 +302,7 @@ bool qdvp::settle(bool endingWell)
         return !operationUncertain();
     // The checks are exchanges of their own: what the operation's last
     // exchange left in the reply state stays for its caller.
-    const uint32_t keptType = replyType;
-    const uint32_t keptResult = replyResult;
-    const bool keptArrived = replyArrived;
-    const uint16_t keptLength = replyLength;
-    const bool keptUnanswered = setUnanswered;
-    const AnswerMisfit keptMisfit = misfit;
-    QByteArray keptData(reinterpret_cast<const char *>(replyData), sizeof replyData);
+    KeptReply kept = keepReply();
 
     bool certain = true;
     const LinkAsking asking(this);
@@ -362,16 +347,27 @@ bool qdvp::settle(bool endingWell)
     sinceInStep = 0;
     refusedSinceInStep = false;
 
-    std::memcpy(replyData, keptData.constData(), sizeof replyData);
-    // The reply may have held a secret (the client key): the copy goes.
-    std::fill(keptData.begin(), keptData.end(), '\0');
-    replyType = keptType;
-    replyResult = keptResult;
-    replyArrived = keptArrived;
-    replyLength = keptLength;
-    setUnanswered = keptUnanswered;
-    misfit = keptMisfit;
+    restoreReply(kept);
     return !operationUncertain();
+}
+
+qdvp::KeptReply qdvp::keepReply() const
+{
+    return {replyType,     replyResult, replyArrived, replyLength,
+            setUnanswered, misfit,      QByteArray(reinterpret_cast<const char *>(replyData), sizeof replyData)};
+}
+
+void qdvp::restoreReply(KeptReply &kept)
+{
+    std::memcpy(replyData, kept.data.constData(), sizeof replyData);
+    // The reply may have held a secret (the client key): the copy goes.
+    std::fill(kept.data.begin(), kept.data.end(), '\0');
+    replyType = kept.type;
+    replyResult = kept.result;
+    replyArrived = kept.arrived;
+    replyLength = kept.length;
+    setUnanswered = kept.unanswered;
+    misfit = kept.misfit;
 }
 
 void qdvp::discardInput()
@@ -511,7 +507,7 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
         // have taken a wrong answer writes nothing. Those checks are
         // exchanges of their own: the SET's reply state starts afresh after
         // them.
-        const bool inStep = (opWrites != 1 || readsInStep(request)) && settle(false) && !operationUncertain();
+        const bool inStep = (opWrites != 1 || readsInStep()) && settle(false) && !operationUncertain();
         clearReplyState();
         setUnanswered = false;
         misfit = AnswerMisfit();

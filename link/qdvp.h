@@ -496,10 +496,24 @@ private:
     // The keep-alives and the login that put a line that repeats in step;
     // true when each was answered.
     bool putInStep();
-    // Before a write's first SET (set) on a line that never repeated: one
+    // Before a write's first SET on a line that never repeated: one
     // keep-alive after what the write read and goes by. False when it went
     // unanswered.
-    bool readsInStep(const QByteArray &set);
+    bool readsInStep();
+    // What the operation's last exchange left in the reply state, kept over
+    // the checks that are exchanges of their own.
+    struct KeptReply {
+        uint32_t type;
+        uint32_t result;
+        bool arrived;
+        uint16_t length;
+        bool unanswered;
+        AnswerMisfit misfit;
+        QByteArray data;
+    };
+    KeptReply keepReply() const;
+    // Puts the kept state back, and wipes the kept copy of the data.
+    void restoreReply(KeptReply &kept);
     void becomeUncertain(Finding::Kind kind, const QByteArray &key);
     // Hands everything the port holds to the judge, which judges its whole
     // frames as unasked; noise is dropped. The number of bytes read.
