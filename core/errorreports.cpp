@@ -280,15 +280,16 @@ Reaction reactionOfType(int type, int ret, int kind)
     case CMDERR_UNANSWERED:
         return cabledUnanswered(kind);
     case CMDERR_ANSWER_MISFIT:
-        // The device answered; what it answered is not read.
-        if (ret == MISFIT_EMPTY)
-            return box(QT_TRANSLATE_NOOP("korvenaMain", "The device does not have %1: it answered the read of it "
-                                                        "empty."));
-        return box(QT_TRANSLATE_NOOP("korvenaMain", "The device's answer to %1 did not fit: the program reads no "
-                                                    "answer of that length there."));
+        // The device answered; what it answered is not read. The worker's
+        // text names every such value of the request, each once.
+        return box("%1");
     case CMDERR_CHANGED:
         // Nothing of the write went out.
-        r = ret == CHANGED_LINE_REPEATED
+        r = ret == CHANGED_CUT_SHORT
+                ? box(QT_TRANSLATE_NOOP("korvenaMain", "The device's answer to %1 came short of its name when the page "
+                                                       "was read, so the program does not have the whole name. "
+                                                       "Nothing was written. Type the name again, then save."))
+            : ret == CHANGED_LINE_REPEATED
                 ? box(QT_TRANSLATE_NOOP("korvenaMain", "The line has repeated the device's answers since this page "
                                                        "was read, so its %1 may not be what the device holds. Nothing "
                                                        "was written. Read the page again, then save."))
@@ -321,6 +322,13 @@ Reaction reactionOfType(int type, int ret, int kind)
 Reaction reactionFor(int type, int ret, int kind)
 {
     Reaction r = reactionOfType(type, ret, kind);
+    // A write the device stopped answering on its way (a read it makes
+    // before or after a SET): said so, whichever setting it was at.
+    if (r.failedWrite && ret == READ_UNANSWERED) {
+        r.box = QT_TRANSLATE_NOOP("korvenaMain", "The device did not answer, and the write stopped there.");
+        r.saysNothingWritten = true;
+        r.noteCause = kNoAnswerText;
+    }
     // Whichever kind of failed write reported it, a SET the device left
     // unanswered is said so, after the write's own text.
     r.mayHold = r.mayHold || (r.failedWrite && ret == SET_UNANSWERED);
@@ -336,6 +344,8 @@ QString boxText(const Reaction &reaction, const QString &desc, bool writesBefore
         text = text.arg(desc);
     if (reaction.failedWrite && writesBefore)
         text += QLatin1Char(' ') + QCoreApplication::translate("korvenaMain", kWrittenBeforeText);
+    else if (reaction.saysNothingWritten)
+        text += QLatin1Char(' ') + QCoreApplication::translate("korvenaMain", kNothingWrittenText);
     // A message the sensor took whole says so in its own text.
     if (reaction.mayHold && reaction.failedWrite)
         text += QLatin1Char(' ') + QCoreApplication::translate("korvenaMain", kMayHoldText);

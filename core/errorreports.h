@@ -34,6 +34,8 @@ struct Reaction {
     // The box names a write that failed. The device may have taken writes of
     // the same request before it; then the box says so (kWrittenBeforeText).
     bool failedWrite = false;
+    // ... and where it took none, the box says that nothing was written.
+    bool saysNothingWritten = false;
     // A read the user asked for (ReadNames) says by its name that it failed,
     // with or without a box of the reaction's own.
     bool namesRead = false;
@@ -96,6 +98,7 @@ bool endsFailureText(int kind);
 // Added to the box of a failed write when the device took writes of the
 // same request before it: a save that stopped half-way left those on it.
 inline constexpr const char *kWrittenBeforeText = "The settings before it were written to the device.";
+inline constexpr const char *kNothingWrittenText = "Nothing was written to it.";
 
 // Added to the box of a failed write whose SET the device left unanswered.
 inline constexpr const char *kMayHoldText = "The device did not answer that setting, which reached it whole: it may "

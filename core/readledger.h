@@ -53,6 +53,9 @@ public:
     // they do not show what the device holds (a read of a page whose part
     // comes after another request, which may fail first).
     void unfill(unsigned parts) { filledParts &= ~parts; }
+    // The running read brought nothing of the parts (the device lacks a
+    // value of them): they are not filled when it ends well.
+    void leaveOut(unsigned parts) { runningParts &= ~parts; }
     // The parts the last read that ended well filled no longer show what the
     // device holds (the line has repeated answers since): they are no
     // longer filled.

@@ -321,7 +321,23 @@ bool readBackHolds(const QByteArray &setPayload, const QByteArray &replyPayload)
     // keeps none: the fields it keeps.
     if (row->id == PARAM_MODBUS_SETTINGS && replyPayload.size() == MODBUS_SETTINGS_SIZE)
         return data.startsWith(replyPayload);
+    // A channel answered short of its name holds the record written when
+    // what came is that record up to the written name's end.
+    if (row->id == PARAM_MODBUS_CHANNEL && replyPayload.size() < data.size()) {
+        const int nameEnd = data.indexOf('\0', MODBUS_CHANNEL_HEAD);
+        return nameEnd >= 0 && nameEnd < replyPayload.size() && data.startsWith(replyPayload);
+    }
     return replyPayload.size() >= data.size() && replyPayload.startsWith(data);
+}
+
+bool stillHolds(const QByteArray &get, const QByteArray &read, const QByteArray &now)
+{
+    if (now == read)
+        return true;
+    // A channel's record the page read short of its name: the device holds
+    // it when it now answers the whole record beginning with what came.
+    return !get.isEmpty() && uint8_t(get.at(0)) == PARAM_MODBUS_CHANNEL && read.size() < now.size()
+           && read.size() >= MODBUS_CHANNEL_HEAD && now.startsWith(read);
 }
 
 } // namespace ParameterIds
@@ -668,6 +684,7 @@ ModbusChannel decodeModbusChannel(const uint8_t *buf, int len)
     // Only the name bytes the reply carried; a reply of 8 bytes has no name.
     const int nameBytes = std::clamp(len - MODBUS_CHANNEL_HEAD, 0, MODBUS_CHANNEL_NAME);
     copyText(v.name, sizeof v.name, &b[MODBUS_CHANNEL_HEAD], nameBytes);
+    v.nameCarried = uint8_t(nameBytes);
     return v;
 }
 

@@ -130,6 +130,10 @@ const ParameterId *find(uint8_t id);
 // bytes of any length, no GET).
 QVector<int> replyForms(uint8_t id);
 
+// Whether the device, answering the GET [id, arguments] with now, still
+// holds what an earlier answer (read) to it said.
+bool stillHolds(const QByteArray &get, const QByteArray &read, const QByteArray &now);
+
 // Asking the device again. A GET changes nothing on the device, so a value
 // read twice comes back the same, but for a live one (the clock, a counter,
 // the status, a level or a measurement).
@@ -242,6 +246,9 @@ struct ModbusChannel {
     uint8_t isSigned = 0, decimalPlaces = 0;
     uint16_t address = 0;
     char name[17] = {};   // 16-byte field, always terminated here
+    // Of the name's 16 bytes, how many the device's answer carried: fewer
+    // when the answer came short of the record (the name may go on).
+    uint8_t nameCarried = 16;
 };
 constexpr int MODBUS_CHANNEL_HEAD = 8;
 constexpr int MODBUS_CHANNEL_NAME = 16;

@@ -71,7 +71,8 @@ void dvpThread::kindSyncTime(const QVariantList &list)
         // nothing the worker knows of the device.
         const int answer = qdvp->productNameText().isEmpty() ? MISFIT_EMPTY : MISFIT_LENGTH;
         qdvp->restoreProductNameText(linkNameBefore);
-        report(answer, CMDERR_ANSWER_MISFIT, ValueNames::ofRead(PARAM_PRODUCT_NAME, QByteArray()));
+        report(answer, CMDERR_ANSWER_MISFIT,
+               misfitText(answer == MISFIT_EMPTY, ValueNames::ofRead(PARAM_PRODUCT_NAME, QByteArray())));
         return;
     }
     productName = nameResult == 0 ? QString::fromUtf8(name) : QString();

@@ -3,6 +3,7 @@
 
 #include "worker/dvpthread.h"
 
+#include "link/parameterids.h"
 #include "link/qdvp.h"
 #include "link/timingpolicy.h"
 #include "worker/channeltable.h"
@@ -240,40 +241,34 @@ void dvpThread::kindReadP4Page(const QVariantList &list)
     }
 
     if (wanted(P4_TAB_AI)) {
-        // The analog page is read whole or not at all.
+        // A unit without analog inputs answers this part empty, at no form or
+        // with a refusal: the values are named and the rest of the page read;
+        // the part shows nothing of such a read (aiRead).
+        bool lacking = false;
+        bool failed = false;
+        auto lackable = [&](int result, uint8_t id, uint8_t input) {
+            return readLackable(result, id, input ? QByteArray(1, char(input)) : QByteArray(), &lacking, &failed);
+        };
         AiSettings settings;
-        if (qdvp->dvp_get_ai_settings(&settings) != 0) {
-            report(-1, CMDERR_LINK_LOST, tr("Read AI Groabl"));
+        if (!lackable(qdvp->dvp_get_ai_settings(&settings), PARAM_AI_SETTINGS, 0))
             return;
-        }
         record.aiDataCollectInterval = QString::number(settings.pollInterval);
         record.aiPowerTime = QString::number(settings.powerTime);
-        AiConfig ai;
-        if (qdvp->dvp_get_ai_config(1, &ai) != 0) {
-            report(-1, CMDERR_LINK_LOST, tr("Read AI1 Config"));
-            return;
+        for (uint8_t input : {uint8_t(1), uint8_t(2)}) {
+            AiConfig ai;
+            if (!lackable(qdvp->dvp_get_ai_config(input, &ai), PARAM_AI_CONFIG, input))
+                return;
+            float value = 0;
+            if (!lackable(qdvp->dvp_get_ai_value(input, &value), PARAM_AI_VALUE, input))
+                return;
+            (input == 1 ? record.ai1Enable : record.ai2Enable) = ai.enable;
+            (input == 1 ? record.ai1type : record.ai2type) = ai.type;
+            (input == 1 ? record.ai1Value : record.ai2Value) = QString::asprintf("%.2f", double(value));
         }
-        record.ai1Enable = ai.enable;
-        record.ai1type = ai.type;
-        float value = 0;
-        if (qdvp->dvp_get_ai_value(1, &value) != 0) {
-            report(-1, CMDERR_LINK_LOST, tr("Read AI1 Vaule"));
-            return;
-        }
-        record.ai1Value = QString::asprintf("%.2f", double(value));
-        ai = AiConfig();
-        if (qdvp->dvp_get_ai_config(2, &ai) != 0) {
-            report(-1, CMDERR_LINK_LOST, tr("Read AI2 Config"));
-            return;
-        }
-        record.ai2Enable = ai.enable;
-        record.ai2type = ai.type;
-        value = 0;
-        if (qdvp->dvp_get_ai_value(2, &value) != 0) {
-            report(-1, CMDERR_LINK_LOST, tr("Read AI2 Value"));
-            return;
-        }
-        record.ai2Value = QString::asprintf("%.2f", double(value));
+        record.aiRead = !lacking;
+        // The analog part alone asked: what it could not read is its failure.
+        if (lacking && tab == P4_TAB_AI)
+            failRunning();
     }
 
     int serialTypeRead = -1;
@@ -308,6 +303,7 @@ void dvpThread::kindReadP4Page(const QVariantList &list)
                 return;
             if (result != 0)
                 continue;
+            noteChannelRead(n, def);
             if (def.inUse == 0)
                 continue;
             rows.append(ChannelTable::rowMap(rows.size(), n, def, ChannelTable::DecimalPlaces::Zero));
@@ -344,6 +340,8 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
             report(-1, CMDERR_SET_FIELD, tr(setting));
             return;
         }
+        if (page == QLatin1String("serial") && !SettingFields::restoring(m) && refusesCutChannel(rows))
+            return;
     }
 
     // Every SET is judged: the first one the node refuses or leaves

@@ -93,6 +93,10 @@ void dvpThread::noteReport(int count, int type)
 {
     // The NFC operations report their success through the same signal.
     const bool nfcResult = type == CMDERR_NFC_WRITE || type == CMDERR_NFC_TIME_SYNC;
+    // Values a unit may lack, named: the handler has said whether its read
+    // failed.
+    if (type == CMDERR_ANSWER_MISFIT && tellingLackable)
+        return;
     if (!(nfcResult && count == 0)) {
         failRunning();
         failureReported = true;
@@ -178,7 +182,28 @@ void dvpThread::report(int count, int type, const QString &desc)
     // window names the read (the failures after the first unanswered GET
     // come of it).
     QString said = desc;
-    const bool silent = failure && failedOnSilence(type);
+    // A GET a write asks on its way (what a record holds before a SET
+    // changes part of it, a read-back) that the device left unanswered
+    // stopped the write there: said as the device not answering, the same
+    // at every such GET, whatever the handler called its failure.
+    const bool writeType = type == CMDERR_SET_FIELD || type == CMDERR_SET_APPLICATION
+                           || type == CMDERR_SET_COMMAND || type == CMDERR_WRITE_ITEM;
+    const bool silentInWrite = failure && runningKind >= 0 && !onlyReads(runningKind) && qdvp && !nfcSession
+                               && qdvp->isGetUnanswered() && portStays()
+                               && (writeType || failedOnSilence(type));
+    if (silentInWrite) {
+        if (silenceTold) {
+            failRunning();
+            return;
+        }
+        silenceTold = true;
+        if (!writeType) {
+            type = CMDERR_SET_FIELD;
+            said.clear();
+        }
+        count = READ_UNANSWERED;
+    }
+    const bool silent = !silentInWrite && failure && failedOnSilence(type);
     if (silent) {
         if (silenceTold) {
             failRunning();
@@ -221,14 +246,86 @@ void dvpThread::report(int count, int type, const QString &desc)
     // those, then fell silent.
     const bool ofTheLine = type == CMDERR_LINK_LOST || type == CMDERR_DISCONNECTED || type == CMDERR_UNCERTAIN
                            || type == CMDERR_UNANSWERED || type == CMDERR_ANSWER_MISFIT;
-    if (failure && !ofTheLine && !nfcSession && qdvp && qdvp->hasAnswerMisfits()) {
-        for (const ::qdvp::AnswerMisfit &m : qdvp->takeAnswerMisfits())
-            emit commandError(m.empty() ? MISFIT_EMPTY : MISFIT_LENGTH, CMDERR_ANSWER_MISFIT,
-                              ValueNames::ofRead(m.id, m.args));
+    const bool lacking =
+        !nfcSession && qdvp && (qdvp->hasAnswerMisfits() || !lackingRefused.isEmpty() || !cutRecords.isEmpty());
+    if (failure && !ofTheLine && lacking) {
+        tellLacking();
         if (!silent)
             return;
     }
     emit commandError(count, type, said);
+}
+
+namespace {
+
+QString listed(const QStringList &names)
+{
+    if (names.size() < 2)
+        return names.value(0);
+    return QCoreApplication::translate("dvpThread", "%1 and %2")
+        .arg(QStringList(names.mid(0, names.size() - 1)).join(QLatin1String(", ")), names.last());
+}
+
+void addOnce(QStringList *names, const QString &name)
+{
+    if (!names->contains(name))
+        names->append(name);
+}
+
+} // namespace
+
+QString dvpThread::misfitText(bool empty, const QString &name)
+{
+    return (empty ? tr("The device does not have %1: it answered the read of it empty.")
+                  : tr("The device's answer to %1 did not fit: the program reads no answer of that length there."))
+        .arg(name);
+}
+
+void dvpThread::tellLacking()
+{
+    QStringList empty;
+    QStringList misfit;
+    bool allLackable = true;
+    if (qdvp) {
+        for (const ::qdvp::AnswerMisfit &m : qdvp->takeAnswerMisfits()) {
+            addOnce(m.empty() ? &empty : &misfit, ValueNames::ofRead(m.id, m.args));
+            allLackable = allLackable && lackableReads.contains(char(m.id) + m.args);
+        }
+    }
+    QStringList refused;
+    for (const QString &name : std::exchange(lackingRefused, QStringList()))
+        addOnce(&refused, name);
+    QStringList cut;
+    for (const QString &name : std::exchange(cutRecords, QStringList()))
+        addOnce(&cut, name);
+    if (empty.isEmpty() && misfit.isEmpty() && refused.isEmpty() && cut.isEmpty())
+        return;
+    // One box for the request, however many of its values the device lacks:
+    // each said once, by its name, the kinds of answer apart.
+    QStringList said;
+    if (!empty.isEmpty())
+        said << (empty.size() == 1 ? misfitText(true, empty.first())
+                                   : tr("The device does not have %1: it answered the reads of them empty.")
+                                         .arg(listed(empty)));
+    if (!misfit.isEmpty())
+        said << (misfit.size() == 1 ? misfitText(false, misfit.first())
+                                    : tr("The device's answers to %1 did not fit: the program reads no answer of "
+                                         "those lengths there.")
+                                          .arg(listed(misfit)));
+    if (!refused.isEmpty())
+        said << (refused.size() == 1 ? tr("The device refused the read of %1: it may not have it.")
+                                     : tr("The device refused the reads of %1: it may not have them."))
+                    .arg(listed(refused));
+    if (!cut.isEmpty())
+        said << (cut.size() == 1 ? tr("The device's answer to %1 came short of its name: the page shows what came, and "
+                                      "a save writes the name only once it is typed again.")
+                                 : tr("The device's answers to %1 came short of their names: the page shows what "
+                                      "came, and a save writes a name only once it is typed again."))
+                    .arg(listed(cut));
+    tellingLackable = allLackable;
+    emit commandError(misfit.isEmpty() && refused.isEmpty() ? MISFIT_EMPTY : MISFIT_LENGTH, CMDERR_ANSWER_MISFIT,
+                      said.join(QLatin1Char(' ')));
+    tellingLackable = false;
 }
 
 bool dvpThread::reportedUncertain()
@@ -292,22 +389,75 @@ void dvpThread::noteRead(int result)
 {
     if (result == 0)
         return;
+    // A value the device answered at no length of it is said by its name as
+    // the request ends, with the others of its read; the read goes on.
     failRunning();
-    // A value the device answered at no length of it is said at once, by
-    // its name; the read goes on.
-    if (qdvp && !nfcSession && qdvp->hasAnswerMisfits())
-        report(-1, CMDERR_READ_FIELD);
 }
 
 bool dvpThread::readFails(int result, int type, const QString &desc)
 {
     if (result == 0)
         return false;
-    const bool missing = qdvp && !nfcSession && qdvp->answerMisfit().empty();
-    report(-1, type, desc);
-    if (missing)
+    // A value the device answered empty is said with the others of the read
+    // as the request ends.
+    if (qdvp && !nfcSession && qdvp->answerMisfit().empty()) {
         failRunning();
-    return !missing;
+        return false;
+    }
+    report(-1, type, desc);
+    return true;
+}
+
+void dvpThread::noteChannelRead(int channel, const ModbusChannel &def)
+{
+    // A name that ends inside what came is whole; one that fills what came
+    // of a short answer may go on in bytes the device did not send.
+    const int carried = def.nameCarried;
+    if (carried >= MODBUS_CHANNEL_NAME || int(strnlen(def.name, size_t(carried))) < carried) {
+        cutChannels.remove(channel);
+        return;
+    }
+    cutChannels.insert(channel, QByteArray(def.name, carried));
+    cutRecords.append(ValueNames::ofRead(PARAM_MODBUS_CHANNEL, QByteArray(1, char(channel))));
+}
+
+bool dvpThread::refusesCutChannel(const QVariantList &rows)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        const QVariantMap row = rows.at(i).toMap();
+        const int channel = row.value(QStringLiteral("num")).toInt();
+        if (!cutChannels.contains(channel))
+            continue;
+        // A typed name is the user's whole name; the name as read (its
+        // bytes) would go back with bytes the device did not send.
+        const QVariant name = row.value(QLatin1String("name") + QString::number(i));
+        if (name.userType() != QMetaType::QByteArray)
+            continue;
+        report(CHANGED_CUT_SHORT, CMDERR_CHANGED,
+               ValueNames::ofRead(PARAM_MODBUS_CHANNEL, QByteArray(1, char(channel))));
+        return true;
+    }
+    return false;
+}
+
+bool dvpThread::readLackable(int result, uint8_t id, const QByteArray &args, bool *lacking, bool *failed)
+{
+    if (result == 0)
+        return true;
+    // Silence, or a line that went: the read ends here, said as any read's.
+    const bool answered = qdvp && !nfcSession && portStays() && !qdvp->isGetUnanswered() && qdvp->replyHasArrived();
+    if (!answered) {
+        *failed = true;
+        report(-1, qdvp && qdvp->isPortLost() ? CMDERR_LINK_LOST : CMDERR_READ_FIELD);
+        return false;
+    }
+    *lacking = true;
+    lackableReads.insert(char(id) + args);
+    // An answer empty or of no form is the link's to tell; a refusal is
+    // this read's.
+    if (!qdvp->answerMisfit().valid)
+        lackingRefused.append(ValueNames::ofRead(id, args));
+    return true;
 }
 
 dvpThread::~dvpThread()
@@ -428,6 +578,10 @@ void dvpThread::runQueued(const PendingCall &call)
             requestFailed = false;
             failureReported = false;
             silenceTold = false;
+            lackingRefused.clear();
+            lackableReads.clear();
+            cutRecords.clear();
+            runningKind = next.type;
             uncertainReported = false;
             failureTold = false;
             operationRunning = true;
@@ -443,7 +597,7 @@ void dvpThread::runQueued(const PendingCall &call)
             runRequest(next.type, next.list);
             // A value the device answered at no length of it, which the
             // request's own words did not tell, is told by its name.
-            if (qdvp && !nfcSession && qdvp->hasAnswerMisfits())
+            if (qdvp && !nfcSession && (qdvp->hasAnswerMisfits() || !lackingRefused.isEmpty() || !cutRecords.isEmpty()))
                 report(-1, CMDERR_READ_FIELD);
             // A read the user asked for that met a silent device, and said
             // nothing yet, says so: the device did not answer.
@@ -458,6 +612,7 @@ void dvpThread::runQueued(const PendingCall &call)
                 keepAnswers(next.type, certain);
             }
             operationRunning = false;
+            runningKind = -1;
             endRun();
             // A port lost on the way is told before the request's end, which
             // a window may wait for to leave the worker.
@@ -505,6 +660,7 @@ void dvpThread::runConnect(const SerialInfo &s)
 void dvpThread::forgetDevice()
 {
     pageAnswers.clear();
+    cutChannels.clear();
     lastReadPage = -1;
     lastReadKeys.clear();
     lineRepeatTold = false;

@@ -17,6 +17,7 @@
 // a handler never has to expect another request running inside its waits.
 
 #include "link/nfcimage.h"
+#include "link/parameterids.h"
 #include "worker/records.h"
 
 #include <QByteArray>
@@ -28,6 +29,7 @@
 #include <QQueue>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -216,6 +218,13 @@ public:
     // have, is said by its name and false returned: the rest is read, and
     // the request has failed all the same.
     bool readFails(int result, int type, const QString &desc = QString());
+    // A read of a value that a unit of the model may not have (the RK44-P4's
+    // analog part): answered empty, at no form of it, or refused, it is
+    // named with the read's other such values in one box as the request
+    // ends, and the read goes on (true); a silent device or a line that went
+    // ends the read as any read's failure does, reported (false, with
+    // *failed set). A value read well: true.
+    bool readLackable(int result, uint8_t id, const QByteArray &args, bool *lacking, bool *failed);
 
     // Login with loginPassword; the link's raw result.
     int loginAgain();
@@ -401,6 +410,20 @@ private:
     // A read's failure of the type, on a cabled device that left a GET of
     // the running request unanswered, the port still open.
     bool failedOnSilence(int type) const;
+    // The values the request met that the device does not have or answered
+    // at no form, and those it refused where a unit may lack them, in one
+    // box (each name once); nothing when there are none.
+    void tellLacking();
+    // The words for one value answered empty (the device has none) or at no
+    // form of it.
+    static QString misfitText(bool empty, const QString &name);
+    // A channel's record as a read found it: noted when it came short of
+    // the name (cutChannels, cutRecords).
+    void noteChannelRead(int channel, const ModbusChannel &def);
+    // A save's channel rows (the page's "channelData") that would write a
+    // channel whose record came short with the name as read: refused, said
+    // by the channel, before anything is sent (true).
+    bool refusesCutChannel(const QVariantList &rows);
     // The port of a cabled device is still open and has not gone.
     bool portStays() const;
     // The count of a failed login's report: DISCONNECTED_LOGIN_REFUSED or
@@ -480,4 +503,21 @@ private:
     bool failureReported = false;
     // The running request has told that the device left a GET unanswered.
     bool silenceTold = false;
+    // The values of the running request the device refused to read where a
+    // unit may not have them (readLackable), told with its misfits.
+    QStringList lackingRefused;
+    // The values readLackable met (their GET's id and arguments): a box that
+    // names only such values fails no request, whose handler decides.
+    QSet<QByteArray> lackableReads;
+    bool tellingLackable = false;
+    // The channels of the request's read whose record came short of the
+    // name, told in the same box.
+    QStringList cutRecords;
+    // The channels whose record the device answered short of the name, by
+    // number, the name's bytes that came: shown as read, never written back
+    // with bytes the answer did not carry (refusesCutChannel). Per
+    // connection, as the last read of the channels found them.
+    QHash<int, QByteArray> cutChannels;
+    // The kind of the request running, -1 between requests.
+    int runningKind = -1;
 };

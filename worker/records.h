@@ -71,9 +71,11 @@ enum CommandErrorType {
     // and no answer of it came: the device may have acted on it (the
     // factory reset). The count is 1.
     CMDERR_UNANSWERED = 17,
-    // The device answered a read of a value at a length no form of the
-    // value has: empty (MISFIT_EMPTY, the device has no such value) or
-    // another (MISFIT_LENGTH). The description names the value.
+    // The device answered reads of the request at a length no form of the
+    // value has, or refused values a unit of its model may not have: all
+    // empty (MISFIT_EMPTY, the device has no such values), or some of
+    // another length or refused (MISFIT_LENGTH). The description is the
+    // whole text, naming each value once.
     CMDERR_ANSWER_MISFIT = 18,
     // A page's write found the device holding another value than the page
     // read (the description names it), and wrote nothing: changed on the
@@ -83,6 +85,9 @@ enum CommandErrorType {
 };
 constexpr int CHANGED_ON_DEVICE = 1;
 constexpr int CHANGED_LINE_REPEATED = 2;
+// A channel whose record the device answered short of the name, saved with
+// the name as read: its bytes past what came are not known.
+constexpr int CHANGED_CUT_SHORT = 3;
 constexpr int UNCERTAIN_READ = -1;
 constexpr int UNCERTAIN_WRITE = 1;
 // The same when a value asked again came back otherwise; the description
@@ -470,6 +475,9 @@ struct GET_P4_GENGERAL_INFO {
     QString ai2Value;
     QString aiDataCollectInterval;
     QString aiPowerTime;
+    // The analog part was read whole: false where the device lacks one of
+    // its values (a unit without analog inputs), whose part then shows none.
+    bool aiRead = true;
     QString type;
     QString sign;
     QString value;

@@ -91,7 +91,8 @@ void dvpThread::getStatusPageData(GET_DEVICE_INFO gdi)
         const int answer = qdvp->productNameText().isEmpty() ? MISFIT_EMPTY : MISFIT_LENGTH;
         facts() = factsBefore;
         qdvp->restoreProductNameText(linkNameBefore);
-        report(answer, CMDERR_ANSWER_MISFIT, ValueNames::ofRead(PARAM_PRODUCT_NAME, QByteArray()));
+        report(answer, CMDERR_ANSWER_MISFIT,
+               misfitText(answer == MISFIT_EMPTY, ValueNames::ofRead(PARAM_PRODUCT_NAME, QByteArray())));
         return;
     }
     setProductNameFlags();

@@ -162,7 +162,7 @@ bool dvpThread::checkBeforeWrite(int type, const QVariantList &list)
             report(-1, CMDERR_READ_FIELD, name);
             return false;
         }
-        if (r != 0 || now != read) {
+        if (r != 0 || !ParameterIds::stillHolds(get, read, now)) {
             report(CHANGED_ON_DEVICE, CMDERR_CHANGED, name);
             return false;
         }

@@ -419,6 +419,12 @@ void P4Page::showGpio(const GET_P4_GENGERAL_INFO &r)
 
 void P4Page::showAi(const GET_P4_GENGERAL_INFO &r)
 {
+    // A unit that lacks the analog part: the tab shows nothing of the read,
+    // and a save of it is refused as unread.
+    if (!r.aiRead) {
+        host.shared().readLedger.leaveOut(ReadLedger::P4Ai);
+        return;
+    }
     ui.p4AIDataPolInterval_lineedit->setText(r.aiDataCollectInterval);
     const bool ai1 = r.ai1Enable != 0;
     ui.p4AIInput1Enable_cb->setChecked(ai1);

@@ -377,24 +377,27 @@ void TestDispatchNode::aiReadFailure_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<int>("after");
-    QTest::addColumn<QString>("desc");
-    QTest::addColumn<int>("requestsSent");
+    QTest::addColumn<QString>("name");
 
-    QTest::newRow("settings") << 0x55 << 0 << "Read AI Groabl" << 1;
-    QTest::newRow("AI1 config") << 0x54 << 0 << "Read AI1 Config" << 2;
-    QTest::newRow("AI1 value") << 0x2d << 0 << "Read AI1 Vaule" << 3;
-    QTest::newRow("AI2 config") << 0x54 << 1 << "Read AI2 Config" << 4;
-    QTest::newRow("AI2 value") << 0x2d << 1 << "Read AI2 Value" << 5;
+    QTest::newRow("settings") << 0x55 << 0 << "Analog Input Settings";
+    QTest::newRow("AI1 config") << 0x54 << 0 << "Analog Input 1";
+    QTest::newRow("AI1 value") << 0x2d << 0 << "Analog Input Value 1";
+    QTest::newRow("AI2 config") << 0x54 << 1 << "Analog Input 2";
+    QTest::newRow("AI2 value") << 0x2d << 1 << "Analog Input Value 2";
 }
 
+// A unit without analog inputs refuses their reads: the value is named in
+// one report, the read goes on to the serial page, and the record says the
+// analog part was not read (the other parts are).
 void TestDispatchNode::aiReadFailure()
 {
     QFETCH(int, id);
     QFETCH(int, after);
-    QFETCH(QString, desc);
-    QFETCH(int, requestsSent);
+    QFETCH(QString, name);
     CabledDevice *d = rig->connectedDevice("RK44-P4");
     QVERIFY(d);
+    d->setParam(0x36, "Pump house");
+    d->clearLog();
     const QString fault = QString::asprintf("refuse-get@0x%02x*1", id);
     if (after == 0)
         d->addFault(fault);
@@ -403,18 +406,19 @@ void TestDispatchNode::aiReadFailure()
     QSignalSpy records(rig, &WorkerRig::getP4GengeralStatus);
     QSignalSpy errors(rig, &WorkerRig::commandError);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
-    // The AI page comes before the serial page, which is then not read.
     rig->request(ACCESS_READ_P4_PAGE, {{"readIndex", -1}});
-    QCOMPARE(records.size(), 0);
+    QCOMPARE(records.size(), 1);
+    const auto r = records.at(0).at(0).value<GET_P4_GENGERAL_INFO>();
+    QVERIFY(!r.aiRead);
+    QCOMPARE(r.description, QStringLiteral("Pump house"));
     QCOMPARE(errors.size(), 1);
-    // Refused on a port that stays: the device is there, and said no.
-    QCOMPARE(errors.at(0).at(0).toInt(), READ_REFUSED);
-    QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_LINK_LOST));
-    QCOMPARE(errors.at(0).at(2).toString(), desc);
+    QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_ANSWER_MISFIT));
+    QCOMPARE(errors.at(0).at(2).toString(),
+             QStringLiteral("The device refused the read of %1: it may not have it.").arg(name));
     QCOMPARE(waiting.size(), 0);
-    QCOMPARE(requestOrder(d).size(), 4 + 5 + requestsSent);
-    QCOMPARE(d->requestCount(0x04, 0x03), 0);
-    QCOMPARE(d->requestCount(0x04, 0x2f), 0);
+    // Every GET of the page went out, the serial page's last.
+    QCOMPARE(requestOrder(d, true).size(), 24);
+    QCOMPARE(requestOrder(d, true).last(), QStringLiteral("get 2f 08"));
 }
 
 void TestDispatchNode::channelReadFailure()

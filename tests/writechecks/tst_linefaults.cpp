@@ -375,9 +375,11 @@ void TestLineFaults::liveValuesTheFirmwareLacks_data()
     const QStringList lora{"status_frame", "general_frame", "setting_frame", "upgrade_frame", "lorawan_frame"};
     const QStringList cellular{"application_frame", "status_frame", "general_frame", "setting_frame", "upgrade_frame"};
     const QStringList analog{"status_frame", "general_frame", "setting_frame", "upgrade_frame"};
+    // Both named in one box: one read, however many values it lacks.
     const auto both = [](const char *name) {
-        return QStringList{emptyAnswer(QStringLiteral("%1 1").arg(QLatin1String(name))),
-                           emptyAnswer(QStringLiteral("%1 2").arg(QLatin1String(name)))};
+        return QStringList{QStringLiteral("Attention: The device does not have %1 1 and %1 2: it answered the reads "
+                                          "of them empty.")
+                               .arg(QLatin1String(name))};
     };
     QTest::newRow("RK4442, both inputs") << "RK4442" << 0x0f << both("Input Status") << lora;
     QTest::newRow("RK4442, both outputs") << "RK4442" << 0x10 << both("Output Status") << lora;

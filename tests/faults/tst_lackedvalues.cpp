@@ -1,0 +1,311 @@
+// Values a device does not have, through the real window and worker against
+// the simulator: a part a unit of the model may lack (the RK44-P4's analog
+// inputs) answered empty, at no form or refused is named in one box, the
+// rest of the page is read and can be saved, and the connection stays; a
+// read that meets many such answers says them in one box, each value once;
+// a GET a write makes on its way that the device leaves unanswered is said
+// as the device not answering, and nothing more of the write goes out.
+
+#include "tests/support/devicestate.h"
+#include "tests/support/pagewalker.h"
+#include "tests/support/windowfixture.h"
+#include "tests/support/windowprobe.h"
+
+#include "core/readledger.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
+
+namespace {
+
+const char kPassword[] = "123456";
+// The serial page while the device is connected.
+const char kConnected[] = " Serial port is connected.";
+
+// The requests the device took, as "get 0x.." / "set 0x.." lines, in order.
+QStringList requests(CabledDevice *d)
+{
+    QStringList out;
+    for (const SimLogEntry &e : d->log()) {
+        if (e.direction != SimLogEntry::In || (e.type != 0x04 && e.type != 0x05))
+            continue;
+        out << QStringLiteral("%1 0x%2").arg(e.type == 0x04 ? "get" : "set").arg(e.id, 2, 16, QLatin1Char('0'));
+    }
+    return out;
+}
+
+} // namespace
+
+class TestLackedValues : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { f = new WindowFixture; walk = PageWalker(f); }
+    void cleanup()
+    {
+        delete f;
+        f = nullptr;
+    }
+
+    void analogPartLackedIsNamedAndTheRestRead_data();
+    void analogPartLackedIsNamedAndTheRestRead();
+    void manyEmptyAnswersOfOneReadInOneBox_data();
+    void manyEmptyAnswersOfOneReadInOneBox();
+    void silentReadInAWriteIsSaidAsSilence_data();
+    void silentReadInAWriteIsSaidAsSilence();
+    void channelAnsweredShortIsNeverWrittenBackWithBytesItLacked_data();
+    void channelAnsweredShortIsNeverWrittenBackWithBytesItLacked();
+
+private:
+    CabledDevice *connect(const QString &model);
+    QStringList click(const char *button);
+
+    WindowFixture *f = nullptr;
+    PageWalker walk;
+};
+
+CabledDevice *TestLackedValues::connect(const QString &model)
+{
+    CabledDevice *d = f->sim->addCabledDevice(model);
+    if (!d)
+        return nullptr;
+    d->setPassword(kPassword);
+    return f->connectCabled(d, QLatin1String(kPassword)) ? d : nullptr;
+}
+
+QStringList TestLackedValues::click(const char *button)
+{
+    f->boxes.seen.clear();
+    QTest::mouseClick(f->child<QPushButton>(button), Qt::LeftButton);
+    if (!f->waitIdle())
+        return {QStringLiteral("the click's request did not end")};
+    return f->boxes.seen;
+}
+
+// A unit without analog inputs answers their reads empty, at a length no
+// form of them has, or with a refusal: the General read names them in one
+// box, reads the Serial tab after them, keeps the connection, and the Basic
+// tab saves; the AI tab, which shows nothing of the device, does not.
+void TestLackedValues::analogPartLackedIsNamedAndTheRestRead_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("input values answered empty")
+        << "reply-length=0@get:0x2d"
+        << "Attention: The device does not have Analog Input Value 1 and Analog Input Value 2: it answered the reads "
+           "of them empty.";
+    QTest::newRow("input settings answered empty")
+        << "reply-length=0@get:0x54"
+        << "Attention: The device does not have Analog Input 1 and Analog Input 2: it answered the reads of them "
+           "empty.";
+    QTest::newRow("analog settings answered empty")
+        << "reply-length=0@get:0x55"
+        << "Attention: The device does not have Analog Input Settings: it answered the read of it empty.";
+    QTest::newRow("input values answered short")
+        << "reply-length=3@get:0x2d"
+        << "Attention: The device's answers to Analog Input Value 1 and Analog Input Value 2 did not fit: the "
+           "program reads no answer of those lengths there.";
+    QTest::newRow("input settings refused")
+        << "refuse-get@0x54"
+        << "Attention: The device refused the reads of Analog Input 1 and Analog Input 2: it may not have them.";
+    QTest::newRow("analog settings refused")
+        << "refuse-get@0x55" << "Attention: The device refused the read of Analog Input Settings: it may not have it.";
+}
+
+void TestLackedValues::analogPartLackedIsNamedAndTheRestRead()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, box);
+    CabledDevice *d = connect(QStringLiteral("RK44-P4"));
+    QVERIFY(d);
+    d->setParam(0x36, "pump house");
+    QVERIFY(d->addFault(fault));
+    d->clearLog();
+
+    f->boxes.seen.clear();
+    QVERIFY(walk.open("general_btn"));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->boxes.seen, QStringList{box});
+    // Read on: the serial port's settings come after the analog part.
+    const QStringList asked = requests(d);
+    const int lastAnalog = std::max({asked.lastIndexOf("get 0x2d"), asked.lastIndexOf("get 0x54"),
+                                     asked.lastIndexOf("get 0x55")});
+    QVERIFY2(lastAnalog >= 0 && asked.indexOf("get 0x03", lastAnalog) > lastAnalog, qPrintable(asked.join(", ")));
+    QCOMPARE(f->child<QLineEdit>("p4Description_lineEdit")->text(), QStringLiteral("pump house"));
+    // The connection stays, and what was read saves as it was read.
+    QCOMPARE(f->labelText("serialStatus_label"), QString::fromLatin1(kConnected));
+    const QMap<QString, QByteArray> before = d->storedValues();
+    const QStringList saved = click("p4BasicSave_btn");
+    QVERIFY2(saved.isEmpty(), qPrintable(saved.join(" / ")));
+    QCOMPARE(DeviceState::differences(before, d->storedValues()), QStringList());
+    // The analog tab shows nothing of the device: its save is refused, and
+    // nothing of it reaches the device.
+    walk.clickTab("tabWidget_4", 3);
+    d->clearLog();
+    const QStringList refused = click("p4AISave_btn");
+    QCOMPARE(refused.size(), 1);
+    QVERIFY2(refused.at(0).contains(QCoreApplication::translate("korvenaMain", ReadLedger::unreadText())),
+             qPrintable(refused.at(0)));
+    QVERIFY2(!requests(d).join(' ').contains("set"), qPrintable(requests(d).join(", ")));
+}
+
+// However many values of one read the device answers empty, one box names
+// each of them once.
+void TestLackedValues::manyEmptyAnswersOfOneReadInOneBox_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("LoRaWAN registers, every block")
+        << "RK4442" << "lorawan_btn" << "reply-length=0@get:0x50" << "LoRaWAN Settings";
+    QTest::newRow("Modbus channels, three of them")
+        << "RK4487" << "channel_btn" << "reply-length=0@get:0x2f+1*3" << "Channel 2, Channel 3 and Channel 4";
+}
+
+void TestLackedValues::manyEmptyAnswersOfOneReadInOneBox()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, menu);
+    QFETCH(QString, fault);
+    QFETCH(QString, named);
+    CabledDevice *d = connect(model);
+    QVERIFY(d);
+    QVERIFY(d->addFault(fault));
+    f->boxes.seen.clear();
+    QVERIFY(walk.open(menu.toLatin1().constData()));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->boxes.seen.size(), 1);
+    QVERIFY2(f->boxes.seen.at(0).contains(QStringLiteral("does not have %1:").arg(named)),
+             qPrintable(f->boxes.seen.at(0)));
+    QCOMPARE(f->boxes.seen.at(0).count(named), 1);
+    QCOMPARE(f->labelText("serialStatus_label"), QString::fromLatin1(kConnected));
+}
+
+// A save whose write reads a value on its way, left unanswered by the
+// device: the box says the device did not answer and that the write
+// stopped; no SET of it goes out after the silence, and the connection
+// stays for the next save.
+void TestLackedValues::silentReadInAWriteIsSaidAsSilence_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("RK44-P4 Basic, the reporting interval checked before its SET")
+        << "RK44-P4" << "general_btn" << 0 << "p4ReportInterval_lineedit" << "600" << "p4BasicSave_btn"
+        << "silent@get:0x28*1";
+    QTest::newRow("RK44-P4 GPIO, a GPIO record read before its SET")
+        << "RK44-P4" << "general_btn" << 2 << "" << "" << "p4GPIOSave_btn" << "silent@get:0x53*1";
+}
+
+void TestLackedValues::silentReadInAWriteIsSaidAsSilence()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, menu);
+    QFETCH(int, tab);
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(QString, save);
+    QFETCH(QString, fault);
+    CabledDevice *d = connect(model);
+    QVERIFY(d);
+    QVERIFY(walk.open(menu.toLatin1().constData()));
+    walk.clickTab("tabWidget_4", tab);
+    QVERIFY(f->waitIdle());
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(" / ")));
+    if (!edit.isEmpty())
+        f->child<QLineEdit>(edit.toLatin1().constData())->setText(text);
+    QVERIFY(d->addFault(fault));
+    d->clearLog();
+    const QStringList boxes = click(save.toLatin1().constData());
+    QCOMPARE(boxes, QStringList{"Attention: The device did not answer, and the write stopped there. Nothing was "
+                                "written to it."});
+    const QStringList asked = requests(d);
+    QVERIFY2(!asked.join(' ').contains("set"), qPrintable(asked.join(", ")));
+    QCOMPARE(f->labelText("serialStatus_label"), QString::fromLatin1(kConnected));
+    // The device answers again: the same save goes out whole.
+    QCOMPARE(click(save.toLatin1().constData()), QStringList());
+    QVERIFY2(requests(d).join(' ').contains("set"), qPrintable(requests(d).join(", ")));
+}
+
+// A channel's record answered one byte short of its 16-byte name: the
+// read names it and shows what came; the unedited save is refused by the
+// channel before anything is sent (its last byte is not known), and once
+// the name is typed again the save writes the typed name.
+void TestLackedValues::channelAnsweredShortIsNeverWrittenBackWithBytesItLacked_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("RK4487 Modbus channel, once") << "RK4487" << "channel_btn" << -1 << "modbusChannelName_lineedit"
+                                                 << "modbusChannelSave_btn" << "reply-length=23@get:0x2f*1";
+    QTest::newRow("RK5587 Modbus channel, every time")
+        << "RK5587" << "channel_btn" << -1 << "modbusChannelName_lineedit" << "modbusChannelSave_btn"
+        << "reply-length=23@get:0x2f";
+    QTest::newRow("RK44-P4 Serial tab channel, every time") << "RK44-P4" << "general_btn" << 1 << "p4ChannelName1_lineedit"
+                                                      << "modbusChannelSave_btn_2" << "reply-length=23@get:0x2f";
+}
+
+void TestLackedValues::channelAnsweredShortIsNeverWrittenBackWithBytesItLacked()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, menu);
+    QFETCH(int, tab);
+    QFETCH(QString, edit);
+    QFETCH(QString, save);
+    QFETCH(QString, fault);
+    const QByteArray fullName("pump station 01x");
+    CabledDevice *d = f->sim->addCabledDevice(model);
+    QVERIFY(d);
+    d->setPassword(kPassword);
+    QByteArray record = d->param(0x2f, QByteArray(1, 1));
+    QCOMPARE(record.size(), 24);
+    record[0] = 1;
+    record.replace(8, 16, fullName);
+    d->setParam(0x2f, record, QByteArray(1, 1));
+    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
+    QVERIFY(d->addFault(fault));
+
+    f->boxes.seen.clear();
+    QVERIFY(walk.open(menu.toLatin1().constData()));
+    QVERIFY(f->waitIdle());
+    // The tab's own read, the one the save stands on.
+    if (tab >= 0) {
+        f->boxes.seen.clear();
+        walk.clickTab("tabWidget_4", tab);
+        QVERIFY(f->waitIdle());
+    }
+    QCOMPARE(f->boxes.seen.size(), 1);
+    QVERIFY2(f->boxes.seen.at(0).contains(QLatin1String("answer to Channel 1 came short of its name")),
+             qPrintable(f->boxes.seen.at(0)));
+    auto *name = f->child<QLineEdit>(edit.toLatin1().constData());
+    QCOMPARE(name->text(), QString::fromLatin1(fullName.left(15)));
+
+    d->clearLog();
+    const QStringList refused = click(save.toLatin1().constData());
+    QCOMPARE(refused.size(), 1);
+    QVERIFY2(refused.at(0).contains(QLatin1String("Channel 1 came short of its name")) &&
+                 refused.at(0).contains(QLatin1String("Nothing was written")),
+             qPrintable(refused.at(0)));
+    QVERIFY2(!requests(d).join(' ').contains("set"), qPrintable(requests(d).join(", ")));
+    QCOMPARE(d->param(0x2f, QByteArray(1, 1)).mid(8, 16), fullName);
+
+    // Typed again, the name is the user's: it goes out whole.
+    name->setText(QStringLiteral("pump 2"));
+    const QStringList saved = click(save.toLatin1().constData());
+    QVERIFY2(saved.isEmpty(), qPrintable(saved.join(" / ")));
+    QCOMPARE(d->param(0x2f, QByteArray(1, 1)).mid(8, 7), QByteArray("pump 2\0", 7));
+}
+
+QTEST_MAIN(TestLackedValues)
+#include "tst_lackedvalues.moc"
