@@ -419,7 +419,13 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
         GET_P4_GENGERAL_INFO record;
         uint32_t count = 0;
         uint8_t state = 0;
-        qdvp->dvp_get_gpio_counter(kCounterGpio, &count, &state);
+        // The counter as the new settings left it; one not read is not shown
+        // (a silent device is said as such).
+        if (qdvp->dvp_get_gpio_counter(kCounterGpio, &count, &state) != 0) {
+            if (qdvp->isGetUnanswered())
+                report(-1, CMDERR_READ_FIELD, tr("Counter"));
+            return;
+        }
         record.counterValue = QString::number(int32_t(count));
         record.counterState = QString::number(state);
         record.readMode = SINGLE_READ_MARK;

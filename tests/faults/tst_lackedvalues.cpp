@@ -12,6 +12,9 @@
 #include "tests/support/windowprobe.h"
 
 #include "core/readledger.h"
+#include "dialogs/waitingwnd.h"
+#include "link/timingpolicy.h"
+#include "tests/support/configfiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,6 +61,8 @@ private slots:
     void silentReadInAWriteIsSaidAsSilence();
     void channelAnsweredShortIsNeverWrittenBackWithBytesItLacked_data();
     void channelAnsweredShortIsNeverWrittenBackWithBytesItLacked();
+    void importSilentInItsWriteSaysItOnce_data();
+    void importSilentInItsWriteSaysItOnce();
 
 private:
     CabledDevice *connect(const QString &model);
@@ -305,6 +310,61 @@ void TestLackedValues::channelAnsweredShortIsNeverWrittenBackWithBytesItLacked()
     const QStringList saved = click(save.toLatin1().constData());
     QVERIFY2(saved.isEmpty(), qPrintable(saved.join(" / ")));
     QCOMPARE(d->param(0x2f, QByteArray(1, 1)).mid(8, 7), QByteArray("pump 2\0", 7));
+}
+
+// An import whose write reads a record on its way (what the device holds
+// before a SET changes part of it, the counter after the GPIO settings),
+// the device silent there: one box says the device did not answer and where
+// the import stopped, nothing of it goes out after the silence, and the
+// connection stays.
+void TestLackedValues::importSilentInItsWriteSaysItOnce_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("fault");   // the import's read asks each once before
+    QTest::addColumn<QString>("box");
+    const QString stopped = QStringLiteral("Attention: The device did not answer. Import stopped: the %1 settings could "
+                                           "not be written. The parts before it were written; the parts after it were "
+                                           "not sent.");
+    QTest::newRow("RK44-P4, the counter after the GPIO settings")
+        << "RK44-P4" << "silent@get:0x60+1*1" << stopped.arg("GPIO");
+    QTest::newRow("RK44-P4, the serial port's block before its SET")
+        << "RK44-P4" << "silent@get:0x03+1*1" << stopped.arg("serial");
+}
+
+void TestLackedValues::importSilentInItsWriteSaysItOnce()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, fault);
+    QFETCH(QString, box);
+    CabledDevice *d = connect(model);
+    QVERIFY(d);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("backup.json");
+    QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
+    QVERIFY(exportThroughWindow(*f, path));
+    // A new connection has read nothing: the import reads, then writes.
+    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
+    // A bound a busy machine's answers stay within, which the silence runs out.
+    f->timing.set(Timing::LinkReplyWait, TestTime::ms(1000));
+    QVERIFY(d->addFault(fault));
+    d->clearLog();
+    f->boxes.seen.clear();
+    QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
+    f->child<QLineEdit>("importConfigFile_lineEdit")->setText(path);
+    f->child<QPushButton>("importConfig_btn")->click();
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return !f->boxes.seen.isEmpty() && QApplication::activeModalWidget() == nullptr
+                   && KorvenaMainProbe::waitingWnd(f->window)->isHidden() && f->waitIdle();
+        },
+        TestTime::ms(30000)));
+    QCOMPARE(f->boxes.seen, QStringList{box});
+    // Nothing of the import after the GET the device left unanswered.
+    const QStringList asked = requests(d);
+    const QString silentGet = QStringLiteral("get ") + fault.section(QLatin1Char(':'), 1).left(4);
+    const int silent = asked.lastIndexOf(silentGet);
+    QVERIFY2(silent >= 0 && silent == asked.size() - 1, qPrintable(asked.join(", ")));
+    QCOMPARE(f->labelText("serialStatus_label"), QString::fromLatin1(kConnected));
 }
 
 QTEST_MAIN(TestLackedValues)
