@@ -267,6 +267,11 @@ const RequestField &calibrationValueField()
     return kCalibrationField;
 }
 
+const RequestField &slotSwitchField()
+{
+    return kSwitchField;
+}
+
 QVariantMap readValues(const GET_DEVICE_SETTING_INFO &record, const QString &productpn)
 {
     QVariantMap m;

@@ -102,6 +102,8 @@ const RequestField *requestField(const QString &key);
 // What the device holds of a calibration value of a settings block slot
 // (raw, signed 16-bit).
 const RequestField &calibrationValueField();
+// What the device holds of a switch of a settings block slot (one byte).
+const RequestField &slotSwitchField();
 
 // The request values of a settings record, as a write of the sensor model
 // (productpn, as planFor takes it) sends them: the single values and the

@@ -142,6 +142,16 @@ ConfigCheck::Device deviceOf(const QVariantMap &file, const QString &modelName, 
             d.held.insert(it.key(), it.value().toMap());
         }
     }
+    // A read brings numbers: where the file leaves a field of a group that
+    // is off empty, the device holds 0.
+    QVariantMap settings = d.held.value("deviceSetting");
+    for (auto it = settings.begin(); it != settings.end(); ++it) {
+        if (it.value().type() == QVariant::String && it.value().toString().isEmpty()
+            && it.key().startsWith(QLatin1String("calibration")))
+            it.value() = QStringLiteral("0");
+    }
+    if (!settings.isEmpty())
+        d.held.insert("deviceSetting", settings);
     return d;
 }
 
@@ -275,6 +285,23 @@ const char *workerRefuses(const ConfigFile::Request &request, const ConfigCheck:
         break;
     }
     return nullptr;
+}
+
+// Whether the setting at path holds a number or a switch: the write takes
+// no text there.
+bool takesNumber(const ConfigFile::Request &request, const QStringList &path, const ConfigCheck::Device &device)
+{
+    ConfigFile::Request probe = request;
+    probe.map = setAt(request.map, path, QStringLiteral("x")).toMap();
+    return workerRefuses(probe, device) != nullptr;
+}
+
+// A threshold bound the format leaves empty on purpose: no bound.
+bool emptyBound(const QStringList &path)
+{
+    const std::optional<ConfigFormat::Type> type = ConfigFormat::typeOf(formatPlace(path), path.last());
+    return path.first() == QLatin1String("deviceSetting") && type
+        && (*type == ConfigFormat::Type::NumberOrEmpty || *type == ConfigFormat::Type::TextOrNumber);
 }
 
 std::optional<double> numberOf(const QVariant &v)
@@ -425,6 +452,20 @@ QStringList judge(const QVariantMap &file, const QList<QStringList> &changed, co
         if (const char *setting = workerRefuses(r, device))
             problems << QStringLiteral("the worker refuses %1 at %2").arg(r.key, QLatin1String(setting));
     }
+    // An empty text the format leaves on purpose goes as the device holds
+    // it, and the question names it so.
+    const QList<ConfigCheck::Unoffered> kept = ConfigCheck::keptAsTheDeviceHolds(file, device);
+    auto keptAsHeld = [&](const QStringList &path) {
+        const QVariant value = valueAt(file, path);
+        const ConfigFile::Request *r = requestFor(plan, path.first());
+        if (!r || !ConfigFormat::isText(value) || !ConfigFormat::text(value).trimmed().isEmpty())
+            return false;
+        for (const ConfigCheck::Unoffered &k : kept) {
+            if (k.map == path.first() && k.key == path.mid(1).join(QLatin1Char('/')))
+                return valueAt(r->map, path.mid(1)) == device.held.value(path.first()).value(k.key);
+        }
+        return false;
+    };
     for (const QStringList &path : changed) {
         const ConfigFile::Request *r = requestFor(plan, path.first());
         if (!r || !writes(*r, path.mid(1), device))
@@ -437,7 +478,12 @@ QStringList judge(const QVariantMap &file, const QList<QStringList> &changed, co
             problems << QStringLiteral("%1 at %2 went unrefused").arg(shown(value), at);
         else if (type == QMetaType::Bool && !isSwitch(path))
             problems << QStringLiteral("%1 at %2, no switch, went unrefused").arg(shown(value), at);
-        else if (!standsFor(value, goes, isSwitch(path)))
+        else if (!goes.isValid() || goes.userType() == QMetaType::Nullptr)
+            problems << QStringLiteral("%1 goes as nothing, which the device takes for 0").arg(at);
+        else if (ConfigFormat::isText(goes) && ConfigFormat::text(goes).trimmed().isEmpty() && takesNumber(*r, path.mid(1), device)
+                 && !emptyBound(path))
+            problems << QStringLiteral("%1 goes as an empty text, which the device takes for 0").arg(at);
+        else if (!standsFor(value, goes, isSwitch(path)) && !keptAsHeld(path))
             problems << QStringLiteral("%1 goes as %2, the file holds %3").arg(at, shown(goes), shown(value));
     }
     for (const ConfigCheck::Unoffered &u : verdict.unoffered) {

@@ -163,6 +163,7 @@ void ConfigImport::import()
     }
     // The file over what the device holds: what it does not change, or
     // leaves out, is the device's own.
+    const QList<ConfigCheck::Unoffered> kept = ConfigCheck::keptAsTheDeviceHolds(device, connectedDevice());
     device = ConfigCheck::overDevice(device, connectedDevice());
     // Then the region: a file that would change it where the LoRaWAN page
     // would not, or in a way that resets the device, is refused whole.
@@ -172,7 +173,7 @@ void ConfigImport::import()
     // Every family's file is checked whole before anything is asked or sent:
     // what the device cannot hold refuses it, what the pages do not offer is
     // asked about once.
-    if (!acceptable(device, regionTo))
+    if (!acceptable(device, regionTo, kept))
         return;
     bool accepted = false;
     switch (ConfigFile::familyOf(record.productName)) {
@@ -297,7 +298,8 @@ bool ConfigImport::regionAccepted(QVariantMap &device, QString *changedTo)
     return false;
 }
 
-bool ConfigImport::acceptable(const QVariantMap &device, const QString &regionTo)
+bool ConfigImport::acceptable(const QVariantMap &device, const QString &regionTo,
+                              const QList<ConfigCheck::Unoffered> &kept)
 {
     const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
     const ConfigFile::Refusal refusal = ConfigFile::importPlan(device, record.productName, record.pn).refusal;
@@ -318,7 +320,7 @@ bool ConfigImport::acceptable(const QVariantMap &device, const QString &regionTo
     if (digest == confirmedFile)
         return true;
     auto *box = new Message(host.hostWindow(), tr("Attention"),
-                            ConfigCheck::questionText(verdict.unoffered, connectedDevice().region, regionTo),
+                            ConfigCheck::questionText(verdict.unoffered, connectedDevice().region, regionTo, kept),
                             MESSAGE_NOTICE, MESSAGE_BUTTONS_OK_CANCEL);
     if (host.askForConnection(box) != 1)
         return false;

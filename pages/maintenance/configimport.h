@@ -52,7 +52,7 @@ private:
     // the region (regionTo, from the device's) and the values the pages do
     // not offer are asked about once. False, with the box that says why or
     // after the user said no, when nothing is to be written.
-    bool acceptable(const QVariantMap &device, const QString &regionTo);
+    bool acceptable(const QVariantMap &device, const QString &regionTo, const QList<ConfigCheck::Unoffered> &kept);
     static QByteArray fileDigest(const QVariantMap &device);
     ConfigCheck::Device connectedDevice() const;
     // The file was written for the connected model (and a sensor's part

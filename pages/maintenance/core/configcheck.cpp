@@ -160,6 +160,81 @@ bool takesText(const DeviceField *field)
     return field && field->kind() != DeviceField::Kind::Integer && field->kind() != DeviceField::Kind::Float;
 }
 
+// ---- A value or nothing ----
+
+// A key of the file holds a value or nothing at all: null is never one the
+// format writes.
+bool isNothing(const QVariant &v)
+{
+    return !v.isValid() || v.userType() == QMetaType::Nullptr;
+}
+
+bool isEmptyText(const QVariant &v)
+{
+    return isText(v) && ConfigFormat::text(v).trimmed().isEmpty();
+}
+
+// The device-settings keys a file holds as an empty text on purpose. A
+// threshold bound left empty is no bound (the rule's mode says which); the
+// field of a group that is off (its switch in the file) is what the form
+// hid or left unfilled, and the device keeps its own value there (the
+// import sends what it read, and its question says so). Every other key
+// that holds a number or a switch takes no empty text.
+struct EmptyOnPurpose {
+    const char *place;
+    const char *key;
+    const char *groupSwitch;  // null: the empty text is the value itself
+};
+
+const EmptyOnPurpose kEmptyOnPurpose[] = {
+    {"deviceSetting", "thresholdGreater", nullptr},
+    {"deviceSetting", "thresholdLess", nullptr},
+    {"deviceSetting", "thresholdGreater2", nullptr},
+    {"deviceSetting", "thresholdLess2", nullptr},
+    {"deviceSetting", "calibrationIllumiValue", "calibrationIllumiEnable"},
+    {"deviceSetting", "calibrationCo2Value", "calibrationCo2Enable"},
+    {"deviceSetting", "calibrationConductivityValue", "calibrationConductivityEnable"},
+    {"deviceSetting", "calibrationPressureValue", "calibrationPressureEnable"},
+    {"deviceSetting", "calibrationTVOCValue", "calibrationTVOCEnable"},
+    {"deviceSetting", "humiCalibration", "allowCalibration"},
+    {"deviceSetting", "thresholdContinue", "thresholdEnable"},
+    {"deviceSetting", "thresholdLock", "thresholdEnable"},
+    {"44P4_serial", "serialRs485BridgePort", "serialRs485BridgeEnable"},
+};
+
+const EmptyOnPurpose *emptyOnPurpose(const QString &place, const QString &key)
+{
+    for (const EmptyOnPurpose &row : kEmptyOnPurpose) {
+        if (place == QLatin1String(row.place) && key == QLatin1String(row.key))
+            return &row;
+    }
+    return nullptr;
+}
+
+// The device's own value of a key, where it is one (a read brings numbers).
+bool heldValue(const QVariantMap &held, const QString &key)
+{
+    const QVariant own = held.value(key);
+    return !isNothing(own) && !isEmptyText(own) && numberOf(own).has_value();
+}
+
+// The empty text of a group's field that is off, over a value the device
+// holds: it stays as the device holds it.
+bool keptAsHeld(const QString &place, const QString &key, const QVariantMap &file, const QVariantMap &held)
+{
+    const EmptyOnPurpose *row = emptyOnPurpose(place, key);
+    if (!row || !row->groupSwitch || !isEmptyText(file.value(key)) || !heldValue(held, key))
+        return false;
+    const QString groupSwitch = QLatin1String(row->groupSwitch);
+    if (!file.contains(groupSwitch))
+        return true;
+    const QVariant v = file.value(groupSwitch);
+    if (v.userType() == QMetaType::Bool)
+        return !v.toBool();
+    const std::optional<qint64> w = wholeOf(v);
+    return w && *w == 0;
+}
+
 // ---- Captions ----
 
 // What the user sees of each key, by where it stands in the file.
@@ -593,13 +668,26 @@ public:
             if (containers.contains(key) || !sends(key))
                 continue;
             const int type = it.value().userType();
-            if (type == QMetaType::QVariantList || type == QMetaType::QVariantMap) {
+            if (isNothing(it.value())) {
+                fail(key, tr("null, where the setting holds a value"));
+            } else if (isEmptyText(it.value()) && !textual(key) && !emptyMeansSomething(key)) {
+                fail(key, isSwitch(key) ? tr("an empty text, where the setting is on or off")
+                                        : tr("an empty text, where the setting holds a number"));
+            } else if (type == QMetaType::QVariantList || type == QMetaType::QVariantMap) {
                 fail(key, tr("%1, where the setting holds one value").arg(shown(it.value())));
             } else if (type == QMetaType::Bool && !switches.contains(key)
                        && ConfigFormat::typeOf(formatPlace(), key) != ConfigFormat::Type::Boolean) {
                 fail(key, (textual(key) ? tr("%1 is not a text") : tr("%1 is not a number")).arg(shown(it.value())));
             }
         }
+    }
+
+    // An empty text the format writes on purpose: a bound left empty, or a
+    // field of a group that is off where the device keeps its own value.
+    bool emptyMeansSomething(const QString &key) const
+    {
+        const EmptyOnPurpose *row = emptyOnPurpose(formatPlace(), key);
+        return row && (!row->groupSwitch || keptAsHeld(formatPlace(), key, m, held));
     }
 
     // A key whose values are on and off: judged as a box, or one the file
@@ -1145,12 +1233,26 @@ void temperaturePair(Check &c, const QString &key, const QString &twinKey, bool 
     const std::optional<double> x = numberOf(shownValue);
     const std::optional<double> y = numberOf(otherValue);
     const QString shownCaption = c.caption(shownKey);
-    if (shownEmpty || otherEmpty) {
-        if (shownEmpty != otherEmpty)
-            c.notOffered(otherKey, tr("the value it computes from %1").arg(shownCaption));
+    const bool disagree = (shownEmpty || otherEmpty) ? shownEmpty != otherEmpty
+                                                     : x && y && std::fabs(otherScale(*x, celsius, offset) - *y) > 1;
+    if (!disagree)
         return;
+    // A scale the write does not send (the RK44-D4 keeps its bounds in
+    // degrees Celsius alone) and that the file changed would be dropped
+    // without a word: the file is refused by that value's name.
+    // Where neither goes, neither is judged here.
+    for (const QString &key : {shownKey, otherKey}) {
+        const QString twin = key == shownKey ? otherKey : shownKey;
+        if (!c.sent(key) && c.sent(twin) && !c.own(key)) {
+            const QString kept = key == shownKey ? otherKey : shownKey;
+            c.fail(key, tr("%1, where %2 holds %3: the \u00b0F and \u00b0C values disagree, and the device keeps only %2")
+                            .arg(shown(c.value(key)), c.caption(kept), shown(c.value(kept))));
+            return;
+        }
     }
-    if (x && y && std::fabs(otherScale(*x, celsius, offset) - *y) > 1)
+    if (shownEmpty || otherEmpty)
+        c.notOffered(otherKey, tr("the value it computes from %1").arg(shownCaption));
+    else
         c.notOffered(otherKey, tr("%1, computed from %2").arg(otherScale(*x, celsius, offset)).arg(shownCaption));
 }
 
@@ -1158,7 +1260,14 @@ void checkDeviceSetting(Check &c, const Device &d)
 {
     // The write picks the sensor's block layout by this name.
     const QString productpn = c.text(QStringLiteral("productpn"));
-    if (c.ok() && withoutLastPart(productpn) != withoutLastPart(d.modelName)
+    // A sensor's settings are for its model and part number, whatever its
+    // tag calls the product ("SVKD400-EU868-KD400-868" on an SV800 of that
+    // part number).
+    const QString fileProduct = productpn.section(QLatin1Char('-'), 0, 0);
+    const bool sensorOfTheModel = ConfigFile::familyOf(d.productName) == ConfigFile::Sensor
+        && withoutLastPart(productpn.mid(fileProduct.size() + 1)) == withoutLastPart(d.pn)
+        && ConfigFile::sameSensorModel(fileProduct, d.productName, d.pn);
+    if (c.ok() && withoutLastPart(productpn) != withoutLastPart(d.modelName) && !sensorOfTheModel
         && !(ConfigFile::familyOf(d.productName) == ConfigFile::D4 && productpn.contains(d.productName)))
         c.fail(QStringLiteral("productpn"), tr("\"%1\", another model than this %2")
                                                 .arg(productpn, ConfigFile::shownModelName(d.modelName)));
@@ -1336,12 +1445,28 @@ void checkDeviceSetting(Check &c, const Device &d)
     // (over the reader a backup's 30 s goes onto a sensor of its model, asked
     // about as no page offers it), a cabled sensor's request none under a
     // minute (refused with what the device can hold, below).
+    // The row's own interval field offers whole minutes up to 30 (the CO2
+    // row from 2): a longer one, not the device's own, is refused by the
+    // field's name and range, never written as a backup's unasked.
+    // Where that field is hidden (another product, a row without one, the
+    // rule off) the page writes the reporting interval there, and offers
+    // what that takes.
+    static const QStringList intervalRows{"Temp", "Soil", "Distance", "Liquid", "PAR", "Co2", "Conductivity"};
+    const bool intervalShown = (d.productName.contains(QLatin1String("SV800"))
+                                || d.productName.contains(QLatin1String("SV500")))
+        && intervalRows.contains(stem) && flagOf(c.value("thresholdEnable")).value_or(false);
     if (!stem.isEmpty() && c.value("thresholdDataCollectInterval").isValid()) {
-        c.judge(QStringLiteral("thresholdDataCollectInterval"));
-        const std::optional<qint64> seconds = wholeOf(c.value("thresholdDataCollectInterval"));
-        if (seconds && (*seconds % 60 != 0 || *seconds < 60 || *seconds > range.high * 60))
-            c.notOffered(QStringLiteral("thresholdDataCollectInterval"), tr("1 to %1 min").arg(range.high),
-                         *seconds % 60 == 0 ? tr("%1 min").arg(*seconds / 60) : tr("%1 s").arg(*seconds));
+        const QString key = QStringLiteral("thresholdDataCollectInterval");
+        c.judge(key);
+        const qint64 least = stem == QLatin1String("Co2") ? 2 : 1;
+        const qint64 most = intervalShown ? 30 : range.high;
+        const QString offer = tr("%1 to %2 min").arg(least).arg(most);
+        const std::optional<qint64> seconds = wholeOf(c.value(key));
+        const QString said = seconds && *seconds % 60 == 0 ? tr("%1 min").arg(*seconds / 60) : tr("%1 s").arg(seconds.value_or(0));
+        if (seconds && intervalShown && c.sent(key) && *seconds > most * 60 && !c.own(key))
+            c.fail(key, tr("%1, where the page offers %2").arg(said, offer));
+        else if (seconds && (*seconds % 60 != 0 || *seconds < least * 60 || *seconds > most * 60))
+            c.notOffered(key, offer, said);
     }
 }
 
@@ -1465,6 +1590,14 @@ void describedSensor(Check &c, const Device &d)
     }
     if (!d4) {
         for (const SensorSettings::SlotFill &fill : plan.slotFills) {
+            for (const SensorSettings::Source &s : {fill.collect, fill.enable}) {
+                QString fieldWhy;
+                if (s.key && !fits(SensorSettings::slotSwitchField().field, m.value(QLatin1String(s.key)),
+                                   &fieldWhy)) {
+                    c.fail(QLatin1String(s.key), fieldWhy);
+                    return;
+                }
+            }
             for (const SensorSettings::Source &s : {fill.value, fill.value2}) {
                 QString fieldWhy;
                 if (s.key && !fits(SensorSettings::calibrationValueField().field, m.value(QLatin1String(s.key)),
@@ -1719,6 +1852,10 @@ QVariantMap heldOver(QVariantMap map, const QVariantMap &held, const QString &pl
                     rows[r] = heldOver(rows.at(r).toMap(), heldRows.at(r).toMap(), inner);
             }
             it.value() = rows;
+        } else if (keptAsHeld(place, it.key(), map, held)) {
+            // A field the form hid or left unfilled, in a group the file
+            // has off: the device keeps its own, never 0 for want of one.
+            it.value() = *own;
         } else if (same(it.value(), *own,
                         ConfigFormat::typeOf(place, it.key()) == ConfigFormat::Type::Boolean)) {
             // Only a switch's true stands for its byte: true in a number's
@@ -1802,6 +1939,35 @@ QVariantMap overDevice(QVariantMap device, const Device &connected)
     return device;
 }
 
+QList<Unoffered> keptAsTheDeviceHolds(const QVariantMap &file, const Device &connected)
+{
+    QList<Unoffered> kept;
+    const ConfigFile::Family family = ConfigFile::familyOf(connected.productName);
+    for (const EmptyOnPurpose &row : kEmptyOnPurpose) {
+        const QString place = QLatin1String(row.place);
+        const QString key = QLatin1String(row.key);
+        if (!ConfigFile::requiredMaps(family).contains(place))
+            continue;
+        const QVariantMap map = file.value(place).toMap();
+        const QVariantMap held = connected.held.value(place);
+        // Only what the map's write sends.
+        bool sent = false;
+        if (place == QLatin1String("deviceSetting")) {
+            const SensorSettings::ModelPlan &plan =
+                SensorSettings::planFor(ConfigFormat::text(map.value(QStringLiteral("productpn"))));
+            sent = SensorSettings::writes(
+                connected.productName.contains(QLatin1String("44D4")) ? SensorSettings::d4Steps() : plan.steps,
+                plan, key);
+        } else {
+            sent = SettingFields::p4Sends(ConfigFile::restoring(map), key, connected.p4Rs232Power);
+        }
+        if (sent && keptAsHeld(place, key, map, held))
+            kept.append(Unoffered{place, key, captionOf(place, key),
+                                  fieldText(held.value(key)).value_or(shown(held.value(key))), QString()});
+    }
+    return kept;
+}
+
 QString captionAt(const QString &map, const QString &key)
 {
     const QStringList parts = key.split(QLatin1Char('/'));
@@ -1817,7 +1983,8 @@ QString refusalText(const Failure &failure)
     return tr("Failed Import! %1: %2. Nothing was imported.").arg(capitalised(failure.caption), failure.reason);
 }
 
-QString questionText(const QList<Unoffered> &values, const QString &regionFrom, const QString &regionTo)
+QString questionText(const QList<Unoffered> &values, const QString &regionFrom, const QString &regionTo,
+                     const QList<Unoffered> &kept)
 {
     QStringList parts;
     if (!regionTo.isEmpty())
@@ -1830,6 +1997,13 @@ QString questionText(const QList<Unoffered> &values, const QString &regionFrom, 
         }
         parts << tr("This file holds values that the pages do not offer. The device can hold them, and the import "
                     "writes them as the file holds them:\n%1")
+                     .arg(lines.join(QLatin1Char('\n')));
+    }
+    if (!kept.isEmpty()) {
+        QStringList lines;
+        for (const Unoffered &k : kept)
+            lines << tr("%1: %2").arg(k.caption, k.value);
+        parts << tr("The file leaves these values empty; the import writes them as the device holds them:\n%1")
                      .arg(lines.join(QLatin1Char('\n')));
     }
     return tr("%1\nImport the file?").arg(parts.join(QLatin1Char('\n')));

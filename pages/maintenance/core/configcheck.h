@@ -137,6 +137,12 @@ Verdict check(const QVariantMap &device, const Device &connected);
 // (DeviceField::fileBytes), held against the field's whole width.
 QVariantMap overDevice(QVariantMap device, const Device &connected);
 
+// The values the file leaves as an empty text on purpose (a field of a
+// group it has off) that the import sends as the device holds them
+// (overDevice): their captions and the device's values, an empty offer.
+// file: the device object as read, before overDevice.
+QList<Unoffered> keptAsTheDeviceHolds(const QVariantMap &file, const Device &connected);
+
 // The caption the user reads of a value of the file: map is a key of the
 // device object, key the value's place in it as Failure and Unoffered give
 // it ("loraBasic/datarate", "channelData/2/slaveid2").
@@ -148,8 +154,10 @@ QString refusalText(const Failure &failure);
 // The question before an import that changes the device's LoRaWAN region
 // (regionTo not empty) or writes values the pages do not offer, one line
 // each (translated).
+// kept: the values the device keeps where the file leaves them empty
+// (keptAsTheDeviceHolds), said as such.
 QString questionText(const QList<Unoffered> &values, const QString &regionFrom = QString(),
-                     const QString &regionTo = QString());
+                     const QString &regionTo = QString(), const QList<Unoffered> &kept = {});
 
 // The part of the configuration a map of the device object holds, as a user
 // reads it ("the LoRaWAN settings"); untranslated.

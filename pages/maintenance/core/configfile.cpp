@@ -2,6 +2,7 @@
 
 #include "binaryjson.h"
 #include "configformat.h"
+#include "configcheck.h"
 #include "pages/status/core/statusmodel.h"
 #include "link/regularfile.h"
 #include "link/savedfile.h"
@@ -14,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <sys/stat.h>
 
@@ -137,6 +139,32 @@ FileModel fileModel(const QString &deviceName)
     return m;
 }
 
+bool sameSensorModel(const QString &product, const QString &otherProduct, const QString &partNumber)
+{
+    if (product == otherProduct)
+        return true;
+    // The HB sensors and the SV ones are other lines, whatever else agrees.
+    auto hbLine = [](const QString &name) {
+        return name.contains(QLatin1String("HB")) && !name.contains(QLatin1String("SV"));
+    };
+    if (hbLine(product) != hbLine(otherProduct))
+        return false;
+    // A tag naming its product by its probe's code is read as "SV" and the
+    // code ("SVKD400"); the code stands among the part number's parts.
+    const QStringList parts = partNumber.split(QLatin1Char('-'), Qt::KeepEmptyParts);
+    auto probeNamed = [&parts](const QString &name) {
+        return name.startsWith(QLatin1String("SV")) && name.size() > 2 && parts.contains(name.mid(2));
+    };
+    return probeNamed(product) || probeNamed(otherProduct);
+}
+
+bool sameModel(const FileModel &file, const QString &productName, const QString &partNumber)
+{
+    if (file.family == Sensor && familyOf(productName) == Sensor)
+        return sameSensorModel(file.product, productName, partNumber);
+    return file.model == modelOf(productName);
+}
+
 QString shownModelName(const QString &name)
 {
     static const QRegularExpression node(QStringLiteral("^RK44([PD]4)"));
@@ -206,6 +234,68 @@ bool refuse(QString *why, const char *text)
     return false;
 }
 
+// A JSON string's text, its escapes undone; the bytes run from one quote to
+// the other, both included.
+QString jsonString(const QByteArray &quoted)
+{
+    const QJsonDocument one = QJsonDocument::fromJson('[' + quoted + ']');
+    return one.array().at(0).toString();
+}
+
+// The first key that an object of the JSON text gives twice, as the path of
+// keys and list positions down to it; empty when none is. The text has
+// parsed: only its strings, colons, commas and brackets are looked at.
+QStringList repeatedKey(const QByteArray &text)
+{
+    struct Container {
+        bool object;
+        QString key;             // the key of the value now being read
+        int position = 0;        // a list's element now being read
+        QSet<QString> keys;
+    };
+    QList<Container> open;
+    auto pathTo = [&open](const QString &last) {
+        QStringList path;
+        for (int i = 0; i < open.size(); ++i) {
+            // The root's own position says nothing: a file holds one device.
+            if (i == 0 && !open.at(i).object)
+                continue;
+            path << (open.at(i).object ? open.at(i).key : QString::number(open.at(i).position));
+        }
+        path.removeLast();
+        return path << last;
+    };
+    for (int i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c == '"') {
+            const int start = i;
+            for (++i; i < text.size() && text.at(i) != '"'; ++i) {
+                if (text.at(i) == '\\')
+                    ++i;
+            }
+            // A string in an object where a key stands: a colon follows it.
+            int next = i + 1;
+            while (next < text.size() && QChar(text.at(next)).isSpace())
+                ++next;
+            if (!open.isEmpty() && open.last().object && next < text.size() && text.at(next) == ':') {
+                const QString key = jsonString(text.mid(start, i - start + 1));
+                if (open.last().keys.contains(key))
+                    return pathTo(key);
+                open.last().keys.insert(key);
+                open.last().key = key;
+            }
+        } else if (c == '{' || c == '[') {
+            open.append(Container{c == '{', QString(), 0, {}});
+        } else if (c == '}' || c == ']') {
+            if (!open.isEmpty())
+                open.removeLast();
+        } else if (c == ',' && !open.isEmpty() && !open.last().object) {
+            ++open.last().position;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 bool decode(const QByteArray &bytes, Encoding encoding, QVariantMap *device, QString *why)
@@ -225,6 +315,22 @@ bool decode(const QByteArray &bytes, Encoding encoding, QVariantMap *device, QSt
                 *why = QCoreApplication::translate("ConfigFile", "it is not JSON text (%1 at byte %2)")
                            .arg(error.errorString())
                            .arg(error.offset);
+            return false;
+        }
+        // The document keeps the last of two values of one key: which of
+        // them the file means, it does not say. (The binary form's reader
+        // refuses a key given twice as keys out of order.)
+        const QStringList repeated = repeatedKey(bytes);
+        if (!repeated.isEmpty()) {
+            if (why) {
+                const QString map = repeated.size() > 1 ? repeated.first() : QString();
+                const QString key = repeated.mid(repeated.size() > 1 ? 1 : 0).join(QLatin1Char('/'));
+                const QString caption = ConfigCheck::captionAt(map, key);
+                const QString place = repeated.join(QLatin1Char('/'));
+                *why = caption.startsWith(QLatin1String("a value of"))
+                    ? QCoreApplication::translate("ConfigFile", "it gives \"%1\" twice").arg(place)
+                    : QCoreApplication::translate("ConfigFile", "it gives %1 (\"%2\") twice").arg(caption, place);
+            }
             return false;
         }
         break;
@@ -344,7 +450,7 @@ Plan importPlan(const QVariantMap &device, const QString &productName, const QSt
         plan.refusal = UnknownModel;
         return plan;
     }
-    if (file.model != modelOf(productName)) {
+    if (!sameModel(file, productName, partNumber)) {
         plan.refusal = OtherModel;
         return plan;
     }

@@ -49,6 +49,15 @@ FileModel fileModel(const QString &deviceName);
 // a file's.
 QString modelOf(const QString &productName);
 
+// Whether a file is for the connected device's model. A sensor's model is
+// its part number's, whatever its tag calls the product: one unit of an
+// SV800-KD400 says "SV800", another of the same part number "KD400" (read
+// as "SVKD400"), and a backup of either restores onto the other. The part
+// number itself is compared apart (OtherPartNumber).
+bool sameModel(const FileModel &file, const QString &productName, const QString &partNumber);
+// Two sensors' product names for one model of the part number.
+bool sameSensorModel(const QString &product, const QString &otherProduct, const QString &partNumber);
+
 // A model name as the window writes it: the RK44 nodes with their hyphen
 // ("RK44P4" is shown "RK44-P4", "RK44D4-KR920-0000-D4" "RK44-D4-KR920-0000-D4");
 // any other name as it is.

@@ -210,6 +210,16 @@ Device connected(Family family)
             d.held.insert(it.key(), it.value().toMap());
         }
     }
+    // A read brings numbers: where the file leaves a field of a group that
+    // is off empty, the device holds 0.
+    QVariantMap settings = d.held.value("deviceSetting");
+    for (auto it = settings.begin(); it != settings.end(); ++it) {
+        if (it.value().type() == QVariant::String && it.value().toString().isEmpty()
+            && !it.key().startsWith("threshold") && it.key().contains("alibration"))
+            it.value() = "0";
+    }
+    if (!settings.isEmpty())
+        d.held.insert("deviceSetting", settings);
     return d;
 }
 
@@ -293,6 +303,11 @@ private slots:
     void hiddenLoraRows_data();
     void hiddenLoraRows();
     void hiddenValueSaysNoPageShowsIt();
+    void nothingInAnyKey_data();
+    void nothingInAnyKey();
+    void emptyFieldOfAGroupThatIsOff();
+    void backupAcrossProductNames_data();
+    void backupAcrossProductNames();
 };
 
 void TestConfigCheck::values_data()
@@ -509,9 +524,12 @@ void TestConfigCheck::values_data()
     QTest::newRow("kd400 threshold in Fahrenheit")
         << Kd400 << "deviceSetting/tempUint;deviceSetting/thresholdGreater;deviceSetting/thresholdGreater2"
         << QVariant(QVariantList{1, 8000, 14720}) << Passes;
-    // The RK44-D4 keeps its rule without a switch or a second scale: what
-    // its write never sends is never asked about.
-    QTest::newRow("d4 Fahrenheit bound not written") << D4 << "deviceSetting/thresholdGreater2" << QVariant(9999)
+    // The RK44-D4 keeps its rule without a switch or a second scale: a
+    // Fahrenheit bound edited away from its Celsius twin would be dropped
+    // unsaid, so the file is refused by its name; one that agrees passes.
+    QTest::newRow("d4 Fahrenheit bound edited") << D4 << "deviceSetting/thresholdGreater2" << QVariant(9999)
+                                                << Refused;
+    QTest::newRow("d4 Fahrenheit bound of its twin") << D4 << "deviceSetting/thresholdGreater2" << QVariant(861)
                                                      << Passes;
     QTest::newRow("d4 threshold switch not written") << D4 << "deviceSetting/thresholdEnable" << QVariant("7")
                                                      << Passes;
@@ -669,6 +687,28 @@ void TestConfigCheck::restoredValuesAreNamed_data()
         << D4 << "deviceSetting/humiCalibrationEnable" << QVariant(1)
         << "Device Settings: Calibration of the humidity: 1 (the page offers the same as Device Settings: "
            "Calibration)";
+    // The row's interval field offers 1 to 30 min: a backup's hour is
+    // refused by the field's own range, not the reporting interval's.
+    QTest::newRow("the soil row's collecting interval of an hour")
+        << Vf8 << "deviceSetting/thresholdDataCollectInterval" << QVariant(3600)
+        << "Failed Import! Threshold: Data Collecting Interval: 60 min, where the page offers 1 to 30 min. Nothing "
+           "was imported.";
+    QTest::newRow("the soil row's collecting interval of 90 s")
+        << Vf8 << "deviceSetting/thresholdDataCollectInterval" << QVariant(90)
+        << "Threshold: Data Collecting Interval: 90 s (the page offers 1 to 30 min)";
+    // The RK44-D4 keeps its bounds in degrees Celsius alone.
+    QTest::newRow("the RK44-D4's Fahrenheit bound edited")
+        << D4 << "deviceSetting/thresholdGreater2" << QVariant(1000)
+        << "Failed Import! Threshold: greater than (\u00b0F): 1000, where Threshold: greater than holds 300: the "
+           "\u00b0F and \u00b0C values disagree, and the device keeps only Threshold: greater than. Nothing was "
+           "imported.";
+    // A settings block's switch is named, not the block.
+    QTest::newRow("a text in a slot's collection switch")
+        << Co2 << "deviceSetting/dataCollectionCo2" << QVariant("on")
+        << "Failed Import! Data Collection: CO2: \"on\" is not a number. Nothing was imported.";
+    QTest::newRow("-1 in a slot's calibration switch")
+        << Co2 << "deviceSetting/calibrationTempEnable" << QVariant(-1)
+        << "Failed Import! Calibration: Temperature: -1 is outside 0 - 255. Nothing was imported.";
     QTest::newRow("another model's settings")
         << D4 << "deviceSetting/productpn" << QVariant("RK44P4-EU868-0000-0001")
         << "Failed Import! Device Settings: the model the settings are for: \"RK44P4-EU868-0000-0001\", another "
@@ -1119,8 +1159,14 @@ void TestConfigCheck::everySentValueAtTheDevicesEndIsAsked()
             // An end the page offers is no test of the rule.
             if (sent && !said && !(end == 0 || end == 1 || end == field->minimum()))
                 unasked << QStringLiteral("%1 = %2").arg(name).arg(end);
-            if (!sent && said)
+            // A value no write sends is never asked about; where the file
+            // changed it away from a twin the write does send (the RK44-D4's
+            // Fahrenheit bounds), the file is refused by that value's name.
+            if (!sent && !verdict.unoffered.isEmpty())
                 askedUnsent << QStringLiteral("%1 = %2").arg(name).arg(end);
+            if (!sent && verdict.refusal
+                && (verdict.refusal->key != key || !verdict.refusal->reason.contains(QLatin1String("disagree"))))
+                askedUnsent << QStringLiteral("%1 = %2 (%3)").arg(name).arg(end).arg(refusalText(*verdict.refusal));
         }
     };
     for (auto it = base.begin(); it != base.end(); ++it) {
@@ -1211,6 +1257,138 @@ void TestConfigCheck::hiddenValueSaysNoPageShowsIt()
     // Its own value is never asked about.
     setAt(device, {"lorawan_apply", "loraBasic", "appPort"}, "");
     QVERIFY(check(device.toMap(), d4).unoffered.isEmpty());
+}
+
+void TestConfigCheck::nothingInAnyKey_data()
+{
+    QTest::addColumn<int>("base");
+    QTest::addColumn<QVariant>("nothing");
+    const QList<QPair<const char *, QVariant>> nothings{{"null", QVariant::fromValue(nullptr)},
+                                                         {"empty text", QVariant(QString())},
+                                                         {"[]", QVariant(QVariantList())},
+                                                         {"{}", QVariant(QVariantMap())}};
+    for (int b = 0; b < FileKinds::bases().size(); ++b) {
+        for (const auto &n : nothings)
+            QTest::addRow("%s, %s", FileKinds::bases().at(b).name, n.first) << b << n.second;
+    }
+}
+
+// null, an empty text, [] or {} in any key of any model's own file: the
+// import refuses the file by that key's caption, or sends what the file
+// holds (an empty text where the setting takes a text or the format means
+// one), or the device's own value where the format leaves the key empty on
+// purpose (and says so); never 0 or off for want of a value.
+void TestConfigCheck::nothingInAnyKey()
+{
+    QFETCH(int, base);
+    QFETCH(QVariant, nothing);
+    const FileKinds::Base &b = FileKinds::bases().at(base);
+    QStringList problems;
+    int refused = 0;
+    for (const QStringList &path : FileKinds::leaves(b.file)) {
+        const QVariantMap file = FileKinds::withValue(b.file, path, nothing);
+        const QString at = path.join('/');
+        const Verdict verdict = check(overDevice(file, b.device), b.device);
+        if (verdict.refusal) {
+            ++refused;
+            const QString key = path.mid(1).join('/');
+            // By the key's own caption: or, for a part or a tab of the
+            // LoRaWAN map that is no single value, by that.
+            if (verdict.refusal->map != path.first()
+                || (verdict.refusal->key != key && !key.startsWith(verdict.refusal->key + '/')
+                    && !verdict.refusal->key.isEmpty() && path.first() != QLatin1String("lorawan_apply")))
+                problems << QStringLiteral("%1: refused at %2/%3").arg(at, verdict.refusal->map, verdict.refusal->key);
+            if (verdict.refusal->caption.startsWith(QLatin1String("a value of")))
+                problems << QStringLiteral("%1: refused without a caption: %2").arg(at, refusalText(*verdict.refusal));
+        }
+        for (const QString &p : FileKinds::judge(file, {path}, b.device))
+            problems << QStringLiteral("%1: %2").arg(at, p);
+    }
+    QVERIFY(refused > 0);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+}
+
+// A field of a group the file has off, left empty as the form leaves it:
+// the device keeps its own, which the write sends and the question says;
+// with the group on the same empty text is refused by its name.
+void TestConfigCheck::emptyFieldOfAGroupThatIsOff()
+{
+    QVariantMap file = object(Co2);
+    Device device = connected(Co2);
+    QVariantMap held = device.held.value("deviceSetting");
+    held.insert("calibrationIllumiValue", "-7");
+    device.held.insert("deviceSetting", held);
+
+    const QVariantMap sent = overDevice(file, device);
+    QCOMPARE(sent.value("deviceSetting").toMap().value("calibrationIllumiValue"), QVariant("-7"));
+    QVERIFY(!check(sent, device).refusal);
+    const QList<Unoffered> kept = keptAsTheDeviceHolds(file, device);
+    QStringList keys;
+    for (const Unoffered &k : kept)
+        keys << k.key;
+    QVERIFY2(keys.contains("calibrationIllumiValue"), qPrintable(keys.join(' ')));
+    // The CO2 calibration is on in the file: its value is no kept one.
+    QVERIFY(!keys.contains("calibrationCo2Value"));
+    const QString question = questionText({}, "EU868", "RU864", kept);
+    QVERIFY2(question.contains("The file leaves these values empty; the import writes them as the device holds "
+                               "them:\nCalibration: Illumination value: -7"),
+             qPrintable(question));
+
+    // The device's own value not read: nothing to keep, and nothing is sent as 0.
+    held.remove("calibrationIllumiValue");
+    device.held.insert("deviceSetting", held);
+    std::optional<Failure> failure = check(overDevice(file, device), device).refusal;
+    QVERIFY(failure);
+    QCOMPARE(failure->key, QStringLiteral("calibrationIllumiValue"));
+
+    // The group on: the empty text is no value at all.
+    QVariant on = file;
+    setAt(on, {"deviceSetting", "calibrationIllumiEnable"}, true);
+    held.insert("calibrationIllumiValue", "-7");
+    device.held.insert("deviceSetting", held);
+    failure = check(overDevice(on.toMap(), device), device).refusal;
+    QVERIFY(failure);
+    QCOMPARE(failure->key, QStringLiteral("calibrationIllumiValue"));
+    QCOMPARE(failure->caption, QStringLiteral("Calibration: Illumination value"));
+}
+
+void TestConfigCheck::backupAcrossProductNames_data()
+{
+    QTest::addColumn<QString>("fileProduct");
+    QTest::addColumn<QString>("deviceProduct");
+    QTest::addColumn<bool>("restores");
+    QTest::newRow("SV800's backup onto a tag named KD400") << "SV800" << "SVKD400" << true;
+    QTest::newRow("a KD400 tag's backup onto an SV800") << "SVKD400" << "SV800" << true;
+    QTest::newRow("SV800's backup onto an SV800") << "SV800" << "SV800" << true;
+    QTest::newRow("SV500's backup onto an SV800") << "SV500" << "SV800" << false;
+}
+
+// A backup restores onto any unit of its model and part number, whatever
+// its tag calls the product: the model's identity is its part number's.
+void TestConfigCheck::backupAcrossProductNames()
+{
+    QFETCH(QString, fileProduct);
+    QFETCH(QString, deviceProduct);
+    QFETCH(bool, restores);
+    const QString pn = "EU868-KD400-868";
+    QVariantMap file = object(Kd400);
+    file.insert("deviceName", fileProduct);
+    QVariantMap settings = file.value("deviceSetting").toMap();
+    settings.insert("productpn", fileProduct + '-' + pn);
+    file.insert("deviceSetting", settings);
+    Device device = connected(Kd400);
+    device.productName = deviceProduct;
+    device.modelName = deviceProduct + '-' + pn;
+
+    const ConfigFile::Plan plan = ConfigFile::importPlan(file, device.productName, device.pn);
+    QCOMPARE(plan.refusal == ConfigFile::Accepted, restores);
+    if (!restores) {
+        QCOMPARE(int(plan.refusal), int(ConfigFile::OtherModel));
+        return;
+    }
+    const Verdict verdict = check(overDevice(file, device), device);
+    QVERIFY2(!verdict.refusal, qPrintable(verdict.refusal ? refusalText(*verdict.refusal) : QString()));
+    QVERIFY(verdict.unoffered.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestConfigCheck)

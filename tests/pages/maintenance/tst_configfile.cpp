@@ -93,6 +93,8 @@ private slots:
     void refused_data();
     void refused();
     void oversizedFileIsNotRead();
+    void keyGivenTwice_data();
+    void keyGivenTwice();
     void importRefusals_data();
     void importRefusals();
     void importRequests_data();
@@ -283,6 +285,51 @@ void TestConfigFile::refused()
     QVERIFY(device.isEmpty());
 }
 
+// The document keeps the last of two values of one key in an object, and
+// which the file means it does not say: the file is refused by the key's
+// caption and place. The same key in two objects, or a key's name inside a
+// text, is no repeat.
+void TestConfigFile::keyGivenTwice_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("why");  // empty: the file reads
+    const QByteArray settings = "[{\"deviceName\": \"SV500\", \"deviceSetting\": {\"reportingInterval\": 600, "
+                                "\"thresholdLock\": \"10\"%1}, \"lorawan_apply\": {\"loraBasic\": "
+                                "{\"appPort\": \"85\"%2}, \"reportingInterval\": 1}}]";
+    auto with = [&settings](const char *inSettings, const char *inBasic) {
+        return QString::fromLatin1(settings).arg(QLatin1String(inSettings), QLatin1String(inBasic)).toUtf8();
+    };
+    QTest::newRow("a sensor's report interval twice")
+        << with(", \"reportingInterval\": 0", "")
+        << "it gives Device Settings: Reporting Interval (\"deviceSetting/reportingInterval\") twice";
+    QTest::newRow("the same key spelled with an escape")
+        << with(", \"reporting\\u0049nterval\": 0", "")
+        << "it gives Device Settings: Reporting Interval (\"deviceSetting/reportingInterval\") twice";
+    QTest::newRow("a LoRaWAN port twice")
+        << with("", ", \"appPort\" : \"0\"")
+        << "it gives LoRaWAN Basic: Application Port (\"lorawan_apply/loraBasic/appPort\") twice";
+    QTest::newRow("the device's name twice")
+        << QByteArray("[{\"deviceName\": \"SV500\", \"deviceName\": \"SV800\"}]")
+        << "it gives \"deviceName\" twice";
+    QTest::newRow("a channel row's key twice")
+        << QByteArray("[{\"44P4_serial\": {\"channelData\": [{\"num\": 1}, {\"num\": 2, \"type1\": 0, "
+                      "\"type1\": 3}]}}]")
+        << "it gives Serial: channel row 2, Data Type (\"44P4_serial/channelData/1/type1\") twice";
+    QTest::newRow("one key in two objects") << with("", "") << QString();
+    QTest::newRow("a key's name inside a text") << with(", \"description\": \"reportingInterval\"", "")
+                                                << QString();
+}
+
+void TestConfigFile::keyGivenTwice()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, why);
+    QVariantMap device;
+    QString said;
+    QCOMPARE(decode(text, Text, &device, &said), why.isEmpty());
+    QCOMPARE(said, why);
+}
+
 void TestConfigFile::oversizedFileIsNotRead()
 {
     QTemporaryDir dir;
@@ -333,8 +380,18 @@ void TestConfigFile::importRefusals_data()
                                                << "EU868-KD400-868" << int(Accepted);
     QTest::newRow("KD400 tag, the model name") << sensorDevice("SVKD400-868-KD400-868", "EU868-KD400-868")
                                                << "SVKD400" << "EU868-KD400-868" << int(Accepted);
-    QTest::newRow("KD400 tag, another sensor's file") << sensorDevice("SV800", "EU868-KD400-868") << "SVKD400"
-                                                      << "EU868-KD400-868" << int(OtherModel);
+    // A unit of the same model and part number whose tag calls the product
+    // otherwise: the backup restores both ways.
+    QTest::newRow("KD400 tag, an SV800's file of its part number")
+        << sensorDevice("SV800", "EU868-KD400-868") << "SVKD400" << "EU868-KD400-868" << int(Accepted);
+    QTest::newRow("SV800, a KD400 tag's file of its part number")
+        << sensorDevice("SVKD400", "EU868-KD400-868") << "SV800" << "EU868-KD400-868" << int(Accepted);
+    QTest::newRow("SV800, a KD400 tag's file of another part number")
+        << sensorDevice("SVKD400", "EU868-KD400-868") << "SV800" << "EU868-VF8-868" << int(OtherModel);
+    QTest::newRow("SV800, an SV500's file of its part number")
+        << sensorDevice("SV500", "EU868-KD400-868") << "SV800" << "EU868-KD400-868" << int(OtherModel);
+    QTest::newRow("KD400 tag, an HB400's file")
+        << sensorDevice("HB400", "EU868-0000-868") << "SVKD400" << "EU868-KD400-868" << int(OtherModel);
     QTest::newRow("KD400 tag, an RK44-D4 file") << sensorDevice("RK44-D4", "EU868-KD400-868") << "SVKD400"
                                                 << "EU868-KD400-868" << int(OtherModel);
     // The RK44 nodes are one model whatever form of their name.

@@ -118,6 +118,11 @@ const QStringList kIn865{"865062500", "865402500", "865985000", "866100000",
 const QStringList kAs923{"923200000", "923400000", "922200000", "922400000",
                          "922600000", "922800000", "923000000", "922000000"};
 
+// What a question adds for p4Object()'s bridge port, left empty with the
+// bridge off: the simulated node holds port 10.
+const char kP4KeptBridgePort[] =
+    "\nThe file leaves these values empty; the import writes them as the device holds them:\nSerial: Port: 10";
+
 QVariantMap p4Object(const Identity &id)
 {
     const QVariantList rows{QVariantMap{{"num", 1}, {"name0", "flow"}, {"slaveid0", "7"}, {"addr0", "16"},
@@ -614,7 +619,7 @@ void TestConfigImport::unofferedValuesAreAskedOnce()
     const QString path = write(device);
     const QString question = "Attention: This file holds values that the pages do not offer. The device can hold "
                              "them, and the import writes them as the file holds them:\n" + line +
-                             "\nImport the file?";
+                             kP4KeptBridgePort + "\nImport the file?";
     const QMap<QString, QByteArray> before = p4->settingsSnapshot();
     f->requests.clear();
     f->boxes.next = {BoxAnswerer::PressCancel};
@@ -1119,6 +1124,10 @@ void TestConfigImport::regionOfTheFile()
     object.insert("lorawan_apply", applyMap);
     const QString path = write(object);
     const QMap<QString, QByteArray> before = device->settingsSnapshot();
+    // The P4 file leaves the bridge port of its bridge that is off empty:
+    // the question says the device keeps its own.
+    if (model == "RK44-P4" && !question.isEmpty())
+        question.insert(question.lastIndexOf("\nImport the file?"), kP4KeptBridgePort);
     if (!question.isEmpty()) {
         f->requests.clear();
         f->boxes.next = {BoxAnswerer::PressCancel};
