@@ -75,7 +75,9 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
     }
     busyAsked = false;
     settleBusyWindow();
-    if (ret > 0 && !dropped && !ownRead)
+    // Values a unit may lack, named: no failure of the request on their own.
+    const bool lackedOnly = type == CMDERR_ANSWER_MISFIT && ret == MISFIT_LACKED;
+    if (ret > 0 && !dropped && !ownRead && !lackedOnly)
         sayFooter(tr(ErrorReports::kFailedStatus));
 
     // A request that may have taken a wrong answer ends in one box, which
@@ -112,7 +114,7 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
     if (r.box && !dropped) {
         requestLedger.boxRunning();
         // The failure of what the user started is the footer's news.
-        if (startedByUser(requestLedger.runningKind(), requestLedger.runningOperation()))
+        if (startedByUser(requestLedger.runningKind(), requestLedger.runningOperation()) && !lackedOnly)
             sayFailed();
         // A request stopped before anything reached the device says so
         // itself; a note that tells what the operation wrote is for what
@@ -130,7 +132,7 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
                                                               : ErrorReports::boxText(r, desc, writesTakenInRequest > 0);
         if (r.saysNoAnswer)
             text += QLatin1Char(' ') + tr(ErrorReports::kNoAnswerText);
-        const QString said = r.requestRefused && noted && op->noteTellsWrites()
+        const QString said = (r.requestRefused && noted && op->noteTellsWrites()) || lackedOnly
                                  ? text
                                  : withNote(text, operation, writesTakenInRequest > 0 || r.mayHold);
         // The failure ends the page's operation it belongs to (an import's,
@@ -138,7 +140,9 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
         // reaches the device meanwhile. A read the user asked for reads on
         // past a value it could not read, and shows the rest; it ends with
         // the request.
-        if (op && !op->ended() && op->kind() == UserOperation::Task)
+        // Values a unit may lack, named: the request goes on, and its end
+        // decides.
+        if (op && !op->ended() && op->kind() == UserOperation::Task && !lackedOnly)
             operations.end(op->id(), UserOperation::Failed);
         showAttention(said, MESSAGE_NOTICE);
         // The box may have been answered by the window's close.

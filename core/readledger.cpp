@@ -63,6 +63,7 @@ void ReadLedger::started(int kind, const QVariant &readIndex)
 {
     runningKind = kind;
     runningParts = partsRead(kind, readIndex);
+    lackedParts &= ~runningParts;
     // While it runs the page may show anything: the form's defaults, or a
     // part of what the read brought.
     filledParts &= ~runningParts;
@@ -86,6 +87,7 @@ void ReadLedger::unfillLastRead()
 
 void ReadLedger::forget()
 {
+    lackedParts = NoPart;
     filledParts = NoPart;
     lastFilled = NoPart;
     runningKind = -1;

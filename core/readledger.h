@@ -55,7 +55,14 @@ public:
     void unfill(unsigned parts) { filledParts &= ~parts; }
     // The running read brought nothing of the parts (the device lacks a
     // value of them): they are not filled when it ends well.
-    void leaveOut(unsigned parts) { runningParts &= ~parts; }
+    void leaveOut(unsigned parts)
+    {
+        runningParts &= ~parts;
+        lackedParts |= parts;
+    }
+    // The parts the device lacked at their last read (leaveOut): an export
+    // writes the others and says so, an import holds a file against them.
+    unsigned lacked() const { return lackedParts; }
     // The parts the last read that ended well filled no longer show what the
     // device holds (the line has repeated answers since): they are no
     // longer filled.
@@ -66,6 +73,7 @@ public:
 private:
     unsigned filledParts = NoPart;
     unsigned lastFilled = NoPart;
+    unsigned lackedParts = NoPart;
     int runningKind = -1;
     unsigned runningParts = NoPart;
 };

@@ -323,8 +323,10 @@ void dvpThread::tellLacking()
                                       "came, and a save writes a name only once it is typed again."))
                     .arg(listed(cut));
     tellingLackable = allLackable;
-    emit commandError(misfit.isEmpty() && refused.isEmpty() ? MISFIT_EMPTY : MISFIT_LENGTH, CMDERR_ANSWER_MISFIT,
-                      said.join(QLatin1Char(' ')));
+    const int kind = allLackable                            ? MISFIT_LACKED
+                     : misfit.isEmpty() && refused.isEmpty() ? MISFIT_EMPTY
+                                                             : MISFIT_LENGTH;
+    emit commandError(kind, CMDERR_ANSWER_MISFIT, said.join(QLatin1Char(' ')));
     tellingLackable = false;
 }
 

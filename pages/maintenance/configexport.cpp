@@ -174,8 +174,10 @@ void ConfigExport::readsEnded(RequestEnd end)
     const GET_DEVICE_INFO &device = host.shared().lastDeviceInfo;
     const ExportPlan::Steps steps = ExportPlan::steps(device.productName, host.profile().oemVersion);
     host.showBusy(false);
-    // A read that failed has said why; nothing is written then.
-    if (end != RequestEnd::Done || !host.shared().readLedger.filled(ExportPlan::partsCollected(steps))) {
+    // A read that failed has said why; nothing is written then. A part the
+    // device lacks was named by its read, and the file holds the others.
+    const ReadLedger &ledger = host.shared().readLedger;
+    if (end != RequestEnd::Done || !ledger.filled(ExportPlan::partsCollected(steps) & ~ledger.lacked())) {
         host.showActionStatus(tr("Failed"));
         emit ended(ends(Unread));
         return;
@@ -242,6 +244,14 @@ ConfigExport::Outcome ConfigExport::finish(const QString &path, const ExportPlan
         return WriteFailed;
     }
     host.showActionStatus(tr("Success"));
+    // What the file does not hold, the user hears: the device lacked it.
+    if (ExportPlan::partsCollected(steps) & host.shared().readLedger.lacked() & ReadLedger::P4Ai) {
+        auto *box = new Message(host.hostWindow(), tr("Attention"),
+                                tr("The configuration file was saved without the AI tab's settings: the device "
+                                   "does not have them."),
+                                MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
+        box->show();
+    }
     return Written;
 }
 

@@ -23,6 +23,8 @@
 namespace {
 
 const char kOperation[] = "importConfig_btn";
+// The file's part of the RK44-P4's analog inputs.
+const char kP4AiKey[] = "44P4_ai";
 
 } // namespace
 
@@ -163,6 +165,14 @@ void ConfigImport::import()
     }
     // The file over what the device holds: what it does not change, or
     // leaves out, is the device's own.
+    // A part the device does not have: a file that holds it is refused by
+    // it, and one that leaves it out (the export of such a unit) writes the
+    // rest.
+    if (connectedDevice().lacked.contains(QLatin1String(kP4AiKey)) && device.contains(QLatin1String(kP4AiKey))) {
+        notice(tr("Failed Import! The file holds the AI tab's settings, which this device does not have: it "
+                  "answered their reads empty or refused them. Nothing was imported."));
+        return;
+    }
     const QList<ConfigCheck::Unoffered> kept = ConfigCheck::keptAsTheDeviceHolds(device, connectedDevice());
     device = ConfigCheck::overDevice(device, connectedDevice());
     // Then the region: a file that would change it where the LoRaWAN page
@@ -250,7 +260,9 @@ ConfigCheck::Device ConfigImport::connectedDevice() const
         {"loraChannel", ReadLedger::LoraChannel},
     };
     for (const auto &p : parts) {
-        if (read.holds(p.part))
+        if (host.shared().readLedger.lacked() & p.part)
+            connected.lacked.append(QLatin1String(p.key));
+        else if (read.holds(p.part))
             connected.held.insert(QLatin1String(p.key), read.values(p.part));
     }
     return connected;
@@ -260,7 +272,7 @@ bool ConfigImport::forThisDevice(const QVariantMap &device)
 {
     const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
     const ConfigFile::Refusal refusal =
-        ConfigFile::importPlan(device, record.productName, record.pn).refusal;
+        ConfigFile::importPlan(device, record.productName, record.pn, nullptr, connectedDevice().lacked).refusal;
     const QString text = ConfigFile::otherDeviceText(refusal, device, record.productName, record.pn);
     if (text.isEmpty())
         return true;
@@ -302,7 +314,8 @@ bool ConfigImport::acceptable(const QVariantMap &device, const QString &regionTo
                               const QList<ConfigCheck::Unoffered> &kept)
 {
     const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
-    const ConfigFile::Refusal refusal = ConfigFile::importPlan(device, record.productName, record.pn).refusal;
+    const ConfigFile::Refusal refusal =
+        ConfigFile::importPlan(device, record.productName, record.pn, nullptr, connectedDevice().lacked).refusal;
     const ConfigCheck::Verdict verdict = ConfigCheck::check(device, connectedDevice());
     if (verdict.refusal) {
         notice(ConfigCheck::refusalText(*verdict.refusal));
@@ -337,8 +350,9 @@ bool ConfigImport::start(const QVariantMap &device, const QString *nfcPassword)
 {
     const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
     // What the file does not change goes back as the device holds it.
-    const ConfigFile::Plan plan = ConfigFile::importPlan(ConfigCheck::overDevice(device, connectedDevice()),
-                                                         record.productName, record.pn, nfcPassword);
+    const ConfigCheck::Device connected = connectedDevice();
+    const ConfigFile::Plan plan = ConfigFile::importPlan(ConfigCheck::overDevice(device, connected),
+                                                         record.productName, record.pn, nfcPassword, connected.lacked);
     if (plan.refusal != ConfigFile::Accepted)
         return false;
     stopChain();
@@ -452,7 +466,8 @@ void ConfigImport::readsEnded(RequestEnd end)
     }
     const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
     const ExportPlan::Steps steps = ExportPlan::steps(record.productName, host.profile().oemVersion);
-    if (!host.shared().readLedger.filled(ExportPlan::partsCollected(steps))) {
+    const ReadLedger &ledger = host.shared().readLedger;
+    if (!ledger.filled(ExportPlan::partsCollected(steps) & ~ledger.lacked())) {
         notice(tr("Failed Import! The device's settings could not be read first, so the file could not be held "
                   "against them. Nothing was imported."));
         return;

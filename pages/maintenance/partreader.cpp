@@ -51,7 +51,8 @@ bool PartReader::send(unsigned parts, const ReadLedger *ledger, RequestEnded whe
     QVector<const Group *> wanted;
     for (const Group &g : groups) {
         const unsigned those = parts & g.parts;
-        if (those == ReadLedger::NoPart || (ledger && ledger->filled(those)) || !*g.read)
+        // A part the device lacked at its last read is read past.
+        if (those == ReadLedger::NoPart || (ledger && ledger->filled(those & ~ledger->lacked())) || !*g.read)
             continue;
         wanted.append(&g);
     }

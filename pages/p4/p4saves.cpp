@@ -275,6 +275,10 @@ bool P4Page::collectForExport()
         {SerialTab, &P4Page::saveSerial},
     };
     for (const Step &step : steps) {
+        // A tab the device lacks (a unit without analog inputs) has nothing
+        // of the device to export.
+        if (step.tab == AiTab && (host.shared().readLedger.lacked() & ReadLedger::P4Ai))
+            continue;
         // Each save checks what it would check with its own tab in view.
         ui.stackedWidget->setCurrentIndex(2);
         ui.general_stackedWidget->setCurrentIndex(2);

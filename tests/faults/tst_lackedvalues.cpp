@@ -63,6 +63,8 @@ private slots:
     void channelAnsweredShortIsNeverWrittenBackWithBytesItLacked();
     void importSilentInItsWriteSaysItOnce_data();
     void importSilentInItsWriteSaysItOnce();
+    void unitWithoutAnalogInputsBacksUpAndRestores_data();
+    void unitWithoutAnalogInputsBacksUpAndRestores();
 
 private:
     CabledDevice *connect(const QString &model);
@@ -365,6 +367,76 @@ void TestLackedValues::importSilentInItsWriteSaysItOnce()
     const int silent = asked.lastIndexOf(silentGet);
     QVERIFY2(silent >= 0 && silent == asked.size() - 1, qPrintable(asked.join(", ")));
     QCOMPARE(f->labelText("serialStatus_label"), QString::fromLatin1(kConnected));
+}
+
+// A unit without analog inputs (their reads answered empty or refused)
+// backs up all the rest: the export writes the file without the AI tab and
+// says so, and the file restores onto the unit; a file that holds the AI
+// tab is refused by it, nothing sent.
+void TestLackedValues::unitWithoutAnalogInputsBacksUpAndRestores_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("analog settings answered empty") << "reply-length=0@get:0x55";
+    QTest::newRow("input settings refused") << "refuse-get@0x54";
+}
+
+void TestLackedValues::unitWithoutAnalogInputsBacksUpAndRestores()
+{
+    QFETCH(QString, fault);
+    QTemporaryDir dir;
+    const QString full = dir.filePath("full.json");
+    const QString lacking = dir.filePath("lacking.json");
+
+    // A file of a unit that has them, for the refusal at the end.
+    CabledDevice *other = connect(QStringLiteral("RK44-P4"));
+    QVERIFY(other);
+    QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
+    QVERIFY(exportThroughWindow(*f, full));
+
+    CabledDevice *d = connect(QStringLiteral("RK44-P4"));
+    QVERIFY(d);
+    d->setParam(0x36, "pump house");
+    QVERIFY(d->addFault(fault));
+    f->boxes.seen.clear();
+    QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
+    QVERIFY(exportThroughWindow(*f, lacking));
+    QCOMPARE(f->boxes.seen.size(), 2);
+    QVERIFY2(f->boxes.seen.at(0).contains(QLatin1String("Analog Input")), qPrintable(f->boxes.seen.at(0)));
+    QCOMPARE(f->boxes.seen.at(1), QStringLiteral("Attention: The configuration file was saved without the AI tab's "
+                                                 "settings: the device does not have them."));
+    QFile file(lacking);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY2(text.contains("pump house") && text.contains("44P4_serial") && !text.contains("44P4_ai"),
+             text.constData());
+
+    // The file restores the rest; the device keeps its settings as they were.
+    const QMap<QString, QByteArray> before = d->storedValues();
+    auto import = [this](const QString &path) {
+        f->boxes.seen.clear();
+        QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
+        f->child<QLineEdit>("importConfigFile_lineEdit")->setText(path);
+        f->child<QPushButton>("importConfig_btn")->click();
+        return QTest::qWaitFor(
+            [&] {
+                return QApplication::activeModalWidget() == nullptr
+                       && KorvenaMainProbe::waitingWnd(f->window)->isHidden() && f->waitIdle();
+            },
+            TestTime::ms(30000));
+    };
+    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
+    QVERIFY(import(lacking));
+    QVERIFY2(f->labelText("actionStatus") == QLatin1String("Success"), qPrintable(f->boxes.seen.join(" / ")));
+    QCOMPARE(DeviceState::differences(before, d->storedValues()), QStringList());
+
+    // A file that holds the AI tab: refused by it, nothing written.
+    d->clearLog();
+    QVERIFY(import(full));
+    QVERIFY2(f->boxes.seen.join(" / ").contains(QLatin1String("holds the AI tab's settings, which this device does "
+                                                              "not have")),
+             qPrintable(f->boxes.seen.join(" / ")));
+    QVERIFY2(!requests(d).join(' ').contains("set"), qPrintable(requests(d).join(", ")));
+    QCOMPARE(DeviceState::differences(before, d->storedValues()), QStringList());
 }
 
 QTEST_MAIN(TestLackedValues)

@@ -1740,12 +1740,14 @@ Verdict check(const QVariantMap &device, const Device &connected)
 {
     Verdict verdict;
     const ConfigFile::Family family = ConfigFile::familyOf(connected.productName);
-    const QStringList keys = ConfigFile::requiredMaps(family);
+    QStringList keys = ConfigFile::requiredMaps(family);
     if (keys.isEmpty()) {
         verdict.refusal = Failure{QString(), QString(), tr("this device"),
                                   tr("it has no configuration that a file restores")};
         return verdict;
     }
+    for (const QString &part : connected.lacked)
+        keys.removeAll(part);
     for (const QString &key : keys) {
         // The LoRaWAN map as it is sent: its empty numbers stay on the device.
         // An RK44-P4 page as a restore writes it: whatever its switches say.

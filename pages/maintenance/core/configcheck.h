@@ -65,6 +65,9 @@ struct Device {
     // LoRaWAN apply map's "loraBasic" and "loraChannel": the request values
     // a save of the device sends for what the user leaves.
     QHash<QString, QVariantMap> held;
+    // The file's maps of parts the device does not have (its reads of them
+    // answered empty, at no form or refused): not checked, not written.
+    QStringList lacked;
 };
 
 // The keys of the LoRaWAN Basic tab whose rows the LoRaWAN page hides for a

@@ -435,7 +435,7 @@ QVariantMap restoring(QVariantMap page)
 }
 
 Plan importPlan(const QVariantMap &device, const QString &productName, const QString &partNumber,
-                const QString *nfcPassword)
+                const QString *nfcPassword, const QStringList &lacked)
 {
     Plan plan;
     const Family family = familyOf(productName);
@@ -459,7 +459,9 @@ Plan importPlan(const QVariantMap &device, const QString &productName, const QSt
         plan.refusal = OtherPartNumber;
         return plan;
     }
-    const QStringList keys = requiredMaps(family);
+    QStringList keys = requiredMaps(family);
+    for (const QString &part : lacked)
+        keys.removeAll(part);
     for (const QString &key : keys) {
         if (!isMap(device.value(key))) {
             plan.refusal = MissingMap;

@@ -137,13 +137,15 @@ QVariantMap restoring(QVariantMap page);
 // sent empty, so an import never changes a password; an empty channel plan
 // does not change the channels. Over the NFC reader (nfcPassword set) the
 // sensor's two requests carry the password, the first one applied to the
-// image only and the second one written with it.
+// image only and the second one written with it. The maps of lacked are
+// parts the device does not have (a unit without analog inputs): a file
+// leaves them out, and nothing of them is sent.
 struct Plan {
     Refusal refusal = Accepted;
     QList<Request> requests;
 };
 Plan importPlan(const QVariantMap &device, const QString &productName, const QString &partNumber,
-                const QString *nfcPassword = nullptr);
+                const QString *nfcPassword = nullptr, const QStringList &lacked = QStringList());
 
 // What a file written for another device says, by what the file is for and
 // what the connected device is: for OtherModel "This file is for an RK44-P4;
