@@ -64,6 +64,17 @@ void korvenaMain::makeConnectionSet()
                     if (*live)
                         onWaitingVisible(visible);
                 }),
+        // The running request's wait, in its operation's words: they stand
+        // until the request ends or its operation waits for something else.
+        connect(dvpWorker, &dvpThread::waitingFor, this,
+                [this, live](const QString &words) {
+                    if (!*live || closing)
+                        return;
+                    if (UserOperation *op = operationOf(requestLedger.runningOperation())) {
+                        op->setTask(words, std::function<void()>());
+                        settleBusyWindow();
+                    }
+                }),
         connect(dvpWorker, &dvpThread::sensorChanged, this,
                 [this, live] {
                     if (*live)

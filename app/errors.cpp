@@ -77,8 +77,16 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
     settleBusyWindow();
     // Values a unit may lack, named: no failure of the request on their own.
     const bool lackedOnly = type == CMDERR_ANSWER_MISFIT && ret == MISFIT_LACKED;
-    if (ret > 0 && !dropped && !ownRead && !lackedOnly)
+    // A message the sensor took and never answered is no failure: the
+    // footer says what the sensor did, and the request's end and its page
+    // say nothing over it.
+    const bool takenUnanswered = ErrorReports::takenUnanswered(type, ret) && !dropped;
+    if (takenUnanswered) {
+        sayFooter(tr(ErrorReports::kTakenUnansweredStatus), OperationDesk::Source::Cause);
+        requestLedger.footerSaidRunning();
+    } else if (ret > 0 && !dropped && !ownRead && !lackedOnly) {
         sayFooter(tr(ErrorReports::kFailedStatus));
+    }
 
     // A request that may have taken a wrong answer ends in one box, which
     // says so: what failed after it is a consequence.
@@ -114,7 +122,7 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
     if (r.box && !dropped) {
         requestLedger.boxRunning();
         // The failure of what the user started is the footer's news.
-        if (startedByUser(requestLedger.runningKind(), requestLedger.runningOperation()) && !lackedOnly)
+        if (!takenUnanswered && !lackedOnly && startedByUser(requestLedger.runningKind(), requestLedger.runningOperation()))
             sayFailed();
         // A request stopped before anything reached the device says so
         // itself; a note that tells what the operation wrote is for what
@@ -153,6 +161,7 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
         lostSensorHad = type != CMDERR_LINK_LOST             ? ReaderLoss::SensorHad::Nothing
                         : ret == LINK_LOST_WRITE_UNANSWERED ? ReaderLoss::SensorHad::WholeUnanswered
                         : ret == LINK_LOST_WRITE_ANSWERED   ? ReaderLoss::SensorHad::Answered
+                        : ret == LINK_LOST_WRITE_UNTOLD     ? ReaderLoss::SensorHad::Untold
                                                             : ReaderLoss::SensorHad::Nothing;
         disconnectDevice(r.stopStatusRefresh, r.ended);
         lostSensorHad = ReaderLoss::SensorHad::Nothing;
@@ -261,9 +270,16 @@ void korvenaMain::settleBusyWindow()
             button = true;
             buttonText = tr("Stop");
         }
-    } else if (const UserOperation *op = operations.current()) {
-        words = op->taskWords();
-        button = op->cancellable();
+    } else {
+        // A write of its own beside the page's operation (a power switch)
+        // says its own wait while it runs.
+        const UserOperation *running = operationOf(requestLedger.runningOperation());
+        const UserOperation *op =
+            running && !running->ended() && !running->taskWords().isEmpty() ? running : operations.current();
+        if (op) {
+            words = op->taskWords();
+            button = op->cancellable();
+        }
     }
     if (!waitingWnd->isVisible()) {
         // Input that the window system delivers to the main window is

@@ -319,6 +319,11 @@ Reaction reactionOfType(int type, int ret, int kind)
 
 } // namespace
 
+bool takenUnanswered(int type, int ret)
+{
+    return (type == CMDERR_NFC_WRITE || type == CMDERR_NFC_TIME_SYNC) && ret == NfcWriteUnanswered;
+}
+
 Reaction reactionFor(int type, int ret, int kind)
 {
     Reaction r = reactionOfType(type, ret, kind);

@@ -74,6 +74,13 @@ enum NfcResult {
 
 // A ret above 0 marks the action status with this text.
 inline constexpr const char *kFailedStatus = "Failed";
+// ... but a message the sensor took whole and never answered, the reader
+// still there (NfcWriteUnanswered): the sensor acts on it before it
+// answers, so the action status says what it did, not that it failed.
+inline constexpr const char *kTakenUnansweredStatus = "Taken, not answered";
+
+// True for that report: what the footer says of it is kTakenUnansweredStatus.
+bool takenUnanswered(int type, int ret);
 
 // The reaction to an error kind; a kind outside 0..18 gets none. kind is
 // the request kind (ACCESS_...) of the running request, -1 for none: a

@@ -18,6 +18,7 @@ enum class SensorHad {
     Nothing,           // nothing reached it
     WholeUnanswered,   // the message went whole and its answer never came: it may have acted on it
     Answered,          // it answered the message: it acted on it
+    Untold,            // the message's last block was on its way to the tag: whether it arrived cannot be told
 };
 
 // The outcome for the sensor of a request of the kind whose reader went.

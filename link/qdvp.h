@@ -255,7 +255,9 @@ public:
     void monitor_enable();
 
     // ---- PN532 reader (qdvp_pn532.cpp); 0 success unless stated ----
-    void pn532_write(const uint8_t *data, uint16_t len);
+    // False when nothing was handed to the port (it is closed or gone, or
+    // the thread was asked to stop).
+    bool pn532_write(const uint8_t *data, uint16_t len);
     int pn532_read(uint8_t *dst, int capacity);   // bytes read, also those that did not fit
     // Collects one answer by the byte-count rule: 0, or 2 after five reads
     // without a stop count. *stored gets the bytes kept in buf.
@@ -315,7 +317,17 @@ public:
     // clearUnansweredWrite(); an image whose header went unanswered leaves
     // it clear (no image went).
     bool isWriteUnanswered() const { return writeUnanswered; }
-    void clearUnansweredWrite() { writeUnanswered = false; }
+    // The block that makes a write message whole (its header when it has no
+    // data, else its last chunk) went to the reader, and the reader's answer
+    // of that transfer never came: whether the tag took it, and the sensor
+    // acted on it, cannot be told. Cleared as the next message starts and by
+    // clearUnansweredWrite().
+    bool isWriteUntold() const { return writeUntold; }
+    void clearUnansweredWrite()
+    {
+        writeUnanswered = false;
+        writeUntold = false;
+    }
     void setWaitTrace(bool on);
     QVector<LinkWait> takeWaitTrace();
 
@@ -669,6 +681,9 @@ private:
     bool readReady = false;
     bool progressEnabled = false;
     bool writeUnanswered = false;
+    bool writeUntold = false;
+    // The last SRAM transfer's block went to the reader (its answer aside).
+    bool sramBlockSent = false;
     bool setUnanswered = false;
     bool getUnanswered = false;
     // An operation has begun: silence ends its reads. A link used without

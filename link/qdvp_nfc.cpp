@@ -132,8 +132,13 @@ int qdvp::send_write_param_request_nfc(const uint8_t *header, const uint8_t *dat
         return 1;
 
     writeUnanswered = false;
-    if (ntag_write_sram(header, NFC_HEADER_SIZE) != 0)
+    writeUntold = false;
+    if (ntag_write_sram(header, NFC_HEADER_SIZE) != 0) {
+        // A message without data is whole with its header: one that went
+        // to the reader unanswered may be on the tag.
+        writeUntold = length == 0 && sramBlockSent;
         return 1;
+    }
     // A message without data is acted on as its header arrives.
     writeUnanswered = length == 0;
     nfcPause(Timing::NfcHeaderPause);
@@ -161,8 +166,10 @@ int qdvp::send_write_param_request_nfc(const uint8_t *header, const uint8_t *dat
         }
         const qint64 offset = qint64(i) * NFC_CHUNK;
         const int n = int(qMin<qint64>(NFC_CHUNK, length - offset));
-        if (ntag_write_sram(data + offset, uint16_t(n)) != 0)
+        if (ntag_write_sram(data + offset, uint16_t(n)) != 0) {
+            writeUntold = i == chunks - 1 && sramBlockSent;
             return 1;
+        }
     }
     // The sensor has the whole data part and stores it before it answers.
     writeUnanswered = true;
@@ -245,6 +252,7 @@ int qdvp::nfc_write_firmware(const uint8_t *image, uint32_t size, const uint8_t 
         // Only the header went, unanswered or not: the sensor has no image
         // to act on.
         writeUnanswered = false;
+        writeUntold = false;
         return first;
     }
     nfcPause(Timing::NfcFirmwarePause);

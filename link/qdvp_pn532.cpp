@@ -54,17 +54,17 @@ QVector<LinkWait> qdvp::takeWaitTrace()
     return trace;
 }
 
-void qdvp::pn532_write(const uint8_t *data, uint16_t len)
+bool qdvp::pn532_write(const uint8_t *data, uint16_t len)
 {
     nfcPause(Timing::ReaderWritePause);
     if (!port->isOpen()) {
         qDebug() << __LINE__ << "pn532_write" << "SerialPort CLOSED";
-        return;
+        return false;
     }
     // A thread asked to stop sends the reader nothing new; the missing
     // answer ends the exchange.
     if (Timing::stopRequested())
-        return;
+        return false;
     // The answers are collected by their byte count alone: a byte left over
     // from a garbled exchange would shift the count of every exchange after
     // it, each then taking its predecessor's answer. Each exchange starts on
@@ -73,6 +73,7 @@ void qdvp::pn532_write(const uint8_t *data, uint16_t len)
     // A lost frame shows up as a missing answer.
     port->write(reinterpret_cast<const char *>(data), len);
     waitBytesWritten(Timing::ms(Timing::ReaderWriteWait));
+    return true;
 }
 
 int qdvp::pn532_read(uint8_t *dst, int capacity)
@@ -227,6 +228,7 @@ int qdvp::ntag_write_sram(const uint8_t *msg, uint16_t len)
     if (!msg)
         return 1;
     const QByteArray frame = Pn532::sramWriteFrame(msg, len);
+    sramBlockSent = false;
     for (int attempt = 0; attempt < kTagPollAttempts; ++attempt) {
         bool answered = false;
         const bool ready = ntag_poll_status(&answered) && writeReady;
@@ -239,7 +241,9 @@ int qdvp::ntag_write_sram(const uint8_t *msg, uint16_t len)
             writeReady = false;
             // Only this exchange's answer may count as the write's success.
             commThruOk = false;
-            pn532_write(bytesOf(frame), uint16_t(frame.size()));
+            // Once handed to the port, the block may reach the tag whether
+            // or not the reader's answer comes back.
+            sramBlockSent = pn532_write(bytesOf(frame), uint16_t(frame.size()));
             uint8_t answer[Pn532::SmallAnswerCapacity];
             int stored = 0;
             if (pn532_recv_frame(answer, int(sizeof answer), &stored) != 0)

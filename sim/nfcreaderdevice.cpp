@@ -25,9 +25,12 @@ const char *const kFaultNames[] = {
     "refuseRead",            // the sensor answers reads with a failure status
     "lineNoise",             // 16 noise bytes on the line ahead of the reader's next answer, once
     "readerPulledAfterReply", // the line goes at the host's first request after a write message's answer was read, once
+    "readerPulledAtWriteMessage", // the line goes instead of the reader's answer to the SRAM write that makes a write
+                                  // message whole; the sensor takes the message and acts on it, once
 };
 
 const char kPullAfterReply[] = "readerPulledAfterReply";
+const char kPullAtWriteMessage[] = "readerPulledAtWriteMessage";
 
 int writeMessages(const NfcSensor &sensor)
 {
@@ -225,8 +228,22 @@ QByteArray NfcReaderDevice::receiveFromHost(const QByteArray &bytes)
     // The line goes instead of this request reaching the reader.
     if (pullLineLocked())
         return QByteArray();
+    const int writtenBefore = m_tag.sramBlocksWritten();
+    const int messagesBefore = writeMessages(m_sensor);
+    const bool receivingBefore = m_sensor.phase() == NfcSensor::ReceivingData;
     QByteArray out = m_reader.receive(bytes);
     checkTagFaultsLocked();
+    if (m_faults.contains(QLatin1String(kPullAtWriteMessage)) && m_tag.sramBlocksWritten() > writtenBefore) {
+        m_tag.deliverNow();
+        const QList<NfcSensor::Message> &log = m_sensor.messages();
+        const bool wholeWithoutData =
+            writeMessages(m_sensor) > messagesBefore && !log.isEmpty() && log.last().length == 0;
+        const bool dataWhole = receivingBefore && m_sensor.phase() != NfcSensor::ReceivingData;
+        if (wholeWithoutData || dataWhole) {
+            m_faults.remove(QLatin1String(kPullAtWriteMessage));
+            m_linePull = true;
+        }
+    }
     return out;
 }
 

@@ -107,6 +107,14 @@ void NtagTag::advance()
     }
 }
 
+void NtagTag::deliverNow()
+{
+    if (m_state != WaitingForSensor)
+        return;
+    m_dueAt = m_nowMs();
+    advance();
+}
+
 quint8 NtagTag::nsReg()
 {
     advance();

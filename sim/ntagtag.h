@@ -50,6 +50,10 @@ public:
     Answer transceive(const QByteArray &command);
     quint8 nsReg();
 
+    // The sensor takes a block waiting in the SRAM now, without waiting out
+    // its pick-up time (it runs on its own power, field or no field).
+    void deliverNow();
+
     int sramBlocksWritten() const { return m_blocksWritten; }
     int sramBlocksRead() const { return m_blocksRead; }
 

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -86,7 +87,10 @@ void dvpThread::tellLostReaderFirst(bool failure)
         return;
     lostReaderTold = true;
     portLostInCall = false;
-    emit commandError(qdvp->isWriteUnanswered() ? LINK_LOST_WRITE_UNANSWERED : -1, CMDERR_LINK_LOST);
+    emit commandError(qdvp->isWriteUnanswered() ? LINK_LOST_WRITE_UNANSWERED
+                      : qdvp->isWriteUntold()   ? LINK_LOST_WRITE_UNTOLD
+                                                : -1,
+                      CMDERR_LINK_LOST);
 }
 
 void dvpThread::noteReport(int count, int type)
@@ -702,6 +706,32 @@ bool dvpThread::delayMs(int ms)
         if (loop.exec() < 0)
             return false;
     }
+}
+
+bool dvpThread::pauseFor(Timing::Wait wait, const QString &words)
+{
+    if (planning)
+        return true;
+    waitTrace.append(wait);
+    if (Timing::table().at(wait).defaultMs > 1000)
+        emit waitingFor(words);
+    // What the device is given time for needs its line: once the port is
+    // gone, nothing is waited for any more, and the request goes on to say
+    // so.
+    const QDeadlineTimer until = Timing::deadline(Timing::ms(wait));
+    while (!qdvp || !qdvp->isPortLost()) {
+        const int step = Timing::stepMs(until);
+        if (step <= 0)
+            return true;
+        if (!delayMs(step))
+            return false;
+    }
+    return true;
+}
+
+QVector<Timing::Wait> dvpThread::takeWaitTrace()
+{
+    return std::exchange(waitTrace, QVector<Timing::Wait>());
 }
 
 void dvpThread::getImageProgress(uint32_t pktsize)

@@ -18,6 +18,7 @@
 
 #include "link/nfcimage.h"
 #include "link/parameterids.h"
+#include "link/timingpolicy.h"
 #include "worker/records.h"
 
 #include <QByteArray>
@@ -116,6 +117,14 @@ public:
     // connections that arrive meanwhile are queued, not run (see runQueued).
     // Returns false, within Timing::StepMs, once the thread is asked to stop.
     bool delayMs(int ms);
+    // The same for a named wait of the timing policy, which the wait trace
+    // records. A wait whose default is over a second first says what it
+    // waits for (waitingFor), so that the busy window does not stand
+    // silent for seconds.
+    bool pauseFor(Timing::Wait wait, const QString &words);
+    // The named waits the worker took since the trace was last taken, in
+    // order (tests count them instead of timing the worker).
+    QVector<Timing::Wait> takeWaitTrace();
 
     // Worker routines used by the request kinds.
     void getStatusPageData(GET_DEVICE_INFO gdi);
@@ -272,6 +281,8 @@ signals:
     void getDevCommand(QVariantList list);
     void upgradeProgress(int progress);
     void waitingVisible(bool visible);
+    // What the running request waits for now, in the busy window's words.
+    void waitingFor(QString words);
     void commandError(int count, int type, QString desc = QString());
     // A status read found another sensor on the reader than the one whose
     // image was held; sent before that read's phase report and record.
@@ -497,6 +508,7 @@ private:
     // (result 0): the loss is told first, as one that did not undo it.
     void tellReaderLostAfterAnswer(int result);
     bool lostReaderTold = false;
+    QVector<Timing::Wait> waitTrace;
     // The running request has reported a failure.
     bool requestFailed = false;
     // ... and said so to the window (a failure report went out).

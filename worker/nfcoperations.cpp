@@ -167,11 +167,16 @@ void dvpThread::nfcOnOffDevice(const QVariantList &list)
     if (checkDevBeforeOpt() != 0)
         return;
     const QVariantMap map = requestMap(list);
+    const bool on = map.value(QStringLiteral("powerOn")).toBool();
     const QByteArray password = SettingFields::enteredPassword(map.value(QStringLiteral("password")).toString());
-    const int r = nfcWriteOutcome(map.value(QStringLiteral("powerOn")).toBool()
-                                      ? qdvp->nfc_power_on(bytesOf(password), password.size())
-                                      : qdvp->nfc_power_off(bytesOf(password), password.size()));
-    delayMs(Timing::ms(Timing::NfcPowerPause));
+    const int r = nfcWriteOutcome(on ? qdvp->nfc_power_on(bytesOf(password), password.size())
+                                     : qdvp->nfc_power_off(bytesOf(password), password.size()));
+    // The sensor switches its power with the reader's field still on it; a
+    // sensor that refused the command, or never had it, has nothing to
+    // switch, and the reader goes at once.
+    if (r == 0 || r == NFC_WRITE_UNANSWERED)
+        pauseFor(Timing::NfcPowerPause, on ? tr("Waiting for the sensor to switch on...")
+                                           : tr("Waiting for the sensor to switch off..."));
     qdvp->pn532_deinit();
     // A reader pulled after the sensor answered: it was switched, and the
     // loss says so before anything else of the request.

@@ -118,6 +118,10 @@ constexpr int LINK_LOST_WRITE_UNANSWERED = -2;
 // (the switch, the reset, the clock, the settings, the image), before the
 // request ended: the sensor acted on it and said so.
 constexpr int LINK_LOST_WRITE_ANSWERED = -3;
+// ... when it went as the block that makes the write message whole was on
+// its way to the tag: the reader never said whether the tag took it, so
+// whether the sensor acted on it cannot be told.
+constexpr int LINK_LOST_WRITE_UNTOLD = -7;
 
 // The count of commandError(count, CMDERR_DISCONNECTED) when the port is
 // still there and the device left the login before a cabled request

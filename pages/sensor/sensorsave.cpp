@@ -5,6 +5,7 @@
 
 #include "pages/sensor/sensorpage.h"
 
+#include "core/errorreports.h"
 #include "core/rangenotice.h"
 #include "dialogs/message.h"
 #include "dialogs/scrollintoview.h"
@@ -105,6 +106,10 @@ bool SensorPage::save(Delivery delivery)
         if (about.isEmpty())
             about = failure.marked.value(0);
         const QString notice = about.isEmpty() ? failure.message : explainedNotice(failure.message, about, steps(about));
+        // The refused Save is an end of its own: the footer no longer says
+        // how the Write before it went.
+        if (delivery == Delivery::Send)
+            host.showActionStatus(QCoreApplication::translate("korvenaMain", ErrorReports::kFailedStatus));
         auto *box = new Message(host.hostWindow(), QCoreApplication::translate("korvenaMain", "Attention"), notice,
                                 MESSAGE_NOTICE, MESSAGE_BUTTONS_OK);
         box->show();

@@ -299,9 +299,10 @@ void TestShellTables::errors_data()
     // no text of its own, and the connection ends.
     QTest::newRow("17 unanswered") << 17 << 1 << "" << "D";
     // A read answered at a length no form of the value has: the value named.
-    QTest::newRow("18 empty answer") << 18 << 1 << "The device does not have %1: it answered the read of it empty." << "";
-    QTest::newRow("18 answer of no form")
-        << 18 << 2 << "The device's answer to %1 did not fit: the program reads no answer of that length there." << "";
+    // The worker's text names every value of the read the device lacks.
+    QTest::newRow("18 empty answers") << 18 << 1 << "%1" << "";
+    QTest::newRow("18 answers of no form or refused") << 18 << 2 << "%1" << "";
+    QTest::newRow("18 values a unit may lack") << 18 << 3 << "%1" << "";
     // A save that found the device holding another value than its page
     // read, or over values read before the line repeated: nothing written,
     // so no failed write and no "written before" words.

@@ -95,6 +95,9 @@ private slots:
     void commandTakenButUnanswered();
     void anotherSensorOnTheReader_data();
     void anotherSensorOnTheReader();
+    void powerSwitchPulledAtAnyMoment_data();
+    void powerSwitchPulledAtAnyMoment();
+    void saveRefusedAfterAGoodWrite();
 
 private:
     NfcReaderDevice *sensor() { return reader->device(); }
@@ -107,7 +110,6 @@ private:
     // Slows the sensor so that the action waits at the stage, and returns
     // what shows that it is there. The sensor's logs start empty.
     std::function<bool()> holdAt(Action action, Stage stage);
-    bool footerSaysSuccess() { return f->labelText("actionStatus") == QLatin1String("Success"); }
 
     std::unique_ptr<WindowFixture> f;
     NfcSimPort *reader = nullptr;
@@ -386,17 +388,22 @@ void TestNfcOperations::failedThenAgainAtOnce_data()
     QTest::addColumn<Action>("action");
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("footer");   // what the footer says of the first attempt
 
     const QString noReader = "Attention: Unable to idendify NFC card reader";
     const QString noTag = "Attention: Please put the NFC antenna close to the NFC reader.";
-    QTest::newRow("Write, reader silent") << Write << "silentReader" << noReader;
-    QTest::newRow("Write, tag silent on the identity read") << Write << "slowPosting" << noTag;
+    // A reader or tag that failed its phase is said by the phase's cause.
+    const QString failed = QStringLiteral("Fail");
+    QTest::newRow("Write, reader silent") << Write << "silentReader" << noReader << failed;
+    QTest::newRow("Write, tag silent on the identity read") << Write << "slowPosting" << noTag << failed;
+    // The sensor took the whole Write: no failure.
     QTest::newRow("Write, tag silent after the data")
         << Write << "noFinalReply"
         << "Attention: The sensor did not answer the write. It had the whole settings and may hold them: read the "
-           "sensor again to see what it holds.";
-    QTest::newRow("reset, reader silent") << Reset << "silentReader" << noReader;
-    QTest::newRow("reset, tag silent on the identity read") << Reset << "slowPosting" << noTag;
+           "sensor again to see what it holds."
+        << QString(ErrorReports::kTakenUnansweredStatus);
+    QTest::newRow("reset, reader silent") << Reset << "silentReader" << noReader << failed;
+    QTest::newRow("reset, tag silent on the identity read") << Reset << "slowPosting" << noTag << failed;
 }
 
 // A first attempt that a silent reader or tag failed, then the same
@@ -407,6 +414,7 @@ void TestNfcOperations::failedThenAgainAtOnce()
     QFETCH(Action, action);
     QFETCH(QString, fault);
     QFETCH(QString, box);
+    QFETCH(QString, footer);
 
     QVERIFY(prepare(action));
     f->boxes.seen.clear();
@@ -418,7 +426,7 @@ void TestNfcOperations::failedThenAgainAtOnce()
     QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), kSettle);
     QVERIFY(f->waitIdle(kSettle));
     QCOMPARE(f->boxes.seen, QStringList{box});
-    QVERIFY2(f->footerSaysFailure(), qPrintable(f->labelText("actionStatus")));
+    QCOMPARE(f->labelText("actionStatus"), footer);
     QVERIFY(KorvenaMainProbe::waitingWnd(f->window)->isHidden());
 
     sensor()->clearFaults();
@@ -556,7 +564,8 @@ void TestNfcOperations::commandTakenButUnanswered()
     QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), kSettle);
     QVERIFY(f->waitIdle(kSettle));
     QCOMPARE(f->boxes.seen, QStringList{box});
-    QVERIFY(!footerSaysSuccess());
+    // What the sensor did, not a failure.
+    QCOMPARE(f->labelText("actionStatus"), QString(ErrorReports::kTakenUnansweredStatus));
     QCOMPARE(f->labelText("serialStatus_label"), QStringLiteral(" NFC is connected."));
     QVERIFY(KorvenaMainProbe::waitingWnd(f->window)->isHidden());
 
@@ -643,6 +652,124 @@ void TestNfcOperations::anotherSensorOnTheReader()
     QCOMPARE(f->labelText("serialStatus_label"), QStringLiteral(" NFC is connected."));
     QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Failed"));
     QVERIFY(KorvenaMainProbe::waitingWnd(f->window)->isHidden());
+}
+
+namespace {
+
+// When the reader goes during a power switch.
+enum PullMoment {
+    AtReaderSetUp,        // its first request, the reader's set-up
+    AtIdentityRead,       // the sensor answers the read of who it is late
+    AsSwitchArrives,      // in place of the answer to the transfer that hands the sensor the switch
+    InPauseAfterAnswer,   // the sensor answered; the program lets it switch before the release
+    AtRelease,            // the first request after the answer: the release
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(PullMoment)
+
+void TestNfcOperations::powerSwitchPulledAtAnyMoment_data()
+{
+    QTest::addColumn<PullMoment>("moment");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("switched");   // the sensor's power as the simulator holds it after
+
+    const QString answered = kLost + "The sensor answered the switch: its power was switched.";
+    const QString notSwitched = kLost + "The sensor was not switched on or off.";
+    QTest::newRow("at the reader's set-up") << AtReaderSetUp << notSwitched << false;
+    QTest::newRow("at the identity read") << AtIdentityRead << notSwitched << false;
+    QTest::newRow("as the switch reaches the sensor")
+        << AsSwitchArrives
+        << kLost + "The switch command was on its way to the sensor as the reader went: whether its power was "
+                   "switched cannot be told. Connect again and read the sensor to see whether it is on or off."
+        << true;
+    QTest::newRow("in the pause after the answer") << InPauseAfterAnswer << answered << true;
+    QTest::newRow("at the release") << AtRelease << answered << true;
+}
+
+// The reader pulled at a moment of a power switch: one box says whether the
+// sensor switched, or that it cannot be told and how to see it, beside the
+// serial page's notice, and the sensor agrees with it.
+void TestNfcOperations::powerSwitchPulledAtAnyMoment()
+{
+    QFETCH(PullMoment, moment);
+    QFETCH(QString, box);
+    QFETCH(bool, switched);
+
+    QVERIFY(prepare(Power));
+    f->boxes.seen.clear();
+    const bool powerOn = sensor()->powerOn();
+    QVERIFY(powerOn);
+    // The pause after the answer outlasts the test's bounds: the pull meets
+    // it, and the program's end of it is not waited out.
+    f->timing.set(Timing::NfcPowerPause, 10 * kSettle);
+    std::function<bool()> there;
+    switch (moment) {
+    case AtReaderSetUp:
+        sensor()->clearLogs();
+        reader->vanishAtRequest(1);
+        break;
+    case AtIdentityRead:
+        there = holdAt(Power, IdentityRead);
+        break;
+    case AsSwitchArrives:
+        QVERIFY(sensor()->setFault(QStringLiteral("readerPulledAtWriteMessage")));
+        break;
+    case InPauseAfterAnswer:
+        // The busy window says what the program waits for: the sensor has
+        // answered by then.
+        there = [this] {
+            return KorvenaMainProbe::waitingWnd(f->window)->taskText()
+                   == QLatin1String("Waiting for the sensor to switch off...");
+        };
+        break;
+    case AtRelease:
+        f->timing.set(Timing::NfcPowerPause, 0);
+        QVERIFY(sensor()->setFault(QStringLiteral("readerPulledAfterReply")));
+        break;
+    }
+
+    start(Power);
+    if (there) {
+        QVERIFY(QTest::qWaitFor(there, kSettle));
+        reader->vanish();
+    }
+    QVERIFY(QTest::qWaitFor([&] { return !reader->isPresent(); }, kSettle));
+    QTRY_COMPARE_WITH_TIMEOUT(f->labelText("serialStatus_label"), kDisconnected, kSettle);
+    QVERIFY(f->waitIdle(kSettle));
+    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), kSettle);
+    QVERIFY(f->waitIdle(kSettle));
+
+    QCOMPARE(f->boxes.seen, QStringList{box});
+    QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
+    QVERIFY(KorvenaMainProbe::waitingWnd(f->window)->isHidden());
+    QCOMPARE(sensor()->powerOn(), switched ? !powerOn : powerOn);
+}
+
+// A Write the sensor took, then a Save the page refuses at once: the
+// refusal is its own end, with its own box and footer, not said beside the
+// Write's "Success".
+void TestNfcOperations::saveRefusedAfterAGoodWrite()
+{
+    QVERIFY(keepSettingsToWrite());
+    f->boxes.seen.clear();
+    start(Write);
+    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->sendMarker());
+    QCOMPARE(f->boxes.seen, QStringList());
+    QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
+    QCOMPARE(int(sensor()->image().reportInterval()), kNewInterval * 60);
+
+    f->child<QLineEdit>("loraReportingInterval_lineedit")->setText(QStringLiteral("0"));
+    QTest::mouseClick(f->child<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), kSettle);
+    QVERIFY(f->waitIdle(kSettle));
+    QCOMPARE(f->boxes.seen.size(), 1);
+    QCOMPARE(f->labelText("actionStatus"), QString(ErrorReports::kFailedStatus));
+    // Nothing of the refused Save is kept to write.
+    QVERIFY(f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
+    QCOMPARE(int(sensor()->image().reportInterval()), kNewInterval * 60);
 }
 
 QTEST_MAIN(TestNfcOperations)

@@ -612,8 +612,12 @@ void TestSaveFaults::nfcWriteStaysUntilWritten()
         QCOMPARE(writesEnded, 1);
     // A write the user called off did not fail; one the sensor or the
     // reader failed says so, however late the dialog asked again closed.
+    // One the sensor took whole and never answered did not fail either: the
+    // footer says that.
     if (fault == QLatin1String("dialog closed"))
         QVERIFY(f->labelText("actionStatus").isEmpty());
+    else if (fault == QLatin1String("noFinalReply"))
+        QCOMPARE(f->labelText("actionStatus"), QString(ErrorReports::kTakenUnansweredStatus));
     else
         QVERIFY2(f->footerSaysFailure(), qPrintable(f->labelText("actionStatus")));
     reader->device()->clearFaults();

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -516,9 +517,12 @@ void TestWorkerNfc::power_data()
     QTest::addColumn<bool>("powerOn");
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("ok");
-    QTest::newRow("on") << true << "123456" << 0;
-    QTest::newRow("off") << false << "123456" << 0;
-    QTest::newRow("sensorWrongPassword") << true << "000000" << 3;
+    QTest::addColumn<int>("pauses");   // the pauses given the sensor to switch, as the worker counts its waits
+    QTest::newRow("on") << true << "123456" << 0 << 1;
+    QTest::newRow("off") << false << "123456" << 0 << 1;
+    // A refused switch switched nothing: no pause for it.
+    QTest::newRow("sensorWrongPassword") << true << "000000" << 3 << 0;
+    QTest::newRow("sensorWrongPassword, off") << false << "000000" << 3 << 0;
 }
 
 void TestWorkerNfc::power()
@@ -526,10 +530,12 @@ void TestWorkerNfc::power()
     QFETCH(bool, powerOn);
     QFETCH(QString, password);
     QFETCH(int, ok);
+    QFETCH(int, pauses);
     QVERIFY(connectReader());
     QVERIFY(readImage());
     reader->device()->editImage([powerOn](SensorImage &image) { image.setPowerOn(!powerOn); });
     QVERIFY(readImage());
+    rig->onWorker([&] { rig->worker->takeWaitTrace(); });
     QSignalSpy phases(rig, &WorkerRig::retConnect);
     QSignalSpy errors(rig, &WorkerRig::commandError);
     QVariantMap map;
@@ -544,6 +550,9 @@ void TestWorkerNfc::power()
     int flag = -1;
     rig->onWorker([&] { flag = rig->worker->nfcImage[NFC_PARAM_OFFSET + 151]; });
     QCOMPARE(flag, expectedPower ? 1 : 0);
+    QVector<Timing::Wait> waits;
+    rig->onWorker([&] { waits = rig->worker->takeWaitTrace(); });
+    QCOMPARE(int(std::count(waits.cbegin(), waits.cend(), Timing::NfcPowerPause)), pauses);
     if (ok == 0)
         QVERIFY(errors.isEmpty());
     else
