@@ -2,6 +2,7 @@
 
 #include "core/editfields.h"
 #include "dialogs/bytelimitvalidator.h"
+#include "dialogs/hexdigitsvalidator.h"
 #include "dialogs/numberformvalidator.h"
 #include "dialogs/refusalnotice.h"
 #include "pages/formindex.h"
@@ -94,6 +95,16 @@ QStringList applyDeviceLimits(const FormIndex &index)
             const bool negative = field->kind() == DeviceField::Kind::Float || field->requestMinimum() < 0;
             const bool decimals = field->kind() == DeviceField::Kind::Float || field->scale() > 1;
             edit->setValidator(new NumberFormValidator(negative, decimals, edit));
+        }
+        // A hexadecimal value takes hex digits alone, and says which
+        // character it refused; the value shown (a stored key's mask) is
+        // taken as shown.
+        const bool hex = field->kind() == DeviceField::Kind::HexBytes || field->kind() == DeviceField::Kind::HexNumber;
+        if (hex) {
+            const QValidator *own = edit->validator();
+            edit->setValidator(new HexDigitsValidator(edit));
+            delete own;
+            continue;
         }
         if (!field->isText())
             continue;

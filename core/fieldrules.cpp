@@ -100,7 +100,8 @@ const QVector<ValidatorRule> &inputRuleValidators()
                "description_lineEdit awsServerAddr_lineEdit mudbusDescription_lineEdit "
                "mudbusAwsServerAddr_lineEdit mudbusClientID_lineEdit mudbusCustomContent_lineEdit "
                "mudbusResponseContent_lineEdit")},
-        {QStringLiteral("^[0-9a-fA-F ]+$"),
+        // Hex digits only: a blank is no digit, and the save would refuse it.
+        {QStringLiteral("^[0-9a-fA-F]+$"),
          names("deviceEUI_lineedit appEUI_lineedit networkID_lineEdit devAddr_lineEdit "
                "networkSessionKey_lineEdit appSessionKey_lineEdit appKey_lineEdit")},
         {QStringLiteral("^[0-9a-zA-Z ]+$"),
@@ -219,6 +220,17 @@ QString heldPasswordPattern()
     // included (the zero character the byte limits refuse). Read alike by
     // QRegExp and QRegularExpression.
     return QStringLiteral("^[\\s\\S]*$");
+}
+
+QString askedPasswordPattern()
+{
+    // Line feed, carriage return, and the line and paragraph separators.
+    return QStringLiteral("^[^\\n\\r\u2028\u2029]*$");
+}
+
+const char *passwordLengthNotice()
+{
+    return QT_TRANSLATE_NOOP("korvenaMain", "The password has 6 characters.");
 }
 
 bool passwordCharacters(const QString &text)

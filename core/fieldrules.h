@@ -58,6 +58,14 @@ QString passwordPattern();
 // a device may hold what another program, or an earlier rule, let it take;
 // what is sent of it is worker/settingfields.h's HeldPasswordField.
 QString heldPasswordPattern();
+// The same, as the dialogs that ask for it alone take it (the connection's
+// login, the NFC password dialog): any character but a line break, which no
+// key puts into their one line and a paste brings only as the end of the
+// line it was copied from.
+QString askedPasswordPattern();
+// The password dialog's refusal of a password that is not one the device
+// can hold (untranslated, context "korvenaMain").
+const char *passwordLengthNotice();
 // The characters a device's password has; the login may give fewer.
 inline constexpr int kPasswordLength = 6;
 // Whether every character of text is one a password may hold.

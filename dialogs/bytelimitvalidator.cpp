@@ -76,6 +76,34 @@ void ByteLimitValidator::follow(const QString &text)
         shownText = text;
 }
 
+QString ByteLimitValidator::heldText() const
+{
+    return held.isValid() && !held.isNull() ? DeviceField::shownText(held) : QString();
+}
+
+bool ByteLimitValidator::heldWhole(const QString &text) const
+{
+    return isShown(text) || (!text.isEmpty() && text == heldText());
+}
+
+QString ByteLimitValidator::heldStart(const QString &text) const
+{
+    QString start;
+    for (const QString &heldForm : {shownText, heldText()}) {
+        if (!heldForm.isEmpty() && heldForm.size() > start.size() && text.startsWith(heldForm))
+            start = heldForm;
+    }
+    return start;
+}
+
+bool ByteLimitValidator::heldTypedBack(const QString &text) const
+{
+    if (text.isEmpty())
+        return false;
+    const QString device = heldText();
+    return (!shownText.isNull() && shownText.startsWith(text)) || (!device.isEmpty() && device.startsWith(text));
+}
+
 TypedText::Check ByteLimitValidator::fit(const QString &text) const
 {
     TypedText::Limits in = limits;
@@ -83,7 +111,8 @@ TypedText::Check ByteLimitValidator::fit(const QString &text) const
         in.encoding = DeviceField::Encoding::Latin1;
     const TypedText::Check check = TypedText::check(text, in);
     const bool length = check.misfit == TypedText::Misfit::Bytes || check.misfit == TypedText::Misfit::Characters;
-    return length && isShown(text) ? TypedText::Check() : check;
+    // The held text, or its start typed back, fits as the device held it.
+    return length && (heldWhole(text) || heldTypedBack(text)) ? TypedText::Check() : check;
 }
 
 QValidator::State ByteLimitValidator::validate(QString &input, int &pos) const
@@ -97,6 +126,11 @@ QValidator::State ByteLimitValidator::validate(QString &input, int &pos) const
         shownText = input;
     const TypedText::Check check = fit(input);
     State state = check.misfit == TypedText::Misfit::None ? QRegularExpressionValidator::validate(input, pos) : Invalid;
+    // The rule for new text does not judge what the device holds: the text
+    // shown, or the held text typed or pasted back (key by key, its start).
+    // Refused as shown, the edit would wave every later key through.
+    if (state == Invalid && check.misfit == TypedText::Misfit::None && heldTypedBack(input))
+        state = heldWhole(input) ? Acceptable : Intermediate;
     // A password's notice names none of its characters.
     const bool masked = edit && edit->echoMode() != QLineEdit::Normal;
     auto refused = [&] {
@@ -108,13 +142,16 @@ QValidator::State ByteLimitValidator::validate(QString &input, int &pos) const
         // password pasted with its line end) is refused for the character:
         // a shorter text would be refused all the same.
         const bool length = check.misfit == TypedText::Misfit::Bytes || check.misfit == TypedText::Misfit::Characters;
-        QString whole = input;
+        // What follows a held text is judged alone: the held text is the
+        // device's, whatever the rule for new text says of it.
+        const QString added = input.mid(heldStart(input).size());
+        QString whole = added;
         int end = whole.size();
         const bool ruleRefuses = length && QRegularExpressionValidator::validate(whole, end) == Invalid;
         if (!joinedOnly || lastRefusal.isEmpty())
             lastRefusal = check.misfit != TypedText::Misfit::None && !ruleRefuses
                 ? TypedText::notice(check, limits, masked)
-                : patternRefusal(input, masked);
+                : patternRefusal(added, masked);
         return Invalid;
     };
     // Only a change of the edit's own text moves the typing on; a look at

@@ -62,6 +62,16 @@ public:
 
 private:
     QString patternRefusal(const QString &text, bool masked) const;
+    // What the device holds of the edit's text, as an edit shows it; empty
+    // without a held text.
+    QString heldText() const;
+    // Whether text is the text shown, or the held text whole; and whether
+    // it is the start of either (the held text typed back key by key).
+    bool heldWhole(const QString &text) const;
+    bool heldTypedBack(const QString &text) const;
+    // The held text (as shown, or as read) that text starts with, the
+    // longer of the two; empty for none.
+    QString heldStart(const QString &text) const;
     // Why the text does not fit: a text shown from outside (a device's
     // value, which may fill its field past what is typed) fits whole, so
     // that what the program shows can be typed back.

@@ -40,14 +40,16 @@ PasswordVerify::PasswordVerify(QWidget *parent)
     shakeAnimation = new QPropertyAnimation(this, "pos", this);
     ui->pwd_lineedit->setClearButtonEnabled(true);
     // The password the sensor holds, whatever set it: any character, sent
-    // as the dialog always sent it (a character Latin-1 lacks as '?'), so
-    // that what a page or another program stored is taken back as typed; a
-    // key it refuses is said.
+    // as the dialog always sent it (a character Latin-1 lacks as '?', a
+    // password only UTF-8 makes six bytes of as UTF-8), so that what a page
+    // or another program stored is taken back as typed; a key it refuses,
+    // or a line end pasted with it, is said.
     ui->pwd_lineedit->setValidator(
-        new QRegExpValidator(QRegExp(FieldRules::heldPasswordPattern(), Qt::CaseSensitive), ui->pwd_lineedit));
+        new QRegExpValidator(QRegExp(FieldRules::askedPasswordPattern(), Qt::CaseSensitive), ui->pwd_lineedit));
     // A pasted password longer than the field is refused whole, in view,
     // never cut to a six-character one that was not meant.
-    (new RefusalNotice(this))->watch(ui->pwd_lineedit);
+    notice = new RefusalNotice(this);
+    notice->watch(ui->pwd_lineedit);
     ui->pwd_lineedit->setFocus();
     password = SettingsFile().defaultPassword();
     ui->pwd_lineedit->setText(password);
@@ -123,8 +125,11 @@ void PasswordVerify::on_pwd_lineedit_returnPressed()
     // Taken as typed: a blank, a non-breaking space or a tab is one of the
     // password's characters.
     const QString entered = ui->pwd_lineedit->text();
-    if (entered.length() != FieldRules::kPasswordLength || !SettingFields::HeldPasswordField.accepts(entered))
+    if (SettingFields::enteredPassword(entered).size() != FieldRules::kPasswordLength
+        || !SettingFields::HeldPasswordField.accepts(entered)) {
+        notice->refuse(ui->pwd_lineedit, QLatin1String(FieldRules::passwordLengthNotice()));
         return;
+    }
     password = entered;
     ui->wrongPwd_label->hide();
     accept();

@@ -4,6 +4,7 @@
 #include <QPoint>
 
 class QPropertyAnimation;
+class RefusalNotice;
 
 namespace Ui {
 class PasswordVerify;
@@ -52,6 +53,7 @@ private:
 
     Ui::PasswordVerify *ui;
     QPropertyAnimation *shakeAnimation;
+    RefusalNotice *notice;
     // Where the dialog was when the running (or last) shake began.
     QPoint shakeHome;
 };

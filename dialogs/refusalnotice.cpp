@@ -227,6 +227,11 @@ void RefusalNotice::watchFromFirstEntry(const QList<QLineEdit *> &edits)
     new FirstEntry(this, edits);
 }
 
+void RefusalNotice::refuse(QLineEdit *edit, const QString &why)
+{
+    show(edit, translated(why));
+}
+
 bool RefusalNotice::watching(const QLineEdit *edit)
 {
     return edit->property(kWatchedProperty).toBool() || FirstEntry::waits(edit);

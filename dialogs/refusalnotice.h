@@ -44,6 +44,10 @@ public:
     // which a user never touches, starts without a filter on each. They
     // count as watched (watching()) from now.
     void watchFromFirstEntry(const QList<QLineEdit *> &edits);
+    // Says beside the edit why its owner refused the text it holds (a
+    // dialog's rule, judged on Enter), as the notice of a refused key says
+    // it; why: untranslated, context "korvenaMain".
+    void refuse(QLineEdit *edit, const QString &why);
 
     // The notice of a window's edit, once one was shown: its label (object
     // name "refusalNotice_label"), or null.

@@ -45,10 +45,11 @@ SerialPortSetting::SerialPortSetting(QWidget *parent)
     new TitleBarDrag(this, ui->label_8);
 
     ui->loginPwd_lineedit->setContextMenuPolicy(Qt::NoContextMenu);
-    // The password the device holds, whatever set it: any character, sent
-    // as the login sends it (a character Latin-1 lacks as '?').
+    // The password the device holds, whatever set it: any character but a
+    // line end pasted with it, sent as the login sends it (a character
+    // Latin-1 lacks as '?', one only UTF-8 makes six bytes of as UTF-8).
     ui->loginPwd_lineedit->setValidator(new QRegExpValidator(
-        QRegExp(FieldRules::heldPasswordPattern(), Qt::CaseSensitive), ui->loginPwd_lineedit));
+        QRegExp(FieldRules::askedPasswordPattern(), Qt::CaseSensitive), ui->loginPwd_lineedit));
     // A pasted password the field cannot take whole is refused in view.
     (new RefusalNotice(this))->watch(ui->loginPwd_lineedit);
 

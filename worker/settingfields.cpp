@@ -99,8 +99,9 @@ const DeviceField HeldPasswordField = DeviceField::text(PASSWORD_FIELD, DeviceFi
 
 QByteArray enteredPassword(const QString &text)
 {
-    // One byte a UTF-16 unit, '?' for a character Latin-1 lacks.
-    return text.toLatin1();
+    // What the password field holds of it: its Latin-1 bytes, or its UTF-8
+    // ones where only those are a password's length.
+    return DeviceField::enteredBytes(text, PASSWORD_FIELD);
 }
 const RequestField P4PollInterval{"dataCollectInterval", QT_TRANSLATE_NOOP("dvpThread", "Data Polling Interval"),
                                   DeviceField::unsignedInt(2)};

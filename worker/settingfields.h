@@ -36,7 +36,9 @@ extern const DeviceField PasswordField;
 // NFC password dialog, the old one of a password change): at most 6
 // characters of any kind but the zero character, each sent as its Latin-1
 // byte or, lacking one, as '?': whatever a program that asked for it this
-// way stored can be entered again.
+// way stored can be entered again. A password whose Latin-1 bytes cannot be
+// the device's six but whose UTF-8 bytes are six goes as those
+// (DeviceField::enteredBytes).
 extern const DeviceField HeldPasswordField;
 // The bytes of an entered password (HeldPasswordField's encoding), at any
 // length: what the login and the NFC operations send.

@@ -5,11 +5,14 @@
 #include "pages/sensor/sensorpage.h"
 
 #include "dialogs/numberformvalidator.h"
+#include "dialogs/refusalnotice.h"
+#include "dialogs/refusalsource.h"
 
 #include "pages/formindex.h"
 #include "pages/pagehost.h"
 #include "pages/sensor/core/sensorinputrules.h"
 #include "pages/sensor/core/sensorlimits.h"
+#include "pages/sensor/core/sensorsave.h"
 #include "ui_DeviceSettingModel.h"
 #include "ui_korvenaMain.h"
 
@@ -204,33 +207,92 @@ void attachRule(QLineEdit *edit, Rule rule)
 // An edit's own rule (any text where it has none) and what the device holds
 // of its value: a keystroke that takes a number past the device's limit, or
 // a text past what the device keeps, is not taken, and only a value the
-// device keeps exactly is complete.
+// device keeps exactly is complete. A collecting interval is judged as its
+// save judges it (SensorSave::typedInterval), and its refusal says why in
+// the save's words. A value the page showed (what the sensor holds, which
+// may lie outside what is typed) is never refused as shown.
 class DeviceValueValidator : public QRegExpValidator
 {
 public:
     DeviceValueValidator(const QRegExp &rule, const SensorLimits::Edit &edit, QObject *parent)
         : QRegExpValidator(rule, parent), described(edit)
     {
+        if (auto *line = qobject_cast<QLineEdit *>(parent)) {
+            connect(line, &QLineEdit::textChanged, this, [this](const QString &text) {
+                if (text != lastTaken)
+                    shownText = text;
+            });
+        }
     }
 
     State validate(QString &input, int &pos) const override
     {
-        const State own = QRegExpValidator::validate(input, pos);
-        if (own == Invalid)
+        const auto *edit = qobject_cast<const QLineEdit *>(parent());
+        const bool own = edit && edit->text() == input;
+        // A text the program sets is judged before the edit says it
+        // changed; refused there, the edit would wave every later key
+        // through.
+        if (own && RefusalNotice::watching(edit) && !RefusalNotice::delivering(edit))
+            shownText = input;
+        const State state = judge(input, pos);
+        if (state == Invalid && !shownText.isNull() && input == shownText)
+            return Intermediate;
+        if (state != Invalid && own)
+            lastTaken = input;
+        return state;
+    }
+
+protected:
+    // Why the collecting interval refused the text it was given last;
+    // empty where its rule did.
+    mutable QString why;
+
+private:
+    State judge(QString &input, int &pos) const
+    {
+        const State rule = QRegExpValidator::validate(input, pos);
+        if (rule == Invalid) {
+            // The rule's refusal names the character.
+            why.clear();
             return Invalid;
+        }
+        QString intervalWhy;
+        if (const auto interval = SensorSave::typedInterval(QLatin1String(described.edit), input, &intervalWhy)) {
+            why = intervalWhy;
+            switch (*interval) {
+            case SensorSave::IntervalTyping::Refused:
+                return Invalid;
+            case SensorSave::IntervalTyping::Partial:
+                return Intermediate;
+            case SensorSave::IntervalTyping::Taken:
+                return rule;
+            }
+        }
         switch (SensorLimits::typing(described, input)) {
         case SensorLimits::Typing::Invalid:
+            why.clear();
             return Invalid;
         case SensorLimits::Typing::Intermediate:
             return Intermediate;
         case SensorLimits::Typing::Acceptable:
             break;
         }
-        return own;
+        return rule;
     }
 
-private:
     SensorLimits::Edit described;
+    // The text the page showed last, and the one validate() took last.
+    mutable QString shownText;
+    mutable QString lastTaken;
+};
+
+// A collecting interval's validator says why, in its save's words (the
+// other edits' refusals name the character their rule refuses).
+class IntervalValidator : public DeviceValueValidator, public RefusalSource
+{
+public:
+    using DeviceValueValidator::DeviceValueValidator;
+    QString refusal() const override { return why; }
 };
 
 // Every described edit takes its limits from the description of its value:
@@ -263,7 +325,11 @@ void applyDeviceLimits(const FormIndex &index)
         const DeviceField described = SensorLimits::field(e);
         if (rule.pattern() == pattern(UnsignedInteger) && described.isInteger() && described.scale() > 1)
             rule = QRegExp(pattern(UnsignedDecimal));
-        edit->setValidator(new DeviceValueValidator(rule, e, edit));
+        QString unused;
+        if (SensorSave::typedInterval(QLatin1String(e.edit), QString(), &unused))
+            edit->setValidator(new IntervalValidator(rule, e, edit));
+        else
+            edit->setValidator(new DeviceValueValidator(rule, e, edit));
         delete own;
     }
 }

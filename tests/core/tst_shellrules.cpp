@@ -68,7 +68,7 @@ void TestShellRules::validatorRows_data()
                             << "modbusAliyunKeepAliveInterval_lineEdit";
     QTest::newRow("safe text") << third << 1 << "^[^\"<>#'^%{}|!]*$" << 11 << "responseContent_lineEdit"
                                << "mudbusResponseContent_lineEdit";
-    QTest::newRow("hex") << third << 2 << "^[0-9a-fA-F ]+$" << 7 << "deviceEUI_lineedit" << "appKey_lineEdit";
+    QTest::newRow("hex") << third << 2 << "^[0-9a-fA-F]+$" << 7 << "deviceEUI_lineedit" << "appKey_lineEdit";
     QTest::newRow("letters and digits") << third << 3 << "^[0-9a-zA-Z ]+$" << 7 << "deviceName_lineEdit"
                                         << "modbusAliyunDeviceSecret_lineEdit";
     QTest::newRow("apn") << third << 4 << "^[0-9a-zA-Z. -]+$" << 2 << "apn_lineEdit" << "mudbusApn_lineEdit";

@@ -102,6 +102,8 @@ private slots:
     void rangeNoticeSaysWhatIsWrong();
     void describedNumbersSayWhatIsWrong_data();
     void describedNumbersSayWhatIsWrong();
+    void enteredPasswordBytes_data();
+    void enteredPasswordBytes();
 };
 
 void TestTypedInput::addressesAsPeopleWriteThem_data()
@@ -563,6 +565,38 @@ void TestTypedInput::describedNumbersSayWhatIsWrong()
     const DeviceField *field = EditFields::fieldOf(edit);
     QVERIFY(field);
     QCOMPARE(EditFields::refusal(*field, text).value_or(QString()), notice);
+}
+
+// A password entered where the device holds one of six bytes: its Latin-1
+// bytes where those can be the six, else its UTF-8 ones where those are six
+// (another program stored it so), else the Latin-1 bytes as ever.
+void TestTypedInput::enteredPasswordBytes_data()
+{
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("six ASCII") << "a!B#c$" << QByteArray("a!B#c$");
+    QTest::newRow("six Latin-1") << QString::fromUtf8("\u00e4bcd\u00e9f") << QByteArray("\xe4" "bcd\xe9" "f");
+    QTest::newRow("five, six of UTF-8") << QString::fromUtf8("ab\u00e9cd") << QByteArray("ab\xc3\xa9" "cd");
+    QTest::newRow("a sign Latin-1 lacks, six of UTF-8")
+        << QString::fromUtf8("\u20ac" "123") << QByteArray("\xe2\x82\xac" "123");
+    QTest::newRow("the Latin-1 reading of UTF-8") << QString::fromLatin1("ab\xc3\xa9" "cd")
+                                                  << QByteArray("ab\xc3\xa9" "cd");
+    // Neither form six bytes: the Latin-1 one, '?' where it has none.
+    QTest::newRow("five ASCII") << "12345" << QByteArray("12345");
+    QTest::newRow("two, three of UTF-8") << QString::fromUtf8("a\u00e9") << QByteArray("a\xe9");
+    QTest::newRow("a sign Latin-1 lacks, seven of UTF-8")
+        << QString::fromUtf8("ab\u20accd") << QByteArray("ab?cd");
+    QTest::newRow("empty") << "" << QByteArray();
+}
+
+void TestTypedInput::enteredPasswordBytes()
+{
+    QFETCH(QString, entered);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(DeviceField::enteredBytes(entered, 6), bytes);
+    // The held password's description sends the same bytes.
+    const DeviceField held = DeviceField::text(6, DeviceField::Encoding::Latin1Entered);
+    QCOMPARE(held.textBytes(entered).value_or(QByteArray("none")), bytes);
 }
 
 QTEST_APPLESS_MAIN(TestTypedInput)

@@ -152,7 +152,10 @@ void TestFieldSetup::validators_data()
         {"clientID_lineEdit", "a!", X},
         {"mudbusResponseContent_lineEdit", "{x}", X},
         {"mudbusResponseContent_lineEdit", "50% off", X},
-        {"deviceEUI_lineedit", "00 1A ff 9C", A},
+        {"deviceEUI_lineedit", "001Aff9C", A},
+        // A blank is no hex digit: the save would refuse it.
+        {"deviceEUI_lineedit", "00 1A ff 9C", X},
+        {"networkID_lineEdit", "00 1A", X},
         {"deviceEUI_lineedit", "00 1g", X},
         {"appKey_lineEdit", "", I},
         {"deviceName_lineEdit", "Pump 3", A},

@@ -103,7 +103,9 @@ void TestFormFields::validators_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<bool>("refused");
     QTest::newRow("EUI refuses g") << "deviceEUI_lineedit" << "00g" << true;
-    QTest::newRow("EUI hex with blanks") << "deviceEUI_lineedit" << "00 1A ff" << false;
+    QTest::newRow("EUI hex digits") << "deviceEUI_lineedit" << "001Aff" << false;
+    // A blank is no hex digit, which the save would refuse.
+    QTest::newRow("EUI refuses blanks") << "deviceEUI_lineedit" << "00 1A ff" << true;
     QTest::newRow("port refuses minus") << "brokerPort_lineEdit" << "-1" << true;
     QTest::newRow("port refuses point") << "brokerPort_lineEdit" << "1.5" << true;
     QTest::newRow("frequency one point") << "frequency2_lineedit" << "868.1" << false;

@@ -144,6 +144,11 @@ void TestPasswordVerify::acceptsOnlySixCharacters_data()
         << QString::fromUtf8("abcde\u00a0") << false << true << QString::fromUtf8("abcde\u00a0");
     QTest::newRow("8-bit letters") << QString::fromUtf8("\u00e4bcd\u00e9f") << true << true
                                    << QString::fromUtf8("\u00e4bcd\u00e9f");
+    // Five characters whose UTF-8 bytes are a password's six: another
+    // program may have stored it so, and the user knows it as typed.
+    QTest::newRow("five, six bytes of UTF-8") << QString::fromUtf8("ab\u00e9cd") << false << true
+                                              << QString::fromUtf8("ab\u00e9cd");
+    QTest::newRow("five, seven bytes of UTF-8") << QString::fromUtf8("ab\u00e9c\u00e9") << false << false << "";
 }
 
 void TestPasswordVerify::acceptsOnlySixCharacters()
@@ -157,11 +162,19 @@ void TestPasswordVerify::acceptsOnlySixCharacters()
     const int result = execWith(dlg, [&] {
         typeAndConfirm(dlg, typed, byButton);
         if (dlg.isVisible()) {
-            // Refused silently: still open, no note; then leave.
+            // Refused in words beside the field, not as a wrong password;
+            // then leave.
             QVERIFY(!wrongNote(dlg)->isVisible());
+            const QLabel *notice = RefusalNotice::noticeOf(&dlg);
+            QVERIFY(notice && notice->isVisible());
+            QCOMPARE(notice->text(), QStringLiteral("The password has 6 characters."));
             QTest::mouseClick(dlg.findChild<QPushButton *>("close_btn"), Qt::LeftButton);
         }
     });
+    if (accepted) {
+        const QLabel *notice = RefusalNotice::noticeOf(&dlg);
+        QVERIFY(!notice || notice->isHidden());
+    }
     QCOMPARE(result, accepted ? 1 : 0);
     QCOMPARE(dlg.password, stored);
 }
@@ -207,17 +220,27 @@ void TestPasswordVerify::pastedPasswordIsTakenWhole_data()
 {
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("held");
-    QTest::addColumn<bool>("noticed");
-    QTest::newRow("six") << "987654" << "987654" << false;
-    QTest::newRow("seven") << "9876543" << "123456" << true;
-    QTest::newRow("a line of twenty") << "98765432109876543210" << "123456" << true;
+    QTest::addColumn<QString>("notice");   // empty: none
+    const QString tooLong = QStringLiteral("The text is too long: the field takes at most 6 characters.");
+    const QString lineBreak = QStringLiteral("The field does not take the line break.");
+    QTest::newRow("six") << "987654" << "987654" << "";
+    QTest::newRow("seven") << "9876543" << "123456" << tooLong;
+    QTest::newRow("a line of twenty") << "98765432109876543210" << "123456" << tooLong;
+    // The line end a password is copied with is what is wrong, not the length.
+    QTest::newRow("six and a line feed") << "987654\n" << "123456" << lineBreak;
+    QTest::newRow("six, carriage return and line feed")
+        << "987654\r\n" << "123456" << "The field does not take the carriage return character.";
+    QTest::newRow("five and a line feed") << "98765\n" << "123456" << lineBreak;
+    QTest::newRow("a line break inside") << "987\n654" << "123456" << lineBreak;
+    QTest::newRow("a line separator") << QString::fromUtf8("98765\u2028") << "123456"
+                                      << "The field does not take the line break U+2028.";
 }
 
 void TestPasswordVerify::pastedPasswordIsTakenWhole()
 {
     QFETCH(QString, pasted);
     QFETCH(QString, held);
-    QFETCH(bool, noticed);
+    QFETCH(QString, notice);
     PasswordVerify dlg;
     dlg.setPassword("123456");
     dlg.show();
@@ -225,10 +248,8 @@ void TestPasswordVerify::pastedPasswordIsTakenWhole()
     QGuiApplication::clipboard()->setText(pasted);
     QTest::keySequence(field(dlg), QKeySequence::Paste);
     QCOMPARE(field(dlg)->text(), held);
-    const QLabel *notice = RefusalNotice::noticeOf(&dlg);
-    QCOMPARE(notice && notice->isVisible(), noticed);
-    if (noticed)
-        QCOMPARE(notice->text(), QString("The text is too long: the field takes at most 6 characters."));
+    const QLabel *shown = RefusalNotice::noticeOf(&dlg);
+    QCOMPARE(shown && shown->isVisible() ? shown->text() : QString(), notice);
     dlg.hide();
 }
 
@@ -452,14 +473,19 @@ void TestPasswordVerify::rejectedLoraWriteIsResentWithTheNewPassword()
 void TestPasswordVerify::sensorWritePasswordEntered_data()
 {
     QTest::addColumn<int>("entry");
+    QTest::addColumn<QByteArray>("tagPassword");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("taken");
     // The tag's password "a!B#c$": six characters, the field's limit; one
     // more is past it.
     for (int entry : {ShownForms::Typed, ShownForms::Pasted}) {
         const char *how = ShownForms::entryName(entry);
-        QTest::addRow("%s, at the limit", how) << entry << "a!B#c$" << true;
-        QTest::addRow("%s, one past it", how) << entry << "a!B#c$7" << false;
+        QTest::addRow("%s, at the limit", how) << entry << QByteArray("a!B#c$") << "a!B#c$" << true;
+        QTest::addRow("%s, one past it", how) << entry << QByteArray("a!B#c$") << "a!B#c$7" << false;
+        // Another program stored "abécd" as its six UTF-8 bytes: typed as
+        // the user knows it, the write carries those bytes.
+        QTest::addRow("%s, held as UTF-8", how)
+            << entry << QByteArray("ab\xc3\xa9" "cd") << QString::fromUtf8("ab\u00e9cd") << true;
     }
 }
 
@@ -470,12 +496,13 @@ void TestPasswordVerify::sensorWritePasswordEntered_data()
 void TestPasswordVerify::sensorWritePasswordEntered()
 {
     QFETCH(int, entry);
+    QFETCH(QByteArray, tagPassword);
     QFETCH(QString, text);
     QFETCH(bool, taken);
     WindowFixture f;
     NfcReaderOptions options;
     options.model = QStringLiteral("SV500-VF8");
-    options.password = "a!B#c$";
+    options.password = tagPassword;
     NfcSimPort *reader = f.connectNfc(options);
     QVERIFY(reader);
     QTest::mouseClick(f.child<QPushButton>("deviceSetting_btn"), Qt::LeftButton);

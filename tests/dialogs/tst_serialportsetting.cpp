@@ -2,6 +2,7 @@
 // the choices it stores.
 
 #include "dialogs/korvenaresources.h"
+#include "dialogs/refusalnotice.h"
 #include "dialogs/serialportsetting.h"
 #include "link/portdirectory.h"
 #include "link/settingsfile.h"
@@ -10,10 +11,12 @@
 #include "worker/records.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -43,6 +46,8 @@ private slots:
     void closeButtonIsCancel();
     void passwordField_data();
     void passwordField();
+    void pastedPasswordLineEndIsNamed_data();
+    void pastedPasswordLineEndIsNamed();
     void titleDrag_data();
     void titleDrag();
 
@@ -433,6 +438,40 @@ void TestSerialPortSetting::passwordField()
         QApplication::sendEvent(field, &press);
     }
     QCOMPARE(field->text(), kept);
+}
+
+// The line end a password is copied with is refused by name, whatever the
+// length: the login would send a password nobody meant.
+void TestSerialPortSetting::pastedPasswordLineEndIsNamed_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("notice");
+    const QString lineBreak = QStringLiteral("The field does not take the line break.");
+    QTest::newRow("six and a line feed") << "abc123\n" << lineBreak;
+    QTest::newRow("five and a line feed") << "abc12\n" << lineBreak;
+    QTest::newRow("carriage return and line feed")
+        << "abc123\r\n" << "The field does not take the carriage return character.";
+    QTest::newRow("a longer line") << "abcdefgh\n" << lineBreak;
+    QTest::newRow("seven, no line end")
+        << "abc1234" << "The text is too long: the field takes at most 6 characters.";
+}
+
+void TestSerialPortSetting::pastedPasswordLineEndIsNamed()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, notice);
+    SerialPortSetting dlg;
+    dlg.show();
+    auto *field = child<QLineEdit>(&dlg, "loginPwd_lineedit");
+    field->setText("123456");
+    field->setFocus();
+    field->selectAll();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keySequence(field, QKeySequence::Paste);
+    QCOMPARE(field->text(), QStringLiteral("123456"));
+    const QLabel *shown = RefusalNotice::noticeOf(&dlg);
+    QVERIFY(shown && shown->isVisible());
+    QCOMPARE(shown->text(), notice);
 }
 
 void TestSerialPortSetting::titleDrag_data()

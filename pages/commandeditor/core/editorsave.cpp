@@ -153,6 +153,8 @@ FieldCheck checkFields(const EditorSnapshot &editor, const AnalogScale &scale)
 {
     FieldCheck check;
     bool missing = false;
+    // The first field left empty, which the refusal of an empty one names.
+    QString missingField;
     bool outOfRange = false;
     // The first typed time whose milliseconds are not whole, as said; the
     // first other fault of a time or counter, as said.
@@ -185,6 +187,8 @@ FieldCheck checkFields(const EditorSnapshot &editor, const AnalogScale &scale)
         if (text.isEmpty()) {
             check.marked << field;
             missing = true;
+            if (missingField.isEmpty())
+                missingField = field;
             continue;
         }
         double figure = 0;
@@ -320,6 +324,8 @@ FieldCheck checkFields(const EditorSnapshot &editor, const AnalogScale &scale)
         if (editor.text(field).isEmpty()) {
             check.marked << field;
             missing = true;
+            if (missingField.isEmpty())
+                missingField = field;
         } else if (const std::optional<QString> notice = EditorFields::textRefusal(text, editor.text(field))) {
             const QByteArray message = notice->toUtf8();
             check.marked << field;
@@ -330,7 +336,10 @@ FieldCheck checkFields(const EditorSnapshot &editor, const AnalogScale &scale)
         }
     }
     if (missing) {
+        check.message = tr("This field is required.");
+        check.field = missingField;
         check.stop = true;
+        check.empty = true;
         return check;
     }
 

@@ -48,6 +48,8 @@ struct FieldCheck {
     // names; empty for a message about no one field.
     QString field;
     bool stop = false;
+    // Stopped for a field left empty (the message says it is required).
+    bool empty = false;
 };
 FieldCheck checkFields(const EditorSnapshot &editor, const AnalogScale &scale);
 

@@ -188,9 +188,9 @@ QString refusalOf(const QVariantMap &command, int row, const QVariantList &list,
     const EditorSave::FieldCheck fields =
         EditorSave::checkFields(asTyped(command, offered.held.value(row).toMap()), offered.scale);
     if (fields.stop) {
-        // The editor marks an empty text without a word; here there is no
-        // field to mark.
-        return fields.message.isEmpty() ? tr("A text of this command is empty.") : fields.message;
+        // The editor names the empty field it marks; here there is none to
+        // mark.
+        return fields.empty || fields.message.isEmpty() ? tr("A text of this command is empty.") : fields.message;
     }
     return EditorSave::checkCommand(command, list, row);
 }

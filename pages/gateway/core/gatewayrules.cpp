@@ -345,7 +345,7 @@ Verdict checkRs232(const Rs232Input &in)
         return fail(QStringLiteral("rs232ServerAddr1_lineedit"),
                     QStringLiteral("Please add at least one destination IP addresses."));
     if (in.port1.visible && in.port1.text.isEmpty())
-        return fail(QStringLiteral("rs232ServerPort1_lineedit"), QString());
+        return fail(QStringLiteral("rs232ServerPort1_lineedit"), QLatin1String(kRequired));
     const std::pair<const Field *, const char *> destinations[] = {
         {&in.addr1, "rs232ServerAddr1_lineedit"}, {&in.addr2, "rs232ServerAddr2_lineedit"}};
     for (const auto &d : destinations) {

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -100,6 +101,28 @@ const ThresholdWidgets kThresholds[] = {
 QString name(const char *prefix, const char *stem, const char *suffix)
 {
     return QLatin1String(prefix) + QLatin1String(stem) + QLatin1String(suffix);
+}
+
+constexpr int kMostIntervalMinutes = 30;
+
+const ThresholdWidgets *intervalRow(const QString &edit)
+{
+    for (const ThresholdWidgets &t : kThresholds) {
+        if (edit == name("threshold", t.stem, "CollectInterval_lineedit"))
+            return &t;
+    }
+    return nullptr;
+}
+
+QString intervalRangeNotice(const ThresholdWidgets &t)
+{
+    return t.minInterval == 2 ? trMain("Valid Range\uff1a2-30.") : trMain("Valid Range\uff1a1-30.");
+}
+
+QString intervalSecondsNotice(const ThresholdWidgets &t)
+{
+    return t.minInterval == 2 ? trMain("Valid Range\uff1a2-30, whole seconds only.")
+                              : trMain("Valid Range\uff1a1-30, whole seconds only.");
 }
 
 const char *const kPairMessage =
@@ -436,10 +459,18 @@ Failure checkThreshold(const PageState &page, const ThresholdWidgets &t)
 
     const bool intervalShown = page[intervalFrame].shown;
     if (intervalShown && page[interval].changed) {
-        const std::optional<qint64> seconds = deviceSeconds(page, interval, Minutes::AnyExactSecond);
-        double minutes = 0;
-        if (!toNumber(page[interval].text, &minutes) || !seconds || *seconds < t.minInterval * 60 || *seconds > 30 * 60)
-            return fail({interval}, t.minInterval == 2 ? trMain("Valid Range\uff1a2-30.") : trMain("Valid Range\uff1a1-30."));
+        // Judged as typed, as the edit judged its keys: a number that is no
+        // whole second is refused saying so, never sent as another.
+        // What the record showed stands for the device's own seconds
+        // ("1.3333333" for 80 s).
+        const auto read = page.read.constFind(interval);
+        QString why;
+        if (read != page.read.constEnd() && read->text == page[interval].text) {
+            if (read->units < t.minInterval * 60 || read->units > kMostIntervalMinutes * 60)
+                return fail({interval}, intervalRangeNotice(t));
+        } else if (typedInterval(interval, page[interval].text.trimmed(), &why) != IntervalTyping::Taken) {
+            return fail({interval}, why.isEmpty() ? intervalRangeNotice(t) : why);
+        }
     }
     if (page[interval].shown) {
         // Only a positive interval divides a continue time; both in the
@@ -852,6 +883,53 @@ const QVector<ReadBaseline::Source> &sources()
         return r;
     }();
     return rows;
+}
+
+std::optional<IntervalTyping> typedInterval(const QString &edit, const QString &text, QString *why)
+{
+    const ThresholdWidgets *t = intervalRow(edit);
+    if (!t)
+        return std::nullopt;
+    why->clear();
+    // Digits, and at most one point among or after them.
+    const int point = text.indexOf(QLatin1Char('.'));
+    const QString whole = point < 0 ? text : text.left(point);
+    QString fraction = point < 0 ? QString() : text.mid(point + 1);
+    const auto digits = [](const QString &part) {
+        return std::all_of(part.cbegin(), part.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    };
+    if (!digits(whole) || !digits(fraction))
+        return IntervalTyping::Refused;
+    // On the way to a number: nothing yet, or a point with nothing after it.
+    if (text.isEmpty() || (point >= 0 && fraction.isEmpty()))
+        return IntervalTyping::Partial;
+    const double minutes = text.toDouble();
+    if (minutes > kMostIntervalMinutes) {
+        // More digits only take it further out.
+        *why = intervalRangeNotice(*t);
+        return IntervalTyping::Refused;
+    }
+    if (point < 0) {
+        // Whole minutes: under the least, more digits may still make it one.
+        return minutes < t->minInterval ? IntervalTyping::Partial : IntervalTyping::Taken;
+    }
+    // Decimals typed after these keep it under the next whole minute, and
+    // the least is a whole minute.
+    if (minutes < t->minInterval) {
+        *why = intervalRangeNotice(*t);
+        return IntervalTyping::Refused;
+    }
+    // A whole second is a whole number of twentieths of a minute (60 s
+    // over 3): at most two decimals, the second 0 or 5; no decimal added
+    // makes one of a number that is not.
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    const bool wholeSeconds = fraction.size() < 2 || (fraction.size() == 2 && fraction.at(1) == QLatin1Char('5'));
+    if (!wholeSeconds) {
+        *why = intervalSecondsNotice(*t);
+        return IntervalTyping::Refused;
+    }
+    return IntervalTyping::Taken;
 }
 
 std::optional<SensorLimits::Range> limitOf(const PageState &page, const QString &edit)

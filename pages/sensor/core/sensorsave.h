@@ -134,6 +134,17 @@ QVector<CalibrationLimit> calibrationLimits(const QString &modelName);
 // own where the page has none. Nothing for an edit without a description.
 std::optional<SensorLimits::Range> limitOf(const PageState &page, const QString &edit);
 
+// A collecting interval typed into its row's edit, in minutes the sensor
+// keeps as whole seconds, against the row's range (1-30, 2-30 for CO2):
+// Taken, a number the save takes (1.5 is 90 s); Partial, on the way to one
+// as typed ("", "0", "0.", "1."); Refused, one no further digit makes one
+// the save takes, with why: the range for a number outside it (0.5 is 30 s,
+// under the least; 31), the range with "whole seconds only" for one inside
+// that is no whole second (1.01), nothing for a text of no number's form
+// (the edit's own rule names its character). Nothing for another edit.
+enum class IntervalTyping { Taken, Partial, Refused };
+std::optional<IntervalTyping> typedInterval(const QString &edit, const QString &text, QString *why);
+
 // What a settings record shows, for PageState::read.
 QHash<QString, PageState::ReadValue> readValues(const GET_DEVICE_SETTING_INFO &record);
 

@@ -955,7 +955,8 @@ void TestCommandEditor::refusalChangesNothing_data()
     QTest::newRow("duration above a day") << "Duration: Invalid value. Valid Range: 0 - 1440 min.";
     QTest::newRow("same trigger as row 6") << "You have already created a command with the same trigger condition.";
     QTest::newRow("repeated action") << "Action can not be repeated.";
-    QTest::newRow("empty hold time") << "";
+    // Emptied, the hold time is said to be required, not only marked.
+    QTest::newRow("empty hold time") << "Continued For: This field is required.";
 }
 
 void TestCommandEditor::refusalChangesNothing()
@@ -986,7 +987,7 @@ void TestCommandEditor::refusalChangesNothing()
         ui->thenAdd1_btn->click();
         ui->thenAdd2_btn->click();
         select(ui->then3_cbx, 4);
-    } else {
+    } else if (message.contains("required")) {
         select(ui->inputLevel_cbx, 1);
         ui->continuedSec_lineedit->setText(" ");
         marked = ui->continuedSec_lineedit;

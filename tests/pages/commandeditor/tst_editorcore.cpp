@@ -799,13 +799,21 @@ void TestEditorCore::fieldStageOrder()
     QCOMPARE(check.message, QString("Invalid value. Valid Range: 0 - 1440 min."));
     QVERIFY(check.stop);
 
-    // Only empty fields: marked, silent; a text of blanks is a message.
+    // Only empty fields: marked, and the first one said to be required; a
+    // text of blanks is a message.
     e.text("delayTimeSec1_lineedit", "1");
     e.text("thenContent1_textedit", "   ");
     check = EditorSave::checkFields(e.snapshot, {});
     QCOMPARE(check.marked, (QStringList{"continuedSec_lineedit", "thenContent2_textedit"}));
-    QVERIFY(check.message.isEmpty());
+    QCOMPARE(check.message, QString("This field is required."));
+    QCOMPARE(check.field, QString("continuedSec_lineedit"));
     QVERIFY(check.stop);
+    // An emptied time alone is said as well.
+    e.text("thenContent2_textedit", "Pump on");
+    check = EditorSave::checkFields(e.snapshot, {});
+    QCOMPARE(check.marked, QStringList{"continuedSec_lineedit"});
+    QCOMPARE(check.message, QString("This field is required."));
+    QCOMPARE(check.field, QString("continuedSec_lineedit"));
 
     // A channel condition without a channel.
     Editor channel;

@@ -487,13 +487,14 @@ void TestGatewayPage::rs232Save()
     click("rs232Save_btn");
     const QString keepAliveRange = QStringLiteral("Attention: Keep Alive Interval: Valid Range\uFF1A1-120.");
     QTRY_COMPARE(f->boxes.seen, QStringList{keepAliveRange});
-    // An empty first port is marked, without a notice.
+    // An empty first port is marked, and said to be required.
     keepAlive->setText("120");
     auto *port1 = f->child<QLineEdit>("rs232ServerPort1_lineedit");
     port1->clear();
     click("rs232Save_btn");
     QVERIFY(f->sendMarker());
-    QCOMPARE(f->boxes.seen, QStringList{keepAliveRange});
+    QCOMPARE(f->boxes.seen,
+             (QStringList{keepAliveRange, QStringLiteral("Attention: Destination Port 1: This field is required.")}));
     QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_NONE}));
     QVERIFY(port1->styleSheet().contains("225,0,0"));
     QVERIFY(!keepAlive->styleSheet().contains("225,0,0"));

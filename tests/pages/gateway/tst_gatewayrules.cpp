@@ -410,8 +410,9 @@ void TestGatewayRules::rs232Checks_data()
                                      << range("10-60");
     QTest::newRow("first address empty") << "addr1" << "" << 0 << "rs232ServerAddr1_lineedit"
                                          << "Please add at least one destination IP addresses.";
-    // A first port left empty is marked without a notice.
-    QTest::newRow("first port empty") << "port1" << "" << 0 << "rs232ServerPort1_lineedit" << none;
+    // A first port left empty is marked and said, as an empty required field is.
+    QTest::newRow("first port empty") << "port1" << "" << 0 << "rs232ServerPort1_lineedit"
+                                      << "This field is required.";
     QTest::newRow("second destination never tested") << "addr2" << "" << 0 << none << none;
     // Blanks alone are no address; a blank inside one is no host name.
     // "@text": a device that keeps its addresses as text (version 19).

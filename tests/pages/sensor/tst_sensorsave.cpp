@@ -99,6 +99,8 @@ private slots:
     void thresholdBounds();
     void intervalRules_data();
     void intervalRules();
+    void typedInterval_data();
+    void typedInterval();
     void mapTemperature_data();
     void mapTemperature();
     void mapBoundsAndMode_data();
@@ -562,6 +564,64 @@ void TestSensorSave::thresholdBounds()
     QVERIFY(check(p.state).passed());
 }
 
+// What the collecting interval's edit makes of a text typed key by key:
+// taken, partial on the way to a number, or refused with the save's words.
+void TestSensorSave::typedInterval_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("typing");
+    QTest::addColumn<QString>("why");
+    const QString temp = "thresholdTempCollectInterval_lineedit";
+    const QString co2 = "thresholdCo2CollectInterval_lineedit";
+    const int taken = int(IntervalTyping::Taken);
+    const int partial = int(IntervalTyping::Partial);
+    const int refused = int(IntervalTyping::Refused);
+    const QString one = range("Valid Range：1-30.");
+    const QString two = range("Valid Range：2-30.");
+    const QString seconds = range("Valid Range：1-30, whole seconds only.");
+    QTest::newRow("nothing") << temp << "" << partial << "";
+    QTest::newRow("0") << temp << "0" << partial << "";
+    QTest::newRow("0.") << temp << "0." << partial << "";
+    QTest::newRow("0.5, 30 s") << temp << "0.5" << refused << one;
+    QTest::newRow("0.1, 6 s") << temp << "0.1" << refused << one;
+    QTest::newRow("0.99") << temp << "0.99" << refused << one;
+    QTest::newRow("1") << temp << "1" << taken << "";
+    QTest::newRow("1.") << temp << "1." << partial << "";
+    QTest::newRow("1.0") << temp << "1.0" << taken << "";
+    QTest::newRow("1.5, 90 s") << temp << "1.5" << taken << "";
+    QTest::newRow("1.05, 63 s") << temp << "1.05" << taken << "";
+    QTest::newRow("1.50") << temp << "1.50" << taken << "";
+    QTest::newRow("1.01") << temp << "1.01" << refused << seconds;
+    QTest::newRow("1.333") << temp << "1.333" << refused << seconds;
+    QTest::newRow("30") << temp << "30" << taken << "";
+    QTest::newRow("30.0") << temp << "30.0" << taken << "";
+    QTest::newRow("30.05") << temp << "30.05" << refused << one;
+    QTest::newRow("31") << temp << "31" << refused << one;
+    QTest::newRow("300") << temp << "300" << refused << one;
+    QTest::newRow("a letter") << temp << "1a" << refused << "";
+    QTest::newRow("a minus") << temp << "-1" << refused << "";
+    QTest::newRow("CO2 1") << co2 << "1" << partial << "";
+    QTest::newRow("CO2 1.") << co2 << "1." << partial << "";
+    QTest::newRow("CO2 1.5") << co2 << "1.5" << refused << two;
+    QTest::newRow("CO2 2.25") << co2 << "2.25" << taken << "";
+}
+
+void TestSensorSave::typedInterval()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(int, typing);
+    QFETCH(QString, why);
+    QString said = "unset";
+    const std::optional<IntervalTyping> judged = SensorSave::typedInterval(edit, text, &said);
+    QVERIFY(judged);
+    QCOMPARE(int(*judged), typing);
+    QCOMPARE(said, why);
+    // Another edit is none of the intervals.
+    QVERIFY(!SensorSave::typedInterval("thresholdTempContinueTime_lineedit", text, &said));
+}
+
 void TestSensorSave::intervalRules_data()
 {
     QTest::addColumn<QString>("stem");
@@ -591,6 +651,24 @@ void TestSensorSave::intervalRules_data()
     QTest::newRow("interval 1.5, continue 3") << "Humi" << "1.5" << "3" << "20" << true << "" << QStringList();
     QTest::newRow("interval 1.5, continue 4") << "Humi" << "1.5" << "4" << "20" << true << multipleText << multiple;
     QTest::newRow("interval 1.5, continue 0") << "Humi" << "1.5" << "0" << "20" << true << "" << QStringList();
+    // Minutes kept as whole seconds: under the least is the range's fault,
+    // a number inside that is no whole second is said to be that.
+    QTest::newRow("interval 0.5") << "Humi" << "0.5" << "0" << "0" << true << range("Valid Range：1-30.")
+                                  << intervalOnly;
+    QTest::newRow("interval 0.1") << "Humi" << "0.1" << "0" << "0" << true << range("Valid Range：1-30.")
+                                  << intervalOnly;
+    QTest::newRow("interval 0.") << "Humi" << "0." << "0" << "0" << true << range("Valid Range：1-30.")
+                                 << intervalOnly;
+    QTest::newRow("interval 1.01") << "Humi" << "1.01" << "0" << "0" << true
+                                   << range("Valid Range：1-30, whole seconds only.") << intervalOnly;
+    QTest::newRow("CO2 interval 2.001") << "Co2" << "2.001" << "0" << "0" << true
+                                        << range("Valid Range：2-30, whole seconds only.")
+                                        << QStringList{"thresholdCo2CollectInterval_lineedit"};
+    QTest::newRow("CO2 interval 1.5") << "Co2" << "1.5" << "0" << "0" << true << range("Valid Range：2-30.")
+                                      << QStringList{"thresholdCo2CollectInterval_lineedit"};
+    QTest::newRow("interval 1.05, continue 0") << "Humi" << "1.05" << "0" << "0" << true << "" << QStringList();
+    QTest::newRow("interval 30.5") << "Humi" << "30.5" << "0" << "0" << true << range("Valid Range：1-30.")
+                                   << intervalOnly;
     QTest::newRow("continue above lock") << "Humi" << "5" << "20" << "10" << true
                                          << "Invalid value! Valid value: data collecting interval <= continue "
                                             "time <= lock time"

@@ -1061,10 +1061,27 @@ void TestHeldState::heldFullWidthNamePastedBack_data()
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("saveButton");
-    QTest::newRow("RK5587 Modbus channel") << "RK5587" << "channel_btn" << -1 << "modbusChannelName_lineedit"
-                                           << "modbusChannelSave_btn";
-    QTest::newRow("RK44-P4 Serial tab channel") << "RK44-P4" << "general_btn" << 1 << "p4ChannelName1_lineedit"
-                                                << "modbusChannelSave_btn_2";
+    QTest::addColumn<QByteArray>("full");
+    QTest::addColumn<QString>("key");
+    // Sixteen bytes of ASCII; of Latin-1, which another program wrote
+    // (shown as its Latin-1 characters); and eight é of UTF-8.
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString key;
+    } names[] = {
+        {"ASCII", QByteArray("Druckleitung-Ost"), QStringLiteral("x")},
+        {"Latin-1", QByteArray("Druckleitung-\xd6st"), QStringLiteral("x")},
+        {"e acute x8", QByteArray("\xc3\xa9").repeated(8), QStringLiteral("x")},
+    };
+    for (const auto &n : names) {
+        QTest::addRow("RK5587 Modbus channel, %s", n.name)
+            << "RK5587" << "channel_btn" << -1 << "modbusChannelName_lineedit" << "modbusChannelSave_btn" << n.bytes
+            << n.key;
+        QTest::addRow("RK44-P4 Serial tab channel, %s", n.name)
+            << "RK44-P4" << "general_btn" << 1 << "p4ChannelName1_lineedit" << "modbusChannelSave_btn_2" << n.bytes
+            << n.key;
+    }
 }
 
 void TestHeldState::heldFullWidthNamePastedBack()
@@ -1074,26 +1091,39 @@ void TestHeldState::heldFullWidthNamePastedBack()
     QFETCH(int, tab);
     QFETCH(QString, edit);
     QFETCH(QString, saveButton);
-    const QByteArray full("Druckleitung-Ost");
+    QFETCH(QByteArray, full);
+    QFETCH(QString, key);
+    const QString shown = DeviceField::shownText(full);
     CabledDevice *d = connectPlanted(model, [&full](CabledDevice *held) { putField(held, 0x2f, 8, 16, full, QByteArray(1, 1)); });
     QVERIFY(d);
     QVERIFY(open(menu.toLatin1().constData(), tab));
     const QMap<QString, QByteArray> before = d->storedValues();
     auto *name = f->child<QLineEdit>(edit.toLatin1().constData());
-    QCOMPARE(name->text(), QString::fromLatin1(full));
+    QCOMPARE(name->text(), shown);
 
     name->setFocus();
     name->end(false);
-    typeText(name, QStringLiteral("x"));
-    QCOMPARE(name->text(), QString::fromLatin1(full));
+    typeText(name, key);
+    QCOMPARE(name->text(), shown);
     const QString notice = noticeText(f->window);
     QVERIFY2(notice.startsWith(QLatin1String("Channel row 1: Name: ")) && notice.contains(QLatin1String("15 bytes")),
              qPrintable(notice));
+    // One more of its own letters is no more taken, and said.
+    name->end(false);
+    typeText(name, QString::fromUtf8("\u00e9"));
+    QCOMPARE(name->text(), shown);
+    QVERIFY2(noticeText(f->window).startsWith(QLatin1String("Channel row 1: Name: ")), "the refused key was not said");
 
+    // Replaced, the held name is typed back key by key, and pasted back.
     enter(name, Typed, QStringLiteral("P"));
     QCOMPARE(name->text(), QStringLiteral("P"));
-    enter(name, Pasted, QString::fromLatin1(full));
-    QCOMPARE(name->text(), QString::fromLatin1(full));
+    enter(name, Typed, shown);
+    QCOMPARE(name->text(), shown);
+    QCOMPARE(noticeText(f->window), QString());
+    enter(name, Typed, QStringLiteral("P"));
+    QCOMPARE(name->text(), QStringLiteral("P"));
+    enter(name, Pasted, shown);
+    QCOMPARE(name->text(), shown);
     QCOMPARE(noticeText(f->window), QString());
 
     const QStringList boxes = save(saveButton.toLatin1().constData());

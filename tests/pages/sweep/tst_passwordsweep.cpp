@@ -73,6 +73,8 @@ private slots:
     }
     void setThenAsked_data();
     void setThenAsked();
+    void heldAsUtf8LogsInTypedAsKnown_data();
+    void heldAsUtf8LogsInTypedAsKnown();
 
 private:
     template <typename T>
@@ -272,6 +274,33 @@ void TestPasswordSweep::setThenAsked()
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_SENSOR_SETTINGS});
     QCOMPARE(f->requests.map(0).value("password").toString(), stored);
     QCOMPARE(heldPassword(), stored.toLatin1());
+}
+
+// A password another program stored as its UTF-8 bytes: the user types it
+// as they know it, and the login sends the bytes the device holds.
+void TestPasswordSweep::heldAsUtf8LogsInTypedAsKnown_data()
+{
+    QTest::addColumn<QByteArray>("held");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a letter of two bytes") << QByteArray("ab\xc3\xa9" "cd") << QString::fromUtf8("ab\u00e9cd");
+    QTest::newRow("a sign of three bytes") << QByteArray("\xe2\x82\xac" "123") << QString::fromUtf8("\u20ac123");
+    // Its Latin-1 reading is six bytes the device holds as well.
+    QTest::newRow("typed as its Latin-1 reading") << QByteArray("ab\xc3\xa9" "cd")
+                                                  << QString::fromLatin1("ab\xc3\xa9" "cd");
+    // Six Latin-1 bytes go as such, never as eight of UTF-8.
+    QTest::newRow("8-bit letters held as Latin-1") << QByteArray("\xe4" "bcd\xe9" "f")
+                                                   << QString::fromUtf8("\u00e4bcd\u00e9f");
+}
+
+void TestPasswordSweep::heldAsUtf8LogsInTypedAsKnown()
+{
+    QFETCH(QByteArray, held);
+    QFETCH(QString, typed);
+    CabledDevice *device = f->connectCabled(QStringLiteral("RK5777"));
+    QVERIFY(device);
+    device->setPassword(held);
+    QVERIFY(logInTyped(device, typed));
+    QCOMPARE(device->password(), held);
 }
 
 QTEST_MAIN(TestPasswordSweep)

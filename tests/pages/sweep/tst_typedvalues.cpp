@@ -49,6 +49,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -191,6 +192,11 @@ private slots:
     void reportingBesideAReadOnlyPolling_data();
     void reportingBesideAReadOnlyPolling();
     void signOfAnRx2FrequencyIsNamed();
+    void collectingIntervalTyped_data();
+    void collectingIntervalTyped();
+    void hexFieldsTakeHexDigits_data();
+    void hexFieldsTakeHexDigits();
+    void emptiedRs232PortIsSaid();
 
 private:
     // Types or pastes into a command editor time showing the stored "0.005"
@@ -1134,6 +1140,180 @@ void TestTypedValues::signOfAnRx2FrequencyIsNamed()
     // The edit takes no key its save would refuse: the sign is said at once.
     QCOMPARE(rx2->text(), shown);
     QCOMPARE(noticeText(), QString("RX2 Channel Frequency: The field does not take the character \"+\"."));
+}
+
+// A sensor's collecting interval in minutes, kept as whole seconds: a key
+// that makes a number its save refuses is refused at the key with the
+// save's words (the range, or "whole seconds only"), never blaming one
+// character and never leaving another number in the field; a number the
+// save takes is written as its seconds.
+void TestTypedValues::collectingIntervalTyped_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");   // what the edit holds after; empty: what it held
+    QTest::addColumn<QString>("notice");  // said at the edit; empty: none
+    QTest::addColumn<int>("seconds");     // the tag's after Save and Write; 0: Save refuses; -1: not saved
+    const QString range = QString::fromUtf8("Valid Range：1-30.");
+    const QString seconds = QString::fromUtf8("Valid Range：1-30, whole seconds only.");
+    QTest::newRow("typed 0.5, 30 s") << int(Typed) << "0.5" << "0." << range << 0;
+    QTest::newRow("pasted 0.5") << int(Pasted) << "0.5" << "" << range << -1;
+    QTest::newRow("typed 0.1, 6 s") << int(Typed) << "0.1" << "0." << range << 0;
+    QTest::newRow("pasted 0.1") << int(Pasted) << "0.1" << "" << range << -1;
+    QTest::newRow("typed 1.01") << int(Typed) << "1.01" << "1.0" << seconds << -1;
+    QTest::newRow("pasted 1.01") << int(Pasted) << "1.01" << "" << seconds << -1;
+    QTest::newRow("typed 31") << int(Typed) << "31" << "3" << range << -1;
+    QTest::newRow("typed 1.5, 90 s") << int(Typed) << "1.5" << "1.5" << "" << 90;
+    QTest::newRow("pasted 1.5") << int(Pasted) << "1.5" << "1.5" << "" << 90;
+    QTest::newRow("typed 2.25, 135 s") << int(Typed) << "2.25" << "2.25" << "" << 135;
+}
+
+void TestTypedValues::collectingIntervalTyped()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QFETCH(QString, notice);
+    QFETCH(int, seconds);
+    QVERIFY(use(QStringLiteral("SV500-PAR")));
+    // Five minutes, and the threshold rule on, so that its rows show the
+    // interval.
+    reader->device()->editImage([](SensorImage &image) {
+        image.setBlockU16(SensorImage::BlockCollectInterval, 300);
+        image.setBlockByte(SensorImage::BlockThreshold, 3);
+        image.setBlockU16(SensorImage::BlockThreshold + 1, 1500);
+        image.setBlockU16(SensorImage::BlockThreshold + 3, 3000);
+        // No continue or lock time, which an interval would have to divide.
+        image.setBlockU16(SensorImage::BlockThreshold + 5, 0);
+        image.setBlockU16(SensorImage::BlockThreshold + 7, 0);
+        image.setBlockByte(SensorImage::BlockThreshold + 9, 1);
+        image.updateCrc();
+    });
+    click("deviceSetting_btn");
+    QVERIFY(f->waitIdle());
+    click("nfcReadDevSetting_btn");
+    QVERIFY(f->waitIdle());
+    QLineEdit *field = nullptr;
+    for (const char *stem : {"Temp", "Soil", "Liquid", "Distance", "PAR"}) {
+        QLineEdit *e = sensorEdit((QByteArray("threshold") + stem + "CollectInterval_lineedit").constData());
+        if (e->isVisible()) {
+            field = e;
+            break;
+        }
+    }
+    QVERIFY(field);
+    QCOMPARE(field->text(), QStringLiteral("5"));
+    const QByteArray before = reader->device()->image().paramBlock();
+    field->setFocus();
+    enter(field, Entry(entry), text);
+    QCOMPARE(field->text(), shown.isEmpty() ? QStringLiteral("5") : shown);
+    QCOMPARE(noticeText(), notice.isEmpty() ? QString() : named(field, notice));
+    if (seconds < 0)
+        return;
+    QVERIFY(save("deviceSettingSave_btn"));
+    if (seconds == 0) {
+        // The save refuses what the edit holds with the range; nothing is
+        // written.
+        QTRY_COMPARE(f->boxes.seen, QStringList{named(field, QStringLiteral("Attention: ") + notice)});
+        QVERIFY(f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
+        QCOMPARE(reader->device()->image().paramBlock(), before);
+        return;
+    }
+    QCOMPARE(f->boxes.seen, QStringList());
+    f->password.enter(QStringLiteral("123456"));
+    click("nfcWriteDevSetting_btn");
+    QVERIFY(f->waitIdle());
+    QVERIFY2(f->boxes.seen.filter("fail", Qt::CaseInsensitive).isEmpty(), qPrintable(f->boxes.seen.join(" / ")));
+    QCOMPARE(int(reader->device()->image().collectInterval()), seconds);
+}
+
+// The LoRaWAN keys, EUIs and network ID take hex digits alone, typed or
+// pasted: a blank or another character is refused at the edit, by name,
+// and the edit keeps what it held.
+void TestTypedValues::hexFieldsTakeHexDigits_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("notice");  // empty: taken
+    QTest::addColumn<int>("joinType");    // 0 OTAA, 1 ABP: the one that shows the field
+    const QString blank = QStringLiteral("The field does not take the blank.");
+    const struct {
+        const char *name;
+        int joinType;
+    } fields[] = {{"appKey_lineEdit", 0},        {"appEUI_lineedit", 0},
+                  {"networkID_lineEdit", 1},     {"devAddr_lineEdit", 1},
+                  {"appSessionKey_lineEdit", 1}, {"networkSessionKey_lineEdit", 1}};
+    for (const auto &field : fields) {
+        const char *name = field.name;
+        for (Entry e : {Typed, Pasted}) {
+            QTest::addRow("%s, %s blank", name, entryName(e)) << int(e) << name << "00 11" << blank << field.joinType;
+            QTest::addRow("%s, %s letter", name, entryName(e))
+                << int(e) << name << "0g" << "The field does not take the character \"g\"." << field.joinType;
+            QTest::addRow("%s, %s digits", name, entryName(e)) << int(e) << name << "0aF9" << "" << field.joinType;
+        }
+    }
+}
+
+void TestTypedValues::hexFieldsTakeHexDigits()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, notice);
+    QFETCH(int, joinType);
+    QVERIFY(use(QStringLiteral("RK4442")));
+    click("lorawan_btn");
+    QVERIFY(f->waitIdle());
+    f->child<QComboBox>("joinType_cbx")->setCurrentIndex(joinType);
+    QLineEdit *field = edit(name);
+    QVERIFY2(field->isVisible() && field->isEnabled() && !field->isReadOnly(), qPrintable(name));
+    field->setFocus();
+    field->selectAll();
+    field->del();
+    QCOMPARE(field->text(), QString());
+    if (entry == Typed) {
+        QStringList said;
+        for (const QChar c : text) {
+            const QString before = field->text();
+            typeText(field, QString(c));
+            if (field->text() == before)
+                said << noticeText();
+        }
+        QCOMPARE(said, notice.isEmpty() ? QStringList() : QStringList{named(field, notice)});
+        QString kept = text;
+        kept.remove(QRegularExpression(QStringLiteral("[^0-9a-fA-F]")));
+        QCOMPARE(field->text(), kept);
+        return;
+    }
+    enter(field, Pasted, text);
+    QCOMPARE(field->text(), notice.isEmpty() ? text : QString());
+    QCOMPARE(noticeText(), notice.isEmpty() ? QString() : named(field, notice));
+}
+
+// An RS232 destination port emptied: the save refuses it in words naming
+// the field, not with a red border alone, and nothing is sent.
+void TestTypedValues::emptiedRs232PortIsSaid()
+{
+    QVERIFY(use(QStringLiteral("RK5787")));
+    click("general_btn");
+    QVERIFY(f->waitIdle());
+    clickTab("tabWidget_3", 2);
+    auto *enable = f->child<QCheckBox>("rs232Enable_cb");
+    if (!enable->isChecked())
+        enable->click();
+    QLineEdit *port = edit(QStringLiteral("rs232ServerPort1_lineedit"));
+    QVERIFY(port->isVisible());
+    const QByteArray before = device->param(PARAM_UART_CONFIG, QByteArray(1, 2));
+    port->setFocus();
+    port->selectAll();
+    QTest::keyClick(port, Qt::Key_Delete);
+    QCOMPARE(port->text(), QString());
+    QVERIFY(save("rs232Save_btn"));
+    QTRY_COMPARE(f->boxes.seen, QStringList{named(port, "Attention: This field is required.")});
+    QVERIFY(port->styleSheet().contains("225,0,0"));
+    QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
+    QCOMPARE(device->param(PARAM_UART_CONFIG, QByteArray(1, 2)), before);
 }
 
 QTEST_MAIN(TestTypedValues)
