@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -392,14 +393,25 @@ void qdvp::waitBytesWritten(int ms)
     }
 }
 
+namespace {
+std::atomic<quint64> lineWaitsRunOut{0};
+} // namespace
+
+quint64 qdvp::waitsRunOut()
+{
+    return lineWaitsRunOut.load();
+}
+
 bool qdvp::waitReadable(const QDeadlineTimer &until)
 {
     for (;;) {
         if (!port->isOpen() || Timing::stopRequested())
             return false;
         const int step = Timing::stepMs(until);
-        if (step <= 0)
+        if (step <= 0) {
+            ++lineWaitsRunOut;
             return false;
+        }
         port->clearError();
         if (port->waitForReadyRead(step))
             return true;

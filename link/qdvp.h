@@ -246,6 +246,9 @@ public:
     int imageChunkSize() const;
     // The pause after each data frame: "upgradeWait" of config.ini, or the policy's default.
     static int upgradeWaitMs();
+    // Waits for bytes on a line that ran to their bound, in this process
+    // (every link): what a silent device cost, for the tests to count.
+    static quint64 waitsRunOut();
 
     // ---- Serial port and monitor ----
     bool initSerialPort(const SerialInfo &settings);

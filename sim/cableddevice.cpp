@@ -79,6 +79,7 @@ CabledDevice::CabledDevice(const SimModel &model, const SimIdentity &identity, c
 {
     loginPassword = QByteArrayLiteral("123456");
     loadDefaults();
+    watchLineSilence(receiver.staleGap());
 }
 
 SimIdentity CabledDevice::modelIdentity(const SimModel &model)
@@ -260,6 +261,28 @@ int CabledDevice::requestCount(quint8 type, int id) const
     return n;
 }
 
+int CabledDevice::requestsHeard() const
+{
+    QMutexLocker l(&state);
+    return heard;
+}
+
+int CabledDevice::answerDelayMs() const
+{
+    QMutexLocker l(&state);
+    int slow = 0;
+    int wander = 0;
+    for (const SimFault &f : activeFaults) {
+        if (f.remaining == 0)
+            continue;
+        if (f.kind == SimFault::Slow)
+            slow = qMax(slow, f.value);
+        else if (f.kind == SimFault::Wander)
+            wander = qMax(wander, f.value);
+    }
+    return slow + wander;
+}
+
 QByteArray CabledDevice::receivedImage() const
 {
     QMutexLocker l(&state);
@@ -298,8 +321,19 @@ int CabledDevice::skippedBytes() const
 
 void CabledDevice::setReceiveTimeout(int ms)
 {
+    {
+        QMutexLocker l(&state);
+        receiver.setStaleGap(ms);
+    }
+    watchLineSilence(ms);
+}
+
+void CabledDevice::lineSilent(qint64 silentMs)
+{
+    // The receive time-out runs out as the device sees the silence, not
+    // only when the next bytes come.
     QMutexLocker l(&state);
-    receiver.setStaleGap(ms);
+    receiver.silence(silentMs);
 }
 
 int CabledDevice::partialFrameBytes() const
@@ -308,12 +342,20 @@ int CabledDevice::partialFrameBytes() const
     return receiver.pending();
 }
 
+int CabledDevice::cutFrames() const
+{
+    QMutexLocker l(&state);
+    return receiver.cutFrames();
+}
+
 void CabledDevice::logFrame(SimLogEntry::Direction direction, quint8 type, int id, const QByteArray &payload)
 {
     // A long session (the command line left running) keeps the recent part.
     constexpr int kLogLimit = 50000;
     if (entries.size() >= kLogLimit)
         entries.erase(entries.begin(), entries.begin() + kLogLimit / 10);
+    if (direction == SimLogEntry::In)
+        ++heard;
     SimLogEntry e;
     e.direction = direction;
     e.type = type;

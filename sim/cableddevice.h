@@ -99,6 +99,8 @@ public:
     void setReceiveTimeout(int ms);
     // Bytes of a frame the device has begun to receive and not finished.
     int partialFrameBytes() const;
+    // Unfinished frames the receive time-out dropped.
+    int cutFrames() const;
 
     // How long the device is deaf after a reboot, factory reset or image end.
     void setRestartTime(int ms);
@@ -109,6 +111,12 @@ public:
     void clearLog();
     // Requests received of a type (and parameter id), answered or not.
     int requestCount(quint8 type, int id = -1) const;
+    // Every request received since the device was made, whatever the log
+    // kept: what a test's bound on the work follows.
+    int requestsHeard() const;
+    // The most an answer is held back now by the slow and wander faults
+    // still to show (0 without them).
+    int answerDelayMs() const;
 
     // The firmware image as received: begin, info, data frames, end.
     QByteArray receivedImage() const;
@@ -127,6 +135,7 @@ signals:
 
 protected:
     void bytesReceived(const QByteArray &bytes) override;
+    void lineSilent(qint64 silentMs) override;
     QString description() const override;
 
 private:
@@ -169,6 +178,7 @@ private:
     // How late a wandering device answers next: the same run for a test each time.
     QRandomGenerator wanderRandom{0x77616e64u};
     QList<SimLogEntry> entries;
+    int heard = 0;
     int restartMs = 20;
     int ownBaud = 0;
     qint64 restartUntilMs = -1;

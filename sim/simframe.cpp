@@ -21,13 +21,18 @@ void Receiver::reset()
     buffer.clear();
 }
 
-QList<Frame> Receiver::feed(const QByteArray &bytes, qint64 lineIdleMs)
+void Receiver::silence(qint64 lineIdleMs)
 {
     if (!buffer.isEmpty() && lineIdleMs > staleGapMs) {
         skipped += buffer.size();
         ++cut;
         buffer.clear();
     }
+}
+
+QList<Frame> Receiver::feed(const QByteArray &bytes, qint64 lineIdleMs)
+{
+    silence(lineIdleMs);
     buffer.append(bytes);
 
     QList<Frame> frames;

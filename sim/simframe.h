@@ -39,17 +39,21 @@ struct Frame {
 
 // Collects bytes as they arrive and hands out whole frames. Bytes that
 // cannot start a frame are skipped one at a time; an unfinished frame is
-// dropped when the line was silent longer than the gap before new bytes, as
-// a device's receive time-out would. The silence is the line's (the caller
-// says how long it was), not the time the simulator took to come round to
-// the bytes: on a loaded machine its thread may wait far longer than that
-// for a core while the rest of a frame sits in the pseudo-terminal.
+// dropped when the line was silent longer than the gap, as a device's
+// receive time-out would: when the silence is seen (silence()), or before
+// new bytes that came after it. The silence is the line's (the caller says
+// how long it was), not the time the simulator took to come round to the
+// bytes: on a loaded machine its thread may wait far longer than that for a
+// core while the rest of a frame sits in the pseudo-terminal.
 class Receiver {
 public:
     explicit Receiver(int staleGapMs = 200) : staleGapMs(staleGapMs) {}
     QList<Frame> feed(const QByteArray &bytes, qint64 lineIdleMs);
+    // The line has been silent this long since the last bytes.
+    void silence(qint64 lineIdleMs);
     int pending() const { return buffer.size(); }
     void setStaleGap(int ms) { staleGapMs = ms; }
+    int staleGap() const { return staleGapMs; }
     int skippedBytes() const { return skipped; }
     // Unfinished frames dropped for the line's silence.
     int cutFrames() const { return cut; }

@@ -135,6 +135,10 @@ bool SimPort::start(const QString &linkDirectory, const QString &announceDirecto
             readTimer->setSingleShot(true);
             readTimer->setTimerType(Qt::PreciseTimer);
             connect(readTimer, &QTimer::timeout, this, &SimPort::resumeReading);
+            silenceTimer = new QTimer(this);
+            silenceTimer->setSingleShot(true);
+            silenceTimer->setTimerType(Qt::PreciseTimer);
+            connect(silenceTimer, &QTimer::timeout, this, &SimPort::checkSilence);
         }
         {
             QMutexLocker l(&lock);
@@ -228,6 +232,10 @@ void SimPort::closeLine()
         writeTimer->stop();
     if (readTimer)
         readTimer->stop();
+    if (silenceTimer)
+        silenceTimer->stop();
+    quietFromUs = -1;
+    quietSeen = false;
     QMutexLocker l(&lock);
     if (masterFd >= 0)
         ::close(masterFd);
@@ -266,6 +274,11 @@ void SimPort::onReadable()
         readSlice(qMax(nowUs(), inFreeAtUs));
         return;
     }
+    readUnpaced();
+}
+
+bool SimPort::readUnpaced()
+{
     QByteArray received;
     char buf[4096];
     for (;;) {
@@ -279,12 +292,80 @@ void SimPort::onReadable()
         break;
     }
     if (received.isEmpty())
-        return;
+        return false;
     // An unpaced line carries bytes at once: its silences are the host's.
     const qint64 now = nowUs();
-    idleBeforeUs = lastReadUs < 0 ? 0 : now - lastReadUs;
-    lastReadUs = now;
+    idleBeforeUs = quietFromUs < 0 ? 0 : seenIdleUs(now - quietFromUs);
+    quietFromUs = now;
+    quietSeen = false;
+    armSilenceCheck();
     bytesReceived(received);
+    return true;
+}
+
+void SimPort::watchLineSilence(int ms)
+{
+    {
+        QMutexLocker l(&lock);
+        silenceLimitMs = qMax(0, ms);
+    }
+    runOnIoThread([this] { armSilenceCheck(); });
+}
+
+qint64 SimPort::seenIdleUs(qint64 measuredUs) const
+{
+    QMutexLocker l(&lock);
+    if (silenceLimitMs <= 0 || quietSeen)
+        return measuredUs;
+    return qMin(measuredUs, qint64(silenceLimitMs) * 1000);
+}
+
+void SimPort::armSilenceCheck()
+{
+    int limitMs;
+    {
+        QMutexLocker l(&lock);
+        limitMs = silenceLimitMs;
+    }
+    if (!silenceTimer || masterFd < 0 || quietFromUs < 0 || quietSeen || limitMs <= 0) {
+        if (silenceTimer)
+            silenceTimer->stop();
+        return;
+    }
+    // A millisecond past the limit: a silence of exactly the limit is still
+    // within it.
+    const qint64 dueUs = quietFromUs + (qint64(limitMs) + 1) * 1000;
+    silenceTimer->start(int(qMax<qint64>(0, (dueUs - nowUs() + 999) / 1000)));
+}
+
+void SimPort::checkSilence()
+{
+    int limitMs;
+    {
+        QMutexLocker l(&lock);
+        limitMs = silenceLimitMs;
+    }
+    if (masterFd < 0 || quietFromUs < 0 || quietSeen || limitMs <= 0)
+        return;
+    const qint64 now = nowUs();
+    if (now - quietFromUs <= qint64(limitMs) * 1000) {
+        armSilenceCheck();
+        return;
+    }
+    // A paced line still carrying earlier bytes is not silent; the reader
+    // looks again when they are in.
+    if (readTimer && readTimer->isActive()) {
+        silenceTimer->start(readTimer->remainingTime() + 1);
+        return;
+    }
+    // The device looks at the line. Bytes already there came while this
+    // thread was away, at a time nobody can tell: they are taken as having
+    // come in time, as on the line they well may have.
+    const bool found = linePacing() ? readSlice(qMax(now, inFreeAtUs)) : readUnpaced();
+    if (found)
+        return;
+    quietSeen = true;
+    lineSilent((now - quietFromUs) / 1000);
 }
 
 void SimPort::resumeReading()
@@ -312,8 +393,11 @@ bool SimPort::readSlice(qint64 startUs)
         return false;
     }
     received.truncate(int(n));
-    idleBeforeUs = qMax<qint64>(0, startUs - inFreeAtUs);
+    idleBeforeUs = seenIdleUs(qMax<qint64>(0, startUs - inFreeAtUs));
     inFreeAtUs = startUs + lineTimeUs(n);
+    quietFromUs = inFreeAtUs;
+    quietSeen = false;
+    armSilenceCheck();
     // Nothing more is taken until these bytes have had their line time.
     if (notifier)
         notifier->setEnabled(false);

@@ -74,10 +74,22 @@ public:
 protected:
     virtual void bytesReceived(const QByteArray &bytes) = 0;
     // Inside bytesReceived(): how long the line was silent before these
-    // bytes began, in line time. Bytes that waited in the pseudo-terminal
-    // while the device took earlier ones (or while the simulator's thread
-    // waited for a core) followed those without a gap: 0.
+    // bytes began, in line time, as far as the device saw it. Bytes that
+    // waited in the pseudo-terminal while the device took earlier ones
+    // followed those without a gap: 0. A silence counts past the watched
+    // limit (watchLineSilence()) only when the device looked at the line
+    // after the limit and found nothing: a pseudo-terminal does not say
+    // when its bytes came, and bytes found after this thread waited for a
+    // core may have come long before it looked.
     qint64 lineIdleMs() const { return idleBeforeUs / 1000; }
+    // The silence the device watches the line for (its receive time-out):
+    // once the line has stayed silent this long after the last bytes, seen
+    // by a look at the line that found nothing, lineSilent() says so.
+    // 0: no watch, a silence counts as this thread measured it.
+    void watchLineSilence(int ms);
+    // On the I/O thread: the line has been silent silentMs since its last
+    // bytes, seen as it was.
+    virtual void lineSilent(qint64 silentMs) { Q_UNUSED(silentMs) }
     virtual QString description() const;
     virtual QString manufacturer() const;
     // Queues one write, delayMs after the bytes received so far have come in
@@ -109,6 +121,10 @@ private:
     void onReadable();
     void resumeReading();
     bool readSlice(qint64 startUs);
+    bool readUnpaced();
+    void checkSilence();
+    void armSilenceCheck();
+    qint64 seenIdleUs(qint64 measuredUs) const;
     void flushDue();
     qint64 lineTimeMs(qint64 bytes) const;
     qint64 lineTimeUs(qint64 bytes) const;
@@ -125,11 +141,14 @@ private:
     QSocketNotifier *notifier = nullptr;
     QTimer *writeTimer = nullptr;
     QTimer *readTimer = nullptr;   // paced: when the line may carry the next bytes
+    QTimer *silenceTimer = nullptr; // when the watched silence is due to be seen
     std::deque<Pending> queue;
     QElapsedTimer clock;
     qint64 inFreeAtUs = 0;   // when the bytes received so far have all come in
-    qint64 lastReadUs = -1;  // unpaced: when the last bytes were read
     qint64 idleBeforeUs = 0; // see lineIdleMs()
+    int silenceLimitMs = 0;  // see watchLineSilence()
+    qint64 quietFromUs = -1; // when the last bytes came in
+    bool quietSeen = false;  // a look since then found the line silent past the limit
     qint64 outFreeAtMs = 0;  // when the answers queued so far have all gone out
     int unaskedLateMs = 2;
     int unaskedSent = 0;

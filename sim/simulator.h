@@ -28,9 +28,10 @@
 //       hold-reply stray-byte reply-f6 slow garbage vanish (simfault.h)
 //   vanish(), comeBack(), sendRaw(bytes)      the line itself
 //   log(), logLines(), clearLog(), requestCount(type, id)   "in 04 70 70", "out 84 70 15"
+//   requestsHeard(), answerDelayMs()   every request heard, how late the faults make answers
 //   receivedImage(), imageDigest(algorithm), imageInfo(), imageComplete(), imageDataFrames()
-//   skippedBytes(), partialFrameBytes(), setReceiveTimeout(ms) (200 ms: the line's silence
-//       inside a frame that makes the device drop it)
+//   skippedBytes(), partialFrameBytes(), cutFrames(), setReceiveTimeout(ms) (200 ms: the
+//       line's silence inside a frame that makes the device drop it, as the device sees it)
 //   setRestartTime(ms) (20 ms here, 3000 on the command line), isRestarting()
 //   setLinePacing(on), lineBaud(), setDeviceBaud(rate) (0: any speed works)
 //   signal requestHandled(type, id), emitted on the I/O thread

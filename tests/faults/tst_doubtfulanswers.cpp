@@ -296,7 +296,7 @@ bool TestDoubtfulAnswers::setUp(int seed)
     if (!f->connectCabled(d, QLatin1String(kPassword)))
         return false;
     d->clearLog();
-    if (!walk.open(place.entry))
+    if (!walk.open(place.entry, &premise))
         return false;
     if (place.tab >= 0)
         walk.clickTab(walk.shownTabs(), place.tab);

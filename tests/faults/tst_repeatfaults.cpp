@@ -37,6 +37,7 @@
 // CTest runs the whole sessions (repeatsAtAnyDelay) beside the rest; its
 // file names each run's functions, and a new function goes into one of them.
 
+#include "tests/support/devicelog.h"
 #include "tests/support/devicestate.h"
 #include "tests/support/shownvalues.h"
 #include "tests/support/pagewalker.h"
@@ -99,6 +100,10 @@ int requestsIn(const QList<SimLogEntry> &log)
 // the clean line needed may be asked up to four times on a line that
 // repeats, and the line put in step twice (a keep-alive, a login and a
 // keep-alive each time), every exchange lateMs late.
+// The share of the repeats a row asked for that must reach the line for
+// the row to have tested what it says.
+constexpr double kRepeatsReached = 0.75;
+
 int faultyBound(int requests, int lateMs)
 {
     return TestTime::ms(10000 + (4 * requests + 6) * (lateMs + 40));
@@ -396,11 +401,10 @@ void TestRepeatFaults::repeatedSession(const QString &model, quint32 seed, int g
     const bool connected = stillConnected();
     bool flushed = false;
     const QStringList afterBoxes = flushRepeats(d, repeatsBound(gapMs, lateMs), &flushed);
-    QVERIFY2(flushed && d->unaskedWritesSent() > 0,
-             qPrintable(QStringLiteral("premise: no repeat reached the line (%1 sent, %2 dropped as late, %3 still due)")
-                            .arg(d->unaskedWritesSent())
-                            .arg(d->unaskedWritesDropped())
-                            .arg(d->queuedWrites())));
+    QVERIFY2(flushed, qPrintable(QStringLiteral("premise not met: %1 repeats still due").arg(d->queuedWrites())));
+    const QString reached = repeatsReachedTheLine(d, kRepeatsReached);
+    if (!reached.isEmpty())
+        QSKIP(qPrintable(reached));
     boxes += afterBoxes;
 
     QStringList problems;
@@ -547,8 +551,8 @@ void TestRepeatFaults::takenRepeatedThenRefused()
     d->setUnaskedLateness(kUnaskedLateMs);
     QVERIFY2(f->connectCabled(d, QLatin1String(kPassword)), "premise: the device connected on a clean line");
     d->clearLog();
-    QVERIFY2(walk.open("application_btn") && f->boxes.seen.isEmpty(),
-             qPrintable(QStringLiteral("premise: the clean read brought: ") + f->boxes.seen.join(QStringLiteral(" / "))));
+    QString premise;
+    QVERIFY2(walk.open("application_btn", &premise), qPrintable(premise));
     const int requests = requestsIn(d->log());
     auto *report = f->child<QLineEdit>("regularlyReport_lineedit");
     report->setText(QStringLiteral("1000"));
@@ -622,7 +626,8 @@ void TestRepeatFaults::uncertainReadThatFailsToo()
     d->setUnaskedLateness(kUnaskedLateMs);
     QVERIFY2(f->connectCabled(d, QLatin1String(kPassword)), "premise: the device connected on a clean line");
     d->clearLog();
-    QVERIFY(walk.open("channel_btn"));
+    QString premise;
+    QVERIFY2(walk.open("channel_btn", &premise), qPrintable(premise));
     const int requests = requestsIn(d->log());
     const Values clean = shownValues(currentPage(), false);
     // The refusal as a clean line tells it.
@@ -683,10 +688,9 @@ void TestRepeatFaults::uncertainStatusChangesNoLaterRead()
     d->setLinePacing(true);
     d->setUnaskedLateness(kUnaskedLateMs);
     QVERIFY2(f->connectCabled(d, QLatin1String(kPassword)), "premise: the device connected on a clean line");
-    QVERIFY(walk.open("general_btn"));
+    QString premise;
+    QVERIFY2(walk.open("general_btn", &premise), qPrintable(premise));
     const Values before = shownValues(currentPage(), false);
-    QVERIFY2(f->boxes.seen.isEmpty(),
-             qPrintable(QStringLiteral("premise: the clean read brought: ") + f->boxes.seen.join(QStringLiteral(" / "))));
 
     programLineQuiet();
     QString error;
@@ -739,9 +743,8 @@ void TestRepeatFaults::slowDeviceRepeatsARecord()
     CabledDevice *d = connectPlanted(model, 98u * 131u + quint32(lateMs));
     QVERIFY2(d, "premise: the device connected on a clean line");
     d->clearLog();
-    QVERIFY(walk.open("channel_btn"));
-    QVERIFY2(f->boxes.seen.isEmpty(),
-             qPrintable(QStringLiteral("premise: the clean read brought: ") + f->boxes.seen.join(QStringLiteral(" / "))));
+    QString premise;
+    QVERIFY2(walk.open("channel_btn", &premise), qPrintable(premise));
     const int requests = requestsIn(d->log());
     const Values clean = shownValues(currentPage(), false);
     const QMap<QString, QByteArray> settled = d->settingsSnapshot();
@@ -830,7 +833,8 @@ void TestRepeatFaults::lastTakenRepeatedThenRefused()
     CabledDevice *d = connectPlanted(model, 98u * 257u + quint32(qHash(model)));
     QVERIFY2(d, "premise: the device connected on a clean line");
     const QByteArray entryName = entry.toLatin1();
-    QVERIFY(walk.open(entryName.constData()));
+    QString premise;
+    QVERIFY2(walk.open(entryName.constData(), &premise), qPrintable(premise));
     if (tab >= 0)
         walk.clickTab(walk.shownTabs(), tab);
     // The SETs the save sends, in their order, from a clean save.

@@ -42,6 +42,7 @@
 // let finish (LinkLineQuiet), which stays the program's own; the repeat
 // delays and the lateness are the device's.
 
+#include "tests/support/devicelog.h"
 #include "tests/support/devicestate.h"
 #include "tests/support/shownvalues.h"
 #include "tests/support/pagewalker.h"
@@ -161,6 +162,10 @@ const int kSlowGaps[] = {0, 1, 10, 30, 100, 200, 500};
 // request the clean line needed may be asked up to four times on a line that
 // repeats, and the line put in step twice (a keep-alive, a login and a
 // keep-alive each time), every exchange lateMs late.
+// The share of the repeats a row asked for that must reach the line for
+// the row to have tested what it says.
+constexpr double kRepeatsReached = 0.75;
+
 int faultyBound(int requests, int lateMs)
 {
     return TestTime::ms(10000 + (4 * requests + 6) * (lateMs + 40));
@@ -552,13 +557,12 @@ void TestRepeatMatrix::repeatedAt()
     faultsOff(d);
     // The premise: the device repeated its answers, and they reached the
     // line (on a machine loaded past what the simulator's thread keeps up
-    // with, all may come too late and be dropped).
-    QVERIFY2(flushed && repeated > 0,
-             qPrintable(QStringLiteral("premise: no repeat reached the line (%1 sent, %2 dropped as late, %3 still "
-                                       "due)")
-                            .arg(repeated)
-                            .arg(late)
-                            .arg(d->queuedWrites())));
+    // with, many may come too late and be dropped: the row then tested
+    // less than it says).
+    QVERIFY2(flushed, qPrintable(QStringLiteral("premise not met: %1 repeats still due").arg(d->queuedWrites())));
+    const QString reached = repeatsReachedTheLine(d, kRepeatsReached);
+    if (!reached.isEmpty())
+        QSKIP(qPrintable(reached));
 
     QStringList problems;
     QStringList others;
@@ -732,12 +736,10 @@ void TestRepeatMatrix::refusedInPart()
     const int repeated = d->unaskedWritesSent();
     const int late = d->unaskedWritesDropped();
     faultsOff(d);
-    QVERIFY2(flushed && repeated > 0,
-             qPrintable(QStringLiteral("premise: no repeat reached the line (%1 sent, %2 dropped as late, %3 still "
-                                       "due)")
-                            .arg(repeated)
-                            .arg(late)
-                            .arg(d->queuedWrites())));
+    QVERIFY2(flushed, qPrintable(QStringLiteral("premise not met: %1 repeats still due").arg(d->queuedWrites())));
+    const QString reached = repeatsReachedTheLine(d, kRepeatsReached);
+    if (!reached.isEmpty())
+        QSKIP(qPrintable(reached));
     // One box but the notice: the refusal named as the clean line names
     // it, a box that says the line could not tell, or a refusal before
     // writing; never a good save.

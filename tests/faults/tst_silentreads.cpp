@@ -4,9 +4,9 @@
 // value: the read ends at the first GET the device leaves unanswered. One
 // box says which read failed and that the device did not answer; the serial
 // page does not call the device disconnected, since its port is there; the
-// device hears nothing more of the operation after that GET; and once it
-// answers again, the user's next click is the next thing it hears, and
-// reads the page whole.
+// device hears nothing more of the operation after that GET, and the link
+// waited for it once; and once it answers again, the user's next click is
+// the next thing it hears, and reads the page whole.
 
 #include "tests/support/configfiles.h"
 #include "tests/support/devicelog.h"
@@ -14,6 +14,7 @@
 #include "tests/support/windowprobe.h"
 
 #include "dialogs/waitingwnd.h"
+#include "link/qdvp.h"
 #include "link/timingpolicy.h"
 
 #include <QApplication>
@@ -105,12 +106,12 @@ void TestSilentReads::press(Action action, const QString &button)
 
 bool TestSilentReads::settled(int boxes)
 {
-    if (QTest::qWaitFor(
+    if (f->waitFor(
             [&] {
                 return f->boxes.seen.size() >= boxes && QApplication::activeModalWidget() == nullptr
                        && KorvenaMainProbe::waitingWnd(f->window)->isHidden() && f->waitIdle();
             },
-            TestTime::ms(30000)))
+            30000))
         return true;
     qWarning("boxes: %s; serial page %s", qPrintable(f->boxes.seen.join(" / ")),
              qPrintable(f->labelText("serialStatus_label")));
@@ -179,9 +180,13 @@ void TestSilentReads::readEndsAtTheFirstSilence()
     QString error;
     QVERIFY2(d->addFault(QStringLiteral("off@get+%1").arg(silentFrom - 1), &error), qPrintable(error));
 
+    const quint64 waitsBefore = qdvp::waitsRunOut();
     press(Action(action), button);
     QVERIFY(settled(1));
     QCOMPARE(f->boxes.seen, QStringList{box});
+    // The silent GET cost one reply wait, and nothing waited on the line
+    // for it after that.
+    QCOMPARE(qdvp::waitsRunOut() - waitsBefore, quint64(1));
     // The port is there: the device is not said to be disconnected, and the
     // connection stays for the next click.
     QVERIFY(f->labelText("serialStatus_label") != kDisconnected);

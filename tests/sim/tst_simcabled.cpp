@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QThread>
@@ -79,6 +80,8 @@ private slots:
     void receiveTimeoutCountsTheLinesSilence_data();
     void receiveTimeoutCountsTheLinesSilence();
     void frameSurvivesAStalledSimulator();
+    void silenceIsTheLinesNotTheThreads_data();
+    void silenceIsTheLinesNotTheThreads();
     void imageWithACutFrameIsRefused();
     void imageReception_data();
     void imageReception();
@@ -874,6 +877,69 @@ void TestSimCabled::frameSurvivesAStalledSimulator()
     QCOMPARE(d->skippedBytes(), 0);
 }
 
+void TestSimCabled::silenceIsTheLinesNotTheThreads_data()
+{
+    QTest::addColumn<bool>("paced");
+    QTest::addColumn<bool>("held");  // the simulator's thread kept from its core meanwhile
+    QTest::addColumn<bool>("taken");
+    // The rest reaches the line soon after the start, while the thread is
+    // away for longer than the time-out: the line was never silent.
+    QTest::newRow("thread held, rest soon after") << false << true << true;
+    QTest::newRow("paced, thread held, rest soon after") << true << true << true;
+    // The device watched the line stay silent past the time-out: the start
+    // is dropped, and the rest is no frame.
+    QTest::newRow("line silent, thread free") << false << false << false;
+    QTest::newRow("paced, line silent, thread free") << true << false << false;
+}
+
+void TestSimCabled::silenceIsTheLinesNotTheThreads()
+{
+    QFETCH(bool, paced);
+    QFETCH(bool, held);
+    QFETCH(bool, taken);
+    const int timeoutMs = 200;
+    const int holdMs = 300;
+    Simulator sim;
+    sim.setLinePacing(paced);
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
+    d->setReceiveTimeout(timeoutMs);
+    PtyLine line;
+    QVERIFY(line.open(d->path(), 9600));
+    QTRY_COMPARE(d->lineBaud(), 9600);
+    const QByteArray request = PtyLine::get(0x70);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    line.write(request.left(3));
+    QVERIFY(QTest::qWaitFor([d] { return d->partialFrameBytes() == 3; }, TestTime::ms(5000)));
+    if (held) {
+        QSemaphore holding;
+        QMetaObject::invokeMethod(
+            d, [&holding, holdMs] {
+                holding.release();
+                QThread::msleep(holdMs);
+            },
+            Qt::QueuedConnection);
+        QVERIFY(holding.tryAcquire(1, TestTime::ms(5000)));
+        line.write(request.mid(3));
+        const qint64 apartMs = sinceStart.elapsed();
+        if (apartMs >= timeoutMs)
+            QSKIP(qPrintable(QStringLiteral("premise not met: the two writes were %1 ms apart, not within the "
+                                            "device's receive time-out of %2 ms")
+                                 .arg(apartMs)
+                                 .arg(timeoutMs)));
+    } else {
+        QTRY_COMPARE(d->cutFrames(), 1);
+        line.write(request.mid(3));
+    }
+    // A keep-alive behind it shows what the device made of the request.
+    line.write(hex("7e0605007e"));
+    if (taken)
+        QCOMPARE(line.readFrame(TestTime::ms(3000)), hex("7e84060010 7e"));
+    QCOMPARE(line.readFrame(TestTime::ms(3000)), hex("7e8605007e"));
+    QCOMPARE(d->requestCount(SimFrame::Get, 0x70), taken ? 1 : 0);
+    QCOMPARE(d->cutFrames(), taken ? 0 : 1);
+}
+
 void TestSimCabled::imageWithACutFrameIsRefused()
 {
     // The host stops inside a data frame for longer than the device's
@@ -889,10 +955,12 @@ void TestSimCabled::imageWithACutFrameIsRefused()
     line.write(PtyLine::frame(0x03, QByteArray(1000, '\x01')));
     QTRY_COMPARE(d->imageDataFrames(), 1);
     const QByteArray cutFrame = PtyLine::frame(0x03, QByteArray(1000, '\x02'));
+    const int skippedBefore = d->skippedBytes();
     line.write(cutFrame.left(400));
-    QTRY_COMPARE(d->partialFrameBytes(), 400);
-    // The line's silence: longer than the device's time-out.
-    QTest::qWait(60);
+    // The line's silence: longer than the device's time-out, which the
+    // device sees run out: it drops the start it had.
+    QTRY_COMPARE(d->cutFrames(), 1);
+    QCOMPARE(d->skippedBytes() - skippedBefore, 400);
     line.write(cutFrame.mid(400));
     line.write(PtyLine::frame(0x03, QByteArray(1000, '\x03')));
     QTRY_COMPARE(d->imageDataFrames(), 2);
@@ -1410,11 +1478,6 @@ void TestSimCabled::writerBlocksAtLineRate()
     Simulator sim;
     sim.setLinePacing(true);
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5777"));
-    // This thread is the host's writer: on a loaded machine it can stop for
-    // longer than the device's receive timeout with a frame half written,
-    // and the device would rightly drop it. The timeout is not what this
-    // row looks at.
-    d->setReceiveTimeout(TestTime::ms(60000));
     PtyLine line;
     QVERIFY(line.open(d->path(), 460800));
     QTRY_COMPARE(d->lineBaud(), 460800);

@@ -170,3 +170,18 @@ std::shared_ptr<std::atomic<bool>> dropSetAfter(CabledDevice *device, int id, in
         Qt::DirectConnection);
     return dropped;
 }
+
+QString repeatsReachedTheLine(CabledDevice *device, double share)
+{
+    const int sent = device->unaskedWritesSent();
+    const int late = device->unaskedWritesDropped();
+    const int asked = sent + late;
+    if (asked > 0 && sent >= share * asked)
+        return QString();
+    return QStringLiteral("premise not met: %1 of the %2 repeats the row asked for reached the line (%3 came too "
+                          "late to the simulator's thread and were dropped; at least %4 %% must reach it)")
+        .arg(sent)
+        .arg(asked)
+        .arg(late)
+        .arg(qRound(share * 100));
+}

@@ -41,6 +41,13 @@ QList<QByteArray> setPayloads(const CabledDevice *device, int id);
 // a SET would.
 void plantLoraRegisters(CabledDevice *device, int address, const QByteArray &bytes);
 
+// The premise of a row that asked the device to repeat its answers: at
+// least `share` (0 to 1) of the repeats it queued reached the line. The
+// simulator drops a repeat its thread comes to late (a loaded machine); a
+// row that met fewer tested less than it says. Empty when met, else
+// "premise not met: ..." with the counts.
+QString repeatsReachedTheLine(CabledDevice *device, double share);
+
 // Arms a fault on the device once it has handled `count` requests of a type
 // and id (at once for a count of 0). False when the fault does not parse.
 bool armAfter(CabledDevice *device, int type, int id, int count, const QString &fault);

@@ -1,6 +1,9 @@
 #include "pagewalker.h"
 
 #include "windowfixture.h"
+#include "windowprobe.h"
+
+#include "core/readledger.h"
 
 #include <QStackedWidget>
 #include <QTabBar>
@@ -67,6 +70,33 @@ bool PageWalker::open(const char *entry) const
 {
     QTest::mouseClick(f->child<QPushButton>(entry), Qt::LeftButton);
     return f->waitIdle();
+}
+
+bool PageWalker::open(const char *entry, QString *premise) const
+{
+    const int sentBefore = f->requests.size();
+    const int boxesBefore = f->boxes.seen.size();
+    QTest::mouseClick(f->child<QPushButton>(entry), Qt::LeftButton);
+    const QString read = QStringLiteral("premise not met: the read of %1 ").arg(QLatin1String(entry));
+    if (!f->waitIdle()) {
+        *premise = read + QStringLiteral("did not end");
+        return false;
+    }
+    const QStringList boxes = f->boxes.seen.mid(boxesBefore);
+    if (!boxes.isEmpty()) {
+        *premise = read + QStringLiteral("brought: ") + boxes.join(QStringLiteral(" / "));
+        return false;
+    }
+    // The program's own word on it: the parts the click read show what the
+    // device holds.
+    unsigned parts = ReadLedger::NoPart;
+    for (int i = sentBefore; i < f->requests.size(); ++i)
+        parts |= ReadLedger::partsRead(f->requests.requests.at(i).kind, f->requests.map(i).value(QStringLiteral("readIndex")));
+    if (parts != ReadLedger::NoPart && !KorvenaMainProbe::pageShared(f->window).readLedger.filled(parts)) {
+        *premise = read + QStringLiteral("did not end well: the page does not show what the device holds");
+        return false;
+    }
+    return true;
 }
 
 void PageWalker::clickTab(QTabWidget *tabs, int index) const

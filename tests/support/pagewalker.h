@@ -45,6 +45,10 @@ public:
 
     // Clicks the menu entry; false when the worker did not go idle after it.
     bool open(const char *entry) const;
+    // The same, for a row whose premise is the page's read: false too when
+    // the read did not end well (a part it reads not filled, or a box), and
+    // *premise says which ("premise not met: ...").
+    bool open(const char *entry, QString *premise) const;
     // Clicks a tab on its tab bar and waits for the worker (a failed wait
     // fails the test).
     void clickTab(QTabWidget *tabs, int index) const;

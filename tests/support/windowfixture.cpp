@@ -14,12 +14,16 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+
+#include <cmath>
 
 namespace TestSupport {
 
@@ -145,7 +149,7 @@ bool WindowFixture::connectCabled(CabledDevice *device, const QString &password)
     if (!TestSupport::saveInDialog(window, device->name(), CONN_SERIAL, password))
         return false;
     const QString want = QString::fromLatin1(kCabledConnected);
-    if (!QTest::qWaitFor([&] { return labelText("serialStatus_label") == want; }, TestTime::ms(15000))) {
+    if (!waitFor([&] { return labelText("serialStatus_label") == want; })) {
         qWarning("not connected: %s", qPrintable(labelText("serialStatus_label")));
         return false;
     }
@@ -170,8 +174,7 @@ bool WindowFixture::logIn(CabledDevice *device, const std::function<void(QLineEd
     boxes.seen.clear();
     QTest::mouseClick(TestSupport::child<QPushButton>(dialog, "save_btn"), Qt::LeftButton);
     const QString connected = QString::fromLatin1(kCabledConnected);
-    if (!QTest::qWaitFor([&] { return labelText("serialStatus_label") == connected || !boxes.seen.isEmpty(); },
-                         TestTime::ms(15000))
+    if (!waitFor([&] { return labelText("serialStatus_label") == connected || !boxes.seen.isEmpty(); })
         || !waitIdle() || !boxes.seen.isEmpty() || labelText("serialStatus_label") != connected) {
         qWarning("not connected: %s", qPrintable(boxes.seen.join(QLatin1String(" / "))));
         return false;
@@ -203,22 +206,91 @@ NfcSimPort *WindowFixture::connectNfc(const NfcReaderOptions &options)
     if (!TestSupport::saveInDialog(window, reader->name(), CONN_NFC, QString()))
         return nullptr;
     const QString want = QString::fromLatin1(kNfcConnected);
-    if (!QTest::qWaitFor([&] { return labelText("serialStatus_label") == want; }, TestTime::ms(15000))) {
+    if (!waitFor([&] { return labelText("serialStatus_label") == want; })) {
         qWarning("not connected: %s", qPrintable(labelText("serialStatus_label")));
         return nullptr;
     }
     return waitIdle() ? reader : nullptr;
 }
 
+namespace {
+
+// What the simulated devices were asked since a wait began, each request at
+// the lateness its device's faults set now.
+class WorkSince
+{
+public:
+    explicit WorkSince(Simulator *sim) : sim(sim)
+    {
+        for (SimPort *port : sim->ports()) {
+            if (auto *device = qobject_cast<CabledDevice *>(port))
+                heardBefore.insert(device, device->requestsHeard());
+        }
+    }
+
+    // The requests' lateness summed; a device added since counts from 0.
+    qint64 lateMs() const
+    {
+        qint64 sum = 0;
+        for (SimPort *port : sim->ports()) {
+            if (auto *device = qobject_cast<CabledDevice *>(port)) {
+                // A program that asks for ever earns no more than this.
+                constexpr int kMostRequests = 1000;
+                const int asked = qBound(0, device->requestsHeard() - heardBefore.value(device, 0), kMostRequests);
+                sum += qint64(asked) * device->answerDelayMs();
+            }
+        }
+        return sum;
+    }
+
+private:
+    Simulator *sim;
+    QHash<CabledDevice *, int> heardBefore;
+};
+
+} // namespace
+
+bool WindowFixture::waitFor(const std::function<bool()> &condition, int baseMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    const WorkSince work(sim);
+    constexpr qint64 kSliceMs = 500;
+    for (;;) {
+        if (condition())
+            return true;
+        const qint64 bound = TestTime::ms(baseMs) + qint64(std::llround(work.lateMs() * TestTime::factor()));
+        const qint64 left = bound - waited.elapsed();
+        if (left <= 0)
+            return false;
+        if (QTest::qWaitFor(condition, int(qMin(left, kSliceMs))))
+            return true;
+    }
+}
+
 bool WindowFixture::waitIdle(int timeoutMs)
 {
     open();
-    const QDeadlineTimer deadline(timeoutMs);
+    QElapsedTimer waited;
+    waited.start();
+    const WorkSince work(sim);
+    const bool followWork = timeoutMs < 0;
+    const auto bound = [&]() -> qint64 {
+        return followWork ? TestTime::ms(kIdleBaseMs) + qint64(std::llround(work.lateMs() * TestTime::factor()))
+                          : timeoutMs;
+    };
+    // Followed in slices: the bound grows as the devices are asked more.
+    constexpr qint64 kSliceMs = 500;
     for (;;) {
         const int sentBefore = requests.size();
-        if (!TestSupport::waitWorkerIdle(worker(), workerThread(), int(deadline.remainingTime()))) {
-            qWarning("the worker was still busy after %d ms", timeoutMs);
-            return false;
+        for (;;) {
+            const qint64 left = bound() - waited.elapsed();
+            if (left <= 0) {
+                qWarning("the worker was still busy after %lld ms", waited.elapsed());
+                return false;
+            }
+            if (TestSupport::waitWorkerIdle(worker(), workerThread(), int(followWork ? qMin(left, kSliceMs) : left)))
+                break;
         }
         // The worker's reports have reached the window; its reactions may
         // have sent more, or be posted still.
@@ -226,8 +298,8 @@ bool WindowFixture::waitIdle(int timeoutMs)
         QCoreApplication::processEvents();
         if (requests.size() == sentBefore)
             return true;
-        if (deadline.hasExpired()) {
-            qWarning("the window kept sending requests for %d ms", timeoutMs);
+        if (waited.elapsed() >= bound()) {
+            qWarning("the window kept sending requests for %lld ms", waited.elapsed());
             return false;
         }
     }

@@ -110,8 +110,15 @@ public:
     // Waits until the worker has run everything sent to it, its reports were
     // handled by the window, and the window sent nothing new meanwhile. A
     // window without a running worker is idle. False after timeoutMs (a
-    // bound: see testtime.h).
-    bool waitIdle(int timeoutMs = TestTime::ms(15000));
+    // bound: see testtime.h); by default the bound follows the work: 15 s,
+    // and the lateness the row's faults set (answerDelayMs()) on each
+    // request the devices heard meanwhile, grown by the test time factor.
+    static constexpr int kFollowWork = -1;
+    static constexpr int kIdleBaseMs = 15000;
+    bool waitIdle(int timeoutMs = kFollowWork);
+    // Waits until the condition holds, bounded as waitIdle() is by default,
+    // from baseMs. False when the bound passed first.
+    bool waitFor(const std::function<bool()> &condition, int baseMs = kIdleBaseMs);
     // Sends ACCESS_NONE through the window and waits until the worker is idle.
     bool sendMarker();
     // The line gone (pulled, or closed by a fault): waits until the window

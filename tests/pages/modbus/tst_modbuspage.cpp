@@ -607,12 +607,17 @@ void TestModbusPage::failedFetchEmptiesTheValue()
     QVERIFY(openWith("RK5587", kThree));
     device->addFault("silent@get:0x57*1");
     value(2)->setText("12");
+    // The flash as the page starts it: a GUI thread kept from its core may
+    // come to look only after the flash has run its course.
+    qRegisterMetaType<QAbstractAnimation::State>();
+    QSignalSpy flashed(page()->flashAnimation(2), &QAbstractAnimation::stateChanged);
     click(f->child<QPushButton>("modbusChannelFetch2_btn"));
     QVERIFY(f->waitIdle());
     QCOMPARE(f->requests.map(0), (QVariantMap{{"readType", 2}, {"index", 2}, {"name", "3"}}));
     QCOMPARE(value(2)->text(), QString());
     QVERIFY(!button("FetchFlag", 2)->isEnabled());
-    QCOMPARE(page()->flashAnimation(2)->state(), QAbstractAnimation::Running);
+    QVERIFY(!flashed.isEmpty());
+    QCOMPARE(flashed.first().first().value<QAbstractAnimation::State>(), QAbstractAnimation::Running);
     // The rest of the row stays.
     QCOMPARE(name(2)->text(), QString("B"));
     QCOMPARE(type(2)->currentText(), QString("Holding Register(INT16)"));
