@@ -328,7 +328,8 @@ void TestRestoreRows::sensorThatTookTheWriteMayHoldIt()
     QVERIFY2(boxes.first().endsWith("Import stopped: the sensor did not confirm that it took the imported settings."),
              qPrintable(boxes.first()));
     QVERIFY2(!boxes.first().contains("Nothing was written"), qPrintable(boxes.first()));
-    QVERIFY(f->footerSaysFailure());
+    // The footer says what the sensor did: it took the write, unanswered.
+    QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Taken, not answered"));
     // The sensor took it.
     const QByteArray interval = reader->device()->image().paramBlock().mid(SensorImage::BlockReportInterval, 2);
     QCOMPARE(qFromLittleEndian<quint16>(interval.constData()), quint16(minutes * 60));
