@@ -245,9 +245,8 @@ void dvpThread::kindReadP4Page(const QVariantList &list)
         // with a refusal: the values are named and the rest of the page read;
         // the part shows nothing of such a read (aiRead).
         bool lacking = false;
-        bool failed = false;
         auto lackable = [&](int result, uint8_t id, uint8_t input) {
-            return readLackable(result, id, input ? QByteArray(1, char(input)) : QByteArray(), &lacking, &failed);
+            return readLackable(result, id, input ? QByteArray(1, char(input)) : QByteArray(), &lacking);
         };
         AiSettings settings;
         if (!lackable(qdvp->dvp_get_ai_settings(&settings), PARAM_AI_SETTINGS, 0))

@@ -25,6 +25,13 @@ namespace {
 // retConnect(CONNECT_PORT, ...) for a port that would not open.
 constexpr int kPortOpenFailed = 6;
 
+// The report types of a write that failed at a setting.
+bool setFailure(int type)
+{
+    return type == CMDERR_SET_FIELD || type == CMDERR_SET_APPLICATION || type == CMDERR_SET_COMMAND
+           || type == CMDERR_WRITE_ITEM;
+}
+
 // The request kinds that only read the device.
 bool onlyReads(int kind)
 {
@@ -190,8 +197,7 @@ void dvpThread::report(int count, int type, const QString &desc)
     // changes part of it, a read-back) that the device left unanswered
     // stopped the write there: said as the device not answering, the same
     // at every such GET, whatever the handler called its failure.
-    const bool writeType = type == CMDERR_SET_FIELD || type == CMDERR_SET_APPLICATION
-                           || type == CMDERR_SET_COMMAND || type == CMDERR_WRITE_ITEM;
+    const bool writeType = setFailure(type);
     const bool silentInWrite = failure && runningKind >= 0 && !onlyReads(runningKind) && qdvp && !nfcSession
                                && qdvp->isGetUnanswered() && portStays()
                                && (writeType || failedOnSilence(type));
@@ -238,8 +244,7 @@ void dvpThread::report(int count, int type, const QString &desc)
     }
     // A failed write whose SET went whole, on a port that stayed, and got no
     // answer: the device may hold the value, and the count says so.
-    const bool writeFailure = type == CMDERR_SET_FIELD || type == CMDERR_SET_APPLICATION
-                              || type == CMDERR_SET_COMMAND || type == CMDERR_WRITE_ITEM || type == CMDERR_PASSWORD;
+    const bool writeFailure = setFailure(type) || type == CMDERR_PASSWORD;
     if (writeFailure && count == -1 && !nfcSession && qdvp && qdvp->isSetUnanswered() && !qdvp->isPortLost())
         count = SET_UNANSWERED;
     // A failure that comes of GETs the device answered at a length no form
@@ -446,14 +451,13 @@ bool dvpThread::refusesCutChannel(const QVariantList &rows)
     return false;
 }
 
-bool dvpThread::readLackable(int result, uint8_t id, const QByteArray &args, bool *lacking, bool *failed)
+bool dvpThread::readLackable(int result, uint8_t id, const QByteArray &args, bool *lacking)
 {
     if (result == 0)
         return true;
     // Silence, or a line that went: the read ends here, said as any read's.
     const bool answered = qdvp && !nfcSession && portStays() && !qdvp->isGetUnanswered() && qdvp->replyHasArrived();
     if (!answered) {
-        *failed = true;
         report(-1, qdvp && qdvp->isPortLost() ? CMDERR_LINK_LOST : CMDERR_READ_FIELD);
         return false;
     }

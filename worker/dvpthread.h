@@ -231,9 +231,9 @@ public:
     // analog part): answered empty, at no form of it, or refused, it is
     // named with the read's other such values in one box as the request
     // ends, and the read goes on (true); a silent device or a line that went
-    // ends the read as any read's failure does, reported (false, with
-    // *failed set). A value read well: true.
-    bool readLackable(int result, uint8_t id, const QByteArray &args, bool *lacking, bool *failed);
+    // ends the read as any read's failure does, reported (false). A value
+    // read well: true. *lacking is set where the device lacks it.
+    bool readLackable(int result, uint8_t id, const QByteArray &args, bool *lacking);
 
     // Login with loginPassword; the link's raw result.
     int loginAgain();

@@ -168,13 +168,14 @@ void ConfigImport::import()
     // A part the device does not have: a file that holds it is refused by
     // it, and one that leaves it out (the export of such a unit) writes the
     // rest.
-    if (connectedDevice().lacked.contains(QLatin1String(kP4AiKey)) && device.contains(QLatin1String(kP4AiKey))) {
+    const ConfigCheck::Device connected = connectedDevice();
+    if (connected.lacked.contains(QLatin1String(kP4AiKey)) && device.contains(QLatin1String(kP4AiKey))) {
         notice(tr("Failed Import! The file holds the AI tab's settings, which this device does not have: it "
                   "answered their reads empty or refused them. Nothing was imported."));
         return;
     }
-    const QList<ConfigCheck::Unoffered> kept = ConfigCheck::keptAsTheDeviceHolds(device, connectedDevice());
-    device = ConfigCheck::overDevice(device, connectedDevice());
+    const QList<ConfigCheck::Unoffered> kept = ConfigCheck::keptAsTheDeviceHolds(device, connected);
+    device = ConfigCheck::overDevice(device, connected);
     // Then the region: a file that would change it where the LoRaWAN page
     // would not, or in a way that resets the device, is refused whole.
     QString regionTo;
@@ -314,9 +315,10 @@ bool ConfigImport::acceptable(const QVariantMap &device, const QString &regionTo
                               const QList<ConfigCheck::Unoffered> &kept)
 {
     const GET_DEVICE_INFO &record = host.shared().lastDeviceInfo;
+    const ConfigCheck::Device connected = connectedDevice();
     const ConfigFile::Refusal refusal =
-        ConfigFile::importPlan(device, record.productName, record.pn, nullptr, connectedDevice().lacked).refusal;
-    const ConfigCheck::Verdict verdict = ConfigCheck::check(device, connectedDevice());
+        ConfigFile::importPlan(device, record.productName, record.pn, nullptr, connected.lacked).refusal;
+    const ConfigCheck::Verdict verdict = ConfigCheck::check(device, connected);
     if (verdict.refusal) {
         notice(ConfigCheck::refusalText(*verdict.refusal));
         return false;
@@ -333,7 +335,7 @@ bool ConfigImport::acceptable(const QVariantMap &device, const QString &regionTo
     if (digest == confirmedFile)
         return true;
     auto *box = new Message(host.hostWindow(), tr("Attention"),
-                            ConfigCheck::questionText(verdict.unoffered, connectedDevice().region, regionTo, kept),
+                            ConfigCheck::questionText(verdict.unoffered, connected.region, regionTo, kept),
                             MESSAGE_NOTICE, MESSAGE_BUTTONS_OK_CANCEL);
     if (host.askForConnection(box) != 1)
         return false;
