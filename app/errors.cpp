@@ -47,6 +47,14 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
 {
     if (closing)
         return;
+    // A read the window made on its own that met a silent device: said as
+    // a read the user asked for where the read has a name (its failure box
+    // would show anyway), nothing otherwise.
+    if (ret == READ_UNANSWERED_UNASKED) {
+        if (!requestLedger.runningReadName())
+            return;
+        ret = READ_UNANSWERED;
+    }
     ErrorReports::Reaction r = ErrorReports::reactionFor(type, ret, requestLedger.runningKind());
     UserOperation *op = operationOf(requestLedger.runningOperation());
     // A request the window stopped as its operation ended reports what the

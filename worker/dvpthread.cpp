@@ -222,7 +222,7 @@ void dvpThread::report(int count, int type, const QString &desc)
         silenceTold = true;
         if (type != CMDERR_READ_COMMAND)
             type = CMDERR_READ_FIELD;
-        count = READ_UNANSWERED;
+        count = unaskedSilence && type == CMDERR_READ_FIELD ? READ_UNANSWERED_UNASKED : READ_UNANSWERED;
         said.clear();
     }
     // A read told as a lost line (the status read's) that failed on a port
@@ -609,11 +609,17 @@ void dvpThread::runQueued(const PendingCall &call)
             // request's own words did not tell, is told by its name.
             if (qdvp && !nfcSession && (qdvp->hasAnswerMisfits() || !lackingRefused.isEmpty() || !cutRecords.isEmpty()))
                 report(-1, CMDERR_READ_FIELD);
-            // A read the user asked for that met a silent device, and said
-            // nothing yet, says so: the device did not answer.
-            if (!ownRead && onlyReads(next.type) && !failureReported && qdvp && !nfcSession
-                && qdvp->isGetUnanswered())
+            // A read that met a silent device, and said nothing yet, says
+            // so: the device did not answer. One the window made on its own
+            // is told only where it failed (a value it shows as unread is
+            // no failure), and apart: the window says it only where the
+            // read has a name.
+            if (onlyReads(next.type) && !failureReported && (!ownRead || requestFailed) && qdvp && !nfcSession
+                && qdvp->isGetUnanswered()) {
+                unaskedSilence = ownRead;
                 report(-1, CMDERR_READ_FIELD);
+                unaskedSilence = false;
+            }
             // Once per operation, after its last answer: on a line that
             // repeats, what it took is settled before anything of it counts.
             const bool certain = operationCertain();

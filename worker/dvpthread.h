@@ -515,6 +515,8 @@ private:
     bool failureReported = false;
     // The running request has told that the device left a GET unanswered.
     bool silenceTold = false;
+    // The silence being told is that of a read the window made on its own.
+    bool unaskedSilence = false;
     // The values of the running request the device refused to read where a
     // unit may not have them (readLackable), told with its misfits.
     QStringList lackingRefused;

@@ -154,6 +154,12 @@ constexpr int READ_REFUSED = -6;
 // names the read the user asked for.
 constexpr int READ_UNANSWERED = -5;
 
+// The same of a read the window made on its own (what a status record reads
+// on) whose handler said nothing of the silence: the window names the read
+// where it has a name, as it does for a read the user asked for, and says
+// nothing otherwise.
+constexpr int READ_UNANSWERED_UNASKED = -8;
+
 // Connection phases of retConnect(ret, ok).
 enum ConnectPhase {
     CONNECT_PORT = 0,

@@ -415,7 +415,11 @@ void TestDispatchModbus::silentValueReadIsInvalid()
     QCOMPARE(r.index, 5);
     QCOMPARE(r.value, QString());
     QCOMPARE(r.type, QString());
-    QCOMPARE(errors.size(), 0);
+    // Sent on no operation of the user's: the silence is told apart, for
+    // the window to name the read where it has a name.
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.at(0).at(0).toInt(), READ_UNANSWERED_UNASKED);
+    QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_READ_FIELD));
 }
 
 void TestDispatchModbus::roundTrip()

@@ -53,6 +53,7 @@ private slots:
 
     void readEndsAtTheFirstSilence_data();
     void readEndsAtTheFirstSilence();
+    void ownReadSaysTheSilence();
 
 private:
     // The action pressed as a user presses it; returns at once.
@@ -213,6 +214,35 @@ void TestSilentReads::readEndsAtTheFirstSilence()
     // At least as far as the silent read came (the RK4742's General page
     // asks five values): a read that ends short says so in a box.
     QVERIFY2(getCount(again) >= silentFrom, qPrintable(again.join(", ")));
+}
+
+// A read the window makes on its own (the RK44-D4's settings, which it
+// reads once a status record shows after a write that restarted the
+// device) whose handler says nothing of a silent device: the read's box
+// says that the device did not answer, as for the read the user asks for,
+// and the connection stays.
+void TestSilentReads::ownReadSaysTheSilence()
+{
+    CabledDevice *d = f->connectCabled(QStringLiteral("RK44-D4"));
+    QVERIFY(d);
+    f->timing.set(Timing::LinkReplyWait, TestTime::ms(1000));
+    press(PageRead, QStringLiteral("deviceSetting_btn"));
+    QVERIFY(settled(0));
+    // Silent from the settings read's second GET on.
+    QVERIFY(d->addFault(QStringLiteral("off@get:0x62")));
+    f->boxes.seen.clear();
+    d->clearLog();
+    KorvenaMainProbe::sendOwnRequest(f->window, ACCESS_READ_SENSOR_SETTINGS);
+    QVERIFY(settled(1));
+    QCOMPARE(f->boxes.seen,
+             QStringList{QStringLiteral("Attention: Read Device Settings failed. The device did not answer.")});
+    QVERIFY(f->labelText("serialStatus_label") != kDisconnected);
+    // Nothing after the GET the device left unanswered.
+    const QStringList heads = requestHeads(d);
+    QVERIFY2(heads.last() == QLatin1String("in 04 62"), qPrintable(heads.join(", ")));
+    d->clearFaults();
+    QVERIFY(f->sendMarker());
+    QCOMPARE(requestHeads(d).mid(heads.size()), QStringList{QStringLiteral("in 01")});
 }
 
 QTEST_MAIN(TestSilentReads)

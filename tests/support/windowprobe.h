@@ -20,6 +20,8 @@ public:
     static QTimer *rs232StatusTimer(korvenaMain *w) { return w->rs232StatusTimer; }
     static QTimer *actionStatusTimer(korvenaMain *w) { return w->actionStatusTimer; }
     static bool stopWorker(korvenaMain *w) { return w->stopWorker(); }
+    // A read the window makes on its own, as its timers and records do.
+    static void sendOwnRequest(korvenaMain *w, int kind) { w->sendOwnRequest(kind, QVariantList()); }
     static QScrollArea *pageArea(korvenaMain *w) { return w->pageArea; }
     static QScrollArea *menuArea(korvenaMain *w) { return w->menuArea; }
 
