@@ -192,7 +192,7 @@ void dvpThread::kindWriteCommands(const QVariantList &list)
     }
     if (hasReportInterval) {
         qdvp->dvp_set_lora_reload_config();
-        delayMs(Timing::ms(Timing::ReloadPause));
+        pauseFor(WorkerPauses::Reload);
     }
     const QString text = qdvp->dvp_take_hex_log();
     qdvp->dvp_set_no_send(false);

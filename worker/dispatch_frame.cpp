@@ -106,7 +106,7 @@ void dvpThread::kindReboot(const QVariantList &)
     // The reboot request is not answered; its result is always 0, and it is
     // the count of a failed keep-alive's report.
     const int rebootResult = qdvp->dvp_send_reboot_request();
-    delayMs(Timing::ms(Timing::RebootKeepAlivePause));
+    pauseFor(WorkerPauses::RebootKeepAlive);
     if (qdvp->dvp_send_keepalive() != 0)
         report(rebootResult, CMDERR_CONNECT, QString());
 }

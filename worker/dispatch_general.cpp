@@ -198,14 +198,14 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
         // The device restarts its cellular side with the new mode and drops
         // the login meanwhile. A failed login is left to the next request's
         // own login to report.
-        delayMs(Timing::ms(Timing::ModeChangePause));
+        pauseFor(WorkerPauses::ModeChange);
         if (loginAgain() != 0)
             emit waitingVisible(false);
     }
 
     if (hasReportInterval) {
         qdvp->dvp_set_lora_reload_config();
-        delayMs(Timing::ms(Timing::ReloadPause));
+        pauseFor(WorkerPauses::Reload);
     }
     emit waitingVisible(false);
 }

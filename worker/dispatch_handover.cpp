@@ -115,13 +115,13 @@ void dvpThread::kindPower(const QVariantList &list)
             emit retConnect(CONNECT_POWER, r);
             return;
         }
-        delayMs(Timing::ms(Timing::PowerOnPause));
+        pauseFor(WorkerPauses::PowerOn);
     } else {
         // The power-off request is not answered; the device drops the port.
         qdvp->dvp_set_auto_monitor(false);
-        delayMs(Timing::ms(Timing::PowerOffPause));
+        pauseFor(WorkerPauses::PowerOff);
         qdvp->auto_close_serialport();
-        delayMs(Timing::ms(Timing::PowerOffPortClosed));
+        pauseFor(WorkerPauses::PowerOffClosed);
         qdvp->auto_reopen_serialport();
         qdvp->dvp_set_auto_monitor(true);
     }

@@ -222,7 +222,7 @@ void dvpThread::kindWriteLorawan(const QVariantList &list)
                     qdvp->pn532_deinit();
                 return;
             }
-            delayMs(Timing::ms(Timing::RegionNamePause));
+            pauseFor(WorkerPauses::RegionName);
             regionChanged = true;
             applyRegionChange(ending, productName, firmwareVersion, cabled);
         }
@@ -239,13 +239,13 @@ void dvpThread::kindWriteLorawan(const QVariantList &list)
     case Ending::Reboot:
         if (cabled) {
             qdvp->dvp_send_reboot_request();
-            delayMs(Timing::ms(Timing::RebootPause));
+            pauseFor(WorkerPauses::Restart);
         }
         break;
     case Ending::Reload:
         // Through the NFC reader the local responder leaves it unanswered.
         qdvp->dvp_set_lora_reload_config();
-        delayMs(Timing::ms(Timing::ReloadPause));
+        pauseFor(WorkerPauses::Reload);
         break;
     case Ending::None:
         break;

@@ -54,7 +54,7 @@ void dvpThread::kindWriteChannels(const QVariantList &list)
     if (hasReportInterval) {
         // The LoRaWAN controllers take the new table only after a reload.
         qdvp->dvp_set_lora_reload_config();
-        delayMs(Timing::ms(Timing::ReloadPause));
+        pauseFor(WorkerPauses::Reload);
     }
     emit waitingVisible(false);
 }

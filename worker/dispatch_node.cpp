@@ -480,7 +480,7 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
             // The node switches its port's line driver only on a restart.
             nodeSerialType = port.portType;
             qdvp->dvp_send_reboot_request();
-            delayMs(Timing::ms(Timing::RebootPause));
+            pauseFor(WorkerPauses::Restart);
             if (loginAgain() != 0)
                 report(loginFailureCount(), CMDERR_CONNECT, QString());
         }

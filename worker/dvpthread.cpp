@@ -718,17 +718,21 @@ bool dvpThread::delayMs(int ms)
     }
 }
 
-bool dvpThread::pauseFor(Timing::Wait wait, const QString &words)
+bool dvpThread::pauseFor(WorkerPauses::Pause pause)
 {
     if (planning)
         return true;
-    waitTrace.append(wait);
-    if (Timing::table().at(wait).defaultMs > 1000)
-        emit waitingFor(words);
+    const WorkerPauses::Row &row = WorkerPauses::row(pause);
+    waitTrace.append(row.wait);
+    if (WorkerPauses::saysWords(row.wait))
+        emit waitingFor(WorkerPauses::words(pause));
+    const int ms = Timing::ms(row.wait);
+    if (row.portLoss == WorkerPauses::RunsItsTime)
+        return delayMs(ms);
     // What the device is given time for needs its line: once the port is
     // gone, nothing is waited for any more, and the request goes on to say
     // so.
-    const QDeadlineTimer until = Timing::deadline(Timing::ms(wait));
+    const QDeadlineTimer until = Timing::deadline(ms);
     while (!qdvp || !qdvp->isPortLost()) {
         const int step = Timing::stepMs(until);
         if (step <= 0)

@@ -20,6 +20,7 @@
 #include "link/parameterids.h"
 #include "link/timingpolicy.h"
 #include "worker/records.h"
+#include "worker/workerpauses.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -117,11 +118,12 @@ public:
     // connections that arrive meanwhile are queued, not run (see runQueued).
     // Returns false, within Timing::StepMs, once the thread is asked to stop.
     bool delayMs(int ms);
-    // The same for a named wait of the timing policy, which the wait trace
-    // records. A wait whose default is over a second first says what it
-    // waits for (waitingFor), so that the busy window does not stand
-    // silent for seconds.
-    bool pauseFor(Timing::Wait wait, const QString &words);
+    // A pause given the device (workerpauses.h), the one way the worker
+    // takes a named wait of the timing policy; the wait trace records it. A
+    // pause whose wait is over a second by default first says what it waits
+    // for (waitingFor), so that the busy window does not stand silent for
+    // seconds. Returns false once the thread is asked to stop.
+    bool pauseFor(WorkerPauses::Pause pause);
     // The named waits the worker took since the trace was last taken, in
     // order (tests count them instead of timing the worker).
     QVector<Timing::Wait> takeWaitTrace();

@@ -175,8 +175,7 @@ void dvpThread::nfcOnOffDevice(const QVariantList &list)
     // sensor that refused the command, or never had it, has nothing to
     // switch, and the reader goes at once.
     if (r == 0 || r == NFC_WRITE_UNANSWERED)
-        pauseFor(Timing::NfcPowerPause, on ? tr("Waiting for the sensor to switch on...")
-                                           : tr("Waiting for the sensor to switch off..."));
+        pauseFor(on ? WorkerPauses::NfcPowerOn : WorkerPauses::NfcPowerOff);
     qdvp->pn532_deinit();
     // A reader pulled after the sensor answered: it was switched, and the
     // loss says so before anything else of the request.
@@ -205,7 +204,7 @@ bool dvpThread::nfcWriteFlash(const QVariantList &list, bool checkLora)
                              && frequenceName != QLatin1String(kRegionNames[region]);
         if (changed) {
             nfcImage[NFC_DEVICE_CMD_OFFSET] = NFC_WRITE_REGION_CHANGED;
-            delayMs(Timing::ms(Timing::NfcRegionChangePause));
+            pauseFor(WorkerPauses::NfcRegionChange);
         } else {
             const QVariant joinType = map.value(QStringLiteral("loraBasic")).toMap().value(QStringLiteral("joinType"));
             const QString joinText = joinType.toString() == QLatin1String(kHiddenSentinel)
@@ -228,7 +227,7 @@ bool dvpThread::nfcWriteFlash(const QVariantList &list, bool checkLora)
         // The sensor now holds the written region, and the written image.
         sensorRegion = nfcImage[NFC_PARAM_OFFSET + kRegisterWindow + kRegionRegister];
         std::memcpy(nfcImageAsRead, nfcImage, sizeof nfcImageAsRead);
-        delayMs(Timing::ms(Timing::NfcWriteDonePause));
+        pauseFor(WorkerPauses::NfcWriteDone);
         emit waitingVisible(false);
     }
     qdvp->pn532_deinit();

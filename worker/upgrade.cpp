@@ -130,7 +130,7 @@ void dvpThread::upgradeDevice(const QVariantList &list)
     }
     emit upgradeProgress(2);
     qdvp->auto_close_serialport();
-    delayMs(Timing::ms(Timing::UpgradeReopenPause));
+    pauseFor(WorkerPauses::UpgradeLoader);
     qdvp->auto_reopen_serialport();
     qdvp->dvp_set_auto_monitor(true);
     // A port that does not come back went while it was closed: the window's
@@ -149,12 +149,12 @@ void dvpThread::upgradeDevice(const QVariantList &list)
         return;
     }
     emit upgradeProgress(99);
-    delayMs(Timing::ms(Timing::UpgradeEndPause));
+    pauseFor(WorkerPauses::UpgradeEnd);
     if (qdvp->dvp_send_image_end() != 0) {
         emit upgradeProgress(UPGRADE_TRANSFER_FAILED);
         return;
     }
-    delayMs(Timing::ms(Timing::UpgradeDonePause));
+    pauseFor(WorkerPauses::UpgradeCheck);
     emit upgradeProgress(UPGRADE_DONE);
 }
 
@@ -170,7 +170,7 @@ void dvpThread::resetDevice(const QVariantList &list, bool reportReset)
         const QByteArray password = passwordBytes(list);
         const int r = nfcWriteOutcome(qdvp->nfc_factory_reset(bytesOf(password), password.size()));
         if (r == 0) {
-            delayMs(Timing::ms(Timing::NfcResetPause));
+            pauseFor(WorkerPauses::NfcResetRestart);
             emit waitingVisible(false);
         } else if (r == 3 || r == NFC_WRITE_UNANSWERED) {
             // Refused, or taken whole and never answered: the sensor may
@@ -203,13 +203,13 @@ void dvpThread::resetDevice(const QVariantList &list, bool reportReset)
     const bool node = isRk44Node(productName);
     if (!node)
         qdvp->dvp_set_auto_monitor(false);
-    delayMs(Timing::ms(Timing::ResetPause));
+    pauseFor(WorkerPauses::ResetStarting);
     if (isSeries5 || hasReportInterval) {
         qdvp->auto_close_serialport();
-        delayMs(Timing::ms(Timing::ResetPortClosed));
+        pauseFor(WorkerPauses::ResetRestartClosed);
         qdvp->auto_reopen_serialport();
     } else {
-        delayMs(Timing::ms(Timing::ResetPortOpen));
+        pauseFor(WorkerPauses::ResetRestartOpen);
     }
     if (!node)
         qdvp->dvp_set_auto_monitor(true);

@@ -14,7 +14,9 @@
 // - the title bar's close button and Alt+F4 reach the window while the busy
 //   window shows: a read ends at once, a save and an import are let end;
 // - once a close waits, the window takes no input: no key or click starts
-//   the import again, over the cable or the NFC reader.
+//   the import again, over the cable or the NFC reader;
+// - a factory reset and a power switch say in the busy window what each of
+//   their pauses waits for, as it begins.
 
 #include "tests/support/devicelog.h"
 #include "tests/support/importwrites.h"
@@ -191,6 +193,8 @@ private slots:
     void closeReachesTheWindowWhileBusy();
     void noInputOnceTheCloseWaits_data();
     void noInputOnceTheCloseWaits();
+    void busyWindowSaysThePauses_data();
+    void busyWindowSaysThePauses();
 
 private:
     // The write's device connected and its page ready; for an import, the
@@ -721,6 +725,59 @@ void TestShellOperation::noInputOnceTheCloseWaits()
     // The one press that started it.
     QCOMPARE(imports, 1);
     QCOMPARE(f->password.asked.size(), passwords + (write == Write::NfcImport ? 1 : 0));
+}
+
+void TestShellOperation::busyWindowSaysThePauses_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("page");     // the menu entry of the button's page
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("words");  // the busy window's, as each of the pauses begins
+    QTest::addColumn<QStringList>("boxes");
+
+    const QString off = QStringLiteral("Waiting for the device to switch off...");
+    // The reset's question answered OK, then its outcome.
+    QTest::newRow("factory reset") << "RK5277" << "upgrade_btn" << "reset_btn"
+                                   << QStringList{"Waiting for the device to reset to its factory settings...",
+                                                  "Waiting for the device to restart after the factory reset..."}
+                                   << QStringList{"Attention: This operation will reset the device to the factory "
+                                                  "default, please backup and save the configuration before running "
+                                                  "the reset.",
+                                                  "Attention: Reset successfully!"};
+    QTest::newRow("power off") << "RK44-P4" << "status_btn" << "nfcStatusPower_btn" << QStringList{off, off}
+                               << QStringList();
+}
+
+void TestShellOperation::busyWindowSaysThePauses()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, page);
+    QFETCH(QString, button);
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, boxes);
+
+    rk = f->connectCabled(model);
+    QVERIFY(rk);
+    // The device is back well within the pauses the test gives it.
+    rk->setRestartTime(1);
+    QTest::mouseClick(f->child<QAbstractButton>(qPrintable(page)), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    f->boxes.seen.clear();
+    WaitingWnd *busy = KorvenaMainProbe::waitingWnd(f->window);
+    // Delivered after the window's own handling of the same words: what the
+    // busy window shows once the window has taken them.
+    QStringList shown;
+    const QMetaObject::Connection seen =
+        connect(f->worker(), &dvpThread::waitingFor, this, [busy, &shown](const QString &) {
+            shown.append(busy->isVisible() ? busy->taskText() : QStringLiteral("(no busy window)"));
+        });
+    f->child<QAbstractButton>(qPrintable(button))->click();
+    const bool idle = f->waitIdle();
+    disconnect(seen);
+    QVERIFY(idle);
+    QCOMPARE(shown, words);
+    QCOMPARE(f->boxes.seen, boxes);
+    QVERIFY(busy->isHidden());
 }
 
 QTEST_MAIN(TestShellOperation)
