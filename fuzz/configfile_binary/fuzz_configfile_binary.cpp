@@ -4,6 +4,7 @@
 // accepts is also given to Qt's own reader, which must come to the same
 // document: the strict reader may refuse more than Qt does, never read
 // differently. Refused bytes never reach Qt's reader, which crashes on some.
+// A key given twice is refused with the path down to it.
 
 #include "../configfile_text/configfilecheck.h"
 #include "pages/maintenance/core/binaryjson.h"
@@ -20,8 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     BinaryJson::Error error = BinaryJson::NoError;
-    const QJsonDocument read = BinaryJson::read(bytes, &error);
+    QStringList repeated;
+    const QJsonDocument read = BinaryJson::read(bytes, &error, &repeated);
     if (read.isNull() != (error != BinaryJson::NoError))
+        __builtin_trap();
+    // A key given twice is named by its place; no other refusal names one.
+    if ((error == BinaryJson::RepeatedKey) == repeated.isEmpty())
         __builtin_trap();
     if (read.isNull())
         return 0;

@@ -43,6 +43,8 @@ public:
     }
 
     Error error() const { return m_error; }
+    // The path down to a key given twice (RepeatedKey).
+    const QStringList &repeated() const { return m_repeated; }
 
     // The container starting at `start`, which may use the bytes up to
     // `limit` (exclusive).
@@ -86,6 +88,9 @@ private:
     const uchar *m_data;
     qint64 m_budget;
     Error m_error = NoError;
+    // The keys and list positions down to the value being read.
+    QStringList m_path;
+    QStringList m_repeated;
 };
 
 bool Reader::string(qint64 at, bool latin1, qint64 dataEnd, QString *text)
@@ -205,14 +210,21 @@ bool Reader::container(qint64 start, qint64 limit, int depth, bool *isObject, QJ
     // The elements' data lies between the container's header and its table.
     const qint64 dataEnd = start + (noTable ? size : tableOffset);
     QString previousKey;
+    // The root list's positions are no part of a path: a file holds one
+    // device.
+    const bool positioned = depth > 1;
     for (qint64 i = 0; i < length; ++i) {
         const quint32 slot = word(dataEnd + 4 * i);
         QJsonValue element;
         if (!*isObject) {
             if (slot & kLatin1Key)
                 return fail(BadValue);
+            if (positioned)
+                m_path.append(QString::number(i));
             if (!value(start, dataEnd, slot, depth, &element))
                 return false;
+            if (positioned)
+                m_path.removeLast();
             array->append(element);
             continue;
         }
@@ -223,12 +235,20 @@ bool Reader::container(qint64 start, qint64 limit, int depth, bool *isObject, QJ
         QString key;
         if (!string(start + slot + 4, bits & kLatin1Key, dataEnd, &key))
             return false;
-        // Ascending by UTF-16 code unit, the order the writer keeps; an equal
-        // key would be a second value for the same name.
+        // Ascending by UTF-16 code unit, the order the writer keeps. Equal
+        // keys stand side by side in that order: a second value for the
+        // same name, which the file gives without saying which it means.
+        if (i > 0 && key == previousKey) {
+            m_repeated = m_path;
+            m_repeated.append(key);
+            return fail(RepeatedKey);
+        }
         if (i > 0 && !(previousKey < key))
             return fail(UnsortedKeys);
+        m_path.append(key);
         if (!value(start, dataEnd, bits & ~kLatin1Key, depth, &element))
             return false;
+        m_path.removeLast();
         object->insert(key, element);
         previousKey = key;
     }
@@ -237,11 +257,13 @@ bool Reader::container(qint64 start, qint64 limit, int depth, bool *isObject, QJ
 
 } // namespace
 
-QJsonDocument read(const QByteArray &bytes, Error *error)
+QJsonDocument read(const QByteArray &bytes, Error *error, QStringList *repeated)
 {
     Error ignored;
     Error &result = error ? *error : ignored;
     result = NoError;
+    if (repeated)
+        repeated->clear();
     if (bytes.size() < kHeaderSize + kContainerHeaderSize) {
         // A short piece of a file still says whether it was one.
         const int tagged = qMin(bytes.size(), 4);
@@ -266,6 +288,8 @@ QJsonDocument read(const QByteArray &bytes, Error *error)
     QJsonObject object;
     if (!reader.container(kHeaderSize, bytes.size(), 1, &isObject, &array, &object)) {
         result = reader.error();
+        if (repeated && result == RepeatedKey)
+            *repeated = reader.repeated();
         return QJsonDocument();
     }
     return isObject ? QJsonDocument(object) : QJsonDocument(array);

@@ -26,6 +26,7 @@
 
 #include <QByteArray>
 #include <QJsonDocument>
+#include <QStringList>
 
 namespace BinaryJson {
 
@@ -39,7 +40,8 @@ enum Error {
     OutOfBounds,       // a size, offset or length reaches outside its container
     Misaligned,        // a size or offset off the 4-byte grid
     BadValue,          // an unknown type, stray flag bits or a number that is not finite
-    UnsortedKeys,      // an object's keys not in strictly ascending order
+    UnsortedKeys,      // an object's keys not in ascending order
+    RepeatedKey,       // an object giving one key twice (two equal keys side by side)
     Overlapping,       // more read than the bytes hold: data referred to more than once
     TooDeep,           // containers nested deeper than MaxDepth
 };
@@ -50,6 +52,10 @@ constexpr int MaxDepth = 64;
 
 // The document the bytes hold; a null document, with *error set when given,
 // when anything in them is out of place. Bytes after the root are refused.
-QJsonDocument read(const QByteArray &bytes, Error *error = nullptr);
+// For RepeatedKey, repeated (when given) holds the path of keys and list
+// positions down to the key given twice, the root list's position left out
+// as the text form's reader leaves it ("deviceSetting", "reportingInterval");
+// it is emptied otherwise.
+QJsonDocument read(const QByteArray &bytes, Error *error = nullptr, QStringList *repeated = nullptr);
 
 } // namespace BinaryJson

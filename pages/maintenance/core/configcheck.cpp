@@ -8,6 +8,7 @@
 #include "pages/maintenance/core/configformat.h"
 #include "pages/p4/core/p4rules.h"
 #include "pages/sensor/core/sensorlimits.h"
+#include "pages/sensor/core/sensorrules.h"
 #include "pages/sensor/core/sensorsave.h"
 #include "pages/sensor/core/sensorstatusview.h"
 #include "worker/channeltable.h"
@@ -218,14 +219,12 @@ bool heldValue(const QVariantMap &held, const QString &key)
     return !isNothing(own) && !isEmptyText(own) && numberOf(own).has_value();
 }
 
-// The empty text of a group's field that is off, over a value the device
-// holds: it stays as the device holds it.
-bool keptAsHeld(const QString &place, const QString &key, const QVariantMap &file, const QVariantMap &held)
+// Whether the map's switch of the group a key's row belongs to is off:
+// the page hides the row (or leaves it unfilled) then. A map without the
+// switch has the group off.
+bool groupOff(const EmptyOnPurpose &row, const QVariantMap &file)
 {
-    const EmptyOnPurpose *row = emptyOnPurpose(place, key);
-    if (!row || !row->groupSwitch || !isEmptyText(file.value(key)) || !heldValue(held, key))
-        return false;
-    const QString groupSwitch = QLatin1String(row->groupSwitch);
+    const QString groupSwitch = QLatin1String(row.groupSwitch);
     if (!file.contains(groupSwitch))
         return true;
     const QVariant v = file.value(groupSwitch);
@@ -233,6 +232,16 @@ bool keptAsHeld(const QString &place, const QString &key, const QVariantMap &fil
         return !v.toBool();
     const std::optional<qint64> w = wholeOf(v);
     return w && *w == 0;
+}
+
+// The empty text of a group's field that is off, over a value the device
+// holds: it stays as the device holds it.
+bool keptAsHeld(const QString &place, const QString &key, const QVariantMap &file, const QVariantMap &held)
+{
+    const EmptyOnPurpose *row = emptyOnPurpose(place, key);
+    if (!row || !row->groupSwitch || !isEmptyText(file.value(key)) || !heldValue(held, key))
+        return false;
+    return groupOff(*row, file);
 }
 
 // ---- Captions ----
@@ -425,6 +434,18 @@ public:
           const QVariantMap &held)
         : verdict(verdict), top(top), at(at), place(place), m(map), held(held)
     {
+        // The fields of a group the map has off stand in rows the page
+        // hides: whatever a page rule says of such a field's value, no page
+        // shows it, so it is asked about as such (restHidden), one rule for
+        // every field of the table of groups. The empty text the format
+        // writes there goes as the device's own (overDevice) and is said
+        // as kept instead (keptAsTheDeviceHolds).
+        for (const EmptyOnPurpose &row : kEmptyOnPurpose) {
+            const QString key = QLatin1String(row.key);
+            if (row.groupSwitch && formatPlace() == QLatin1String(row.place) && groupOff(row, m)
+                && !keptAsHeld(formatPlace(), key, m, held))
+                offRows.insert(key);
+        }
     }
 
     // The file's value is the device's own: nothing asks about it.
@@ -473,19 +494,23 @@ public:
     void onlySent(std::function<bool(const QString &)> sent) { sends = std::move(sent); }
 
     // A value the page does not offer, unless it is the device's own or one
-    // the write does not send.
+    // the write does not send. A row the page hides offers nothing: its
+    // value is asked about as one no page shows (restHidden).
     void notOffered(const QString &key, const QString &offer, const QString &value = QString())
     {
         judge(key);
-        if (!ok() || own(key) || (sends && !sends(key)))
-            return;
-        verdict.unoffered.append(
-            Unoffered{top, path(key), caption(key), value.isEmpty() ? shown(m.value(key)) : value, offer});
+        if (!offRows.contains(key))
+            ask(key, offer, value);
     }
 
     // The key's value has been held against what a page offers (or found to
-    // be one the write does not send on a page at all).
-    void judge(const QString &key) { judged.insert(key); }
+    // be one the write does not send on a page at all). A row the page hides
+    // is judged by no page's offer.
+    void judge(const QString &key)
+    {
+        if (!offRows.contains(key))
+            judged.insert(key);
+    }
     // The same for a switch judged by a rule of its own.
     void judgeSwitch(const QString &key)
     {
@@ -499,9 +524,9 @@ public:
     // device's own is asked about.
     void hidden(const QString &key)
     {
-        judge(key);
+        judged.insert(key);
         if (has(key))
-            notOffered(key, QString());
+            ask(key, QString());
     }
 
     // A text the page takes as any text its field holds: what fits is the
@@ -708,6 +733,16 @@ public:
     }
 
 private:
+    // Lists the value in the question, unless it is the device's own or one
+    // the write does not send; an empty offer says no page shows it.
+    void ask(const QString &key, const QString &offer, const QString &value = QString())
+    {
+        if (!ok() || own(key) || (sends && !sends(key)))
+            return;
+        verdict.unoffered.append(
+            Unoffered{top, path(key), caption(key), value.isEmpty() ? shown(m.value(key)) : value, offer});
+    }
+
     Verdict &verdict;
     QString top;
     QString at;
@@ -716,6 +751,8 @@ private:
     QVariantMap held;
     std::function<bool(const QString &)> sends;
     QSet<QString> judged;
+    // The keys of rows the page hides for a group the map has off.
+    QSet<QString> offRows;
     // The keys judged as switches: true and false are their values.
     QSet<QString> switches;
 };
@@ -1204,6 +1241,24 @@ QStringList shownStems(const Device &d, const char *prefix, std::initializer_lis
     return shown;
 }
 
+// Whether the Device Settings page shows a threshold row's duration or
+// lock-time field (frame) to a device of the product name: some kinds'
+// rows never do, and the SV500 hides the temperature row's.
+bool thresholdTimeShown(const QString &frame, const QString &productName)
+{
+    for (const char *hidden : SensorRules::hiddenDurationFrames) {
+        if (frame == QLatin1String(hidden))
+            return false;
+    }
+    if (productName.contains(QLatin1String("SV500"))) {
+        for (const char *hidden : SensorRules::sv500DurationFrames) {
+            if (frame == QLatin1String(hidden))
+                return false;
+        }
+    }
+    return true;
+}
+
 // A temperature in tenths of a degree on the other scale, as the page
 // computes its twin: offset is false for a temperature, true for a
 // calibration offset (no 32 degrees between the scales).
@@ -1432,12 +1487,22 @@ void checkDeviceSetting(Check &c, const Device &d)
     }
     if (!stem.isEmpty()) {
         // Minutes; the rows of the kinds that keep them short take 0 to 30.
+        // Where the row's duration and lock-time fields are hidden (the
+        // kinds that have none, the temperature row of an SV500) no page
+        // judges them: a value of them is asked about as one no page shows.
         const bool shortTimes = QStringList{"Temp", "Soil", "Liquid", "Distance", "PAR"}.contains(stem);
-        for (const char *key : {"thresholdContinue", "thresholdLock"}) {
+        const struct {
+            const char *key;
+            QString frame;
+        } times[] = {{"thresholdContinue", QStringLiteral("threshold%1Duration_frame").arg(stem)},
+                     {"thresholdLock", QStringLiteral("threshold%1LockTime_frame").arg(stem)}};
+        for (const auto &t : times) {
+            if (!thresholdTimeShown(t.frame, d.productName))
+                continue;
             if (shortTimes)
-                numberRange(c, QLatin1String(key), 0, 30, limitText(0, 30, 1));
+                numberRange(c, QLatin1String(t.key), 0, 30, limitText(0, 30, 1));
             else
-                c.judge(QLatin1String(key));
+                c.judge(QLatin1String(t.key));
         }
     }
     // A collecting interval under a minute is judged as held values are, by

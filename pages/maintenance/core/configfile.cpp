@@ -296,6 +296,20 @@ QStringList repeatedKey(const QByteArray &text)
     return {};
 }
 
+// Why a file that gives a key twice is refused: the key's caption and its
+// place in the file, as the import names its values; the place alone for a
+// key no caption names.
+QString repeatedKeyText(const QStringList &repeated)
+{
+    const QString map = repeated.size() > 1 ? repeated.first() : QString();
+    const QString key = repeated.mid(repeated.size() > 1 ? 1 : 0).join(QLatin1Char('/'));
+    const QString caption = ConfigCheck::captionAt(map, key);
+    const QString place = repeated.join(QLatin1Char('/'));
+    return caption.startsWith(QLatin1String("a value of"))
+        ? QCoreApplication::translate("ConfigFile", "it gives \"%1\" twice").arg(place)
+        : QCoreApplication::translate("ConfigFile", "it gives %1 (\"%2\") twice").arg(caption, place);
+}
+
 } // namespace
 
 bool decode(const QByteArray &bytes, Encoding encoding, QVariantMap *device, QString *why)
@@ -318,29 +332,30 @@ bool decode(const QByteArray &bytes, Encoding encoding, QVariantMap *device, QSt
             return false;
         }
         // The document keeps the last of two values of one key: which of
-        // them the file means, it does not say. (The binary form's reader
-        // refuses a key given twice as keys out of order.)
+        // them the file means, it does not say.
         const QStringList repeated = repeatedKey(bytes);
         if (!repeated.isEmpty()) {
-            if (why) {
-                const QString map = repeated.size() > 1 ? repeated.first() : QString();
-                const QString key = repeated.mid(repeated.size() > 1 ? 1 : 0).join(QLatin1Char('/'));
-                const QString caption = ConfigCheck::captionAt(map, key);
-                const QString place = repeated.join(QLatin1Char('/'));
-                *why = caption.startsWith(QLatin1String("a value of"))
-                    ? QCoreApplication::translate("ConfigFile", "it gives \"%1\" twice").arg(place)
-                    : QCoreApplication::translate("ConfigFile", "it gives %1 (\"%2\") twice").arg(caption, place);
-            }
+            if (why)
+                *why = repeatedKeyText(repeated);
             return false;
         }
         break;
     }
-    case Binary:
-        // Not Qt's own reader of this form: crafted sizes crash it.
-        document = BinaryJson::read(bytes);
+    case Binary: {
+        // Not Qt's own reader of this form: crafted sizes crash it. A key
+        // given twice is the same doubt as in the text form, and said so.
+        BinaryJson::Error error = BinaryJson::NoError;
+        QStringList repeated;
+        document = BinaryJson::read(bytes, &error, &repeated);
+        if (error == BinaryJson::RepeatedKey) {
+            if (why)
+                *why = repeatedKeyText(repeated);
+            return false;
+        }
         if (document.isNull())
             return refuse(why, "it is not a configuration in the binary form, or it is damaged");
         break;
+    }
     case NoEncoding:
         return refuse(why, "its name ends in neither \"json\" nor \"dat\"");
     }

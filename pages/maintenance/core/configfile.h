@@ -83,8 +83,9 @@ QByteArray encode(const QVariantMap &device, Encoding encoding);
 
 // Element 0 of the document's root array. False, with device emptied, for
 // data over MaxFileSize, text that does not parse, binary data that fails
-// validation, a root that is not an array, an empty array, or a first
-// element that is not an object; why then says which (translated).
+// validation, an object that gives one key twice (in either form, named by
+// its caption and place), a root that is not an array, an empty array, or a
+// first element that is not an object; why then says which (translated).
 bool decode(const QByteArray &bytes, Encoding encoding, QVariantMap *device, QString *why = nullptr);
 
 // Writes the document atomically: an existing file is replaced only by a

@@ -148,6 +148,8 @@ private slots:
     void readsWhatQtWrote();
     void refused_data();
     void refused();
+    void keyGivenTwiceNamesItsPlace_data();
+    void keyGivenTwiceNamesItsPlace();
     void everyTruncationRefused();
     void everyByteChangeRefusedOrReadAsQtReadsIt();
 };
@@ -272,7 +274,13 @@ void TestBinaryJson::refused_data()
     QTest::newRow("keys out of order") << swappedTable << BinaryJson::UnsortedKeys;
     QByteArray sameKey = twoKeys;
     sameKey[sameKey.indexOf("key2") + 3] = '1';
-    QTest::newRow("one key twice") << sameKey << BinaryJson::UnsortedKeys;
+    QTest::newRow("one key twice") << sameKey << BinaryJson::RepeatedKey;
+    // The same key twice, but not side by side: the order is broken first.
+    const QByteArray threeKeys = written(QJsonDocument(QJsonObject{{"key1", 1}, {"key2", 2}, {"key3", 3}}));
+    QByteArray apart = threeKeys;
+    apart[threeKeys.indexOf("key2") + 3] = '3';
+    apart[threeKeys.indexOf("key3") + 3] = '1';
+    QTest::newRow("one key twice, out of order") << apart << BinaryJson::UnsortedKeys;
     QByteArray mixedSwapped = mixedKeys;
     mixedSwapped.replace(rootTable(mixedKeys), 4, mixedKeys.mid(rootTable(mixedKeys) + 4, 4));
     mixedSwapped.replace(rootTable(mixedKeys) + 4, 4, mixedKeys.mid(rootTable(mixedKeys), 4));
@@ -292,6 +300,54 @@ void TestBinaryJson::refused()
     QVariantMap device{{"left", "over"}};
     QVERIFY(!ConfigFile::decode(bytes, ConfigFile::Binary, &device));
     QVERIFY(device.isEmpty());
+}
+
+void TestBinaryJson::keyGivenTwiceNamesItsPlace_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("place");
+    // Qt writes no key twice: each document holds a second key that sorts
+    // right after the first and has its length, whose bytes are then made
+    // the first's.
+    auto twice = [](const QJsonDocument &document, const QByteArray &second, const QByteArray &first) {
+        QByteArray bytes = written(document);
+        const int at = bytes.indexOf(second);
+        bytes.replace(at, second.size(), first);
+        return bytes;
+    };
+    QTest::newRow("in the root object")
+        << twice(QJsonDocument(QJsonObject{{"key1", 1}, {"key2", 2}}), "key2", "key1") << QStringList{"key1"};
+    QTest::newRow("in the root list's object, its position left out")
+        << twice(QJsonDocument(QJsonArray{QJsonObject{{"pn", "x"}, {"deviceName", 1}, {"deviceNamf", 2}}}),
+                 "deviceNamf", "deviceName")
+        << QStringList{"deviceName"};
+    QTest::newRow("in a list's second object")
+        << twice(QJsonDocument(QJsonArray{QJsonObject{
+                     {"44P4_serial", QJsonObject{{"channelData", QJsonArray{QJsonObject{{"num", 1}},
+                                                                            QJsonObject{{"type1", 0}, {"type2", 3}}}}}}}}),
+                 "type2", "type1")
+        << QStringList{"44P4_serial", "channelData", "1", "type1"};
+    QTest::newRow("a UTF-16 key")
+        << twice(QJsonDocument(QJsonObject{{QString::fromUtf8("\u20ac1"), 1}, {QString::fromUtf8("\u20ac2"), 2}}),
+                 QByteArray("\x32\x00", 2), QByteArray("\x31\x00", 2))
+        << QStringList{QString::fromUtf8("\u20ac1")};
+}
+
+// An object that gives one key twice is refused as such, with the keys and
+// list positions down to it as the text form's reader names them.
+void TestBinaryJson::keyGivenTwiceNamesItsPlace()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, place);
+    Error error = BinaryJson::NoError;
+    QStringList repeated{"left over"};
+    QVERIFY(BinaryJson::read(bytes, &error, &repeated).isNull());
+    QCOMPARE(error, BinaryJson::RepeatedKey);
+    QCOMPARE(repeated, place);
+    // Another refusal names no place.
+    QVERIFY(BinaryJson::read(bytes.left(bytes.size() - 4), &error, &repeated).isNull());
+    QVERIFY(error != BinaryJson::RepeatedKey);
+    QVERIFY(repeated.isEmpty());
 }
 
 void TestBinaryJson::everyTruncationRefused()

@@ -306,6 +306,8 @@ private slots:
     void nothingInAnyKey_data();
     void nothingInAnyKey();
     void emptyFieldOfAGroupThatIsOff();
+    void hiddenRowsInTheQuestion_data();
+    void hiddenRowsInTheQuestion();
     void backupAcrossProductNames_data();
     void backupAcrossProductNames();
 };
@@ -553,6 +555,42 @@ void TestConfigCheck::values_data()
     QTest::newRow("vf8 threshold 100 %") << Vf8 << "deviceSetting/thresholdGreater" << QVariant("200") << Passes;
     QTest::newRow("vf8 threshold 100.5 %") << Vf8 << "deviceSetting/thresholdGreater" << QVariant("201") << Asks;
     QTest::newRow("vf8 continue time 31") << Vf8 << "deviceSetting/thresholdContinue" << QVariant("31") << Asks;
+    // The rule's duration and lock time where the page hides their rows: the
+    // rule off in the file, or a row that has none (the CO2 row). The write
+    // sends them: a value other than the device's own is asked about as one
+    // no page shows, whatever its range; left empty with the rule off it is
+    // the device's own (emptyFieldOfAGroupThatIsOff).
+    const QString ruleOff = "deviceSetting/thresholdEnable;deviceSetting/";
+    QTest::newRow("vf8 rule off, continue time 7") << Vf8 << ruleOff + "thresholdContinue"
+                                                   << QVariant(QVariantList{false, "7"}) << Asks;
+    QTest::newRow("vf8 rule off, lock time 9") << Vf8 << ruleOff + "thresholdLock"
+                                               << QVariant(QVariantList{false, "9"}) << Asks;
+    QTest::newRow("vf8 rule off, lock time 31") << Vf8 << ruleOff + "thresholdLock"
+                                                << QVariant(QVariantList{false, "31"}) << Asks;
+    QTest::newRow("vf8 rule off, lock time left empty") << Vf8 << ruleOff + "thresholdLock"
+                                                        << QVariant(QVariantList{false, ""}) << Passes;
+    QTest::newRow("vf8 rule off, the device's own times") << Vf8 << ruleOff + "thresholdLock"
+                                                          << QVariant(QVariantList{false, "10"}) << Passes;
+    QTest::newRow("vf8 rule on, continue time 7") << Vf8 << "deviceSetting/thresholdContinue" << QVariant("7")
+                                                  << Passes;
+    QTest::newRow("vf8 rule on, lock time 9") << Vf8 << "deviceSetting/thresholdLock" << QVariant("9") << Passes;
+    QTest::newRow("kd400 rule off, continue time 7") << Kd400 << ruleOff + "thresholdContinue"
+                                                     << QVariant(QVariantList{false, "7"}) << Asks;
+    QTest::newRow("kd400 rule on, continue time 7") << Kd400 << "deviceSetting/thresholdContinue" << QVariant("7")
+                                                    << Passes;
+    QTest::newRow("co2 row without a duration, continue time 7") << Co2 << "deviceSetting/thresholdContinue"
+                                                                 << QVariant("7") << Asks;
+    QTest::newRow("co2 row without a lock time, lock time 9") << Co2 << "deviceSetting/thresholdLock"
+                                                              << QVariant("9") << Asks;
+    QTest::newRow("co2 row without times, the device's own") << Co2 << "deviceSetting/thresholdLock"
+                                                             << QVariant(10) << Passes;
+    QTest::newRow("d4 rule off, lock time 9") << D4 << ruleOff + "thresholdLock"
+                                              << QVariant(QVariantList{false, "9"}) << Asks;
+    // A group of the calibration switched off hides its value too.
+    QTest::newRow("co2 illumination calibration off, value 5")
+        << Co2 << "deviceSetting/calibrationIllumiValue" << QVariant("5") << Asks;
+    QTest::newRow("co2 CO2 calibration on, value -40")
+        << Co2 << "deviceSetting/calibrationCo2Value" << QVariant("-40") << Passes;
     QTest::newRow("vf8 hidden Fahrenheit bound") << Vf8 << "deviceSetting/thresholdGreater2" << QVariant(999)
                                                  << Asks;
     QTest::newRow("sv calibration of no row") << Sv << "deviceSetting/calibrationSVValue" << QVariant(-32768) << Asks;
@@ -1350,6 +1388,90 @@ void TestConfigCheck::emptyFieldOfAGroupThatIsOff()
     QVERIFY(failure);
     QCOMPARE(failure->key, QStringLiteral("calibrationIllumiValue"));
     QCOMPARE(failure->caption, QStringLiteral("Calibration: Illumination value"));
+}
+
+void TestConfigCheck::hiddenRowsInTheQuestion_data()
+{
+    QTest::addColumn<Family>("family");
+    QTest::addColumn<QVariantMap>("edits");       // in the device-settings map
+    QTest::addColumn<QStringList>("asked");       // the question's lines of values written as the file holds them
+    QTest::addColumn<QStringList>("kept");        // its lines of values written as the device holds them
+    const QString continued = "Threshold: Continue Time (min): \"%1\" (no page shows this value)";
+    const QString locked = "Threshold: Lock Time (min): \"%1\" (no page shows this value)";
+    QTest::newRow("the rule off, a duration and a lock time")
+        << Vf8 << QVariantMap{{"thresholdEnable", false}, {"thresholdContinue", "7"}, {"thresholdLock", "9"}}
+        << QStringList{continued.arg(7), locked.arg(9)} << QStringList();
+    QTest::newRow("the rule off, times past the page's range")
+        << Kd400 << QVariantMap{{"thresholdEnable", false}, {"thresholdContinue", "45"}, {"thresholdLock", "60"}}
+        << QStringList{continued.arg(45), locked.arg(60)} << QStringList();
+    QTest::newRow("the rule off, a lock time left empty")
+        << Vf8 << QVariantMap{{"thresholdEnable", false}, {"thresholdContinue", "7"}, {"thresholdLock", ""}}
+        << QStringList{continued.arg(7)} << QStringList{"Threshold: Lock Time (min): 10"};
+    QTest::newRow("the rule on: the page shows both")
+        << Vf8 << QVariantMap{{"thresholdEnable", true}, {"thresholdContinue", "7"}, {"thresholdLock", "9"}}
+        << QStringList() << QStringList();
+    // The CO2 file leaves the illumination's and the TVOC's calibration
+    // values empty, with their calibration off.
+    const QString illumination = "Calibration: Illumination value: 0";
+    const QString tvoc = "Calibration: TVOC value: 0";
+    QTest::newRow("a row without times, the rule on")
+        << Co2 << QVariantMap{{"thresholdContinue", "7"}, {"thresholdLock", "9"}}
+        << QStringList{continued.arg(7), locked.arg(9)} << QStringList{illumination, tvoc};
+    QTest::newRow("the RK44-D4's rule off, a lock time")
+        << D4 << QVariantMap{{"thresholdEnable", false}, {"thresholdLock", "9"}} << QStringList{locked.arg(9)}
+        << QStringList{"Device Settings: Humidity Calibration: 0"};
+    QTest::newRow("a calibration off, its value")
+        << Co2 << QVariantMap{{"calibrationIllumiValue", "5"}}
+        << QStringList{"Calibration: Illumination value: \"5\" (no page shows this value)"} << QStringList{tvoc};
+}
+
+// Where the page hides a row, the question lists its value as the write
+// sends it, as one no page shows, whatever range the row would offer; what
+// the file leaves empty there is said as the device's own. Every line is a
+// value the import sends as the line says.
+void TestConfigCheck::hiddenRowsInTheQuestion()
+{
+    QFETCH(Family, family);
+    QFETCH(QVariantMap, edits);
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, kept);
+    QVariant file = object(family);
+    for (auto it = edits.begin(); it != edits.end(); ++it)
+        setAt(file, {"deviceSetting", it.key()}, it.value());
+    const Device device = connected(family);
+    const QList<Unoffered> keptValues = keptAsTheDeviceHolds(file.toMap(), device);
+    const QVariantMap sent = overDevice(file.toMap(), device);
+    const Verdict verdict = check(sent, device);
+    QVERIFY2(!verdict.refusal, qPrintable(verdict.refusal ? refusalText(*verdict.refusal) : QString()));
+    const SensorSettings::ModelPlan &plan =
+        SensorSettings::planFor(sent.value("deviceSetting").toMap().value("productpn").toString());
+    const QVector<SensorSettings::Step> steps = family == D4 ? SensorSettings::d4Steps() : plan.steps;
+    QStringList lines;
+    for (const Unoffered &u : verdict.unoffered) {
+        lines << (u.offer.isEmpty() ? QStringLiteral("%1: %2 (no page shows this value)").arg(u.caption, u.value)
+                                    : QStringLiteral("%1: %2 (the page offers %3)").arg(u.caption, u.value, u.offer));
+        // Sent, as the file holds it.
+        QVERIFY2(SensorSettings::writes(steps, plan, u.key), qPrintable(u.key));
+        QCOMPARE(sent.value(u.map).toMap().value(u.key), edits.value(u.key));
+    }
+    QCOMPARE(lines, asked);
+    QStringList keptLines;
+    for (const Unoffered &k : keptValues) {
+        keptLines << k.caption + ": " + k.value;
+        // Sent as the device holds it.
+        QCOMPARE(sent.value(k.map).toMap().value(k.key), device.held.value(k.map).value(k.key));
+    }
+    QVERIFY2(keptLines == kept, qPrintable(keptLines.join(" / ")));
+    if (asked.isEmpty())
+        return;
+    const QString question = questionText(verdict.unoffered, "EU868", QString(), keptValues);
+    QVERIFY2(question.contains("This file holds values that the pages do not offer. The device can hold them, and "
+                               "the import writes them as the file holds them:\n" + asked.join('\n') + '\n'),
+             qPrintable(question));
+    if (!kept.isEmpty())
+        QVERIFY2(question.contains("The file leaves these values empty; the import writes them as the device holds "
+                                   "them:\n" + kept.join('\n') + '\n'),
+                 qPrintable(question));
 }
 
 void TestConfigCheck::backupAcrossProductNames_data()

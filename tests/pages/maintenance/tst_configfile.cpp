@@ -287,11 +287,12 @@ void TestConfigFile::refused()
 
 // The document keeps the last of two values of one key in an object, and
 // which the file means it does not say: the file is refused by the key's
-// caption and place. The same key in two objects, or a key's name inside a
-// text, is no repeat.
+// caption and place, in the text and the binary form alike. The same key in
+// two objects, or a key's name inside a text, is no repeat.
 void TestConfigFile::keyGivenTwice_data()
 {
     QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("encoding");
     QTest::addColumn<QString>("why");  // empty: the file reads
     const QByteArray settings = "[{\"deviceName\": \"SV500\", \"deviceSetting\": {\"reportingInterval\": 600, "
                                 "\"thresholdLock\": \"10\"%1}, \"lorawan_apply\": {\"loraBasic\": "
@@ -299,34 +300,62 @@ void TestConfigFile::keyGivenTwice_data()
     auto with = [&settings](const char *inSettings, const char *inBasic) {
         return QString::fromLatin1(settings).arg(QLatin1String(inSettings), QLatin1String(inBasic)).toUtf8();
     };
+    const QString interval = "it gives Device Settings: Reporting Interval (\"deviceSetting/reportingInterval\") twice";
+    const QString port = "it gives LoRaWAN Basic: Application Port (\"lorawan_apply/loraBasic/appPort\") twice";
+    const QString name = "it gives \"deviceName\" twice";
+    const QString row = "it gives Serial: channel row 2, Data Type (\"44P4_serial/channelData/1/type1\") twice";
     QTest::newRow("a sensor's report interval twice")
-        << with(", \"reportingInterval\": 0", "")
-        << "it gives Device Settings: Reporting Interval (\"deviceSetting/reportingInterval\") twice";
+        << with(", \"reportingInterval\": 0", "") << int(Text) << interval;
     QTest::newRow("the same key spelled with an escape")
-        << with(", \"reporting\\u0049nterval\": 0", "")
-        << "it gives Device Settings: Reporting Interval (\"deviceSetting/reportingInterval\") twice";
-    QTest::newRow("a LoRaWAN port twice")
-        << with("", ", \"appPort\" : \"0\"")
-        << "it gives LoRaWAN Basic: Application Port (\"lorawan_apply/loraBasic/appPort\") twice";
+        << with(", \"reporting\\u0049nterval\": 0", "") << int(Text) << interval;
+    QTest::newRow("a LoRaWAN port twice") << with("", ", \"appPort\" : \"0\"") << int(Text) << port;
     QTest::newRow("the device's name twice")
-        << QByteArray("[{\"deviceName\": \"SV500\", \"deviceName\": \"SV800\"}]")
-        << "it gives \"deviceName\" twice";
+        << QByteArray("[{\"deviceName\": \"SV500\", \"deviceName\": \"SV800\"}]") << int(Text) << name;
     QTest::newRow("a channel row's key twice")
         << QByteArray("[{\"44P4_serial\": {\"channelData\": [{\"num\": 1}, {\"num\": 2, \"type1\": 0, "
                       "\"type1\": 3}]}}]")
-        << "it gives Serial: channel row 2, Data Type (\"44P4_serial/channelData/1/type1\") twice";
-    QTest::newRow("one key in two objects") << with("", "") << QString();
+        << int(Text) << row;
+    QTest::newRow("one key in two objects") << with("", "") << int(Text) << QString();
     QTest::newRow("a key's name inside a text") << with(", \"description\": \"reportingInterval\"", "")
-                                                << QString();
+                                                << int(Text) << QString();
+
+    // The binary form holds an object's keys in order, so two values of one
+    // key stand side by side: refused in the same words. Qt writes no key
+    // twice; each file is written with a second key that sorts right after
+    // the first and has its length, whose bytes are then made the first's.
+    auto twice = [](const QByteArray &text, const QByteArray &second, const QByteArray &first) {
+        QByteArray bytes = binaryOf(QJsonDocument::fromJson(text));
+        const int at = bytes.indexOf(second);
+        if (at < 0 || bytes.indexOf(second, at + 1) >= 0)
+            return QByteArray();
+        return bytes.replace(at, second.size(), first);
+    };
+    QTest::newRow("a sensor's report interval twice, binary")
+        << twice(with(", \"reportingIntervam\": 0", ""), "reportingIntervam", "reportingInterval") << int(Binary)
+        << interval;
+    QTest::newRow("a LoRaWAN port twice, binary")
+        << twice(with("", ", \"appPoru\": \"0\""), "appPoru", "appPort") << int(Binary) << port;
+    QTest::newRow("the device's name twice, binary")
+        << twice("[{\"deviceName\": \"SV500\", \"deviceNamf\": \"SV800\"}]", "deviceNamf", "deviceName")
+        << int(Binary) << name;
+    QTest::newRow("a channel row's key twice, binary")
+        << twice("[{\"44P4_serial\": {\"channelData\": [{\"num\": 1}, {\"num\": 2, \"type1\": 0, "
+                 "\"type2\": 3}]}}]",
+                 "type2", "type1")
+        << int(Binary) << row;
+    QTest::newRow("one key in two objects, binary") << binaryOf(QJsonDocument::fromJson(with("", "")))
+                                                    << int(Binary) << QString();
 }
 
 void TestConfigFile::keyGivenTwice()
 {
     QFETCH(QByteArray, text);
+    QFETCH(int, encoding);
     QFETCH(QString, why);
+    QVERIFY(!text.isEmpty());
     QVariantMap device;
     QString said;
-    QCOMPARE(decode(text, Text, &device, &said), why.isEmpty());
+    QCOMPARE(decode(text, Encoding(encoding), &device, &said), why.isEmpty());
     QCOMPARE(said, why);
 }
 

@@ -257,6 +257,8 @@ private slots:
     void questionListsWhatTheWriteSends();
     void partsListWhatTheWriteSends_data();
     void partsListWhatTheWriteSends();
+    void hiddenThresholdTimesAreListedAsWritten_data();
+    void hiddenThresholdTimesAreListedAsWritten();
     void channelNameRestoresAsHeld_data();
     void channelNameRestoresAsHeld();
     void tagNamingItsProductKd400Restores_data();
@@ -478,6 +480,14 @@ void TestConfigImport::refusedFilesSendNothing_data()
                                                               "it is damaged");
     QTest::newRow("oversized") << "a.json" << QByteArray(ConfigFile::MaxFileSize + 1, ' ') << QString()
                                << QString() << none << notFile.arg("a.json", "the file is larger than 1 MiB");
+    // A sound file that gives one key twice: which value it means it does
+    // not say. Named by the key's caption and place in either form, never
+    // called damaged.
+    const QString twice = "it gives Basic: Reporting Interval (s) (\"44P4_basic/reportingInterval\") twice";
+    QTest::newRow("a key twice, text") << "a.json" << QByteArray("key twice") << QString() << QString() << none
+                                       << notFile.arg("a.json", twice);
+    QTest::newRow("a key twice, binary") << "a.dat" << QByteArray("key twice") << QString() << QString() << none
+                                         << notFile.arg("a.dat", twice);
     QTest::newRow("upper-case ending") << "a.JSON" << QByteArray("file") << QString() << QString() << none
                                        << notFile.arg("a.JSON", "its name ends in neither \"json\" nor \"dat\"");
     // A sound file with one value edited by hand into one the device
@@ -558,6 +568,15 @@ void TestConfigImport::refusedFilesSendNothing()
             path = writeBytes(QJsonDocument(QJsonArray{QJsonObject::fromVariantMap(device)}).toJson(), name);
         else
             path = write(device, name);
+    } else if (bytes == "key twice") {
+        // The Basic map's report interval, then a key that sorts right after
+        // it (in the binary form's order too) made a second of it.
+        QVariantMap device = p4Object(identityOf(f->window));
+        setIn(device, "44P4_basic", "reportingIntervam", "30");
+        QByteArray written = ConfigFile::encode(device, ConfigFile::encodingOf(name));
+        const int at = written.indexOf("reportingIntervam");
+        QVERIFY(at > 0 && written.indexOf("reportingIntervam", at + 1) < 0);
+        path = writeBytes(written.replace(at, 17, "reportingInterval"), name);
     } else {
         path = writeBytes(bytes, name);
     }
@@ -1792,6 +1811,121 @@ void TestConfigImport::partsListWhatTheWriteSends()
     f->boxes.next.clear();
     QVERIFY(f->sendMarker());
     checkListing(f, listing, "Attention: Failed Import! ", bytes, before, written, true);
+}
+
+void TestConfigImport::hiddenThresholdTimesAreListedAsWritten_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<bool>("nfc");
+    QTest::addColumn<QVariantMap>("edits");     // in the device-settings map of the device's own export
+    QTest::addColumn<QStringList>("lines");     // the question's values; none: no question
+    QTest::addColumn<int>("offset");            // of the rule's two times, in the record or the parameter block
+    QTest::addColumn<QByteArray>("written");    // their bytes after OK; empty: as the device held them
+    const int image = SensorImage::BlockThreshold;
+    // 7 and 9 minutes as the device's seconds: the rule keeps the duration
+    // then the lock time, the RK44-D4's the other way round.
+    const QByteArray times = QByteArray::fromHex("a4011c02");
+    const QByteArray d4Times = QByteArray::fromHex("1c02a401");
+    const QVariantMap off{{"thresholdEnable", false}, {"thresholdContinue", "7"}, {"thresholdLock", "9"}};
+    const QVariantMap on{{"thresholdEnable", true}, {"thresholdContinue", "7"}, {"thresholdLock", "9"}};
+    const QVariantMap left{{"thresholdEnable", false}, {"thresholdContinue", ""}, {"thresholdLock", ""}};
+    const QVariantMap given{{"thresholdContinue", "7"}, {"thresholdLock", "9"}};
+    const QStringList both{"Threshold: Continue Time (min): \"7\" (no page shows this value)",
+                           "Threshold: Lock Time (min): \"9\" (no page shows this value)"};
+    // The rule off: the page hides the row, times and all.
+    QTest::newRow("SV500-VF8 reader, rule off") << "SV500-VF8" << true << off << both << image + 5 << times;
+    QTest::newRow("SV800-KD400 reader, rule off") << "SV800-KD400" << true << off << both << image + 5 << times;
+    QTest::newRow("RK44-D4, rule off") << "RK44-D4" << false << off << both << 5 << d4Times;
+    QTest::newRow("SV500 cable, rule off") << "SV500" << false << off << both << 5 << times;
+    // A row that has no duration or lock time (the CO2 row's).
+    QTest::newRow("SV500-CO2 reader, a row without times") << "SV500-CO2" << true << given << both << image + 5
+                                                           << times;
+    // The rule on: the page shows and offers both.
+    QTest::newRow("SV500-VF8 reader, rule on") << "SV500-VF8" << true << on << QStringList() << image + 5 << times;
+    QTest::newRow("SV800-KD400 reader, rule on") << "SV800-KD400" << true << on << QStringList() << image + 5
+                                                 << times;
+    // Left empty with the rule off: the device keeps its own, unasked.
+    QTest::newRow("SV500-VF8 reader, rule off, times left empty")
+        << "SV500-VF8" << true << left << QStringList() << image + 5 << QByteArray();
+}
+
+// A backup holding a threshold duration and lock time where the page hides
+// their rows: the import sends them, so its question lists them, as the
+// file holds them, and nothing else; answered no, nothing is sent; answered
+// yes, the device holds them. Each row edits the device's own export and
+// reads the device's bytes back.
+void TestConfigImport::hiddenThresholdTimesAreListedAsWritten()
+{
+    QFETCH(QString, model);
+    QFETCH(bool, nfc);
+    QFETCH(QVariantMap, edits);
+    QFETCH(QStringList, lines);
+    QFETCH(int, offset);
+    QFETCH(QByteArray, written);
+
+    CabledDevice *cabled = nullptr;
+    NfcSimPort *reader = nullptr;
+    if (nfc) {
+        reader = f->connectNfc(model);
+        QVERIFY(reader);
+        readTag();
+    } else {
+        cabled = connect(model);
+        QVERIFY(cabled);
+    }
+    auto bytes = [&]() -> QByteArray {
+        if (reader)
+            return reader->device()->image().paramBlock().mid(offset, 4);
+        return cabled->param(PARAM_THRESHOLD_RULE, QByteArray(1, '\x01')).mid(offset, 4);
+    };
+    QVariantMap device = ownExport();
+    QVERIFY(!device.isEmpty());
+    QVariantMap settings = device.value("deviceSetting").toMap();
+    for (auto it = edits.begin(); it != edits.end(); ++it) {
+        QVERIFY2(settings.contains(it.key()), qPrintable(it.key()));
+        settings.insert(it.key(), it.value());
+    }
+    device.insert("deviceSetting", settings);
+    const QString path = write(device, "hidden.json");
+    const QByteArray before = bytes();
+    QCOMPARE(before.size(), 4);
+    if (!written.isEmpty())
+        QVERIFY2(before != written, qPrintable(before.toHex()));
+
+    const QString head = "Attention: This file holds values that the pages do not offer. The device can hold them, "
+                         "and the import writes them as the file holds them:\n";
+    if (!lines.isEmpty()) {
+        // No: nothing is sent (over the reader, no password is asked).
+        f->boxes.seen.clear();
+        f->boxes.next = {BoxAnswerer::PressCancel};
+        f->requests.clear();
+        import(path);
+        f->boxes.next.clear();
+        QCOMPARE(f->boxes.seen.size(), 1);
+        QVERIFY2(f->boxes.seen.first().startsWith(head + lines.join('\n') + "\nImport the file?"),
+                 qPrintable(f->boxes.seen.first()));
+        QVERIFY(f->sendMarker());
+        QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
+        QCOMPARE(bytes().toHex(), before.toHex());
+        QVERIFY(f->password.asked.isEmpty());
+    }
+    // Yes (or no question at all): the device holds what the file gives.
+    f->boxes.seen.clear();
+    f->boxes.next = {BoxAnswerer::PressOk};
+    if (nfc)
+        f->password.enter(kPassword);
+    f->requests.clear();
+    import(path);
+    f->boxes.next.clear();
+    if (lines.isEmpty()) {
+        QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
+    } else {
+        QCOMPARE(f->boxes.seen.size(), 1);
+        QVERIFY2(f->boxes.seen.first().startsWith(head + lines.join('\n') + "\nImport the file?"),
+                 qPrintable(f->boxes.seen.first()));
+    }
+    QVERIFY(!writeKinds(f->requests).isEmpty());
+    QCOMPARE(bytes().toHex(), (written.isEmpty() ? before : written).toHex());
 }
 
 void TestConfigImport::channelNameRestoresAsHeld_data()
