@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 const char kPressedStyle[] = "QPushButton {border: 1px solid #e9e9e9;background-color: #9ba8b9; "
@@ -95,7 +97,19 @@ void korvenaMain::on_close_btn_clicked()
                                 tr("Closing the korvena will disconnect you from device.Are you sure you want to "
                                    "disconnect ?"),
                                 MESSAGE_CONFIRM_CLOSE, MESSAGE_BUTTONS_OK_CANCEL);
-        if (box->exec() != 1)
+        // A write under way may end while the question waits (its check
+        // before writing failed, say): its box is held until the answer.
+        closeQuestionOpen = true;
+        const bool closeAnswered = box->exec() == 1;
+        closeQuestionOpen = false;
+        // What ended meanwhile is said once, before the close goes on or
+        // after a Cancel, never over the question.
+        for (const HeldBox &held : std::exchange(heldBoxes, QVector<HeldBox>())) {
+            if (closing)
+                return;
+            showAttention(held.text, held.kind);
+        }
+        if (!closeAnswered || closing)
             return;
     }
     requestClose();

@@ -75,6 +75,18 @@ void korvenaMain::makeConnectionSet()
                         settleBusyWindow();
                     }
                 }),
+        // The running write checks the device before it writes, or the
+        // check passed: what a close says while it waits follows.
+        connect(dvpWorker, &dvpThread::checkingBeforeWrite, this,
+                [this, live](bool checking) {
+                    if (!*live || closing)
+                        return;
+                    if (UserOperation *op = operationOf(requestLedger.runningOperation())) {
+                        op->setChecking(checking);
+                        if (closeWait != CloseWait::None)
+                            settleBusyWindow();
+                    }
+                }),
         connect(dvpWorker, &dvpThread::sensorChanged, this,
                 [this, live] {
                     if (*live)
@@ -354,7 +366,12 @@ void korvenaMain::onRecvConnectRet(int ret, int ok)
             // itself (see onCommandError).
             const UserOperation *op = operationOf(requestLedger.runningOperation());
             const bool noted = ok != 0 && !(out.requestRefused && op && op->noteTellsWrites());
-            showAttention(noted ? withNote(text, requestLedger.runningOperation()) : text, MESSAGE_RESULT);
+            QString said = noted ? withNote(text, requestLedger.runningOperation()) : text;
+            // A phase that failed in a write's check before writing: nothing
+            // was written.
+            if (ok != 0)
+                said = withNothingWritten(said);
+            showAttention(said, MESSAGE_RESULT);
             // The box may have been answered by the window's close.
             if (closing)
                 return;

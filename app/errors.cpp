@@ -37,6 +37,11 @@ const char kRedStatusStyle[] = "color: rgb(255, 0, 0);font-size:16px;font-family
 
 void korvenaMain::showAttention(const QString &text, int kind)
 {
+    // Not over the close question: said once it is settled.
+    if (closeQuestionOpen) {
+        heldBoxes.append({text, kind});
+        return;
+    }
     // The box deletes itself once closed; exec() spins its own event loop, so
     // worker reports that arrive meanwhile are handled inside it.
     auto *box = new Message(this, tr("Attention"), text, kind, MESSAGE_BUTTONS_OK);
@@ -148,9 +153,12 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
                                                               : ErrorReports::boxText(r, desc, writesTakenInRequest > 0);
         if (r.saysNoAnswer)
             text += QLatin1Char(' ') + tr(ErrorReports::kNoAnswerText);
-        const QString said = (r.requestRefused && noted && op->noteTellsWrites()) || lackedOnly
-                                 ? text
-                                 : withNote(text, operation, writesTakenInRequest > 0 || r.mayHold);
+        QString said = (r.requestRefused && noted && op->noteTellsWrites()) || lackedOnly
+                           ? text
+                           : withNote(text, operation, writesTakenInRequest > 0 || r.mayHold);
+        // A box that says itself that nothing was written needs no more.
+        if (!r.requestRefused && !r.saysNothingWritten)
+            said = withNothingWritten(said);
         // The failure ends the page's operation it belongs to (an import's,
         // an export's part) before the box shows: nothing more of it
         // reaches the device meanwhile. A read the user asked for reads on
@@ -200,6 +208,19 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
         onWaitingVisible(true);
         sendOwnRequest(ACCESS_READ_STATUS, QVariantList());
     }
+}
+
+QString korvenaMain::withNothingWritten(const QString &text) const
+{
+    const UserOperation *op = operationOf(requestLedger.runningOperation());
+    if (!op || !op->checking() || op->hasNote() || !ErrorReports::endsFailureText(requestLedger.runningKind()))
+        return text;
+    const char *nothing = nfcMode ? ErrorReports::kNothingWrittenToSensorText : ErrorReports::kNothingWrittenText;
+    // A cause said without a full stop (the reader's) gets one first.
+    const QString trimmed = text.trimmed();
+    const bool stopped = trimmed.endsWith(QLatin1Char('.')) || trimmed.endsWith(QLatin1Char('!'))
+                         || trimmed.endsWith(QLatin1Char('?'));
+    return trimmed + QLatin1String(stopped ? " " : ". ") + QCoreApplication::translate("korvenaMain", nothing);
 }
 
 void korvenaMain::disconnectDevice(bool stopStatusRefresh, const char *ended)

@@ -239,6 +239,11 @@ private:
     // What a box of a request of the operation says: text, with the
     // operation's note when it has one.
     QString withNote(const QString &text, int operation, bool writesTaken = false) const;
+    // What a failure box of the running request says: text, and, for a
+    // write that failed in its check before writing (which wrote nothing)
+    // and whose operation has no note to say its outcome, that nothing was
+    // written.
+    QString withNothingWritten(const QString &text) const;
     // The footer shows what the operations decided.
     void sayFooter(const QString &text, OperationDesk::Source source = OperationDesk::Source::User);
     void sayFailed();
@@ -262,6 +267,16 @@ private:
     CloseWait closeWait = CloseWait::None;
     // What the writes a second close stopped had written, said before the end.
     QStringList closedWrites;
+    // The close question of the title bar's button waits for its answer. A
+    // box that comes meanwhile (the failure of a write under way) does not
+    // stand over it: it is held, and said once the question is settled,
+    // before the close the user asked for.
+    bool closeQuestionOpen = false;
+    struct HeldBox {
+        QString text;
+        int kind;
+    };
+    QVector<HeldBox> heldBoxes;
     // The user's close: at once, after the upgrade, after the writes, or,
     // while a close waits already, the writes stopped.
     void requestClose();

@@ -106,6 +106,8 @@ bool endsFailureText(int kind);
 // same request before it: a save that stopped half-way left those on it.
 inline constexpr const char *kWrittenBeforeText = "The settings before it were written to the device.";
 inline constexpr const char *kNothingWrittenText = "Nothing was written to it.";
+// ... over the NFC reader, whose failures name the reader or the tag.
+inline constexpr const char *kNothingWrittenToSensorText = "Nothing was written to the sensor.";
 
 // Added to the box of a failed write whose SET the device left unanswered.
 inline constexpr const char *kMayHoldText = "The device did not answer that setting, which reached it whole: it may "

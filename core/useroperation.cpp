@@ -62,6 +62,10 @@ void UserOperation::requestEnded(bool write, RequestEnd how)
         if (openWrites > 0)
             --openWrites;
         lastWriteDone = how == RequestEnd::Done;
+        if (lastWriteDone)
+            ++writesDone;
+        lastWriteInCheck = inCheck;
+        inCheck = false;
     }
 }
 
@@ -120,8 +124,26 @@ QString UserOperation::whatText() const
     return opKind == Write ? tr("the write of %1").arg(opName) : opName;
 }
 
+QString UserOperation::deviceText() const
+{
+    return countsSettings ? tr("the device") : tr("the sensor");
+}
+
 QString UserOperation::closeWaitText() const
 {
+    if (inCheck) {
+        // The write has sent nothing yet: the device is read first, to find
+        // whether it still holds what the write goes by.
+        const QString what = stepPart.isEmpty() ? whatText() : tr("%1 of %2").arg(stepText(), whatText());
+        const QString written = wroteBefore()
+                                    ? tr("What came before it was written; nothing of this part has been written yet.")
+                                    : tr("Nothing has been written to %1 yet.").arg(deviceText());
+        return tr("The program is reading %1 to check it before writing: %2 waits for the check. %3 The program "
+                  "closes once the check has ended: at once if it fails, which writes nothing, or once %1 has taken "
+                  "the write if it passes. Close again, or press Stop, to stop the check: nothing more is written, "
+                  "and the program closes.")
+            .arg(deviceText(), what, written);
+    }
     QString doing;
     if (!countsSettings)
         doing = tr("Writing %1.").arg(opKind == Write && !opName.isEmpty() ? opName : whatText());
@@ -131,14 +153,17 @@ QString UserOperation::closeWaitText() const
     else
         doing = tr("Writing %1: the device has taken %2 so far.")
                     .arg(opKind == Write && !opName.isEmpty() ? opName : whatText(), settingsText(taken));
-    const QString device = countsSettings ? tr("the device") : tr("the sensor");
     return tr("The program closes once %1 has taken what is being written to it. %2 Close again, or press Stop, to "
               "stop after the setting it is taking now.")
-        .arg(device, doing);
+        .arg(deviceText(), doing);
 }
 
 QString UserOperation::stoppingText() const
 {
+    if (inCheck)
+        return tr("Stopping %1 in its check before writing: nothing more is written to %2; the program closes once "
+                  "the read on the line has ended.")
+            .arg(whatText(), deviceText());
     QString far;
     if (countsSettings)
         far = stepPart.isEmpty() ? tr(" The device has taken %1 so far.").arg(settingsText(taken))
@@ -151,6 +176,11 @@ QString UserOperation::stoppingText() const
 QString UserOperation::closedText() const
 {
     const bool whole = lastWriteDone && openWrites == 0 && (stepPart.isEmpty() || stepNumber == stepCount);
+    // Stopped in its check before it wrote anything.
+    if (openWrites == 0 && lastWriteInCheck && !wroteBefore())
+        return tr("The window was closed while the program read %1 to check it before %2: nothing was written to "
+                  "it.")
+            .arg(deviceText(), whatText());
     if (!countsSettings) {
         if (whole)
             return tr("The window was closed during %1: the sensor took the whole write before the program closed.")

@@ -108,7 +108,18 @@ public:
     // settings a device takes one by one: its words count none.
     void setCountsSettings(bool counts) { countsSettings = counts; }
 
+    // ---- Its check before writing ----
+    // The running write of it reads the device to check it before anything
+    // of that write goes (the worker's checkingBeforeWrite), or the check
+    // passed and its writes begin. A write that ends ends its check.
+    void setChecking(bool checking) { inCheck = checking; }
+    bool checking() const { return inCheck; }
+    // Its last write that ended ended in its check: nothing of it was written.
+    bool endedInCheck() const { return lastWriteInCheck; }
+
     // ---- A close of the window while it writes ----
+    // (While its write checks the device, the words say that check: nothing
+    // is being written yet.)
     // The busy window's words while the close waits for it.
     QString closeWaitText() const;
     // ... once a second close has asked it to stop after the setting the
@@ -130,6 +141,11 @@ private:
     // "12 settings", "1 setting".
     QString settingsText(int count) const;
     QString whatText() const;
+    // The device, or over the reader the sensor.
+    QString deviceText() const;
+    // Something of it is on the device already: a write of it ended well, or
+    // the device took a setting of it.
+    bool wroteBefore() const { return writesDone > 0 || taken > 0; }
 
     int opId;
     Kind opKind;
@@ -139,6 +155,10 @@ private:
     int writesSent = 0;
     // The last of its writes that ended ran to its end.
     bool lastWriteDone = false;
+    // Its writes that ran to their end.
+    int writesDone = 0;
+    bool inCheck = false;
+    bool lastWriteInCheck = false;
     QString note;
     QString noteAfterWrites;
     bool tellsWrites = false;

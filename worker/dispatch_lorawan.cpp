@@ -98,7 +98,7 @@ void dvpThread::kindWriteLorawan(const QVariantList &list)
     emit waitingVisible(true);
     const bool cabled = !nfcSession;
     const bool writeToFlash = m.value(QStringLiteral("writeToFlash")).toBool();
-    if (nfcSession && writeToFlash && (checkDevBeforeOpt() != 0 || !sensorHoldsWhatWasRead())) {
+    if (nfcSession && writeToFlash && checkDevBeforeOpt(true) != 0) {
         qdvp->pn532_deinit();
         emit waitingVisible(false);
         return;

@@ -95,7 +95,7 @@ void dvpThread::kindWriteSensorSettings(const QVariantList &list)
     const QVariantMap m = requestMap(list);
     emit waitingVisible(true);
     const bool commit = nfcSession && m.value(QStringLiteral("writeToFlash")).toBool();
-    if (commit && (checkDevBeforeOpt() != 0 || !sensorHoldsWhatWasRead())) {
+    if (commit && checkDevBeforeOpt(true) != 0) {
         // The reader check reported (through retConnect, or the setting the
         // sensor holds otherwise than read); nothing is written.
         qdvp->pn532_deinit();

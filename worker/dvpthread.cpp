@@ -594,6 +594,7 @@ void dvpThread::runQueued(const PendingCall &call)
             runningKind = next.type;
             uncertainReported = false;
             failureTold = false;
+            writeCheckOpen = false;
             operationRunning = true;
             beginRun(next.operation);
             emit requestStarted(next.type, requestMap(next.list).value(QStringLiteral("readIndex")));

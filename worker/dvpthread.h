@@ -144,10 +144,12 @@ public:
     int detectTag();
     // Every operation that writes to a sensor starts here: detectTag(), then
     // the tag is checked to carry the sensor whose image is held (see
-    // sameSensorAsHeld). 0 when the operation may go on; otherwise the
-    // failure was reported and the reader released, and nothing may be
-    // written.
-    int checkDevBeforeOpt();
+    // sameSensorAsHeld); with sameBlock, the sensor must also still hold the
+    // parameter block as it was read (sensorHoldsWhatWasRead). 0 when the
+    // operation may go on; otherwise the failure was reported and the reader
+    // released, and nothing may be written. It is the request's check before
+    // writing (beginWriteCheck).
+    int checkDevBeforeOpt(bool sameBlock = false);
     // With a tag selected: 0 when it is the held image's sensor. Another
     // sensor, or no image held, is reported as commandError(NFC_SENSOR_CHANGED,
     // CMDERR_NFC_WRITE) and gives NFC_SENSOR_CHANGED; a parameter read that
@@ -285,6 +287,13 @@ signals:
     void waitingVisible(bool visible);
     // What the running request waits for now, in the busy window's words.
     void waitingFor(QString words);
+    // true: the running request reads the device to check it before it
+    // writes anything (a write's check that the device still holds what the
+    // page read, a sensor's check that the tag is still the sensor read);
+    // nothing of the request has been written. false: the check passed, and
+    // the request's writes begin. A check that fails reports its cause and
+    // the request ends, without a false.
+    void checkingBeforeWrite(bool checking);
     void commandError(int count, int type, QString desc = QString());
     // A status read found another sensor on the reader than the one whose
     // image was held; sent before that read's phase report and record.
@@ -510,6 +519,15 @@ private:
     // (result 0): the loss is told first, as one that did not undo it.
     void tellReaderLostAfterAnswer(int result);
     bool lostReaderTold = false;
+    // The running request reads the device to check it before its first
+    // write (checkingBeforeWrite(true)), and the check has passed: its writes
+    // begin (checkingBeforeWrite(false)). A check that fails ends the
+    // request with nothing written, and says no end of its own.
+    void beginWriteCheck();
+    void writeCheckPassed();
+    // The running request told the window that it checks before writing,
+    // and has not said yet that the check passed.
+    bool writeCheckOpen = false;
     QVector<Timing::Wait> waitTrace;
     // The running request has reported a failure.
     bool requestFailed = false;

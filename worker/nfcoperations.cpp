@@ -57,10 +57,33 @@ int dvpThread::detectTag()
     return 0;
 }
 
-int dvpThread::checkDevBeforeOpt()
+int dvpThread::checkDevBeforeOpt(bool sameBlock)
 {
-    const int r = detectTag();
-    return r != 0 ? r : sameSensorAsHeld();
+    beginWriteCheck();
+    int r = detectTag();
+    if (r == 0)
+        r = sameSensorAsHeld();
+    if (r == 0 && sameBlock && !sensorHoldsWhatWasRead())
+        r = CHANGED_ON_DEVICE;
+    if (r == 0)
+        writeCheckPassed();
+    return r;
+}
+
+void dvpThread::beginWriteCheck()
+{
+    if (writeCheckOpen)
+        return;
+    writeCheckOpen = true;
+    emit checkingBeforeWrite(true);
+}
+
+void dvpThread::writeCheckPassed()
+{
+    if (!writeCheckOpen)
+        return;
+    writeCheckOpen = false;
+    emit checkingBeforeWrite(false);
 }
 
 int dvpThread::sameSensorAsHeld()

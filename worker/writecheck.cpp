@@ -151,6 +151,8 @@ bool dvpThread::checkBeforeWrite(int type, const QVariantList &list)
             report(CHANGED_LINE_REPEATED, CMDERR_CHANGED, name);
             return false;
         }
+        // The device is read now, and nothing of the write has gone yet.
+        beginWriteCheck();
         QByteArray now;
         const int r = qdvp->readCurrent(get, &now);
         if (qdvp->operationUncertain()) {
@@ -179,6 +181,7 @@ bool dvpThread::checkBeforeWrite(int type, const QVariantList &list)
             return false;
         }
     }
+    writeCheckPassed();
     return true;
 }
 

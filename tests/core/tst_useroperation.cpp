@@ -35,6 +35,8 @@ private slots:
     void note();
     void closeWords_data();
     void closeWords();
+    void closeWordsDuringTheCheck_data();
+    void closeWordsDuringTheCheck();
 };
 
 void TestUserOperation::operationsOfASession_data()
@@ -289,6 +291,75 @@ void TestUserOperation::closeWords()
     if (unanswered)
         op.lastSettingUnanswered();
     op.requestEnded(true, lastDone ? RequestEnd::Done : RequestEnd::Failed);
+    QVERIFY2(op.closedText().contains(closed), qPrintable(op.closedText()));
+}
+
+void TestUserOperation::closeWordsDuringTheCheck_data()
+{
+    QTest::addColumn<bool>("sensor");      // over the NFC reader
+    QTest::addColumn<bool>("import");
+    QTest::addColumn<bool>("partBefore");  // a part of it was written before the one checked
+    QTest::addColumn<QString>("waiting");
+    QTest::addColumn<QString>("closed");   // the close's box once a second close stopped the check
+
+    QTest::newRow("a sensor's Write")
+        << true << false << false
+        << "The program is reading the sensor to check it before writing: the write of the device settings waits "
+           "for the check. Nothing has been written to the sensor yet. The program closes once the check has ended"
+        << "The window was closed while the program read the sensor to check it before the write of the device "
+           "settings: nothing was written to it.";
+    QTest::newRow("a cabled save")
+        << false << false << false
+        << "The program is reading the device to check it before writing: the write of the device settings waits "
+           "for the check. Nothing has been written to the device yet."
+        << "nothing was written to it.";
+    QTest::newRow("an import's second part")
+        << false << true << true
+        << "The program is reading the device to check it before writing: the serial settings (2 of 3) of the "
+           "import waits for the check. What came before it was written; nothing of this part has been written yet."
+        << "The window was closed during the import, at the serial settings (2 of 3)";
+}
+
+// While a write checks the device before it writes, a close's words say the
+// check, not a write: nothing of it has been written yet. A close that
+// stopped it there says that nothing was written; once the check passed,
+// the words are the write's again.
+void TestUserOperation::closeWordsDuringTheCheck()
+{
+    QFETCH(bool, sensor);
+    QFETCH(bool, import);
+    QFETCH(bool, partBefore);
+    QFETCH(QString, waiting);
+    QFETCH(QString, closed);
+    UserOperation op(1, import ? UserOperation::Task : UserOperation::Write,
+                     import ? QStringLiteral("the import") : QStringLiteral("the device settings"));
+    op.setCountsSettings(!sensor);
+    if (partBefore) {
+        op.setStep(QStringLiteral("the general settings"), 1, 3);
+        op.requestSent(true);
+        op.settingTaken();
+        op.requestEnded(true, RequestEnd::Done);
+    }
+    if (import)
+        op.setStep(QStringLiteral("the serial settings"), 2, 3);
+    op.requestSent(true);
+    op.setChecking(true);
+    QVERIFY2(op.closeWaitText().startsWith(waiting), qPrintable(op.closeWaitText()));
+    QVERIFY2(!op.closeWaitText().contains("Writing"), qPrintable(op.closeWaitText()));
+    QVERIFY2(op.closeWaitText().contains("at once if it fails, which writes nothing"), qPrintable(op.closeWaitText()));
+
+    // The check passed: the write's own words.
+    op.setChecking(false);
+    QVERIFY2(op.closeWaitText().contains("Writing"), qPrintable(op.closeWaitText()));
+    op.setChecking(true);
+
+    QVERIFY(op.end(UserOperation::Closed));
+    QVERIFY2(op.stoppingText().contains("in its check before writing: nothing more is written"),
+             qPrintable(op.stoppingText()));
+    // The stop ended the check's read: the request ended with nothing of it sent.
+    op.requestEnded(true, RequestEnd::Failed);
+    QVERIFY(op.endedInCheck());
+    QVERIFY(!op.checking());
     QVERIFY2(op.closedText().contains(closed), qPrintable(op.closedText()));
 }
 

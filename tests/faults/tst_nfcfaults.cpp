@@ -191,6 +191,9 @@ void TestNfcFaults::faultThroughTheWindow_data()
     const QString notRead = "Attention: Failed to acquire device information, please try again.";
     const QString noReader = "Attention: Unable to idendify NFC card reader";
     const QString noTag = "Attention: Please put the NFC antenna close to the NFC reader.";
+    // A write whose check before writing failed wrote nothing, and says so.
+    const QString noReaderWrote = noReader + ". Nothing was written to the sensor.";
+    const QString noTagWrote = noTag + " Nothing was written to the sensor.";
     const QString imageFailed = "Attention: Sorry,update failure:the device stopped taking the image, or the connection to it was lost.";
     const QString mayBeUpgrading = "Attention: The sensor had the whole image but did not answer: it may be "
                                    "upgrading. Connect again once it has restarted and read the sensor to see its "
@@ -212,25 +215,26 @@ void TestNfcFaults::faultThroughTheWindow_data()
 
     // The clock.
     QTest::newRow("clock: password refused") << ClockSync << "wrongPassword" << "" << kConnected << "Failed" << true;
-    QTest::newRow("clock: wrong first-reply length") << ClockSync << "wrongFirstReplyLength" << noTag << kConnected
+    QTest::newRow("clock: wrong first-reply length") << ClockSync << "wrongFirstReplyLength" << noTagWrote << kConnected
                                                      << "Fail" << false;
-    QTest::newRow("clock: slow posting") << ClockSync << "slowPosting" << noTag << kConnected << "Fail" << false;
-    QTest::newRow("clock: reader silent") << ClockSync << "silentReader" << noReader << kConnected << "Fail" << false;
-    QTest::newRow("clock: no tag") << ClockSync << "noTag" << noTag << kConnected << "Fail" << false;
+    QTest::newRow("clock: slow posting") << ClockSync << "slowPosting" << noTagWrote << kConnected << "Fail" << false;
+    QTest::newRow("clock: reader silent")
+        << ClockSync << "silentReader" << noReaderWrote << kConnected << "Fail" << false;
+    QTest::newRow("clock: no tag") << ClockSync << "noTag" << noTagWrote << kConnected << "Fail" << false;
 
     // The power switch.
     QTest::newRow("power: password refused") << Power << "wrongPassword" << "" << kConnected << "Failed" << true;
-    QTest::newRow("power: wrong first-reply length") << Power << "wrongFirstReplyLength" << noTag << kConnected
+    QTest::newRow("power: wrong first-reply length") << Power << "wrongFirstReplyLength" << noTagWrote << kConnected
                                                      << "Fail" << false;
-    QTest::newRow("power: slow posting") << Power << "slowPosting" << noTag << kConnected << "Fail" << false;
-    QTest::newRow("power: reader silent") << Power << "silentReader" << noReader << kConnected << "Fail" << false;
-    QTest::newRow("power: no tag") << Power << "noTag" << noTag << kConnected << "Fail" << false;
+    QTest::newRow("power: slow posting") << Power << "slowPosting" << noTagWrote << kConnected << "Fail" << false;
+    QTest::newRow("power: reader silent") << Power << "silentReader" << noReaderWrote << kConnected << "Fail" << false;
+    QTest::newRow("power: no tag") << Power << "noTag" << noTagWrote << kConnected << "Fail" << false;
 
     // The upgrade: a transfer that fails ends with the reconnect notice; a
     // missing reader or tag, found before anything is sent, says so in one
     // box, and the sensor stays connected for another try.
     QTest::newRow("upgrade: password refused") << Upgrade << "wrongPassword" << "" << kConnected << "Failed" << true;
-    QTest::newRow("upgrade: wrong first-reply length") << Upgrade << "wrongFirstReplyLength" << noTag << kConnected
+    QTest::newRow("upgrade: wrong first-reply length") << Upgrade << "wrongFirstReplyLength" << noTagWrote << kConnected
                                                        << "Fail" << false;
     QTest::newRow("upgrade: tag removed mid-write") << Upgrade << "tagRemovedMidWrite" << imageFailed
                                                     << kDisconnected << "Failed" << false;
@@ -242,16 +246,19 @@ void TestNfcFaults::faultThroughTheWindow_data()
     // sensor may be installing it, which is no failed transfer.
     QTest::newRow("upgrade: the image taken, never answered")
         << Upgrade << "noImageReply" << mayBeUpgrading << kDisconnected << "Failed" << false;
-    QTest::newRow("upgrade: slow posting") << Upgrade << "slowPosting" << noTag << kConnected << "Fail" << false;
-    QTest::newRow("upgrade: reader silent") << Upgrade << "silentReader" << noReader << kConnected << "Fail" << false;
-    QTest::newRow("upgrade: no tag") << Upgrade << "noTag" << noTag << kConnected << "Fail" << false;
+    QTest::newRow("upgrade: slow posting") << Upgrade << "slowPosting" << noTagWrote << kConnected << "Fail" << false;
+    QTest::newRow("upgrade: reader silent")
+        << Upgrade << "silentReader" << noReaderWrote << kConnected << "Fail" << false;
+    QTest::newRow("upgrade: no tag") << Upgrade << "noTag" << noTagWrote << kConnected << "Fail" << false;
 
     // The factory reset.
     QTest::newRow("reset: password refused") << FactoryReset << "wrongPassword" << "" << kConnected << "Failed"
                                              << true;
-    QTest::newRow("reset: slow posting") << FactoryReset << "slowPosting" << noTag << kConnected << "Fail" << false;
-    QTest::newRow("reset: reader silent") << FactoryReset << "silentReader" << noReader << kConnected << "Fail" << false;
-    QTest::newRow("reset: no tag") << FactoryReset << "noTag" << noTag << kConnected << "Fail" << false;
+    QTest::newRow("reset: slow posting")
+        << FactoryReset << "slowPosting" << noTagWrote << kConnected << "Fail" << false;
+    QTest::newRow("reset: reader silent")
+        << FactoryReset << "silentReader" << noReaderWrote << kConnected << "Fail" << false;
+    QTest::newRow("reset: no tag") << FactoryReset << "noTag" << noTagWrote << kConnected << "Fail" << false;
 }
 
 void TestNfcFaults::faultThroughTheWindow()
@@ -352,7 +359,8 @@ void TestNfcFaults::upgradeEndAfterItsBox()
     disconnect(hold);
     QVERIFY(said);
     QVERIFY(idle);
-    QCOMPARE(f->boxes.seen, QStringList{"Attention: Please put the NFC antenna close to the NFC reader."});
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: Please put the NFC antenna close to the NFC reader. Nothing was "
+                                        "written to the sensor."});
     QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Fail"));
     QCOMPARE(reader->device()->firmwareCount(), firmwares);
 }

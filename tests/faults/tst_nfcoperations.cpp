@@ -10,6 +10,10 @@
 //   sensor holds the second attempt's outcome;
 // - a window-system close during a Write, at each of its stages: the program
 //   ends once the Write has ended, and the sensor holds the whole Write;
+// - a close during a Write's or an Apply's check before writing, on a slow
+//   tag: the busy window says the check, and nothing written yet; a check
+//   that fails while the title bar's close question waits says so once,
+//   after the question, with nothing written and the sensor unchanged;
 // - a command the sensor took whole and acted on but never answered, the
 //   reader still there (the reset, the power switch, the clock): one box
 //   says that it may have acted, the sensor did, and the same operation
@@ -18,10 +22,12 @@
 // After every failure the status line does not say "Success".
 
 #include "tests/support/testimages.h"
+#include "tests/support/topwindows.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowprobe.h"
 
 #include "core/errorreports.h"
+#include "dialogs/message.h"
 #include "dialogs/upgradewnd.h"
 #include "dialogs/waitingwnd.h"
 #include "link/settingsfile.h"
@@ -31,6 +37,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -72,10 +79,64 @@ enum Stage {
     AwaitingAnswer,   // the sensor has the whole message and answers late
 };
 
+// How the user closes the window while a write checks the sensor.
+enum CloseWay {
+    WindowSystem,     // the window system's close: no question
+    QuestionOk,       // the title bar's close button, its question answered OK
+    QuestionCancel,   // ... answered Cancel
+};
+
+// How the check before writing ends.
+enum CheckEnd {
+    CheckPasses,
+    HoldsAnother,     // the sensor holds another setting than the page read
+    TagSilent,        // the sensor posts its answers too late
+};
+
+const char kCloseQuestion[] = "Closing the korvena";
+
+// The message boxes open now, by their words.
+QList<Message *> openBoxes(const char *words = nullptr)
+{
+    QList<Message *> open;
+    for (QWidget *w : TopWindows::shown()) {
+        auto *box = qobject_cast<Message *>(w);
+        if (box && box->isVisible()
+            && (!words || box->findChild<QLabel *>(QStringLiteral("messageTips"))->text().contains(words)))
+            open.append(box);
+    }
+    return open;
+}
+
+// Notes each box that shows while the close question is open.
+class OverQuestion : public QObject
+{
+public:
+    OverQuestion() { qApp->installEventFilter(this); }
+    ~OverQuestion() override { qApp->removeEventFilter(this); }
+
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *box = qobject_cast<Message *>(watched);
+        if (event->type() == QEvent::Show && box) {
+            for (Message *question : openBoxes(kCloseQuestion)) {
+                if (question != box)
+                    shown.append(box->findChild<QLabel *>(QStringLiteral("messageTips"))->text());
+            }
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
 Q_DECLARE_METATYPE(Stage)
+Q_DECLARE_METATYPE(CloseWay)
+Q_DECLARE_METATYPE(CheckEnd)
 
 class TestNfcOperations : public QObject
 {
@@ -91,6 +152,8 @@ private slots:
     void failedThenAgainAtOnce();
     void closeLetsAWriteEnd_data();
     void closeLetsAWriteEnd();
+    void closeDuringTheCheck_data();
+    void closeDuringTheCheck();
     void commandTakenButUnanswered_data();
     void commandTakenButUnanswered();
     void anotherSensorOnTheReader_data();
@@ -390,8 +453,10 @@ void TestNfcOperations::failedThenAgainAtOnce_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("footer");   // what the footer says of the first attempt
 
-    const QString noReader = "Attention: Unable to idendify NFC card reader";
-    const QString noTag = "Attention: Please put the NFC antenna close to the NFC reader.";
+    // A reader or tag that failed the check before writing: nothing was written.
+    const QString noReader = "Attention: Unable to idendify NFC card reader. Nothing was written to the sensor.";
+    const QString noTag = "Attention: Please put the NFC antenna close to the NFC reader. Nothing was written to the "
+                          "sensor.";
     // A reader or tag that failed its phase is said by the phase's cause.
     const QString failed = QStringLiteral("Fail");
     QTest::newRow("Write, reader silent") << Write << "silentReader" << noReader << failed;
@@ -519,6 +584,180 @@ void TestNfcOperations::closeLetsAWriteEnd()
     QVERIFY(f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden());
     QCOMPARE(log.last().finalStatus, int(NfcSensor::StatusOk));
     QCOMPARE(f->boxes.seen.size(), boxesAtClose);
+}
+
+void TestNfcOperations::closeDuringTheCheck_data()
+{
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<CloseWay>("way");
+    QTest::addColumn<CheckEnd>("end");
+    // What the one box after the close says of the cause; empty: no box.
+    QTest::addColumn<QString>("cause");
+
+    const QString another = QStringLiteral("holds another Reporting Interval than this page read");
+    const QString noTag = QStringLiteral("Please put the NFC antenna close to the NFC reader.");
+    QTest::newRow("Write, window system, the check passes") << Write << WindowSystem << CheckPasses << QString();
+    QTest::newRow("Apply, window system, the check passes") << Apply << WindowSystem << CheckPasses << QString();
+    QTest::newRow("Write, window system, another setting") << Write << WindowSystem << HoldsAnother << another;
+    QTest::newRow("Write, question OK, another setting") << Write << QuestionOk << HoldsAnother << another;
+    QTest::newRow("Write, question OK, tag silent") << Write << QuestionOk << TagSilent << noTag;
+    QTest::newRow("Write, question Cancel, another setting") << Write << QuestionCancel << HoldsAnother << another;
+    QTest::newRow("Apply, question OK, another setting") << Apply << QuestionOk << HoldsAnother << another;
+    QTest::newRow("Apply, question Cancel, tag silent") << Apply << QuestionCancel << TagSilent << noTag;
+}
+
+// A close while a Write or an Apply checks, on a slow tag, that the sensor
+// still holds what the page read. Closed by the window system, the busy
+// window says the check and that nothing has been written yet, never
+// "Writing"; a check that passes lets the write end before the program
+// does. A check that fails while the title bar's close question waits puts
+// no box over the question: its one report comes once the question is
+// answered, names its cause and says that nothing was written, and the
+// close goes on as answered. The sensor holds what it held.
+void TestNfcOperations::closeDuringTheCheck()
+{
+    QFETCH(Action, action);
+    QFETCH(CloseWay, way);
+    QFETCH(CheckEnd, end);
+    QFETCH(QString, cause);
+    korvenaMain *window = f->window;
+    const int writeKind = action == Write ? ACCESS_WRITE_SENSOR_SETTINGS : ACCESS_WRITE_LORAWAN;
+    QVERIFY(prepare(action));
+    // The title bar's close asks its question.
+    QVERIFY(SettingsFile().setAskAgain(SettingsFile::CloseQuestion, true));
+    QVERIFY(SettingsFile().askAgain(SettingsFile::CloseQuestion));
+    f->boxes.seen.clear();
+    if (end == HoldsAnother)
+        sensor()->editImage([](SensorImage &image) { image.setBlockU16(SensorImage::BlockReportInterval, 45 * 60); });
+    const QByteArray held = sensor()->image().paramBlock();
+    // The sensor answers the check's read of who it is late.
+    const std::function<bool()> inCheck = holdAt(action, IdentityRead);
+    if (end == TagSilent)
+        QVERIFY(sensor()->setFault(QStringLiteral("slowPosting")));
+    if (way != WindowSystem)
+        f->boxes.next << BoxAnswerer::LeaveOpen;
+    f->requests.clear();
+    const auto written = [this] {
+        const QList<NfcSensor::Message> log = sensor()->messageLog();
+        return std::any_of(log.cbegin(), log.cend(), [](const NfcSensor::Message &m) {
+            return m.direction == NfcSensor::DirWrite && m.command == NfcSensor::WriteParams;
+        });
+    };
+
+    // The request's end as the window has heard it (the window's own row
+    // runs first: it was connected first).
+    bool checkEnded = false;
+    const QMetaObject::Connection heard =
+        connect(f->worker(), &dvpThread::requestDone, this, [&](int kind, bool) { checkEnded |= kind == writeKind; });
+    OverQuestion over;
+    WaitingWnd *busy = KorvenaMainProbe::waitingWnd(window);
+    int boxesAtClose = -1;
+    QString checkWords;
+    QStringList whileAsked;
+    bool answered = false;
+    QTimer closer;
+    closer.setInterval(5);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (!inCheck())
+            return;
+        closer.stop();
+        boxesAtClose = f->boxes.seen.size();
+        QWindow *own = window->windowHandle();
+        if (way == WindowSystem) {
+            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(own);
+            return;
+        }
+        // The title bar's close button, through the busy window, as a user clicks it.
+        QWidget *button = f->child<QWidget>("close_btn");
+        const QPoint local = button->mapTo(window, button->rect().center());
+        const QPoint global = own->mapToGlobal(local);
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            own, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            own, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+    });
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (boxesAtClose < 0)
+            return;
+        // What the busy window says while the check runs and nothing went.
+        if (checkWords.isEmpty() && busy->isVisible() && !written() && !checkEnded)
+            checkWords = busy->taskText();
+        if (way == WindowSystem)
+            return;
+        const QList<Message *> question = openBoxes(kCloseQuestion);
+        if (!answered && checkEnded && !question.isEmpty()) {
+            // The check has ended while the question waits.
+            answered = true;
+            whileAsked = f->boxes.seen.mid(boxesAtClose);
+            const QString button = way == QuestionOk ? QStringLiteral("question_okBtn")
+                                                     : QStringLiteral("question_cancelBtn");
+            QTest::mouseClick(question.first()->findChild<QPushButton *>(button), Qt::LeftButton);
+            return;
+        }
+        // Cancelled: the window stays, once the report has been answered.
+        if (answered && way == QuestionCancel && openBoxes().isEmpty() && f->boxes.seen.size() > boxesAtClose + 1)
+            QCoreApplication::exit(2);
+    });
+    QTimer bound;
+    bound.setSingleShot(true);
+    connect(&bound, &QTimer::timeout, this, [] { QCoreApplication::exit(-1); });
+    bound.start(kSettle);
+    QTimer::singleShot(0, this, [&] {
+        closer.start();
+        watch.start();
+        start(action);
+    });
+    const int code = QApplication::exec();
+    // Nothing of the session acts on what follows.
+    closer.stop();
+    watch.stop();
+    bound.stop();
+    disconnect(heard);
+    sensor()->clearFaults();
+
+    QCOMPARE(code, way == QuestionCancel ? 2 : 0);
+    QVERIFY(boxesAtClose >= 0);
+    QCOMPARE(over.shown, QStringList());
+    if (way == WindowSystem) {
+        // The words say the check, not a write, and nothing written yet.
+        QVERIFY2(checkWords.contains("reading the sensor to check it before writing")
+                     && checkWords.contains("Nothing has been written to the sensor yet.")
+                     && checkWords.contains("closes once the check has ended")
+                     && !checkWords.contains("Writing"),
+                 qPrintable(checkWords));
+    } else {
+        // Nothing stood over the question: it alone was open when the check ended.
+        QCOMPARE(whileAsked, QStringList{f->boxes.seen.value(boxesAtClose)});
+        QVERIFY2(whileAsked.value(0).contains(kCloseQuestion), qPrintable(whileAsked.join(" / ")));
+    }
+    const QStringList after = f->boxes.seen.mid(boxesAtClose + (way == WindowSystem ? 0 : 1));
+    if (end == CheckPasses) {
+        QCOMPARE(after, QStringList());
+        QVERIFY(window->isHidden());
+        QVERIFY(written());
+        QCOMPARE(sensor()->messageLog().last().finalStatus, int(NfcSensor::StatusOk));
+        return;
+    }
+    // One report, its cause, and nothing written.
+    QCOMPARE(after.size(), 1);
+    QVERIFY2(after.first().contains(cause) && after.first().contains("Nothing was written"), qPrintable(after.first()));
+    QVERIFY(!written());
+    QCOMPARE(sensor()->image().paramBlock(), held);
+    if (way != QuestionCancel) {
+        QVERIFY(window->isHidden());
+        return;
+    }
+    // The window stays: a request after it goes on its own, and nothing of
+    // the Write was sent before it.
+    QVERIFY(window->isVisible());
+    QVERIFY(f->sendMarker());
+    const QList<int> kinds = f->requests.kinds();
+    QCOMPARE(kinds.count(writeKind), 1);
+    QCOMPARE(kinds.last(), int(ACCESS_NONE));
+    QVERIFY(!written());
+    QCOMPARE(sensor()->image().paramBlock(), held);
 }
 
 void TestNfcOperations::commandTakenButUnanswered_data()

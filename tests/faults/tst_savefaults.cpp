@@ -522,7 +522,9 @@ void TestSaveFaults::nfcWriteStaysUntilWritten_data()
     // The sensor stores the settings before it answers.
     const QString unanswered = "Attention: The sensor did not answer the write. It had the whole settings and may "
                                "hold them: read the sensor again to see what it holds.";
-    const QString noTag = "Attention: Please put the NFC antenna close to the NFC reader.";
+    // The check before writing found no tag: nothing was written.
+    const QString noTag =
+        "Attention: Please put the NFC antenna close to the NFC reader. Nothing was written to the sensor.";
     QTest::newRow("sensor: wrong password, then the dialog closed") << "sensor" << "wrongPassword" << notWritten
                                                                     << true << false;
     // The user takes a while: the rejected write's end comes while the

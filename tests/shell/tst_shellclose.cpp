@@ -38,8 +38,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -156,6 +158,8 @@ private slots:
     void busyWindowStaysWhileReading();
     void closeLetsASaveEnd_data();
     void closeLetsASaveEnd();
+    void closeDuringASavesCheck_data();
+    void closeDuringASavesCheck();
     void closeLetsAnImportEnd_data();
     void closeLetsAnImportEnd();
 
@@ -825,6 +829,151 @@ void TestShellClose::closeLetsASaveEnd()
     // whole save, nothing else.
     for (const QString &key : changed)
         QVERIFY2(wholeChanged.contains(key), qPrintable(key));
+}
+
+namespace {
+
+// The words of the title bar's close question.
+const char kCloseQuestion[] = "Closing the korvena";
+
+QString boxWords(QWidget *box)
+{
+    return box->findChild<QLabel *>(QStringLiteral("messageTips"))->text();
+}
+
+// The close question, while it is open.
+Message *openCloseQuestion()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<Message *>(w);
+        if (box && box->isVisible() && boxWords(box).contains(kCloseQuestion))
+            return box;
+    }
+    return nullptr;
+}
+
+// Notes each box that shows while the close question is open.
+class OverQuestion : public QObject
+{
+public:
+    OverQuestion() { qApp->installEventFilter(this); }
+    ~OverQuestion() override { qApp->removeEventFilter(this); }
+
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *box = qobject_cast<Message *>(watched);
+        if (event->type() == QEvent::Show && box) {
+            Message *question = openCloseQuestion();
+            if (question && question != box)
+                shown.append(boxWords(box));
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void TestShellClose::closeDuringASavesCheck_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("passes");    // the check passes, and the save writes
+    // The title bar's close: its question is answered OK once the check has ended.
+    QTest::addColumn<bool>("question");
+    // The check's first GET answered late.
+    QTest::newRow("the check passes") << QStringLiteral("slow=%1@get*1").arg(TestTime::ms(1000)) << true << false;
+    // The device answers no GET of the check.
+    QTest::newRow("the device silent in the check") << QStringLiteral("silent@get") << false << false;
+    QTest::newRow("the device silent in the check, the question open")
+        << QStringLiteral("silent@get") << false << true;
+}
+
+// A window-system close while a save reads the device to check that it
+// still holds what the page read, before its first SET: the busy window
+// says the check and that nothing has been written yet, not a write. A
+// check that passes lets the save write before the program ends; one the
+// device leaves unanswered says once, before the end, that nothing was
+// written, and no SET went.
+void TestShellClose::closeDuringASavesCheck()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, passes);
+    QFETCH(bool, question);
+    korvenaMain *window = f->window;
+    // A late answer is waited for; a silent device's wait runs out soon.
+    Timing::set(Timing::LinkReplyWait, TestTime::ms(passes ? 3000 : 600));
+    CabledDevice *rk = f->connectCabled(QStringLiteral("RK5277"));
+    QVERIFY(rk);
+    QVERIFY(openAndType(*f, QStringLiteral("general_btn"), {QStringLiteral("dataPollInterval_lineEdit=61")}));
+    const int getsBefore = rk->requestCount(SimFrame::Get);
+    const int setsBefore = rk->requestCount(SimFrame::Set);
+    QVERIFY(rk->addFault(fault));
+    WaitingWnd *busy = KorvenaMainProbe::waitingWnd(window);
+    QString checkWords;
+    QTimer check;
+    check.setInterval(5);
+    connect(&check, &QTimer::timeout, this, [&] {
+        if (closeMs < 0 || !checkWords.isEmpty())
+            return;
+        if (busy->isVisible() && rk->requestCount(SimFrame::Set) == setsBefore)
+            checkWords = busy->taskText();
+    });
+    check.start();
+    // The question is answered once the save's end has reached the window
+    // (after the window's own row, connected first).
+    bool saveEnded = false;
+    const QMetaObject::Connection heard = connect(f->worker(), &dvpThread::requestDone, this, [&](int kind, bool) {
+        saveEnded |= kind != ACCESS_NONE && kind != ACCESS_READ_STATUS;
+    });
+    QStringList whileAsked;
+    QTimer answer;
+    answer.setInterval(5);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        Message *open = saveEnded ? openCloseQuestion() : nullptr;
+        if (!open)
+            return;
+        answer.stop();
+        whileAsked = f->boxes.seen.mid(boxesAtClose);
+        QTest::mouseClick(open->findChild<QPushButton *>(QStringLiteral("question_okBtn")), Qt::LeftButton);
+    });
+    if (question) {
+        QVERIFY(SettingsFile().setAskAgain(SettingsFile::CloseQuestion, true));
+        f->boxes.next << BoxAnswerer::LeaveOpen;
+        answer.start();
+    }
+    OverQuestion over;
+    const auto trigger = [&] { QTest::mouseClick(f->child<QAbstractButton>("generalSave_btn"), Qt::LeftButton); };
+    const auto ready = [&] { return rk->requestCount(SimFrame::Get) > getsBefore; };
+    const int code = closeDuring(trigger, ready, kSessionBound, question, false);
+    check.stop();
+    answer.stop();
+    disconnect(heard);
+    rk->clearFaults();
+    QCOMPARE(code, 0);
+    QVERIFY(window->isHidden());
+    QCOMPARE(over.shown, QStringList());
+    int said = 0;
+    if (question) {
+        // The question alone was open when the save's check ended.
+        QCOMPARE(whileAsked.size(), 1);
+        QVERIFY2(whileAsked.first().contains(kCloseQuestion), qPrintable(whileAsked.first()));
+        said = 1;
+    } else {
+        QVERIFY2(checkWords.contains("reading the device to check it before writing")
+                     && checkWords.contains("Nothing has been written to the device yet.")
+                     && !checkWords.contains("Writing"),
+                 qPrintable(checkWords));
+    }
+    if (passes) {
+        QVERIFY(rk->requestCount(SimFrame::Set) > setsBefore);
+        QCOMPARE(f->boxes.seen.size(), boxesAtClose + said);
+        return;
+    }
+    QCOMPARE(rk->requestCount(SimFrame::Set), setsBefore);
+    QCOMPARE(f->boxes.seen.size(), boxesAtClose + said + 1);
+    QVERIFY2(f->boxes.seen.last().contains("Nothing was written"), qPrintable(f->boxes.seen.last()));
 }
 
 void TestShellClose::closeLetsAnImportEnd_data()
