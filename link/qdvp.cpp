@@ -190,6 +190,7 @@ void qdvp::beginOperation()
     if (waits() && port->isOpen())
         takeInput();
     untoldMisfits.clear();
+    untoldRefusals.clear();
     getUnanswered = false;
     inOperation = true;
     opWrites = 0;
@@ -471,6 +472,11 @@ QVector<qdvp::AnswerMisfit> qdvp::takeAnswerMisfits()
     return out;
 }
 
+QVector<QByteArray> qdvp::takeRefusedGets()
+{
+    return std::exchange(untoldRefusals, QVector<QByteArray>());
+}
+
 int qdvp::dvp_wait_reply()
 {
     // One wait: the read waits up to LinkReplyWait for the reply, and what
@@ -491,6 +497,7 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
     clearReplyState();
     setUnanswered = false;
     misfit = AnswerMisfit();
+    getRefused = false;
     const QByteArray request(reinterpret_cast<const char *>(payload), len);
     if (planOn) {
         // A write's plan: nothing goes out, and every request is taken; a
@@ -653,6 +660,12 @@ int qdvp::askGet(const QByteArray &get, bool *metRefusal)
         return r;
     if (r == DVP_ERR_MISFIT && misfit.valid)
         untoldMisfits.append(misfit);
+    // A refusal is the device's answer too: the value is one it keeps from
+    // the program, said by its name with the misfits. On a line that
+    // repeats it may be another request's: it names no value there.
+    getRefused = r != 0 && replyArrived && replyType == DVP_REPLY_SET && !judge.doubtful();
+    if (getRefused && !untoldRefusals.contains(get))
+        untoldRefusals.append(get);
     const QByteArray value = takenValue();
     if (r == 0 && replyType == DVP_REPLY_GET)
         opAnswers.append({get, value});

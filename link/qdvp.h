@@ -381,6 +381,14 @@ public:
     // yet, which are then told.
     bool hasAnswerMisfits() const { return !untoldMisfits.isEmpty(); }
     QVector<AnswerMisfit> takeAnswerMisfits();
+    // The last exchange was a GET that the device refused (a result answer
+    // in place of the value's): it answered, and holds no value there for
+    // the program. Cleared as the next exchange starts.
+    bool isGetRefused() const { return getRefused; }
+    // The GETs of the operation the device refused, each once ([id,
+    // arguments]): those not taken yet, which a read then names.
+    bool hasRefusedGets() const { return !untoldRefusals.isEmpty(); }
+    QVector<QByteArray> takeRefusedGets();
     // How often the port reported a read or resource error (a hang-up shows as one).
     int portErrorCount() const { return portErrors; }
     // The port was closed because its device went away (portLost), and has
@@ -608,6 +616,8 @@ private:
     QByteArray awaitedGet;
     AnswerMisfit misfit;
     QVector<AnswerMisfit> untoldMisfits;
+    bool getRefused = false;
+    QVector<QByteArray> untoldRefusals;
     // Since the line last carried bytes to the link; invalid before any.
     QElapsedTimer lineHeard;
     // The reads that brought bytes, counted: a request's wait that adds

@@ -39,20 +39,32 @@ int send(::qdvp *link, uint8_t n, const Request &r)
     return 1;
 }
 
-// Reads command n into a command map; false when a request failed. Every
-// record starts zeroed, so nothing of another command can stand in for an
-// unanswered one.
-bool readCommand(::qdvp *link, uint8_t n, QVariantMap *command)
+// How a command's read ended: every part read, a part the device answered
+// with no value of it (its other parts read all the same), or a request
+// that got no answer at all (the read ends there).
+enum class CommandRead { Whole, Lacking, Unanswered };
+
+// Reads command n into a command map. Every record starts zeroed, so
+// nothing of another command can stand in for an unanswered one. The head
+// record decides which parts there are: without it, none is read.
+CommandRead readCommand(::qdvp *link, uint8_t n, QVariantMap *command)
 {
     using namespace CommandCodec;
+    bool lacking = false;
+    // A part that failed: true where the read ends (no answer came); one
+    // the device answered is read past, the command not whole.
+    const auto ends = [&](int result) {
+        lacking = lacking || result != 0;
+        return result != 0 && !link->replyHasArrived();
+    };
     CommandHead head;
     if (link->dvp_get_command(n, &head) != 0)
-        return false;
+        return link->replyHasArrived() ? CommandRead::Lacking : CommandRead::Unanswered;
     QVariantMap condition;
     if (head.enable == 0) {
         condition.insert(QStringLiteral("index"), int(CONDITION_NONE));
         command->insert(QStringLiteral("if_cbx"), condition);
-        return true;
+        return CommandRead::Whole;
     }
 
     const ConditionMatch match = matchCondition(head.allMask, head.anyMask);
@@ -62,8 +74,8 @@ bool readCommand(::qdvp *link, uint8_t n, QVariantMap *command)
     case CONDITION_TIME: {
         TimeCondition time;
         time.flag = 0;
-        if (link->dvp_get_command_time_condition(n, &time) != 0)
-            return false;
+        if (ends(link->dvp_get_command_time_condition(n, &time)))
+            return CommandRead::Unanswered;
         // A time record that is switched off leaves the condition unnamed.
         if (time.flag != 0)
             putTime(condition, time);
@@ -71,8 +83,8 @@ bool readCommand(::qdvp *link, uint8_t n, QVariantMap *command)
     }
     case CONDITION_MESSAGE: {
         QByteArray text;
-        if (link->dvp_get_command_trigger_text(n, &text) != 0)
-            return false;
+        if (ends(link->dvp_get_command_trigger_text(n, &text)))
+            return CommandRead::Unanswered;
         condition.insert(QStringLiteral("index"), match.index);
         condition.insert(QStringLiteral("ussd"), QString::fromLatin1(text));
         break;
@@ -94,8 +106,8 @@ bool readCommand(::qdvp *link, uint8_t n, QVariantMap *command)
         // Both-input conditions hold one trigger for both: input 1's record.
         const uint8_t input = condition.value(QStringLiteral("index")).toInt() == CONDITION_INPUT2 ? 2 : 1;
         InputCondition v;
-        if (link->dvp_get_command_input_condition(n, input, &v) != 0)
-            return false;
+        if (ends(link->dvp_get_command_input_condition(n, input, &v)))
+            return CommandRead::Unanswered;
         putInput(condition, v);
         break;
     }
@@ -103,15 +115,15 @@ bool readCommand(::qdvp *link, uint8_t n, QVariantMap *command)
     case CONDITION_ANALOG2: {
         const uint8_t analog = condition.value(QStringLiteral("index")).toInt() == CONDITION_ANALOG1 ? 1 : 2;
         AnalogCondition v;
-        if (link->dvp_get_command_analog_condition(n, analog, &v) != 0)
-            return false;
+        if (ends(link->dvp_get_command_analog_condition(n, analog, &v)))
+            return CommandRead::Unanswered;
         putAnalog(condition, v);
         break;
     }
     case CONDITION_MODBUS: {
         ModbusCondition v;
-        if (link->dvp_get_command_modbus_condition(n, uint8_t(match.channel), &v) != 0)
-            return false;
+        if (ends(link->dvp_get_command_modbus_condition(n, uint8_t(match.channel), &v)))
+            return CommandRead::Unanswered;
         putModbus(condition, v);
         break;
     }
@@ -132,15 +144,15 @@ bool readCommand(::qdvp *link, uint8_t n, QVariantMap *command)
         case ACTION_OUTPUT1:
         case ACTION_OUTPUT2: {
             OutputAction v;
-            if (link->dvp_get_command_output_action(n, index == ACTION_OUTPUT1 ? 1 : 2, &v) != 0)
-                return false;
+            if (ends(link->dvp_get_command_output_action(n, index == ACTION_OUTPUT1 ? 1 : 2, &v)))
+                return CommandRead::Unanswered;
             action = outputMap(index, v);
             break;
         }
         case ACTION_CUSTOM_MESSAGE: {
             QByteArray text;
-            if (link->dvp_get_command_message_text(n, &text) != 0)
-                return false;
+            if (ends(link->dvp_get_command_message_text(n, &text)))
+                return CommandRead::Unanswered;
             action = messageMap(text);
             break;
         }
@@ -150,7 +162,7 @@ bool readCommand(::qdvp *link, uint8_t n, QVariantMap *command)
         }
         command->insert(QLatin1String(slotKeys[slot]), action);
     }
-    return true;
+    return lacking ? CommandRead::Lacking : CommandRead::Whole;
 }
 
 } // namespace
@@ -204,14 +216,29 @@ void dvpThread::kindReadCommands(const QVariantList &)
 {
     qdvp->dvp_set_no_send(false);
     QVariantList commands;
+    bool whole = true;
     for (int n = 1; n <= kCommandCount; ++n) {
         QVariantMap command;
-        if (!readCommand(qdvp, uint8_t(n), &command)) {
+        const CommandRead read = readCommand(qdvp, uint8_t(n), &command);
+        if (read == CommandRead::Whole) {
+            commands.append(command);
+            continue;
+        }
+        // A part the device answered with no value of it is named as the
+        // request ends, and the other commands are read; silence or a line
+        // that went ends the read.
+        if (read == CommandRead::Unanswered) {
             report(-1, CMDERR_READ_COMMAND, QString());
             return;
         }
-        commands.append(command);
+        whole = false;
     }
+    if (!whole) {
+        report(-1, CMDERR_READ_COMMAND, QString());
+        return;
+    }
+    // A table with a command not read whole would save over what the
+    // device holds: it is shown only whole.
     if (!operationCertain())
         return;
     emit getDevCommand(commands);

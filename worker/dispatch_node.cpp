@@ -273,7 +273,7 @@ void dvpThread::kindReadP4Page(const QVariantList &list)
     int serialTypeRead = -1;
     if (wanted(P4_TAB_SERIAL)) {
         UartConfig port;
-        noteRead(qdvp->dvp_get_uartcfg(kSerialPort, &port));
+        noteRead(readUartConfig(kSerialPort, &port));
         record.baudrate = port.baudrate;
         record.databits = port.databits;
         record.stopbits = port.stopbits;

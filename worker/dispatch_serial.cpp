@@ -331,7 +331,7 @@ void dvpThread::kindReadSerial(const QVariantList &list)
         UartConfig cfg;
         // Not reported on its own; a failure leaves the tab unfilled, so
         // its zeros are never saved as the device's settings.
-        const int cfgResult = qdvp->dvp_get_uartcfg(kRs485Port, &cfg);
+        const int cfgResult = readUartConfig(kRs485Port, &cfg);
         noteRead(cfgResult);
         if (cfgResult == 0)
             keepBlock(gmi.heldRs485, ParamCodec::encodeUartConfig(cfg, cfg.textForm), rs485Fields());
@@ -350,7 +350,7 @@ void dvpThread::kindReadSerial(const QVariantList &list)
         UartConfig cfg;
         // The reply's length tells its layout; a failed read leaves a zeroed
         // block in the device's own form.
-        const int cfgResult = qdvp->dvp_get_uartcfg(kRs232Port, &cfg);
+        const int cfgResult = readUartConfig(kRs232Port, &cfg);
         noteRead(cfgResult);
         const bool asText = cfgResult == 0 ? cfg.textForm : textForm;
         gmi.rs232Enable = cfg.enable;

@@ -44,6 +44,20 @@ bool onlyReads(int kind)
     return std::find(std::begin(reads), std::end(reads), kind) != std::end(reads);
 }
 
+// The reads of a page's settings (and an export's, made through them): a
+// GET of them the device refused is named. Not the status read, the
+// connection's own (a refusal there is the device's word on the connection),
+// nor the live values a page polls on its own, nor a write's GETs (a
+// refusal there is the write's failure).
+bool readsSettings(int kind)
+{
+    static const int reads[] = {
+        ACCESS_READ_GENERAL,  ACCESS_READ_COMMANDS, ACCESS_READ_P4_PAGE,  ACCESS_READ_LORAWAN,
+        ACCESS_READ_SERIAL,   ACCESS_READ_CHANNELS, ACCESS_READ_APPLICATION, ACCESS_READ_SENSOR_SETTINGS,
+    };
+    return std::find(std::begin(reads), std::end(reads), kind) != std::end(reads);
+}
+
 } // namespace
 
 dvpThread::dvpThread()
@@ -255,9 +269,7 @@ void dvpThread::report(int count, int type, const QString &desc)
     // those, then fell silent.
     const bool ofTheLine = type == CMDERR_LINK_LOST || type == CMDERR_DISCONNECTED || type == CMDERR_UNCERTAIN
                            || type == CMDERR_UNANSWERED || type == CMDERR_ANSWER_MISFIT;
-    const bool lacking =
-        !nfcSession && qdvp && (qdvp->hasAnswerMisfits() || !lackingRefused.isEmpty() || !cutRecords.isEmpty());
-    if (failure && !ofTheLine && lacking) {
+    if (failure && !ofTheLine && answersToTell()) {
         tellLacking();
         if (!silent)
             return;
@@ -290,20 +302,48 @@ QString dvpThread::misfitText(bool empty, const QString &name)
         .arg(name);
 }
 
+bool dvpThread::namesRefusals() const
+{
+    return readsSettings(runningKind);
+}
+
+bool dvpThread::answersToTell() const
+{
+    return !nfcSession && qdvp
+           && (qdvp->hasAnswerMisfits() || (namesRefusals() && qdvp->hasRefusedGets()) || !cutRecords.isEmpty()
+               || !shortAnswers.isEmpty());
+}
+
+void dvpThread::noteShortAnswer(const QByteArray &get)
+{
+    if (!shortAnswers.contains(get))
+        shortAnswers.append(get);
+    failRunning();
+}
+
 void dvpThread::tellLacking()
 {
     QStringList empty;
     QStringList misfit;
+    QStringList refused;
     bool allLackable = true;
     if (qdvp) {
         for (const ::qdvp::AnswerMisfit &m : qdvp->takeAnswerMisfits()) {
             addOnce(m.empty() ? &empty : &misfit, ValueNames::ofRead(m.id, m.args));
             allLackable = allLackable && lackableReads.contains(char(m.id) + m.args);
         }
+        for (const QByteArray &get : std::exchange(shortAnswers, QVector<QByteArray>())) {
+            addOnce(&misfit, ValueNames::ofRead(uint8_t(get.at(0)), get.mid(1)));
+            allLackable = false;
+        }
+        const QVector<QByteArray> refusals = qdvp->takeRefusedGets();
+        if (namesRefusals()) {
+            for (const QByteArray &get : refusals) {
+                addOnce(&refused, ValueNames::ofRead(uint8_t(get.at(0)), get.mid(1)));
+                allLackable = allLackable && lackableReads.contains(get);
+            }
+        }
     }
-    QStringList refused;
-    for (const QString &name : std::exchange(lackingRefused, QStringList()))
-        addOnce(&refused, name);
     QStringList cut;
     for (const QString &name : std::exchange(cutRecords, QStringList()))
         addOnce(&cut, name);
@@ -409,9 +449,16 @@ bool dvpThread::readFails(int result, int type, const QString &desc)
 {
     if (result == 0)
         return false;
-    // A value the device answered empty is said with the others of the read
-    // as the request ends.
-    if (qdvp && !nfcSession && qdvp->answerMisfit().empty()) {
+    // A value the device answered with no value of it (empty, at no form
+    // of it, or refused) is said by its name with the others of the read as
+    // the request ends, and the read goes on: only silence or a line that
+    // went ends it.
+    if (answeredNoValue()) {
+        // A refusal on a line that has shown a stray may be another
+        // request's answer: the operation is settled first, as any failure's
+        // report settles it, and one found uncertain ends the read there.
+        if (qdvp->isGetRefused() && reportedUncertain())
+            return true;
         failRunning();
         return false;
     }
@@ -451,22 +498,35 @@ bool dvpThread::refusesCutChannel(const QVariantList &rows)
     return false;
 }
 
+bool dvpThread::answeredNoValue() const
+{
+    return qdvp && !nfcSession && portStays() && !qdvp->isGetUnanswered() && qdvp->replyHasArrived()
+           && (qdvp->answerMisfit().valid || (namesRefusals() && qdvp->isGetRefused()));
+}
+
+int dvpThread::readUartConfig(uint8_t port, UartConfig *cfg)
+{
+    const int result = qdvp->dvp_get_uartcfg(port, cfg);
+    // The link takes any reply longer than the byte form as the text form;
+    // one that ends inside the text form's fields lacks what the page
+    // shows of them.
+    if (result == 0 && cfg->textForm && qdvp->lastReplyLength() < UART_CONFIG_TEXT_FORM)
+        noteShortAnswer(QByteArray(1, char(PARAM_UART_CONFIG)) + char(port));
+    return result;
+}
+
 bool dvpThread::readLackable(int result, uint8_t id, const QByteArray &args, bool *lacking)
 {
     if (result == 0)
         return true;
     // Silence, or a line that went: the read ends here, said as any read's.
-    const bool answered = qdvp && !nfcSession && portStays() && !qdvp->isGetUnanswered() && qdvp->replyHasArrived();
-    if (!answered) {
+    if (!answeredNoValue()) {
         report(-1, qdvp && qdvp->isPortLost() ? CMDERR_LINK_LOST : CMDERR_READ_FIELD);
         return false;
     }
+    // The answer, empty, at no form or refused, is the link's to tell.
     *lacking = true;
     lackableReads.insert(char(id) + args);
-    // An answer empty or of no form is the link's to tell; a refusal is
-    // this read's.
-    if (!qdvp->answerMisfit().valid)
-        lackingRefused.append(ValueNames::ofRead(id, args));
     return true;
 }
 
@@ -588,9 +648,9 @@ void dvpThread::runQueued(const PendingCall &call)
             requestFailed = false;
             failureReported = false;
             silenceTold = false;
-            lackingRefused.clear();
             lackableReads.clear();
             cutRecords.clear();
+            shortAnswers.clear();
             runningKind = next.type;
             uncertainReported = false;
             failureTold = false;
@@ -608,7 +668,7 @@ void dvpThread::runQueued(const PendingCall &call)
             runRequest(next.type, next.list);
             // A value the device answered at no length of it, which the
             // request's own words did not tell, is told by its name.
-            if (qdvp && !nfcSession && (qdvp->hasAnswerMisfits() || !lackingRefused.isEmpty() || !cutRecords.isEmpty()))
+            if (answersToTell())
                 report(-1, CMDERR_READ_FIELD);
             // A read that met a silent device, and said nothing yet, says
             // so: the device did not answer. One the window made on its own

@@ -227,9 +227,10 @@ public:
     void noteRead(int result);
     // A read of a page's value that ended with result: false when it ended
     // well. A failure is reported (type, desc) and true returned, the read
-    // then stops; but a value the device answered empty, which it does not
-    // have, is said by its name and false returned: the rest is read, and
-    // the request has failed all the same.
+    // then stops; but a value the device answered with no value of it
+    // (empty, at no form of it, or refused: answeredNoValue) is said by its
+    // name as the request ends and false returned: the rest is read, and the
+    // request has failed all the same.
     bool readFails(int result, int type, const QString &desc = QString());
     // A read of a value that a unit of the model may not have (the RK44-P4's
     // analog part): answered empty, at no form of it, or refused, it is
@@ -238,6 +239,10 @@ public:
     // ends the read as any read's failure does, reported (false). A value
     // read well: true. *lacking is set where the device lacks it.
     bool readLackable(int result, uint8_t id, const QByteArray &args, bool *lacking);
+    // A page's read of a serial port's block (dvp_get_uartcfg): a text form
+    // answered short of its fields is named (noteShortAnswer), shown as
+    // read.
+    int readUartConfig(uint8_t port, UartConfig *cfg);
 
     // Login with loginPassword; the link's raw result.
     int loginAgain();
@@ -436,6 +441,19 @@ private:
     // at no form, and those it refused where a unit may lack them, in one
     // box (each name once); nothing when there are none.
     void tellLacking();
+    // The running request names the GETs the device refused (a page's read
+    // of its settings, not the status read, a poll or a write's GETs).
+    bool namesRefusals() const;
+    // An answer the link took (its kind of value has any length) that ends
+    // before what the read shows of it: named in that box with the misfits,
+    // and the request has failed.
+    void noteShortAnswer(const QByteArray &get);
+    // The request met answers it names in that box, not told yet.
+    bool answersToTell() const;
+    // The last GET was answered with no value of it: empty, at no form of
+    // it, or refused where the request names refusals; the device is on
+    // the line, and the read goes on.
+    bool answeredNoValue() const;
     // The words for one value answered empty (the device has none) or at no
     // form of it.
     static QString misfitText(bool empty, const QString &name);
@@ -537,9 +555,6 @@ private:
     bool silenceTold = false;
     // The silence being told is that of a read the window made on its own.
     bool unaskedSilence = false;
-    // The values of the running request the device refused to read where a
-    // unit may not have them (readLackable), told with its misfits.
-    QStringList lackingRefused;
     // The values readLackable met (their GET's id and arguments): a box that
     // names only such values fails no request, whose handler decides.
     QSet<QByteArray> lackableReads;
@@ -547,6 +562,8 @@ private:
     // The channels of the request's read whose record came short of the
     // name, told in the same box.
     QStringList cutRecords;
+    // The GETs of the request ([id, arguments]) noted by noteShortAnswer.
+    QVector<QByteArray> shortAnswers;
     // The channels whose record the device answered short of the name, by
     // number, the name's bytes that came: shown as read, never written back
     // with bytes the answer did not carry (refusesCutChannel). Per

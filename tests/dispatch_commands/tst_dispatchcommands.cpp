@@ -532,15 +532,20 @@ void TestDispatchCommands::failedReadReportsAndDropsAll()
                    command({{"index", 9}, {"analogStatus", 0}}),
                    command({{"index", 11}, {"mudbusChannelStatus", 2}})});
     QVERIFY(d->addFault(QStringLiteral("refuse-get@get:0x%1*1").arg(id, 2, 16, QLatin1Char('0'))));
+    d->clearLog();
     QSignalSpy commands(rig, &WorkerRig::getDevCommand);
     QSignalSpy errors(rig, &WorkerRig::commandError);
     emit rig->accessDevice(ACCESS_READ_COMMANDS, {});
     rig->settle();
+    // No table with a command not read whole: a save from it would write
+    // over what the device holds.
     QCOMPARE(commands.size(), 0);
+    // The refused part is named, and every other command was still read.
     QCOMPARE(errors.size(), 1);
-    QCOMPARE(errors.at(0).at(0).toInt(), -1);
-    QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_READ_COMMAND));
-    QCOMPARE(errors.at(0).at(2).toString(), QString());
+    QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_ANSWER_MISFIT));
+    QVERIFY2(errors.at(0).at(2).toString().startsWith(QLatin1String("The device refused the read of Command ")),
+             qPrintable(errors.at(0).at(2).toString()));
+    QCOMPARE(requestOrder(d).count(QStringLiteral("get 05")), 8);
 }
 
 void TestDispatchCommands::writeChecksWhatThePageRead_data()

@@ -365,6 +365,9 @@ void TestDispatchGeneral::writeGeneralErrors_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("lastRequest");
     QTest::addColumn<QString>("report");
+    const auto refused = [](const char *name) {
+        return QStringLiteral("2,18,The device refused the read of %1: it may not have it.").arg(QLatin1String(name));
+    };
     QTest::newRow("device name") << "RK5777" << 3 << "refuse-set@0x01" << "5:01" << "-1,4,device name";
     QTest::newRow("data polling") << "RK5777" << 3 << "refuse-set@0x29" << "5:29" << "-1,4,Data Polling Interval";
     QTest::newRow("PIN") << "RK5777" << 3 << "refuse-set@0x14" << "5:14" << "-1,4,PIN code";
@@ -498,6 +501,9 @@ void TestDispatchGeneral::writeGeneralRefusesWhatDoesNotFit_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("report");
+    const auto refused = [](const char *name) {
+        return QStringLiteral("2,18,The device refused the read of %1: it may not have it.").arg(QLatin1String(name));
+    };
     const QString chinese24 = QString::fromUtf8("\u6cf5\u7ad9\u4e00\u53f7").repeated(6);
     QTest::newRow("host name as four bytes") << "RK5277" << 2 << "serverAddr2" << QVariant("cloud.example.net")
                                              << "-1,4,Server Address 2";
@@ -613,23 +619,31 @@ void TestDispatchGeneral::readGeneralOrder()
 
 void TestDispatchGeneral::readGeneralErrors_data()
 {
+    // Every value refused: named in the one box as the request ends, the
+    // rest read, and the record comes (the request has failed all the same).
     QTest::addColumn<QString>("fault");
-    QTest::addColumn<QString>("report");  // empty: the record comes
-    QTest::newRow("application mode") << "refuse-get@0x15" << "-1,6,Application Mode";
-    QTest::newRow("keep-alive") << "refuse-get@0x2e" << "-1,6,Keep Alive Interval";
-    QTest::newRow("reporting") << "refuse-get@0x28" << "-1,6,Reporting Interval";
-    QTest::newRow("AWS address") << "refuse-get@0x24" << "-1,6,Server Address";
-    QTest::newRow("network type") << "refuse-get@0x12" << "-1,6,Network Type";
-    QTest::newRow("data polling") << "refuse-get@0x29" << "-1,6,Data Polling Interval";
-    QTest::newRow("SMS centre") << "refuse-get@0x13" << "-1,6,SMS center number";
-    QTest::newRow("SMS encoding") << "refuse-get@0x1b" << "-1,6,SMS encoding method";
-    QTest::newRow("osl1") << "refuse-get@0x2b" << "-1,6,Analog Input 1 Osl";
-    QTest::newRow("osh1") << "refuse-get@0x2a" << "-1,6,Analog Input 1 Osh";
-    QTest::newRow("osl2") << "refuse-get@0x2b+1" << "-1,6,Analog Input 2 Osl";
-    QTest::newRow("osh2") << "refuse-get@0x2a+1" << "-1,6,Analog Input 2 Osh";
-    QTest::newRow("APN not examined") << "refuse-get@0x33" << "";
-    QTest::newRow("server block not examined") << "refuse-get@0x37" << "";
-    QTest::newRow("PIN not examined") << "refuse-get@0x14" << "";
+    QTest::addColumn<QString>("report");
+    const auto refused = [](const char *name) {
+        return QStringLiteral("2,18,The device refused the read of %1: it may not have it.").arg(QLatin1String(name));
+    };
+    QTest::newRow("application mode") << "refuse-get@0x15" << refused("Application Mode");
+    QTest::newRow("keep-alive") << "refuse-get@0x2e" << refused("Keep Alive Interval");
+    QTest::newRow("reporting") << "refuse-get@0x28" << refused("Reporting Interval");
+    QTest::newRow("AWS address") << "refuse-get@0x24" << refused("Server Address");
+    QTest::newRow("network type") << "refuse-get@0x12" << refused("network type");
+    QTest::newRow("data polling") << "refuse-get@0x29" << refused("Data Collecting Interval");
+    QTest::newRow("SMS centre") << "refuse-get@0x13" << refused("SMS center number");
+    QTest::newRow("SMS encoding") << "refuse-get@0x1b" << refused("SMS encoding method");
+    QTest::newRow("osl, both inputs") << "refuse-get@0x2b"
+        << "2,18,The device refused the reads of Analog Scale Low 1 and Analog Scale Low 2: it may not have them.";
+    QTest::newRow("osh, both inputs") << "refuse-get@0x2a"
+        << "2,18,The device refused the reads of Analog Scale High 1 and Analog Scale High 2: it may not have "
+           "them.";
+    QTest::newRow("osl2") << "refuse-get@0x2b+1" << refused("Analog Scale Low 2");
+    QTest::newRow("osh2") << "refuse-get@0x2a+1" << refused("Analog Scale High 2");
+    QTest::newRow("APN") << "refuse-get@0x33" << refused("APN");
+    QTest::newRow("server block") << "refuse-get@0x37" << refused("Server Settings");
+    QTest::newRow("PIN") << "refuse-get@0x14" << refused("PIN code");
 }
 
 void TestDispatchGeneral::readGeneralErrors()
@@ -643,8 +657,8 @@ void TestDispatchGeneral::readGeneralErrors()
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     bool ok = false;
     const GET_GENGERAL_INFO gdi = readGeneral(&ok);
-    QCOMPARE(errorTexts(error), report.isEmpty() ? QStringList() : QStringList{report});
-    QCOMPARE(ok, report.isEmpty());
+    QCOMPARE(errorTexts(error), QStringList{report});
+    QVERIFY(ok);
     QCOMPARE(visibility(waiting), QList<bool>());
     if (fault.endsWith(QLatin1String("0x33"))) {
         QCOMPARE(gdi.apn, QString());
@@ -774,6 +788,9 @@ void TestDispatchGeneral::certificateErrors_data()
 {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("report");
+    const auto refused = [](const char *name) {
+        return QStringLiteral("2,18,The device refused the read of %1: it may not have it.").arg(QLatin1String(name));
+    };
     QTest::addColumn<QList<bool>>("waiting");
     QTest::addColumn<int>("sets");
     QTest::newRow("missingFile") << "missingFile" << "-1,12,CA File Open" << QList<bool>{true} << 0;
@@ -870,6 +887,9 @@ void TestDispatchGeneral::writeApplicationErrors_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("report");
+    const auto refused = [](const char *name) {
+        return QStringLiteral("2,18,The device refused the read of %1: it may not have it.").arg(QLatin1String(name));
+    };
     QTest::addColumn<QString>("lastRequest");
     QTest::newRow("application mode") << 2 << "refuse-set@0x15" << "-1,7," << "5:15";
     QTest::newRow("USSD prefix") << 1 << "refuse-set@0x16" << "-1,7," << "5:16";
@@ -927,22 +947,30 @@ void TestDispatchGeneral::applicationRoundTrip()
 
 void TestDispatchGeneral::readApplicationErrors_data()
 {
+    // Every value refused: named in the one box, the rest read, and the
+    // record comes (the request has failed all the same).
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("report");
-    QTest::newRow("application mode") << "refuse-get@0x15" << "-1,8,";
-    QTest::newRow("USSD prefix") << "refuse-get@0x16" << "-1,6,";
-    QTest::newRow("reporting interval") << "refuse-get@0x28" << "-1,6,";
-    QTest::newRow("content format") << "refuse-get@0x1e" << "-1,6,";
-    QTest::newRow("regular report time") << "refuse-get@0x17" << "-1,6,";
-    QTest::newRow("regular report time, second read") << "refuse-get@0x17+1" << "-1,6,";
-    QTest::newRow("control by SMS") << "refuse-get@0x1d" << "-1,6,";
-    QTest::newRow("second control centre number") << "refuse-get@0x20+1" << "-1,6,";
-    QTest::newRow("reply on success") << "refuse-get@0x18" << "-1,6,";
-    QTest::newRow("reply on failure") << "refuse-get@0x19" << "-1,6,";
-    QTest::newRow("report on change") << "refuse-get@0x1a" << "-1,6,";
-    QTest::newRow("report by SMS") << "refuse-get@0x1c" << "-1,6,";
-    QTest::newRow("first control centre number") << "refuse-get@0x20*1" << "";
-    QTest::newRow("report number") << "refuse-get@0x1f" << "";
+    const auto refused = [](const char *name) {
+        return QStringLiteral("2,18,The device refused the read of %1: it may not have it.").arg(QLatin1String(name));
+    };
+    QTest::newRow("application mode") << "refuse-get@0x15" << refused("Application Mode");
+    QTest::newRow("USSD prefix") << "refuse-get@0x16" << refused("USSD Prefix");
+    QTest::newRow("reporting interval") << "refuse-get@0x28" << refused("Reporting Interval");
+    QTest::newRow("content format") << "refuse-get@0x1e" << refused("Content Format");
+    QTest::newRow("regular report time") << "refuse-get@0x17" << refused("Regular Report Interval");
+    QTest::newRow("regular report time, second read") << "refuse-get@0x17+1" << refused("Regular Report Interval");
+    QTest::newRow("control by SMS") << "refuse-get@0x1d" << refused("Controlled By SMS");
+    QTest::newRow("second control centre number") << "refuse-get@0x20+1" << refused("Control Center Number 2");
+    QTest::newRow("reply on success") << "refuse-get@0x18" << refused("Reply Control Success");
+    QTest::newRow("reply on failure") << "refuse-get@0x19" << refused("Reply Control Fail");
+    QTest::newRow("report on change") << "refuse-get@0x1a" << refused("Any Change Report");
+    QTest::newRow("report by SMS") << "refuse-get@0x1c" << refused("Report By SMS");
+    QTest::newRow("first control centre number") << "refuse-get@0x20*1" << refused("Control Center Number 1");
+    QTest::newRow("report number") << "refuse-get@0x1f"
+                                   << "2,18,The device refused the reads of Report Number 1, Report Number 2, Report "
+                                      "Number 3, Report Number 4, Report Number 5 and Report Number 6: it may not "
+                                      "have them.";
 }
 
 void TestDispatchGeneral::readApplicationErrors()
@@ -956,9 +984,9 @@ void TestDispatchGeneral::readApplicationErrors()
     QSignalSpy spy(rig, &WorkerRig::getApplicationStatus);
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_READ_APPLICATION);
-    QCOMPARE(errorTexts(error), report.isEmpty() ? QStringList() : QStringList{report});
-    QCOMPARE(spy.size(), report.isEmpty() ? 1 : 0);
-    if (fault.contains(QLatin1String("0x20")) && report.isEmpty()) {
+    QCOMPARE(errorTexts(error), QStringList{report});
+    QCOMPARE(spy.size(), 1);
+    if (fault.contains(QLatin1String("0x20*1"))) {
         const GET_APPLICATION_INFO gai = spy.at(0).at(0).value<GET_APPLICATION_INFO>();
         QCOMPARE(gai.ControlCenterNum1, QString());
         QCOMPARE(gai.ControlCenterNum2, QStringLiteral("+4922222"));

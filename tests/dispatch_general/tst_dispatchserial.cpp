@@ -221,6 +221,9 @@ void TestDispatchSerial::writeErrors_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("lastRequest");
     QTest::addColumn<QString>("report");
+    const auto refused = [](const char *name) {
+        return QStringLiteral("2,18,The device refused the read of %1: it may not have it.").arg(QLatin1String(name));
+    };
     QTest::newRow("keep-alive") << "RK5777" << basicMap(4) << "refuse-set@0x2e" << "5:2e" << "-1,4,Keep Alive Interval";
     QTest::newRow("AWS reporting") << "RK5777" << basicMap(4) << "refuse-set@0x28" << "5:28" << "-1,4,Reporting Interval";
     QTest::newRow("AWS address") << "RK5777" << basicMap(4) << "refuse-set@0x24" << "5:24" << "-1,4,Server Address";
@@ -485,6 +488,9 @@ void TestDispatchSerial::tabsRefuseWhatDoesNotFit_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("report");
+    const auto refused = [](const char *name) {
+        return QStringLiteral("2,18,The device refused the read of %1: it may not have it.").arg(QLatin1String(name));
+    };
     QTest::newRow("register string of 40") << "RK5587" << 2 << "registerString" << QVariant(QString(40, 'r'))
                                            << "-1,4,Register String";
     QTest::newRow("register string of 33 bytes in Chinese")
@@ -652,26 +658,33 @@ void TestDispatchSerial::otherTabIndexes()
 
 void TestDispatchSerial::readErrors_data()
 {
+    // A value refused is named in the one box, the rest read, and the record
+    // comes (the request has failed all the same).
     QTest::addColumn<QString>("fault");
-    QTest::addColumn<QString>("report");  // empty: the record comes
-    QTest::newRow("application mode") << "refuse-get@0x15" << "-1,6,";
-    QTest::newRow("keep-alive") << "refuse-get@0x2e" << "-1,6,";
-    QTest::newRow("reporting") << "refuse-get@0x28" << "-1,6,";
-    QTest::newRow("AWS address") << "refuse-get@0x24" << "-1,6,Server Address";
-    QTest::newRow("network type") << "refuse-get@0x12" << "-1,6,network type";
-    QTest::newRow("data polling") << "refuse-get@0x29" << "-1,6,Data Polling Interval";
+    QTest::addColumn<QString>("report");
+    const auto refused = [](const char *name) {
+        return QStringLiteral("2,18,The device refused the read of %1: it may not have it.").arg(QLatin1String(name));
+    };
+    QTest::addColumn<bool>("recordComes");
+    QTest::newRow("application mode") << "refuse-get@0x15" << refused("Application Mode") << true;
+    QTest::newRow("keep-alive") << "refuse-get@0x2e" << refused("Keep Alive Interval") << true;
+    QTest::newRow("reporting") << "refuse-get@0x28" << refused("Reporting Interval") << true;
+    QTest::newRow("AWS address") << "refuse-get@0x24" << refused("Server Address") << true;
+    QTest::newRow("network type") << "refuse-get@0x12" << refused("network type") << true;
+    QTest::newRow("data polling") << "refuse-get@0x29" << refused("Data Collecting Interval") << true;
     // A value left unanswered is a silent device: told as that, and the
     // window names the read.
-    QTest::newRow("unanswered data polling") << "silent@get:0x29" << "-5,6,";
-    QTest::newRow("serial port not examined") << "refuse-get@0x03" << "";
-    QTest::newRow("status block not examined") << "refuse-get@0x21" << "";
-    QTest::newRow("APN not examined") << "refuse-get@0x33" << "";
+    QTest::newRow("unanswered data polling") << "silent@get:0x29" << "-5,6," << false;
+    QTest::newRow("serial port") << "refuse-get@0x03" << refused("Serial Port Settings") << true;
+    QTest::newRow("status block") << "refuse-get@0x21" << refused("Status") << true;
+    QTest::newRow("APN") << "refuse-get@0x33" << refused("APN") << true;
 }
 
 void TestDispatchSerial::readErrors()
 {
     QFETCH(QString, fault);
     QFETCH(QString, report);
+    QFETCH(bool, recordComes);
     CabledDevice *d = attached("RK5777");
     QVERIFY(d);
     QVERIFY(d->addFault(fault));
@@ -679,9 +692,9 @@ void TestDispatchSerial::readErrors()
     QSignalSpy error(rig, &WorkerRig::commandError);
     bool ok = false;
     const GET_MUDBUS_GENGERAL_INFO gmi = readTab(-1, &ok);
-    QCOMPARE(errorTexts(error), report.isEmpty() ? QStringList() : QStringList{report});
-    QCOMPARE(ok, report.isEmpty());
-    QCOMPARE(visibility(waiting), report.isEmpty() ? QList<bool>{false} : QList<bool>());
+    QCOMPARE(errorTexts(error), QStringList{report});
+    QCOMPARE(ok, recordComes);
+    QCOMPARE(visibility(waiting), recordComes ? QList<bool>{false} : QList<bool>());
     if (fault.endsWith(QLatin1String("0x21"))) {
         // A refused status read leaves zeros: both links read as down.
         QCOMPARE(gmi.rs232ServerStatus1, QStringLiteral("Disconnected"));

@@ -60,7 +60,7 @@ private slots:
 
     void readRequestsAndRecord_data();
     void readRequestsAndRecord();
-    void readWithoutBlockTwoReportsLoraInformation();
+    void refusedBlockTwoIsNamedAndTheRestRead();
     void endings_data();
     void endings();
     void rx2FrequencyBytes();
@@ -200,7 +200,7 @@ void TestDispatchLora::readRequestsAndRecord()
     QCOMPARE(r.defaultMark, QString());
 }
 
-void TestDispatchLora::readWithoutBlockTwoReportsLoraInformation()
+void TestDispatchLora::refusedBlockTwoIsNamedAndTheRestRead()
 {
     CabledDevice *d = rig->connectedDevice("RK4442");
     QVERIFY(d);
@@ -214,15 +214,17 @@ void TestDispatchLora::readWithoutBlockTwoReportsLoraInformation()
         Qt::DirectConnection);
     QSignalSpy records(rig, &WorkerRig::getLoraGengeralStatus);
     QSignalSpy errors(rig, &WorkerRig::commandError);
+    QSignalSpy done(rig, &WorkerRig::requestDone);
     emit rig->accessDevice(ACCESS_READ_LORAWAN, {});
     rig->settle();
-    QCOMPARE(records.size(), 0);
-    QCOMPARE(errors.size(), 1);
-    QCOMPARE(errors.at(0).at(0).toInt(), -1);
-    QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_READ_FIELD));
-    QCOMPARE(errors.at(0).at(2).toString(), QStringLiteral("Lora Information"));
-    // Nothing is read after the failed block.
-    QCOMPARE(d->requestCount(0x04, 0x50), 2);
+    // The refused block is named, the blocks after it are read, and the
+    // read has failed all the same.
+    QCOMPARE(errorTexts(errors),
+             QStringList{"2,18,The device refused the read of LoRaWAN Settings: it may not have it."});
+    QCOMPARE(d->requestCount(0x04, 0x50), 7);
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(done.at(0).at(1).toBool(), false);
 }
 
 void TestDispatchLora::endings_data()

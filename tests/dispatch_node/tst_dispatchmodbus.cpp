@@ -82,7 +82,7 @@ private slots:
     void refusedChannelWriteStops();
     void readTable_data();
     void readTable();
-    void refusedChannelReadSendsNoRecord();
+    void refusedChannelIsNamedAndTheOthersRead();
     void readValue_data();
     void readValue();
     void readValueOtherKindSendsNothing();
@@ -326,21 +326,23 @@ void TestDispatchModbus::readTable()
         QCOMPARE(waiting.at(0).at(0).toBool(), false);
 }
 
-void TestDispatchModbus::refusedChannelReadSendsNoRecord()
+void TestDispatchModbus::refusedChannelIsNamedAndTheOthersRead()
 {
     CabledDevice *d = rig->connectedDevice("RK5277");
     QVERIFY(d);
     armAfter(d, 0x04, 0x2f, 2, "refuse-get@0x2f*1");
     QSignalSpy records(rig, &WorkerRig::getMudbusChannelStatus);
     QSignalSpy errors(rig, &WorkerRig::commandError);
-    QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
+    QSignalSpy done(rig, &WorkerRig::requestDone);
     rig->request(ACCESS_READ_CHANNELS, {{"closeWaitPage", true}});
-    QCOMPARE(records.size(), 0);
-    QCOMPARE(errors.size(), 1);
-    QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_READ_ITEM));
-    QCOMPARE(errors.at(0).at(2).toString(), QStringLiteral("Read Channel"));
-    QCOMPARE(waiting.size(), 0);
-    QCOMPARE(d->requestCount(0x04, 0x2f), 3);
+    // The refused channel is named; the others are read and shown, and the
+    // read has failed all the same (the page takes nothing of it for the
+    // device's values).
+    QCOMPARE(errorTexts(errors), QStringList{"2,18,The device refused the read of Channel 3: it may not have it."});
+    QCOMPARE(d->requestCount(0x04, 0x2f), 8);
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(done.at(0).at(1).toBool(), false);
 }
 
 void TestDispatchModbus::readValue_data()

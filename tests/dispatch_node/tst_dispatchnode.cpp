@@ -428,12 +428,15 @@ void TestDispatchNode::channelReadFailure()
     armAfter(d, 0x04, 0x2f, 3, "refuse-get@0x2f*1");
     QSignalSpy records(rig, &WorkerRig::getP4GengeralStatus);
     QSignalSpy errors(rig, &WorkerRig::commandError);
+    QSignalSpy done(rig, &WorkerRig::requestDone);
     rig->request(ACCESS_READ_P4_PAGE, {{"readIndex", 1}});
-    QCOMPARE(records.size(), 0);
-    QCOMPARE(errors.size(), 1);
-    QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_READ_ITEM));
-    QCOMPARE(errors.at(0).at(2).toString(), QStringLiteral("Read Channel"));
-    QCOMPARE(d->requestCount(0x04, 0x2f), 4);
+    // The refused channel is named; the others are read, and the read has
+    // failed all the same.
+    QCOMPARE(errorTexts(errors), QStringList{"2,18,The device refused the read of Channel 4: it may not have it."});
+    QCOMPARE(d->requestCount(0x04, 0x2f), 8);
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(done.at(0).at(1).toBool(), false);
 }
 
 void TestDispatchNode::writeBasic()

@@ -264,8 +264,11 @@ void TestCabledFaults::faultThroughTheWindow_data()
                                                       << QStringList{readCommandFailed} << kDisconnected;
     QTest::newRow("commands: no answer") << CommandsRead << "silent@get" << false
                                          << QStringList{readCommandFailed + kNoAnswer} << kSilent;
-    QTest::newRow("commands: a GET refused") << CommandsRead << "refuse-get@0x05*1" << false
-                                             << QStringList{readCommandFailed} << kDisconnected;
+    // A refused part is named, the other commands are read, and the
+    // connection stays.
+    QTest::newRow("commands: a GET refused")
+        << CommandsRead << "refuse-get@0x05*1" << false
+        << QStringList{"Attention: The device refused the read of Command 1: it may not have it."} << QString();
     QTest::newRow("commands: the port pulled") << CommandsRead << "vanish@get*1" << false
                                                << QStringList{readCommandFailed} << kDisconnected;
 

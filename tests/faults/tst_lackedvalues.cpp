@@ -12,6 +12,7 @@
 #include "tests/support/windowprobe.h"
 
 #include "core/readledger.h"
+#include "worker/valuenames.h"
 #include "dialogs/waitingwnd.h"
 #include "link/timingpolicy.h"
 #include "tests/support/configfiles.h"
@@ -65,10 +66,14 @@ private slots:
     void importSilentInItsWriteSaysItOnce();
     void unitWithoutAnalogInputsBacksUpAndRestores_data();
     void unitWithoutAnalogInputsBacksUpAndRestores();
+    void importReadLackingOneValue_data();
+    void importReadLackingOneValue();
 
 private:
     CabledDevice *connect(const QString &model);
     QStringList click(const char *button);
+    // The file imported from the maintenance page, to its end.
+    bool importFile(const QString &path);
 
     WindowFixture *f = nullptr;
     PageWalker walk;
@@ -81,6 +86,20 @@ CabledDevice *TestLackedValues::connect(const QString &model)
         return nullptr;
     d->setPassword(kPassword);
     return f->connectCabled(d, QLatin1String(kPassword)) ? d : nullptr;
+}
+
+bool TestLackedValues::importFile(const QString &path)
+{
+    f->boxes.seen.clear();
+    QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
+    f->child<QLineEdit>("importConfigFile_lineEdit")->setText(path);
+    f->child<QPushButton>("importConfig_btn")->click();
+    return QTest::qWaitFor(
+        [&] {
+            return QApplication::activeModalWidget() == nullptr && KorvenaMainProbe::waitingWnd(f->window)->isHidden()
+                   && f->waitIdle();
+        },
+        TestTime::ms(30000));
 }
 
 QStringList TestLackedValues::click(const char *button)
@@ -437,6 +456,139 @@ void TestLackedValues::unitWithoutAnalogInputsBacksUpAndRestores()
              qPrintable(f->boxes.seen.join(" / ")));
     QVERIFY2(!requests(d).join(' ').contains("set"), qPrintable(requests(d).join(", ")));
     QCOMPARE(DeviceState::differences(before, d->storedValues()), QStringList());
+}
+
+// An import onto a device of the model, from the model's own export: each
+// GET of the import's reads (a new connection has read nothing) answered
+// once empty, one byte short or refused. A box names the value; the GETs
+// of its read after it are still asked (a read that failed ends the import,
+// whose later reads are not sent: nothing is imported); the connection
+// stays; and nothing is written that the device did not hold (the file
+// holds what it holds: its settings are as they were).
+void TestLackedValues::importReadLackingOneValue_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("fault");   // "%1": the reply's length, "%2": the GET's id, "%3": how many before it
+    for (const char *model : {"RK44-P4", "RK44-D4", "SV500"}) {
+        QTest::addRow("%s, answered empty", model) << model << "reply-length=0@get:%2+%3*1";
+        QTest::addRow("%s, one byte short", model) << model << "reply-length=%1@get:%2+%3*1";
+        QTest::addRow("%s, refused", model) << model << "refuse-get@%2+%3*1";
+    }
+}
+
+void TestLackedValues::importReadLackingOneValue()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, fault);
+    CabledDevice *d = connect(model);
+    QVERIFY(d);
+    // Channel names that fill their 16 bytes: an answer one byte short cuts
+    // the name.
+    for (int n = 1; n <= 8; ++n) {
+        QByteArray record = d->param(0x2f, QByteArray(1, char(n)));
+        if (record.size() != 24)
+            continue;
+        record.replace(8, 16, QByteArray("pump station 0") + char('0' + n) + 'x');
+        d->setParam(0x2f, record, QByteArray(1, char(n)));
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("backup.json");
+    QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
+    QVERIFY(exportThroughWindow(*f, path));
+
+    // The import's reads, as a whole device answers them: their GETs before
+    // the first SET, each with its request (every request logs in first).
+    struct Get {
+        QByteArray request;
+        int length;
+        int read;
+    };
+    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
+    d->clearLog();
+    QVERIFY(importFile(path));
+    QVERIFY2(f->labelText("actionStatus") == QLatin1String("Success"), qPrintable(f->boxes.seen.join(" / ")));
+    QList<Get> gets;
+    const auto readOf = [](const CabledDevice *device) {
+        QList<Get> out;
+        bool awaiting = false;
+        int read = 0;
+        for (const SimLogEntry &e : device->log()) {
+            if (e.direction == SimLogEntry::In && e.type == 0x05)
+                break;
+            if (e.direction == SimLogEntry::In) {
+                read += e.type == 0x01 ? 1 : 0;
+                awaiting = e.type == 0x04;
+                if (awaiting)
+                    out.append({e.payload, -1, read});
+            } else if (awaiting) {
+                out.last().length = e.type == 0x84 ? e.payload.size() : -1;
+                awaiting = false;
+            }
+        }
+        return out;
+    };
+    gets = readOf(d);
+    QVERIFY(!gets.isEmpty());
+
+    QStringList problems;
+    QHash<int, int> seen;
+    for (int i = 0; i < gets.size(); ++i) {
+        const Get &g = gets.at(i);
+        const int id = uint8_t(g.request.at(0));
+        const int skip = seen[id]++;
+        const bool shortFault = fault.startsWith(QLatin1String("reply-length=%1"));
+        if (shortFault && g.length <= 1)
+            continue;
+        const QString text =
+            QString(fault).replace("%1", QString::number(g.length - 1))
+                .replace("%2", QStringLiteral("0x%1").arg(id, 2, 16, QLatin1Char('0')))
+                .replace("%3", QString::number(skip));
+        const QString where = QStringLiteral("GET %1 %2").arg(QString::fromLatin1(g.request.toHex()), text);
+        QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
+        const QMap<QString, QByteArray> before = d->storedValues();
+        d->clearFaults();
+        QVERIFY(d->addFault(text));
+        d->clearLog();
+        if (!importFile(path)) {
+            problems << where + ": the import did not end";
+            continue;
+        }
+        const QString boxes = f->boxes.seen.join(" / ");
+        const QList<Get> asked = readOf(d);
+        // The premise: the import's read met the fault at that GET.
+        int nth = -1;
+        int length = -2;
+        for (const Get &a : asked) {
+            if (uint8_t(a.request.at(0)) == id && ++nth == skip) {
+                length = a.request == g.request ? a.length : -2;
+                break;
+            }
+        }
+        const int expected = fault.startsWith(QLatin1String("refuse")) ? -1 : shortFault ? g.length - 1 : 0;
+        if (length != expected) {
+            problems << where + ": the fault did not meet the GET";
+            continue;
+        }
+        QStringList askedHex;
+        for (const Get &a : asked)
+            askedHex << QString::fromLatin1(a.request.toHex());
+        for (int j = i + 1; j < gets.size() && gets.at(j).read == g.read; ++j) {
+            if (!askedHex.contains(QString::fromLatin1(gets.at(j).request.toHex()))) {
+                problems << where + ": not asked after it: " + QString::fromLatin1(gets.at(j).request.toHex());
+                break;
+            }
+        }
+        if (!boxes.contains(ValueNames::ofRead(uint8_t(id), g.request.mid(1))))
+            problems << where + ": not named: " + boxes;
+        if (f->labelText("serialStatus_label") != QLatin1String(kConnected))
+            problems << where + ": disconnected: " + boxes;
+        const QStringList changed = DeviceState::differences(before, d->storedValues());
+        if (!changed.isEmpty())
+            problems << where + ": the device's settings changed: " + changed.join(", ");
+    }
+    for (const QString &p : problems)
+        qWarning("%s", qPrintable(p));
+    QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 problems, each above").arg(problems.size())));
 }
 
 QTEST_MAIN(TestLackedValues)

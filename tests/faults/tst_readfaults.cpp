@@ -1,6 +1,7 @@
 // Every read a user asks for (a page, a tab, one value, the counter) with a
 // value the device refuses or leaves unanswered, through the real window and
-// the real worker against the simulator: one box names what was not read,
+// the real worker against the simulator: one box names what was not read (a
+// page's settings by the value refused, the rest of them read on),
 // the busy window goes, the buttons the read took away come back, nothing
 // shows the zero of a value that was not read, and once the fault is gone
 // the same read fills the page from the device without a word.
@@ -118,7 +119,8 @@ void TestReadFaults::failedReadSaysWhatWasNotRead_data()
 
     const Steps p4{"click:general_btn"};
     QTest::newRow("RK44-P4 Serial tab, its port settings refused")
-        << "RK44-P4" << p4 << Steps{"tab:tabWidget_4:1"} << fault("refuse", UartConfig) << "Read Serial failed."
+        << "RK44-P4" << p4 << Steps{"tab:tabWidget_4:1"} << fault("refuse", UartConfig)
+        << "The device refused the read of Serial Port Settings: it may not have it."
         << "" << "";
     QTest::newRow("RK44-P4 Serial tab, its Modbus settings unanswered")
         << "RK44-P4" << p4 << Steps{"tab:tabWidget_4:1"} << fault("silent", ModbusSettings) + "*1"
@@ -137,7 +139,7 @@ void TestReadFaults::failedReadSaysWhatWasNotRead_data()
         << fault("refuse", ModbusValue) << "Read Channel Value failed." << "" << "";
     QTest::newRow("gateway RS485 tab, its port settings refused")
         << "RK5587" << Steps{"click:general_btn"} << Steps{"tab:tabWidget_3:1"} << fault("refuse", UartConfig)
-        << "Read RS485 failed." << "" << "";
+        << "The device refused the read of Serial Port Settings: it may not have it." << "" << "";
     QTest::newRow("gateway RS485 tab, its port settings unanswered")
         << "RK4487" << Steps{"click:general_btn"} << Steps{"tab:tabWidget_3:1"} << fault("silent", UartConfig) + "*1"
         << "Read RS485 failed. The device did not answer." << "" << "";
@@ -148,19 +150,20 @@ void TestReadFaults::failedReadSaysWhatWasNotRead_data()
         << "Read LoRaWAN failed. The device did not answer." << "" << "";
     QTest::newRow("RK4442 LoRaWAN, its first block refused")
         << "RK4442" << Steps{} << Steps{"click:lorawan_btn"} << fault("refuse", LoraRegisters)
-        << "Read Lora Information failed." << "" << "";
+        << "The device refused the read of LoRaWAN Settings: it may not have it." << "" << "";
     QTest::newRow("General, the APN refused")
-        << "RK5277" << Steps{} << Steps{"click:general_btn"} << fault("refuse", Apn) << "Read General failed."
+        << "RK5277" << Steps{} << Steps{"click:general_btn"} << fault("refuse", Apn)
+        << "The device refused the read of APN: it may not have it."
         << "" << "";
     QTest::newRow("Application, a control number unanswered")
         << "RK4742" << Steps{} << Steps{"click:application_btn"} << fault("silent", ControlCentreNumber) + "*1"
         << "Read Application failed. The device did not answer." << "" << "";
     QTest::newRow("RK44-D4 device settings, the sensor block refused")
         << "RK44-D4" << Steps{} << Steps{"click:deviceSetting_btn"} << fault("refuse", SensorSettings)
-        << "Read Device Settings failed." << "" << "";
+        << "The device refused the read of Sensor Settings: it may not have it." << "" << "";
     QTest::newRow("Modbus channels, the polling settings refused")
         << "RK5587" << Steps{} << Steps{"click:channel_btn"} << fault("refuse", ModbusSettings)
-        << "Read Channel failed." << "" << "";
+        << "The device refused the read of Modbus Settings: it may not have it." << "" << "";
     // A read cut at its first value still names its part. A value left
     // unanswered ends the read there, and the box says the device did not
     // answer.
@@ -169,14 +172,15 @@ void TestReadFaults::failedReadSaysWhatWasNotRead_data()
         << "Read Basic failed. The device did not answer."
         << "" << "";
     QTest::newRow("gateway Basic, its first value refused")
-        << "RK5587" << Steps{} << Steps{"click:general_btn"} << QStringLiteral("refuse-get*1") << "Read Basic failed."
+        << "RK5587" << Steps{} << Steps{"click:general_btn"} << QStringLiteral("refuse-get*1")
+        << "The device refused the read of Application Mode: it may not have it."
         << "" << "";
     QTest::newRow("Application, its first value unanswered")
         << "RK4742" << Steps{} << Steps{"click:application_btn"} << QStringLiteral("silent@get*1")
         << "Read Application failed. The device did not answer." << "" << "";
     QTest::newRow("Application, its first value refused")
         << "RK4742" << Steps{} << Steps{"click:application_btn"} << QStringLiteral("refuse-get*1")
-        << "Read Application failed." << "" << "";
+        << "The device refused the read of Application Mode: it may not have it." << "" << "";
     QTest::newRow("Modbus channel value unanswered")
         << "RK5587" << Steps{"click:channel_btn"} << Steps{"click:modbusChannelFetch1_btn"}
         << fault("silent", ModbusValue) + "*1" << "Read Channel Value failed. The device did not answer." << "" << "";

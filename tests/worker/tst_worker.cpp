@@ -543,8 +543,8 @@ void TestWorker::failureTakesItsOperationBack_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<int>("report");   // the type of the failure's one report
     QTest::newRow("a GET unanswered") << "silent@get" << int(CMDERR_READ_FIELD);
-    QTest::newRow("a GET refused") << "refuse-get" << int(CMDERR_READ_FIELD);
     // Read on inside its request, which has failed all the same.
+    QTest::newRow("a GET refused") << "refuse-get" << int(CMDERR_ANSWER_MISFIT);
     QTest::newRow("a value answered empty") << "reply-length=0*1" << int(CMDERR_ANSWER_MISFIT);
     QTest::newRow("its login unanswered") << "silent@login*1" << int(CMDERR_DISCONNECTED);
     QTest::newRow("its login refused") << "refuse-login*1" << int(CMDERR_DISCONNECTED);

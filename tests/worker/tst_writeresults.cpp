@@ -44,8 +44,8 @@ private slots:
     void failedSetEndsTheRequest();
     void regionChangeResetUnanswered_data();
     void regionChangeResetUnanswered();
-    void unreportedReadEndsAsFailed_data();
-    void unreportedReadEndsAsFailed();
+    void refusedReadIsNamedAndEndsAsFailed_data();
+    void refusedReadIsNamedAndEndsAsFailed();
 
 private:
     WorkerRig *rig = nullptr;
@@ -186,33 +186,38 @@ void TestWriteResults::regionChangeResetUnanswered()
     QCOMPARE(done.at(0).at(1).toBool(), false);
 }
 
-void TestWriteResults::unreportedReadEndsAsFailed_data()
+void TestWriteResults::refusedReadIsNamedAndEndsAsFailed_data()
 {
     QTest::addColumn<QString>("model");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QVariantMap>("map");
     QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("name");
 
     QTest::newRow("gateway RS485") << "RK5587" << int(ACCESS_READ_SERIAL) << QVariantMap{{"readIndex", 1}}
-                                   << "refuse-get@0x03*1";
+                                   << "refuse-get@0x03*1" << "Serial Port Settings";
     QTest::newRow("gateway basic, APN") << "RK5587" << int(ACCESS_READ_SERIAL) << QVariantMap{{"readIndex", 0}}
-                                        << "refuse-get@0x33*1";
-    QTest::newRow("general, PIN code") << "RK4742" << int(ACCESS_READ_GENERAL) << QVariantMap() << "refuse-get@0x14*1";
+                                        << "refuse-get@0x33*1" << "APN";
+    QTest::newRow("general, PIN code") << "RK4742" << int(ACCESS_READ_GENERAL) << QVariantMap() << "refuse-get@0x14*1"
+                                       << "PIN code";
     QTest::newRow("P4 serial, polling") << "RK44-P4" << int(ACCESS_READ_P4_PAGE) << QVariantMap{{"readIndex", 1}}
-                                        << "refuse-get@0x30*1";
-    QTest::newRow("Modbus polling") << "RK5587" << int(ACCESS_READ_CHANNELS) << QVariantMap() << "refuse-get@0x30*1";
+                                        << "refuse-get@0x30*1" << "Modbus Settings";
+    QTest::newRow("Modbus polling") << "RK5587" << int(ACCESS_READ_CHANNELS) << QVariantMap() << "refuse-get@0x30*1"
+                                    << "Modbus Settings";
     QTest::newRow("sensor threshold") << "RK44-D4" << int(ACCESS_READ_SENSOR_SETTINGS) << QVariantMap()
-                                      << "refuse-get@0x52*1";
+                                      << "refuse-get@0x52*1" << "Threshold Settings";
 }
 
 // The record still comes (the page shows what it shows), but the request
-// ends as failed, so the page takes nothing of it for the device's values.
-void TestWriteResults::unreportedReadEndsAsFailed()
+// ends as failed, so the page takes nothing of it for the device's values;
+// the refused value is named in the one report.
+void TestWriteResults::refusedReadIsNamedAndEndsAsFailed()
 {
     QFETCH(QString, model);
     QFETCH(int, kind);
     QFETCH(QVariantMap, map);
     QFETCH(QString, fault);
+    QFETCH(QString, name);
 
     CabledDevice *device = rig->connectedDevice(model);
     QVERIFY(device);
@@ -223,7 +228,8 @@ void TestWriteResults::unreportedReadEndsAsFailed()
     QCOMPARE(done.at(0).at(1).toBool(), true);
     QVERIFY(device->addFault(fault));
     rig->request(kind, map);
-    QCOMPARE(errors.size(), 0);
+    QCOMPARE(errorTexts(errors),
+             QStringList{QStringLiteral("2,18,The device refused the read of %1: it may not have it.").arg(name)});
     QCOMPARE(done.size(), 2);
     QCOMPARE(done.at(1).at(0).toInt(), kind);
     QCOMPARE(done.at(1).at(1).toBool(), false);

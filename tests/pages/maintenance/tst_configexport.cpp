@@ -745,9 +745,11 @@ void TestConfigExport::failedFirstReadSaysNothingWasExported_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("box");
     QTest::newRow("the LoRaWAN registers refused, a failure the worker reports")
-        << "refuse-get@0x50" << "Read Lora Information failed. Nothing was exported.";
-    QTest::newRow("the serial port's settings refused, a failure nothing reports")
-        << "refuse-get@0x03" << "Read Basic, Serial, GPIO and AI failed. Nothing was exported.";
+        << "refuse-get@0x50"
+        << "The device refused the read of LoRaWAN Settings: it may not have it. Nothing was exported.";
+    QTest::newRow("the serial port's settings refused, a value of the P4 tabs")
+        << "refuse-get@0x03"
+        << "The device refused the read of Serial Port Settings: it may not have it. Nothing was exported.";
 }
 
 // A first read that fails: one box says what was not read and that nothing

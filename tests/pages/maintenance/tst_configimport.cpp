@@ -1231,7 +1231,8 @@ void TestConfigImport::firstReadsSayWhatTheyRead()
     f->requests.clear();
     import(path);
     QVERIFY(f->sendMarker());
-    QCOMPARE(f->boxes.seen, QStringList{"Attention: Read Lora Information failed. Nothing was imported."});
+    QCOMPARE(f->boxes.seen, QStringList{"Attention: The device refused the read of LoRaWAN Settings: it may not have it. "
+                                        "Nothing was imported."});
     QVERIFY(!writeKinds(f->requests).contains(ACCESS_WRITE_P4_PAGE));
     QVERIFY(!writeKinds(f->requests).contains(ACCESS_WRITE_LORAWAN));
     QCOMPARE(p4->param(0x28), reportBefore);
