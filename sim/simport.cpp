@@ -490,6 +490,13 @@ void SimPort::setUnaskedLateness(int lateMs)
     runOnIoThread([this, lateMs] { unaskedLateMs = qMax(0, lateMs); });
 }
 
+int SimPort::unaskedWritesMostLateMs()
+{
+    int n = 0;
+    runOnIoThread([this, &n] { n = int(unaskedMostLate); });
+    return n;
+}
+
 int SimPort::unaskedWritesDropped()
 {
     int n = 0;
@@ -511,6 +518,7 @@ void SimPort::flushDue()
                 continue;
             }
             ++unaskedSent;
+            unaskedMostLate = qMax(unaskedMostLate, now - next.dueMs);
         }
         const QByteArray bytes = next.bytes;
         if (masterFd >= 0) {

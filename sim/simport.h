@@ -62,6 +62,9 @@ public:
     int unaskedWritesSent();
     int unaskedWritesDropped();
     void setUnaskedLateness(int lateMs);
+    // The most an unasked write that went out was late past its time, in
+    // ms (0 when none was late or none went out).
+    int unaskedWritesMostLateMs();
 
     // Set up by the host on the I/O thread: where the link lives and where
     // the port is announced (may be empty).
@@ -153,5 +156,6 @@ private:
     int unaskedLateMs = 2;
     int unaskedSent = 0;
     int unaskedDropped = 0;
+    qint64 unaskedMostLate = 0;
     qint64 lastDueMs = 0;
 };

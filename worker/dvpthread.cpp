@@ -423,7 +423,10 @@ bool dvpThread::operationCertain()
     // A write about to end well is checked once more on a line that never
     // repeated (qdvp::settleOperation); a failed one sends nothing after
     // its failure.
-    if (!requestFailed && !uncertainReported && !qdvp->isPortLost())
+    // A read that goes on past a value the device answered with none (said
+    // as the request ends) is checked so too before it shows the rest.
+    const bool readPastNoValue = onlyReads(runningKind) && answersToTell();
+    if ((!requestFailed || readPastNoValue) && !uncertainReported && !qdvp->isPortLost())
         qdvp->settleOperation(true);
     return !reportedUncertain();
 }

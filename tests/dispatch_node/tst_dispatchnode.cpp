@@ -416,9 +416,14 @@ void TestDispatchNode::aiReadFailure()
     QCOMPARE(errors.at(0).at(2).toString(),
              QStringLiteral("The device refused the read of %1: it may not have it.").arg(name));
     QCOMPARE(waiting.size(), 0);
-    // Every GET of the page went out, the serial page's last.
-    QCOMPARE(requestOrder(d, true).size(), 24);
-    QCOMPARE(requestOrder(d, true).last(), QStringLiteral("get 2f 08"));
+    // Every GET of the page went out, the serial page's last; then one
+    // keep-alive before the record shows: the answer the device owed the
+    // refused GET would come before its answer.
+    const QStringList order = requestOrder(d, true);
+    QCOMPARE(order.size(), 25);
+    QCOMPARE(order.at(23), QStringLiteral("get 2f 08"));
+    QVERIFY2(!order.last().startsWith(QLatin1String("get")) && !order.last().startsWith(QLatin1String("set")),
+             qPrintable(order.last()));
 }
 
 void TestDispatchNode::channelReadFailure()

@@ -29,7 +29,6 @@ using TestSupport::child;
 namespace {
 
 const char kPassword[] = "123456";
-const int kSettle = TestTime::ms(30000);
 
 // The parameters that say who the controller is.
 enum IdentityParam : quint8 { SerialNumber = 0x72, Firmware = 0x74 };
@@ -347,11 +346,11 @@ void TestCabledFaults::faultThroughTheWindow()
     int boxesWhenResponsive = -1;
     QTimer::singleShot(0, window, [&] { boxesWhenResponsive = f->boxes.seen.size(); });
     start(action);
-    QVERIFY(f->waitIdle(kSettle));
-    QTRY_VERIFY_WITH_TIMEOUT(boxesWhenResponsive >= 0, kSettle);
-    QTest::qWaitFor([&] { return f->boxes.seen.size() >= boxes.size(); }, kSettle);
+    QVERIFY(f->waitIdle());
+    QVERIFY(f->waitFor([&] { return boxesWhenResponsive >= 0; }));
+    f->waitFor([&] { return f->boxes.seen.size() >= boxes.size(); });
     if (disconnected)
-        QTest::qWaitFor([&] { return f->labelText("serialStatus_label") == serialPage; }, kSettle);
+        f->waitFor([&] { return f->labelText("serialStatus_label") == serialPage; });
     QCOMPARE(boxesWhenResponsive, 0);
 
     QCOMPARE(f->boxes.seen, boxes);
@@ -377,19 +376,21 @@ void TestCabledFaults::faultThroughTheWindow()
     }
 
     // Cleared, the same action works. A late answer has come by then.
-    QTRY_COMPARE_WITH_TIMEOUT(device->queuedWrites(), 0, kSettle);
+    f->waitFor([&] { return device->queuedWrites() == 0; });
+    QCOMPARE(device->queuedWrites(), 0);
     device->clearFaults();
     if (!done || disconnected)
         QVERIFY(reconnect());
     f->boxes.seen.clear();
     start(action);
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QStringList doneBoxes;
     if (action == Upgrade)
         doneBoxes << "Attention: " + kLongDone;
     else if (action == FactoryReset)
         doneBoxes << "Attention: Reset successfully!";
-    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen, doneBoxes, kSettle);
+    f->waitFor([&] { return f->boxes.seen == doneBoxes; });
+    QCOMPARE(f->boxes.seen, doneBoxes);
     verifyDone(action);
 }
 

@@ -94,12 +94,10 @@ bool TestLackedValues::importFile(const QString &path)
     QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
     f->child<QLineEdit>("importConfigFile_lineEdit")->setText(path);
     f->child<QPushButton>("importConfig_btn")->click();
-    return QTest::qWaitFor(
-        [&] {
-            return QApplication::activeModalWidget() == nullptr && KorvenaMainProbe::waitingWnd(f->window)->isHidden()
-                   && f->waitIdle();
-        },
-        TestTime::ms(30000));
+    return f->waitFor([&] {
+        return QApplication::activeModalWidget() == nullptr && KorvenaMainProbe::waitingWnd(f->window)->isHidden()
+               && f->waitIdle();
+    });
 }
 
 QStringList TestLackedValues::click(const char *button)
@@ -373,12 +371,10 @@ void TestLackedValues::importSilentInItsWriteSaysItOnce()
     QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
     f->child<QLineEdit>("importConfigFile_lineEdit")->setText(path);
     f->child<QPushButton>("importConfig_btn")->click();
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            return !f->boxes.seen.isEmpty() && QApplication::activeModalWidget() == nullptr
-                   && KorvenaMainProbe::waitingWnd(f->window)->isHidden() && f->waitIdle();
-        },
-        TestTime::ms(30000)));
+    QVERIFY(f->waitFor([&] {
+        return !f->boxes.seen.isEmpty() && QApplication::activeModalWidget() == nullptr
+               && KorvenaMainProbe::waitingWnd(f->window)->isHidden() && f->waitIdle();
+    }));
     QCOMPARE(f->boxes.seen, QStringList{box});
     // Nothing of the import after the GET the device left unanswered.
     const QStringList asked = requests(d);
@@ -436,12 +432,10 @@ void TestLackedValues::unitWithoutAnalogInputsBacksUpAndRestores()
         QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
         f->child<QLineEdit>("importConfigFile_lineEdit")->setText(path);
         f->child<QPushButton>("importConfig_btn")->click();
-        return QTest::qWaitFor(
-            [&] {
-                return QApplication::activeModalWidget() == nullptr
-                       && KorvenaMainProbe::waitingWnd(f->window)->isHidden() && f->waitIdle();
-            },
-            TestTime::ms(30000));
+        return f->waitFor([&] {
+            return QApplication::activeModalWidget() == nullptr && KorvenaMainProbe::waitingWnd(f->window)->isHidden()
+                   && f->waitIdle();
+        });
     };
     QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
     QVERIFY(import(lacking));

@@ -27,7 +27,6 @@ using TestSupport::child;
 namespace {
 
 const char kPassword[] = "123456";
-const int kSettle = TestTime::ms(30000);
 
 enum Action {
     StatusRead,  // the status page's Read
@@ -169,9 +168,9 @@ bool TestNfcFaults::reconnect()
 {
     if (!TestSupport::saveInDialog(window, reader->name(), CONN_NFC, QString()))
         return false;
-    if (!QTest::qWaitFor([&] { return f->labelText("serialStatus_label") == kConnected; }, kSettle))
+    if (!f->waitFor([&] { return f->labelText("serialStatus_label") == kConnected; }))
         return false;
-    if (!f->waitIdle(kSettle))
+    if (!f->waitIdle())
         return false;
     KorvenaMainProbe::waitingWnd(window)->hide();
     return true;
@@ -279,11 +278,11 @@ void TestNfcFaults::faultThroughTheWindow()
     int boxesWhenResponsive = -1;
     QTimer::singleShot(0, window, [&] { boxesWhenResponsive = f->boxes.seen.size(); });
     start(action);
-    QVERIFY(f->waitIdle(kSettle));
-    QTRY_VERIFY_WITH_TIMEOUT(boxesWhenResponsive >= 0, kSettle);
+    QVERIFY(f->waitIdle());
+    QVERIFY(f->waitFor([&] { return boxesWhenResponsive >= 0; }));
     if (!box.isEmpty())
-        QTest::qWaitFor([&] { return !f->boxes.seen.isEmpty(); }, kSettle);
-    QTest::qWaitFor([&] { return f->labelText("serialStatus_label") == serialPage; }, kSettle);
+        f->waitFor([&] { return !f->boxes.seen.isEmpty(); });
+    f->waitFor([&] { return f->labelText("serialStatus_label") == serialPage; });
     QCOMPARE(boxesWhenResponsive, 0);
 
     // Two boxes of one failure may open in either order.
@@ -313,12 +312,13 @@ void TestNfcFaults::faultThroughTheWindow()
     f->password.asked.clear();
     child<QLabel>(window, "actionStatus")->clear();
     start(action);
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QStringList doneBoxes;
     // A sensor's reset says nothing when it worked.
     if (action == Upgrade)
         doneBoxes << "Attention: " + kLongDone;
-    QTRY_COMPARE_WITH_TIMEOUT(f->boxes.seen, doneBoxes, kSettle);
+    f->waitFor([&] { return f->boxes.seen == doneBoxes; });
+    QCOMPARE(f->boxes.seen, doneBoxes);
     verifyDone(action);
     QVERIFY(f->labelText("actionStatus") != QLatin1String("Fail"));
     QVERIFY(f->labelText("actionStatus") != QLatin1String("Failed"));
@@ -340,21 +340,20 @@ void TestNfcFaults::upgradeEndAfterItsBox()
     const QMetaObject::Connection hold = connect(
         worker, &dvpThread::upgradeProgress, worker,
         [&](int progress) {
-            if (progress != UPGRADE_NOT_STARTED)
+            if (progress != UPGRADE_NOT_STARTED || held.loadAcquire() == 1)
                 return;
             held.storeRelease(1);
-            release.tryAcquire(1, kSettle);
+            // Let go below once the test's wait has ended, whichever way.
+            release.acquire();
         },
         Qt::DirectConnection);
     start(Upgrade);
-    const bool said = QTest::qWaitFor(
-        [&] {
+    const bool said = f->waitFor([&] {
             return held.loadAcquire() == 1 && !f->boxes.seen.isEmpty()
                    && KorvenaMainProbe::upgradeWnd(window)->isHidden() && f->labelText("actionStatus") == "Fail";
-        },
-        kSettle);
+        });
     release.release();
-    const bool idle = f->waitIdle(kSettle);
+    const bool idle = f->waitIdle();
     // Gone before any check can return: it refers to this function's own.
     disconnect(hold);
     QVERIFY(said);

@@ -53,7 +53,6 @@
 namespace {
 
 const char kPassword[] = "123456";
-const int kSettle = TestTime::ms(30000);
 const QString kDisconnected = QStringLiteral("The device is disconnected from the computer. Please reconnect.");
 const QString kLost = QStringLiteral("Attention: The connection to the NFC reader was lost. ");
 // The reporting interval the Write sends, in minutes; the sensor holds seconds.
@@ -403,12 +402,13 @@ void TestNfcOperations::pulledReaderSaysTheOutcomeOnce()
     const std::function<bool()> there = holdAt(action, stage);
 
     start(action);
-    QVERIFY(QTest::qWaitFor(there, kSettle));
+    QVERIFY(f->waitFor(there));
     reader->vanish();
-    QTRY_COMPARE_WITH_TIMEOUT(f->labelText("serialStatus_label"), kDisconnected, kSettle);
-    QVERIFY(f->waitIdle(kSettle));
-    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), kSettle);
-    QVERIFY(f->waitIdle(kSettle));
+    f->waitFor([&] { return f->labelText("serialStatus_label") == kDisconnected; });
+    QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
+    QVERIFY(f->waitIdle());
+    QVERIFY(f->waitFor([&] { return !f->boxes.seen.isEmpty(); }));
+    QVERIFY(f->waitIdle());
 
     QCOMPARE(f->boxes.seen, QStringList{box});
     QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
@@ -487,16 +487,16 @@ void TestNfcOperations::failedThenAgainAtOnce()
     QVERIFY(sensor()->setFault(fault));
 
     start(action);
-    QVERIFY(f->waitIdle(kSettle));
-    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), kSettle);
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
+    QVERIFY(f->waitFor([&] { return !f->boxes.seen.isEmpty(); }));
+    QVERIFY(f->waitIdle());
     QCOMPARE(f->boxes.seen, QStringList{box});
     QCOMPARE(f->labelText("actionStatus"), footer);
     QVERIFY(KorvenaMainProbe::waitingWnd(f->window)->isHidden());
 
     sensor()->clearFaults();
     start(action);
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QVERIFY(f->sendMarker());
     QCOMPARE(f->boxes.seen, QStringList{box});
     QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
@@ -552,10 +552,15 @@ void TestNfcOperations::closeLetsAWriteEnd()
         writeRunsAtClose = f->worker()->isBusy();
         QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(window->windowHandle());
     });
+    // A bound that follows the work, looked at now and then.
+    const WindowFixture::WorkBound work = f->workBound();
     QTimer bound;
-    bound.setSingleShot(true);
-    connect(&bound, &QTimer::timeout, this, [] { QCoreApplication::exit(-1); });
-    bound.start(kSettle);
+    bound.setInterval(100);
+    connect(&bound, &QTimer::timeout, this, [&] {
+        if (work.passed())
+            QCoreApplication::exit(-1);
+    });
+    bound.start();
     QTimer::singleShot(0, this, [&] {
         closer.start();
         start(Write);
@@ -700,10 +705,15 @@ void TestNfcOperations::closeDuringTheCheck()
         if (answered && way == QuestionCancel && openBoxes().isEmpty() && f->boxes.seen.size() > boxesAtClose + 1)
             QCoreApplication::exit(2);
     });
+    // A bound that follows the work, looked at now and then.
+    const WindowFixture::WorkBound work = f->workBound();
     QTimer bound;
-    bound.setSingleShot(true);
-    connect(&bound, &QTimer::timeout, this, [] { QCoreApplication::exit(-1); });
-    bound.start(kSettle);
+    bound.setInterval(100);
+    connect(&bound, &QTimer::timeout, this, [&] {
+        if (work.passed())
+            QCoreApplication::exit(-1);
+    });
+    bound.start();
     QTimer::singleShot(0, this, [&] {
         closer.start();
         watch.start();
@@ -799,9 +809,9 @@ void TestNfcOperations::commandTakenButUnanswered()
     QVERIFY(sensor()->setFault(QStringLiteral("noCommandReply")));
 
     start(action);
-    QVERIFY(f->waitIdle(kSettle));
-    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), kSettle);
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
+    QVERIFY(f->waitFor([&] { return !f->boxes.seen.isEmpty(); }));
+    QVERIFY(f->waitIdle());
     QCOMPARE(f->boxes.seen, QStringList{box});
     // What the sensor did, not a failure.
     QCOMPARE(f->labelText("actionStatus"), QString(ErrorReports::kTakenUnansweredStatus));
@@ -822,7 +832,7 @@ void TestNfcOperations::commandTakenButUnanswered()
     sensor()->clearLogs();
     f->boxes.seen.clear();
     start(action);
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QVERIFY(f->sendMarker());
     QCOMPARE(f->boxes.seen, QStringList());
     log = sensor()->messageLog();
@@ -862,7 +872,7 @@ void TestNfcOperations::anotherSensorOnTheReader()
     if (action == Write) {
         // The sensor's own export, to import.
         start(Export);
-        QVERIFY(f->waitIdle(kSettle));
+        QVERIFY(f->waitIdle());
         QVERIFY(QFile::exists(exportPath));
         f->child<QLineEdit>("importConfigFile_lineEdit")->setText(exportPath);
     }
@@ -879,9 +889,9 @@ void TestNfcOperations::anotherSensorOnTheReader()
         QFile::remove(exportPath);
         start(Export);
     }
-    QVERIFY(f->waitIdle(kSettle));
-    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), kSettle);
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
+    QVERIFY(f->waitFor([&] { return !f->boxes.seen.isEmpty(); }));
+    QVERIFY(f->waitIdle());
     QVERIFY(f->sendMarker());
 
     QCOMPARE(f->boxes.seen, QStringList{box});
@@ -942,7 +952,7 @@ void TestNfcOperations::powerSwitchPulledAtAnyMoment()
     QVERIFY(powerOn);
     // The pause after the answer outlasts the test's bounds: the pull meets
     // it, and the program's end of it is not waited out.
-    f->timing.set(Timing::NfcPowerPause, 10 * kSettle);
+    f->timing.set(Timing::NfcPowerPause, 10 * TestTime::ms(WindowFixture::kIdleBaseMs));
     std::function<bool()> there;
     switch (moment) {
     case AtReaderSetUp:
@@ -971,14 +981,15 @@ void TestNfcOperations::powerSwitchPulledAtAnyMoment()
 
     start(Power);
     if (there) {
-        QVERIFY(QTest::qWaitFor(there, kSettle));
+        QVERIFY(f->waitFor(there));
         reader->vanish();
     }
-    QVERIFY(QTest::qWaitFor([&] { return !reader->isPresent(); }, kSettle));
-    QTRY_COMPARE_WITH_TIMEOUT(f->labelText("serialStatus_label"), kDisconnected, kSettle);
-    QVERIFY(f->waitIdle(kSettle));
-    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), kSettle);
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitFor([&] { return !reader->isPresent(); }));
+    f->waitFor([&] { return f->labelText("serialStatus_label") == kDisconnected; });
+    QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
+    QVERIFY(f->waitIdle());
+    QVERIFY(f->waitFor([&] { return !f->boxes.seen.isEmpty(); }));
+    QVERIFY(f->waitIdle());
 
     QCOMPARE(f->boxes.seen, QStringList{box});
     QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
@@ -994,7 +1005,7 @@ void TestNfcOperations::saveRefusedAfterAGoodWrite()
     QVERIFY(keepSettingsToWrite());
     f->boxes.seen.clear();
     start(Write);
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QVERIFY(f->sendMarker());
     QCOMPARE(f->boxes.seen, QStringList());
     QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
@@ -1002,8 +1013,8 @@ void TestNfcOperations::saveRefusedAfterAGoodWrite()
 
     f->child<QLineEdit>("loraReportingInterval_lineedit")->setText(QStringLiteral("0"));
     QTest::mouseClick(f->child<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), kSettle);
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitFor([&] { return !f->boxes.seen.isEmpty(); }));
+    QVERIFY(f->waitIdle());
     QCOMPARE(f->boxes.seen.size(), 1);
     QCOMPARE(f->labelText("actionStatus"), QString(ErrorReports::kFailedStatus));
     // Nothing of the refused Save is kept to write.

@@ -32,7 +32,6 @@
 
 namespace {
 
-const int kSettle = TestTime::ms(30000);
 
 // What a step does: "click:<button>", "set:<edit>=<text>", "tab:<tab
 // widget>:<index>" (a click on its tab bar).
@@ -194,13 +193,11 @@ void TestOperationFaults::clickImport(const QString &path)
 
 bool TestOperationFaults::failureSaid(int boxes)
 {
-    QDeadlineTimer bound(kSettle);
-    while (!bound.hasExpired()) {
-        if (f->boxes.seen.size() >= boxes && QApplication::activeModalWidget() == nullptr
-            && KorvenaMainProbe::waitingWnd(f->window)->isHidden())
-            return true;
-        QTest::qWait(5);
-    }
+    if (f->waitFor([&] {
+            return f->boxes.seen.size() >= boxes && QApplication::activeModalWidget() == nullptr
+                   && KorvenaMainProbe::waitingWnd(f->window)->isHidden();
+        }))
+        return true;
     qWarning("boxes: %s; busy window %s; footer %s; serial page %s", qPrintable(f->boxes.seen.join(" / ")),
              KorvenaMainProbe::waitingWnd(f->window)->isHidden() ? "hidden" : "shown", qPrintable(footer()),
              qPrintable(f->labelText("serialStatus_label")));
@@ -276,7 +273,7 @@ void TestOperationFaults::failedImportThenAgain()
              qPrintable(said));
     QVERIFY2(f->footerSaysFailure(), qPrintable(footer()));
     if (notSent) {
-        QVERIFY(f->waitIdle(kSettle));
+        QVERIFY(f->waitIdle());
         QCOMPARE(f->labelText("serialStatus_label"), kSilent);
         QCOMPARE(f->boxes.seen.size(), 1);
         QCOMPARE(d->requestCount(SimFrame::Set), setsBefore);
@@ -289,7 +286,7 @@ void TestOperationFaults::failedImportThenAgain()
         QVERIFY(f->connectCabled(d, QStringLiteral("123456")));
     if (!again) {
         // What the first attempt left with the worker ends without a word.
-        QVERIFY(f->waitIdle(kSettle));
+        QVERIFY(f->waitIdle());
         QVERIFY(f->sendMarker());
         QCOMPARE(f->boxes.seen.size(), 1);
         QVERIFY2(f->footerSaysFailure(), qPrintable(footer()));
@@ -297,7 +294,7 @@ void TestOperationFaults::failedImportThenAgain()
         return;
     }
     clickImport(path);
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QVERIFY(f->sendMarker());
     QVERIFY2(f->boxes.seen.size() == 1, qPrintable(f->boxes.seen.join(" / ")));
     QCOMPARE(footer(), QStringLiteral("Success"));
@@ -345,7 +342,7 @@ void TestOperationFaults::failedExportThenAgain()
     QVERIFY2(f->footerSaysFailure(), qPrintable(footer()));
     QVERIFY(!QFile::exists(first));
     if (notSent) {
-        QVERIFY(f->waitIdle(kSettle));
+        QVERIFY(f->waitIdle());
         QCOMPARE(f->labelText("serialStatus_label"), kSilent);
         QCOMPARE(f->boxes.seen.size(), 1);
         f->timing.set(Timing::LinkReplyWait, replyWait);
@@ -355,7 +352,7 @@ void TestOperationFaults::failedExportThenAgain()
     if (notSent)
         QVERIFY(f->connectCabled(d, QStringLiteral("123456")));
     if (!again) {
-        QVERIFY(f->waitIdle(kSettle));
+        QVERIFY(f->waitIdle());
         QVERIFY(f->sendMarker());
         QCOMPARE(f->boxes.seen.size(), 1);
         QVERIFY2(f->footerSaysFailure(), qPrintable(footer()));
@@ -365,7 +362,7 @@ void TestOperationFaults::failedExportThenAgain()
     const QString second = dir.filePath(QStringLiteral("second.json"));
     f->files.next << second;
     f->child<QPushButton>("exportConfig_btn")->click();
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QVERIFY(f->sendMarker());
     QVERIFY2(f->boxes.seen.size() == 1, qPrintable(f->boxes.seen.join(" / ")));
     QCOMPARE(footer(), QStringLiteral("Success"));
@@ -466,7 +463,7 @@ void TestOperationFaults::failedSaveThenAgain()
     QCOMPARE(f->boxes.seen, QStringList{box});
     QVERIFY2(f->footerSaysFailure(), qPrintable(footer()));
     if (notSent) {
-        QVERIFY(f->waitIdle(kSettle));
+        QVERIFY(f->waitIdle());
         QCOMPARE(f->labelText("serialStatus_label"), kSilent);
         QCOMPARE(f->boxes.seen, QStringList{box});
         QCOMPARE(d->requestCount(SimFrame::Set), setsBefore);
@@ -482,7 +479,7 @@ void TestOperationFaults::failedSaveThenAgain()
             return;
     }
     QTest::mouseClick(f->child<QPushButton>(qPrintable(save)), Qt::LeftButton);
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QVERIFY(f->sendMarker());
     QCOMPARE(f->boxes.seen, QStringList{box});
     QCOMPARE(footer(), QStringLiteral("Success"));
@@ -583,7 +580,7 @@ void TestOperationFaults::failedResetThenAgain()
     clickReset();
     // The question, then the failure.
     QVERIFY(failureSaid(2));
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     const QStringList first{kResetQuestion, box};
     QCOMPARE(f->boxes.seen, first);
     QVERIFY2(f->footerSaysFailure(), qPrintable(footer()));
@@ -605,7 +602,7 @@ void TestOperationFaults::failedResetThenAgain()
     // The connection's "Success" goes, so that only the reset's shows.
     f->child<QLabel>("actionStatus")->clear();
     clickReset();
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QVERIFY(f->sendMarker());
     const QStringList second{kResetQuestion, "Attention: Reset successfully!"};
     QCOMPARE(f->boxes.seen, first + second);
@@ -673,7 +670,7 @@ void TestOperationFaults::loginRefusedThenAgain()
     };
     go();
     QVERIFY(failureSaid(reset ? 2 : 1));
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     const QStringList first = reset ? QStringList{kResetQuestion, box} : QStringList{box};
     QCOMPARE(f->boxes.seen, first);
     QVERIFY2(f->footerSaysFailure(), qPrintable(footer()));
@@ -688,7 +685,7 @@ void TestOperationFaults::loginRefusedThenAgain()
         return;
     f->child<QLabel>("actionStatus")->clear();
     go();
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QVERIFY(f->sendMarker());
     const QStringList second = reset ? QStringList{kResetQuestion, "Attention: Reset successfully!"} : QStringList();
     QCOMPARE(f->boxes.seen, first + second);
@@ -746,9 +743,10 @@ void TestOperationFaults::pulledCableSaysTheOutcomeOnce()
         f->child<QPushButton>("exportConfig_btn")->click();
     }
     QVERIFY(failureSaid(1));
-    QVERIFY(f->waitIdle(kSettle));
-    QTRY_COMPARE_WITH_TIMEOUT(f->labelText("serialStatus_label"),
-                              QStringLiteral("The device is disconnected from the computer. Please reconnect."), kSettle);
+    QVERIFY(f->waitIdle());
+    const QString gone = QStringLiteral("The device is disconnected from the computer. Please reconnect.");
+    f->waitFor([&] { return f->labelText("serialStatus_label") == gone; });
+    QCOMPARE(f->labelText("serialStatus_label"), gone);
     QVERIFY2(f->boxes.seen.size() == 1, qPrintable(f->boxes.seen.join(" / ")));
     QVERIFY2(f->boxes.seen.first().startsWith(box), qPrintable(f->boxes.seen.first()));
     QVERIFY2(f->boxes.seen.first().contains(action == "import" ? "Nothing was imported" : "Nothing was exported")
@@ -809,7 +807,7 @@ void TestOperationFaults::failedReadThenAgain()
     auto *field = f->child<QLineEdit>(qPrintable(edit));
     field->setText(saved);
     QTest::mouseClick(f->child<QPushButton>(qPrintable(save)), Qt::LeftButton);
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(" / ")));
     QCOMPARE(footer(), QStringLiteral("Success"));
     field->setText(typed);
@@ -828,7 +826,7 @@ void TestOperationFaults::failedReadThenAgain()
     d->clearFaults();
     const int getsFirst = d->requestCount(SimFrame::Get);
     press(read);
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QVERIFY(f->sendMarker());
     QCOMPARE(f->boxes.seen, QStringList{box});
     QCOMPARE(field->text(), saved);
@@ -869,7 +867,7 @@ void TestOperationFaults::readSilentFromTheLogin()
     QVERIFY(d->addFault(QStringLiteral("silent")));
     press(read);
     QVERIFY(failureSaid(1));
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QCOMPARE(f->boxes.seen, QStringList{box});
     QCOMPARE(f->labelText("serialStatus_label"), kSilent);
     QCOMPARE(d->requestCount(SimFrame::Get), getsBefore);
@@ -919,9 +917,9 @@ void TestOperationFaults::readAgainWhileTheFirstWaits()
     QVERIFY(d->addFault(QStringLiteral("silent@get:0x%1*1").arg(param, 2, 16, QLatin1Char('0'))));
     press({"click:" + fetch});
     // The first fetch's request has reached the device, which keeps silent.
-    QTRY_VERIFY_WITH_TIMEOUT(d->requestCount(SimFrame::Get, param) > asked, kSettle);
+    QVERIFY(f->waitFor([&] { return d->requestCount(SimFrame::Get, param) > asked; }));
     press({"click:" + fetch});
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QVERIFY(f->sendMarker());
     QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(" / ")));
     QVERIFY(d->requestCount(SimFrame::Get, param) >= asked + 2);
@@ -969,7 +967,7 @@ void TestOperationFaults::readAgainWhileTheFirstIsLate()
     // What the device holds now, fetched as a user does.
     field->clear();
     press({"click:" + fetch});
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     const QString first = field->text();
     QVERIFY(!first.isEmpty());
     f->boxes.seen.clear();
@@ -992,10 +990,10 @@ void TestOperationFaults::readAgainWhileTheFirstIsLate()
     press({"click:" + fetch});
     // The first fetch's request has reached the device, which has its
     // answer ready; then the value changes, and the user asks again.
-    QTRY_VERIFY_WITH_TIMEOUT(d->requestCount(SimFrame::Get, param) > asked, kSettle);
+    QVERIFY(f->waitFor([&] { return d->requestCount(SimFrame::Get, param) > asked; }));
     d->setParam(quint8(param), after, at);
     press({"click:" + fetch});
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QVERIFY(f->sendMarker());
     QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(" / ")));
     // Both fetches were answered, the first one late.
@@ -1082,13 +1080,15 @@ void TestOperationFaults::upgradeFailureNamesItsCause()
         // on), in the pause while the port is closed to reopen.
         const auto *bar = KorvenaMainProbe::upgradeWnd(f->window)->findChild<QProgressBar *>("bar1");
         QVERIFY(bar);
-        QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= 2, kSettle);
+        QVERIFY(f->waitFor([&] { return bar->value() >= 2; }));
         d->vanish();
     }
     QVERIFY(failureSaid(1));
-    QVERIFY(f->waitIdle(kSettle));
-    if (gone)
-        QTRY_COMPARE_WITH_TIMEOUT(f->labelText("serialStatus_label"), kDisconnected, kSettle);
+    QVERIFY(f->waitIdle());
+    if (gone) {
+        f->waitFor([&] { return f->labelText("serialStatus_label") == kDisconnected; });
+        QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
+    }
     QCOMPARE(f->boxes.seen, QStringList{box});
     QCOMPARE(f->labelText("serialStatus_label") == kDisconnected, gone);
     // The box and the serial page say the same: a line gone is not shown
@@ -1146,7 +1146,7 @@ void TestOperationFaults::upgradeProgressCountsWhatTheDeviceTook()
     f->child<QLineEdit>("browse_lineedit")->setText(image);
     QTest::mouseClick(f->child<QPushButton>("upgradeFirmware_btn"), Qt::LeftButton);
     QVERIFY(failureSaid(1));
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QCOMPARE(f->boxes.seen, QStringList{"Attention: Sorry,update failure:the device stopped taking the image, or the "
                                         "connection to it was lost."});
     const int taken = d->imageDataFrames();
@@ -1199,7 +1199,7 @@ void TestOperationFaults::failedPartSendsNothingAfterItsBox()
     }
     QVERIFY(failureSaid(1));
     d->clearFaults();
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QVERIFY(f->sendMarker());
     QCOMPARE(f->boxes.seen.size(), 1);
     QVERIFY2(f->boxes.seen.first().endsWith(import ? "Nothing was imported." : "Nothing was exported."),

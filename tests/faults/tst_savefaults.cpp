@@ -42,7 +42,6 @@
 namespace {
 
 const char kPassword[] = "123456";
-const int kSettle = TestTime::ms(30000);
 const QString kWrittenBefore = QStringLiteral(" The settings before it were written to the device.");
 // A SET that reached the device whole and got no answer of its own.
 const QString kPasswordMayHold = QStringLiteral(
@@ -359,7 +358,7 @@ void TestSaveFaults::failedSetIsNeverAGoodSave()
     QVERIFY(device->addFault(fault));
 
     QTest::mouseClick(TestSupport::child<QPushButton>(f->window, qPrintable(save)), Qt::LeftButton);
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
 
     // The failed setting is named, last; nothing looks like a good save.
     QCOMPARE(f->boxes.seen, boxes);
@@ -405,7 +404,7 @@ void TestSaveFaults::connectionClockRefused()
     QVERIFY(rk->addFault(fault));
     const QByteArray clockBefore = rk->settingsSnapshot().value("clock");
     QVERIFY(f->connectCabled(rk, kPassword));
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QCOMPARE(rk->requestCount(SimFrame::Set, 0x0b), 1);
     QCOMPARE(rk->settingsSnapshot().value("clock"), clockBefore);
     QCOMPARE(f->boxes.seen, QStringList{box});
@@ -469,7 +468,7 @@ void TestSaveFaults::halfReadTabSendsNothing()
     f->requests.clear();
     const int setsBefore = setCount(device);
     QTest::mouseClick(TestSupport::child<QPushButton>(f->window, qPrintable(save)), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), kSettle);
+    QVERIFY(f->waitFor([&] { return !f->boxes.seen.isEmpty(); }));
     QCOMPARE(f->boxes.seen, QStringList{kUnread});
     QVERIFY(f->sendMarker());
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_NONE});
@@ -480,7 +479,7 @@ void TestSaveFaults::halfReadTabSendsNothing()
     run(again);
     f->requests.clear();
     QTest::mouseClick(TestSupport::child<QPushButton>(f->window, qPrintable(save)), Qt::LeftButton);
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
     QVERIFY(setCount(device) > setsBefore);
 }
@@ -495,13 +494,13 @@ void TestSaveFaults::readStillRunningSendsNothing()
     QVERIFY(device->addFault("slow=1500@get:0x03*1"));
     QTabBar *bar = TestSupport::child<QTabWidget>(f->window, "tabWidget_3")->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
-    QTRY_VERIFY_WITH_TIMEOUT(f->worker()->isBusy(), kSettle);
+    QVERIFY(f->waitFor([&] { return f->worker()->isBusy(); }));
     f->boxes.seen.clear();
     const int setsBefore = setCount(device);
     QVERIFY(QMetaObject::invokeMethod(f->window, "on_rs485Save_btn_clicked"));
-    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), kSettle);
+    QVERIFY(f->waitFor([&] { return !f->boxes.seen.isEmpty(); }));
     QCOMPARE(f->boxes.seen.last(), kUnread);
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QVERIFY(f->sendMarker());
     QCOMPARE(setCount(device), setsBefore);
     device->clearFaults();
@@ -601,8 +600,8 @@ void TestSaveFaults::nfcWriteStaysUntilWritten()
             f->password.pressClose();
     }
     QTest::mouseClick(TestSupport::child<QPushButton>(f->window, button), Qt::LeftButton);
-    QVERIFY(f->waitIdle(kSettle));
-    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty(), kSettle);
+    QVERIFY(f->waitIdle());
+    QVERIFY(f->waitFor([&] { return !f->boxes.seen.isEmpty(); }));
     QCOMPARE(f->boxes.seen.last(), box);
     // A box that names the button names it by its caption.
     const QString caption = TestSupport::child<QPushButton>(f->window, button)->text();
@@ -639,9 +638,9 @@ void TestSaveFaults::nfcWriteStaysUntilWritten()
     f->boxes.seen.clear();
     f->password.enter(kPassword);
     QTest::mouseClick(TestSupport::child<QPushButton>(f->window, button), Qt::LeftButton);
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::child<QPushButton>(f->window, button)->isHidden(), kSettle);
+    QVERIFY(f->waitFor([&] { return TestSupport::child<QPushButton>(f->window, button)->isHidden(); }));
     if (sensor)
         QCOMPARE(reader->device()->image().reportInterval(), quint16(20 * 60));
     else
@@ -713,7 +712,7 @@ void TestSaveFaults::halfDoneSaveSaysWhatItWrote()
     armedFault = fault;
     QVERIFY(device->addFault(fault));
     QTest::mouseClick(TestSupport::child<QPushButton>(f->window, qPrintable(save)), Qt::LeftButton);
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QCOMPARE(f->boxes.seen, QStringList{"Attention: " + box});
     QVERIFY2(f->footerSaysFailure(), qPrintable(f->labelText("actionStatus")));
     device->clearFaults();
@@ -774,7 +773,8 @@ void TestSaveFaults::lateAnswerCostsOnlyItsRead()
     QCOMPARE(f->labelText("serialStatus_label"), QStringLiteral(" Serial port is connected."));
     QVERIFY(device->faults().isEmpty());
     // The late answer reaches the line before the user reads the page again.
-    QTRY_COMPARE_WITH_TIMEOUT(device->queuedWrites(), 0, kSettle);
+    f->waitFor([&] { return device->queuedWrites() == 0; });
+    QCOMPARE(device->queuedWrites(), 0);
 
     f->boxes.seen.clear();
     f->requests.clear();
@@ -788,7 +788,7 @@ void TestSaveFaults::lateAnswerCostsOnlyItsRead()
     field->setText(typed);
     const QMap<QString, QByteArray> before = device->settingsSnapshot();
     QTest::mouseClick(TestSupport::child<QPushButton>(f->window, qPrintable(save)), Qt::LeftButton);
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join('|')));
     const QStringList changed = changedKeys(before, device->settingsSnapshot());
     QVERIFY2(!changed.isEmpty(), "the save changed nothing");
@@ -844,29 +844,29 @@ void TestSaveFaults::readerNoiseThenRetryAtOnce()
     if (write)
         f->password.enter(kPassword);
     QTest::mouseClick(TestSupport::child<QPushButton>(f->window, button), Qt::LeftButton);
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     // The noise went out, and the action failed.
     QVERIFY(!sensor->activeFaults().contains(QStringLiteral("lineNoise")));
-    QTRY_VERIFY_WITH_TIMEOUT(!f->boxes.seen.isEmpty()
-                                 || f->labelText("serialStatus_label") != QStringLiteral(" NFC is connected."),
-                             kSettle);
+    QVERIFY(f->waitFor([&] { return !f->boxes.seen.isEmpty()
+                                 || f->labelText("serialStatus_label") != QStringLiteral(" NFC is connected."); }));
     QCOMPARE(sensor->image().paramBlock(), paramsBefore);
     if (!write)
         QVERIFY(interval->text() != QStringLiteral("45"));
     const QStringList failure = f->boxes.seen;
     // The reader's own answer, which came after the noise, has reached the
     // line; the user tries again at once, without a new connection.
-    QTRY_COMPARE_WITH_TIMEOUT(reader->queuedWrites(), 0, kSettle);
+    f->waitFor([&] { return reader->queuedWrites() == 0; });
+    QCOMPARE(reader->queuedWrites(), 0);
 
     // Again: it works.
     f->boxes.seen.clear();
     if (write)
         f->password.enter(kPassword);
     QTest::mouseClick(TestSupport::child<QPushButton>(f->window, button), Qt::LeftButton);
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QVERIFY2(f->boxes.seen.isEmpty(), qPrintable("first: " + failure.join('|') + " again: " + f->boxes.seen.join('|')));
     if (write) {
-        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::child<QPushButton>(f->window, button)->isHidden(), kSettle);
+        QVERIFY(f->waitFor([&] { return TestSupport::child<QPushButton>(f->window, button)->isHidden(); }));
         QCOMPARE(sensor->image().reportInterval(), quint16(20 * 60));
     } else {
         QCOMPARE(interval->text(), QStringLiteral("45"));
@@ -898,7 +898,7 @@ void TestSaveFaults::sensorWriteRefusedByTheHeldImage()
     QTest::keyClicks(interval, typed);
     QCOMPARE(interval->text(), typed);
     QTest::mouseClick(TestSupport::child<QPushButton>(f->window, "deviceSettingSave_btn"), Qt::LeftButton);
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QVERIFY(!write->isHidden());
 
     const QByteArray paramsBefore = sensor->image().paramBlock();
@@ -914,7 +914,7 @@ void TestSaveFaults::sensorWriteRefusedByTheHeldImage()
     TestSupport::child<QLabel>(f->window, "actionStatus")->clear();
     f->password.enter(kPassword);
     QTest::mouseClick(write, Qt::LeftButton);
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QCOMPARE(f->boxes.seen, QStringList{QStringLiteral("Attention: Set Reporting Interval failed.")});
     QVERIFY2(f->footerSaysFailure(), qPrintable(f->labelText("actionStatus")));
     QVERIFY(!write->isHidden());
@@ -926,9 +926,9 @@ void TestSaveFaults::sensorWriteRefusedByTheHeldImage()
     f->boxes.seen.clear();
     f->password.enter(kPassword);
     QTest::mouseClick(write, Qt::LeftButton);
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
     QCOMPARE(f->boxes.seen, QStringList());
-    QTRY_VERIFY_WITH_TIMEOUT(write->isHidden(), kSettle);
+    QVERIFY(f->waitFor([&] { return write->isHidden(); }));
     QCOMPARE(int(sensor->image().reportInterval()), typed.toInt() * 60);
     dropWindow();
 }
@@ -953,7 +953,7 @@ void TestSaveFaults::gpioSaveWithItsCounterReadRefused()
     QVERIFY(device->addFault(armedFault));
 
     QTest::mouseClick(TestSupport::child<QPushButton>(f->window, "p4GPIOSave_btn"), Qt::LeftButton);
-    QVERIFY(f->waitIdle(kSettle));
+    QVERIFY(f->waitIdle());
 
     QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
     QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));

@@ -42,6 +42,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -53,6 +54,7 @@
 #include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -63,8 +65,65 @@ constexpr int kTenMinutes = 600000;
 // As long as a user's event loop surely runs on after the close: a report
 // the worker queued before it stopped would arrive within it.
 constexpr int kUserLoopAfterClose = 1000;
-// A bound on the whole session, for a program that never ends.
+// A bound on the whole session, for a program that never ends: grown with the
+// tests' own and with the work the session asked of the devices.
 constexpr int kSessionBound = 60000;
+
+// The worker held on its own thread at the first progress of an image's data
+// frames, until let go or asked to stop: a close the test makes then comes in
+// the middle of the upgrade, and finds it there, however late a busy machine
+// lets the window's thread run.
+class UpgradeHold
+{
+public:
+    explicit UpgradeHold(dvpThread *worker, QThread *workerThread)
+    {
+        const std::shared_ptr<State> state = this->state;
+        connection = QObject::connect(
+            worker, &dvpThread::upgradeProgress, worker,
+            [state, workerThread](int progress) {
+                // A percentage of the image sent, on the worker's own thread.
+                if (progress < 4 || progress > 98 || QThread::currentThread() != workerThread
+                    || state->held.loadAcquire() != 0)
+                    return;
+                state->held.storeRelease(1);
+                // Held until let go, or until the program stops its worker
+                // (a close that ends the program at once).
+                while (!state->gate.tryAcquire(1, Timing::StepMs)) {
+                    if (Timing::stopRequested())
+                        return;
+                }
+            },
+            Qt::DirectConnection);
+    }
+    ~UpgradeHold()
+    {
+        QObject::disconnect(connection);
+        let();
+    }
+    UpgradeHold(const UpgradeHold &) = delete;
+    UpgradeHold &operator=(const UpgradeHold &) = delete;
+
+    bool isHeld() const { return state->held.loadAcquire() != 0; }
+    void let()
+    {
+        if (!state->let) {
+            state->let = true;
+            state->gate.release();
+        }
+    }
+
+private:
+    // Shared with the worker's thread, which may wake after the hold has gone.
+    struct State
+    {
+        QAtomicInt held = 0;
+        QSemaphore gate;
+        bool let = false;
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
+    QMetaObject::Connection connection;
+};
 
 enum class During {
     SilentDevice,
@@ -168,9 +227,13 @@ private:
     // action; once ready() holds, the window system closes the main window,
     // or (byTitleButton) the user clicks the title bar's close button, the
     // press and release coming through the window system as a mouse's do.
-    // Returns the application's exit code, -1 when the bound passed first.
+    // afterClose runs right after the close was delivered, in the same turn
+    // of the loop. Returns the application's exit code, -1 when the bound
+    // (boundMs, grown with the work the session asked of the devices:
+    // WindowFixture::WorkBound) passed first.
     int closeDuring(const std::function<void()> &trigger, const std::function<bool()> &ready,
-                    int boundMs = kSessionBound, bool byTitleButton = false, bool staleReport = true);
+                    int boundMs = kSessionBound, bool byTitleButton = false, bool staleReport = true,
+                    const std::function<void()> &afterClose = {});
     // The event loop runs on for ms, as a user's does.
     static void keepRunning(int ms);
     // The file imported through the maintenance page, as a user does.
@@ -212,7 +275,8 @@ void TestShellClose::keepRunning(int ms)
 }
 
 int TestShellClose::closeDuring(const std::function<void()> &trigger, const std::function<bool()> &ready,
-                                int boundMs, bool byTitleButton, bool staleReport)
+                                int boundMs, bool byTitleButton, bool staleReport,
+                                const std::function<void()> &afterClose)
 {
     korvenaMain *window = f->window;
     QElapsedTimer clock;
@@ -247,11 +311,19 @@ int TestShellClose::closeDuring(const std::function<void()> &trigger, const std:
                 window->windowHandle());
         }
         closeMs = clock.elapsed();
+        if (afterClose)
+            afterClose();
     });
+    // The bound follows the work the session asks of the devices; it is
+    // looked at now and then, and ends the loop once it has passed.
+    const WindowFixture::WorkBound work = f->workBound(boundMs);
     QTimer bound;
-    bound.setSingleShot(true);
-    connect(&bound, &QTimer::timeout, this, [] { QCoreApplication::exit(-1); });
-    bound.start(boundMs);
+    bound.setInterval(100);
+    connect(&bound, &QTimer::timeout, this, [&] {
+        if (work.passed())
+            QCoreApplication::exit(-1);
+    });
+    bound.start();
     // Inside the loop: a trigger that opens a box or a dialog waits in it,
     // and the close comes while it does.
     QTimer::singleShot(0, this, [&] {
@@ -426,20 +498,18 @@ void TestShellClose::closeWaitsForUpgrade()
         f->child<QLineEdit>("browse_lineedit")->setText(path);
         QTest::mouseClick(f->child<QAbstractButton>("upgradeFirmware_btn"), Qt::LeftButton);
     };
-    // Frames on the line: the upgrade is under way.
-    const auto ready = [=] { return upgrade->isVisible() && rk->imageDataFrames() >= 2; };
-    // Right after the close, at the next poll: the close waited, and said so.
-    QTimer check;
-    check.setInterval(5);
-    connect(&check, &QTimer::timeout, this, [&] {
-        if (closeMs < 0 || stayedForTheUpgrade)
-            return;
+    // Frames on the line and the worker held after one: the upgrade is
+    // under way, and stays there until the close has been handled.
+    UpgradeHold hold(KorvenaMainProbe::dvpWorker(window), thread);
+    const auto ready = [&] { return upgrade->isVisible() && hold.isHeld() && rk->imageDataFrames() >= 1; };
+    // Right after the close: the close waited, and said so. Then the
+    // upgrade goes on.
+    const auto afterClose = [&] {
         stayedForTheUpgrade = window->isVisible() && upgrade->isVisible() && note->isVisible() && thread
                               && !rk->imageComplete();
-        check.stop();
-    });
-    check.start();
-    const int code = closeDuring(trigger, ready, kSessionBound, byTitleButton);
+        hold.let();
+    };
+    const int code = closeDuring(trigger, ready, kSessionBound, byTitleButton, true, afterClose);
     QCOMPARE(code, 0);
     QVERIFY(stayedForTheUpgrade);
     keepRunning(kUserLoopAfterClose);
@@ -479,22 +549,21 @@ void TestShellClose::closeWaitsForAFailedUpgradeAndSaysIt()
         f->child<QLineEdit>("browse_lineedit")->setText(path);
         QTest::mouseClick(f->child<QAbstractButton>("upgradeFirmware_btn"), Qt::LeftButton);
     };
-    const auto ready = [=] { return upgrade->isVisible() && rk->imageDataFrames() >= 2; };
-    // Once the close waits, the device stops answering: the image's end is
-    // never taken. Its reply wait then runs out soon: nothing is to end it.
+    // The worker held after a data frame until the close has been handled.
+    UpgradeHold hold(KorvenaMainProbe::dvpWorker(window), thread);
+    const auto ready = [&] { return upgrade->isVisible() && hold.isHeld() && rk->imageDataFrames() >= 1; };
+    // Once the close waits, the device stops answering, and then the
+    // upgrade goes on: the image's end is never taken. Its reply wait then
+    // runs out soon: nothing is to end it.
     bool silenced = false;
-    QTimer silence;
-    silence.setInterval(5);
-    connect(&silence, &QTimer::timeout, this, [&] {
-        if (closeMs >= 0 && !silenced) {
-            silenced = rk->addFault(QStringLiteral("silent"));
-            Timing::set(Timing::LinkReplyWait, TestTime::ms(300));
-        }
-    });
-    silence.start();
+    const auto afterClose = [&] {
+        silenced = window->isVisible() && !rk->imageComplete() && rk->addFault(QStringLiteral("silent"));
+        Timing::set(Timing::LinkReplyWait, TestTime::ms(300));
+        hold.let();
+    };
     // The box says the result while the program still runs.
     BoxShowNote note([=] { return window->isVisible() && thread; });
-    const int code = closeDuring(trigger, ready, kSessionBound, byTitleButton);
+    const int code = closeDuring(trigger, ready, kSessionBound, byTitleButton, true, afterClose);
     QCOMPARE(code, 0);
     QVERIFY(silenced);
     keepRunning(kUserLoopAfterClose);
@@ -621,7 +690,7 @@ void TestShellClose::busyWindowStaysWhileReading()
     QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
     QVERIFY(busy->isVisible());
 
-    QVERIFY(f->waitIdle(TestTime::ms(30000)));
+    QVERIFY(f->waitIdle());
     QVERIFY(busy->isHidden());
     QCOMPARE(tabs->currentIndex(), tabBefore);
     QVERIFY(!f->requests.kinds().contains(ACCESS_READ_STATUS));
@@ -630,7 +699,7 @@ void TestShellClose::busyWindowStaysWhileReading()
     // The same press once the read has ended reaches the tab.
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, tabAt);
     QCOMPARE(tabs->currentIndex(), 1);
-    QVERIFY(f->waitIdle(TestTime::ms(30000)));
+    QVERIFY(f->waitIdle());
 }
 
 

@@ -35,9 +35,6 @@ using namespace TestSupport;
 
 namespace {
 
-// Generous ceilings for a busy machine; nothing waits them out when it works.
-const int kSettle = TestTime::ms(15000);
-
 const char kRedStatus[] = "color: rgb(255, 0, 0);font-size:16px;font-family:'Arial'";
 
 // A page whose one row of the connection set counts the status records.
@@ -132,7 +129,7 @@ void TestShellConnect::cabledConnect()
     QCOMPARE(f->child<QLabel>("serialStatus_label")->styleSheet(),
              QString("color: rgb(0, 0, 0);font-size:16px;font-family:'Arial';"));
     // The status record ended the connection step and took the busy window away.
-    QTRY_VERIFY_WITH_TIMEOUT(!KorvenaMainProbe::deviceConnected(window), TestTime::ms(15000));
+    QVERIFY(f->waitFor([&] { return !KorvenaMainProbe::deviceConnected(window); }));
     QVERIFY(KorvenaMainProbe::waitingWnd(window)->isHidden());
     QCOMPARE(KorvenaMainProbe::devicePassword(window), QString("123456"));
 
@@ -202,8 +199,10 @@ void TestShellConnect::connectionFailures()
     openWindow();
     emit KorvenaMainProbe::serialSetting(window)->sendSerialInfo(record);
 
-    QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"), label, kSettle);
-    QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "actionStatus"), status, kSettle);
+    f->waitFor([&] { return labelText(window, "serialStatus_label") == label; });
+    QCOMPARE(labelText(window, "serialStatus_label"), label);
+    f->waitFor([&] { return labelText(window, "actionStatus") == status; });
+    QCOMPARE(labelText(window, "actionStatus"), status);
     QCOMPARE(child<QLabel>(window, "serialStatus_label")->styleSheet() == kRedStatus, !connected);
     // A sensor's connection step ends with its settings record (below).
     const bool sensorConnected = record.type == CONN_NFC && connected;
@@ -269,7 +268,7 @@ void TestShellConnect::loginPasswordEntered()
     // or pasted into the dialog's field, Save.
     QTest::mouseClick(child<QPushButton>(window, "serialInfobtn"), Qt::LeftButton);
     SerialPortSetting *dialog = f->serialDialog();
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), kSettle);
+    QVERIFY(f->waitFor([&] { return dialog->isVisible(); }));
     auto *ports = child<QComboBox>(dialog, "serialPort_cbx");
     child<QComboBox>(dialog, "type_cbx")->setCurrentIndex(CONN_SERIAL);
     ports->setCurrentIndex(ports->findText(rk->name()));
@@ -295,7 +294,8 @@ void TestShellConnect::loginPasswordEntered()
     QCOMPARE(field->text(), text);
     QTest::mouseClick(child<QPushButton>(dialog, "save_btn"), Qt::LeftButton);
     // The controller took the login: the bytes it compares are the ones typed.
-    QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"), QString(" Serial port is connected."), kSettle);
+    f->waitFor([&] { return labelText(window, "serialStatus_label") == QString(" Serial port is connected."); });
+    QCOMPARE(labelText(window, "serialStatus_label"), QString(" Serial port is connected."));
     QVERIFY(f->waitIdle());
     QCOMPARE(KorvenaMainProbe::devicePassword(window), text);
     QVERIFY(boxes->seen.isEmpty());
@@ -310,7 +310,8 @@ void TestShellConnect::reconnectDeliversOnce()
     auto *page = new StatusCountingPage(*KorvenaMainProbe::ui(window), *window, window);
     KorvenaMainProbe::addPage(window, page);
     connectCabled(rk);
-    QTRY_COMPARE_WITH_TIMEOUT(page->models, QStringList{"RK4442"}, kSettle);
+    f->waitFor([&] { return page->models == QStringList{"RK4442"}; });
+    QCOMPARE(page->models, QStringList{"RK4442"});
     QThread *thread = KorvenaMainProbe::workerThread(window);
 
     // A second Save while connected: the old connection set goes first.
@@ -480,15 +481,17 @@ void TestShellConnect::tagLostOnAPageShowsABox()
     QVERIFY(reader);
     openWindow();
     emit KorvenaMainProbe::serialSetting(window)->sendSerialInfo(WorkerRig::nfc(reader->path()));
-    QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"), QString(" NFC is connected."), kSettle);
+    f->waitFor([&] { return labelText(window, "serialStatus_label") == QString(" NFC is connected."); });
+    QCOMPARE(labelText(window, "serialStatus_label"), QString(" NFC is connected."));
 
     // The sensor settings page is open when the tag is taken away.
     child<QStackedWidget>(window, "stackedWidget")->setCurrentIndex(4);
     Timing::set(Timing::ReaderReadWait, 100);
     reader->device()->setTagPresent(false);
     emit window->accessDevice(ACCESS_READ_STATUS, QVariantList());
-    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen,
-                              QStringList{"Attention: Please put the NFC antenna close to the NFC reader."}, kSettle);
+    const QStringList antenna{"Attention: Please put the NFC antenna close to the NFC reader."};
+    f->waitFor([&] { return boxes->seen == antenna; });
+    QCOMPARE(boxes->seen, antenna);
     QCOMPARE(labelText(window, "serialStatus_label"), QString(" NFC is connected."));
     QCOMPARE(labelText(window, "actionStatus"), QString("Fail"));
     QCOMPARE(child<QStackedWidget>(window, "stackedWidget")->currentIndex(), 4);
@@ -617,10 +620,10 @@ void TestShellConnect::closeEndsWorker()
         emit KorvenaMainProbe::serialSetting(window)->sendSerialInfo(WorkerRig::nfc(reader->path()));
         // The connection's status read is inside that pause.
         if (during == "nfcTag")
-            QTRY_VERIFY_WITH_TIMEOUT(reader->device()->requestSummaries().join('\n').contains("InListPassiveTarget"),
-                                     kSettle);
+            QVERIFY(f->waitFor(
+                [&] { return reader->device()->requestSummaries().join('\n').contains("InListPassiveTarget"); }));
         else
-            QTRY_VERIFY_WITH_TIMEOUT(!reader->device()->messageLog().isEmpty(), kSettle);
+            QVERIFY(f->waitFor([&] { return !reader->device()->messageLog().isEmpty(); }));
     } else {
         rk = sim->addCabledDevice("RK4442");
         QVERIFY(rk);
@@ -632,7 +635,7 @@ void TestShellConnect::closeEndsWorker()
             QVERIFY(rk->addFault(during == "silent" ? QStringLiteral("silent") : QStringLiteral("slow=300@get")));
             rk->clearLog();
             emit window->accessDevice(ACCESS_READ_STATUS, QVariantList());
-            QTRY_VERIFY_WITH_TIMEOUT(requestHeads(rk).size() >= (during == "silent" ? 1 : 3), kSettle);
+            QVERIFY(f->waitFor([&] { return requestHeads(rk).size() >= (during == "silent" ? 1 : 3); }));
         }
     }
     QPointer<dvpThread> worker = KorvenaMainProbe::dvpWorker(window);

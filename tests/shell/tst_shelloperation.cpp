@@ -49,8 +49,9 @@
 namespace {
 
 const char kPassword[] = "123456";
-// A bound on a whole session, for a program that never ends.
-const int kSessionBound = TestTime::ms(60000);
+// A bound on a whole session, for a program that never ends: grown with the
+// tests' own and with the work the session asked of the devices.
+constexpr int kSessionBound = 60000;
 // Far beyond any bound: only a stop ends such a wait.
 constexpr int kTenMinutes = 600000;
 
@@ -206,7 +207,8 @@ private:
     int writesOnDevice() const;
     // Runs the application's loop as main() does: trigger starts the
     // user's action, tick runs every 5 ms. The application's exit code,
-    // -1 when the bound passed first.
+    // -1 when the bound (boundMs, grown with the work the session asked of
+    // the devices: WindowFixture::WorkBound) passed first.
     int session(const std::function<void()> &trigger, const std::function<void()> &tick, int boundMs = kSessionBound);
     void closeBy(Close how);
 
@@ -315,10 +317,16 @@ int TestShellOperation::session(const std::function<void()> &trigger, const std:
     QTimer ticker;
     ticker.setInterval(5);
     connect(&ticker, &QTimer::timeout, this, tick);
+    // The bound follows the work the session asks of the devices; it is
+    // looked at now and then, and ends the loop once it has passed.
+    const WindowFixture::WorkBound work = f->workBound(boundMs);
     QTimer bound;
-    bound.setSingleShot(true);
-    connect(&bound, &QTimer::timeout, this, [] { QCoreApplication::exit(-1); });
-    bound.start(boundMs);
+    bound.setInterval(100);
+    connect(&bound, &QTimer::timeout, this, [&] {
+        if (work.passed())
+            QCoreApplication::exit(-1);
+    });
+    bound.start();
     QTimer::singleShot(0, this, [&] {
         ticker.start();
         trigger();
@@ -718,7 +726,7 @@ void TestShellOperation::noInputOnceTheCloseWaits()
         key(window->windowHandle(), Qt::Key_Space);
         press(window->windowHandle(), importAt);
     };
-    const int code = session([&] { start(write); }, tick, TestTime::ms(30000));
+    const int code = session([&] { start(write); }, tick, 30000);
     QCOMPARE(code, 0);
     QVERIFY(closed);
     QVERIFY(thread.isNull());

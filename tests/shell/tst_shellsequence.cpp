@@ -188,7 +188,7 @@ bool TestShellSequence::connect(const QString &entry, Connected &device)
         f->open();
         if (!TestSupport::saveInDialog(f->window, device.reader->name(), CONN_NFC, QString()))
             return false;
-        return QTest::qWaitFor([&] { return f->labelText("serialStatus_label") == " NFC is connected."; }, TestTime::ms(15000))
+        return f->waitFor([&] { return f->labelText("serialStatus_label") == " NFC is connected."; })
             && f->waitIdle();
     }
     if (entry.startsWith(QLatin1String("nfc:"))) {
@@ -406,8 +406,7 @@ void TestShellSequence::nextDeviceDuringFirstReadShowsOnlyIt()
     const QString connectedText = nextNfc ? QStringLiteral(" NFC is connected.")
                                           : QStringLiteral(" Serial port is connected.");
     const auto connectedAndIdle = [&] {
-        return QTest::qWaitFor([&] { return f->labelText("serialStatus_label") == connectedText; },
-                               TestTime::ms(15000))
+        return f->waitFor([&] { return f->labelText("serialStatus_label") == connectedText; })
             && f->waitIdle();
     };
 
@@ -433,7 +432,7 @@ void TestShellSequence::nextDeviceDuringFirstReadShowsOnlyIt()
         QVERIFY(device.cabled->addFault(QStringLiteral("slow=%1@get:0x72*1").arg(TestTime::ms(300))));
     }
     QTest::mouseClick(TestSupport::child<QPushButton>(f->serialDialog(), "save_btn"), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return f->requests.kinds().contains(ACCESS_READ_STATUS); }, TestTime::ms(15000)));
+    QVERIFY(f->waitFor([&] { return f->requests.kinds().contains(ACCESS_READ_STATUS); }));
     QVERIFY(pickNew(next));
     QTest::mouseClick(TestSupport::child<QPushButton>(f->serialDialog(), "save_btn"), Qt::LeftButton);
     QVERIFY(connectedAndIdle());
@@ -589,10 +588,10 @@ void TestShellSequence::pageTimersEndWithConnection()
         // The port goes during the status read; the window reports the loss.
         QVERIFY(gateway->addFault(QStringLiteral("vanish@get:0x72*1")));
         QTest::mouseClick(f->child<QAbstractButton>("status_btn"), Qt::LeftButton);
-        QVERIFY(f->waitIdle(TestTime::ms(30000)));
-        QTRY_COMPARE_WITH_TIMEOUT(f->labelText("serialStatus_label"),
-                                  QStringLiteral("The device is disconnected from the computer. Please reconnect."),
-                                  TestTime::ms(30000));
+        QVERIFY(f->waitIdle());
+        const QString gone = QStringLiteral("The device is disconnected from the computer. Please reconnect.");
+        f->waitFor([&] { return f->labelText("serialStatus_label") == gone; });
+        QCOMPARE(f->labelText("serialStatus_label"), gone);
     } else {
         next = f->connectCabled(then);
         QVERIFY(next);

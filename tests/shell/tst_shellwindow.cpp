@@ -624,7 +624,8 @@ void TestShellWindow::usbSerialCableConnectsUnderGeneral()
     QCOMPARE(child<QComboBox>(KorvenaMainProbe::serialSetting(window), "type_cbx")->currentIndex(), int(CONN_SERIAL));
     QVERIFY(ports_->findText("RK4442") >= 0);
     QVERIFY(saveInDialog(window, "RK4442", CONN_SERIAL, "123456"));
-    QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"), QString(" Serial port is connected."), TestTime::ms(15000));
+    f->waitFor([&] { return labelText(window, "serialStatus_label") == QString(" Serial port is connected."); });
+    QCOMPARE(labelText(window, "serialStatus_label"), QString(" Serial port is connected."));
     QVERIFY(f->waitIdle());
     QCOMPARE(KorvenaMainProbe::lastDeviceInfo(window).productName, QString("RK4442"));
 
@@ -1017,8 +1018,8 @@ void TestShellWindow::refusedSettingsWriteIsSaid()
     if (what == "serial") {
         QVERIFY(saveInDialog(window, "RK4442", CONN_SERIAL, "123456"));
         // The connection goes ahead all the same.
-        QTRY_COMPARE_WITH_TIMEOUT(labelText(window, "serialStatus_label"), QString(" Serial port is connected."),
-                                  15000);
+        f->waitFor([&] { return labelText(window, "serialStatus_label") == QString(" Serial port is connected."); });
+        QCOMPARE(labelText(window, "serialStatus_label"), QString(" Serial port is connected."));
         QVERIFY(f->waitIdle());
     } else {
         // A question with its "Don't display this again" row, ticked.

@@ -8,6 +8,8 @@
 #include "core/windowfit.h"
 #include "dialogs/korvenaresources.h"
 #include "dialogs/serialportsetting.h"
+#include "link/qdvp.h"
+#include "link/timingpolicy.h"
 #include "worker/dvpthread.h"
 #include "worker/settingspath.h"
 
@@ -213,54 +215,60 @@ NfcSimPort *WindowFixture::connectNfc(const NfcReaderOptions &options)
     return waitIdle() ? reader : nullptr;
 }
 
-namespace {
-
-// What the simulated devices were asked since a wait began, each request at
-// the lateness its device's faults set now.
-class WorkSince
+WindowFixture::WorkBound::WorkBound(Simulator *sim, int baseMs)
+    : sim(sim), baseMs(baseMs), runOutBefore(qdvp::waitsRunOut())
 {
-public:
-    explicit WorkSince(Simulator *sim) : sim(sim)
-    {
-        for (SimPort *port : sim->ports()) {
-            if (auto *device = qobject_cast<CabledDevice *>(port))
-                heardBefore.insert(device, device->requestsHeard());
-        }
+    clock.start();
+    if (!sim)
+        return;
+    for (SimPort *port : sim->ports()) {
+        if (auto *device = qobject_cast<CabledDevice *>(port))
+            heardBefore.insert(device, device->requestsHeard());
     }
+}
 
-    // The requests' lateness summed; a device added since counts from 0.
-    qint64 lateMs() const
-    {
-        qint64 sum = 0;
+qint64 WindowFixture::WorkBound::lateMs() const
+{
+    // A program that asks for ever earns no more than this.
+    constexpr qint64 kMost = 1000;
+    qint64 sum = 0;
+    if (sim) {
         for (SimPort *port : sim->ports()) {
             if (auto *device = qobject_cast<CabledDevice *>(port)) {
-                // A program that asks for ever earns no more than this.
-                constexpr int kMostRequests = 1000;
-                const int asked = qBound(0, device->requestsHeard() - heardBefore.value(device, 0), kMostRequests);
-                sum += qint64(asked) * device->answerDelayMs();
+                // A device added since counts from 0.
+                const qint64 asked =
+                    qBound(qint64(0), qint64(device->requestsHeard() - heardBefore.value(device, 0)), kMost);
+                sum += asked * device->answerDelayMs();
             }
         }
-        return sum;
     }
+    return sum;
+}
 
-private:
-    Simulator *sim;
-    QHash<CabledDevice *, int> heardBefore;
-};
+qint64 WindowFixture::WorkBound::runOutMs() const
+{
+    // A program that waits on a silent line for ever earns no more than
+    // this many waits.
+    constexpr qint64 kMostWaits = 40;
+    const qint64 runOut = qBound(qint64(0), qint64(qdvp::waitsRunOut() - runOutBefore), kMostWaits);
+    return runOut * qMax(Timing::ms(Timing::LinkReplyWait), Timing::ms(Timing::ReaderReadWait));
+}
 
-} // namespace
+qint64 WindowFixture::WorkBound::ms() const
+{
+    // The policy's waits for an answer are grown with the tests' bounds
+    // already (ScopedTiming); the devices' lateness is not.
+    return TestTime::ms(baseMs) + qint64(std::llround(lateMs() * TestTime::factor())) + runOutMs();
+}
 
 bool WindowFixture::waitFor(const std::function<bool()> &condition, int baseMs)
 {
-    QElapsedTimer waited;
-    waited.start();
-    const WorkSince work(sim);
+    const WorkBound bound(sim, baseMs);
     constexpr qint64 kSliceMs = 500;
     for (;;) {
         if (condition())
             return true;
-        const qint64 bound = TestTime::ms(baseMs) + qint64(std::llround(work.lateMs() * TestTime::factor()));
-        const qint64 left = bound - waited.elapsed();
+        const qint64 left = bound.left();
         if (left <= 0)
             return false;
         if (QTest::qWaitFor(condition, int(qMin(left, kSliceMs))))
@@ -271,14 +279,10 @@ bool WindowFixture::waitFor(const std::function<bool()> &condition, int baseMs)
 bool WindowFixture::waitIdle(int timeoutMs)
 {
     open();
-    QElapsedTimer waited;
-    waited.start();
-    const WorkSince work(sim);
+    const WorkBound work(sim);
+    const QElapsedTimer &waited = work.clock;
     const bool followWork = timeoutMs < 0;
-    const auto bound = [&]() -> qint64 {
-        return followWork ? TestTime::ms(kIdleBaseMs) + qint64(std::llround(work.lateMs() * TestTime::factor()))
-                          : timeoutMs;
-    };
+    const auto bound = [&]() -> qint64 { return followWork ? work.ms() : timeoutMs; };
     // Followed in slices: the bound grows as the devices are asked more.
     constexpr qint64 kSliceMs = 500;
     for (;;) {

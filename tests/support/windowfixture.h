@@ -37,6 +37,8 @@
 #include "simulator.h"
 
 // The widgets page tests reach most, for child<T>().
+#include <QElapsedTimer>
+#include <QHash>
 #include <QLabel>
 #include <QObject>
 #include <QPushButton>
@@ -111,14 +113,45 @@ public:
     // handled by the window, and the window sent nothing new meanwhile. A
     // window without a running worker is idle. False after timeoutMs (a
     // bound: see testtime.h); by default the bound follows the work: 15 s,
-    // and the lateness the row's faults set (answerDelayMs()) on each
-    // request the devices heard meanwhile, grown by the test time factor.
+    // the lateness the row's faults set (answerDelayMs()) on each request
+    // the devices heard meanwhile, and each wait for an answer that ran out
+    // (qdvp::waitsRunOut()) at the timing policy's length, the base and the
+    // lateness grown by the test time factor.
     static constexpr int kFollowWork = -1;
     static constexpr int kIdleBaseMs = 15000;
     bool waitIdle(int timeoutMs = kFollowWork);
     // Waits until the condition holds, bounded as waitIdle() is by default,
     // from baseMs. False when the bound passed first.
     bool waitFor(const std::function<bool()> &condition, int baseMs = kIdleBaseMs);
+    // A bound that follows the work from the moment it is made, as
+    // waitIdle()'s does by default: baseMs and the lateness of what the
+    // devices were asked since, grown by the test time factor, and the
+    // waits for an answer that ran out meanwhile. For a wait the fixture
+    // does not run itself (a session of the application's own loop).
+    class WorkBound
+    {
+    public:
+        explicit WorkBound(Simulator *sim, int baseMs = kIdleBaseMs);
+        // The bound now, from the start; it grows as the devices are asked more.
+        qint64 ms() const;
+        // What is left of it (0 or less once it has passed).
+        qint64 left() const { return ms() - clock.elapsed(); }
+        bool passed() const { return left() <= 0; }
+        // The requests' lateness, not yet grown.
+        qint64 lateMs() const;
+        // The waits for an answer run out, each at the policy's length.
+        qint64 runOutMs() const;
+
+        QElapsedTimer clock;
+
+    private:
+        Simulator *sim;
+        int baseMs;
+        quint64 runOutBefore;
+        QHash<CabledDevice *, int> heardBefore;
+    };
+    // Started now, on this fixture's devices.
+    WorkBound workBound(int baseMs = kIdleBaseMs) const { return WorkBound(sim, baseMs); }
     // Sends ACCESS_NONE through the window and waits until the worker is idle.
     bool sendMarker();
     // The line gone (pulled, or closed by a fault): waits until the window
