@@ -129,20 +129,17 @@ const char kOneRecordRepeated[] = "one record repeated, a later read refused";
 // a line that had not shown it repeats yet (its own after the read), a
 // refused SET beside a "taken" no request took (an unedited save writes what
 // the device holds: the refusal cannot be told from one of a value it held).
-// A class with fewer operations counted than its fewest is not judged: the
-// share of so few could reach the bound by chance (the row says so).
 struct Bound {
     const char *rowClass;
     double share;
-    int fewest;
 };
 const Bound kBounds[] = {
     // 13 of 22 to 18 of 26 (sessions that the status read's disconnection
     // cut short among them)
-    {"sessions, every answer repeated, 0 ms late", 0.9, 0},
+    {"sessions, every answer repeated, 0 ms late", 0.9},
     // 6 of 10 to 7 of 10: the repeats 50 ms or more after each "taken" come
     // after the refusal ends the save
-    {"each \"taken\" repeated, a SET refused, 0 ms late", 0.9, 0},
+    {"each \"taken\" repeated, a SET refused, 0 ms late", 0.9},
     // "One record repeated, a later read refused" has no share: the read
     // goes on past the refusal, and a keep-alive before it shows what it
     // read finds the line shifted wherever the repeat was taken as another
@@ -153,13 +150,12 @@ const Bound kBounds[] = {
 
 EndingShares shares;
 
-// The class's bound, or 2 (none) for a class without one or with fewer
-// operations counted than its fewest (cleanupTestCase() says so).
+// The class's bound, or 2 (none) for a class without one.
 double boundOf(const QString &rowClass)
 {
     for (const Bound &b : kBounds) {
         if (rowClass == QLatin1String(b.rowClass))
-            return shares.counted(rowClass) < b.fewest ? 2.0 : b.share;
+            return b.share;
     }
     return 2.0;
 }
@@ -252,20 +248,6 @@ void TestRepeatFaults::cleanupTestCase()
     shares.report();
     const QStringList over = shares.overBound(boundOf);
     QVERIFY2(over.isEmpty(), qPrintable(over.join(QLatin1Char('\n'))));
-    // A class too few of whose operations met their premise is not judged
-    // on them, and says so.
-    QStringList tooFew;
-    for (const Bound &b : kBounds) {
-        const int counted = shares.counted(QLatin1String(b.rowClass));
-        if (counted > 0 && counted < b.fewest)
-            tooFew << QStringLiteral("premise not met: %1 of the operations \"%2\" met their premise, the share needs "
-                                     "%3 (a share of fewer may reach its bound by chance); it is not judged")
-                          .arg(counted)
-                          .arg(QLatin1String(b.rowClass))
-                          .arg(b.fewest);
-    }
-    if (!tooFew.isEmpty())
-        QSKIP(qPrintable(tooFew.join(QLatin1Char('\n'))));
 }
 
 QStringList TestRepeatFaults::takeBoxes()

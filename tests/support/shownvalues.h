@@ -96,12 +96,6 @@ public:
     // line each. A class whose bound is above 1 is not bounded.
     QStringList overBound(double (*boundOf)(const QString &rowClass)) const;
     bool isEmpty() const { return counts.isEmpty(); }
-    // The operations of the class counted so far.
-    int counted(const QString &rowClass) const
-    {
-        const Count c = counts.value(rowClass);
-        return c.well + c.cannotTell;
-    }
 
 private:
     struct Count {
