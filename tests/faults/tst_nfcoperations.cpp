@@ -552,15 +552,8 @@ void TestNfcOperations::closeLetsAWriteEnd()
         writeRunsAtClose = f->worker()->isBusy();
         QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(window->windowHandle());
     });
-    // A bound that follows the work, looked at now and then.
-    const WindowFixture::WorkBound work = f->workBound();
-    QTimer bound;
-    bound.setInterval(100);
-    connect(&bound, &QTimer::timeout, this, [&] {
-        if (work.passed())
-            QCoreApplication::exit(-1);
-    });
-    bound.start();
+    // The bound follows the work the session asks of the devices.
+    WindowFixture::LoopBound bound(f.get());
     QTimer::singleShot(0, this, [&] {
         closer.start();
         start(Write);
@@ -705,15 +698,8 @@ void TestNfcOperations::closeDuringTheCheck()
         if (answered && way == QuestionCancel && openBoxes().isEmpty() && f->boxes.seen.size() > boxesAtClose + 1)
             QCoreApplication::exit(2);
     });
-    // A bound that follows the work, looked at now and then.
-    const WindowFixture::WorkBound work = f->workBound();
-    QTimer bound;
-    bound.setInterval(100);
-    connect(&bound, &QTimer::timeout, this, [&] {
-        if (work.passed())
-            QCoreApplication::exit(-1);
-    });
-    bound.start();
+    // The bound follows the work the session asks of the devices.
+    WindowFixture::LoopBound bound(f.get());
     QTimer::singleShot(0, this, [&] {
         closer.start();
         watch.start();

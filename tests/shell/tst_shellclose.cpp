@@ -314,16 +314,8 @@ int TestShellClose::closeDuring(const std::function<void()> &trigger, const std:
         if (afterClose)
             afterClose();
     });
-    // The bound follows the work the session asks of the devices; it is
-    // looked at now and then, and ends the loop once it has passed.
-    const WindowFixture::WorkBound work = f->workBound(boundMs);
-    QTimer bound;
-    bound.setInterval(100);
-    connect(&bound, &QTimer::timeout, this, [&] {
-        if (work.passed())
-            QCoreApplication::exit(-1);
-    });
-    bound.start();
+    // The bound follows the work the session asks of the devices.
+    WindowFixture::LoopBound bound(f, boundMs);
     // Inside the loop: a trigger that opens a box or a dialog waits in it,
     // and the close comes while it does.
     QTimer::singleShot(0, this, [&] {

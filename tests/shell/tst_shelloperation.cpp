@@ -317,16 +317,8 @@ int TestShellOperation::session(const std::function<void()> &trigger, const std:
     QTimer ticker;
     ticker.setInterval(5);
     connect(&ticker, &QTimer::timeout, this, tick);
-    // The bound follows the work the session asks of the devices; it is
-    // looked at now and then, and ends the loop once it has passed.
-    const WindowFixture::WorkBound work = f->workBound(boundMs);
-    QTimer bound;
-    bound.setInterval(100);
-    connect(&bound, &QTimer::timeout, this, [&] {
-        if (work.passed())
-            QCoreApplication::exit(-1);
-    });
-    bound.start();
+    // The bound follows the work the session asks of the devices.
+    WindowFixture::LoopBound bound(f, boundMs);
     QTimer::singleShot(0, this, [&] {
         ticker.start();
         trigger();

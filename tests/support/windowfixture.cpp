@@ -261,6 +261,16 @@ qint64 WindowFixture::WorkBound::ms() const
     return TestTime::ms(baseMs) + qint64(std::llround(lateMs() * TestTime::factor())) + runOutMs();
 }
 
+WindowFixture::LoopBound::LoopBound(const WindowFixture *fixture, int baseMs) : work(fixture->workBound(baseMs))
+{
+    timer.setInterval(100);
+    QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+        if (work.passed())
+            QCoreApplication::exit(kLoopBoundPassed);
+    });
+    timer.start();
+}
+
 bool WindowFixture::waitFor(const std::function<bool()> &condition, int baseMs)
 {
     const WorkBound bound(sim, baseMs);

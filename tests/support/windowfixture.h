@@ -43,6 +43,7 @@
 #include <QObject>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <functional>
 
@@ -152,6 +153,21 @@ public:
     };
     // Started now, on this fixture's devices.
     WorkBound workBound(int baseMs = kIdleBaseMs) const { return WorkBound(sim, baseMs); }
+    // A session of the application's own loop (QApplication::exec()),
+    // bounded as WorkBound is from the moment this is made: once the bound
+    // has passed it exits the loop with kLoopBoundPassed. Looked at every
+    // 100 ms until stop() or its end.
+    class LoopBound
+    {
+    public:
+        static constexpr int kLoopBoundPassed = -1;
+        explicit LoopBound(const WindowFixture *fixture, int baseMs = kIdleBaseMs);
+        void stop() { timer.stop(); }
+
+    private:
+        WorkBound work;
+        QTimer timer;
+    };
     // Sends ACCESS_NONE through the window and waits until the worker is idle.
     bool sendMarker();
     // The line gone (pulled, or closed by a fault): waits until the window
