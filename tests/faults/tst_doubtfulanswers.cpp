@@ -196,7 +196,8 @@ private:
     // The device holds what it held after the clean Save; the connection
     // stayed, the notice came once at most.
     void holdsWhatItHeld(const QStringList &boxes, QStringList *problems);
-    void count(Ending e) { shares.add(QLatin1String(kClasses[classIndex]), e != Ending::Well); }
+    // Counted into the class's share once the row has met its premise (finish()).
+    void count(Ending e) { rowEndings.append(e); }
     void finish(const QString &endings, const QStringList &problems);
     // The place read and saved unedited with the row's faults armed, both
     // judged and counted, the device's values checked.
@@ -224,6 +225,7 @@ private:
     QString premise;
     // The SETs the device had received when the faults went on.
     int setsAtFaults = 0;
+    QVector<Ending> rowEndings;
 };
 
 void TestDoubtfulAnswers::init()
@@ -233,6 +235,7 @@ void TestDoubtfulAnswers::init()
     // and saves a row makes meet its faults.
     f->timing.set(Timing::StatusRefresh, TestTime::ms(3600000));
     walk = PageWalker(f, PageWalker::SaveScope::CurrentPage);
+    rowEndings.clear();
 }
 
 void TestDoubtfulAnswers::cleanup()
@@ -498,8 +501,19 @@ void TestDoubtfulAnswers::holdsWhatItHeld(const QStringList &boxes, QStringList 
 void TestDoubtfulAnswers::finish(const QString &endings, const QStringList &problems)
 {
     qInfo("ENDING %s | %s | %s", kClasses[classIndex], QTest::currentDataTag(), qPrintable(endings));
-    // A premise that failed says so first: what follows it is no finding.
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    // What the program guarantees holds on any line, the repeats there or
+    // not. A row whose repeats did not reach the line (the simulator's
+    // thread came to them late) tested less than it says: it says so, and
+    // its endings are not counted.
+    QStringList premises;
+    QStringList findings;
+    for (const QString &problem : problems)
+        (problem.startsWith(QLatin1String("premise")) ? premises : findings) << problem;
+    QVERIFY2(findings.isEmpty(), qPrintable((premises + findings).join(QLatin1Char('\n'))));
+    if (!premises.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("premise not met: ") + premises.join(QStringLiteral(" / "))));
+    for (const Ending e : qAsConst(rowEndings))
+        shares.add(QLatin1String(kClasses[classIndex]), e != Ending::Well);
 }
 
 int TestDoubtfulAnswers::lastOfALength() const

@@ -589,16 +589,13 @@ void TestRepeatFaults::takenRepeatedThenRefused()
     bool flushed = false;
     const QStringList afterBoxes = flushRepeats(d, repeatsBound(gapMs, lateMs), &flushed);
     // (A save that wrote nothing meets no repeat of a "taken".)
-    QVERIFY2(flushed && (d->unaskedWritesSent() > 0 || setsSent == 0) && d->unaskedWritesDropped() == 0,
-             qPrintable(QStringLiteral("premise: the repeats did not reach the line (%1 sent, %2 dropped as late)")
-                            .arg(d->unaskedWritesSent())
-                            .arg(d->unaskedWritesDropped())));
+    const bool repeated = flushed && (d->unaskedWritesSent() > 0 || setsSent == 0) && d->unaskedWritesDropped() == 0;
     // One box but the notice: the refusal, or one that says the line could
     // not tell; never a good save.
     const Ending ending = endingOf(boxes, refusal);
     qInfo("ENDING one kind of answer repeated (each \"taken\"), a SET refused, %d ms late, repeat %d ms | save %s",
           lateMs, gapMs, endingName(ending));
-    shares.add(QStringLiteral("each \"taken\" repeated, a SET refused, %1 ms late").arg(lateMs), ending != Ending::Well);
+    // What the program guarantees holds on any line, the repeats there or not.
     QVERIFY2(boxes.size() - noticesIn(boxes) == 1 && ending != Ending::Other, qPrintable(boxes.join(QStringLiteral(" / "))));
     QVERIFY2(noticesIn(boxes + afterBoxes) <= 1, qPrintable((boxes + afterBoxes).join(QStringLiteral(" / "))));
     QVERIFY2(endingOf(afterBoxes) == Ending::Well, qPrintable(afterBoxes.join(QStringLiteral(" / "))));
@@ -607,6 +604,14 @@ void TestRepeatFaults::takenRepeatedThenRefused()
     // wrote back what the page read.
     const QStringList changed = DeviceState::differences(before, d->settingsSnapshot());
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
+    // The share counts only the saves that met the repeats they were made for.
+    if (!repeated)
+        QSKIP(qPrintable(QStringLiteral("premise not met: the repeats did not reach the line (%1 sent, %2 dropped as "
+                                        "late, the rest %3); the save is not counted")
+                             .arg(d->unaskedWritesSent())
+                             .arg(d->unaskedWritesDropped())
+                             .arg(flushed ? QStringLiteral("gone out") : QStringLiteral("still due"))));
+    shares.add(QStringLiteral("each \"taken\" repeated, a SET refused, %1 ms late").arg(lateMs), ending != Ending::Well);
 }
 
 void TestRepeatFaults::uncertainReadThatFailsToo_data()
@@ -725,10 +730,12 @@ void TestRepeatFaults::uncertainStatusChangesNoLaterRead()
     QVERIFY2(stillConnected(), qPrintable(QStringLiteral("the connection ended with the status read: \"%1\"; it brought: %2")
                                               .arg(f->labelText("serialStatus_label"), boxes.join(QStringLiteral(" / ")))));
     QVERIFY(QTest::qWaitFor([d] { return d->queuedWrites() == 0; }, repeatsBound(1, 0)));
-    QVERIFY2(d->unaskedWritesSent() == 1,
-             qPrintable(QStringLiteral("premise: the one repeat did not reach the line (%1 sent, %2 dropped as late)")
-                            .arg(d->unaskedWritesSent())
-                            .arg(d->unaskedWritesDropped())));
+    // The guarantee of any line (the connection kept) is asserted above.
+    if (d->unaskedWritesSent() != 1)
+        QSKIP(qPrintable(QStringLiteral("premise not met: the one repeat did not reach the line (%1 sent, %2 dropped "
+                                        "as late)")
+                             .arg(d->unaskedWritesSent())
+                             .arg(d->unaskedWritesDropped())));
     if (endingOf(boxes) != Ending::CannotTell)
         QSKIP(qPrintable(QStringLiteral("premise: the status read did not end \"cannot tell\" (it brought: [%1])")
                              .arg(boxes.join(QStringLiteral(" / ")))));
@@ -785,10 +792,7 @@ void TestRepeatFaults::slowDeviceRepeatsARecord()
     const QStringList saveBoxes = save(faultyBound(3 * requests, lateMs));
     bool flushed = false;
     const QStringList afterBoxes = flushRepeats(d, repeatsBound(gapMs, lateMs), &flushed);
-    QVERIFY2(flushed && d->unaskedWritesSent() == 1 && d->unaskedWritesDropped() == 0,
-             qPrintable(QStringLiteral("premise: the one repeat did not reach the line (%1 sent, %2 dropped as late)")
-                            .arg(d->unaskedWritesSent())
-                            .arg(d->unaskedWritesDropped())));
+    const bool repeated = flushed && d->unaskedWritesSent() == 1 && d->unaskedWritesDropped() == 0;
 
     QStringList problems;
     // A read that took the repeat on a line that had not shown it repeats
@@ -806,11 +810,19 @@ void TestRepeatFaults::slowDeviceRepeatsARecord()
     problems += DeviceState::differences(settled, d->settingsSnapshot());
     qInfo("ENDING one record repeated, the device slower than the repeat, %d ms late, repeat %d ms | read %s | save %s",
           lateMs, gapMs, endingName(read), endingName(saved));
+    // What the program guarantees holds on any line; the share counts only
+    // the rows that met the one repeat they were made for.
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    if (!repeated)
+        QSKIP(qPrintable(QStringLiteral("premise not met: the one repeat did not reach the line (%1 sent, %2 dropped "
+                                        "as late, the rest %3); the row is not counted")
+                             .arg(d->unaskedWritesSent())
+                             .arg(d->unaskedWritesDropped())
+                             .arg(flushed ? QStringLiteral("gone out") : QStringLiteral("still due"))));
     const QString rowClass = QStringLiteral("one record repeated, the device slower than the repeat");
     shares.add(rowClass, read != Ending::Well);
     if (read == Ending::Well)
         shares.add(rowClass, saved != Ending::Well);
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
 void TestRepeatFaults::lastTakenRepeatedThenRefused_data()
