@@ -109,6 +109,22 @@ int faultyBound(int requests, int lateMs)
     return TestTime::ms(10000 + (4 * requests + 6) * (lateMs + 40));
 }
 
+// Why a row made for its repeats skips: they did not all reach the line
+// (the simulator's thread came to one late, or they were still due), so
+// what it counts would not be what it says. `counted`: what the class's
+// share leaves out, or empty.
+QString repeatsMissed(CabledDevice *d, const QString &repeats, bool flushed, const QString &counted)
+{
+    QString text = QStringLiteral("premise not met: %1 did not reach the line (%2 sent, %3 dropped as late")
+                       .arg(repeats)
+                       .arg(d->unaskedWritesSent())
+                       .arg(d->unaskedWritesDropped());
+    text += flushed ? QStringLiteral(", the rest gone out)") : QStringLiteral(", the rest still due)");
+    if (!counted.isEmpty())
+        text += QStringLiteral("; ") + counted + QStringLiteral(" is not counted");
+    return text;
+}
+
 // A bound on the repeats still due after the row's operations: the last of
 // them comes gapMs after an answer lateMs late.
 int repeatsBound(int gapMs, int lateMs)
@@ -610,11 +626,7 @@ void TestRepeatFaults::takenRepeatedThenRefused()
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
     // The share counts only the saves that met the repeats they were made for.
     if (!repeated)
-        QSKIP(qPrintable(QStringLiteral("premise not met: the repeats did not reach the line (%1 sent, %2 dropped as "
-                                        "late, the rest %3); the save is not counted")
-                             .arg(d->unaskedWritesSent())
-                             .arg(d->unaskedWritesDropped())
-                             .arg(flushed ? QStringLiteral("gone out") : QStringLiteral("still due"))));
+        QSKIP(qPrintable(repeatsMissed(d, QStringLiteral("the repeats"), flushed, QStringLiteral("the save"))));
     shares.add(QStringLiteral("each \"taken\" repeated, a SET refused, %1 ms late").arg(lateMs), ending != Ending::Well);
 }
 
@@ -698,11 +710,7 @@ void TestRepeatFaults::uncertainReadThatFailsToo()
     // the reads that met the one repeat they were made for.
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     if (!repeated)
-        QSKIP(qPrintable(QStringLiteral("premise not met: the one repeat did not reach the line (%1 sent, %2 dropped "
-                                        "as late, the rest %3); the read is not counted")
-                             .arg(d->unaskedWritesSent())
-                             .arg(d->unaskedWritesDropped())
-                             .arg(flushed ? QStringLiteral("gone out") : QStringLiteral("still due"))));
+        QSKIP(qPrintable(repeatsMissed(d, QStringLiteral("the one repeat"), flushed, QStringLiteral("the read"))));
     shares.add(QLatin1String(kOneRecordRepeated), ending != Ending::Well);
 }
 
@@ -736,10 +744,7 @@ void TestRepeatFaults::uncertainStatusChangesNoLaterRead()
     QVERIFY(QTest::qWaitFor([d] { return d->queuedWrites() == 0; }, repeatsBound(1, 0)));
     // The guarantee of any line (the connection kept) is asserted above.
     if (d->unaskedWritesSent() != 1)
-        QSKIP(qPrintable(QStringLiteral("premise not met: the one repeat did not reach the line (%1 sent, %2 dropped "
-                                        "as late)")
-                             .arg(d->unaskedWritesSent())
-                             .arg(d->unaskedWritesDropped())));
+        QSKIP(qPrintable(repeatsMissed(d, QStringLiteral("the one repeat"), true, QString())));
     if (endingOf(boxes) != Ending::CannotTell)
         QSKIP(qPrintable(QStringLiteral("premise: the status read did not end \"cannot tell\" (it brought: [%1])")
                              .arg(boxes.join(QStringLiteral(" / ")))));
@@ -818,11 +823,7 @@ void TestRepeatFaults::slowDeviceRepeatsARecord()
     // the rows that met the one repeat they were made for.
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     if (!repeated)
-        QSKIP(qPrintable(QStringLiteral("premise not met: the one repeat did not reach the line (%1 sent, %2 dropped "
-                                        "as late, the rest %3); the row is not counted")
-                             .arg(d->unaskedWritesSent())
-                             .arg(d->unaskedWritesDropped())
-                             .arg(flushed ? QStringLiteral("gone out") : QStringLiteral("still due"))));
+        QSKIP(qPrintable(repeatsMissed(d, QStringLiteral("the one repeat"), flushed, QStringLiteral("the row"))));
     const QString rowClass = QStringLiteral("one record repeated, the device slower than the repeat");
     shares.add(rowClass, read != Ending::Well);
     if (read == Ending::Well)
