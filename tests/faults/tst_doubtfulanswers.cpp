@@ -472,7 +472,7 @@ QStringList TestDoubtfulAnswers::flushRepeats(QStringList *problems)
     // nothing.
     const bool wrote = d->requestCount(SimFrame::Set) > setsAtFaults;
     if (!flushed || (sent == 0 && wrote) || d->unaskedWritesDropped() > 0)
-        problems->prepend(QStringLiteral("premise: the repeats asked for did not reach the line (%1 sent, %2 dropped "
+        problems->prepend(QStringLiteral("premise not met: the repeats asked for did not reach the line (%1 sent, %2 dropped "
                                          "as late, %3 still due)")
                               .arg(sent)
                               .arg(d->unaskedWritesDropped())
@@ -511,7 +511,7 @@ void TestDoubtfulAnswers::finish(const QString &endings, const QStringList &prob
         (problem.startsWith(QLatin1String("premise")) ? premises : findings) << problem;
     QVERIFY2(findings.isEmpty(), qPrintable((premises + findings).join(QLatin1Char('\n'))));
     if (!premises.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("premise not met: ") + premises.join(QStringLiteral(" / "))));
+        QSKIP(qPrintable(premises.join(QStringLiteral(" / "))));
     for (const Ending e : qAsConst(rowEndings))
         shares.add(QLatin1String(kClasses[classIndex]), e != Ending::Well);
 }
@@ -610,7 +610,7 @@ void TestDoubtfulAnswers::refusedAfterARepeatedTaken()
     QStringList problems;
     QVERIFY(QTest::qWaitFor([this] { return d->queuedWrites() == 0; }, TestTime::ms(5000 + 1200)));
     if (d->unaskedWritesSent() != 1)
-        problems << QStringLiteral("premise: the read's repeat did not reach the line (%1 sent, %2 dropped as late)")
+        problems << QStringLiteral("premise not met: the read's repeat did not reach the line (%1 sent, %2 dropped as late)")
                         .arg(d->unaskedWritesSent())
                         .arg(d->unaskedWritesDropped());
     // Read again: the line has repeated before it.
@@ -714,7 +714,7 @@ void TestDoubtfulAnswers::saveOnALineThatRepeated()
     QStringList problems;
     QVERIFY(QTest::qWaitFor([this] { return d->queuedWrites() == 0; }, TestTime::ms(5000 + 1200)));
     if (d->unaskedWritesSent() != 1)
-        problems << QStringLiteral("premise: the read's repeat did not reach the line (%1 sent, %2 dropped as late)")
+        problems << QStringLiteral("premise not met: the read's repeat did not reach the line (%1 sent, %2 dropped as late)")
                         .arg(d->unaskedWritesSent())
                         .arg(d->unaskedWritesDropped());
     const PlaceRead read = readPlace();
