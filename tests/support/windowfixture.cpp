@@ -261,7 +261,7 @@ qint64 WindowFixture::WorkBound::ms() const
     return TestTime::ms(baseMs) + qint64(std::llround(lateMs() * TestTime::factor())) + runOutMs();
 }
 
-WindowFixture::LoopBound::LoopBound(const WindowFixture *fixture, int baseMs) : work(fixture->workBound(baseMs))
+WindowFixture::LoopBound::LoopBound(const WindowFixture *fixture, int baseMs) : work(fixture->sim, baseMs)
 {
     timer.setInterval(100);
     QObject::connect(&timer, &QTimer::timeout, &timer, [this] {

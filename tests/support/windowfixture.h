@@ -138,21 +138,20 @@ public:
         // What is left of it (0 or less once it has passed).
         qint64 left() const { return ms() - clock.elapsed(); }
         bool passed() const { return left() <= 0; }
+
+        QElapsedTimer clock;
+
+    private:
         // The requests' lateness, not yet grown.
         qint64 lateMs() const;
         // The waits for an answer run out, each at the policy's length.
         qint64 runOutMs() const;
 
-        QElapsedTimer clock;
-
-    private:
         Simulator *sim;
         int baseMs;
         quint64 runOutBefore;
         QHash<CabledDevice *, int> heardBefore;
     };
-    // Started now, on this fixture's devices.
-    WorkBound workBound(int baseMs = kIdleBaseMs) const { return WorkBound(sim, baseMs); }
     // A session of the application's own loop (QApplication::exec()),
     // bounded as WorkBound is from the moment this is made: once the bound
     // has passed it exits the loop with kLoopBoundPassed. Looked at every
