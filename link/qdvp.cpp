@@ -278,12 +278,14 @@ bool qdvp::settle(bool endingWell)
     // answers and their read-backs were their own unless one took a repeat
     // not yet seen for one, whose own answer then comes before a
     // keep-alive's. One keep-alive says so before the write is called done.
-    // (A write that failed sends nothing after its failure.) The same for a
-    // read about to show what it read past a value the device answered
-    // with none: the answer the device owed that request may be the one a
-    // later request took, its own still on the way.
-    const bool readPastNoValue = opWrites == 0 && (!untoldRefusals.isEmpty() || !untoldMisfits.isEmpty());
-    if (endingWell && (opWrites > 0 || readPastNoValue) && !judge.doubtful() && sinceInStep > 0 && !opUnanswered && port->isOpen()
+    // (A write that failed sends nothing after its failure.) The same for
+    // a value the device answered with none before any SET, whether the
+    // read goes on past it or a write ends on it: that answer is of the
+    // GET's kind but not of its length, and may be a later copy of another
+    // request's, the GET's own still on the way. It is named only once a
+    // keep-alive found the line in step.
+    const bool answeredNoValue = opWrites == 0 && (!untoldRefusals.isEmpty() || !untoldMisfits.isEmpty());
+    if (((endingWell && opWrites > 0) || answeredNoValue) && !judge.doubtful() && sinceInStep > 0 && !opUnanswered && port->isOpen()
         && !Timing::exchangesStopped() && judge.strays().all() == inStepAt.all()) {
         const LinkAsking asking(this);
         KeptReply kept = keepReply();

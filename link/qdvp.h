@@ -420,8 +420,9 @@ public:
     void beginOperation();
     // Whether what the operation took can be trusted, settled as above; a
     // line that never repeated needs nothing, but for a write about to end
-    // well (endingWell): one keep-alive after it. False when it is uncertain
-    // (operationFinding() says why).
+    // well (endingWell) and for a value answered with none before any SET:
+    // one keep-alive after it. False when it is uncertain (operationFinding()
+    // says why).
     bool settleOperation(bool endingWell = false);
     // Whether the operation is uncertain by what the line carried so far.
     // Once it is, no SET of it goes out (the exchange fails at once).

@@ -111,6 +111,8 @@ private slots:
     void earlierOperationsAnswerTaken();
     void readBackOfAnotherValue_data();
     void readBackOfAnotherValue();
+    void answerOfNoValueIsCheckedBeforeItIsNamed_data();
+    void answerOfNoValueIsCheckedBeforeItIsNamed();
 
     // Frames judged one at a time
     void framesInOneRead_data();
@@ -657,6 +659,78 @@ void TestLink::readBackOfAnotherValue()
     // The operation's end puts the line in step where it repeats.
     link->settleOperation();
     QCOMPARE(int(link->operationFinding().kind), finding);
+}
+
+// A GET answered at a length no form of its value has, or refused, on a
+// line that never repeated: the answer may be a later copy of another
+// request's, the GET's own still on the way. Before it is named, by a read
+// that goes on past it or a write that ends on it, one keep-alive goes: its
+// answer alone and the line is in step; the GET's own before it, and the
+// operation cannot tell.
+void TestLink::answerOfNoValueIsCheckedBeforeItIsNamed_data()
+{
+    QTest::addColumn<bool>("writeCheck");       // the check before a write, which fails on it; else a read
+    QTest::addColumn<QByteArray>("taken");      // what the line carries for the GET
+    QTest::addColumn<QByteArray>("keepAlive");  // what comes before the keep-alive's answer
+    QTest::addColumn<bool>("certain");
+    const QByteArray misfit = PtyPeer::frame(DVP_REPLY_GET, hx("01 02 03"));
+    const QByteArray refused = hx("7e 85 06 00 01 7e");
+    const QByteArray own = PtyPeer::frame(DVP_REPLY_GET, hx("3c 00 00 00"));   // 60
+    const struct {
+        const char *name;
+        QByteArray taken;
+    } answers[] = {{"answered at 3 bytes", misfit}, {"refused", refused}};
+    for (const bool writeCheck : {true, false}) {
+        for (const auto &a : answers) {
+            const char *op = writeCheck ? "a write's check" : "a read";
+            QTest::addRow("%s, %s by the device", op, a.name) << writeCheck << a.taken << QByteArray() << true;
+            QTest::addRow("%s, %s by a copy, its own after it", op, a.name) << writeCheck << a.taken << own << false;
+        }
+    }
+}
+
+void TestLink::answerOfNoValueIsCheckedBeforeItIsNamed()
+{
+    QFETCH(bool, writeCheck);
+    QFETCH(QByteArray, taken);
+    QFETCH(QByteArray, keepAlive);
+    QFETCH(bool, certain);
+    const QByteArray own = PtyPeer::frame(DVP_REPLY_GET, hx("3c 00 00 00"));
+    auto gets = std::make_shared<std::atomic<int>>(0);
+    auto keepAlives = std::make_shared<std::atomic<int>>(0);
+    peer->setScript([=](const QByteArray &f) {
+        const uint8_t type = uint8_t(f.at(1));
+        if (type == DVP_FRAME_GET)
+            return QList<QByteArray>{(*gets)++ == 0 ? taken : own};
+        if (type == DVP_FRAME_KEEPALIVE) {
+            const QByteArray answer = PtyPeer::frame(DVP_REPLY_KEEPALIVE, {});
+            return QList<QByteArray>{(*keepAlives)++ == 0 ? keepAlive + answer : answer};
+        }
+        return QList<QByteArray>{};
+    });
+    link->beginOperation();
+    const QByteArray get = hx("28");
+    int r = 0;
+    if (writeCheck) {
+        QByteArray now;
+        r = link->readCurrent(get, &now);
+    } else {
+        uint32_t v = 0;
+        r = link->dvp_get_report_interval(&v);
+    }
+    QVERIFY(r != 0);
+    QVERIFY(link->hasAnswerMisfits() || link->hasRefusedGets());
+    // A write's failure settles it as the report of any failure does; a
+    // read going on past the value, as it is about to show the rest.
+    QCOMPARE(link->settleOperation(!writeCheck), certain);
+    QCOMPARE(link->lineJudge().repeats(), !certain);
+    const QList<QByteArray> frames = peer->frames();
+    QVERIFY(frames.size() >= 2);
+    QCOMPARE(frames.mid(0, 2), (QList<QByteArray>{hx("7e 04 06 00 28 7e"), hx("7e 06 05 00 7e")}));
+    if (certain)
+        QCOMPARE(frames.size(), 2);
+    else
+        QVERIFY(link->operationFinding().kind != qdvp::Finding::None);
 }
 
 // ---- The lengths a GET's reply may have ----
