@@ -257,10 +257,10 @@ bool qdvp::readsInStep()
 
 bool qdvp::settleOperation(bool endingWell)
 {
-    return settle(endingWell);
+    return settle(endingWell ? Settling::EndingWell : Settling::Failure);
 }
 
-bool qdvp::settle(bool endingWell)
+bool qdvp::settle(Settling why)
 {
     if (!waits() || planOn || !inOperation)
         return !operationUncertain();
@@ -278,14 +278,16 @@ bool qdvp::settle(bool endingWell)
     // answers and their read-backs were their own unless one took a repeat
     // not yet seen for one, whose own answer then comes before a
     // keep-alive's. One keep-alive says so before the write is called done.
-    // (A write that failed sends nothing after its failure.) The same for
-    // a value the device answered with none before any SET, whether the
-    // read goes on past it or a write ends on it: that answer is of the
-    // GET's kind but not of its length, and may be a later copy of another
-    // request's, the GET's own still on the way. It is named only once a
-    // keep-alive found the line in step.
-    const bool answeredNoValue = opWrites == 0 && (!untoldRefusals.isEmpty() || !untoldMisfits.isEmpty());
-    if (((endingWell && opWrites > 0) || answeredNoValue) && !judge.doubtful() && sinceInStep > 0 && !opUnanswered && port->isOpen()
+    // The same for a value the device answered with none, before it is
+    // named by a read going on past it or by the failure it ended an
+    // operation on: that answer is of the GET's kind but not of its length,
+    // and may be a later copy of another request's, the GET's own still on
+    // the way. (A failure sends nothing else after it; nothing goes before a
+    // SET here.)
+    const bool answeredNoValue = !untoldRefusals.isEmpty() || !untoldMisfits.isEmpty();
+    const bool keepAlive = why == Settling::EndingWell ? (opWrites > 0 || answeredNoValue)
+                                                       : why == Settling::Failure && answeredNoValue;
+    if (keepAlive && !judge.doubtful() && sinceInStep > 0 && !opUnanswered && port->isOpen()
         && !Timing::exchangesStopped() && judge.strays().all() == inStepAt.all()) {
         const LinkAsking asking(this);
         KeptReply kept = keepReply();
@@ -532,7 +534,7 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
         // have taken a wrong answer writes nothing. Those checks are
         // exchanges of their own: the SET's reply state starts afresh after
         // them.
-        const bool inStep = (opWrites != 1 || readsInStep()) && settle(false) && !operationUncertain();
+        const bool inStep = (opWrites != 1 || readsInStep()) && settle(Settling::BeforeSet) && !operationUncertain();
         clearReplyState();
         setUnanswered = false;
         misfit = AnswerMisfit();

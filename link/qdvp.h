@@ -420,9 +420,9 @@ public:
     void beginOperation();
     // Whether what the operation took can be trusted, settled as above; a
     // line that never repeated needs nothing, but for a write about to end
-    // well (endingWell) and for a value answered with none before any SET:
-    // one keep-alive after it. False when it is uncertain (operationFinding()
-    // says why).
+    // well (endingWell) and for a value answered with none, before it is
+    // named: one keep-alive after it. False when it is uncertain
+    // (operationFinding() says why).
     bool settleOperation(bool endingWell = false);
     // Whether the operation is uncertain by what the line carried so far.
     // Once it is, no SET of it goes out (the exchange fails at once).
@@ -514,9 +514,10 @@ private:
     // A SET's result, checked on the device: read back where its value has
     // a GET that compares (ParameterIds::readBackOf); 0 taken, 1 failed.
     int checkWritten(const QByteArray &set, int result);
-    // settleOperation(); endingWell: at the end of an operation about to end
-    // well (not before a SET, not on a failure).
-    bool settle(bool endingWell);
+    // settleOperation(), and before each SET: what the operation is about
+    // to do decides whether a line that never repeated takes one keep-alive.
+    enum class Settling { BeforeSet, Failure, EndingWell };
+    bool settle(Settling why);
     // The keep-alives and the login that put a line that repeats in step;
     // true when each was answered.
     bool putInStep();

@@ -664,12 +664,12 @@ void TestLink::readBackOfAnotherValue()
 // A GET answered at a length no form of its value has, or refused, on a
 // line that never repeated: the answer may be a later copy of another
 // request's, the GET's own still on the way. Before it is named, by a read
-// that goes on past it or a write that ends on it, one keep-alive goes: its
-// answer alone and the line is in step; the GET's own before it, and the
-// operation cannot tell.
+// that goes on past it or by the failure of a write that ends on it (before
+// or after its first SET), one keep-alive goes: its answer alone and the
+// line is in step; the GET's own before it, and the operation cannot tell.
 void TestLink::answerOfNoValueIsCheckedBeforeItIsNamed_data()
 {
-    QTest::addColumn<bool>("writeCheck");       // the check before a write, which fails on it; else a read
+    QTest::addColumn<int>("op");                // 0 a write's check, 1 a read, 2 a write's GET after a SET
     QTest::addColumn<QByteArray>("taken");      // what the line carries for the GET
     QTest::addColumn<QByteArray>("keepAlive");  // what comes before the keep-alive's answer
     QTest::addColumn<bool>("certain");
@@ -680,28 +680,37 @@ void TestLink::answerOfNoValueIsCheckedBeforeItIsNamed_data()
         const char *name;
         QByteArray taken;
     } answers[] = {{"answered at 3 bytes", misfit}, {"refused", refused}};
-    for (const bool writeCheck : {true, false}) {
+    const char *ops[] = {"a write's check", "a read", "a write's GET after a SET"};
+    for (int op = 0; op < 3; ++op) {
         for (const auto &a : answers) {
-            const char *op = writeCheck ? "a write's check" : "a read";
-            QTest::addRow("%s, %s by the device", op, a.name) << writeCheck << a.taken << QByteArray() << true;
-            QTest::addRow("%s, %s by a copy, its own after it", op, a.name) << writeCheck << a.taken << own << false;
+            QTest::addRow("%s, %s by the device", ops[op], a.name) << op << a.taken << QByteArray() << true;
+            QTest::addRow("%s, %s by a copy, its own after it", ops[op], a.name) << op << a.taken << own << false;
         }
     }
 }
 
 void TestLink::answerOfNoValueIsCheckedBeforeItIsNamed()
 {
-    QFETCH(bool, writeCheck);
+    QFETCH(int, op);
     QFETCH(QByteArray, taken);
     QFETCH(QByteArray, keepAlive);
     QFETCH(bool, certain);
     const QByteArray own = PtyPeer::frame(DVP_REPLY_GET, hx("3c 00 00 00"));
+    const QByteArray written = PtyPeer::frame(DVP_REPLY_GET, hx("78 00 00 00"));   // 120
+    const bool afterSet = op == 2;
+    // The GET under test is the first, or the one after the SET's read-back.
     auto gets = std::make_shared<std::atomic<int>>(0);
     auto keepAlives = std::make_shared<std::atomic<int>>(0);
     peer->setScript([=](const QByteArray &f) {
         const uint8_t type = uint8_t(f.at(1));
-        if (type == DVP_FRAME_GET)
-            return QList<QByteArray>{(*gets)++ == 0 ? taken : own};
+        if (type == DVP_FRAME_SET)
+            return QList<QByteArray>{ok85()};
+        if (type == DVP_FRAME_GET) {
+            const int n = (*gets)++;
+            if (afterSet && n == 0)
+                return QList<QByteArray>{written};
+            return QList<QByteArray>{n == (afterSet ? 1 : 0) ? taken : own};
+        }
         if (type == DVP_FRAME_KEEPALIVE) {
             const QByteArray answer = PtyPeer::frame(DVP_REPLY_KEEPALIVE, {});
             return QList<QByteArray>{(*keepAlives)++ == 0 ? keepAlive + answer : answer};
@@ -710,25 +719,27 @@ void TestLink::answerOfNoValueIsCheckedBeforeItIsNamed()
     });
     link->beginOperation();
     const QByteArray get = hx("28");
-    int r = 0;
-    if (writeCheck) {
-        QByteArray now;
-        r = link->readCurrent(get, &now);
-    } else {
-        uint32_t v = 0;
-        r = link->dvp_get_report_interval(&v);
+    const QByteArray getFrame = hx("7e 04 06 00 28 7e");
+    QList<QByteArray> before;
+    if (afterSet) {
+        QCOMPARE(link->dvp_set_report_interval(120), 0);
+        before << hx("7e 05 0a 00 28 78 00 00 00 7e") << getFrame;
     }
+    QByteArray now;
+    uint32_t v = 0;
+    const int r = op == 1 ? link->dvp_get_report_interval(&v) : link->readCurrent(get, &now);
     QVERIFY(r != 0);
     QVERIFY(link->hasAnswerMisfits() || link->hasRefusedGets());
     // A write's failure settles it as the report of any failure does; a
     // read going on past the value, as it is about to show the rest.
-    QCOMPARE(link->settleOperation(!writeCheck), certain);
+    QCOMPARE(link->settleOperation(op == 1), certain);
     QCOMPARE(link->lineJudge().repeats(), !certain);
     const QList<QByteArray> frames = peer->frames();
-    QVERIFY(frames.size() >= 2);
-    QCOMPARE(frames.mid(0, 2), (QList<QByteArray>{hx("7e 04 06 00 28 7e"), hx("7e 06 05 00 7e")}));
+    const QList<QByteArray> expected = before + QList<QByteArray>{getFrame, hx("7e 06 05 00 7e")};
+    QVERIFY2(frames.size() >= expected.size(), qPrintable(QString::number(frames.size())));
+    QCOMPARE(frames.mid(0, expected.size()), expected);
     if (certain)
-        QCOMPARE(frames.size(), 2);
+        QCOMPARE(frames.size(), expected.size());
     else
         QVERIFY(link->operationFinding().kind != qdvp::Finding::None);
 }
