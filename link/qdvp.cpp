@@ -282,8 +282,8 @@ bool qdvp::settle(Settling why)
     // named by a read going on past it or by the failure it ended an
     // operation on: that answer is of the GET's kind but not of its length,
     // and may be a later copy of another request's, the GET's own still on
-    // the way. (A failure sends nothing else after it; nothing goes before a
-    // SET here.)
+    // the way. (A failure sends nothing else after it; before a SET, and
+    // while a read goes on past a refusal, nothing goes here.)
     const bool answeredNoValue = !untoldRefusals.isEmpty() || !untoldMisfits.isEmpty();
     const bool keepAlive = why == Settling::EndingWell ? (opWrites > 0 || answeredNoValue)
                                                        : why == Settling::Failure && answeredNoValue;
@@ -534,7 +534,7 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
         // have taken a wrong answer writes nothing. Those checks are
         // exchanges of their own: the SET's reply state starts afresh after
         // them.
-        const bool inStep = (opWrites != 1 || readsInStep()) && settle(Settling::BeforeSet) && !operationUncertain();
+        const bool inStep = (opWrites != 1 || readsInStep()) && settle(Settling::WhatCame) && !operationUncertain();
         clearReplyState();
         setUnanswered = false;
         misfit = AnswerMisfit();

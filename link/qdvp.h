@@ -424,6 +424,10 @@ public:
     // named: one keep-alive after it. False when it is uncertain
     // (operationFinding() says why).
     bool settleOperation(bool endingWell = false);
+    // What the line carried so far judged, as before a SET: a line that
+    // never repeated takes nothing. For a read going on past a refusal it
+    // names as it ends (settleOperation() checks the line then).
+    bool settleWhatCame() { return settle(Settling::WhatCame); }
     // Whether the operation is uncertain by what the line carried so far.
     // Once it is, no SET of it goes out (the exchange fails at once).
     bool operationUncertain() const { return finding.kind != Finding::None; }
@@ -516,7 +520,7 @@ private:
     int checkWritten(const QByteArray &set, int result);
     // settleOperation(), and before each SET: what the operation is about
     // to do decides whether a line that never repeated takes one keep-alive.
-    enum class Settling { BeforeSet, Failure, EndingWell };
+    enum class Settling { WhatCame, Failure, EndingWell };
     bool settle(Settling why);
     // The keep-alives and the login that put a line that repeats in step;
     // true when each was answered.

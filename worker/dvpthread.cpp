@@ -379,7 +379,7 @@ void dvpThread::tellLacking()
     tellingLackable = false;
 }
 
-bool dvpThread::reportedUncertain()
+bool dvpThread::reportedUncertain(bool goingOn)
 {
     if (uncertainReported)
         return true;
@@ -391,7 +391,7 @@ bool dvpThread::reportedUncertain()
         return false;
     // On a line that repeats, a failure may come of an answer another
     // request took: the operation is settled before the failure is named.
-    if (qdvp->settleOperation())
+    if (goingOn ? qdvp->settleWhatCame() : qdvp->settleOperation())
         return false;
     uncertainReported = true;
     // A failure told before the line showed the operation uncertain was
@@ -460,7 +460,7 @@ bool dvpThread::readFails(int result, int type, const QString &desc)
         // A refusal on a line that has shown a stray may be another
         // request's answer: the operation is settled first, as any failure's
         // report settles it, and one found uncertain ends the read there.
-        if (qdvp->isGetRefused() && reportedUncertain())
+        if (qdvp->isGetRefused() && reportedUncertain(true))
             return true;
         failRunning();
         return false;

@@ -215,8 +215,10 @@ public:
     bool callWaiting();
     // Settles the operation as operationCertain() does, and reports the
     // running operation as uncertain when it is (once per operation, and not
-    // after a failure was told); true when it is.
-    bool reportedUncertain();
+    // after a failure was told); true when it is. goingOn: for a read that
+    // goes on past a refusal, which it names as it ends: what the line
+    // carried is judged, and nothing is asked of it yet.
+    bool reportedUncertain(bool goingOn = false);
     // A read that fills a page's fields but whose failure is not shown on
     // its own: a result other than 0 marks the running request as failed,
     // without a report, so that the page does not take the zeros left in

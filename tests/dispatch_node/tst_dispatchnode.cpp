@@ -442,6 +442,12 @@ void TestDispatchNode::channelReadFailure()
     QCOMPARE(records.size(), 1);
     QCOMPARE(done.size(), 1);
     QCOMPARE(done.at(0).at(1).toBool(), false);
+    // The refusal is checked on the line once, as the read ends: one
+    // keep-alive, after the last channel's GET, none where the refusal came.
+    const QStringList order = requestOrder(d, true);
+    QCOMPARE(order.count(QStringLiteral("type 06")), 1);
+    QCOMPARE(order.last(), QStringLiteral("type 06"));
+    QCOMPARE(order.at(order.size() - 2), QStringLiteral("get 2f 08"));
 }
 
 void TestDispatchNode::writeBasic()
