@@ -10,6 +10,7 @@
 #include "worker/valuenames.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <cstring>
@@ -58,13 +59,20 @@ void dvpThread::getStatusPageData(GET_DEVICE_INFO gdi)
     // What the read learns of the device (its name, versions, model flags
     // and mode) decides how later reads and writes treat it: a read that
     // ends uncertain may have taken another request's answer for any of
-    // them, so they stay as they were before it.
+    // them, so they stay as they were before it, wherever it ends (a
+    // failure it met on the way too: the serial-port blocks' layout follows
+    // the protocol version, and one taken from another answer would write
+    // them back in the wrong layout).
     const auto facts = [this] {
         return std::tie(productName, regionName, firmwareVersion, hasAnalogInput, hasReportInterval, isSeries5,
                         digitalIoCount, hasAliyun, supportUssd, supportSms, supportData, supportElaws, supportAws,
                         hasSerialPower, applicationMode, protocolVersion);
     };
     const auto factsBefore = std::apply([](const auto &...v) { return std::make_tuple(v...); }, facts());
+    const auto keepFacts = qScopeGuard([&] {
+        if (uncertainReported)
+            facts() = factsBefore;
+    });
 
     // Flags describe the device of this read only: nothing of a previously
     // connected model may survive into this one.
@@ -244,10 +252,8 @@ void dvpThread::getStatusPageData(GET_DEVICE_INFO gdi)
     if (gdi.hwver.left(1).toInt() >= 2 || isRk44Node(productName) || isSensorName(productName))
         qdvp->monitor_enable();
 
-    if (!operationCertain()) {
-        facts() = factsBefore;
+    if (!operationCertain())
         return;
-    }
     emit getDevStatus(gdi);
 }
 

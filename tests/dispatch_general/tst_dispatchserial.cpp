@@ -126,6 +126,7 @@ private slots:
     void otherTabIndexes();
     void readErrors_data();
     void readErrors();
+    void uncertainStatusReadKeepsTheLayout();
 
 private:
     Simulator *sim = nullptr;
@@ -703,6 +704,43 @@ void TestDispatchSerial::readErrors()
         QCOMPARE(gmi.rs232BaudRate, 0);
         QCOMPARE(gmi.rs232ServerAddr1, QString());
     }
+}
+
+// A status read that ends unable to tell, on a failure on its way, leaves
+// what it learns of the device as it was: the protocol version it took from
+// an answer that may have been another's does not turn the serial-port
+// blocks to the other layout (the RS485 tab then lost its bridge fields,
+// and its save wrote the block back in the byte form).
+void TestDispatchSerial::uncertainStatusReadKeepsTheLayout()
+{
+    CabledDevice *d = attached(QStringLiteral("RK5777"));
+    QVERIFY(d);
+    rig->request(ACCESS_WRITE_SERIAL, rs485Map());
+    bool ok = false;
+    const GET_MUDBUS_GENGERAL_INFO before = readTab(1, &ok);
+    QVERIFY(ok);
+    QCOMPARE(before.bridgeLoraWanPort, QStringLiteral("42"));
+
+    // The serial number's answer twice: the line repeats. The protocol
+    // version then answered empty, twice alike; the part number at four
+    // lengths in a row: the read cannot tell, and ends there.
+    const QStringList faults{"concat-replies@get:0x72*1", "reply-length=0@get:0x70*2",
+                             "reply-length=1@get:0x75*1", "reply-length=2@get:0x75+1*1",
+                             "reply-length=3@get:0x75+2*1", "reply-length=4@get:0x75+3*1"};
+    for (const QString &fault : faults) {
+        QString error;
+        QVERIFY2(d->addFault(fault, &error), qPrintable(error));
+    }
+    QSignalSpy errors(rig, &WorkerRig::commandError);
+    QVERIFY(!rig->readStatus());
+    d->clearFaults();
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_UNCERTAIN));
+
+    const GET_MUDBUS_GENGERAL_INFO after = readTab(1, &ok);
+    QVERIFY(ok);
+    QCOMPARE(after.bridgeLoraWanEnable, before.bridgeLoraWanEnable);
+    QCOMPARE(after.bridgeLoraWanPort, before.bridgeLoraWanPort);
 }
 
 QTEST_GUILESS_MAIN(TestDispatchSerial)
