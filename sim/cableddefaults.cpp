@@ -174,10 +174,14 @@ QByteArray sensorData(const SimModel &m, const SimIdentity &id)
         r = Record(8);
         r.u8(0, m.humidityHalves).u16(2, m.temperatureTenths);
         r.u8(4, m.humidityHalves - 6).u16(6, m.temperatureTenths + 17);
-    } else if (id.partNumber.contains("CO2") || id.productName.startsWith("HB40")) {
-        r = Record(16);
-        r.u16(0, m.temperatureTenths).u16(2, m.humidityHalves).u16(4, 3).u16(6, 412);
-        r.u16(8, 856).u16(10, 10132).u16(12, 120);
+    } else if (m.family == SimFamily::Sensor) {
+        // Seven 16-bit readings; the probes a sensor lacks read 0.
+        r = Record(14);
+        r.u16(0, m.temperatureTenths).u16(2, m.humidityHalves);
+        if (id.partNumber.contains("CO2") || id.productName.startsWith("HB40"))
+            r.u16(4, 3).u16(6, 412).u16(8, 856).u16(10, 10132).u16(12, 120);
+        else
+            r.u16(4, 27);
     } else {
         r = Record(16);
         r.u32(0, m.temperatureTenths).u32(4, m.humidityHalves).u32(8, 27);
@@ -230,13 +234,15 @@ void CabledDevice::loadDefaults()
     const SimIdentity &id = ident;
     const QByteArray partNumber = id.effectivePartNumber();
     const RegionPlan &plan = planFor(partNumber);
-    const bool textForm = m.protocolVersion > 18;
+    const bool textForm = serialBlockSize() == 187;
     auto put = [this](quint8 id, const QByteArray &index, const QByteArray &value) {
         store.insert(QByteArray(1, char(id)) + index, value);
     };
 
     store.clear();
     certificates.clear();
+    pendingMode.reset();
+    uplinks = 0;
     clockOffsetSecs = -95;  // a little behind, so that setting the clock shows
     timeZoneTenths = 10;
 
@@ -295,8 +301,8 @@ void CabledDevice::loadDefaults()
                       .text(70, "0123456789abcdef0123456789abcdef", 64).bytes);
 
     // Serial ports and Modbus
-    put(UartConfig, idx(1), serialBlock(m, id, 1, textForm && m.family != SimFamily::Node));
-    put(UartConfig, idx(2), serialBlock(m, id, 2, textForm && m.family != SimFamily::Node));
+    put(UartConfig, idx(1), serialBlock(m, id, 1, textForm));
+    put(UartConfig, idx(2), serialBlock(m, id, 2, textForm));
     put(ModbusChannel, idx(1), Record(24).u8(0, 1).u8(1, 1).u8(2, 2).u8(3, 3).u8(4, 0).u8(5, 0)
                                   .u16(6, 0).text(8, "Flow", 16).bytes);
     put(ModbusChannel, idx(2), Record(24).u8(0, 1).u8(1, 2).u8(2, 1).u8(3, 2).u8(4, 1).u8(5, 0)

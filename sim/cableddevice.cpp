@@ -223,6 +223,12 @@ void CabledDevice::setRestartTime(int ms)
     restartMs = ms;
 }
 
+void CabledDevice::setRestartDelay(int ms)
+{
+    QMutexLocker l(&state);
+    restartDelayMs = ms;
+}
+
 bool CabledDevice::isRestarting() const
 {
     QMutexLocker l(&state);
@@ -384,6 +390,26 @@ void CabledDevice::startRestart()
 {
     restartUntilMs = nowMs() + restartMs;
     loggedIn = false;
+    // The mode the device took is the one it starts in.
+    if (pendingMode) {
+        store.insert(key(SimParams::ApplicationMode, {}), *pendingMode);
+        pendingMode.reset();
+    }
+}
+
+void CabledDevice::scheduleModeRestart(const QByteArray &mode)
+{
+    pendingMode = mode;
+    if (restartDelayMs <= 0) {
+        startRestart();
+        return;
+    }
+    // A restart that something else began first has put the mode to work.
+    QTimer::singleShot(restartDelayMs, this, [this] {
+        QMutexLocker l(&state);
+        if (pendingMode)
+            startRestart();
+    });
 }
 
 void CabledDevice::setLoginRequired(bool on)
@@ -577,7 +603,16 @@ CabledDevice::Outcome CabledDevice::answer(const SimFrame::Frame &frame, int id)
             result(0);
             break;
         }
-        const int r = applySet(quint8(id), frame.payload.mid(1));
+        // Another application mode is taken, then put to work by a restart;
+        // the mode the device holds already changes nothing.
+        const QByteArray data = frame.payload.mid(1);
+        if (id == SimParams::ApplicationMode && deviceModel.family != SimFamily::Sensor && !data.isEmpty()
+            && data.left(1) != padded(store.value(key(SimParams::ApplicationMode, {})), 1)) {
+            result(0);
+            scheduleModeRestart(data.left(1));
+            break;
+        }
+        const int r = applySet(quint8(id), data);
         if (r >= 0)
             result(r);
         break;
@@ -649,6 +684,48 @@ CabledDevice::Outcome CabledDevice::answerImage(const QByteArray &payload)
 
 std::optional<QByteArray> CabledDevice::answerGet(quint8 id, const QByteArray &args) const
 {
+    if (deviceModel.family == SimFamily::Sensor)
+        return sensorAnswer(id, args);
+    // Only a sensor keeps a value under 0x02.
+    if (id == 0x02)
+        return std::nullopt;
+    return storedAnswer(id, args);
+}
+
+std::optional<QByteArray> CabledDevice::sensorAnswer(quint8 id, const QByteArray &args) const
+{
+    const SimParams::SensorReply *reply = SimParams::findSensorReply(id);
+    if (!reply)
+        return QByteArray();
+    if (reply->firstIndex >= 0) {
+        if (args.isEmpty())
+            return std::nullopt;
+        const int index = quint8(args.at(0));
+        if (index < reply->firstIndex || index > reply->lastIndex)
+            return QByteArray();
+    }
+    QByteArray value;
+    if (id == SimParams::ProductName) {
+        // Four characters, or the eight of the long name when it does not fit.
+        const QByteArray name = store.value(key(id, {}));
+        value = padded(name, name.size() <= 4 ? 4 : 8);
+    } else {
+        value = storedAnswer(id, args).value_or(QByteArray());
+    }
+    if (reply->size > 0)
+        value = reply->upTo ? value.left(reply->size) : padded(value, reply->size);
+    return value + QByteArray(reply->zeroTail, '\0');
+}
+
+int CabledDevice::serialBlockSize() const
+{
+    // The server addresses as text came with protocol 19; a sensor keeps
+    // the byte form.
+    return deviceModel.protocolVersion > 18 && deviceModel.family != SimFamily::Sensor ? 187 : 65;
+}
+
+std::optional<QByteArray> CabledDevice::storedAnswer(quint8 id, const QByteArray &args) const
+{
     using namespace SimParams;
     const Entry *entry = find(id);
     if (!entry || args.size() < entry->indexBytes)
@@ -664,12 +741,25 @@ std::optional<QByteArray> CabledDevice::answerGet(quint8 id, const QByteArray &a
         if (!store.contains(k))
             return entry->size ? QByteArray(entry->size, '\0') : QByteArray();
         return entry->size ? padded(store.value(k), entry->size) : store.value(k);
+    case Kind::NamedRecord: {
+        const QByteArray record = padded(store.value(k), entry->size);
+        QByteArray name = record.mid(kNameAt);
+        const int nul = name.indexOf('\0');
+        if (nul >= 0)
+            name.truncate(nul);
+        return record.left(kNameAt) + name;
+    }
     case Kind::Special:
         break;
     }
     switch (id) {
     case DeviceName:
         return QByteArray();
+    case UartConfig:
+        // Answered in the device's own form, whatever form was set.
+        if (!store.contains(k))
+            return QByteArray();
+        return padded(store.value(k), serialBlockSize());
     case DeviceTime:
         return readClock();
     case OutputStatus:
@@ -725,6 +815,7 @@ int CabledDevice::applySet(quint8 id, const QByteArray &data)
         return 1;
     switch (entry->kind) {
     case Kind::Fixed:
+    case Kind::NamedRecord:
         store.insert(k, padded(value, entry->size));
         return 0;
     case Kind::KeepTail: {
@@ -751,6 +842,9 @@ int CabledDevice::applySet(quint8 id, const QByteArray &data)
     }
     switch (id) {
     case DeviceName:
+        return 0;
+    case UartConfig:
+        store.insert(k, value);
         return 0;
     case DeviceTime:
         return writeClock(data) ? 0 : 1;

@@ -3,12 +3,17 @@
 // A device on a serial cable: an RK controller, an RK44 node or an SV/HB
 // sensor, answering the framed GET/SET protocol as its firmware would.
 //
-// Whatever the program SETs is stored and answered by the matching GET. The
+// Whatever the program SETs is stored and answered by the matching GET, at
+// the length the device answers it: a channel record is its 8 bytes and
+// its name up to the first zero byte, and a sensor keeps fewer values than
+// a controller, in records of their own width (SimParams::SensorReply). The
 // requests the program never reads an answer to get none: reboot, LoRaWAN
 // reload, firmware data frames and the power-off SET. A factory reset is
 // answered, then the device restarts: it is deaf for the restart time and
-// comes back with its factory settings (its login password is kept). A
-// login compares at most the 6 characters of the device's password field.
+// comes back with its factory settings (its login password is kept). A SET
+// of another application mode is answered "taken", then the device
+// restarts into the new mode. A restart ends a login. A login compares at
+// most the 6 characters of the device's password field.
 //
 // All public functions are safe to call from any thread.
 
@@ -102,9 +107,23 @@ public:
     // Unfinished frames the receive time-out dropped.
     int cutFrames() const;
 
-    // How long the device is deaf after a reboot, factory reset or image end.
+    // How long the device is deaf after a reboot, factory reset, image end
+    // or change of application mode.
     void setRestartTime(int ms);
     bool isRestarting() const;
+    // How long the device goes on answering after a SET of another
+    // application mode before it restarts (0, the default: at once). Until
+    // then it answers the mode it held.
+    void setRestartDelay(int ms);
+
+    // A LoRaWAN model (controller, node or sensor on a cable): an uplink
+    // counts up the uplink frame counter, and the downlink counter on every
+    // other one (a downlink came); with ADR on the data rate moves to the
+    // next of 0-5; the status block shows the counters, the data rate and a
+    // fresh RSSI and SNR. A join takes a new device address and session
+    // keys, counts from 0 again and shows the device joined.
+    bool uplink() override;
+    bool join() override;
 
     QList<SimLogEntry> log() const;
     QStringList logLines() const;
@@ -150,6 +169,11 @@ private:
     Outcome answer(const SimFrame::Frame &frame, int id);
     Outcome answerImage(const QByteArray &payload);
     std::optional<QByteArray> answerGet(quint8 id, const QByteArray &args) const;
+    std::optional<QByteArray> storedAnswer(quint8 id, const QByteArray &args) const;
+    std::optional<QByteArray> sensorAnswer(quint8 id, const QByteArray &args) const;
+    int serialBlockSize() const;
+    bool hasLorawan() const;
+    void showLinkInStatus();
     int applySet(quint8 id, const QByteArray &data);  // result byte, -1 = no answer
     QByteArray readClock() const;
     bool writeClock(const QByteArray &data);
@@ -158,6 +182,7 @@ private:
     void loadDefaults();
     void putIdentity();
     void startRestart();
+    void scheduleModeRestart(const QByteArray &mode);
     SimFault *takeFault(SimFault::Kind kind, quint8 type, int id);
     void logFrame(SimLogEntry::Direction direction, quint8 type, int id, const QByteArray &payload);
 
@@ -180,6 +205,12 @@ private:
     QList<SimLogEntry> entries;
     int heard = 0;
     int restartMs = 20;
+    int restartDelayMs = 0;
+    // A new application mode the device took and puts to work when it
+    // restarts.
+    std::optional<QByteArray> pendingMode;
+    int uplinks = 0;  // since the last join
+    int joins = 0;
     int ownBaud = 0;
     qint64 restartUntilMs = -1;
     // An "off" fault has met its request: nothing is answered until the

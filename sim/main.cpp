@@ -49,6 +49,11 @@ QString commandHelp()
         "  log DEVICE           print and clear the request log\n"
         "  image DEVICE         print the received image's size and SHA-256\n"
         "  identity DEVICE [FIELD=VALUE...]  print or change who the device says it is\n"
+        "  uplink DEVICE        the device sends an uplink: its frame counters, data rate\n"
+        "                       (with ADR on) and link readings move (LoRaWAN devices and\n"
+        "                       NFC sensors)\n"
+        "  join DEVICE          the device joins again: a new address and session keys,\n"
+        "                       frame counters from 0\n"
         "NFC readers also take:\n"
         "  fault DEVICE NAME    switch a named fault on (\"fault DEVICE NAME off\": off)\n"
         "  tag DEVICE in|out    put the sensor's tag into the field or take it away\n"
@@ -79,6 +84,34 @@ NfcSimPort *readerByName(Simulator &sim, const QString &name)
             return qobject_cast<NfcSimPort *>(ports.at(i));
     }
     return nullptr;
+}
+
+// Takes "uplink-every=MS" out of a device's option items: how often the
+// device sends an uplink by itself (0, the default: never). False for a bad
+// number.
+bool takeUplinkEvery(QStringList &items, int *ms)
+{
+    const QLatin1String prefix("uplink-every=");
+    *ms = 0;
+    for (int i = 0; i < items.size(); ++i) {
+        if (!items.at(i).startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        bool ok = false;
+        *ms = items.takeAt(i).mid(prefix.size()).toInt(&ok);
+        return ok && *ms >= 0;
+    }
+    return true;
+}
+
+// The uplink and join commands, for a port of either kind.
+bool runLinkCommand(SimPort *port, const QString &verb, QTextStream &out)
+{
+    if (verb != QLatin1String("uplink") && verb != QLatin1String("join"))
+        return false;
+    const bool done = verb == QLatin1String("uplink") ? port->uplink() : port->join();
+    if (!done)
+        out << port->name() << ": no LoRaWAN link (or the sensor is off)\n";
+    return true;
 }
 
 QString nfcHelp()
@@ -169,13 +202,15 @@ void runCommand(Simulator &sim, const QString &line, QTextStream &out)
         return;
     }
     if (NfcSimPort *r = words.size() > 1 ? readerByName(sim, words.at(1)) : nullptr) {
-        runReaderCommand(r, words, out);
+        if (!runLinkCommand(r, verb, out))
+            runReaderCommand(r, words, out);
         out.flush();
         return;
     }
     CabledDevice *d = words.size() > 1 ? deviceByName(sim, words.at(1)) : nullptr;
     if (!d) {
         out << "no such device; " << commandHelp() << "\n";
+    } else if (runLinkCommand(d, verb, out)) {
     } else if (verb == QLatin1String("fault") && words.size() > 2) {
         QString error;
         if (!d->addFault(words.at(2), &error))
@@ -234,12 +269,15 @@ int main(int argc, char *argv[])
                        "Examples:\n"
                        "  korvena-sim --device RK5277 --device SV500,refuse-login\n"
                        "  korvena-sim --device RK4442,slow=2000@get:0x21,silent@keepalive*1\n"
-                       "  korvena-sim --device RK44-D4,firmware=01.05,oem=0001 --nfc HB400,firmware=1.10\n\n%3")
+                       "  korvena-sim --device RK44-D4,firmware=01.05,oem=0001 --nfc HB400,firmware=1.10\n"
+                       "  korvena-sim --device RK44-D4,uplink-every=60000   (an uplink a minute)\n\n%3")
             .arg(modelHelp(), SimFault::help().join(QLatin1Char('\n')), commandHelp(), nfcHelp(), SimIdentity::help()));
     parser.addHelpOption();
     const QCommandLineOption deviceOption(
         {QStringLiteral("d"), QStringLiteral("device")},
-        QStringLiteral("Start a device: MODEL[,FIELD=VALUE...][,FAULT...]. May be given several times."), QStringLiteral("device"));
+        QStringLiteral("Start a device: MODEL[,FIELD=VALUE...][,uplink-every=MS][,FAULT...]. May be given several "
+                       "times."),
+        QStringLiteral("device"));
     const QCommandLineOption faultOption(
         {QStringLiteral("f"), QStringLiteral("fault")},
         QStringLiteral("Add a fault to every cabled device."), QStringLiteral("fault"));
@@ -248,7 +286,7 @@ int main(int argc, char *argv[])
         QStringLiteral("text"), QStringLiteral("123456"));
     const QCommandLineOption restartOption(
         QStringLiteral("restart-ms"),
-        QStringLiteral("How long a device is deaf after a reboot or reset (3000)."), QStringLiteral("ms"),
+        QStringLiteral("How long a device is deaf after a reboot, a reset or a change of application mode (3000)."), QStringLiteral("ms"),
         QStringLiteral("3000"));
     const QCommandLineOption baudOption(
         QStringLiteral("baud"),
@@ -261,8 +299,8 @@ int main(int argc, char *argv[])
         QStringLiteral("no-pacing"), QStringLiteral("Answer at once instead of at the line rate."));
     const QCommandLineOption nfcOption(
         QStringLiteral("nfc"),
-        QStringLiteral("Start an NFC reader holding a sensor's tag: MODEL[,FIELD=VALUE...][,FAULT...]. May be given "
-                       "several times."),
+        QStringLiteral("Start an NFC reader holding a sensor's tag: MODEL[,FIELD=VALUE...][,uplink-every=MS]"
+                       "[,FAULT...]. May be given several times."),
         QStringLiteral("sensor"));
     const QCommandLineOption nfcPasswordOption(
         QStringLiteral("nfc-password"), QStringLiteral("Password of the simulated NFC sensors (123456)."),
@@ -310,6 +348,11 @@ int main(int argc, char *argv[])
             err << "korvena-sim: " << identityError << "\n";
             return 2;
         }
+        int uplinkEvery = 0;
+        if (!takeUplinkEvery(faults, &uplinkEvery)) {
+            err << "korvena-sim: bad uplink-every in \"" << entry << "\"\n";
+            return 2;
+        }
         CabledDevice *d = sim.addCabledDevice(model, identity);
         if (!d) {
             err << "korvena-sim: cannot start \"" << model << "\"; models: "
@@ -320,6 +363,7 @@ int main(int argc, char *argv[])
         d->setRestartTime(restartMs);
         d->setLoginRequired(!parser.isSet(openOption));
         d->setDeviceBaud(parser.value(baudOption).toInt());
+        d->setUplinkEvery(uplinkEvery);
         faults += parser.values(faultOption);
         for (const QString &f : faults) {
             QString error;
@@ -350,9 +394,14 @@ int main(int argc, char *argv[])
         options.tagReturnMs = tagReturnMs;
         QString identityError;
         bool identityOk = true;
-        const QStringList faultItems = options.identity.take(parts.mid(1), &identityError, &identityOk);
+        QStringList faultItems = options.identity.take(parts.mid(1), &identityError, &identityOk);
         if (!identityOk || !NfcReaderDevice::identityFits(options.model, options.identity, &identityError)) {
             err << "korvena-sim: " << identityError << "\n";
+            return 2;
+        }
+        int uplinkEvery = 0;
+        if (!takeUplinkEvery(faultItems, &uplinkEvery)) {
+            err << "korvena-sim: bad uplink-every in \"" << entry << "\"\n";
             return 2;
         }
         for (const QString &f : faultItems) {
@@ -369,6 +418,7 @@ int main(int argc, char *argv[])
                 << SensorModel::names().join(QStringLiteral(", ")) << "\n";
             return 2;
         }
+        r->setUplinkEvery(uplinkEvery);
         NfcSensor::Timing timing = r->device()->sensorTiming();
         timing.slowPostingMs = slowPostingMs;
         r->device()->setSensorTiming(timing);

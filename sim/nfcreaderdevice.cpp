@@ -352,6 +352,29 @@ void NfcReaderDevice::editImage(const std::function<void(SensorImage &)> &edit)
     m_sensor.imageEdited();
 }
 
+bool NfcReaderDevice::uplink()
+{
+    QMutexLocker locker(&m_lock);
+    if (!m_sensor.image().powerOn())
+        return false;
+    m_sensor.image().recordUplink(++m_uplinks);
+    m_sensor.imageEdited();
+    return true;
+}
+
+bool NfcReaderDevice::join()
+{
+    QMutexLocker locker(&m_lock);
+    if (!m_sensor.image().powerOn())
+        return false;
+    m_uplinks = 0;
+    const QByteArray serial = m_sensor.image().serialNumber().toLatin1();
+    m_sensor.image().recordJoin(quint32(qChecksum(serial.constData(), uint(serial.size())))
+                                ^ (quint32(++m_joins) * 0x9e3779b9u));
+    m_sensor.imageEdited();
+    return true;
+}
+
 bool NfcReaderDevice::powerOn() const
 {
     QMutexLocker locker(&m_lock);

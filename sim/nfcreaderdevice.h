@@ -83,6 +83,10 @@ public:
     void setImage(const SensorImage &image, bool keepCrc = false);
     // Edits the image in place; the CRC follows the edit.
     void editImage(const std::function<void(SensorImage &)> &edit);
+    // The sensor on its network (SensorImage::recordUplink, recordJoin);
+    // false, with nothing changed, while it is off: it has left the network.
+    bool uplink();
+    bool join();
     bool powerOn() const;
     quint32 sensorClock() const;
     qint16 sensorZone() const;
@@ -135,6 +139,8 @@ private:
     const SensorModel *m_model;
     QByteArray m_password;
     int m_swaps = 0;
+    int m_uplinks = 0;  // since the last join
+    int m_joins = 0;
     NfcSensor m_sensor;
     NtagTag m_tag;
     Pn532Reader m_reader;

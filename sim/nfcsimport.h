@@ -32,6 +32,10 @@ public:
     // poll later. Taken once; a negative count takes it back.
     void vanishAtRequest(int requests);
 
+    // The sensor's uplinks and joins (NfcReaderDevice::uplink(), join()).
+    bool uplink() override { return reader.uplink(); }
+    bool join() override { return reader.join(); }
+
 protected:
     void bytesReceived(const QByteArray &bytes) override;
     QString description() const override;

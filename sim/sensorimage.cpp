@@ -4,6 +4,7 @@
 #include "simidentity.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QtEndian>
 
 namespace {
@@ -26,6 +27,13 @@ struct CrcTable
     }
 };
 
+constexpr int kRssi = -71;
+constexpr int kSnr = 9;
+// How far the link's readings stray from one uplink to the next: the same
+// run every time.
+const int kRssiSteps[] = {0, -2, 1, -3, 2, -1};
+const int kSnrSteps[] = {0, 5, -3, 8, -6, 2};
+
 // Live status block of a sensor (32 bytes): battery, join state, power,
 // RSSI, SNR, frame counters and the channel-mask words.
 void fillStatusBlock(QByteArray &bytes, bool powered)
@@ -34,8 +42,8 @@ void fillStatusBlock(QByteArray &bytes, bool powered)
     s[0] = 92;                       // battery percent
     s[1] = powered ? 1 : 0;          // joined
     s[2] = powered ? 1 : 0;          // power
-    s[3] = static_cast<uchar>(-71);  // RSSI
-    qToLittleEndian<qint16>(9, s + 4);
+    s[3] = static_cast<uchar>(kRssi);
+    qToLittleEndian<qint16>(kSnr, s + 4);
     qToLittleEndian<qint32>(1287, s + 8);
     qToLittleEndian<qint32>(43, s + 12);
     qToLittleEndian<quint16>(1, s + 16);
@@ -133,6 +141,43 @@ void SensorImage::fillSettings(const SensorModel &model)
     for (int slot = 0; slot < 7; ++slot)
         setBlockByte(BlockSensorSettings + 16 * slot, (model.collectSlots >> slot) & 1);
     fillLoraRegisters(*this, model);
+}
+
+void SensorImage::recordUplink(int n)
+{
+    const int reg = BlockLoraRegisters;
+    setBlockU32(reg + RegisterUplinks, blockU32(reg + RegisterUplinks) + 1);
+    if (n % 2 == 0)
+        setBlockU32(reg + RegisterDownlinks, blockU32(reg + RegisterDownlinks) + 1);
+    if (loraRegister(RegisterAdr) != 0)
+        setLoraRegister(RegisterDataRate, quint8((loraRegister(RegisterDataRate) + 1) % 6));
+    const int step = n % int(sizeof kRssiSteps / sizeof kRssiSteps[0]);
+    uchar *s = reinterpret_cast<uchar *>(m_bytes.data()) + InfoStatus;
+    s[3] = static_cast<uchar>(kRssi + kRssiSteps[step]);
+    qToLittleEndian<qint16>(qint16(kSnr + kSnrSteps[step]), s + 4);
+    qToLittleEndian<quint32>(blockU32(reg + RegisterUplinks), s + 8);
+    qToLittleEndian<quint32>(blockU32(reg + RegisterDownlinks), s + 12);
+}
+
+void SensorImage::recordJoin(quint32 seed)
+{
+    const int reg = BlockLoraRegisters;
+    const QByteArray before = m_bytes.mid(ParamOffset + reg + RegisterDevAddr, 4 + 20 + 32);
+    QRandomGenerator session(seed);
+    // A new session differs from the old in its address and both keys.
+    do {
+        setBlockU32(reg + RegisterDevAddr, 0x26000000u | (session.generate() & 0x01ffffffu));
+        for (int i = 0; i < 32; ++i)
+            setLoraRegister(RegisterSessionKeys + i, quint8(session.bounded(256)));
+    } while (blockU32(reg + RegisterDevAddr) == qFromLittleEndian<quint32>(before.constData())
+             || m_bytes.mid(ParamOffset + reg + RegisterSessionKeys, 16) == before.mid(24, 16)
+             || m_bytes.mid(ParamOffset + reg + RegisterSessionKeys + 16, 16) == before.mid(40, 16));
+    setBlockU32(reg + RegisterUplinks, 0);
+    setBlockU32(reg + RegisterDownlinks, 0);
+    uchar *s = reinterpret_cast<uchar *>(m_bytes.data()) + InfoStatus;
+    s[1] = 1;
+    qToLittleEndian<quint32>(0, s + 8);
+    qToLittleEndian<quint32>(0, s + 12);
 }
 
 void SensorImage::resetSettings(const SensorModel &model, const QByteArray &password)

@@ -53,6 +53,12 @@ public:
         BlockOutputEnable = 460,
         BlockSensorSettings = 512,
         BlockLoraRegisters = 768,
+        RegisterAdr = 2,
+        RegisterDevAddr = 7,
+        RegisterSessionKeys = 27,   // network key, then application key: 32 bytes
+        RegisterDataRate = 186,
+        RegisterUplinks = 248,
+        RegisterDownlinks = 252,
         RegisterRegion = 205
     };
 
@@ -102,6 +108,15 @@ public:
     quint32 clock() const { return imageU32(InfoClock); }
     void setClock(quint32 unixTime) { setImageU32(InfoClock, unixTime); }
     quint8 commandByte() const { return imageByte(CommandOffset); }
+
+    // What the sensor does by itself on its network. An uplink, the n-th
+    // since the last join: the uplink frame counter counts up, the downlink
+    // one on every other uplink (a downlink came), the data rate moves to
+    // the next of 0-5 with ADR on, and the status block shows the counters
+    // and a fresh RSSI and SNR. A join: a new device address and session
+    // keys drawn from seed, both counters from 0, the status block joined.
+    void recordUplink(int n);
+    void recordJoin(quint32 seed);
 
     // The identity fields of the parameter block. An SV sensor's part number
     // is region-probe[-...]-band, an HB sensor's region-0000-0000-0000-OEM;

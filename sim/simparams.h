@@ -14,6 +14,8 @@ enum class Kind {
     KeepTail,   // as Fixed, but a shorter SET keeps the stored bytes after it
     TextField,  // a text answered in a zero-padded field of `size` bytes
     Whole,      // answered exactly as stored (texts and variable blocks)
+    NamedRecord,// a record of `size` bytes ending in a name field from byte
+                // kNameAt: kept as Fixed, answered up to the name's first zero
     ReadOnly,   // live or identity values; a SET is refused
     Special,
 };
@@ -26,6 +28,9 @@ struct Entry {
     quint16 size;
 };
 
+// Where the name field of a NamedRecord begins.
+constexpr int kNameAt = 8;
+
 // Ids with a special meaning to the device.
 enum Id : quint8 {
     DeviceName = 0x01,
@@ -33,6 +38,7 @@ enum Id : quint8 {
     DeviceTime = 0x0b,
     OutputStatus = 0x10,
     Password = 0x11,
+    ApplicationMode = 0x15,
     StatusData = 0x21,
     CaCert = 0x25,
     ClientCert = 0x26,
@@ -49,7 +55,21 @@ enum Id : quint8 {
     PartNumber = 0x75,
 };
 
+// How an SV or HB sensor answers a GET: it keeps fewer values than a
+// controller, most of them in records of their own width, and answers
+// every other id empty.
+struct SensorReply {
+    quint8 id;
+    int firstIndex;  // the indexes it answers; -1: the id takes none
+    int lastIndex;
+    int size;        // 0: as the value stands
+    bool upTo;       // size is a limit, not a width
+    int zeroTail;    // zero bytes after the value
+};
+
 const Entry *find(quint8 id);
+// nullptr: a sensor answers the id empty.
+const SensorReply *findSensorReply(quint8 id);
 const Entry *begin();
 const Entry *end();
 

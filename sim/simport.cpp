@@ -122,6 +122,20 @@ void SimPort::runOnIoThread(const std::function<void()> &fn)
         QMetaObject::invokeMethod(this, fn, Qt::BlockingQueuedConnection);
 }
 
+void SimPort::setUplinkEvery(int ms)
+{
+    runOnIoThread([this, ms] {
+        if (!uplinkTimer) {
+            uplinkTimer = new QTimer(this);
+            connect(uplinkTimer, &QTimer::timeout, this, [this] { uplink(); });
+        }
+        if (ms > 0)
+            uplinkTimer->start(ms);
+        else
+            uplinkTimer->stop();
+    });
+}
+
 bool SimPort::start(const QString &linkDirectory, const QString &announceDirectory)
 {
     bool ok = false;

@@ -74,6 +74,15 @@ public:
     // Runs fn on this object's thread and waits for it.
     void runOnIoThread(const std::function<void()> &fn);
 
+    // What a LoRaWAN device does by itself, on a command: an uplink (its
+    // frame counters and live link values move) and an OTAA join (a new
+    // session). False, with nothing changed, on a device without a LoRaWAN
+    // radio.
+    virtual bool uplink() { return false; }
+    virtual bool join() { return false; }
+    // uplink() every ms on the I/O thread; 0 (the default) stops it.
+    void setUplinkEvery(int ms);
+
 protected:
     virtual void bytesReceived(const QByteArray &bytes) = 0;
     // Inside bytesReceived(): how long the line was silent before these
@@ -145,6 +154,7 @@ private:
     QTimer *writeTimer = nullptr;
     QTimer *readTimer = nullptr;   // paced: when the line may carry the next bytes
     QTimer *silenceTimer = nullptr; // when the watched silence is due to be seen
+    QTimer *uplinkTimer = nullptr;
     std::deque<Pending> queue;
     QElapsedTimer clock;
     qint64 inFreeAtUs = 0;   // when the bytes received so far have all come in

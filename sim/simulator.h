@@ -21,6 +21,9 @@
 //   identity(), setIdentity(id) product name, part number, versions, serial, OEM (simidentity.h)
 //   password(), setPassword()   the login password ("123456"), 6 characters compared
 //   setLoginRequired(on)        answer only after a login (off here, on on the command line)
+//   The answers are the device's own lengths: a channel record (GET 0x2f) is its 8 bytes
+//       and its name up to the first zero byte (8 to 24 bytes; reply-length=24@get:0x2f
+//       answers the whole field), a sensor keeps fewer values in records of its own width
 //   param(id, index), setParam(id, data, index), loraRegisters(), restoreFactorySettings()
 //       setParam(0x57, reply, channel) plants the answer to the channel's value reads
 //   addFault(fault), clearFaults(), faults()   fault: name[=value][@request][+skip][*count],
@@ -32,7 +35,12 @@
 //   receivedImage(), imageDigest(algorithm), imageInfo(), imageComplete(), imageDataFrames()
 //   skippedBytes(), partialFrameBytes(), cutFrames(), setReceiveTimeout(ms) (200 ms: the
 //       line's silence inside a frame that makes the device drop it, as the device sees it)
-//   setRestartTime(ms) (20 ms here, 3000 on the command line), isRestarting()
+//   setRestartTime(ms) (20 ms here, 3000 on the command line), isRestarting(): deaf after
+//       a reboot, factory reset, image end or SET of another application mode (0x15,
+//       answered "taken" first), back with the login lost; setRestartDelay(ms) (0): how long
+//       it goes on answering the old mode after that SET before it restarts
+//   uplink(), join(), setUplinkEvery(ms)   a LoRaWAN device's frame counters, data rate and
+//       link readings move by themselves (also on an NFC port: the sensor's image)
 //   setLinePacing(on), lineBaud(), setDeviceBaud(rate) (0: any speed works)
 //   signal requestHandled(type, id), emitted on the I/O thread
 //

@@ -38,6 +38,17 @@ QByteArray textField(const QByteArray &text, int size)
     return text.leftJustified(size, '\0', true);
 }
 
+quint32 u32At(const QByteArray &b, int at)
+{
+    return qFromLittleEndian<quint32>(reinterpret_cast<const uchar *>(b.constData() + at));
+}
+
+// The counter a status block shows at a place, as wide as it is there.
+quint32 counterAt(const QByteArray &b, int at, int bytes)
+{
+    return bytes == 1 ? quint8(b.at(at)) : u32At(b, at);
+}
+
 const QByteArray kBegin = QByteArrayLiteral("elvarona image begin@");
 const QByteArray kEnd = QByteArrayLiteral("elvarona image end@");
 
@@ -62,6 +73,21 @@ private slots:
     void setThenGet_data();
     void setThenGet();
     void thresholdRuleKeepsTailForD4();
+    void answerLengths_data();
+    void answerLengths();
+    void channelRecords_data();
+    void channelRecords();
+    void channelRecordPaddedByAFault();
+    void applicationModeRestarts_data();
+    void applicationModeRestarts();
+    void restartDelayKeepsTheHeldModeAnswered();
+    void portTypeAnsweredBeforeTheReboot();
+    void uplinkMovesTheLink_data();
+    void uplinkMovesTheLink();
+    void cellularControllerHasNoLorawanLink();
+    void joinStartsANewSession_data();
+    void joinStartsANewSession();
+    void uplinksOnATimer();
     void loraRegistersBothLayouts_data();
     void loraRegistersBothLayouts();
     void regionSetChangesPartNumberAndIndex();
@@ -107,6 +133,7 @@ private slots:
     void wrongBaudHearsNothing();
     void requestLog();
     void commandLine();
+    void commandLineUplinks();
 };
 
 void TestSimCabled::modelsAreListed()
@@ -245,17 +272,23 @@ void TestSimCabled::everyModel()
     QVERIFY(line.open(d->path()));
     const QByteArray ok = hex("7e850600007e");
 
-    // Round trips: a 32-bit value, a text field, an indexed record, a block,
-    // the register space.
+    // Round trips: a number, a text field, an indexed record, a block, the
+    // register space. A sensor keeps its intervals in 16 bits and neither
+    // texts nor cloud blocks: its own settings block instead.
+    const bool sensor = d->model().family == SimFamily::Sensor;
     QCOMPARE(line.exchange(PtyLine::set(0x28, le32(0x01020304))), ok);
-    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x28))), le32(0x01020304));
-    QCOMPARE(line.exchange(PtyLine::set(0x36, "Site " + model.toLatin1())), ok);
-    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x36))), textField("Site " + model.toLatin1(), 32));
-    QCOMPARE(line.exchange(PtyLine::set(0x52, hex("02") + hex("01c800ceff3c00780001"))), ok);
-    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x52, hex("02")))).left(10), hex("01c800ceff3c00780001"));
-    const QByteArray aliyun = le32(1) + hex("3c00") + textField(model.toLatin1(), 128);
-    QCOMPARE(line.exchange(PtyLine::set(0x46, aliyun)), ok);
-    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x46))), aliyun);
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x28))), le32(0x01020304).left(sensor ? 2 : 4));
+    if (!sensor) {
+        QCOMPARE(line.exchange(PtyLine::set(0x36, "Site " + model.toLatin1())), ok);
+        QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x36))), textField("Site " + model.toLatin1(), 32));
+    }
+    QCOMPARE(line.exchange(PtyLine::set(0x52, hex("01") + hex("01c800ceff3c00780001"))), ok);
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x52, hex("01")))).left(10), hex("01c800ceff3c00780001"));
+    const QByteArray block = sensor ? QByteArray(112, char(model.size()))
+                                    : le32(1) + hex("3c00") + textField(model.toLatin1(), 128);
+    const quint8 blockId = sensor ? 0x06 : 0x46;
+    QCOMPARE(line.exchange(PtyLine::set(blockId, block)), ok);
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(blockId))), block);
     QCOMPARE(line.exchange(PtyLine::set(0x50, hex("0b08") + hex("0102030405060708"))), ok);
     QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x50, hex("0b08")))), hex("0102030405060708"));
 
@@ -266,7 +299,6 @@ void TestSimCabled::everyModel()
     QTRY_COMPARE(d->requestCount(0x10), 1);
 
     // An image with the model's tag; the device takes chunks of any size.
-    const bool sensor = d->model().family == SimFamily::Sensor;
     const int chunk = model.contains(QLatin1String("44")) || sensor ? 1000 : 128;
     QByteArray image;
     for (int i = 0; i < 3333; ++i)
@@ -339,8 +371,9 @@ void TestSimCabled::protocolVersionAndIdentity_data()
     QTest::newRow("RK5777") << "RK5777" << 20 << QByteArray("5777") << QByteArray("AS923-F400-0001");
     QTest::newRow("RK44-P4") << "RK44-P4" << 5 << QByteArray("44P4") << QByteArray("EU868-0000-0001");
     QTest::newRow("RK44-D4") << "RK44-D4" << 4 << QByteArray("44D4") << QByteArray("KR920-0000-D4");
-    QTest::newRow("SV500") << "SV500" << 19 << QByteArray("SV500") << QByteArray("EU868-0000-T01");
-    QTest::newRow("HB407") << "HB407" << 19 << QByteArray("HB407") << QByteArray("IN865-0000-CO2");
+    // A sensor's name longer than four characters comes in its 8-byte field.
+    QTest::newRow("SV500") << "SV500" << 19 << QByteArray("SV500\0\0\0", 8) << QByteArray("EU868-0000-T01");
+    QTest::newRow("HB407") << "HB407" << 19 << QByteArray("HB407\0\0\0", 8) << QByteArray("IN865-0000-CO2");
 }
 
 void TestSimCabled::protocolVersionAndIdentity()
@@ -423,7 +456,7 @@ void TestSimCabled::setThenGet_data()
                                 + textField("b.example", 64) + hex("5117") + hex("010b");
     const QByteArray channel = hex("0103020301000a00") + textField("Level", 16);
 
-    QTest::newRow("byte") << "RK5277" << 0x15 << QByteArray() << hex("07") << hex("07");
+    QTest::newRow("byte") << "RK5277" << 0x12 << QByteArray() << hex("07") << hex("07");
     QTest::newRow("32-bit") << "RK5277" << 0x28 << QByteArray() << le32(3600) << le32(3600);
     QTest::newRow("32-bit holding 7E") << "RK5277" << 0x2e << QByteArray() << hex("7e7e7e7e") << hex("7e7e7e7e");
     QTest::newRow("float indexed") << "RK5277" << 0x2a << hex("02") << hex("0000a040") << hex("0000a040");
@@ -460,14 +493,16 @@ void TestSimCabled::setThenGet_data()
     QTest::newRow("trigger text") << "RK4442" << 0x09 << hex("02") << QByteArray("OPEN") << QByteArray("OPEN");
     QTest::newRow("message text") << "RK4442" << 0x0a << hex("02") << QByteArray("Door opened")
                                   << QByteArray("Door opened");
-    QTest::newRow("Modbus channel") << "RK5277" << 0x2f << hex("03") << channel << channel;
+    QTest::newRow("Modbus channel") << "RK5277" << 0x2f << hex("03") << channel << channel.left(8 + 5);
     QTest::newRow("Modbus settings") << "RK5277" << 0x30 << QByteArray() << hex("0a00e8030500") << hex("0a00e8030500");
     QTest::newRow("Modbus settings P4") << "RK44-P4" << 0x30 << QByteArray() << hex("1e00f40103003c0005000109")
                                         << hex("1e00f40103003c0005000109");
     QTest::newRow("sensor block") << "SV500" << 0x06 << QByteArray() << QByteArray(112, '\x01')
                                   << QByteArray(112, '\x01');
-    QTest::newRow("threshold rule") << "HB407" << 0x52 << hex("01") << hex("02c800ceff3c0078000164000000")
+    QTest::newRow("threshold rule") << "RK44-P4" << 0x52 << hex("01") << hex("02c800ceff3c0078000164000000")
                                     << hex("02c800ceff3c0078000164000000");
+    QTest::newRow("threshold rule of a sensor") << "HB407" << 0x52 << hex("01") << hex("02c800ceff3c0078000164000000")
+                                                << hex("02c800ceff3c0078000164000000000000");
     QTest::newRow("GPIO config") << "RK44-P4" << 0x53 << hex("02") << hex("00020101") << hex("00020101");
     QTest::newRow("AI config") << "RK44-P4" << 0x54 << hex("01") << hex("0101") << hex("0101");
     QTest::newRow("AI settings") << "RK44-P4" << 0x55 << QByteArray() << hex("78000a00") << hex("78000a00");
@@ -513,6 +548,358 @@ void TestSimCabled::thresholdRuleKeepsTailForD4()
     QCOMPARE(after.size(), 14);
     QCOMPARE(after.left(9), hex("030a0014001e002800"));
     QCOMPARE(after.mid(9), before.mid(9));
+}
+
+void TestSimCabled::answerLengths_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QByteArray>("index");
+    QTest::addColumn<int>("length");
+
+    // The serial-port block: byte form up to protocol 18, text form above.
+    QTest::newRow("serial port, protocol 16") << "RK5277" << 0x03 << hex("01") << 65;
+    QTest::newRow("serial port, protocol 20") << "RK5777" << 0x03 << hex("02") << 187;
+    QTest::newRow("serial port, node") << "RK44-P4" << 0x03 << hex("01") << 65;
+    QTest::newRow("Modbus settings") << "RK5277" << 0x30 << QByteArray() << 6;
+    QTest::newRow("Modbus settings, P4") << "RK44-P4" << 0x30 << QByteArray() << 12;
+    QTest::newRow("analog value and current") << "RK5277" << 0x2d << hex("01") << 8;
+    QTest::newRow("analog value of a node") << "RK44-P4" << 0x2d << hex("01") << 4;
+    QTest::newRow("threshold rule") << "RK44-D4" << 0x52 << hex("01") << 14;
+    QTest::newRow("GPIO counter") << "RK44-P4" << 0x60 << hex("02") << 5;
+    QTest::newRow("node sensor values") << "RK44-D4" << 0x51 << QByteArray() << 8;
+    QTest::newRow("calendar clock") << "RK4442" << 0x0b << QByteArray() << 8;
+    QTest::newRow("node status block") << "RK44-D4" << 0x21 << QByteArray() << 32;
+    // Only a sensor keeps a value under 0x02.
+    QTest::newRow("0x02 of a controller") << "RK4442" << 0x02 << QByteArray() << 0;
+
+    // A sensor keeps fewer values, in records of its own width.
+    QTest::newRow("sensor 0x02") << "SV500" << 0x02 << QByteArray() << 1;
+    QTest::newRow("sensor serial port 0") << "SV500" << 0x03 << hex("00") << 65;
+    QTest::newRow("sensor serial port 2") << "HB407" << 0x03 << hex("02") << 65;
+    QTest::newRow("sensor serial port 3") << "SV500" << 0x03 << hex("03") << 0;
+    QTest::newRow("sensor settings block") << "SV500" << 0x06 << QByteArray() << 112;
+    QTest::newRow("sensor clock") << "SV500" << 0x0b << QByteArray() << 4;
+    QTest::newRow("sensor status block") << "SV500" << 0x21 << QByteArray() << 32;
+    QTest::newRow("sensor report interval") << "HB407" << 0x28 << QByteArray() << 2;
+    QTest::newRow("sensor collect interval") << "HB407" << 0x29 << QByteArray() << 2;
+    QTest::newRow("sensor channel 16") << "SV500" << 0x2f << hex("10") << 8;
+    QTest::newRow("sensor channel 17") << "SV500" << 0x2f << hex("11") << 0;
+    QTest::newRow("sensor channel 0") << "SV500" << 0x2f << hex("00") << 0;
+    QTest::newRow("sensor Modbus settings") << "SV500" << 0x30 << QByteArray() << 12;
+    QTest::newRow("sensor values, CO2 probe") << "HB407" << 0x51 << QByteArray() << 14;
+    QTest::newRow("sensor values") << "SV500" << 0x51 << QByteArray() << 14;
+    QTest::newRow("sensor threshold rule 1") << "SV500" << 0x52 << hex("01") << 17;
+    QTest::newRow("sensor threshold rule 2") << "SV500" << 0x52 << hex("02") << 0;
+    QTest::newRow("sensor GPIO 1") << "SV500" << 0x53 << hex("01") << 3;
+    QTest::newRow("sensor GPIO 3") << "SV500" << 0x53 << hex("03") << 0;
+    QTest::newRow("sensor analog input 2") << "SV500" << 0x54 << hex("02") << 2;
+    QTest::newRow("sensor analog input 3") << "SV500" << 0x54 << hex("03") << 0;
+    QTest::newRow("sensor analog settings") << "SV500" << 0x55 << QByteArray() << 4;
+    QTest::newRow("sensor output enables") << "SV500" << 0x58 << QByteArray() << 2;
+    QTest::newRow("sensor power flag") << "SV500" << 0x5b << QByteArray() << 1;
+    QTest::newRow("sensor screen sleep") << "HB407" << 0x62 << QByteArray() << 1;
+    QTest::newRow("sensor abnormal filter") << "HB407" << 0x63 << QByteArray() << 4;
+    QTest::newRow("sensor protocol version") << "SV500" << 0x70 << QByteArray() << 1;
+    QTest::newRow("sensor serial number") << "SV500" << 0x72 << QByteArray() << 16;
+    QTest::newRow("sensor software version") << "SV500" << 0x74 << QByteArray() << 4;
+    QTest::newRow("sensor application mode") << "SV500" << 0x15 << QByteArray() << 0;
+    QTest::newRow("sensor description") << "SV500" << 0x36 << QByteArray() << 0;
+    QTest::newRow("sensor power") << "SV500" << 0x59 << QByteArray() << 0;
+    QTest::newRow("sensor calibration") << "HB407" << 0x61 << QByteArray() << 0;
+    QTest::newRow("sensor analog value") << "SV500" << 0x2d << hex("01") << 0;
+    QTest::newRow("sensor GPIO counter") << "SV500" << 0x60 << hex("01") << 0;
+}
+
+// How long each answer is, on the line and through param().
+void TestSimCabled::answerLengths()
+{
+    QFETCH(QString, model);
+    QFETCH(int, id);
+    QFETCH(QByteArray, index);
+    QFETCH(int, length);
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(model);
+    PtyLine line;
+    QVERIFY(line.open(d->path()));
+    const QByteArray reply = line.exchange(PtyLine::get(quint8(id), index));
+    QCOMPARE(quint8(reply.size() > 1 ? reply.at(1) : 0), quint8(0x84));
+    QCOMPARE(PtyLine::payloadOf(reply).size(), length);
+    QCOMPARE(d->param(quint8(id), index).size(), length);
+}
+
+void TestSimCabled::channelRecords_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QByteArray>("nameField");  // the 16 bytes the SET carries
+    QTest::addColumn<QByteArray>("answeredName");
+
+    QTest::newRow("free channel, empty name") << "RK5277" << QByteArray(16, '\0') << QByteArray();
+    QTest::newRow("a short name") << "RK5277" << textField("Flow", 16) << QByteArray("Flow");
+    QTest::newRow("15 characters and the zero") << "RK4487" << textField("Pressure line 7", 16)
+                                                << QByteArray("Pressure line 7");
+    QTest::newRow("16 characters, no zero") << "RK44-P4" << QByteArray("pump station 01x")
+                                            << QByteArray("pump station 01x");
+    QTest::newRow("bytes behind the zero") << "RK5277" << textField(QByteArray("ab\0cdef", 7), 16) << QByteArray("ab");
+    QTest::newRow("a sensor's channel") << "SV500" << textField("Level", 16) << QByteArray("Level");
+}
+
+// A channel record is answered as its 8 bytes and the name up to its first
+// zero byte; the value reads keep working from the stored record.
+void TestSimCabled::channelRecords()
+{
+    QFETCH(QString, model);
+    QFETCH(QByteArray, nameField);
+    QFETCH(QByteArray, answeredName);
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(model);
+    PtyLine line;
+    QVERIFY(line.open(d->path()));
+    const QByteArray head = hex("0105020301000c00");  // slave 5, 2 registers from 12, holding INT16, signed
+    // The program's SET: channel, 8 bytes, a 16-byte name field (26 bytes with the id).
+    QCOMPARE(line.exchange(PtyLine::set(0x2f, hex("04") + head + nameField)), hex("7e850600007e"));
+    const QByteArray answer = PtyLine::payloadOf(line.exchange(PtyLine::get(0x2f, hex("04"))));
+    QCOMPARE(answer.toHex(), (head + answeredName).toHex());
+    QCOMPARE(d->param(0x2f, hex("04")), head + answeredName);
+    if (d->model().family != SimFamily::Sensor) {
+        const QByteArray value = PtyLine::payloadOf(line.exchange(PtyLine::get(0x57, hex("04"))));
+        QCOMPARE(value.left(4), hex("01030002"));  // signed, type, decimals, quantity
+        QCOMPARE(value.size(), 4 + 2 * 4);
+    }
+}
+
+// The friendlier firmware that answers the whole 24-byte record.
+void TestSimCabled::channelRecordPaddedByAFault()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
+    PtyLine line;
+    QVERIFY(line.open(d->path()));
+    // The factory channel 1 is "Flow": 12 bytes ...
+    const QByteArray plain = PtyLine::payloadOf(line.exchange(PtyLine::get(0x2f, hex("01"))));
+    QCOMPARE(plain.size(), 12);
+    QCOMPARE(plain.mid(8), QByteArray("Flow"));
+    // ... and 24, zero-padded, from the firmware that answers the field whole.
+    QVERIFY(d->addFault(QStringLiteral("reply-length=24@get:0x2f")));
+    const QByteArray whole = PtyLine::payloadOf(line.exchange(PtyLine::get(0x2f, hex("01"))));
+    QCOMPARE(whole.toHex(), (plain + QByteArray(12, '\0')).toHex());
+}
+
+void TestSimCabled::applicationModeRestarts_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<bool>("restarts");
+    // RK5277 holds mode 6 (MQTT), RK5777 mode 2 (TCP).
+    QTest::newRow("another mode") << "RK5277" << hex("07") << true;
+    QTest::newRow("another mode, protocol 20") << "RK5777" << hex("06") << true;
+    QTest::newRow("the mode it holds") << "RK5277" << hex("06") << false;
+}
+
+// Another application mode is answered "taken", then the device restarts:
+// deaf for the restart time, back locked, in the new mode.
+void TestSimCabled::applicationModeRestarts()
+{
+    QFETCH(QString, model);
+    QFETCH(QByteArray, mode);
+    QFETCH(bool, restarts);
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(model);
+    d->setLoginRequired(true);
+    d->setRestartTime(TestTime::ms(2000));
+    PtyLine line;
+    QVERIFY(line.open(d->path()));
+    QCOMPARE(line.exchange(PtyLine::frame(0x01, "123456")), hex("7e810600007e"));
+    QCOMPARE(line.exchange(PtyLine::set(0x15, mode)), hex("7e850600007e"));
+    if (!restarts) {
+        QVERIFY(!d->isRestarting());
+        QVERIFY(d->isLoggedIn());
+        QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x15))), mode);
+        return;
+    }
+    QVERIFY(d->isRestarting());
+    QVERIFY(!d->isLoggedIn());
+    // A keep-alive heard while it restarts gets nothing: after the restart
+    // the first answer on the line is the login's.
+    line.write(hex("7e0605007e"));
+    QTRY_COMPARE(d->requestCount(0x06), 1);
+    QVERIFY(d->isRestarting());
+    QTRY_VERIFY_WITH_TIMEOUT(!d->isRestarting(), TestTime::ms(5000));
+    line.write(PtyLine::get(0x15));  // locked again: not answered either
+    QCOMPARE(line.exchange(PtyLine::frame(0x01, "123456")), hex("7e810600007e"));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x15))), mode);
+}
+
+void TestSimCabled::restartDelayKeepsTheHeldModeAnswered()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5777"));
+    d->setRestartDelay(TestTime::ms(1500));
+    d->setRestartTime(TestTime::ms(1000));
+    PtyLine line;
+    QVERIFY(line.open(d->path()));
+    QCOMPARE(line.exchange(PtyLine::set(0x15, hex("06"))), hex("7e850600007e"));
+    // Still answering, with the mode it held ...
+    QVERIFY(!d->isRestarting());
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x15))), hex("02"));
+    // ... until it restarts into the new one.
+    QTRY_VERIFY_WITH_TIMEOUT(d->isRestarting(), TestTime::ms(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!d->isRestarting(), TestTime::ms(5000));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x15))), hex("06"));
+}
+
+// The node's port type is a setting like the others: answered as set at
+// once; the reboot the program sends after it puts the port to work.
+void TestSimCabled::portTypeAnsweredBeforeTheReboot()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK44-P4"));
+    d->setRestartTime(TestTime::ms(1000));
+    PtyLine line;
+    QVERIFY(line.open(d->path()));
+    QByteArray block = d->param(0x03, hex("01"));
+    QCOMPARE(block.size(), 65);
+    QCOMPARE(int(block.at(8)), 0);  // RS485
+    block[8] = 1;                   // RS232
+    QCOMPARE(line.exchange(PtyLine::set(0x03, hex("01") + block)), hex("7e850600007e"));
+    QVERIFY(!d->isRestarting());
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x03, hex("01")))), block);
+    line.write(hex("7e0205007e"));
+    QTRY_VERIFY(d->isRestarting());
+    QTRY_VERIFY_WITH_TIMEOUT(!d->isRestarting(), TestTime::ms(5000));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x03, hex("01")))), block);
+}
+
+void TestSimCabled::uplinkMovesTheLink_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("dataRate");      // its register
+    QTest::addColumn<int>("statusRssi");    // where the status block shows the link
+    QTest::addColumn<int>("statusUplinks");
+    QTest::addColumn<int>("statusDownlinks");
+    QTest::addColumn<int>("counterBytes");
+    QTest::newRow("controller RK4442") << "RK4442" << 176 << 5 << 27 << 31 << 1;
+    QTest::newRow("controller RK4477") << "RK4477" << 176 << 5 << 27 << 31 << 1;
+    QTest::newRow("node RK44-D4") << "RK44-D4" << 186 << 2 << 8 << 12 << 4;
+    QTest::newRow("node RK44-P4") << "RK44-P4" << 186 << 2 << 8 << 12 << 4;
+    QTest::newRow("sensor on a cable") << "SV500" << 186 << 3 << 8 << 12 << 4;
+}
+
+void TestSimCabled::uplinkMovesTheLink()
+{
+    QFETCH(QString, model);
+    QFETCH(int, dataRate);
+    QFETCH(int, statusRssi);
+    QFETCH(int, statusUplinks);
+    QFETCH(int, statusDownlinks);
+    QFETCH(int, counterBytes);
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(model);
+    const QByteArray regs = d->loraRegisters();
+    const quint32 up = u32At(regs, 248);
+    const quint32 down = u32At(regs, 252);
+    const QByteArray status = d->param(0x21);
+    QVERIFY(regs.at(2) != 0);  // ADR on
+
+    QVERIFY(d->uplink());
+    QByteArray now = d->loraRegisters();
+    QCOMPARE(u32At(now, 248), up + 1);
+    QCOMPARE(u32At(now, 252), down);  // no downlink yet
+    QVERIFY(now.at(dataRate) != regs.at(dataRate));
+    QVERIFY(quint8(now.at(dataRate)) <= 5);
+    QByteArray shown = d->param(0x21);
+    QCOMPARE(counterAt(shown, statusUplinks, counterBytes), counterAt(now, 248, counterBytes));
+    QVERIFY(shown.at(statusRssi) != status.at(statusRssi));
+
+    QVERIFY(d->uplink());
+    now = d->loraRegisters();
+    QCOMPARE(u32At(now, 248), up + 2);
+    QCOMPARE(u32At(now, 252), down + 1);  // every other uplink brings a downlink
+    shown = d->param(0x21);
+    QCOMPARE(counterAt(shown, statusDownlinks, counterBytes), counterAt(now, 252, counterBytes));
+    PtyLine line;
+    QVERIFY(line.open(d->path()));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x50, hex("f808")))), le32(up + 2) + le32(down + 1));
+
+    // With ADR off the data rate stays where the device was told.
+    QCOMPARE(line.exchange(PtyLine::set(0x50, hex("020100"))), hex("7e850600007e"));
+    const char rate = d->loraRegisters().at(dataRate);
+    QVERIFY(d->uplink());
+    QCOMPARE(d->loraRegisters().at(dataRate), rate);
+    QCOMPARE(u32At(d->loraRegisters(), 248), up + 3);
+}
+
+void TestSimCabled::cellularControllerHasNoLorawanLink()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
+    const QMap<QString, QByteArray> before = d->storedValues();
+    const QByteArray status = d->param(0x21);
+    QVERIFY(!d->uplink());
+    QVERIFY(!d->join());
+    QCOMPARE(d->storedValues(), before);
+    QCOMPARE(d->param(0x21), status);
+}
+
+void TestSimCabled::joinStartsANewSession_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("statusJoin");
+    QTest::addColumn<int>("statusUplinks");
+    QTest::addColumn<int>("counterBytes");
+    QTest::newRow("controller") << "RK4442" << 8 << 27 << 1;
+    QTest::newRow("node") << "RK44-D4" << 1 << 8 << 4;
+    QTest::newRow("sensor on a cable") << "HB407" << 1 << 8 << 4;
+}
+
+void TestSimCabled::joinStartsANewSession()
+{
+    QFETCH(QString, model);
+    QFETCH(int, statusJoin);
+    QFETCH(int, statusUplinks);
+    QFETCH(int, counterBytes);
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(model);
+    QVERIFY(d->uplink());
+    QByteArray status = d->param(0x21);
+    status[statusJoin] = 0;  // left the network
+    d->setParam(0x21, status);
+    const QByteArray before = d->loraRegisters();
+
+    QVERIFY(d->join());
+    const QByteArray after = d->loraRegisters();
+    QVERIFY(after.mid(7, 4) != before.mid(7, 4));    // device address
+    QVERIFY(after.mid(27, 16) != before.mid(27, 16));  // network session key
+    QVERIFY(after.mid(43, 16) != before.mid(43, 16));  // application session key
+    QCOMPARE(after.mid(59, 16), before.mid(59, 16));   // the application key is the device's own
+    QCOMPARE(u32At(after, 248), 0u);
+    QCOMPARE(u32At(after, 252), 0u);
+    const QByteArray shown = d->param(0x21);
+    QCOMPARE(int(shown.at(statusJoin)), 1);
+    QCOMPARE(counterAt(shown, statusUplinks, counterBytes), 0u);
+    // The register reads answer the new session.
+    PtyLine line;
+    QVERIFY(line.open(d->path()));
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x50, hex("0704")))), after.mid(7, 4));
+    // Each join is a session of its own.
+    QVERIFY(d->join());
+    QVERIFY(d->loraRegisters().mid(7, 4) != after.mid(7, 4));
+}
+
+void TestSimCabled::uplinksOnATimer()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK44-D4"));
+    const quint32 up = u32At(d->loraRegisters(), 248);
+    d->setUplinkEvery(5);
+    QTRY_VERIFY(u32At(d->loraRegisters(), 248) >= up + 3);
+    d->setUplinkEvery(0);
+    // Stopped on the I/O thread before setUplinkEvery() returned: an event
+    // that thread handles afterwards finds the counter where it was.
+    const quint32 stopped = u32At(d->loraRegisters(), 248);
+    quint32 later = 0;
+    d->runOnIoThread([&] { later = u32At(d->loraRegisters(), 248); });
+    QCOMPARE(later, stopped);
 }
 
 void TestSimCabled::loraRegistersBothLayouts_data()
@@ -603,8 +990,9 @@ void TestSimCabled::clockForms()
                          QTime(quint8(b.at(2)), quint8(b.at(1)), quint8(b.at(0))), Qt::UTC);
     };
     // The factory clock runs a little behind the host's.
+    // A sensor answers its clock without the zone.
     const QByteArray before = PtyLine::payloadOf(line.exchange(PtyLine::get(0x0b)));
-    QCOMPARE(before.size(), unixForm ? 6 : 8);
+    QCOMPARE(before.size(), unixForm ? 4 : 8);
     QVERIFY(qAbs(deviceTime(before).secsTo(QDateTime::currentDateTimeUtc()) - 95) <= 3);
 
     // Either form sets it; the device answers in its own form.
@@ -616,7 +1004,7 @@ void TestSimCabled::clockForms()
     const QByteArray after = PtyLine::payloadOf(line.exchange(PtyLine::get(0x0b)));
     QVERIFY(qAbs(deviceTime(after).secsTo(target.addSecs(3600))) <= 2);
     if (unixForm)
-        QCOMPARE(after.mid(4), hex("1400"));
+        QCOMPARE(after.size(), 4);
     // A calendar with month 13 is refused.
     QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x0b, hex("1a090f0e0def0705")))), hex("01"));
 }
@@ -1596,6 +1984,45 @@ void TestSimCabled::commandLine()
     sim.terminate();
     QVERIFY(sim.waitForFinished(5000));
     QCOMPARE(QDir(ports.path()).entryList({QStringLiteral("*.port")}).size(), 0);
+}
+
+// The command line's uplinks: on a timer from the device option, and on
+// standard input.
+void TestSimCabled::commandLineUplinks()
+{
+    const QString program = QString::fromLocal8Bit(qgetenv("KORVENA_SIM"));
+    if (program.isEmpty())
+        QSKIP("KORVENA_SIM is not set");
+    QTemporaryDir ports;
+    QProcess sim;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KORVENA_PORTS_DIR"), ports.path());
+    sim.setProcessEnvironment(env);
+    sim.start(program, {QStringLiteral("--device"), QStringLiteral("RK4442,uplink-every=20"), QStringLiteral("--device"),
+                        QStringLiteral("RK44-D4"), QStringLiteral("--no-pacing"), QStringLiteral("--no-login-required")});
+    QVERIFY(sim.waitForStarted());
+    QTRY_VERIFY(sim.canReadLine());
+    const QString timed = QString::fromLocal8Bit(sim.readLine()).split(QLatin1Char(' '), Qt::SkipEmptyParts).value(1);
+    QTRY_VERIFY(sim.canReadLine());
+    const QString manual = QString::fromLocal8Bit(sim.readLine()).split(QLatin1Char(' '), Qt::SkipEmptyParts).value(1);
+    PtyLine rk;
+    QVERIFY(rk.open(timed));
+    const quint32 first = u32At(PtyLine::payloadOf(rk.exchange(PtyLine::get(0x50, hex("f804")))), 0);
+    QTRY_VERIFY(u32At(PtyLine::payloadOf(rk.exchange(PtyLine::get(0x50, hex("f804")))), 0) >= first + 2);
+
+    PtyLine d4;
+    QVERIFY(d4.open(manual));
+    const QByteArray counters = PtyLine::payloadOf(d4.exchange(PtyLine::get(0x50, hex("f808"))));
+    QCOMPARE(counters.size(), 8);
+    sim.write("uplink 1\nuplink RK44-D4\n");
+    QTRY_COMPARE(PtyLine::payloadOf(d4.exchange(PtyLine::get(0x50, hex("f808")))),
+                 le32(u32At(counters, 0) + 2) + le32(u32At(counters, 4) + 1));
+    sim.write("join 1\n");
+    QTRY_COMPARE(PtyLine::payloadOf(d4.exchange(PtyLine::get(0x50, hex("f808")))), QByteArray(8, '\0'));
+    rk.close();
+    d4.close();
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(5000));
 }
 
 QTEST_GUILESS_MAIN(TestSimCabled)

@@ -77,6 +77,9 @@ private slots:
     void powerSwitch();
     void setTime();
     void factoryReset();
+    void uplinksMoveTheLink();
+    void joinStartsANewSession();
+    void switchedOffSensorSendsNothing();
     void firmwareReassembled();
     void upgradeStartChecksPassword();
     void wrongFirstReplyLength();
@@ -355,6 +358,83 @@ void TestNfcEngine::readImage()
     const QList<NfcSensor::Message> log = b.dev.messageLog();
     QCOMPARE(log.size(), 1);
     QCOMPARE(log.at(0).command, quint8(5));
+}
+
+namespace {
+
+constexpr int kRegisters = SensorImage::ParamOffset + SensorImage::BlockLoraRegisters;  // image offset
+
+quint32 u32At(const QByteArray &b, int at)
+{
+    return qFromLittleEndian<quint32>(reinterpret_cast<const uchar *>(b.constData() + at));
+}
+
+} // namespace
+
+// An uplink moves the counters and the data rate in the image's LoRaWAN
+// registers and the link in its status block, as the tag then reads them.
+void TestNfcEngine::uplinksMoveTheLink()
+{
+    Bench b;
+    const QByteArray before = b.dev.image().bytes();
+    QVERIFY(before.at(kRegisters + 2) != 0);  // ADR on
+    QVERIFY(b.dev.uplink());
+    QVERIFY(b.dev.uplink());
+    QVERIFY(b.dev.uplink());
+    const SensorImage image = b.dev.image();
+    const QByteArray after = image.bytes();
+    QCOMPARE(u32At(after, kRegisters + 248), u32At(before, kRegisters + 248) + 3);
+    QCOMPARE(u32At(after, kRegisters + 252), u32At(before, kRegisters + 252) + 1);  // every other uplink
+    QCOMPARE(int(after.at(kRegisters + 186)), (before.at(kRegisters + 186) + 3) % 6);
+    QCOMPARE(u32At(after, 8), u32At(after, kRegisters + 248));  // the status block's counters
+    QCOMPARE(u32At(after, 12), u32At(after, kRegisters + 252));
+    QVERIFY(after.at(3) != before.at(3));                       // a fresh RSSI
+    QCOMPARE(image.storedCrc(), image.computedCrc());
+
+    // The image read through the tag carries them.
+    QVERIFY(b.select());
+    QByteArray data;
+    QVERIFY(b.readMessage(5, &data).valid);
+    QCOMPARE(data.mid(kRegisters + 248, 8), after.mid(kRegisters + 248, 8));
+    QCOMPARE(data.left(32), after.left(32));
+
+    // With ADR off the data rate stays.
+    b.dev.editImage([](SensorImage &i) { i.setLoraRegister(2, 0); });
+    const char rate = b.dev.image().bytes().at(kRegisters + 186);
+    QVERIFY(b.dev.uplink());
+    QCOMPARE(b.dev.image().bytes().at(kRegisters + 186), rate);
+}
+
+void TestNfcEngine::joinStartsANewSession()
+{
+    Bench b;
+    QVERIFY(b.dev.uplink());
+    b.dev.editImage([](SensorImage &i) { i.setImageByte(SensorImage::InfoStatus + 1, 0); });
+    const QByteArray before = b.dev.image().bytes();
+    QVERIFY(b.dev.join());
+    const SensorImage image = b.dev.image();
+    const QByteArray after = image.bytes();
+    QVERIFY(after.mid(kRegisters + 7, 4) != before.mid(kRegisters + 7, 4));    // device address
+    QVERIFY(after.mid(kRegisters + 27, 16) != before.mid(kRegisters + 27, 16));  // network session key
+    QVERIFY(after.mid(kRegisters + 43, 16) != before.mid(kRegisters + 43, 16));  // application session key
+    QCOMPARE(after.mid(kRegisters + 59, 16), before.mid(kRegisters + 59, 16));   // its own application key
+    QCOMPARE(after.mid(kRegisters + 248, 8), QByteArray(8, '\0'));
+    QCOMPARE(int(after.at(1)), 1);                                               // joined
+    QCOMPARE(after.mid(8, 8), QByteArray(8, '\0'));
+    QCOMPARE(image.storedCrc(), image.computedCrc());
+    QVERIFY(b.dev.join());
+    QVERIFY(b.dev.image().bytes().mid(kRegisters + 7, 4) != after.mid(kRegisters + 7, 4));
+}
+
+// A sensor that is off has left its network: nothing moves.
+void TestNfcEngine::switchedOffSensorSendsNothing()
+{
+    Bench b;
+    b.dev.editImage([](SensorImage &i) { i.setPowerOn(false); });
+    const QByteArray before = b.dev.image().bytes();
+    QVERIFY(!b.dev.uplink());
+    QVERIFY(!b.dev.join());
+    QCOMPARE(b.dev.image().bytes(), before);
 }
 
 void TestNfcEngine::readParams()
