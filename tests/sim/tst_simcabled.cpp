@@ -478,6 +478,9 @@ void TestSimCabled::setThenGet_data()
     QTest::newRow("Aliyun block") << "RK5777" << 0x46 << QByteArray() << aliyun << aliyun;
     QTest::newRow("serial port byte form") << "RK5277" << 0x03 << hex("02") << uartBytes << uartBytes;
     QTest::newRow("serial port text form") << "RK5777" << 0x03 << hex("01") << uartText << uartText;
+    // A device answers its own form, whatever form was set.
+    QTest::newRow("serial port byte form to a text-form device") << "RK5777" << 0x03 << hex("01") << uartBytes
+                                                                 << uartBytes.leftJustified(187, '\0');
     QTest::newRow("command head") << "RK4442" << 0x05 << hex("04") << hex("01001000000000000000020000") + hex("00")
                                   << hex("0100100000000000000002000000");
     QTest::newRow("input condition") << "RK4442" << 0x07 << hex("0302") << hex("020a00000014000000")
