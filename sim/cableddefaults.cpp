@@ -174,14 +174,10 @@ QByteArray sensorData(const SimModel &m, const SimIdentity &id)
         r = Record(8);
         r.u8(0, m.humidityHalves).u16(2, m.temperatureTenths);
         r.u8(4, m.humidityHalves - 6).u16(6, m.temperatureTenths + 17);
-    } else if (m.family == SimFamily::Sensor) {
-        // Seven 16-bit readings; the probes a sensor lacks read 0.
-        r = Record(14);
-        r.u16(0, m.temperatureTenths).u16(2, m.humidityHalves);
-        if (id.partNumber.contains("CO2") || id.productName.startsWith("HB40"))
-            r.u16(4, 3).u16(6, 412).u16(8, 856).u16(10, 10132).u16(12, 120);
-        else
-            r.u16(4, 27);
+    } else if (id.partNumber.contains("CO2") || id.productName.startsWith("HB40")) {
+        r = Record(16);
+        r.u16(0, m.temperatureTenths).u16(2, m.humidityHalves).u16(4, 3).u16(6, 412);
+        r.u16(8, 856).u16(10, 10132).u16(12, 120);
     } else {
         r = Record(16);
         r.u32(0, m.temperatureTenths).u32(4, m.humidityHalves).u32(8, 27);

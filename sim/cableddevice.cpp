@@ -684,44 +684,13 @@ CabledDevice::Outcome CabledDevice::answerImage(const QByteArray &payload)
 
 std::optional<QByteArray> CabledDevice::answerGet(quint8 id, const QByteArray &args) const
 {
-    if (deviceModel.family == SimFamily::Sensor)
-        return sensorAnswer(id, args);
-    // Only a sensor keeps a value under 0x02.
-    if (id == 0x02)
-        return std::nullopt;
     return storedAnswer(id, args);
-}
-
-std::optional<QByteArray> CabledDevice::sensorAnswer(quint8 id, const QByteArray &args) const
-{
-    const SimParams::SensorReply *reply = SimParams::findSensorReply(id);
-    if (!reply)
-        return QByteArray();
-    if (reply->firstIndex >= 0) {
-        if (args.isEmpty())
-            return std::nullopt;
-        const int index = quint8(args.at(0));
-        if (index < reply->firstIndex || index > reply->lastIndex)
-            return QByteArray();
-    }
-    QByteArray value;
-    if (id == SimParams::ProductName) {
-        // Four characters, or the eight of the long name when it does not fit.
-        const QByteArray name = store.value(key(id, {}));
-        value = padded(name, name.size() <= 4 ? 4 : 8);
-    } else {
-        value = storedAnswer(id, args).value_or(QByteArray());
-    }
-    if (reply->size > 0)
-        value = reply->upTo ? value.left(reply->size) : padded(value, reply->size);
-    return value + QByteArray(reply->zeroTail, '\0');
 }
 
 int CabledDevice::serialBlockSize() const
 {
-    // The server addresses as text came with protocol 19; a sensor keeps
-    // the byte form.
-    return deviceModel.protocolVersion > 18 && deviceModel.family != SimFamily::Sensor ? 187 : 65;
+    // The server addresses as text came with protocol 19.
+    return deviceModel.protocolVersion > 18 ? 187 : 65;
 }
 
 std::optional<QByteArray> CabledDevice::storedAnswer(quint8 id, const QByteArray &args) const

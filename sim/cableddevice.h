@@ -5,8 +5,7 @@
 //
 // Whatever the program SETs is stored and answered by the matching GET, at
 // the length the device answers it: a channel record is its 8 bytes and
-// its name up to the first zero byte, and a sensor keeps fewer values than
-// a controller, in records of their own width (SimParams::SensorReply). The
+// its name up to the first zero byte. The
 // requests the program never reads an answer to get none: reboot, LoRaWAN
 // reload, firmware data frames and the power-off SET. A factory reset is
 // answered, then the device restarts: it is deaf for the restart time and
@@ -170,7 +169,6 @@ private:
     Outcome answerImage(const QByteArray &payload);
     std::optional<QByteArray> answerGet(quint8 id, const QByteArray &args) const;
     std::optional<QByteArray> storedAnswer(quint8 id, const QByteArray &args) const;
-    std::optional<QByteArray> sensorAnswer(quint8 id, const QByteArray &args) const;
     int serialBlockSize() const;
     bool hasLorawan() const;
     void showLinkInStatus();

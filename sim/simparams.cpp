@@ -81,44 +81,7 @@ const Entry kEntries[] = {
     {0x75, "part number", 0, Kind::Special, 0},
 };
 
-const SensorReply kSensorReplies[] = {
-    {0x02, -1, -1, 1, false, 0},
-    {0x03, 0, 2, 65, false, 0},    // the serial-port records in byte form
-    {0x06, -1, -1, 112, false, 0},
-    {0x0b, -1, -1, 4, false, 0},   // the clock alone, without its zone
-    {0x21, -1, -1, 0, false, 0},
-    {0x28, -1, -1, 2, false, 0},   // both intervals are 16-bit on a sensor
-    {0x29, -1, -1, 2, false, 0},
-    {0x2f, 1, 16, 0, false, 0},
-    {0x30, -1, -1, 12, false, 0},
-    {0x50, -1, -1, 0, false, 0},
-    {0x51, -1, -1, 14, false, 0},  // seven 16-bit readings
-    {0x52, 1, 1, 14, false, 3},    // one rule, answered with three zero bytes behind it
-    {0x53, 1, 2, 3, false, 0},
-    {0x54, 1, 2, 2, false, 0},
-    {0x55, -1, -1, 4, false, 0},
-    {0x58, -1, -1, 2, false, 0},
-    {0x5b, -1, -1, 1, false, 0},
-    {0x62, -1, -1, 1, false, 0},
-    {0x63, -1, -1, 4, false, 0},
-    {0x70, -1, -1, 1, false, 0},
-    {0x71, -1, -1, 0, false, 0},
-    {0x72, -1, -1, 16, false, 0},
-    {0x73, -1, -1, 4, false, 0},
-    {0x74, -1, -1, 4, false, 0},
-    {0x75, -1, -1, 25, true, 0},
-};
-
 } // namespace
-
-const SensorReply *findSensorReply(quint8 id)
-{
-    for (const SensorReply &r : kSensorReplies) {
-        if (r.id == id)
-            return &r;
-    }
-    return nullptr;
-}
 
 const Entry *find(quint8 id)
 {

@@ -55,21 +55,7 @@ enum Id : quint8 {
     PartNumber = 0x75,
 };
 
-// How an SV or HB sensor answers a GET: it keeps fewer values than a
-// controller, most of them in records of their own width, and answers
-// every other id empty.
-struct SensorReply {
-    quint8 id;
-    int firstIndex;  // the indexes it answers; -1: the id takes none
-    int lastIndex;
-    int size;        // 0: as the value stands
-    bool upTo;       // size is a limit, not a width
-    int zeroTail;    // zero bytes after the value
-};
-
 const Entry *find(quint8 id);
-// nullptr: a sensor answers the id empty.
-const SensorReply *findSensorReply(quint8 id);
 const Entry *begin();
 const Entry *end();
 

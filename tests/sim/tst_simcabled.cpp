@@ -272,23 +272,17 @@ void TestSimCabled::everyModel()
     QVERIFY(line.open(d->path()));
     const QByteArray ok = hex("7e850600007e");
 
-    // Round trips: a number, a text field, an indexed record, a block, the
-    // register space. A sensor keeps its intervals in 16 bits and neither
-    // texts nor cloud blocks: its own settings block instead.
-    const bool sensor = d->model().family == SimFamily::Sensor;
+    // Round trips: a 32-bit value, a text field, an indexed record, a block,
+    // the register space.
     QCOMPARE(line.exchange(PtyLine::set(0x28, le32(0x01020304))), ok);
-    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x28))), le32(0x01020304).left(sensor ? 2 : 4));
-    if (!sensor) {
-        QCOMPARE(line.exchange(PtyLine::set(0x36, "Site " + model.toLatin1())), ok);
-        QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x36))), textField("Site " + model.toLatin1(), 32));
-    }
-    QCOMPARE(line.exchange(PtyLine::set(0x52, hex("01") + hex("01c800ceff3c00780001"))), ok);
-    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x52, hex("01")))).left(10), hex("01c800ceff3c00780001"));
-    const QByteArray block = sensor ? QByteArray(112, char(model.size()))
-                                    : le32(1) + hex("3c00") + textField(model.toLatin1(), 128);
-    const quint8 blockId = sensor ? 0x06 : 0x46;
-    QCOMPARE(line.exchange(PtyLine::set(blockId, block)), ok);
-    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(blockId))), block);
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x28))), le32(0x01020304));
+    QCOMPARE(line.exchange(PtyLine::set(0x36, "Site " + model.toLatin1())), ok);
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x36))), textField("Site " + model.toLatin1(), 32));
+    QCOMPARE(line.exchange(PtyLine::set(0x52, hex("02") + hex("01c800ceff3c00780001"))), ok);
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x52, hex("02")))).left(10), hex("01c800ceff3c00780001"));
+    const QByteArray aliyun = le32(1) + hex("3c00") + textField(model.toLatin1(), 128);
+    QCOMPARE(line.exchange(PtyLine::set(0x46, aliyun)), ok);
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x46))), aliyun);
     QCOMPARE(line.exchange(PtyLine::set(0x50, hex("0b08") + hex("0102030405060708"))), ok);
     QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x50, hex("0b08")))), hex("0102030405060708"));
 
@@ -299,6 +293,7 @@ void TestSimCabled::everyModel()
     QTRY_COMPARE(d->requestCount(0x10), 1);
 
     // An image with the model's tag; the device takes chunks of any size.
+    const bool sensor = d->model().family == SimFamily::Sensor;
     const int chunk = model.contains(QLatin1String("44")) || sensor ? 1000 : 128;
     QByteArray image;
     for (int i = 0; i < 3333; ++i)
@@ -371,9 +366,8 @@ void TestSimCabled::protocolVersionAndIdentity_data()
     QTest::newRow("RK5777") << "RK5777" << 20 << QByteArray("5777") << QByteArray("AS923-F400-0001");
     QTest::newRow("RK44-P4") << "RK44-P4" << 5 << QByteArray("44P4") << QByteArray("EU868-0000-0001");
     QTest::newRow("RK44-D4") << "RK44-D4" << 4 << QByteArray("44D4") << QByteArray("KR920-0000-D4");
-    // A sensor's name longer than four characters comes in its 8-byte field.
-    QTest::newRow("SV500") << "SV500" << 19 << QByteArray("SV500\0\0\0", 8) << QByteArray("EU868-0000-T01");
-    QTest::newRow("HB407") << "HB407" << 19 << QByteArray("HB407\0\0\0", 8) << QByteArray("IN865-0000-CO2");
+    QTest::newRow("SV500") << "SV500" << 19 << QByteArray("SV500") << QByteArray("EU868-0000-T01");
+    QTest::newRow("HB407") << "HB407" << 19 << QByteArray("HB407") << QByteArray("IN865-0000-CO2");
 }
 
 void TestSimCabled::protocolVersionAndIdentity()
@@ -502,10 +496,8 @@ void TestSimCabled::setThenGet_data()
                                         << hex("1e00f40103003c0005000109");
     QTest::newRow("sensor block") << "SV500" << 0x06 << QByteArray() << QByteArray(112, '\x01')
                                   << QByteArray(112, '\x01');
-    QTest::newRow("threshold rule") << "RK44-P4" << 0x52 << hex("01") << hex("02c800ceff3c0078000164000000")
+    QTest::newRow("threshold rule") << "HB407" << 0x52 << hex("01") << hex("02c800ceff3c0078000164000000")
                                     << hex("02c800ceff3c0078000164000000");
-    QTest::newRow("threshold rule of a sensor") << "HB407" << 0x52 << hex("01") << hex("02c800ceff3c0078000164000000")
-                                                << hex("02c800ceff3c0078000164000000000000");
     QTest::newRow("GPIO config") << "RK44-P4" << 0x53 << hex("02") << hex("00020101") << hex("00020101");
     QTest::newRow("AI config") << "RK44-P4" << 0x54 << hex("01") << hex("0101") << hex("0101");
     QTest::newRow("AI settings") << "RK44-P4" << 0x55 << QByteArray() << hex("78000a00") << hex("78000a00");
@@ -573,45 +565,10 @@ void TestSimCabled::answerLengths_data()
     QTest::newRow("node sensor values") << "RK44-D4" << 0x51 << QByteArray() << 8;
     QTest::newRow("calendar clock") << "RK4442" << 0x0b << QByteArray() << 8;
     QTest::newRow("node status block") << "RK44-D4" << 0x21 << QByteArray() << 32;
-    // Only a sensor keeps a value under 0x02.
-    QTest::newRow("0x02 of a controller") << "RK4442" << 0x02 << QByteArray() << 0;
-
-    // A sensor keeps fewer values, in records of its own width.
-    QTest::newRow("sensor 0x02") << "SV500" << 0x02 << QByteArray() << 1;
-    QTest::newRow("sensor serial port 0") << "SV500" << 0x03 << hex("00") << 65;
-    QTest::newRow("sensor serial port 2") << "HB407" << 0x03 << hex("02") << 65;
-    QTest::newRow("sensor serial port 3") << "SV500" << 0x03 << hex("03") << 0;
-    QTest::newRow("sensor settings block") << "SV500" << 0x06 << QByteArray() << 112;
-    QTest::newRow("sensor clock") << "SV500" << 0x0b << QByteArray() << 4;
-    QTest::newRow("sensor status block") << "SV500" << 0x21 << QByteArray() << 32;
-    QTest::newRow("sensor report interval") << "HB407" << 0x28 << QByteArray() << 2;
-    QTest::newRow("sensor collect interval") << "HB407" << 0x29 << QByteArray() << 2;
-    QTest::newRow("sensor channel 16") << "SV500" << 0x2f << hex("10") << 8;
-    QTest::newRow("sensor channel 17") << "SV500" << 0x2f << hex("11") << 0;
-    QTest::newRow("sensor channel 0") << "SV500" << 0x2f << hex("00") << 0;
-    QTest::newRow("sensor Modbus settings") << "SV500" << 0x30 << QByteArray() << 12;
-    QTest::newRow("sensor values, CO2 probe") << "HB407" << 0x51 << QByteArray() << 14;
-    QTest::newRow("sensor values") << "SV500" << 0x51 << QByteArray() << 14;
-    QTest::newRow("sensor threshold rule 1") << "SV500" << 0x52 << hex("01") << 17;
-    QTest::newRow("sensor threshold rule 2") << "SV500" << 0x52 << hex("02") << 0;
-    QTest::newRow("sensor GPIO 1") << "SV500" << 0x53 << hex("01") << 3;
-    QTest::newRow("sensor GPIO 3") << "SV500" << 0x53 << hex("03") << 0;
-    QTest::newRow("sensor analog input 2") << "SV500" << 0x54 << hex("02") << 2;
-    QTest::newRow("sensor analog input 3") << "SV500" << 0x54 << hex("03") << 0;
-    QTest::newRow("sensor analog settings") << "SV500" << 0x55 << QByteArray() << 4;
-    QTest::newRow("sensor output enables") << "SV500" << 0x58 << QByteArray() << 2;
-    QTest::newRow("sensor power flag") << "SV500" << 0x5b << QByteArray() << 1;
-    QTest::newRow("sensor screen sleep") << "HB407" << 0x62 << QByteArray() << 1;
-    QTest::newRow("sensor abnormal filter") << "HB407" << 0x63 << QByteArray() << 4;
-    QTest::newRow("sensor protocol version") << "SV500" << 0x70 << QByteArray() << 1;
-    QTest::newRow("sensor serial number") << "SV500" << 0x72 << QByteArray() << 16;
-    QTest::newRow("sensor software version") << "SV500" << 0x74 << QByteArray() << 4;
-    QTest::newRow("sensor application mode") << "SV500" << 0x15 << QByteArray() << 0;
-    QTest::newRow("sensor description") << "SV500" << 0x36 << QByteArray() << 0;
-    QTest::newRow("sensor power") << "SV500" << 0x59 << QByteArray() << 0;
-    QTest::newRow("sensor calibration") << "HB407" << 0x61 << QByteArray() << 0;
-    QTest::newRow("sensor analog value") << "SV500" << 0x2d << hex("01") << 0;
-    QTest::newRow("sensor GPIO counter") << "SV500" << 0x60 << hex("01") << 0;
+    // A sensor on a cable answers as the other models: its intervals at
+    // their 32-bit width, its clock in the time form.
+    QTest::newRow("sensor report interval") << "HB407" << 0x28 << QByteArray() << 4;
+    QTest::newRow("sensor channel") << "SV500" << 0x2f << hex("01") << 12;
 }
 
 // How long each answer is, on the line and through param().
@@ -993,9 +950,8 @@ void TestSimCabled::clockForms()
                          QTime(quint8(b.at(2)), quint8(b.at(1)), quint8(b.at(0))), Qt::UTC);
     };
     // The factory clock runs a little behind the host's.
-    // A sensor answers its clock without the zone.
     const QByteArray before = PtyLine::payloadOf(line.exchange(PtyLine::get(0x0b)));
-    QCOMPARE(before.size(), unixForm ? 4 : 8);
+    QCOMPARE(before.size(), unixForm ? 6 : 8);
     QVERIFY(qAbs(deviceTime(before).secsTo(QDateTime::currentDateTimeUtc()) - 95) <= 3);
 
     // Either form sets it; the device answers in its own form.
@@ -1007,7 +963,7 @@ void TestSimCabled::clockForms()
     const QByteArray after = PtyLine::payloadOf(line.exchange(PtyLine::get(0x0b)));
     QVERIFY(qAbs(deviceTime(after).secsTo(target.addSecs(3600))) <= 2);
     if (unixForm)
-        QCOMPARE(after.size(), 4);
+        QCOMPARE(after.mid(4), hex("1400"));
     // A calendar with month 13 is refused.
     QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x0b, hex("1a090f0e0def0705")))), hex("01"));
 }
