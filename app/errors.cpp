@@ -155,9 +155,9 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
             text += QLatin1Char(' ') + tr(ErrorReports::kNoAnswerText);
         QString said = (r.requestRefused && noted && op->noteTellsWrites()) || lackedOnly
                            ? text
-                           : withNote(text, operation, writesTakenInRequest > 0 || r.mayHold);
+                           : withNote(text, operation, writesTakenInRequest > 0 || r.mayHold || r.takenUnread);
         // A box that says itself that nothing was written needs no more.
-        if (!r.requestRefused && !r.saysNothingWritten)
+        if (!r.requestRefused && !r.saysNothingWritten && !r.takenUnread)
             said = withNothingWritten(said);
         // The failure ends the page's operation it belongs to (an import's,
         // an export's part) before the box shows: nothing more of it

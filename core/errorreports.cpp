@@ -285,11 +285,7 @@ Reaction reactionOfType(int type, int ret, int kind)
         return box("%1");
     case CMDERR_CHANGED:
         // Nothing of the write went out.
-        r = ret == CHANGED_CUT_SHORT
-                ? box(QT_TRANSLATE_NOOP("korvenaMain", "The device's answer to %1 came short of its name when the page "
-                                                       "was read, so the program does not have the whole name. "
-                                                       "Nothing was written. Type the name again, then save."))
-            : ret == CHANGED_LINE_REPEATED
+        r = ret == CHANGED_LINE_REPEATED
                 ? box(QT_TRANSLATE_NOOP("korvenaMain", "The line has repeated the device's answers since this page "
                                                        "was read, so its %1 may not be what the device holds. Nothing "
                                                        "was written. Read the page again, then save."))
@@ -337,6 +333,13 @@ Reaction reactionFor(int type, int ret, int kind)
     // Whichever kind of failed write reported it, a SET the device left
     // unanswered is said so, after the write's own text.
     r.mayHold = r.mayHold || (r.failedWrite && ret == SET_UNANSWERED);
+    // ... and one it took, whose read-back it left unanswered, as taken.
+    if (r.failedWrite && ret == SET_TAKEN_UNREAD) {
+        r.box = type == CMDERR_SET_APPLICATION ? kTakenUnreadUnnamedText : kTakenUnreadText;
+        r.takenUnread = true;
+        r.saysNothingWritten = false;
+        r.noteCause = kTakenUnreadCause;
+    }
     return r;
 }
 

@@ -49,6 +49,10 @@ struct Reaction {
     // operation's note then tells what the device may hold, not that
     // nothing was written.
     bool mayHold = false;
+    // The failed write's SET was answered as taken and its read-back went
+    // unanswered (SET_TAKEN_UNREAD): the box says so, by the setting, and
+    // never that nothing was written.
+    bool takenUnread = false;
     // The port is still there and the device ended the connection another
     // way: what the disconnect handling says (the serial page, and the box
     // of an action made after it) in place of kDisconnectedText. kSilentText
@@ -112,6 +116,18 @@ inline constexpr const char *kNothingWrittenToSensorText = "Nothing was written 
 // Added to the box of a failed write whose SET the device left unanswered.
 inline constexpr const char *kMayHoldText = "The device did not answer that setting, which reached it whole: it may "
                                             "hold the new value. Read the page again to see what the device holds.";
+
+// The box of a write whose SET the device took and whose read-back it left
+// unanswered (SET_TAKEN_UNREAD), by the setting, or for a write that names
+// none (the SMS application settings).
+inline constexpr const char *kTakenUnreadText =
+    "%1: the device took it but did not answer when it was read back, so what it holds now cannot be told. The "
+    "write stopped there; read the page again to see what the device holds.";
+inline constexpr const char *kTakenUnreadUnnamedText =
+    "The device took a setting but did not answer when it was read back, so what it holds now cannot be told. The "
+    "write stopped there; read the page again to see what the device holds.";
+// ... as the cause before an operation's note.
+inline constexpr const char *kTakenUnreadCause = "The device took a setting but did not answer when it was read back.";
 
 // The text of a reaction's box, translated, desc in place of "%1", and
 // kWrittenBeforeText after it when a failed write followed writes the device

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace ParameterIds {
@@ -303,6 +304,153 @@ bool sameValue(const QByteArray &getPayload, const QByteArray &setPayload)
     return !get.isEmpty() && getPayload.startsWith(get);
 }
 
+namespace {
+
+// The texts and floats inside the records: a text ends at its first zero
+// byte (what follows is no part of it), and a float is the number it holds.
+struct RecordField {
+    uint8_t id;
+    int offset;
+    int size;   // a text's field; 4 for a float
+    bool isFloat;
+};
+const RecordField kRecordFields[] = {
+    {PARAM_COMMAND_ANALOG_CONDITION, 9, 4, true},
+    {PARAM_COMMAND_ANALOG_CONDITION, 13, 4, true},
+    {PARAM_COMMAND_MODBUS_CONDITION, 9, 4, true},
+    {PARAM_COMMAND_MODBUS_CONDITION, 13, 4, true},
+    {PARAM_MODBUS_CHANNEL, MODBUS_CHANNEL_HEAD, MODBUS_CHANNEL_NAME, false},
+    {PARAM_APN, 0, APN_FIELD, false},
+    {PARAM_APN, APN_FIELD, APN_FIELD, false},
+    {PARAM_APN, 2 * APN_FIELD, APN_FIELD, false},
+    {PARAM_MQTT_SETTINGS, MqttBlock::Broker, MqttBlock::BrokerSize, false},
+    {PARAM_MQTT_SETTINGS, MqttBlock::ClientId, MqttBlock::ClientIdSize, false},
+    {PARAM_MQTT_SETTINGS, MqttBlock::UserName, MqttBlock::UserNameSize, false},
+    {PARAM_MQTT_SETTINGS, MqttBlock::Password, MqttBlock::PasswordSize, false},
+    {PARAM_SERVER_SETTINGS, ServerBlock::Heartbeat, ServerBlock::HeartbeatSize, false},
+    {PARAM_SERVER_SETTINGS, ServerBlock::Response, ServerBlock::ResponseSize, false},
+    {PARAM_SERVER_SETTINGS, ServerBlock::Server1Text, ServerBlock::AddressTextSize, false},
+    {PARAM_SERVER_SETTINGS, ServerBlock::Server2Text, ServerBlock::AddressTextSize, false},
+    {PARAM_ALIYUN_SETTINGS, AliyunBlock::ClientId, AliyunBlock::ClientIdSize, false},
+    {PARAM_ALIYUN_SETTINGS, AliyunBlock::ProductKey, AliyunBlock::ProductKeySize, false},
+    {PARAM_ALIYUN_SETTINGS, AliyunBlock::DeviceSecret, AliyunBlock::DeviceSecretSize, false},
+};
+// The serial-port block's texts, by its form.
+const RecordField kUartByteFormTexts[] = {
+    {PARAM_UART_CONFIG, 21, 32, false},
+};
+const RecordField kUartTextFormTexts[] = {
+    {PARAM_UART_CONFIG, 21, 32, false},
+    {PARAM_UART_CONFIG, 53, 64, false},
+    {PARAM_UART_CONFIG, 119, 64, false},
+};
+
+QByteArray upToZero(const QByteArray &bytes)
+{
+    const int zero = bytes.indexOf('\0');
+    return zero < 0 ? bytes : bytes.left(zero);
+}
+
+// A text as the value it is: its bytes up to the first zero; kept, also
+// without the blanks the device may trim from its end.
+QByteArray textForm(const QByteArray &bytes, ValueCompare how)
+{
+    QByteArray text = upToZero(bytes);
+    if (how == ValueCompare::AsKept) {
+        while (text.endsWith(' '))
+            text.chop(1);
+    }
+    return text;
+}
+
+// A float's four bytes as the number they hold: every NaN one NaN; kept,
+// -0.0 as 0.0 too.
+QByteArray floatForm(const QByteArray &bytes, ValueCompare how)
+{
+    QByteArray b = bytes.leftJustified(4, '\0', true);
+    float v = 0;
+    std::memcpy(&v, b.constData(), sizeof v);
+    if (std::isnan(v))
+        return QByteArrayLiteral("nan");
+    if (how == ValueCompare::AsKept && v == 0.0f)
+        return QByteArray(4, '\0');
+    return b;
+}
+
+// Zero bytes past a record's own size are no part of it.
+QByteArray recordBytes(const QByteArray &bytes, int size)
+{
+    QByteArray b = bytes.leftJustified(size, '\0');
+    int end = b.size();
+    while (end > size && b.at(end - 1) == '\0')
+        --end;
+    b.truncate(end);
+    return b;
+}
+
+// A record with its texts and floats as values: each field's form in turn,
+// then the record's bytes outside them.
+template <std::size_t N>
+QByteArray recordForm(const QByteArray &bytes, int size, const RecordField (&fields)[N], uint8_t id, ValueCompare how)
+{
+    QByteArray record = recordBytes(bytes, size);
+    QByteArray form;
+    for (const RecordField &f : fields) {
+        if (f.id != id)
+            continue;
+        const QByteArray field = record.mid(f.offset, f.size);
+        const QByteArray value = f.isFloat ? floatForm(field, how) : textForm(field, how);
+        form += QByteArray::number(value.size()) + ':' + value;
+        record.replace(f.offset, field.size(), QByteArray(field.size(), '\0'));
+    }
+    return form + '|' + record;
+}
+
+} // namespace
+
+QByteArray valueForm(const QByteArray &get, const QByteArray &payload, ValueCompare how)
+{
+    if (get.isEmpty())
+        return payload;
+    const uint8_t id = uint8_t(get.at(0));
+    const ParameterId *row = find(id);
+    if (row == nullptr)
+        return payload;
+    switch (row->reply) {
+    case ParamLayout::Byte:
+    case ParamLayout::U16:
+    case ParamLayout::U32:
+        // A number is its own width: a wider answer's first bytes.
+        return payload.leftJustified(row->replySize, '\0', true);
+    case ParamLayout::Float:
+        return floatForm(payload, how);
+    case ParamLayout::Text:
+        return textForm(payload.left(row->replySize), how);
+    case ParamLayout::WholeText:
+        return textForm(payload, how);
+    case ParamLayout::Record:
+        if (id == PARAM_UART_CONFIG) {
+            // Its two forms are two values, each padded to its own size.
+            if (payload.size() > UART_CONFIG_TEXT_FORM_ABOVE)
+                return 'T' + recordForm(payload, UART_CONFIG_TEXT_FORM, kUartTextFormTexts, id, how);
+            return 'B' + recordForm(payload, UART_CONFIG_BYTE_FORM, kUartByteFormTexts, id, how);
+        }
+        return recordForm(payload, row->replySize, kRecordFields, id, how);
+    case ParamLayout::Raw:
+        // LoRaWAN registers: the bytes of the range asked.
+        if (id == PARAM_LORA_REGISTERS && get.size() >= 3)
+            return payload.leftJustified(uint8_t(get.at(2)), '\0', true);
+        return payload;
+    default:
+        return payload;
+    }
+}
+
+bool sameHeldValue(const QByteArray &get, const QByteArray &a, const QByteArray &b, ValueCompare how)
+{
+    return a == b || valueForm(get, a, how) == valueForm(get, b, how);
+}
+
 bool readBackHolds(const QByteArray &setPayload, const QByteArray &replyPayload)
 {
     const QByteArray get = readBackOf(setPayload);
@@ -310,34 +458,21 @@ bool readBackHolds(const QByteArray &setPayload, const QByteArray &replyPayload)
         return false;
     const ParameterId *row = find(uint8_t(get.at(0)));
     const QByteArray data = setPayload.mid(get.size());
-    if (row->reply == ParamLayout::Text || row->reply == ParamLayout::WholeText) {
-        const auto upToZero = [](const QByteArray &b) {
-            const int zero = b.indexOf('\0');
-            return zero < 0 ? b : b.left(zero);
-        };
-        return upToZero(replyPayload) == upToZero(data);
-    }
     // The Modbus settings without their "P4" fields, from a device that
     // keeps none: the fields it keeps.
     if (row->id == PARAM_MODBUS_SETTINGS && replyPayload.size() == MODBUS_SETTINGS_SIZE)
         return data.startsWith(replyPayload);
-    // A channel answered short of its name holds the record written when
-    // what came is that record up to the written name's end.
-    if (row->id == PARAM_MODBUS_CHANNEL && replyPayload.size() < data.size()) {
-        const int nameEnd = data.indexOf('\0', MODBUS_CHANNEL_HEAD);
-        return nameEnd >= 0 && nameEnd < replyPayload.size() && data.startsWith(replyPayload);
-    }
-    return replyPayload.size() >= data.size() && replyPayload.startsWith(data);
+    // A record the device answers longer than it was written keeps its
+    // tail (a field its firmware appends): what was written is its start.
+    QByteArray reply = replyPayload;
+    if (row->reply == ParamLayout::Record && reply.size() > data.size() && data.size() >= row->replySize)
+        reply.truncate(data.size());
+    return sameHeldValue(get, data, reply, ValueCompare::AsKept);
 }
 
 bool stillHolds(const QByteArray &get, const QByteArray &read, const QByteArray &now)
 {
-    if (now == read)
-        return true;
-    // A channel's record the page read short of its name: the device holds
-    // it when it now answers the whole record beginning with what came.
-    return !get.isEmpty() && uint8_t(get.at(0)) == PARAM_MODBUS_CHANNEL && read.size() < now.size()
-           && read.size() >= MODBUS_CHANNEL_HEAD && now.startsWith(read);
+    return sameHeldValue(get, read, now, ValueCompare::AsShown);
 }
 
 } // namespace ParameterIds
@@ -681,10 +816,11 @@ ModbusChannel decodeModbusChannel(const uint8_t *buf, int len)
     v.isSigned = b[4];
     v.decimalPlaces = b[5];
     v.address = u16(&b[6]);
-    // Only the name bytes the reply carried; a reply of 8 bytes has no name.
+    // The name ends at its first zero byte or where the reply ends: the
+    // device answers it without its padding, and a reply of 8 bytes is a
+    // channel without a name.
     const int nameBytes = std::clamp(len - MODBUS_CHANNEL_HEAD, 0, MODBUS_CHANNEL_NAME);
     copyText(v.name, sizeof v.name, &b[MODBUS_CHANNEL_HEAD], nameBytes);
-    v.nameCarried = uint8_t(nameBytes);
     return v;
 }
 

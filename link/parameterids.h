@@ -130,8 +130,24 @@ const ParameterId *find(uint8_t id);
 // bytes of any length, no GET).
 QVector<int> replyForms(uint8_t id);
 
+// How two answers of one GET [id, arguments] are held to be the same value.
+enum class ValueCompare {
+    // As a read shows the value: a number by its width, a text up to its
+    // first zero byte (within its field), a record with zero bytes past its
+    // size and the bytes after each text's end no part of it, every NaN
+    // the same float. An answer padded with zeros is the same value.
+    AsShown,
+    // As the device keeps what was written to it: besides, a text without
+    // the blanks the device may trim from its end, and -0.0 as 0.0.
+    AsKept,
+};
+// The value an answer (or a SET's data) of the GET holds, in a form that
+// compares as above.
+QByteArray valueForm(const QByteArray &get, const QByteArray &payload, ValueCompare how);
+bool sameHeldValue(const QByteArray &get, const QByteArray &a, const QByteArray &b, ValueCompare how);
+
 // Whether the device, answering the GET [id, arguments] with now, still
-// holds what an earlier answer (read) to it said.
+// holds the value an earlier answer (read) to it said.
 bool stillHolds(const QByteArray &get, const QByteArray &read, const QByteArray &now);
 
 // Asking the device again. A GET changes nothing on the device, so a value
@@ -157,9 +173,9 @@ bool holdsWrittenValue(const QByteArray &getPayload);
 // Whether a GET of this payload [id, arguments] reads anything a SET of
 // setPayload writes: the same value, or LoRaWAN registers that overlap.
 bool sameValue(const QByteArray &getPayload, const QByteArray &setPayload);
-// Whether a read-back's reply payload holds what the SET wrote: its data
-// at the start of the reply (a record the device answers longer keeps its
-// tail); a text up to its first zero byte.
+// Whether a read-back's reply payload holds what the SET wrote, as the
+// device keeps it (ValueCompare::AsKept): a record the device answers
+// longer keeps its tail, one answered shorter its zero bytes.
 bool readBackHolds(const QByteArray &setPayload, const QByteArray &replyPayload);
 
 } // namespace ParameterIds
@@ -245,10 +261,9 @@ struct ModbusChannel {
     int dataType = 0;
     uint8_t isSigned = 0, decimalPlaces = 0;
     uint16_t address = 0;
-    char name[17] = {};   // 16-byte field, always terminated here
-    // Of the name's 16 bytes, how many the device's answer carried: fewer
-    // when the answer came short of the record (the name may go on).
-    uint8_t nameCarried = 16;
+    // 16-byte field, always terminated here. The device answers the name
+    // up to its first zero byte, so a record of 8 to 24 bytes is whole.
+    char name[17] = {};
 };
 constexpr int MODBUS_CHANNEL_HEAD = 8;
 constexpr int MODBUS_CHANNEL_NAME = 16;

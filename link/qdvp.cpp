@@ -203,7 +203,11 @@ void qdvp::beginOperation()
     opAnswers.clear();
     opWritten.clear();
     opWrittenUnread.clear();
+    opWrittenUnconfirmed.clear();
     readBeforeWrite.clear();
+    takenUnread = false;
+    readBackHeldForRestart = false;
+    heldForRestart.clear();
 }
 
 void qdvp::becomeUncertain(Finding::Kind kind, const QByteArray &key)
@@ -529,6 +533,7 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
         return DVP_ERR_TIMEOUT;
     if (waits() && type == DVP_FRAME_SET) {
         ++opWrites;
+        takenUnread = false;
         // Before a SET, what the operation read and may write back is
         // settled where the line has shown it repeats; an operation that may
         // have taken a wrong answer writes nothing. Those checks are
@@ -694,6 +699,7 @@ int qdvp::readCurrent(const QByteArray &get, QByteArray *payload)
 int qdvp::checkWritten(const QByteArray &set, int result)
 {
     const LinkAsking asking(this);
+    const bool holdForRestart = std::exchange(readBackHeldForRestart, false);
     if (!waits() || planOn || !inOperation)
         return result == 0 ? 0 : 1;
     if (result == DVP_ERR_TIMEOUT || operationUncertain())
@@ -726,9 +732,41 @@ int qdvp::checkWritten(const QByteArray &set, int result)
     // Taken, and the operation stopped before its read-back could go: the
     // device's own answer is all there is, and it said taken.
     if (Timing::exchangesStopped()) {
-        opWrittenUnread.append(ParameterIds::heldValueOf(set));
+        opWrittenUnconfirmed.append({get, set.mid(get.size())});
         return 0;
     }
+    // A device that restarts on taking this value answers nothing until it
+    // is back: the read-back goes once the caller has waited for it and
+    // logged in again (readBackAfterRestart).
+    if (holdForRestart) {
+        heldForRestart = set;
+        return 0;
+    }
+    return readBackTaken(set, get, repeating);
+}
+
+int qdvp::readBackAfterRestart()
+{
+    const LinkAsking asking(this);
+    readBackHeldForRestart = false;
+    const QByteArray set = std::exchange(heldForRestart, QByteArray());
+    if (set.isEmpty() || !waits() || planOn || !inOperation)
+        return 0;
+    if (operationUncertain())
+        return 1;
+    clearReplyState();
+    setUnanswered = false;
+    takenUnread = false;
+    if (Timing::exchangesStopped()) {
+        const QByteArray get = ParameterIds::readBackOf(set);
+        opWrittenUnconfirmed.append({get, set.mid(get.size())});
+        return 0;
+    }
+    return readBackTaken(set, ParameterIds::readBackOf(set), judge.doubtful());
+}
+
+int qdvp::readBackTaken(const QByteArray &set, const QByteArray &get, bool repeating)
+{
     // Taken: the setting is read back and must hold what was written. A
     // refusal the read-back takes may be the SET's own answer, a "taken"
     // having stood in for it: the value is asked once more, and where it
@@ -756,7 +794,7 @@ int qdvp::checkWritten(const QByteArray &set, int result)
             if (operationUncertain())
                 return 1;
             if (!replyArrived) {
-                setUnanswered = port->isOpen() && !Timing::stopRequested();
+                noteTakenUnread(set, get);
                 return 1;
             }
             if (again == 0 && replyType == DVP_REPLY_GET && takenValue() == value) {
@@ -776,9 +814,10 @@ int qdvp::checkWritten(const QByteArray &set, int result)
     }
     if (operationUncertain())
         return 1;
-    // The read-back went unanswered: the device may hold the value.
+    // The read-back went unanswered: the device said it took the value,
+    // and what it holds now cannot be told.
     if (!replyArrived) {
-        setUnanswered = port->isOpen() && !Timing::stopRequested();
+        noteTakenUnread(set, get);
         return 1;
     }
     // Answered at no form of the value, or refused again: whose answer the
@@ -787,6 +826,13 @@ int qdvp::checkWritten(const QByteArray &set, int result)
     // answer of another value's length stops here).
     becomeUncertain(Finding::CannotTell, get);
     return 1;
+}
+
+void qdvp::noteTakenUnread(const QByteArray &set, const QByteArray &get)
+{
+    takenUnread = port->isOpen() && !Timing::stopRequested();
+    ++takenWrites;
+    opWrittenUnconfirmed.append({get, set.mid(get.size())});
 }
 
 int qdvp::dvp_get_param(uint8_t *dst, int capacity, const uint8_t *payload, uint16_t len)
@@ -834,6 +880,8 @@ void qdvp::beginPlan(std::function<QByteArray(const QByteArray &)> held)
 QVector<QByteArray> qdvp::endPlan()
 {
     planOn = false;
+    readBackHeldForRestart = false;
+    heldForRestart.clear();
     planHeld = {};
     // The write itself counts its own SETs.
     opWrites = 0;

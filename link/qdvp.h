@@ -461,6 +461,25 @@ public:
     // SETs taken whose value has no read-back that compares.
     const QVector<QPair<QByteArray, QByteArray>> &writtenAnswers() const { return opWritten; }
     const QVector<QByteArray> &writtenUnread() const { return opWrittenUnread; }
+    // SETs the device answered as taken whose read-back did not come (or
+    // did not go: the operation stopped, or the read-back is still held for
+    // a restart): the read-back GET and the data written. The device holds
+    // that value, or what it held before.
+    const QVector<QPair<QByteArray, QByteArray>> &writtenUnconfirmed() const { return opWrittenUnconfirmed; }
+    // The next SET makes the device restart once it takes it (a new
+    // application mode): its read-back is held until the caller has waited
+    // for the restart and logged in again, then asked for with
+    // readBackAfterRestart(). Whatever the next SET's outcome, it is asked
+    // once.
+    void holdReadBackForRestart() { readBackHeldForRestart = true; }
+    // The read-back held for the restart, as a SET's own result: 0 when the
+    // device holds what was written (or nothing was held), 1 otherwise.
+    int readBackAfterRestart();
+    // The last SET of the operation was answered as taken, and its
+    // read-back went unanswered on a port that stayed: the device said it
+    // took the value, and whether it holds it cannot be told. The SET
+    // failed (the write stops there) but counts among writesTaken().
+    bool isTakenUnread() const { return takenUnread; }
     // The device's answer to a GET now, asked as every GET of the operation
     // is (twice on a line that repeats): 0 with its payload, or the link's
     // failure (a refusal, a reply of no form or none: no payload). A check
@@ -518,6 +537,9 @@ private:
     // A SET's result, checked on the device: read back where its value has
     // a GET that compares (ParameterIds::readBackOf); 0 taken, 1 failed.
     int checkWritten(const QByteArray &set, int result);
+    // The read-back of a SET the device answered as taken.
+    int readBackTaken(const QByteArray &set, const QByteArray &get, bool repeating);
+    void noteTakenUnread(const QByteArray &set, const QByteArray &get);
     // settleOperation(), and before each SET: what the operation is about
     // to do decides whether a line that never repeated takes one keep-alive.
     enum class Settling { WhatCame, Failure, EndingWell };
@@ -657,6 +679,11 @@ private:
     QVector<QPair<QByteArray, QByteArray>> opAnswers;
     QVector<QPair<QByteArray, QByteArray>> opWritten;
     QVector<QByteArray> opWrittenUnread;
+    QVector<QPair<QByteArray, QByteArray>> opWrittenUnconfirmed;
+    bool takenUnread = false;
+    // holdReadBackForRestart(), and the SET whose read-back waits for it.
+    bool readBackHeldForRestart = false;
+    QByteArray heldForRestart;
     // What readCurrent() took in the operation, by GET, until a SET of it.
     QHash<QByteArray, QByteArray> readBeforeWrite;
     // The last login's password bytes: the login that puts the line in step.

@@ -192,22 +192,35 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
         }
     }
 
-    if (isSeries5 && mode != applicationMode) {
-        if (refused(qdvp->dvp_set_application_mode(uint8_t(mode)), tr("Application Mode")))
-            return;
-        // The device restarts its cellular side with the new mode and drops
-        // the login meanwhile. A failed login is left to the next request's
-        // own login to report.
-        pauseFor(WorkerPauses::ModeChange);
-        if (loginAgain() != 0)
-            emit waitingVisible(false);
-    }
+    if (isSeries5 && mode != applicationMode && refused(writeApplicationMode(mode), tr("Application Mode")))
+        return;
 
     if (hasReportInterval) {
         qdvp->dvp_set_lora_reload_config();
         pauseFor(WorkerPauses::Reload);
     }
     emit waitingVisible(false);
+}
+
+int dvpThread::writeApplicationMode(int mode)
+{
+    const bool restarts = mode != applicationMode;
+    if (restarts)
+        qdvp->holdReadBackForRestart();
+    const int result = qdvp->dvp_set_application_mode(uint8_t(mode));
+    if (result != 0 || !restarts)
+        return result;
+    // The device restarts with the new mode and drops the login meanwhile:
+    // what it took is read back once it is there again. A failed login is
+    // left to the read-back, and to the next request's own login, to tell.
+    pauseFor(WorkerPauses::ModeChange);
+    if (loginAgain() != 0)
+        emit waitingVisible(false);
+    const int readBack = qdvp->readBackAfterRestart();
+    // What the device holds now; the next write compares with it.
+    if (readBack == 0 && !planning)
+        applicationMode = mode;
+    return readBack;
 }
 
 const char *dvpThread::cloudBlockMisfit(int mode, const QVariantMap &map, bool textForm)

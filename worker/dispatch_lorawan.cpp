@@ -142,6 +142,10 @@ void dvpThread::kindWriteLorawan(const QVariantList &list)
     if (m.value(QStringLiteral("basicModify")).toBool()) {
         const QVariantMap basic = m.value(QStringLiteral("loraBasic")).toMap();
         for (const BasicKey &key : basicWriteOrder()) {
+            // A value the module moves by itself goes only where the user
+            // set it: otherwise the module keeps its own.
+            if (movesItself(QLatin1String(key.key)) && !basic.contains(QLatin1String(key.key)))
+                continue;
             const QVariant value = basic.value(QLatin1String(key.key));
             const QString text = value.toString();
             if (text == QLatin1String(HiddenValue))
@@ -191,6 +195,8 @@ void dvpThread::kindWriteLorawan(const QVariantList &list)
     if (m.value(QStringLiteral("advancedModify")).toBool()) {
         const QVariantMap advanced = m.value(QStringLiteral("loraAdvanced")).toMap();
         for (const char *key : advancedWriteOrder()) {
+            if (movesItself(QLatin1String(key)) && !advanced.contains(QLatin1String(key)))
+                continue;
             if (refused(writeField(qdvp, *field(QLatin1String(key)), advanced.value(QLatin1String(key)), layout), key))
                 return;
         }

@@ -34,8 +34,6 @@ void dvpThread::kindWriteChannels(const QVariantList &list)
         report(-1, CMDERR_SET_FIELD, tr(bad ? bad : "Set Channel"));
         return;
     }
-    if (!SettingFields::restoring(m) && refusesCutChannel(rows))
-        return;
     ModbusSettings settings;
     settings.executionInterval = uint16_t(SettingFields::integer(m, "executionInterval").value_or(0));
     settings.maxResponseTime = uint16_t(SettingFields::integer(m, "maxRespTime").value_or(0));
@@ -78,7 +76,6 @@ void dvpThread::kindReadChannels(const QVariantList &list)
             return;
         if (result != 0)
             continue;
-        noteChannelRead(n, def);
         if (def.inUse == 0)
             continue;
         record.channelData.append(

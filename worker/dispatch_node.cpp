@@ -302,7 +302,6 @@ void dvpThread::kindReadP4Page(const QVariantList &list)
                 return;
             if (result != 0)
                 continue;
-            noteChannelRead(n, def);
             if (def.inUse == 0)
                 continue;
             rows.append(ChannelTable::rowMap(rows.size(), n, def, ChannelTable::DecimalPlaces::Zero));
@@ -339,8 +338,6 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
             report(-1, CMDERR_SET_FIELD, tr(setting));
             return;
         }
-        if (page == QLatin1String("serial") && !SettingFields::restoring(m) && refusesCutChannel(rows))
-            return;
     }
 
     // Every SET is judged: the first one the node refuses or leaves

@@ -217,13 +217,10 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
         if (has("reportingInterval") && refused(qdvp->dvp_set_report_interval(reporting), tr("Reporting Interval")))
             return;
 
-        if (isSeries5 && mode != applicationMode) {
-            if (refused(qdvp->dvp_set_application_mode(uint8_t(mode)), tr("Application Mode")))
-                return;
-            // A failed login is left to the next request's own login to report.
-            if (loginAgain() != 0)
-                emit waitingVisible(false);
-        }
+        // The device restarts with a new mode: the write waits for it
+        // before it logs in again.
+        if (isSeries5 && mode != applicationMode && refused(writeApplicationMode(mode), tr("Application Mode")))
+            return;
         break;
     }
     default:

@@ -65,7 +65,9 @@ void dvpThread::kindWriteApplication(const QVariantList &list)
         }
     }
 
-    if (has("applicationMode") && qdvp->dvp_set_application_mode(uint8_t(mode)) != 0) {
+    // A new mode restarts the device: the write waits for it and logs in
+    // again before its next setting.
+    if (has("applicationMode") && writeApplicationMode(mode) != 0) {
         report(-1, CMDERR_SET_APPLICATION, QString());
         return;
     }
@@ -209,5 +211,8 @@ void dvpThread::kindReadApplication(const QVariantList &)
     }
     if (!operationCertain())
         return;
+    // The mode the device holds, which the next write of it compares with
+    // (a new one restarts the device).
+    applicationMode = mode;
     emit getApplicationStatus(gai);
 }

@@ -212,8 +212,16 @@ void dvpThread::report(int count, int type, const QString &desc)
     // stopped the write there: said as the device not answering, the same
     // at every such GET, whatever the handler called its failure.
     const bool writeType = setFailure(type);
-    const bool silentInWrite = failure && runningKind >= 0 && !onlyReads(runningKind) && qdvp && !nfcSession
-                               && qdvp->isGetUnanswered() && portStays()
+    // A SET the device answered as taken whose read-back it left
+    // unanswered: said as taken and not read back, not as a write that
+    // never reached it.
+    const bool takenUnread = failure && writeType && qdvp && !nfcSession && qdvp->isTakenUnread() && portStays();
+    if (takenUnread) {
+        silenceTold = true;
+        count = SET_TAKEN_UNREAD;
+    }
+    const bool silentInWrite = !takenUnread && failure && runningKind >= 0 && !onlyReads(runningKind) && qdvp
+                               && !nfcSession && qdvp->isGetUnanswered() && portStays()
                                && (writeType || failedOnSilence(type));
     if (silentInWrite) {
         if (silenceTold) {
@@ -227,7 +235,7 @@ void dvpThread::report(int count, int type, const QString &desc)
         }
         count = READ_UNANSWERED;
     }
-    const bool silent = !silentInWrite && failure && failedOnSilence(type);
+    const bool silent = !takenUnread && !silentInWrite && failure && failedOnSilence(type);
     if (silent) {
         if (silenceTold) {
             failRunning();
@@ -310,8 +318,7 @@ bool dvpThread::namesRefusals() const
 bool dvpThread::answersToTell() const
 {
     return !nfcSession && qdvp
-           && (qdvp->hasAnswerMisfits() || (namesRefusals() && qdvp->hasRefusedGets()) || !cutRecords.isEmpty()
-               || !shortAnswers.isEmpty());
+           && (qdvp->hasAnswerMisfits() || (namesRefusals() && qdvp->hasRefusedGets()) || !shortAnswers.isEmpty());
 }
 
 void dvpThread::noteShortAnswer(const QByteArray &get)
@@ -344,10 +351,7 @@ void dvpThread::tellLacking()
             }
         }
     }
-    QStringList cut;
-    for (const QString &name : std::exchange(cutRecords, QStringList()))
-        addOnce(&cut, name);
-    if (empty.isEmpty() && misfit.isEmpty() && refused.isEmpty() && cut.isEmpty())
+    if (empty.isEmpty() && misfit.isEmpty() && refused.isEmpty())
         return;
     // One box for the request, however many of its values the device lacks:
     // each said once, by its name, the kinds of answer apart.
@@ -365,12 +369,6 @@ void dvpThread::tellLacking()
         said << (refused.size() == 1 ? tr("The device refused the read of %1: it may not have it.")
                                      : tr("The device refused the reads of %1: it may not have them."))
                     .arg(listed(refused));
-    if (!cut.isEmpty())
-        said << (cut.size() == 1 ? tr("The device's answer to %1 came short of its name: the page shows what came, and "
-                                      "a save writes the name only once it is typed again.")
-                                 : tr("The device's answers to %1 came short of their names: the page shows what "
-                                      "came, and a save writes a name only once it is typed again."))
-                    .arg(listed(cut));
     tellingLackable = allLackable;
     const int kind = allLackable                            ? MISFIT_LACKED
                      : misfit.isEmpty() && refused.isEmpty() ? MISFIT_EMPTY
@@ -467,38 +465,6 @@ bool dvpThread::readFails(int result, int type, const QString &desc)
     }
     report(-1, type, desc);
     return true;
-}
-
-void dvpThread::noteChannelRead(int channel, const ModbusChannel &def)
-{
-    // A name that ends inside what came is whole; one that fills what came
-    // of a short answer may go on in bytes the device did not send.
-    const int carried = def.nameCarried;
-    if (carried >= MODBUS_CHANNEL_NAME || int(strnlen(def.name, size_t(carried))) < carried) {
-        cutChannels.remove(channel);
-        return;
-    }
-    cutChannels.insert(channel, QByteArray(def.name, carried));
-    cutRecords.append(ValueNames::ofRead(PARAM_MODBUS_CHANNEL, QByteArray(1, char(channel))));
-}
-
-bool dvpThread::refusesCutChannel(const QVariantList &rows)
-{
-    for (int i = 0; i < rows.size(); ++i) {
-        const QVariantMap row = rows.at(i).toMap();
-        const int channel = row.value(QStringLiteral("num")).toInt();
-        if (!cutChannels.contains(channel))
-            continue;
-        // A typed name is the user's whole name; the name as read (its
-        // bytes) would go back with bytes the device did not send.
-        const QVariant name = row.value(QLatin1String("name") + QString::number(i));
-        if (name.userType() != QMetaType::QByteArray)
-            continue;
-        report(CHANGED_CUT_SHORT, CMDERR_CHANGED,
-               ValueNames::ofRead(PARAM_MODBUS_CHANNEL, QByteArray(1, char(channel))));
-        return true;
-    }
-    return false;
 }
 
 bool dvpThread::answeredNoValue() const
@@ -652,7 +618,6 @@ void dvpThread::runQueued(const PendingCall &call)
             failureReported = false;
             silenceTold = false;
             lackableReads.clear();
-            cutRecords.clear();
             shortAnswers.clear();
             runningKind = next.type;
             uncertainReported = false;
@@ -740,7 +705,6 @@ void dvpThread::runConnect(const SerialInfo &s)
 void dvpThread::forgetDevice()
 {
     pageAnswers.clear();
-    cutChannels.clear();
     lastReadPage = -1;
     lastReadKeys.clear();
     lineRepeatTold = false;

@@ -373,6 +373,13 @@ public:
     // of them is the device's own, read first. True when the device refused
     // it (reported by name); nothing is sent when the request holds none.
     bool writeApnRefused(const QVariantMap &map);
+    // Writes the application mode. A mode other than the one the device
+    // holds makes it restart and drop the login: the write then waits for
+    // the restart, logs in again (a failed login hides the busy window and
+    // the write goes on) and reads the mode back only after that. The
+    // SET's result as a write judges it: 0 when the device took the mode
+    // and holds it.
+    int writeApplicationMode(int mode);
     // The product name as the link reads it, with the connection's word on
     // what the device is: a tag on the NFC reader is a sensor whatever its
     // name holds, so a name without "SV" or "HB" reads as "SV" + the name
@@ -459,13 +466,6 @@ private:
     // The words for one value answered empty (the device has none) or at no
     // form of it.
     static QString misfitText(bool empty, const QString &name);
-    // A channel's record as a read found it: noted when it came short of
-    // the name (cutChannels, cutRecords).
-    void noteChannelRead(int channel, const ModbusChannel &def);
-    // A save's channel rows (the page's "channelData") that would write a
-    // channel whose record came short with the name as read: refused, said
-    // by the channel, before anything is sent (true).
-    bool refusesCutChannel(const QVariantList &rows);
     // The port of a cabled device is still open and has not gone.
     bool portStays() const;
     // The count of a failed login's report: DISCONNECTED_LOGIN_REFUSED or
@@ -496,6 +496,10 @@ private:
         // The line showed it repeats answers after this read: what it
         // brought may have been another request's answer.
         bool lineRepeatedSince = false;
+        // What the program last wrote of the value, where the device said
+        // it took it and its read-back never told (in the GET's form):
+        // the device holds that, or still what was read.
+        QByteArray written;
     };
     // By page (the kind of its read), the answer of its last read of each
     // value (by GET: [id, arguments]), or of its write of it read back.
@@ -561,16 +565,8 @@ private:
     // names only such values fails no request, whose handler decides.
     QSet<QByteArray> lackableReads;
     bool tellingLackable = false;
-    // The channels of the request's read whose record came short of the
-    // name, told in the same box.
-    QStringList cutRecords;
     // The GETs of the request ([id, arguments]) noted by noteShortAnswer.
     QVector<QByteArray> shortAnswers;
-    // The channels whose record the device answered short of the name, by
-    // number, the name's bytes that came: shown as read, never written back
-    // with bytes the answer did not carry (refusesCutChannel). Per
-    // connection, as the last read of the channels found them.
-    QHash<int, QByteArray> cutChannels;
     // The kind of the request running, -1 between requests.
     int runningKind = -1;
 };

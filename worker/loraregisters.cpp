@@ -1,5 +1,7 @@
 #include "worker/loraregisters.h"
 
+#include <algorithm>
+
 #include "worker/dvpthread.h"
 #include "worker/modelflags.h"
 
@@ -135,6 +137,62 @@ int address(const Field &f, LoraLayout layout)
     return layout == LoraLayout::Node ? f.node : f.controller;
 }
 
+namespace {
+
+const char *const kMovingKeys[] = {
+    "datarate",            // ADR moves it at the network's word
+    "uplinkFrameCounter",  // one up at every uplink
+    "downlinkFrameCounter",
+    "devAddr",             // a join gives the device a new address
+    "networkSessionkey",   // ... and new session keys
+    "appSessionKey",
+};
+
+} // namespace
+
+bool movesItself(const QString &key)
+{
+    for (const char *k : kMovingKeys)
+        if (key == QLatin1String(k))
+            return true;
+    return false;
+}
+
+QVector<QPair<int, int>> movingRanges(LoraLayout layout)
+{
+    QVector<QPair<int, int>> out;
+    for (const char *k : kMovingKeys) {
+        const Field *f = field(QLatin1String(k));
+        out.append({address(*f, layout), f->size});
+    }
+    return out;
+}
+
+bool movesItself(int from, int count, LoraLayout layout)
+{
+    if (count <= 0)
+        return false;
+    const QVector<QPair<int, int>> ranges = movingRanges(layout);
+    for (int at = from; at < from + count; ++at) {
+        const bool moving = std::any_of(ranges.begin(), ranges.end(), [at](const QPair<int, int> &r) {
+            return at >= r.first && at < r.first + r.second;
+        });
+        if (!moving)
+            return false;
+    }
+    return true;
+}
+
+const Field *fieldAt(int at, LoraLayout layout)
+{
+    for (const Field &f : kFields) {
+        const int from = address(f, layout);
+        if (f.setting && at >= from && at < from + f.size)
+            return &f;
+    }
+    return nullptr;
+}
+
 const QVector<BasicKey> &basicWriteOrder()
 {
     return kBasicWriteOrder;
@@ -225,6 +283,19 @@ int channelTableAddress(LoraLayout layout)
     return layout == LoraLayout::Node ? 106 : 96;
 }
 
+const char *settingAt(int at, LoraLayout layout)
+{
+    if (const Field *f = fieldAt(at, layout))
+        return f->setting;
+    const int table = channelTableAddress(layout);
+    if (at >= table && at < table + ChannelSlots * ChannelSlotSize)
+        return QT_TRANSLATE_NOOP("dvpThread", "Channel");
+    const int words = maskWordsAddress(layout);
+    if (at >= words && at < words + 10)
+        return QT_TRANSLATE_NOOP("dvpThread", "Channel Mask");
+    return nullptr;
+}
+
 const DeviceField MaskWordField = DeviceField::hexNumber(2);
 const DeviceField ChannelFrequencyField = DeviceField::unsignedInt(4);
 // The region name goes as the part-number id's text, which is read back as UTF-8.
@@ -282,6 +353,8 @@ const char *misfit(const QVariantMap &request, LoraLayout layout, QString *why)
     if (request.value(QStringLiteral("basicModify")).toBool()) {
         const QVariantMap basic = request.value(QStringLiteral("loraBasic")).toMap();
         for (const BasicKey &key : kBasicWriteOrder) {
+            if (movesItself(QLatin1String(key.key)) && !basic.contains(QLatin1String(key.key)))
+                continue;
             const QVariant value = basic.value(QLatin1String(key.key));
             const QString text = value.toString();
             if (text == QLatin1String(HiddenValue) || (key.masked && text.contains(QLatin1String(MaskedMark))))
@@ -298,6 +371,8 @@ const char *misfit(const QVariantMap &request, LoraLayout layout, QString *why)
     if (request.value(QStringLiteral("advancedModify")).toBool()) {
         const QVariantMap advanced = request.value(QStringLiteral("loraAdvanced")).toMap();
         for (const char *key : kAdvancedWriteOrder) {
+            if (movesItself(QLatin1String(key)) && !advanced.contains(QLatin1String(key)))
+                continue;
             if (!fits(key, advanced.value(QLatin1String(key))))
                 return field(QLatin1String(key))->setting;
         }

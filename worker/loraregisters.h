@@ -10,6 +10,7 @@
 #include "worker/records.h"
 
 #include <QByteArray>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -69,6 +70,25 @@ struct Field {
 const QVector<Field> &fields();
 const Field *field(const QString &key);
 int address(const Field &f, LoraLayout layout);
+
+// The fields the module moves by itself: its data rate (under ADR), its
+// frame counters (at each uplink and downlink), and the device address and
+// session keys a join gives it. A save writes one only where the user
+// changed it (the request then holds its key); otherwise the module keeps
+// its own, never the page's older copy, and no check refuses the save for
+// it.
+bool movesItself(const QString &key);
+// Whether every register of [from, from + count) belongs to such a field.
+bool movesItself(int from, int count, LoraLayout layout);
+// The registers of those fields, as [address, count] pairs.
+QVector<QPair<int, int>> movingRanges(LoraLayout layout);
+// The single field a register belongs to, or null (the channel plans'
+// registers, a register of no field).
+const Field *fieldAt(int address, LoraLayout layout);
+// The name of what a register holds, as a refusal says it (source text of
+// the "dvpThread" context): its field's setting, the channel table's or the
+// mask words'; null for a register of none of them.
+const char *settingAt(int address, LoraLayout layout);
 
 // "loraBasic" keys in write order, up to "comfirmMode"; masked: skipped when
 // the value holds MaskedMark. "linkwanFreMode" and "joinType" follow with

@@ -2,6 +2,7 @@
 // the power switch and the write of the edited parameter image.
 
 #include "worker/dvpthread.h"
+#include "worker/loraregisters.h"
 #include "worker/settingfields.h"
 #include "worker/valuenames.h"
 
@@ -11,6 +12,8 @@
 
 #include <QDateTime>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,6 +32,25 @@ const char kHiddenSentinel[] = "NOT VISIBLE VANTIREELVARONA";
 
 constexpr int kRegionRegister = 205;
 constexpr int kRegisterWindow = 768;  // block offset of register 0
+
+// The parameter block's bytes the sensor moves by itself, without a read
+// of its image: its LoRaWAN data rate, frame counters, address and session
+// keys (LoraRegisters::movesItself), and the power flag the switch sets.
+// As [offset, count] pairs in the block.
+QVector<QPair<int, int>> movedBySensor()
+{
+    QVector<QPair<int, int>> out{{NfcImage::field(NfcImage::PowerFlag).offset, 1}};
+    for (const QPair<int, int> &r : LoraRegisters::movingRanges(LoraLayout::Node))
+        out.append({kRegisterWindow + r.first, r.second});
+    return out;
+}
+
+bool isMovedBySensor(int at)
+{
+    static const QVector<QPair<int, int>> moved = movedBySensor();
+    return std::any_of(moved.begin(), moved.end(),
+                       [at](const QPair<int, int> &r) { return at >= r.first && at < r.first + r.second; });
+}
 
 // A text field from the device: up to its first zero byte.
 QString fieldText(const QByteArray &bytes)
@@ -126,14 +148,15 @@ bool dvpThread::sensorHoldsWhatWasRead()
 {
     if (tagImageNow.size() != NFC_IMAGE_SIZE)
         return true;
-    // The parameter block, but for the power flag, which the power switch
-    // changes on the sensor without a read of the image. A sensor that holds
-    // the image as the program holds it now took an earlier Write of these
-    // same edits without answering it: writing it again changes nothing.
-    const int powerFlag = NfcImage::field(NfcImage::PowerFlag).offset;
+    // The parameter block, but for what the sensor moves by itself (the
+    // power flag, its LoRaWAN counters, data rate and session): the write
+    // carries the sensor's own of those where the page left them. A sensor
+    // that holds the image as the program holds it now took an earlier
+    // Write of these same edits without answering it: writing it again
+    // changes nothing.
     const auto tagHolds = [&](const uint8_t *image) {
         for (int at = 0; at < NFC_PARAM_SIZE; ++at) {
-            if (at != powerFlag && uint8_t(tagImageNow.at(NFC_PARAM_OFFSET + at)) != image[NFC_PARAM_OFFSET + at])
+            if (!isMovedBySensor(at) && uint8_t(tagImageNow.at(NFC_PARAM_OFFSET + at)) != image[NFC_PARAM_OFFSET + at])
                 return false;
         }
         return true;
@@ -141,7 +164,7 @@ bool dvpThread::sensorHoldsWhatWasRead()
     if (tagHolds(nfcImage))
         return true;
     for (int at = 0; at < NFC_PARAM_SIZE; ++at) {
-        if (at == powerFlag)
+        if (isMovedBySensor(at))
             continue;
         if (uint8_t(tagImageNow.at(NFC_PARAM_OFFSET + at)) == nfcImageAsRead[NFC_PARAM_OFFSET + at])
             continue;
@@ -239,6 +262,16 @@ bool dvpThread::nfcWriteFlash(const QVariantList &list, bool checkLora)
                 lastJoinType = joinText;
                 nfcImage[NFC_DEVICE_CMD_OFFSET] = NFC_WRITE_JOIN_CHANGED;
             }
+        }
+    }
+    // What the sensor moved by itself since the image was read goes back as
+    // the sensor holds it now, unless the page changed it: its counters are
+    // never rolled back to the page's older copy.
+    if (tagImageNow.size() == NFC_IMAGE_SIZE) {
+        for (const QPair<int, int> &r : movedBySensor()) {
+            const int at = NFC_PARAM_OFFSET + r.first;
+            if (std::memcmp(nfcImage + at, nfcImageAsRead + at, size_t(r.second)) == 0)
+                std::memcpy(nfcImage + at, tagImageNow.constData() + at, size_t(r.second));
         }
     }
     const QByteArray password = SettingFields::enteredPassword(map.value(QStringLiteral("password")).toString());

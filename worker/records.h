@@ -85,9 +85,6 @@ enum CommandErrorType {
 };
 constexpr int CHANGED_ON_DEVICE = 1;
 constexpr int CHANGED_LINE_REPEATED = 2;
-// A channel whose record the device answered short of the name, saved with
-// the name as read: its bytes past what came are not known.
-constexpr int CHANGED_CUT_SHORT = 3;
 constexpr int UNCERTAIN_READ = -1;
 constexpr int UNCERTAIN_WRITE = 1;
 // The same when a value asked again came back otherwise; the description
@@ -140,6 +137,10 @@ constexpr int DISCONNECTED_LOGIN_REFUSED = -4;
 // SET went out whole, the port stayed, and no answer came: the device may
 // hold the value. A refused SET, or one that never went out, counts -1.
 constexpr int SET_UNANSWERED = -3;
+// ... when the device answered the SET as taken and then left its read-back
+// unanswered, the port still there: it took the value, and whether it holds
+// it cannot be told. The write stopped there.
+constexpr int SET_TAKEN_UNREAD = -9;
 
 // The count of commandError(count, CMDERR_LINK_LOST) for a read told as a
 // lost line (the status read, the RK44-P4's analog inputs) that failed on a

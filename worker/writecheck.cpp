@@ -5,12 +5,14 @@
 // the resource is still the one it read.
 
 #include "worker/dvpthread.h"
+#include "worker/loraregisters.h"
 #include "worker/settingfields.h"
 #include "worker/valuenames.h"
 
 #include "link/parameterids.h"
 #include "link/qdvp.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 #include <algorithm>
@@ -55,6 +57,30 @@ struct Kept {
     int nodeSerialType = 0, applicationMode = 0, protocolVersion = 0, sensorRegion = -1;
     uint32_t imageSize = 0;
 };
+
+bool isLoraRange(const QByteArray &get)
+{
+    return get.size() == 3 && uint8_t(get.at(0)) == PARAM_LORA_REGISTERS;
+}
+
+// What moved of a value the check found changed: in a range of the LoRaWAN
+// registers, the setting of its first register that differs, never the
+// whole block's name.
+QString changedName(const QByteArray &get, const QByteArray &read, const QByteArray &now, LoraLayout layout,
+                    const QString &blockName)
+{
+    if (!isLoraRange(get))
+        return blockName;
+    const int from = uint8_t(get.at(1));
+    for (int i = 0; i < uint8_t(get.at(2)); ++i) {
+        if (i < read.size() && i < now.size() && read.at(i) == now.at(i))
+            continue;
+        if (const char *setting = LoraRegisters::settingAt(from + i, layout))
+            return QCoreApplication::translate("dvpThread", setting);
+        break;
+    }
+    return blockName;
+}
 
 } // namespace
 
@@ -137,16 +163,22 @@ bool dvpThread::checkBeforeWrite(int type, const QVariantList &list)
     // Each value the write replaces that a page read: the device must still
     // hold what the page read.
     QSet<QByteArray> asked;
+    const LoraLayout layout = LoraRegisters::layoutFor(productName);
     for (const QByteArray &set : sets) {
         const QByteArray get = ParameterIds::heldValueOf(set);
         if (get.isEmpty() || asked.contains(get))
+            continue;
+        // A value the module moves by itself goes only where the user set
+        // it: whatever the module made of it since the read is no change
+        // behind the page.
+        if (isLoraRange(get) && LoraRegisters::movesItself(uint8_t(get.at(1)), uint8_t(get.at(2)), layout))
             continue;
         QByteArray read;
         const PageAnswer *answer = pageAnswerOf(page, get, &read);
         if (!answer)
             continue;
         asked.insert(get);
-        const QString name = ValueNames::ofRead(uint8_t(get.at(0)), get.mid(1));
+        QString name = ValueNames::ofRead(uint8_t(get.at(0)), get.mid(1));
         if (answer->lineRepeatedSince) {
             report(CHANGED_LINE_REPEATED, CMDERR_CHANGED, name);
             return false;
@@ -164,7 +196,13 @@ bool dvpThread::checkBeforeWrite(int type, const QVariantList &list)
             report(-1, CMDERR_READ_FIELD, name);
             return false;
         }
-        if (r != 0 || !ParameterIds::stillHolds(get, read, now)) {
+        // The program's own write, taken but never read back, is no
+        // change behind the page.
+        const bool holds = ParameterIds::stillHolds(get, read, now)
+                           || (!answer->written.isEmpty() && ParameterIds::stillHolds(get, answer->written, now));
+        if (r != 0 || !holds) {
+            if (r == 0)
+                name = changedName(get, read, now, layout, name);
             report(CHANGED_ON_DEVICE, CMDERR_CHANGED, name);
             return false;
         }
@@ -235,6 +273,14 @@ void dvpThread::keepAnswers(int type, bool certain)
             keepAnswer(page, written.first, written.second);
         for (const QByteArray &key : qdvp->writtenUnread())
             pageAnswers[page].remove(key);
+        for (const QPair<QByteArray, QByteArray> &written : qdvp->writtenUnconfirmed()) {
+            QHash<QByteArray, PageAnswer> &answers = pageAnswers[page];
+            const auto it = answers.find(written.first);
+            if (it == answers.end())
+                answers.insert(written.first, PageAnswer{written.second, false, written.second});
+            else
+                it->written = written.second;
+        }
         return;
     }
     lastReadPage = page;

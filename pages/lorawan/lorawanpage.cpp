@@ -503,8 +503,8 @@ bool LorawanPage::saveBasic(Delivery delivery)
     const QVariantMap section =
         withUserChanges(ReadLedger::LoraBasic, ACCESS_WRITE_LORAWAN, LorawanSave::basicSection(in));
     if (delivery == Delivery::Send) {
-        loraBasicMap = section;
-        sendOrDefer(LorawanSave::Basic, section, &host.shared().loraBasicModify);
+        loraBasicMap = LorawanSave::sentSection(section, changedKeys(ReadLedger::LoraBasic));
+        sendOrDefer(LorawanSave::Basic, loraBasicMap, &host.shared().loraBasicModify);
     }
     host.shared().exportCache.insert(QStringLiteral("lorawan_basic"), LorawanSave::exportCopy(section));
     return true;
@@ -546,8 +546,8 @@ bool LorawanPage::saveAdvanced()
         return false;
     const QVariantMap section =
         withUserChanges(ReadLedger::LoraAdvanced, ACCESS_WRITE_LORAWAN, LorawanSave::advancedSection(in));
-    loraAdvancedMap = section;
-    sendOrDefer(LorawanSave::Advanced, section, &host.shared().loraAdvancedModify);
+    loraAdvancedMap = LorawanSave::sentSection(section, changedKeys(ReadLedger::LoraAdvanced));
+    sendOrDefer(LorawanSave::Advanced, loraAdvancedMap, &host.shared().loraAdvancedModify);
     host.shared().exportCache.insert(QStringLiteral("lorawan_advance"), section);
     return true;
 }

@@ -206,10 +206,11 @@ void TestDispatchGeneral::writeGeneralOrder()
     rig->request(ACCESS_WRITE_GENERAL, generalMap(CLOUD_MODE_TCP));
     QCOMPARE(errorTexts(error), QStringList());
     // The server block is read first: what the map does not cover stays.
-    // Each SET is read back; the mode last, then the login it needs.
+    // Each SET is read back; the mode last: the device restarts on it, so
+    // it is read back after the login the restart needs.
     QCOMPARE(typeIds(d).join(' '),
              QStringLiteral("1 5:29 4:29 5:14 4:14 5:12 4:12 5:28 4:28 4:37 5:36 4:36 5:37 4:37 5:33 4:33 5:13 4:13 "
-                            "5:1b 4:1b 5:2a 4:2a 5:2b 4:2b 5:2a 4:2a 5:2b 4:2b 5:15 4:15 1"));
+                            "5:1b 4:1b 5:2a 4:2a 5:2b 4:2b 5:2a 4:2a 5:2b 4:2b 5:15 1 4:15 6"));
     QCOMPARE(visibility(waiting), QList<bool>{false});
     // The byte form: both servers as four bytes with their ports.
     const QByteArray block = d->param(0x37);
@@ -279,7 +280,9 @@ void TestDispatchGeneral::failedLoginAfterModeChangeGoesOn()
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_WRITE_GENERAL, generalMap(CLOUD_MODE_MQTT));
     QCOMPARE(errorTexts(error), QStringList());
-    QCOMPARE(typeIds(d).mid(typeIds(d).size() - 5).join(' '), QStringLiteral("5:2b 4:2b 5:15 4:15 1"));
+    // The mode is read back after the login, refused or not: the device is
+    // back from its restart, and holds the new mode.
+    QCOMPARE(typeIds(d).mid(typeIds(d).size() - 6).join(' '), QStringLiteral("5:2b 4:2b 5:15 1 4:15 6"));
     QCOMPARE(visibility(waiting), (QList<bool>{false, false}));
     QCOMPARE(d->param(0x15), QByteArray(1, char(CLOUD_MODE_MQTT)));
 }
@@ -855,15 +858,21 @@ void TestDispatchGeneral::writeApplicationOrder_data()
     QTest::addColumn<QString>("requests");
     QTest::newRow("USSD, control and reports by SMS")
         << "RK5777" << applicationMap(CLOUD_MODE_USSD, 1, 1)
-        << "1 5:15 4:15 5:16 4:16 5:1d 4:1d 5:20 4:20 5:20 4:20 5:18 4:18 5:19 4:19 5:17 4:17 5:1a 4:1a 5:1c 4:1c "
+        << "1 5:15 1 4:15 5:16 4:16 5:1d 4:1d 5:20 4:20 5:20 4:20 5:18 4:18 5:19 4:19 5:17 4:17 5:1a 4:1a 5:1c 4:1c "
            "5:1e 4:1e 5:1f 4:1f 5:1f 4:1f 5:1f 4:1f 5:1f 4:1f 5:1f 4:1f 5:1f 4:1f 5:17 4:17";
     QTest::newRow("own cloud, SMS off")
         << "RK5777" << applicationMap(CLOUD_MODE_IOT_CLOUD, 0, 0)
-        << "1 5:15 4:15 5:28 4:28 5:1d 4:1d 5:18 4:18 5:19 4:19 5:17 4:17 5:1a 4:1a 5:1c 4:1c 5:17 4:17";
+        << "1 5:15 1 4:15 5:28 4:28 5:1d 4:1d 5:18 4:18 5:19 4:19 5:17 4:17 5:1a 4:1a 5:1c 4:1c 5:17 4:17";
     QTest::newRow("TCP, SMS only device")
         << "RK4487" << applicationMap(CLOUD_MODE_TCP, 0, 0)
-        << "1 5:15 4:15 5:1d 4:1d 5:18 4:18 5:19 4:19 5:17 4:17 5:1a 4:1a 5:1c 4:1c";
-    QTest::newRow("device without SMS") << "RK44-D4" << applicationMap(CLOUD_MODE_USSD, 1, 1) << "1 5:15 4:15";
+        << "1 5:15 1 4:15 5:1d 4:1d 5:18 4:18 5:19 4:19 5:17 4:17 5:1a 4:1a 5:1c 4:1c";
+    // A new mode restarts the device: the write waits for it, logs in again
+    // and reads the mode back before its next setting. The mode the device
+    // holds goes again without a restart.
+    QTest::newRow("TCP held, no restart")
+        << "RK5777" << applicationMap(CLOUD_MODE_TCP, 0, 0)
+        << "1 5:15 4:15 5:1d 4:1d 5:18 4:18 5:19 4:19 5:17 4:17 5:1a 4:1a 5:1c 4:1c 5:17 4:17";
+    QTest::newRow("device without SMS") << "RK44-D4" << applicationMap(CLOUD_MODE_USSD, 1, 1) << "1 5:15 1 4:15";
 }
 
 void TestDispatchGeneral::writeApplicationOrder()

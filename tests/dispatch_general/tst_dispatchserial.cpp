@@ -175,22 +175,24 @@ void TestDispatchSerial::writeBasicOrder_data()
     // RK5277 is in MQTT mode, RK5777 in TCP mode.
     // A block write reads the device's block first: what the map does not
     // cover stays as it was; one keep-alive then says the line is in step
-    // before the first SET. Every SET is read back at once. A write that ends
-    // well without a login sends one more keep-alive.
+    // before the first SET. Every SET is read back at once, but a new
+    // application mode, on which the device restarts: it is read back after
+    // the restart and the login. A write that ends well sends one more
+    // keep-alive.
     QTest::newRow("TCP, mode changed")
         << "RK5277" << 2
         << "1 4:37 6 5:36 4:36 5:37 4:37 5:29 4:29 5:13 4:13 5:17 4:17 5:14 4:14 5:12 4:12 5:33 4:33 5:28 4:28 "
-           "5:15 4:15 1";
+           "5:15 1 4:15 6";
     QTest::newRow("AWS writes the reporting interval twice")
         << "RK5777" << 4
         << "1 5:2e 4:2e 5:28 4:28 5:24 4:24 5:29 4:29 5:13 4:13 5:17 4:17 5:14 4:14 5:12 4:12 5:33 4:33 5:28 4:28 "
-           "5:15 4:15 1";
+           "5:15 1 4:15 6";
     QTest::newRow("MQTT") << "RK5777" << 6
                           << "1 4:35 6 5:35 4:35 5:36 4:36 5:29 4:29 5:13 4:13 5:17 4:17 5:14 4:14 5:12 4:12 5:33 4:33 "
-                             "5:28 4:28 5:15 4:15 1";
+                             "5:28 4:28 5:15 1 4:15 6";
     QTest::newRow("own cloud") << "RK5777" << 5
                                << "1 5:2e 4:2e 5:29 4:29 5:13 4:13 5:17 4:17 5:14 4:14 5:12 4:12 5:33 4:33 5:28 4:28 "
-                                  "5:15 4:15 1";
+                                  "5:15 1 4:15 6";
     QTest::newRow("same mode: no mode, no login")
         << "RK5777" << 2
         << "1 4:37 6 5:36 4:36 5:37 4:37 5:29 4:29 5:13 4:13 5:17 4:17 5:14 4:14 5:12 4:12 5:33 4:33 5:28 4:28 6";

@@ -314,12 +314,14 @@ void TestDispatchLora::rx2FrequencyBytes()
     QVERIFY2(requestLines(d).contains(QStringLiteral("in 05 50 50b10408e6d333")), qPrintable(requestLines(d).join('\n')));
     QCOMPARE(d->loraRegisters().mid(177, 4).toHex(), QByteArray("08e6d333"));
     // Every advanced setting is written, in its order, then the reload and
-    // the keep-alive of a write that ended well.
-    QCOMPARE(writtenAddresses(d), (QList<int>{91, 83, 75, 79, 187, 188, 181, 177, 189, 182, 186, 248, 252}));
+    // the keep-alive of a write that ended well; but the frame counters,
+    // which the module moves itself and the request does not hold: the
+    // module keeps its own.
+    QCOMPARE(writtenAddresses(d), (QList<int>{91, 83, 75, 79, 187, 188, 181, 177, 189, 182, 186}));
     QVERIFY(waitForRequest(d, 0x10));
     const QStringList requests = requestLines(d);
     QCOMPARE(requests.mid(requests.size() - 3),
-             (QStringList{"in 04 50 50fc04", "in 10 --", "in 06 --"}));
+             (QStringList{"in 04 50 50ba01", "in 10 --", "in 06 --"}));
 }
 
 void TestDispatchLora::nodeAdvancedSettingsLandOnNodeRegisters()
@@ -473,7 +475,7 @@ void TestDispatchLora::writeChecksTheRegistersItReplaces_data()
     QTest::addColumn<QString>("report");  // empty: written
     QTest::newRow("nothing changed since the read") << -1 << "";
     QTest::newRow("the device EUI changed, which the write leaves") << 11 << "";
-    QTest::newRow("the application port changed, which the write replaces") << 92 << "1,19,LoRaWAN Settings";
+    QTest::newRow("the application port changed, which the write replaces") << 92 << "1,19,Application Port";
 }
 
 // The page reads the registers in blocks and the save writes them one by

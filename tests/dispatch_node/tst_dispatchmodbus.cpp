@@ -34,6 +34,14 @@ QByteArray channelDef(int inUse, int slave, int quantity, int type, int sign, in
     return b.left(24);
 }
 
+// The device's answer to a read of such a record: its 8 bytes and the
+// name up to its first zero byte.
+QByteArray answered(const QByteArray &record)
+{
+    const int zero = record.indexOf('\0', 8);
+    return zero < 0 ? record : record.left(zero);
+}
+
 QByteArray index(int n)
 {
     return QByteArray(1, char(n));
@@ -162,10 +170,10 @@ void TestDispatchModbus::writeTable()
     }
     if (rows.size() == 2) {
         // Decimal places travel with the row on this page.
-        QCOMPARE(d->param(0x2f, index(3)), channelDef(1, 1, 2, 3, 0, 1, 100, "Flow"));
-        QCOMPARE(d->param(0x2f, index(5)), channelDef(1, 2, 1, 4, 1, 2, 7, "Level"));
+        QCOMPARE(d->param(0x2f, index(3)), answered(channelDef(1, 1, 2, 3, 0, 1, 100, "Flow")));
+        QCOMPARE(d->param(0x2f, index(5)), answered(channelDef(1, 2, 1, 4, 1, 2, 7, "Level")));
         // The freed numbers carry the last row's fields.
-        QCOMPARE(d->param(0x2f, index(8)), channelDef(0, 2, 1, 4, 1, 2, 7, "Level"));
+        QCOMPARE(d->param(0x2f, index(8)), answered(channelDef(0, 2, 1, 4, 1, 2, 7, "Level")));
     }
 }
 

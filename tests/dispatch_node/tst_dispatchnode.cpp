@@ -684,7 +684,8 @@ void TestDispatchNode::writeSerial()
         if (!rows.isEmpty() && rows.first().toMap().contains("num")) {
             // Node channels go with 0 decimal places whatever the row says.
             QCOMPARE(setPayloads(d, 0x2f).first().left(9).toHex(), QByteArray("020104020401006400"));
-            QCOMPARE(d->param(0x2f, index(7)).left(13), QByteArray::fromHex("0105020401" "00c8004865617400"));
+            // Read back as the node answers it: the name up to its end.
+            QCOMPARE(d->param(0x2f, index(7)), QByteArray::fromHex("0105020401" "00c80048656174"));
         }
     }
 }

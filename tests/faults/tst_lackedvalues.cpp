@@ -60,8 +60,8 @@ private slots:
     void manyEmptyAnswersOfOneReadInOneBox();
     void silentReadInAWriteIsSaidAsSilence_data();
     void silentReadInAWriteIsSaidAsSilence();
-    void channelAnsweredShortIsNeverWrittenBackWithBytesItLacked_data();
-    void channelAnsweredShortIsNeverWrittenBackWithBytesItLacked();
+    void channelRecordAsLongAsItsNameIsWhole_data();
+    void channelRecordAsLongAsItsNameIsWhole();
     void importSilentInItsWriteSaysItOnce_data();
     void importSilentInItsWriteSaysItOnce();
     void unitWithoutAnalogInputsBacksUpAndRestores_data();
@@ -259,76 +259,87 @@ void TestLackedValues::silentReadInAWriteIsSaidAsSilence()
     QVERIFY2(requests(d).join(' ').contains("set"), qPrintable(requests(d).join(", ")));
 }
 
-// A channel's record answered one byte short of its 16-byte name: the
-// read names it and shows what came; the unedited save is refused by the
-// channel before anything is sent (its last byte is not known), and once
-// the name is typed again the save writes the typed name.
-void TestLackedValues::channelAnsweredShortIsNeverWrittenBackWithBytesItLacked_data()
+// A channel's record is as long as its name: bytes 0-7, then the name up
+// to its first zero byte (8 to 24 bytes), as the device answers it. Read,
+// it is whole: no box, the name shown; saved unedited, it goes back as read
+// and its read-back holds; typed anew, the new name goes. A firmware that
+// pads the record to its whole 24 bytes reads the same.
+void TestLackedValues::channelRecordAsLongAsItsNameIsWhole_data()
 {
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("menu");
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("save");
-    QTest::addColumn<QString>("fault");
-    QTest::newRow("RK4487 Modbus channel, once") << "RK4487" << "channel_btn" << -1 << "modbusChannelName_lineedit"
-                                                 << "modbusChannelSave_btn" << "reply-length=23@get:0x2f*1";
-    QTest::newRow("RK5587 Modbus channel, every time")
-        << "RK5587" << "channel_btn" << -1 << "modbusChannelName_lineedit" << "modbusChannelSave_btn"
-        << "reply-length=23@get:0x2f";
-    QTest::newRow("RK44-P4 Serial tab channel, every time") << "RK44-P4" << "general_btn" << 1 << "p4ChannelName1_lineedit"
-                                                      << "modbusChannelSave_btn_2" << "reply-length=23@get:0x2f";
+    QTest::addColumn<QByteArray>("name");   // held by the device
+    QTest::addColumn<QString>("fault");     // how the device answers, empty: as the device does
+    struct Place {
+        const char *model, *menu;
+        int tab;
+        const char *edit, *save;
+    };
+    const Place places[] = {
+        {"RK4487", "channel_btn", -1, "modbusChannelName_lineedit", "modbusChannelSave_btn"},
+        {"RK5587", "channel_btn", -1, "modbusChannelName_lineedit", "modbusChannelSave_btn"},
+        {"RK44-P4", "general_btn", 1, "p4ChannelName1_lineedit", "modbusChannelSave_btn_2"},
+    };
+    for (const Place &p : places) {
+        QTest::addRow("%s, a short name", p.model)
+            << p.model << p.menu << p.tab << p.edit << p.save << QByteArray("pump") << QString();
+        QTest::addRow("%s, a name filling its field", p.model)
+            << p.model << p.menu << p.tab << p.edit << p.save << QByteArray("pump station 01x") << QString();
+        QTest::addRow("%s, no name", p.model) << p.model << p.menu << p.tab << p.edit << p.save << QByteArray()
+                                              << QString();
+        QTest::addRow("%s, padded to 24 bytes", p.model)
+            << p.model << p.menu << p.tab << p.edit << p.save << QByteArray("pump") << "reply-length=24@get:0x2f";
+    }
 }
 
-void TestLackedValues::channelAnsweredShortIsNeverWrittenBackWithBytesItLacked()
+void TestLackedValues::channelRecordAsLongAsItsNameIsWhole()
 {
     QFETCH(QString, model);
     QFETCH(QString, menu);
     QFETCH(int, tab);
     QFETCH(QString, edit);
     QFETCH(QString, save);
+    QFETCH(QByteArray, name);
     QFETCH(QString, fault);
-    const QByteArray fullName("pump station 01x");
     CabledDevice *d = f->sim->addCabledDevice(model);
     QVERIFY(d);
     d->setPassword(kPassword);
-    QByteArray record = d->param(0x2f, QByteArray(1, 1));
-    QCOMPARE(record.size(), 24);
-    record[0] = 1;
-    record.replace(8, 16, fullName);
-    d->setParam(0x2f, record, QByteArray(1, 1));
+    const QByteArray head = QByteArray::fromHex("0101020300000a00");
+    d->setParam(0x2f, head + name.leftJustified(16, '\0'), QByteArray(1, 1));
+    // The device's own answer: as long as the name.
+    QCOMPARE(d->param(0x2f, QByteArray(1, 1)), head + name);
+    const QMap<QString, QByteArray> before = d->storedValues();
     QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
-    QVERIFY(d->addFault(fault));
+    if (!fault.isEmpty())
+        QVERIFY(d->addFault(fault));
 
     f->boxes.seen.clear();
     QVERIFY(walk.open(menu.toLatin1().constData()));
     QVERIFY(f->waitIdle());
-    // The tab's own read, the one the save stands on.
     if (tab >= 0) {
-        f->boxes.seen.clear();
         walk.clickTab("tabWidget_4", tab);
         QVERIFY(f->waitIdle());
     }
-    QCOMPARE(f->boxes.seen.size(), 1);
-    QVERIFY2(f->boxes.seen.at(0).contains(QLatin1String("answer to Channel 1 came short of its name")),
-             qPrintable(f->boxes.seen.at(0)));
-    auto *name = f->child<QLineEdit>(edit.toLatin1().constData());
-    QCOMPARE(name->text(), QString::fromLatin1(fullName.left(15)));
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(" / ")));
+    auto *shown = f->child<QLineEdit>(edit.toLatin1().constData());
+    QCOMPARE(shown->text(), QString::fromLatin1(name));
 
+    // Saved unedited: the record goes back as read, and its read-back holds.
     d->clearLog();
-    const QStringList refused = click(save.toLatin1().constData());
-    QCOMPARE(refused.size(), 1);
-    QVERIFY2(refused.at(0).contains(QLatin1String("Channel 1 came short of its name")) &&
-                 refused.at(0).contains(QLatin1String("Nothing was written")),
-             qPrintable(refused.at(0)));
-    QVERIFY2(!requests(d).join(' ').contains("set"), qPrintable(requests(d).join(", ")));
-    QCOMPARE(d->param(0x2f, QByteArray(1, 1)).mid(8, 16), fullName);
+    const QStringList unedited = click(save.toLatin1().constData());
+    QVERIFY2(unedited.isEmpty(), qPrintable(unedited.join(" / ")));
+    QVERIFY2(requests(d).join(' ').contains("set 0x2f"), qPrintable(requests(d).join(", ")));
+    QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
+    QCOMPARE(d->storedValues().value("2f01"), before.value("2f01"));
 
-    // Typed again, the name is the user's: it goes out whole.
-    name->setText(QStringLiteral("pump 2"));
-    const QStringList saved = click(save.toLatin1().constData());
-    QVERIFY2(saved.isEmpty(), qPrintable(saved.join(" / ")));
-    QCOMPARE(d->param(0x2f, QByteArray(1, 1)).mid(8, 7), QByteArray("pump 2\0", 7));
+    // Typed anew, the new name goes, and is read back.
+    shown->setText(QStringLiteral("pump 2"));
+    const QStringList typed = click(save.toLatin1().constData());
+    QVERIFY2(typed.isEmpty(), qPrintable(typed.join(" / ")));
+    QCOMPARE(d->storedValues().value("2f01").mid(8), QByteArray("pump 2").leftJustified(16, '\0'));
 }
 
 // An import whose write reads a record on its way (what the device holds
@@ -476,15 +487,6 @@ void TestLackedValues::importReadLackingOneValue()
     QFETCH(QString, fault);
     CabledDevice *d = connect(model);
     QVERIFY(d);
-    // Channel names that fill their 16 bytes: an answer one byte short cuts
-    // the name.
-    for (int n = 1; n <= 8; ++n) {
-        QByteArray record = d->param(0x2f, QByteArray(1, char(n)));
-        if (record.size() != 24)
-            continue;
-        record.replace(8, 16, QByteArray("pump station 0") + char('0' + n) + 'x');
-        d->setParam(0x2f, record, QByteArray(1, char(n)));
-    }
     QTemporaryDir dir;
     const QString path = dir.filePath("backup.json");
     QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
@@ -531,7 +533,9 @@ void TestLackedValues::importReadLackingOneValue()
         const int id = uint8_t(g.request.at(0));
         const int skip = seen[id]++;
         const bool shortFault = fault.startsWith(QLatin1String("reply-length=%1"));
-        if (shortFault && g.length <= 1)
+        // One byte less of a channel record is a record with a shorter
+        // name, which the device may hold: no odd answer.
+        if (shortFault && (g.length <= 1 || id == 0x2f))
             continue;
         const QString text =
             QString(fault).replace("%1", QString::number(g.length - 1))

@@ -111,6 +111,10 @@ private slots:
     void earlierOperationsAnswerTaken();
     void readBackOfAnotherValue_data();
     void readBackOfAnotherValue();
+    void valuesCompareAsTheDeviceHoldsThem_data();
+    void valuesCompareAsTheDeviceHoldsThem();
+    void readBackHoldsWhatWasWritten_data();
+    void readBackHoldsWhatWasWritten();
     void answerOfNoValueIsCheckedBeforeItIsNamed_data();
     void answerOfNoValueIsCheckedBeforeItIsNamed();
 
@@ -659,6 +663,102 @@ void TestLink::readBackOfAnotherValue()
     // The operation's end puts the line in step where it repeats.
     link->settleOperation();
     QCOMPARE(int(link->operationFinding().kind), finding);
+}
+
+// Two answers of one GET are one value where they differ only in how the
+// device sent it: zeros past its field or record, bytes after a text's end,
+// one NaN for another; as the device keeps what was written, also a text's
+// trailing blanks and -0.0 for 0.0. Anything else is another value.
+void TestLink::valuesCompareAsTheDeviceHoldsThem_data()
+{
+    QTest::addColumn<QByteArray>("get");
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<bool>("asShown");
+    QTest::addColumn<bool>("asKept");
+    const auto text = [](const QByteArray &t, int size) { return t.leftJustified(size, '\0'); };
+    const QByteArray channel = hx("01 01 02 03 00 00 0a 00") + "Flow";
+    const QByteArray nan1 = hx("00 00 c0 7f"), nan2 = hx("01 00 c0 ff");
+    QTest::newRow("description padded one byte past its field")
+        << hx("36") << text("Site A", 32) << text("Site A", 33) << true << true;
+    QTest::newRow("description, another text") << hx("36") << text("Site A", 32) << text("Site B", 32) << false
+                                               << false;
+    QTest::newRow("description, a trailing blank") << hx("36") << text("Site A ", 32) << text("Site A", 32) << false
+                                                   << true;
+    QTest::newRow("description, bytes after its end") << hx("36") << QByteArray("Site\0xyz", 8) << text("Site", 32)
+                                                      << true << true;
+    QTest::newRow("channel as long as its name, and padded") << hx("2f 01") << channel << text(channel, 24) << true
+                                                             << true;
+    QTest::newRow("channel padded past its record") << hx("2f 01") << text(channel, 24) << text(channel, 25) << true
+                                                    << true;
+    QTest::newRow("channel, another name") << hx("2f 01") << channel << text(channel.left(8) + "Flux", 24) << false
+                                           << false;
+    QTest::newRow("channel, another slave") << hx("2f 01") << channel << hx("01 02 02 03 00 00 0a 00") + "Flow"
+                                            << false << false;
+    QTest::newRow("serial block, text form padded")
+        << hx("03 01") << text("\x80", 187) << text("\x80", 188) << true << true;
+    QTest::newRow("serial block, the byte form and the text form")
+        << hx("03 01") << text("\x80", 65) << text("\x80", 187) << false << false;
+    QTest::newRow("Modbus settings padded") << hx("30") << hx("0a00e8030500 1e00 f401 0109") << hx("0a00e8030500 1e00 f401 0109 00")
+                                            << true << true;
+    QTest::newRow("GPIO padded") << hx("53 02") << hx("00020101") << hx("0002010100") << true << true;
+    QTest::newRow("a number answered wider") << hx("28") << hx("3c000000") << hx("3c00000000") << true << true;
+    QTest::newRow("a number, another") << hx("28") << hx("3c000000") << hx("3d000000") << false << false;
+    QTest::newRow("one NaN for another") << hx("2a 01") << nan1 << nan2 << true << true;
+    QTest::newRow("-0.0 and 0.0") << hx("2a 01") << hx("00 00 00 80") << hx("00 00 00 00") << false << true;
+    QTest::newRow("a float in a record, NaN") << hx("2c 01 01") << hx("00 00000000 00000000") + nan1 + nan2
+                                              << hx("00 00000000 00000000") + nan2 + nan1 << true << true;
+    QTest::newRow("MQTT broker with a trailing blank")
+        << hx("35") << text(QByteArray(2, '\1') + "broker.example ", 176) << text(QByteArray(2, '\1') + "broker.example", 176)
+        << false << true;
+    QTest::newRow("LoRaWAN registers, one byte another") << hx("50 5c 02") << hx("0102") << hx("0103") << false
+                                                         << false;
+}
+
+void TestLink::valuesCompareAsTheDeviceHoldsThem()
+{
+    QFETCH(QByteArray, get);
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QFETCH(bool, asShown);
+    QFETCH(bool, asKept);
+    QCOMPARE(ParameterIds::sameHeldValue(get, a, b, ParameterIds::ValueCompare::AsShown), asShown);
+    QCOMPARE(ParameterIds::sameHeldValue(get, b, a, ParameterIds::ValueCompare::AsShown), asShown);
+    QCOMPARE(ParameterIds::sameHeldValue(get, a, b, ParameterIds::ValueCompare::AsKept), asKept);
+    QCOMPARE(ParameterIds::stillHolds(get, a, b), asShown);
+}
+
+// A read-back holds what its SET wrote as the device keeps it: a channel
+// answered up to its name's end, a record answered with a tail of its own,
+// Modbus settings from a device that keeps no "P4" fields.
+void TestLink::readBackHoldsWhatWasWritten_data()
+{
+    QTest::addColumn<QByteArray>("set");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("holds");
+    const QByteArray head = hx("01 01 02 03 00 00 0a 00");
+    const QByteArray nameField = QByteArray("Flow").leftJustified(16, '\0');
+    QTest::newRow("channel, the name to its end") << hx("2f 01") + head + nameField << head + "Flow" << true;
+    QTest::newRow("channel, the whole record") << hx("2f 01") + head + nameField << head + nameField << true;
+    QTest::newRow("channel, another name") << hx("2f 01") + head + nameField << head + "Flo" << false;
+    QTest::newRow("channel, a name filling its field")
+        << hx("2f 01") + head + "pump station 01x" << head + "pump station 01x" << true;
+    QTest::newRow("threshold rule: no read-back, the D4 answers another layout") << hx("52 01") + hx("02c800ceff3c0078000164000000")
+                                                << hx("02c800ceff3c0078000164000000 000000") << false;
+    QTest::newRow("Modbus settings without the P4 fields") << hx("30") + hx("0a00e8030500 1e00 f401 0109")
+                                                           << hx("0a00e8030500") << true;
+    QTest::newRow("a text written with a trailing blank") << hx("36") + QByteArray("Site ") << QByteArray("Site")
+                                                          << true;
+    QTest::newRow("-0.0 kept as 0.0") << hx("2b 01") + hx("00000080") << hx("00000000") << true;
+    QTest::newRow("a record with a tail of its own") << hx("53 02") + hx("00020101") << hx("0002010107") << true;
+}
+
+void TestLink::readBackHoldsWhatWasWritten()
+{
+    QFETCH(QByteArray, set);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, holds);
+    QCOMPARE(ParameterIds::readBackHolds(set, reply), holds);
 }
 
 // A GET answered at a length no form of its value has, or refused, on a

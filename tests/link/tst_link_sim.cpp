@@ -220,7 +220,7 @@ void TestLinkSim::setAndGetEveryId_data()
         c.server2Port = 5021;
         c.bridgeEnable = 1;
         c.bridgePort = 12;
-        row("0x03 serial port, text form", "RK5277", 0x03, [c](qdvp &l) { return l.dvp_set_uartcfg(c, 1, true); },
+        row("0x03 serial port, text form", "RK5777", 0x03, [c](qdvp &l) { return l.dvp_set_uartcfg(c, 1, true); },
             "*",
             [](qdvp &l) {
                 UartConfig r;
@@ -644,6 +644,9 @@ void TestLinkSim::setAndGetEveryId()
         if (e.direction == SimLogEntry::Out)
             QCOMPARE(hexOf(e.payload.right(1)), QStringLiteral("00"));
     }
+    // A device that restarts on a setting (a new application mode) is
+    // read once it is back.
+    QTRY_VERIFY_WITH_TIMEOUT(!device->isRestarting(), TestTime::ms(5000));
     if (get)
         QCOMPARE(get(*link), value);
 }
@@ -979,7 +982,7 @@ void TestLinkSim::repeatedAnswers()
     const QRegularExpression pairedReads(
         QStringLiteral("^(get 50 d7 ){2,4}(get 50 d8 ){2,4}keepalive login keepalive$"));
     const QRegularExpression pairedWrites(QStringLiteral(
-        "^set 15 (get 15 ){2,4}keepalive login keepalive set 1a (get 1a ){2,4}keepalive login keepalive$"));
+        "^set 12 (get 12 ){2,4}keepalive login keepalive set 1a (get 1a ){2,4}keepalive login keepalive$"));
     const QByteArray password("123456");
 
     // Until a round on a line known to repeat had both its repeats.
@@ -1007,14 +1010,14 @@ void TestLinkSim::repeatedAnswers()
         }
 
         // The first SET taken and its answer repeated; the second refused.
-        device->setParam(0x15, hx("01"));
+        device->setParam(0x12, hx("01"));
         device->setParam(0x1a, hx("00"));
         const int takenBefore = link->writesTaken();
-        QVERIFY(device->addFault(QStringLiteral("repeat=%1@set:0x15*1").arg(gapMs)));
+        QVERIFY(device->addFault(QStringLiteral("repeat=%1@set:0x12*1").arg(gapMs)));
         QVERIFY(device->addFault(QStringLiteral("refuse-set@0x1a*1")));
         link->beginOperation();
         const bool writesOnRepeatingLine = link->lineJudge().repeats();
-        const int modeResult = link->dvp_set_application_mode(2);
+        const int typeResult = link->dvp_set_network_type(2);
         const int reportResult = link->dvp_set_any_change_report(1);
         const int taken = link->writesTaken() - takenBefore;
         const bool writeCertain = link->settleOperation();
@@ -1023,11 +1026,11 @@ void TestLinkSim::repeatedAnswers()
         QCOMPARE(reportResult, 1);
         QCOMPARE(device->param(0x1a), hx("00"));
         // Counted taken exactly when said taken, and then held.
-        QCOMPARE(taken, modeResult == 0 ? 1 : 0);
-        if (modeResult == 0)
-            QCOMPARE(device->param(0x15), hx("02"));
+        QCOMPARE(taken, typeResult == 0 ? 1 : 0);
+        if (typeResult == 0)
+            QCOMPARE(device->param(0x12), hx("02"));
         if (writeCertain)
-            QCOMPARE(modeResult, 0);
+            QCOMPARE(typeResult, 0);
 
         // Once the repeats are out, the line is known to repeat at the next
         // operation's start.
@@ -1045,7 +1048,7 @@ void TestLinkSim::repeatedAnswers()
                  0);
         QStringList requests = requestsOf(device);
         QCOMPARE(requests.takeLast(), QStringLiteral("login"));
-        const int firstSet = requests.indexOf(QStringLiteral("set 15"));
+        const int firstSet = requests.indexOf(QStringLiteral("set 12"));
         QVERIFY2(firstSet >= 0, qPrintable(requests.join(QLatin1Char(' '))));
         const QString reads = requests.mid(0, firstSet).join(QLatin1Char(' '));
         const QString writes = requests.mid(firstSet).join(QLatin1Char(' '));
@@ -1061,13 +1064,13 @@ void TestLinkSim::repeatedAnswers()
         }
         if (!writesSawStray && writeCertain) {
             // Read back once; the refusal is the SET's own, nothing after it.
-            QCOMPARE(writes, QStringLiteral("set 15 get 15 set 1a"));
+            QCOMPARE(writes, QStringLiteral("set 12 get 12 set 1a"));
         } else if (!writesSawStray) {
             // The line's first copy (a read's late repeat, one register as
             // long as this value) stood in for the read-back: asked once
             // more, the device told otherwise, and the write could not tell;
             // nothing after it.
-            QCOMPARE(writes, QStringLiteral("set 15 get 15 get 15"));
+            QCOMPARE(writes, QStringLiteral("set 12 get 12 get 12"));
         } else if (writeCertain && writesOnRepeatingLine) {
             QVERIFY2(pairedWrites.match(writes).hasMatch(), qPrintable(writes));
         }

@@ -441,6 +441,16 @@ QVariantMap basicSection(const BasicInput &in)
     return m;
 }
 
+QVariantMap sentSection(const QVariantMap &section, const QSet<QString> &changed)
+{
+    QVariantMap sent = section;
+    for (auto it = section.begin(); it != section.end(); ++it) {
+        if (LoraRegisters::movesItself(it.key()) && !changed.contains(it.key()))
+            sent.remove(it.key());
+    }
+    return sent;
+}
+
 QVariantMap exportCopy(const QVariantMap &basicSection)
 {
     QVariantMap copy = basicSection;

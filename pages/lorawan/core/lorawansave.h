@@ -84,6 +84,13 @@ QVariantMap basicSection(const BasicInput &in);
 // ten asterisks.
 QVariantMap exportCopy(const QVariantMap &basicSection);
 
+// A section as a save sends it to the device: the values the module moves
+// by itself (its data rate, frame counters, address and session keys) only
+// where the user changed them (changed: the section's keys the user
+// changed), so that the module keeps its own. An export keeps the whole
+// section.
+QVariantMap sentSection(const QVariantMap &section, const QSet<QString> &changed);
+
 // ---- Advanced tab ----
 
 struct AdvancedInput {

@@ -128,7 +128,7 @@ void TestLorawanWrite::cabledBasicSaveReachesTheDevice()
     QCOMPARE(u->joinType_cbx->currentText(), QString("ABP"));
     u->appEUI_lineedit->setText("0011223344556677");
     u->ApplicationPort_lineedit->setText("42");
-    u->appSessionKey_lineEdit->setText("000102030405060708090a0b0c0d0e0f");
+    u->appSessionKey_lineEdit->setText("0f0e0d0c0b0a09080706050403020100");
     u->loraAlarmConfirm_cb->setChecked(true);
     QVERIFY(save("on_generalBasicSave_btn_clicked"));
     QVERIFY(f->waitIdle());
@@ -142,7 +142,7 @@ void TestLorawanWrite::cabledBasicSaveReachesTheDevice()
     const QByteArray regs = device->loraRegisters();
     QCOMPARE(regs.mid(19, 8).toHex(), QByteArray("0011223344556677"));
     QCOMPARE(quint8(regs.at(92)), quint8(42));
-    QCOMPARE(regs.mid(43, 16).toHex(), QByteArray("000102030405060708090a0b0c0d0e0f"));
+    QCOMPARE(regs.mid(43, 16).toHex(), QByteArray("0f0e0d0c0b0a09080706050403020100"));
     QCOMPARE(quint8(regs.at(93)), quint8(1));
 
     // The export's copy hides the keys; the kept map does not.
@@ -150,7 +150,14 @@ void TestLorawanWrite::cabledBasicSaveReachesTheDevice()
     QCOMPARE(exported.value("appSessionKey").toString(), QString("**********"));
     QCOMPARE(exported.value("devEui").toString(), QString("**********"));
     QCOMPARE(exported.value("appEui").toString(), QString("0011223344556677"));
-    QCOMPARE(page()->basicMap().value("appSessionKey").toString(), QString("000102030405060708090a0b0c0d0e0f"));
+    QCOMPARE(page()->basicMap().value("appSessionKey").toString(), QString("0f0e0d0c0b0a09080706050403020100"));
+    // What the module moves by itself and the user left (its data rate,
+    // address and network session key) is not sent: the module keeps its
+    // own. The export keeps what the page read of them.
+    for (const char *moving : {"datarate", "devAddr", "networkSessionkey"}) {
+        QVERIFY2(!page()->basicMap().contains(moving), moving);
+        QVERIFY2(exported.contains(moving), moving);
+    }
 
     // A read shows what the device now holds.
     u->ApplicationPort_lineedit->setText("1");
@@ -178,7 +185,13 @@ void TestLorawanWrite::cabledAdvancedSaveReachesTheDevice()
     QCOMPARE(quint8(regs.at(91)), quint8(10));
     QCOMPARE(registerU32(regs, 177), quint32(869100000));
     QCOMPARE(quint8(regs.at(187)), quint8(9));
-    QCOMPARE(f->window->shared().exportCache.value("lorawan_advance").toMap(), page()->advancedMap());
+    // The export keeps the whole tab; the save sends it without the frame
+    // counters, which the module moves by itself and the user left.
+    QVariantMap exported = f->window->shared().exportCache.value("lorawan_advance").toMap();
+    QVERIFY(exported.contains("uplinkFrameCounter") && exported.contains("downlinkFrameCounter"));
+    exported.remove("uplinkFrameCounter");
+    exported.remove("downlinkFrameCounter");
+    QCOMPARE(exported, page()->advancedMap());
 
     u->rx2ChannelFreq_lineedit->clear();
     emit u->tabWidget_2->tabBarClicked(2);
@@ -502,14 +515,16 @@ void TestLorawanWrite::unshownDeviceValuesAreKept()
     QVERIFY(save("on_generalBasicSave_btn_clicked"));
     const QVariantMap basic = f->requests.map(f->requests.size() - 1).value("loraBasic").toMap();
     QCOMPARE(basic.value("loraVersion").toInt(), 2);
-    QCOMPARE(basic.value("datarate").toInt(), 5);
+    // The data rate the module moves by itself goes only where the user set
+    // it: left as read, the module keeps its own.
+    QVERIFY(!basic.contains("datarate"));
 
     // Picking the device's own number again keeps it; picking a rate of the
     // list sends the pick, and the number's item goes.
     u->datarate_cbx->setCurrentIndex(4);
     emit u->datarate_cbx->activated(4);
     QVERIFY(save("on_generalBasicSave_btn_clicked"));
-    QCOMPARE(f->requests.map(f->requests.size() - 1).value("loraBasic").toMap().value("datarate").toInt(), 5);
+    QVERIFY(!f->requests.map(f->requests.size() - 1).value("loraBasic").toMap().contains("datarate"));
     u->datarate_cbx->setCurrentIndex(3);
     emit u->datarate_cbx->activated(3);
     QCOMPARE(u->datarate_cbx->count(), 4);
@@ -540,9 +555,9 @@ void TestLorawanWrite::unlistedRateShowsItsNumber()
     QVERIFY(save("on_generalBasicSave_btn_clicked"));
     QVERIFY(f->waitIdle());
     QCOMPARE(f->requests.kinds(), QList<int>{ACCESS_WRITE_LORAWAN});
-    QCOMPARE(f->requests.map(0).value("loraBasic").toMap().value("datarate").toInt(), 5);
-    // The device's data rate (register 176 on the controller's layout) is
-    // the 5 it held.
+    // The data rate, which the module moves by itself, is not sent: the
+    // device's (register 176 on the controller's layout) is the 5 it held.
+    QVERIFY(!f->requests.map(0).value("loraBasic").toMap().contains("datarate"));
     QCOMPARE(int(before.at(176)), 5);
     QCOMPARE(int(device->loraRegisters().at(176)), 5);
 

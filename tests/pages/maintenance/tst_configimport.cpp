@@ -1787,7 +1787,13 @@ void TestConfigImport::partsListWhatTheWriteSends()
             return reader->device()->image().paramBlock().mid(offset, width);
         if (param == QLatin1String("lora"))
             return cabled->loraRegisters().mid(offset, width);
-        return cabled->param(quint8(param.toUInt(nullptr, 16)), index).mid(offset, width);
+        const quint8 id = quint8(param.toUInt(nullptr, 16));
+        QByteArray value = cabled->param(id, index);
+        // A channel record is answered up to its name's end: its name field
+        // holds zeros past it.
+        if (id == PARAM_MODBUS_CHANNEL)
+            value = value.leftJustified(MODBUS_CHANNEL_HEAD + MODBUS_CHANNEL_NAME, '\0');
+        return value.mid(offset, width);
     };
 
     const QString own = dir.filePath(QStringLiteral("own.json"));
@@ -1961,8 +1967,9 @@ void TestConfigImport::channelNameRestoresAsHeld()
     QVERIFY(p4);
     p4->setPassword(kPassword);
     const QByteArray first(1, '\x01');
-    QByteArray record = p4->param(0x2f, first);
-    QVERIFY(record.size() >= MODBUS_CHANNEL_HEAD + MODBUS_CHANNEL_NAME && record.at(0) != 0);
+    // The record as the device answers it, up to its name's end.
+    QByteArray record = p4->param(0x2f, first).leftJustified(MODBUS_CHANNEL_HEAD + MODBUS_CHANNEL_NAME, '\0');
+    QVERIFY(record.at(0) != 0);
     record.replace(MODBUS_CHANNEL_HEAD, MODBUS_CHANNEL_NAME, held.leftJustified(MODBUS_CHANNEL_NAME, '\0'));
     p4->setParam(0x2f, record, first);
     QVERIFY(f->connectCabled(p4, kPassword));
@@ -1988,8 +1995,7 @@ void TestConfigImport::channelNameRestoresAsHeld()
     f->boxes.next.clear();
     for (const QString &box : f->boxes.seen)
         QVERIFY2(!box.contains("Failed Import!"), qPrintable(box));
-    QCOMPARE(target->param(0x2f, first).mid(MODBUS_CHANNEL_HEAD, MODBUS_CHANNEL_NAME).toHex(),
-             restored.leftJustified(MODBUS_CHANNEL_NAME, '\0').toHex());
+    QCOMPARE(target->param(0x2f, first).mid(MODBUS_CHANNEL_HEAD).toHex(), restored.toHex());
 }
 
 void TestConfigImport::frequencyModeListedIsWrittenAgain_data()

@@ -202,9 +202,9 @@ void TestRestoreRows::disabledPortGetsWhatTheFileCarries()
     QVERIFY(sets.contains(PARAM_MODBUS_SETTINGS));
     QCOMPARE(sets.count(PARAM_MODBUS_CHANNEL), 8);
     QCOMPARE(p4->param(PARAM_MODBUS_SETTINGS).toHex(), source.value("30").toHex());
+    const QMap<QString, QByteArray> after = p4->storedValues();
     for (int n = 1; n <= 2; ++n)
-        QCOMPARE(p4->param(PARAM_MODBUS_CHANNEL, channelIndex(n)).toHex(),
-                 source.value(QStringLiteral("2f0%1").arg(n)).toHex());
+        QCOMPARE(after.value(QStringLiteral("2f0%1").arg(n)).toHex(), source.value(QStringLiteral("2f0%1").arg(n)).toHex());
     for (int n = 3; n <= 8; ++n)
         QCOMPARE(int(p4->param(PARAM_MODBUS_CHANNEL, channelIndex(n)).at(0)), 0);
     // The port as the file holds it: still off, or RS232.

@@ -894,7 +894,8 @@ void TestModbusPage::typedNameReachesTheDeviceAsShown()
     QCOMPARE(f->requests.kinds(), (QList<int>{ACCESS_WRITE_CHANNELS, ACCESS_NONE}));
     QVERIFY(f->boxes.seen.isEmpty());
     const QByteArray def = device->param(ChannelDefinition, index(1));
-    QCOMPARE(QString::fromUtf8(def.mid(8).left(def.mid(8).indexOf('\0'))), stored);
+    // The device answers the name up to its end.
+    QCOMPARE(QString::fromUtf8(def.mid(8)), stored);
     QCOMPARE(items(f->child<QComboBox>("mudbusChannelStatus_cbx")), QStringList{stored + "(1)"});
 
     name(1)->clear();

@@ -953,7 +953,8 @@ void TestHeldState::portSwitchKeepsATypedName()
     const QStringList boxes = save(type->currentIndex() == rs485 ? "modbusChannelSave_btn_2" : "p4Rs232Save_btn");
     QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1String(" / "))));
     QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
-    QCOMPARE(d->param(0x2f, QByteArray(1, 1)).mid(8, 5), sent ? QByteArray("Pump\0", 5) : QByteArray("Flow\0", 5));
+    // The device answers the name up to its end.
+    QCOMPARE(d->param(0x2f, QByteArray(1, 1)).mid(8), sent ? QByteArray("Pump") : QByteArray("Flow"));
     // What the node holds now shows: the typed count where it was sent.
     QVERIFY(open("general_btn", 1));
     QCOMPARE(retries->text(), sent ? retriesTyped : retriesRead);
