@@ -3,6 +3,9 @@
 #include "simparams.h"
 
 #include <QDateTime>
+
+#include <cmath>
+#include <cstring>
 #include <QTimer>
 #include <QtEndian>
 
@@ -605,7 +608,9 @@ CabledDevice::Outcome CabledDevice::answer(const SimFrame::Frame &frame, int id)
         }
         // Another application mode is taken, then put to work by a restart;
         // the mode the device holds already changes nothing.
-        const QByteArray data = frame.payload.mid(1);
+        QByteArray data = frame.payload.mid(1);
+        if (takeFault(SimFault::OwnForm, frame.type, id))
+            data = ownForm(quint8(id), data);
         if (id == SimParams::ApplicationMode && deviceModel.family != SimFamily::Sensor && !data.isEmpty()
             && data.left(1) != padded(store.value(key(SimParams::ApplicationMode, {})), 1)) {
             result(0);
@@ -769,6 +774,38 @@ std::optional<QByteArray> CabledDevice::storedAnswer(quint8 id, const QByteArray
     default:
         return std::nullopt;
     }
+}
+
+QByteArray CabledDevice::ownForm(quint8 id, QByteArray data) const
+{
+    using namespace SimParams;
+    const Entry *entry = find(id);
+    if (!entry)
+        return data;
+    const int at = entry->indexBytes;
+    // The analog scales are floats: one NaN, and no negative zero.
+    if (id == 0x2a || id == 0x2b) {
+        if (data.size() < at + 4)
+            return data;
+        float v = 0;
+        std::memcpy(&v, data.constData() + at, sizeof v);
+        if (std::isnan(v))
+            data.replace(at, 4, QByteArray::fromHex("0000c07f"));
+        else if (v == 0.0f)
+            data.replace(at, 4, QByteArray(4, '\0'));
+        return data;
+    }
+    // A text keeps no blanks at its end.
+    if (entry->kind == Kind::TextField || (entry->kind == Kind::Whole && id != UartConfig && id != ModbusSettings)) {
+        QByteArray text = data.mid(at);
+        const int nul = text.indexOf('\0');
+        if (nul >= 0)
+            text.truncate(nul);
+        while (text.endsWith(' '))
+            text.chop(1);
+        return data.left(at) + text;
+    }
+    return data;
 }
 
 int CabledDevice::applySet(quint8 id, const QByteArray &data)

@@ -173,6 +173,8 @@ private:
     bool hasLorawan() const;
     void showLinkInStatus();
     int applySet(quint8 id, const QByteArray &data);  // result byte, -1 = no answer
+    // A SET's data as a firmware keeps it in its own form (the own-form fault).
+    QByteArray ownForm(quint8 id, QByteArray data) const;
     QByteArray readClock() const;
     bool writeClock(const QByteArray &data);
     QByteArray modbusValue(const QByteArray &args) const;

@@ -16,6 +16,9 @@ const FaultRow kFaults[] = {
     {"refuse-get", SimFault::RefuseGet, 0, "answer GET (of @ID) with result 1"},
     {"refuse-set", SimFault::RefuseSet, 0, "answer SET (of @ID) with result 1"},
     {"ignore-set", SimFault::IgnoreSet, 0, "answer SET (of @ID) with result 0 and keep the value held before"},
+    {"own-form", SimFault::OwnForm, 0,
+     "take SET (of @ID) and keep its value in the device's own form: a text without its trailing blanks, a "
+     "float's NaN in one form and -0.0 as 0.0"},
     {"silent", SimFault::Silent, 0, "answer nothing (to @request, or at all)"},
     {"split-reply", SimFault::SplitReply, 30, "send the answer in two writes, =MS apart (30)"},
     {"concat-replies", SimFault::ConcatReplies, 0, "send the answer twice in one write"},
@@ -141,7 +144,7 @@ bool SimFault::parse(const QString &input, SimFault *fault, QString *error)
     if (f.kind == ReplyLength && f.value > 314)
         return fail(QStringLiteral("bad length"));
 
-    if (f.kind == RefuseGet || f.kind == RefuseSet || f.kind == IgnoreSet) {
+    if (f.kind == RefuseGet || f.kind == RefuseSet || f.kind == IgnoreSet || f.kind == OwnForm) {
         f.requestType = f.kind == RefuseGet ? SimFrame::Get : SimFrame::Set;
         if (!request.isEmpty()) {
             const QString id = request.section(QLatin1Char(':'), -1);

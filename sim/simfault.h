@@ -34,6 +34,8 @@ struct SimFault {
         Wander,        // the answer 0 to value ms late, at random from one request to the next
         PowerOff,      // from the matching request on, nothing answered at all until the faults are cleared
         IgnoreSet,     // SET answered with result 0, the value held before kept
+        OwnForm,       // SET taken and kept in the device's own form: a text without its trailing
+                       // blanks, a float's NaN in one form and -0.0 as 0.0
     };
 
     Kind kind = Silent;

@@ -72,6 +72,8 @@ private slots:
     void statusBlockPerFamily();
     void setThenGet_data();
     void setThenGet();
+    void keptInItsOwnForm_data();
+    void keptInItsOwnForm();
     void thresholdRuleKeepsTailForD4();
     void answerLengths_data();
     void answerLengths();
@@ -527,6 +529,40 @@ void TestSimCabled::setThenGet()
     QCOMPARE(quint8(reply.at(1)), quint8(0x84));
     QCOMPARE(PtyLine::payloadOf(reply).toHex(), answer.toHex());
     QCOMPARE(d->param(quint8(id), index).toHex(), answer.toHex());
+}
+
+// A firmware that keeps what it is set in its own form (the own-form
+// fault): a text without its trailing blanks, one NaN, no negative zero;
+// anything else as set.
+void TestSimCabled::keptInItsOwnForm_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QByteArray>("index");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("a text with trailing blanks") << 0x36 << QByteArray() << QByteArray("Site  ")
+                                                 << textField("Site", 32);
+    QTest::newRow("a whole text with a trailing blank") << 0x24 << QByteArray() << QByteArray("a.example ")
+                                                        << QByteArray("a.example");
+    QTest::newRow("a NaN of another form") << 0x2a << hex("01") << hex("0100c0ff") << hex("0000c07f");
+    QTest::newRow("-0.0") << 0x2b << hex("02") << hex("00000080") << hex("00000000");
+    QTest::newRow("a float kept as set") << 0x2b << hex("02") << hex("0000a040") << hex("0000a040");
+    QTest::newRow("a number kept as set") << 0x28 << QByteArray() << le32(0x20202020) << le32(0x20202020);
+}
+
+void TestSimCabled::keptInItsOwnForm()
+{
+    QFETCH(int, id);
+    QFETCH(QByteArray, index);
+    QFETCH(QByteArray, data);
+    QFETCH(QByteArray, answer);
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5777"));
+    QVERIFY(d->addFault(QStringLiteral("own-form@%1").arg(id)));
+    PtyLine line;
+    QVERIFY(line.open(d->path()));
+    QCOMPARE(line.exchange(PtyLine::set(quint8(id), index + data)).toHex(), hex("7e850600007e").toHex());
+    QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(quint8(id), index))).toHex(), answer.toHex());
 }
 
 void TestSimCabled::thresholdRuleKeepsTailForD4()
