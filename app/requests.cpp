@@ -214,17 +214,29 @@ void korvenaMain::endAllRequests(RequestEnd how)
     const QString lostCause = nfcMode ? QCoreApplication::translate("korvenaMain", ReaderLoss::kCauseText)
                                       : tr("The connection to the device was lost.");
     if (lost) {
-        for (const RequestLedger::Entry &entry : requestLedger.waiting()) {
+        const QVector<RequestLedger::Entry> &waiting = requestLedger.waiting();
+        for (int i = 0; i < waiting.size(); ++i) {
+            const RequestLedger::Entry &entry = waiting.at(i);
             const UserOperation *op = operationOf(entry.operation);
             if (!op || op->ended() || !op->hasNote())
                 continue;
             // One that said its failure in a box said the outcome with it.
             if (entry.boxed)
                 break;
-            if (!entry.dropped) {
+            if (entry.dropped)
+                continue;
+            // Over the reader, the running request's write message may have
+            // reached the sensor before the reader went (an import's image
+            // write): what the sensor had of it is said, as for a page's
+            // Write, never the note's "nothing written". A request whose
+            // message reached nothing, or that writes nothing (an export's
+            // reads), says the note.
+            const bool running = i == 0;
+            if (nfcMode && running && lostSensorHad != ReaderLoss::SensorHad::Nothing)
+                lostOutcome = ReaderLoss::boxText(entry.kind, lostSensorHad);
+            if (lostOutcome.isEmpty())
                 lostOutcome = op->withNote(lostCause, writesTakenInRequest > 0);
-                break;
-            }
+            break;
         }
     }
     // A request over the reader that changes the sensor says what the loss

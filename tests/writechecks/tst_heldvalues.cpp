@@ -20,6 +20,11 @@
 // - Over the NFC reader, a sensor whose password another program changed
 //   after the page read it: the Write (and the LoRaWAN Apply) does not put
 //   the old password back, and one box names it.
+// - Over the NFC reader, a sensor that sent uplinks (and joined its network
+//   again) after the page read it: the Write and the LoRaWAN Apply of an
+//   edit go without a box, and the sensor keeps the frame counters, data
+//   rate, address and session keys it moved to; only what the user typed of
+//   them (an ABP sensor's device address) is the typed value.
 //
 // One window a model serves the cabled rows that need no line of their own.
 
@@ -162,6 +167,9 @@ private slots:
 
     void sensorPasswordChangedElsewhere_data();
     void sensorPasswordChangedElsewhere();
+
+    void sensorKeepsWhatItMovedItself_data();
+    void sensorKeepsWhatItMovedItself();
 
 private:
     // The window connected to a device of the model, kept over the rows of
@@ -689,6 +697,164 @@ void TestHeldValues::sensorPasswordChangedElsewhere()
     // Nothing written: the new password, and the edit not taken.
     QCOMPARE(tag->image().password(), QByteArray("654321"));
     QCOMPARE(tag->image().paramBlock(), held);
+}
+
+// -- What the sensor moves by itself, after the page read it ----------------
+
+namespace {
+
+// The sensor's LoRaWAN values that it moves by itself, as the registers of
+// its parameter block hold them.
+struct MovingValue {
+    const char *name;
+    int reg;
+    int size;
+};
+
+const MovingValue kMovingValues[] = {
+    {"device address", SensorImage::RegisterDevAddr, 4},
+    {"network session key", SensorImage::RegisterSessionKeys, 16},
+    {"application session key", SensorImage::RegisterSessionKeys + 16, 16},
+    {"data rate", SensorImage::RegisterDataRate, 1},
+    {"uplink frame counter", SensorImage::RegisterUplinks, 4},
+    {"downlink frame counter", SensorImage::RegisterDownlinks, 4},
+};
+
+QByteArray movingValue(const SensorImage &image, const MovingValue &value)
+{
+    return image.paramBlock().mid(SensorImage::BlockLoraRegisters + value.reg, value.size);
+}
+
+// The LoRaWAN registers that differ, as "register: expected -> actual".
+QStringList registerDifferences(const SensorImage &expected, const SensorImage &actual)
+{
+    QStringList out;
+    for (int reg = 0; reg < SensorImage::ParamSize - SensorImage::BlockLoraRegisters; ++reg) {
+        if (expected.loraRegister(reg) != actual.loraRegister(reg))
+            out << QStringLiteral("%1: %2 -> %3").arg(reg).arg(expected.loraRegister(reg)).arg(actual.loraRegister(reg));
+    }
+    return out;
+}
+
+} // namespace
+
+void TestHeldValues::sensorKeepsWhatItMovedItself_data()
+{
+    QTest::addColumn<QString>("sensor");
+    QTest::addColumn<QString>("write");    // "settings": Device Settings' Write; "lorawan": the LoRaWAN Apply
+    QTest::addColumn<bool>("joined");      // the sensor joined its network again before its uplinks
+    QTest::addColumn<QString>("address");  // an ABP sensor: the device address the user types
+
+    for (const char *sensor : {"SV500-VF8", "HB400"}) {
+        for (const char *write : {"settings", "lorawan"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2, uplinks behind the page").arg(sensor, write)))
+                << sensor << write << false << QString();
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2, a join and uplinks behind the page").arg(sensor, write)))
+                << sensor << write << true << QString();
+        }
+    }
+    // A sensor's page has no Advanced tab, and so no frame counters to
+    // type: what the user types of the values the sensor moves is an ABP
+    // sensor's device address on the Basic tab.
+    QTest::newRow("SV500-VF8 lorawan, ABP, uplinks behind the page, the device address typed")
+        << "SV500-VF8" << "lorawan" << false << "26011234";
+    QTest::newRow("HB400 lorawan, ABP, uplinks behind the page, the device address typed")
+        << "HB400" << "lorawan" << false << "2601ABCD";
+}
+
+// The page read the sensor; the sensor then sent uplinks (and joined again)
+// on its own, and the user wrote an edit. The Write goes, and what the
+// sensor moved stays as it moved it: a counter rolled back makes the
+// network drop the sensor's frames as replays, an old address or session
+// key cuts it off its network. What the user typed goes as typed.
+void TestHeldValues::sensorKeepsWhatItMovedItself()
+{
+    QFETCH(QString, sensor);
+    QFETCH(QString, write);
+    QFETCH(bool, joined);
+    QFETCH(QString, address);
+
+    dropWindow();
+    f.reset(new WindowFixture);
+    walk = PageWalker(f.get(), PageWalker::SaveScope::CurrentPage);
+    NfcSimPort *reader = f->connectNfc(sensor);
+    QVERIFY(reader);
+    NfcReaderDevice *tag = reader->device();
+    const bool typed = !address.isEmpty();
+    if (typed) {
+        // An ABP sensor (the register holds 1 - join type): its address
+        // shows for the user to set. The tag read again.
+        tag->editImage([](SensorImage &image) {
+            image.setLoraRegister(1, 0);
+            image.updateCrc();
+        });
+        QTest::mouseClick(f->child<QPushButton>("nfcReadStatus_btn"), Qt::LeftButton);
+        QVERIFY(f->waitIdle());
+    }
+
+    // The page read, a value edited and kept for the Write.
+    const bool settings = write == QLatin1String("settings");
+    const char *button = settings ? "nfcWriteDevSetting_btn" : "loraApply_btn";
+    if (settings) {
+        open(QStringLiteral("deviceSetting_btn"), -1);
+        edit(QStringLiteral("set:loraReportingInterval_lineedit=20"));
+    } else {
+        open(QStringLiteral("lorawan_btn"), 0);
+        edit(typed ? QStringLiteral("set:devAddr_lineEdit=") + address : QStringLiteral("set:ApplicationPort_lineedit=42"));
+    }
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(save(shownSave()).isEmpty(), "premise: the page kept the edit");
+    QVERIFY(f->child<QPushButton>(button)->isVisibleTo(f->window));
+
+    // The sensor on its network, behind the page: every value it moves
+    // itself moves (the downlink counter on the second uplink, the data
+    // rate under ADR; the address and keys at the join).
+    const SensorImage read = tag->image();
+    if (joined)
+        QVERIFY(reader->join());
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(reader->uplink());
+    const SensorImage moved = tag->image();
+    for (const MovingValue &value : kMovingValues) {
+        if (joined || value.reg == SensorImage::RegisterUplinks || value.reg == SensorImage::RegisterDownlinks
+            || value.reg == SensorImage::RegisterDataRate)
+            QVERIFY2(movingValue(moved, value) != movingValue(read, value),
+                     qPrintable(QStringLiteral("premise: the sensor moved its %1").arg(QLatin1String(value.name))));
+    }
+
+    f->boxes.seen.clear();
+    f->child<QLabel>("actionStatus")->clear();
+    f->password.enter(QString::fromLatin1(kPassword));
+    QTest::mouseClick(f->child<QPushButton>(button), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(QStringLiteral(" / "))));
+    QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
+
+    // The edit is the sensor's, and what it moved itself is as it moved it
+    // (but the address the user typed); the rest of its LoRaWAN registers as
+    // it held them.
+    const SensorImage now = tag->image();
+    SensorImage expected = moved;
+    if (settings) {
+        QCOMPARE(int(now.reportInterval()), 20 * 60);
+        expected.setBlockU16(SensorImage::BlockReportInterval, 20 * 60);
+    } else if (!typed) {
+        QCOMPARE(int(now.loraRegister(92)), 42);
+        expected.setLoraRegister(92, 42);
+    } else {
+        expected.setBlockU32(SensorImage::BlockLoraRegisters + SensorImage::RegisterDevAddr, address.toUInt(nullptr, 16));
+    }
+    for (const MovingValue &value : kMovingValues) {
+        const QByteArray wanted = movingValue(expected, value);
+        if (movingValue(now, value) != wanted)
+            QFAIL(qPrintable(QStringLiteral("the sensor's %1 is %2, not %3 (the page read %4)")
+                                 .arg(QLatin1String(value.name), QString::fromLatin1(movingValue(now, value).toHex()),
+                                      QString::fromLatin1(wanted.toHex()),
+                                      QString::fromLatin1(movingValue(read, value).toHex()))));
+    }
+    const QStringList differences = registerDifferences(expected, now);
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestHeldValues)

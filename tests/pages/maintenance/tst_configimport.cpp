@@ -2,8 +2,9 @@
 // in-process simulator: a file of each family written into a fresh device and
 // read back through the pages, the files refused with nothing sent, a write
 // that fails halfway stopping the rest and naming its part, and the sensor's
-// password over the NFC reader (cancelled, rejected and asked again). A file
-// never changes a password.
+// password over the NFC reader (cancelled, rejected and asked again), and
+// the reader pulled as the sensor takes the import's write. A file never
+// changes a password.
 
 #include "tests/support/devicestate.h"
 #include "tests/support/namedpipe.h"
@@ -14,6 +15,7 @@
 #include "dialogs/waitingwnd.h"
 #include "link/nfcimage.h"
 #include "link/parameterids.h"
+#include "link/timingpolicy.h"
 #include "pages/lorawan/lorawanpage.h"
 #include "pages/maintenance/configexport.h"
 #include "pages/maintenance/core/configfile.h"
@@ -226,6 +228,8 @@ private slots:
     void importsP4();
     void importsD4WithoutChannels();
     void importsSensorOverNfc();
+    void readerPulledAtTheWriteSaysWhatTheSensorHad_data();
+    void readerPulledAtTheWriteSaysWhatTheSensorHad();
     void refusedFilesSendNothing_data();
     void refusedFilesSendNothing();
     void unofferedValuesAreAskedOnce_data();
@@ -453,6 +457,150 @@ void TestConfigImport::importsSensorOverNfc()
     QVERIFY(f->waitIdle());
     QCOMPARE(text("appEUI_lineedit"), QString("70B3D57ED00000AB"));
     QCOMPARE(text("frequency4_lineedit"), QString("867.3"));
+}
+
+namespace {
+
+// When the reader goes during the import's write of the sensor's image.
+enum class ReaderPull {
+    AtTheWriteSetUp,     // the write's first request to the reader: nothing reached the sensor
+    AsTheSensorTakesIt,  // in place of the answer to the write's last chunk: the sensor has it whole
+    AwaitingTheAnswer,   // the sensor has it whole and answers late
+    AfterTheFirstReply,  // at the first request after the sensor's answer to the message's header
+    AfterTheAnswer,      // in the pause after the program read the sensor's answer to the whole write
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(ReaderPull)
+
+void TestConfigImport::readerPulledAtTheWriteSaysWhatTheSensorHad_data()
+{
+    QTest::addColumn<ReaderPull>("pull");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("holdsTheFile");   // the sensor holds the file's values after
+
+    const QString lost = QStringLiteral("Attention: The connection to the NFC reader was lost. ");
+    QTest::newRow("at the write's set-up")
+        << ReaderPull::AtTheWriteSetUp
+        << lost + "Import stopped: the LoRaWAN settings could not be written. Nothing was written to the device; the "
+                  "parts after it were not sent."
+        << false;
+    QTest::newRow("as the sensor takes the write")
+        << ReaderPull::AsTheSensorTakesIt
+        << lost + "The settings were on their way to the sensor as the reader went: whether it took them cannot be "
+                  "told. Connect again and read the sensor to see what it holds."
+        << true;
+    QTest::newRow("awaiting the sensor's answer")
+        << ReaderPull::AwaitingTheAnswer
+        << lost + "The sensor had the whole settings but did not answer: it may hold them. Connect again and read "
+                  "the sensor to see what it holds."
+        << true;
+    QTest::newRow("after the sensor's answer to the header")
+        << ReaderPull::AfterTheFirstReply
+        << lost + "Import stopped: the LoRaWAN settings could not be written. Nothing was written to the device; the "
+                  "parts after it were not sent."
+        << false;
+    QTest::newRow("after the sensor's answer to the write")
+        << ReaderPull::AfterTheAnswer << lost + "The sensor answered the write: it holds the settings." << true;
+}
+
+// The reader pulled as the import writes the sensor's image: one box says
+// what the sensor had of the write, never that nothing was written when it
+// had it, and the sensor agrees with the box.
+void TestConfigImport::readerPulledAtTheWriteSaysWhatTheSensorHad()
+{
+    QFETCH(ReaderPull, pull);
+    QFETCH(QString, box);
+    QFETCH(bool, holdsTheFile);
+
+    // The sensor's answers are polled for long enough to wait for a late one.
+    f->timing.set(Timing::TagReadStep, 10);
+    NfcSimPort *reader = f->connectNfc();
+    QVERIFY(reader);
+    NfcReaderDevice *sensor = reader->device();
+    const QString path = write(sensorObject(identityOf(f->window), 45));
+    QVERIFY(int(sensor->image().reportInterval()) != 45 * 60);
+    const QByteArray before = sensor->image().paramBlock();
+    const auto holdsFile = [sensor] {
+        const SensorImage image = sensor->image();
+        return image.reportInterval() == 45 * 60
+               && image.paramBlock().mid(SensorImage::BlockLoraRegisters + 19, 8).toHex().toUpper() == "70B3D57ED00000AB";
+    };
+
+    // The import reads the sensor, then asks the password; the fault is
+    // put in place as it asks, so that it meets the write and not the reads.
+    const auto armed = [sensor, reader, pull] {
+        switch (pull) {
+        case ReaderPull::AtTheWriteSetUp:
+            sensor->clearLogs();
+            reader->vanishAtRequest(1);
+            break;
+        case ReaderPull::AsTheSensorTakesIt:
+            sensor->setFault(QStringLiteral("readerPulledAtWriteMessage"));
+            break;
+        case ReaderPull::AwaitingTheAnswer: {
+            NfcSensor::Timing timing = sensor->sensorTiming();
+            timing.replyMs = 400;
+            timing.processMs = 400;
+            sensor->setSensorTiming(timing);
+            break;
+        }
+        case ReaderPull::AfterTheFirstReply:
+            sensor->setFault(QStringLiteral("readerPulledAfterReply"));
+            break;
+        case ReaderPull::AfterTheAnswer:
+            break;
+        }
+        return true;
+    };
+    f->password.steps.append({PasswordAnswerer::Enter, QString::fromLatin1(kPassword), armed});
+    // The sensor has the whole image, and its answer is late.
+    const auto awaited = [sensor] {
+        for (const NfcSensor::Message &m : sensor->messageLog()) {
+            if (m.direction == NfcSensor::DirWrite && m.command == NfcSensor::WriteParams && !m.data.isEmpty())
+                return true;
+        }
+        return false;
+    };
+    // The program read the sensor's answer to the whole write, and pauses
+    // before it releases the tag.
+    const auto answered = [sensor] {
+        const QStringList requests = sensor->requestSummaries();
+        for (const NfcSensor::Message &m : sensor->messageLog()) {
+            if (m.direction == NfcSensor::DirWrite && m.command == NfcSensor::WriteParams && !m.data.isEmpty()
+                && m.finalStatus >= 0)
+                return !requests.isEmpty() && requests.last() == QLatin1String("InCommunicateThru FAST_READ F0-FF");
+        }
+        return false;
+    };
+    std::function<bool()> there;
+    if (pull == ReaderPull::AwaitingTheAnswer)
+        there = awaited;
+    if (pull == ReaderPull::AfterTheAnswer) {
+        f->timing.set(Timing::NfcWriteDonePause, TestTime::ms(2000));
+        there = answered;
+    }
+
+    f->child<QLineEdit>("importConfigFile_lineEdit")->setText(path);
+    f->child<QPushButton>("importConfig_btn")->click();
+    if (there) {
+        QVERIFY(f->waitFor(there));
+        reader->vanish();
+    }
+    QVERIFY(f->waitFor([&] { return !reader->isPresent(); }));
+    QVERIFY(f->waitIdle());
+    QVERIFY(f->waitFor([&] { return !f->boxes.seen.isEmpty(); }));
+    QVERIFY(f->waitIdle());
+
+    QCOMPARE(f->password.asked.size(), 1);
+    QCOMPARE(f->boxes.seen, QStringList{box});
+    QCOMPARE(f->labelText("serialStatus_label"),
+             QStringLiteral("The device is disconnected from the computer. Please reconnect."));
+    // The sensor agrees with the box.
+    QCOMPARE(holdsFile(), holdsTheFile);
+    if (!holdsTheFile)
+        QCOMPARE(sensor->image().paramBlock(), before);
 }
 
 void TestConfigImport::refusedFilesSendNothing_data()
