@@ -114,6 +114,7 @@ private slots:
     void writeGeneralLoraControllerReloads();
     void emptySmsCentreIsNotSent_data();
     void emptySmsCentreIsNotSent();
+    void failedLoginAfterModeChangeGoesOn_data();
     void failedLoginAfterModeChangeGoesOn();
     void writeGeneralRoundTrip_data();
     void writeGeneralRoundTrip();
@@ -267,10 +268,29 @@ void TestDispatchGeneral::emptySmsCentreIsNotSent()
     QVERIFY(d->param(0x13).startsWith("+8613800100500"));
 }
 
+void TestDispatchGeneral::failedLoginAfterModeChangeGoesOn_data()
+{
+    QTest::addColumn<bool>("loginRequired");
+    QTest::addColumn<QString>("errors");
+    QTest::addColumn<QString>("ending");
+    // Back from its restart, a device that answers without a login holds
+    // the new mode: read back, the write ends well.
+    QTest::newRow("a device that answers without a login") << false << "" << "5:2b 4:2b 5:15 1 4:15 6";
+    // One that answers nothing but a login, the login refused: the mode was
+    // taken and its read-back goes unanswered; said so by the setting.
+    QTest::newRow("a device locked until a login")
+        << true << QStringLiteral("%1,%2,Application Mode").arg(SET_TAKEN_UNREAD).arg(CMDERR_SET_FIELD)
+        << "4:2a 5:2b 4:2b 5:15 1 4:15";
+}
+
 void TestDispatchGeneral::failedLoginAfterModeChangeGoesOn()
 {
+    QFETCH(bool, loginRequired);
+    QFETCH(QString, errors);
+    QFETCH(QString, ending);
     CabledDevice *d = attached("RK5777");  // in TCP mode
     QVERIFY(d);
+    d->setLoginRequired(loginRequired);
     // The device refuses the login that follows the new mode.
     connect(d, &CabledDevice::requestHandled, d, [d](int type, int id) {
         if (type == 5 && id == 0x15)
@@ -279,11 +299,10 @@ void TestDispatchGeneral::failedLoginAfterModeChangeGoesOn()
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
     QSignalSpy error(rig, &WorkerRig::commandError);
     rig->request(ACCESS_WRITE_GENERAL, generalMap(CLOUD_MODE_MQTT));
-    QCOMPARE(errorTexts(error), QStringList());
-    // The mode is read back after the login, refused or not: the device is
-    // back from its restart, and holds the new mode.
-    QCOMPARE(typeIds(d).mid(typeIds(d).size() - 6).join(' '), QStringLiteral("5:2b 4:2b 5:15 1 4:15 6"));
-    QCOMPARE(visibility(waiting), (QList<bool>{false, false}));
+    QCOMPARE(errorTexts(error).join(" / "), errors);
+    // The mode is read back after the login, refused or not.
+    QCOMPARE(typeIds(d).mid(typeIds(d).size() - 6).join(' '), ending);
+    QCOMPARE(visibility(waiting).first(), false);
     QCOMPARE(d->param(0x15), QByteArray(1, char(CLOUD_MODE_MQTT)));
 }
 

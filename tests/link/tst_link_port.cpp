@@ -145,6 +145,10 @@ bool TestLinkPort::connectTo(const QString &model, const QByteArray &rawName)
     link = new qdvp;
     if (!link->initSerialPort(settingsFor(device->path())))
         return false;
+    // The device answers nothing but a login until it is logged in.
+    const QByteArray password("123456");
+    if (link->dvp_login(reinterpret_cast<const uint8_t *>(password.constData()), uint16_t(password.size())) != 0)
+        return false;
     QByteArray name;
     if (link->dvp_get_product_name(&name) != 0)
         return false;
@@ -423,6 +427,9 @@ void TestLinkPort::interruptionStopsBetweenFrames()
     QThread *thread = QThread::create([&] {
         qdvp link;
         if (!link.initSerialPort(settingsFor(rk->path())))
+            return;
+        const QByteArray password("123456");
+        if (link.dvp_login(reinterpret_cast<const uint8_t *>(password.constData()), uint16_t(password.size())) != 0)
             return;
         const uint8_t tag[4] = {1, 2, 3, 4};
         const uint32_t a = 0, b = uint32_t(image.size());

@@ -645,8 +645,12 @@ void TestLinkSim::setAndGetEveryId()
             QCOMPARE(hexOf(e.payload.right(1)), QStringLiteral("00"));
     }
     // A device that restarts on a setting (a new application mode) is
-    // read once it is back.
+    // read once it is back, and logged in again.
     QTRY_VERIFY_WITH_TIMEOUT(!device->isRestarting(), TestTime::ms(5000));
+    if (!device->isLoggedIn()) {
+        const QByteArray password("123456");
+        QCOMPARE(link->dvp_login(reinterpret_cast<const uint8_t *>(password.constData()), uint16_t(password.size())), 0);
+    }
     if (get)
         QCOMPARE(get(*link), value);
 }

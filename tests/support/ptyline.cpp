@@ -192,3 +192,8 @@ QByteArray PtyLine::readerExchange(const QByteArray &frame, int ms)
     write(frame);
     return readReaderAnswer(ms);
 }
+
+bool PtyLine::logIn(const QByteArray &password)
+{
+    return exchange(frame(0x01, password)) == frame(0x81, QByteArray(1, '\0'));
+}

@@ -40,6 +40,9 @@ public:
     QByteArray readFrame(int ms = TestTime::ms(2000));
     // Write a request and read one frame back.
     QByteArray exchange(const QByteArray &request, int ms = TestTime::ms(2000));
+    // Logs in with the password, as a device answers nothing else before;
+    // true when it answered "accepted".
+    bool logIn(const QByteArray &password = QByteArrayLiteral("123456"));
 
     static QByteArray frame(quint8 type, const QByteArray &payload = {});
     static QByteArray get(quint8 id, const QByteArray &args = {});

@@ -372,6 +372,13 @@ void TestHeldValues::saveChecksWhatThePageRead()
     QFETCH(QString, edit);
 
     QVERIFY(connectedTo(model));
+    const bool change = changed.id >= 0;
+    // A LoRaWAN device's module sends uplinks between the page's read and
+    // its save (with ADR on, its data rate moves too): what it moves by
+    // itself is no change behind the page, and the save leaves it as moved.
+    const bool lorawan = !change && device->uplink();
+    if (lorawan)
+        device->setParam(0x50, QByteArray(1, 1), QByteArray::fromHex("0201"));
     open(entry, tab);
     if (QTest::currentTestFailed())
         return;
@@ -382,7 +389,10 @@ void TestHeldValues::saveChecksWhatThePageRead()
     }
     QPushButton *button = shownSave();
     QVERIFY(button);
-    const bool change = changed.id >= 0;
+    if (lorawan) {
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(device->uplink());
+    }
     QByteArray heldNow;
     if (change) {
         const QByteArray before = device->param(quint8(changed.id), changed.index);
