@@ -81,6 +81,7 @@ private slots:
     void movedByTheModuleIsNotRolledBack();
     void answerPaddedIsTheSameValue_data();
     void answerPaddedIsTheSameValue();
+    void keptInItsOwnFormHolds_data();
     void keptInItsOwnFormHolds();
 
 private:
@@ -421,23 +422,58 @@ void TestDeviceMoves::answerPaddedIsTheSameValue()
     }
 }
 
-// A firmware that keeps a text without its trailing blanks: the text typed
-// with one goes, and its read-back holds.
+// A firmware that keeps what it is set in its own form: a text without its
+// trailing blanks (the text typed with one goes), a float's NaN in one form
+// and -0.0 as 0.0 (a value the device held so goes back unedited, beside an
+// edit of another field). The read-back holds: no box, "Success".
+void TestDeviceMoves::keptInItsOwnFormHolds_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QByteArray>("index");
+    QTest::addColumn<QByteArray>("held");    // planted before the read; empty: as the device holds it
+    QTest::addColumn<QString>("edit");       // the field typed
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("kept");    // what the device holds after
+    QTest::newRow("a text typed with a trailing blank")
+        << 0x36 << QByteArray() << QByteArray() << "description_lineEdit" << "Pump house "
+        << QByteArray("Pump house").leftJustified(32, '\0');
+    QTest::newRow("a NaN held in another form") << 0x2a << QByteArray(1, 1) << QByteArray::fromHex("0100c0ff")
+                                                << "description_lineEdit" << "Pump house"
+                                                << QByteArray::fromHex("0000c07f");
+    QTest::newRow("-0.0 held") << 0x2b << QByteArray(1, 2) << QByteArray::fromHex("00000080")
+                               << "description_lineEdit" << "Pump house" << QByteArray(4, '\0');
+}
+
 void TestDeviceMoves::keptInItsOwnFormHolds()
 {
-    CabledDevice *d = connect(QStringLiteral("RK5777"));
+    QFETCH(int, id);
+    QFETCH(QByteArray, index);
+    QFETCH(QByteArray, held);
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, kept);
+    CabledDevice *d = f->sim->addCabledDevice(QStringLiteral("RK5777"));
     QVERIFY(d);
-    QVERIFY(d->addFault(QStringLiteral("own-form@0x36")));
+    d->setPassword(kPassword);
+    if (!held.isEmpty()) {
+        d->setParam(quint8(id), held, index);
+        QCOMPARE(d->param(quint8(id), index), held);
+    }
+    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
+    QVERIFY(d->addFault(QStringLiteral("own-form@%1").arg(id)));
     open(QStringLiteral("general_btn"), -1);
-    auto *field = f->child<QLineEdit>("description_lineEdit");
+    auto *field = f->child<QLineEdit>(edit.toLatin1().constData());
+    QVERIFY(field->isVisible());
     field->setFocus();
     field->selectAll();
-    QTest::keyClicks(field, QStringLiteral("Pump house "));
-    QCOMPARE(field->text(), QStringLiteral("Pump house "));
+    QTest::keyClicks(field, typed);
+    QCOMPARE(field->text(), typed);
+    d->clearLog();
     const QStringList boxes = save();
     QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(" / ")));
     QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
-    QCOMPARE(d->param(0x36), QByteArray("Pump house").leftJustified(32, '\0'));
+    QVERIFY2(heard(d).contains(QStringLiteral("set %1").arg(id, 2, 16, QLatin1Char('0'))), qPrintable(heard(d).join(", ")));
+    QCOMPARE(d->param(quint8(id), index).toHex(), kept.toHex());
 }
 
 QTEST_MAIN(TestDeviceMoves)
