@@ -67,7 +67,9 @@ public:
     QByteArray password() const;
     void setPassword(const QByteArray &password);
     // A locked device answers nothing but a login and a keep-alive until a
-    // login succeeds, and locks again when it restarts. Off by default; the command line turns it on.
+    // login succeeds, and locks again when it restarts. On by default, as the
+    // device is; off (the command line's --no-login-required) is the friendlier
+    // device that answers without a login.
     void setLoginRequired(bool on);
     bool isLoggedIn() const;
 
@@ -196,7 +198,7 @@ private:
     qint64 clockOffsetSecs = 0;          // device clock minus host UTC
     qint16 timeZoneTenths = 0;
     QByteArray loginPassword;
-    bool loginRequired = false;
+    bool loginRequired = true;
     bool loggedIn = false;
     QList<SimFault> activeFaults;
     QByteArray heldReply;

@@ -20,7 +20,8 @@
 //   path() / ptyPath()          what to open (stable) / the pseudo-terminal behind it
 //   identity(), setIdentity(id) product name, part number, versions, serial, OEM (simidentity.h)
 //   password(), setPassword()   the login password ("123456"), 6 characters compared
-//   setLoginRequired(on)        answer only after a login (off here, on on the command line)
+//   setLoginRequired(on)        answer only after a login (on by default, here and on the
+//                               command line; off: the friendlier device, --no-login-required)
 //   The answers are the device's own lengths: a channel record (GET 0x2f) is its 8 bytes
 //       and its name up to the first zero byte (8 to 24 bytes; reply-length=24@get:0x2f
 //       answers the whole field), a sensor keeps fewer values in records of its own width

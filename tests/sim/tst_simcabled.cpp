@@ -102,6 +102,7 @@ private slots:
     void modbusValues();
     void unknownIdsAndBadValues();
     void loginRequired();
+    void answersWithoutALoginWhenNotRequired();
     void noAnswerTo_data();
     void noAnswerTo();
     void framesByLengthNotByDelimiter();
@@ -225,7 +226,7 @@ void TestSimCabled::identityIsAnsweredAndKept()
     QCOMPARE(d->name(), QStringLiteral("RK44-D4"));
     d->setRestartTime(0);
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     auto identityReads = [&line] {
         QStringList out;
         for (int param : {0x71, 0x72, 0x73, 0x74, 0x75})
@@ -241,6 +242,8 @@ void TestSimCabled::identityIsAnsweredAndKept()
     QCOMPARE(line.exchange(hex("7e0705007e")), hex("7e8705007e"));
     QTRY_VERIFY(!d->isRestarting());
     line.readFor(10);
+    // The restart ended the login.
+    QVERIFY(line.logIn());
     QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x28))), le32(900));
     QCOMPARE(identityReads(), expected);
 
@@ -271,7 +274,7 @@ void TestSimCabled::everyModel()
     QVERIFY(d);
     d->setRestartTime(0);
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     const QByteArray ok = hex("7e850600007e");
 
     // Round trips: a 32-bit value, a text field, an indexed record, a block,
@@ -288,11 +291,13 @@ void TestSimCabled::everyModel()
     QCOMPARE(line.exchange(PtyLine::set(0x50, hex("0b08") + hex("0102030405060708"))), ok);
     QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x50, hex("0b08")))), hex("0102030405060708"));
 
-    // Silence on reboot and reload: the next answer on the line is the
-    // image's begin marker's.
+    // Silence on reboot and reload: the next answer on the line is that of
+    // the login the reboot made necessary.
     line.write(hex("7e0205007e"));
     line.write(hex("7e1005007e"));
     QTRY_COMPARE(d->requestCount(0x10), 1);
+    QTRY_VERIFY(!d->isRestarting());
+    QVERIFY(line.logIn());
 
     // An image with the model's tag; the device takes chunks of any size.
     const bool sensor = d->model().family == SimFamily::Sensor;
@@ -354,6 +359,8 @@ void TestSimCabled::loginAcceptedAndRefused()
     PtyLine line;
     QVERIFY(line.open(d->path()));
     QCOMPARE(line.exchange(PtyLine::frame(0x01, password)).toHex(), reply.toHex());
+    // Only an accepted login unlocks the device.
+    QCOMPARE(d->isLoggedIn(), reply == hex("7e810600007e"));
 }
 
 void TestSimCabled::protocolVersionAndIdentity_data()
@@ -382,7 +389,7 @@ void TestSimCabled::protocolVersionAndIdentity()
     CabledDevice *d = sim.addCabledDevice(model);
     QVERIFY(d);
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     // The shortest GET: 7E 04 06 00 70 7E.
     QCOMPARE(line.exchange(hex("7e040600707e")), PtyLine::frame(0x84, QByteArray(1, char(protocol))));
     QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x71))), product);
@@ -422,7 +429,7 @@ void TestSimCabled::statusBlockPerFamily()
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(model);
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     // The ranged read (offset 5, count 30) and the plain read answer the same block.
     const QByteArray ranged = PtyLine::payloadOf(line.exchange(hex("7e04080021051e7e")));
     const QByteArray whole = PtyLine::payloadOf(line.exchange(PtyLine::get(0x21)));
@@ -522,7 +529,7 @@ void TestSimCabled::setThenGet()
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(model);
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     QVERIFY(PtyLine::payloadOf(line.exchange(PtyLine::get(quint8(id), index))) != answer);
     QCOMPARE(line.exchange(PtyLine::set(quint8(id), index + data)).toHex(), hex("7e850600007e").toHex());
     const QByteArray reply = line.exchange(PtyLine::get(quint8(id), index));
@@ -560,7 +567,7 @@ void TestSimCabled::keptInItsOwnForm()
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5777"));
     QVERIFY(d->addFault(QStringLiteral("own-form@%1").arg(id)));
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     QCOMPARE(line.exchange(PtyLine::set(quint8(id), index + data)).toHex(), hex("7e850600007e").toHex());
     QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(quint8(id), index))).toHex(), answer.toHex());
 }
@@ -570,7 +577,7 @@ void TestSimCabled::thresholdRuleKeepsTailForD4()
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK44-D4"));
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     const QByteArray before = d->param(0x52, hex("01"));
     // The D4 form: rule, mode, then bytes 1-8 only (11-byte payload with the id).
     QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x52, hex("01" "03" "0a00" "1400" "1e00" "2800")))),
@@ -617,7 +624,7 @@ void TestSimCabled::answerLengths()
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(model);
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     const QByteArray reply = line.exchange(PtyLine::get(quint8(id), index));
     QCOMPARE(quint8(reply.size() > 1 ? reply.at(1) : 0), quint8(0x84));
     QCOMPARE(PtyLine::payloadOf(reply).size(), length);
@@ -650,7 +657,7 @@ void TestSimCabled::channelRecords()
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(model);
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     const QByteArray head = hex("0105020301000c00");  // slave 5, 2 registers from 12, holding INT16, signed
     // The program's SET: channel, 8 bytes, a 16-byte name field (26 bytes with the id).
     QCOMPARE(line.exchange(PtyLine::set(0x2f, hex("04") + head + nameField)), hex("7e850600007e"));
@@ -670,7 +677,7 @@ void TestSimCabled::channelRecordPaddedByAFault()
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     // The factory channel 1 is "Flow": 12 bytes ...
     const QByteArray plain = PtyLine::payloadOf(line.exchange(PtyLine::get(0x2f, hex("01"))));
     QCOMPARE(plain.size(), 12);
@@ -701,7 +708,6 @@ void TestSimCabled::applicationModeRestarts()
     QFETCH(bool, restarts);
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(model);
-    d->setLoginRequired(true);
     d->setRestartTime(TestTime::ms(2000));
     PtyLine line;
     QVERIFY(line.open(d->path()));
@@ -733,7 +739,7 @@ void TestSimCabled::restartDelayKeepsTheHeldModeAnswered()
     d->setRestartDelay(TestTime::ms(1500));
     d->setRestartTime(TestTime::ms(1000));
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     QCOMPARE(line.exchange(PtyLine::set(0x15, hex("06"))), hex("7e850600007e"));
     // Still answering, with the mode it held ...
     QVERIFY(!d->isRestarting());
@@ -741,6 +747,7 @@ void TestSimCabled::restartDelayKeepsTheHeldModeAnswered()
     // ... until it restarts into the new one.
     QTRY_VERIFY_WITH_TIMEOUT(d->isRestarting(), TestTime::ms(5000));
     QTRY_VERIFY_WITH_TIMEOUT(!d->isRestarting(), TestTime::ms(5000));
+    QVERIFY(line.logIn());  // the restart ended the login
     QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x15))), hex("06"));
 }
 
@@ -752,7 +759,7 @@ void TestSimCabled::portTypeAnsweredBeforeTheReboot()
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK44-P4"));
     d->setRestartTime(TestTime::ms(1000));
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     QByteArray block = d->param(0x03, hex("01"));
     QCOMPARE(block.size(), 65);
     QCOMPARE(int(block.at(8)), 0);  // RS485
@@ -763,6 +770,7 @@ void TestSimCabled::portTypeAnsweredBeforeTheReboot()
     line.write(hex("7e0205007e"));
     QTRY_VERIFY(d->isRestarting());
     QTRY_VERIFY_WITH_TIMEOUT(!d->isRestarting(), TestTime::ms(5000));
+    QVERIFY(line.logIn());  // the reboot ended the login
     QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x03, hex("01")))), block);
 }
 
@@ -814,7 +822,7 @@ void TestSimCabled::uplinkMovesTheLink()
     shown = d->param(0x21);
     QCOMPARE(counterAt(shown, statusDownlinks, counterBytes), counterAt(now, 252, counterBytes));
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x50, hex("f808")))), le32(up + 2) + le32(down + 1));
 
     // With ADR off the data rate stays where the device was told.
@@ -875,7 +883,7 @@ void TestSimCabled::joinStartsANewSession()
     QCOMPARE(counterAt(shown, statusUplinks, counterBytes), 0u);
     // The register reads answer the new session.
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x50, hex("0704")))), after.mid(7, 4));
     // Each join is a session of its own.
     QVERIFY(d->join());
@@ -919,7 +927,7 @@ void TestSimCabled::loraRegistersBothLayouts()
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(model);
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     // The hand-built range read: 7E 04 08 00 50 addr count 7E.
     const QByteArray block = PtyLine::payloadOf(line.exchange(hex("7e0408005000607e")));
     QCOMPARE(block.size(), 96);
@@ -946,7 +954,7 @@ void TestSimCabled::regionSetChangesPartNumberAndIndex()
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK44-P4"));
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x75, "US915"))), hex("00"));
     QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x75))), QByteArray("US915-0000-0001"));
     QCOMPARE(int(quint8(d->loraRegisters().at(205))), 7);
@@ -974,7 +982,7 @@ void TestSimCabled::clockForms()
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(model);
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     const QDateTime target(QDate(2031, 3, 14), QTime(15, 9, 26), Qt::UTC);
     auto deviceTime = [&](const QByteArray &b) {
         if (unixForm) {
@@ -1009,7 +1017,7 @@ void TestSimCabled::passwordChange()
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     // Old password wrong: refused, login unchanged.
     QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x11, QByteArray("000000") + "654321"))), hex("01"));
     QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::frame(0x01, "123456"))), hex("00"));
@@ -1026,7 +1034,7 @@ void TestSimCabled::certificateBlocks()
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5777"));
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     QByteArray pem;
     for (int i = 0; pem.size() < 300; ++i)
         pem += "MIIB" + QByteArray::number(i);
@@ -1050,7 +1058,7 @@ void TestSimCabled::gpioCounterActions()
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK44-P4"));
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x60, hex("02")))), hex("01") + le32(1234));
     QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::set(0x60, hex("02") + le32(1)))), hex("00"));  // stop
     QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x60, hex("02")))), hex("00") + le32(1234));
@@ -1065,7 +1073,7 @@ void TestSimCabled::powerOffIsNotAnswered()
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK44-D4"));
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x59))), hex("01"));
     // Exactly 7E 05 07 00 59 00 7E, and no answer: the next answer on the
     // line is the GET's that follows it.
@@ -1080,7 +1088,7 @@ void TestSimCabled::modbusValues()
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     // Channel 1 of the factory table: slave 1, 2 registers, holding INT16, unsigned.
     const QByteArray byChannel = PtyLine::payloadOf(line.exchange(PtyLine::get(0x57, hex("01"))));
     QCOMPARE(byChannel.size(), 4 + 2 * 4);
@@ -1097,12 +1105,13 @@ void TestSimCabled::modbusValues()
     QVERIFY(moved.mid(4, 4) != byChannel.mid(4, 4));
 }
 
+// The device as it is comes up locked.
 void TestSimCabled::loginRequired()
 {
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK4442"));
-    d->setLoginRequired(true);
     d->setRestartTime(30);
+    QVERIFY(!d->isLoggedIn());
     PtyLine line;
     QVERIFY(line.open(d->path()));
     // Before a login nothing but a keep-alive is answered: the keep-alive's
@@ -1131,12 +1140,32 @@ void TestSimCabled::loginRequired()
     QCOMPARE(line.exchange(PtyLine::get(0x70)), hex("7e840600157e"));
 }
 
+// The friendlier device: everything answered without a login, after a
+// restart too.
+void TestSimCabled::answersWithoutALoginWhenNotRequired()
+{
+    Simulator sim;
+    CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK4442"));
+    d->setLoginRequired(false);
+    d->setRestartTime(30);
+    PtyLine line;
+    QVERIFY(line.open(d->path()));
+    QCOMPARE(line.exchange(PtyLine::get(0x70)), hex("7e840600157e"));
+    QCOMPARE(line.exchange(PtyLine::set(0x28, le32(1))), hex("7e850600007e"));
+    QVERIFY(!d->isLoggedIn());
+    line.write(hex("7e0205007e"));
+    QTRY_COMPARE(d->requestCount(0x02), 1);
+    QTRY_VERIFY(!d->isRestarting());
+    QCOMPARE(line.exchange(PtyLine::get(0x28)), PtyLine::frame(0x84, le32(1)));
+    QVERIFY(!d->isLoggedIn());
+}
+
 void TestSimCabled::unknownIdsAndBadValues()
 {
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK4442"));
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     // A GET of an unknown id, or without its index, gets an empty answer.
     QCOMPARE(line.exchange(PtyLine::get(0x99)), hex("7e8405007e"));
     QCOMPARE(line.exchange(PtyLine::get(0x1f)), hex("7e8405007e"));
@@ -1148,7 +1177,7 @@ void TestSimCabled::unknownIdsAndBadValues()
     // A sensor takes no data-collection interval under a minute; a controller does.
     PtyLine sensorLine;
     CabledDevice *sensor = sim.addCabledDevice(QStringLiteral("HB407"));
-    QVERIFY(sensorLine.open(sensor->path()));
+    QVERIFY(sensorLine.open(sensor->path()) && sensorLine.logIn());
     QCOMPARE(sensorLine.exchange(PtyLine::set(0x29, le32(59))), hex("7e850600017e"));
     QCOMPARE(sensorLine.exchange(PtyLine::set(0x29, le32(60))), hex("7e850600007e"));
     QCOMPARE(line.exchange(PtyLine::set(0x29, le32(10))), hex("7e850600007e"));
@@ -1173,7 +1202,8 @@ void TestSimCabled::noAnswerTo()
     CabledDevice *d = sim.addCabledDevice(model);
     d->setRestartTime(0);
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
+    d->clearLog();  // the count is of the request alone
     line.write(request);
     QTRY_COMPARE(d->log().size(), 1);
     // No answer, and the device is still there afterwards: the next answer
@@ -1186,7 +1216,7 @@ void TestSimCabled::framesByLengthNotByDelimiter()
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     // 0x7E inside the payload is data.
     QCOMPARE(line.exchange(PtyLine::set(0x28, hex("7e7e7e7e"))), hex("7e850600007e"));
     QCOMPARE(d->param(0x28), hex("7e7e7e7e"));
@@ -1244,7 +1274,7 @@ void TestSimCabled::frameSurvivesAStalledSimulator()
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
     d->setReceiveTimeout(20);
     PtyLine line;
-    QVERIFY(line.open(d->path(), 9600));
+    QVERIFY(line.open(d->path(), 9600) && line.logIn());
     QTRY_COMPARE(d->lineBaud(), 9600);
     QCOMPARE(line.exchange(PtyLine::frame(0x03, "elvarona image begin@"),
              TestTime::ms(3000)), hex("7e830600007e"));
@@ -1287,7 +1317,7 @@ void TestSimCabled::silenceIsTheLinesNotTheThreads()
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
     d->setReceiveTimeout(timeoutMs);
     PtyLine line;
-    QVERIFY(line.open(d->path(), 9600));
+    QVERIFY(line.open(d->path(), 9600) && line.logIn());
     QTRY_COMPARE(d->lineBaud(), 9600);
     const QByteArray request = PtyLine::get(0x70);
     QElapsedTimer sinceStart;
@@ -1332,7 +1362,7 @@ void TestSimCabled::imageWithACutFrameIsRefused()
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
     d->setReceiveTimeout(20);
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     QCOMPARE(line.exchange(PtyLine::frame(0x03, "elvarona image begin@")), hex("7e830600007e"));
     QCOMPARE(line.exchange(PtyLine::frame(0x03, le32(1) + "RK52" + le32(2) + le32(3))), hex("7e830600007e"));
     line.write(PtyLine::frame(0x03, QByteArray(1000, '\x01')));
@@ -1379,12 +1409,12 @@ void TestSimCabled::imageReception()
     image[size / 2] = '\x7e';
 
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     // The begin frame is exactly 7E 03 1A 00, the marker, 7E.
     QCOMPARE(line.exchange(hex("7e031a00") + kBegin + hex("7e")), hex("7e830600007e"));
     // The host closes and reopens the port before the info frame.
     line.close();
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     const QByteArray tag = tagSize == 8 ? QByteArray("SV500\0\0\0", 8) : QByteArray("RK44", 4);
     QCOMPARE(line.exchange(PtyLine::frame(0x03, le32(0x20230901) + tag + le32(size) + le32(0xabcdef))),
              hex("7e830600007e"));
@@ -1413,7 +1443,7 @@ void TestSimCabled::imageOutOfOrderIsRefused()
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("SV500"));
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     // End without begin, and a sensor given a 4-byte tag.
     QCOMPARE(line.exchange(PtyLine::frame(0x03, kEnd)), hex("7e830600017e"));
     QCOMPARE(line.exchange(PtyLine::frame(0x03, kBegin)), hex("7e830600007e"));
@@ -1428,7 +1458,7 @@ void TestSimCabled::factoryResetAnswersThenRestarts()
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
     d->setRestartTime(500);
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     QCOMPARE(line.exchange(PtyLine::set(0x28, le32(42))), hex("7e850600007e"));
     QCOMPARE(line.exchange(PtyLine::set(0x11, QByteArray("123456") + QByteArray("777777"))), hex("7e850600007e"));
     QCOMPARE(line.exchange(hex("7e0705007e")), hex("7e8705007e"));
@@ -1437,8 +1467,9 @@ void TestSimCabled::factoryResetAnswersThenRestarts()
     QCOMPARE(line.exchange(hex("7e0605007e"), 100), QByteArray());
     QTRY_VERIFY(!d->isRestarting());
     line.readFor(10);
-    QCOMPARE(line.exchange(PtyLine::get(0x28)), PtyLine::frame(0x84, le32(600)));
+    // The restart ended the login: the password it kept logs in again.
     QCOMPARE(line.exchange(PtyLine::frame(0x01, "777777")), hex("7e810600007e"));
+    QCOMPARE(line.exchange(PtyLine::get(0x28)), PtyLine::frame(0x84, le32(600)));
 }
 
 void TestSimCabled::faults_data()
@@ -1480,6 +1511,13 @@ void TestSimCabled::faults()
     QFETCH(int, chunks);
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
+    PtyLine line;
+    QVERIFY(line.open(d->path()));
+    // Logged in before the fault comes, so that the fault meets the row's
+    // request and nothing but its answer is on the line; a row whose
+    // request is the login meets the device locked.
+    const bool loginRow = quint8(request.at(1)) == 0x01;
+    QVERIFY(loginRow || line.logIn());
     QString error;
     QVERIFY2(d->addFault(fault, &error), qPrintable(error));
     QCOMPARE(d->faults(), QStringList{fault});
@@ -1487,8 +1525,6 @@ void TestSimCabled::faults()
     // longer silence than asked for); these rows ask only that it comes.
     if (fault.startsWith(QLatin1String("repeat")))
         d->setUnaskedLateness(TestTime::ms(10000));
-    PtyLine line;
-    QVERIFY(line.open(d->path()));
     QElapsedTimer t;
     t.start();
     line.write(request);
@@ -1529,7 +1565,7 @@ void TestSimCabled::faultCountRunsOut()
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK4442"));
     QVERIFY(d->addFault(QStringLiteral("silent@keepalive*2")));
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     const QByteArray keepAlive = hex("7e0605007e");
     // Other requests are answered meanwhile: each time the next answer on
     // the line is the GET's.
@@ -1554,7 +1590,7 @@ void TestSimCabled::faultSkipFailsTheNth()
     // The first SET of the id passes, the second is refused, then it is gone.
     QVERIFY2(d->addFault(QStringLiteral("refuse-set@0x28+1*1"), &error), qPrintable(error));
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     const QByteArray setInterval = PtyLine::set(0x28, le32(5));
     QCOMPARE(line.exchange(PtyLine::set(0x29, le32(5))).toHex(), hex("7e850600007e").toHex());
     QCOMPARE(line.exchange(setInterval).toHex(), hex("7e850600007e").toHex());
@@ -1570,7 +1606,8 @@ void TestSimCabled::offSilencesEverythingFromItsRequest()
     QString error;
     QVERIFY2(d->addFault(QStringLiteral("off@get+1"), &error), qPrintable(error));
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
+    d->clearLog();  // the counts below are of what follows the login
     const QByteArray keepAlive = hex("7e0605007e");
     const QByteArray version = hex("7e840600157e");
     // The first GET passes, and what is not a GET is answered meanwhile.
@@ -1595,7 +1632,7 @@ void TestSimCabled::holdReplyGoesOutWithTheNext()
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5277"));
     QVERIFY(d->addFault(QStringLiteral("hold-reply@get:0x70*1")));
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     line.write(PtyLine::get(0x70));
     QCOMPARE(line.readChunks(80), QList<QByteArray>());
     line.write(hex("7e0605007e"));
@@ -1609,7 +1646,7 @@ void TestSimCabled::statusBlockFollowsLevels()
     Simulator sim;
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK4442"));
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     d->setParam(0x0f, hex("01"), hex("02"));
     d->setParam(0x0f, hex("00"), hex("01"));
     QCOMPARE(line.exchange(PtyLine::set(0x10, hex("01" "01" "00000000"))), hex("7e850600007e"));
@@ -1649,7 +1686,7 @@ void TestSimCabled::vanishAndComeBack()
     qunsetenv("KORVENA_PORTS_DIR");
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK4487"));
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     QCOMPARE(line.exchange(PtyLine::set(0x28, le32(1800))), hex("7e850600007e"));
     QCOMPARE(QDir(ports.path()).entryList({QStringLiteral("*.port")}).size(), 1);
 
@@ -1664,7 +1701,7 @@ void TestSimCabled::vanishAndComeBack()
     d->comeBack();
     QVERIFY(d->isPresent());
     QCOMPARE(QDir(ports.path()).entryList({QStringLiteral("*.port")}).size(), 1);
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     // Same path, same settings.
     QCOMPARE(line.exchange(PtyLine::get(0x28)), PtyLine::frame(0x84, le32(1800)));
 }
@@ -1675,7 +1712,7 @@ void TestSimCabled::vanishOnRequest()
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK44-P4"));
     QVERIFY(d->addFault(QStringLiteral("vanish@get:0x21*1")));
     PtyLine line;
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     QCOMPARE(line.exchange(PtyLine::get(0x70)), hex("7e840600057e"));
     // Gone on the request, without an answer: nothing was on the line when
     // the port went.
@@ -1685,7 +1722,7 @@ void TestSimCabled::vanishOnRequest()
     QVERIFY(!QFile::exists(d->path()));
     line.close();
     d->comeBack();
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     QCOMPARE(PtyLine::payloadOf(line.exchange(PtyLine::get(0x21))).size(), 32);
 
     // With a time, it comes back by itself.
@@ -1694,7 +1731,7 @@ void TestSimCabled::vanishOnRequest()
     QTRY_COMPARE(d->requestCount(0x06), 1);
     line.close();
     QTRY_VERIFY(d->isPresent() && QFile::exists(d->path()));
-    QVERIFY(line.open(d->path()));
+    QVERIFY(line.open(d->path()) && line.logIn());
     QCOMPARE(line.exchange(hex("7e0605007e")), hex("7e8605007e"));
 }
 
@@ -1826,7 +1863,7 @@ void TestSimCabled::linePacing()
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5777"));
     QVERIFY(d->linePacing());
     PtyLine line;
-    QVERIFY(line.open(d->path(), 9600));
+    QVERIFY(line.open(d->path(), 9600) && line.logIn());
     QTRY_COMPARE(d->lineBaud(), 9600);
     // GET 0x37 answers 279 bytes; with the 6-byte request that is 2850 bits at
     // 9600 baud, so the answer cannot be complete before about 297 ms.
@@ -1838,7 +1875,7 @@ void TestSimCabled::linePacing()
 
     // Requests queue on the line in: four 1005-byte image frames and a
     // keep-alive at 460800 baud take at least 87 ms to come in.
-    QVERIFY(line.open(d->path(), 460800));
+    QVERIFY(line.open(d->path(), 460800) && line.logIn());
     QTRY_COMPARE(d->lineBaud(), 460800);
     QCOMPARE(line.exchange(PtyLine::frame(0x03, "elvarona image begin@")), hex("7e830600007e"));
     QCOMPARE(line.exchange(PtyLine::frame(0x03, le32(1) + "RK57" + le32(2) + le32(3))), hex("7e830600007e"));
@@ -1862,7 +1899,7 @@ void TestSimCabled::writerBlocksAtLineRate()
     sim.setLinePacing(true);
     CabledDevice *d = sim.addCabledDevice(QStringLiteral("RK5777"));
     PtyLine line;
-    QVERIFY(line.open(d->path(), 460800));
+    QVERIFY(line.open(d->path(), 460800) && line.logIn());
     QTRY_COMPARE(d->lineBaud(), 460800);
     QCOMPARE(line.exchange(PtyLine::frame(0x03, "elvarona image begin@")), hex("7e830600007e"));
     QCOMPARE(line.exchange(PtyLine::frame(0x03, le32(1) + "RK57" + le32(2) + le32(3))), hex("7e830600007e"));
