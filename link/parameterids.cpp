@@ -451,6 +451,16 @@ bool sameHeldValue(const QByteArray &get, const QByteArray &a, const QByteArray 
     return a == b || valueForm(get, a, how) == valueForm(get, b, how);
 }
 
+bool wholeRecord(const QByteArray &get, const QByteArray &setData)
+{
+    const ParameterId *row = get.isEmpty() ? nullptr : find(uint8_t(get.at(0)));
+    if (row == nullptr)
+        return false;
+    if (row->id == PARAM_UART_CONFIG)
+        return setData.size() >= UART_CONFIG_BYTE_FORM;
+    return row->reply != ParamLayout::Record || setData.size() >= row->replySize;
+}
+
 bool readBackHolds(const QByteArray &setPayload, const QByteArray &replyPayload)
 {
     const QByteArray get = readBackOf(setPayload);

@@ -173,6 +173,10 @@ bool holdsWrittenValue(const QByteArray &getPayload);
 // Whether a GET of this payload [id, arguments] reads anything a SET of
 // setPayload writes: the same value, or LoRaWAN registers that overlap.
 bool sameValue(const QByteArray &getPayload, const QByteArray &setPayload);
+// Whether a SET's data (after [id, indexes]) covers the whole value a GET
+// of get answers: a record written in part (the RK44-D4's threshold rule)
+// does not.
+bool wholeRecord(const QByteArray &get, const QByteArray &setData);
 // Whether a read-back's reply payload holds what the SET wrote, as the
 // device keeps it (ValueCompare::AsKept): a record the device answers
 // longer keeps its tail, one answered shorter its zero bytes.

@@ -489,6 +489,27 @@ QVector<QByteArray> qdvp::takeRefusedGets()
     return std::exchange(untoldRefusals, QVector<QByteArray>());
 }
 
+void qdvp::forgetOddAnswers(const QByteArray &get)
+{
+    if (get.isEmpty())
+        return;
+    const auto sameGet = [&get](const AnswerMisfit &m) { return m.id == uint8_t(get.at(0)) && m.args == get.mid(1); };
+    untoldMisfits.erase(std::remove_if(untoldMisfits.begin(), untoldMisfits.end(), sameGet), untoldMisfits.end());
+    untoldRefusals.removeAll(get);
+    // Only the last answer of the GET is the value the operation took: one
+    // before it, asked again where the line shows it repeats, would come
+    // back otherwise and make the operation uncertain for nothing it used.
+    int last = -1;
+    for (int i = 0; i < askedOnce.size(); ++i) {
+        if (askedOnce.at(i).first == get)
+            last = i;
+    }
+    for (int i = last - 1; i >= 0; --i) {
+        if (askedOnce.at(i).first == get)
+            askedOnce.remove(i);
+    }
+}
+
 int qdvp::dvp_wait_reply()
 {
     // One wait: the read waits up to LinkReplyWait for the reply, and what
@@ -726,7 +747,7 @@ int qdvp::checkWritten(const QByteArray &set, int result)
     if (get.isEmpty()) {
         const QByteArray key = ParameterIds::heldValueOf(set);
         if (!key.isEmpty())
-            opWrittenUnread.append(key);
+            opWrittenUnread.append({key, set.mid(key.size())});
         return 0;
     }
     // Taken, and the operation stopped before its read-back could go: the

@@ -389,6 +389,11 @@ public:
     // arguments]): those not taken yet, which a read then names.
     bool hasRefusedGets() const { return !untoldRefusals.isEmpty(); }
     QVector<QByteArray> takeRefusedGets();
+    // The GET ([id, arguments]) was asked again and answered whole: its
+    // earlier answers of no value (empty, at no form, refused) are no
+    // longer the operation's to tell, nor to check again; the whole one is
+    // what it took.
+    void forgetOddAnswers(const QByteArray &get);
     // How often the port reported a read or resource error (a hang-up shows as one).
     int portErrorCount() const { return portErrors; }
     // The port was closed because its device went away (portLost), and has
@@ -457,10 +462,12 @@ public:
     // answer's payload (no reply of no form, no refusal).
     const QVector<QPair<QByteArray, QByteArray>> &operationAnswers() const { return opAnswers; }
     // What the operation's SETs left on the device: each read back as
-    // written ([id, indexes] and the read-back's payload), and the keys of
-    // SETs taken whose value has no read-back that compares.
+    // written ([id, indexes] and the read-back's payload).
     const QVector<QPair<QByteArray, QByteArray>> &writtenAnswers() const { return opWritten; }
-    const QVector<QByteArray> &writtenUnread() const { return opWrittenUnread; }
+    // ... and the SETs taken whose value no read-back compares with (the
+    // serial-port block, the threshold rule): the GET of the value they
+    // replaced ([id, indexes]) and the data written.
+    const QVector<QPair<QByteArray, QByteArray>> &writtenUnread() const { return opWrittenUnread; }
     // SETs the device answered as taken whose read-back did not come (or
     // did not go: the operation stopped, or the read-back is still held for
     // a restart): the read-back GET and the data written. The device holds
@@ -678,7 +685,7 @@ private:
     QVector<QPair<QByteArray, QByteArray>> askedOnce;
     QVector<QPair<QByteArray, QByteArray>> opAnswers;
     QVector<QPair<QByteArray, QByteArray>> opWritten;
-    QVector<QByteArray> opWrittenUnread;
+    QVector<QPair<QByteArray, QByteArray>> opWrittenUnread;
     QVector<QPair<QByteArray, QByteArray>> opWrittenUnconfirmed;
     bool takenUnread = false;
     // holdReadBackForRestart(), and the SET whose read-back waits for it.

@@ -112,7 +112,8 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
             report(-1, CMDERR_PASSWORD, QString());
             return;
         }
-        loginPassword = newPwd;
+        if (!planning)
+            loginPassword = newPwd;
         emit passwordChanged(newPwd);
     }
 

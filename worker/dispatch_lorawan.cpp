@@ -164,7 +164,8 @@ void dvpThread::kindWriteLorawan(const QVariantList &list)
             if (refused(writeField(qdvp, *field(QStringLiteral("linkwanFreMode")), mode, layout), "linkwanFreMode"))
                 return;
             ending.reload = mode.toString() != lastLinkwanFreMode;
-            lastLinkwanFreMode = mode.toString();
+            if (!planning)
+                lastLinkwanFreMode = mode.toString();
         }
 
         // The join text is what register 1 holds, as the read reports it.
@@ -183,7 +184,8 @@ void dvpThread::kindWriteLorawan(const QVariantList &list)
                 ending.reload = true;
         } else {
             // A new join type takes a restart of the module.
-            lastJoinType = joinText;
+            if (!planning)
+                lastJoinType = joinText;
             m.insert(QStringLiteral("deviceCmd"), NFC_WRITE_JOIN_CHANGED);
             ending.reboot = cabled;
         }

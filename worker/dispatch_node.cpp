@@ -221,9 +221,12 @@ void dvpThread::kindReadP4Page(const QVariantList &list)
         record.gpio1Enable = gpio1.enable;
         record.gpio1Type = gpio1.type;
         record.gpio1Pull = gpio1.pull;
+        // The levels and the counter are live values no save writes: one
+        // the device answered with none is named and shown as unread, and
+        // the tab's settings save all the same.
         uint8_t level = 0;
-        qdvp->dvp_get_output_status(kGpio1, &level);
-        record.gpio1Status = QString::number(level);
+        if (readLive(qdvp->dvp_get_output_status(kGpio1, &level), PARAM_OUTPUT_STATUS, QByteArray(1, char(kGpio1))))
+            record.gpio1Status = QString::number(level);
         GpioConfig gpio2;
         noteRead(qdvp->dvp_get_gpio_config(kGpio2, &gpio2));
         record.gpio2Enable = gpio2.enable;
@@ -231,34 +234,37 @@ void dvpThread::kindReadP4Page(const QVariantList &list)
         record.gpio2Pull = gpio2.pull;
         record.gpioKeepLastValue = gpio2.keepLast;
         level = 0;
-        qdvp->dvp_get_output_status(kGpio2, &level);
-        record.gpio2Status = QString::number(level);
+        if (readLive(qdvp->dvp_get_output_status(kGpio2, &level), PARAM_OUTPUT_STATUS, QByteArray(1, char(kGpio2))))
+            record.gpio2Status = QString::number(level);
         uint32_t count = 0;
         uint8_t state = 0;
-        qdvp->dvp_get_gpio_counter(kCounterGpio, &count, &state);
-        record.counterValue = QString::number(int32_t(count));
-        record.counterState = QString::number(state);
+        if (readLive(qdvp->dvp_get_gpio_counter(kCounterGpio, &count, &state), PARAM_GPIO_COUNTER,
+                     QByteArray(1, char(kCounterGpio)))) {
+            record.counterValue = QString::number(int32_t(count));
+            record.counterState = QString::number(state);
+        }
     }
 
     if (wanted(P4_TAB_AI)) {
         // A unit without analog inputs answers this part empty, at no form or
-        // with a refusal: the values are named and the rest of the page read;
-        // the part shows nothing of such a read (aiRead).
+        // with a refusal, each value at each ask: the values are named and
+        // the rest of the page read; the part shows nothing of such a read
+        // (aiRead).
         bool lacking = false;
-        auto lackable = [&](int result, uint8_t id, uint8_t input) {
-            return readLackable(result, id, input ? QByteArray(1, char(input)) : QByteArray(), &lacking);
+        auto lackable = [&](const std::function<int()> &ask, uint8_t id, uint8_t input) {
+            return readLackable(ask, id, input ? QByteArray(1, char(input)) : QByteArray(), &lacking);
         };
         AiSettings settings;
-        if (!lackable(qdvp->dvp_get_ai_settings(&settings), PARAM_AI_SETTINGS, 0))
+        if (!lackable([&] { return qdvp->dvp_get_ai_settings(&settings); }, PARAM_AI_SETTINGS, 0))
             return;
         record.aiDataCollectInterval = QString::number(settings.pollInterval);
         record.aiPowerTime = QString::number(settings.powerTime);
         for (uint8_t input : {uint8_t(1), uint8_t(2)}) {
             AiConfig ai;
-            if (!lackable(qdvp->dvp_get_ai_config(input, &ai), PARAM_AI_CONFIG, input))
+            if (!lackable([&] { return qdvp->dvp_get_ai_config(input, &ai); }, PARAM_AI_CONFIG, input))
                 return;
             float value = 0;
-            if (!lackable(qdvp->dvp_get_ai_value(input, &value), PARAM_AI_VALUE, input))
+            if (!lackable([&] { return qdvp->dvp_get_ai_value(input, &value); }, PARAM_AI_VALUE, input))
                 return;
             (input == 1 ? record.ai1Enable : record.ai2Enable) = ai.enable;
             (input == 1 ? record.ai1type : record.ai2type) = ai.type;
@@ -353,7 +359,8 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
                 return;
             }
             // The next request's login must use the new password.
-            loginPassword = newPwd;
+            if (!planning)
+                loginPassword = newPwd;
             emit passwordChanged(newPwd);
         }
         // A setting the request does not hold stays the node's own.
@@ -416,10 +423,15 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
         uint32_t count = 0;
         uint8_t state = 0;
         // The counter as the new settings left it; one not read is not shown
-        // (a silent device is said as such).
-        if (qdvp->dvp_get_gpio_counter(kCounterGpio, &count, &state) != 0) {
+        // (a silent device is said as such). It is a live value the save
+        // did not write: one answered with none is named, and the save
+        // stands.
+        const int counted = qdvp->dvp_get_gpio_counter(kCounterGpio, &count, &state);
+        if (counted != 0) {
             if (qdvp->isGetUnanswered())
                 report(-1, CMDERR_READ_FIELD, tr("Counter"));
+            else
+                readLive(counted, PARAM_GPIO_COUNTER, QByteArray(1, char(kCounterGpio)));
             return;
         }
         record.counterValue = QString::number(int32_t(count));
@@ -437,6 +449,9 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
             report(-1, CMDERR_SET_FIELD, tr("Serial Port"));
             return;
         }
+        // The port's type as last read or written on this connection, or
+        // as the node's block holds it now where none was.
+        const int typeBefore = nodeSerialType != kUnknown ? nodeSerialType : int(port.portType);
         port.enable = byteOf(m, "serialEnable");
         port.baudrate = uint32_t(checked(m, "baudrate"));
         port.databits = byteOf(m, "databits");
@@ -473,9 +488,10 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
             }
         }
 
-        if (nodeSerialType != port.portType) {
+        if (typeBefore != port.portType) {
             // The node switches its port's line driver only on a restart.
-            nodeSerialType = port.portType;
+            if (!planning)
+                nodeSerialType = port.portType;
             qdvp->dvp_send_reboot_request();
             pauseFor(WorkerPauses::Restart);
             if (loginAgain() != 0)

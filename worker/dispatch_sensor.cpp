@@ -127,7 +127,8 @@ void dvpThread::kindWriteSensorSettings(const QVariantList &list)
             report(-1, CMDERR_PASSWORD, QString());
             return;
         }
-        loginPassword = newPwd;
+        if (!planning)
+            loginPassword = newPwd;
         // Over the reader the sensor has the new password only once it took
         // the written image.
         if (!nfcSession)

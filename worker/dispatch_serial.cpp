@@ -98,26 +98,39 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
         UartConfig base;
         if (!deviceBlock(kRs485Port, &base) && refused(1, tr("RS485 Settings")))
             return;
-        const std::optional<UartConfig> cfg = rs485Config(map, textForm, base);
-        if (refused(cfg ? qdvp->dvp_set_uartcfg(*cfg, kRs485Port, textForm) : 1, tr("RS485 Settings")))
+        // The block goes back in the form the device holds it in, as its
+        // own read found it, whatever the protocol version said.
+        const std::optional<UartConfig> cfg = rs485Config(map, base.textForm, base);
+        if (refused(cfg ? qdvp->dvp_set_uartcfg(*cfg, kRs485Port, base.textForm) : 1, tr("RS485 Settings")))
             return;
         break;
     }
     case SERIAL_TAB_RS232: {
-        // As a TCP or UDP server the listening port stands for server 1's.
-        QVector<BlockField> fields = rs232Fields(textForm);
-        const int protocol = mapInt(map, "protocol");
-        const char *unused = protocol == 2 || protocol == 3 ? "serverPort1" : "linstenPort";
-        fields.erase(std::remove_if(fields.begin(), fields.end(),
-                                    [unused](const BlockField &f) { return qstrcmp(f.value.key, unused) == 0; }),
-                     fields.end());
-        if (misfitReported(blockMisfit(map, fields)))
+        // The tab's values in the block's form: its server addresses are
+        // four bytes or a text by that form.
+        auto tabMisfit = [&](bool blockText) {
+            // As a TCP or UDP server the listening port stands for server 1's.
+            QVector<BlockField> fields = rs232Fields(blockText);
+            const int protocol = mapInt(map, "protocol");
+            const char *unused = protocol == 2 || protocol == 3 ? "serverPort1" : "linstenPort";
+            fields.erase(std::remove_if(fields.begin(), fields.end(),
+                                        [unused](const BlockField &f) { return qstrcmp(f.value.key, unused) == 0; }),
+                         fields.end());
+            return blockMisfit(map, fields);
+        };
+        // Judged before anything is asked in the form the protocol version
+        // gives, where the device told it...
+        if (protocolVersion != kUnknown && misfitReported(tabMisfit(textForm)))
             return;
+        // ... and the block goes back in the form the device holds it in, as
+        // its own read found it, whatever the protocol version said.
         UartConfig base;
         if (!deviceBlock(kRs232Port, &base) && refused(1, tr("RS232 Settings")))
             return;
-        const std::optional<UartConfig> cfg = rs232Config(map, textForm, base);
-        if (refused(cfg ? qdvp->dvp_set_uartcfg(*cfg, kRs232Port, textForm) : 1, tr("RS232 Settings")))
+        if ((protocolVersion == kUnknown || base.textForm != textForm) && misfitReported(tabMisfit(base.textForm)))
+            return;
+        const std::optional<UartConfig> cfg = rs232Config(map, base.textForm, base);
+        if (refused(cfg ? qdvp->dvp_set_uartcfg(*cfg, kRs232Port, base.textForm) : 1, tr("RS232 Settings")))
             return;
         break;
     }
@@ -201,7 +214,8 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
                 report(-1, CMDERR_PASSWORD, QString());
                 return;
             }
-            loginPassword = newPwd;
+            if (!planning)
+                loginPassword = newPwd;
             emit passwordChanged(newPwd);
         }
 

@@ -318,7 +318,14 @@ bool dvpThread::namesRefusals() const
 bool dvpThread::answersToTell() const
 {
     return !nfcSession && qdvp
-           && (qdvp->hasAnswerMisfits() || (namesRefusals() && qdvp->hasRefusedGets()) || !shortAnswers.isEmpty());
+           && (qdvp->hasAnswerMisfits() || (namesRefusals() && qdvp->hasRefusedGets()) || !shortAnswers.isEmpty()
+               || !refusalsToTell.isEmpty());
+}
+
+void dvpThread::noteRefusal(const QByteArray &get)
+{
+    if (!refusalsToTell.contains(get))
+        refusalsToTell.append(get);
 }
 
 void dvpThread::noteShortAnswer(const QByteArray &get)
@@ -341,6 +348,10 @@ void dvpThread::tellLacking()
         }
         for (const QByteArray &get : std::exchange(shortAnswers, QVector<QByteArray>())) {
             addOnce(&misfit, ValueNames::ofRead(uint8_t(get.at(0)), get.mid(1)));
+            allLackable = false;
+        }
+        for (const QByteArray &get : std::exchange(refusalsToTell, QVector<QByteArray>())) {
+            addOnce(&refused, ValueNames::ofRead(uint8_t(get.at(0)), get.mid(1)));
             allLackable = false;
         }
         const QVector<QByteArray> refusals = qdvp->takeRefusedGets();
@@ -484,19 +495,47 @@ int dvpThread::readUartConfig(uint8_t port, UartConfig *cfg)
     return result;
 }
 
-bool dvpThread::readLackable(int result, uint8_t id, const QByteArray &args, bool *lacking)
+bool dvpThread::readLackable(const std::function<int()> &ask, uint8_t id, const QByteArray &args, bool *lacking)
+{
+    const QByteArray get = char(id) + args;
+    for (int asked = 1;; ++asked) {
+        if (ask() == 0) {
+            // Whole at the second ask: the first answer was no word of the
+            // unit's, and no box names it.
+            if (asked > 1)
+                qdvp->forgetOddAnswers(get);
+            return true;
+        }
+        // Silence, or a line that went: the read ends here, said as any
+        // read's.
+        if (!answeredNoValue()) {
+            report(-1, qdvp && qdvp->isPortLost() ? CMDERR_LINK_LOST : CMDERR_READ_FIELD);
+            return false;
+        }
+        if (asked == 2)
+            break;
+    }
+    // Twice empty, at no form or refused: the unit lacks it. The answers are
+    // the link's to tell.
+    *lacking = true;
+    lackableReads.insert(get);
+    return true;
+}
+
+bool dvpThread::readLive(int result, uint8_t id, const QByteArray &args)
 {
     if (result == 0)
         return true;
-    // Silence, or a line that went: the read ends here, said as any read's.
-    if (!answeredNoValue()) {
-        report(-1, qdvp && qdvp->isPortLost() ? CMDERR_LINK_LOST : CMDERR_READ_FIELD);
+    if (answeredNoValue()) {
+        // Named by the link's record as the request ends; no save or export
+        // waits for it.
+        lackableReads.insert(char(id) + args);
         return false;
     }
-    // The answer, empty, at no form or refused, is the link's to tell.
-    *lacking = true;
-    lackableReads.insert(char(id) + args);
-    return true;
+    if (portStays() && !qdvp->isGetUnanswered() && qdvp->isGetRefused())
+        return false;
+    noteRead(result);
+    return false;
 }
 
 dvpThread::~dvpThread()
@@ -619,6 +658,7 @@ void dvpThread::runQueued(const PendingCall &call)
             silenceTold = false;
             lackableReads.clear();
             shortAnswers.clear();
+            refusalsToTell.clear();
             runningKind = next.type;
             uncertainReported = false;
             failureTold = false;
@@ -704,6 +744,19 @@ void dvpThread::runConnect(const SerialInfo &s)
 
 void dvpThread::forgetDevice()
 {
+    productName.clear();
+    regionName.clear();
+    firmwareVersion.clear();
+    hasAnalogInput = hasReportInterval = isSeries5 = hasAliyun = false;
+    digitalIoCount = 0;
+    supportUssd = supportSms = supportData = supportElaws = supportAws = false;
+    hasSerialPower = false;
+    applicationMode = kUnknown;
+    protocolVersion = kUnknown;
+    nodeSerialType = kUnknown;
+    // The link's own model tests follow the name it read last: none yet.
+    if (qdvp)
+        qdvp->restoreProductNameText(QString());
     pageAnswers.clear();
     lastReadPage = -1;
     lastReadKeys.clear();

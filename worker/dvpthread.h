@@ -36,9 +36,11 @@
 #include <QVariantList>
 
 #include <atomic>
+#include <functional>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class qdvp;
 namespace GeneralWrites {
@@ -64,7 +66,11 @@ public:
     QString lastJoinType;
     QString lastLinkwanFreMode;
     QString regionName;
-    int nodeSerialType = 0;
+    // A fact not told by a whole read of this connection.
+    static constexpr int kUnknown = -1;
+    // The RK44-P4's serial port type as last read or written; kUnknown
+    // before.
+    int nodeSerialType = kUnknown;
     std::unique_ptr<AesCipher> cipher;
     bool hasAnalogInput = false;
     bool hasReportInterval = false;
@@ -79,8 +85,11 @@ public:
     bool supportAws = false;
     bool hasSerialPower = false;
     QString firmwareVersion;
-    int applicationMode = 0;
-    int protocolVersion = 0;
+    // The application mode and the protocol version as the device answered
+    // them whole; kUnknown before such an answer in this connection, and
+    // where the device answered one empty, short or refused (twice).
+    int applicationMode = kUnknown;
+    int protocolVersion = kUnknown;
     int connectionType = CONN_SERIAL;
     uint8_t nfcImage[NFC_IMAGE_SIZE] = {};
     // The LoRaWAN region index the sensor holds (register 205 of the image as
@@ -162,9 +171,11 @@ public:
     // setting that differs, the reader is released and false returned:
     // nothing is written.
     bool sensorHoldsWhatWasRead();
-    // What the worker keeps of one device (the LoRaWAN join type and
-    // frequency mode last read): dropped when another device comes, so that
-    // it meets the worker as a first connection does.
+    // What the worker keeps of one device (its name and model flags, its
+    // protocol version, application mode and capabilities, the LoRaWAN join
+    // type and frequency mode last read, what its pages read): dropped when
+    // another device comes, so that it meets the worker as a first
+    // connection does, and a read that cannot tell leaves them unknown.
     void forgetDevice();
     // The result r of a write message to the sensor (the parameters, the
     // reset, the power switch, the clock), as the operation reports it: a
@@ -235,12 +246,23 @@ public:
     // request has failed all the same.
     bool readFails(int result, int type, const QString &desc = QString());
     // A read of a value that a unit of the model may not have (the RK44-P4's
-    // analog part): answered empty, at no form of it, or refused, it is
-    // named with the read's other such values in one box as the request
-    // ends, and the read goes on (true); a silent device or a line that went
+    // analog part), made by ask: one answer empty, at no form of it or
+    // refused says nothing of the unit (a firmware busy for a moment, a
+    // frame cut on the line), so the value is asked once more. A whole
+    // second answer is the value, and the odd one is forgotten, named
+    // nowhere. Answered so twice, the unit lacks it: it is named with the
+    // read's other such values in one box as the request ends, and the read
+    // goes on (true), *lacking set. A silent device or a line that went
     // ends the read as any read's failure does, reported (false). A value
-    // read well: true. *lacking is set where the device lacks it.
-    bool readLackable(int result, uint8_t id, const QByteArray &args, bool *lacking);
+    // read well: true.
+    bool readLackable(const std::function<int()> &ask, uint8_t id, const QByteArray &args, bool *lacking);
+    // A live value a page shows beside its settings and no save writes (an
+    // output's level, the counter): one answered empty, at no form of it,
+    // or refused where the request names refusals is named in that box as
+    // the request ends, and fails nothing; a refusal the request does not
+    // name is no failure either. Any other failure is noteRead's. True
+    // when the value was read.
+    bool readLive(int result, uint8_t id, const QByteArray &args);
     // A page's read of a serial port's block (dvp_get_uartcfg): a text form
     // answered short of its fields is named (noteShortAnswer), shown as
     // read.
@@ -457,6 +479,9 @@ private:
     // before what the read shows of it: named in that box with the misfits,
     // and the request has failed.
     void noteShortAnswer(const QByteArray &get);
+    // A GET the device refused, named in that box as the request ends,
+    // where the request names no refusals of its own; the request goes on.
+    void noteRefusal(const QByteArray &get);
     // The request met answers it names in that box, not told yet.
     bool answersToTell() const;
     // The last GET was answered with no value of it: empty, at no form of
@@ -500,6 +525,9 @@ private:
         // it took it and its read-back never told (in the GET's form):
         // the device holds that, or still what was read.
         QByteArray written;
+        // A range of the LoRaWAN registers the page knows in part: a byte
+        // for each, not zero where it knows it. Empty: all of it.
+        QByteArray known;
     };
     // By page (the kind of its read), the answer of its last read of each
     // value (by GET: [id, arguments]), or of its write of it read back.
@@ -512,8 +540,9 @@ private:
     bool planning = false;
     bool planFailed = false;
     // What a page read of the GET brought, where one did: the value itself,
-    // or for a range of the LoRaWAN registers the part of a read of more.
-    const PageAnswer *pageAnswerOf(int page, const QByteArray &get, QByteArray *payload) const;
+    // or for a range of the LoRaWAN registers what the reads (and writes)
+    // of the ranges it lies in or across hold of it.
+    std::optional<PageAnswer> pageAnswerOf(int page, const QByteArray &get) const;
     // The check before a write of the kind; false when it reported why
     // nothing is written.
     bool checkBeforeWrite(int type, const QVariantList &list);
@@ -561,12 +590,16 @@ private:
     bool silenceTold = false;
     // The silence being told is that of a read the window made on its own.
     bool unaskedSilence = false;
-    // The values readLackable met (their GET's id and arguments): a box that
-    // names only such values fails no request, whose handler decides.
+    // The values readLackable and readLive met (their GET's id and
+    // arguments): a box that names only such values fails no request, whose
+    // handler decides.
     QSet<QByteArray> lackableReads;
     bool tellingLackable = false;
     // The GETs of the request ([id, arguments]) noted by noteShortAnswer.
     QVector<QByteArray> shortAnswers;
+    // GETs the device refused that the request names though it names no
+    // refusals of its own (the status read's protocol version).
+    QVector<QByteArray> refusalsToTell;
     // The kind of the request running, -1 between requests.
     int runningKind = -1;
 };

@@ -93,8 +93,8 @@ constexpr int UNCERTAIN_READ_DIFFERS = -2;
 constexpr int UNCERTAIN_WRITE_DIFFERS = 2;
 constexpr int MISFIT_EMPTY = 1;
 constexpr int MISFIT_LENGTH = 2;
-// Only values a unit of the model may lack: the request goes on, and its own
-// end says whether it failed.
+// Only values a unit of the model may lack, or live values no save writes:
+// the request goes on, and its own end says whether it failed.
 constexpr int MISFIT_LACKED = 3;
 
 // The count of commandError(count, CMDERR_NFC_WRITE) when the tag on the

@@ -110,10 +110,17 @@ void dvpThread::getStatusPageData(GET_DEVICE_INFO gdi)
         return linkLost();
     gdi.serialNumber = fieldText(serial, 320);
 
+    // The protocol version decides the form the device holds its server
+    // addresses in: one answered empty, short or refused is no version (the
+    // box names it), never a default that would write them in another form.
     uint8_t protocol = 0;
-    qdvp->dvp_get_protocol_version(&protocol);
-    protocolVersion = protocol;
-    gdi.int28 = protocol;
+    const int protocolResult = qdvp->dvp_get_protocol_version(&protocol);
+    if (protocolResult == 0) {
+        protocolVersion = protocol;
+        gdi.int28 = protocol;
+    } else if (!nfcSession && qdvp->isGetRefused()) {
+        noteRefusal(QByteArray(1, char(PARAM_PROTOCOL_VERSION)));
+    }
 
     QByteArray part;
     if (qdvp->dvp_get_part_number(&part) != 0)
@@ -149,10 +156,14 @@ void dvpThread::getStatusPageData(GET_DEVICE_INFO gdi)
         gdi.hwver = StatusBlocks::hardwareVersion(hw.leftJustified(4, '\0', true).constData());
 
     uint8_t mode = 0;
-    if (!answered(qdvp->dvp_get_application_mode(&mode)))
+    const int modeResult = qdvp->dvp_get_application_mode(&mode);
+    if (!answered(modeResult))
         return linkLost();
-    gdi.applicationMode = mode;
-    applicationMode = mode;
+    // An answer of no form of it is no mode.
+    if (modeResult == 0) {
+        gdi.applicationMode = mode;
+        applicationMode = mode;
+    }
 
     DeviceDateTime clock;
     const int clockResult = qdvp->dvp_get_device_datetime(&clock);

@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QSet>
 
+#include <optional>
+
 #include <algorithm>
 #include <iterator>
 
@@ -50,17 +52,19 @@ int pageOf(int kind)
     return -1;
 }
 
-// What of the worker a write's handler may change on its way: its plan puts
-// it back as it was.
-struct Kept {
-    QString productName, loginPassword, lastJoinType, lastLinkwanFreMode, regionName, firmwareVersion;
-    int nodeSerialType = 0, applicationMode = 0, protocolVersion = 0, sensorRegion = -1;
-    uint32_t imageSize = 0;
-};
-
 bool isLoraRange(const QByteArray &get)
 {
     return get.size() == 3 && uint8_t(get.at(0)) == PARAM_LORA_REGISTERS;
+}
+
+// A range the page knows in part: every register it knows still as read.
+bool holdsWhereKnown(const QByteArray &read, const QByteArray &known, const QByteArray &now)
+{
+    for (int i = 0; i < known.size(); ++i) {
+        if (known.at(i) && (i >= now.size() || now.at(i) != read.at(i)))
+            return false;
+    }
+    return true;
 }
 
 // What moved of a value the check found changed: in a range of the LoRaWAN
@@ -84,33 +88,45 @@ QString changedName(const QByteArray &get, const QByteArray &read, const QByteAr
 
 } // namespace
 
-const dvpThread::PageAnswer *dvpThread::pageAnswerOf(int page, const QByteArray &get, QByteArray *payload) const
+std::optional<dvpThread::PageAnswer> dvpThread::pageAnswerOf(int page, const QByteArray &get) const
 {
     const auto read = pageAnswers.constFind(page);
     if (read == pageAnswers.constEnd())
-        return nullptr;
+        return std::nullopt;
     const QHash<QByteArray, PageAnswer> &answers = *read;
     const auto exact = answers.constFind(get);
-    if (exact != answers.constEnd()) {
-        *payload = exact->payload;
-        return &*exact;
-    }
-    // A range of the LoRaWAN registers inside a read of more of them.
-    if (get.size() != 3 || uint8_t(get.at(0)) != PARAM_LORA_REGISTERS)
-        return nullptr;
+    if (exact != answers.constEnd())
+        return *exact;
+    // A range of the LoRaWAN registers, from the reads (and the writes) of
+    // ranges it lies in or across: each register where one of them holds
+    // it; a register none holds is unknown, and compares with nothing.
+    if (!isLoraRange(get))
+        return std::nullopt;
     const int from = uint8_t(get.at(1));
     const int count = uint8_t(get.at(2));
+    PageAnswer composed;
+    composed.payload = QByteArray(count, '\0');
+    composed.known = QByteArray(count, '\0');
+    bool any = false;
     for (auto it = answers.constBegin(); it != answers.constEnd(); ++it) {
-        const QByteArray &key = it.key();
-        if (key.size() != 3 || uint8_t(key.at(0)) != PARAM_LORA_REGISTERS)
+        if (!isLoraRange(it.key()))
             continue;
-        const int start = uint8_t(key.at(1));
-        if (from < start || from + count > start + it->payload.size())
-            continue;
-        *payload = it->payload.mid(from - start, count);
-        return &*it;
+        const int start = uint8_t(it.key().at(1));
+        for (int i = 0; i < count; ++i) {
+            const int at = from + i - start;
+            if (at < 0 || at >= it->payload.size() || composed.known.at(i))
+                continue;
+            composed.payload[i] = it->payload.at(at);
+            composed.known[i] = 1;
+            composed.lineRepeatedSince = composed.lineRepeatedSince || it->lineRepeatedSince;
+            any = true;
+        }
     }
-    return nullptr;
+    if (!any)
+        return std::nullopt;
+    if (!composed.known.contains('\0'))
+        composed.known.clear();
+    return composed;
 }
 
 bool dvpThread::checkBeforeWrite(int type, const QVariantList &list)
@@ -126,36 +142,21 @@ bool dvpThread::checkBeforeWrite(int type, const QVariantList &list)
         return true;
 
     // The plan: the write as it would go, with nothing sent and nothing
-    // told; a read of it gets what a page read. Whatever of the worker the
-    // handler changes on its way is put back.
-    const Kept kept{productName, loginPassword, lastJoinType,    lastLinkwanFreMode, regionName, firmwareVersion,
-                    nodeSerialType, applicationMode, protocolVersion, sensorRegion,     imageSize};
-    const bool requestFailedBefore = requestFailed;
-    const bool reportedBefore = failureReported;
+    // told; a read of it gets what a page read. A handler changes nothing
+    // of the worker while it plans (what it learns of the device, a new
+    // password, the LoRaWAN join type and frequency mode it writes): those
+    // are what the write itself finds.
     planning = true;
     planFailed = false;
     const bool wasBlocked = blockSignals(true);
     qdvp->beginPlan([this, page](const QByteArray &get) {
-        QByteArray payload;
-        return pageAnswerOf(page, get, &payload) ? payload : QByteArray();
+        const std::optional<PageAnswer> answer = pageAnswerOf(page, get);
+        return answer ? answer->payload : QByteArray();
     });
     (this->*handler)(list);
     const QVector<QByteArray> sets = qdvp->endPlan();
     blockSignals(wasBlocked);
     planning = false;
-    productName = kept.productName;
-    loginPassword = kept.loginPassword;
-    lastJoinType = kept.lastJoinType;
-    lastLinkwanFreMode = kept.lastLinkwanFreMode;
-    regionName = kept.regionName;
-    firmwareVersion = kept.firmwareVersion;
-    nodeSerialType = kept.nodeSerialType;
-    applicationMode = kept.applicationMode;
-    protocolVersion = kept.protocolVersion;
-    sensorRegion = kept.sensorRegion;
-    imageSize = kept.imageSize;
-    requestFailed = requestFailedBefore;
-    failureReported = reportedBefore;
     // A write that refuses what it was given says so itself, sending nothing.
     if (planFailed)
         return true;
@@ -173,10 +174,10 @@ bool dvpThread::checkBeforeWrite(int type, const QVariantList &list)
         // behind the page.
         if (isLoraRange(get) && LoraRegisters::movesItself(uint8_t(get.at(1)), uint8_t(get.at(2)), layout))
             continue;
-        QByteArray read;
-        const PageAnswer *answer = pageAnswerOf(page, get, &read);
+        const std::optional<PageAnswer> answer = pageAnswerOf(page, get);
         if (!answer)
             continue;
+        const QByteArray &read = answer->payload;
         asked.insert(get);
         QString name = ValueNames::ofRead(uint8_t(get.at(0)), get.mid(1));
         if (answer->lineRepeatedSince) {
@@ -198,8 +199,10 @@ bool dvpThread::checkBeforeWrite(int type, const QVariantList &list)
         }
         // The program's own write, taken but never read back, is no
         // change behind the page.
-        const bool holds = ParameterIds::stillHolds(get, read, now)
-                           || (!answer->written.isEmpty() && ParameterIds::stillHolds(get, answer->written, now));
+        const bool holds = answer->known.isEmpty()
+                               ? ParameterIds::stillHolds(get, read, now)
+                                     || (!answer->written.isEmpty() && ParameterIds::stillHolds(get, answer->written, now))
+                               : holdsWhereKnown(read, answer->known, now);
         if (r != 0 || !holds) {
             if (r == 0)
                 name = changedName(get, read, now, layout, name);
@@ -212,8 +215,7 @@ bool dvpThread::checkBeforeWrite(int type, const QVariantList &list)
     // were compared with, no longer stand.
     noteLineRepeats();
     for (const QByteArray &get : qAsConst(asked)) {
-        QByteArray read;
-        const PageAnswer *answer = pageAnswerOf(page, get, &read);
+        const std::optional<PageAnswer> answer = pageAnswerOf(page, get);
         if (answer && answer->lineRepeatedSince) {
             report(CHANGED_LINE_REPEATED, CMDERR_CHANGED, ValueNames::ofRead(uint8_t(get.at(0)), get.mid(1)));
             return false;
@@ -258,7 +260,7 @@ void dvpThread::keepAnswer(int page, const QByteArray &get, const QByteArray &pa
             }
         }
     }
-    answers.insert(get, PageAnswer{payload, false});
+    answers.insert(get, PageAnswer{payload, false, {}, {}});
 }
 
 void dvpThread::keepAnswers(int type, bool certain)
@@ -271,13 +273,25 @@ void dvpThread::keepAnswers(int type, bool certain)
         // shows now.
         for (const QPair<QByteArray, QByteArray> &written : qdvp->writtenAnswers())
             keepAnswer(page, written.first, written.second);
-        for (const QByteArray &key : qdvp->writtenUnread())
-            pageAnswers[page].remove(key);
+        // A value no read-back compares with (the serial-port block, the
+        // threshold rule): what the device said it took, over what the page
+        // knew of the rest of it, is what the page knows the device holds;
+        // its next save is checked against that.
+        // (A SET that writes part of a record the page never read leaves
+        // the rest unknown: nothing is kept of it.)
+        for (const QPair<QByteArray, QByteArray> &written : qdvp->writtenUnread()) {
+            QHash<QByteArray, PageAnswer> &answers = pageAnswers[page];
+            const auto it = answers.find(written.first);
+            if (it != answers.end())
+                it->payload = written.second + it->payload.mid(written.second.size());
+            else if (ParameterIds::wholeRecord(written.first, written.second))
+                answers.insert(written.first, PageAnswer{written.second, false, {}, {}});
+        }
         for (const QPair<QByteArray, QByteArray> &written : qdvp->writtenUnconfirmed()) {
             QHash<QByteArray, PageAnswer> &answers = pageAnswers[page];
             const auto it = answers.find(written.first);
             if (it == answers.end())
-                answers.insert(written.first, PageAnswer{written.second, false, written.second});
+                answers.insert(written.first, PageAnswer{written.second, false, written.second, {}});
             else
                 it->written = written.second;
         }

@@ -114,6 +114,7 @@ private slots:
     void writeGeneralLoraControllerReloads();
     void emptySmsCentreIsNotSent_data();
     void emptySmsCentreIsNotSent();
+    void refusedWriteLeavesTheWorkerAsItWas();
     void failedLoginAfterModeChangeGoesOn_data();
     void failedLoginAfterModeChangeGoesOn();
     void writeGeneralRoundTrip_data();
@@ -266,6 +267,34 @@ void TestDispatchGeneral::emptySmsCentreIsNotSent()
     QCOMPARE(errorTexts(error), QStringList());
     QCOMPARE(d->requestCount(5, 0x13), 0);
     QVERIFY(d->param(0x13).startsWith("+8613800100500"));
+}
+
+// A write whose check refuses it (another program changed a value it would
+// replace) leaves the worker as it was: its plan ran the password change as
+// the write would, and the next request still logs in with the password the
+// device holds.
+void TestDispatchGeneral::refusedWriteLeavesTheWorkerAsItWas()
+{
+    CabledDevice *d = attached("RK5777");
+    QVERIFY(d);
+    QSignalSpy done(rig, &WorkerRig::requestDone);
+    rig->request(ACCESS_READ_GENERAL);
+    QCOMPARE(done.size(), 1);
+    QVERIFY(done.last().at(1).toBool());
+    d->setParam(0x28, QByteArray::fromHex("85030000"));
+    QVariantMap map = generalMap(CLOUD_MODE_TCP);
+    map.insert("oldPwd", "123456");
+    map.insert("newPwd", "654321");
+    map.insert("reNewPwd", "654321");
+    QSignalSpy error(rig, &WorkerRig::commandError);
+    rig->request(ACCESS_WRITE_GENERAL, map);
+    QCOMPARE(errorTexts(error), QStringList{QStringLiteral("%1,%2,Reporting Interval").arg(CHANGED_ON_DEVICE).arg(CMDERR_CHANGED)});
+    QCOMPARE(d->password(), QByteArray("123456"));
+    QCOMPARE(d->requestCount(0x05), 0);
+
+    rig->request(ACCESS_READ_GENERAL);
+    QCOMPARE(done.size(), 3);
+    QVERIFY2(done.last().at(1).toBool(), qPrintable(errorTexts(error).join(" / ")));
 }
 
 void TestDispatchGeneral::failedLoginAfterModeChangeGoesOn_data()

@@ -377,28 +377,46 @@ void TestDispatchNode::aiReadFailure_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<int>("after");
+    QTest::addColumn<QString>("get");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("times");
 
-    QTest::newRow("settings") << 0x55 << 0 << "Analog Input Settings";
-    QTest::newRow("AI1 config") << 0x54 << 0 << "Analog Input 1";
-    QTest::newRow("AI1 value") << 0x2d << 0 << "Analog Input Value 1";
-    QTest::newRow("AI2 config") << 0x54 << 1 << "Analog Input 2";
-    QTest::newRow("AI2 value") << 0x2d << 1 << "Analog Input Value 2";
+    const struct {
+        const char *row;
+        int id, after;
+        const char *get, *name;
+    } gets[] = {
+        {"settings", 0x55, 0, "get 55", "Analog Input Settings"},
+        {"AI1 config", 0x54, 0, "get 54 01", "Analog Input 1"},
+        {"AI1 value", 0x2d, 0, "get 2d 01", "Analog Input Value 1"},
+        {"AI2 config", 0x54, 1, "get 54 02", "Analog Input 2"},
+        {"AI2 value", 0x2d, 1, "get 2d 02", "Analog Input Value 2"},
+    };
+    for (const auto &g : gets) {
+        QTest::addRow("%s refused once", g.row) << g.id << g.after << g.get << g.name << 1;
+        QTest::addRow("%s refused twice", g.row) << g.id << g.after << g.get << g.name << 2;
+    }
 }
 
-// A unit without analog inputs refuses their reads: the value is named in
-// one report, the read goes on to the serial page, and the record says the
-// analog part was not read (the other parts are).
+// A unit without analog inputs refuses their reads, at every ask: the value
+// is asked once more, then named in one report, the read goes on to the
+// serial page, and the record says the analog part was not read (the other
+// parts are). One refusal says nothing of the unit: the value asked again
+// and answered is the value, and nothing is reported.
 void TestDispatchNode::aiReadFailure()
 {
     QFETCH(int, id);
     QFETCH(int, after);
+    QFETCH(QString, get);
     QFETCH(QString, name);
+    QFETCH(int, times);
     CabledDevice *d = rig->connectedDevice("RK44-P4");
     QVERIFY(d);
     d->setParam(0x36, "Pump house");
+    GET_P4_GENGERAL_INFO clean;
+    QVERIFY(record(ACCESS_READ_P4_PAGE, {{"readIndex", -1}}, &clean));
     d->clearLog();
-    const QString fault = QString::asprintf("refuse-get@0x%02x*1", id);
+    const QString fault = QString::asprintf("refuse-get@0x%02x*%d", id, times);
     if (after == 0)
         d->addFault(fault);
     else
@@ -406,22 +424,45 @@ void TestDispatchNode::aiReadFailure()
     QSignalSpy records(rig, &WorkerRig::getP4GengeralStatus);
     QSignalSpy errors(rig, &WorkerRig::commandError);
     QSignalSpy waiting(rig, &WorkerRig::waitingVisible);
+    QSignalSpy done(rig, &WorkerRig::requestDone);
     rig->request(ACCESS_READ_P4_PAGE, {{"readIndex", -1}});
     QCOMPARE(records.size(), 1);
     const auto r = records.at(0).at(0).value<GET_P4_GENGERAL_INFO>();
-    QVERIFY(!r.aiRead);
     QCOMPARE(r.description, QStringLiteral("Pump house"));
+    QCOMPARE(waiting.size(), 0);
+    // The refused GET asked again at once.
+    const QStringList order = requestOrder(d, true);
+    const int first = order.indexOf(get);
+    QVERIFY2(first >= 0 && order.value(first + 1) == get && order.lastIndexOf(get) == first + 1,
+             qPrintable(order.join(", ")));
+    QCOMPARE(done.size(), 1);
+    QVERIFY(done.at(0).at(1).toBool());
+    if (times == 1) {
+        // The second answer is the value: nothing named, the part shown as
+        // the device holds it, and no more asked of the line than a whole
+        // read asks.
+        QVERIFY(r.aiRead);
+        QCOMPARE(errorTexts(errors), QStringList());
+        QCOMPARE(QStringList({r.aiDataCollectInterval, r.aiPowerTime, QString::number(r.ai1Enable),
+                              QString::number(r.ai1type), r.ai1Value, QString::number(r.ai2Enable),
+                              QString::number(r.ai2type), r.ai2Value}),
+                 QStringList({clean.aiDataCollectInterval, clean.aiPowerTime, QString::number(clean.ai1Enable),
+                              QString::number(clean.ai1type), clean.ai1Value, QString::number(clean.ai2Enable),
+                              QString::number(clean.ai2type), clean.ai2Value}));
+        QCOMPARE(order.size(), 25);
+        QCOMPARE(order.last(), QStringLiteral("get 2f 08"));
+        return;
+    }
+    QVERIFY(!r.aiRead);
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.at(0).at(1).toInt(), int(CMDERR_ANSWER_MISFIT));
     QCOMPARE(errors.at(0).at(2).toString(),
              QStringLiteral("The device refused the read of %1: it may not have it.").arg(name));
-    QCOMPARE(waiting.size(), 0);
     // Every GET of the page went out, the serial page's last; then one
     // keep-alive before the record shows: the answer the device owed the
     // refused GET would come before its answer.
-    const QStringList order = requestOrder(d, true);
-    QCOMPARE(order.size(), 25);
-    QCOMPARE(order.at(23), QStringLiteral("get 2f 08"));
+    QCOMPARE(order.size(), 26);
+    QCOMPARE(order.at(24), QStringLiteral("get 2f 08"));
     QVERIFY2(!order.last().startsWith(QLatin1String("get")) && !order.last().startsWith(QLatin1String("set")),
              qPrintable(order.last()));
 }

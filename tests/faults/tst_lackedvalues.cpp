@@ -12,6 +12,7 @@
 #include "tests/support/windowprobe.h"
 
 #include "core/readledger.h"
+#include "pages/p4/core/p4rules.h"
 #include "worker/valuenames.h"
 #include "dialogs/waitingwnd.h"
 #include "link/timingpolicy.h"
@@ -20,13 +21,59 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
 const char kPassword[] = "123456";
 // The serial page while the device is connected.
 const char kConnected[] = " Serial port is connected.";
+
+// The RK44-P4's analog part, which a unit of the model may lack: a GET of
+// it answered with no value once is asked again before the unit is said to
+// lack it.
+bool askedAgain(const QString &model, int id)
+{
+    return model == QLatin1String("RK44-P4") && (id == 0x55 || id == 0x54 || id == 0x2d);
+}
+
+// The answers the device gave to a GET (its id and arguments) before the
+// first SET (a read's, not a write's checks and read-backs), in order: the
+// length of each value, -1 for a refusal; and whether each ask of it came
+// right after the one before, no other GET between them.
+struct Answers {
+    QList<int> lengths;
+    bool inARow = true;
+};
+
+Answers answersTo(const CabledDevice *d, const QByteArray &get)
+{
+    Answers out;
+    bool awaiting = false;
+    int lastAsked = -1;
+    int gets = 0;
+    for (const SimLogEntry &e : d->log()) {
+        if (e.direction == SimLogEntry::In) {
+            if (e.type == 0x05)
+                break;
+            awaiting = e.type == 0x04 && e.payload == get;
+            if (e.type != 0x04)
+                continue;
+            ++gets;
+            if (awaiting) {
+                out.inARow = out.inARow && (lastAsked < 0 || lastAsked == gets - 1);
+                lastAsked = gets;
+            }
+        } else if (awaiting) {
+            out.lengths << (e.type == 0x84 ? e.payload.size() : -1);
+            awaiting = false;
+        }
+    }
+    return out;
+}
 
 // The requests the device took, as "get 0x.." / "set 0x.." lines, in order.
 QStringList requests(CabledDevice *d)
@@ -68,6 +115,11 @@ private slots:
     void unitWithoutAnalogInputsBacksUpAndRestores();
     void importReadLackingOneValue_data();
     void importReadLackingOneValue();
+    void oddAnalogAnswerReadExportImport_data();
+    void oddAnalogAnswerReadExportImport();
+    void lackedPartReadWholeLaterIsTheUnitsAgain();
+    void liveValueAnsweredOddStopsNoSaveNorExport_data();
+    void liveValueAnsweredOddStopsNoSaveNorExport();
 
 private:
     CabledDevice *connect(const QString &model);
@@ -469,7 +521,9 @@ void TestLackedValues::unitWithoutAnalogInputsBacksUpAndRestores()
 // of its read after it are still asked (a read that failed ends the import,
 // whose later reads are not sent: nothing is imported); the connection
 // stays; and nothing is written that the device did not hold (the file
-// holds what it holds: its settings are as they were).
+// holds what it holds: its settings are as they were). A value of the
+// RK44-P4's analog part is asked again instead, and the import goes
+// through with nothing named.
 void TestLackedValues::importReadLackingOneValue_data()
 {
     QTest::addColumn<QString>("model");
@@ -576,8 +630,25 @@ void TestLackedValues::importReadLackingOneValue()
                 break;
             }
         }
-        if (!boxes.contains(ValueNames::ofRead(uint8_t(id), g.request.mid(1))))
+        // A value a unit of the model may lack is asked again at once: its
+        // whole second answer is the value, named nowhere, and the unit's
+        // own backup goes on.
+        if (askedAgain(model, id)) {
+            int at = -1;
+            for (int a = 0, n = -1; a < asked.size(); ++a) {
+                if (uint8_t(asked.at(a).request.at(0)) == id && ++n == skip) {
+                    at = a;
+                    break;
+                }
+            }
+            const Get again = asked.value(at + 1, Get{QByteArray(), -2, 0});
+            if (again.request != g.request || again.length != g.length)
+                problems << where + ": not asked again whole";
+            if (!boxes.isEmpty() || f->labelText("actionStatus") != QLatin1String("Success"))
+                problems << where + ": not imported, or named: [" + f->labelText("actionStatus") + "] " + boxes;
+        } else if (!boxes.contains(ValueNames::ofRead(uint8_t(id), g.request.mid(1)))) {
             problems << where + ": not named: " + boxes;
+        }
         if (f->labelText("serialStatus_label") != QLatin1String(kConnected))
             problems << where + ": disconnected: " + boxes;
         const QStringList changed = DeviceState::differences(before, d->storedValues());
@@ -587,6 +658,318 @@ void TestLackedValues::importReadLackingOneValue()
     for (const QString &p : problems)
         qWarning("%s", qPrintable(p));
     QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 problems, each above").arg(problems.size())));
+}
+
+// One GET of the RK44-P4's analog part answered with no value of it (empty,
+// one byte short, refused), in the General page's read, in an export's read
+// or in an import's read, the other steps of the row on a whole device.
+// Once: the GET is asked again at once, its whole answer is the value and
+// nothing is named; the AI tab shows and saves what the device holds, the
+// export's file holds the AI tab, and that file, imported over changed
+// settings, restores them. Twice in a row, at every step: the unit lacks the
+// part, as a unit without analog inputs does: named, the AI tab refused as
+// unread (until a later read of it answers whole), the file written without
+// the AI tab and said so, and that file restores the rest.
+void TestLackedValues::oddAnalogAnswerReadExportImport_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("skip");       // GETs of the id a read asks before it
+    QTest::addColumn<QString>("fault");  // %len: the answer's length, %id, %skip, %times
+    QTest::addColumn<QString>("during"); // the step whose read meets it: read, export, import; every
+    QTest::addColumn<bool>("twice");
+    const struct {
+        const char *name;
+        int id, skip;
+    } gets[] = {
+        {"analog settings", 0x55, 0},  {"input 1 settings", 0x54, 0}, {"input 1 value", 0x2d, 0},
+        {"input 2 settings", 0x54, 1}, {"input 2 value", 0x2d, 1},
+    };
+    const struct {
+        const char *name, *fault;
+    } answers[] = {
+        {"answered empty", "reply-length=0@get:%id+%skip*%times"},
+        {"one byte short", "reply-length=%len@get:%id+%skip*%times"},
+        {"refused", "refuse-get@%id+%skip*%times"},
+    };
+    for (const char *during : {"read", "export", "import"}) {
+        for (const auto &g : gets) {
+            for (const auto &a : answers)
+                QTest::addRow("%s %s once, in the %s", g.name, a.name, during)
+                    << g.id << g.skip << a.fault << during << false;
+        }
+    }
+    for (const auto &g : gets) {
+        for (const auto &a : answers)
+            QTest::addRow("%s %s twice, at every step", g.name, a.name) << g.id << g.skip << a.fault << "every" << true;
+    }
+}
+
+void TestLackedValues::oddAnalogAnswerReadExportImport()
+{
+    QFETCH(int, id);
+    QFETCH(int, skip);
+    QFETCH(QString, fault);
+    QFETCH(QString, during);
+    QFETCH(bool, twice);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("backup.json");
+    CabledDevice *d = connect(QStringLiteral("RK44-P4"));
+    QVERIFY(d);
+    // Analog settings of the unit's own, not the form's defaults: a poll
+    // interval of 75 and a power time of 9; input 1 on, reading volts.
+    d->setParam(0x55, QByteArray::fromHex("4b000900"));
+    d->setParam(0x54, QByteArray::fromHex("0101"), QByteArray(1, 1));
+    const QByteArray args = id == 0x55 ? QByteArray() : QByteArray(1, char(skip + 1));
+    const QByteArray get = char(id) + args;
+    const int length = d->param(uint8_t(id), args).size();
+    const QString armed = QString(fault)
+                              .replace("%len", QString::number(length - 1))
+                              .replace("%id", QStringLiteral("0x%1").arg(id, 2, 16, QLatin1Char('0')))
+                              .replace("%skip", QString::number(skip))
+                              .replace("%times", QString::number(twice ? 2 : 1));
+    const int odd = fault.startsWith(QLatin1String("refuse")) ? -1 : fault.contains(QLatin1String("%len")) ? length - 1 : 0;
+    const QString name = ValueNames::ofRead(uint8_t(id), args);
+    // Each step's read: the fault armed where the row says, the log cleared.
+    const auto arm = [&](const char *step) {
+        d->clearFaults();
+        d->clearLog();
+        return twice || during == QLatin1String(step) ? d->addFault(armed) : true;
+    };
+    // What the step's read asked of the GET: "premise" that the fault met it
+    // (its first answer odd; a whole one where the step has none), "asked"
+    // that it was asked again at once and answered as the row says.
+    const auto answered = [&](const char *step, bool premise) {
+        const bool met = twice || during == QLatin1String(step);
+        const QList<int> expected = !met ? QList<int>{length} : twice ? QList<int>{odd, odd} : QList<int>{odd, length};
+        const Answers a = answersTo(d, get);
+        if (premise ? a.lengths.value(0, -2) == expected.first() : a.lengths == expected && a.inARow)
+            return QString();
+        QStringList lengths;
+        for (int n : a.lengths)
+            lengths << QString::number(n);
+        return QStringLiteral("%1 in the %2: GET %3 answered %4%5")
+            .arg(premise ? QStringLiteral("premise not met") : QStringLiteral("not asked as the row says"),
+                 QLatin1String(step), QString::fromLatin1(get.toHex()), lengths.join(QStringLiteral(", ")),
+                 a.inARow ? QString() : QStringLiteral(", not in a row"));
+    };
+
+    // The General page's read.
+    QVERIFY(arm("read"));
+    f->boxes.seen.clear();
+    QVERIFY(walk.open("general_btn"));
+    QVERIFY(f->waitIdle());
+    QString wrong = answered("read", true);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    auto *tabs = f->child<QTabWidget>("tabWidget_4");
+    const QMap<QString, QByteArray> held = d->storedValues();
+    if (!twice) {
+        QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(" / ")));
+        QCOMPARE(f->child<QLineEdit>("p4AIDataPolInterval_lineedit")->text(), QStringLiteral("75"));
+        QCOMPARE(f->child<QLineEdit>("p4AIPowerTime_lineedit")->text(), QStringLiteral("9"));
+        QVERIFY(f->child<QCheckBox>("p4AIInput1Enable_cb")->isChecked());
+        QCOMPARE(f->child<QComboBox>("p4AIInput1Type_cbx")->currentIndex(), 1);
+        QCOMPARE(f->child<QLineEdit>("p4AIStatus1_lineedit")->text(), QStringLiteral("3.27 V"));
+        wrong = answered("read", false);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        // The AI tab saves what it read.
+        tabs->setCurrentIndex(3);
+        d->clearFaults();
+        d->clearLog();
+        const QStringList saved = click("p4AISave_btn");
+        QVERIFY2(saved.isEmpty(), qPrintable(saved.join(" / ")));
+        QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
+        QVERIFY2(requests(d).contains("set 0x55"), qPrintable(requests(d).join(", ")));
+        QCOMPARE(DeviceState::differences(held, d->storedValues()), QStringList());
+    } else {
+        QCOMPARE(f->boxes.seen.size(), 1);
+        QVERIFY2(f->boxes.seen.at(0).contains(name), qPrintable(f->boxes.seen.at(0)));
+        wrong = answered("read", false);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        // The tab shows nothing of the device: its save is refused, nothing
+        // sent.
+        tabs->setCurrentIndex(3);
+        d->clearFaults();
+        d->clearLog();
+        const QStringList refused = click("p4AISave_btn");
+        QCOMPARE(refused.size(), 1);
+        QVERIFY2(refused.at(0).contains(QCoreApplication::translate("korvenaMain", ReadLedger::unreadText())),
+                 qPrintable(refused.at(0)));
+        QVERIFY2(!requests(d).join(' ').contains("set"), qPrintable(requests(d).join(", ")));
+        // Read again, whole: the tab is the unit's again, and saves.
+        f->boxes.seen.clear();
+        walk.clickTab("tabWidget_4", 3);
+        QCOMPARE(f->boxes.seen, QStringList());
+        QCOMPARE(f->child<QLineEdit>("p4AIPowerTime_lineedit")->text(), QStringLiteral("9"));
+        const QStringList saved = click("p4AISave_btn");
+        QVERIFY2(saved.isEmpty(), qPrintable(saved.join(" / ")));
+        QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
+    }
+
+    // An export from a new connection, which has read nothing: the export
+    // reads every part first.
+    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
+    QVERIFY(arm("export"));
+    QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
+    QVERIFY(exportThroughWindow(*f, path));
+    wrong = answered("export", true);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    if (!twice) {
+        QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(" / ")));
+        QVERIFY2(text.contains("44P4_ai") && text.contains("44P4_serial"), text.constData());
+    } else {
+        QCOMPARE(f->boxes.seen.size(), 2);
+        QVERIFY2(f->boxes.seen.at(0).contains(name), qPrintable(f->boxes.seen.at(0)));
+        QCOMPARE(f->boxes.seen.at(1), QStringLiteral("Attention: The configuration file was saved without the AI "
+                                                     "tab's settings: the device does not have them."));
+        QVERIFY2(!text.contains("44P4_ai") && text.contains("44P4_serial"), text.constData());
+    }
+    wrong = answered("export", false);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
+    // The unit's analog settings changed since (its power time, input 1;
+    // the poll interval, which no page shows on this firmware, kept); the
+    // file imported onto it from a new connection, whose read comes first.
+    d->setParam(0x55, QByteArray::fromHex("4b000700"));
+    d->setParam(0x54, QByteArray::fromHex("0000"), QByteArray(1, 1));
+    const QMap<QString, QByteArray> changed = d->storedValues();
+    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
+    QVERIFY(arm("import"));
+    QVERIFY(importFile(path));
+    wrong = answered("import", true);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    QVERIFY2(f->labelText("actionStatus") == QLatin1String("Success"), qPrintable(f->boxes.seen.join(" / ")));
+    if (!twice) {
+        // The file's AI tab restored the unit's settings as exported.
+        QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(" / ")));
+        QCOMPARE(DeviceState::differences(held, d->storedValues()), QStringList());
+    } else {
+        // A file without the AI tab restores the rest; the unit keeps its
+        // analog settings.
+        QCOMPARE(f->boxes.seen.size(), 1);
+        QVERIFY2(f->boxes.seen.at(0).contains(name), qPrintable(f->boxes.seen.at(0)));
+        QCOMPARE(DeviceState::differences(changed, d->storedValues()), QStringList());
+    }
+    wrong = answered("import", false);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+// A part the unit lacked at one read (its analog settings answered empty
+// twice, in an export's read) is the unit's again once a later read of it
+// answers whole: the General page shows and saves it, the next export
+// writes it, and the unit takes its own whole backup.
+void TestLackedValues::lackedPartReadWholeLaterIsTheUnitsAgain()
+{
+    QTemporaryDir dir;
+    const QString lacking = dir.filePath("lacking.json");
+    const QString whole = dir.filePath("whole.json");
+    CabledDevice *d = connect(QStringLiteral("RK44-P4"));
+    QVERIFY(d);
+    QVERIFY(d->addFault(QStringLiteral("reply-length=0@get:0x55*2")));
+    QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
+    QVERIFY(exportThroughWindow(*f, lacking));
+    QCOMPARE(f->boxes.seen.size(), 2);
+    QCOMPARE(f->boxes.seen.at(1), QStringLiteral("Attention: The configuration file was saved without the AI tab's "
+                                                 "settings: the device does not have them."));
+
+    f->boxes.seen.clear();
+    QVERIFY(walk.open("general_btn"));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->boxes.seen, QStringList());
+    QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
+    QVERIFY(exportThroughWindow(*f, whole));
+    QCOMPARE(f->boxes.seen, QStringList());
+    QFile file(whole);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY2(file.readAll().contains("44P4_ai"), "the AI tab is not in the file");
+
+    const QMap<QString, QByteArray> before = d->storedValues();
+    d->clearLog();
+    QVERIFY(importFile(whole));
+    QVERIFY2(f->labelText("actionStatus") == QLatin1String("Success"), qPrintable(f->boxes.seen.join(" / ")));
+    QCOMPARE(f->boxes.seen, QStringList());
+    QVERIFY2(requests(d).contains("set 0x55"), qPrintable(requests(d).join(", ")));
+    QCOMPARE(DeviceState::differences(before, d->storedValues()), QStringList());
+}
+
+// The outputs' levels and the counter are live values the GPIO tab shows
+// and no save writes. Answered with no value of them, at every ask: the
+// General page's read names them and shows them as unread, and reads on;
+// the Basic and GPIO tabs save (no SET of those values, the device's
+// settings as they were), and an export writes the whole file.
+void TestLackedValues::liveValueAnsweredOddStopsNoSaveNorExport_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QStringList>("named");
+    const QStringList outputs{"Output Status 1", "Output Status 2"};
+    const QStringList counter{"Counter 2"};
+    QTest::newRow("outputs answered empty") << "reply-length=0@get:0x10" << outputs;
+    QTest::newRow("outputs refused") << "refuse-get@0x10" << outputs;
+    QTest::newRow("counter answered empty") << "reply-length=0@get:0x60" << counter;
+    QTest::newRow("counter one byte short") << "reply-length=4@get:0x60" << counter;
+    QTest::newRow("counter refused") << "refuse-get@0x60" << counter;
+}
+
+void TestLackedValues::liveValueAnsweredOddStopsNoSaveNorExport()
+{
+    QFETCH(QString, fault);
+    QFETCH(QStringList, named);
+    // The names the window gives them.
+    QCOMPARE(ValueNames::ofRead(0x10, QByteArray(1, 1)), QStringLiteral("Output Status 1"));
+    QCOMPARE(ValueNames::ofRead(0x60, QByteArray(1, 2)), QStringLiteral("Counter 2"));
+    CabledDevice *d = connect(QStringLiteral("RK44-P4"));
+    QVERIFY(d);
+    QVERIFY(d->addFault(fault));
+    const auto namesThem = [&named](const QStringList &boxes) {
+        const QString all = boxes.join(" / ");
+        return boxes.size() == 1
+               && std::all_of(named.cbegin(), named.cend(), [&](const QString &n) { return all.contains(n); });
+    };
+
+    f->boxes.seen.clear();
+    QVERIFY(walk.open("general_btn"));
+    QVERIFY(f->waitIdle());
+    QVERIFY2(namesThem(f->boxes.seen), qPrintable(f->boxes.seen.join(" / ")));
+
+    const QMap<QString, QByteArray> before = d->storedValues();
+    d->clearLog();
+    QStringList boxes = click("p4BasicSave_btn");
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(" / ")));
+    QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
+    QVERIFY2(requests(d).join(' ').contains("set"), qPrintable(requests(d).join(", ")));
+    // The GPIO tab, read again as it is clicked: what it did not read shows
+    // as unread, not as a level or a count of 0. Saved, its write reads the
+    // counter after it, which names it again where it has none.
+    walk.clickTab("tabWidget_4", 2);
+    if (named.contains(QStringLiteral("Output Status 1"))) {
+        QCOMPARE(f->child<QLineEdit>("p4GPIOStatus1_lineedit")->text(), P4Rules::levelText(QString()));
+        QCOMPARE(f->child<QLineEdit>("p4GPIOStatus2_lineedit")->text(), P4Rules::levelText(QString()));
+    } else {
+        QCOMPARE(f->child<QLineEdit>("p4GPIOCounterKeepLast2_lineedit")->text(), QString());
+    }
+    d->clearLog();
+    boxes = click("p4GPIOSave_btn");
+    QVERIFY2(boxes.isEmpty() || namesThem(boxes), qPrintable(boxes.join(" / ")));
+    QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
+    const QStringList asked = requests(d);
+    QVERIFY2(asked.contains("set 0x53") && !asked.contains("set 0x10") && !asked.contains("set 0x60"),
+             qPrintable(asked.join(", ")));
+    QCOMPARE(DeviceState::differences(before, d->storedValues()), QStringList());
+
+    // An export from a new connection: its read meets them too.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("backup.json");
+    QVERIFY(f->connectCabled(d, QLatin1String(kPassword)));
+    QTest::mouseClick(f->child<QPushButton>("upgrade_btn"), Qt::LeftButton);
+    QVERIFY(exportThroughWindow(*f, path));
+    QVERIFY2(namesThem(f->boxes.seen), qPrintable(f->boxes.seen.join(" / ")));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    for (const char *part : {"44P4_basic", "44P4_gpio", "44P4_ai", "44P4_serial"})
+        QVERIFY2(text.contains(part), part);
 }
 
 QTEST_MAIN(TestLackedValues)

@@ -79,6 +79,8 @@ private slots:
     void replyFaults();
     void repeatedAnswers_data();
     void repeatedAnswers();
+    void oddAnswerAskedAgainWhole_data();
+    void oddAnswerAskedAgainWhole();
     void certificateOf300Bytes();
     void productIdentity_data();
     void productIdentity();
@@ -1082,6 +1084,62 @@ void TestLinkSim::repeatedAnswers()
         if (readsOnRepeatingLine && late == 0)
             break;
         QVERIFY2(round < 100, "the simulator came to the repeats late a hundred times");
+    }
+}
+
+// A GET answered with no value of it (empty, one byte short, refused),
+// asked again and answered whole: forgotten, the odd answer is neither told
+// (no misfit or refusal left to name) nor checked again. The line then
+// shows it repeats (an answer of a later GET sent twice): what the
+// operation asked once on the clean line is asked again as it settles, and
+// only the whole answer, the one it took, must come back; the operation is
+// certain.
+void TestLinkSim::oddAnswerAskedAgainWhole_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("answered empty") << "reply-length=0@get:0x55*1";
+    QTest::newRow("one byte short") << "reply-length=3@get:0x55*1";
+    QTest::newRow("refused") << "refuse-get@0x55*1";
+}
+
+void TestLinkSim::oddAnswerAskedAgainWhole()
+{
+    QFETCH(QString, fault);
+    QVERIFY(connectTo("RK44-P4"));
+    // A repeat the simulator's thread comes to more than 5 ms past its time
+    // (a loaded machine) is dropped, and the round tried again.
+    device->setUnaskedLateness(5);
+    for (int round = 1;; ++round) {
+        const int sentBefore = device->unaskedWritesSent();
+        device->clearLog();
+        QVERIFY(device->addFault(fault));
+        link->beginOperation();
+        QVERIFY2(!link->lineJudge().repeats(), "the line repeated before the row began");
+        AiSettings settings;
+        QVERIFY(link->dvp_get_ai_settings(&settings) != 0);
+        QVERIFY(link->hasAnswerMisfits() || link->hasRefusedGets());
+        QCOMPARE(link->dvp_get_ai_settings(&settings), 0);
+        QCOMPARE(int(settings.pollInterval), 60);
+        link->forgetOddAnswers(hx("55"));
+        QVERIFY(!link->hasAnswerMisfits());
+        QVERIFY(!link->hasRefusedGets());
+
+        QVERIFY(device->addFault(QStringLiteral("repeat=0@get:0x36*1")));
+        QByteArray description;
+        QCOMPARE(link->dvp_get_description(&description), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(device->queuedWrites(), 0, TestTime::ms(5000));
+        if (device->unaskedWritesSent() == sentBefore) {
+            // The repeat came late and was dropped: a clean line again.
+            QVERIFY2(round < 10, "no repeat reached the line in 10 rounds");
+            QVERIFY(link->settleOperation(true));
+            continue;
+        }
+        QVERIFY(link->settleOperation(true));
+        // The premise: the line was seen to repeat, so what was asked once
+        // was asked again.
+        QVERIFY(link->lineJudge().repeats());
+        QVERIFY2(requestsOf(device).count(QStringLiteral("get 55")) > 2, qPrintable(requestsOf(device).join(' ')));
+        break;
     }
 }
 

@@ -1,9 +1,10 @@
 // Every GET of every page read (and of the reads an export makes) of the
 // cabled models, answered once empty, one byte short, or with a refusal,
 // through the real worker against the simulator: the read's report names
-// the value, every other GET of the read is still asked, nothing is
-// written, and the connection stays (the same read, asked again, reads
-// whole). The reads are those the window sends (the page's request and its
+// the value (a value a unit of the model may lack is asked again instead,
+// and its whole second answer reported nowhere), every other GET of the
+// read is still asked, nothing is written, and the connection stays (the
+// same read, asked again, reads whole). The reads are those the window sends (the page's request and its
 // map) on every cabled model the simulator plays; an export reads through
 // the same requests.
 
@@ -125,6 +126,14 @@ bool excluded(int id, Fault fault)
 {
     return std::any_of(std::begin(kExcluded), std::end(kExcluded),
                        [&](const Excluded &e) { return e.id == id && e.fault == fault; });
+}
+
+// The values a unit of the model may lack (the RK44-P4's analog part): one
+// odd answer says nothing of the unit, so the GET is asked again at once,
+// and the whole second answer is the value, named nowhere.
+bool askedAgain(int kind, int id)
+{
+    return kind == ACCESS_READ_P4_PAGE && (id == 0x55 || id == 0x54 || id == 0x2d);
 }
 
 // The GETs whose asking an answer decides, after the i-th GET of a read,
@@ -257,7 +266,9 @@ void TestLackedSweep::everyGetLackedOnce()
             // The premise: the device answered that GET as the row says.
             int nth = -1;
             const AskedGet *hit = nullptr;
+            int hitAt = -1;
             for (const AskedGet &a : faulted) {
+                ++hitAt;
                 if (uint8_t(a.request.at(0)) == id && ++nth == skip) {
                     hit = &a;
                     break;
@@ -269,11 +280,19 @@ void TestLackedSweep::everyGetLackedOnce()
                 problems << where + QStringLiteral(": the fault did not meet the GET");
                 continue;
             }
-            // The value is named in a box.
+            // The value is named in a box; or asked again at once, whole
+            // then, and nothing reported.
             const bool named = std::any_of(boxes.cbegin(), boxes.cend(),
                                            [&](const QString &b) { return !name.isEmpty() && b.contains(name); });
-            if (!named)
+            if (askedAgain(kind, id)) {
+                const AskedGet next = faulted.value(hitAt + 1);
+                if (next.request != g.request || next.refused || next.replyLength != g.replyLength)
+                    problems << where + QStringLiteral(": not asked again whole: %1").arg(requestOrder(d).join(", "));
+                if (!reports.isEmpty())
+                    problems << where + QStringLiteral(": reported: [%1]").arg(reports.join(" / "));
+            } else if (!named) {
                 problems << where + QStringLiteral(": not named: [%1]").arg(reports.join(" / "));
+            }
             if (disconnected)
                 problems << where + QStringLiteral(": disconnected: [%1]").arg(reports.join(" / "));
             // Every GET of the read still asked.
