@@ -338,6 +338,15 @@ void ModbusChannelPage::clearRow(RowWidgets &row)
     row.unlistedType = -1;
     row.sign->setChecked(false);
     row.decimals->clear();
+    // A row of no channel shows nothing of the one it showed before (a read
+    // again, a channel the device freed): a LoRaWAN gateway's fixed single
+    // register, and no value.
+    const DeviceProfile &profile = host.profile();
+    if (profile.modelGroup == DeviceProfile::SerialGatewayGroup && profile.lorawanGateway)
+        row.quantity->setText(QStringLiteral("1"));
+    else
+        row.quantity->clear();
+    ValueField::show(row.value, QString());
 }
 
 void ModbusChannelPage::refreshModbusChannelRows()

@@ -123,6 +123,8 @@ private slots:
     void cloudModeOnlySaysSo();
     void deleteAndAdd();
     void numbersStayExclusive();
+    void readAgainLeavesNoStaleRow_data();
+    void readAgainLeavesNoStaleRow();
     void typeRules_data();
     void typeRules();
     void fetchShowsOneValue();
@@ -496,6 +498,46 @@ void TestModbusPage::deleteAndAdd()
     QCOMPARE(shownRows(), 2);
     QVERIFY(button("Add", 2)->isVisible());
     QCOMPARE(page()->rowMaps().size(), 2);
+}
+
+void TestModbusPage::readAgainLeavesNoStaleRow_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("freeQuantity");   // what a row of no channel shows
+    QTest::newRow("RK5587") << "RK5587" << QString();
+    QTest::newRow("RK4487") << "RK4487" << "1";
+}
+
+// The device frees two of its three channels (another program, a reset);
+// the page read again shows one row, and the rows it freed hold nothing of
+// the channels they showed: a row added where one was shows no number,
+// register, quantity or value the device no longer holds.
+void TestModbusPage::readAgainLeavesNoStaleRow()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, freeQuantity);
+    QVERIFY(openWith(model, kThree));
+    // Row 2 showed channel 3 (slave 2, register 20, two registers) with a
+    // value fetched.
+    device->setParam(ChannelValue, valueReply(1, 3, 1, {quint32(125), quint32(7)}), index(3));
+    click(f->child<QPushButton>("modbusChannelFetch2_btn"));
+    QVERIFY(f->waitIdle());
+    QVERIFY2(!value(2)->text().isEmpty(), "premise: row 2 shows a value");
+    device->setParam(ChannelDefinition, definition(0, kThree.at(1)), index(3));
+    device->setParam(ChannelDefinition, definition(0, kThree.at(2)), index(5));
+
+    click(f->child<QPushButton>("channel_btn"));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(shownRows(), 1);
+    QCOMPARE(name(1)->text(), QString("A"));
+    click(button("Add", 1));
+    QCOMPARE(shownRows(), 2);
+    QCOMPARE(number(2)->currentIndex(), -1);
+    const QStringList shown = {name(2)->text(), slave(2)->text(), address(2)->text(), quantity(2)->text(),
+                               decimals(2)->text(), value(2)->text()};
+    QCOMPARE(shown, (QStringList{QString(), QString(), QString(), freeQuantity, QString(), QString()}));
+    QCOMPARE(page()->rowMaps().size(), 2);
+    QCOMPARE(page()->rowMaps().at(1).toMap().value("num"), QVariant(0));
 }
 
 // A number chosen in one row leaves the others; the number it replaced comes
