@@ -514,10 +514,15 @@ void korvenaMain::showFooter(const OperationDesk::Footer &footer)
         return;
     }
     ui->actionStatus->setText(footer.text);
-    ui->actionStatus->setStyleSheet(QLatin1String(footer.failure ? kRedActionStyle : kBlueActionStyle));
+    ui->actionStatus->setStyleSheet(footerStyle(footer.failure));
     // One timer for every text: a newer text restarts it, so an earlier
     // text's timer never clears it early.
     actionStatusTimer->start(Timing::ms(Timing::StatusTextClear));
+}
+
+QString korvenaMain::footerStyle(bool failure)
+{
+    return QLatin1String(failure ? kRedActionStyle : kBlueActionStyle);
 }
 
 void korvenaMain::onActionStatusTimeout()

@@ -248,6 +248,10 @@ private:
     void sayFooter(const QString &text, OperationDesk::Source source = OperationDesk::Source::User);
     void sayFailed();
     void showFooter(const OperationDesk::Footer &footer);
+    // The footer's style, red for a failure (errors.cpp).
+    static QString footerStyle(bool failure);
+    // The width the widest footer text takes in its style (screenfit.cpp).
+    int footerTextWidth() const;
     // The busy window as the operations, a close and the pages want it: it
     // stands while an operation has a request open, while a close waits,
     // and while a page asked for it; it stands aside while a dialog waits.
@@ -389,6 +393,9 @@ private:
     // the area's size with the page area and the menu in scroll areas and the
     // window inside the area. Once, by the constructor.
     void fitToScreen(const QRect &available);
+    // ... where it is smaller: the window narrower by dx and lower by dy than
+    // the form, height high.
+    void fitReduced(int dx, int dy, int height);
     // ---- Keyboard (keyboard.cpp) ----
     // The widgets Tab walks, in order: the shown page's fields as a reader
     // meets them, its Save buttons, its tab bars, the menu's entries and the

@@ -5,8 +5,10 @@
 #include "app/korvenamain.h"
 #include "ui_korvenaMain.h"
 
+#include "core/errorreports.h"
 #include "core/windowfit.h"
 
+#include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -49,11 +51,33 @@ void korvenaMain::fitToScreen(const QRect &available)
     const WindowFit::Plan plan =
         WindowFit::plan(available, style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
     setFixedSize(plan.size);
-    if (!plan.reduced)
-        return;
-    const int dx = plan.narrower;
-    const int dy = plan.shorter;
+    if (plan.reduced) {
+        fitReduced(plan.narrower, plan.shorter, plan.size.height());
+        move(plan.topLeft);
+    }
+    // The footer's words take the room up to the version fields: the form
+    // gives them 71 px, which cut "Taken, not answered" after "Taken, not an".
+    QLabel *footer = ui->actionStatus;
+    const int gap = ui->layoutWidget8->x() - ui->layoutWidget7->geometry().right();
+    footer->resize(ui->layoutWidget7->x() - gap - footer->x(), footer->height());
+}
 
+int korvenaMain::footerTextWidth() const
+{
+    QLabel probe;
+    probe.setFont(ui->actionStatus->font());
+    probe.setStyleSheet(footerStyle(true));
+    probe.ensurePolished();
+    int widest = 0;
+    for (const char *text : ErrorReports::kFooterTexts) {
+        probe.setText(tr(text));
+        widest = qMax(widest, probe.sizeHint().width());
+    }
+    return widest;
+}
+
+void korvenaMain::fitReduced(int dx, int dy, int height)
+{
     // The title bar's buttons stay at its right end, and the caption ends
     // before them: a label over a button would take its clicks.
     ui->frame->resize(ui->frame->width() - dx, ui->frame->height());
@@ -70,7 +94,8 @@ void korvenaMain::fitToScreen(const QRect &available)
     QWidget *firmware = ui->layoutWidget7;
     const int gap = hardware->x() - firmware->geometry().right();
     hardware->move(qMin(hardware->x(), ui->frame_6->width() - hardware->width() - gap), hardware->y());
-    firmware->move(qMax(ui->actionStatus->geometry().right() + gap,
+    // The version fields leave the footer the room of its widest text.
+    firmware->move(qMax(ui->actionStatus->x() + footerTextWidth() + gap,
                         qMin(firmware->x(), hardware->x() - gap - firmware->width())),
                    firmware->y());
 
@@ -87,9 +112,7 @@ void korvenaMain::fitToScreen(const QRect &available)
     // The menu takes the height left below the logo and scrolls when its
     // entries need more.
     const QRect menu(ui->meun_frame->x(), ui->meun_frame->y(), ui->meun_frame->width(),
-                     plan.size.height() - ui->meun_frame->y());
+                     height - ui->meun_frame->y());
     menuArea = scrollingPlace(ui->meun_frame, menu, true);
     menuArea->stackUnder(ui->frame_6);
-
-    move(plan.topLeft);
 }

@@ -83,6 +83,10 @@ inline constexpr const char *kFailedStatus = "Failed";
 // answers, so the action status says what it did, not that it failed.
 inline constexpr const char *kTakenUnansweredStatus = "Taken, not answered";
 
+// Every text the footer says (the connection flow's "Fail" among them): the
+// window gives its footer the room of the widest.
+inline constexpr const char *kFooterTexts[] = {"Success", kFailedStatus, "Fail", kTakenUnansweredStatus};
+
 // True for that report: what the footer says of it is kTakenUnansweredStatus.
 bool takenUnanswered(int type, int ret);
 

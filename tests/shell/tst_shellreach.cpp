@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtMath>
 
 using namespace TestSupport;
 
@@ -61,6 +62,8 @@ private slots:
     void windowFitsTheScreen_data();
     void windowFitsTheScreen();
     void windowFitsThePlatformsScreen();
+    void footerSaysEachTextWhole_data();
+    void footerSaysEachTextWhole();
 
     void tabWalksThePageThenSaveTabsAndMenu();
     void tabBringsEachStopIntoView();
@@ -204,6 +207,45 @@ void TestShellReach::windowFitsThePlatformsScreen()
     QVERIFY(available.contains(window->frameGeometry()));
     QCOMPARE(KorvenaMainProbe::pageArea(window) != nullptr,
              available.width() < WindowFit::kFormSize.width() || available.height() < WindowFit::kFormSize.height());
+}
+
+void TestShellReach::footerSaysEachTextWhole_data()
+{
+    QTest::addColumn<QSize>("screen");  // in the screen's own pixels
+    QTest::addColumn<QString>("text");
+    // The run under QT_SCALE_FACTOR 1.5 (test_shell_reach_150) meets the
+    // same screens as a desktop at 150 %.
+    for (const QSize &screen : {QSize(1600, 1000), QSize(1280, 720)}) {
+        for (const char *text : {"Success", "Failed", "Fail", "Taken, not answered"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 x %2, %3").arg(screen.width()).arg(screen.height()).arg(text)))
+                << screen << QString::fromLatin1(text);
+        }
+    }
+}
+
+// Each text the footer says, whole, on the status strip, beside the version
+// fields and not under them.
+void TestShellReach::footerSaysEachTextWhole()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, text);
+    const qreal ratio = qApp->primaryScreen()->devicePixelRatio();
+    WindowFit::setScreenArea(QRect(0, 0, qFloor(screen.width() / ratio), qFloor(screen.height() / ratio)));
+    korvenaMain *window = f->open();
+    window->showActionStatus(text);
+    auto *footer = child<QLabel>(window, "actionStatus");
+    auto *strip = child<QWidget>(window, "frame_6");
+    QCOMPARE(footer->text(), text);
+    footer->ensurePolished();
+    const int needed = footer->sizeHint().width();
+    QVERIFY2(needed <= footer->width(),
+             qPrintable(QStringLiteral("%1 px of text in a footer %2 px wide").arg(needed).arg(footer->width())));
+    // Along the strip; the form puts the label a pixel lower than the
+    // strip's top, so its last row of pixels lies below the strip's.
+    QVERIFY(footer->x() >= 0 && footer->geometry().right() < strip->width());
+    QVERIFY(window->rect().contains(QRect(strip->mapTo(window, QPoint(0, 0)), strip->size())));
+    for (const char *beside : {"layoutWidget7", "layoutWidget8"})
+        QVERIFY2(!child<QWidget>(window, beside)->geometry().intersects(footer->geometry()), beside);
 }
 
 void TestShellReach::tabWalksThePageThenSaveTabsAndMenu()
