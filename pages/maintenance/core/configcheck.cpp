@@ -37,6 +37,22 @@ QString tr(const char *text)
     return QCoreApplication::translate("ConfigCheck", text);
 }
 
+// The LoRaWAN identifiers and keys the pages show masked and a file holds
+// masked: the import never writes them, and never shows a value of them,
+// the file's or the device's.
+const char *const kMaskedLoraKeys[] = {"devEui", "appKey", "devAddr", "networkSessionkey", "appSessionKey"};
+
+bool maskedLoraKey(const QString &place, const QString &key)
+{
+    if (place != QLatin1String("lorawan_apply/loraBasic"))
+        return false;
+    for (const char *masked : kMaskedLoraKeys) {
+        if (key == QLatin1String(masked))
+            return true;
+    }
+    return false;
+}
+
 using ConfigFormat::isNumber;
 using ConfigFormat::isText;
 
@@ -999,13 +1015,16 @@ void checkLoraBasic(Check &c, const Device &d)
     // own, and a file that gives one (which the import would not write) is
     // refused by its name rather than passed over without a word. The App
     // EUI is written: the field takes any the device can hold.
-    for (const char *key : {"devEui", "appKey", "devAddr", "networkSessionkey", "appSessionKey"}) {
+    // The refusal names the key, never its value: what stands there may be
+    // the device's real key.
+    for (const char *key : kMaskedLoraKeys) {
         const QString k = QLatin1String(key);
         c.judge(k);
         const QVariant v = c.value(k);
         if (v.isValid() && !(isText(v) && keptAsIs(ConfigFormat::text(v))))
-            c.fail(k, tr("%1, where a configuration file holds it masked (%2): an import leaves the device's own")
-                          .arg(shown(v), QLatin1String(ConfigFile::kMasked)));
+            c.fail(k, tr("a value in the clear, where a configuration file holds it masked (%1): an import leaves "
+                         "the device's own")
+                          .arg(QLatin1String(ConfigFile::kMasked)));
     }
     c.anyText(QStringLiteral("appEui"));
     // A row the page hides for this device shows no value: the write sends
@@ -1933,10 +1952,14 @@ QVariantMap heldOver(QVariantMap map, const QVariantMap &held, const QString &pl
     // A key the file leaves out (a group the form did not show when the
     // file was written) stays as the device holds it; an empty map (a plan
     // that was not collected) stays empty.
+    // A masked identifier or key the file leaves out stays the device's own
+    // as a masked one does: it is left out of the write, and its value,
+    // which the pages show masked, never stands in the file's place.
     if (!map.isEmpty()) {
         for (auto own = held.begin(); own != held.end(); ++own) {
             if (!map.contains(own.key()))
-                map.insert(own.key(), own.value());
+                map.insert(own.key(), maskedLoraKey(place, own.key()) ? QVariant(QLatin1String(ConfigFile::kMasked))
+                                                                      : own.value());
         }
     }
     return map;

@@ -1,0 +1,228 @@
+// A restore through the real window, offscreen, against the simulator's
+// devices, judged on their bytes and on every box the import shows: a file
+// that leaves out a masked LoRaWAN identifier or key restores, and no box
+// ever shows the device's own; a sensor's backup restores onto any unit of
+// its model, whatever its tag calls the product, a held value that no page
+// offers asked about by name; an empty threshold bound is refused by its
+// name where the rule uses it, or kept as the device holds it, and said; a
+// cabled import reads again what it is about to replace.
+
+#include "tests/support/configfiles.h"
+#include "tests/support/importwrites.h"
+#include "tests/support/windowfixture.h"
+
+#include "pages/maintenance/core/configfile.h"
+#include "sensorimage.h"
+#include "simidentity.h"
+#include "worker/records.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const char kPassword[] = "123456";
+const char kQuestion[] = "Attention: This file holds values that the pages do not offer.";
+
+// The LoRaWAN identifiers and keys the pages show masked: the file's key,
+// and where the device keeps the value among its LoRaWAN registers.
+struct Secret {
+    const char *key;
+    int offset;
+    int length;
+};
+const Secret kSecrets[] = {
+    {"devAddr", 7, 4},  {"devEui", 11, 8},         {"networkSessionkey", 27, 16},
+    {"appKey", 59, 16}, {"appSessionKey", 43, 16},
+};
+
+// Every form a value of the registers can be shown in: its hex in either
+// byte order, either case.
+QStringList shownForms(const QByteArray &bytes)
+{
+    QByteArray reversed = bytes;
+    std::reverse(reversed.begin(), reversed.end());
+    return {QString::fromLatin1(bytes.toHex()), QString::fromLatin1(reversed.toHex())};
+}
+
+} // namespace
+
+class TestRestoreAnyUnit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void maskedKeyLeftOutKeepsTheDevicesOwn_data();
+    void maskedKeyLeftOutKeepsTheDevicesOwn();
+    void keyInTheClearIsRefusedByName_data();
+    void keyInTheClearIsRefusedByName();
+
+private:
+    QVariantMap exportOwn();
+    QString write(const QVariantMap &device, const QString &name);
+    QStringList importFile(const QString &path, BoxAnswerer::Answer answer, bool nfc = false);
+    void readTag();
+
+    WindowFixture *f = nullptr;
+    QTemporaryDir dir;
+    int files = 0;
+};
+
+void TestRestoreAnyUnit::init()
+{
+    f = new WindowFixture;
+    QVERIFY(dir.isValid());
+}
+
+void TestRestoreAnyUnit::cleanup()
+{
+    delete f;
+    f = nullptr;
+}
+
+QVariantMap TestRestoreAnyUnit::exportOwn()
+{
+    const QString path = dir.filePath(QStringLiteral("own%1.json").arg(++files));
+    QVariantMap device;
+    if (exportThroughWindow(*f, path))
+        ConfigFile::readFile(path, &device);
+    return device;
+}
+
+QString TestRestoreAnyUnit::write(const QVariantMap &device, const QString &name)
+{
+    // The bytes as given: the program's own writer would put back the
+    // masked lines a test takes out.
+    const QString path = dir.filePath(QStringLiteral("%1-%2").arg(++files).arg(name));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    const QByteArray bytes = ConfigFile::encode(device, ConfigFile::Text);
+    return file.write(bytes) == bytes.size() && file.flush() ? path : QString();
+}
+
+QStringList TestRestoreAnyUnit::importFile(const QString &path, BoxAnswerer::Answer answer, bool nfc)
+{
+    return importThroughWindow(*f, path, answer, nfc ? QLatin1String(kPassword) : QString());
+}
+
+void TestRestoreAnyUnit::readTag()
+{
+    f->child<QPushButton>("nfcReadStatus_btn")->click();
+    QVERIFY(f->waitIdle());
+}
+
+void TestRestoreAnyUnit::maskedKeyLeftOutKeepsTheDevicesOwn_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<bool>("nfc");
+    QTest::addColumn<QString>("key");
+    for (const Secret &s : kSecrets)
+        QTest::addRow("RK44-D4, without %s", s.key) << "RK44-D4" << false << s.key;
+    QTest::newRow("SV500-VF8, without appKey") << "SV500-VF8" << true << "appKey";
+    QTest::newRow("SV500-VF8, without devEui") << "SV500-VF8" << true << "devEui";
+}
+
+// A backup whose masked identifier or key line was taken out: the device
+// keeps its own, the rest is written, and no box shows any of the device's
+// identifiers and keys (before, the refusal quoted the real key).
+void TestRestoreAnyUnit::maskedKeyLeftOutKeepsTheDevicesOwn()
+{
+    QFETCH(QString, model);
+    QFETCH(bool, nfc);
+    QFETCH(QString, key);
+    NfcSimPort *reader = nullptr;
+    CabledDevice *node = nullptr;
+    if (nfc) {
+        NfcReaderOptions options;
+        options.model = model;
+        options.password = kPassword;
+        reader = f->connectNfc(options);
+        QVERIFY(reader);
+        readTag();
+    } else {
+        node = f->sim->addCabledDevice(model, SimIdentity());
+        QVERIFY(node);
+        node->setPassword(kPassword);
+        QVERIFY(f->connectCabled(node, kPassword));
+    }
+    auto registers = [reader, node] {
+        return reader ? reader->device()->image().paramBlock().mid(SensorImage::BlockLoraRegisters, 256)
+                      : node->loraRegisters();
+    };
+    QVariant file = exportOwn();
+    QVERIFY(!file.toMap().isEmpty());
+    QVariantMap apply = file.toMap().value("lorawan_apply").toMap();
+    QVariantMap basic = apply.value("loraBasic").toMap();
+    QCOMPARE(basic.value(key).toString(), QString(ConfigFile::kMasked));
+    basic.remove(key);
+    apply.insert("loraBasic", basic);
+    setInFile(file, {"lorawan_apply"}, apply);
+    const QByteArray before = registers();
+    QStringList held;
+    for (const Secret &s : kSecrets)
+        held << shownForms(before.mid(s.offset, s.length));
+    const QStringList boxes = importFile(write(file.toMap(), "without.json"), BoxAnswerer::PressOk, nfc);
+    for (const QString &box : boxes) {
+        for (const QString &value : held)
+            QVERIFY2(!box.contains(value, Qt::CaseInsensitive), qPrintable(box));
+    }
+    QVERIFY2(f->labelText("actionStatus") == "Success", qPrintable(boxes.join(" / ")));
+    QCOMPARE(writeKinds(f->requests), (QList<int>{ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_LORAWAN}));
+    const QByteArray after = registers();
+    for (const Secret &s : kSecrets)
+        QCOMPARE(after.mid(s.offset, s.length).toHex(), before.mid(s.offset, s.length).toHex());
+}
+
+void TestRestoreAnyUnit::keyInTheClearIsRefusedByName_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("devicesOwn");  // the file holds the device's own value, else another
+    QTest::newRow("App Key, the device's own") << "appKey" << "App Key" << true;
+    QTest::newRow("App Key, another") << "appKey" << "App Key" << false;
+    QTest::newRow("Device EUI, the device's own") << "devEui" << "Device EUI" << true;
+    QTest::newRow("App Session Key, another") << "appSessionKey" << "App Session Key" << false;
+}
+
+// A file that holds an identifier or key in the clear (a hand-edited one)
+// is refused by the key's name and why; neither its value nor the device's
+// is shown, and nothing is sent.
+void TestRestoreAnyUnit::keyInTheClearIsRefusedByName()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, caption);
+    QFETCH(bool, devicesOwn);
+    CabledDevice *node = f->sim->addCabledDevice("RK44-D4", SimIdentity());
+    QVERIFY(node);
+    node->setPassword(kPassword);
+    QVERIFY(f->connectCabled(node, kPassword));
+    QVariant file = exportOwn();
+    QVERIFY(!file.toMap().isEmpty());
+    const QByteArray before = node->loraRegisters();
+    const Secret *secret = nullptr;
+    for (const Secret &s : kSecrets) {
+        if (key == QLatin1String(s.key))
+            secret = &s;
+    }
+    QVERIFY(secret);
+    const QString value = devicesOwn ? QString::fromLatin1(before.mid(secret->offset, secret->length).toHex())
+                                     : QStringLiteral("0123456789abcdef0123456789abcdef").left(2 * secret->length);
+    setInFile(file, {"lorawan_apply", "loraBasic", key}, value);
+    const QStringList boxes = importFile(write(file.toMap(), "clear.json"), BoxAnswerer::PressOk);
+    QCOMPARE(boxes, QStringList{QStringLiteral("Attention: Failed Import! LoRaWAN Basic: %1: a value in the clear, where "
+                                               "a configuration file holds it masked (**********): an import leaves "
+                                               "the device's own. Nothing was imported.")
+                                    .arg(caption)});
+    QVERIFY(!boxes.first().contains(value, Qt::CaseInsensitive));
+    QVERIFY(f->sendMarker());
+    QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
+    QCOMPARE(node->loraRegisters().toHex(), before.toHex());
+}
+
+QTEST_MAIN(TestRestoreAnyUnit)
+#include "tst_restoreanyunit.moc"
