@@ -709,7 +709,13 @@ int qdvp::askGet(const QByteArray &get, bool *metRefusal)
 int qdvp::readCurrent(const QByteArray &get, QByteArray *payload)
 {
     const LinkAsking asking(this);
-    const int r = askGet(get);
+    const bool doubtedBefore = judge.doubtful() || readBeforeWrite.contains(get);
+    int r = askGet(get);
+    // The line's first stray came while the value was asked once: the
+    // answer taken may be another request's. Asked again as the line now
+    // asks, until two answers agree.
+    if (!doubtedBefore && judge.doubtful())
+        r = askGet(get);
     if (r != 0 || replyType != DVP_REPLY_GET)
         return r != 0 ? r : 1;
     *payload = takenValue();

@@ -488,7 +488,8 @@ public:
     // failed (the write stops there) but counts among writesTaken().
     bool isTakenUnread() const { return takenUnread; }
     // The device's answer to a GET now, asked as every GET of the operation
-    // is (twice on a line that repeats): 0 with its payload, or the link's
+    // is (twice on a line that repeats, and again when the line's first
+    // stray came while it was asked once): 0 with its payload, or the link's
     // failure (a refusal, a reply of no form or none: no payload). A check
     // before a write; what it took is what the write's own reads of the same
     // value take until a SET of it.

@@ -204,6 +204,17 @@ bool dvpThread::checkBeforeWrite(int type, const QVariantList &list)
                                      || (!answer->written.isEmpty() && ParameterIds::stillHolds(get, answer->written, now))
                                : holdsWhereKnown(read, answer->known, now);
         if (r != 0 || !holds) {
+            // The line's first stray may have come only now, behind the
+            // page's read or with this check: a read it shifted by one
+            // answer shows another value than the device holds, and nothing
+            // changed the device. Said as the line's doing, never as a
+            // change behind the page.
+            noteLineRepeats();
+            const std::optional<PageAnswer> marked = pageAnswerOf(page, get);
+            if (marked && marked->lineRepeatedSince) {
+                report(CHANGED_LINE_REPEATED, CMDERR_CHANGED, name);
+                return false;
+            }
             if (r == 0)
                 name = changedName(get, read, now, layout, name);
             report(CHANGED_ON_DEVICE, CMDERR_CHANGED, name);

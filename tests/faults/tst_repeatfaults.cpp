@@ -43,6 +43,7 @@
 #include "tests/support/pagewalker.h"
 #include "tests/support/windowfixture.h"
 
+#include "link/parameterids.h"
 #include "link/timingpolicy.h"
 
 #include <QLabel>
@@ -857,6 +858,18 @@ void TestRepeatFaults::lastTakenRepeatedThenRefused_data()
                                      .arg(gap)))
             << QString::fromLatin1(p.model) << QString::fromLatin1(p.entry) << p.tab << late << gap;
     }
+    // A save whose last SET has no read-back (the RK44-D4's threshold rule):
+    // the repeat of the "taken" before it comes after the last SET went, as
+    // its answer would; only the keep-alive after the write finds the
+    // refusal that was its own.
+    for (const int late : {150, 300}) {
+        for (const int gap : {50, 100})
+            QTest::newRow(qPrintable(QStringLiteral("RK44-D4 deviceSetting_btn, no read-back last, SETs %1 ms late, "
+                                                    "repeat %2 ms")
+                                         .arg(late)
+                                         .arg(gap)))
+                << QStringLiteral("RK44-D4") << QStringLiteral("deviceSetting_btn") << -1 << late << gap;
+    }
 }
 
 void TestRepeatFaults::lastTakenRepeatedThenRefused()
@@ -889,6 +902,17 @@ void TestRepeatFaults::lastTakenRepeatedThenRefused()
         if (e.direction == SimLogEntry::In && e.type == SimFrame::Set)
             sets << e.id;
     }
+    // Each row's place says in its name whether its last SET has a read-back.
+    const QByteArray lastSet = d->log().isEmpty() ? QByteArray() : [&] {
+        QByteArray payload;
+        for (const SimLogEntry &e : d->log()) {
+            if (e.direction == SimLogEntry::In && e.type == SimFrame::Set)
+                payload = e.payload;
+        }
+        return payload;
+    }();
+    QVERIFY2(ParameterIds::readBackOf(lastSet).isEmpty() == QByteArray(QTest::currentDataTag()).contains("no read-back"),
+             qPrintable(QStringLiteral("premise: the last SET is ") + lastSet.toHex()));
     QVERIFY2(sets.size() >= 2, qPrintable(QStringLiteral("premise: the save sends %1 SETs").arg(sets.size())));
     const QMap<QString, QByteArray> settled = d->settingsSnapshot();
     const int last = sets.last();

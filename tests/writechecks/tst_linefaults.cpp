@@ -108,6 +108,9 @@ private slots:
     void channelRecordRepeatedOnce_data();
     void channelRecordRepeatedOnce();
 
+    void shiftedReadSavedUnedited_data();
+    void shiftedReadSavedUnedited();
+
     void takenRepeatedLastRefusedLate_data();
     void takenRepeatedLastRefusedLate();
 
@@ -281,6 +284,86 @@ void TestLineFaults::channelRecordRepeatedOnce()
     // The answer the line repeated is one frame more than the read asked
     // for: the line-repeats notice comes, once.
     QVERIFY2(ShownValues::noticesIn(readBoxes + saveBoxes + afterBoxes) == 1, qPrintable(said));
+}
+
+// -- A read the line shifted, saved unedited --------------------------------
+
+void TestLineFaults::shiftedReadSavedUnedited_data()
+{
+    QTest::addColumn<QString>("model");
+
+    QTest::newRow("RK5587") << QStringLiteral("RK5587");
+    QTest::newRow("RK4487") << QStringLiteral("RK4487");
+}
+
+// At 9600 baud the first channel record's answer comes again 2 ms after
+// itself, while the page reads: the second channel's GET takes the copy,
+// and each record after it the answer of the one before. The line's first
+// stray, the last record's own answer, comes as the read has ended. Nothing
+// changed the device: the unedited save is refused because the line
+// repeated, never because the device holds another value, and nothing is
+// written.
+void TestLineFaults::shiftedReadSavedUnedited()
+{
+    QFETCH(QString, model);
+
+    CabledDevice *d = connectFresh(model, 9600);
+    QVERIFY2(d, "premise: the device connected on a clean line");
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(joined(f->boxes.seen)));
+    const QMap<QString, QByteArray> before = d->settingsSnapshot();
+
+    f->timing.set(Timing::LinkLineQuiet, Timing::table().at(Timing::LinkLineQuiet).defaultMs);
+    QVERIFY(d->addFault(QStringLiteral("repeat=2@get:0x2f*1")));
+    f->boxes.seen.clear();
+    QVERIFY2(walk.open("channel_btn"), "the read did not end");
+    const QStringList readBoxes = f->boxes.seen;
+    QTRY_COMPARE(d->queuedWrites(), 0);
+    QVERIFY2(d->unaskedWritesSent() == 1, "premise: the repeat reached the line");
+    d->clearFaults();
+
+    d->clearLog();
+    const QStringList saveBoxes = save();
+    const QString footer = f->labelText("actionStatus");
+    QVERIFY(f->sendMarker());
+    QStringList heard;
+    for (const SimLogEntry &e : d->log()) {
+        if (e.direction == SimLogEntry::In)
+            heard << (e.id < 0 ? QString::number(e.type) : QStringLiteral("%1:%2").arg(e.type).arg(e.id, 2, 16, QLatin1Char('0')));
+    }
+    const QString said = QStringLiteral("the read brought: %1; the save: %2 (footer \"%3\"); the device heard %4")
+                             .arg(joined(readBoxes), joined(saveBoxes), footer, heard.join(QStringLiteral(", ")));
+
+    // Whatever the timing, nothing of the save says the device changed, the
+    // device holds what it held, and the notice came once.
+    for (const QString &box : saveBoxes)
+        QVERIFY2(!box.contains(QLatin1String(ShownValues::kHeldAnother)), qPrintable(said));
+    const QStringList changed = DeviceState::differences(before, d->settingsSnapshot());
+    QVERIFY2(changed.isEmpty(), qPrintable(said + QLatin1Char('\n') + changed.join(QLatin1Char('\n'))));
+    QVERIFY2(ShownValues::noticesIn(readBoxes + saveBoxes) == 1, qPrintable(said));
+    // A thread late to send the second GET lets the read see the copy
+    // itself; it then asks again and ends as it can. Otherwise the read was
+    // shifted unseen, and its save is refused, by the line, at its first
+    // value, before any SET.
+    if (ShownValues::noticesIn(readBoxes) == 1) {
+        QVERIFY2(ShownValues::endingOf(readBoxes + saveBoxes, {}) != ShownValues::Ending::Other, qPrintable(said));
+        return;
+    }
+    QVERIFY2(readBoxes.isEmpty(), qPrintable(said));
+    QStringList refusals;
+    for (const QString &box : saveBoxes) {
+        if (!ShownValues::isLineRepeatsNotice(box))
+            refusals << box;
+    }
+    QVERIFY2(refusals
+                 == QStringList{QStringLiteral("Attention: The line has repeated the device's answers since this page "
+                                               "was read, so its Modbus Settings may not be what the device holds. "
+                                               "Nothing was written. Read the page again, then save.")},
+             qPrintable(said));
+    QVERIFY2(footer != QLatin1String("Success"), qPrintable(said));
+    // The device heard GETs at most, then the marker's login: no SET.
+    QVERIFY2(!heard.isEmpty() && heard.last() == QLatin1String("1"), qPrintable(said));
+    for (const QString &r : heard)
+        QVERIFY2(r == QLatin1String("1") || r.startsWith(QLatin1String("4:")), qPrintable(said));
 }
 
 // -- A SET's "taken" repeated, the last SET refused late ------------------
