@@ -103,8 +103,8 @@ const QVector<BlockField> kRs485Fields = {
     {{"stopbits", QT_TRANSLATE_NOOP("dvpThread", "Stop Bits"), D::unsignedInt(1)}, Uart::Stopbits},
     {{"parity", QT_TRANSLATE_NOOP("dvpThread", "Parity"), D::unsignedInt(1)}, Uart::Parity},
     {{"enable", QT_TRANSLATE_NOOP("dvpThread", "Enable"), D::unsignedInt(1)}, Uart::Enable},
-    {{"bridgeLoraWanEnable", QT_TRANSLATE_NOOP("dvpThread", "Bridge LoRaWAN"), D::unsignedInt(1)}, Uart::BridgeEnable},
-    {{"bridgeLoraWanPort", QT_TRANSLATE_NOOP("dvpThread", "Bridge LoRaWAN Port"), D::unsignedInt(1)}, Uart::BridgePort},
+    {{"bridgeLoraWanEnable", QT_TRANSLATE_NOOP("dvpThread", "Modbus RS485 bridge LoRaWAN"), D::unsignedInt(1)}, Uart::BridgeEnable},
+    {{"bridgeLoraWanPort", QT_TRANSLATE_NOOP("dvpThread", "RS485 Bridge Port"), D::unsignedInt(1)}, Uart::BridgePort},
 };
 
 const QVector<BlockField> kRs232ByteForm = withFieldWidths({

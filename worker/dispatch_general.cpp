@@ -126,9 +126,9 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
         if (has("reportingInterval") && refused(qdvp->dvp_set_report_interval(reporting), tr("Reporting Interval")))
             return;
     } else {
-        if (has("pinCode") && refused(qdvp->dvp_set_pin_code(bytes("pinCode")), tr("PIN code")))
+        if (has("pinCode") && refused(qdvp->dvp_set_pin_code(bytes("pinCode")), tr("PIN Code")))
             return;
-        if (has("networkType") && refused(qdvp->dvp_set_network_type(uint8_t(number("networkType"))), tr("network type")))
+        if (has("networkType") && refused(qdvp->dvp_set_network_type(uint8_t(number("networkType"))), tr("Network Type")))
             return;
     }
 
@@ -158,9 +158,9 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
 
     if (supportSms) {
         const QString centre = mapText(map, "msgCenterNum");
-        if (!centre.isEmpty() && refused(qdvp->dvp_set_sms_center_number(bytes("msgCenterNum")), tr("SMS center number")))
+        if (!centre.isEmpty() && refused(qdvp->dvp_set_sms_center_number(bytes("msgCenterNum")), tr("SMS Center Number")))
             return;
-        if (has("smsCodeType") && refused(qdvp->dvp_set_sms_encoding(uint8_t(number("smsCodeType"))), tr("SMS encoding method")))
+        if (has("smsCodeType") && refused(qdvp->dvp_set_sms_encoding(uint8_t(number("smsCodeType"))), tr("SMS Encoding Method")))
             return;
     }
 
@@ -459,12 +459,12 @@ void dvpThread::kindReadGeneral(const QVariantList &)
     // Read whenever the write sends them, so that the page has the device's own.
     if (supportSms) {
         QByteArray centre;
-        if (failed(qdvp->dvp_get_sms_center_number(&centre), tr("SMS center number")))
+        if (failed(qdvp->dvp_get_sms_center_number(&centre), tr("SMS Center Number")))
             return;
         gdi.msgCenterNum = deviceText(centre, 0, 32);
         keepSetting(gdi.held, "msgCenterNum", centre);
         uint8_t encoding = 0;
-        if (failed(qdvp->dvp_get_sms_encoding(&encoding), tr("SMS encoding method")))
+        if (failed(qdvp->dvp_get_sms_encoding(&encoding), tr("SMS Encoding Method")))
             return;
         gdi.smsCodeType = encoding;
     }

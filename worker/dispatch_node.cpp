@@ -373,7 +373,7 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
             || (has("reportingInterval")
                 && setRefused(qdvp->dvp_set_report_interval(uint32_t(checked(m, "reportingInterval"))),
                               tr("Reporting Interval")))
-            || (has("keepPower") && setRefused(qdvp->dvp_set_keep_power(byteOf(m, "keepPower")), tr("Keep Power"))))
+            || (has("keepPower") && setRefused(qdvp->dvp_set_keep_power(byteOf(m, "keepPower")), tr("The device returns to the power supply state"))))
             return;
     } else if (page == QLatin1String("ai")) {
         AiSettings settings;

@@ -196,7 +196,7 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
         if (supportSms) {
             const QString centre = mapText(map, "msgCenterNum");
             if (!centre.isEmpty()
-                && refused(qdvp->dvp_set_sms_center_number(bytes("msgCenterNum")), tr("SMS center number")))
+                && refused(qdvp->dvp_set_sms_center_number(bytes("msgCenterNum")), tr("SMS Center Number")))
                 return;
             // The regular report time follows the reporting interval the user
             // set; a map without one writes the reporting interval.
@@ -220,9 +220,9 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
         }
 
         if (!hasReportInterval) {
-            if ((has("pinCode") && refused(qdvp->dvp_set_pin_code(bytes("pinCode")), tr("PIN code")))
+            if ((has("pinCode") && refused(qdvp->dvp_set_pin_code(bytes("pinCode")), tr("PIN Code")))
                 || (has("networkType")
-                    && refused(qdvp->dvp_set_network_type(uint8_t(number("networkType"))), tr("network type"))))
+                    && refused(qdvp->dvp_set_network_type(uint8_t(number("networkType"))), tr("Network Type"))))
                 return;
             if (writeApnRefused(map))
                 return;
@@ -292,7 +292,7 @@ void dvpThread::kindReadSerial(const QVariantList &list)
         }
 
         uint8_t network = 0;
-        if (failed(qdvp->dvp_get_network_type(&network), tr("network type")))
+        if (failed(qdvp->dvp_get_network_type(&network), tr("Network Type")))
             return;
         gmi.networkType = network;
 

@@ -556,7 +556,8 @@ void GeneralPage::saveGeneral()
         return;
     // The new password, if any, becomes the window's once the device has
     // taken it (the worker reports that).
-    const QVariantMap map = withUserChanges(ReadLedger::General, ACCESS_WRITE_GENERAL, GeneralSave::request(fields));
+    const QVariantMap map = GeneralSave::withoutUnshown(
+        withUserChanges(ReadLedger::General, ACCESS_WRITE_GENERAL, GeneralSave::request(fields)), fields);
     const int mode = map.value(QStringLiteral("applicationMode")).toInt();
     DeviceProfile p = host.profile();
     if (p.analogModel) {

@@ -421,8 +421,8 @@ void TestDispatchGeneral::writeGeneralErrors_data()
     };
     QTest::newRow("device name") << "RK5777" << 3 << "refuse-set@0x01" << "5:01" << "-1,4,device name";
     QTest::newRow("data polling") << "RK5777" << 3 << "refuse-set@0x29" << "5:29" << "-1,4,Data Polling Interval";
-    QTest::newRow("PIN") << "RK5777" << 3 << "refuse-set@0x14" << "5:14" << "-1,4,PIN code";
-    QTest::newRow("network type") << "RK5777" << 3 << "refuse-set@0x12" << "5:12" << "-1,4,network type";
+    QTest::newRow("PIN") << "RK5777" << 3 << "refuse-set@0x14" << "5:14" << "-1,4,PIN Code";
+    QTest::newRow("network type") << "RK5777" << 3 << "refuse-set@0x12" << "5:12" << "-1,4,Network Type";
     QTest::newRow("reporting") << "RK5777" << 3 << "refuse-set@0x28" << "5:28" << "-1,4,Reporting Interval";
     QTest::newRow("keep-alive AWS") << "RK5777" << 4 << "refuse-set@0x2e" << "5:2e" << "-1,4,Keep Alive Interval";
     QTest::newRow("keep-alive own cloud") << "RK5777" << 5 << "refuse-set@0x2e" << "5:2e"
@@ -432,8 +432,8 @@ void TestDispatchGeneral::writeGeneralErrors_data()
     QTest::newRow("MQTT block") << "RK5777" << 6 << "refuse-set@0x35" << "5:35" << "-1,4,MQTT Settings";
     QTest::newRow("Aliyun block") << "5877" << 7 << "refuse-set@0x46" << "5:46" << "-1,4,Aliyun Settings";
     QTest::newRow("APN") << "RK5777" << 3 << "refuse-set@0x33" << "5:33" << "-1,4,APN";
-    QTest::newRow("SMS centre") << "RK5777" << 3 << "refuse-set@0x13" << "5:13" << "-1,4,SMS center number";
-    QTest::newRow("SMS encoding") << "RK5777" << 3 << "refuse-set@0x1b" << "5:1b" << "-1,4,SMS encoding method";
+    QTest::newRow("SMS centre") << "RK5777" << 3 << "refuse-set@0x13" << "5:13" << "-1,4,SMS Center Number";
+    QTest::newRow("SMS encoding") << "RK5777" << 3 << "refuse-set@0x1b" << "5:1b" << "-1,4,SMS Encoding Method";
     QTest::newRow("osh1") << "RK5777" << 3 << "refuse-set@0x2a" << "5:2a" << "-1,4,Analog Input 1 Osh";
     QTest::newRow("osl1") << "RK5777" << 3 << "refuse-set@0x2b" << "5:2b" << "-1,4,Analog Input 1 Osl";
     QTest::newRow("osh2") << "RK5777" << 3 << "refuse-set@0x2a+1" << "5:2a" << "-1,4,Analog Input 2 Osh";
@@ -573,8 +573,8 @@ void TestDispatchGeneral::writeGeneralRefusesWhatDoesNotFit_data()
                                  << "-1,4,Data Polling Interval";
     QTest::newRow("heartbeat interval 65536") << "RK5777" << 2 << "heartbeatInterval" << QVariant(65536)
                                               << "-1,4,Heartbeat Interval";
-    QTest::newRow("APN user past 31 bytes") << "RK5777" << 2 << "apnUser" << QVariant(QString(32, 'u')) << "-1,4,APN";
-    QTest::newRow("PIN past 8 bytes") << "RK5777" << 2 << "pinCode" << QVariant("123456789") << "-1,4,PIN code";
+    QTest::newRow("APN user past 31 bytes") << "RK5777" << 2 << "apnUser" << QVariant(QString(32, 'u')) << "-1,4,APN User";
+    QTest::newRow("PIN past 8 bytes") << "RK5777" << 2 << "pinCode" << QVariant("123456789") << "-1,4,PIN Code";
     QTest::newRow("osh not a float") << "RK5777" << 2 << "osh" << QVariant("1e40") << "-1,4,Analog Input 1 Osh";
     QTest::newRow("Aliyun product key 17") << "5877" << 7 << "aliyunProductKey" << QVariant(QString(17, 'k'))
                                            << "-1,4,Product Key";
@@ -681,10 +681,10 @@ void TestDispatchGeneral::readGeneralErrors_data()
     QTest::newRow("keep-alive") << "refuse-get@0x2e" << refused("Keep Alive Interval");
     QTest::newRow("reporting") << "refuse-get@0x28" << refused("Reporting Interval");
     QTest::newRow("AWS address") << "refuse-get@0x24" << refused("Server Address");
-    QTest::newRow("network type") << "refuse-get@0x12" << refused("network type");
+    QTest::newRow("network type") << "refuse-get@0x12" << refused("Network Type");
     QTest::newRow("data polling") << "refuse-get@0x29" << refused("Data Collecting Interval");
-    QTest::newRow("SMS centre") << "refuse-get@0x13" << refused("SMS center number");
-    QTest::newRow("SMS encoding") << "refuse-get@0x1b" << refused("SMS encoding method");
+    QTest::newRow("SMS centre") << "refuse-get@0x13" << refused("SMS Center Number");
+    QTest::newRow("SMS encoding") << "refuse-get@0x1b" << refused("SMS Encoding Method");
     QTest::newRow("osl, both inputs") << "refuse-get@0x2b"
         << "2,18,The device refused the reads of Analog Scale Low 1 and Analog Scale Low 2: it may not have them.";
     QTest::newRow("osh, both inputs") << "refuse-get@0x2a"
@@ -694,7 +694,7 @@ void TestDispatchGeneral::readGeneralErrors_data()
     QTest::newRow("osh2") << "refuse-get@0x2a+1" << refused("Analog Scale High 2");
     QTest::newRow("APN") << "refuse-get@0x33" << refused("APN");
     QTest::newRow("server block") << "refuse-get@0x37" << refused("Server Settings");
-    QTest::newRow("PIN") << "refuse-get@0x14" << refused("PIN code");
+    QTest::newRow("PIN") << "refuse-get@0x14" << refused("PIN Code");
 }
 
 void TestDispatchGeneral::readGeneralErrors()

@@ -234,10 +234,10 @@ void TestDispatchSerial::writeErrors_data()
     QTest::newRow("MQTT block") << "RK5777" << basicMap(6) << "refuse-set@0x35" << "5:35" << "-1,4,MQTT Settings";
     QTest::newRow("Aliyun block") << "5877" << basicMap(7) << "refuse-set@0x46" << "5:46" << "-1,4,Aliyun Settings";
     QTest::newRow("data polling") << "RK5777" << basicMap(3) << "refuse-set@0x29" << "5:29" << "-1,4,Data Polling Interval";
-    QTest::newRow("SMS centre") << "RK5777" << basicMap(3) << "refuse-set@0x13" << "5:13" << "-1,4,SMS center number";
+    QTest::newRow("SMS centre") << "RK5777" << basicMap(3) << "refuse-set@0x13" << "5:13" << "-1,4,SMS Center Number";
     QTest::newRow("regular report") << "RK5777" << basicMap(3) << "refuse-set@0x17" << "5:17" << "-1,4,Reporting Interval";
-    QTest::newRow("PIN") << "RK5777" << basicMap(3) << "refuse-set@0x14" << "5:14" << "-1,4,PIN code";
-    QTest::newRow("network type") << "RK5777" << basicMap(3) << "refuse-set@0x12" << "5:12" << "-1,4,network type";
+    QTest::newRow("PIN") << "RK5777" << basicMap(3) << "refuse-set@0x14" << "5:14" << "-1,4,PIN Code";
+    QTest::newRow("network type") << "RK5777" << basicMap(3) << "refuse-set@0x12" << "5:12" << "-1,4,Network Type";
     QTest::newRow("APN") << "RK5777" << basicMap(3) << "refuse-set@0x33" << "5:33" << "-1,4,APN";
     QTest::newRow("reporting") << "RK5777" << basicMap(3) << "refuse-set@0x28" << "5:28" << "-1,4,Reporting Interval";
     QTest::newRow("application mode") << "RK5777" << basicMap(3) << "refuse-set@0x15" << "5:15" << "-1,4,Application Mode";
@@ -508,7 +508,7 @@ void TestDispatchSerial::tabsRefuseWhatDoesNotFit_data()
     QTest::newRow("RS232 packet length 65536") << "RK5587" << 2 << "packetLength" << QVariant(65536)
                                               << "-1,4,Packet Length";
     QTest::newRow("RS485 bridge port 256") << "RK5587" << 1 << "bridgeLoraWanPort" << QVariant(256)
-                                          << "-1,4,Bridge LoRaWAN Port";
+                                          << "-1,4,RS485 Bridge Port";
     QTest::newRow("basic: host name as four bytes") << "RK5787" << 0 << "serverAddr2" << QVariant("cloud.example.net")
                                                    << "-1,4,Server Address 2";
     QTest::newRow("basic: heartbeat of 72 bytes")
@@ -673,7 +673,7 @@ void TestDispatchSerial::readErrors_data()
     QTest::newRow("keep-alive") << "refuse-get@0x2e" << refused("Keep Alive Interval") << true;
     QTest::newRow("reporting") << "refuse-get@0x28" << refused("Reporting Interval") << true;
     QTest::newRow("AWS address") << "refuse-get@0x24" << refused("Server Address") << true;
-    QTest::newRow("network type") << "refuse-get@0x12" << refused("network type") << true;
+    QTest::newRow("network type") << "refuse-get@0x12" << refused("Network Type") << true;
     QTest::newRow("data polling") << "refuse-get@0x29" << refused("Data Collecting Interval") << true;
     // A value left unanswered is a silent device: told as that, and the
     // window names the read.

@@ -195,7 +195,7 @@ void TestDispatchModbus::writeRefusesWhatDoesNotFit_data()
     QTest::newRow("address 65536") << QVariantMap{{"channelData", wideAddress}} << "Register Address";
     QTest::newRow("channel 9") << QVariantMap{{"channelData", channel9}} << "Channel";
     QTest::newRow("response time 70000") << QVariantMap{{"maxRespTime", 70000}, {"channelData", fine}}
-                                         << "Max Response Time";
+                                         << "Max Resp Time";
     QTest::newRow("interval 1.5") << QVariantMap{{"executionInterval", "1.5"}, {"channelData", fine}}
                                   << "Execution Interval";
 }

@@ -199,7 +199,7 @@ void TestWriteResults::refusedReadIsNamedAndEndsAsFailed_data()
     QTest::newRow("gateway basic, APN") << "RK5587" << int(ACCESS_READ_SERIAL) << QVariantMap{{"readIndex", 0}}
                                         << "refuse-get@0x33*1" << "APN";
     QTest::newRow("general, PIN code") << "RK4742" << int(ACCESS_READ_GENERAL) << QVariantMap() << "refuse-get@0x14*1"
-                                       << "PIN code";
+                                       << "PIN Code";
     QTest::newRow("P4 serial, polling") << "RK44-P4" << int(ACCESS_READ_P4_PAGE) << QVariantMap{{"readIndex", 1}}
                                         << "refuse-get@0x30*1" << "Modbus Settings";
     QTest::newRow("Modbus polling") << "RK5587" << int(ACCESS_READ_CHANNELS) << QVariantMap() << "refuse-get@0x30*1"

@@ -36,6 +36,9 @@
 #include "sim/sensorimage.h"
 
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QtTest>
@@ -120,6 +123,39 @@ QStringList heard(const CabledDevice *device)
     return out;
 }
 
+// The caption a page shows beside a field: the first label with words in
+// the field's row (of its own layout, or its row frame's), on one line.
+QString shownCaption(QWidget *field)
+{
+    for (QWidget *inner = field; inner && inner->parentWidget(); inner = inner->parentWidget()) {
+        QLayout *layout = inner->parentWidget()->layout();
+        const int at = layout ? layout->indexOf(inner) : -1;
+        if (at < 0)
+            continue;
+        if (auto *form = qobject_cast<QFormLayout *>(layout)) {
+            auto *label = qobject_cast<QLabel *>(form->labelForField(inner));
+            if (label)
+                return label->text().simplified();
+            continue;
+        }
+        int row = -1, column = 0, span = 0;
+        auto *grid = qobject_cast<QGridLayout *>(layout);
+        if (grid)
+            grid->getItemPosition(at, &row, &column, &span, &span);
+        for (int i = 0; i < layout->count(); ++i) {
+            auto *label = qobject_cast<QLabel *>(layout->itemAt(i)->widget());
+            if (!label || label->text().trimmed().isEmpty() || !label->isVisibleTo(field->window()))
+                continue;
+            int labelRow = -1;
+            if (grid)
+                grid->getItemPosition(i, &labelRow, &column, &span, &span);
+            if (labelRow == row)
+                return label->text().simplified();
+        }
+    }
+    return QString();
+}
+
 QString heardName(const HeldValue &value)
 {
     QString line = QStringLiteral("4:%1").arg(value.id, 2, 16, QLatin1Char('0'));
@@ -159,6 +195,10 @@ private slots:
 
     void setTakenButNotKept_data();
     void setTakenButNotKept();
+    void refusedSetNamesItsCaption_data();
+    void refusedSetNamesItsCaption();
+    void saveWritesNoSettingThePageHides_data();
+    void saveWritesNoSettingThePageHides();
 
     void failedReadAgainWritesNothing_data();
     void failedReadAgainWritesNothing();
@@ -301,7 +341,7 @@ void TestHeldValues::saveChecksWhatThePageRead_data()
         {{"RK4442", "lorawan_btn", 0, "LoRaWAN Basic"}, loraRegister(0x5c), "Application Port"},
         {{"RK4442", "lorawan_btn", 1, "LoRaWAN Channel"}, loraRegister(0x5e), "Channel Mask"},
         {{"RK4442", "lorawan_btn", 2, "LoRaWAN Advanced"}, loraRegister(0xbb), "Join Trials"},
-        {{"RK4742", "general_btn", -1, "General"}, held(0x12), "network type"},
+        {{"RK4742", "general_btn", -1, "General"}, held(0x12), "Network Type"},
         {{"RK4742", "application_btn", -1, "SMS"}, held(0x17), "Regular Report Interval"},
         {{"RK5277", "general_btn", -1, "General"}, held(0x29), "Data Collecting Interval"},
         {{"RK5777", "general_btn", -1, "General"}, held(0x2a, bytes({2}), 3), "Analog Scale High 2"},
@@ -348,7 +388,8 @@ void TestHeldValues::saveChecksWhatThePageRead_data()
         {{"RK4742", "application_btn", -1, "SMS"}, held(0x1d), "Controlled By SMS", "set:regularlyReport_lineedit=1000"},
         {{"RK5587", "channel_btn", -1, "Modbus channels"}, held(0x2f, bytes({2}), 1), "Channel 2",
          "set:executionInterval_lineedit=500"},
-        {{"RK44-P4", "general_btn", 0, "Basic"}, held(0x5a), "Keep Power", "set:p4ReportInterval_lineedit=61"},
+        {{"RK44-P4", "general_btn", 0, "Basic"}, held(0x5a), "The device returns to the power supply state",
+         "set:p4ReportInterval_lineedit=61"},
         {{"RK4442", "lorawan_btn", 0, "LoRaWAN Basic"}, loraRegister(0x03), "Network ID",
          "set:ApplicationPort_lineedit=42"},
         {{"RK44-D4", "deviceSetting_btn", -1, "Device Settings"}, held(0x61), "Calibration",
@@ -468,7 +509,7 @@ void TestHeldValues::setTakenButNotKept_data()
     QTest::newRow("RK4442 LoRaWAN Advanced") << "RK4442" << "lorawan_btn" << 2 << "set:txPower_lineedit=10"
                                              << "Set TXPower failed.";
     QTest::newRow("RK4742 General") << "RK4742" << "general_btn" << -1 << "set:msgCenterNum_lineEdit=+8613800100501"
-                                    << "Set SMS center number failed.";
+                                    << "Set SMS Center Number failed.";
     QTest::newRow("RK4742 SMS") << "RK4742" << "application_btn" << -1 << "set:regularlyReport_lineedit=1000"
                                 << "Set Regular Report Interval failed.";
     QTest::newRow("RK5277 General") << "RK5277" << "general_btn" << -1 << "set:apn_lineEdit=internet.m2m"
@@ -521,6 +562,98 @@ void TestHeldValues::setTakenButNotKept()
     QVERIFY2(f->footerSaysFailure(), qPrintable(f->labelText("actionStatus")));
     QVERIFY2(device->requestCount(SimFrame::Set) > 0, "premise: the save wrote");
     QCOMPARE(device->settingsSnapshot(), before);
+}
+
+// -- A SET the device refuses ----------------------------------------------
+
+void TestHeldValues::refusedSetNamesItsCaption_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("fault");
+
+    // A field of each kind whose setting is a SET of its own, the device
+    // refusing that SET: the box names the caption the page shows beside it.
+    QTest::newRow("RK4742 General, SMS center") << "RK4742" << "general_btn" << -1
+                                                << "set:msgCenterNum_lineEdit=+8613800100501" << "refuse-set@0x13";
+    QTest::newRow("RK4742 General, SMS encoding") << "RK4742" << "general_btn" << -1 << "pick:smsCodeType_cbx"
+                                                  << "refuse-set@0x1b";
+    QTest::newRow("RK4742 General, PIN") << "RK4742" << "general_btn" << -1 << "set:pinNum_lineEdit=4321"
+                                         << "refuse-set@0x14";
+    QTest::newRow("RK44-P4 Basic, power supply state") << "RK44-P4" << "general_btn" << 0 << "pick:p4keepPower_cbx"
+                                                       << "refuse-set@0x5a";
+}
+
+void TestHeldValues::refusedSetNamesItsCaption()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, entry);
+    QFETCH(int, tab);
+    QFETCH(QString, edit);
+    QFETCH(QString, fault);
+
+    QVERIFY(connectedTo(model));
+    open(entry, tab);
+    if (QTest::currentTestFailed())
+        return;
+    this->edit(edit);
+    if (QTest::currentTestFailed())
+        return;
+    const QString field = edit.section(QLatin1Char(':'), 1).section(QLatin1Char('='), 0, 0);
+    const QString caption = shownCaption(TestSupport::child<QWidget>(f->window, qPrintable(field)));
+    QVERIFY2(!caption.isEmpty(), qPrintable(field + ": no caption beside it"));
+    QPushButton *button = shownSave();
+    QVERIFY(button);
+    QVERIFY(device->addFault(fault));
+    const QStringList boxes = save(button);
+    device->clearFaults();
+    const QString box = QStringLiteral("Attention: Set %1 failed.").arg(caption);
+    QVERIFY2(boxes.size() == 1 && boxes.first().startsWith(box),
+             qPrintable(boxes.join(QStringLiteral(" / ")) + QStringLiteral(" (the page shows ") + caption + ")"));
+    QVERIFY2(f->footerSaysFailure(), qPrintable(f->labelText("actionStatus")));
+    // The next row reads the page again.
+    dropWindow();
+}
+
+void TestHeldValues::saveWritesNoSettingThePageHides_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("hidden");  // a field the page does not show
+    QTest::addColumn<int>("id");          // the setting the device would refuse
+
+    // The RK4442 answers the worker as an SMS device, but its status names
+    // no SMS: its General page shows neither SMS field.
+    QTest::newRow("RK4442 SMS center") << "RK4442" << "msgCenterNum_lineEdit" << 0x13;
+    QTest::newRow("RK4442 SMS encoding") << "RK4442" << "smsCodeType_cbx" << 0x1b;
+}
+
+// A save of what the page shows: a setting it hides is not written, so the
+// device's refusal of it cannot stop the save with a box naming a field the
+// user cannot find.
+void TestHeldValues::saveWritesNoSettingThePageHides()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, hidden);
+    QFETCH(int, id);
+
+    QVERIFY(connectedTo(model));
+    open(QStringLiteral("general_btn"), -1);
+    QVERIFY(!TestSupport::child<QWidget>(f->window, qPrintable(hidden))->isVisibleTo(f->window));
+    edit(QStringLiteral("set:cloudReportInterval_lineedit=610"));
+    QPushButton *button = shownSave();
+    QVERIFY(button);
+    const QByteArray held = device->param(quint8(id));
+    QVERIFY(device->addFault(QStringLiteral("refuse-set@0x%1").arg(id, 2, 16, QLatin1Char('0'))));
+    device->clearLog();
+    const QStringList boxes = save(button);
+    device->clearFaults();
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QStringLiteral(" / "))));
+    QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
+    QVERIFY(!heard(device).contains(QStringLiteral("5:%1").arg(id, 2, 16, QLatin1Char('0'))));
+    QCOMPARE(device->param(quint8(id)), held);
+    dropWindow();
 }
 
 // -- The RK44-D4's settings: a failed read again, factory settings ----------

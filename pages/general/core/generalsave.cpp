@@ -110,9 +110,23 @@ const QStringList &gatingWidgets()
         "dataPollInterval_lineEdit",  "tcpkeepAlive_lineedit",   "serverPort1_lineedit",
         "serverPort2_lineedit",       "heartbeatInterval_lineEdit", "mattUserCreUsername_linEdit",
         "mattUserCrePwdlinEdit",      "aliyunClientID_lineEdit", "aliyunProductKey_lineEdit",
-        "aliyunDeviceSecret_lineEdit", "aliyunKeepAliveInterval_lineEdit",
+        "aliyunDeviceSecret_lineEdit", "aliyunKeepAliveInterval_lineEdit", "msgCenterNum_lineEdit",
+        "smsCodeType_cbx",
     };
     return names;
+}
+
+QVariantMap withoutUnshown(QVariantMap request, const Fields &f)
+{
+    static const QPair<const char *, const char *> kSms[] = {
+        {"msgCenterNum", "msgCenterNum_lineEdit"},
+        {"smsCodeType", "smsCodeType_cbx"},
+    };
+    for (const auto &setting : kSms) {
+        if (!f.visible.contains(QLatin1String(setting.second)))
+            request.remove(QLatin1String(setting.first));
+    }
+    return request;
 }
 
 std::optional<Failure> validate(const Fields &f)

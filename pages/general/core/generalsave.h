@@ -66,6 +66,11 @@ std::optional<Failure> validate(const Fields &fields);
 
 // The request map; the scale keys only for analog models.
 QVariantMap request(const Fields &fields);
+// The request without the SMS settings where the page does not show them:
+// a device the status calls no SMS model (or an Aliyun model) may still
+// take them from the worker, and a refusal would name a field the user
+// cannot see. Unsent, the device keeps what it holds.
+QVariantMap withoutUnshown(QVariantMap request, const Fields &fields);
 
 // The request values of a General record, under the request map's keys, and
 // the widgets the user sets each with. The numbers a read brings only for
