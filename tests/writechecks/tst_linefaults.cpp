@@ -427,7 +427,7 @@ void TestLineFaults::takenRepeatedLastRefusedLate()
             told << box;
     }
     QVERIFY2(told.size() == 1
-                 && (told.first().startsWith(QLatin1String("Attention: Set Keep Power failed."))
+                 && (told.first().startsWith(QLatin1String("Attention: Set The device returns to the power supply state failed."))
                      || ShownValues::saysCannotTell(told.first())),
              qPrintable(said));
     // What changed on the device: the reporting interval where it was
