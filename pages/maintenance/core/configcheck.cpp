@@ -1530,8 +1530,10 @@ void checkDeviceSetting(Check &c, const Device &d)
     // about as no page offers it), a cabled sensor's request none under a
     // minute (refused with what the device can hold, below).
     // The row's own interval field offers whole minutes up to 30 (the CO2
-    // row from 2): a longer one, not the device's own, is refused by the
-    // field's name and range, never written as a backup's unasked.
+    // row from 2): a longer one is a value the sensor holds (its 16 bits
+    // keep 60 min) that the page does not offer, asked about by the field's
+    // name and range as 30 s is, so that a backup restores onto any unit of
+    // its model; never written unasked, never refused for the page's range.
     // Where that field is hidden (another product, a row without one, the
     // rule off) the page writes the reporting interval there, and offers
     // what that takes.
@@ -1547,9 +1549,7 @@ void checkDeviceSetting(Check &c, const Device &d)
         const QString offer = tr("%1 to %2 min").arg(least).arg(most);
         const std::optional<qint64> seconds = wholeOf(c.value(key));
         const QString said = seconds && *seconds % 60 == 0 ? tr("%1 min").arg(*seconds / 60) : tr("%1 s").arg(seconds.value_or(0));
-        if (seconds && intervalShown && c.sent(key) && *seconds > most * 60 && !c.own(key))
-            c.fail(key, tr("%1, where the page offers %2").arg(said, offer));
-        else if (seconds && (*seconds % 60 != 0 || *seconds < least * 60 || *seconds > most * 60))
+        if (seconds && (*seconds % 60 != 0 || *seconds < least * 60 || *seconds > most * 60))
             c.notOffered(key, offer, said);
     }
 }

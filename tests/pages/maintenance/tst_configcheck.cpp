@@ -725,12 +725,12 @@ void TestConfigCheck::restoredValuesAreNamed_data()
         << D4 << "deviceSetting/humiCalibrationEnable" << QVariant(1)
         << "Device Settings: Calibration of the humidity: 1 (the page offers the same as Device Settings: "
            "Calibration)";
-    // The row's interval field offers 1 to 30 min: a backup's hour is
-    // refused by the field's own range, not the reporting interval's.
+    // The row's interval field offers 1 to 30 min: a backup's hour, which
+    // the sensor holds, is asked about by the field's own range, not the
+    // reporting interval's, and never refuses the file.
     QTest::newRow("the soil row's collecting interval of an hour")
         << Vf8 << "deviceSetting/thresholdDataCollectInterval" << QVariant(3600)
-        << "Failed Import! Threshold: Data Collecting Interval: 60 min, where the page offers 1 to 30 min. Nothing "
-           "was imported.";
+        << "Threshold: Data Collecting Interval: 60 min (the page offers 1 to 30 min)";
     QTest::newRow("the soil row's collecting interval of 90 s")
         << Vf8 << "deviceSetting/thresholdDataCollectInterval" << QVariant(90)
         << "Threshold: Data Collecting Interval: 90 s (the page offers 1 to 30 min)";

@@ -37,6 +37,15 @@ const Secret kSecrets[] = {
     {"appKey", 59, 16}, {"appSessionKey", 43, 16},
 };
 
+// The sensor's threshold rule in its image: on, its mode, and the upper
+// bound (tenths), as a user set it on the sensor's page.
+void setRule(SensorImage &image, int mode, qint16 greater)
+{
+    image.setBlockByte(SensorImage::BlockThreshold, quint8(mode));
+    image.setBlockU16(SensorImage::BlockThreshold + 1, quint16(greater));
+    image.setBlockByte(SensorImage::BlockThreshold + 9, 1);
+}
+
 // Every form a value of the registers can be shown in: its hex in either
 // byte order, either case.
 QStringList shownForms(const QByteArray &bytes)
@@ -60,6 +69,8 @@ private slots:
     void maskedKeyLeftOutKeepsTheDevicesOwn();
     void keyInTheClearIsRefusedByName_data();
     void keyInTheClearIsRefusedByName();
+    void longCollectingIntervalIsAsked_data();
+    void longCollectingIntervalIsAsked();
 
 private:
     QVariantMap exportOwn();
@@ -222,6 +233,69 @@ void TestRestoreAnyUnit::keyInTheClearIsRefusedByName()
     QVERIFY(f->sendMarker());
     QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
     QCOMPARE(node->loraRegisters().toHex(), before.toHex());
+}
+
+void TestRestoreAnyUnit::longCollectingIntervalIsAsked_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("fixture");  // an earlier build's file of the model; empty: the sensor's own export
+    QTest::addColumn<QString>("offer");
+    for (const char *model : {"SV500-VF8", "SV500-CO2", "SV500-PAR", "SV500-TYW70"}) {
+        const QString offer = QLatin1String(model) == QLatin1String("SV500-CO2") ? "2 to 30 min" : "1 to 30 min";
+        QTest::addRow("%s, its own export", model) << model << QString() << offer;
+        QTest::addRow("%s, an earlier build's file", model)
+            << model << QStringLiteral("%1_nfc.json").arg(model) << offer;
+    }
+}
+
+// A sensor collecting every 60 min under its threshold rule (the page offers
+// up to 30): its backup, or an earlier build's file of such a sensor, onto a
+// factory sensor of its model. The question names the interval and what the
+// page offers (before, the file was refused whole); Cancel writes nothing,
+// OK writes it.
+void TestRestoreAnyUnit::longCollectingIntervalIsAsked()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, fixture);
+    QFETCH(QString, offer);
+    NfcReaderOptions options;
+    options.model = model;
+    options.password = kPassword;
+    NfcSimPort *reader = f->connectNfc(options);
+    QVERIFY(reader);
+    QVariant file;
+    if (fixture.isEmpty()) {
+        reader->device()->editImage([](SensorImage &image) {
+            setRule(image, 2, 250);
+            image.setBlockU16(SensorImage::BlockCollectInterval, 3600);
+        });
+        readTag();
+        file = exportOwn();
+    } else {
+        QVariantMap earlier;
+        QVERIFY(ConfigFile::readFile(QFINDTESTDATA("fixtures/5041bcc/" + fixture), &earlier));
+        file = earlier;
+        setInFile(file, {"deviceSetting", "thresholdEnable"}, true);
+        setInFile(file, {"deviceSetting", "thresholdDataCollectInterval"}, 3600);
+    }
+    QCOMPARE(file.toMap().value("deviceSetting").toMap().value("thresholdDataCollectInterval").toInt(), 3600);
+    // A factory sensor of the model in its place.
+    SimIdentity other;
+    other.set("serial", "6F23B22003790002");
+    QVERIFY(reader->device()->swapSensor(model, other));
+    readTag();
+    const QString path = write(file.toMap(), "restore.json");
+    const QByteArray before = reader->device()->image().paramBlock();
+    const QStringList asked = importFile(path, BoxAnswerer::PressCancel);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().startsWith(kQuestion), qPrintable(asked.first()));
+    QVERIFY2(asked.first().contains(
+                 QStringLiteral("Threshold: Data Collecting Interval: 60 min (the page offers %1)").arg(offer)),
+             qPrintable(asked.first()));
+    QCOMPARE(reader->device()->image().paramBlock().toHex(), before.toHex());
+    QCOMPARE(importFile(path, BoxAnswerer::PressOk, true), asked);
+    QVERIFY2(f->labelText("actionStatus") == "Success", qPrintable(f->labelText("actionStatus")));
+    QCOMPARE(reader->device()->image().collectInterval(), quint16(3600));
 }
 
 QTEST_MAIN(TestRestoreAnyUnit)
