@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -327,7 +328,10 @@ bool ConfigImport::acceptable(const QVariantMap &device, const QString &regionTo
         notice(tr("Failed Import! The file lacks a part this device needs. Nothing was imported."));
         return false;
     }
-    if (verdict.unoffered.isEmpty() && regionTo.isEmpty())
+    // An empty threshold bound the device keeps is said, even alone: the
+    // user learns that the file's empty field did not go as written.
+    if (verdict.unoffered.isEmpty() && regionTo.isEmpty()
+        && std::none_of(kept.begin(), kept.end(), ConfigCheck::saidAlone))
         return true;
     // Asked once: a password the sensor rejects runs the import again with
     // the same file, and what was answered for it stands.

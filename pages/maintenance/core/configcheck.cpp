@@ -250,14 +250,50 @@ bool groupOff(const EmptyOnPurpose &row, const QVariantMap &file)
     return w && *w == 0;
 }
 
-// The empty text of a group's field that is off, over a value the device
-// holds: it stays as the device holds it.
+// Whether the map's threshold rule uses a bound (either scale's key): the
+// page writes mode 1 for a rule with only its lower bound ("less than"),
+// 2 for only its upper one, 3 and 4 for both, and 0 for a rule that is off;
+// a sensor's rule switched off uses none. A mode that is no whole number
+// says nothing, and the bound counts as used: an empty one is then never
+// passed over as unused.
+bool boundInUse(const QString &key, const QVariantMap &map)
+{
+    const QVariant enable = map.value(QStringLiteral("thresholdEnable"));
+    if (!isNothing(enable) && switchOf(enable) == std::optional<bool>(false))
+        return false;
+    const std::optional<qint64> mode = wholeOf(map.value(QStringLiteral("thresholdMode")));
+    if (!mode)
+        return true;
+    const bool upper = key.startsWith(QLatin1String("thresholdGreater"));
+    switch (*mode) {
+    case 0:
+        return false;
+    case 1:
+        return !upper;
+    case 2:
+        return upper;
+    default:
+        return true;
+    }
+}
+
+// A threshold bound's key (a table row without a group switch).
+bool isBound(const EmptyOnPurpose &row)
+{
+    return !row.groupSwitch && QLatin1String(row.key).startsWith(QLatin1String("threshold"));
+}
+
+// The empty text of a group's field that is off, or of a threshold bound
+// the map's rule does not use, over a value the device holds: it stays as
+// the device holds it, never 0 for want of a value.
 bool keptAsHeld(const QString &place, const QString &key, const QVariantMap &file, const QVariantMap &held)
 {
     const EmptyOnPurpose *row = emptyOnPurpose(place, key);
-    if (!row || !row->groupSwitch || !isEmptyText(file.value(key)) || !heldValue(held, key))
+    if (!row || !isEmptyText(file.value(key)) || !heldValue(held, key))
         return false;
-    return groupOff(*row, file);
+    if (isBound(*row))
+        return !boundInUse(key, file);
+    return row->groupSwitch && groupOff(*row, file);
 }
 
 // ---- Captions ----
@@ -728,6 +764,8 @@ public:
     bool emptyMeansSomething(const QString &key) const
     {
         const EmptyOnPurpose *row = emptyOnPurpose(formatPlace(), key);
+        if (row && isBound(*row))
+            return !boundInUse(key, m);
         return row && (!row->groupSwitch || keptAsHeld(formatPlace(), key, m, held));
     }
 
@@ -1481,6 +1519,16 @@ void checkDeviceSetting(Check &c, const Device &d)
     // device's unit as the page stores them.
     if (c.value("thresholdEnable").isValid())
         c.flag(QStringLiteral("thresholdEnable"));
+    // A bound the file's rule uses and leaves empty is no value at all:
+    // refused by its caption before anything is judged of its twin, never
+    // sent as 0. One the rule does not use stays as the device holds it
+    // (overDevice), said as such (keptAsTheDeviceHolds).
+    for (const char *key : {"thresholdGreater", "thresholdLess", "thresholdGreater2", "thresholdLess2"}) {
+        const QString k = QLatin1String(key);
+        if (c.ok() && c.sent(k) && isEmptyText(c.value(k)) && boundInUse(k, c.values()))
+            c.fail(k, tr("an empty text, where the file's threshold rule (kind %1) uses this bound")
+                          .arg(fieldText(c.value("thresholdMode")).value_or(shown(c.value("thresholdMode")))));
+    }
     const QStringList thresholdStems =
         shownStems(d, "thresholdSetting", {"Temp", "Humi", "Soil", "Liquid", "Distance", "PAR", "Co2",
                                            "Conductivity", "Pressure", "Illumination"});
@@ -2056,6 +2104,12 @@ QList<Unoffered> keptAsTheDeviceHolds(const QVariantMap &file, const Device &con
                                   fieldText(held.value(key)).value_or(shown(held.value(key))), QString()});
     }
     return kept;
+}
+
+bool saidAlone(const Unoffered &kept)
+{
+    const EmptyOnPurpose *row = emptyOnPurpose(kept.map, kept.key);
+    return row && isBound(*row);
 }
 
 QString captionAt(const QString &map, const QString &key)

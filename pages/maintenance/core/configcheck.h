@@ -146,6 +146,13 @@ QVariantMap overDevice(QVariantMap device, const Device &connected);
 // file: the device object as read, before overDevice.
 QList<Unoffered> keptAsTheDeviceHolds(const QVariantMap &file, const Device &connected);
 
+// Whether a value the device keeps (keptAsTheDeviceHolds) is said even
+// where nothing else is asked: a threshold bound the file leaves empty,
+// which no export of this program writes so (an empty field of a group
+// that is off is the export's own form, and its device's own export asks
+// nothing).
+bool saidAlone(const Unoffered &kept);
+
 // The caption the user reads of a value of the file: map is a key of the
 // device object, key the value's place in it as Failure and Unoffered give
 // it ("loraBasic/datarate", "channelData/2/slaveid2").

@@ -515,14 +515,20 @@ void TestConfigCheck::values_data()
         << Kd400 << "deviceSetting/thresholdEnable;deviceSetting/thresholdGreater;deviceSetting/thresholdLess;"
                     "deviceSetting/thresholdGreater2;deviceSetting/thresholdLess2"
         << QVariant(QVariantList{false, "0", "0", "320", "320"}) << Passes;
+    // A rule of the upper bound alone (kind 2), as the page writes it: the
+    // lower bound it leaves empty is no value of the rule.
     QTest::newRow("kd400 threshold one bound")
+        << Kd400 << "deviceSetting/thresholdMode;deviceSetting/thresholdLess;deviceSetting/thresholdLess2"
+        << QVariant(QVariantList{2, "", ""}) << Passes;
+    // An empty bound the rule (kind 4: both) uses is none at all.
+    QTest::newRow("kd400 threshold bound in use left empty")
         << Kd400 << "deviceSetting/thresholdLess;deviceSetting/thresholdLess2" << QVariant(QVariantList{"", ""})
-        << Passes;
+        << Refused;
     // The twin the page computes from the bound it shows.
     QTest::newRow("kd400 threshold twin off by 10")
         << Kd400 << "deviceSetting/thresholdGreater2" << QVariant(870) << Asks;
-    QTest::newRow("kd400 threshold twin left empty")
-        << Kd400 << "deviceSetting/thresholdGreater2" << QVariant("") << Asks;
+    QTest::newRow("kd400 threshold twin of a bound in use left empty")
+        << Kd400 << "deviceSetting/thresholdGreater2" << QVariant("") << Refused;
     QTest::newRow("kd400 threshold in Fahrenheit")
         << Kd400 << "deviceSetting/tempUint;deviceSetting/thresholdGreater;deviceSetting/thresholdGreater2"
         << QVariant(QVariantList{1, 8000, 14720}) << Passes;

@@ -11,6 +11,7 @@
 #include "tests/support/importwrites.h"
 #include "tests/support/windowfixture.h"
 
+#include "link/parameterids.h"
 #include "pages/maintenance/core/configfile.h"
 #include "sensorimage.h"
 #include "simidentity.h"
@@ -39,11 +40,12 @@ const Secret kSecrets[] = {
 
 // The sensor's threshold rule in its image: on, its mode, and the upper
 // bound (tenths), as a user set it on the sensor's page.
-void setRule(SensorImage &image, int mode, qint16 greater)
+void setRule(SensorImage &image, int mode, qint16 greater, qint16 less = 0)
 {
     image.setBlockByte(SensorImage::BlockThreshold, quint8(mode));
     image.setBlockU16(SensorImage::BlockThreshold + 1, quint16(greater));
-    image.setBlockByte(SensorImage::BlockThreshold + 9, 1);
+    image.setBlockU16(SensorImage::BlockThreshold + 3, quint16(less));
+    image.setBlockByte(SensorImage::BlockThreshold + 9, mode == 0 ? 0 : 1);
 }
 
 // Every form a value of the registers can be shown in: its hex in either
@@ -71,6 +73,8 @@ private slots:
     void keyInTheClearIsRefusedByName();
     void longCollectingIntervalIsAsked_data();
     void longCollectingIntervalIsAsked();
+    void emptyBoundIsSaid_data();
+    void emptyBoundIsSaid();
 
 private:
     QVariantMap exportOwn();
@@ -296,6 +300,83 @@ void TestRestoreAnyUnit::longCollectingIntervalIsAsked()
     QCOMPARE(importFile(path, BoxAnswerer::PressOk, true), asked);
     QVERIFY2(f->labelText("actionStatus") == "Success", qPrintable(f->labelText("actionStatus")));
     QCOMPARE(reader->device()->image().collectInterval(), quint16(3600));
+}
+
+void TestRestoreAnyUnit::emptyBoundIsSaid_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("mode");      // the sensor's rule; -1: the RK44-D4's own (kind 1, the lower bound)
+    QTest::addColumn<QString>("bound");  // the key the file leaves empty
+    QTest::addColumn<QString>("box");   // the refusal; empty: the bound is kept, and said
+    QTest::newRow("RK44-D4, the bound its rule uses")
+        << "RK44-D4" << -1 << "thresholdLess"
+        << "Attention: Failed Import! Threshold: less than: an empty text, where the file's threshold rule (kind 1) "
+           "uses this bound. Nothing was imported.";
+    QTest::newRow("RK44-D4, the bound its rule leaves unused") << "RK44-D4" << -1 << "thresholdGreater" << QString();
+    QTest::newRow("SV500-VF8, both bounds in use, the upper empty")
+        << "SV500-VF8" << 4 << "thresholdGreater"
+        << "Attention: Failed Import! Threshold: greater than: an empty text, where the file's threshold rule (kind "
+           "4) uses this bound. Nothing was imported.";
+    QTest::newRow("SV500-VF8, the upper bound alone, the lower empty")
+        << "SV500-VF8" << 2 << "thresholdLess" << QString();
+    QTest::newRow("SV500-VF8, the rule off, the lower empty") << "SV500-VF8" << 0 << "thresholdLess" << QString();
+}
+
+// A device's own export with one threshold bound made an empty text. Where
+// the file's rule uses it, the import is refused by the bound's caption and
+// nothing is sent (before, 0 was written: an alarm at 0.0 \u00b0C). Where
+// the rule leaves it unused or is off, the device keeps its own value, and
+// the question says so; not one byte of the rule changes.
+void TestRestoreAnyUnit::emptyBoundIsSaid()
+{
+    QFETCH(QString, model);
+    QFETCH(int, mode);
+    QFETCH(QString, bound);
+    QFETCH(QString, box);
+    const bool nfc = mode >= 0;
+    NfcSimPort *reader = nullptr;
+    CabledDevice *node = nullptr;
+    if (nfc) {
+        NfcReaderOptions options;
+        options.model = model;
+        options.password = kPassword;
+        reader = f->connectNfc(options);
+        QVERIFY(reader);
+        reader->device()->editImage([mode](SensorImage &image) { setRule(image, mode, 400, 120); });
+        readTag();
+    } else {
+        node = f->sim->addCabledDevice(model, SimIdentity());
+        QVERIFY(node);
+        node->setPassword(kPassword);
+        QVERIFY(f->connectCabled(node, kPassword));
+    }
+    auto bytes = [reader, node] {
+        return reader ? reader->device()->image().paramBlock().toHex()
+                      : node->param(PARAM_THRESHOLD_RULE, QByteArray(1, 1)).toHex();
+    };
+    QVariant file = exportOwn();
+    const QVariant held = file.toMap().value("deviceSetting").toMap().value(bound);
+    QVERIFY(held.isValid());
+    setInFile(file, {"deviceSetting", bound}, QString());
+    const QString path = write(file.toMap(), "bound.json");
+    const QByteArray before = bytes();
+    if (!box.isEmpty()) {
+        QCOMPARE(importFile(path, BoxAnswerer::PressOk, nfc), QStringList{box});
+        QVERIFY(f->sendMarker());
+        QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
+        QCOMPARE(bytes(), before);
+        return;
+    }
+    const QStringList asked = importFile(path, BoxAnswerer::PressOk, nfc);
+    QCOMPARE(asked.size(), 1);
+    const QString caption = bound == "thresholdLess" ? "Threshold: less than" : "Threshold: greater than";
+    QVERIFY2(asked.first().contains(QStringLiteral("The file leaves these values empty; the import writes them as the "
+                                                   "device holds them:\n%1: %2\n")
+                                        .arg(caption, held.toString())),
+             qPrintable(asked.first()));
+    QVERIFY2(f->labelText("actionStatus") == "Success", qPrintable(f->labelText("actionStatus")));
+    QCOMPARE(writeKinds(f->requests), (QList<int>{ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_LORAWAN}));
+    QCOMPARE(bytes(), before);
 }
 
 QTEST_MAIN(TestRestoreAnyUnit)
