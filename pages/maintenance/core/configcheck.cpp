@@ -1373,11 +1373,17 @@ void checkDeviceSetting(Check &c, const Device &d)
     // The write picks the sensor's block layout by this name.
     const QString productpn = c.text(QStringLiteral("productpn"));
     // A sensor's settings are for its model and part number, whatever its
-    // tag calls the product ("SVKD400-EU868-KD400-868" on an SV800 of that
-    // part number).
+    // tag calls the product ("SVKD400-868-KD400-868" on an SV800 of that
+    // part number). The export writes the model name the window shows
+    // ("SV800-868-KD400-868", whose part after the product is not the part
+    // number as the status read gives it, "EU868-KD400-868"): the file's
+    // part after its product is held against the connected model name's, or
+    // against the part number for a file written in that form.
     const QString fileProduct = productpn.section(QLatin1Char('-'), 0, 0);
-    const bool sensorOfTheModel = ConfigFile::familyOf(d.productName) == ConfigFile::Sensor
-        && withoutLastPart(productpn.mid(fileProduct.size() + 1)) == withoutLastPart(d.pn)
+    const QString fileRest = withoutLastPart(productpn.section(QLatin1Char('-'), 1));
+    const QString deviceRest = withoutLastPart(d.modelName.section(QLatin1Char('-'), 1));
+    const bool sensorOfTheModel = ConfigFile::familyOf(d.productName) == ConfigFile::Sensor && !fileRest.isEmpty()
+        && (fileRest == deviceRest || fileRest == withoutLastPart(d.pn))
         && ConfigFile::sameSensorModel(fileProduct, d.productName, d.pn);
     if (c.ok() && withoutLastPart(productpn) != withoutLastPart(d.modelName) && !sensorOfTheModel
         && !(ConfigFile::familyOf(d.productName) == ConfigFile::D4 && productpn.contains(d.productName)))

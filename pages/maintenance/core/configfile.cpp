@@ -459,13 +459,19 @@ Plan importPlan(const QVariantMap &device, const QString &productName, const QSt
         return plan;
     }
     // The file's model by what it says it is, through the same table: never
-    // a name found inside another.
-    const FileModel file = fileModel(namedDevice(device));
-    if (file.family == NoFamily) {
+    // a name found inside another. A file that names the connected device's
+    // product name whole is for its model, as the export wrote it: a
+    // product name that holds a hyphen (a tag naming its product "RK44-D4",
+    // read "SVRK44-"; a cabled RK44-D4 named "SV800-D") is no model name to
+    // cut at its first hyphen.
+    const QString named = namedDevice(device).trimmed();
+    const bool ownProduct = !named.isEmpty() && named == productName.trimmed();
+    const FileModel file = fileModel(named);
+    if (!ownProduct && file.family == NoFamily) {
         plan.refusal = UnknownModel;
         return plan;
     }
-    if (!sameModel(file, productName, partNumber)) {
+    if (!ownProduct && !sameModel(file, productName, partNumber)) {
         plan.refusal = OtherModel;
         return plan;
     }

@@ -1485,10 +1485,16 @@ void TestConfigCheck::backupAcrossProductNames_data()
     QTest::addColumn<QString>("fileProduct");
     QTest::addColumn<QString>("deviceProduct");
     QTest::addColumn<bool>("restores");
-    QTest::newRow("SV800's backup onto a tag named KD400") << "SV800" << "SVKD400" << true;
-    QTest::newRow("a KD400 tag's backup onto an SV800") << "SVKD400" << "SV800" << true;
-    QTest::newRow("SV800's backup onto an SV800") << "SV800" << "SV800" << true;
-    QTest::newRow("SV500's backup onto an SV800") << "SV500" << "SV800" << false;
+    // What follows the product in the settings' model name and in the
+    // connected one: the window's model name ("SV800-868-KD400-868", as
+    // exports write it), or the part number as the status read gives it.
+    QTest::addColumn<QString>("rest");
+    for (const char *rest : {"868-KD400-868", "EU868-KD400-868"}) {
+        QTest::addRow("SV800's backup onto a tag named KD400, %s", rest) << "SV800" << "SVKD400" << true << rest;
+        QTest::addRow("a KD400 tag's backup onto an SV800, %s", rest) << "SVKD400" << "SV800" << true << rest;
+        QTest::addRow("SV800's backup onto an SV800, %s", rest) << "SV800" << "SV800" << true << rest;
+        QTest::addRow("SV500's backup onto an SV800, %s", rest) << "SV500" << "SV800" << false << rest;
+    }
 }
 
 // A backup restores onto any unit of its model and part number, whatever
@@ -1498,15 +1504,16 @@ void TestConfigCheck::backupAcrossProductNames()
     QFETCH(QString, fileProduct);
     QFETCH(QString, deviceProduct);
     QFETCH(bool, restores);
+    QFETCH(QString, rest);
     const QString pn = "EU868-KD400-868";
     QVariantMap file = object(Kd400);
     file.insert("deviceName", fileProduct);
     QVariantMap settings = file.value("deviceSetting").toMap();
-    settings.insert("productpn", fileProduct + '-' + pn);
+    settings.insert("productpn", fileProduct + '-' + rest);
     file.insert("deviceSetting", settings);
     Device device = connected(Kd400);
     device.productName = deviceProduct;
-    device.modelName = deviceProduct + '-' + pn;
+    device.modelName = deviceProduct + '-' + rest;
 
     const ConfigFile::Plan plan = ConfigFile::importPlan(file, device.productName, device.pn);
     QCOMPARE(plan.refusal == ConfigFile::Accepted, restores);

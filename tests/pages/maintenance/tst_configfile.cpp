@@ -423,6 +423,15 @@ void TestConfigFile::importRefusals_data()
         << sensorDevice("HB400", "EU868-0000-868") << "SVKD400" << "EU868-KD400-868" << int(OtherModel);
     QTest::newRow("KD400 tag, an RK44-D4 file") << sensorDevice("RK44-D4", "EU868-KD400-868") << "SVKD400"
                                                 << "EU868-KD400-868" << int(OtherModel);
+    // A product name that holds a hyphen, as the export writes it: the
+    // unit's own backup, never cut at the hyphen; another model's name
+    // that shares its first part is not it.
+    QTest::newRow("a tag named RK44-D4, its own export") << sensorDevice("SVRK44-", "868-D4-868") << "SVRK44-"
+                                                        << "868-D4-868" << int(Accepted);
+    QTest::newRow("a cabled RK44-D4 named SV800-D, its own export")
+        << sensorDevice("SV800-D", "915-D4") << "SV800-D" << "915-D4" << int(Accepted);
+    QTest::newRow("a cabled RK44-D4 named SV800-D, an SV800's file")
+        << sensorDevice("SV800", "915-D4") << "SV800-D" << "915-D4" << int(OtherModel);
     // The RK44 nodes are one model whatever form of their name.
     QVariantMap reported = p4Device();
     reported.insert("deviceName", "44P4");

@@ -75,6 +75,10 @@ private slots:
     void longCollectingIntervalIsAsked();
     void emptyBoundIsSaid_data();
     void emptyBoundIsSaid();
+    void backupAcrossProductNames_data();
+    void backupAcrossProductNames();
+    void ownBackupOfAnOddlyNamedUnit_data();
+    void ownBackupOfAnOddlyNamedUnit();
 
 private:
     QVariantMap exportOwn();
@@ -377,6 +381,97 @@ void TestRestoreAnyUnit::emptyBoundIsSaid()
     QVERIFY2(f->labelText("actionStatus") == "Success", qPrintable(f->labelText("actionStatus")));
     QCOMPARE(writeKinds(f->requests), (QList<int>{ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_LORAWAN}));
     QCOMPARE(bytes(), before);
+}
+
+void TestRestoreAnyUnit::backupAcrossProductNames_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("from");  // the product name the backed-up sensor's tag holds; empty: the model's
+    QTest::addColumn<QString>("onto");  // the restored sensor's
+    QTest::newRow("SV800-KD400: SV800 onto KD400") << "SV800-KD400" << "SV800" << "KD400";
+    QTest::newRow("SV800-KD400: KD400 onto SV800") << "SV800-KD400" << "KD400" << "SV800";
+    QTest::newRow("SV800-KD400: KD400 onto KD400") << "SV800-KD400" << "KD400" << "KD400";
+    QTest::newRow("SV800-KD400: SV800 onto SV800") << "SV800-KD400" << "SV800" << "SV800";
+}
+
+// A sensor's backup, exported through the window, onto another unit of its
+// model and part number whose tag names the product otherwise: it restores
+// (before, "another model than this SV800-KD400-868"), and the sensor holds
+// the file's reporting interval.
+void TestRestoreAnyUnit::backupAcrossProductNames()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, from);
+    QFETCH(QString, onto);
+    NfcReaderOptions options;
+    options.model = model;
+    options.password = kPassword;
+    options.identity.set("product", from);
+    NfcSimPort *reader = f->connectNfc(options);
+    QVERIFY(reader);
+    readTag();
+    QVariant file = exportOwn();
+    QVERIFY(!file.toMap().isEmpty());
+    const int minutes = file.toMap().value("deviceSetting").toMap().value("reportingInterval").toInt() / 60 + 1;
+    setInFile(file, {"deviceSetting", "reportingInterval"}, minutes * 60);
+    SimIdentity other;
+    other.set("product", onto);
+    other.set("serial", "6F23B22003790002");
+    QVERIFY(reader->device()->swapSensor(model, other));
+    readTag();
+    const QStringList boxes = importFile(write(file.toMap(), "backup.json"), BoxAnswerer::PressOk, true);
+    for (const QString &box : boxes)
+        QVERIFY2(box.startsWith(kQuestion), qPrintable(box));
+    QVERIFY2(f->labelText("actionStatus") == "Success", qPrintable(boxes.join(" / ")));
+    QCOMPARE(reader->device()->image().reportInterval(), quint16(minutes * 60));
+}
+
+void TestRestoreAnyUnit::ownBackupOfAnOddlyNamedUnit_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<bool>("nfc");
+    QTest::addColumn<QString>("product");  // the product name the unit holds
+    QTest::newRow("SV800-D4 tag named RK44-D4") << "SV800-D4" << true << "RK44-D4";
+    QTest::newRow("cabled RK44-D4 named SV800-D4") << "RK44-D4" << false << "SV800-D4";
+}
+
+// A unit whose product name holds a hyphen, its own backup restored onto
+// it: the file names the product as the export wrote it, and it restores
+// (before, "This file is for an SVRK44-; this device is an SVRK44-.").
+void TestRestoreAnyUnit::ownBackupOfAnOddlyNamedUnit()
+{
+    QFETCH(QString, model);
+    QFETCH(bool, nfc);
+    QFETCH(QString, product);
+    SimIdentity identity;
+    identity.set("product", product);
+    NfcSimPort *reader = nullptr;
+    CabledDevice *node = nullptr;
+    if (nfc) {
+        NfcReaderOptions options;
+        options.model = model;
+        options.password = kPassword;
+        options.identity = identity;
+        reader = f->connectNfc(options);
+        QVERIFY(reader);
+        readTag();
+    } else {
+        node = f->sim->addCabledDevice(model, identity);
+        QVERIFY(node);
+        node->setPassword(kPassword);
+        QVERIFY(f->connectCabled(node, kPassword));
+    }
+    QVariant file = exportOwn();
+    QVERIFY(!file.toMap().isEmpty());
+    const int minutes = file.toMap().value("deviceSetting").toMap().value("reportingInterval").toInt() / 60 + 1;
+    setInFile(file, {"deviceSetting", "reportingInterval"}, minutes * 60);
+    const QStringList boxes = importFile(write(file.toMap(), "own.json"), BoxAnswerer::PressOk, nfc);
+    for (const QString &box : boxes)
+        QVERIFY2(box.startsWith(kQuestion), qPrintable(box));
+    QVERIFY2(f->labelText("actionStatus") == "Success", qPrintable(boxes.join(" / ")));
+    QCOMPARE(writeKinds(f->requests), (QList<int>{ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_LORAWAN}));
+    if (reader)
+        QCOMPARE(reader->device()->image().reportInterval(), quint16(minutes * 60));
 }
 
 QTEST_MAIN(TestRestoreAnyUnit)
