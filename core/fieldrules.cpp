@@ -222,12 +222,6 @@ QString heldPasswordPattern()
     return QStringLiteral("^[\\s\\S]*$");
 }
 
-QString askedPasswordPattern()
-{
-    // Line feed, carriage return, and the line and paragraph separators.
-    return QStringLiteral("^[^\\n\\r\u2028\u2029]*$");
-}
-
 const char *passwordLengthNotice()
 {
     return QT_TRANSLATE_NOOP("korvenaMain", "The password has 6 characters.");

@@ -54,15 +54,11 @@ QString digitsPattern();         // "^[0-9]+$"
 // (so none of the ideographs U+4E00..U+9FA5 either); may be empty while typed.
 QString passwordPattern();
 // A password a device already holds, as a user must be able to enter it
-// (the login, the NFC password dialog, an old password): any character, for
-// a device may hold what another program, or an earlier rule, let it take;
+// (the login, the NFC password dialog, an old password): any character, a
+// line break pasted with the rest too, for a device may hold what another
+// program, or an earlier rule, let it take;
 // what is sent of it is worker/settingfields.h's HeldPasswordField.
 QString heldPasswordPattern();
-// The same, as the dialogs that ask for it alone take it (the connection's
-// login, the NFC password dialog): any character but a line break, which no
-// key puts into their one line and a paste brings only as the end of the
-// line it was copied from.
-QString askedPasswordPattern();
 // The password dialog's refusal of a password that is not one the device
 // can hold (untranslated, context "korvenaMain").
 const char *passwordLengthNotice();

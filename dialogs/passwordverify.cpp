@@ -39,13 +39,13 @@ PasswordVerify::PasswordVerify(QWidget *parent)
     ui->wrongPwd_label->hide();
     shakeAnimation = new QPropertyAnimation(this, "pos", this);
     ui->pwd_lineedit->setClearButtonEnabled(true);
-    // The password the sensor holds, whatever set it: any character, sent
-    // as the dialog always sent it (a character Latin-1 lacks as '?', a
-    // password only UTF-8 makes six bytes of as UTF-8), so that what a page
-    // or another program stored is taken back as typed; a key it refuses,
-    // or a line end pasted with it, is said.
+    // The password the sensor holds, whatever set it: any character, a line
+    // break too (no key types one: it comes pasted with the rest), sent as
+    // the dialog always sent it (a character Latin-1 lacks as '?') and, where
+    // the sensor refuses that, as its UTF-8 bytes, so that what a page or
+    // another program stored is taken back as typed.
     ui->pwd_lineedit->setValidator(
-        new QRegExpValidator(QRegExp(FieldRules::askedPasswordPattern(), Qt::CaseSensitive), ui->pwd_lineedit));
+        new QRegExpValidator(QRegExp(FieldRules::heldPasswordPattern(), Qt::CaseSensitive), ui->pwd_lineedit));
     // A pasted password longer than the field is refused whole, in view,
     // never cut to a six-character one that was not meant.
     notice = new RefusalNotice(this);
@@ -125,8 +125,7 @@ void PasswordVerify::on_pwd_lineedit_returnPressed()
     // Taken as typed: a blank, a non-breaking space or a tab is one of the
     // password's characters.
     const QString entered = ui->pwd_lineedit->text();
-    if (SettingFields::enteredPassword(entered).size() != FieldRules::kPasswordLength
-        || !SettingFields::HeldPasswordField.accepts(entered)) {
+    if (!SettingFields::enteredPasswordWhole(entered) || !SettingFields::HeldPasswordField.accepts(entered)) {
         notice->refuse(ui->pwd_lineedit, QLatin1String(FieldRules::passwordLengthNotice()));
         return;
     }

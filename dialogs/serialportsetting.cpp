@@ -45,11 +45,12 @@ SerialPortSetting::SerialPortSetting(QWidget *parent)
     new TitleBarDrag(this, ui->label_8);
 
     ui->loginPwd_lineedit->setContextMenuPolicy(Qt::NoContextMenu);
-    // The password the device holds, whatever set it: any character but a
-    // line end pasted with it, sent as the login sends it (a character
-    // Latin-1 lacks as '?', one only UTF-8 makes six bytes of as UTF-8).
+    // The password the device holds, whatever set it: any character, a line
+    // break too (no key types one: it comes pasted with the rest), sent as
+    // the login sends it (its Latin-1 bytes, '?' for a character Latin-1
+    // lacks, then its UTF-8 bytes where the device refuses those).
     ui->loginPwd_lineedit->setValidator(new QRegExpValidator(
-        QRegExp(FieldRules::askedPasswordPattern(), Qt::CaseSensitive), ui->loginPwd_lineedit));
+        QRegExp(FieldRules::heldPasswordPattern(), Qt::CaseSensitive), ui->loginPwd_lineedit));
     // A pasted password the field cannot take whole is refused in view.
     (new RefusalNotice(this))->watch(ui->loginPwd_lineedit);
 

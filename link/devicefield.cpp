@@ -322,9 +322,7 @@ std::optional<QByteArray> DeviceField::textBytes(const QString &text, QString *w
     // device's 8-bit text goes back as its held bytes (heldBytes), never
     // because a typed text happens to be 8-bit.
     // (toLatin1() gives '?' for a character Latin-1 lacks, as entered.)
-    const QByteArray bytes = textEncoding == Encoding::Latin1Entered && fieldKind == Kind::Text
-        ? enteredBytes(text, width)
-        : isLatin1() ? text.toLatin1() : text.toUtf8();
+    const QByteArray bytes = isLatin1() ? text.toLatin1() : text.toUtf8();
     if (bytes.size() > width) {
         say(why, tr("%1 bytes, the device holds %2").arg(bytes.size()).arg(width));
         return std::nullopt;
@@ -332,15 +330,13 @@ std::optional<QByteArray> DeviceField::textBytes(const QString &text, QString *w
     return bytes;
 }
 
-QByteArray DeviceField::enteredBytes(const QString &text, int heldBytes)
+QVector<QByteArray> DeviceField::enteredForms(const QString &text, int heldBytes)
 {
-    const QByteArray latin1 = text.toLatin1();
-    const bool latin1Held = latin1.size() == heldBytes
-        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xff; });
-    if (latin1Held)
-        return latin1;
+    QVector<QByteArray> forms{text.toLatin1()};
     const QByteArray utf8 = text.toUtf8();
-    return utf8.size() == heldBytes ? utf8 : latin1;
+    if (utf8 != forms.first() && utf8.size() <= heldBytes)
+        forms.append(utf8);
+    return forms;
 }
 
 std::optional<QByteArray> DeviceField::fileBytes(const QString &text) const

@@ -41,8 +41,8 @@ public:
     // Latin1Entered: the Latin-1 bytes of what a user enters where a device
     // already holds the text (a password): a character Latin-1 lacks goes
     // as '?', as the dialogs that ask for a device's password have always
-    // sent it, so that whatever a device took from them can be entered; or
-    // its UTF-8 bytes where only those fill the field (enteredBytes()).
+    // sent it, so that whatever a device took from them can be entered. Its
+    // UTF-8 bytes are the other form it may be held in (enteredForms()).
     enum class Encoding : quint8 { Utf8, Latin1, Latin1Entered };
 
     constexpr DeviceField() = default;
@@ -129,14 +129,15 @@ public:
     // What the user types goes in the field's encoding or is refused, never
     // in another one.
     std::optional<QByteArray> textBytes(const QString &text, QString *why = nullptr) const;
-    // The bytes of a text a user enters where a device already holds one in
-    // a field of heldBytes (a password, Encoding::Latin1Entered): its
-    // Latin-1 bytes, unless they cannot be what the device holds (they are
-    // not heldBytes long, or a character has none) while its UTF-8 bytes
-    // are exactly heldBytes long: another program may have stored the text
-    // as UTF-8 ("abécd" as six bytes), and the user types it as they know
-    // it. Else the Latin-1 bytes, '?' for a character Latin-1 lacks.
-    static QByteArray enteredBytes(const QString &text, int heldBytes);
+    // The forms a text a user enters may be held in, where a device already
+    // holds one in a field of heldBytes (a password, Encoding::Latin1Entered),
+    // in the order they are tried: its Latin-1 bytes ('?' for a character
+    // Latin-1 lacks), as the device's own protocol sends it; then its UTF-8
+    // bytes where they are other bytes and fit the field, for another
+    // program may have stored the text so ("abécd" as six bytes) while the
+    // user types it as they know it. Which one the device holds only the
+    // device can tell.
+    static QVector<QByteArray> enteredForms(const QString &text, int heldBytes);
     // Texts in UTF-8: the bytes of a text from a file (an export of a
     // device), which stands for the device's own bytes: its UTF-8, to be
     // held against the field's whole width as a held text is (heldBytes);

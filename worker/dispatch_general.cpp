@@ -107,8 +107,7 @@ void dvpThread::kindWriteGeneral(const QVariantList &list)
         return;
 
     if (!oldPwd.isEmpty()) {
-        if (qdvp->dvp_set_password(*SettingFields::HeldPasswordField.textBytes(oldPwd),
-                                   *SettingFields::PasswordField.textBytes(newPwd)) != 0) {
+        if (setPasswordFromHeld(oldPwd, *SettingFields::PasswordField.textBytes(newPwd)) != 0) {
             report(-1, CMDERR_PASSWORD, QString());
             return;
         }

@@ -353,8 +353,7 @@ void dvpThread::kindWriteP4Page(const QVariantList &list)
         const QString oldPwd = text(m, "oldPwd");
         if (!oldPwd.isEmpty()) {
             const QString newPwd = text(m, "newPwd");
-            if (qdvp->dvp_set_password(*SettingFields::HeldPasswordField.textBytes(oldPwd),
-                                       *SettingFields::PasswordField.textBytes(newPwd)) != 0) {
+            if (setPasswordFromHeld(oldPwd, *SettingFields::PasswordField.textBytes(newPwd)) != 0) {
                 report(-1, CMDERR_PASSWORD, QString());
                 return;
             }

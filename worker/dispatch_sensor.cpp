@@ -122,8 +122,7 @@ void dvpThread::kindWriteSensorSettings(const QVariantList &list)
     }
 
     if (!newPwd.isEmpty()) {
-        if (qdvp->dvp_set_password(*SettingFields::HeldPasswordField.textBytes(oldPwd),
-                                   *SettingFields::PasswordField.textBytes(newPwd)) != 0) {
+        if (setPasswordFromHeld(oldPwd, *SettingFields::PasswordField.textBytes(newPwd)) != 0) {
             report(-1, CMDERR_PASSWORD, QString());
             return;
         }

@@ -209,8 +209,7 @@ void dvpThread::kindWriteSerial(const QVariantList &list)
         }
 
         if (!oldPwd.isEmpty()) {
-            if (qdvp->dvp_set_password(*SettingFields::HeldPasswordField.textBytes(oldPwd),
-                                       *SettingFields::PasswordField.textBytes(newPwd)) != 0) {
+            if (setPasswordFromHeld(oldPwd, *SettingFields::PasswordField.textBytes(newPwd)) != 0) {
                 report(-1, CMDERR_PASSWORD, QString());
                 return;
             }

@@ -5,6 +5,7 @@
 #include "worker/settingfields.h"
 #include "worker/valuenames.h"
 
+#include "link/nfcmessage.h"
 #include "link/qdvp.h"
 #include "link/timingpolicy.h"
 #include "worker/aescipher.h"
@@ -21,6 +22,11 @@
 #include <utility>
 
 namespace {
+
+// The login's result for a password the device does not hold.
+constexpr int DVP_LOGIN_REFUSED = 1;
+// An NFC command's result for a password the sensor refused.
+constexpr int NFC_PASSWORD_REFUSED = NFC_STATUS_REJECTED;
 
 // retConnect(CONNECT_PORT, ...) for a port that would not open.
 constexpr int kPortOpenFailed = 6;
@@ -768,8 +774,45 @@ void dvpThread::forgetDevice()
 
 int dvpThread::loginAgain()
 {
-    const QByteArray password = SettingFields::enteredPassword(loginPassword);
-    return qdvp->dvp_login(reinterpret_cast<const uint8_t *>(password.constData()), uint16_t(password.size()));
+    // A password another program set may be held as its UTF-8 bytes, and
+    // only the device can tell: a refusal of one form tries the other,
+    // anything else (no answer) ends the login as it is.
+    int r = DVP_LOGIN_REFUSED;
+    for (const QByteArray &form : SettingFields::enteredPasswordForms(loginPassword, loginForm)) {
+        r = qdvp->dvp_login(reinterpret_cast<const uint8_t *>(form.constData()), uint16_t(form.size()));
+        if (r == 0)
+            loginForm = form;
+        if (r != DVP_LOGIN_REFUSED)
+            break;
+    }
+    return r;
+}
+
+int dvpThread::setPasswordFromHeld(const QString &oldPassword, const QByteArray &newPassword)
+{
+    // The device compares the old password with the bytes it holds: the
+    // form the login took is the likely one.
+    const QByteArray known = oldPassword == loginPassword ? loginForm : QByteArray();
+    int r = 1;
+    for (const QByteArray &form : SettingFields::enteredPasswordForms(oldPassword, known)) {
+        r = qdvp->dvp_set_password(form, newPassword);
+        if (r == 0)
+            break;
+    }
+    return r;
+}
+
+int dvpThread::withSensorPassword(const QString &password, const std::function<int(const QByteArray &)> &command)
+{
+    int r = NFC_PASSWORD_REFUSED;
+    for (const QByteArray &form : SettingFields::enteredPasswordForms(password, sensorPasswordForm)) {
+        r = command(form);
+        if (r == 0)
+            sensorPasswordForm = form;
+        if (r != NFC_PASSWORD_REFUSED)
+            break;
+    }
+    return r;
 }
 
 bool dvpThread::delayMs(int ms)

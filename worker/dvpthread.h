@@ -63,6 +63,11 @@ public:
     QMutex progressMutex;
     QString productName;
     QString loginPassword;
+    // The form of loginPassword the device last took (its Latin-1 or its
+    // UTF-8 bytes), tried first at the next login; empty before.
+    QByteArray loginForm;
+    // The same of the password the NFC sensor last took.
+    QByteArray sensorPasswordForm;
     QString lastJoinType;
     QString lastLinkwanFreMode;
     QString regionName;
@@ -268,8 +273,16 @@ public:
     // read.
     int readUartConfig(uint8_t port, UartConfig *cfg);
 
-    // Login with loginPassword; the link's raw result.
+    // Login with loginPassword, in each of its forms the device may hold
+    // until one is taken (SettingFields::enteredPasswordForms): the link's
+    // raw result of the last try.
     int loginAgain();
+    // dvp_set_password with the old password in each of its forms until the
+    // device takes one (the form the login took first); 0 once taken.
+    int setPasswordFromHeld(const QString &oldPassword, const QByteArray &newPassword);
+    // Runs an NFC command with the sensor's password in each of its forms
+    // while the sensor refuses it (result 3): the last result.
+    int withSensorPassword(const QString &password, const std::function<int(const QByteArray &)> &command);
 
     // The user's operation has ended, said from any thread (the window calls
     // it directly: the worker may be waiting on the line, where no queued call

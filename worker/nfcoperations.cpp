@@ -199,8 +199,10 @@ int dvpThread::nfcSetDevTime(const QVariantList &list)
     // The tag's own reports (the phase, or the clock's result) say how it went.
     if (checkDevBeforeOpt() != 0)
         return 0;
-    const QByteArray password = SettingFields::enteredPassword(requestMap(list).value(QStringLiteral("password")).toString());
-    const int r = nfcWriteOutcome(qdvp->nfc_set_time(bytesOf(password), password.size(), unixTime, zone));
+    const int r = nfcWriteOutcome(withSensorPassword(
+        requestMap(list).value(QStringLiteral("password")).toString(), [&](const QByteArray &password) {
+            return qdvp->nfc_set_time(bytesOf(password), password.size(), unixTime, zone);
+        }));
     qdvp->pn532_deinit();
     tellReaderLostAfterAnswer(r);
     report(r, CMDERR_NFC_TIME_SYNC, QString());
@@ -214,9 +216,11 @@ void dvpThread::nfcOnOffDevice(const QVariantList &list)
         return;
     const QVariantMap map = requestMap(list);
     const bool on = map.value(QStringLiteral("powerOn")).toBool();
-    const QByteArray password = SettingFields::enteredPassword(map.value(QStringLiteral("password")).toString());
-    const int r = nfcWriteOutcome(on ? qdvp->nfc_power_on(bytesOf(password), password.size())
-                                     : qdvp->nfc_power_off(bytesOf(password), password.size()));
+    const int r = nfcWriteOutcome(
+        withSensorPassword(map.value(QStringLiteral("password")).toString(), [&](const QByteArray &password) {
+            return on ? qdvp->nfc_power_on(bytesOf(password), password.size())
+                      : qdvp->nfc_power_off(bytesOf(password), password.size());
+        }));
     // The sensor switches its power with the reader's field still on it; a
     // sensor that refused the command, or never had it, has nothing to
     // switch, and the reader goes at once.
@@ -274,9 +278,10 @@ bool dvpThread::nfcWriteFlash(const QVariantList &list, bool checkLora)
                 std::memcpy(nfcImage + at, tagImageNow.constData() + at, size_t(r.second));
         }
     }
-    const QByteArray password = SettingFields::enteredPassword(map.value(QStringLiteral("password")).toString());
-    const int r = nfcWriteOutcome(qdvp->nfc_write_params(nfcImage, NFC_WRITE_LENGTH, bytesOf(password),
-                                                         password.size()));
+    const int r = nfcWriteOutcome(
+        withSensorPassword(map.value(QStringLiteral("password")).toString(), [&](const QByteArray &password) {
+            return qdvp->nfc_write_params(nfcImage, NFC_WRITE_LENGTH, bytesOf(password), password.size());
+        }));
     if (r != 0) {
         report(r, CMDERR_NFC_WRITE, QString());
     } else {

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace SettingFields {
 
 namespace {
@@ -23,10 +25,10 @@ const RequestField kRows[] = {
     {"applicationMode", QT_TRANSLATE_NOOP("dvpThread", "Application Mode"), D::unsignedInt(1)},
     {"awsServerAddr", QT_TRANSLATE_NOOP("dvpThread", "Server Address"), D::text(254, Utf8)},
     {"apn", QT_TRANSLATE_NOOP("dvpThread", "APN"), D::text(APN_FIELD, Utf8)},
-    {"apnUser", QT_TRANSLATE_NOOP("dvpThread", "APN"), D::text(APN_FIELD, Utf8)},
-    {"apnPwd", QT_TRANSLATE_NOOP("dvpThread", "APN"), D::text(APN_FIELD, Utf8)},
-    {"msgCenterNum", QT_TRANSLATE_NOOP("dvpThread", "SMS center number"), D::text(32, Utf8)},
-    {"smsCodeType", QT_TRANSLATE_NOOP("dvpThread", "SMS encoding method"), D::unsignedInt(1)},
+    {"apnUser", QT_TRANSLATE_NOOP("dvpThread", "APN User"), D::text(APN_FIELD, Utf8)},
+    {"apnPwd", QT_TRANSLATE_NOOP("dvpThread", "APN Password"), D::text(APN_FIELD, Utf8)},
+    {"msgCenterNum", QT_TRANSLATE_NOOP("dvpThread", "SMS Center Number"), D::text(32, Utf8)},
+    {"smsCodeType", QT_TRANSLATE_NOOP("dvpThread", "SMS Encoding Method"), D::unsignedInt(1)},
     {"description", QT_TRANSLATE_NOOP("dvpThread", "Description"), D::text(32, Utf8)},
     {"osh", QT_TRANSLATE_NOOP("dvpThread", "Analog Input 1 Osh"), D::float32()},
     {"osl", QT_TRANSLATE_NOOP("dvpThread", "Analog Input 1 Osl"), D::float32()},
@@ -97,12 +99,22 @@ const QHash<QString, const RequestField *> &index()
 const DeviceField PasswordField = DeviceField::text(PASSWORD_FIELD, DeviceField::Encoding::Latin1);
 const DeviceField HeldPasswordField = DeviceField::text(PASSWORD_FIELD, DeviceField::Encoding::Latin1Entered);
 
-QByteArray enteredPassword(const QString &text)
+QVector<QByteArray> enteredPasswordForms(const QString &text, const QByteArray &known)
 {
-    // What the password field holds of it: its Latin-1 bytes, or its UTF-8
-    // ones where only those are a password's length.
-    return DeviceField::enteredBytes(text, PASSWORD_FIELD);
+    QVector<QByteArray> forms = DeviceField::enteredForms(text, PASSWORD_FIELD);
+    const int at = known.isEmpty() ? -1 : forms.indexOf(known);
+    if (at > 0)
+        forms.move(at, 0);
+    return forms;
 }
+
+bool enteredPasswordWhole(const QString &text)
+{
+    const QVector<QByteArray> forms = enteredPasswordForms(text);
+    return std::any_of(forms.cbegin(), forms.cend(),
+                       [](const QByteArray &form) { return form.size() == PASSWORD_FIELD; });
+}
+
 const RequestField P4PollInterval{"dataCollectInterval", QT_TRANSLATE_NOOP("dvpThread", "Data Polling Interval"),
                                   DeviceField::unsignedInt(2)};
 

@@ -34,15 +34,25 @@ std::optional<float> floatValue(const QVariantMap &map, const char *key);
 extern const DeviceField PasswordField;
 // A password a device already holds, as the user enters it (the login, the
 // NFC password dialog, the old one of a password change): at most 6
-// characters of any kind but the zero character, each sent as its Latin-1
-// byte or, lacking one, as '?': whatever a program that asked for it this
-// way stored can be entered again. A password whose Latin-1 bytes cannot be
-// the device's six but whose UTF-8 bytes are six goes as those
-// (DeviceField::enteredBytes).
+// characters of any kind but the zero character, a line break too, each
+// sent as its Latin-1 byte or, lacking one, as '?': whatever a program that
+// asked for it this way stored can be entered again. Its UTF-8 bytes are
+// the other form another program may have stored it in
+// (enteredPasswordForms()).
 extern const DeviceField HeldPasswordField;
-// The bytes of an entered password (HeldPasswordField's encoding), at any
-// length: what the login and the NFC operations send.
-QByteArray enteredPassword(const QString &text);
+// The forms of an entered password, in the order they are tried: its
+// Latin-1 bytes ('?' for a character Latin-1 lacks), then its UTF-8 bytes
+// where they differ and fit the device's six. A form the device took
+// (known, empty: none) goes first, so that a connection whose password is
+// held as UTF-8 pays one exchange a login, not two; a wrong password costs
+// as many tries as it has forms (one or two), and is wrong after them.
+QVector<QByteArray> enteredPasswordForms(const QString &text, const QByteArray &known = QByteArray());
+// Whether an entered password can be the whole of one a device holds, as
+// the NFC password dialog and the old-password fields ask for it: one of its
+// forms fills the device's six bytes ("abcdé" is five Latin-1 bytes but six
+// of UTF-8, and the device may hold either). The zero character is
+// HeldPasswordField's to refuse.
+bool enteredPasswordWhole(const QString &text);
 
 // The RK44-P4's polling interval of the analog inputs and of the Modbus
 // channels ("dataCollectInterval" of its pages): a 16-bit field in both

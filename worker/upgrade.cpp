@@ -18,10 +18,10 @@
 namespace {
 
 
-// A password as the NFC commands take it: its Latin-1 bytes.
-QByteArray passwordBytes(const QVariantList &list)
+// The sensor's password as the user entered it for an NFC command.
+QString enteredPassword(const QVariantList &list)
 {
-    return SettingFields::enteredPassword(dvpThread::requestMap(list).value(QStringLiteral("password")).toString());
+    return dvpThread::requestMap(list).value(QStringLiteral("password")).toString();
 }
 
 const uint8_t *bytesOf(const QByteArray &bytes)
@@ -96,15 +96,17 @@ void dvpThread::upgradeDevice(const QVariantList &list)
             qdvp->dvp_set_auto_monitor(true);
             return;
         }
-        QByteArray password = passwordBytes(list);
-        QByteArray field = password.left(6);
-        field.append(6 - field.size(), '\0');
-        if (qdvp->nfc_upgrade_start(bytesOf(field), field.size(), bytesOf(field), field.size()) != 0)
-            emit upgradeProgress(UPGRADE_NFC_STARTED);
-        // The sensor prepares its flash; the reader stays selected meanwhile.
-        Timing::sleepMs(Timing::ms(Timing::NfcUpgradePause));
-        const int r = nfcWriteOutcome(qdvp->nfc_write_firmware(bytesOf(image), uint32_t(fileLength),
-                                                               bytesOf(password), password.size()));
+        // A password the sensor refuses in one form starts the upgrade again
+        // in the other.
+        const int r = nfcWriteOutcome(withSensorPassword(enteredPassword(list), [&](const QByteArray &password) {
+            QByteArray field = password.left(6);
+            field.append(6 - field.size(), '\0');
+            if (qdvp->nfc_upgrade_start(bytesOf(field), field.size(), bytesOf(field), field.size()) != 0)
+                emit upgradeProgress(UPGRADE_NFC_STARTED);
+            // The sensor prepares its flash; the reader stays selected meanwhile.
+            Timing::sleepMs(Timing::ms(Timing::NfcUpgradePause));
+            return qdvp->nfc_write_firmware(bytesOf(image), uint32_t(fileLength), bytesOf(password), password.size());
+        }));
         if (r == 0) {
             emit upgradeProgress(99);
             emit upgradeProgress(UPGRADE_DONE);
@@ -167,8 +169,9 @@ void dvpThread::resetDevice(const QVariantList &list, bool reportReset)
     if (nfcSession) {
         if (checkDevBeforeOpt() != 0)
             return;
-        const QByteArray password = passwordBytes(list);
-        const int r = nfcWriteOutcome(qdvp->nfc_factory_reset(bytesOf(password), password.size()));
+        const int r = nfcWriteOutcome(withSensorPassword(enteredPassword(list), [&](const QByteArray &password) {
+            return qdvp->nfc_factory_reset(bytesOf(password), password.size());
+        }));
         if (r == 0) {
             pauseFor(WorkerPauses::NfcResetRestart);
             emit waitingVisible(false);

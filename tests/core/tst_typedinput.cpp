@@ -568,35 +568,39 @@ void TestTypedInput::describedNumbersSayWhatIsWrong()
 }
 
 // A password entered where the device holds one of six bytes: its Latin-1
-// bytes where those can be the six, else its UTF-8 ones where those are six
-// (another program stored it so), else the Latin-1 bytes as ever.
+// bytes first, as the device's own protocol sends it, then its UTF-8 ones
+// where they are other bytes that fit the six (another program stored it
+// so). The held password's description writes the Latin-1 form.
 void TestTypedInput::enteredPasswordBytes_data()
 {
     QTest::addColumn<QString>("entered");
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("six ASCII") << "a!B#c$" << QByteArray("a!B#c$");
-    QTest::newRow("six Latin-1") << QString::fromUtf8("\u00e4bcd\u00e9f") << QByteArray("\xe4" "bcd\xe9" "f");
-    QTest::newRow("five, six of UTF-8") << QString::fromUtf8("ab\u00e9cd") << QByteArray("ab\xc3\xa9" "cd");
+    QTest::addColumn<QList<QByteArray>>("forms");
+    using F = QList<QByteArray>;
+    QTest::newRow("six ASCII") << "a!B#c$" << F{"a!B#c$"};
+    QTest::newRow("six Latin-1, twelve of UTF-8") << QString::fromUtf8("\u00e4bcd\u00e9f") << F{"\xe4" "bcd\xe9" "f"};
+    QTest::newRow("five, six of UTF-8") << QString::fromUtf8("ab\u00e9cd") << F{"ab\xe9" "cd", "ab\xc3\xa9" "cd"};
+    QTest::newRow("four, six of UTF-8") << QString::fromUtf8("ab\u00e9\u00e9") << F{"ab\xe9\xe9", "ab\xc3\xa9\xc3\xa9"};
+    QTest::newRow("three, six of UTF-8") << QString::fromUtf8("\u00e9\u00e9\u00e9")
+                                         << F{"\xe9\xe9\xe9", "\xc3\xa9\xc3\xa9\xc3\xa9"};
     QTest::newRow("a sign Latin-1 lacks, six of UTF-8")
-        << QString::fromUtf8("\u20ac" "123") << QByteArray("\xe2\x82\xac" "123");
+        << QString::fromUtf8("\u20ac" "123") << F{"?123", "\xe2\x82\xac" "123"};
     QTest::newRow("the Latin-1 reading of UTF-8") << QString::fromLatin1("ab\xc3\xa9" "cd")
-                                                  << QByteArray("ab\xc3\xa9" "cd");
-    // Neither form six bytes: the Latin-1 one, '?' where it has none.
-    QTest::newRow("five ASCII") << "12345" << QByteArray("12345");
-    QTest::newRow("two, three of UTF-8") << QString::fromUtf8("a\u00e9") << QByteArray("a\xe9");
+                                                  << F{"ab\xc3\xa9" "cd"};
+    QTest::newRow("a line break") << "ab\ncd" << F{"ab\ncd"};
+    QTest::newRow("five ASCII") << "12345" << F{"12345"};
+    QTest::newRow("two, three of UTF-8") << QString::fromUtf8("a\u00e9") << F{"a\xe9", "a\xc3\xa9"};
     QTest::newRow("a sign Latin-1 lacks, seven of UTF-8")
-        << QString::fromUtf8("ab\u20accd") << QByteArray("ab?cd");
-    QTest::newRow("empty") << "" << QByteArray();
+        << QString::fromUtf8("ab\u20accd") << F{"ab?cd"};
+    QTest::newRow("empty") << "" << F{QByteArray()};
 }
 
 void TestTypedInput::enteredPasswordBytes()
 {
     QFETCH(QString, entered);
-    QFETCH(QByteArray, bytes);
-    QCOMPARE(DeviceField::enteredBytes(entered, 6), bytes);
-    // The held password's description sends the same bytes.
+    QFETCH(QList<QByteArray>, forms);
+    QCOMPARE(DeviceField::enteredForms(entered, 6).toList(), forms);
     const DeviceField held = DeviceField::text(6, DeviceField::Encoding::Latin1Entered);
-    QCOMPARE(held.textBytes(entered).value_or(QByteArray("none")), bytes);
+    QCOMPARE(held.textBytes(entered).value_or(QByteArray("none")), forms.first());
 }
 
 QTEST_APPLESS_MAIN(TestTypedInput)

@@ -222,18 +222,17 @@ void TestPasswordVerify::pastedPasswordIsTakenWhole_data()
     QTest::addColumn<QString>("held");
     QTest::addColumn<QString>("notice");   // empty: none
     const QString tooLong = QStringLiteral("The text is too long: the field takes at most 6 characters.");
-    const QString lineBreak = QStringLiteral("The field does not take the line break.");
     QTest::newRow("six") << "987654" << "987654" << "";
     QTest::newRow("seven") << "9876543" << "123456" << tooLong;
     QTest::newRow("a line of twenty") << "98765432109876543210" << "123456" << tooLong;
-    // The line end a password is copied with is what is wrong, not the length.
-    QTest::newRow("six and a line feed") << "987654\n" << "123456" << lineBreak;
-    QTest::newRow("six, carriage return and line feed")
-        << "987654\r\n" << "123456" << "The field does not take the carriage return character.";
-    QTest::newRow("five and a line feed") << "98765\n" << "123456" << lineBreak;
-    QTest::newRow("a line break inside") << "987\n654" << "123456" << lineBreak;
-    QTest::newRow("a line separator") << QString::fromUtf8("98765\u2028") << "123456"
-                                      << "The field does not take the line break U+2028.";
+    // A sensor may hold a line break, which no key types: a paste of six
+    // characters with one is the password as pasted; a whole password
+    // copied with its line end is seven, and too long.
+    QTest::newRow("five and a line feed") << "98765\n" << "98765\n" << "";
+    QTest::newRow("a line break inside") << "98\n765" << "98\n765" << "";
+    QTest::newRow("a line separator") << QString::fromUtf8("98765\u2028") << QString::fromUtf8("98765\u2028") << "";
+    QTest::newRow("six and a line feed") << "987654\n" << "123456" << tooLong;
+    QTest::newRow("six, carriage return and line feed") << "987654\r\n" << "123456" << tooLong;
 }
 
 void TestPasswordVerify::pastedPasswordIsTakenWhole()
@@ -486,7 +485,18 @@ void TestPasswordVerify::sensorWritePasswordEntered_data()
         // the user knows it, the write carries those bytes.
         QTest::addRow("%s, held as UTF-8", how)
             << entry << QByteArray("ab\xc3\xa9" "cd") << QString::fromUtf8("ab\u00e9cd") << true;
+        // Another tool stored it as Latin-1, as the sensor's protocol sends
+        // a password: fewer bytes than its UTF-8 form's six.
+        QTest::addRow("%s, five held as Latin-1", how)
+            << entry << QByteArray("abcd\xe9") << QString::fromUtf8("abcd\u00e9") << true;
+        QTest::addRow("%s, four held as Latin-1", how)
+            << entry << QByteArray("ab\xe9\xe9") << QString::fromUtf8("ab\u00e9\u00e9") << true;
+        QTest::addRow("%s, three held as Latin-1", how)
+            << entry << QByteArray("\xe9\xe9\xe9") << QString::fromUtf8("\u00e9\u00e9\u00e9") << true;
     }
+    // No key types a line break: it comes pasted with the rest.
+    QTest::addRow("pasted, a line break held") << int(ShownForms::Pasted) << QByteArray("ab\ncd1") << "ab\ncd1"
+                                               << true;
 }
 
 // Through the real window: a sensor's settings written over the reader, the

@@ -46,8 +46,8 @@ private slots:
     void closeButtonIsCancel();
     void passwordField_data();
     void passwordField();
-    void pastedPasswordLineEndIsNamed_data();
-    void pastedPasswordLineEndIsNamed();
+    void pastedPasswordIsTakenWhole_data();
+    void pastedPasswordIsTakenWhole();
     void titleDrag_data();
     void titleDrag();
 
@@ -440,25 +440,28 @@ void TestSerialPortSetting::passwordField()
     QCOMPARE(field->text(), kept);
 }
 
-// The line end a password is copied with is refused by name, whatever the
-// length: the login would send a password nobody meant.
-void TestSerialPortSetting::pastedPasswordLineEndIsNamed_data()
+// A pasted password is the device's as pasted, a line break in it too (a
+// device may hold one, and no key types it): taken whole, or refused whole
+// in view when the field cannot hold it, never cut.
+void TestSerialPortSetting::pastedPasswordIsTakenWhole_data()
 {
     QTest::addColumn<QString>("pasted");
-    QTest::addColumn<QString>("notice");
-    const QString lineBreak = QStringLiteral("The field does not take the line break.");
-    QTest::newRow("six and a line feed") << "abc123\n" << lineBreak;
-    QTest::newRow("five and a line feed") << "abc12\n" << lineBreak;
-    QTest::newRow("carriage return and line feed")
-        << "abc123\r\n" << "The field does not take the carriage return character.";
-    QTest::newRow("a longer line") << "abcdefgh\n" << lineBreak;
-    QTest::newRow("seven, no line end")
-        << "abc1234" << "The text is too long: the field takes at most 6 characters.";
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("notice");   // empty: none
+    const QString tooLong = QStringLiteral("The text is too long: the field takes at most 6 characters.");
+    QTest::newRow("five and a line feed") << "abc12\n" << "abc12\n" << "";
+    QTest::newRow("a line break inside") << "ab\nc12" << "ab\nc12" << "";
+    QTest::newRow("a carriage return inside") << "ab\rc12" << "ab\rc12" << "";
+    QTest::newRow("six and a line feed") << "abc123\n" << "123456" << tooLong;
+    QTest::newRow("carriage return and line feed") << "abc123\r\n" << "123456" << tooLong;
+    QTest::newRow("a longer line") << "abcdefgh\n" << "123456" << tooLong;
+    QTest::newRow("seven, no line end") << "abc1234" << "123456" << tooLong;
 }
 
-void TestSerialPortSetting::pastedPasswordLineEndIsNamed()
+void TestSerialPortSetting::pastedPasswordIsTakenWhole()
 {
     QFETCH(QString, pasted);
+    QFETCH(QString, kept);
     QFETCH(QString, notice);
     SerialPortSetting dlg;
     dlg.show();
@@ -468,10 +471,9 @@ void TestSerialPortSetting::pastedPasswordLineEndIsNamed()
     field->selectAll();
     QGuiApplication::clipboard()->setText(pasted);
     QTest::keySequence(field, QKeySequence::Paste);
-    QCOMPARE(field->text(), QStringLiteral("123456"));
+    QCOMPARE(field->text(), kept);
     const QLabel *shown = RefusalNotice::noticeOf(&dlg);
-    QVERIFY(shown && shown->isVisible());
-    QCOMPARE(shown->text(), notice);
+    QCOMPARE(shown && shown->isVisible() ? shown->text() : QString(), notice);
 }
 
 void TestSerialPortSetting::titleDrag_data()

@@ -66,7 +66,9 @@ std::optional<double> decimal(const QString &text)
 PasswordVerdict checkPasswordChange(const QString &oldPassword, const QString &newPassword,
                                     const QString &confirmation)
 {
-    if (oldPassword.size() != FieldRules::kPasswordLength)
+    // The old one counts as the login counts it: "abcdé" is the six bytes
+    // of a device that holds it as UTF-8.
+    if (!SettingFields::enteredPasswordWhole(oldPassword))
         return OldPasswordLength;
     if (newPassword != confirmation)
         return PasswordsDiffer;

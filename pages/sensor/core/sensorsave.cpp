@@ -539,7 +539,8 @@ Failure check(const PageState &page)
         const QString oldEdit = QStringLiteral("channelOldPwd_lineedit");
         const QString newEdit = QStringLiteral("channelNewPwd_lineedit");
         const QString newPwd = page["channelNewPwd_lineedit"].text;
-        if (!page.nfcMode && page["channelOldPwd_lineedit"].text.size() != FieldRules::kPasswordLength)
+        // The old one counts as the login counts it (UTF-8 "abcdé" is six).
+        if (!page.nfcMode && !SettingFields::enteredPasswordWhole(page["channelOldPwd_lineedit"].text))
             return {{}, trMain("Please enter a 6-character password."), oldEdit};
         if (newPwd != page["channelReNewPwd_lineedit"].text)
             return fail({}, trMain("New Password and Confirm Password do not match."));

@@ -131,6 +131,16 @@ void TestGeneralCore::passwordChange_data()
         << QString::fromUtf8("1 3\u00ad56") << "654321" << "654321" << int(SaveRules::PasswordAccepted) << "";
     QTest::newRow("old beyond Latin-1") << QString::fromUtf8("12\u20ac456") << "654321" << "654321"
                                         << int(SaveRules::PasswordAccepted) << "";
+    // Counted as the login counts it: a device may hold these as their
+    // Latin-1 bytes or as their six of UTF-8.
+    QTest::newRow("old of 5, six of UTF-8") << QString::fromUtf8("abcd\u00e9") << "654321" << "654321"
+                                            << int(SaveRules::PasswordAccepted) << "";
+    QTest::newRow("old of 3, six of UTF-8") << QString::fromUtf8("\u00e9\u00e9\u00e9") << "654321" << "654321"
+                                            << int(SaveRules::PasswordAccepted) << "";
+    QTest::newRow("old with a line break") << "ab\ncd1" << "654321" << "654321" << int(SaveRules::PasswordAccepted)
+                                           << "";
+    QTest::newRow("old of 5, seven of UTF-8") << QString::fromUtf8("abc\u00e9\u00e9") << "654321" << "654321"
+                                              << int(SaveRules::OldPasswordLength) << oldSix;
     // No device holds a zero character: the old password's field is named.
     QTest::newRow("old with a zero character") << QString::fromLatin1("12\0""456", 6) << "654321" << "654321"
                                                << int(SaveRules::OldPasswordCharacters)

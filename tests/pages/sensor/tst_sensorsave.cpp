@@ -183,6 +183,13 @@ void TestSensorSave::passwords_data()
     QTest::newRow("hyphen") << true << true << "" << "abc-de" << "abc-de" << characters;
     QTest::newRow("tab") << true << true << "" << "\tabcde" << "\tabcde" << characters;
     QTest::newRow("old with a blank") << true << false << "12 456" << "abcdef" << "abcdef" << "";
+    // Counted as the login counts it: Latin-1 or six bytes of UTF-8.
+    QTest::newRow("old of 5, six of UTF-8") << true << false << QString::fromUtf8("abcd\u00e9") << "abcdef"
+                                            << "abcdef" << "";
+    QTest::newRow("old of 4, six of UTF-8") << true << false << QString::fromUtf8("ab\u00e9\u00e9") << "abcdef"
+                                            << "abcdef" << "";
+    QTest::newRow("old of 5, seven of UTF-8") << true << false << QString::fromUtf8("abc\u00e9\u00e9") << "abcdef"
+                                              << "abcdef" << six;
 }
 
 void TestSensorSave::passwords()

@@ -14,6 +14,7 @@
 
 #include "dialogs/refusalnotice.h"
 #include "dialogs/serialportsetting.h"
+#include "link/dvpframe.h"
 #include "sensorimage.h"
 
 #include <QCheckBox>
@@ -75,6 +76,10 @@ private slots:
     void setThenAsked();
     void heldAsUtf8LogsInTypedAsKnown_data();
     void heldAsUtf8LogsInTypedAsKnown();
+    void heldInAnyFormEnteredAndChanged_data();
+    void heldInAnyFormEnteredAndChanged();
+    void wrongPasswordStaysWrong_data();
+    void wrongPasswordStaysWrong();
 
 private:
     template <typename T>
@@ -95,6 +100,8 @@ private:
     // The connection dialog, its login password typed key by key: connected
     // and idle.
     bool logInTyped(CabledDevice *device, const QString &password);
+    // The same, the password typed or pasted (a line break cannot be typed).
+    bool logIn(CabledDevice *device, Entry how, const QString &password);
 
     WindowFixture *f = nullptr;
 };
@@ -132,6 +139,19 @@ bool TestPasswordSweep::logInTyped(CabledDevice *device, const QString &password
             qWarning("the login field holds %s", qPrintable(login->text()));
     });
     return typed && connected;
+}
+
+bool TestPasswordSweep::logIn(CabledDevice *device, Entry how, const QString &password)
+{
+    bool entered = true;
+    const bool connected = f->logIn(device, [&](QLineEdit *login) {
+        login->setText(QStringLiteral("xxxxxx"));
+        const QStringList notices = enter(login, how, password);
+        entered = login->text() == password;
+        if (!entered)
+            qWarning("the login field holds %s: %s", qPrintable(login->text()), qPrintable(notices.join(" / ")));
+    });
+    return entered && connected;
 }
 
 void TestPasswordSweep::setThenAsked_data()
@@ -301,6 +321,138 @@ void TestPasswordSweep::heldAsUtf8LogsInTypedAsKnown()
     device->setPassword(held);
     QVERIFY(logInTyped(device, typed));
     QCOMPARE(device->password(), held);
+}
+
+// A password another tool set, in the form it set it: its Latin-1 bytes
+// (as the device's protocol sends a password), its UTF-8 bytes, or with a
+// line break in it. The user enters it as they know it at the connection,
+// then in the page's old-password field, and changes it: the device holds
+// the new password, and the window keeps it as the device's.
+namespace {
+
+enum HeldForm { Latin1Five, Latin1Four, Latin1Three, Utf8Five, Utf8Four, LineBreak };
+
+struct HeldPassword {
+    const char *name;
+    QByteArray bytes;
+    QString text;
+    Entry entry;
+};
+
+HeldPassword heldPassword(int form)
+{
+    switch (HeldForm(form)) {
+    case Latin1Five:
+        return {"five letters held as Latin-1", QByteArray("abcd\xe9"), QString::fromUtf8("abcd\u00e9"), Typed};
+    case Latin1Four:
+        return {"four held as Latin-1", QByteArray("ab\xe9\xe9"), QString::fromUtf8("ab\u00e9\u00e9"), Typed};
+    case Latin1Three:
+        return {"three held as Latin-1", QByteArray("\xe9\xe9\xe9"), QString::fromUtf8("\u00e9\u00e9\u00e9"), Typed};
+    case Utf8Five:
+        return {"five letters held as UTF-8", QByteArray("abcd\xc3\xa9"), QString::fromUtf8("abcd\u00e9"), Typed};
+    case Utf8Four:
+        return {"a sign held as UTF-8", QByteArray("\xe2\x82\xac" "123"), QString::fromUtf8("\u20ac" "123"), Typed};
+    case LineBreak:
+        return {"a line break, pasted", QByteArray("ab\ncd1"), QStringLiteral("ab\ncd1"), Pasted};
+    }
+    return {};
+}
+
+const char kNewPassword[] = "ab12CD";
+
+} // namespace
+
+void TestPasswordSweep::heldInAnyFormEnteredAndChanged_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("form");
+    for (int p = 0; p < int(std::size(kPages)); ++p) {
+        if (kPages[p].nfc)
+            continue;
+        for (int form = Latin1Five; form <= LineBreak; ++form)
+            QTest::addRow("%s, %s", kPages[p].name, heldPassword(form).name) << p << form;
+    }
+}
+
+void TestPasswordSweep::heldInAnyFormEnteredAndChanged()
+{
+    QFETCH(int, page);
+    QFETCH(int, form);
+    const PasswordPage &p = kPages[page];
+    const HeldPassword held = heldPassword(form);
+    CabledDevice *device = f->sim->addCabledDevice(QString::fromLatin1(p.model));
+    QVERIFY(device);
+    device->setPassword(held.bytes);
+    QVERIFY(logIn(device, held.entry, held.text));
+    QCOMPARE(KorvenaMainProbe::devicePassword(f->window), held.text);
+
+    QTest::mouseClick(f->child<QPushButton>(p.menu), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    auto *box = formChild<QCheckBox>(p, p.box);
+    if (!box->isChecked())
+        box->click();
+    QVERIFY(box->isChecked());
+    QLineEdit *oldEdit = formChild<QLineEdit>(p, p.oldEdit);
+    const QStringList notices = enter(oldEdit, held.entry, held.text);
+    QVERIFY2(notices.isEmpty(), qPrintable(notices.join(" / ")));
+    QCOMPARE(oldEdit->text(), held.text);
+    for (const char *name : {p.newEdit, p.confirmEdit})
+        enter(formChild<QLineEdit>(p, name), Typed, QString::fromLatin1(kNewPassword));
+
+    f->boxes.seen.clear();
+    QTest::mouseClick(formChild<QPushButton>(p, p.save), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QVERIFY2(f->boxes.seen.filter("Attention").isEmpty(), qPrintable(f->boxes.seen.join(" / ")));
+    QCOMPARE(device->password(), QByteArray(kNewPassword));
+    QCOMPARE(KorvenaMainProbe::devicePassword(f->window), QString::fromLatin1(kNewPassword));
+}
+
+// A password the device does not hold is wrong after every form of it was
+// tried: one try for a text of one form, two where it has a UTF-8 form of
+// other bytes; and an old password the device does not hold changes nothing.
+void TestPasswordSweep::wrongPasswordStaysWrong_data()
+{
+    QTest::addColumn<QByteArray>("held");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("tries");
+    QTest::newRow("ASCII, one form") << QByteArray("123456") << "123457" << 1;
+    QTest::newRow("an accented letter, two forms") << QByteArray("abcd\xe9") << QString::fromUtf8("abcd\u00e8") << 2;
+    QTest::newRow("held as UTF-8, two forms") << QByteArray("abcd\xc3\xa9") << QString::fromUtf8("abcd\u00e8") << 2;
+    // Its UTF-8 form (eight bytes) does not fit the device's six.
+    QTest::newRow("six accented, one form") << QByteArray("ab\xe9\xe9" "cd") << QString::fromUtf8("ab\u00e8\u00e8cd") << 1;
+}
+
+void TestPasswordSweep::wrongPasswordStaysWrong()
+{
+    QFETCH(QByteArray, held);
+    QFETCH(QString, typed);
+    QFETCH(int, tries);
+    CabledDevice *device = f->sim->addCabledDevice(QStringLiteral("RK5777"));
+    QVERIFY(device);
+    device->setPassword(held);
+    QVERIFY(!logIn(device, Typed, typed));
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->labelText("serialStatus_label"), QStringLiteral("The password is wrong. Please enter it again."));
+    QCOMPARE(device->requestCount(DVP_FRAME_LOGIN), tries);
+    QVERIFY(!device->isLoggedIn());
+
+    // Logged in, the same text as the old password changes nothing.
+    QVERIFY(logIn(device, Pasted, QString::fromLatin1(held)));
+    QTest::mouseClick(f->child<QPushButton>("general_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    auto *box = f->child<QCheckBox>("changePwd_cb");
+    if (!box->isChecked())
+        box->click();
+    enter(f->child<QLineEdit>("oldPwd_lineEdit"), Typed, typed);
+    QCOMPARE(f->child<QLineEdit>("oldPwd_lineEdit")->text(), typed);
+    for (const char *name : {"newPwd_lineEdit", "reNewPwd_lineEdit"})
+        enter(f->child<QLineEdit>(name), Typed, QString::fromLatin1(kNewPassword));
+    f->boxes.seen.clear();
+    QTest::mouseClick(f->child<QPushButton>("generalSave_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(f->boxes.seen.filter("Attention"), QStringList{"Attention: Password Error"});
+    QCOMPARE(device->password(), held);
+    QCOMPARE(KorvenaMainProbe::devicePassword(f->window), QString::fromLatin1(held));
 }
 
 QTEST_MAIN(TestPasswordSweep)
