@@ -113,6 +113,10 @@ public:
     // The temperature calibration of the last settings record in both units
     // ("calibrationC", "calibrationF"), for the unit switch.
     QVariantMap tempCalibrationMap;
+    // The temperature threshold's bounds (over, below) as the last settings
+    // record holds them in each unit (0 Celsius, 1 Fahrenheit): the sensor
+    // keeps both, and they need not agree.
+    QVector<QStringList> heldTempBounds;
 
     // The settings map of the last save over the NFC reader, with the
     // password and write flag of the last write.

@@ -62,6 +62,7 @@ void SensorPage::receiveSettings(const GET_DEVICE_SETTING_INFO &record)
     else
         showSensorSettings(shown);
 
+    heldTempBounds = {temperatureBounds(shown, 0), temperatureBounds(shown, 1)};
     showTemperatureThreshold(shown);
     if (last.productName.contains(QLatin1String("HB")))
         sensorForm->calibrationSettingTempAbnormal_frame->hide();

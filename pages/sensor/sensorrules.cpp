@@ -195,8 +195,15 @@ void SensorPage::unitChanged()
         sensorForm->calibrationSettingTemp_lineedit->setText(tempCalibrationMap.value(QLatin1String(key)).toString());
         QLabel *rawLabel = sensorForm->calibrationSettingTempCRV_label;
         rawLabel->setText(convert(rawLabel->text()));
-        for (QLineEdit *bound : {sensorForm->thresholdTempGrater_lineedit, sensorForm->thresholdTempLess_lineedit}) {
-            if (!bound->text().isEmpty())
+        QLineEdit *const bounds[] = {sensorForm->thresholdTempGrater_lineedit, sensorForm->thresholdTempLess_lineedit};
+        for (int i = 0; i < 2; ++i) {
+            QLineEdit *bound = bounds[i];
+            // A bound the user left as read shows what the sensor holds in
+            // the new unit, which the save writes back: its own twin, not a
+            // conversion that may differ from it. A typed bound is converted.
+            if (!UserEdits::changed(bound) && heldTempBounds.size() == 2)
+                bound->setText(heldTempBounds.at(toFahrenheit ? 1 : 0).at(i));
+            else if (!bound->text().isEmpty())
                 bound->setText(convert(bound->text()));
         }
     }

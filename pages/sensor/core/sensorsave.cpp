@@ -738,8 +738,18 @@ QVariantMap settingsMap(const PageState &page)
         m.insert("thresholdContinue", page[name("threshold", r.stem, "ContinueTime_lineedit")].text);
         m.insert("thresholdLock", page[name("threshold", r.stem, "LockTime_lineedit")].text);
         if (r.factor < 0) {
-            const QPair<double, double> over = temperatureTenths(number(overText), unit);
-            const QPair<double, double> below = temperatureTenths(number(belowText), unit);
+            // A bound the user left as read is the sensor's own in both
+            // units: its twin is computed only from a bound the user typed.
+            auto tenths = [&](const char *edit, const QString &text, const QString &key) {
+                const auto celsius = page.read.constFind(QStringLiteral("celsius/") + key);
+                const auto twin = page.read.constFind(key + QLatin1Char('2'));
+                if (!page[name("threshold", r.stem, edit)].changed && celsius != page.read.constEnd()
+                    && twin != page.read.constEnd())
+                    return qMakePair(double(celsius->units), double(twin->units));
+                return temperatureTenths(number(text), unit);
+            };
+            const QPair<double, double> over = tenths("Grater_lineedit", overText, QStringLiteral("thresholdGreater"));
+            const QPair<double, double> below = tenths("Less_lineedit", belowText, QStringLiteral("thresholdLess"));
             m.insert("thresholdGreater", over.first);
             m.insert("thresholdLess", below.first);
             m.insert("thresholdGreater2", over.second);
@@ -987,6 +997,8 @@ QHash<QString, PageState::ReadValue> readValues(const GET_DEVICE_SETTING_INFO &r
     // way round on the device).
     read.insert(QStringLiteral("thresholdGreater2"), {QString(), qint64(shown.rule.greater2.toLongLong())});
     read.insert(QStringLiteral("thresholdLess2"), {QString(), qint64(shown.rule.less2.toLongLong())});
+    read.insert(QStringLiteral("celsius/thresholdGreater"), {QString(), qint64(shown.rule.greater.toLongLong())});
+    read.insert(QStringLiteral("celsius/thresholdLess"), {QString(), qint64(shown.rule.less.toLongLong())});
     // The bounds as the device holds them, for a bound the save leaves blank.
     const struct {
         const char *key;

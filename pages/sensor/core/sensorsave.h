@@ -52,7 +52,8 @@ struct PageState {
     // page shows whole minutes where the device may hold any second). By
     // request key, the values no row shows ("thresholdGreater2" and
     // "thresholdLess2" in the page's order), which a save that computes none
-    // writes back as they were; and under "held/" and the key the rule's
+    // writes back as they were, with their Celsius bounds under "celsius/"
+    // and the key, for a bound the user left as read; and under "held/" and the key the rule's
     // four bounds in the device's order, which a bound left blank keeps.
     struct ReadValue {
         QString text;

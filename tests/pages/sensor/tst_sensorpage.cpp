@@ -118,6 +118,8 @@ private slots:
     void settingsShown();
     void freshReadingKeepsItsValue();
     void unitSwitchBothWays();
+    void untouchedBoundKeepsItsTwin_data();
+    void untouchedBoundKeepsItsTwin();
     void celsiusRecordAfterFahrenheit();
     void collectionRules();
     void calibrationRefusedWhileCollectionOff();
@@ -467,7 +469,8 @@ void TestSensorPage::unitSwitchBothWays()
     NfcSimPort *reader = f->connectNfc(sensor("HB400"));
     QVERIFY(reader);
     QVERIFY(readAgain(reader, [](SensorImage &image) {
-        setRule(image, {4, 1, 2130, 0, 0, 0, 0, 0});
+        // The bounds' twins as the sensor sets them: 415.4 °F and 32 °F.
+        setRule(image, {4, 1, 2130, 0, 0, 0, 4154, 320});
         setCalibration(image, 0, true, 15, 27);
     }));
     QCOMPARE(fw<QLineEdit>("calibrationSettingTemp_lineedit")->text(), QStringLiteral("1.5"));
@@ -501,6 +504,70 @@ void TestSensorPage::unitSwitchBothWays()
     fw<QComboBox>("loraTempUnit_cbx")->setCurrentIndex(0);
     QCOMPARE(fw<QLineEdit>("thresholdTempGrater_lineedit")->text(), QStringLiteral("100.6"));
     QCOMPARE(fw<QLineEdit>("thresholdTempLess_lineedit")->text(), QString());
+}
+
+// The sensor keeps each temperature bound in both units, and the two need
+// not agree (a sensor fresh from the factory holds 0 in both). A bound the
+// user leaves as read keeps its own pair through saves, writes and a switch
+// of the unit: the page shows the sensor's own value in each unit, and its
+// twin is computed only from a bound the user typed.
+void TestSensorPage::untouchedBoundKeepsItsTwin_data()
+{
+    QTest::addColumn<QString>("model");
+    for (const char *model : {"HB400", "HB407", "SV800-KD400", "SV800-D4"})
+        QTest::newRow(model) << QString::fromLatin1(model);
+}
+
+void TestSensorPage::untouchedBoundKeepsItsTwin()
+{
+    QFETCH(QString, model);
+    NfcSimPort *reader = f->connectNfc(sensor(qPrintable(model)));
+    QVERIFY(reader);
+    // Over 30.0 °C (86.0 °F), below 0 °C held with a twin of 0 °F.
+    QVERIFY(readAgain(reader, [](SensorImage &image) { setRule(image, {4, 1, 300, 0, 0, 0, 860, 0}); }));
+    QTest::mouseClick(f->child<QPushButton>("deviceSetting_btn"), Qt::LeftButton);
+    auto *over = fw<QLineEdit>("thresholdTempGrater_lineedit");
+    auto *below = fw<QLineEdit>("thresholdTempLess_lineedit");
+    auto *unit = fw<QComboBox>("loraTempUnit_cbx");
+    QVERIFY(below->isVisible());
+    QCOMPARE(unit->currentIndex(), 0);
+    QCOMPARE(below->text(), QStringLiteral("0"));
+    const auto held = [&](int offset) { return reader->device()->image().blockU16(ThresholdRuleBlock + offset); };
+    const auto saveAndWrite = [&] {
+        QTest::mouseClick(fw<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
+        if (f->child<QPushButton>("nfcWriteDevSetting_btn")->isHidden())
+            return false;
+        f->password.enter(kPassword);
+        QTest::mouseClick(f->child<QPushButton>("nfcWriteDevSetting_btn"), Qt::LeftButton);
+        return f->waitIdle() && f->boxes.seen.isEmpty();
+    };
+
+    // The other bound typed, saved and written in °C.
+    over->setText(QStringLiteral("35"));
+    QVERIFY2(saveAndWrite(), qPrintable(f->boxes.seen.join(" / ")));
+    QCOMPARE(held(1), quint16(350));
+    QCOMPARE(held(10), quint16(950));
+    QCOMPARE(held(3), quint16(0));
+    QCOMPARE(held(12), quint16(0));
+
+    // In °F the untouched bound shows what the sensor holds in °F.
+    unit->setCurrentIndex(1);
+    QCOMPARE(below->text(), QStringLiteral("0"));
+    QCOMPARE(over->text(), QStringLiteral("95"));
+    // A bound typed in °F: its °C twin is computed, the untouched pair kept.
+    over->setText(QStringLiteral("100"));
+    QVERIFY2(saveAndWrite(), qPrintable(f->boxes.seen.join(" / ")));
+    QCOMPARE(held(10), quint16(1000));
+    QCOMPARE(held(1), quint16(378));
+    QCOMPARE(held(3), quint16(0));
+    QCOMPARE(held(12), quint16(0));
+
+    // Read again, the page shows what it showed.
+    QTest::mouseClick(f->child<QPushButton>("nfcReadDevSetting_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QCOMPARE(unit->currentIndex(), 1);
+    QCOMPARE(below->text(), QStringLiteral("0"));
+    QCOMPARE(over->text(), QStringLiteral("100"));
 }
 
 void TestSensorPage::celsiusRecordAfterFahrenheit()
@@ -709,7 +776,8 @@ void TestSensorPage::kd400Settings()
     NfcSimPort *reader = f->connectNfc(sensor("SV800-KD400"));
     QVERIFY(reader);
     QVERIFY(readAgain(reader, [](SensorImage &image) {
-        setRule(image, {2, 1, 5000, 0, 0, 0, 0, 0});
+        // The bound's twin as the sensor sets it: 932 °F.
+        setRule(image, {2, 1, 5000, 0, 0, 0, 9320, 0});
         setCalibration(image, 0, true, -12, -22);
     }));
     QTest::mouseClick(f->child<QPushButton>("deviceSetting_btn"), Qt::LeftButton);
