@@ -155,9 +155,14 @@ void ConfigImport::import()
         readTagFirst(ExportPlan::partsCollected(steps));
         return;
     }
-    if (!steps.none()
-        && reader.readMissing(ExportPlan::partsCollected(steps), host.shared().readLedger,
-                              [this](RequestEnd end) { readsEnded(end); }, [this] { showReading(); })) {
+    // On a cable too, every part the file writes is read again first, read
+    // before on this connection or not: what a page read earlier may have
+    // been changed since (by the unit's own panel, another program), and a
+    // value the file holds that is no longer the unit's own is asked about
+    // rather than written back over it unasked.
+    if (!steps.none() && !readNow
+        && reader.readAll(ExportPlan::partsCollected(steps), [this](RequestEnd end) { readsEnded(end); },
+                          [this] { showReading(); })) {
         readingFirst = true;
         // A read that fails says so, and that nothing was imported, in one box.
         host.setFailureNote(tr("Nothing was imported."));

@@ -12,8 +12,10 @@
 // the device (another sensor on the reader, no tag) or lost with the
 // connection is told by that report alone.
 //
-// Over the NFC reader the sensor's tag is read again first (the file is
-// held against what it holds now), then the sensor's password is asked; a
+// Every part the file writes is read again first, on a cable as over the
+// NFC reader (there the sensor's tag before them): the file is held against
+// what the device holds now, not what a page read earlier on the
+// connection. Over the reader the sensor's password is then asked; a
 // password the sensor rejects brings the dialog back and the import starts
 // over with the file then named in the path field.
 

@@ -636,14 +636,17 @@ void TestShellOperation::closeReachesTheWindowWhileBusy()
         QVERIFY(rk->addFault(QStringLiteral("slow=%1@get").arg(kTenMinutes)));
     }
     const int before = writesOnDevice();
-    const int requestsBefore = f->requests.size();
+    // The import reads its parts before it writes them: between its parts
+    // is once its second write has gone out.
+    const int importWritesBefore = writeKinds(f->requests).size();
     f->boxes.seen.clear();
     bool closed = false;
     const auto tick = [&] {
         if (closed || !busy->isVisible())
             return;
         if (read ? rk->requestCount(SimFrame::Get) == 0
-                 : write == Write::Import ? f->requests.size() < requestsBefore + 2 : writesOnDevice() == before)
+                 : write == Write::Import ? writeKinds(f->requests).size() < importWritesBefore + 2
+                                          : writesOnDevice() == before)
             return;
         closed = true;
         closeBy(how);

@@ -1045,7 +1045,8 @@ void TestConfigImport::failedPartStopsTheRest()
 void TestConfigImport::newConnectionEndsTheImport()
 {
     QVERIFY(connect("RK44-P4"));
-    // The parts the file writes read first, so that its first part goes at once.
+    // The pages have read the parts the file writes; the import reads them
+    // again before its first part goes.
     for (const char *entry : {"general_btn", "lorawan_btn"}) {
         f->child<QPushButton>(entry)->click();
         QVERIFY(f->waitIdle());
@@ -1059,6 +1060,7 @@ void TestConfigImport::newConnectionEndsTheImport()
     // The first part is on its way when the user connects to another device.
     f->child<QLineEdit>("importConfigFile_lineEdit")->setText(path);
     f->child<QPushButton>("importConfig_btn")->click();
+    QVERIFY(f->waitFor([this] { return writeKinds(f->requests).contains(ACCESS_WRITE_P4_PAGE); }));
     QVERIFY(f->connectCabled(other, kPassword));
     QVERIFY(f->sendMarker());
     QCOMPARE(writeKinds(f->requests).count(ACCESS_WRITE_P4_PAGE), 1);

@@ -79,6 +79,7 @@ private slots:
     void backupAcrossProductNames();
     void ownBackupOfAnOddlyNamedUnit_data();
     void ownBackupOfAnOddlyNamedUnit();
+    void cabledImportReadsWhatItReplaces();
 
 private:
     QVariantMap exportOwn();
@@ -472,6 +473,44 @@ void TestRestoreAnyUnit::ownBackupOfAnOddlyNamedUnit()
     QCOMPARE(writeKinds(f->requests), (QList<int>{ACCESS_WRITE_SENSOR_SETTINGS, ACCESS_WRITE_LORAWAN}));
     if (reader)
         QCOMPARE(reader->device()->image().reportInterval(), quint16(minutes * 60));
+}
+
+// An RK44-P4 whose serial execution interval is 5 ms (the page offers 10 to
+// 1000): exported, so its parts were read on this connection; then set to
+// 20 ms by something else. The import of the file reads the unit again
+// before it holds the file against it: the 5 ms is asked about, as it is no
+// longer the unit's own (before, it went back unasked over the 20 ms), and
+// Cancel leaves the 20 ms.
+void TestRestoreAnyUnit::cabledImportReadsWhatItReplaces()
+{
+    CabledDevice *p4 = f->sim->addCabledDevice("RK44-P4", SimIdentity());
+    QVERIFY(p4);
+    p4->setPassword(kPassword);
+    auto setExecutionInterval = [p4](quint16 ms) {
+        QByteArray settings = p4->param(PARAM_MODBUS_SETTINGS);
+        settings[0] = char(ms & 0xff);
+        settings[1] = char(ms >> 8);
+        p4->setParam(PARAM_MODBUS_SETTINGS, settings);
+    };
+    setExecutionInterval(5);
+    QVERIFY(f->connectCabled(p4, kPassword));
+    const QVariantMap file = exportOwn();
+    QCOMPARE(file.value("44P4_serial").toMap().value("executionInterval").toInt(), 5);
+    setExecutionInterval(20);
+    const QByteArray changed = p4->param(PARAM_MODBUS_SETTINGS).toHex();
+    const QString path = write(file, "earlier.json");
+    const QStringList asked = importFile(path, BoxAnswerer::PressCancel);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().startsWith(kQuestion), qPrintable(asked.first()));
+    QVERIFY2(asked.first().contains("Serial: Execution Interval (ms): 5 (the page offers 10 to 1000 ms)"),
+             qPrintable(asked.first()));
+    QVERIFY(f->sendMarker());
+    QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
+    QCOMPARE(p4->param(PARAM_MODBUS_SETTINGS).toHex(), changed);
+    // Asked and answered, the file goes.
+    QCOMPARE(importFile(path, BoxAnswerer::PressOk), asked);
+    QVERIFY2(f->labelText("actionStatus") == "Success", qPrintable(f->labelText("actionStatus")));
+    QCOMPARE(quint8(p4->param(PARAM_MODBUS_SETTINGS).at(0)), quint8(5));
 }
 
 QTEST_MAIN(TestRestoreAnyUnit)
