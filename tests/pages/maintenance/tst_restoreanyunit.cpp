@@ -79,6 +79,7 @@ private slots:
     void backupAcrossProductNames();
     void ownBackupOfAnOddlyNamedUnit_data();
     void ownBackupOfAnOddlyNamedUnit();
+    void cabledImportReadsWhatItReplaces_data();
     void cabledImportReadsWhatItReplaces();
 
 private:
@@ -141,10 +142,13 @@ void TestRestoreAnyUnit::maskedKeyLeftOutKeepsTheDevicesOwn_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<bool>("nfc");
     QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("asked");  // the file also holds a value no page offers: a question comes
     for (const Secret &s : kSecrets)
-        QTest::addRow("RK44-D4, without %s", s.key) << "RK44-D4" << false << s.key;
-    QTest::newRow("SV500-VF8, without appKey") << "SV500-VF8" << true << "appKey";
-    QTest::newRow("SV500-VF8, without devEui") << "SV500-VF8" << true << "devEui";
+        QTest::addRow("RK44-D4, without %s", s.key) << "RK44-D4" << false << s.key << false;
+    QTest::newRow("RK44-D4, without appKey, asked") << "RK44-D4" << false << "appKey" << true;
+    QTest::newRow("SV500-VF8, without appKey") << "SV500-VF8" << true << "appKey" << false;
+    QTest::newRow("SV500-VF8, without devEui") << "SV500-VF8" << true << "devEui" << false;
+    QTest::newRow("SV500-VF8, without appKey, asked") << "SV500-VF8" << true << "appKey" << true;
 }
 
 // A backup whose masked identifier or key line was taken out: the device
@@ -155,6 +159,7 @@ void TestRestoreAnyUnit::maskedKeyLeftOutKeepsTheDevicesOwn()
     QFETCH(QString, model);
     QFETCH(bool, nfc);
     QFETCH(QString, key);
+    QFETCH(bool, asked);
     NfcSimPort *reader = nullptr;
     CabledDevice *node = nullptr;
     if (nfc) {
@@ -182,12 +187,22 @@ void TestRestoreAnyUnit::maskedKeyLeftOutKeepsTheDevicesOwn()
     basic.remove(key);
     apply.insert("loraBasic", basic);
     setInFile(file, {"lorawan_apply"}, apply);
+    if (asked) {
+        // The RK44-D4's page shows no port; the sensor's calibration value
+        // is past the page's range.
+        if (nfc)
+            setInFile(file, {"deviceSetting", "calibrationSVValue"}, -32768);
+        else
+            setInFile(file, {"lorawan_apply", "loraBasic", "appPort"}, "250");
+    }
     const QByteArray before = registers();
     QStringList held;
     for (const Secret &s : kSecrets)
         held << shownForms(before.mid(s.offset, s.length));
     const QStringList boxes = importFile(write(file.toMap(), "without.json"), BoxAnswerer::PressOk, nfc);
+    QCOMPARE(boxes.size(), asked ? 1 : 0);
     for (const QString &box : boxes) {
+        QVERIFY2(box.startsWith(kQuestion), qPrintable(box));
         for (const QString &value : held)
             QVERIFY2(!box.contains(value, Qt::CaseInsensitive), qPrintable(box));
     }
@@ -475,42 +490,69 @@ void TestRestoreAnyUnit::ownBackupOfAnOddlyNamedUnit()
         QCOMPARE(reader->device()->image().reportInterval(), quint16(minutes * 60));
 }
 
-// An RK44-P4 whose serial execution interval is 5 ms (the page offers 10 to
-// 1000): exported, so its parts were read on this connection; then set to
-// 20 ms by something else. The import of the file reads the unit again
-// before it holds the file against it: the 5 ms is asked about, as it is no
-// longer the unit's own (before, it went back unasked over the 20 ms), and
-// Cancel leaves the 20 ms.
+void TestRestoreAnyUnit::cabledImportReadsWhatItReplaces_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("line");  // the question's line of the file's value
+    QTest::newRow("RK44-P4, the serial settings: execution interval 5 ms, then 20")
+        << "RK44-P4" << "Serial: Execution Interval (ms): 5 (the page offers 10 to 1000 ms)";
+    QTest::newRow("RK44-D4, the LoRaWAN settings: application port 250, then 100")
+        << "RK44-D4" << "LoRaWAN Basic: Application Port: \"250\" (no page shows this value)";
+}
+
+// A unit holding a value no page offers (an RK44-P4's execution interval of
+// 5 ms; an RK44-D4's LoRaWAN port 250, a row its page does not show):
+// exported, so its parts were read on this connection; then changed by
+// something else. The import of the file reads the unit again before it
+// holds the file against it: the file's value is asked about, as it is no
+// longer the unit's own (before, it went back unasked over the new one),
+// Cancel leaves the unit's bytes as they are, OK writes the file's.
 void TestRestoreAnyUnit::cabledImportReadsWhatItReplaces()
 {
-    CabledDevice *p4 = f->sim->addCabledDevice("RK44-P4", SimIdentity());
-    QVERIFY(p4);
-    p4->setPassword(kPassword);
-    auto setExecutionInterval = [p4](quint16 ms) {
-        QByteArray settings = p4->param(PARAM_MODBUS_SETTINGS);
-        settings[0] = char(ms & 0xff);
-        settings[1] = char(ms >> 8);
-        p4->setParam(PARAM_MODBUS_SETTINGS, settings);
+    QFETCH(QString, model);
+    QFETCH(QString, line);
+    CabledDevice *unit = f->sim->addCabledDevice(model, SimIdentity());
+    QVERIFY(unit);
+    unit->setPassword(kPassword);
+    const bool p4 = model == "RK44-P4";
+    // The file's value, then the one the unit is changed to.
+    const quint8 held = p4 ? 5 : 250;
+    const quint8 changedTo = p4 ? 20 : 100;
+    auto set = [unit, p4](quint8 value) {
+        if (p4) {
+            QByteArray settings = unit->param(PARAM_MODBUS_SETTINGS);
+            settings[0] = char(value);
+            settings[1] = 0;
+            unit->setParam(PARAM_MODBUS_SETTINGS, settings);
+        } else {
+            QByteArray window(3, '\0');
+            window[0] = char(92);  // the application port's register, one byte
+            window[1] = char(1);
+            window[2] = char(value);
+            unit->setParam(PARAM_LORA_REGISTERS, window);
+        }
     };
-    setExecutionInterval(5);
-    QVERIFY(f->connectCabled(p4, kPassword));
+    auto value = [unit, p4] {
+        return p4 ? quint8(unit->param(PARAM_MODBUS_SETTINGS).at(0)) : quint8(unit->loraRegisters().at(92));
+    };
+    set(held);
+    QVERIFY(f->connectCabled(unit, kPassword));
     const QVariantMap file = exportOwn();
-    QCOMPARE(file.value("44P4_serial").toMap().value("executionInterval").toInt(), 5);
-    setExecutionInterval(20);
-    const QByteArray changed = p4->param(PARAM_MODBUS_SETTINGS).toHex();
+    QVERIFY(!file.isEmpty());
+    set(changedTo);
+    const QMap<QString, QByteArray> changed = unit->storedValues();
     const QString path = write(file, "earlier.json");
     const QStringList asked = importFile(path, BoxAnswerer::PressCancel);
     QCOMPARE(asked.size(), 1);
     QVERIFY2(asked.first().startsWith(kQuestion), qPrintable(asked.first()));
-    QVERIFY2(asked.first().contains("Serial: Execution Interval (ms): 5 (the page offers 10 to 1000 ms)"),
-             qPrintable(asked.first()));
+    QVERIFY2(asked.first().contains(line), qPrintable(asked.first()));
     QVERIFY(f->sendMarker());
     QCOMPARE(writeKinds(f->requests), QList<int>{ACCESS_NONE});
-    QCOMPARE(p4->param(PARAM_MODBUS_SETTINGS).toHex(), changed);
+    QCOMPARE(unit->storedValues(), changed);
     // Asked and answered, the file goes.
     QCOMPARE(importFile(path, BoxAnswerer::PressOk), asked);
     QVERIFY2(f->labelText("actionStatus") == "Success", qPrintable(f->labelText("actionStatus")));
-    QCOMPARE(quint8(p4->param(PARAM_MODBUS_SETTINGS).at(0)), quint8(5));
+    QCOMPARE(value(), held);
 }
 
 QTEST_MAIN(TestRestoreAnyUnit)
