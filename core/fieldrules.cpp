@@ -241,7 +241,7 @@ const char *passwordCharactersNotice()
 
 QString decimalPattern()
 {
-    return QStringLiteral("^[0-9]+([.]{1}[0-9]+){0,1}$");
+    return QStringLiteral("^([0-9]+|[0-9]*[.][0-9]+)$");
 }
 
 QString safeTextPattern()

@@ -69,7 +69,7 @@ bool passwordCharacters(const QString &text);
 // The notice of a password with a character no password may hold
 // (untranslated, context "korvenaMain").
 const char *passwordCharactersNotice();
-QString decimalPattern();        // digits, optionally one point followed by digits
+QString decimalPattern();        // digits, optionally one point followed by digits; ".5" too
 QString safeTextPattern();       // none of " < > # ' ^ % { } | !; may be empty
 
 } // namespace FieldRules

@@ -77,15 +77,15 @@ void TestShellRules::validatorRows_data()
                                    << "p4ReNewPwd_lineedit";
     QTest::newRow("old passwords") << third << 6 << FieldRules::heldPasswordPattern() << 3 << "oldPwd_lineEdit"
                                    << "p4OldPwd_lineedit";
-    QTest::newRow("duty cycle") << third << 7 << "^[0-9]+([.]{1}[0-9]+){0,1}$" << 1 << "dutyCycle_lineedit"
+    QTest::newRow("duty cycle") << third << 7 << "^([0-9]+|[0-9]*[.][0-9]+)$" << 1 << "dutyCycle_lineedit"
                                 << "dutyCycle_lineedit";
     QTest::newRow("pin") << third << 8 << "^[0-9]+$" << 1 << "pinNum_lineEdit" << "pinNum_lineEdit";
-    QTest::newRow("frequencies") << third << 9 << "^[0-9]+([.]{1}[0-9]+){0,1}$" << 8 << "frequency0_lineedit"
+    QTest::newRow("frequencies") << third << 9 << "^([0-9]+|[0-9]*[.][0-9]+)$" << 8 << "frequency0_lineedit"
                                  << "frequency7_lineedit";
     // The RX2 frequency as the channels' frequencies.
-    QTest::newRow("RX2 frequency") << third << 10 << "^[0-9]+([.]{1}[0-9]+){0,1}$" << 1 << "rx2ChannelFreq_lineedit"
+    QTest::newRow("RX2 frequency") << third << 10 << "^([0-9]+|[0-9]*[.][0-9]+)$" << 1 << "rx2ChannelFreq_lineedit"
                                    << "rx2ChannelFreq_lineedit";
-    QTest::newRow("command times") << third << 11 << "^[0-9]+([.]{1}[0-9]+){0,1}$" << 18 << "continuedSec_lineedit"
+    QTest::newRow("command times") << third << 11 << "^([0-9]+|[0-9]*[.][0-9]+)$" << 18 << "continuedSec_lineedit"
                                    << "lowLevelSec3_lineedit";
     QTest::newRow("phone numbers") << int(FieldRules::SecretsAndPhoneNumbers) << 0 << "^[0-9+]+$" << 8 << "controlCenterNum1"
                                    << "reportNumber6";
@@ -189,6 +189,10 @@ void TestShellRules::patternsMatchWholeText_data()
     QTest::newRow("digits, sign") << FieldRules::digitsPattern() << "-42" << false;
     QTest::newRow("decimal") << FieldRules::decimalPattern() << "868.1" << true;
     QTest::newRow("decimal, two points") << FieldRules::decimalPattern() << "8.6.1" << false;
+    // A leading point is a decimal point.
+    QTest::newRow("decimal, a leading point") << FieldRules::decimalPattern() << ".5" << true;
+    QTest::newRow("decimal, a point alone") << FieldRules::decimalPattern() << "." << false;
+    QTest::newRow("decimal, a trailing point") << FieldRules::decimalPattern() << "5." << false;
     QTest::newRow("password") << FieldRules::passwordPattern() << "Ab#123" << true;
     QTest::newRow("password, ideograph") << FieldRules::passwordPattern() << QString::fromUtf8("\xe9\xbe\xa5") << false;
     QTest::newRow("password, past the ideographs") << FieldRules::passwordPattern()

@@ -526,7 +526,7 @@ QList<Refusal> checkAdvanced(const AdvancedInput &in)
 
     // The RX2 frequency: a positive number of MHz with at most four decimals
     // (the device takes 100 Hz steps), inside the region's band.
-    static const QRegularExpression frequency(QStringLiteral("^\\s*[0-9]+(\\.[0-9]+)?\\s*$"));
+    static const QRegularExpression frequency(QStringLiteral("^\\s*([0-9]+(\\.[0-9]+)?|\\.[0-9]+)\\s*$"));
     const bool bounded = in.bandLow <= in.bandHigh;
     const double rx2 = in.rx2Frequency.trimmed().toDouble();
     const bool rx2Checked = checked("rx2ChannelFreq_lineedit");
@@ -550,7 +550,7 @@ QList<Refusal> checkAdvanced(const AdvancedInput &in)
     };
     // A number written with a point is left to the registers' check below,
     // whose range the page then explains ("whole numbers only").
-    static const QRegularExpression pointed(QStringLiteral("^\\s*[0-9]+\\.[0-9]*\\s*$"));
+    static const QRegularExpression pointed(QStringLiteral("^\\s*([0-9]+\\.[0-9]*|\\.[0-9]+)\\s*$"));
     for (const auto &w : wholes) {
         if (checked(w.second) && overLimit(*w.first, 0xffffffffLL) && !pointed.match(*w.first).hasMatch())
             return {notANumber(w.second, *w.first, false)};

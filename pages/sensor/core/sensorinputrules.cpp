@@ -12,19 +12,19 @@ QString pattern(Rule rule)
     case HeldPasswordText:
         return FieldRules::heldPasswordPattern();
     case OneDecimal:
-        return QStringLiteral("^-?[0-9]+[.][0-9]$");
+        return QStringLiteral("^-?[0-9]*[.][0-9]$");
     case SignedInteger:
         return QStringLiteral("^-?[0-9]+$");
     case UnsignedInteger:
         return QStringLiteral("^[0-9]+$");
     case Decimal1:
-        return QStringLiteral("^-?[0-9]+([.][0-9])?$");
+        return QStringLiteral("^-?([0-9]+|[0-9]*[.][0-9])$");
     case Decimal2:
-        return QStringLiteral("^-?[0-9]+([.][0-9]{2})?$");
+        return QStringLiteral("^-?([0-9]+|[0-9]*[.][0-9]{2})$");
     case Decimal3:
-        return QStringLiteral("^-?[0-9]+([.][0-9]{3})?$");
+        return QStringLiteral("^-?([0-9]+|[0-9]*[.][0-9]{3})$");
     case UnsignedDecimal:
-        return QStringLiteral("^[0-9]+([.][0-9]+)?$");
+        return QStringLiteral("^([0-9]+|[0-9]*[.][0-9]+)$");
     }
     return QString();
 }

@@ -3,7 +3,8 @@
 // The input rules of the sensor settings form's line edits. Each rule is a
 // regular expression in QRegExp syntax; an edit with a validator over it takes
 // every text that can still grow into a match and refuses a keystroke that
-// cannot. The decimal separator is always a point.
+// cannot. The decimal separator is always a point, and a number may start
+// with it (".5" is 0.5).
 
 #include <QString>
 

@@ -120,6 +120,8 @@ private slots:
     void unitSwitchBothWays();
     void untouchedBoundKeepsItsTwin_data();
     void untouchedBoundKeepsItsTwin();
+    void leadingPointIsADecimalPoint_data();
+    void leadingPointIsADecimalPoint();
     void celsiusRecordAfterFahrenheit();
     void collectionRules();
     void calibrationRefusedWhileCollectionOff();
@@ -568,6 +570,43 @@ void TestSensorPage::untouchedBoundKeepsItsTwin()
     QCOMPARE(unit->currentIndex(), 1);
     QCOMPARE(below->text(), QStringLiteral("0"));
     QCOMPARE(over->text(), QStringLiteral("100"));
+}
+
+// A number typed with its point first is that number: ".5" is 0.5, in a
+// field that takes decimals, typed key by key.
+void TestSensorPage::leadingPointIsADecimalPoint_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("offset");   // the bound's offset in the rule
+    QTest::addColumn<int>("held");     // its tenths on the tag after the write
+    QTest::newRow("over, .5") << "thresholdTempGrater_lineedit" << ".5" << 1 << 5;
+    QTest::newRow("below, -.5") << "thresholdTempLess_lineedit" << "-.5" << 3 << 0xfffb;
+}
+
+void TestSensorPage::leadingPointIsADecimalPoint()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(int, offset);
+    QFETCH(int, held);
+    NfcSimPort *reader = f->connectNfc(sensor("HB400"));
+    QVERIFY(reader);
+    QVERIFY(readAgain(reader, [](SensorImage &image) { setRule(image, {4, 1, 300, -100, 0, 0, 860, 140}); }));
+    QTest::mouseClick(f->child<QPushButton>("deviceSetting_btn"), Qt::LeftButton);
+    auto *field = fw<QLineEdit>(qPrintable(edit));
+    QVERIFY(field->isVisible());
+    field->setFocus();
+    field->clear();
+    QTest::keyClicks(field, typed);
+    QCOMPARE(field->text(), typed);
+    QTest::mouseClick(fw<QPushButton>("deviceSettingSave_btn"), Qt::LeftButton);
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(" / ")));
+    f->password.enter(kPassword);
+    QTest::mouseClick(f->child<QPushButton>("nfcWriteDevSetting_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(f->boxes.seen.join(" / ")));
+    QCOMPARE(int(reader->device()->image().blockU16(ThresholdRuleBlock + offset)), held);
 }
 
 void TestSensorPage::celsiusRecordAfterFahrenheit()

@@ -1166,6 +1166,11 @@ void TestTypedValues::collectingIntervalTyped_data()
     QTest::newRow("typed 1.5, 90 s") << int(Typed) << "1.5" << "1.5" << "" << 90;
     QTest::newRow("pasted 1.5") << int(Pasted) << "1.5" << "1.5" << "" << 90;
     QTest::newRow("typed 2.25, 135 s") << int(Typed) << "2.25" << "2.25" << "" << 135;
+    // A leading point is a decimal point: half a minute, under the range,
+    // refused as such, never taken as 5 minutes.
+    QTest::newRow("typed .5") << int(Typed) << ".5" << "." << range << 0;
+    QTest::newRow("pasted .5") << int(Pasted) << ".5" << "" << range << -1;
+    QTest::newRow("pasted .25") << int(Pasted) << ".25" << "" << range << -1;
 }
 
 void TestTypedValues::collectingIntervalTyped()
