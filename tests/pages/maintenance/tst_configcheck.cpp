@@ -310,6 +310,8 @@ private slots:
     void hiddenRowsInTheQuestion();
     void backupAcrossProductNames_data();
     void backupAcrossProductNames();
+    void maskedKeysAreNeverShown_data();
+    void maskedKeysAreNeverShown();
 };
 
 void TestConfigCheck::values_data()
@@ -1524,6 +1526,59 @@ void TestConfigCheck::backupAcrossProductNames()
     const Verdict verdict = check(overDevice(file, device), device);
     QVERIFY2(!verdict.refusal, qPrintable(verdict.refusal ? refusalText(*verdict.refusal) : QString()));
     QVERIFY(verdict.unoffered.isEmpty());
+}
+
+void TestConfigCheck::maskedKeysAreNeverShown_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("inFile");  // invalid: the file leaves the line out
+    QTest::addColumn<bool>("refused");
+    for (const char *key : {"devEui", "appKey", "devAddr", "networkSessionkey", "appSessionKey"}) {
+        QTest::addRow("%s left out", key) << key << QVariant() << false;
+        QTest::addRow("%s masked", key) << key << QVariant(QString(ConfigFile::kMasked)) << false;
+        QTest::addRow("%s in the clear, the device's own", key) << key << QVariant("5572404c696e6b4c") << true;
+        QTest::addRow("%s in the clear, another", key) << key << QVariant("00112233aabbccdd") << true;
+        QTest::addRow("%s as a number", key) << key << QVariant(5572404) << true;
+    }
+}
+
+// The LoRaWAN identifiers and keys the pages show masked: a file that
+// leaves one out or holds it masked goes with the device keeping its own;
+// one that holds a value is refused by the key's name, and neither its
+// value nor the device's is in the text.
+void TestConfigCheck::maskedKeysAreNeverShown()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, inFile);
+    QFETCH(bool, refused);
+    const QString own = "5572404c696e6b4c";
+    QVariantMap file = object(Vf8);
+    QVariantMap apply = file.value("lorawan_apply").toMap();
+    QVariantMap basic = apply.value("loraBasic").toMap();
+    if (inFile.isValid())
+        basic.insert(key, inFile);
+    else
+        basic.remove(key);
+    apply.insert("loraBasic", basic);
+    file.insert("lorawan_apply", apply);
+    Device device = connected(Vf8);
+    QVariantMap held = device.held.value("loraBasic");
+    held.insert(key, own);
+    device.held.insert("loraBasic", held);
+
+    const QVariantMap sent = overDevice(file, device);
+    const Verdict verdict = check(sent, device);
+    QCOMPARE(bool(verdict.refusal), refused);
+    if (!refused) {
+        QCOMPARE(sent.value("lorawan_apply").toMap().value("loraBasic").toMap().value(key).toString(),
+                 QString(ConfigFile::kMasked));
+        return;
+    }
+    const QString text = refusalText(*verdict.refusal);
+    QCOMPARE(verdict.refusal->key, "loraBasic/" + key);
+    QVERIFY2(text.contains("a value in the clear, where a configuration file holds it masked"), qPrintable(text));
+    for (const QString &value : {own, inFile.toString()})
+        QVERIFY2(!text.contains(value, Qt::CaseInsensitive), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestConfigCheck)
