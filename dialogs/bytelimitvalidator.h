@@ -59,6 +59,7 @@ public:
     // judged in their 8-bit encoding wherever it keeps it, as its save
     // writes it (DeviceField::keepsHeldEncoding). Nothing: no held text.
     void setHeld(const QVariant &value) { held = value; }
+    const QVariant &heldValue() const { return held; }
 
 private:
     QString patternRefusal(const QString &text, bool masked) const;

@@ -139,17 +139,29 @@ void Page::partRead(unsigned part, const QVariantMap &values)
         UserEdits::forget(key.widgets);
         // An edit of a text the device holds takes what its save takes: a
         // text in the held text's own 8-bit encoding where it keeps it.
+        // A table's value (a list of rows) is no edit's text: a row's name
+        // is told its own (ByteLimitValidator::noteShown).
+        const QVariant value = values.value(key.key);
+        if (value.userType() == QMetaType::QVariantList || value.userType() == QMetaType::QVariantMap)
+            continue;
         for (QWidget *w : key.widgets) {
             auto *edit = qobject_cast<QLineEdit *>(w);
             auto *validator = edit ? qobject_cast<const ByteLimitValidator *>(edit->validator()) : nullptr;
             if (validator)
-                const_cast<ByteLimitValidator *>(validator)->setHeld(values.value(key.key));
+                const_cast<ByteLimitValidator *>(validator)->setHeld(value);
         }
     }
 }
 
 QVariant Page::heldValueOf(const QWidget *edit) const
 {
+    // The edit's own text as the device holds it, where its byte limit was
+    // told (a table row's name, whose part's value is the whole table): a
+    // held Latin-1 name is counted in Latin-1, as its write sends it.
+    const auto *line = qobject_cast<const QLineEdit *>(edit);
+    const auto *limit = line ? qobject_cast<const ByteLimitValidator *>(line->validator()) : nullptr;
+    if (limit && limit->heldValue().isValid())
+        return limit->heldValue();
     for (auto part = watchedParts.begin(); part != watchedParts.end(); ++part) {
         for (const WatchedKey &key : part.value()) {
             if (key.widgets.contains(const_cast<QWidget *>(edit)))

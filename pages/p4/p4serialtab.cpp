@@ -144,10 +144,14 @@ void P4Page::showChannelRows()
 
 void P4Page::noteShownNames()
 {
+    // The names as the node holds them (their bytes, as the read kept
+    // them), not as the rows show them: a name another program wrote in
+    // Latin-1 is counted in Latin-1, as its save sends it.
+    const QVariantList read =
+        host.shared().readBaseline.values(ReadLedger::P4Serial).value(QStringLiteral("channelData")).toList();
     for (int r = 0; r < P4ChannelRows::kRows; ++r) {
         const ChannelRow &w = channelWidgets[size_t(r)];
-        const QVariant held = ReadBaseline::heldRowText(readChannelRows, w.id->currentText().toLongLong(),
-                                                        QStringLiteral("name"));
+        const QVariant held = ReadBaseline::heldRowText(read, w.id->currentText().toLongLong(), QStringLiteral("name"));
         ByteLimitValidator::noteShown(w.name, held);
     }
 }

@@ -172,6 +172,8 @@ private slots:
     void eightBitTextEditedKeepsItsEncoding();
     void heldFullWidthNamePastedBack_data();
     void heldFullWidthNamePastedBack();
+    void heldLatin1NameShortened_data();
+    void heldLatin1NameShortened();
     void passwordPastedWithItsLineEnd_data();
     void passwordPastedWithItsLineEnd();
     void everyRefusingFieldHasACaption();
@@ -1132,6 +1134,60 @@ void TestHeldState::heldFullWidthNamePastedBack()
     QCOMPARE(d->param(0x2f, QByteArray(1, 1)).mid(8, 16), full);
     const QStringList problems = DeviceState::differences(before, d->storedValues(), DeviceState::fixedNodeChannels());
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+// A channel name another program wrote in Latin-1, of letters that take
+// two bytes each in UTF-8: one Backspace takes a letter off, with no notice,
+// and the save writes the rest in Latin-1, one byte a letter, as the length
+// was counted.
+void TestHeldState::heldLatin1NameShortened_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("saveButton");
+    QTest::addColumn<int>("letters");
+    for (int n : {9, 15, 16}) {
+        QTest::addRow("RK5587 Modbus channel, %d letters", n)
+            << "RK5587" << "channel_btn" << -1 << "modbusChannelName_lineedit" << "modbusChannelSave_btn" << n;
+        QTest::addRow("RK44-P4 Serial tab channel, %d letters", n)
+            << "RK44-P4" << "general_btn" << 1 << "p4ChannelName1_lineedit" << "modbusChannelSave_btn_2" << n;
+    }
+}
+
+void TestHeldState::heldLatin1NameShortened()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, menu);
+    QFETCH(int, tab);
+    QFETCH(QString, edit);
+    QFETCH(QString, saveButton);
+    QFETCH(int, letters);
+    QByteArray held("Dr\xfc");
+    while (held.size() < letters)
+        held.append('\xe9');
+    CabledDevice *d = connectPlanted(model, [&held](CabledDevice *device) {
+        putField(device, 0x2f, 8, 16, held, QByteArray(1, 1));
+    });
+    QVERIFY(d);
+    QVERIFY(open(menu.toLatin1().constData(), tab));
+    auto *name = f->child<QLineEdit>(edit.toLatin1().constData());
+    QCOMPARE(name->text(), QString::fromLatin1(held));
+
+    name->setFocus();
+    name->end(false);
+    QTest::keyClick(name, Qt::Key_Backspace);
+    const QByteArray shorter = held.left(letters - 1);
+    QCOMPARE(name->text(), QString::fromLatin1(shorter));
+    QCOMPARE(noticeText(f->window), QString());
+
+    const QStringList boxes = save(saveButton.toLatin1().constData());
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1String(" / "))));
+    QByteArray written = d->param(0x2f, QByteArray(1, 1)).mid(8, 16);
+    while (written.endsWith('\0'))
+        written.chop(1);
+    QCOMPARE(written, shorter);
 }
 
 // A new password pasted with the line end it was copied with is refused
