@@ -313,6 +313,9 @@ void TestLorawanSave::advancedChecks_data()
     QTest::newRow("RX2 at the band edge") << QStringList{"rx2=870"} << QStringList();
     QTest::newRow("RX2 US915") << QStringList{"band=7", "rx2=923.3"} << QStringList();
     QTest::newRow("RX2 without a band") << QStringList{"band=11", "rx2=1.5"} << QStringList();
+    // A leading point is a decimal point: half a MHz, outside the band.
+    QTest::newRow("RX2 .5") << QStringList{"rx2=.5"} << QStringList{kRange + "863 - 870 [rx2ChannelFreq_lineedit]"};
+    QTest::newRow("RX2 without a band, .5") << QStringList{"band=11", "rx2=.5"} << QStringList();
     QTest::newRow("RX2 without a band, letters") << QStringList{"band=11", "rx2=x"}
                                                  << QStringList{"Invalid value: RX2 Channel Frequency does not take the character \"x\". "
                                                                 "[rx2ChannelFreq_lineedit]"};
@@ -328,6 +331,8 @@ void TestLorawanSave::advancedChecks_data()
                                        << QStringList{kRange + "0 - 4294967295. [joinDelay_lineedit]"};
     QTest::newRow("uplink counter 12.5") << QStringList{"up=12.5"}
                                         << QStringList{kRange + "0 - 4294967295. [uplinkFrameCounter_lineEdit]"};
+    QTest::newRow("uplink counter .5") << QStringList{"up=.5"}
+                                      << QStringList{kRange + "0 - 4294967295. [uplinkFrameCounter_lineEdit]"};
     QTest::newRow("duty cycle dot") << QStringList{"dutyCycle=."}
                                     << QStringList{"Invalid value: \".\" is not a number of Duty Cycle. [dutyCycle_lineedit]"};
     // What the registers hold: ReTx is one byte, the duty cycle a whole
