@@ -133,9 +133,11 @@ void korvenaMain::makeConnectionSet()
                 [this, live] {
                     if (!*live || closing)
                         return;
-                    pageShared.readLedger.unfillLastRead();
-                    showAttention(QCoreApplication::translate("korvenaMain", ErrorReports::kLineRepeatsText),
-                                  MESSAGE_NOTICE);
+                    // Before the user read any page there is nothing to read again.
+                    const bool settingsRead = pageShared.readLedger.unfillLastRead();
+                    const char *text = settingsRead || pageReadThisConnection ? ErrorReports::kLineRepeatsText
+                                                                              : ErrorReports::kLineRepeatsNoticeText;
+                    showAttention(QCoreApplication::translate("korvenaMain", text), MESSAGE_NOTICE);
                 }),
         connect(dvpWorker, &dvpThread::requestDone, this,
                 [this, live](int kind, bool ok) {
@@ -206,6 +208,7 @@ void korvenaMain::onSerialInfoSaveClicked(SerialInfo s)
     // said an outcome of that device.
     operations.forgetAll();
     sayFooter(QString());
+    pageReadThisConnection = false;
     connectionType = s.type;
     nfcMode = s.type == CONN_NFC;
     connectionPassword = s.password;

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -42,10 +43,32 @@ void korvenaMain::showAttention(const QString &text, int kind)
         heldBoxes.append({text, kind});
         return;
     }
-    // The box deletes itself once closed; exec() spins its own event loop, so
-    // worker reports that arrive meanwhile are handled inside it.
-    auto *box = new Message(this, tr("Attention"), text, kind, MESSAGE_BUTTONS_OK);
-    box->exec();
+    // One box at a time: exec() spins its own event loop, so a report that
+    // arrives while a box shows is handled inside it, and its box would
+    // stand over this one. It waits for this one instead, and a text that a
+    // box shows or waits with already is said once.
+    if (attentionOpen) {
+        const bool said = text == attentionShown
+                          || std::any_of(waitingBoxes.cbegin(), waitingBoxes.cend(),
+                                         [&text](const HeldBox &waiting) { return waiting.text == text; });
+        if (!said)
+            waitingBoxes.append({text, kind});
+        return;
+    }
+    attentionOpen = true;
+    HeldBox next{text, kind};
+    for (;;) {
+        attentionShown = next.text;
+        // The box deletes itself once closed.
+        auto *box = new Message(this, tr("Attention"), next.text, next.kind, MESSAGE_BUTTONS_OK);
+        box->exec();
+        if (closing || waitingBoxes.isEmpty())
+            break;
+        next = waitingBoxes.takeFirst();
+    }
+    attentionOpen = false;
+    attentionShown.clear();
+    waitingBoxes.clear();
 }
 
 void korvenaMain::onCommandError(int ret, int type, QString desc)
@@ -60,7 +83,9 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
             return;
         ret = READ_UNANSWERED;
     }
-    ErrorReports::Reaction r = ErrorReports::reactionFor(type, ret, requestLedger.runningKind());
+    ErrorReports::Reaction r = type == CMDERR_UNCERTAIN && requestLedger.runningOperation() == 0
+                                   ? ErrorReports::unsureOwnRead(ret)
+                                   : ErrorReports::reactionFor(type, ret, requestLedger.runningKind());
     UserOperation *op = operationOf(requestLedger.runningOperation());
     // A request the window stopped as its operation ended reports what the
     // stop cut: no one's news. Only a line that went away is still handled,

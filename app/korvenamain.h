@@ -281,6 +281,15 @@ private:
         int kind;
     };
     QVector<HeldBox> heldBoxes;
+    // A box of showAttention shows (its text); the reports' boxes that came
+    // meanwhile wait for it, in order.
+    bool attentionOpen = false;
+    // A page's read began since the connection was chosen (the user opened
+    // a page, or the program showed one): the line-repeats notice asks to
+    // read it again.
+    bool pageReadThisConnection = false;
+    QString attentionShown;
+    QVector<HeldBox> waitingBoxes;
     // The user's close: at once, after the upgrade, after the writes, or,
     // while a close waits already, the writes stopped.
     void requestClose();

@@ -95,6 +95,7 @@ void korvenaMain::operationStep(const QString &part, int number, int count)
 
 void korvenaMain::beginRead(const char *part)
 {
+    pageReadThisConnection = true;
     const int before = operations.current() ? operations.current()->id() : 0;
     UserOperation &op = operations.beginRead(part ? QCoreApplication::translate("korvenaMain", part) : QString(),
                                              UserEdits::programChanging());
@@ -274,12 +275,22 @@ void korvenaMain::endAllRequests(RequestEnd how)
     // What the user started (an operation, a read asked for, a write) and
     // lost with the connection failed; the status refresh's reads are no
     // one's outcome.
+    // Over the reader, the running request's message may have reached the
+    // sensor: one it answered says "Success" beside its box ("its power was
+    // switched"), never a failure.
     if (lost) {
-        for (const RequestLedger::Entry &entry : requestLedger.waiting()) {
-            if (!entry.dropped && startedByUser(entry.kind, entry.operation)) {
+        const QVector<RequestLedger::Entry> &waiting = requestLedger.waiting();
+        for (int i = 0; i < waiting.size(); ++i) {
+            const RequestLedger::Entry &entry = waiting.at(i);
+            if (entry.dropped || !startedByUser(entry.kind, entry.operation))
+                continue;
+            const bool sensorHad = nfcMode && i == 0 && lostSensorHad != ReaderLoss::SensorHad::Nothing
+                                   && ReaderLoss::outcome(entry.kind, lostSensorHad);
+            if (sensorHad && lostSensorHad == ReaderLoss::SensorHad::Answered)
+                sayFooter(tr(ReaderLoss::footerText(lostSensorHad)), OperationDesk::Source::Cause);
+            else
                 sayFailed();
-                break;
-            }
+            break;
         }
     }
     // Taken out first: an end function may make a new request, or end the

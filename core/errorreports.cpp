@@ -320,6 +320,18 @@ bool takenUnanswered(int type, int ret)
     return (type == CMDERR_NFC_WRITE || type == CMDERR_NFC_TIME_SYNC) && ret == NfcWriteUnanswered;
 }
 
+Reaction unsureOwnRead(int ret)
+{
+    if (ret == UNCERTAIN_WRITE || ret == UNCERTAIN_WRITE_DIFFERS)
+        return reactionFor(CMDERR_UNCERTAIN, ret);
+    if (ret == UNCERTAIN_READ_DIFFERS)
+        return box(QT_TRANSLATE_NOOP("korvenaMain", "Asked again, the device answered %1 otherwise; the line "
+                                                    "repeats answers, and what was read is not shown. Connect "
+                                                    "again to read the device."));
+    return box(QT_TRANSLATE_NOOP("korvenaMain", "The device answered twice; what was read is not shown. Connect "
+                                                "again to read the device."));
+}
+
 Reaction reactionFor(int type, int ret, int kind)
 {
     Reaction r = reactionOfType(type, ret, kind);

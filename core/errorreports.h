@@ -104,6 +104,10 @@ bool takenUnanswered(int type, int ret);
 // (READ_UNANSWERED) as the read that failed, and that the device did not
 // answer.
 Reaction reactionFor(int type, int ret, int kind = -1);
+// ... of a read the program made on its own (the connection's status read,
+// its clock, a refresh) that the line could not tell (CMDERR_UNCERTAIN): no
+// page of the user's was read, and the connection reads it again.
+Reaction unsureOwnRead(int ret);
 
 // A request of the kind that ended well answers an earlier failure text of
 // the action status: the writes (settings, commands, certificates, power,
@@ -152,7 +156,13 @@ inline constexpr const char *kLoginRefusedText = "The password is wrong. Please 
 inline constexpr const char *kReadRefusedText = " Failed to acquire device information, please try again.";
 // After the box of a read the device left unanswered (saysNoAnswer).
 inline constexpr const char *kNoAnswerText = "The device did not answer.";
-// Once a connection, when its line first carries a reply no request took.
+// Once a connection, when its line first carries a reply no request took;
+// before a page was read (nothing to read again), kLineRepeatsText without
+// its last sentence.
+inline constexpr const char *kLineRepeatsNoticeText =
+    "The line repeats the device's answers (an adapter or a bridge that sends them twice, or another program on "
+    "the line). From now on each value is asked until the device answers it alike twice, and the line is checked "
+    "before anything is shown or written.";
 inline constexpr const char *kLineRepeatsText =
     "The line repeats the device's answers (an adapter or a bridge that sends them twice, or another program on "
     "the line). From now on each value is asked until the device answers it alike twice, and the line is checked "

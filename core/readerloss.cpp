@@ -1,5 +1,6 @@
 #include "core/readerloss.h"
 
+#include "core/errorreports.h"
 #include "worker/records.h"
 
 #include <QCoreApplication>
@@ -91,6 +92,13 @@ QString boxText(int kind, SensorHad had)
         return QString();
     return QCoreApplication::translate("korvenaMain", kCauseText) + QLatin1Char(' ')
            + QCoreApplication::translate("korvenaMain", said);
+}
+
+const char *footerText(SensorHad had)
+{
+    // Only a sensor that answered is known to have acted; the rest failed
+    // as far as the window can tell, as its box says.
+    return had == SensorHad::Answered ? "Success" : ErrorReports::kFailedStatus;
 }
 
 } // namespace ReaderLoss

@@ -28,4 +28,9 @@ const char *outcome(int kind, SensorHad had);
 // The box: the cause and the outcome, translated; empty where outcome() is null.
 QString boxText(int kind, SensorHad had);
 
+// What the footer says beside that box (untranslated, context
+// "korvenaMain"): "Success" where the sensor answered the message (it acted
+// on it), "Failed" otherwise.
+const char *footerText(SensorHad had);
+
 } // namespace ReaderLoss

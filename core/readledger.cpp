@@ -79,10 +79,12 @@ void ReadLedger::done(int kind, bool ok)
     runningParts = NoPart;
 }
 
-void ReadLedger::unfillLastRead()
+bool ReadLedger::unfillLastRead()
 {
+    const bool had = lastFilled != NoPart;
     filledParts &= ~lastFilled;
     lastFilled = NoPart;
+    return had;
 }
 
 void ReadLedger::forget()

@@ -65,8 +65,8 @@ public:
     unsigned lacked() const { return lackedParts; }
     // The parts the last read that ended well filled no longer show what the
     // device holds (the line has repeated answers since): they are no
-    // longer filled.
-    void unfillLastRead();
+    // longer filled. True when that read filled a part.
+    bool unfillLastRead();
     // A new connection: nothing is filled.
     void forget();
 

@@ -909,28 +909,33 @@ void TestNfcOperations::powerSwitchPulledAtAnyMoment_data()
     QTest::addColumn<PullMoment>("moment");
     QTest::addColumn<QString>("box");
     QTest::addColumn<bool>("switched");   // the sensor's power as the simulator holds it after
+    QTest::addColumn<QString>("footer");  // what the footer says beside the box
 
     const QString answered = kLost + "The sensor answered the switch: its power was switched.";
     const QString notSwitched = kLost + "The sensor was not switched on or off.";
-    QTest::newRow("at the reader's set-up") << AtReaderSetUp << notSwitched << false;
-    QTest::newRow("at the identity read") << AtIdentityRead << notSwitched << false;
+    const QString failed = QString::fromLatin1(ErrorReports::kFailedStatus);
+    const QString success = QStringLiteral("Success");
+    QTest::newRow("at the reader's set-up") << AtReaderSetUp << notSwitched << false << failed;
+    QTest::newRow("at the identity read") << AtIdentityRead << notSwitched << false << failed;
     QTest::newRow("as the switch reaches the sensor")
         << AsSwitchArrives
         << kLost + "The switch command was on its way to the sensor as the reader went: whether its power was "
                    "switched cannot be told. Connect again and read the sensor to see whether it is on or off."
-        << true;
-    QTest::newRow("in the pause after the answer") << InPauseAfterAnswer << answered << true;
-    QTest::newRow("at the release") << AtRelease << answered << true;
+        << true << failed;
+    QTest::newRow("in the pause after the answer") << InPauseAfterAnswer << answered << true << success;
+    QTest::newRow("at the release") << AtRelease << answered << true << success;
 }
 
 // The reader pulled at a moment of a power switch: one box says whether the
 // sensor switched, or that it cannot be told and how to see it, beside the
-// serial page's notice, and the sensor agrees with it.
+// serial page's notice; the footer says the same (never "Failed" beside a
+// switch the sensor answered), and the sensor agrees with both.
 void TestNfcOperations::powerSwitchPulledAtAnyMoment()
 {
     QFETCH(PullMoment, moment);
     QFETCH(QString, box);
     QFETCH(bool, switched);
+    QFETCH(QString, footer);
 
     QVERIFY(prepare(Power));
     f->boxes.seen.clear();
@@ -978,6 +983,7 @@ void TestNfcOperations::powerSwitchPulledAtAnyMoment()
     QVERIFY(f->waitIdle());
 
     QCOMPARE(f->boxes.seen, QStringList{box});
+    QCOMPARE(f->labelText("actionStatus"), footer);
     QCOMPARE(f->labelText("serialStatus_label"), kDisconnected);
     QVERIFY(KorvenaMainProbe::waitingWnd(f->window)->isHidden());
     QCOMPARE(sensor()->powerOn(), switched ? !powerOn : powerOn);

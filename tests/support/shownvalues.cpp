@@ -13,7 +13,9 @@
 
 namespace ShownValues {
 
-const char kUncertainRead[] = "The device answered twice; what was read is not shown. Read the page again.";
+// A page's read ("Read the page again.") or the connection's ("Connect again
+// to read the device.").
+const char kUncertainRead[] = "The device answered twice; what was read is not shown.";
 const char kUncertainWrite[] = "The device answered twice; the settings may not all have been written; read the "
                                "page to see what the device holds.";
 const char kNotRead[] = "The settings shown were not read from the device";
@@ -64,7 +66,7 @@ const char kCabledConnected[] = " Serial port is connected.";
 
 bool isLineRepeatsNotice(const QString &box)
 {
-    return box.contains(QLatin1String(ErrorReports::kLineRepeatsText));
+    return box.contains(QLatin1String(ErrorReports::kLineRepeatsNoticeText));
 }
 
 bool saysCannotTell(const QString &box)
